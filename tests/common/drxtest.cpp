@@ -1,0 +1,63 @@
+#include "drxtest.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <vector>
+#ifdef DRX_TEST_GUI
+#include <QApplication>
+#endif
+
+namespace
+{
+struct Entry
+{
+    char const *Name;
+    std::function<QObject *()> Factory;
+};
+
+std::vector<Entry> &Entries()
+{
+    static std::vector<Entry> List;
+    return List;
+}
+}
+
+int DrxTest::Register(char const *Name, std::function<QObject *()> Factory)
+{
+    Entries().push_back({Name, std::move(Factory)});
+    return int(Entries().size());
+}
+
+QString DrxTest::TempDir()
+{
+    static QTemporaryDir Dir;
+    return Dir.path();
+}
+
+int main(int argc, char *argv[])
+{
+#ifdef DRX_TEST_GUI
+    QApplication App(argc, argv);
+#else
+    QCoreApplication App(argc, argv);
+#endif
+    QStringList Args = App.arguments();
+    QString Only;
+    if (Args.size() >= 3 && Args.at(1) == "-class")
+    {
+        Only = Args.at(2);
+        Args.removeAt(1);
+        Args.removeAt(1);
+    }
+    int Failed = 0;
+    for (Entry const &E : Entries())
+    {
+        if (!Only.isEmpty() && Only != QLatin1String(E.Name))
+            continue;
+        QObject *Test = E.Factory();
+        if (QTest::qExec(Test, Args) != 0)
+            ++Failed;
+        delete Test;
+    }
+    return Failed == 0 ? 0 : 1;
+}
