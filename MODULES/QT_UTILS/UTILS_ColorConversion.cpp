@@ -362,8 +362,13 @@ void CLASS_COLOR_CONVERSION::ComputeMatrix()
     GetComputedConversionMatrix(Matrix, Offsets);
     for (int i = 0; i < 9; ++i)
         m_Matrix[i] = qint32(ToQ14(Matrix.Value[i], -65536, 65535));
+    // Offsets hold 29 signed bits up to 14-bit input; each further bit of
+    // depth widens them by one bit, so the chroma centre of 15- and 16-bit
+    // input stays representable.
+    int const ExtraBits = qMax(0, m_InputColorDepth - 14);
+    qint64 const OffsetLimit = qint64(268435456) << ExtraBits;
     for (int i = 0; i < 3; ++i)
-        m_Offsets[i] = qint32(ToQ14(Offsets.Value[i], -268435456, 268435455));
+        m_Offsets[i] = qint32(ToQ14(Offsets.Value[i], -OffsetLimit, OffsetLimit - 1));
 }
 
 bool CLASS_COLOR_CONVERSION::ConvertColor(int &C0, int &C1, int &C2) const
