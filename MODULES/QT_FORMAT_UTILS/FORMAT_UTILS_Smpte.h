@@ -1,0 +1,95 @@
+#ifndef FORMAT_UTILS_SMPTE_H
+#define FORMAT_UTILS_SMPTE_H
+
+// Broadcast and digital-cinema timings, one constant row each, in a fixed order.
+// Interlaced and segmented-frame rows count their vertical values in lines of
+// the whole frame.
+
+#include "FORMAT_UTILS_Format.h"
+
+enum _SMPTE_FORMAT_LIST : int
+{
+    SMPTE_FORMAT_0 = 0, // "SDTV 480i" 59940 mHz
+    SMPTE_FORMAT_1 = 1, // "SDTV 480i" 59940 mHz
+    SMPTE_FORMAT_2 = 2, // "SDTV 576i" 50000 mHz
+    SMPTE_FORMAT_3 = 3, // "SDTV 576i" 50000 mHz
+    SMPTE_FORMAT_4 = 4, // "EDTV 480p" 59940 mHz
+    SMPTE_FORMAT_5 = 5, // "EDTV 480p" 59940 mHz
+    SMPTE_FORMAT_6 = 6, // "EDTV 576p" 50000 mHz
+    SMPTE_FORMAT_7 = 7, // "EDTV 576p" 50000 mHz
+    SMPTE_FORMAT_8 = 8, // "HDTV 720p" 23976 mHz
+    SMPTE_FORMAT_9 = 9, // "HDTV 720p" 24000 mHz
+    SMPTE_FORMAT_10 = 10, // "HDTV 720p" 25000 mHz
+    SMPTE_FORMAT_11 = 11, // "HDTV 720p" 29970 mHz
+    SMPTE_FORMAT_12 = 12, // "HDTV 720p" 30000 mHz
+    SMPTE_FORMAT_13 = 13, // "HDTV 720p" 50000 mHz
+    SMPTE_FORMAT_14 = 14, // "HDTV 720p" 59940 mHz
+    SMPTE_FORMAT_15 = 15, // "HDTV 720p" 60000 mHz
+    SMPTE_FORMAT_16 = 16, // "HDTV 1035i" 59940 mHz
+    SMPTE_FORMAT_17 = 17, // "HDTV 1035i" 60000 mHz
+    SMPTE_FORMAT_18 = 18, // "HDTV 1080i" 50000 mHz
+    SMPTE_FORMAT_19 = 19, // "HDTV 1080i" 59940 mHz
+    SMPTE_FORMAT_20 = 20, // "HDTV 1080i" 60000 mHz
+    SMPTE_FORMAT_21 = 21, // "HDTV 1080PsF" 50000 mHz
+    SMPTE_FORMAT_22 = 22, // "HDTV 1080PsF" 59940 mHz
+    SMPTE_FORMAT_23 = 23, // "HDTV 1080PsF" 60000 mHz
+    SMPTE_FORMAT_24 = 24, // "HDTV 1080p" 23976 mHz
+    SMPTE_FORMAT_25 = 25, // "HDTV 1080p" 24000 mHz
+    SMPTE_FORMAT_26 = 26, // "HDTV 1080p" 25000 mHz
+    SMPTE_FORMAT_27 = 27, // "HDTV 1080p" 29970 mHz
+    SMPTE_FORMAT_28 = 28, // "HDTV 1080p" 30000 mHz
+    SMPTE_FORMAT_29 = 29, // "HDTV 1080p" 47952 mHz
+    SMPTE_FORMAT_30 = 30, // "HDTV 1080p" 48000 mHz
+    SMPTE_FORMAT_31 = 31, // "HDTV 1080p" 50000 mHz
+    SMPTE_FORMAT_32 = 32, // "HDTV 1080p" 59940 mHz
+    SMPTE_FORMAT_33 = 33, // "HDTV 1080p" 60000 mHz
+    SMPTE_FORMAT_34 = 34, // "HDTV 1080p" 95904 mHz
+    SMPTE_FORMAT_35 = 35, // "HDTV 1080p" 96000 mHz
+    SMPTE_FORMAT_36 = 36, // "HDTV 1080p" 100000 mHz
+    SMPTE_FORMAT_37 = 37, // "HDTV 1080p" 119880 mHz
+    SMPTE_FORMAT_38 = 38, // "HDTV 1080p" 120000 mHz
+    SMPTE_FORMAT_39 = 39, // "CINEMA 2K" 23976 mHz
+    SMPTE_FORMAT_40 = 40, // "CINEMA 2K" 24000 mHz
+    SMPTE_FORMAT_41 = 41, // "CINEMA 2K" 25000 mHz
+    SMPTE_FORMAT_42 = 42, // "CINEMA 2K" 29976 mHz
+    SMPTE_FORMAT_43 = 43, // "CINEMA 2K" 30000 mHz
+    SMPTE_FORMAT_44 = 44, // "CINEMA 2K" 47952 mHz
+    SMPTE_FORMAT_45 = 45, // "CINEMA 2K" 48000 mHz
+    SMPTE_FORMAT_46 = 46, // "CINEMA 2K" 50000 mHz
+    SMPTE_FORMAT_47 = 47, // "CINEMA 2K" 59940 mHz
+    SMPTE_FORMAT_48 = 48, // "CINEMA 2K" 60000 mHz
+    SMPTE_FORMAT_49 = 49, // "CINEMA 2K" 95904 mHz
+    SMPTE_FORMAT_50 = 50, // "CINEMA 2K" 96000 mHz
+    SMPTE_FORMAT_51 = 51, // "CINEMA 2K" 100000 mHz
+    SMPTE_FORMAT_52 = 52, // "CINEMA 2K" 119880 mHz
+    SMPTE_FORMAT_53 = 53, // "CINEMA 2K" 120000 mHz
+    SMPTE_FORMAT_54 = 54, // "UHDTV 2160p" 23976 mHz
+    SMPTE_FORMAT_55 = 55, // "UHDTV 2160p" 24000 mHz
+    SMPTE_FORMAT_56 = 56, // "UHDTV 2160p" 25000 mHz
+    SMPTE_FORMAT_57 = 57, // "UHDTV 2160p" 29976 mHz
+    SMPTE_FORMAT_58 = 58, // "UHDTV 2160p" 30000 mHz
+    SMPTE_FORMAT_59 = 59, // "UHDTV 2160p" 47952 mHz
+    SMPTE_FORMAT_60 = 60, // "UHDTV 2160p" 48000 mHz
+    SMPTE_FORMAT_61 = 61, // "UHDTV 2160p" 50000 mHz
+    SMPTE_FORMAT_62 = 62, // "UHDTV 2160p" 59940 mHz
+    SMPTE_FORMAT_63 = 63, // "UHDTV 2160p" 60000 mHz
+    SMPTE_FORMAT_64 = 64, // "CINEMA 4K" 23976 mHz
+    SMPTE_FORMAT_65 = 65, // "CINEMA 4K" 24000 mHz
+    SMPTE_FORMAT_66 = 66, // "CINEMA 4K" 25000 mHz
+    SMPTE_FORMAT_67 = 67, // "CINEMA 4K" 29976 mHz
+    SMPTE_FORMAT_68 = 68, // "CINEMA 4K" 30000 mHz
+    SMPTE_FORMAT_69 = 69, // "CINEMA 4K" 47952 mHz
+    SMPTE_FORMAT_70 = 70, // "CINEMA 4K" 48000 mHz
+    SMPTE_FORMAT_71 = 71, // "CINEMA 4K" 50000 mHz
+    SMPTE_FORMAT_72 = 72, // "CINEMA 4K" 59940 mHz
+    SMPTE_FORMAT_73 = 73, // "CINEMA 4K" 60000 mHz
+};
+constexpr int SMPTE_FORMAT_COUNT = 74;
+
+// The row itself, valid for the whole process; no range test (0 to 73).
+_FORMAT_PARAMETERS const *SMPTEGetFormatParameters(_SMPTE_FORMAT_LIST Format);
+// The row nearest to a line rate (Hz) and frame rate (mHz), written to *Format
+// when not null; true when that row lies within 15 Hz and 15 mHz of both.
+bool SMPTEFormatIsCompatible(quint32 HorizontalFreq, quint32 VerticalFreq, _SMPTE_FORMAT_LIST *Format);
+
+#endif
