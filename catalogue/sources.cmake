@@ -5,7 +5,6 @@ set(_cat_outputs
   ${_cat_out}/CATALOGUE_Enums.h ${_cat_out}/CATALOGUE_Enums.cpp
   ${_cat_out}/CATALOGUE_Dims.h ${_cat_out}/CATALOGUE_Dims.cpp
   ${_cat_out}/CATALOGUE_Indexes.h ${_cat_out}/CATALOGUE_Indexes.cpp)
-if(EXISTS ${CMAKE_SOURCE_DIR}/MODULES/QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h)
 add_custom_command(
   OUTPUT ${_cat_outputs}
   COMMAND ${Python3_EXECUTABLE} ${_cat_dir}/gen_foundations.py ${_cat_dir}/data ${_cat_out}
@@ -14,4 +13,3 @@ add_custom_command(
   COMMENT "Generating the enumeration, dimension and index catalogues"
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_cat_outputs})
-endif()
