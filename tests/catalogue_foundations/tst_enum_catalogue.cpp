@@ -418,6 +418,64 @@ private slots:
         QCOMPARE(*A->GetValues(), *B->GetValues());
     }
 
+    // Sub-range boundaries of the combined source enumerations that the
+    // enumeration translations rely on.
+    void translationLayouts_data()
+    {
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<int>("Count");
+        QTest::addColumn<QList<int>>("Values");
+        QTest::addColumn<QStringList>("Literals");
+        QTest::newRow("mtvw source") << "ENUM_MTVW_SOURCE" << 157
+                                     << QList<int>{0, 1, 24, 25, 48, 49, 72, 73, 104, 105, 108, 109, 156}
+                                     << QStringList{"NONE", "PROGRAM_S1", "PROGRAM_S24", "PREVIEW_S1", "PREVIEW_S24",
+                                                    "A1", "A24", "IN_1", "IN_32", "TIMER_1", "TIMER_4", "STILL_1",
+                                                    "STILL_48"};
+        QTest::newRow("input layer") << "ENUM_INPUTLAYER" << 114 << QList<int>{0, 1, 32, 33, 80, 81, 104, 105, 112, 113}
+                                     << QStringList{"NONE", "LIVE_1", "LIVE_32", "STILL_1", "STILL_48", "SCREEN_1",
+                                                    "SCREEN_24", "NATIVE_1", "NATIVE_8", "COLOR"};
+        QTest::newRow("stream") << "ENUM_STREAM" << 58 << QList<int>{0, 31, 32, 55, 56, 57}
+                                << QStringList{"IN_1", "IN_32", "OUT_1", "OUT_24", "MVW_1", "MVW_2"};
+        QTest::newRow("screenaux select") << "ENUM_SCREENAUX_SELECT" << 49 << QList<int>{0, 1, 24, 25, 48}
+                                          << QStringList{"NONE", "S1", "S24", "A1", "A24"};
+        QTest::newRow("output select") << "ENUM_OUTPUT_SELECT" << 25 << QList<int>{0, 1, 24}
+                                       << QStringList{"NONE", "1", "24"};
+        QTest::newRow("output framelock ref") << "ENUM_OUTPUT_FORMAT_FRAMELOCK_REF" << 25 << QList<int>{0, 1, 24}
+                                              << QStringList{"VIR", "OUTPUT_1", "OUTPUT_24"};
+        QTest::newRow("framelock ref") << "ENUM_FRAMELOCK_REF" << 33 << QList<int>{0, 1, 32}
+                                       << QStringList{"IN_GENLOCK", "IN_1", "IN_32"};
+        QTest::newRow("output format name") << "ENUM_OFORMAT_NAME" << 84 << QList<int>{68, 83}
+                                            << QStringList{"COMPUTER_CUSTOM_1", "COMPUTER_CUSTOM_16"};
+        QTest::newRow("dynamic range mode") << "ENUM_DYNAMIC_RANGE_MODE" << 4 << QList<int>{0, 1, 2, 3}
+                                            << QStringList{"AUTO", "SDR", "HDR10", "HLG"};
+        QTest::newRow("dynamic range signal") << "ENUM_DYNAMIC_RANGE_SIGNAL_TYPE" << 4 << QList<int>{0, 1, 2}
+                                              << QStringList{"SDR", "HDR10", "HLG"};
+        QTest::newRow("int colour space") << "ENUM_INT_SIG_COLORSPACE" << 4 << QList<int>{0, 1, 2, 3}
+                                          << QStringList{"YCBCR_BT709_444", "YCBCR_BT2020_444",
+                                                         "YCBCR_BT709_444_LIMITED", "YCBCR_BT2020_444_LIMITED"};
+        QTest::newRow("colour space") << "ENUM_SIG_COLOR_SPACE" << 36 << QList<int>{5, 17, 28, 31}
+                                      << QStringList{"YUV_ITU709_444", "YUV_ITU709_FULL_SCALE_444", "YUV_ITU2020_444",
+                                                     "YUV_ITU2020_FULL_SCALE_444"};
+        QTest::newRow("input") << "ENUM_INPUT" << 32 << QList<int>{31} << QStringList{"IN_32"};
+        QTest::newRow("output") << "ENUM_OUTPUT" << 24 << QList<int>{23} << QStringList{"24"};
+        QTest::newRow("moc output") << "ENUM_MOC_OUTPUT" << 2 << QList<int>{1} << QStringList{"2"};
+        QTest::newRow("diese request") << "ENUM_DIESE_REQUEST" << 4 << QList<int>{0, 1, 2, 3}
+                                       << QStringList{"NONE", "ALL", "DIFFERENT_FROM_DEFAULTS", "COMPATIBLE_MODE"};
+    }
+    void translationLayouts()
+    {
+        QFETCH(QString, Name);
+        QFETCH(int, Count);
+        QFETCH(QList<int>, Values);
+        QFETCH(QStringList, Literals);
+        CLASS_VARS_ENUM const *E = Enum(Name);
+        QVERIFY(E != nullptr);
+        QCOMPARE(E->GetCount(), Count);
+        QCOMPARE(Values.size(), Literals.size());
+        for (int I = 0; I < Values.size(); ++I)
+            QCOMPARE(E->GetLiteralValue(Values[I]), Literals[I]);
+    }
+
     // Item numberings name value v by the numeral of v + 1.
     void numberedEnumerations_data()
     {
