@@ -180,6 +180,16 @@ private slots:
         QCOMPARE(int(f.H_ACTIVE_PIXEL_PER_LINE), 640);
     }
 
+    void syncLongerThanHalfTheBlanking()
+    {
+        // 640x480 at 24 Hz: 32 pixels of blanking against a 56-pixel sync.
+        _FORMAT_PARAMETERS f{};
+        GTFGetFormatParameters(Request(640, 480, 24000), f);
+        QCOMPARE(QList<int>({f.TOTAL_PIXELS_PER_LINE, f.H_FRONT_PORCH, f.H_SYNC, f.H_BACK_PORCH}),
+                 QList<int>({672, 0, 16, 16}));
+        QCOMPARE(f.H_SYNC + f.H_BACK_PORCH + f.H_ACTIVE_PIXEL_PER_LINE + f.H_FRONT_PORCH, int(f.TOTAL_PIXELS_PER_LINE));
+    }
+
     void searchForFormat()
     {
         _FORMAT_PARAMETERS f{};

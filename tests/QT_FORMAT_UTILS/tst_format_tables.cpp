@@ -481,6 +481,16 @@ private slots:
             QCOMPARE(quint64(f.HORIZONTAL_FREQ), (f.PIXEL_CLK + f.TOTAL_PIXELS_PER_LINE / 2) / f.TOTAL_PIXELS_PER_LINE);
             if (f.VIC != 39)
                 CheckSums(f, true);
+            // Polarities: negative for VIC 1 and the 480/576/240/288-line formats, positive
+            // elsewhere, but VIC 39 (H positive, V negative).
+            int const frameLines = f.V_ACTIVE_LINES_ODD;
+            bool const sd = f.VIC == 1 || frameLines == 480 || frameLines == 576 || frameLines == 240
+                || frameLines == 288;
+            QCOMPARE(int(f.H_SYNC_POL), sd ? 0 : 1);
+            QCOMPARE(int(f.V_SYNC_POL), (sd || f.VIC == 39) ? 0 : 1);
+            // Repetition: 2 on the 1440-pixel and 4 on the 2880-pixel SD rows.
+            int const repeat = f.H_ACTIVE_PIXEL_PER_LINE == 1440 ? 2 : f.H_ACTIVE_PIXEL_PER_LINE == 2880 ? 4 : 1;
+            QCOMPARE(int(f.PIXEL_REPEAT_COEFF), repeat);
             if (row == 0 || f.VIC != CEA861GetFormatParameters(_CEA861_FORMAT_LIST(row - 1)).VIC)
                 ++vics;
             else
