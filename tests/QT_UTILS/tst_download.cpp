@@ -6,6 +6,8 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -89,6 +91,64 @@ private:
                       "Content-Length: " + QByteArray::number(Content.size()) + "\r\nConnection: close\r\n\r\n" +
                       Content);
         Socket->disconnectFromHost();
+    }
+};
+
+// Throwaway self-signed identity of the loopback TLS server below; a client
+// that checks certificates refuses it.
+char const TestKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg/CEZ4wo1d2BfnSBL
+8UCKv4g3NYO60q8fnxWH5J80Ro2hRANCAARuWrxU4ZA7gzSE/otMA8nGbwy2g1Vb
+UHQ81sZnp4ave4e0PxXoH+lbF9Y1uO5N2dKtU6TaQzRNyun1I7OWEV4X
+-----END PRIVATE KEY-----
+)";
+char const TestCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBgDCCASWgAwIBAgIUfXr0OUApfeB4N/hTKDJqfNuN+CcwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNzAwMDA0OFoYDzIxMjYxMTIz
+MDAwMDQ4WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAARuWrxU4ZA7gzSE/otMA8nGbwy2g1VbUHQ81sZnp4ave4e0PxXoH+lb
+F9Y1uO5N2dKtU6TaQzRNyun1I7OWEV4Xo1MwUTAdBgNVHQ4EFgQU0HDtI1l+mcE1
+ZjA15p71hSj70NIwHwYDVR0jBBgwFoAU0HDtI1l+mcE1ZjA15p71hSj70NIwDwYD
+VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEA103e9Z3Fqo3tPlVfA58/
+LGjo6JRnmRTnGuxMo+ze07oCIQCfW//KgX3kBeXFeeAe36Q6hG2F1RQtxSgVAp/w
+JBnvMA==
+-----END CERTIFICATE-----
+)";
+
+// HTTPS on 127.0.0.1 with the self-signed identity; answers any request.
+class LocalTlsServer : public QTcpServer
+{
+public:
+    int Handshakes = 0;
+    int Requests = 0;
+
+    LocalTlsServer() { listen(QHostAddress::LocalHost, 0); }
+    QUrl Url(QString const &Path) const
+    {
+        return QUrl(QString("https://127.0.0.1:%1%2").arg(serverPort()).arg(Path));
+    }
+
+protected:
+    void incomingConnection(qintptr Descriptor) override
+    {
+        auto *Socket = new QSslSocket(this);
+        if (!Socket->setSocketDescriptor(Descriptor))
+        {
+            delete Socket;
+            return;
+        }
+        ++Handshakes;
+        Socket->setPrivateKey(QSslKey(QByteArray(TestKey), QSsl::Ec));
+        Socket->setLocalCertificate(QSslCertificate(QByteArray(TestCertificate)));
+        connect(Socket, &QSslSocket::readyRead, Socket, [this, Socket] {
+            if (!Socket->readAll().contains("\r\n\r\n"))
+                return;
+            ++Requests;
+            Socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecret");
+            Socket->disconnectFromHost();
+        });
+        connect(Socket, &QSslSocket::disconnected, Socket, &QObject::deleteLater);
+        Socket->startServerEncryption();
     }
 };
 
@@ -236,6 +296,25 @@ private slots:
         // A failed object accepts the next launch.
         QVERIFY(Download.LaunchDownloadToByteArray(Http.Url("/again")));
         QCOMPARE(Download.GetState(), 1);
+    }
+
+    void untrustedCertificateFails()
+    {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS support");
+        LocalTlsServer Https;
+        QVERIFY(Https.isListening());
+        QTemporaryDir Folder;
+        CLASS_UTILS_DOWNLOAD Download;
+        QSignalSpy Failed(&Download, &CLASS_UTILS_DOWNLOAD::SIGNAL_DownloadFailed);
+        QSignalSpy Finished(&Download, &CLASS_UTILS_DOWNLOAD::SIGNAL_DownloadFinished);
+        QVERIFY(Download.LaunchDownloadToFile(Https.Url("/files/secret.txt"), Folder.path()));
+        QVERIFY(Failed.wait(Timeout));
+        QCOMPARE(Finished.count(), 0);
+        QCOMPARE(Download.GetState(), 3);
+        QCOMPARE(Https.Handshakes, 1);
+        QCOMPARE(Https.Requests, 0);
+        QCOMPARE(Entries(Folder.path()), QStringList());
     }
 
     void secondLaunchIsRefusedWhileRunning()
