@@ -75,6 +75,11 @@ private:
             Held << Socket;
             return;
         }
+        if (Path == "/drop")
+        {
+            Socket->abort();
+            return;
+        }
         if (Path == "/redirect")
             Send(Socket, "302 Found", "Location: /files/report.txt\r\n", "moved");
         else if (Path == "/missing")
@@ -267,22 +272,17 @@ private slots:
     void failuresRemoveThePartialFile_data()
     {
         QTest::addColumn<bool>("toFile");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("http error to file") << true << false;
-        QTest::newRow("http error to memory") << false << false;
-        QTest::newRow("connection refused") << true << true;
+        QTest::addColumn<QString>("path");
+        QTest::newRow("http error to file") << true << "/missing";
+        QTest::newRow("http error to memory") << false << "/missing";
+        QTest::newRow("connection dropped") << true << "/drop";
     }
     void failuresRemoveThePartialFile()
     {
         QFETCH(bool, toFile);
-        QFETCH(bool, refused);
+        QFETCH(QString, path);
         LocalHttpServer Http;
-        QUrl Url = Http.Url("/missing");
-        if (refused)
-        {
-            Http.Server.close();
-            Url.setPath("/refused.txt");
-        }
+        QUrl const Url = Http.Url(path);
         QTemporaryDir Folder;
         CLASS_UTILS_DOWNLOAD Download;
         QSignalSpy Failed(&Download, &CLASS_UTILS_DOWNLOAD::SIGNAL_DownloadFailed);

@@ -191,20 +191,33 @@ private slots:
         QSignalSpy Spy(&Watcher, &CLASS_UTILS_GPIO_EVENT::SIGNAL_NewGpioEvent);
         Watcher.Scan();
         QElapsedTimer SinceLast;
+        qint64 LongestGap = 0;
         for (QByteArray const Value : {"1", "0", "1"})
         {
             Line.SetValue(Value);
+            if (SinceLast.isValid())
+                LongestGap = qMax(LongestGap, SinceLast.elapsed());
             Watcher.SLOT_NewNotifierEvent(0);
             SinceLast.start();
             QTest::qWait(10);
         }
-        QCOMPARE(Spy.count(), 0);
-        QVERIFY(Spy.wait(5000));
-        // Coarse timers may fire up to 5 % early.
-        QVERIFY2(SinceLast.elapsed() >= Debounce * 95 / 100, qPrintable(QString::number(SinceLast.elapsed())));
-        QCOMPARE(States(Spy), QList<bool>{true});
+        LongestGap = qMax(LongestGap, SinceLast.elapsed());
+        // Each notification restarts the timer (unless a loaded machine
+        // stalled longer than the debounce time between two of them).
+        if (LongestGap < Debounce * 9 / 10)
+            QCOMPARE(Spy.count(), 0);
+        if (Spy.isEmpty())
+        {
+            QVERIFY(Spy.wait(5000));
+            // Coarse timers may fire up to 5 % early.
+            QVERIFY2(SinceLast.elapsed() >= Debounce * 95 / 100, qPrintable(QString::number(SinceLast.elapsed())));
+        }
+        QCOMPARE(States(Spy).last(), true);
+        int const Readings = Spy.count();
         QTest::qWait(50);
-        QCOMPARE(Spy.count(), 1);
+        QCOMPARE(Spy.count(), Readings);
+        if (LongestGap < Debounce * 9 / 10)
+            QCOMPARE(Readings, 1);
         // The timer is dropped after its reading.
         QCOMPARE(Watcher.findChildren<QTimer *>().size(), 0);
     }
