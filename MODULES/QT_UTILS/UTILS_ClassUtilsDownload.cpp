@@ -39,7 +39,7 @@ bool CLASS_UTILS_DOWNLOAD::LaunchDownloadToFile(QUrl const &Url, QString const &
         return false;
 
     // The name is the last component of the decoded path, so it never holds a
-    // separator; names like ".." make the open below fail.
+    // separator; "." and ".." exist and are renamed like any taken name.
     QString Name = Url.fileName(QUrl::FullyDecoded);
     if (Name.isEmpty())
         Name = "download";
