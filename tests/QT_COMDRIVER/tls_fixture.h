@@ -53,6 +53,10 @@ private:
         QProcess process;
         process.setWorkingDirectory(Dir.path());
         process.setProcessChannelMode(QProcess::MergedChannels);
+        // The pass phrase travels in the environment, never on the command line.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PORT_TEST_PASS", QString::fromLatin1(PassPhrase()));
+        process.setProcessEnvironment(environment);
         process.start("openssl", arguments);
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         {
@@ -84,7 +88,7 @@ private:
 
     bool Make()
     {
-        const QByteArray pass = "pass:" + PassPhrase();
+        const QString pass = "env:PORT_TEST_PASS";
         return Write("san-ip.cnf", "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n") &&
                Write("san-wrong.cnf", "subjectAltName=DNS:elsewhere.invalid\nbasicConstraints=CA:FALSE\n") &&
                Write("client.cnf", "basicConstraints=CA:FALSE\nextendedKeyUsage=clientAuth\n") &&
@@ -100,8 +104,8 @@ private:
                Signed("client.csr", "ca", "client.cnf", "client.pem", "3") &&
                Signed("client.csr", "other-ca", "client.cnf", "other-client.pem", "4") &&
                Run({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-aes-128-cbc", "-pass",
-                    QString::fromLatin1(pass), "-out", "protected.key"}) &&
-               Run({"req", "-new", "-key", "protected.key", "-passin", QString::fromLatin1(pass), "-subj",
+                    pass, "-out", "protected.key"}) &&
+               Run({"req", "-new", "-key", "protected.key", "-passin", pass, "-subj",
                     "/CN=port-test-server", "-out", "protected.csr"}) &&
                Signed("protected.csr", "ca", "san-ip.cnf", "protected.pem", "5") &&
                Run({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", "ec.key"}) &&
