@@ -175,8 +175,7 @@ private slots:
         // The server goes: closed, then the socket error and the loss.
         client.Recorder->Clear();
         Server->Close();
-        QTRY_VERIFY(client.Recorder->Events.contains("lost"));
-        QVERIFY(client.Recorder->Events.contains("count:0"));
+        QTRY_VERIFY(client.Recorder->Events.contains("lost") && client.Recorder->Events.contains("count:0"));
         QVERIFY(client.Recorder->Events.contains("error:RemoteHostClosedError"));
         QVERIFY(!client.Send("nobody"));
 
