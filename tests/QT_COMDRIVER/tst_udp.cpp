@@ -107,6 +107,21 @@ private slots:
         QVERIFY(!port.HasDataAvailable(QString()));
     }
 
+    void emptyDatagramDeliversNothing()
+    {
+        const quint16 localPort = FreeUdpPort();
+        CLASS_UNIVERSALPORT_UDP port(true, "UDP", nullptr);
+        PortRecorder recorder(&port);
+        port.SetConfiguration(Settings(QHostAddress::LocalHost, localPort, QHostAddress::LocalHost, 9));
+        QVERIFY(port.Open());
+        QUdpSocket peer;
+        peer.writeDatagram(QByteArray(), QHostAddress::LocalHost, localPort);
+        peer.writeDatagram("next", QHostAddress::LocalHost, localPort);
+        QTRY_COMPARE(recorder.Data, QList<QByteArray>{"next"});
+        SpinEvents(20);
+        QCOMPARE(recorder.Data, QList<QByteArray>{"next"});
+    }
+
     void bindFailures()
     {
         QUdpSocket holder;
