@@ -45,6 +45,9 @@ private slots:
         QVERIFY(shortId != QMetaType::UnknownType);
         QCOMPARE(shortId, longId);
         QCOMPARE(shortId, qMetaTypeId<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>());
+        QCOMPARE(QMetaType::sizeOf(shortId), 4);
+        QVERIFY(QMetaType::typeFlags(shortId) & QMetaType::IsEnumeration);
+        QVERIFY(QMetaType::typeFlags(shortId) & QMetaType::MovableType);
     }
 
     void txSpyReport_data()

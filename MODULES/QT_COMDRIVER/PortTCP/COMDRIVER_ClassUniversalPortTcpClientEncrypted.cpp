@@ -63,7 +63,7 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SetConfiguration(
 Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Open()
 {
     QFile keyFile(Settings.GetPrivateKeyPath());
-    if (!keyFile.open(QIODevice::ReadOnly))
+    if (Settings.GetPrivateKeyPath().isEmpty() || !keyFile.open(QIODevice::ReadOnly))
     {
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unable to load client private key",
                            TRACES_MESSAGE_TYPE_MESSAGE);

@@ -41,7 +41,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::EncryptedQTcpServer::SetPassPhras
 void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::EncryptedQTcpServer::SetKey(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     {
         PrivateKey = QSslKey();
         return;
@@ -53,7 +53,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::EncryptedQTcpServer::SetKey(const
 void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::EncryptedQTcpServer::SetCertificate(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     {
         LocalCertificate = QSslCertificate(QByteArray());
         return;
