@@ -66,10 +66,19 @@ QJsonArray VariantArrayHlp_ListToTypedJson(QList<QVariant> const &List)
         }
         case QMetaType::QByteArray:
             // Every byte, zero bytes included, as one Latin-1 character.
-            Entry.insert("Value", QString::fromLatin1(Element.toByteArray()));
+        {
+            QByteArray const Raw = Element.toByteArray();
+            Entry.insert("Value", QString::fromLatin1(Raw.constData(), Raw.size()));
             break;
+        }
         case QMetaType::QVariantList:
             Entry.insert("Value", VariantArrayHlp_ListToTypedJson(Element.toList()));
+            break;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+            Entry.insert("Value", Element.toInt());
             break;
         default:
             Entry.insert("Value", QJsonValue::fromVariant(Element));
