@@ -78,8 +78,7 @@ private slots:
         CLASS_DISPLAY_PARAMETERS_BLOCK block(Block(0x01, payload));
         auto const raw = block.EncodeDisplayParameters(block.GetDisplayParametersDecoded());
         QCOMPARE(static_cast<int>(raw.bytes[9]), encoded);
-        QCOMPARE(Raw(block.DecodeDisplayParameters().featureFlags[7] ? raw.bytes : raw.bytes, 4),
-                 ParametersPayload.left(4));
+        QCOMPARE(Raw(raw.bytes, 4), ParametersPayload.left(4));
     }
 
     void parametersDefault()
