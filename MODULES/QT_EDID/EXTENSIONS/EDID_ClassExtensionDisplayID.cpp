@@ -409,7 +409,8 @@ void CLASS_EXTENSION_DISPLAY_ID::SaveBlocks()
 int CLASS_EXTENSION_DISPLAY_ID::GetLastFreeIndex() const
 {
     int offset = 0;
-    while (offset < AreaSize)
+    // A header that does not fit before the end of the area is not free.
+    while (offset + 3 <= AreaSize)
     {
         if ((AreaByte(offset + 1) & 0x07) == 0 && AreaByte(offset + 2) == 0)
             return offset;
