@@ -90,7 +90,9 @@ void CLASS_WORKER_FILE::SwitchToNewFile()
 {
     if (!Initialised)
         return;
-    SetStatusEnableTrace(false);
+    // Writing stays enabled during the switch: a line formatted meanwhile is
+    // queued and lands in the new files, ahead of their header, instead of
+    // being dropped.
     QMutexLocker Locker(&Lock);
     ++ErrorSwitchNumber;
     CurrentErrorFilePath = ErrorFilePath + SwitchSuffix(ErrorSwitchNumber);

@@ -252,6 +252,37 @@ private slots:
         Thread.quit();
         Thread.wait();
     }
+
+    void noLineIsLostWhileSwitching()
+    {
+        QTemporaryDir Tmp;
+        struct StoppedThread : QThread
+        {
+            ~StoppedThread() override
+            {
+                quit();
+                wait();
+                SwitchingWorker = nullptr;
+            }
+        } Thread;
+        auto *Worker = new CLASS_WORKER_FILE(Tmp.path(), "PROG", nullptr, SwitchOnRotation, 100, nullptr);
+        SwitchingWorker = Worker;
+        Worker->moveToThread(&Thread);
+        connect(&Thread, &QThread::finished, Worker, &QObject::deleteLater);
+        Worker->SetStatusEnableTrace(true);
+        Thread.start();
+        int const Count = 20000;
+        for (int i = 0; i < Count; ++i)
+            Worker->WriteTraceInfo(QString("n%1.").arg(i), 0);
+        Worker->WriteTraceInfo("END", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Read(Worker->GetCurrentInfoFilePath()).endsWith("[M]END\n"), 30000);
+
+        QString All;
+        for (QString const &Name : Names(Tmp.path(), "*.log*"))
+            All += Read(Tmp.path() + "/" + Name);
+        QVERIFY(Names(Tmp.path(), "*.log.1*").size() > 0);
+        QCOMPARE(All.count("[M]n"), Count);
+    }
 };
 DRX_TEST(TestWorkerFile)
 

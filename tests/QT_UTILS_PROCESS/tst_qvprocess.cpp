@@ -156,14 +156,14 @@ private slots:
         CLASS_UTILS_QVPROCESS Runner(false, true);
         QElapsedTimer Clock;
         Clock.start();
-        QVERIFY(!Runner.ShellProcessStart("sh -c \"echo early; sleep 20\"", 30000, 300));
+        QVERIFY(!Runner.ShellProcessStart("sh -c \"echo early; exec sleep 20\"", 30000, 300));
         QVERIFY(Clock.elapsed() < 10000);
         QCOMPARE(Runner.state(), QProcess::NotRunning);
         QVERIFY(Runner.GetProcessHasFinished());
         QVERIFY(!Runner.GetLastShellStatus());
         QStringList const Lines = ErrorMessages();
         QCOMPARE(Lines.size(), 1);
-        QVERIFY2(Lines.first().endsWith("Timeout for ShellCommand \"sh -c \"echo early; sleep 20\""),
+        QVERIFY2(Lines.first().endsWith("Timeout for ShellCommand \"sh -c \"echo early; exec sleep 20\""),
                  qPrintable(Lines.first()));
 
         QVERIFY(Runner.ShellProcessStart("sh -c \"echo next\"", 30000, 30000));
