@@ -1,5 +1,20 @@
 # Helpers shared by the library, test and benchmark folders.
 
+# drx_autogen_guard(<target> <sources>): Ninja's autogen step does not notice
+# a source added to a target that was already built; drop its timestamp
+# whenever the target's source list changes.
+function(drx_autogen_guard target srcs)
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(previous)
+  if(EXISTS ${listfile})
+    file(READ ${listfile} previous)
+  endif()
+  if(NOT previous STREQUAL "${srcs}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${listfile} "${srcs}")
+  endif()
+endfunction()
+
 # drx_glob_sources(<out-var> <dir>...): every .cpp/.h below the given folders.
 function(drx_glob_sources out)
   set(result)
@@ -31,17 +46,7 @@ function(drx_add_test name)
   add_executable(tst_${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/drxtest.cpp)
   target_include_directories(tst_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_link_libraries(tst_${name} PRIVATE ${T_LIBS} Qt5::Test)
-  # Ninja's autogen step does not notice a source added to a built folder:
-  # drop its timestamp whenever the folder's source list changes.
-  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/tst_${name}_sources.txt)
-  set(previous)
-  if(EXISTS ${listfile})
-    file(READ ${listfile} previous)
-  endif()
-  if(NOT previous STREQUAL "${srcs}")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/tst_${name}_autogen/timestamp)
-    file(WRITE ${listfile} "${srcs}")
-  endif()
+  drx_autogen_guard(tst_${name} "${srcs}")
   if(T_GUI)
     target_compile_definitions(tst_${name} PRIVATE DRX_TEST_GUI=1)
   endif()
