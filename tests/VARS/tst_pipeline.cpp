@@ -3,6 +3,8 @@
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
@@ -71,6 +73,23 @@ Kind KindOf(QString const &Name)
                 },
                 QVariant(QString("abc")), QVariant(QString("ABC")), QVariant(QString("123456789")),
                 QVariant(QString(""))};
+    if (Name == "bytes")
+        return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
+                    return new CLASS_VARS_BYTE_ARRAY(7, 7, "VAR_TYPE_EXTERNAL", "G", "S", "vBytes", 0, 0, 200, 5, true,
+                                                     &Index4, nullptr, "Y", "Y", 0, 0, "", nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, D, nullptr, 3, "TAB_BYTE");
+                },
+                QVariant(QByteArray("\x05\x05\x05")), QVariant(QByteArray("\x01\x02\x03")),
+                QVariant(QByteArray("\x01\xfa\x03")), QVariant(QByteArray("\x05\x05\x05"))};
+    if (Name == "list")
+        return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
+                    return new CLASS_VARS_VARIANT_ARRAY(8, 8, "VAR_TYPE_EXTERNAL", "G", "S", "vList", 0, QVariant(0u),
+                                                        QVariant(100u), QVariant(5u), true, &Index4, nullptr, "L", "L",
+                                                        0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, D,
+                                                        nullptr, 2, 1, QMetaType::UInt, "TAB_WORD");
+                },
+                QVariant(QList<QVariant>{5u, 5u}), QVariant(QList<QVariant>{7u, 8u}),
+                QVariant(QList<QVariant>{7u, 101u}), QVariant(QList<QVariant>{5u, 5u})};
     // bit array: refused reads answer the index's default
     QBitArray Default(3, false);
     Default.setBit(1);
@@ -110,7 +129,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("scenario");
-        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits"})
+        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list"})
             for (QString const Scenario : {"change", "equal", "refused", "forced", "badcheck", "badindex"})
                 QTest::newRow(qPrintable(Kind + " " + Scenario)) << Kind << Scenario;
     }
@@ -176,7 +195,7 @@ private slots:
     void reads_data()
     {
         QTest::addColumn<QString>("kind");
-        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits"})
+        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list"})
             QTest::newRow(qPrintable(Kind)) << Kind;
     }
     void reads()
@@ -254,6 +273,12 @@ private slots:
             break;
         case CLASS_VARS::BOOL_ARRAY:
             Back.reset(new CLASS_VARS_BOOL_ARRAY(Json, &Indexes, nullptr));
+            break;
+        case CLASS_VARS::BYTE_ARRAY:
+            Back.reset(new CLASS_VARS_BYTE_ARRAY(Json, &Indexes, nullptr));
+            break;
+        case CLASS_VARS::VARIANT_ARRAY:
+            Back.reset(new CLASS_VARS_VARIANT_ARRAY(Json, &Indexes, nullptr));
             break;
         default:
             QFAIL("unexpected type");
