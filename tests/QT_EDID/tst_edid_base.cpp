@@ -29,7 +29,7 @@ QByteArray Base(int extensions = 0, int revision = 3)
     b.replace(54, 18, Dtd1080p60());
     b.replace(72, 18, Hex("000000fd00183d1b873c000a202020202020"));
     b.replace(90, 18, Hex("000000fc0054455354 0a2020202020202020"));
-    b.replace(108, 18, Hex("0000001000000000000000000000000000"));
+    b.replace(108, 18, Hex("000000100000000000000000000000000000"));
     b[126] = static_cast<char>(extensions);
     FixChecksum(b);
     return b;
