@@ -170,15 +170,14 @@ bool CVTGetFormatParameters(T_CVT_CONFIG_DATA const *Config, _FORMAT_PARAMETERS 
 
     if (Config->EXACT_RATE)
     {
-        quint32 const rateLines = Config->RATE * vTotal; // 32-bit product
-        f.PIXEL_CLK = quint64(rateLines) * total / 1000;
+        // 64-bit products: the same results as 32-bit ones wherever those do not overflow.
+        f.PIXEL_CLK = quint64(Config->RATE) * vTotal * total / 1000;
         f.VERTICAL_FREQ = Config->RATE;
         f.HORIZONTAL_FREQ = fh;
     }
     else if (kind <= CVT_BLANKING_REDUCED_V1)
     {
-        quint32 const lineClock = fh * total; // 32-bit product
-        f.PIXEL_CLK = quint64(lineClock / ClockStep) * ClockStep;
+        f.PIXEL_CLK = quint64(fh) * total / ClockStep * ClockStep;
         f.HORIZONTAL_FREQ = quint32((f.PIXEL_CLK + total / 2) / total);
         if (interlaced)
             f.VERTICAL_FREQ = quint32(quint64(f.HORIZONTAL_FREQ) * 1000 / vTotal) + 1;

@@ -33,7 +33,9 @@ quint8 GTFGetFormatParameters(T_GTF_CONFIG_DATA const &Config, _FORMAT_PARAMETER
     qint64 const duty = std::max<qint64>((7680000 - 76 * estimate - 800 * estimate / 1000) / 256, 0);
     quint32 const blank = ((quint32(duty * active / (100000 - duty))) + 8) & ~15u;
     quint32 const total = active + blank;
-    quint32 const hSync = (8 * total / 100 + 4) & ~7u;
+    // Where half the blanking is shorter than the sync (small, slow frames), the sync ends the
+    // blanking: front porch 0 rather than a negative one, totals unchanged.
+    quint32 const hSync = std::min((8 * total / 100 + 4) & ~7u, blank / 2);
 
     quint32 const hf = quint32((1000000000LL + estimate / 2) / estimate);
     quint32 const estimate2 = std::max<quint32>((1000000000u + hf / 2) / std::max<quint32>(hf, 1), 1);

@@ -1,19 +1,183 @@
-// Placeholder implementation: drops every line until the file worker lands.
 #include "TRACES_Interface.h"
 
-static bool DebugLevel = false;
-static bool AppLevel = false;
+#include "TRACES_ClassWorkerFile.h"
 
-void QvTracesInit(QString const &, QString const &, QDir const &, QThread *, TRACES_ErrorCallback,
-                  TRACES_RotationCallback, unsigned int, TRACES_FileNumberFunction) {}
-void QvTracesStart(bool) {}
-void QvTracesStop() {}
-void QvTracesLevelInfo(QString const &, int) {}
-void QvTracesLevelError(QString const &, int) {}
-void QvTracesDeleteToSize(qint64) {}
-void QvTracesLevelDebug_Enable(bool Enable) { DebugLevel = Enable; }
-bool QvTracesLevelDebug_IsEnable() { return DebugLevel; }
+#include <QDateTime>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
+
+const QString TRACES_MESSAGE_SYMBOLE[3] = {QStringLiteral("[M]"), QStringLiteral("[V]"), QStringLiteral("[T]")};
+
+namespace
+{
+// Set once during start-up, never deleted.
+std::atomic<CLASS_WORKER *> ModuleWorker{nullptr};
+QElapsedTimer ModuleClock;
+std::atomic<bool> DebugLevel{false};
+std::atomic<bool> AppLevel{false};
+
+QString Padded(qint64 Value, int Width)
+{
+    return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0'));
+}
+
+unsigned int LargestNumber(QList<QFileInfo> const &Files, QChar Separator, int MinParts, int Part)
+{
+    unsigned int Largest = 0;
+    for (QFileInfo const &File : Files)
+    {
+        QStringList const Parts = File.fileName().split(Separator, Qt::SkipEmptyParts);
+        if (Parts.size() < MinParts)
+            continue;
+        bool Ok = false;
+        unsigned int const Number = Parts.at(Part).toUInt(&Ok, 10);
+        if (Ok && Number > Largest)
+            Largest = Number;
+    }
+    return Largest;
+}
+}
+
+void TRACE_FunctionHlp_StartMachineTime()
+{
+    ModuleClock.start();
+}
+
+qint64 TRACE_FunctionHlp_GetCurrentMachineTime()
+{
+    return ModuleClock.isValid() ? ModuleClock.elapsed() : 0;
+}
+
+QString TRACE_FunctionHlp_GetTraceFormatTime()
+{
+    return QLatin1Char('[') + Padded(TRACE_FunctionHlp_GetCurrentMachineTime(), 13) + QLatin1Char(']');
+}
+
+QString TRACE_FunctionHlp_GetThreadName(QThread *Thread)
+{
+    QString Name = Thread ? Thread->objectName() : QString();
+    if (Name.isEmpty())
+        return QStringLiteral("[UNKNOWN]");
+    Name.remove(QStringLiteral("THREAD_"), Qt::CaseSensitive);
+    return QLatin1Char('[') + Name + QLatin1Char(']');
+}
+
+QString TRACE_FunctionHlp_GetTraceFileName(QString const &Prefix)
+{
+    return Prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+           QStringLiteral(".log");
+}
+
+unsigned int TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(QList<QFileInfo> const &Files)
+{
+    return LargestNumber(Files, QLatin1Char('_'), 2, 0);
+}
+
+unsigned int TRACE_FunctionHlp_GetCurrentLogFileSuffixNumber(QList<QFileInfo> const &Files)
+{
+    return LargestNumber(Files, QLatin1Char('.'), 3, 2);
+}
+
+void QvTracesInit(QString const &Name, QString const &, QDir const &TraceDir, QThread *Thread,
+                  TRACES_ErrorCallback ErrorCallback, TRACES_RotationCallback RotationCallback,
+                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction)
+{
+    CLASS_WORKER *Current = ModuleWorker;
+    if (Current && Current->GetStatusInit())
+        return;
+    DebugLevel = true;
+    AppLevel = false;
+    TRACE_FunctionHlp_StartMachineTime();
+
+    QString const AbsPath = TraceDir.absolutePath();
+    if (AbsPath.isEmpty())
+        return;
+    if (!TraceDir.exists())
+    {
+        fprintf(stderr, "Can't write logs, %s do not exist\n", AbsPath.toUtf8().constData());
+        fflush(stderr);
+        return;
+    }
+    CLASS_WORKER *Worker = new CLASS_WORKER_FILE(AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback,
+                                                 RotationCallback, RotationInterval, FileNumberFunction, nullptr);
+    if (Thread)
+        Worker->moveToThread(Thread);
+    ModuleWorker = Worker;
+}
+
+void QvTracesStart(bool NewFiles)
+{
+    CLASS_WORKER *Worker = ModuleWorker;
+    if (!Worker || !Worker->GetStatusInit())
+        return;
+    if (NewFiles)
+    {
+        if (Worker->GetWorkerType() != 2)
+        {
+            if (auto *FileWorker = qobject_cast<CLASS_WORKER_FILE *>(Worker))
+                FileWorker->SwitchToNewFile();
+        }
+    }
+    else if (!Worker->GetStatusEnableTrace())
+    {
+        Worker->SetStatusEnableTrace(true);
+    }
+}
+
+void QvTracesStop()
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->SetStatusEnableTrace(false);
+}
+
+void QvTracesLevelInfo(QString const &Text, int MessageType)
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->WriteTraceInfo(Text, MessageType);
+}
+
+void QvTracesLevelError(QString const &Text, int MessageType)
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->WriteTraceError(Text, MessageType);
+}
+
+void QvTracesDeleteToSize(qint64 ByteLimit)
+{
+    CLASS_WORKER *Worker = ModuleWorker;
+    if (Worker && Worker->GetStatusInit())
+        Worker->DeleteToSize(ByteLimit);
+}
+
+void QvTracesLevelDebug_Enable(bool Enable)
+{
+    DebugLevel = Enable;
+}
+
+bool QvTracesLevelDebug_IsEnable()
+{
+    return DebugLevel;
+}
+
 void QvTracesLevelDebug(QString const &) {}
-void QvTracesLevelApp_Enable(bool Enable) { AppLevel = Enable; }
-bool QvTracesLevelApp_IsEnable() { return AppLevel; }
-void QvTracesLevelApp(QString const &) {}
+
+void QvTracesLevelApp_Enable(bool Enable)
+{
+    AppLevel = Enable;
+}
+
+bool QvTracesLevelApp_IsEnable()
+{
+    return AppLevel;
+}
+
+void QvTracesLevelApp(QString const &Text)
+{
+    if (!AppLevel)
+        return;
+    QMessageLogger().debug()
+        << (TRACE_FunctionHlp_GetTraceFormatTime() + TRACE_FunctionHlp_GetThreadName(QThread::currentThread()) + Text);
+}

@@ -18,6 +18,9 @@ enum _TRACES_MESSAGE_TYPE
     TRACES_MESSAGE_TYPE_TIME = 2, // "[T]"
 };
 
+// Symbol printed for each message type, indexed by _TRACES_MESSAGE_TYPE.
+extern const QString TRACES_MESSAGE_SYMBOLE[3];
+
 typedef void (*TRACES_ErrorCallback)();
 typedef void (*TRACES_RotationCallback)(unsigned int LineCount);
 typedef unsigned int (*TRACES_FileNumberFunction)(QList<QFileInfo> const &Files);
@@ -36,6 +39,20 @@ void QvTracesLevelDebug(QString const &Text);
 void QvTracesLevelApp_Enable(bool Enable);
 bool QvTracesLevelApp_IsEnable();
 void QvTracesLevelApp(QString const &Text);
+
+// Helpers shared by the module and its workers.
+void TRACE_FunctionHlp_StartMachineTime();
+qint64 TRACE_FunctionHlp_GetCurrentMachineTime();
+// "[" + elapsed milliseconds on 13 digits + "]".
+QString TRACE_FunctionHlp_GetTraceFormatTime();
+// "[" + object name without "THREAD_" + "]", or "[UNKNOWN]" for an unnamed thread.
+QString TRACE_FunctionHlp_GetThreadName(QThread *Thread);
+// Prefix + local time "yyyy-MM-dd_HH-mm-ss" + ".log".
+QString TRACE_FunctionHlp_GetTraceFileName(QString const &Prefix);
+// Largest leading number ("<n>_...") of the file names, 0 when none reads.
+unsigned int TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(QList<QFileInfo> const &Files);
+// Largest switch number ("<name>.log.<n>") of the file names, 0 when none reads.
+unsigned int TRACE_FunctionHlp_GetCurrentLogFileSuffixNumber(QList<QFileInfo> const &Files);
 
 // Builds the conventional error text "<file> <function>() Line <n> <message>".
 #define TRACE_LOCATION(File) (QString(File) + " " + QString(__func__) + "() Line " + QString::number(__LINE__) + " ")

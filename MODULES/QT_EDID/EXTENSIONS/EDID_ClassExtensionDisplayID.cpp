@@ -1,5 +1,6 @@
 #include "EDID_ClassExtensionDisplayID.h"
 
+#include "DISPLAYID_DATA_BLOCKS/EDID_ClassAdditionalCeaDataBlocks.h"
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassCeaTimingStandard.h"
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassColorCharacteristics.h"
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassDisplayDeviceBlock.h"
@@ -73,6 +74,7 @@ CLASS_ABSTRACT_DATA_BLOCK *CreateBlock(unsigned char Tag, QByteArray const &Byte
     case 0x12: return new CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY(Bytes);
     case 0x13: return new CLASS_VIDEO_TIMING_BLOCK_TYPE6(Bytes);
     case 0x7F: return new CLASS_VENDOR_SPECIFIC_DATA(Bytes);
+    case 0x81: return new CLASS_ADDITIONAL_CEA_DATA_BLOCKS(Bytes);
     default: return nullptr;
     }
 }
@@ -407,7 +409,8 @@ void CLASS_EXTENSION_DISPLAY_ID::SaveBlocks()
 int CLASS_EXTENSION_DISPLAY_ID::GetLastFreeIndex() const
 {
     int offset = 0;
-    while (offset < AreaSize)
+    // A header that does not fit before the end of the area is not free.
+    while (offset + 3 <= AreaSize)
     {
         if ((AreaByte(offset + 1) & 0x07) == 0 && AreaByte(offset + 2) == 0)
             return offset;

@@ -1,0 +1,110 @@
+#include "COMDRIVER_ClassUniversalPort.h"
+
+#include <QMetaType>
+
+CLASS_UNIVERSALPORT_SETTINGS::~CLASS_UNIVERSALPORT_SETTINGS() = default;
+
+CLASS_UNIVERSALPORT::CLASS_UNIVERSALPORT(bool deliveryFlag, const QString &interfaceName, QObject *parent)
+    : QObject(parent), ConnectionState(CONNECTION_STATE_CLOSED), DeliveryFlag(deliveryFlag), ConnectionCount(0),
+      InterfaceName(interfaceName), TxSpy(false)
+{
+    // Both spellings must name one type so the state can cross queued connections.
+    qRegisterMetaType<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>("CLASS_UNIVERSALPORT::T_CONNECTION_STATE");
+    qRegisterMetaType<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>("T_CONNECTION_STATE");
+    qRegisterMetaType<Bool>("Bool");
+    qRegisterMetaType<DWord>("DWord");
+    qRegisterMetaType<SDWord>("SDWord");
+}
+
+DWord CLASS_UNIVERSALPORT::GetConnectionCount() const
+{
+    return ConnectionCount;
+}
+
+const QString &CLASS_UNIVERSALPORT::GetInterfaceName() const
+{
+    return InterfaceName;
+}
+
+void CLASS_UNIVERSALPORT::NotifyTxSpyData(const QByteArray &data, bool allSent, int written, const QString &portInfo)
+{
+    if (allSent || written == data.size())
+    {
+        emit SIGNAL_TxSpyNewData(data, portInfo);
+        return;
+    }
+    if (written <= 0)
+    {
+        emit SIGNAL_TxSpyNewRefusedData(data, portInfo);
+        return;
+    }
+    emit SIGNAL_TxSpyNewData(data.left(written), portInfo);
+    emit SIGNAL_TxSpyNewRefusedData(data.mid(written), portInfo);
+}
+
+void CLASS_UNIVERSALPORT::SetConnectionState(T_CONNECTION_STATE state)
+{
+    ConnectionState = state;
+    emit SIGNAL_StatusChanged(state);
+}
+
+void CLASS_UNIVERSALPORT::SetConnectionCount(DWord count)
+{
+    ConnectionCount = count;
+    emit SIGNAL_ConnectionCounterChanged(count);
+}
+
+void CLASS_UNIVERSALPORT::SetClosedAndAnnounce()
+{
+    ConnectionState = CONNECTION_STATE_CLOSED;
+    ConnectionCount = 0;
+    emit SIGNAL_ConnectionCounterChanged(0);
+    emit SIGNAL_StatusChanged(CONNECTION_STATE_CLOSED);
+}
+
+void CLASS_UNIVERSALPORT::QueueGetData(const QList<QByteArray> &queue, QByteArray *out, int size)
+{
+    if (out == nullptr || size == 0)
+        return;
+    if (size < 0)
+    {
+        for (const QByteArray &element : queue)
+            out->append(element);
+        return;
+    }
+    int remaining = size;
+    for (const QByteArray &element : queue)
+    {
+        if (remaining <= 0)
+            break;
+        if (remaining < element.size())
+        {
+            out->append(element.constData(), remaining);
+            break;
+        }
+        out->append(element);
+        remaining -= element.size();
+    }
+}
+
+void CLASS_UNIVERSALPORT::QueueConsumeData(QList<QByteArray> &queue, int size)
+{
+    if (size == 0)
+        return;
+    if (size < 0)
+    {
+        queue.clear();
+        return;
+    }
+    int remaining = size;
+    while (remaining > 0 && !queue.isEmpty())
+    {
+        if (remaining < queue.first().size())
+        {
+            queue.first().remove(0, remaining);
+            break;
+        }
+        remaining -= queue.first().size();
+        queue.removeFirst();
+    }
+}

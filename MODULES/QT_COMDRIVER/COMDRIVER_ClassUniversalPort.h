@@ -1,0 +1,84 @@
+#ifndef COMDRIVER_CLASSUNIVERSALPORT_H
+#define COMDRIVER_CLASSUNIVERSALPORT_H
+
+// Abstract universal port: moves raw bytes between the device and its peers
+// over one medium. Every peer is named by a client key ("portInfo").
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "COMDRIVER_Types.h"
+
+class CLASS_UNIVERSALPORT_SETTINGS
+{
+public:
+    virtual ~CLASS_UNIVERSALPORT_SETTINGS();
+};
+
+class CLASS_UNIVERSALPORT : public QObject
+{
+    Q_OBJECT
+public:
+    enum T_CONNECTION_STATE
+    {
+        CONNECTION_STATE_OPEN = 0,
+        CONNECTION_STATE_CLOSED = 1,
+        CONNECTION_STATE_CONNECTING = 2,
+        CONNECTION_STATE_ERROR = 3,
+    };
+    Q_ENUM(T_CONNECTION_STATE)
+
+    CLASS_UNIVERSALPORT(bool deliveryFlag, const QString &interfaceName, QObject *parent);
+
+    virtual void GetData(QByteArray *out, int size, const QString &portInfo) = 0;
+    virtual DWord GetConnectionCount() const;
+    virtual const QString &GetInterfaceName() const;
+    Q_INVOKABLE virtual Bool Open() = 0;
+    Q_INVOKABLE virtual void Close() = 0;
+    Q_INVOKABLE virtual Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) = 0;
+    Q_INVOKABLE virtual Bool HasDataAvailable(const QString &portInfo = QString()) = 0;
+    Q_INVOKABLE virtual void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) = 0;
+
+    T_CONNECTION_STATE GetMessageStatus() const { return ConnectionState; }
+    void SetInterfaceName(const QString &name) { InterfaceName = name; }
+    void EnableTxSpy() { TxSpy = true; }
+    void DisableTxSpy() { TxSpy = false; }
+    bool IsTxSpyEnabled() const { return TxSpy; }
+    void NotifyTxSpyData(const QByteArray &data, bool allSent, int written, const QString &portInfo);
+
+signals:
+    void SIGNAL_NewDataAvailable(QByteArray data, QString portInfo = QString());
+    void SIGNAL_StatusChanged(T_CONNECTION_STATE connectionState);
+    void SIGNAL_ConnectionCounterChanged(DWord connectionCounter);
+    void SIGNAL_ErrorFromPort(QString error);
+    void SIGNAL_TxSpyNewData(QByteArray data, QString portInfo = QString());
+    void SIGNAL_TxSpyNewRefusedData(QByteArray data, QString portInfo = QString());
+    void SIGNAL_ConnectionLost();
+
+protected:
+    // Sets the state and announces it (also when unchanged).
+    void SetConnectionState(T_CONNECTION_STATE state);
+    // Sets the count and announces it.
+    void SetConnectionCount(DWord count);
+    // Store without announcing, for handlers that emit in a fixed order.
+    void StoreConnectionState(T_CONNECTION_STATE state) { ConnectionState = state; }
+    void StoreConnectionCount(DWord count) { ConnectionCount = count; }
+    // Closed state with no peer: count 0 then state 1 announced, in that order.
+    void SetClosedAndAnnounce();
+    bool IsSignalMode() const { return DeliveryFlag; }
+
+    // Queued-mode access shared by every kind: one byte array per reading.
+    static void QueueGetData(const QList<QByteArray> &queue, QByteArray *out, int size);
+    static void QueueConsumeData(QList<QByteArray> &queue, int size);
+
+private:
+    T_CONNECTION_STATE ConnectionState;
+    bool DeliveryFlag;
+    DWord ConnectionCount;
+    QString InterfaceName;
+    bool TxSpy;
+};
+
+#endif

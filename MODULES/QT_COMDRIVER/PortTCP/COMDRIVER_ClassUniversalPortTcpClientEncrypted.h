@@ -1,0 +1,88 @@
+#ifndef COMDRIVER_CLASSUNIVERSALPORTTCPCLIENTENCRYPTED_H
+#define COMDRIVER_CLASSUNIVERSALPORTTCPCLIENTENCRYPTED_H
+
+// TLS client port: one outgoing encrypted connection, authenticated by a
+// private key and certificate, with a fixed policy on handshake errors.
+
+#include <QSslError>
+#include <QSslSocket>
+
+#include "COMDRIVER_ClassUniversalPortTcpClient.h"
+
+class CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED : public CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT
+{
+public:
+    CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED(
+        const QString &privateKeyPath = QString(), const QString &certificatePath = QString(),
+        const QString &caCertificatePath = QString(), const QByteArray &passPhrase = QByteArray(),
+        QSslSocket::PeerVerifyMode peerVerifyMode = QSslSocket::VerifyNone,
+        const QHostAddress &serverAddress = QHostAddress(QHostAddress::LocalHost), quint16 serverPort = 0,
+        bool ignoreSelfSignedError = false, bool ignoreHostNameError = false);
+    ~CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED() override;
+
+    const QString &GetPrivateKeyPath() const { return PrivateKeyPath; }
+    const QString &GetCertificatePath() const { return CertificatePath; }
+    const QString &GetCaCertificatePath() const { return CaCertificatePath; }
+    const QByteArray &GetPassPhrase() const { return PassPhrase; }
+    QSslSocket::PeerVerifyMode GetPeerVerifyMode() const { return PeerVerifyMode; }
+    bool GetIgnoreSelfSignedError() const { return IgnoreSelfSignedError; }
+    bool GetIgnoreHostNameError() const { return IgnoreHostNameError; }
+
+    void SetPrivateKeyPath(const QString &value) { PrivateKeyPath = value; }
+    void SetCertificatePath(const QString &value) { CertificatePath = value; }
+    void SetCaCertificatePath(const QString &value) { CaCertificatePath = value; }
+    void SetPassPhrase(const QByteArray &value) { PassPhrase = value; }
+    void SetPeerVerifyMode(QSslSocket::PeerVerifyMode value) { PeerVerifyMode = value; }
+    void SetIgnoreSelfSignedError(bool value) { IgnoreSelfSignedError = value; }
+    void SetIgnoreHostNameError(bool value) { IgnoreHostNameError = value; }
+
+private:
+    QString PrivateKeyPath;
+    QString CertificatePath;
+    QString CaCertificatePath;
+    QByteArray PassPhrase;
+    QSslSocket::PeerVerifyMode PeerVerifyMode;
+    bool IgnoreSelfSignedError;
+    bool IgnoreHostNameError;
+};
+
+class CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED : public CLASS_UNIVERSALPORT
+{
+    Q_OBJECT
+public:
+    CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED(bool deliveryFlag, const QString &interfaceName, QObject *parent);
+    ~CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED() override;
+
+    void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED *out) const;
+    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED &settings);
+
+    void GetData(QByteArray *out, int size, const QString &portInfo) override;
+    Bool Open() override;
+    void Close() override;
+    Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) override;
+    Bool HasDataAvailable(const QString &portInfo = QString()) override;
+    void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
+    virtual void ReceiveDataFromPort();
+
+    // Whether the handshake errors of a report may be ignored under the given options.
+    static bool SslErrorsAllowed(const QList<QSslError> &sslErrors, bool ignoreSelfSigned, bool ignoreHostName);
+
+    // Handlers of the socket.
+    void ConnectedToServer();
+    void ReceiveErrorFromPort(QAbstractSocket::SocketError code);
+    void DisconnectFromServer();
+    void SocketIsInError(const QList<QSslError> &sslErrors);
+
+public slots:
+    void ReceiveSslErrorFromPort(const QList<QSslError> &sslErrors);
+
+private:
+    void CloseSocket();
+
+    QSslSocket Socket;
+    CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED Settings;
+    QList<QByteArray> ReceiveQueue;
+    bool ClosingSocket;
+};
+
+#endif

@@ -1,0 +1,118 @@
+#ifndef COMDRIVER_CLASSUNIVERSALPORTTCPSERVERENCRYPTED_H
+#define COMDRIVER_CLASSUNIVERSALPORTTCPSERVERENCRYPTED_H
+
+// TLS server port: a TCP server port whose every client is a TLS socket on
+// which the server side of the handshake starts at once.
+
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include "COMDRIVER_ClassUniversalPortTcpServer.h"
+
+class CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED : public CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER
+{
+public:
+    CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED(
+        const QString &privateKeyPath = QString(), const QString &certificatePath = QString(),
+        const QString &caCertificatePath = QString(), const QByteArray &passPhrase = QByteArray(),
+        QSslSocket::PeerVerifyMode peerVerifyMode = QSslSocket::VerifyNone, unsigned char maxConnectedClient = 0,
+        const QHostAddress &serverAddress = QHostAddress(QHostAddress::LocalHost), unsigned short serverPort = 0,
+        bool keepAlive = false, bool lowDelay = false, bool forceFlushAfterSendingData = false,
+        bool caCertificateMustBeTheSame = false);
+    ~CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED() override;
+
+    const QString &GetPrivateKeyPath() const { return PrivateKeyPath; }
+    const QString &GetCertificatePath() const { return CertificatePath; }
+    const QString &GetCaCertificatePath() const { return CaCertificatePath; }
+    const QByteArray &GetPassPhrase() const { return PassPhrase; }
+    QSslSocket::PeerVerifyMode GetPeerVerifyMode() const { return PeerVerifyMode; }
+    bool GetCaCertificateMustBeTheSame() const { return CaCertificateMustBeTheSame; }
+
+    void SetPrivateKeyPath(const QString &value) { PrivateKeyPath = value; }
+    void SetCertificatePath(const QString &value) { CertificatePath = value; }
+    void SetCaCertificatePath(const QString &value) { CaCertificatePath = value; }
+    void SetPassPhrase(const QByteArray &value) { PassPhrase = value; }
+    void SetPeerVerifyMode(QSslSocket::PeerVerifyMode value) { PeerVerifyMode = value; }
+    void SetCaCertificateMustBeTheSame(bool value) { CaCertificateMustBeTheSame = value; }
+
+private:
+    QString PrivateKeyPath;
+    QString CertificatePath;
+    QString CaCertificatePath;
+    QByteArray PassPhrase;
+    QSslSocket::PeerVerifyMode PeerVerifyMode;
+    bool CaCertificateMustBeTheSame;
+};
+
+class CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED : public CLASS_UNIVERSALPORT
+{
+    Q_OBJECT
+public:
+    // Listening server that turns every accepted connection into a TLS socket.
+    class EncryptedQTcpServer : public QTcpServer
+    {
+    public:
+        explicit EncryptedQTcpServer(QObject *parent);
+        ~EncryptedQTcpServer() override;
+
+        void SetPassPhrase(const QByteArray &passPhrase);
+        void SetKey(const QString &path);
+        void SetCertificate(const QString &path);
+        void SetCaCertificate(const QString &path);
+        void SetPeerVerifyMode(const QSslSocket::PeerVerifyMode &mode);
+        bool VerifyKeyValidity() const;
+        bool VerifyCertificateValidity() const;
+        const QString &GetCaCertificatePath() const { return CaCertificatePath; }
+
+    protected:
+        void incomingConnection(qintptr socketDescriptor) override;
+
+    private:
+        QByteArray PassPhrase;
+        QSslKey PrivateKey;
+        QSslCertificate LocalCertificate;
+        QString CaCertificatePath;
+        QSslSocket::PeerVerifyMode PeerVerifyMode;
+    };
+
+    CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED(bool deliveryFlag, const QString &interfaceName, QObject *parent);
+    ~CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED() override;
+
+    void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED *out) const;
+    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED &settings);
+
+    void GetData(QByteArray *out, int size, const QString &portInfo) override;
+    Bool Open() override;
+    void Close() override;
+    Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) override;
+    Bool HasDataAvailable(const QString &portInfo = QString()) override;
+    void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
+    virtual void ReceiveDataFromPort();
+
+    // Handlers of the listening server and of the client sockets.
+    void ConnectNewClient();
+    void ReceivedErrorFromPort(QAbstractSocket::SocketError code);
+    void DisconnectClient();
+    void RemoveAndDeleteClientFromList(QTcpSocket *socket);
+    // After a client's handshake: with the CA-must-be-the-same option, the
+    // client's chain must end with the first certificate of the CA file.
+    void SocketEncrypted();
+
+    QHostAddress GetListeningAddress() const { return Server.serverAddress(); }
+    quint16 GetListeningPort() const { return Server.serverPort(); }
+
+signals:
+    void SIGNAL_DisconnectClient(QString portInfo);
+
+private:
+    QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
+
+    EncryptedQTcpServer Server;
+    QHash<QTcpSocket *, QString> ClientTable;
+    QHash<QString, QQueue<QByteArray> *> QueueTable;
+    QList<QString> ClientList;
+    CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED Settings;
+};
+
+#endif

@@ -1,0 +1,248 @@
+#include "TRACES_ClassWorkerFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThread>
+#include <cstdio>
+
+static QString const LinkErrorName = QStringLiteral("CURRENT_ERROR.lnk");
+static QString const LinkInfoName = QStringLiteral("CURRENT_INFO.lnk");
+static QString const ProgramVersion = QStringLiteral("1.1.3");
+
+static QList<QFileInfo> TraceFiles(QString const &Folder)
+{
+    return QDir(Folder).entryInfoList(QStringList{QStringLiteral("*.log*")}, QDir::Files, QDir::Unsorted);
+}
+
+static QString SwitchSuffix(quint32 Number)
+{
+    return QStringLiteral(".%1").arg(Number, 3, 10, QLatin1Char('0'));
+}
+
+static void Relink(QString const &Folder, QString const &LinkName, QString const &Target)
+{
+    QString const LinkPath = Folder + QLatin1Char('/') + LinkName;
+    QFile::remove(LinkPath);
+    QFile::link(Target, LinkPath);
+}
+
+CLASS_WORKER_FILE::CLASS_WORKER_FILE(QString const &Folder, QString const &WorkerName,
+                                     TRACES_ErrorCallback ErrorCb, TRACES_RotationCallback RotationCb,
+                                     unsigned int Interval, TRACES_FileNumberFunction NumberFunction,
+                                     QObject *Parent)
+    : CLASS_WORKER(WorkerName, ErrorCb, RotationCb, Interval, Parent), FolderPath(Folder),
+      FileNumberFunction(NumberFunction)
+{
+    InitTrace();
+}
+
+CLASS_WORKER_FILE::~CLASS_WORKER_FILE() = default;
+
+void CLASS_WORKER_FILE::InitTrace()
+{
+    QDir Dir(FolderPath);
+    QString const AbsFolder = Dir.absolutePath();
+    if (!Dir.exists() && !QDir().mkpath(AbsFolder))
+    {
+        fprintf(stderr, "Can't create directory %s for trace\n", AbsFolder.toUtf8().constData());
+        fflush(stderr);
+        return;
+    }
+
+    QMutexLocker Locker(&Lock);
+    QList<QFileInfo> const Files = TraceFiles(AbsFolder);
+    unsigned int const InUse =
+        FileNumberFunction ? FileNumberFunction(Files) : TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(Files);
+    QString const RunNumber = QStringLiteral("%1").arg(quint64(InUse) + 1, 8, 10, QLatin1Char('0'));
+
+    ErrorFilePath = AbsFolder + QLatin1Char('/') + TRACE_FunctionHlp_GetTraceFileName(RunNumber + "_ERROR_");
+    InfoFilePath = AbsFolder + QLatin1Char('/') + TRACE_FunctionHlp_GetTraceFileName(RunNumber + "_INFO_");
+    CurrentErrorFilePath = ErrorFilePath;
+    CurrentInfoFilePath = InfoFilePath;
+
+    QFile Info(InfoFilePath);
+    if (!Info.open(QIODevice::WriteOnly | QIODevice::Append))
+    {
+        fprintf(stderr, "Can't open file %s for trace\n", InfoFilePath.toUtf8().constData());
+        fflush(stderr);
+        return;
+    }
+    Info.close();
+
+    Relink(AbsFolder, LinkErrorName, ErrorFilePath);
+    Relink(AbsFolder, LinkInfoName, InfoFilePath);
+
+    QString const ThreadField = TRACE_FunctionHlp_GetThreadName(QThread::currentThread());
+    Header = TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + Name +
+             " PROGRAM START\n";
+    Header += TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + "Version " +
+              ProgramVersion + "\n";
+    Header += TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[2] +
+              QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 13, 10, QLatin1Char('0')) + "\n";
+
+    Initialised = true;
+}
+
+void CLASS_WORKER_FILE::SwitchToNewFile()
+{
+    if (!Initialised)
+        return;
+    // Writing stays enabled during the switch: a line formatted meanwhile is
+    // queued and lands in the new files, ahead of their header, instead of
+    // being dropped.
+    QMutexLocker Locker(&Lock);
+    ++ErrorSwitchNumber;
+    CurrentErrorFilePath = ErrorFilePath + SwitchSuffix(ErrorSwitchNumber);
+    ++InfoSwitchNumber;
+    CurrentInfoFilePath = InfoFilePath + SwitchSuffix(InfoSwitchNumber);
+    QString const AbsFolder = QDir(FolderPath).absolutePath();
+    Relink(AbsFolder, LinkErrorName, CurrentErrorFilePath);
+    Relink(AbsFolder, LinkInfoName, CurrentInfoFilePath);
+    ClearHeadersSent();
+    SetStatusEnableTrace(true);
+}
+
+QString CLASS_WORKER_FILE::GetCurrentInfoFilePath() const
+{
+    QMutexLocker Locker(&Lock);
+    return CurrentInfoFilePath;
+}
+
+QString CLASS_WORKER_FILE::GetCurrentErrorFilePath() const
+{
+    QMutexLocker Locker(&Lock);
+    return CurrentErrorFilePath;
+}
+
+void CLASS_WORKER_FILE::WriteLine(QString const &Path, QString const &Line)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QByteArray const Bytes = Line.toUtf8();
+    File.write(Bytes.constData());
+    File.close();
+}
+
+void CLASS_WORKER_FILE::SLOT_WriteTraceError(QString const &Line)
+{
+    CLASS_WORKER::SLOT_WriteTraceError(Line);
+    QMutexLocker Locker(&Lock);
+    WriteLine(CurrentErrorFilePath, Line);
+}
+
+void CLASS_WORKER_FILE::SLOT_WriteTraceInfo(QString const &Line)
+{
+    CLASS_WORKER::SLOT_WriteTraceInfo(Line);
+    QMutexLocker Locker(&Lock);
+    WriteLine(CurrentInfoFilePath, Line);
+}
+
+quint64 CLASS_WORKER_FILE::FolderSize(QString const &Folder)
+{
+    quint64 Size = 0;
+    QFileInfoList const Entries =
+        QDir(Folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (QFileInfo const &Entry : Entries)
+    {
+        if (Entry.isSymLink())
+            continue;
+        if (Entry.isDir())
+            Size += FolderSize(Entry.absoluteFilePath());
+        else
+            Size += quint64(Entry.size());
+    }
+    return Size;
+}
+
+namespace
+{
+// Reads the number of a trace file name: the leading number for the prefix
+// pass, the switch number for the suffix pass.
+bool ReadPrefix(QString const &Name, unsigned int &Number)
+{
+    QStringList const Parts = Name.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    if (Parts.size() < 2)
+        return false;
+    bool Ok = false;
+    Number = Parts.at(0).toUInt(&Ok, 10);
+    return Ok;
+}
+
+bool ReadSuffix(QString const &Name, unsigned int &Number)
+{
+    QStringList const Parts = Name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (Parts.size() < 3)
+        return false;
+    bool Ok = false;
+    Number = Parts.at(2).toUInt(&Ok, 10);
+    return Ok;
+}
+
+bool ClearFolder(QString const &Folder, quint64 Limit, bool (*Read)(QString const &, unsigned int &),
+                 unsigned int (*Newest)(QList<QFileInfo> const &))
+{
+    for (;;)
+    {
+        if (CLASS_WORKER_FILE::FolderSize(Folder) < Limit)
+            return true;
+        QList<QFileInfo> const Files = TraceFiles(Folder);
+        bool Any = false;
+        unsigned int Oldest = 0;
+        for (QFileInfo const &File : Files)
+        {
+            unsigned int Number = 0;
+            if (Read(File.fileName(), Number) && (!Any || Number < Oldest))
+            {
+                Oldest = Number;
+                Any = true;
+            }
+        }
+        unsigned int const NewestNumber = Newest(Files);
+        if (NewestNumber == Oldest)
+            return false;
+        unsigned int const Half = (NewestNumber - Oldest) / 2;
+        bool Deleted = false;
+        for (QFileInfo const &File : Files)
+        {
+            unsigned int Number = 0;
+            if (Read(File.fileName(), Number) && Number - Oldest <= Half)
+                Deleted = QFile::remove(File.absoluteFilePath()) || Deleted;
+        }
+        if (!Deleted)
+            return false;
+    }
+}
+}
+
+bool CLASS_WORKER_FILE::ClearFolderToSizeInPrefix(QString const &Folder, quint64 Limit)
+{
+    return ClearFolder(Folder, Limit, ReadPrefix, TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber);
+}
+
+bool CLASS_WORKER_FILE::ClearFolderToSizeInSuffix(QString const &Folder, quint64 Limit)
+{
+    return ClearFolder(Folder, Limit, ReadSuffix, TRACE_FunctionHlp_GetCurrentLogFileSuffixNumber);
+}
+
+bool CLASS_WORKER_FILE::ClearToSizeInPrefix(quint64 Limit) const
+{
+    return ClearFolderToSizeInPrefix(FolderPath, Limit);
+}
+
+bool CLASS_WORKER_FILE::ClearToSizeInSuffix(quint64 Limit) const
+{
+    return ClearFolderToSizeInSuffix(FolderPath, Limit);
+}
+
+void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
+{
+    quint64 const Bytes = Limit < 0 ? 0 : quint64(Limit);
+    if (ClearToSizeInPrefix(Bytes) || ClearToSizeInSuffix(Bytes))
+        return;
+    QvTracesLevelError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") +
+                       "Error in files logs suppressions");
+}

@@ -1,0 +1,73 @@
+#ifndef TRACES_CLASSWORKERFILE_H
+#define TRACES_CLASSWORKERFILE_H
+
+// Trace worker owning the files of one program or device: a numbered pair of
+// files (errors, information) per run, CURRENT_*.lnk links to the files in
+// use, a three-line header, switching to suffixed files, and deletion of the
+// oldest files when the folder grows past a byte limit.
+
+#include "TRACES_ClassWorker.h"
+
+#include <QRecursiveMutex>
+#include <QString>
+
+class CLASS_WORKER_FILE : public CLASS_WORKER
+{
+    Q_OBJECT
+public:
+    CLASS_WORKER_FILE(QString const &FolderPath, QString const &Name, TRACES_ErrorCallback ErrorCallback,
+                      TRACES_RotationCallback RotationCallback, unsigned int RotationInterval,
+                      TRACES_FileNumberFunction FileNumberFunction, QObject *Parent = nullptr);
+    ~CLASS_WORKER_FILE() override;
+
+    void DeleteToSize(qint64 Limit) override;
+    int GetWorkerType() const override { return 0; }
+
+    void SwitchToNewFile();
+    bool ClearToSizeInPrefix(quint64 Limit) const;
+    bool ClearToSizeInSuffix(quint64 Limit) const;
+
+    QString const &GetFolderPath() const { return FolderPath; }
+    QString GetCurrentInfoFilePath() const;
+    QString GetCurrentErrorFilePath() const;
+
+    // Deletion passes on any trace folder: older runs by their leading number,
+    // then older switch files by their suffix. True when the folder ends under
+    // the limit.
+    static bool ClearFolderToSizeInPrefix(QString const &Folder, quint64 Limit);
+    static bool ClearFolderToSizeInSuffix(QString const &Folder, quint64 Limit);
+    // Bytes held by the folder's visible entries, subfolders included;
+    // symbolic links are not followed and count for nothing.
+    static quint64 FolderSize(QString const &Folder);
+
+public slots:
+    void SLOT_WriteTraceError(QString const &Line) override;
+    void SLOT_WriteTraceInfo(QString const &Line) override;
+
+protected:
+    void InitTrace() override;
+
+private:
+    void WriteLine(QString const &Path, QString const &Line);
+
+    QString FolderPath;
+    mutable QRecursiveMutex Lock;
+    QString InfoFilePath;
+    QString ErrorFilePath;
+    QString CurrentInfoFilePath;
+    QString CurrentErrorFilePath;
+    quint32 InfoSwitchNumber = 0;
+    quint32 ErrorSwitchNumber = 0;
+    TRACES_FileNumberFunction FileNumberFunction;
+};
+
+// Worker of a deported trace folder: the same files, reported as type 1.
+class CLASS_WORKER_DEPORT : public CLASS_WORKER_FILE
+{
+    Q_OBJECT
+public:
+    using CLASS_WORKER_FILE::CLASS_WORKER_FILE;
+    int GetWorkerType() const override { return 1; }
+};
+
+#endif

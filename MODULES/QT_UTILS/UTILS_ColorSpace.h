@@ -1,0 +1,65 @@
+#ifndef UTILS_COLORSPACE_H
+#define UTILS_COLORSPACE_H
+
+// Colour spaces of a video signal: colour model, quantisation range, chroma
+// sampling and colorimetry standard in one value. Reduced range is the studio
+// range (16..235 luma and RGB, 16..240 colour difference at 8 bits).
+
+enum T_LIB_SIG_COLOR_SPACE : int
+{
+    LIB_SIG_COLOR_SPACE_RGB_FULL = 0,
+    LIB_SIG_COLOR_SPACE_RGB_REDUCED = 1,
+    LIB_SIG_COLOR_SPACE_RGB_709_FULL = 2,
+    LIB_SIG_COLOR_SPACE_RGB_709_REDUCED = 3,
+    LIB_SIG_COLOR_SPACE_YUV444_709_FULL = 4,
+    LIB_SIG_COLOR_SPACE_YUV444_709_REDUCED = 5,
+    LIB_SIG_COLOR_SPACE_YUV444_601_FULL = 6,
+    LIB_SIG_COLOR_SPACE_YUV444_601_REDUCED = 7,
+    LIB_SIG_COLOR_SPACE_YUV422_709_FULL = 8,
+    LIB_SIG_COLOR_SPACE_YUV422_709_REDUCED = 9,
+    LIB_SIG_COLOR_SPACE_YUV422_601_FULL = 10,
+    LIB_SIG_COLOR_SPACE_YUV422_601_REDUCED = 11,
+    LIB_SIG_COLOR_SPACE_YUV420_709_FULL = 12,
+    LIB_SIG_COLOR_SPACE_YUV420_709_REDUCED = 13,
+    LIB_SIG_COLOR_SPACE_YUV420_601_FULL = 14,
+    LIB_SIG_COLOR_SPACE_YUV420_601_REDUCED = 15,
+    // Same properties as LIB_SIG_COLOR_SPACE_YUV444_709_REDUCED, converted apart.
+    LIB_SIG_COLOR_SPACE_YUV444_709_REDUCED_ALT = 16,
+    LIB_SIG_COLOR_SPACE_RGB_2020_FULL = 17,
+    LIB_SIG_COLOR_SPACE_RGB_2020_REDUCED = 18,
+    LIB_SIG_COLOR_SPACE_YUV444_2020_FULL = 19,
+    LIB_SIG_COLOR_SPACE_YUV444_2020_REDUCED = 20,
+    LIB_SIG_COLOR_SPACE_YUV422_2020_FULL = 21,
+    LIB_SIG_COLOR_SPACE_YUV422_2020_REDUCED = 22,
+    LIB_SIG_COLOR_SPACE_YUV420_2020_FULL = 23,
+    LIB_SIG_COLOR_SPACE_YUV420_2020_REDUCED = 24,
+};
+
+// Number of defined colour-space values (0 .. LIB_SIG_COLOR_SPACE_NUMBER - 1).
+constexpr int LIB_SIG_COLOR_SPACE_NUMBER = 25;
+
+// Values outside the table count as YUV with no other property; the
+// conversions leave them unchanged.
+bool SigColorHlp_SpaceIsYuv(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIsReducedScale(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIs444(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIs422(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIs420(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIsITU_BT_709(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIsITU_BT_601(T_LIB_SIG_COLOR_SPACE Space);
+bool SigColorHlp_SpaceIsITU_BT_2020(T_LIB_SIG_COLOR_SPACE Space);
+
+// The RGB value of the same colorimetry family, full or reduced range.
+T_LIB_SIG_COLOR_SPACE SigColorHlp_GetCorrespondingRGB(T_LIB_SIG_COLOR_SPACE Space, bool FullScale);
+
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceFullScale(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceReducedScale(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceRGB(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceYUV(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force420(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force422(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force444(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force709(T_LIB_SIG_COLOR_SPACE Space);
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force2020(T_LIB_SIG_COLOR_SPACE Space);
+
+#endif

@@ -1,0 +1,71 @@
+#ifndef VARSMANAGER_CLASSVARSINDEX_H
+#define VARSMANAGER_CLASSVARSINDEX_H
+
+// An ordered list of dimensions (outermost first, row-major) that folds one
+// value per dimension into a linear index and unfolds it again.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class CLASS_VARS_DIM;
+class QJsonObject;
+
+// Rewrites a linear index in place between the internal and external numbering
+// of a variable; false when it cannot translate.
+typedef bool (*T_VARS_INDEX_TRANSLATE_FCT)(void const *Variable, int *LinearIndex);
+
+class CLASS_VARS_INDEX
+{
+public:
+    CLASS_VARS_INDEX(QString const &Name, QList<CLASS_VARS_DIM const *> const &Dims, unsigned int Revision);
+    // Rebuilds an index from the object ToJson wrote, resolving "DimName"s in Dims.
+    CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS_VARS_DIM const *> const *Dims);
+    ~CLASS_VARS_INDEX();
+
+    CLASS_VARS_INDEX(CLASS_VARS_INDEX const &) = delete;
+    CLASS_VARS_INDEX &operator=(CLASS_VARS_INDEX const &) = delete;
+
+    bool IsValid() const { return Valid; }
+    QString const &GetName() const { return Name; }
+    unsigned int GetVerVarRevision() const { return Revision; }
+    unsigned char GetNumberOfDimensions() const { return static_cast<unsigned char>(Dims.size() & 0xFF); }
+    int GetNumberOfItems() const { return NumberOfItems; }
+    // Null / 0 for a position at or beyond the number of dimensions.
+    CLASS_VARS_DIM const *GetDim(unsigned int Position) const;
+    int GetDimWeight(unsigned int Position) const;
+
+    bool VerifyVarIndex(QList<int> const &Values, int *LinearIndex) const;
+    bool VerifyVarIndex(std::vector<int> const &Values, int *LinearIndex) const;
+    int GetLinearIndex(std::vector<int> const &Values, bool *Ok) const;
+    void GetIndexInList(int LinearIndex, QList<int> &Values) const;
+    void GetIndexInList(int LinearIndex, std::vector<int> &Values) const;
+    QList<int> GetDimInList(CLASS_VARS_DIM const *Dim) const;
+    bool IsSameDimensionsList(QList<int> const &A, QList<int> const &B) const;
+    bool IsSameDimensionsList(std::vector<int> const &A, std::vector<int> const &B) const;
+
+    void SetExtToInternFct(T_VARS_INDEX_TRANSLATE_FCT Fct) { ExtToInternFct = Fct; }
+    void SetIntToExternFct(T_VARS_INDEX_TRANSLATE_FCT Fct) { IntToExternFct = Fct; }
+    T_VARS_INDEX_TRANSLATE_FCT GetExtToInternFct() const { return ExtToInternFct; }
+    T_VARS_INDEX_TRANSLATE_FCT GetIntToExternFct() const { return IntToExternFct; }
+
+    QJsonObject ToJson() const;
+
+private:
+    bool ComputeWeights();
+    template <typename LIST> bool Verify(LIST const &Values, int *LinearIndex) const;
+    template <typename LIST> bool SameList(LIST const &A, LIST const &B) const;
+
+    bool Valid = false;
+    QString Name;
+    QList<CLASS_VARS_DIM const *> Dims;
+    std::vector<int> Weights;
+    int NumberOfItems = 0;
+    T_VARS_INDEX_TRANSLATE_FCT ExtToInternFct = nullptr;
+    T_VARS_INDEX_TRANSLATE_FCT IntToExternFct = nullptr;
+    unsigned int Revision = 0;
+};
+
+#endif

@@ -1,0 +1,286 @@
+#include "drxtest.h"
+
+#include <QScopedPointer>
+#include <QTcpSocket>
+
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
+#include "comdriver_test_util.h"
+
+namespace
+{
+QString KeyOf(const QTcpSocket &client)
+{
+    return client.localAddress().toString() + "_" + QString::number(client.localPort());
+}
+
+QTcpSocket *Connect(quint16 port, QObject *parent)
+{
+    QTcpSocket *client = new QTcpSocket(parent);
+    client->connectToHost(QHostAddress::LocalHost, port);
+    client->waitForConnected(2000);
+    return client;
+}
+
+QByteArray ReadUntil(QTcpSocket *client, int size)
+{
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (got.size() < size && timer.elapsed() < 3000)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (client->bytesAvailable() > 0 || client->waitForReadyRead(5))
+            got += client->readAll();
+    }
+    return got;
+}
+}
+
+class TestTcpServerPort : public QObject
+{
+    Q_OBJECT
+private:
+    QScopedPointer<CLASS_UNIVERSALPORT_TCP_SERVER> Port;
+    QScopedPointer<PortRecorder> Recorder;
+
+    quint16 OpenPort(bool signalMode, unsigned char limit = 0)
+    {
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(signalMode, "TCP_SERVER_TOOLS", nullptr));
+        Recorder.reset(new PortRecorder(Port.data()));
+        Port->SetConfiguration(
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(limit, QHostAddress::LocalHost, 0, false, true, false));
+        if (!Port->Open())
+            return 0;
+        return Port->GetListeningPort();
+    }
+
+private slots:
+    void cleanup()
+    {
+        Recorder.reset();
+        Port.reset();
+        SpinEvents(20);
+    }
+
+    void defaultConfiguration()
+    {
+        CLASS_UNIVERSALPORT_TCP_SERVER port(true, "P", nullptr);
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings(9, QHostAddress("127.0.0.2"), 7, true, true, true);
+        port.GetConfiguration(&settings);
+        QCOMPARE(int(settings.GetMaxConnectedClient()), 0);
+        QCOMPARE(settings.GetServerAddress(), QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(int(settings.GetServerPort()), 0);
+        QVERIFY(!settings.GetKeepAlive());
+        QVERIFY(!settings.GetLowDelay());
+        QVERIFY(!settings.GetForceFlushAfterSendingData());
+    }
+
+    void acceptReadWriteDisconnect()
+    {
+        const quint16 port = OpenPort(true);
+        QVERIFY(port != 0);
+        QCOMPARE(Recorder->Events, QStringList{"status:0"});
+        QCOMPARE(int(Port->GetMessageStatus()), 0);
+
+        QScopedPointer<QTcpSocket> client(Connect(port, nullptr));
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        const QString key = KeyOf(*client);
+        QVERIFY(key.startsWith("127.0.0.1_"));
+
+        client->write("hello");
+        client->flush();
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("hello"));
+        QCOMPARE(Recorder->Keys.first(), key);
+
+        QVERIFY(Port->SendData("answer", key));
+        QCOMPARE(ReadUntil(client.data(), 6), QByteArray("answer"));
+
+        QSignalSpy gone(Port.data(), &CLASS_UNIVERSALPORT_TCP_SERVER::SIGNAL_DisconnectClient);
+        client->disconnectFromHost();
+        QTRY_COMPARE(gone.count(), 1);
+        QCOMPARE(gone.first().first().toString(), key);
+        QCOMPARE(Port->GetConnectionCount(), DWord(0));
+        QCOMPARE(Recorder->Events.mid(Recorder->Events.size() - 1), QStringList{"count:0"});
+        QVERIFY(!Port->SendData("late", key));
+    }
+
+    void clientLimit()
+    {
+        const quint16 port = OpenPort(true, 2);
+        QObject owner;
+        QTcpSocket *first = Connect(port, &owner);
+        QTcpSocket *second = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        Recorder->Clear();
+        QTcpSocket *third = Connect(port, &owner);
+        QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(Port->GetConnectionCount(), DWord(2));
+        QCOMPARE(Recorder->Events, QStringList());
+        first->disconnectFromHost();
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QTcpSocket *fourth = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        fourth->write("ok");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("ok"));
+        QCOMPARE(Recorder->Keys.first(), KeyOf(*fourth));
+        Q_UNUSED(second);
+    }
+
+    void sendToOneOrAll()
+    {
+        const quint16 port = OpenPort(true);
+        QObject owner;
+        QList<QTcpSocket *> clients;
+        for (int i = 0; i < 3; ++i)
+            clients.append(Connect(port, &owner));
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        QVERIFY(KeyOf(*clients[0]) != KeyOf(*clients[1]));
+
+        QVERIFY(Port->SendData("one", KeyOf(*clients[1])));
+        QCOMPARE(ReadUntil(clients[1], 3), QByteArray("one"));
+        SpinEvents(50);
+        QCOMPARE(clients[0]->bytesAvailable(), qint64(0));
+        QCOMPARE(clients[2]->bytesAvailable(), qint64(0));
+
+        Port->EnableTxSpy();
+        Recorder->Clear();
+        QVERIFY(Port->SendData("all", QString()));
+        QCOMPARE(Recorder->Events, QStringList{"spy:all"});
+        for (QTcpSocket *client : clients)
+            QCOMPARE(ReadUntil(client, 3), QByteArray("all"));
+
+        Recorder->Clear();
+        QVERIFY(!Port->SendData("x", "127.0.0.1_1"));
+        QCOMPARE(Recorder->Events, QStringList{"refused:x"});
+    }
+
+    void broadcastWithoutClients()
+    {
+        OpenPort(true);
+        Port->EnableTxSpy();
+        Recorder->Clear();
+        QVERIFY(Port->SendData("nobody", QString()));
+        QCOMPARE(Recorder->Events, QStringList{"refused:nobody"});
+        Port->DisableTxSpy();
+        Recorder->Clear();
+        QVERIFY(Port->SendData("nobody", QString()));
+        QCOMPARE(Recorder->Events, QStringList());
+    }
+
+    void closeWithClients()
+    {
+        const quint16 port = OpenPort(true);
+        QObject owner;
+        QTcpSocket *a = Connect(port, &owner);
+        QTcpSocket *b = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        QSignalSpy gone(Port.data(), &CLASS_UNIVERSALPORT_TCP_SERVER::SIGNAL_DisconnectClient);
+        Recorder->Clear();
+        Port->Close();
+        QCOMPARE(Recorder->Events, (QStringList{"count:0", "status:1"}));
+        QTRY_COMPARE(a->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(b->state(), QAbstractSocket::UnconnectedState);
+        SpinEvents(50);
+        QCOMPARE(gone.count(), 0);
+        QCOMPARE(Recorder->Events, (QStringList{"count:0", "status:1"}));
+        // Not listening any more, and it can be opened again.
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!probe.waitForConnected(500));
+        QVERIFY(Port->Open());
+    }
+
+    void queuedModeOldestClient()
+    {
+        const quint16 port = OpenPort(false);
+        QObject owner;
+        QTcpSocket *older = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QTcpSocket *newer = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        newer->write("new");
+        QTRY_VERIFY(Port->HasDataAvailable(KeyOf(*newer)));
+        QVERIFY(!Port->HasDataAvailable(QString()));
+        older->write("old");
+        QTRY_VERIFY(Port->HasDataAvailable(QString()));
+        QVERIFY(Recorder->Data.isEmpty());
+
+        QByteArray out;
+        Port->GetData(&out, -1, QString());
+        QCOMPARE(out, QByteArray("old"));
+        Port->ConsumeData(2, KeyOf(*newer));
+        out.clear();
+        Port->GetData(&out, -1, KeyOf(*newer));
+        QCOMPARE(out, QByteArray("w"));
+        Port->ConsumeData(-1, QString());
+        QVERIFY(!Port->HasDataAvailable(QString()));
+
+        // The oldest leaves: the empty key now names the next one.
+        older->disconnectFromHost();
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QVERIFY(Port->HasDataAvailable(QString()));
+        out.clear();
+        Port->GetData(&out, 10, QString());
+        QCOMPARE(out, QByteArray("w"));
+        QVERIFY(!Port->HasDataAvailable("127.0.0.1_1"));
+    }
+
+    void signalModeQueuesNothing()
+    {
+        const quint16 port = OpenPort(true);
+        QObject owner;
+        QTcpSocket *client = Connect(port, &owner);
+        client->write("abc");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("abc"));
+        QVERIFY(!Port->HasDataAvailable(QString()));
+        QVERIFY(!Port->HasDataAvailable(KeyOf(*client)));
+        QByteArray out("keep");
+        Port->GetData(&out, -1, QString());
+        QCOMPARE(out, QByteArray("keep"));
+    }
+
+    void unknownSenderIgnored()
+    {
+        OpenPort(true);
+        Recorder->Clear();
+        Port->ReceiveDataFromPort();
+        Port->DisconnectClient();
+        QCOMPARE(Recorder->Events, QStringList());
+        QCOMPARE(Port->GetConnectionCount(), DWord(0));
+    }
+
+    void openFailures()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+        CLASS_UNIVERSALPORT_TCP_SERVER port(true, "P", nullptr);
+        PortRecorder recorder(&port);
+        port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHost, other.serverPort()));
+        QVERIFY(!port.Open());
+        QCOMPARE(int(port.GetMessageStatus()), 1);
+        // Only loopback addresses are served.
+        port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::Any, 0));
+        QVERIFY(!port.Open());
+        port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::AnyIPv4, 0));
+        QVERIFY(!port.Open());
+        QCOMPARE(recorder.Events, QStringList());
+        port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHostIPv6, 0));
+        if (port.Open())
+            QCOMPARE(port.GetListeningAddress(), QHostAddress(QHostAddress::LocalHostIPv6));
+    }
+
+    void deletedWithClientsAndParent()
+    {
+        // The port dies with its parent while clients are connected.
+        QObject *parent = new QObject;
+        CLASS_UNIVERSALPORT_TCP_SERVER *port = new CLASS_UNIVERSALPORT_TCP_SERVER(true, "P", parent);
+        QVERIFY(port->Open());
+        QScopedPointer<QTcpSocket> client(Connect(port->GetListeningPort(), nullptr));
+        QTRY_COMPARE(port->GetConnectionCount(), DWord(1));
+        delete parent;
+        QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
+    }
+};
+DRX_TEST(TestTcpServerPort)
+
+#include "tst_tcp_server.moc"

@@ -1,0 +1,126 @@
+#include "drxtest.h"
+#include "tracetesthelpers.h"
+
+#include "QT_TRACES/TRACES_ClassWorkerFile.h"
+
+#include <QTemporaryDir>
+
+using namespace TraceTest;
+
+namespace
+{
+QString RunFile(int Run, QString const &Kind = "INFO", QString const &Suffix = QString())
+{
+    return QString("%1_%2_2020-01-01_00-00-00.log").arg(Run, 8, 10, QChar('0')).arg(Kind) + Suffix;
+}
+
+QList<int> Runs(QString const &Folder)
+{
+    QList<int> Result;
+    for (QString const &Name : Names(Folder, "*.log*"))
+    {
+        bool Ok = false;
+        int const Run = Name.section('_', 0, 0).toInt(&Ok);
+        if (Ok && !Result.contains(Run))
+            Result << Run;
+    }
+    return Result;
+}
+}
+
+class TestWorkerDelete : public QObject
+{
+    Q_OBJECT
+private slots:
+    void folderSizeSkipsLinksAndHiddenAndDescends()
+    {
+        QTemporaryDir Tmp;
+        Touch(Tmp.path() + "/a.log", 100);
+        QDir(Tmp.path()).mkdir("sub");
+        Touch(Tmp.path() + "/sub/b", 50);
+        Touch(Tmp.path() + "/.hidden", 1000);
+        QFile::link(Tmp.path() + "/a.log", Tmp.path() + "/link.log");
+        QFile::link(Tmp.path() + "/sub", Tmp.path() + "/sublink");
+        QCOMPARE(CLASS_WORKER_FILE::FolderSize(Tmp.path()), quint64(150));
+    }
+
+    void folderSizeIsSixtyFourBits()
+    {
+        QTemporaryDir Tmp;
+        qint64 const Big = (qint64(1) << 32) + 10; // sparse
+        Touch(Tmp.path() + "/" + RunFile(1), Big);
+        Touch(Tmp.path() + "/" + RunFile(2), 10);
+        QCOMPARE(CLASS_WORKER_FILE::FolderSize(Tmp.path()), quint64(Big + 10));
+        // A 32-bit sum would see 20 bytes and delete nothing.
+        QVERIFY(CLASS_WORKER_FILE::ClearFolderToSizeInPrefix(Tmp.path(), 104857600));
+        QCOMPARE(Runs(Tmp.path()), QList<int>{2});
+    }
+
+    void prefixPassHalvesOlderRuns_data()
+    {
+        QTest::addColumn<quint64>("limit");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QList<int>>("left");
+        // Nine runs of 200 bytes each (info and error file of 100 bytes).
+        QTest::newRow("under limit") << quint64(1801) << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("one pass") << quint64(900) << true << QList<int>{6, 7, 8, 9};
+        QTest::newRow("two passes") << quint64(500) << true << QList<int>{8, 9};
+        QTest::newRow("three passes") << quint64(201) << true << QList<int>{9};
+        QTest::newRow("run in use kept") << quint64(100) << false << QList<int>{9};
+    }
+    void prefixPassHalvesOlderRuns()
+    {
+        QFETCH(quint64, limit);
+        QFETCH(bool, result);
+        QFETCH(QList<int>, left);
+        QTemporaryDir Tmp;
+        for (int Run = 1; Run <= 9; ++Run)
+        {
+            Touch(Tmp.path() + "/" + RunFile(Run, "INFO"), 100);
+            Touch(Tmp.path() + "/" + RunFile(Run, "ERROR"), 100);
+        }
+        Touch(Tmp.path() + "/notes.log"); // no number: never deleted
+        QCOMPARE(CLASS_WORKER_FILE::ClearFolderToSizeInPrefix(Tmp.path(), limit), result);
+        QCOMPARE(Runs(Tmp.path()), left);
+        QVERIFY(QFileInfo::exists(Tmp.path() + "/notes.log"));
+    }
+
+    void suffixPassDeletesOlderSwitchFiles()
+    {
+        QTemporaryDir Tmp;
+        Touch(Tmp.path() + "/" + RunFile(9), 100);
+        for (int Switch = 1; Switch <= 5; ++Switch)
+            Touch(Tmp.path() + "/" + RunFile(9, "INFO", QString(".%1").arg(Switch, 3, 10, QChar('0'))), 100);
+        // Sizes: 600; after the first pass (switch 1..3 deleted, half 2) 300.
+        QVERIFY(CLASS_WORKER_FILE::ClearFolderToSizeInSuffix(Tmp.path(), 301));
+        QCOMPARE(Names(Tmp.path()), (QStringList{RunFile(9), RunFile(9, "INFO", ".004"), RunFile(9, "INFO", ".005")}));
+        // Only the first file and the newest switch file are left in the end.
+        QVERIFY(!CLASS_WORKER_FILE::ClearFolderToSizeInSuffix(Tmp.path(), 1));
+        QCOMPARE(Names(Tmp.path()), (QStringList{RunFile(9), RunFile(9, "INFO", ".005")}));
+    }
+
+    void deleteToSizeRunsBothPasses()
+    {
+        QTemporaryDir Tmp;
+        for (int Run = 1; Run <= 3; ++Run)
+            Touch(Tmp.path() + "/" + RunFile(Run), 100);
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        QString const Base = QFileInfo(Worker.GetCurrentInfoFilePath()).fileName();
+        for (int i = 0; i < 3; ++i)
+        {
+            Worker.SwitchToNewFile();
+            Worker.WriteTraceInfo(QString(200, 'x'), 0);
+            QCoreApplication::sendPostedEvents();
+        }
+        Worker.DeleteToSize(250);
+        QCOMPARE(Names(Tmp.path(), "*.log*"), (QStringList{Base, Base + ".003"}));
+
+        // Under the limit nothing goes.
+        Worker.DeleteToSize(1 << 20);
+        QCOMPARE(Names(Tmp.path(), "*.log*"), (QStringList{Base, Base + ".003"}));
+    }
+};
+DRX_TEST(TestWorkerDelete)
+
+#include "tst_worker_delete.moc"

@@ -1,0 +1,289 @@
+#include "drxtest.h"
+#include "tracetesthelpers.h"
+
+#include "QT_TRACES/TRACES_ClassWorkerFile.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+using namespace TraceTest;
+
+namespace
+{
+std::vector<unsigned int> RotationCalls;
+CLASS_WORKER_FILE *SwitchingWorker = nullptr;
+
+void RecordRotation(unsigned int Count)
+{
+    RotationCalls.push_back(Count);
+}
+
+void SwitchOnRotation(unsigned int)
+{
+    if (SwitchingWorker)
+        SwitchingWorker->SwitchToNewFile();
+}
+
+unsigned int FixedNumber(QList<QFileInfo> const &)
+{
+    return 41;
+}
+
+void Flush()
+{
+    QCoreApplication::sendPostedEvents();
+}
+}
+
+class TestWorkerFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        RotationCalls.clear();
+        SwitchingWorker = nullptr;
+    }
+
+    void firstRunInEmptyFolder()
+    {
+        QTemporaryDir Tmp;
+        QString const Folder = Tmp.path() + "/a/b/PROG";
+        CLASS_WORKER_FILE Worker(Folder, "PROG", nullptr, nullptr, 0, nullptr);
+        QVERIFY(Worker.GetStatusInit());
+        QVERIFY(!Worker.GetStatusEnableTrace());
+        QCOMPARE(Worker.GetWorkerType(), 0);
+
+        QStringList const Logs = Names(Folder, "*.log*");
+        QCOMPARE(Logs.size(), 1);
+        QVERIFY2(QRegularExpression("^00000001_INFO_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.log$")
+                     .match(Logs.first())
+                     .hasMatch(),
+                 qPrintable(Logs.first()));
+        QCOMPARE(QFileInfo(Folder + "/" + Logs.first()).size(), 0);
+
+        QFileInfo const InfoLink(Folder + "/CURRENT_INFO.lnk");
+        QFileInfo const ErrorLink(Folder + "/CURRENT_ERROR.lnk");
+        QVERIFY(InfoLink.isSymLink());
+        QVERIFY(ErrorLink.isSymLink());
+        QCOMPARE(InfoLink.symLinkTarget(), QDir(Folder).absolutePath() + "/" + Logs.first());
+        QString const ErrorPath = Worker.GetCurrentErrorFilePath();
+        QVERIFY(QFileInfo(ErrorPath).fileName().startsWith("00000001_ERROR_"));
+        QCOMPARE(ErrorLink.symLinkTarget(), ErrorPath);
+        QVERIFY(!QFileInfo::exists(ErrorPath));
+
+        // Lines are dropped until writing is enabled.
+        Worker.WriteTraceError("dropped", 0);
+        Flush();
+        QVERIFY(!QFileInfo::exists(ErrorPath));
+
+        Worker.SetStatusEnableTrace(true);
+        Worker.WriteTraceError("first error", 0);
+        Flush();
+        QString const Text = Read(ErrorPath);
+        QString const Thread = TRACE_FunctionHlp_GetThreadName(QThread::currentThread());
+        QVERIFY2(HeaderPattern("PROG", Thread).match(Text).hasMatch(), qPrintable(Text));
+        QVERIFY2(Text.endsWith(Thread + "[M]first error\n"), qPrintable(Text));
+        QCOMPARE(Text.count('\n'), 4);
+        QVERIFY(Read(Worker.GetCurrentInfoFilePath()).isEmpty());
+    }
+
+    void runNumberFollowsLargestPrefix()
+    {
+        QTemporaryDir Tmp;
+        QString const Folder = Tmp.path();
+        for (QString const Name : {"00000007_INFO_2020-01-01_00-00-00.log", "00000012_ERROR_2020-01-01_00-00-00.log.004",
+                                   "notes.log", "abc_def.log", "99999_other.txt"})
+            Touch(Folder + "/" + Name);
+        CLASS_WORKER_FILE Worker(Folder, "PROG", nullptr, nullptr, 0, nullptr);
+        QVERIFY(Worker.GetStatusInit());
+        QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().startsWith("00000013_INFO_"));
+        QVERIFY(QFileInfo(Worker.GetCurrentErrorFilePath()).fileName().startsWith("00000013_ERROR_"));
+
+        QTemporaryDir Tmp2;
+        CLASS_WORKER_FILE Custom(Tmp2.path(), "PROG", nullptr, nullptr, 0, FixedNumber);
+        QVERIFY(QFileInfo(Custom.GetCurrentInfoFilePath()).fileName().startsWith("00000042_INFO_"));
+    }
+
+    void longRunNumberKeptWhole()
+    {
+        QTemporaryDir Tmp;
+        Touch(Tmp.path() + "/123456789_INFO_x.log");
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().startsWith("123456790_INFO_"));
+    }
+
+    void folderThatCannotBeMadeStaysUninitialised()
+    {
+        QTemporaryDir Tmp;
+        Touch(Tmp.path() + "/plain");
+        CLASS_WORKER_FILE Worker(Tmp.path() + "/plain/sub", "PROG", nullptr, nullptr, 0, nullptr);
+        QVERIFY(!Worker.GetStatusInit());
+        Worker.SetStatusEnableTrace(true);
+        Worker.WriteTraceInfo("lost", 0);
+        Worker.SwitchToNewFile();
+        Flush();
+        QCOMPARE(Names(Tmp.path()), QStringList{"plain"});
+    }
+
+    void switchesGiveSuffixedFilesWithSameHeader()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_DEPORT Worker(Tmp.path(), "IMX_FRAME_1", nullptr, nullptr, 0, nullptr);
+        QCOMPARE(Worker.GetWorkerType(), 1);
+        Worker.SetStatusEnableTrace(true);
+        QString const Base = Worker.GetCurrentInfoFilePath();
+        QString const ErrorBase = Worker.GetCurrentErrorFilePath();
+        Worker.WriteTraceInfo("one", "MAIN", 0);
+        Flush();
+        Worker.SwitchToNewFile();
+        QVERIFY(Worker.GetStatusEnableTrace());
+        Worker.WriteTraceInfo("two", "MAIN", 1);
+        Flush();
+        Worker.SwitchToNewFile();
+        Worker.WriteTraceInfo("three", "MAIN", 2);
+        Flush();
+
+        QString const Header = Worker.GetHeader();
+        QVERIFY(HeaderPattern("IMX_FRAME_1", TRACE_FunctionHlp_GetThreadName(QThread::currentThread()))
+                    .match(Header)
+                    .hasMatch());
+        QRegularExpression const Time("^\\[\\d{13}\\]MAIN");
+        QString const First = Read(Base);
+        QVERIFY(First.startsWith(Header));
+        QVERIFY(First.mid(Header.size()).endsWith("MAIN[M]one\n"));
+        QString const Second = Read(Base + ".001");
+        QVERIFY(Second.startsWith(Header));
+        QVERIFY(Time.match(Second.mid(Header.size())).hasMatch());
+        QVERIFY(Second.endsWith("MAIN[V]two\n"));
+        QString const Third = Read(Base + ".002");
+        QVERIFY(Third.startsWith(Header));
+        QVERIFY(Third.endsWith("MAIN[T]three\n"));
+
+        QCOMPARE(QFileInfo(Tmp.path() + "/CURRENT_INFO.lnk").symLinkTarget(), Base + ".002");
+        QCOMPARE(QFileInfo(Tmp.path() + "/CURRENT_ERROR.lnk").symLinkTarget(), ErrorBase + ".002");
+        QCOMPARE(Worker.GetCurrentErrorFilePath(), ErrorBase + ".002");
+        QVERIFY(!QFileInfo::exists(ErrorBase + ".001"));
+    }
+
+    void rotationCountsInfoErrorAndHeaders()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, RecordRotation, 3, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        Worker.WriteTraceInfo("i1", 0); // header + line
+        Worker.WriteTraceError("e1", 0); // header + line
+        Worker.WriteTraceInfo("i2", 0);
+        Worker.WriteTraceInfo("i3", 0);
+        Worker.WriteTraceInfo("i4", 0);
+        Flush();
+        QCOMPARE(RotationCalls, (std::vector<unsigned int>{3, 6}));
+
+        QTemporaryDir Tmp2;
+        CLASS_WORKER_FILE Never(Tmp2.path(), "PROG", nullptr, RecordRotation, 0, nullptr);
+        Never.SetStatusEnableTrace(true);
+        for (int i = 0; i < 10; ++i)
+            Never.WriteTraceInfo("x", 0);
+        Flush();
+        QCOMPARE(RotationCalls.size(), size_t(2));
+    }
+
+    void lineReachingIntervalGoesIntoNewFilesBeforeHeader()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, SwitchOnRotation, 4, nullptr);
+        SwitchingWorker = &Worker;
+        Worker.SetStatusEnableTrace(true);
+        QString const Base = Worker.GetCurrentInfoFilePath();
+        Worker.WriteTraceInfo("a", 0);
+        Worker.WriteTraceInfo("b", 0);
+        Worker.WriteTraceInfo("c", 0);
+        Flush();
+        Worker.WriteTraceInfo("d", 0);
+        Flush();
+        QString const Old = Read(Base);
+        QVERIFY(Old.endsWith("[M]b\n"));
+        QString const New = Read(Base + ".001");
+        QString const Header = Worker.GetHeader();
+        int const C = New.indexOf("[M]c\n");
+        int const H = New.indexOf(Header);
+        int const D = New.indexOf("[M]d\n");
+        QVERIFY2(C >= 0 && H > C && D > H, qPrintable(New));
+    }
+
+    void errorCallbackRunsBeforeEachErrorLine()
+    {
+        static int Calls = 0;
+        Calls = 0;
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", [] { ++Calls; }, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        Worker.WriteTraceInfo("i", 0);
+        Worker.WriteTraceError("e1", 0);
+        Worker.WriteTraceError("e2", 0);
+        Flush();
+        QCOMPARE(Calls, 2);
+    }
+
+    void linesFromAnotherThreadReachTheWorkerThread()
+    {
+        QTemporaryDir Tmp;
+        QThread Thread;
+        Thread.setObjectName("THREAD_TRACES");
+        auto *Worker = new CLASS_WORKER_FILE(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker->moveToThread(&Thread);
+        Worker->SetStatusEnableTrace(true);
+        Thread.start();
+        for (int i = 0; i < 100; ++i)
+            Worker->WriteTraceInfo(QString("line %1").arg(i), 0);
+        QString const Path = Worker->GetCurrentInfoFilePath();
+        QTRY_VERIFY(Read(Path).endsWith("line 99\n"));
+        QString const Text = Read(Path);
+        int Last = -1;
+        for (int i = 0; i < 100; ++i)
+        {
+            int const At = Text.indexOf(QString("[M]line %1\n").arg(i));
+            QVERIFY(At > Last);
+            Last = At;
+        }
+        QMetaObject::invokeMethod(Worker, "deleteLater");
+        Thread.quit();
+        Thread.wait();
+    }
+
+    void noLineIsLostWhileSwitching()
+    {
+        QTemporaryDir Tmp;
+        struct StoppedThread : QThread
+        {
+            ~StoppedThread() override
+            {
+                quit();
+                wait();
+                SwitchingWorker = nullptr;
+            }
+        } Thread;
+        auto *Worker = new CLASS_WORKER_FILE(Tmp.path(), "PROG", nullptr, SwitchOnRotation, 100, nullptr);
+        SwitchingWorker = Worker;
+        Worker->moveToThread(&Thread);
+        connect(&Thread, &QThread::finished, Worker, &QObject::deleteLater);
+        Worker->SetStatusEnableTrace(true);
+        Thread.start();
+        int const Count = 20000;
+        for (int i = 0; i < Count; ++i)
+            Worker->WriteTraceInfo(QString("n%1.").arg(i), 0);
+        Worker->WriteTraceInfo("END", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Read(Worker->GetCurrentInfoFilePath()).endsWith("[M]END\n"), 30000);
+
+        QString All;
+        for (QString const &Name : Names(Tmp.path(), "*.log*"))
+            All += Read(Tmp.path() + "/" + Name);
+        QVERIFY(Names(Tmp.path(), "*.log.1*").size() > 0);
+        QCOMPARE(All.count("[M]n"), Count);
+    }
+};
+DRX_TEST(TestWorkerFile)
+
+#include "tst_worker_file.moc"
