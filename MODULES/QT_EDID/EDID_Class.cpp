@@ -988,10 +988,18 @@ bool CLASS_EDID::ModifyPreferedFormat(_FORMAT_PARAMETERS const &format, QByteArr
     }
     vf &= 0x3F;
     vs &= 0x3F;
-    unsigned int const width = IMAGE_WIDTHS[qBound(0, static_cast<int>(FormatGetAspectRatio(format.H_ACTIVE_PIXEL_PER_LINE,
-                                                                                              format.V_ACTIVE_LINES_ODD, false)),
-                                                   8)];
-    unsigned int const height = 200;
+    // The image size follows the screen size of the base block when it gives
+    // one (centimetres), so that the two agree; otherwise 200 mm high with a
+    // width by aspect ratio.
+    unsigned int width = IMAGE_WIDTHS[qBound(0, static_cast<int>(FormatGetAspectRatio(format.H_ACTIVE_PIXEL_PER_LINE,
+                                                                                        format.V_ACTIVE_LINES_ODD, false)),
+                                             8)];
+    unsigned int height = 200;
+    if (work[21] != 0 && work[22] != 0)
+    {
+        width = work[21] * 10u;
+        height = work[22] * 10u;
+    }
 
     unsigned int const clock = static_cast<unsigned int>(format.PIXEL_CLK / 10000u);
     d[0] = static_cast<unsigned char>(clock & 0xFF);
@@ -1008,7 +1016,7 @@ bool CLASS_EDID::ModifyPreferedFormat(_FORMAT_PARAMETERS const &format, QByteArr
     d[11] = static_cast<unsigned char>(((hf >> 8) << 6) | ((hs >> 8) << 4) | ((vf >> 4) << 2) | (vs >> 4));
     d[12] = static_cast<unsigned char>(width & 0xFF);
     d[13] = static_cast<unsigned char>(height & 0xFF);
-    d[14] = static_cast<unsigned char>(((width >> 8) & 0x0F) * 16);
+    d[14] = static_cast<unsigned char>((((width >> 8) & 0x0F) << 4) | ((height >> 8) & 0x0F));
     d[15] = 0;
     d[16] = 0;
     d[17] = static_cast<unsigned char>((d[17] & 0x79) | (interlaced ? 0x80 : 0) | ((format.V_SYNC_POL & 1) << 2) |

@@ -29,7 +29,7 @@ QByteArray Base(int extensions = 0, int revision = 3)
     b.replace(54, 18, Dtd1080p60());
     b.replace(72, 18, Hex("000000fd00183d1b873c000a202020202020"));
     b.replace(90, 18, Hex("000000fc0054455354 0a2020202020202020"));
-    b.replace(108, 18, Hex("0000001000000000000000000000000000"));
+    b.replace(108, 18, Hex("000000100000000000000000000000000000"));
     b[126] = static_cast<char>(extensions);
     FixChecksum(b);
     return b;
@@ -686,8 +686,17 @@ private slots:
         f.H_ACTIVE_PIXEL_PER_LINE = 1000; // 1000x1080: no known ratio
         QVERIFY(E::ModifyPreferedFormat(f, data));
         QCOMPARE(data.mid(54, 2).toHex(), QByteArray("ffff"));
-        QCOMPARE(static_cast<unsigned char>(data.at(54 + 12)), static_cast<unsigned char>(355 & 0xFF));
-        QCOMPARE(static_cast<unsigned char>(data.at(54 + 14)), static_cast<unsigned char>(0x10));
+        // The image size follows the screen size, 70 x 39 cm.
+        QCOMPARE(data.mid(54 + 12, 3).toHex(), QByteArray("bc8621"));
+        QCOMPARE(data.mid(128), before.mid(128));
+        QVERIFY(E(data).ChecksumIsValid());
+        // Without a screen size: 200 mm high, 355 mm wide for an unknown ratio.
+        QByteArray ratio = Base();
+        ratio[21] = 0x4F;
+        ratio[22] = 0;
+        FixChecksum(ratio);
+        QVERIFY(E::ModifyPreferedFormat(f, ratio));
+        QCOMPARE(ratio.mid(54 + 12, 3).toHex(), QByteArray("63c810"));
         QCOMPARE(data.mid(128), before.mid(128));
         QVERIFY(E(data).ChecksumIsValid());
         QByteArray shortData = Base().left(64);

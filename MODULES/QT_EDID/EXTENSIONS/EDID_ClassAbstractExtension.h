@@ -24,7 +24,7 @@ public:
     };
 
     // Size of one extension block.
-    static const int EXTENSION_BLOCK_SIZE = 128;
+    static constexpr int EXTENSION_BLOCK_SIZE = 128;
 
     explicit CLASS_ABSTRACT_EXTENSION(QByteArray const &bytes);
     virtual ~CLASS_ABSTRACT_EXTENSION();

@@ -49,8 +49,8 @@ public:
         CEA_EXT_INFOFRAME = 13,
     };
 
-    static const unsigned int IEEE_HDMI_14B = 0x000C03;
-    static const unsigned int IEEE_HDMI_FORUM = 0xC45DD8;
+    static constexpr unsigned int IEEE_HDMI_14B = 0x000C03;
+    static constexpr unsigned int IEEE_HDMI_FORUM = 0xC45DD8;
 
     struct T_MONITOR_SUPPORT
     {
