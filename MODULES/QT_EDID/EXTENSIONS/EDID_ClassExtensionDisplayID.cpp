@@ -97,7 +97,7 @@ CLASS_EXTENSION_DISPLAY_ID::CLASS_EXTENSION_DISPLAY_ID(QByteArray const &Bytes)
 {
     errorType = EXTENSION_ERROR_SIZE;
     std::memset(section, 0, sizeof section);
-    std::memcpy(section, Bytes.constData(), qMin(Bytes.size(), EXTENSION_BLOCK_SIZE));
+    std::memcpy(section, Bytes.constData(), static_cast<size_t>(qMin(Bytes.size(), static_cast<int>(sizeof section))));
     T_EXTENSION_ERROR error = EXTENSION_ERROR_SIZE;
     valid = CheckBlock(Bytes.size() == EXTENSION_BLOCK_SIZE, error);
     errorType = valid ? EXTENSION_ERROR_SIZE : error;
