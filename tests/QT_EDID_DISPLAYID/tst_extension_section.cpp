@@ -371,6 +371,31 @@ private slots:
         QCOMPARE(empty.GetRealBlocksSize(), 7);
     }
 
+    // A block created after a write-back joins the section: the byte count
+    // covers it and the section checksum moves behind it.
+    void createAfterSave()
+    {
+        Ext ext(Extension(Vendor + Parameters, 121));
+        ext.SaveBlocks();
+        int offset = 0;
+        QVERIFY(ext.CreateNewBlock(Ext::DISPLAY_ID_VENDOR_SPECIFIC, 0, 6, offset));
+        QCOMPARE(offset, 21 + 3);
+        ext.SetVersion(1);
+        QByteArray raw;
+        ext.GetExtensionRawData(raw);
+        QCOMPARE(static_cast<unsigned char>(raw.at(2)), static_cast<unsigned char>(27));
+        QCOMPARE(raw.mid(5 + 21, 3), QByteArray::fromHex("7f0003"));
+        QCOMPARE(Sum(raw, 1, 5 + 27), 0u);
+        QCOMPARE(Sum(raw, 0, 127), 0u);
+        Ext reread(raw);
+        QCOMPARE(reread.GetListOfAllBlocks().size(), 3);
+
+        QVERIFY(ext.MoveDataToCreateSpace(4, 21));
+        ext.GetExtensionRawData(raw);
+        QCOMPARE(static_cast<unsigned char>(raw.at(2)), static_cast<unsigned char>(31));
+        QCOMPARE(raw.mid(5 + 25, 3), QByteArray::fromHex("7f0003"));
+    }
+
     // A block that no longer fits is not written in part.
     void saveBlocksBounded()
     {

@@ -97,7 +97,7 @@ CLASS_EXTENSION_DISPLAY_ID::CLASS_EXTENSION_DISPLAY_ID(QByteArray const &Bytes)
 {
     errorType = EXTENSION_ERROR_SIZE;
     std::memset(section, 0, sizeof section);
-    std::memcpy(section, Bytes.constData(), qMin(Bytes.size(), EXTENSION_BLOCK_SIZE));
+    std::memcpy(section, Bytes.constData(), static_cast<size_t>(qMin(Bytes.size(), static_cast<int>(sizeof section))));
     T_EXTENSION_ERROR error = EXTENSION_ERROR_SIZE;
     valid = CheckBlock(Bytes.size() == EXTENSION_BLOCK_SIZE, error);
     errorType = valid ? EXTENSION_ERROR_SIZE : error;
@@ -431,6 +431,15 @@ void CLASS_EXTENSION_DISPLAY_ID::WriteHeader(int FreeOffset, T_DISPLAY_ID_DATA_B
     area[FreeOffset + 1] = static_cast<unsigned char>((area[FreeOffset + 1] & 0xF8) | (Revision & 0x07));
     area[FreeOffset + 2] = static_cast<unsigned char>(Size - 3);
     Offset = FreeOffset + 3;
+    // The section grows over the new block, so that the section checksum,
+    // which follows the bytes in use, never lands inside it.
+    ExtendByteCount(FreeOffset + Size);
+}
+
+void CLASS_EXTENSION_DISPLAY_ID::ExtendByteCount(int End)
+{
+    if (End > section[2])
+        section[2] = static_cast<unsigned char>(qMin(End, AreaSize));
 }
 
 bool CLASS_EXTENSION_DISPLAY_ID::CreateNewBlock(T_DISPLAY_ID_DATA_BLOCK_TAG Tag, unsigned short Revision, int Size,
@@ -490,5 +499,7 @@ bool CLASS_EXTENSION_DISPLAY_ID::MoveDataToCreateSpace(int GapSize, int FirstOff
         return true;
     int const length = free - FirstOffset;
     std::memmove(area + FirstOffset + GapSize, area + FirstOffset, static_cast<size_t>(length));
+    if (GapSize > 0)
+        ExtendByteCount(free + GapSize);
     return true;
 }

@@ -108,6 +108,7 @@ private:
     // Position of the section checksum: right after the bytes in use.
     int SectionChecksumPosition() const;
     void WriteChecksums();
+    void ExtendByteCount(int End);
     void WriteHeader(int FreeOffset, T_DISPLAY_ID_DATA_BLOCK_TAG Tag, unsigned short Revision, int Size,
                      int &Offset);
 

@@ -1,6 +1,7 @@
 #include "EDID_ClassCeaTimingStandard.h"
 
 #include "EDID_DisplayIdBytes.h"
+#include "QT_EDID/EDID_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassCeaTimingStandard"
@@ -20,10 +21,10 @@ CLASS_CEA_TIMING_STANDARD::CLASS_CEA_TIMING_STANDARD()
 
 void CLASS_CEA_TIMING_STANDARD::FindSupportedFormat()
 {
-    supportedFormat = DisplayIdBytes::ToBits(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
+    supportedFormat = EdidHelpers_TranslateQByteArrayToQBitArray(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
 }
 
 void CLASS_CEA_TIMING_STANDARD::SaveDataBlock()
 {
-    WriteBack(0x08, DisplayIdBytes::FromBits(supportedFormat), TRACE_LOCATION(SOURCE_FILE));
+    WriteBack(0x08, EdidHelpers_TranslateQBitArrayToQByteArray(supportedFormat), TRACE_LOCATION(SOURCE_FILE));
 }

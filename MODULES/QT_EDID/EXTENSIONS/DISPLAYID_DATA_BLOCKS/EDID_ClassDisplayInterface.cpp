@@ -1,6 +1,7 @@
 #include "EDID_ClassDisplayInterface.h"
 
 #include "EDID_DisplayIdBytes.h"
+#include "QT_EDID/EDID_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 
 #include <cstring>
@@ -11,11 +12,11 @@ namespace
 {
 QBitArray ByteBits(unsigned char Byte)
 {
-    return DisplayIdBytes::ToBits(QByteArray(1, static_cast<char>(Byte)));
+    return EdidHelpers_TranslateQByteArrayToQBitArray(QByteArray(1, static_cast<char>(Byte)));
 }
 unsigned char BitsByte(QBitArray const &Bits)
 {
-    return static_cast<unsigned char>(DisplayIdBytes::At(DisplayIdBytes::FromBits(Bits), 0));
+    return static_cast<unsigned char>(DisplayIdBytes::At(EdidHelpers_TranslateQBitArrayToQByteArray(Bits), 0));
 }
 unsigned char VersionByte(QVersionNumber const &V)
 {

@@ -1,6 +1,7 @@
 #include "EDID_ClassVesaTimingStandard.h"
 
 #include "EDID_DisplayIdBytes.h"
+#include "QT_EDID/EDID_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassVesaTimingStandard"
@@ -22,10 +23,10 @@ void CLASS_VESA_TIMING_STANDARD::FindSupportedFormat()
 {
     if (blockBytes.isEmpty())
         return;
-    supportedFormat = DisplayIdBytes::ToBits(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
+    supportedFormat = EdidHelpers_TranslateQByteArrayToQBitArray(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
 }
 
 void CLASS_VESA_TIMING_STANDARD::SaveVesaTimingData()
 {
-    WriteBack(0x07, DisplayIdBytes::FromBits(supportedFormat), TRACE_LOCATION(SOURCE_FILE));
+    WriteBack(0x07, EdidHelpers_TranslateQBitArrayToQByteArray(supportedFormat), TRACE_LOCATION(SOURCE_FILE));
 }

@@ -4,7 +4,6 @@
 // Bounded byte access used by the DisplayID block classes: a read outside the
 // array gives 0, a write outside it is dropped.
 
-#include <QBitArray>
 #include <QByteArray>
 #include <QString>
 
@@ -53,22 +52,6 @@ inline QByteArray Slice(QByteArray const &Bytes, int Index, int Count)
     for (int i = 0; i < out.size(); ++i)
         out[i] = static_cast<char>(At(Bytes, Index + i));
     return out;
-}
-// Bit 8k + i of the result is bit i of byte k.
-inline QBitArray ToBits(QByteArray const &Bytes)
-{
-    QBitArray bits(Bytes.size() * 8);
-    for (int i = 0; i < bits.size(); ++i)
-        bits.setBit(i, (At(Bytes, i / 8) >> (i % 8)) & 1);
-    return bits;
-}
-inline QByteArray FromBits(QBitArray const &Bits)
-{
-    QByteArray bytes((Bits.size() + 7) / 8, '\0');
-    for (int i = 0; i < Bits.size(); ++i)
-        if (Bits.testBit(i))
-            bytes[i / 8] = static_cast<char>(static_cast<unsigned char>(bytes.at(i / 8)) | (1u << (i % 8)));
-    return bytes;
 }
 // Text up to the first zero byte, read as UTF-8.
 inline QString Utf8UpToZero(QByteArray const &Bytes)
