@@ -84,7 +84,11 @@ public:
     static QBitArray FromVariant(QVariant const &Value) { return Value.toBitArray(); }
     static QVariant ToVariant(QBitArray const &Value) { return QVariant(Value); }
     QBitArray UserValue(QVariant const &Value) const { return Value.toBitArray(); }
-    QBitArray RefusedReadValue(int LinearIndex) const { return StoreDefault(LinearIndex); }
+    // A refused read answers the index's default (index 0's beyond the range).
+    QBitArray RefusedReadValue(int LinearIndex) const
+    {
+        return StoreDefault(LinearIndex >= 0 && LinearIndex < GetItemCount() ? LinearIndex : 0);
+    }
     QBitArray RefusedIndexValue() const { return QBitArray(); }
     QBitArray TranslationRefusedDefault() const { return StoreDefault(0); }
     bool PreCheck(QBitArray const &Value) const;
