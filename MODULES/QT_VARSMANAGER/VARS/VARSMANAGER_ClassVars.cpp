@@ -22,6 +22,7 @@ static void RegisterTypes()
 {
     qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
     qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*const");
 }
 
 CLASS_VARS::CLASS_VARS(unsigned int VarIDArg, unsigned int CommIDArg, QString const &VarTypeArg,
