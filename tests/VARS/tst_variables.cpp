@@ -293,6 +293,27 @@ private slots:
         QCOMPARE(Rec.Log, (QStringList{"beforeset", "notchanged 0 3"}));
     }
 
+    void hugeReadAllRefused()
+    {
+        CLASS_VARS_DIM Micro("DIM_MICRO", 0, 3, nullptr, 0);
+        CLASS_VARS_DIM Addr("DIM_DBG_ADDR", 0, 100663301, nullptr, 0);
+        CLASS_VARS_INDEX Index("IDX_MICRO_ADDR", {&Micro, &Addr}, 0);
+        HookRecorder Rec;
+        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0, 0, 255, 0, true, &Index, nullptr, "", "", 0, 0, "",
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, &Rec.Desc, nullptr, "SDWORD");
+        QCOMPARE(Var.GetItemCount(), 402653208);
+        Var.LinearSetVarSigned(Src, 7, 402653207);
+        Rec.Log.clear();
+        Var.LinearGetAll(Src, false, QString());
+        QCOMPARE(Rec.Log, QStringList{"beforeget"});
+        Rec.Log.clear();
+        Var.LinearGetAll(Src, true, QString());
+        QCOMPARE(Rec.Log, (QStringList{"beforeget", "afterget 402653207 7"}));
+        Rec.Log.clear();
+        Var.ResetVar(Src);
+        QCOMPARE(Rec.Log, (QStringList{"beforeset", "force", "changed 402653207 0"}));
+    }
+
     void queuedInvocation()
     {
         std::unique_ptr<CLASS_VARS_SIGNED<int>> Var(MakeSigned(nullptr, nullptr, nullptr, nullptr));
