@@ -83,4 +83,6 @@ private:
     void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;
+
 #endif

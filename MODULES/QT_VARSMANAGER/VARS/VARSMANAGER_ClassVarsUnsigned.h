@@ -80,4 +80,6 @@ private:
 
 extern template class CLASS_VARS_UNSIGNED<unsigned int>;
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int, CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
+
 #endif
