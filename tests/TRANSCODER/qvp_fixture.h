@@ -85,7 +85,7 @@ struct QvpFixture
                                    "TAB_STRING"};
     // Bool with one dimension starting at 0, for the controller examples.
     CLASS_VARS_UNSIGNED<unsigned int> Row{15, 15, "T", "G", "S", "xROW", 0, 0u, 100u, 0u, false, &Index0, nullptr,
-                                          "RWval", "RWresp", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          "RWval", "RWrsp", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, nullptr, "DWORD"};
 
     QList<CLASS_VARS *> External{&Ready, &Short, &Query, &Label, &Grid, &Line, &Signed, &Unsigned, &Float,
