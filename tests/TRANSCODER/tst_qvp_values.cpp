@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("f negative") << "float" << QByteArray("-1.5") << "E13";
         QTest::newRow("f exponent") << "float" << QByteArray("1e5") << "E13";
         QTest::newRow("f too large") << "float" << QByteArray("1" + QByteArray(60, '0')) << "E13";
+        QTest::newRow("f underflow") << "float" << QByteArray("0." + QByteArray(60, '0') + "1") << "E13";
+        QTest::newRow("f zero") << "float" << QByteArray("0.000") << "f:00000000";
         QTest::newRow("f ieee") << "float" << QByteArray("i3fc00000") << "f:3fc00000";
         QTest::newRow("f ieee negative") << "float" << QByteArray("ibf800000") << "f:bf800000";
         QTest::newRow("f ieee upper") << "float" << QByteArray("i3FC00000") << "E13";
