@@ -1,0 +1,182 @@
+#ifndef VARSMANAGER_CLASSVARS_H
+#define VARSMANAGER_CLASSVARS_H
+
+// Base of every device variable: identity and catalogue description, optional
+// index and persistence description, the recursive mutex, the seven hooks of
+// its kind, the change and save-request signals and the index arithmetic.
+
+#include <QList>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+
+#include <functional>
+#include <vector>
+
+class CLASS_ABSTRACT_VARSMEM_INFO;
+class CLASS_VARS_DIM;
+class CLASS_VARS_ENUM;
+class CLASS_VARS_INDEX;
+class CLASS_VARS_ITEM;
+class QJsonObject;
+class QJsonValue;
+
+typedef int SDWord;
+typedef bool Bool;
+
+class CLASS_VARS : public QObject
+{
+    Q_OBJECT
+public:
+    enum T_TYPE
+    {
+        BOOL = 0,
+        UNSIGNED = 1,
+        SIGNED = 2,
+        FLOAT = 3,
+        STRING = 4,
+        BOOL_ARRAY = 5,
+        BYTE_ARRAY = 6,
+        VARIANT_ARRAY = 7,
+        STRUCT = 8,
+        INVALID = 9,
+    };
+
+    // The seven hooks of a variable kind; an empty one is skipped.
+    struct _VARS_INIT_DESC
+    {
+        std::function<bool(CLASS_VARS *, QStringList const &)> ForceChange;
+        std::function<bool(CLASS_VARS *, QStringList const &)> BeforeGet;
+        std::function<void(CLASS_VARS *, QStringList const &, QVariant const &, int)> AfterGet;
+        std::function<void(CLASS_VARS *, QStringList const &, QList<QVariant> const &)> AfterGetAll;
+        std::function<bool(CLASS_VARS *, QStringList const &)> BeforeSet;
+        std::function<void(CLASS_VARS *, QStringList const &, QVariant const &, int)> AfterChange;
+        std::function<void(CLASS_VARS *, QStringList const &, QVariant const &, int)> AfterNotChange;
+    };
+
+    CLASS_VARS(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
+               QString const &SubGroup, QString const &Name, unsigned int Flags, CLASS_VARS_INDEX const *Index,
+               CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
+               unsigned int Revision, unsigned int Version, QString const &ExportCategory,
+               _VARS_INIT_DESC const *Desc, T_TYPE const &ClassType, QObject *Parent = nullptr);
+    // Bare variable for the JSON constructors: no hooks, no callbacks.
+    explicit CLASS_VARS(QObject *Parent = nullptr);
+    ~CLASS_VARS() override;
+
+    unsigned int GetVarID() const { return VarID; }
+    unsigned int GetCommID() const { return CommID; }
+    QString const &GetVarType() const { return VarType; }
+    QString const &GetVarGroup() const { return Group; }
+    QString const &GetVarSubGroup() const { return SubGroup; }
+    QString const &GetVarName() const { return Name; }
+    CLASS_ABSTRACT_VARSMEM_INFO *GetMemInfo() const { return MemInfo; }
+    QString const &GetCmdStr() const { return CmdStr; }
+    QString const &GetRespStr() const { return RespStr; }
+    unsigned int GetVarRevision() const { return Revision; }
+    unsigned int GetVerVar() const { return Version; }
+    QString const &GetExportCategory() const { return ExportCategory; }
+    unsigned int GetFlags() const { return Flags; }
+    T_TYPE GetItemType() const { return ClassType; }
+    CLASS_VARS_INDEX const *GetIndex() const { return Index; }
+
+    CLASS_VARS_ENUM const *GetEnum() const;
+    int GetType() const;
+    unsigned short GetItemSize() const;
+    int GetItemCount() const;
+    unsigned int GetItemTotalSize() const;
+    int GetMaxLinearIndex() const;
+    bool HasADefaultValue() const;
+    bool HasMultipleDefaultValues() const;
+    bool HasACustomDefaultValue() const;
+    bool HasCache() const;
+    bool HasCacheKey(QString const &Key) const;
+
+    bool VerifyVarIndex(std::vector<int> const &Index, int *LinearIndex) const;
+    bool VerifyVarIndex(QList<int> const &Index, int *LinearIndex) const;
+    bool VerifyLinearIndex(int LinearIndex) const;
+    int GetLinearIndex(std::vector<int> const &Index, bool *Ok) const;
+    void GetIndexInList(int LinearIndex, QList<int> &List) const;
+    void GetIndexInList(int LinearIndex, std::vector<int> &List) const;
+    QList<int> GetDimInList(CLASS_VARS_DIM const *Dim) const;
+    QList<int> GetEnumInList(CLASS_VARS_ENUM const *Enum) const;
+    bool IndexIntToExt(int *LinearIndex) const;
+    bool IndexExtToInt(int *LinearIndex) const;
+
+    bool FromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable);
+    static T_TYPE GetTypeFromJson(QJsonObject const &Json);
+    static QString GetTypeText(T_TYPE Type);
+
+    virtual bool IsValid() const { return Valid; }
+    virtual int GetItemArrayCount() const = 0;
+    virtual QJsonObject ToJson();
+    virtual bool CheckValue(QVariant const &Value) const = 0;
+    virtual QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const = 0;
+    virtual QVariant GetMaxValue() const = 0;
+    virtual QVariant GetMinValue() const = 0;
+    virtual QVariant GetDefaultValue(std::vector<int> const &Index) const;
+    virtual QVariant MultiCacheGet(QStringList const &Sources, QString const &CacheKey,
+                                   std::vector<int> const &Index);
+    virtual QVariant Get(QStringList const &Sources, std::vector<int> const &Index);
+    virtual void MultiCacheSet(QStringList const &Sources, QVariant const &Value, QString const &CacheKey,
+                               std::vector<int> const &Index);
+    virtual void Set(QStringList const &Sources, QVariant const &Value, std::vector<int> const &Index);
+    virtual void ResetVar(QStringList const &Sources);
+    virtual void ResetIndex(QStringList const &Sources, std::vector<int> const &Index);
+    virtual void LinearResetIndex(QStringList const &Sources, int LinearIndex) = 0;
+    virtual void InitVar();
+    void InitIndex(std::vector<int> const &Index);
+    virtual QVariant LinearGetDefaultValue(int LinearIndex) const = 0;
+    virtual QVariant LinearGetValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey) = 0;
+    // Also invokable by name (queued by the protocol bindings), with or
+    // without the cache key.
+    Q_INVOKABLE virtual QVariant LinearGet(T_VAR_EVT_SRC const &srcEvt, SDWord linearIndex,
+                                           QString const &cacheKey = QString()) = 0;
+    Q_INVOKABLE virtual void LinearGetAll(T_VAR_EVT_SRC const &srcEvt, Bool defaultFilter,
+                                          QString const &cacheKey = QString());
+    Q_INVOKABLE virtual void LinearSet(T_VAR_EVT_SRC const &srcEvt, QVariant const &newVal, SDWord linearIndex,
+                                       QString const &cacheKey = QString()) = 0;
+    virtual void LinearInitIndex(int LinearIndex) = 0;
+    virtual QList<int> GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey) = 0;
+    virtual bool CallUserFunction(QStringList *Sources, QVariant Value, int LinearIndex, void *UserData) = 0;
+    virtual void AddCacheInstance(QString const &CacheKey) = 0;
+    virtual void RemoveCacheInstance(QString const &CacheKey) = 0;
+    virtual bool HasInitFct() const = 0;
+    virtual CLASS_VARS_ITEM const *GetVarsItemObj() const = 0;
+    virtual void InternalGetAll(QStringList Sources, bool OnlyNonDefault, QString const &CacheKey) = 0;
+
+signals:
+    void SIGNAL_SaveVarRequest(CLASS_VARS *varDesc);
+    void SIGNAL_NewValueEvent(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
+
+protected:
+    void TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message) const;
+    void TraceIndexError(char const *SourcePath, char const *Function, int Line) const;
+    void TraceLinearIndexError(char const *SourcePath, char const *Function, int Line, int LinearIndex) const;
+
+    unsigned int VarID = 0;
+    unsigned int CommID = 0;
+    QString VarType;
+    QString Group;
+    QString SubGroup;
+    QString Name;
+    CLASS_ABSTRACT_VARSMEM_INFO *MemInfo = nullptr;
+    QString CmdStr;
+    QString RespStr;
+    unsigned int Revision = 0;
+    unsigned int Version = 0;
+    QString ExportCategory;
+    unsigned int Flags = 0;
+    T_TYPE ClassType = INVALID;
+    bool Valid = false;
+    CLASS_VARS_INDEX const *Index = nullptr;
+    mutable QRecursiveMutex Mutex;
+    _VARS_INIT_DESC Hooks;
+};
+
+Q_DECLARE_METATYPE(CLASS_VARS *)
+
+#endif

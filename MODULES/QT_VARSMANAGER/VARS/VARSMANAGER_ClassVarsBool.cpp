@@ -1,0 +1,144 @@
+#include "VARSMANAGER_ClassVarsBool.h"
+
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBool.h"
+
+#include <QJsonValue>
+
+template class CLASS_VARS_TYPED<CLASS_VARS_BOOL, bool, CLASS_VARS_ITEM_BOOL>;
+
+char const *CLASS_VARS_BOOL::SourcePath()
+{
+    return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool";
+}
+
+#define VARS_BOOL_BASE_ARGS                                                                                      \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+        ExportCategory, Desc, BOOL, Parent
+
+CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType,
+                                 QString const &Group, QString const &SubGroup, QString const &Name,
+                                 unsigned int Flags, bool Default, bool HasCache, CLASS_VARS_INDEX const *Index,
+                                 CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
+                                 unsigned int Revision, unsigned int Version, QString const &ExportCategory,
+                                 T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct,
+                                 _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
+{
+    if (Get)
+        GetFct = Get;
+    if (Set)
+        SetFct = Set;
+    if (Init)
+        InitFct = Init;
+    if (Check)
+        CheckFct = Check;
+    Store = new CLASS_VARS_ITEM_BOOL(HasCache, Default, GetItemCount(), Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType,
+                                 QString const &Group, QString const &SubGroup, QString const &Name,
+                                 unsigned int Flags, QList<bool> const *Defaults, bool HasCache,
+                                 CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
+                                 QString const &CmdStr, QString const &RespStr, unsigned int Revision,
+                                 unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set,
+                                 T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+                                 QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
+{
+    if (Get)
+        GetFct = Get;
+    if (Set)
+        SetFct = Set;
+    if (Init)
+        InitFct = Init;
+    if (Check)
+        CheckFct = Check;
+    Store = new CLASS_VARS_ITEM_BOOL(HasCache, Defaults, GetItemCount(), Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BOOL::CLASS_VARS_BOOL(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                                 QObject *Parent)
+    : CLASS_VARS_TYPED(Parent)
+{
+    if (!JsonPrecheck(Json, IndexTable))
+        return;
+    Store = new CLASS_VARS_ITEM_BOOL(Json.value("ItemObj").toObject(), nullptr);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BOOL::~CLASS_VARS_BOOL() = default;
+
+bool CLASS_VARS_BOOL::GetBool(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetBool", __LINE__, true);
+}
+
+bool CLASS_VARS_BOOL::GetBoolValue(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetBoolValue", __LINE__, false);
+}
+
+bool CLASS_VARS_BOOL::MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey,
+                                        std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBool", __LINE__, true);
+}
+
+void CLASS_VARS_BOOL::SetBool(QStringList const &Sources, bool Value, std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, QString(), Index, "SetBool", __LINE__);
+}
+
+void CLASS_VARS_BOOL::MultiCacheSetBool(QStringList const &Sources, bool Value, QString const &CacheKey,
+                                        std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBool", __LINE__);
+}
+
+bool CLASS_VARS_BOOL::GetBoolDefaultValue(std::vector<int> const &Index) const
+{
+    return IndexedDefault(Index, "GetBoolDefaultValue", __LINE__);
+}
+
+bool CLASS_VARS_BOOL::LinearGetBool(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
+{
+    return InternalGet(Sources, LinearIndex, CacheKey);
+}
+
+bool CLASS_VARS_BOOL::LinearGetBoolValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
+{
+    return InternalGetValue(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_BOOL::LinearSetBool(QStringList const &Sources, bool Value, int LinearIndex, QString const &CacheKey)
+{
+    InternalSet(Sources, Value, LinearIndex, CacheKey);
+}
+
+bool CLASS_VARS_BOOL::CheckValue(QVariant const &Value) const
+{
+    return Value.type() == QVariant::Bool;
+}
+
+QVariant CLASS_VARS_BOOL::GetValueFromJson(QJsonValue const &Value, int) const
+{
+    return Value.isBool() ? QVariant(Value.toBool()) : QVariant();
+}
+
+void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback, bool &Out) const
+{
+    Out = Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
+}
+
+void CLASS_VARS_BOOL::StoreWrite(int LinearIndex, bool Value, QString const &CacheKey)
+{
+    Store->SetCacheValue(LinearIndex, Value, CacheKey);
+}
+
+bool CLASS_VARS_BOOL::StoreDefault(int LinearIndex) const
+{
+    return Store != nullptr ? Store->GetDefaultValue(LinearIndex) : false;
+}

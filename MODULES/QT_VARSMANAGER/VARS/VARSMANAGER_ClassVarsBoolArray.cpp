@@ -1,0 +1,330 @@
+#include "VARSMANAGER_ClassVarsBoolArray.h"
+
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+template class CLASS_VARS_TYPED<CLASS_VARS_BOOL_ARRAY, QBitArray, CLASS_VARS_ITEM_BOOL_ARRAY>;
+
+char const *CLASS_VARS_BOOL_ARRAY::SourcePath()
+{
+    return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray";
+}
+
+#define VARS_BITS_BASE_ARGS                                                                                      \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+        ExportCategory, Desc, BOOL_ARRAY, Parent
+
+void CLASS_VARS_BOOL_ARRAY::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
+{
+    if (Get)
+        GetFct = Get;
+    if (Set)
+        SetFct = Set;
+    if (Init)
+        InitFct = Init;
+    if (Check)
+        CheckFct = Check;
+}
+
+CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
+    QString const &Name, unsigned int Flags, bool DefaultBit, bool HasCache, CLASS_VARS_INDEX const *Index,
+    CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr, unsigned int Revision,
+    unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check,
+    T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, unsigned int ArraySize,
+    bool BitField, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_BITS_BASE_ARGS), UseBitField(BitField)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, DefaultBit, GetItemCount(), static_cast<int>(ArraySize), Enum,
+                                           Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
+    QString const &Name, unsigned int Flags, QList<QBitArray> const *Defaults, bool HasCache,
+    CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
+    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
+    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+    CLASS_VARS_ENUM const *Enum, unsigned int ArraySize, bool BitField, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_BITS_BASE_ARGS), UseBitField(BitField)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, Defaults, GetItemCount(), static_cast<int>(ArraySize), Enum,
+                                           Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(QJsonObject const &Json,
+                                             QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                                             QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable,
+                                             QObject *Parent)
+    : CLASS_VARS_TYPED(Parent)
+{
+    if (!JsonPrecheck(Json, IndexTable))
+        return;
+    Store = new CLASS_VARS_ITEM_BOOL_ARRAY(Json.value("ItemObj").toObject(), EnumTable);
+    UseBitField = Json.value("UseBitField").toBool(false);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BOOL_ARRAY::~CLASS_VARS_BOOL_ARRAY() = default;
+
+QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArray(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetBoolArray", __LINE__, true);
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArrayValue(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetBoolArrayValue", __LINE__, false);
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::MultiCacheGetBoolArray(QStringList const &Sources, QString const &CacheKey,
+                                                        std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBoolArray", __LINE__, true);
+}
+
+void CLASS_VARS_BOOL_ARRAY::LinearGetBoolArray(QStringList const &Sources, int LinearIndex, QBitArray &Out,
+                                               QString const &CacheKey)
+{
+    Out = InternalGet(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_BOOL_ARRAY::LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex, QBitArray &Out,
+                                                    QString const &CacheKey)
+{
+    Out = InternalGetValue(Sources, LinearIndex, CacheKey);
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex,
+                                                         QString const &CacheKey)
+{
+    return InternalGetValue(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_BOOL_ARRAY::SetBoolArray(QStringList const &Sources, QBitArray const &Value,
+                                         std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, QString(), Index, "SetBoolArray", __LINE__);
+}
+
+void CLASS_VARS_BOOL_ARRAY::MultiCacheSetBoolArray(QStringList const &Sources, QBitArray const &Value,
+                                                   QString const &CacheKey, std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBoolArray", __LINE__);
+}
+
+void CLASS_VARS_BOOL_ARRAY::LinearSetBoolArray(QStringList const &Sources, QBitArray const &Value, int LinearIndex,
+                                               QString const &CacheKey)
+{
+    InternalSet(Sources, Value, LinearIndex, CacheKey);
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArrayDefaultValue(std::vector<int> const &Index) const
+{
+    return IndexedDefault(Index, "GetBoolArrayDefaultValue", __LINE__);
+}
+
+QBitArray const &CLASS_VARS_BOOL_ARRAY::LinearGetBoolArrayDefaultValue(int LinearIndex) const
+{
+    static QBitArray const Empty;
+    if (Store == nullptr)
+        return Empty;
+    int Translated = LinearIndex;
+    if (!IndexIntToExt(&Translated))
+        Translated = 0;
+    return Store->GetDefaultValue(Translated);
+}
+
+int CLASS_VARS_BOOL_ARRAY::GetItemArrayCount() const
+{
+    return Store != nullptr ? Store->GetItemArrayCount() : 0;
+}
+
+bool CLASS_VARS_BOOL_ARRAY::LengthCheck(QBitArray const &Value, char const *Function, int Line,
+                                        char const *Word) const
+{
+    if (Value.size() == GetItemArrayCount())
+        return true;
+    TraceError(SourcePath(), Function, Line,
+               QString::fromLatin1(Word) + Name + " : " + QString::number(Value.size()) + " instead of " +
+                   QString::number(GetItemArrayCount()));
+    return false;
+}
+
+bool CLASS_VARS_BOOL_ARRAY::PreCheck(QBitArray const &Value) const
+{
+    return LengthCheck(Value, "InternalSet", __LINE__, "Wrong Array size for ");
+}
+
+bool CLASS_VARS_BOOL_ARRAY::CacheWriteCheck(QBitArray const &Value) const
+{
+    return LengthCheck(Value, "CacheWriteVarValue", __LINE__, "Wrong Array size for ");
+}
+
+bool CLASS_VARS_BOOL_ARRAY::VerifyVarValue(QBitArray const &Value) const
+{
+    return LengthCheck(Value, "VerifyVarValue", __LINE__, "Wrong array size for ");
+}
+
+bool CLASS_VARS_BOOL_ARRAY::CheckValue(QVariant const &Value) const
+{
+    return VerifyVarValue(Value.toBitArray());
+}
+
+QVariant CLASS_VARS_BOOL_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
+{
+    if (!Value.isArray())
+        return QVariant();
+    QJsonArray const Array = Value.toArray();
+    int const Count = GetItemArrayCount();
+    if (Array.size() > Count)
+        return QVariant();
+    QBitArray Bits;
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    if (Enum != nullptr)
+    {
+        Bits = QBitArray(Count, false);
+        for (QJsonValue const &Element : Array)
+        {
+            QString const Text = Element.toString();
+            int const Bit = Enum->GetDigitalValue(Text);
+            if (!Element.isString() || Enum->GetLiteralValue(Bit) != Text || !Enum->GetValues()->contains(Bit))
+                return QVariant();
+            if (Bit >= 0 && Bit < Count)
+                Bits.setBit(Bit);
+        }
+    }
+    else
+    {
+        std::vector<int> Dims;
+        GetIndexInList(LinearIndex, Dims);
+        Bits = GetBoolArrayDefaultValue(Dims);
+        for (int i = 0; i < Array.size(); ++i)
+        {
+            QJsonValue const Element = Array.at(i);
+            bool Bit;
+            if (Element.isBool())
+                Bit = Element.toBool();
+            else
+            {
+                int const Number = Element.toInt(-1);
+                if (Number != 0 && Number != 1)
+                    return QVariant();
+                Bit = Number == 1;
+            }
+            if (i < Bits.size())
+                Bits.setBit(i, Bit);
+        }
+    }
+    if (!VerifyVarValue(Bits))
+        return QVariant();
+    return QVariant(Bits);
+}
+
+QJsonObject CLASS_VARS_BOOL_ARRAY::ToJson()
+{
+    QMutexLocker Locker(&Mutex);
+    QJsonObject Json = CLASS_VARS_TYPED::ToJson();
+    Json.insert("UseBitField", UseBitField);
+    return Json;
+}
+
+void CLASS_VARS_BOOL_ARRAY::StoreRead(int LinearIndex, QString const &CacheKey, QBitArray const *Fallback,
+                                      QBitArray &Out) const
+{
+    Store->GetCacheValue(LinearIndex, Out, CacheKey, Fallback);
+}
+
+void CLASS_VARS_BOOL_ARRAY::StoreWrite(int LinearIndex, QBitArray const &Value, QString const &CacheKey)
+{
+    Store->SetCacheValue(LinearIndex, Value, CacheKey);
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::StoreDefault(int LinearIndex) const
+{
+    return Store != nullptr ? Store->GetDefaultValue(LinearIndex) : QBitArray();
+}
+
+QByteArray CLASS_VARS_BOOL_ARRAY::BitArrayToBitfieldArray(QBitArray const &Bits)
+{
+    QByteArray Text;
+    int const Words = (Bits.size() + 31) / 32;
+    for (int Word = Words - 1; Word >= 0; --Word)
+    {
+        quint32 Value = 0;
+        for (int k = 0; k < 32; ++k)
+        {
+            int const Bit = Word * 32 + k;
+            if (Bit < Bits.size() && Bits.testBit(Bit))
+                Value |= (1u << k);
+        }
+        Text.append(QByteArray::number(Value, 16).rightJustified(8, '0'));
+    }
+    return Text;
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::BitfieldArrayToBitArray(QByteArray const &Text, int Count)
+{
+    QBitArray Bits(Count > 0 ? Count : 0, false);
+    int const Groups = Text.size() / 8;
+    for (int n = 0; n <= Groups; ++n)
+    {
+        int const End = Text.size() - n * 8;
+        if (End <= 0 || n * 32 >= Bits.size())
+            break;
+        int const Start = End - 8 > 0 ? End - 8 : 0;
+        bool Ok = false;
+        quint32 const Value = Text.mid(Start, End - Start).toUInt(&Ok, 16);
+        for (int k = 0; k < 32; ++k)
+        {
+            int const Bit = n * 32 + k;
+            if (Bit >= Bits.size())
+                break;
+            if (Ok && (Value & (1u << k)))
+                Bits.setBit(Bit);
+        }
+    }
+    return Bits;
+}
+
+QByteArray CLASS_VARS_BOOL_ARRAY::BitArrayToByteArray(QBitArray const &Bits)
+{
+    QByteArray Bytes(Bits.size(), '\0');
+    for (int i = 0; i < Bits.size(); ++i)
+        Bytes[i] = Bits.testBit(i) ? '\x01' : '\0';
+    return Bytes;
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::ByteArrayToBitArray(QByteArray const &Bytes)
+{
+    QBitArray Bits(Bytes.size(), false);
+    for (int i = 0; i < Bytes.size(); ++i)
+        Bits.setBit(i, Bytes.at(i) == '\x01');
+    return Bits;
+}
+
+QBitArray CLASS_VARS_BOOL_ARRAY::BoolListToBitArray(QList<bool> const &List)
+{
+    QBitArray Bits(List.size(), false);
+    for (int i = 0; i < List.size(); ++i)
+        Bits.setBit(i, List.at(i));
+    return Bits;
+}
+
+bool CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(QBitArray const &Bits)
+{
+    return Bits == QBitArray(Bits.size(), false);
+}
+
+bool CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToTrue(QBitArray const &Bits)
+{
+    return Bits == QBitArray(Bits.size(), true);
+}

@@ -1,0 +1,267 @@
+#include "VARSMANAGER_ClassVarsByteArray.h"
+
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+template class CLASS_VARS_TYPED<CLASS_VARS_BYTE_ARRAY, QByteArray, CLASS_VARS_ITEM_BYTE_ARRAY>;
+
+char const *CLASS_VARS_BYTE_ARRAY::SourcePath()
+{
+    return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray";
+}
+
+#define VARS_BYTES_BASE_ARGS                                                                                     \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+        ExportCategory, Desc, BYTE_ARRAY, Parent
+
+void CLASS_VARS_BYTE_ARRAY::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
+{
+    if (Get)
+        GetFct = Get;
+    if (Set)
+        SetFct = Set;
+    if (Init)
+        InitFct = Init;
+    if (Check)
+        CheckFct = Check;
+}
+
+CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
+    QString const &Name, unsigned int Flags, unsigned char Min, unsigned char Max, unsigned char Default,
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
+    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
+    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+    CLASS_VARS_ENUM const *Enum, unsigned int ArrayCount, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_BYTES_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(ArrayCount),
+                                           Enum, Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
+    QString const &Name, unsigned int Flags, unsigned char Min, unsigned char Max, QList<QByteArray> const *Defaults,
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
+    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
+    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+    CLASS_VARS_ENUM const *Enum, unsigned int ArrayCount, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_BYTES_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(), static_cast<int>(ArrayCount),
+                                           Enum, Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(QJsonObject const &Json,
+                                             QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                                             QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable,
+                                             QObject *Parent)
+    : CLASS_VARS_TYPED(Parent)
+{
+    if (!JsonPrecheck(Json, IndexTable))
+        return;
+    Store = new CLASS_VARS_ITEM_BYTE_ARRAY(Json.value("ItemObj").toObject(), EnumTable);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_BYTE_ARRAY::~CLASS_VARS_BYTE_ARRAY() = default;
+
+QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArray(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetByteArray", __LINE__, true);
+}
+
+QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayValue(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetByteArrayValue", __LINE__, false);
+}
+
+QByteArray CLASS_VARS_BYTE_ARRAY::MultiCacheGetByteArray(QStringList const &Sources, QString const &CacheKey,
+                                                         std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetByteArray", __LINE__, true);
+}
+
+void CLASS_VARS_BYTE_ARRAY::SetByteArray(QStringList const &Sources, QByteArray const &Value,
+                                         std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, QString(), Index, "SetByteArray", __LINE__);
+}
+
+void CLASS_VARS_BYTE_ARRAY::MultiCacheSetByteArray(QStringList const &Sources, QByteArray const &Value,
+                                                   QString const &CacheKey, std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetByteArray", __LINE__);
+}
+
+void CLASS_VARS_BYTE_ARRAY::LinearGetByteArray(QStringList const &Sources, int LinearIndex, QByteArray &Out,
+                                               QString const &CacheKey)
+{
+    Out = InternalGet(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_BYTE_ARRAY::LinearGetByteArrayValue(QStringList const &Sources, int LinearIndex, QByteArray &Out,
+                                                    QString const &CacheKey)
+{
+    Out = InternalGetValue(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_BYTE_ARRAY::LinearSetByteArray(QStringList const &Sources, QByteArray const &Value, int LinearIndex,
+                                               QString const &CacheKey)
+{
+    InternalSet(Sources, Value, LinearIndex, CacheKey);
+}
+
+QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayDefaultValue(std::vector<int> const &Index) const
+{
+    return IndexedDefault(Index, "GetByteArrayDefaultValue", __LINE__);
+}
+
+QByteArray const &CLASS_VARS_BYTE_ARRAY::LinearGetByteArrayDefaultValue(int LinearIndex) const
+{
+    static QByteArray const Empty;
+    if (Store == nullptr)
+        return Empty;
+    int Translated = LinearIndex;
+    if (!IndexIntToExt(&Translated))
+        return Store->GetTabMin();
+    return Store->GetDefaultValue(Translated);
+}
+
+unsigned char CLASS_VARS_BYTE_ARRAY::GetByteMinValue() const
+{
+    return Store != nullptr ? Store->GetMin() : 0;
+}
+
+unsigned char CLASS_VARS_BYTE_ARRAY::GetByteMaxValue() const
+{
+    return Store != nullptr ? Store->GetMax() : 0;
+}
+
+QByteArray const &CLASS_VARS_BYTE_ARRAY::GetByteArrayMinValue() const
+{
+    static QByteArray const Empty;
+    return Store != nullptr ? Store->GetTabMin() : Empty;
+}
+
+QByteArray const &CLASS_VARS_BYTE_ARRAY::GetByteArrayMaxValue() const
+{
+    static QByteArray const Empty;
+    return Store != nullptr ? Store->GetTabMax() : Empty;
+}
+
+int CLASS_VARS_BYTE_ARRAY::GetItemArrayCount() const
+{
+    return Store != nullptr ? Store->GetItemArrayCount() : 0;
+}
+
+QByteArray CLASS_VARS_BYTE_ARRAY::RefusedReadValue(int LinearIndex) const
+{
+    return StoreDefault(LinearIndex >= 0 && LinearIndex < GetItemCount() ? LinearIndex : 0);
+}
+
+bool CLASS_VARS_BYTE_ARRAY::PreCheck(QByteArray const &Value) const
+{
+    if (Value.size() == GetItemArrayCount())
+        return true;
+    TraceError(SourcePath(), "InternalSet", __LINE__,
+               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
+                   QString::number(GetItemArrayCount()));
+    return false;
+}
+
+bool CLASS_VARS_BYTE_ARRAY::CacheWriteCheck(QByteArray const &Value) const
+{
+    if (Value.size() == GetItemArrayCount())
+        return true;
+    TraceError(SourcePath(), "CacheWriteVarValue", __LINE__,
+               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
+                   QString::number(GetItemArrayCount()));
+    return false;
+}
+
+bool CLASS_VARS_BYTE_ARRAY::VerifyVarValue(QByteArray const &Value) const
+{
+    if (Value.size() != GetItemArrayCount())
+    {
+        TraceError(SourcePath(), "VerifyVarValue", __LINE__,
+                   "Wrong array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
+                       QString::number(GetItemArrayCount()));
+        return false;
+    }
+    unsigned char const Min = GetByteMinValue();
+    unsigned char const Max = GetByteMaxValue();
+    for (char const C : Value)
+    {
+        unsigned char const Byte = static_cast<unsigned char>(C);
+        if (Byte < Min || Byte > Max)
+        {
+            TraceError(SourcePath(), "VerifyVarValue", __LINE__,
+                       "Wrong array value for " + Name + " : " + QString::number(Byte) + " the range is [" +
+                           QString::number(Min) + ":" + QString::number(Max) + "]");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLASS_VARS_BYTE_ARRAY::CheckValue(QVariant const &Value) const
+{
+    return VerifyVarValue(Value.toByteArray());
+}
+
+QVariant CLASS_VARS_BYTE_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
+{
+    if (!Value.isArray())
+        return QVariant();
+    QJsonArray const Array = Value.toArray();
+    if (Array.size() > GetItemArrayCount() || Array.size() < 1)
+        return QVariant();
+    std::vector<int> Dims;
+    GetIndexInList(LinearIndex, Dims);
+    QByteArray Bytes = GetByteArrayDefaultValue(Dims);
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    for (int i = 0; i < Array.size() && i < Bytes.size(); ++i)
+    {
+        int Number;
+        if (Enum != nullptr)
+        {
+            QString const Text = Array.at(i).toString();
+            Number = Enum->GetDigitalValue(Text);
+            if (!Array.at(i).isString() || Enum->GetLiteralValue(Number) != Text || !Enum->GetValues()->contains(Number))
+                return QVariant();
+        }
+        else
+        {
+            Number = Array.at(i).toInt(-1);
+            if (Number < 0 || Number > 255)
+                return QVariant();
+        }
+        Bytes[i] = static_cast<char>(Number & 0xFF);
+    }
+    return VerifyVarValue(Bytes) ? QVariant(Bytes) : QVariant();
+}
+
+void CLASS_VARS_BYTE_ARRAY::StoreRead(int LinearIndex, QString const &CacheKey, QByteArray const *Fallback,
+                                      QByteArray &Out) const
+{
+    Store->GetCacheValue(LinearIndex, Out, CacheKey, Fallback);
+}
+
+void CLASS_VARS_BYTE_ARRAY::StoreWrite(int LinearIndex, QByteArray const &Value, QString const &CacheKey)
+{
+    Store->SetCacheValue(LinearIndex, Value, CacheKey);
+}
+
+QByteArray CLASS_VARS_BYTE_ARRAY::StoreDefault(int LinearIndex) const
+{
+    return Store != nullptr ? Store->GetDefaultValue(LinearIndex) : QByteArray();
+}

@@ -1,0 +1,203 @@
+#include "VARSMANAGER_ClassVarsFloat.h"
+
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemFloat.h"
+
+#include <QJsonValue>
+#include <QtEndian>
+
+#include <cstring>
+
+template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;
+
+char const *CLASS_VARS_FLOAT::SourcePath()
+{
+    return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat";
+}
+
+// First four bytes of a hexadecimal text as a big-endian IEEE single; 0 when shorter.
+static float HexToFloat(QByteArray const &Text)
+{
+    QByteArray const Bytes = QByteArray::fromHex(Text);
+    if (Bytes.size() < 4)
+        return 0.0f;
+    quint32 const Bits = qFromBigEndian<quint32>(reinterpret_cast<uchar const *>(Bytes.constData()));
+    float Value;
+    std::memcpy(&Value, &Bits, sizeof(Value));
+    return Value;
+}
+
+#define VARS_FLOAT_HEAD_DEF                                                                                      \
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,                       \
+        QString const &SubGroup, QString const &Name, unsigned int Flags
+#define VARS_FLOAT_TAIL_DEF                                                                                      \
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,    \
+        QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory,       \
+        T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,     \
+        CLASS_VARS_ENUM const *Enum, QString const &Info, QObject *Parent
+#define VARS_FLOAT_BASE_ARGS                                                                                     \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+        ExportCategory, Desc, FLOAT, Parent
+
+void CLASS_VARS_FLOAT::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
+{
+    if (Get)
+        GetFct = Get;
+    if (Set)
+        SetFct = Set;
+    if (Init)
+        InitFct = Init;
+    if (Check)
+        CheckFct = Check;
+}
+
+CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, float Default, VARS_FLOAT_TAIL_DEF)
+    : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Default, GetItemCount(), Enum, Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, QList<float> const *Defaults,
+                                   VARS_FLOAT_TAIL_DEF)
+    : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Defaults, GetItemCount(), Enum, Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray Default,
+                                   VARS_FLOAT_TAIL_DEF)
+    : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache, HexToFloat(Default),
+                                      GetItemCount(), Enum, Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray *Default,
+                                   VARS_FLOAT_TAIL_DEF)
+    : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache,
+                                      HexToFloat(Default != nullptr ? *Default : QByteArray()), GetItemCount(), Enum,
+                                      Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
+                                   QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                                   QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
+    : CLASS_VARS_TYPED(Parent)
+{
+    if (!JsonPrecheck(Json, IndexTable))
+        return;
+    Store = new CLASS_VARS_ITEM_FLOAT(Json.value("ItemObj").toObject(), EnumTable);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_FLOAT::~CLASS_VARS_FLOAT() = default;
+
+float CLASS_VARS_FLOAT::GetFloat(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetFloat", __LINE__, true);
+}
+
+float CLASS_VARS_FLOAT::GetFloatValue(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetFloatValue", __LINE__, false);
+}
+
+float CLASS_VARS_FLOAT::MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey,
+                                           std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetFloat", __LINE__, true);
+}
+
+void CLASS_VARS_FLOAT::SetFloat(QStringList const &Sources, float Value, std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, QString(), Index, "SetFloat", __LINE__);
+}
+
+void CLASS_VARS_FLOAT::MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
+                                          std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetFloat", __LINE__);
+}
+
+float CLASS_VARS_FLOAT::GetFloatDefaultValue(std::vector<int> const &Index) const
+{
+    return IndexedDefault(Index, "GetFloatDefaultValue", __LINE__);
+}
+
+float CLASS_VARS_FLOAT::LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
+{
+    return InternalGet(Sources, LinearIndex, CacheKey);
+}
+
+float CLASS_VARS_FLOAT::LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
+{
+    return InternalGetValue(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_FLOAT::LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,
+                                      QString const &CacheKey)
+{
+    InternalSet(Sources, Value, LinearIndex, CacheKey);
+}
+
+float CLASS_VARS_FLOAT::GetFloatMinValue() const
+{
+    return Store != nullptr ? Store->GetMin() : 0.0f;
+}
+
+float CLASS_VARS_FLOAT::GetFloatMaxValue() const
+{
+    return Store != nullptr ? Store->GetMax() : 0.0f;
+}
+
+bool CLASS_VARS_FLOAT::VerifyVarValue(float Value) const
+{
+    float const Min = GetFloatMinValue();
+    float const Max = GetFloatMaxValue();
+    if (Value >= Min && Value <= Max)
+        return true;
+    TraceError(SourcePath(), "VerifyVarValue", __LINE__,
+               "Wrong value for " + Name + " : " + QString::number(Value, 'g', 6) + " the range is [" +
+                   QString::number(Min, 'g', 6) + ":" + QString::number(Max, 'g', 6) + "]");
+    return false;
+}
+
+bool CLASS_VARS_FLOAT::CheckValue(QVariant const &Value) const
+{
+    bool Ok = false;
+    float const Number = Value.toFloat(&Ok);
+    return Ok && VerifyVarValue(Number);
+}
+
+QVariant CLASS_VARS_FLOAT::GetValueFromJson(QJsonValue const &Value, int) const
+{
+    if (!Value.isDouble())
+        return QVariant();
+    float const Number = static_cast<float>(Value.toDouble());
+    return VerifyVarValue(Number) ? QVariant(Number) : QVariant();
+}
+
+void CLASS_VARS_FLOAT::StoreRead(int LinearIndex, QString const &CacheKey, float const *Fallback, float &Out) const
+{
+    Out = Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
+}
+
+void CLASS_VARS_FLOAT::StoreWrite(int LinearIndex, float Value, QString const &CacheKey)
+{
+    Store->SetCacheValue(LinearIndex, Value, CacheKey);
+}
+
+float CLASS_VARS_FLOAT::StoreDefault(int LinearIndex) const
+{
+    return Store != nullptr ? Store->GetDefaultValue(LinearIndex) : 0.0f;
+}

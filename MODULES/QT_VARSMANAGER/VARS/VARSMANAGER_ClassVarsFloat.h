@@ -1,0 +1,88 @@
+#ifndef VARSMANAGER_CLASSVARSFLOAT_H
+#define VARSMANAGER_CLASSVARSFLOAT_H
+
+#include "VARSMANAGER_ClassVarsTyped.h"
+
+class CLASS_VARS_ITEM_FLOAT;
+
+// A variable holding one single-precision value per linear index, within an
+// inclusive range.
+class CLASS_VARS_FLOAT : public CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>
+{
+    Q_OBJECT
+public:
+    typedef float (*T_GET)(CLASS_VARS_FLOAT *, QStringList *, int);
+    typedef void (*T_SET)(CLASS_VARS_FLOAT *, QStringList *, float, float, int);
+    typedef void (*T_INIT)(CLASS_VARS_FLOAT *, float, int);
+    typedef bool (*T_CHECK)(CLASS_VARS_FLOAT *, QStringList *, float, int, void *);
+    typedef float (*T_DEFAULT)(float, int);
+
+#define VARS_FLOAT_CTOR_TAIL                                                                                     \
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,    \
+        QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory,       \
+        T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,                      \
+        _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, QString const &Info, QObject *Parent = nullptr
+#define VARS_FLOAT_CTOR_HEAD                                                                                     \
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,                       \
+        QString const &SubGroup, QString const &Name, unsigned int Flags
+
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, float Default, VARS_FLOAT_CTOR_TAIL);
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, QList<float> const *Defaults, VARS_FLOAT_CTOR_TAIL);
+    // Limits and default as hexadecimal texts of big-endian IEEE singles.
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray Default,
+                     VARS_FLOAT_CTOR_TAIL);
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray *Default,
+                     VARS_FLOAT_CTOR_TAIL);
+#undef VARS_FLOAT_CTOR_TAIL
+#undef VARS_FLOAT_CTOR_HEAD
+    CLASS_VARS_FLOAT(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                     QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
+    ~CLASS_VARS_FLOAT() override;
+
+    float GetFloat(QStringList const &Sources, std::vector<int> const &Index);
+    float GetFloatValue(QStringList const &Sources, std::vector<int> const &Index);
+    float MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index);
+    void SetFloat(QStringList const &Sources, float Value, std::vector<int> const &Index);
+    void MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
+                            std::vector<int> const &Index);
+    float GetFloatDefaultValue(std::vector<int> const &Index) const;
+    float LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
+    float LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
+    void LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,
+                        QString const &CacheKey = QString());
+    float LinearGetFloatDefaultValue(int LinearIndex) const { return LinearGetTypedDefaultValue(LinearIndex); }
+    bool CallFloatUserFunction(QStringList *Sources, float Value, int LinearIndex, void *UserData)
+    {
+        return CallTypedUserFunction(Sources, Value, LinearIndex, UserData);
+    }
+
+    float GetFloatMinValue() const;
+    float GetFloatMaxValue() const;
+    bool VerifyVarValue(float Value) const;
+    int GetItemArrayCount() const override { return 1; }
+    bool CheckValue(QVariant const &Value) const override;
+    QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const override;
+    QVariant GetMaxValue() const override { return QVariant(GetFloatMaxValue()); }
+    QVariant GetMinValue() const override { return QVariant(GetFloatMinValue()); }
+
+    static char const *SourcePath();
+    static T_TYPE ClassTypeOf() { return FLOAT; }
+    static float FromVariant(QVariant const &Value) { return Value.toFloat(); }
+    static QVariant ToVariant(float Value) { return QVariant(Value); }
+    float UserValue(QVariant const &Value) const { return Value.toFloat(); }
+    float RefusedReadValue(int) const { return 0.0f; }
+    float RefusedIndexValue() const { return 0.0f; }
+    float TranslationRefusedDefault() const { return GetFloatMinValue(); }
+    bool PreCheck(float) const { return true; }
+    bool CacheWriteCheck(float) const { return true; }
+    void StoreRead(int LinearIndex, QString const &CacheKey, float const *Fallback, float &Out) const;
+    void StoreWrite(int LinearIndex, float Value, QString const &CacheKey);
+    float StoreDefault(int LinearIndex) const;
+
+private:
+    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
+};
+
+extern template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;
+
+#endif

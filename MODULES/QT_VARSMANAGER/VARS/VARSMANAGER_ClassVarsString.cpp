@@ -1,0 +1,176 @@
+#include "VARSMANAGER_ClassVarsString.h"
+
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemString.h"
+
+#include <QJsonValue>
+
+template class CLASS_VARS_TYPED<CLASS_VARS_STRING, QString, CLASS_VARS_ITEM_STRING>;
+
+char const *CLASS_VARS_STRING::SourcePath()
+{
+    return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString";
+}
+
+#define VARS_STRING_BASE_ARGS                                                                                    \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+        ExportCategory, Desc, STRING, Parent
+
+void CLASS_VARS_STRING::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
+{
+    if (Get)
+        GetFct = Get;
+    if (Set)
+        SetFct = [Set](CLASS_VARS_STRING *Var, QStringList *Sources, QString const &New, QString const &, int Index) {
+            Set(Var, Sources, New, Index);
+        };
+    if (Init)
+        InitFct = Init;
+    if (Check)
+        CheckFct = Check;
+}
+
+CLASS_VARS_STRING::CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QString const &VarType,
+                                     QString const &Group, QString const &SubGroup, QString const &Name,
+                                     unsigned int Flags, QString const &Default, bool HasCache,
+                                     CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
+                                     QString const &CmdStr, QString const &RespStr, unsigned int Revision,
+                                     unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set,
+                                     T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+                                     unsigned short MaxLength, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_STRING_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_STRING(MaxLength, HasCache, Default, GetItemCount(), Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_STRING::CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QString const &VarType,
+                                     QString const &Group, QString const &SubGroup, QString const &Name,
+                                     unsigned int Flags, QList<QString> const *Defaults, bool HasCache,
+                                     CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
+                                     QString const &CmdStr, QString const &RespStr, unsigned int Revision,
+                                     unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set,
+                                     T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+                                     unsigned short MaxLength, QString const &Info, QObject *Parent)
+    : CLASS_VARS_TYPED(VARS_STRING_BASE_ARGS)
+{
+    Setup(Get, Set, Init, Check);
+    Store = new CLASS_VARS_ITEM_STRING(MaxLength, HasCache, Defaults, GetItemCount(), Info, DefaultFct);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_STRING::CLASS_VARS_STRING(QJsonObject const &Json,
+                                     QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable, QObject *Parent)
+    : CLASS_VARS_TYPED(Parent)
+{
+    if (!JsonPrecheck(Json, IndexTable))
+        return;
+    Store = new CLASS_VARS_ITEM_STRING(Json.value("ItemObj").toObject(), nullptr);
+    Valid = Store->IsValid();
+}
+
+CLASS_VARS_STRING::~CLASS_VARS_STRING() = default;
+
+QString CLASS_VARS_STRING::GetString(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetString", __LINE__, true);
+}
+
+QString CLASS_VARS_STRING::GetStringValue(QStringList const &Sources, std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, QString(), Index, "GetStringValue", __LINE__, false);
+}
+
+QString CLASS_VARS_STRING::MultiCacheGetString(QStringList const &Sources, QString const &CacheKey,
+                                               std::vector<int> const &Index)
+{
+    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetString", __LINE__, true);
+}
+
+void CLASS_VARS_STRING::SetString(QStringList const &Sources, QString const &Value, std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, QString(), Index, "SetString", __LINE__);
+}
+
+void CLASS_VARS_STRING::MultiCacheSetString(QStringList const &Sources, QString const &Value,
+                                            QString const &CacheKey, std::vector<int> const &Index)
+{
+    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetString", __LINE__);
+}
+
+QString CLASS_VARS_STRING::GetStringDefaultValue(std::vector<int> const &Index) const
+{
+    return IndexedDefault(Index, "GetStringDefaultValue", __LINE__);
+}
+
+QString CLASS_VARS_STRING::LinearGetString(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
+{
+    return InternalGet(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_STRING::LinearGetStringValue(QStringList const &Sources, int LinearIndex, QString &Out,
+                                             QString const &CacheKey)
+{
+    Out = InternalGetValue(Sources, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_STRING::LinearSetString(QStringList const &Sources, QString const &Value, int LinearIndex,
+                                        QString const &CacheKey)
+{
+    InternalSet(Sources, Value, LinearIndex, CacheKey);
+}
+
+void CLASS_VARS_STRING::LinearGetStringDefaultValue(int LinearIndex, QString &Out) const
+{
+    Out.clear();
+    Out = LinearGetTypedDefaultValue(LinearIndex);
+}
+
+bool CLASS_VARS_STRING::VerifyVarValue(QString const &Value) const
+{
+    int const Max = Store != nullptr ? Store->GetItemSize() : 0;
+    if (Value.size() <= Max)
+        return true;
+    TraceError(SourcePath(), "VerifyVarValue", __LINE__,
+               "Wrong string size for " + Name + " must be " + QString::number(Max) + " characters");
+    return false;
+}
+
+bool CLASS_VARS_STRING::CheckValue(QVariant const &Value) const
+{
+    return Value.type() == QVariant::String && VerifyVarValue(Value.toString());
+}
+
+QVariant CLASS_VARS_STRING::GetValueFromJson(QJsonValue const &Value, int) const
+{
+    if (!Value.isString() || !VerifyVarValue(Value.toString()))
+        return QVariant();
+    return QVariant(Value.toString());
+}
+
+QString CLASS_VARS_STRING::UserValue(QVariant const &Value) const
+{
+    QByteArray const Bytes = Value.toByteArray();
+    int const Zero = Bytes.indexOf('\0');
+    return QString::fromUtf8(Bytes.constData(), Zero < 0 ? Bytes.size() : Zero);
+}
+
+void CLASS_VARS_STRING::StoreRead(int LinearIndex, QString const &CacheKey, QString const *Fallback,
+                                  QString &Out) const
+{
+    Store->GetCacheValue(LinearIndex, Out, CacheKey, Fallback);
+}
+
+void CLASS_VARS_STRING::StoreWrite(int LinearIndex, QString const &Value, QString const &CacheKey)
+{
+    Store->SetCacheValue(LinearIndex, Value, CacheKey);
+}
+
+QString CLASS_VARS_STRING::StoreDefault(int LinearIndex) const
+{
+    QString Out;
+    if (Store != nullptr)
+        Store->GetDefaultValue(LinearIndex, Out);
+    return Out;
+}

@@ -1,0 +1,80 @@
+#ifndef VARSMANAGER_CLASSVARSTYPED_H
+#define VARSMANAGER_CLASSVARSTYPED_H
+
+// The set and get pipeline shared by the typed variables, for value type T,
+// value store STORE and typed class VAR. Member definitions are instantiated
+// in the typed classes' .cpp files only.
+
+#include "VARSMANAGER_ClassVars.h"
+
+template <typename VAR, typename T, typename STORE> class CLASS_VARS_TYPED : public CLASS_VARS
+{
+public:
+    typedef std::function<T(VAR *, QStringList *, int)> T_GET_FCT;
+    typedef std::function<void(VAR *, QStringList *, T const &, T const &, int)> T_SET_FCT;
+    typedef std::function<void(VAR *, T const &, int)> T_INIT_FCT;
+    typedef std::function<bool(VAR *, QStringList *, T const &, int, void *)> T_CHECK_FCT;
+
+    ~CLASS_VARS_TYPED() override;
+
+    // Write pipeline: index check, write-allowed hook, value check, force hook,
+    // comparison, set callback or store, read-back, changed hook, signal.
+    void InternalSet(QStringList Sources, T const &Value, int LinearIndex, QString const &CacheKey);
+    // Read with the read-allowed and value-read hooks.
+    T InternalGet(QStringList Sources, int LinearIndex, QString const &CacheKey);
+    // Read without any hook.
+    T InternalGetValue(QStringList Sources, int LinearIndex, QString const &CacheKey);
+    void InternalGetAll(QStringList Sources, bool OnlyNonDefault, QString const &CacheKey) override;
+
+    // The get callback's value, else the store's (fallback for a missing instance); no lock.
+    T ReadVarValue(QStringList *Sources, int LinearIndex, QString const &CacheKey, T const *Fallback = nullptr);
+    // Store write under the mutex: no index check, no hook, no signal.
+    void CacheWriteVarValue(T const &Value, int LinearIndex, QString const &CacheKey);
+    // Store read without lock, hooks or get callback.
+    T CacheReadVarValue(int LinearIndex, QString const &CacheKey) const;
+    // Default of a linear index after the internal-to-external translation.
+    T LinearGetTypedDefaultValue(int LinearIndex) const;
+
+    QVariant LinearGet(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString()) override;
+    QVariant LinearGetValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString()) override;
+    void LinearSet(QStringList const &Sources, QVariant const &Value, int LinearIndex,
+                   QString const &CacheKey = QString()) override;
+    QVariant LinearGetDefaultValue(int LinearIndex) const override;
+    void LinearResetIndex(QStringList const &Sources, int LinearIndex) override;
+    void LinearInitIndex(int LinearIndex) override;
+    QList<int> GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey) override;
+    bool CallUserFunction(QStringList *Sources, QVariant Value, int LinearIndex, void *UserData) override;
+    bool CallTypedUserFunction(QStringList *Sources, T const &Value, int LinearIndex, void *UserData);
+    void AddCacheInstance(QString const &CacheKey) override;
+    void RemoveCacheInstance(QString const &CacheKey) override;
+    bool HasInitFct() const override { return static_cast<bool>(InitFct); }
+    CLASS_VARS_ITEM const *GetVarsItemObj() const override;
+    QJsonObject ToJson() override;
+
+    STORE const *GetStore() const { return Store; }
+
+protected:
+    using CLASS_VARS::CLASS_VARS;
+
+    // Forms by multi-dimensional index; a refused index is traced under Function.
+    T IndexedGet(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index,
+                 char const *Function, int Line, bool WithHooks);
+    void IndexedSet(QStringList const &Sources, T const &Value, QString const &CacheKey,
+                    std::vector<int> const &Index, char const *Function, int Line);
+    T IndexedDefault(std::vector<int> const &Index, char const *Function, int Line) const;
+    // Rebuilds a store from "ItemObj" after the common JSON checks.
+    bool JsonPrecheck(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable);
+
+    STORE *Store = nullptr;
+    T_GET_FCT GetFct;
+    T_SET_FCT SetFct;
+    T_INIT_FCT InitFct;
+    T_CHECK_FCT CheckFct;
+
+private:
+    VAR *Self() { return static_cast<VAR *>(this); }
+    VAR const *Self() const { return static_cast<VAR const *>(this); }
+    T ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey, T const *Fallback);
+};
+
+#endif

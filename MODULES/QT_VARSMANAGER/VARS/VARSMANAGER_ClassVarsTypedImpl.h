@@ -1,0 +1,340 @@
+#ifndef VARSMANAGER_CLASSVARSTYPEDIMPL_H
+#define VARSMANAGER_CLASSVARSTYPEDIMPL_H
+
+// Definitions of CLASS_VARS_TYPED, included only by the typed classes' .cpp
+// files, each instantiating its own class. VAR supplies the type's own parts:
+// SourcePath(), RefusedReadValue(), PreCheck(), VerifyVarValue(), StoreRead(),
+// StoreWrite(), StoreDefault(), TranslationRefusedDefault(), FromVariant(),
+// UserValue(), ToVariant() and CacheWriteCheck().
+
+#include "VARSMANAGER_ClassVarsTyped.h"
+
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
+
+#include <QJsonObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+template <typename VAR, typename T, typename STORE> CLASS_VARS_TYPED<VAR, T, STORE>::~CLASS_VARS_TYPED()
+{
+    delete Store;
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey,
+                                               T const *Fallback)
+{
+    if (GetFct)
+        return GetFct(Self(), Sources, LinearIndex);
+    T Out{};
+    if (Store != nullptr)
+        Self()->StoreRead(LinearIndex, CacheKey, Fallback, Out);
+    else if (Fallback != nullptr)
+        Out = *Fallback;
+    return Out;
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList Sources, T const &Value, int LinearIndex,
+                                                  QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (!VerifyLinearIndex(LinearIndex))
+    {
+        TraceLinearIndexError(VAR::SourcePath(), "InternalSet", __LINE__, LinearIndex);
+        return;
+    }
+    if (!Self()->PreCheck(Value))
+        return;
+    bool Refused = Hooks.BeforeSet && !Hooks.BeforeSet(this, Sources);
+    if (!Refused && !Self()->VerifyVarValue(Value))
+        Refused = true;
+    if (Refused)
+    {
+        if (Hooks.AfterNotChange)
+        {
+            T const Current = ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+            Hooks.AfterNotChange(this, Sources, VAR::ToVariant(Current), LinearIndex);
+        }
+        return;
+    }
+    T Old = Value;
+    if (!(Hooks.ForceChange && Hooks.ForceChange(this, Sources)))
+    {
+        Old = ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+        if (Old == Value)
+        {
+            if (Hooks.AfterNotChange)
+                Hooks.AfterNotChange(this, Sources, VAR::ToVariant(Old), LinearIndex);
+            return;
+        }
+    }
+    if (SetFct)
+        SetFct(Self(), &Sources, Value, Old, LinearIndex);
+    else
+        CacheWriteVarValue(Value, LinearIndex, CacheKey);
+    QVariant const ReadBack = VAR::ToVariant(ReadCurrent(&Sources, LinearIndex, CacheKey, &Value));
+    if (Hooks.AfterChange)
+        Hooks.AfterChange(this, Sources, ReadBack, LinearIndex);
+    emit SIGNAL_NewValueEvent(this, Sources, LinearIndex, ReadBack);
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGet(QStringList Sources, int LinearIndex, QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (!VerifyLinearIndex(LinearIndex))
+    {
+        TraceLinearIndexError(VAR::SourcePath(), "InternalGet", __LINE__, LinearIndex);
+        return Self()->RefusedReadValue(LinearIndex);
+    }
+    if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources))
+        return Self()->RefusedReadValue(LinearIndex);
+    T const Value = ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+    if (Hooks.AfterGet)
+        Hooks.AfterGet(this, Sources, VAR::ToVariant(Value), LinearIndex);
+    return Value;
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetValue(QStringList Sources, int LinearIndex, QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (!VerifyLinearIndex(LinearIndex))
+    {
+        TraceLinearIndexError(VAR::SourcePath(), "InternalGetValue", __LINE__, LinearIndex);
+        return Self()->RefusedReadValue(LinearIndex);
+    }
+    return ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool OnlyNonDefault,
+                                                     QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources))
+        return;
+    int const Count = GetItemCount();
+    if (OnlyNonDefault)
+    {
+        if (!Hooks.AfterGet)
+            return;
+        // Without a get callback only the stored entries can differ from their
+        // default: visit those alone, in linear order.
+        if (!GetFct && Store != nullptr && Store->GetCacheKeyList().contains(CacheKey))
+        {
+            QList<int> Stored = Store->GetAllLinearIndexDifferentsFromDefault(CacheKey);
+            std::sort(Stored.begin(), Stored.end());
+            for (int i : Stored)
+            {
+                if (i < 0 || i >= Count)
+                    continue;
+                T const Value = ReadCurrent(&Sources, i, CacheKey, nullptr);
+                if (!(Value == Self()->StoreDefault(i)))
+                    Hooks.AfterGet(this, Sources, VAR::ToVariant(Value), i);
+            }
+            return;
+        }
+        for (int i = 0; i < Count; ++i)
+        {
+            T const Value = ReadCurrent(&Sources, i, CacheKey, nullptr);
+            if (!(Value == Self()->StoreDefault(i)))
+                Hooks.AfterGet(this, Sources, VAR::ToVariant(Value), i);
+        }
+        return;
+    }
+    if (Hooks.AfterGetAll)
+    {
+        QList<QVariant> Values;
+        Values.reserve(Count);
+        for (int i = 0; i < Count; ++i)
+            Values.append(VAR::ToVariant(ReadCurrent(&Sources, i, CacheKey, nullptr)));
+        Hooks.AfterGetAll(this, Sources, Values);
+    }
+    else if (Hooks.AfterGet)
+        for (int i = 0; i < Count; ++i)
+            Hooks.AfterGet(this, Sources, VAR::ToVariant(ReadCurrent(&Sources, i, CacheKey, nullptr)), i);
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::ReadVarValue(QStringList *Sources, int LinearIndex, QString const &CacheKey,
+                                                T const *Fallback)
+{
+    return ReadCurrent(Sources, LinearIndex, CacheKey, Fallback);
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::CacheWriteVarValue(T const &Value, int LinearIndex, QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (Store == nullptr || !Self()->CacheWriteCheck(Value))
+        return;
+    Self()->StoreWrite(LinearIndex, Value, CacheKey);
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::CacheReadVarValue(int LinearIndex, QString const &CacheKey) const
+{
+    T Out{};
+    if (Store != nullptr)
+        Self()->StoreRead(LinearIndex, CacheKey, nullptr, Out);
+    return Out;
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::LinearGetTypedDefaultValue(int LinearIndex) const
+{
+    int Translated = LinearIndex;
+    if (!IndexIntToExt(&Translated))
+        return Self()->TranslationRefusedDefault();
+    return Self()->StoreDefault(Translated);
+}
+
+template <typename VAR, typename T, typename STORE>
+QVariant CLASS_VARS_TYPED<VAR, T, STORE>::LinearGet(QStringList const &Sources, int LinearIndex,
+                                                    QString const &CacheKey)
+{
+    return VAR::ToVariant(InternalGet(Sources, LinearIndex, CacheKey));
+}
+
+template <typename VAR, typename T, typename STORE>
+QVariant CLASS_VARS_TYPED<VAR, T, STORE>::LinearGetValue(QStringList const &Sources, int LinearIndex,
+                                                         QString const &CacheKey)
+{
+    return VAR::ToVariant(InternalGetValue(Sources, LinearIndex, CacheKey));
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::LinearSet(QStringList const &Sources, QVariant const &Value, int LinearIndex,
+                                                QString const &CacheKey)
+{
+    InternalSet(Sources, VAR::FromVariant(Value), LinearIndex, CacheKey);
+}
+
+template <typename VAR, typename T, typename STORE>
+QVariant CLASS_VARS_TYPED<VAR, T, STORE>::LinearGetDefaultValue(int LinearIndex) const
+{
+    return VAR::ToVariant(LinearGetTypedDefaultValue(LinearIndex));
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::LinearResetIndex(QStringList const &Sources, int LinearIndex)
+{
+    int Translated = LinearIndex;
+    if (!IndexIntToExt(&Translated))
+        return;
+    InternalSet(Sources, Self()->StoreDefault(Translated), Translated, QString());
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::LinearInitIndex(int LinearIndex)
+{
+    QMutexLocker Locker(&Mutex);
+    int Translated = LinearIndex;
+    if (!IndexExtToInt(&Translated) || !InitFct)
+        return;
+    InitFct(Self(), Self()->StoreDefault(Translated), Translated);
+}
+
+template <typename VAR, typename T, typename STORE>
+QList<int> CLASS_VARS_TYPED<VAR, T, STORE>::GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey)
+{
+    return Store != nullptr ? Store->GetAllLinearIndexDifferentsFromDefault(CacheKey) : QList<int>();
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::CallUserFunction(QStringList *Sources, QVariant Value, int LinearIndex,
+                                                       void *UserData)
+{
+    return CallTypedUserFunction(Sources, Self()->UserValue(Value), LinearIndex, UserData);
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::CallTypedUserFunction(QStringList *Sources, T const &Value, int LinearIndex,
+                                                            void *UserData)
+{
+    QMutexLocker Locker(&Mutex);
+    return CheckFct ? CheckFct(Self(), Sources, Value, LinearIndex, UserData) : false;
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::AddCacheInstance(QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (Store != nullptr)
+        Store->AddCacheInstance(CacheKey);
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::RemoveCacheInstance(QString const &CacheKey)
+{
+    QMutexLocker Locker(&Mutex);
+    if (Store != nullptr)
+        Store->RemoveCacheInstance(CacheKey);
+}
+
+template <typename VAR, typename T, typename STORE>
+CLASS_VARS_ITEM const *CLASS_VARS_TYPED<VAR, T, STORE>::GetVarsItemObj() const
+{
+    return Store;
+}
+
+template <typename VAR, typename T, typename STORE> QJsonObject CLASS_VARS_TYPED<VAR, T, STORE>::ToJson()
+{
+    QMutexLocker Locker(&Mutex);
+    QJsonObject Json = CLASS_VARS::ToJson();
+    if (Store != nullptr)
+        Json.insert("ItemObj", Store->ToJson());
+    return Json;
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::IndexedGet(QStringList const &Sources, QString const &CacheKey,
+                                              std::vector<int> const &Values, char const *Function, int Line,
+                                              bool WithHooks)
+{
+    int Linear = 0;
+    if (!VerifyVarIndex(Values, &Linear))
+    {
+        TraceIndexError(VAR::SourcePath(), Function, Line);
+        return Self()->RefusedIndexValue();
+    }
+    return WithHooks ? InternalGet(Sources, Linear, CacheKey) : InternalGetValue(Sources, Linear, CacheKey);
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::IndexedSet(QStringList const &Sources, T const &Value, QString const &CacheKey,
+                                                 std::vector<int> const &Values, char const *Function, int Line)
+{
+    int Linear = 0;
+    if (!VerifyVarIndex(Values, &Linear))
+    {
+        TraceIndexError(VAR::SourcePath(), Function, Line);
+        return;
+    }
+    InternalSet(Sources, Value, Linear, CacheKey);
+}
+
+template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::IndexedDefault(std::vector<int> const &Values, char const *Function,
+                                                  int Line) const
+{
+    int Linear = 0;
+    if (!VerifyVarIndex(Values, &Linear))
+    {
+        TraceIndexError(VAR::SourcePath(), Function, Line);
+        return Self()->RefusedIndexValue();
+    }
+    return LinearGetTypedDefaultValue(Linear);
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::JsonPrecheck(QJsonObject const &Json,
+                                                   QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable)
+{
+    return GetTypeFromJson(Json) == VAR::ClassTypeOf() && Json.contains("ItemObj") && FromJson(Json, IndexTable);
+}
+
+#endif

@@ -1,0 +1,123 @@
+#include "VARSMANAGER_ClassVarsItem.h"
+
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMetaType>
+
+#include <cmath>
+
+static char const *const TypeTexts[] = {"BOOL",       "UNSIGNED",   "SIGNED",       "FLOAT",
+                                        "STRING",     "BOOL_ARRAY", "BYTE_ARRAY",   "VARIANT_ARRAY"};
+
+CLASS_VARS_ITEM::CLASS_VARS_ITEM(unsigned short Size, int Count, bool HasCacheArg, bool HasDefaultArg,
+                                 bool HasCustomDefaultArg, T_TYPE const &Type, CLASS_VARS_ENUM const *EnumArg,
+                                 QString const &InfoArg)
+    : ItemSize(Size), ItemCount(Count), CacheFlag(HasCacheArg), DefaultFlag(HasDefaultArg),
+      CustomDefaultFlag(HasCustomDefaultArg), Info(InfoArg), ItemType(Type), Enum(EnumArg)
+{
+    SetType(InfoArg);
+}
+
+CLASS_VARS_ITEM::CLASS_VARS_ITEM() = default;
+
+CLASS_VARS_ITEM::~CLASS_VARS_ITEM() = default;
+
+int CLASS_VARS_ITEM::MetaTypeFromText(QString const &Text)
+{
+    static struct
+    {
+        char const *Text;
+        int Type;
+    } const Table[] = {{"BOOL", QMetaType::Bool},        {"BYTE", QMetaType::UChar},
+                       {"SBYTE", QMetaType::SChar},      {"WORD", QMetaType::UShort},
+                       {"SWORD", QMetaType::Short},      {"DWORD", QMetaType::UInt},
+                       {"SDWORD", QMetaType::Int},       {"QWORD", QMetaType::ULongLong},
+                       {"SQWORD", QMetaType::LongLong},  {"FLOAT", QMetaType::Float},
+                       {"STRING", QMetaType::QString},   {"QVARIANT", QMetaType::QVariant},
+                       {"TAB_BOOL", QMetaType::QBitArray}, {"MAP_ENUM", QMetaType::QBitArray},
+                       {"TAB_BYTE", QMetaType::QByteArray}};
+    for (auto const &Entry : Table)
+        if (Text == QLatin1String(Entry.Text))
+            return Entry.Type;
+    if (Text.startsWith(QLatin1String("TAB_")))
+        return QMetaType::QVariantList;
+    return QMetaType::UnknownType;
+}
+
+void CLASS_VARS_ITEM::SetType(QString const &Text)
+{
+    MetaType = MetaTypeFromText(Text);
+}
+
+QString CLASS_VARS_ITEM::GetTypeText(T_TYPE Type)
+{
+    if (Type >= BOOL && Type <= VARIANT_ARRAY)
+        return QString::fromLatin1(TypeTexts[Type]);
+    return QStringLiteral("INVALID");
+}
+
+CLASS_VARS_ITEM::T_TYPE CLASS_VARS_ITEM::GetTypeFromJson(QJsonObject const &Json)
+{
+    if (!Json.contains("Type"))
+        return INVALID;
+    QString const Text = Json.value("Type").toString();
+    for (int i = BOOL; i <= VARIANT_ARRAY; ++i)
+        if (Text == QLatin1String(TypeTexts[i]))
+            return static_cast<T_TYPE>(i);
+    return INVALID;
+}
+
+QJsonObject CLASS_VARS_ITEM::ToJson() const
+{
+    QJsonObject Json;
+    if (!Valid)
+        return Json;
+    Json.insert("Type", GetTypeText(ItemType));
+    if (Enum != nullptr)
+        Json.insert("EnumName", Enum->GetName());
+    Json.insert("Size", static_cast<double>(ItemSize));
+    Json.insert("Count", static_cast<double>(ItemCount));
+    Json.insert("HasCache", CacheFlag);
+    Json.insert("HasDefault", DefaultFlag);
+    Json.insert("Info", Info);
+    return Json;
+}
+
+static qint64 TruncateToInt64(QJsonValue const &Value)
+{
+    double const Number = Value.toDouble(0.0);
+    if (!std::isfinite(Number))
+        return 0;
+    double const Truncated = std::trunc(Number);
+    if (Truncated >= 9223372036854775807.0)
+        return 0x7FFFFFFFFFFFFFFFLL;
+    if (Truncated <= -9223372036854775808.0)
+        return -0x7FFFFFFFFFFFFFFFLL - 1;
+    return static_cast<qint64>(Truncated);
+}
+
+bool CLASS_VARS_ITEM::FromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
+{
+    for (char const *Key : {"Size", "Count", "HasCache", "HasDefault", "Type", "Info"})
+        if (!Json.contains(QLatin1String(Key)))
+            return false;
+    ItemSize = static_cast<unsigned short>(TruncateToInt64(Json.value("Size")) & 0xFFFF);
+    qint64 const Count = TruncateToInt64(Json.value("Count"));
+    ItemCount = Count > 2147483647LL ? 2147483647 : (Count < -2147483647LL - 1 ? -2147483647 - 1 : int(Count));
+    CacheFlag = Json.value("HasCache").toBool(false);
+    DefaultFlag = Json.value("HasDefault").toBool(false);
+    ItemType = GetTypeFromJson(Json);
+    Info = Json.value("Info").toString();
+    SetType(Info);
+    if (!Json.contains("EnumName"))
+        return true;
+    if (Enums == nullptr)
+        return false;
+    CLASS_VARS_ENUM const *Found = Enums->value(Json.value("EnumName").toString(), nullptr);
+    if (Found == nullptr)
+        return false;
+    Enum = Found;
+    return true;
+}

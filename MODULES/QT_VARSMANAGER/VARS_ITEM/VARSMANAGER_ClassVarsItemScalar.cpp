@@ -1,0 +1,295 @@
+#include "VARSMANAGER_ClassVarsItemScalar.h"
+
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace
+{
+double TruncatedNumber(QJsonValue const &Value)
+{
+    double const Number = Value.isDouble() ? Value.toDouble() : 0.0;
+    return std::isfinite(Number) ? std::trunc(Number) : 0.0;
+}
+
+template <typename T> T FromJsonValue(QJsonValue const &Value);
+template <> bool FromJsonValue<bool>(QJsonValue const &Value)
+{
+    return Value.toBool(false);
+}
+template <> float FromJsonValue<float>(QJsonValue const &Value)
+{
+    return Value.isDouble() ? static_cast<float>(Value.toDouble()) : 0.0f;
+}
+template <> QString FromJsonValue<QString>(QJsonValue const &Value)
+{
+    return Value.toString();
+}
+template <> int FromJsonValue<int>(QJsonValue const &Value)
+{
+    double const Number = TruncatedNumber(Value);
+    if (Number >= 2147483647.0)
+        return 2147483647;
+    if (Number <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(Number);
+}
+template <> unsigned int FromJsonValue<unsigned int>(QJsonValue const &Value)
+{
+    double const Number = TruncatedNumber(Value);
+    qint64 Wide;
+    if (Number >= 9223372036854775807.0)
+        Wide = 0x7FFFFFFFFFFFFFFFLL;
+    else if (Number <= -9223372036854775808.0)
+        Wide = -0x7FFFFFFFFFFFFFFFLL - 1;
+    else
+        Wide = static_cast<qint64>(Number);
+    return static_cast<unsigned int>(static_cast<quint64>(Wide) & 0xFFFFFFFFu);
+}
+
+QJsonValue ToJsonValue(bool Value)
+{
+    return QJsonValue(Value);
+}
+QJsonValue ToJsonValue(float Value)
+{
+    return QJsonValue(static_cast<double>(Value));
+}
+QJsonValue ToJsonValue(QString const &Value)
+{
+    return QJsonValue(Value);
+}
+QJsonValue ToJsonValue(int Value)
+{
+    return QJsonValue(static_cast<double>(Value));
+}
+QJsonValue ToJsonValue(unsigned int Value)
+{
+    return QJsonValue(static_cast<double>(Value));
+}
+
+// The integer an enumerated value is named by (truncated toward zero).
+int EnumKey(float Value)
+{
+    if (!std::isfinite(Value))
+        return 0;
+    double const Truncated = std::trunc(static_cast<double>(Value));
+    if (Truncated >= 2147483647.0)
+        return 2147483647;
+    if (Truncated <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(Truncated);
+}
+int EnumKey(int Value)
+{
+    return Value;
+}
+int EnumKey(unsigned int Value)
+{
+    return static_cast<int>(Value);
+}
+int EnumKey(bool Value)
+{
+    return Value ? 1 : 0;
+}
+int EnumKey(QString const &)
+{
+    return 0;
+}
+
+template <typename T> T FromEnumValue(int Value)
+{
+    return static_cast<T>(Value);
+}
+template <> QString FromEnumValue<QString>(int Value)
+{
+    return QString::number(Value);
+}
+template <> unsigned int FromEnumValue<unsigned int>(int Value)
+{
+    return static_cast<unsigned int>(Value);
+}
+} // namespace
+
+// True when Text is exactly one of the enumeration's names; its value in *Value.
+bool VarsItemHlp_EnumName(CLASS_VARS_ENUM const *Enum, QString const &Text, int *Value)
+{
+    int const Found = Enum->GetDigitalValue(Text);
+    if (Found != -1 || (Enum->GetValues() != nullptr && Enum->GetValues()->contains(-1) &&
+                        Enum->GetValues()->value(-1) == Text))
+    {
+        *Value = Found;
+        return true;
+    }
+    return false;
+}
+
+template <typename T>
+CLASS_VARS_ITEM_SCALAR<T>::CLASS_VARS_ITEM_SCALAR(char const *Path, char const *Name, unsigned short Size, int Count,
+                                                  bool HasCacheArg, bool HasDefaultArg, bool HasCustomDefaultArg,
+                                                  CLASS_VARS_ITEM::T_TYPE Type, CLASS_VARS_ENUM const *EnumArg,
+                                                  QString const &InfoArg)
+    : CLASS_VARS_ITEM_TYPED<T>(Path, Name, Size, Count, HasCacheArg, HasDefaultArg, HasCustomDefaultArg, Type, EnumArg,
+                               InfoArg)
+{
+}
+
+template <typename T>
+CLASS_VARS_ITEM_SCALAR<T>::CLASS_VARS_ITEM_SCALAR(char const *Path, char const *Name)
+    : CLASS_VARS_ITEM_TYPED<T>(Path, Name)
+{
+}
+
+template <typename T>
+void CLASS_VARS_ITEM_SCALAR<T>::BuildInCode(T_FORM Form, QList<T> const *List, DEFAULT_FCT const &Fct,
+                                            char const *ListSizeMessage)
+{
+    if (!this->CheckCount())
+        return;
+    if (Form == FORM_LIST)
+    {
+        if (List != nullptr && !this->TakeDefaultList(*List, Fct, ListSizeMessage))
+            return;
+    }
+    else
+        this->ApplyDefaultFunction(Fct);
+    if (this->CacheFlag)
+        this->CreateLiveInstance();
+    this->Valid = true;
+}
+
+template <typename T>
+T CLASS_VARS_ITEM_SCALAR<T>::ReadValue(int LinearIndex, QString const &CacheKey, T const *Fallback) const
+{
+    if (!this->Valid)
+        return this->Neutral;
+    T Out;
+    this->ReadCache(LinearIndex, CacheKey, Fallback, Out);
+    return Out;
+}
+
+template <typename T>
+void CLASS_VARS_ITEM_SCALAR<T>::BuildFromJson(QJsonObject const &Json,
+                                              QHash<QString, CLASS_VARS_ENUM const *> const *Enums,
+                                              CLASS_VARS_ITEM::T_TYPE Type, bool IsNumeric)
+{
+    Numeric = IsNumeric;
+    if (CLASS_VARS_ITEM::GetTypeFromJson(Json) != Type)
+        return;
+    if (Numeric && (!Json.contains("Min") || !Json.contains("Max")))
+        return;
+    if (!this->FromJson(Json, Enums))
+        return;
+    if (Numeric)
+    {
+        Min = FromJsonValue<T>(Json.value("Min"));
+        Max = FromJsonValue<T>(Json.value("Max"));
+        this->Neutral = Min;
+    }
+    if (Json.contains("TabDefault"))
+    {
+        QJsonArray const Tab = Json.value("TabDefault").toArray();
+        if (Tab.size() != this->ItemCount)
+            return;
+        QVector<T> *Defaults = new QVector<T>();
+        Defaults->reserve(Tab.size());
+        for (QJsonValue const &Entry : Tab)
+            Defaults->append(FromJsonValue<T>(Entry));
+        this->TabDefault = Defaults;
+    }
+    else if (Json.contains("SingleDefault"))
+        this->SingleDefault = FromJsonValue<T>(Json.value("SingleDefault"));
+    else if (this->DefaultFlag)
+        return;
+    else
+        this->SingleDefault = this->Neutral;
+
+    if (Json.contains("Values"))
+    {
+        QJsonObject const Values = Json.value("Values").toObject();
+        qint64 const Count = static_cast<qint64>(TruncatedNumber(Json.value("ValuesCount")));
+        if (Values.size() != Count || Count > this->ItemCount)
+            return;
+        bool const ByName = Numeric && this->Enum != nullptr;
+        QHash<int, T> *Live = new QHash<int, T>();
+        for (auto It = Values.constBegin(); It != Values.constEnd(); ++It)
+        {
+            int Index = 0;
+            if (!VarsItemHlp_ParseIndexKey(It.key(), this->ItemCount, &Index))
+            {
+                delete Live;
+                return;
+            }
+            QJsonValue const Value = It.value();
+            if (ByName)
+            {
+                int EnumValue = 0;
+                if (Value.isString() && VarsItemHlp_EnumName(this->Enum, Value.toString(), &EnumValue))
+                    Live->insert(Index, FromEnumValue<T>(EnumValue));
+                else if (Value.isDouble())
+                    Live->insert(Index, FromJsonValue<T>(Value));
+                // Any other entry is left out: the index reads its default.
+            }
+            else
+                Live->insert(Index, FromJsonValue<T>(Value));
+        }
+        this->Instances.insert(QString(), Live);
+    }
+    this->Valid = true;
+}
+
+template <typename T> QJsonObject CLASS_VARS_ITEM_SCALAR<T>::ToJson() const
+{
+    QJsonObject Json = CLASS_VARS_ITEM::ToJson();
+    if (!this->Valid)
+        return Json;
+    if (Numeric)
+    {
+        Json.insert("Min", ToJsonValue(Min));
+        Json.insert("Max", ToJsonValue(Max));
+    }
+    QHash<int, T> const *Live = this->LiveInstance();
+    if (Live != nullptr)
+    {
+        bool const ByName = Numeric && this->Enum != nullptr;
+        QJsonObject Values;
+        // Keys in text order append at the end of the object's sorted storage.
+        QList<int> Keys = Live->keys();
+        VarsItemHlp_SortByDecimalText(Keys);
+        for (int Key : Keys)
+        {
+            T const &Stored = Live->value(Key);
+            QJsonValue Value = ToJsonValue(Stored);
+            if (ByName)
+            {
+                // A value without a name stays a number so that it reads back.
+                QString const Name = this->Enum->GetLiteralValue(EnumKey(Stored));
+                if (!Name.isEmpty())
+                    Value = Name;
+            }
+            Values.insert(QString::number(Key), Value);
+        }
+        Json.insert("Values", Values);
+        Json.insert("ValuesCount", static_cast<double>(Live->size()));
+    }
+    if (this->TabDefault != nullptr)
+    {
+        QJsonArray Tab;
+        for (T const &Entry : *this->TabDefault)
+            Tab.append(ToJsonValue(Entry));
+        Json.insert("TabDefault", Tab);
+    }
+    else if (this->DefaultFlag)
+        Json.insert("SingleDefault", ToJsonValue(this->SingleDefault));
+    return Json;
+}
+
+template class CLASS_VARS_ITEM_SCALAR<bool>;
+template class CLASS_VARS_ITEM_SCALAR<float>;
+template class CLASS_VARS_ITEM_SCALAR<int>;
+template class CLASS_VARS_ITEM_SCALAR<unsigned int>;
+template class CLASS_VARS_ITEM_SCALAR<QString>;

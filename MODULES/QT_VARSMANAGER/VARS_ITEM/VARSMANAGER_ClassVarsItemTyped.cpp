@@ -1,0 +1,235 @@
+#include "VARSMANAGER_ClassVarsItemTyped.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QBitArray>
+#include <QByteArray>
+#include <QVariant>
+
+#include <algorithm>
+
+bool VarsItemHlp_ParseIndexKey(QString const &Key, int Count, int *LinearIndex)
+{
+    if (Key.isEmpty() || Key.size() > 10)
+        return false;
+    for (QChar const C : Key)
+        if (C < QLatin1Char('0') || C > QLatin1Char('9'))
+            return false;
+    bool Ok = false;
+    int const Value = Key.toInt(&Ok, 10);
+    if (!Ok || Value < 0 || Value >= Count || QString::number(Value) != Key)
+        return false;
+    *LinearIndex = Value;
+    return true;
+}
+
+static int DecimalDigits(quint64 Value)
+{
+    int Digits = 1;
+    while (Value >= 10)
+    {
+        Value /= 10;
+        ++Digits;
+    }
+    return Digits;
+}
+
+// Compares the decimal texts of two non-negative numbers without building them.
+static bool DecimalTextLess(int A, int B)
+{
+    quint64 X = static_cast<quint64>(static_cast<unsigned int>(A));
+    quint64 Y = static_cast<quint64>(static_cast<unsigned int>(B));
+    int const DX = DecimalDigits(X);
+    int const DY = DecimalDigits(Y);
+    quint64 XS = X;
+    quint64 YS = Y;
+    for (int i = DX; i < DY; ++i)
+        XS *= 10;
+    for (int i = DY; i < DX; ++i)
+        YS *= 10;
+    if (XS != YS)
+        return XS < YS;
+    return DX < DY;
+}
+
+void VarsItemHlp_SortByDecimalText(QList<int> &Keys)
+{
+    std::sort(Keys.begin(), Keys.end(), DecimalTextLess);
+}
+
+template <typename T>
+CLASS_VARS_ITEM_TYPED<T>::CLASS_VARS_ITEM_TYPED(char const *Path, char const *Name, unsigned short Size, int Count,
+                                                bool HasCacheArg, bool HasDefaultArg, bool HasCustomDefaultArg,
+                                                T_TYPE Type, CLASS_VARS_ENUM const *EnumArg, QString const &InfoArg)
+    : CLASS_VARS_ITEM(Size, Count, HasCacheArg, HasDefaultArg, HasCustomDefaultArg, Type, EnumArg, InfoArg),
+      SourcePath(Path), ClassName(Name)
+{
+}
+
+template <typename T>
+CLASS_VARS_ITEM_TYPED<T>::CLASS_VARS_ITEM_TYPED(char const *Path, char const *Name)
+    : SourcePath(Path), ClassName(Name)
+{
+}
+
+template <typename T> CLASS_VARS_ITEM_TYPED<T>::~CLASS_VARS_ITEM_TYPED()
+{
+    qDeleteAll(Instances);
+    delete TabDefault;
+}
+
+template <typename T> void CLASS_VARS_ITEM_TYPED<T>::Trace(char const *Function, int Line, QString const &Message) const
+{
+    QvTracesLevelError(QString::fromLatin1(SourcePath) + " " + QString::fromLatin1(Function) + "() Line " +
+                           QString::number(Line) + " " + Message,
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
+template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::CheckCount()
+{
+    if (ItemCount <= 0)
+    {
+        VARS_ITEM_TRACE(ClassName, QStringLiteral("Can't allocate a object of 0 item"));
+        return false;
+    }
+    return true;
+}
+
+template <typename T> void CLASS_VARS_ITEM_TYPED<T>::CreateLiveInstance()
+{
+    if (!Instances.contains(QString()))
+        Instances.insert(QString(), new QHash<int, T>());
+}
+
+template <typename T> T const &CLASS_VARS_ITEM_TYPED<T>::DefaultAt(int LinearIndex) const
+{
+    if (Valid && TabDefault != nullptr)
+    {
+        if (LinearIndex >= 0 && LinearIndex < TabDefault->size())
+            return TabDefault->at(LinearIndex);
+        static T const Nothing{};
+        return Nothing;
+    }
+    return SingleDefault;
+}
+
+template <typename T>
+void CLASS_VARS_ITEM_TYPED<T>::ReadCache(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
+{
+    QHash<int, T> const *Instance = Instances.value(CacheKey, nullptr);
+    if (Instance == nullptr)
+    {
+        if (!Instances.isEmpty())
+            VARS_ITEM_TRACE("GetCacheValue", "Failed to get cache for :" + CacheKey);
+        Out = Fallback != nullptr ? *Fallback : Neutral;
+        return;
+    }
+    auto const It = Instance->constFind(LinearIndex);
+    Out = It != Instance->constEnd() ? It.value() : DefaultAt(LinearIndex);
+}
+
+template <typename T>
+void CLASS_VARS_ITEM_TYPED<T>::WriteCache(int LinearIndex, T const &Value, QString const &CacheKey)
+{
+    if (!Valid || Instances.isEmpty())
+        return;
+    QHash<int, T> *Instance = Instances.value(CacheKey, nullptr);
+    if (Instance == nullptr)
+    {
+        VARS_ITEM_TRACE("SetCacheValue", "Failed to set cache for :" + CacheKey);
+        return;
+    }
+    if (Value == DefaultAt(LinearIndex))
+        Instance->remove(LinearIndex);
+    else
+        Instance->insert(LinearIndex, Value);
+}
+
+template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAULT_FCT const &Fct)
+{
+    if (!Fct)
+        return;
+    TabDefault = new QVector<T>();
+    TabDefault->reserve(ItemCount);
+    for (int i = 0; i < ItemCount; ++i)
+        TabDefault->append(Fct(SingleDefault, i));
+    SingleDefault = Fct(SingleDefault, 0);
+}
+
+template <typename T>
+bool CLASS_VARS_ITEM_TYPED<T>::TakeDefaultList(QList<T> const &List, DEFAULT_FCT const &Fct, char const *SizeMessage)
+{
+    if (List.size() != ItemCount)
+    {
+        VARS_ITEM_TRACE(ClassName, QString::fromLatin1(SizeMessage));
+        return false;
+    }
+    TabDefault = new QVector<T>();
+    TabDefault->reserve(ItemCount);
+    for (int i = 0; i < ItemCount; ++i)
+        TabDefault->append(Fct ? Fct(List.at(i), i) : List.at(i));
+    return true;
+}
+
+template <typename T> QStringList CLASS_VARS_ITEM_TYPED<T>::GetCacheKeyList() const
+{
+    return Instances.keys();
+}
+
+template <typename T> void CLASS_VARS_ITEM_TYPED<T>::AddCacheInstance(QString const &CacheKey)
+{
+    if (!Valid)
+        return;
+    if (Instances.isEmpty())
+    {
+        VARS_ITEM_TRACE("AddCacheInstance", QStringLiteral("Cache is forbidden for this variable"));
+        return;
+    }
+    if (Instances.contains(CacheKey))
+    {
+        VARS_ITEM_TRACE("AddCacheInstance", "Cache already exist for cache key : " + CacheKey);
+        return;
+    }
+    Instances.insert(CacheKey, new QHash<int, T>());
+}
+
+template <typename T> void CLASS_VARS_ITEM_TYPED<T>::RemoveCacheInstance(QString const &CacheKey)
+{
+    if (!Valid)
+        return;
+    if (Instances.isEmpty())
+    {
+        VARS_ITEM_TRACE("RemoveCacheInstance", QStringLiteral("Cache is forbidden for this variable"));
+        return;
+    }
+    QHash<int, T> *Instance = Instances.take(CacheKey);
+    if (Instance == nullptr)
+    {
+        VARS_ITEM_TRACE("RemoveCacheInstance", "Failed to removed inexistant cache for cache key : " + CacheKey);
+        return;
+    }
+    delete Instance;
+}
+
+template <typename T>
+QList<int> CLASS_VARS_ITEM_TYPED<T>::GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey) const
+{
+    QList<int> Keys;
+    if (!Valid)
+        return Keys;
+    QHash<int, T> const *Instance = Instances.value(CacheKey, nullptr);
+    if (Instance == nullptr)
+        return Keys;
+    Keys = Instance->keys();
+    VarsItemHlp_SortByDecimalText(Keys);
+    return Keys;
+}
+
+template class CLASS_VARS_ITEM_TYPED<bool>;
+template class CLASS_VARS_ITEM_TYPED<float>;
+template class CLASS_VARS_ITEM_TYPED<int>;
+template class CLASS_VARS_ITEM_TYPED<unsigned int>;
+template class CLASS_VARS_ITEM_TYPED<QString>;
+template class CLASS_VARS_ITEM_TYPED<QByteArray>;
+template class CLASS_VARS_ITEM_TYPED<QBitArray>;
+template class CLASS_VARS_ITEM_TYPED<QList<QVariant>>;

@@ -1,0 +1,71 @@
+#ifndef VARSMANAGER_CLASSVARSITEMTYPED_H
+#define VARSMANAGER_CLASSVARSITEMTYPED_H
+
+// Cache-instance rules shared by every value store, for one value type T.
+// Instances are sparse: an index has an entry only while its value differs
+// from the index's default. Instantiated in the .cpp for the store types only.
+
+#include "VARSMANAGER_ClassVarsItem.h"
+
+#include <QHash>
+#include <QVector>
+
+#include <functional>
+
+template <typename T> class CLASS_VARS_ITEM_TYPED : public CLASS_VARS_ITEM
+{
+public:
+    ~CLASS_VARS_ITEM_TYPED() override;
+
+    QStringList GetCacheKeyList() const override;
+    bool HasMultipleDefaultValues() const override { return TabDefault != nullptr; }
+    void AddCacheInstance(QString const &CacheKey) override;
+    void RemoveCacheInstance(QString const &CacheKey) override;
+    // Stored indexes in the text order of their decimal form (10 before 2).
+    QList<int> GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey) const override;
+
+protected:
+    typedef std::function<T(T const &, int)> DEFAULT_FCT;
+
+    CLASS_VARS_ITEM_TYPED(char const *SourcePath, char const *ClassName, unsigned short ItemSize, int ItemCount,
+                          bool HasCache, bool HasDefault, bool HasCustomDefault, T_TYPE ItemType,
+                          CLASS_VARS_ENUM const *Enum, QString const &Info);
+    CLASS_VARS_ITEM_TYPED(char const *SourcePath, char const *ClassName);
+
+    // Default of a linear index: the per-index entry when the store is valid and
+    // has per-index defaults, else the single default.
+    T const &DefaultAt(int LinearIndex) const;
+    // Steps of a read once the store is known valid: missing instance (traced
+    // when the store has instances) gives the fallback or Neutral.
+    void ReadCache(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const;
+    void WriteCache(int LinearIndex, T const &Value, QString const &CacheKey);
+
+    // Per-index defaults of the single-default and no-default forms:
+    // f(SingleDefault, i) for every index, then SingleDefault = f(SingleDefault, 0).
+    void ApplyDefaultFunction(DEFAULT_FCT const &Fct);
+    // Per-index defaults from a list; false (with the given trace) when its
+    // size differs from the item count.
+    bool TakeDefaultList(QList<T> const &List, DEFAULT_FCT const &Fct, char const *SizeMessage);
+    bool CheckCount();
+    void CreateLiveInstance();
+
+    void Trace(char const *Function, int Line, QString const &Message) const;
+
+    QHash<int, T> const *LiveInstance() const { return Instances.value(QString(), nullptr); }
+
+    char const *SourcePath;
+    char const *ClassName;
+    T SingleDefault{};
+    T Neutral{};
+    QHash<QString, QHash<int, T> *> Instances;
+    QVector<T> *TabDefault = nullptr;
+};
+
+#define VARS_ITEM_TRACE(Function, Message) this->Trace(Function, __LINE__, Message)
+
+// A "Values" key of a JSON form: the decimal form of an index in 0..Count-1.
+bool VarsItemHlp_ParseIndexKey(QString const &Key, int Count, int *LinearIndex);
+// Integer keys in the text order of their decimal form.
+void VarsItemHlp_SortByDecimalText(QList<int> &Keys);
+
+#endif
