@@ -3,7 +3,7 @@
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
-#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 
 #include <QBitArray>
 #include <QJsonArray>
@@ -90,8 +90,8 @@ QVariant CLASS_VARS_TREE_ITEM_LEAF::ConvertEnumValueToEnumValueName(QVariant con
     }
     case CLASS_VARS::VARIANT_ARRAY:
     {
-        auto const *Item = dynamic_cast<CLASS_VARS_ITEM_VARIANT_ARRAY const *>(Var->GetVarsItemObj());
-        int const BaseType = Item != nullptr ? int(Item->GetBaseItemType()) : int(QMetaType::UnknownType);
+        auto const *VarArray = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(Var);
+        int const BaseType = VarArray != nullptr ? int(VarArray->GetBaseItemType()) : int(QMetaType::UnknownType);
         QJsonArray Array;
         for (QVariant const &Element : Value.toList())
         {
