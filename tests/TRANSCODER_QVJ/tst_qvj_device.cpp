@@ -368,6 +368,29 @@ private slots:
         QCOMPARE(F.Transcoder.GetLeafItem(var) != nullptr, var != "xORPHAN");
     }
 
+    void leafIndex()
+    {
+        DeviceFixture F;
+        // A second tree: its leaves join the index, the later leaf of a name wins.
+        CLASS_VARS_TREE_ITEM_ROOT Other("Other");
+        auto *First = new CLASS_VARS_TREE_ITEM_LEAF("first", F.Bright.get(), &Other);
+        auto *Second = new CLASS_VARS_TREE_ITEM_LEAF("second", F.Bright.get(), &Other);
+        Other.AppendChild(First);
+        Other.AppendChild(Second);
+        F.Transcoder.SetDeviceObjectRootItem(&Other);
+        QCOMPARE(F.Transcoder.GetDeviceObjectRootItem(), &Other);
+        QCOMPARE(F.Transcoder.GetLeafItem("xBRIGHT"), Second);
+        QVERIFY(F.Transcoder.GetLeafItem("xMODE") != nullptr);
+        Event E{CLASS_VARS_TRANSCODER::WRITE_IDX, F.Bright.get(), 0, QVariant(1)};
+        QByteArray Out;
+        F.Transcoder.Encode(E, Out);
+        QCOMPARE(Out, Q("{'path':'Other/second','value':1}\x04"));
+        QList<Event> Events;
+        QByteArray Answer;
+        QVERIFY(F.Transcoder.DecodeFromString(Q("{'op':'get','path':'Other/first'}"), Events, Answer));
+        QCOMPARE(EventTexts(Events), QStringList{"READ_IDX xBRIGHT 0 {'path':'Other/first','value':5}"});
+    }
+
     void leafWithoutVariableIsNotIndexed()
     {
         CLASS_VARS_TREE_ITEM_ROOT Root("DeviceObject");
