@@ -28,6 +28,14 @@ public:
 
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, float Default, VARS_FLOAT_CTOR_TAIL);
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, QList<float> const *Defaults, VARS_FLOAT_CTOR_TAIL);
+    // The same with the default given as a plain integer literal (0 would
+    // otherwise also match the list form's null pointer).
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, int Default, VARS_FLOAT_CTOR_TAIL)
+        : CLASS_VARS_FLOAT(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max, static_cast<float>(Default),
+                           HasCache, Index, MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct,
+                           SetFct, InitFct, CheckFct, DefaultFct, Desc, Enum, Info, Parent)
+    {
+    }
     // Limits and default as hexadecimal texts of big-endian IEEE singles.
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray Default,
                      VARS_FLOAT_CTOR_TAIL);
