@@ -1,0 +1,77 @@
+// Timer settings forwarded to their internal twins, the web interface's reset
+// commands (sent on only when they come from the favourites source) and the
+// start-up screen mode, which switches the saving of the screen state.
+
+#include "VAR_EXT_CallbackHelpers.h"
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+
+namespace
+{
+// ENUM_STARTUP_SCREEN_MODE "STATE_BEFORE_SHUTDOWN".
+constexpr int StartupStateBeforeShutdown = 2;
+
+void ForwardTimer(CLASS_VARS_SIGNED<int> *Var, int Value, int LinearIndex, char const *Twin)
+{
+    if (auto *Internal = VarExtCb_FindAs<CLASS_VARS_SIGNED<int>>(QLatin1String(Twin)))
+        Internal->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Value, LinearIndex);
+    Var->CacheWriteVarValue(Value, LinearIndex, QString());
+}
+
+void QuietUnlessFavourite(CLASS_VARS_BOOL *Var, QStringList *Sources, bool Value, int LinearIndex)
+{
+    if (!VarsHelpers_IsFavSrc(*Sources))
+    {
+        if (Sources->isEmpty())
+            Sources->append(VAR_EVT_SRC_IGNORE.first());
+        else
+            (*Sources)[0] = VAR_EVT_SRC_IGNORE.first();
+    }
+    Var->CacheWriteVarValue(Value, LinearIndex, QString());
+}
+}
+
+void VAR_EXT_SET_TIMER_CURRENT_TIME_MODE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
+{
+    ForwardTimer(Var, New, LinearIndex, "nTIMER_CURRENT_TIME_MODE");
+}
+
+void VAR_EXT_SET_TIMER_UNIT_MODE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
+{
+    ForwardTimer(Var, New, LinearIndex, "nTIMER_UNIT_MODE");
+}
+
+void VAR_EXT_SET_TIMER_CURRENTTIME_TIME_OFFSET(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int,
+                                               int LinearIndex)
+{
+    ForwardTimer(Var, New, LinearIndex, "nTIMER_CURRENTTIME_TIME_OFFSET");
+}
+
+void VAR_EXT_SET_TIMER_TYPE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
+{
+    ForwardTimer(Var, New, LinearIndex, "nTIMER_TYPE");
+}
+
+void VAR_EXT_SET_WEBTAVI_PWD_RESET(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex)
+{
+    QuietUnlessFavourite(Var, Sources, New, LinearIndex);
+}
+
+void VAR_EXT_SET_WEBTAVI_HTTPS_RESET(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex)
+{
+    QuietUnlessFavourite(Var, Sources, New, LinearIndex);
+}
+
+void VAR_EXT_SET_STARTUP_MEM_SCREEN_MODE(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int,
+                                         int LinearIndex)
+{
+    QList<CLASS_VARS *> const *Waiting = VarExtCb_Services().WaitPresetList;
+    if (!VarsHelpers_IsMemSrc(*Sources) && Waiting != nullptr && VarsMemFatObj != nullptr)
+        for (CLASS_VARS *Screen : *Waiting)
+            VarsMemFatObj->SetVarSaveState(Screen, New == StartupStateBeforeShutdown);
+    Var->CacheWriteVarValue(New, LinearIndex, QString());
+}

@@ -1,0 +1,83 @@
+#include "VAR_EXT_CallbackHelpers.h"
+
+#include "VAR_EXT_Pref.h"
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+
+#include <QHash>
+
+namespace
+{
+QList<CLASS_VARS *> const *CatalogueList = nullptr;
+QList<CLASS_VARS *> const *InternalList = nullptr;
+QHash<QString, CLASS_VARS *> ByName;
+bool NamesValid = false;
+}
+
+void VarExtCb_SetCatalogue(QList<CLASS_VARS *> const *List)
+{
+    CatalogueList = List;
+    NamesValid = false;
+}
+
+void VarExtCb_SetInternalCatalogue(QList<CLASS_VARS *> const *List)
+{
+    InternalList = List;
+    NamesValid = false;
+}
+
+void VarExtCb_InvalidateNames()
+{
+    NamesValid = false;
+}
+
+T_VAR_EXT_CB_SERVICES &VarExtCb_Services()
+{
+    static T_VAR_EXT_CB_SERVICES Services;
+    return Services;
+}
+
+void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex,
+                         CLASS_VARS_BOOL *Twin)
+{
+    Var->CacheWriteVarValue(New, LinearIndex, QString());
+    if (Twin != nullptr && VarsHelpers_IsMemSrc(*Sources))
+        Twin->LinearSetBool(*Sources, New, LinearIndex);
+}
+
+void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New,
+                              int LinearIndex, CLASS_VARS_BYTE_ARRAY *Twin)
+{
+    Var->CacheWriteVarValue(New, LinearIndex, QString());
+    if (Twin != nullptr && VarsHelpers_IsMemSrc(*Sources))
+        Twin->LinearSetByteArray(*Sources, New, LinearIndex);
+}
+
+void VarExtCb_MirrorSigned(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int LinearIndex,
+                           CLASS_VARS_SIGNED<int> *Twin)
+{
+    Var->CacheWriteVarValue(New, LinearIndex, QString());
+    if (Twin != nullptr && VarsHelpers_IsMemSrc(*Sources))
+        Twin->LinearSetVarSigned(*Sources, New, LinearIndex);
+}
+
+CLASS_VARS *VarExtCb_Find(QString const &Name)
+{
+    if (!NamesValid)
+    {
+        ByName.clear();
+        for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+            ByName.insert(Var->GetVarName(), Var);
+        if (CatalogueList != nullptr)
+            for (CLASS_VARS *Var : *CatalogueList)
+                ByName.insert(Var->GetVarName(), Var);
+        if (InternalList != nullptr)
+            for (CLASS_VARS *Var : *InternalList)
+                ByName.insert(Var->GetVarName(), Var);
+        NamesValid = true;
+    }
+    return ByName.value(Name, nullptr);
+}

@@ -1,0 +1,62 @@
+#ifndef VAR_EXT_CALLBACKHELPERS_H
+#define VAR_EXT_CALLBACKHELPERS_H
+
+// Shared pieces of the external-variable callbacks: the recall mirror and the
+// entry points into subsystems that the callbacks call directly (inputs,
+// presets, housekeeping, banks). Each entry point is empty until its subsystem
+// installs it; an empty entry point does nothing.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CLASS_VARS;
+class CLASS_VARS_BOOL;
+class CLASS_VARS_BYTE_ARRAY;
+template <typename T> class CLASS_VARS_SIGNED;
+
+struct T_VAR_EXT_CB_SERVICES
+{
+    // Inputs: apply(input linear index) for every input using the memory slot at
+    // this linear index, then notify the input's update.
+    std::function<void(int MemLinearIndex, std::function<void(int)> const &Apply)> PropagateNewMemSettingToInput;
+    // Presets: the screen preset [screen, preset] was changed.
+    std::function<void(int Screen, int Preset)> UpdateScreenIsModified;
+    // Variable manager: the screen-state variables whose saving follows the
+    // start-up screen mode (the persistent variables of memory level 6).
+    QList<CLASS_VARS *> const *WaitPresetList = nullptr;
+    // Housekeeping: fills in the computer module's name.
+    std::function<void(QString &Name)> GetCxpModuleName;
+    // Housekeeping: module type of a module name (0 when unknown).
+    std::function<int(QString const &Name)> ConvertCxpModuleNameToCxpModuleType;
+};
+
+// The one set of entry points, filled by the subsystems as they start.
+T_VAR_EXT_CB_SERVICES &VarExtCb_Services();
+
+// Recall mirror: stores New in Var's live instance; on a "MEM" write also
+// writes it to Twin at the same index with the caller's source list.
+void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex,
+                         CLASS_VARS_BOOL *Twin);
+void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New,
+                              int LinearIndex, CLASS_VARS_BYTE_ARRAY *Twin);
+void VarExtCb_MirrorSigned(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int LinearIndex,
+                           CLASS_VARS_SIGNED<int> *Twin);
+
+// The catalogue lists the callbacks look variables up in (null: none).
+void VarExtCb_SetCatalogue(QList<CLASS_VARS *> const *List);
+void VarExtCb_SetInternalCatalogue(QList<CLASS_VARS *> const *List);
+// Forget the names looked up so far (after variables are created or deleted).
+void VarExtCb_InvalidateNames();
+// A variable by name (preferences, external list, internal list), null when
+// absent or of another class.
+CLASS_VARS *VarExtCb_Find(QString const &Name);
+template <typename VAR> VAR *VarExtCb_FindAs(QString const &Name)
+{
+    return dynamic_cast<VAR *>(VarExtCb_Find(Name));
+}
+
+#endif
