@@ -13,3 +13,4 @@ add_custom_command(
   COMMENT "Generating the enumeration, dimension and index catalogues"
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_cat_outputs})
+include(${CMAKE_SOURCE_DIR}/catalogue/external/sources.cmake)
