@@ -6,6 +6,7 @@
 #include "startup_fixture.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 
@@ -15,6 +16,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
@@ -152,6 +154,25 @@ private slots:
             QVERIFY2(Var->GetVarRevision() == R[21].toUInt(), qPrintable(Where));
             QVERIFY2(Var->GetVerVar() == R[22].toUInt(), qPrintable(Where));
             QVERIFY2(Var->HasCache() == (R[23] == QLatin1String("1")), qPrintable(Where));
+            QVERIFY2((Var->GetEnum() ? Var->GetEnum()->GetName() : QString()) == R[7], qPrintable(Where));
+            if (!R[8].isEmpty())
+            {
+                int const Count = R[8].startsWith(QLatin1String("DIM_"))
+                                      ? DIM_HashTable.value(R[8])->GetNumberOfValues()
+                                      : ENUM_HashTable.value(R[8])->GetCount();
+                QVERIFY2(Var->GetItemArrayCount() == Count, qPrintable(Where));
+            }
+            QString const Default = R[12];
+            if (R[8].isEmpty() && Default != QLatin1String("list") && Default != QLatin1String("none"))
+            {
+                QVariant const Live = Var->LinearGetDefaultValue(0);
+                if (R[5] == QLatin1String("STRING"))
+                    QVERIFY2(Live.toString() == Default, qPrintable(Where));
+                else if (R[5] == QLatin1String("BOOL"))
+                    QVERIFY2(Live.toBool() == (Default == QLatin1String("true")), qPrintable(Where));
+                else
+                    QVERIFY2(Live.toDouble() == Default.toDouble(), qPrintable(Where));
+            }
             if (!R[9].isEmpty())
             {
                 QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(), qPrintable(Where));
