@@ -12,6 +12,7 @@
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
@@ -266,6 +267,16 @@ private slots:
                 QCOMPARE(MemLevel(Var), 0);
         }
         QCOMPARE(Infos.size(), 780); // one description per stored row
+        int Protected = 0;
+        for (CLASS_ABSTRACT_VARSMEM_INFO *Info : Infos)
+            Protected += Info->IsProtected() ? 1 : 0;
+        QCOMPARE(Protected, 20);
+        auto const *Six = static_cast<CLASS_VARSMEMFAT_INFO_FILE const *>(xPE_POSH_Desc->GetMemInfo());
+        QCOMPARE(Six->GetSaveInterval(), 2000u);
+        QVERIFY(Six->GetWaitIdleBeforeSave());
+        auto const *One = static_cast<CLASS_VARSMEMFAT_INFO_FILE const *>(xPEMEM_AUTOSCALE_Desc->GetMemInfo());
+        QCOMPARE(int(One->GetMemLevel()), 1);
+        QCOMPARE(One->GetSaveInterval(), 300u);
         QCOMPARE(MemLevel(xDEV_LABEL_Desc), 4);
         QCOMPARE(MemLevel(xRTC_TIME_ZONE_Desc), 4);
     }
