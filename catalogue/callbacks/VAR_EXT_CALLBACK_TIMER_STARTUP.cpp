@@ -9,6 +9,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/external/VARSMANAGER_StartUp.h"
 
 namespace
 {
@@ -69,9 +70,8 @@ void VAR_EXT_SET_WEBTAVI_HTTPS_RESET(CLASS_VARS_BOOL *Var, QStringList *Sources,
 void VAR_EXT_SET_STARTUP_MEM_SCREEN_MODE(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int,
                                          int LinearIndex)
 {
-    QList<CLASS_VARS *> const *Waiting = VarExtCb_Services().WaitPresetList;
-    if (!VarsHelpers_IsMemSrc(*Sources) && Waiting != nullptr && VarsMemFatObj != nullptr)
-        for (CLASS_VARS *Screen : *Waiting)
+    if (!VarsHelpers_IsMemSrc(*Sources) && VarsMemFatObj != nullptr)
+        for (CLASS_VARS *Screen : VarsMemWaitPresetList)
             VarsMemFatObj->SetVarSaveState(Screen, New == StartupStateBeforeShutdown);
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }

@@ -25,9 +25,6 @@ struct T_VAR_EXT_CB_SERVICES
     std::function<void(int MemLinearIndex, std::function<void(int)> const &Apply)> PropagateNewMemSettingToInput;
     // Presets: the screen preset [screen, preset] was changed.
     std::function<void(int Screen, int Preset)> UpdateScreenIsModified;
-    // Variable manager: the screen-state variables whose saving follows the
-    // start-up screen mode (the persistent variables of memory level 6).
-    QList<CLASS_VARS *> const *WaitPresetList = nullptr;
     // Housekeeping: fills in the computer module's name.
     std::function<void(QString &Name)> GetCxpModuleName;
     // Housekeeping: module type of a module name (0 when unknown).

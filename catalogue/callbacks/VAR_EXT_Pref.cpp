@@ -8,8 +8,7 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "catalogue/CATALOGUE_Dims.h"
-
-QList<CLASS_VARS *> VAR_EXT_Pref_Desc_List;
+#include "catalogue/external/CATALOGUE_ExternalLists.h"
 
 CLASS_VARS_BOOL *xPREF_USER_CMD_LAN_V4_ENABLE_DHCP_Desc = nullptr;
 CLASS_VARS_BYTE_ARRAY *xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc = nullptr;

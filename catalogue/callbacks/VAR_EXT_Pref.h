@@ -9,14 +9,14 @@
 #include <QList>
 #include <QStringList>
 
+#include "catalogue/external/CATALOGUE_ExternalLists.h"
+
 class CLASS_VARS;
 class CLASS_VARS_BOOL;
 class CLASS_VARS_BYTE_ARRAY;
 
 // Name of the bank that keeps the stored preferences.
 inline constexpr char const VAR_EXT_PREF_BANK_NAME[] = "FILE_PREF_BANK";
-
-extern QList<CLASS_VARS *> VAR_EXT_Pref_Desc_List;
 
 extern CLASS_VARS_BOOL *xPREF_USER_CMD_LAN_V4_ENABLE_DHCP_Desc;
 extern CLASS_VARS_BYTE_ARRAY *xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc;
