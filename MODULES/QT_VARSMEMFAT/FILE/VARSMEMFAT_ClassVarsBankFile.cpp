@@ -114,6 +114,18 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
     return Document.isObject() ? Document.object() : QJsonObject();
 }
 
+// A bank whose type was changed still holds files of the former encoding
+// until each is written again: read those too rather than losing them.
+static QJsonObject DecodeStored(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    QJsonObject const Json = BankDataToJson(Content, SaveType);
+    if (!Json.isEmpty())
+        return Json;
+    return BankDataToJson(Content, SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR
+                                       ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
+                                       : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+}
+
 bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
 {
     QFile File(Info.absoluteFilePath());
@@ -676,7 +688,7 @@ static bool LoadDescriptionKind(QDir const &Folder, QHash<QString, OBJ const *> 
             QByteArray Content;
             if (!CheckFileValidity(File, Content))
                 continue;
-            OBJ *Object = Build(BankDataToJson(Content, SaveType));
+            OBJ *Object = Build(DecodeStored(Content, SaveType));
             if (Object->IsValid())
             {
                 delete Table.value(Object->GetName(), nullptr);
@@ -759,7 +771,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             QByteArray Content;
             if (!CheckFileValidity(File, Content))
                 continue;
-            QJsonObject const Json = BankDataToJson(Content, Type);
+            QJsonObject const Json = DecodeStored(Content, Type);
             if (Json.isEmpty())
                 continue;
             CLASS_VARS *Stored = BuildStoredVar(Json, Indexes, Enums);
