@@ -8,6 +8,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsStruct.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
@@ -90,6 +91,16 @@ Kind KindOf(QString const &Name)
                 },
                 QVariant(QList<QVariant>{5u, 5u}), QVariant(QList<QVariant>{7u, 8u}),
                 QVariant(QList<QVariant>{7u, 101u}), QVariant(QList<QVariant>{5u, 5u})};
+    if (Name == "struct")
+        return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
+                    return new CLASS_VARS_STRUCT(9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "vStruct", 0,
+                                                 {QVariant(0), QVariant(QString())}, {QVariant(10), QVariant(QString())},
+                                                 {QVariant(1), QVariant(QString("ab"))}, {QVariant(0), QVariant(4)},
+                                                 {"Count", "Label"}, true, &Index4, nullptr, "R", "R", 0, 0, "",
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr, D, nullptr, 2, "STRUCT");
+                },
+                QVariant(QList<QVariant>{1, QString("ab")}), QVariant(QList<QVariant>{5, QString("cd")}),
+                QVariant(QList<QVariant>{11, QString("cd")}), QVariant(QList<QVariant>{1, QString("ab")})};
     // bit array: refused reads answer the index's default
     QBitArray Default(3, false);
     Default.setBit(1);
@@ -129,7 +140,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("scenario");
-        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list"})
+        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list", "struct"})
             for (QString const Scenario : {"change", "equal", "refused", "forced", "badcheck", "badindex"})
                 QTest::newRow(qPrintable(Kind + " " + Scenario)) << Kind << Scenario;
     }
@@ -195,7 +206,7 @@ private slots:
     void reads_data()
     {
         QTest::addColumn<QString>("kind");
-        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list"})
+        for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list", "struct"})
             QTest::newRow(qPrintable(Kind)) << Kind;
     }
     void reads()
@@ -276,6 +287,9 @@ private slots:
             break;
         case CLASS_VARS::BYTE_ARRAY:
             Back.reset(new CLASS_VARS_BYTE_ARRAY(Json, &Indexes, nullptr));
+            break;
+        case CLASS_VARS::STRUCT:
+            Back.reset(new CLASS_VARS_STRUCT(Json, &Indexes, nullptr));
             break;
         case CLASS_VARS::VARIANT_ARRAY:
             Back.reset(new CLASS_VARS_VARIANT_ARRAY(Json, &Indexes, nullptr));

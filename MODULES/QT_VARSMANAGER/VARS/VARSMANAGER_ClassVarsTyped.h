@@ -7,6 +7,9 @@
 
 #include "VARSMANAGER_ClassVars.h"
 
+// Largest variable whose values may all be read (or walked) in one call.
+constexpr int VARS_READ_ALL_LIMIT = 4000000;
+
 template <typename VAR, typename T, typename STORE> class CLASS_VARS_TYPED : public CLASS_VARS
 {
 public:

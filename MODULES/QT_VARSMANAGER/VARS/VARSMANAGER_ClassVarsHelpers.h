@@ -1,0 +1,30 @@
+#ifndef VARSMANAGER_CLASSVARSHELPERS_H
+#define VARSMANAGER_CLASSVARSHELPERS_H
+
+// Translation of values stored by a temporary variable (rebuilt from JSON)
+// onto the live variable of the same identifier, and collection of the
+// enumerations, dimensions and indexes a list of variables uses.
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class CLASS_VARS;
+class CLASS_VARS_DIM;
+class CLASS_VARS_ENUM;
+class CLASS_VARS_INDEX;
+
+void GetSameIndexesStatus(CLASS_VARS *First, CLASS_VARS *Second, bool &SameDimensionCount, bool &SameShape);
+// The value to write at LiveIndex of Live, or an invalid QVariant when there is nothing to write.
+QVariant TranslateVarValue(CLASS_VARS *Live, CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
+                           QStringList const &Sources);
+// Rewrites one stored index's per-dimension values in the live numbering; false
+// when the dimensions cannot be matched, Skip when the index has no counterpart.
+bool TranslateVarDimensionsValuesIfIndexDifferent(CLASS_VARS *Live, CLASS_VARS *Stored, std::vector<int> &Values,
+                                                  bool &Skip);
+void GetDimIndexEnumFromVarsList(QList<CLASS_VARS *> const &Vars, QList<CLASS_VARS_ENUM const *> &Enums,
+                                 QList<CLASS_VARS_DIM const *> &Dims, QList<CLASS_VARS_INDEX const *> &Indexes);
+
+#endif

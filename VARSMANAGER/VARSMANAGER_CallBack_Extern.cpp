@@ -1,0 +1,191 @@
+#include "VARSMANAGER_CallBack_Extern.h"
+
+#include "VARSMANAGER_CallBack_RegistryDef.h"
+#include "VARSMANAGER_Helpers.h"
+
+static char const ExternPath[] = "VARSMANAGER/VARSMANAGER_CallBack_Extern";
+
+VARS_REGISTRY_DEF(ExternPath, Extern, ExtSendSet, T_VARS_SEND_VALUE_FCT, T_VALUE_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, ExtSendSetAll, T_VARS_SEND_ARRAY_FCT, T_ARRAY_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, ExtSendGet, T_VARS_SEND_VALUE_FCT, T_VALUE_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, ExtSendGetAll, T_VARS_SEND_ARRAY_FCT, T_ARRAY_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, IntSendSet, T_VARS_SEND_VALUE_FCT, T_VALUE_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, IntSendSetAll, T_VARS_SEND_ARRAY_FCT, T_ARRAY_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, IntSendGet, T_VARS_SEND_READ_FCT, T_READ_REGISTRY)
+VARS_REGISTRY_DEF(ExternPath, Extern, IntDbusMtvwSendSet, T_VARS_SEND_VALUE_FCT, T_VALUE_REGISTRY)
+
+namespace
+{
+QString Tag(QStringList const &Sources)
+{
+    return Sources.isEmpty() ? QString() : Sources.first();
+}
+
+bool Bit(CLASS_VARS const *Var, unsigned int Mask)
+{
+    return (Var->GetFlags() & Mask) != 0;
+}
+
+void Trace(char const *Function, int Line, QString const &Text)
+{
+    QvTracesLevelError(QString(ExternPath) + " " + Function + "() Line " + QString::number(Line) + " " + Text,
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
+// The list a read answer travels with: the requester's key is repeated so
+// that the answer reaches the requesting client alone.
+QStringList AnswerList(QStringList const &Sources)
+{
+    QStringList Answer = Sources;
+    if (Sources.size() == 2)
+        Answer.append(Sources.at(1));
+    return Answer;
+}
+
+void SaveRequest(CLASS_VARS *Var, QStringList const &Sources)
+{
+    if (VarsHelpers_IsMemorised(Var) && !VarsHelpers_IsMemSrc(Sources))
+        emit Var->SIGNAL_SaveVarRequest(Var);
+}
+
+void VarsExtLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index, bool Log)
+{
+    if (Log && (VarsHelpers_HasToBeLogOnInfo(Var) || VarsHelpers_HasToBeLogOnError(Var)))
+    {
+        QString const Line = VarsHelpers_EscapeForLog(Var->GetVarName() + ";" +
+                                                      VarsHelpers_GetIndexForLog(Var->GetIndex(), Index) + ";" +
+                                                      Tag(Sources) + ";" + VarsHelpers_GetValueForLog(Var, Value));
+        if (VarsHelpers_HasToBeLogOnInfo(Var))
+            QvTracesLevelInfo(Line, TRACES_MESSAGE_TYPE_VARIABLE);
+        else
+            QvTracesLevelError(Line, TRACES_MESSAGE_TYPE_VARIABLE);
+    }
+    Registry_ExtSendSet().Send(Var, Sources, Index, Value);
+}
+
+void ChangeRouting(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
+{
+    if (Var->HasCache())
+    {
+        VarsExtLogAndSend(Var, Sources, Value, Index, true);
+        Registry_IntSendSet().Send(Var, Sources, Index, Value);
+        Registry_IntDbusMtvwSendSet().Send(Var, Sources, Index, Value);
+    }
+    else
+        Registry_IntSendSet().Send(Var, Sources, Index, Value);
+}
+
+bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
+{
+    if (!Bit(Var, 0x1))
+        return true;
+    return VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsDebugSrc(Sources);
+}
+
+bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
+{
+    bool Allowed = false;
+    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsExternalDieseSrc(Sources))
+        Allowed = Bit(Var, 0x8);
+    else if (VarsHelpers_IsInternalSrc(Sources))
+        Allowed = Bit(Var, 0x2);
+    else if (VarsHelpers_IsMTVWSrc(Sources))
+        Allowed = Bit(Var, 0x200000);
+    else if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+        Allowed = Bit(Var, 0x20);
+    else if (VarsHelpers_IsDebugSrc(Sources))
+        Allowed = true;
+    if (!Allowed)
+        Trace("VarsOnBeforeGet", __LINE__, "Read access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
+    return Allowed;
+}
+
+void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
+{
+    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsExternalDieseSrc(Sources))
+    {
+        QStringList const Answer = AnswerList(Sources);
+        if (Var->HasCache())
+            Registry_ExtSendGet().Send(Var, Answer, Index, Value);
+        else
+            Registry_IntSendGet().Send(Var, Answer, Index);
+    }
+    else if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+        Registry_IntSendSet().Send(Var, Sources, Index, Value);
+}
+
+void VarsOnAfterGetAll(CLASS_VARS *Var, QStringList const &Sources, QList<QVariant> const &Values)
+{
+    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsExternalDieseSrc(Sources) ||
+        VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources))
+        Registry_ExtSendGetAll().Send(Var, AnswerList(Sources), Values);
+    else if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+        Registry_IntSendSetAll().Send(Var, Sources, Values);
+}
+
+bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
+{
+    bool Allowed = false;
+    if (VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsMemSrc(Sources) || VarsHelpers_IsFactorySrc(Sources))
+        Allowed = true;
+    else if (VarsHelpers_IsExternSrc(Sources))
+        Allowed = Bit(Var, 0x10);
+    else if (VarsHelpers_IsInternalSrc(Sources))
+        Allowed = Bit(Var, 0x4);
+    else if (VarsHelpers_IsMTVWSrc(Sources))
+        Allowed = Bit(Var, 0x400000);
+    else if (VarsHelpers_IsInternalComSrc(Sources))
+        Allowed = Bit(Var, 0x40);
+    if (!Allowed)
+        Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
+    return Allowed;
+}
+
+void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
+{
+    if (VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsIgnoreSrc(Sources))
+        return;
+    if (VarsHelpers_IsMemSrc(Sources))
+    {
+        ChangeRouting(Var, Sources, Value, Index);
+        return;
+    }
+    SaveRequest(Var, Sources);
+    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources))
+        ChangeRouting(Var, Sources, Value, Index);
+    else if (VarsHelpers_IsInternalComSrc(Sources))
+    {
+        VarsExtLogAndSend(Var, Sources, Value, Index, true);
+        Registry_IntDbusMtvwSendSet().Send(Var, Sources, Index, Value);
+    }
+    else if (!VarsHelpers_IsFactorySrc(Sources))
+        Trace("VarsOnAfterChange", __LINE__,
+              "VarsOnAfterChange on variable " + Var->GetVarName() + " with src " + Tag(Sources) + " was not handled");
+}
+
+void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
+{
+    if (VarsHelpers_IsExternSrc(Sources))
+        VarsExtLogAndSend(Var, Sources, Value, Index, false);
+    else if (!(VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsIgnoreSrc(Sources) || VarsHelpers_IsMemSrc(Sources) ||
+               VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources) ||
+               VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsFactorySrc(Sources)))
+        Trace("VarsOnAfterNotChange", __LINE__,
+              "VarsOnAfterNotChange on " + Var->GetVarName() + " with src " + Tag(Sources) + " was not handled by");
+}
+
+CLASS_VARS::_VARS_INIT_DESC MakeDesc()
+{
+    CLASS_VARS::_VARS_INIT_DESC Desc;
+    Desc.ForceChange = VarsOnForceChange;
+    Desc.BeforeGet = VarsOnBeforeGet;
+    Desc.AfterGet = VarsOnAfterGet;
+    Desc.AfterGetAll = VarsOnAfterGetAll;
+    Desc.BeforeSet = VarsOnBeforeSet;
+    Desc.AfterChange = VarsOnAfterChange;
+    Desc.AfterNotChange = VarsOnAfterNotChange;
+    return Desc;
+}
+} // namespace
+
+CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc = MakeDesc();

@@ -1,0 +1,17 @@
+#ifndef VARSMANAGER_CALLBACK_PUBLIC_H
+#define VARSMANAGER_CALLBACK_PUBLIC_H
+
+// Hooks and send registries of the public variables.
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "VARSMANAGER_CallBack_Types.h"
+
+extern CLASS_VARS::_VARS_INIT_DESC const VAR_PUBLIC_VarsFctDesc;
+
+VARS_REGISTRY_DECL(Public, ExtSendSet, T_VARS_SEND_VALUE_FCT)
+VARS_REGISTRY_DECL(Public, ExtSendSetAll, T_VARS_SEND_ARRAY_FCT)
+VARS_REGISTRY_DECL(Public, IntSendSet, T_VARS_SEND_VALUE_FCT)
+VARS_REGISTRY_DECL(Public, IntSendSetAll, T_VARS_SEND_ARRAY_FCT)
+VARS_REGISTRY_DECL(Public, IntSendGet, T_VARS_SEND_READ_FCT)
+
+#endif

@@ -1,0 +1,251 @@
+#include "VARSMANAGER_Helpers.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+
+#include <QBitArray>
+
+#include <atomic>
+
+QList<CLASS_VARS *> VAR_SPECIAL_Desc_List;
+
+static std::atomic<bool> InternalDebugComm{false};
+static std::atomic<bool> PublicComm{false};
+
+void VarsHelpers_EnableInternComm(bool Enable)
+{
+    InternalDebugComm.store(Enable);
+}
+
+void VarsHelpers_EnablePublicComm(bool Enable)
+{
+    PublicComm.store(Enable);
+}
+
+bool VarsHelpers_InternalDebugCommIsEnable()
+{
+    return InternalDebugComm.load();
+}
+
+bool VarsHelpers_PublicCommIsEnable()
+{
+    return PublicComm.load();
+}
+
+static bool TagIs(QStringList const &Sources, char const *Tag)
+{
+    return !Sources.isEmpty() && Sources.first() == QLatin1String(Tag);
+}
+
+bool VarsHelpers_IsInternalComSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "COM INTERN");
+}
+
+bool VarsHelpers_IsExternSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "EXTERN") || TagIs(Sources, "FAV") || TagIs(Sources, "TPP");
+}
+
+bool VarsHelpers_IsFavSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "FAV");
+}
+
+bool VarsHelpers_IsMTVWSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "MTVW");
+}
+
+bool VarsHelpers_IsWebAppSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "EXTERN");
+}
+
+bool VarsHelpers_IsInternalDieseSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "DIESE INTERN");
+}
+
+bool VarsHelpers_IsExternalDieseSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "DIESE EXTERN");
+}
+
+bool VarsHelpers_IsMemSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "MEM");
+}
+
+bool VarsHelpers_IsInitSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "INIT");
+}
+
+bool VarsHelpers_IsIgnoreSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "IGNORE");
+}
+
+bool VarsHelpers_IsFactorySrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "FACTORY");
+}
+
+bool VarsHelpers_IsDebugSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "DEBUG");
+}
+
+bool VarsHelpers_IsInternalSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "INTERNAL");
+}
+
+bool VarsHelpers_IsImxSrc(QStringList const &Sources)
+{
+    return TagIs(Sources, "IMX");
+}
+
+static bool Bit(CLASS_VARS const *Var, unsigned int Mask)
+{
+    return (Var->GetFlags() & Mask) != 0;
+}
+
+bool VarsHelpers_HasToBeLogOnInfo(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x400);
+}
+
+bool VarsHelpers_HasToBeLogOnError(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x800);
+}
+
+bool VarsHelpers_IsMemorised(CLASS_VARS const *Var)
+{
+    return Var->GetMemInfo() != nullptr;
+}
+
+bool VarsHelpers_IsProtected(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x200);
+}
+
+bool VarsHelpers_IsMoc(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x40000);
+}
+
+bool VarsHelpers_IsUpdateMtvw(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x80000);
+}
+
+bool VarsHelpers_IsUpdateLcd(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x20000);
+}
+
+bool VarsHelpers_IsUpdateCuedeck(CLASS_VARS const *Var)
+{
+    return Bit(Var, 0x2000000);
+}
+
+QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearIndex)
+{
+    if (Index == nullptr)
+        return QStringLiteral("0");
+    QList<int> Values;
+    Index->GetIndexInList(LinearIndex, Values);
+    QStringList Parts;
+    for (int i = 0; i < Values.size(); ++i)
+    {
+        CLASS_VARS_ENUM const *Enum = Index->GetDim(static_cast<unsigned int>(i))->GetEnum();
+        Parts << (Enum != nullptr ? Enum->GetLiteralValue(Values.at(i)) : QString::number(Values.at(i)));
+    }
+    return Parts.join(",");
+}
+
+static QString Bracketed(QStringList const &Parts)
+{
+    return "[" + Parts.join(";") + "]";
+}
+
+QString VarsHelpers_GetValueForLog(CLASS_VARS const *Var, QVariant const &Value)
+{
+    CLASS_VARS_ENUM const *Enum = Var->GetEnum();
+    switch (static_cast<int>(Value.type()))
+    {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Enum != nullptr ? Enum->GetLiteralValue(Value.toInt()) : Value.toString();
+    case QMetaType::QString:
+        return Value.toString();
+    case QMetaType::QVariantList:
+    {
+        QStringList Parts;
+        for (QVariant const &Element : Value.toList())
+            Parts << VarsHelpers_GetValueForLog(Var, Element);
+        return Bracketed(Parts);
+    }
+    case QMetaType::QByteArray:
+    {
+        QStringList Parts;
+        for (char const C : Value.toByteArray())
+            Parts << QString::number(static_cast<unsigned char>(C));
+        return Bracketed(Parts);
+    }
+    case QMetaType::QBitArray:
+    {
+        QBitArray const Bits = Value.toBitArray();
+        QStringList Parts;
+        for (int i = 0; i < Bits.size(); ++i)
+        {
+            if (Enum != nullptr)
+            {
+                if (Bits.testBit(i))
+                    Parts << Enum->GetLiteralValue(i);
+            }
+            else
+                Parts << (Bits.testBit(i) ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        return Bracketed(Parts);
+    }
+    default:
+    {
+        char const *Name = Value.isValid() ? QMetaType::typeName(Value.userType()) : nullptr;
+        QvTracesLevelError(QString("VARSMANAGER/VARSMANAGER_Helpers VarsHelpers_GetValueForLog() Line ") +
+                               QString::number(__LINE__) + " Unknown type " +
+                               QString::fromLatin1(Name != nullptr ? Name : ""),
+                           TRACES_MESSAGE_TYPE_MESSAGE);
+        return QString();
+    }
+    }
+}
+
+QString VarsHelpers_EscapeForLog(QString const &Text)
+{
+    QString Out;
+    Out.reserve(Text.size());
+    for (QChar const C : Text)
+    {
+        if (C == QLatin1Char('\r'))
+            Out += QLatin1String("\\r");
+        else if (C == QLatin1Char('\n'))
+            Out += QLatin1String("\\n");
+        else if (C == QChar(0))
+            Out += QLatin1String("\\0");
+        else
+            Out += C;
+    }
+    return Out;
+}

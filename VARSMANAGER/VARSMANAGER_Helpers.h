@@ -1,0 +1,56 @@
+#ifndef VARSMANAGER_HELPERS_H
+#define VARSMANAGER_HELPERS_H
+
+// Source tags and tests, flag-bit tests, the debug communication switches and
+// the texts of indexes and values in change log lines.
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class CLASS_VARS;
+class CLASS_VARS_INDEX;
+
+inline const QStringList VAR_EVT_SRC_IMX{QStringLiteral("IMX")};
+
+// The special variables, filled once by the special-variable catalogue.
+extern QList<CLASS_VARS *> VAR_SPECIAL_Desc_List;
+
+void VarsHelpers_EnableInternComm(bool Enable);
+void VarsHelpers_EnablePublicComm(bool Enable);
+bool VarsHelpers_InternalDebugCommIsEnable();
+bool VarsHelpers_PublicCommIsEnable();
+
+bool VarsHelpers_IsInternalComSrc(QStringList const &Sources);
+bool VarsHelpers_IsExternSrc(QStringList const &Sources);
+bool VarsHelpers_IsFavSrc(QStringList const &Sources);
+bool VarsHelpers_IsMTVWSrc(QStringList const &Sources);
+bool VarsHelpers_IsWebAppSrc(QStringList const &Sources);
+bool VarsHelpers_IsInternalDieseSrc(QStringList const &Sources);
+bool VarsHelpers_IsExternalDieseSrc(QStringList const &Sources);
+bool VarsHelpers_IsMemSrc(QStringList const &Sources);
+bool VarsHelpers_IsInitSrc(QStringList const &Sources);
+bool VarsHelpers_IsIgnoreSrc(QStringList const &Sources);
+bool VarsHelpers_IsFactorySrc(QStringList const &Sources);
+bool VarsHelpers_IsDebugSrc(QStringList const &Sources);
+bool VarsHelpers_IsInternalSrc(QStringList const &Sources);
+bool VarsHelpers_IsImxSrc(QStringList const &Sources);
+
+bool VarsHelpers_HasToBeLogOnInfo(CLASS_VARS const *Var);
+bool VarsHelpers_HasToBeLogOnError(CLASS_VARS const *Var);
+bool VarsHelpers_IsMemorised(CLASS_VARS const *Var);
+bool VarsHelpers_IsProtected(CLASS_VARS const *Var);
+bool VarsHelpers_IsMoc(CLASS_VARS const *Var);
+bool VarsHelpers_IsUpdateMtvw(CLASS_VARS const *Var);
+bool VarsHelpers_IsUpdateLcd(CLASS_VARS const *Var);
+bool VarsHelpers_IsUpdateCuedeck(CLASS_VARS const *Var);
+
+QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearIndex);
+QString VarsHelpers_GetValueForLog(CLASS_VARS const *Var, QVariant const &Value);
+// A text made safe for one trace line: CR, LF and NUL written as \r, \n and \0.
+QString VarsHelpers_EscapeForLog(QString const &Text);
+
+#endif
