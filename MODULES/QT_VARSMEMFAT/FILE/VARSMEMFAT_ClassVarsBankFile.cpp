@@ -6,6 +6,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
@@ -14,7 +15,6 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
-#include "QT_VARSMEMFAT/VARSMEMFAT_RecallTranslation.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -802,7 +802,7 @@ bool CLASS_VARS_BANK_FILE::RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored
     bool MustSave = false;
     for (int i : Stored->GetAllLinearIndexDifferentsFromDefault(QString()))
     {
-        QVariant const Value = VARSMEMFAT_Translate::TranslateVarValue(Var, Stored, i, i, InternalSources);
+        QVariant const Value = TranslateVarValue(Var, Stored, i, i, InternalSources);
         if (!Value.isValid())
             continue;
         if (Var->LinearGetValue(InternalSources, i, QString()) != Value)
@@ -827,7 +827,7 @@ bool CLASS_VARS_BANK_FILE::RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Store
         if (Var->GetIndex() != nullptr && Stored->GetIndex() != nullptr)
         {
             bool Skip = false;
-            if (!VARSMEMFAT_Translate::TranslateVarDimensionsValuesIfIndexDifferent(Var, Stored, Positions, Skip))
+            if (!TranslateVarDimensionsValuesIfIndexDifferent(Var, Stored, Positions, Skip))
             {
                 Result = false;
                 break;
@@ -839,7 +839,7 @@ bool CLASS_VARS_BANK_FILE::RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Store
         int const LiveIndex = Var->GetLinearIndex(Positions, &Ok);
         if (!Ok || !Var->VerifyLinearIndex(LiveIndex))
             continue;
-        QVariant const Value = VARSMEMFAT_Translate::TranslateVarValue(Var, Stored, LiveIndex, k, InternalSources);
+        QVariant const Value = TranslateVarValue(Var, Stored, LiveIndex, k, InternalSources);
         MustSave = true;
         if (Value.isValid())
             Var->LinearSet(Sources, Value, LiveIndex, QString());
@@ -883,7 +883,7 @@ bool CLASS_VARS_BANK_FILE::RecallVar(CLASS_VARS *Var)
             }
             bool SameDimCount = false;
             bool SameIndexes = false;
-            VARSMEMFAT_Translate::GetSameIndexesStatus(Var, Stored, SameDimCount, SameIndexes);
+            GetSameIndexesStatus(Var, Stored, SameDimCount, SameIndexes);
             if (!SameDimCount)
                 Result = false;
             else if (SameIndexes)
@@ -915,7 +915,7 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_ENUM const *> Enums;
         QList<CLASS_VARS_DIM const *> Dims;
         QList<CLASS_VARS_INDEX const *> Indexes;
-        VARSMEMFAT_Translate::GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
+        GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
         // The three kinds always have their folder, so that a bank without
         // enumerations still has its descriptions read back.
         if (DimFolderUsable)
