@@ -605,6 +605,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(P.Var() + "/vGain__11").size(), 1, 3000);
     }
 
+    void saveThenEraseLeavesFolderEmpty()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        Gain->LinearSetVarUnsigned(Src, 5, 0);
+        R.Fat->SetVarSaveState(Gain, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QTest::qWait(250);
+        QVERIFY(QDir(P.Var() + "/vGain__10").exists());
+        QVERIFY(JsonFiles(P.Var() + "/vGain__10").isEmpty());
+    }
+
     void directoryWithoutBanks()
     {
         CLASS_VARS_BANK_FILE Bank(MemSources, "FILE_BANK", P.Var(), P.Dim(), false, QString(), nullptr,

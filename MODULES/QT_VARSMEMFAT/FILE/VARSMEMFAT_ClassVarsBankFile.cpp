@@ -512,6 +512,13 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     if (Position < 0)
         return;
     ErasePending[Position] = true;
+    // A save requested before the erase must not bring the file back later.
+    SavePending[Position] = false;
+    {
+        QMutexLocker FlagLocker(&FlagLock);
+        Requested[Position] = false;
+        Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
+    }
     if (!SaveTimer->isActive())
         SaveTimer->start();
 }
