@@ -484,7 +484,16 @@ bool CLASS_VARS_BANK_FILE::SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identi
             return false;
     }
     QByteArray const Data = JsonToBankData(Var->ToJson(), SaveType);
-    QString FileName;
+    QString FileName = BankFileName(Data);
+    // The same content is already on disk under its name (a recalled value
+    // saved again): nothing to write.
+    QFile Existing(FolderPath + "/" + FileName);
+    if (Existing.size() == Data.size() && Existing.open(QIODevice::ReadOnly) && Existing.readAll() == Data)
+    {
+        Existing.close();
+        RemoveOtherFiles(FolderPath, FileName);
+        return true;
+    }
     bool const Quiet = static_cast<int>(Identifier) < WriteFailing.size() && WriteFailing.at(Identifier);
     if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet))
     {
