@@ -3,6 +3,7 @@
 
 #include <QCborValue>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
@@ -318,6 +319,24 @@ private slots:
         QJsonObject const Json = BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()),
                                                 CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
+    }
+
+    void slowLevelWaitsForQuiet()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 6));
+        R.Start();
+        QElapsedTimer Clock;
+        Clock.start();
+        Slow->LinearSetVarUnsigned(Src, 1, 0);
+        QTest::qWait(300);
+        Slow->LinearSetVarUnsigned(Src, 2, 0);
+        QTest::qWait(1200);
+        // Two seconds of quiet after the last change have not passed yet.
+        if (Clock.elapsed() < 2200)
+            QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!Slow->GetMemInfo()->IsBeingSaved(), 5000);
+        QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
     }
 
     void throttledSavesKeepLastValue()
