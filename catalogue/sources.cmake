@@ -13,4 +13,10 @@ add_custom_command(
   COMMENT "Generating the enumeration, dimension and index catalogues"
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_cat_outputs})
-include(${CMAKE_SOURCE_DIR}/catalogue/external/sources.cmake)
+
+# Variable catalogues and their callbacks, each generated from its own folder.
+foreach(_cat_part external internal public callbacks)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/catalogue/${_cat_part}/sources.cmake)
+    include(${CMAKE_SOURCE_DIR}/catalogue/${_cat_part}/sources.cmake)
+  endif()
+endforeach()

@@ -53,6 +53,12 @@ template <typename STORE, typename MAKE, typename WRITE> static void Run(char co
 int main()
 {
     std::printf("positions %d, writes %d\n", Positions, Writes);
+    {
+        // Warm-up: first use of the containers and of the JSON classes.
+        CLASS_VARS_ITEM_UNSIGNED<unsigned int> Warm(0, 10, true, 0u, 4, nullptr, "DWORD");
+        Warm.SetCacheValue(1, 2, "");
+        Warm.ToJson();
+    }
     Run<CLASS_VARS_ITEM_UNSIGNED<unsigned int>>(
         "UNSIGNED",
         [] { return new CLASS_VARS_ITEM_UNSIGNED<unsigned int>(0, 1000, true, 0u, Positions, nullptr, "DWORD"); },

@@ -178,6 +178,7 @@ private slots:
                                                  << QString("1280x720 59.94Hz");
         QTest::newRow("reserved first") << CeaBlock(Hex("e40d008110"), {Dtd720p60()}) << QString("1280x720 60Hz");
         QTest::newRow("only reserved") << CeaBlock(Hex("e30d00ff")) << QString();
+        QTest::newRow("unknown VIC passed over") << CeaBlock(Hex("e30dfd04")) << QString("1280x720 59.94Hz");
         QTest::newRow("VIC 97") << CeaBlock(Hex("e20d61")) << QString("3840x2160 59.94Hz");
         QTest::newRow("empty preference") << CeaBlock(Hex("e10d")) << QString();
     }

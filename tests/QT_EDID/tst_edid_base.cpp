@@ -5,6 +5,7 @@
 #include "QT_EDID/EXTENSIONS/EDID_ClassExtensionCea861.h"
 #include "QT_EDID/EXTENSIONS/EDID_ClassExtensionDisplayID.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace EdidTest;
@@ -33,11 +34,6 @@ QByteArray Base(int extensions = 0, int revision = 3)
     b[126] = static_cast<char>(extensions);
     FixChecksum(b);
     return b;
-}
-
-QByteArray Block(QByteArray const &edid)
-{
-    return edid.left(128);
 }
 } // namespace
 
@@ -702,6 +698,74 @@ private slots:
         QByteArray shortData = Base().left(64);
         QVERIFY(!E::ModifyPreferedFormat(f, shortData));
         QCOMPARE(shortData, Base().left(64));
+    }
+    // Random descriptors and extension blocks: nothing reads outside the data
+    // (the AddressSanitizer configuration checks the reads).
+    void randomEdidsStayInBounds()
+    {
+        QRandomGenerator random(777);
+        for (int round = 0; round < 1500; ++round)
+        {
+            int const blocks = 1 + random.bounded(4);
+            QByteArray data = Base(blocks - 1, random.bounded(2) ? 3 : 4);
+            for (int i = 54; i < 126; ++i)
+                if (random.bounded(3) == 0)
+                    data[i] = static_cast<char>(random.bounded(256));
+            for (int b = 0; b < 4; ++b)
+                if (random.bounded(2))
+                    data[54 + 18 * b] = data[55 + 18 * b] = 0; // display descriptor
+            FixChecksum(data);
+            for (int k = 1; k < blocks; ++k)
+            {
+                QByteArray block(128, '\0');
+                for (int i = 0; i < 128; ++i)
+                    block[i] = static_cast<char>(random.bounded(256));
+                int const kind = random.bounded(3);
+                block[0] = static_cast<char>(kind == 0 ? 0x02 : kind == 1 ? 0x70 : random.bounded(256));
+                if (kind == 0)
+                    block[1] = 3;
+                FixChecksum(block);
+                data += block;
+            }
+            data += QByteArray(random.bounded(100), '\x5a'); // a partial block is ignored
+            E edid(data);
+            QVERIFY(edid.IsValid() || edid.GetExtensionsCount() == -1);
+            for (int b = 0; b < 4; ++b)
+            {
+                E::T_18_BYTES_DESCRIPTOR_BLOCK const block = static_cast<E::T_18_BYTES_DESCRIPTOR_BLOCK>(b);
+                QString text;
+                edid.GetDisplayProductName(text, block);
+                edid.GetDisplayProductSerialNumber(text, block);
+                edid.GetAlphanumericDataStringDescriptor(text, block);
+                edid.GetDummyDescriptor(text, block);
+                QList<E::_COLOR_POINT> points;
+                edid.GetColorPoint(points, block);
+                E::_COLOR_MANAGEMENT management;
+                edid.GetColorManagementData(management, block);
+                E::_RANGE_LIMITS limits;
+                edid.GetDisplayRangeLimits(limits, block);
+                QList<E::T_STANDARD_TIMINGS_PARAMETERS> timings;
+                edid.GetAdditionnalStandardTimings(timings, block);
+                QList<E::_CVT_INFOS> codes;
+                edid.GetCvt3ByteCodeDescriptor(codes, block);
+                QBitArray bits;
+                edid.GetEstablishedTimings3(bits, block);
+                _DETAILED_TIMING timing;
+                edid.GetDetailledTimingDescriptor(timing, block);
+            }
+            for (CLASS_EXTENSION_CEA_861 *cea : edid.GetCeaExtensions())
+            {
+                cea->GetPreferredFormatName();
+                cea->HasHDMI();
+                cea->GetAudioData(0);
+            }
+            for (CLASS_EXTENSION_DISPLAY_ID *displayId : edid.GetDisplayIDExtensions())
+                displayId->GetPreferredFormatName();
+            edid.GetPreferredFormatName();
+            QByteArray copy = data;
+            E::ModifyPreferedFormat(edid.GetPreferredFormat(), copy);
+            QCOMPARE(copy.size(), data.size());
+        }
     }
 };
 DRX_TEST(TestEdidBase)

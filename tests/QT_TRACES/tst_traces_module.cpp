@@ -188,8 +188,10 @@ private slots:
             Last = At;
         }
         QVERIFY(QFileInfo::exists(Folder + "/" + Base + ".001"));
+        // The last switch may still be running on the trace thread.
+        QTRY_COMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName(),
+                     Base + QString(".%1").arg(Rotations.load(), 3, 10, QChar('0')));
         QString Current = QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName();
-        QCOMPARE(Current, Base + QString(".%1").arg(Rotations.load(), 3, 10, QChar('0')));
         QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(),
                  Current.replace("_INFO_", "_ERROR_"));
 

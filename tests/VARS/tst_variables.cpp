@@ -273,6 +273,70 @@ private slots:
         QVERIFY(!CLASS_VARS_SIGNED<int>(Json, nullptr, nullptr).IsValid());
     }
 
+    void customDefaultsReportEveryIndex()
+    {
+        CLASS_VARS_DIM A("DIM_A", 0, 2, nullptr, 0);
+        CLASS_VARS_INDEX Index("IDX_A", {&A}, 0);
+        HookRecorder Rec;
+        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0, -10, 10, 0, true, &Index, nullptr, "", "", 0, 0, "",
+                                   nullptr, nullptr, nullptr, nullptr, [](int Given, int I) { return Given + I; },
+                                   &Rec.Desc, nullptr, "SDWORD");
+        QCOMPARE(Var.LinearGetVarSignedDefaultValue(2), 2);
+        Var.LinearGetAll(Src, true, QString());
+        QCOMPARE(Rec.Log, (QStringList{"beforeget", "aftergetall 3"}));
+        // A default outside the limits is refused when written back by a reset.
+        CLASS_VARS_SIGNED<int> Outside(1, 1, "T", "G", "S", "V", 0, 0, 5, 9, true, nullptr, nullptr, "", "", 0, 0, "",
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, &Rec.Desc, nullptr, "SDWORD");
+        Outside.LinearSetVarSigned(Src, 3, 0);
+        Rec.Log.clear();
+        Outside.ResetVar(Src);
+        QCOMPARE(Rec.Log, (QStringList{"beforeset", "notchanged 0 3"}));
+    }
+
+    void hugeReadAllRefused()
+    {
+        CLASS_VARS_DIM Micro("DIM_MICRO", 0, 3, nullptr, 0);
+        CLASS_VARS_DIM Addr("DIM_DBG_ADDR", 0, 100663301, nullptr, 0);
+        CLASS_VARS_INDEX Index("IDX_MICRO_ADDR", {&Micro, &Addr}, 0);
+        HookRecorder Rec;
+        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0, 0, 255, 0, true, &Index, nullptr, "", "", 0, 0, "",
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, &Rec.Desc, nullptr, "SDWORD");
+        QCOMPARE(Var.GetItemCount(), 402653208);
+        Var.LinearSetVarSigned(Src, 7, 402653207);
+        Rec.Log.clear();
+        Var.LinearGetAll(Src, false, QString());
+        QCOMPARE(Rec.Log, QStringList{"beforeget"});
+        Rec.Log.clear();
+        Var.LinearGetAll(Src, true, QString());
+        QCOMPARE(Rec.Log, (QStringList{"beforeget", "afterget 402653207 7"}));
+        Rec.Log.clear();
+        Var.ResetVar(Src);
+        QCOMPARE(Rec.Log, (QStringList{"beforeset", "force", "changed 402653207 0"}));
+    }
+
+    void queuedInvocation()
+    {
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Var(MakeSigned(nullptr, nullptr, nullptr, nullptr));
+        QVERIFY(QMetaObject::invokeMethod(Var.get(), "LinearSet", Qt::QueuedConnection,
+                                          Q_ARG(T_VAR_EVT_SRC, QStringList{"INTERNAL"}), Q_ARG(QVariant, QVariant(4)),
+                                          Q_ARG(SDWord, 0)));
+        QCOMPARE(Var->LinearGetVarSignedValue(Src, 0), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(Var->LinearGetVarSignedValue(Src, 0), 4);
+        QVERIFY(QMetaObject::invokeMethod(Var.get(), "LinearSet", Qt::QueuedConnection,
+                                          Q_ARG(T_VAR_EVT_SRC, QStringList{"INTERNAL"}), Q_ARG(QVariant, QVariant(6)),
+                                          Q_ARG(SDWord, 0), Q_ARG(QString, QString())));
+        QCoreApplication::processEvents();
+        QCOMPARE(Var->LinearGetVarSignedValue(Src, 0), 6);
+        QVariant Result;
+        QVERIFY(QMetaObject::invokeMethod(Var.get(), "LinearGet", Qt::DirectConnection, Q_RETURN_ARG(QVariant, Result),
+                                          Q_ARG(T_VAR_EVT_SRC, QStringList{"INTERNAL"}), Q_ARG(SDWord, 0)));
+        QCOMPARE(Result, QVariant(6));
+        QVERIFY(QMetaObject::invokeMethod(Var.get(), "LinearGetAll", Qt::QueuedConnection,
+                                          Q_ARG(T_VAR_EVT_SRC, QStringList{"INTERNAL"}), Q_ARG(Bool, true)));
+        QCoreApplication::processEvents();
+    }
+
     void bitArrays()
     {
         QBitArray Bits(40);

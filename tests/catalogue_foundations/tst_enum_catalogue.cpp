@@ -129,7 +129,7 @@ private slots:
         QTest::addColumn<QString>("Name");
         QTest::newRow("other case") << "enum_input";
         QTest::newRow("no prefix") << "INPUT";
-        QTest::newRow("piece-02 map name") << "ENUM_INPUT_Literals";
+        QTest::newRow("other map suffix") << "ENUM_INPUT_Literals";
         QTest::newRow("empty") << "";
         QTest::newRow("blank") << "ENUM_INPUT ";
         QTest::newRow("dimension") << "DIM_INPUT";
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(ENUM_LAYER_ID_Desc->GetDigitalValue(QStringLiteral("NONE")), 200);
     }
 
-    // Lists the literal Parts give as equal are equal, yet kept in maps of their own.
+    // Enumerations with equal literal lists still have maps of their own.
     void identicalListsAreSeparateMaps_data()
     {
         QTest::addColumn<QString>("First");

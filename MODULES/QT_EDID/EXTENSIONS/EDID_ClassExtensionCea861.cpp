@@ -745,7 +745,7 @@ QString CLASS_EXTENSION_CEA_861::GetPreferredFormatName() const
 {
     QList<int> references;
     QBitArray bits;
-    QList<_FORMAT_PARAMETERS> const formats = GetVideoFormatPreference(references, bits, 0);
+    GetVideoFormatPreference(references, bits, 0); // traces reserved and unknown codes
     if (bits.isEmpty())
         return QString();
     Block block;
@@ -753,8 +753,9 @@ QString CLASS_EXTENSION_CEA_861::GetPreferredFormatName() const
         return QString();
     QList<_DETAILED_TIMING> timings;
     bool timingsRead = false;
-    // The most preferred entry that names a format: reserved codes and
-    // references to missing timings are passed over.
+    // The most preferred entry that names a format: reserved codes, VICs
+    // missing from the format table and references to missing timings are
+    // passed over.
     for (int k = 0; k < block.length - 1; ++k)
     {
         int const svr = PayloadByte(block, k + 1);
@@ -772,8 +773,10 @@ QString CLASS_EXTENSION_CEA_861::GetPreferredFormatName() const
                 return EdidHelpers_GetFormatNameString(timings.at(n - 1).format);
             continue;
         }
-        if (!formats.isEmpty())
-            return EdidHelpers_GetFormatNameString(formats.first());
+        bool found = false;
+        _FORMAT_PARAMETERS const format = CEA861GetFormatParametersWithVIC(static_cast<unsigned short>(svr), &found);
+        if (found)
+            return EdidHelpers_GetFormatNameString(format);
     }
     return QString();
 }

@@ -21,6 +21,8 @@ static char const *const ClassTypeTexts[] = {"BOOL",       "UNSIGNED",   "SIGNED
 static void RegisterTypes()
 {
     qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
+    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*const");
 }
 
 CLASS_VARS::CLASS_VARS(unsigned int VarIDArg, unsigned int CommIDArg, QString const &VarTypeArg,

@@ -75,4 +75,6 @@ public:
     bool StoreDefault(int LinearIndex) const;
 };
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_BOOL, bool, CLASS_VARS_ITEM_BOOL>;
+
 #endif

@@ -104,4 +104,6 @@ private:
     bool UseBitField = false;
 };
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_BOOL_ARRAY, QBitArray, CLASS_VARS_ITEM_BOOL_ARRAY>;
+
 #endif

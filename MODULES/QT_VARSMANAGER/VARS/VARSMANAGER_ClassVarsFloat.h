@@ -28,6 +28,14 @@ public:
 
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, float Default, VARS_FLOAT_CTOR_TAIL);
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, QList<float> const *Defaults, VARS_FLOAT_CTOR_TAIL);
+    // The same with the default given as a plain integer literal (0 would
+    // otherwise also match the list form's null pointer).
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, int Default, VARS_FLOAT_CTOR_TAIL)
+        : CLASS_VARS_FLOAT(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max, static_cast<float>(Default),
+                           HasCache, Index, MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct,
+                           SetFct, InitFct, CheckFct, DefaultFct, Desc, Enum, Info, Parent)
+    {
+    }
     // Limits and default as hexadecimal texts of big-endian IEEE singles.
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray Default,
                      VARS_FLOAT_CTOR_TAIL);
@@ -82,5 +90,7 @@ public:
 private:
     void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
+
+extern template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;
 
 #endif

@@ -80,4 +80,6 @@ private:
 
 extern template class CLASS_VARS_SIGNED<int>;
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_SIGNED<int>, int, CLASS_VARS_ITEM_SIGNED<int>>;
+
 #endif

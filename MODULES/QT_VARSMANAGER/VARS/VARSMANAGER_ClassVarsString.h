@@ -78,4 +78,6 @@ private:
     void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_STRING, QString, CLASS_VARS_ITEM_STRING>;
+
 #endif

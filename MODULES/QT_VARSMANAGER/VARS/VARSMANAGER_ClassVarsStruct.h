@@ -98,4 +98,6 @@ private:
     T_LIST SizeList;
 };
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_STRUCT, QList<QVariant>, CLASS_VARS_ITEM_VARIANT_ARRAY>;
+
 #endif

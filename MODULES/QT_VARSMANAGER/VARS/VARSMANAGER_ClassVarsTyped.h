@@ -7,6 +7,9 @@
 
 #include "VARSMANAGER_ClassVars.h"
 
+// Largest variable whose values may all be read (or walked) in one call.
+constexpr int VARS_READ_ALL_LIMIT = 4000000;
+
 template <typename VAR, typename T, typename STORE> class CLASS_VARS_TYPED : public CLASS_VARS
 {
 public:
@@ -32,6 +35,16 @@ public:
     void CacheWriteVarValue(T const &Value, int LinearIndex, QString const &CacheKey);
     // Store read without lock, hooks or get callback.
     T CacheReadVarValue(int LinearIndex, QString const &CacheKey) const;
+    // The same two reads with the value written to an out-parameter.
+    void ReadVarValue(QStringList *Sources, int LinearIndex, QString const &CacheKey, T &Out,
+                      T const *Fallback = nullptr)
+    {
+        Out = ReadVarValue(Sources, LinearIndex, CacheKey, Fallback);
+    }
+    void CacheReadVarValue(int LinearIndex, T &Out, QString const &CacheKey) const
+    {
+        Out = CacheReadVarValue(LinearIndex, CacheKey);
+    }
     // Default of a linear index after the internal-to-external translation.
     T LinearGetTypedDefaultValue(int LinearIndex) const;
 

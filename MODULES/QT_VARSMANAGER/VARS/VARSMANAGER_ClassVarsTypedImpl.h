@@ -117,6 +117,15 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool O
     if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources))
         return;
     int const Count = GetItemCount();
+    // Walking every index of a huge variable (the debug-memory windows hold
+    // hundreds of millions) would hang the caller or exhaust memory; only its
+    // stored entries can be reported.
+    if (Count > VARS_READ_ALL_LIMIT && (!OnlyNonDefault || GetFct))
+    {
+        TraceError(VAR::SourcePath(), "InternalGetAll", __LINE__,
+                   "Read of all values refused for " + Name + " : " + QString::number(Count) + " items");
+        return;
+    }
     if (OnlyNonDefault)
     {
         if (!Hooks.AfterGet)

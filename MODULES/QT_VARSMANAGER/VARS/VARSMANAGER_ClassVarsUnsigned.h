@@ -34,6 +34,20 @@ public:
                       T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,
                       _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, QString const &Info,
                       QObject *Parent = nullptr);
+    // The same with the default given as a plain integer literal (0 would
+    // otherwise also match the list form's null pointer).
+    CLASS_VARS_UNSIGNED(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
+                        QString const &SubGroup, QString const &Name, unsigned int Flags, T Min, T Max, int Default,
+                        bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
+                        QString const &CmdStr, QString const &RespStr, unsigned int Revision, unsigned int Version,
+                        QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
+                        T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum,
+                        QString const &Info, QObject *Parent = nullptr)
+        : CLASS_VARS_UNSIGNED(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max, static_cast<T>(Default),
+                              HasCache, Index, MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct,
+                              SetFct, InitFct, CheckFct, DefaultFct, Desc, Enum, Info, Parent)
+    {
+    }
     CLASS_VARS_UNSIGNED(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                       QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_UNSIGNED() override;
@@ -79,5 +93,7 @@ private:
 };
 
 extern template class CLASS_VARS_UNSIGNED<unsigned int>;
+
+extern template class CLASS_VARS_TYPED<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int, CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
 
 #endif

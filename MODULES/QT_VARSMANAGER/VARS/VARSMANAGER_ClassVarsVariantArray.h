@@ -92,4 +92,6 @@ private:
     unsigned short CharCount = 0;
 };
 
+extern template class CLASS_VARS_TYPED<CLASS_VARS_VARIANT_ARRAY, QList<QVariant>, CLASS_VARS_ITEM_VARIANT_ARRAY>;
+
 #endif

@@ -1,0 +1,68 @@
+#include "TREEMODEL_ClassVarsTreeItem.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+CLASS_VARS_TREE_ITEM::CLASS_VARS_TREE_ITEM(QString const &NameArg, T_TYPE Type, CLASS_VARS_TREE_ITEM *ParentArg)
+    : Name(NameArg), ItemType(Type), Parent(ParentArg)
+{
+}
+
+CLASS_VARS_TREE_ITEM::~CLASS_VARS_TREE_ITEM()
+{
+    for (CLASS_VARS_TREE_ITEM *Child : Childs)
+        delete Child;
+}
+
+CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM::FindChild(QString const &ChildName) const
+{
+    for (CLASS_VARS_TREE_ITEM *Child : Childs)
+    {
+        if (Child->GetName() == ChildName)
+            return Child;
+    }
+    return nullptr;
+}
+
+QJsonObject CLASS_VARS_TREE_ITEM::ChildsToJson(T_OPERATOR Op, bool Element, T_DIM_LIST const &DimList,
+                                               QString const &ClientKey) const
+{
+    QJsonObject Object;
+    for (CLASS_VARS_TREE_ITEM *Child : Childs)
+    {
+        QJsonValue const Form = Child->ToJson(Op, Element, DimList, ClientKey);
+        if (!Form.isUndefined())
+            Object.insert(Child->GetName(), Form);
+    }
+    return Object;
+}
+
+void CLASS_VARS_TREE_ITEM::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,
+                                            T_OPERATOR Op, QString const &ClientKey)
+{
+    T_EVT_INFO Event;
+    if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH)
+        Event.EvtType = CLASS_VARS_TRANSCODER::FETCH;
+    else if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET && ItemType == NODE_DIM)
+        Event.EvtType = CLASS_VARS_TRANSCODER::READ_ALL;
+    else
+        Event.EvtType = CLASS_VARS_TRANSCODER::READ_IDX;
+    Event.VarDesc = nullptr;
+    Event.LinearIndex = -1;
+
+    QJsonValue const Form = ToJson(Op, Element, DimList, ClientKey);
+    QStringList Path;
+    AddingParentNameToList(Path, DimList);
+    QJsonObject const Answer =
+        CLASS_QVJ_PROTOCOL::FormatQvjAnswer(Path, Form.isUndefined() ? QJsonValue(QString("")) : Form);
+    Event.Value = QVariant(QJsonDocument(Answer).toJson(QJsonDocument::Compact));
+    Events.append(Event);
+}
+
+void CLASS_VARS_TREE_ITEM::AddingParentNameToList(QStringList &Path, T_DIM_LIST &DimList) const
+{
+    if (!Name.isEmpty())
+        Path.prepend(Name);
+    if (Parent != nullptr)
+        Parent->AddingParentNameToList(Path, DimList);
+}

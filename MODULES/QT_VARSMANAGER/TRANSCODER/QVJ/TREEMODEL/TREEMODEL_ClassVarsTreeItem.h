@@ -1,0 +1,76 @@
+#ifndef TREEMODEL_CLASSVARSTREEITEM_H
+#define TREEMODEL_CLASSVARSTREEITEM_H
+
+// Base of the items of a variable tree: a named item with owned children and a
+// non-owned parent. Paths of names walk down the tree (two elements for a
+// dimension node: its name and one index element), collecting one
+// (dimension name, dimension value) pair per index element met.
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjProtocol.h"
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class CLASS_VARS_TREE_ITEM
+{
+public:
+    enum T_TYPE
+    {
+        ROOT = 0,
+        NODE = 1,
+        NODE_DIM = 2,
+        LEAF = 3,
+    };
+
+    typedef QList<QPair<QString, int>> T_DIM_LIST;
+    typedef CLASS_QVJ_PROTOCOL::T_ERROR_LIST T_ERROR_LIST;
+    typedef CLASS_QVJ_PROTOCOL::ENUM_QVJ_OPERATOR T_OPERATOR;
+    typedef CLASS_VARS_TRANSCODER::T_EVT_INFO T_EVT_INFO;
+
+    CLASS_VARS_TREE_ITEM(QString const &Name, T_TYPE Type, CLASS_VARS_TREE_ITEM *Parent);
+    virtual ~CLASS_VARS_TREE_ITEM();
+
+    CLASS_VARS_TREE_ITEM(CLASS_VARS_TREE_ITEM const &) = delete;
+    CLASS_VARS_TREE_ITEM &operator=(CLASS_VARS_TREE_ITEM const &) = delete;
+
+    // Appends exactly one event holding the prepared {"path", "value"} answer.
+    virtual void GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element, T_OPERATOR Op,
+                                  QString const &ClientKey);
+    // The item that the rest of Path selects below this one, or null. Consumes
+    // the path from the front, appends pairs to DimList, may set *Element.
+    virtual CLASS_VARS_TREE_ITEM *GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList, bool *Element,
+                                                 T_ERROR_LIST &Errors) = 0;
+    // The JSON form of the item and everything below it; undefined when empty.
+    virtual QJsonValue ToJson(T_OPERATOR Op, bool Element, T_DIM_LIST DimList, QString const &ClientKey) const = 0;
+    // Puts at the front of Path the elements selecting this item from the root,
+    // consuming the pairs of DimList from its end.
+    virtual void AddingParentNameToList(QStringList &Path, T_DIM_LIST &DimList) const;
+    // Turns Value into one write event per leaf value; false at the first error.
+    virtual bool ExtractReplaceEvents(QList<T_EVT_INFO> &Events, QJsonValue const &Value, T_DIM_LIST DimList,
+                                      T_ERROR_LIST &Errors, bool Element) = 0;
+
+    QString const &GetName() const { return Name; }
+    QList<CLASS_VARS_TREE_ITEM *> const &GetChilds() const { return Childs; }
+    T_TYPE GetItemType() const { return ItemType; }
+    CLASS_VARS_TREE_ITEM *GetParent() const { return Parent; }
+    void AppendChild(CLASS_VARS_TREE_ITEM *Child) { Childs.append(Child); }
+
+protected:
+    // First child of that name, in append order; null when none.
+    CLASS_VARS_TREE_ITEM *FindChild(QString const &ChildName) const;
+    // Members of the children's forms, keyed by child name.
+    QJsonObject ChildsToJson(T_OPERATOR Op, bool Element, T_DIM_LIST const &DimList, QString const &ClientKey) const;
+    static QString Quoted(QString const &Text) { return QLatin1Char('"') + Text + QLatin1Char('"'); }
+
+private:
+    QList<CLASS_VARS_TREE_ITEM *> Childs;
+    QString Name;
+    T_TYPE ItemType;
+    CLASS_VARS_TREE_ITEM *Parent;
+};
+
+#endif

@@ -1,0 +1,187 @@
+#include "TREEMODEL_ClassVarsTreeItemLeaf.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+
+#include <QBitArray>
+#include <QJsonArray>
+
+#include <vector>
+
+static char const LeafPath[] = "MODULES/QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf";
+
+static void TraceLeafError(char const *Function, int Line, QString const &Message)
+{
+    QvTracesLevelError(QString::fromLatin1(LeafPath) + " " + QString::fromLatin1(Function) + "() Line " +
+                       QString::number(Line) + " " + Message);
+}
+
+static QStringList const InternalSource{QStringLiteral("INTERNAL")};
+
+CLASS_VARS_TREE_ITEM_LEAF::CLASS_VARS_TREE_ITEM_LEAF(QString const &Name, CLASS_VARS *VarArg,
+                                                     CLASS_VARS_TREE_ITEM *Parent)
+    : CLASS_VARS_TREE_ITEM(Name, LEAF, Parent), Var(VarArg)
+{
+}
+
+CLASS_VARS_TREE_ITEM_LEAF::~CLASS_VARS_TREE_ITEM_LEAF() = default;
+
+bool CLASS_VARS_TREE_ITEM_LEAF::FoldIndex(T_DIM_LIST const &DimList, int *LinearIndex) const
+{
+    if (Var == nullptr)
+        return false;
+    std::vector<int> Values;
+    Values.reserve(size_t(DimList.size()));
+    for (auto const &Pair : DimList)
+        Values.push_back(Pair.second);
+    bool Ok = false;
+    *LinearIndex = Var->GetLinearIndex(Values, &Ok);
+    return Ok;
+}
+
+CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_LEAF::GetTreeItemObj(QStringList &Path, T_DIM_LIST *, bool *,
+                                                               T_ERROR_LIST &Errors)
+{
+    if (Path.isEmpty())
+        return this;
+    Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_E12, Quoted(GetName()));
+    return nullptr;
+}
+
+QVariant CLASS_VARS_TREE_ITEM_LEAF::ConvertEnumValueToEnumValueName(QVariant const &Value) const
+{
+    if (Var == nullptr)
+        return Value;
+    CLASS_VARS_ENUM const *Enum = Var->GetEnum();
+    switch (Var->GetItemType())
+    {
+    case CLASS_VARS::UNSIGNED:
+        return Enum != nullptr ? QVariant(Enum->GetLiteralValue(int(Value.toUInt()))) : Value;
+    case CLASS_VARS::SIGNED:
+        return Enum != nullptr ? QVariant(Enum->GetLiteralValue(Value.toInt())) : Value;
+    case CLASS_VARS::BOOL_ARRAY:
+    {
+        QBitArray const Bits = Value.toBitArray();
+        QJsonArray Array;
+        for (int Bit = 0; Bit < Bits.size(); ++Bit)
+        {
+            if (Enum == nullptr)
+                Array.append(Bits.testBit(Bit));
+            else if (Bits.testBit(Bit))
+                Array.append(Enum->GetLiteralValue(Bit));
+        }
+        return QVariant(Array);
+    }
+    case CLASS_VARS::BYTE_ARRAY:
+    {
+        QByteArray const Bytes = Value.toByteArray();
+        QJsonArray Array;
+        for (char Byte : Bytes)
+        {
+            int const Number = int(static_cast<unsigned char>(Byte));
+            if (Enum != nullptr)
+                Array.append(Enum->GetLiteralValue(Number));
+            else
+                Array.append(Number);
+        }
+        return QVariant(Array);
+    }
+    case CLASS_VARS::VARIANT_ARRAY:
+    {
+        auto const *VarArray = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(Var);
+        int const BaseType = VarArray != nullptr ? int(VarArray->GetBaseItemType()) : int(QMetaType::UnknownType);
+        QJsonArray Array;
+        for (QVariant const &Element : Value.toList())
+        {
+            if (BaseType == QMetaType::Int)
+            {
+                if (Enum != nullptr)
+                    Array.append(Enum->GetLiteralValue(Element.toInt()));
+                else
+                    Array.append(Element.toDouble());
+            }
+            else if (BaseType == QMetaType::UInt)
+            {
+                if (Enum != nullptr)
+                    Array.append(Enum->GetLiteralValue(int(Element.toUInt())));
+                else
+                    Array.append(Element.toDouble());
+            }
+            else if (BaseType == QMetaType::QString)
+            {
+                Array.append(Element.toString());
+            }
+            else
+            {
+                TraceLeafError("ConvertEnumValueToEnumValueName", __LINE__,
+                               QString("VarsVariant type not handled : ") + QMetaType::typeName(BaseType));
+            }
+        }
+        return QVariant(Array);
+    }
+    default:
+        return Value;
+    }
+}
+
+QJsonValue CLASS_VARS_TREE_ITEM_LEAF::ToJson(T_OPERATOR Op, bool, T_DIM_LIST DimList, QString const &) const
+{
+    int LinearIndex = -1;
+    if (!FoldIndex(DimList, &LinearIndex))
+        return QJsonValue(QJsonValue::Undefined);
+    QVariant const Raw = Var->LinearGetValue(InternalSource, LinearIndex, QString());
+    QJsonValue const Form = QJsonValue::fromVariant(ConvertEnumValueToEnumValueName(Raw));
+    switch (Op)
+    {
+    case CLASS_QVJ_PROTOCOL::QVJ_OP_GET:
+    case CLASS_QVJ_PROTOCOL::QVJ_OP_REPLACE:
+        return Form;
+    case CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH:
+        if (Var->HasMultipleDefaultValues() || Var->HasACustomDefaultValue() ||
+            Raw != Var->LinearGetDefaultValue(LinearIndex))
+            return Form;
+        return QJsonValue(QJsonValue::Undefined);
+    default:
+        TraceLeafError("ToJson", __LINE__,
+                       "Invalid operator (we waiting get or fetch operator) for the prop named " + Quoted(GetName()) +
+                           " associated to the variable named: " + Var->GetVarName() + QLatin1Char('"'));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+}
+
+void CLASS_VARS_TREE_ITEM_LEAF::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,
+                                                 T_OPERATOR Op, QString const &ClientKey)
+{
+    CLASS_VARS_TREE_ITEM::GetFetchResponse(Events, DimList, Element, Op, ClientKey);
+    T_EVT_INFO &Event = Events.last();
+    Event.VarDesc = Var;
+    int LinearIndex = -1;
+    if (FoldIndex(DimList, &LinearIndex))
+        Event.LinearIndex = LinearIndex;
+}
+
+bool CLASS_VARS_TREE_ITEM_LEAF::ExtractReplaceEvents(QList<T_EVT_INFO> &Events, QJsonValue const &Value,
+                                                     T_DIM_LIST DimList, T_ERROR_LIST &Errors, bool)
+{
+    int LinearIndex = -1;
+    if (!FoldIndex(DimList, &LinearIndex))
+    {
+        Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_E13, Quoted(GetName()) + ": index");
+        return false;
+    }
+    QVariant const Converted = Var->GetValueFromJson(Value, LinearIndex);
+    if (!Converted.isValid())
+    {
+        Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_E13, Quoted(GetName()) + ": value");
+        return false;
+    }
+    T_EVT_INFO Event;
+    Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
+    Event.VarDesc = Var;
+    Event.LinearIndex = LinearIndex;
+    Event.Value = Converted;
+    Events.append(Event);
+    return true;
+}

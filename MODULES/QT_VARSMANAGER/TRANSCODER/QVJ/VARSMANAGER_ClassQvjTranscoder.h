@@ -1,0 +1,76 @@
+#ifndef VARSMANAGER_CLASSQVJTRANSCODER_H
+#define VARSMANAGER_CLASSQVJTRANSCODER_H
+
+// What both sides of the JSON protocol share: the 0x04 terminators, the
+// per-peer reception buffers, the index of the tree's leaves by variable name
+// and the error answers. Each message is one compact JSON document.
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjProtocol.h"
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+
+class CLASS_VARS_TREE_ITEM;
+class CLASS_VARS_TREE_ITEM_LEAF;
+
+class CLASS_QVJ_TRANSCODER : public CLASS_VARS_TRANSCODER
+{
+public:
+    // Any value is accepted: both directions always end messages with 0x04.
+    enum T_TERM_MODE
+    {
+        TERM_MODE_EOT = 0,
+    };
+
+    // Most bytes held per peer without a terminator.
+    static int const BUFFER_LIMIT = 0x100000;
+
+    typedef QList<QPair<QString, int>> T_DIM_LIST;
+    typedef CLASS_QVJ_PROTOCOL::T_ERROR_LIST T_ERROR_LIST;
+
+    CLASS_QVJ_TRANSCODER(CLASS_VARS_TREE_ITEM *Root, T_TERM_MODE EncodeMode, T_TERM_MODE DecodeMode);
+    ~CLASS_QVJ_TRANSCODER() override;
+
+    QByteArray const &GetEncodeTerm() const override { return EncodeTerm; }
+    QByteArray const &GetDecodeTerm() const override { return DecodeTerm; }
+    bool NewDataReceived(QByteArray const &Data, QByteArray &Answer, QString const &Key) override;
+    bool IsDataRemaining() override { return !NotTreatedBuffer.isEmpty(); }
+    void RegisterBufferKey(QString const &Key) override;
+    void UnregisterBufferKey(QString const &Key) override;
+
+    static QByteArray GetTermModeStringFromTermMode(T_TERM_MODE Mode);
+    void PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM *Item);
+    void SetDeviceObjectRootItem(CLASS_VARS_TREE_ITEM *Root);
+    CLASS_VARS_TREE_ITEM *GetDeviceObjectRootItem() const { return DeviceObjectRootItem; }
+    CLASS_VARS_TREE_ITEM_LEAF *GetLeafItem(QString const &VarName) const { return LeafItemsByVarName.value(VarName); }
+    static QString FormatErrorString(T_ERROR_LIST const &Errors);
+
+    // Handles one object of a received frame.
+    virtual void DecodeJsonObject(QList<T_EVT_INFO> &Events, QJsonObject const &Message, T_ERROR_LIST &Errors,
+                                  QString const &Key) = 0;
+
+protected:
+    // Cuts and decodes the next frame of the key's buffer (Decode of both sides).
+    bool DecodeNextFrame(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key, char const *SourcePath);
+    // Decodes one message given as text (DecodeFromString of both sides).
+    bool DecodeText(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer);
+    // Appends one error answer; answers already waiting get their terminator.
+    void AppendErrorAnswer(QByteArray &Answer, T_ERROR_LIST const &Errors) const;
+    // Dimension list of a linear index of the variable; a missing dimension is
+    // traced and, when Errors is given, recorded.
+    T_DIM_LIST DimListOfIndex(CLASS_VARS const *Var, int LinearIndex, T_ERROR_LIST *Errors,
+                              char const *SourcePath) const;
+    // Path of a leaf, the dimension values written after each dimension node.
+    static QStringList LeafPath(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, T_DIM_LIST DimList);
+    static void TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message);
+
+    CLASS_VARS_TREE_ITEM *DeviceObjectRootItem = nullptr;
+    QHash<QString, CLASS_VARS_TREE_ITEM_LEAF *> LeafItemsByVarName;
+    QByteArray EncodeTerm;
+    QByteArray DecodeTerm;
+    QHash<QString, QByteArray *> NotTreatedBuffer;
+};
+
+#endif

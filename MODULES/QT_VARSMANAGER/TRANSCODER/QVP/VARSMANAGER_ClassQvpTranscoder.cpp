@@ -1,0 +1,1163 @@
+#include "VARSMANAGER_ClassQvpTranscoder.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+
+#include <QBitArray>
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+char const *const SOURCE_PATH = "MODULES/QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoder";
+
+void TraceError(char const *Function, int Line, QString const &Message)
+{
+    QvTracesLevelError(QString::fromLatin1(SOURCE_PATH) + " " + QString::fromLatin1(Function) + "() Line " +
+                           QString::number(Line) + " " + Message,
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
+void TraceDecodeError(char const *Function, int Line, QByteArray const &Buffer, int Start, int Length)
+{
+    TraceError(Function, Line,
+               "Decode Error - dataBuffer.size()=" + QString::number(Buffer.size()) +
+                   " startIndex=" + QString::number(Start) + " bufferSize=" + QString::number(Length));
+}
+
+bool OutOfBuffer(QByteArray const &Buffer, int Start, int Length)
+{
+    return Length <= 0 || Start < 0 || static_cast<qint64>(Start) + Length > Buffer.size();
+}
+
+// CR, LF and NUL never travel inside a value.
+bool HoldsLineControl(QString const &Text)
+{
+    for (QChar const C : Text)
+    {
+        if (C == QLatin1Char('\r') || C == QLatin1Char('\n') || C.unicode() == 0)
+            return true;
+    }
+    return false;
+}
+
+QString Utf8UpToNul(char const *Data, int Size)
+{
+    void const *Zero = std::memchr(Data, 0, static_cast<size_t>(Size));
+    int const Length = Zero != nullptr ? static_cast<int>(static_cast<char const *>(Zero) - Data) : Size;
+    return QString::fromUtf8(Data, Length);
+}
+
+// Collects the characters of a number (shared frame of the six readers).
+// Returns false when the first character or a later one (before a "," or the
+// end) lies outside the reader's set.
+template <typename IN_SET>
+bool CollectNumber(QByteArray const &Buffer, int *Pos, int End, IN_SET InSet, QByteArray &Text)
+{
+    if (*Pos >= End || *Pos >= Buffer.size())
+        return false;
+    if (End > Buffer.size())
+        End = Buffer.size();
+    char C = Buffer.at(*Pos);
+    for (;;)
+    {
+        if (!InSet(C))
+            return false;
+        Text.append(C);
+        ++*Pos;
+        if (*Pos >= End)
+            return true;
+        C = Buffer.at(*Pos);
+        if (CLASS_QVP_TRANSCODER::CharIsIndexDelimiter(C))
+            return true;
+    }
+}
+
+bool IsDecimalChar(char C)
+{
+    return CLASS_QVP_TRANSCODER::CharIsNumeric(C);
+}
+
+bool IsHexChar(char C)
+{
+    return CLASS_QVP_TRANSCODER::CharIsNumeric(C) || CLASS_QVP_TRANSCODER::CharIsHexadecimal(C);
+}
+
+bool IsSignedDecimalChar(char C)
+{
+    return IsDecimalChar(C) || CLASS_QVP_TRANSCODER::CharIsSignedSeparator(C);
+}
+
+bool IsSignedHexChar(char C)
+{
+    return IsHexChar(C) || CLASS_QVP_TRANSCODER::CharIsSignedSeparator(C);
+}
+
+bool IsFloatChar(char C)
+{
+    return IsDecimalChar(C) || CLASS_QVP_TRANSCODER::CharIsFloatSeparator(C);
+}
+
+bool ToUnsigned(QByteArray const &Text, int Base, unsigned int *Result)
+{
+    bool Ok = false;
+    qulonglong const Value = Text.toULongLong(&Ok, Base);
+    if (!Ok || Value > std::numeric_limits<unsigned int>::max())
+        return false;
+    *Result = static_cast<unsigned int>(Value);
+    return true;
+}
+
+bool ToSigned(QByteArray const &Text, int Base, int *Result)
+{
+    // "-" only as first character.
+    if (Text.lastIndexOf('-') > 0)
+        return false;
+    bool Ok = false;
+    qlonglong const Value = Text.toLongLong(&Ok, Base);
+    if (!Ok || Value < std::numeric_limits<int>::min() || Value > std::numeric_limits<int>::max())
+        return false;
+    *Result = static_cast<int>(Value);
+    return true;
+}
+
+void AppendEscapedLatin1(QString const &Text, QByteArray &Out)
+{
+    QByteArray const Bytes = Text.toLatin1();
+    for (char C : Bytes)
+    {
+        if (C == '\\' || C == '"')
+            Out.append('\\');
+        // Line controls would cut the peer's stream; they never leave.
+        if (C == '\r' || C == '\n' || C == '\0')
+            C = '?';
+        Out.append(C);
+    }
+}
+
+QByteArray FloatText(float Value)
+{
+    QString Text = QString::number(static_cast<double>(Value), 'g', 6);
+    if (Text.contains(QLatin1Char('e')))
+        Text = QString::number(static_cast<double>(Value), 'f', 6).remove(QStringLiteral(".000000"));
+    return Text.toLatin1();
+}
+
+// Splits the inside of a bracketed structure at the ";" of its own level,
+// outside quoted text and nested brackets.
+QList<QByteArray> SplitMembers(QByteArray const &Inner)
+{
+    QList<QByteArray> Parts;
+    int Depth = 0;
+    bool Quoted = false;
+    int From = 0;
+    for (int I = 0; I < Inner.size(); ++I)
+    {
+        char const C = Inner.at(I);
+        if (Quoted)
+        {
+            if (C == '\\')
+                ++I;
+            else if (C == '"')
+                Quoted = false;
+            continue;
+        }
+        if (C == '"')
+            Quoted = true;
+        else if (C == '[')
+            ++Depth;
+        else if (C == ']')
+            --Depth;
+        else if (C == ';' && Depth == 0)
+        {
+            Parts.append(Inner.mid(From, I - From));
+            From = I + 1;
+        }
+    }
+    Parts.append(Inner.mid(From));
+    return Parts;
+}
+} // namespace
+
+CLASS_QVP_TRANSCODER::CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> const &, T_TERM_MODE EncodeMode,
+                                           T_TERM_MODE DecodeMode, bool ReadAllFlag, bool IeeeFloatFlag,
+                                           bool BoolArrayAsListFlag)
+    : EncodeTerm(GetTermModeByteArrayFromTermMode(EncodeMode)), DecodeTerm(GetTermModeByteArrayFromTermMode(DecodeMode)),
+      ReadAll(ReadAllFlag), IeeeFloat(IeeeFloatFlag), BoolArrayAsList(BoolArrayAsListFlag)
+{
+}
+
+CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
+{
+    qDeleteAll(NotTreatedBuffer);
+    NotTreatedBuffer.clear();
+    CodeTable.clear();
+}
+
+QByteArray CLASS_QVP_TRANSCODER::GetTermModeByteArrayFromTermMode(T_TERM_MODE Mode) const
+{
+    switch (Mode)
+    {
+    case TERM_LF:
+        return QByteArray("\n", 1);
+    case TERM_NUL:
+        return QByteArray("\0", 1);
+    case TERM_LF_NUL:
+        return QByteArray("\n\0", 2);
+    case TERM_CR_LF:
+    default:
+        return QByteArray("\r\n", 2);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reception buffers
+
+bool CLASS_QVP_TRANSCODER::NewDataReceived(QByteArray const &Data, QByteArray &Answer, QString const &Key)
+{
+    if (Data.isEmpty())
+        return true;
+    QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
+    if (Buffer == nullptr)
+    {
+        TraceError("NewDataReceived", __LINE__, "Buffer key (" + Key + ") is not register inside NotTreatedBuffer!");
+        return false;
+    }
+    if (Data.contains(DecodeTerm))
+    {
+        Buffer->append(Data);
+        // Complete messages are kept whole; the cap holds for what follows
+        // the last terminator.
+        int const Tail = Buffer->lastIndexOf(DecodeTerm) + DecodeTerm.size();
+        if (Buffer->size() - Tail > RECEPTION_CAP)
+        {
+            Buffer->truncate(Tail);
+            Answer = GetErrorStringFromErrorCode(E10).toUtf8();
+        }
+        return true;
+    }
+    if (static_cast<qint64>(Buffer->size()) + Data.size() <= RECEPTION_CAP)
+    {
+        Buffer->append(Data);
+        return true;
+    }
+    Buffer->clear();
+    Answer = GetErrorStringFromErrorCode(E10).toUtf8();
+    return false;
+}
+
+bool CLASS_QVP_TRANSCODER::IsDataRemaining()
+{
+    return !NotTreatedBuffer.isEmpty();
+}
+
+void CLASS_QVP_TRANSCODER::RegisterBufferKey(QString const &Key)
+{
+    QByteArray *Buffer = new QByteArray;
+    Buffer->reserve(RECEPTION_CAP);
+    delete NotTreatedBuffer.value(Key, nullptr);
+    NotTreatedBuffer.insert(Key, Buffer);
+}
+
+void CLASS_QVP_TRANSCODER::UnregisterBufferKey(QString const &Key)
+{
+    delete NotTreatedBuffer.take(Key);
+}
+
+bool CLASS_QVP_TRANSCODER::CutNextMessage(QByteArray &Buffer, QByteArray &Message) const
+{
+    if (DecodeTerm.isEmpty())
+        return false;
+    int Pos = Buffer.indexOf(DecodeTerm);
+    while (Pos == 0)
+    {
+        Buffer.remove(0, DecodeTerm.size());
+        Pos = Buffer.indexOf(DecodeTerm);
+    }
+    if (Pos < 0)
+        return false;
+    Message = Buffer.left(Pos);
+    Buffer.remove(0, Pos + DecodeTerm.size());
+    return true;
+}
+
+QByteArray CLASS_QVP_TRANSCODER::MessageFromString(QString const &Text) const
+{
+    int const Zero = DecodeTerm.indexOf('\0');
+    QString const Term = QString::fromLatin1(DecodeTerm.constData(), Zero < 0 ? DecodeTerm.size() : Zero);
+    QString Stripped = Text;
+    if (!Term.isEmpty())
+        Stripped.remove(Term, Qt::CaseSensitive);
+    return Stripped.toUtf8();
+}
+
+// ---------------------------------------------------------------------------
+// Error texts and character classes
+
+QString CLASS_QVP_TRANSCODER::GetErrorStringFromErrorCode(T_ERRORCODE Code) const
+{
+    switch (static_cast<int>(Code))
+    {
+    case E10:
+        return QStringLiteral("E10");
+    case E11:
+        return QStringLiteral("E11");
+    case E12:
+        return QStringLiteral("E12");
+    case E13:
+        return QStringLiteral("E13");
+    default:
+        return QStringLiteral("NO_ERROR");
+    }
+}
+
+QString CLASS_QVP_TRANSCODER::GetErrorString(T_ERRORCODE Code) const
+{
+    return GetErrorStringFromErrorCode(Code) + QString::fromLatin1(EncodeTerm.constData(), EncodeTerm.size());
+}
+
+bool CLASS_QVP_TRANSCODER::CharIsFirstCmdChar(char C)
+{
+    if (!CharIsPrintable(C) || CharIsNumeric(C) || CharIsHexadecimal(C) || CharIsHexaPrefix(C) ||
+        CharIsIeeeFloatPrefix(C) || CharIsStringSeparator(C))
+        return false;
+    return C != ',' && C != '-' && C != '.' && C != ';' && C != '[' && C != ']';
+}
+
+bool CLASS_QVP_TRANSCODER::CharIsClassicCmdChar(char C)
+{
+    return CharIsPrintable(C) && !CharIsNumeric(C) && C != ',';
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool CLASS_QVP_TRANSCODER::SearchForCommandStartAndStop(QByteArray const &Message, int First, int Last, int *Start,
+                                                        int *Stop) const
+{
+    if (First > Last)
+        return false;
+    if (First < 0)
+        First = 0;
+    if (Last >= Message.size())
+        Last = Message.size() - 1;
+    bool Quoted = false;
+    for (int I = First; I <= Last; ++I)
+    {
+        char const C = Message.at(I);
+        if (Quoted)
+        {
+            if (CharIsStringSeparator(C))
+            {
+                int Backslashes = 0;
+                for (int J = I - 1; J >= First && Message.at(J) == '\\'; --J)
+                    ++Backslashes;
+                if (Backslashes % 2 == 0)
+                    Quoted = false;
+            }
+            continue;
+        }
+        if (CharIsStringSeparator(C))
+        {
+            Quoted = true;
+            continue;
+        }
+        if (CharIsFirstCmdChar(C))
+        {
+            int End = I;
+            while (End + 1 <= Last)
+            {
+                char const Next = Message.at(End + 1);
+                if (!CharIsPrintable(Next) || CharIsIndexDelimiter(Next) || CharIsNumeric(Next))
+                    break;
+                ++End;
+            }
+            *Start = I;
+            *Stop = End;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeAndGetVarDesc(QByteArray const &Token, int Length, CLASS_VARS **VarDesc,
+                                               int *Last) const
+{
+    *VarDesc = nullptr;
+    *Last = 0;
+    if (Token.isEmpty() || Length <= 0 || !CharIsFirstCmdChar(Token.at(0)))
+        return false;
+    int const Longest = qMin(qMin(Length, Token.size()), 5);
+    for (int L = Longest; L >= 1; --L)
+    {
+        QString const Code = Utf8UpToNul(Token.constData(), L);
+        CLASS_VARS *Found = CodeTable.value(Code, nullptr);
+        if (Found != nullptr)
+        {
+            *VarDesc = Found;
+            *Last = L - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteArray const &Message, int First,
+                                                     int Count, int *LinearIndex, QVariant *Value,
+                                                     T_EVT_TYPE *Type, T_ERRORCODE *Error, int *End) const
+{
+    *LinearIndex = 0;
+    *Value = QVariant(0);
+    *Error = NO_ERROR;
+    *Type = READ_IDX;
+    *End = First + Count - 1;
+    CLASS_VARS_INDEX const *Index = VarDesc->GetIndex();
+    int const Dims = Index != nullptr ? Index->GetNumberOfDimensions() : 0;
+    bool const Indexed = Dims > 0;
+
+    if (Count <= 0)
+    {
+        *End = First;
+        if (!Indexed)
+            return true;
+        if (ReadAll)
+        {
+            *Type = READ_ALL_IGNORE_DEFAULT;
+            return true;
+        }
+        *Error = E12;
+        return false;
+    }
+    int const Stop = First + Count; // one past the part
+    if (CharIsIndexDelimiter(Message.at(First)))
+    {
+        *Error = E10;
+        return false;
+    }
+    int Separator = -1;
+    for (int I = First; I < Stop; ++I)
+    {
+        char const C = Message.at(I);
+        if (CharIsStringSeparator(C))
+            break;
+        if (CharIsIndexDelimiter(C))
+            Separator = I;
+    }
+
+    int ValueStart = First;
+    if (Separator >= 0)
+    {
+        if (!Indexed)
+        {
+            *Error = E12;
+            return false;
+        }
+        int Pos = First;
+        int Dim = 0;
+        int Linear = 0;
+        while (Pos < Separator)
+        {
+            unsigned int Number = 0;
+            bool Ok;
+            if (CharIsHexaPrefix(Message.at(Pos)))
+            {
+                ++Pos;
+                Ok = DecodHexaValue(Message, &Pos, Separator, &Number);
+            }
+            else
+                Ok = DecodDecimalValue(Message, &Pos, Separator, &Number);
+            if (!Ok)
+            {
+                *Error = E11;
+                return false;
+            }
+            if (Dim >= Dims)
+            {
+                *Error = E12;
+                return false;
+            }
+            CLASS_VARS_DIM const *D = Index->GetDim(static_cast<unsigned int>(Dim));
+            if (D == nullptr || Number > static_cast<unsigned int>(std::numeric_limits<int>::max()) ||
+                !D->IsInRange(static_cast<int>(Number)))
+            {
+                *Error = E11;
+                return false;
+            }
+            Linear += (static_cast<int>(Number) - D->GetMinValue()) * Index->GetDimWeight(static_cast<unsigned int>(Dim));
+            Pos += 1;
+            ++Dim;
+        }
+        if (Dim < Dims)
+        {
+            *Error = E12;
+            return false;
+        }
+        *LinearIndex = Linear;
+        ValueStart = Separator + 1;
+    }
+    else if (Indexed)
+    {
+        *Error = E12;
+        return false;
+    }
+
+    if (ValueStart >= Stop)
+    {
+        *End = ValueStart;
+        *Type = READ_IDX;
+        return true;
+    }
+
+    *Type = WRITE_IDX;
+    int const Length = Stop - ValueStart;
+    QVariant Read;
+    bool Ok = false;
+    switch (VarDesc->GetItemType())
+    {
+    case CLASS_VARS::BOOL:
+        Ok = DecodeDecimalData(Message, ValueStart, Length, End, &Read, Error);
+        if (Ok && Read.toUInt() <= 1)
+            Read = QVariant(Read.toUInt() == 1);
+        break;
+    case CLASS_VARS::UNSIGNED:
+        Ok = DecodeDecimalData(Message, ValueStart, Length, End, &Read, Error);
+        break;
+    case CLASS_VARS::SIGNED:
+        Ok = DecodeSignedDecimalData(Message, ValueStart, Length, End, &Read, Error);
+        break;
+    case CLASS_VARS::FLOAT:
+        Ok = DecodeFloatData(Message, ValueStart, Length, End, &Read, Error);
+        break;
+    case CLASS_VARS::STRING:
+        Ok = DecodeStringData(Message, ValueStart, Length, End, &Read, Error);
+        break;
+    case CLASS_VARS::BOOL_ARRAY:
+        Ok = DecodeArrayData(Message, QMetaType::QBitArray, ValueStart, Length, End, &Read, Error);
+        if (!Ok && VarDesc->GetEnum() != nullptr)
+            Ok = DecodeBitfieldData(*VarDesc->GetEnum(), Message, ValueStart, Length, End, &Read, Error);
+        break;
+    case CLASS_VARS::BYTE_ARRAY:
+        Ok = DecodeArrayData(Message, QMetaType::QByteArray, ValueStart, Length, End, &Read, Error);
+        break;
+    case CLASS_VARS::VARIANT_ARRAY:
+    {
+        CLASS_VARS_VARIANT_ARRAY const *Array = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(VarDesc);
+        QMetaType::Type const Base = Array != nullptr ? Array->GetBaseItemType() : QMetaType::UnknownType;
+        if (Base == QMetaType::QString)
+            Ok = DecodeArrayString(Message, ValueStart, Length, End, &Read, Error);
+        else
+            Ok = DecodeArrayData(Message, Base, ValueStart, Length, End, &Read, Error);
+        break;
+    }
+    case CLASS_VARS::STRUCT:
+        Ok = DecodeStructData(Message, ValueStart, Length, End, &Read,
+                              VarDesc->GetDefaultValue(std::vector<int>()).toList(), Error);
+        break;
+    default:
+        TraceError("DecodeAndGetIndexAndValue", __LINE__,
+                   "Type var inconnu: " + QString::number(static_cast<int>(VarDesc->GetItemType())));
+        *Error = E10;
+        return false;
+    }
+    if (!Ok)
+        return false;
+    if (!VarDesc->CheckValue(Read))
+    {
+        *Error = E13;
+        return false;
+    }
+    *Value = Read;
+    return true;
+}
+
+void CLASS_QVP_TRANSCODER::GetIndexString(CLASS_VARS_INDEX const *Index, int LinearIndex, QByteArray &Out)
+{
+    if (Index == nullptr)
+        return;
+    unsigned int Rest = static_cast<unsigned int>(LinearIndex);
+    for (unsigned int D = 0; D < Index->GetNumberOfDimensions(); ++D)
+    {
+        CLASS_VARS_DIM const *Dim = Index->GetDim(D);
+        unsigned int const Weight = static_cast<unsigned int>(qMax(1, Index->GetDimWeight(D)));
+        unsigned int const Q = Rest / Weight;
+        Out.append(QByteArray::number(static_cast<qlonglong>(Dim != nullptr ? Dim->GetMinValue() : 0) + Q));
+        Out.append(',');
+        Rest -= Q * Weight;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Number readers
+
+bool CLASS_QVP_TRANSCODER::DecodDecimalValue(QByteArray const &Buffer, int *Pos, int End, unsigned int *Result)
+{
+    *Result = 0;
+    QByteArray Text;
+    return CollectNumber(Buffer, Pos, End, IsDecimalChar, Text) && ToUnsigned(Text, 10, Result);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodHexaValue(QByteArray const &Buffer, int *Pos, int End, unsigned int *Result)
+{
+    *Result = 0;
+    QByteArray Text;
+    return CollectNumber(Buffer, Pos, End, IsHexChar, Text) && ToUnsigned(Text, 16, Result);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodSignedDecimalValue(QByteArray const &Buffer, int *Pos, int End, int *Result)
+{
+    *Result = 0;
+    QByteArray Text;
+    return CollectNumber(Buffer, Pos, End, IsSignedDecimalChar, Text) && ToSigned(Text, 10, Result);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodSignedHexaValue(QByteArray const &Buffer, int *Pos, int End, int *Result)
+{
+    *Result = 0;
+    QByteArray Text;
+    return CollectNumber(Buffer, Pos, End, IsSignedHexChar, Text) && ToSigned(Text, 16, Result);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodFloatValue(QByteArray const &Buffer, int *Pos, int End, float *Result)
+{
+    *Result = 0.0f;
+    QByteArray Text;
+    if (!CollectNumber(Buffer, Pos, End, IsFloatChar, Text))
+        return false;
+    if (Text.count('.') > 1 || Text == ".")
+        return false;
+    bool Ok = false;
+    float const Value = Text.toFloat(&Ok);
+    if (!Ok)
+        return false;
+    *Result = Value;
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodIEEE754FloatValue(QByteArray const &Buffer, int *Pos, int End, float *Result)
+{
+    *Result = 0.0f;
+    QByteArray Text;
+    if (!CollectNumber(Buffer, Pos, End, IsHexChar, Text))
+        return false;
+    QByteArray const Bytes = QByteArray::fromHex(Text);
+    if (Bytes.size() < 4)
+        return true;
+    quint32 const Bits = (static_cast<quint32>(static_cast<quint8>(Bytes.at(0))) << 24) |
+                         (static_cast<quint32>(static_cast<quint8>(Bytes.at(1))) << 16) |
+                         (static_cast<quint32>(static_cast<quint8>(Bytes.at(2))) << 8) |
+                         static_cast<quint32>(static_cast<quint8>(Bytes.at(3)));
+    float Value;
+    std::memcpy(&Value, &Bits, sizeof(Value));
+    *Result = Value;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Value readers
+
+bool CLASS_QVP_TRANSCODER::DecodeDecimalData(QByteArray const &Buffer, int Start, int Length, int *End,
+                                             QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeDecimalData", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    unsigned int Number = 0;
+    bool Ok;
+    if (CharIsHexaPrefix(Buffer.at(Start)))
+    {
+        *End = Start + 1;
+        Ok = DecodHexaValue(Buffer, End, Start + Length, &Number);
+    }
+    else
+    {
+        *End = Start;
+        Ok = DecodDecimalValue(Buffer, End, Start + Length, &Number);
+    }
+    if (!Ok)
+    {
+        *Error = E13;
+        return false;
+    }
+    *Value = QVariant(Number);
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeSignedDecimalData(QByteArray const &Buffer, int Start, int Length, int *End,
+                                                   QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeSignedDecimalData", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    int Number = 0;
+    bool Ok;
+    if (CharIsHexaPrefix(Buffer.at(Start)))
+    {
+        *End = Start + 1;
+        Ok = DecodSignedHexaValue(Buffer, End, Start + Length, &Number);
+    }
+    else
+    {
+        *End = Start;
+        Ok = DecodSignedDecimalValue(Buffer, End, Start + Length, &Number);
+    }
+    if (!Ok)
+    {
+        *Error = E13;
+        return false;
+    }
+    *Value = QVariant(Number);
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeFloatData(QByteArray const &Buffer, int Start, int Length, int *End,
+                                           QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeFloatData", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    float Number = 0.0f;
+    bool Ok;
+    if (CharIsIeeeFloatPrefix(Buffer.at(Start)))
+    {
+        *End = Start + 1;
+        Ok = DecodIEEE754FloatValue(Buffer, End, Start + Length, &Number);
+    }
+    else
+    {
+        *End = Start;
+        Ok = DecodFloatValue(Buffer, End, Start + Length, &Number);
+    }
+    if (!Ok)
+    {
+        *Error = E13;
+        return false;
+    }
+    *Value = QVariant(Number);
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End,
+                                            QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeStringData", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    *End = Start + Length;
+    return DecodeStringData(Utf8UpToNul(Buffer.constData() + Start, Length), Value, Error);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeStringData(QString const &Text, QVariant *Value, T_ERRORCODE *Error)
+{
+    if (Text.size() < 2 || !CharIsStringSeparator(Text.at(0)) || !CharIsStringSeparator(Text.at(Text.size() - 1)))
+    {
+        *Error = E13;
+        return false;
+    }
+    QString Inner = Text.mid(1, Text.size() - 2);
+    UnescapeStringData(Inner);
+    if (HoldsLineControl(Inner))
+    {
+        *Error = E13;
+        return false;
+    }
+    *Value = QVariant(Inner);
+    return true;
+}
+
+void CLASS_QVP_TRANSCODER::UnescapeStringData(QString &Text)
+{
+    int Out = 0;
+    for (int In = 0; In < Text.size(); ++In)
+    {
+        if (Text.at(In) == QLatin1Char('\\'))
+        {
+            ++In;
+            if (In >= Text.size())
+                break;
+        }
+        Text[Out++] = Text.at(In);
+    }
+    Text.truncate(Out);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start,
+                                           int Length, int *End, QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeArrayData", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    *End = Start + 1;
+    if (Buffer.at(Start) != '[' || Buffer.at(Start + Length - 1) != ']' || Length < 2)
+    {
+        *Error = E13;
+        return false;
+    }
+    *End = Start + Length;
+    QList<QByteArray> const Elements = Buffer.mid(Start + 1, Length - 2).split(';');
+
+    QList<QVariant> List;
+    QByteArray Bytes;
+    QBitArray Bits;
+    switch (ElementType)
+    {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        break;
+    case QMetaType::QByteArray:
+        Bytes.reserve(Elements.size());
+        break;
+    case QMetaType::QBitArray:
+        Bits.resize(Elements.size());
+        break;
+    default:
+        TraceError("DecodeArrayData", __LINE__, "Unknonw array type " + QString::number(static_cast<int>(ElementType)));
+        *Error = E13;
+        return false;
+    }
+
+    for (int I = 0; I < Elements.size(); ++I)
+    {
+        QByteArray const &Element = Elements.at(I);
+        int Stop = 0;
+        QVariant Read;
+        bool Ok;
+        if (ElementType == QMetaType::Int)
+            Ok = DecodeSignedDecimalData(Element, 0, Element.size(), &Stop, &Read, Error);
+        else if (ElementType == QMetaType::Double)
+            Ok = DecodeFloatData(Element, 0, Element.size(), &Stop, &Read, Error);
+        else
+            Ok = DecodeDecimalData(Element, 0, Element.size(), &Stop, &Read, Error);
+        if (!Ok)
+            return false;
+        if (ElementType == QMetaType::QByteArray && Read.toUInt() > 255)
+        {
+            *Error = E13;
+            return false;
+        }
+        if (Stop != Element.size())
+        {
+            *Error = E13;
+            return false;
+        }
+        if (ElementType == QMetaType::QByteArray)
+            Bytes.append(static_cast<char>(Read.toUInt()));
+        else if (ElementType == QMetaType::QBitArray)
+            Bits.setBit(I, Read.toUInt() != 0);
+        else
+            List.append(Read);
+    }
+    if (ElementType == QMetaType::QByteArray)
+        *Value = QVariant(Bytes);
+    else if (ElementType == QMetaType::QBitArray)
+        *Value = QVariant(Bits);
+    else
+        *Value = QVariant(List);
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeBitfieldData(CLASS_VARS_ENUM const &Enum, QByteArray const &Buffer, int Start,
+                                              int Length, int *End, QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+        return false;
+    unsigned int Number = 0;
+    bool Ok;
+    if (CharIsHexaPrefix(Buffer.at(Start)))
+    {
+        *End = Start + 1;
+        Ok = DecodHexaValue(Buffer, End, Start + Length, &Number);
+    }
+    else
+    {
+        *End = Start;
+        Ok = DecodDecimalValue(Buffer, End, Start + Length, &Number);
+    }
+    if (!Ok)
+    {
+        *Error = E13;
+        return false;
+    }
+    int const Count = qMax(0, Enum.GetCount());
+    QBitArray Bits(Count);
+    for (int I = 0; I < Count; ++I)
+        Bits.setBit(I, (Number >> (I % 32)) & 1u);
+    *Value = QVariant(Bits);
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeArrayString(QByteArray const &Buffer, int Start, int Length, int *End,
+                                             QVariant *Value, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeArrayString", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    *End = Start + 1;
+    // Too short to hold the brackets and the two quotation marks.
+    if (Length < 4 || Buffer.at(Start) != '[' || Buffer.at(Start + Length - 1) != ']')
+    {
+        *Error = E13;
+        return false;
+    }
+    *End = Start + Length;
+    QString const Text = Utf8UpToNul(Buffer.constData() + Start + 2, Length - 4);
+    QStringList const Parts = Text.split(QStringLiteral("\";\""), Qt::KeepEmptyParts);
+    QList<QVariant> List;
+    for (QString Part : Parts)
+    {
+        UnescapeStringData(Part);
+        if (HoldsLineControl(Part))
+        {
+            *Error = E13;
+            return false;
+        }
+        List.append(QVariant(Part));
+    }
+    *Value = QVariant(List);
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeStructData(QByteArray const &Buffer, int Start, int Length, int *End,
+                                            QVariant *Value, QList<QVariant> const &Template, T_ERRORCODE *Error)
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError("DecodeStructData", __LINE__, Buffer, Start, Length);
+        *Error = E10;
+        return false;
+    }
+    *End = Start + 1;
+    if (Length < 2 || Buffer.at(Start) != '[' || Buffer.at(Start + Length - 1) != ']')
+    {
+        *Error = E13;
+        return false;
+    }
+    *End = Start + Length;
+    QList<QByteArray> const Members = SplitMembers(Buffer.mid(Start + 1, Length - 2));
+    if (Members.size() != Template.size())
+    {
+        // Members cannot be matched to their types.
+        *Error = E13;
+        return false;
+    }
+    QList<QVariant> List;
+    for (int I = 0; I < Members.size(); ++I)
+    {
+        QByteArray const &Member = Members.at(I);
+        QVariant const &Model = Template.at(I);
+        int Stop = 0;
+        QVariant Read;
+        bool Ok;
+        int const Type = static_cast<int>(Model.type());
+        switch (Type)
+        {
+        case QMetaType::Int:
+            Ok = DecodeSignedDecimalData(Member, 0, Member.size(), &Stop, &Read, Error);
+            break;
+        case QMetaType::UInt:
+            Ok = DecodeDecimalData(Member, 0, Member.size(), &Stop, &Read, Error);
+            break;
+        case QMetaType::Double:
+            Ok = DecodeFloatData(Member, 0, Member.size(), &Stop, &Read, Error);
+            break;
+        case QMetaType::QVariantList:
+            Ok = DecodeStructData(Member, 0, Member.size(), &Stop, &Read, Model.toList(), Error);
+            break;
+        case QMetaType::QString:
+            Ok = DecodeStringData(Member, 0, Member.size(), &Stop, &Read, Error);
+            break;
+        case QMetaType::QByteArray:
+            Ok = DecodeArrayData(Member, QMetaType::QByteArray, 0, Member.size(), &Stop, &Read, Error);
+            break;
+        case QMetaType::QBitArray:
+            Ok = DecodeArrayData(Member, QMetaType::QBitArray, 0, Member.size(), &Stop, &Read, Error);
+            break;
+        default:
+            TraceError("DecodeStructData", __LINE__, "Unknown Struct type " + QString::number(Type));
+            *Error = E13;
+            return false;
+        }
+        if (!Ok)
+            return false;
+        if (Stop != Member.size())
+        {
+            *Error = E13;
+            return false;
+        }
+        List.append(Read);
+    }
+    *Value = QVariant(List);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+QString CLASS_QVP_TRANSCODER::EncodeStringData(QString const &Text)
+{
+    QString Out;
+    Out.reserve(Text.size());
+    for (QChar const C : Text)
+    {
+        if (C == QLatin1Char('\\') || C == QLatin1Char('"'))
+            Out.append(QLatin1Char('\\'));
+        Out.append(C);
+    }
+    return Out;
+}
+
+QByteArray CLASS_QVP_TRANSCODER::EncodeListData(QList<QVariant> const &List)
+{
+    QByteArray Out("[");
+    for (QVariant const &Element : List)
+    {
+        switch (static_cast<int>(Element.type()))
+        {
+        case QMetaType::Bool:
+            Out.append(Element.toBool() ? '1' : '0');
+            break;
+        case QMetaType::Int:
+            Out.append(QByteArray::number(Element.toInt()));
+            break;
+        case QMetaType::UInt:
+            Out.append(QByteArray::number(Element.toUInt()));
+            break;
+        case QMetaType::Double:
+            Out.append(QString::number(static_cast<double>(static_cast<float>(Element.toDouble())), 'g', 6).toLatin1());
+            break;
+        case QMetaType::QVariantList:
+            Out.append(EncodeListData(Element.toList()));
+            break;
+        case QMetaType::QString:
+            Out.append('"');
+            AppendEscapedLatin1(Element.toString(), Out);
+            Out.append('"');
+            break;
+        default:
+            TraceError("EncodeListData", __LINE__, QStringLiteral("Unrecognized data array type during encoding"));
+            break;
+        }
+        Out.append(';');
+    }
+    if (List.isEmpty())
+        Out.append(']');
+    else
+        Out[Out.size() - 1] = ']';
+    return Out;
+}
+
+void CLASS_QVP_TRANSCODER::Encode(T_EVT_INFO const &Event, QByteArray &Out)
+{
+    CLASS_VARS *Var = Event.VarDesc;
+    if (Var == nullptr)
+        return;
+    GetIndexString(Var->GetIndex(), Event.LinearIndex, Out);
+    if (Event.EvtType != WRITE_IDX)
+        return;
+    QVariant const &Value = Event.Value;
+    switch (Var->GetItemType())
+    {
+    case CLASS_VARS::BOOL:
+        Out.append(Value.toBool() ? '1' : '0');
+        break;
+    case CLASS_VARS::UNSIGNED:
+        Out.append(QByteArray::number(Value.toUInt()));
+        break;
+    case CLASS_VARS::SIGNED:
+        Out.append(QByteArray::number(Value.toInt()));
+        break;
+    case CLASS_VARS::FLOAT:
+    {
+        float const F = Value.toFloat();
+        if (IeeeFloat)
+        {
+            quint32 Bits;
+            std::memcpy(&Bits, &F, sizeof(Bits));
+            Out.append('i');
+            Out.append(QByteArray::number(Bits, 16).rightJustified(8, '0'));
+        }
+        else
+            Out.append(FloatText(F));
+        break;
+    }
+    case CLASS_VARS::STRING:
+        Out.append('"');
+        AppendEscapedLatin1(Value.toString(), Out);
+        Out.append('"');
+        break;
+    case CLASS_VARS::BOOL_ARRAY:
+    {
+        QBitArray const Bits = Value.toBitArray();
+        CLASS_VARS_BOOL_ARRAY const *Array = dynamic_cast<CLASS_VARS_BOOL_ARRAY const *>(Var);
+        if (!BoolArrayAsList && Array != nullptr && Array->TransmitAsBitField())
+        {
+            quint32 Number = 0;
+            for (int I = 0; I < Bits.size(); ++I)
+            {
+                if (Bits.testBit(I))
+                    Number |= 1u << (I % 32);
+            }
+            Out.append(QByteArray::number(Number));
+        }
+        else
+        {
+            Out.append('[');
+            for (int I = 0; I < Bits.size(); ++I)
+            {
+                if (I > 0)
+                    Out.append(';');
+                Out.append(Bits.testBit(I) ? '1' : '0');
+            }
+            Out.append(']');
+        }
+        break;
+    }
+    case CLASS_VARS::BYTE_ARRAY:
+    {
+        QByteArray const Bytes = Value.toByteArray();
+        Out.append('[');
+        for (int I = 0; I < Bytes.size(); ++I)
+        {
+            if (I > 0)
+                Out.append(';');
+            Out.append(QByteArray::number(static_cast<quint8>(Bytes.at(I))));
+        }
+        Out.append(']');
+        break;
+    }
+    case CLASS_VARS::VARIANT_ARRAY:
+    case CLASS_VARS::STRUCT:
+        if (Value.type() == QVariant::List)
+            Out.append(EncodeListData(Value.toList()));
+        else
+            Out.append(EncodeListData(QList<QVariant>{Value}));
+        break;
+    default:
+        TraceError("Encode", __LINE__, "Unknown var type " + QString::number(static_cast<int>(Var->GetItemType())));
+        break;
+    }
+}

@@ -1,0 +1,134 @@
+#ifndef VARSMANAGER_CLASSQVPTRANSCODER_H
+#define VARSMANAGER_CLASSQVPTRANSCODER_H
+
+// Shared part of the two sides of the ASCII protocol: terminators, per-peer
+// reception buffers with their cap, error codes, character classes, command
+// code search and matching, index reading, the value readers and writers.
+
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
+
+#include <QHash>
+#include <QMetaType>
+
+class CLASS_VARS_ENUM;
+class CLASS_VARS_INDEX;
+
+class CLASS_QVP_TRANSCODER : public CLASS_VARS_TRANSCODER
+{
+public:
+    enum T_TERM_MODE
+    {
+        TERM_CR_LF = 0,
+        TERM_LF = 1,
+        TERM_NUL = 2,
+        TERM_LF_NUL = 3,
+    };
+
+    enum T_ERRORCODE
+    {
+        NO_ERROR = 0,
+        E10 = 1,
+        E11 = 2,
+        E12 = 3,
+        E13 = 4,
+    };
+
+    // Bytes a peer may leave waiting without a terminator.
+    static constexpr int RECEPTION_CAP = 131072;
+
+    CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> const &Lists, T_TERM_MODE EncodeMode,
+                         T_TERM_MODE DecodeMode, bool ReadAll, bool IeeeFloat, bool BoolArrayAsList);
+    ~CLASS_QVP_TRANSCODER() override;
+
+    QByteArray GetTermModeByteArrayFromTermMode(T_TERM_MODE Mode) const;
+
+    QByteArray const &GetEncodeTerm() const override { return EncodeTerm; }
+    QByteArray const &GetDecodeTerm() const override { return DecodeTerm; }
+    // Appends the index text and, for a write event, the value text.
+    void Encode(T_EVT_INFO const &Event, QByteArray &Out) override;
+    bool NewDataReceived(QByteArray const &Data, QByteArray &Answer, QString const &Key) override;
+    bool IsDataRemaining() override;
+    void RegisterBufferKey(QString const &Key) override;
+    void UnregisterBufferKey(QString const &Key) override;
+    virtual void SetVarsTableList(QList<QList<CLASS_VARS *> const *> const &Lists) = 0;
+
+    bool GetReadAllFlag() const { return ReadAll; }
+    bool GetIeeeFloatFlag() const { return IeeeFloat; }
+    bool GetBoolArrayListFlag() const { return BoolArrayAsList; }
+    QHash<QString, CLASS_VARS *> const &GetCodeTable() const { return CodeTable; }
+
+    QString GetErrorStringFromErrorCode(T_ERRORCODE Code) const;
+    QString GetErrorString(T_ERRORCODE Code) const;
+
+    // Character classes, on single bytes.
+    static bool CharIsStringSeparator(char C) { return C == '"'; }
+    static bool CharIsStringSeparator(QChar C) { return C == QLatin1Char('"'); }
+    static bool CharIsIndexDelimiter(char C) { return C == ','; }
+    static bool CharIsNumeric(char C) { return C >= '0' && C <= '9'; }
+    static bool CharIsHexaPrefix(char C) { return C == 'h'; }
+    static bool CharIsHexadecimal(char C) { return C >= 'a' && C <= 'f'; }
+    static bool CharIsIeeeFloatPrefix(char C) { return C == 'i'; }
+    static bool CharIsArraySeparator(char C) { return C == ';' || C == '[' || C == ']'; }
+    static bool CharIsSignedSeparator(char C) { return C == '-'; }
+    static bool CharIsFloatSeparator(char C) { return C == '.'; }
+    static bool CharIsPrintable(char C) { return C >= 0x21 && C <= 0x7E; }
+    static bool CharIsFirstCmdChar(char C);
+    static bool CharIsClassicCmdChar(char C);
+
+    bool SearchForCommandStartAndStop(QByteArray const &Message, int First, int Last, int *Start, int *Stop) const;
+    bool DecodeAndGetVarDesc(QByteArray const &Token, int Length, CLASS_VARS **VarDesc, int *Last) const;
+    bool DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteArray const &Message, int First, int Count,
+                                   int *LinearIndex, QVariant *Value, T_EVT_TYPE *Type, T_ERRORCODE *Error,
+                                   int *End) const;
+    static void GetIndexString(CLASS_VARS_INDEX const *Index, int LinearIndex, QByteArray &Out);
+
+    // Number readers: from *Pos up to End, stopping at a ","; *Pos is left
+    // where reading stopped.
+    static bool DecodDecimalValue(QByteArray const &Buffer, int *Pos, int End, unsigned int *Result);
+    static bool DecodHexaValue(QByteArray const &Buffer, int *Pos, int End, unsigned int *Result);
+    static bool DecodSignedDecimalValue(QByteArray const &Buffer, int *Pos, int End, int *Result);
+    static bool DecodSignedHexaValue(QByteArray const &Buffer, int *Pos, int End, int *Result);
+    static bool DecodFloatValue(QByteArray const &Buffer, int *Pos, int End, float *Result);
+    static bool DecodIEEE754FloatValue(QByteArray const &Buffer, int *Pos, int End, float *Result);
+
+    // Value readers over Length bytes from Start; *Value is written only on
+    // success, *Error only on failure.
+    static bool DecodeDecimalData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                  T_ERRORCODE *Error);
+    static bool DecodeSignedDecimalData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                        T_ERRORCODE *Error);
+    static bool DecodeFloatData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                T_ERRORCODE *Error);
+    static bool DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                 T_ERRORCODE *Error);
+    static bool DecodeStringData(QString const &Text, QVariant *Value, T_ERRORCODE *Error);
+    static bool DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start, int Length,
+                                int *End, QVariant *Value, T_ERRORCODE *Error);
+    static bool DecodeBitfieldData(CLASS_VARS_ENUM const &Enum, QByteArray const &Buffer, int Start, int Length,
+                                   int *End, QVariant *Value, T_ERRORCODE *Error);
+    static bool DecodeArrayString(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                  T_ERRORCODE *Error);
+    static bool DecodeStructData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                 QList<QVariant> const &Template, T_ERRORCODE *Error);
+    static void UnescapeStringData(QString &Text);
+
+    static QString EncodeStringData(QString const &Text);
+    static QByteArray EncodeListData(QList<QVariant> const &List);
+
+protected:
+    // Cuts the next complete message (terminator removed, empty lines
+    // skipped) out of Buffer; false when none is complete.
+    bool CutNextMessage(QByteArray &Buffer, QByteArray &Message) const;
+    // The text with every decode terminator removed, as UTF-8.
+    QByteArray MessageFromString(QString const &Text) const;
+
+    QHash<QString, CLASS_VARS *> CodeTable;
+    QByteArray EncodeTerm;
+    QByteArray DecodeTerm;
+    bool ReadAll = false;
+    bool IeeeFloat = false;
+    bool BoolArrayAsList = false;
+    QHash<QString, QByteArray *> NotTreatedBuffer;
+};
+
+#endif

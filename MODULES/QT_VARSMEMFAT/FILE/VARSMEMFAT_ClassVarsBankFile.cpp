@@ -1,0 +1,957 @@
+#include "VARSMEMFAT_ClassVarsBankFile.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <vector>
+
+static char const BankPath[] = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile";
+static QStringList const InternalSources{QStringLiteral("INTERNAL")};
+static qint64 const FourteenDaysSecs = 14 * 24 * 3600;
+
+static void TraceError(char const *Function, int Line, QString const &Message)
+{
+    QvTracesLevelError(QString::fromLatin1(BankPath) + " " + QString::fromLatin1(Function) + "() Line " +
+                           QString::number(Line) + " " + Message,
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
+// ---------------------------------------------------------------------------
+// File-level helpers
+
+QString BankFileName(QByteArray const &Data)
+{
+    quint16 const Crc = qChecksum(Data.constData(), static_cast<uint>(Data.size()), Qt::ChecksumIso3309);
+    return QString::number(Crc) + QStringLiteral(".json");
+}
+
+bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName,
+                        QString const &BankName, bool Quiet)
+{
+    QString const Name = BankFileName(Data);
+    // The content only appears under its name on commit: a kill at any
+    // moment leaves the previous file or the new one, never a partial one.
+    QSaveFile File(FolderPath + "/" + Name);
+    if (!File.open(QIODevice::WriteOnly))
+    {
+        if (!Quiet)
+            TraceError("WriteAndCommitFile", __LINE__,
+                       "Can't open file " + File.fileName() + " in FILE bank " + BankName);
+        return false;
+    }
+    if (File.write(Data) < Data.size())
+    {
+        if (!Quiet)
+            TraceError("WriteAndCommitFile", __LINE__,
+                       "Can't write file " + File.fileName() + " in FILE bank " + BankName);
+        File.cancelWriting();
+        return false;
+    }
+    if (!File.commit())
+    {
+        if (!Quiet)
+            TraceError("WriteAndCommitFile", __LINE__,
+                       "Can't commit file " + File.fileName() + " in FILE bank " + BankName);
+        return false;
+    }
+    FileName = Name;
+    return true;
+}
+
+QString GetVarDirName(CLASS_VARS const *Var)
+{
+    return Var->GetVarName() + "__" + QString::number(Var->GetVarID());
+}
+
+QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    if (SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
+        return QCborValue::fromJsonValue(QJsonValue(Json)).toCbor(QCborValue::NoTransformation);
+    // Qt 5 binary JSON is the bank's first file format and stays readable.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QJsonDocument(Json).toBinaryData();
+    QT_WARNING_POP
+}
+
+QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    if (SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
+    {
+        QCborParserError Error;
+        QCborValue const Value = QCborValue::fromCbor(Content, &Error);
+        if (Error.error != QCborError::NoError || !Value.isMap())
+            return QJsonObject();
+        return Value.toMap().toJsonObject();
+    }
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QJsonDocument const Document = QJsonDocument::fromBinaryData(Content, QJsonDocument::Validate);
+    QT_WARNING_POP
+    return Document.isObject() ? Document.object() : QJsonObject();
+}
+
+// A bank whose type was changed still holds files of the former encoding
+// until each is written again: read those too rather than losing them.
+static QJsonObject DecodeStored(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    QJsonObject const Json = BankDataToJson(Content, SaveType);
+    if (!Json.isEmpty())
+        return Json;
+    return BankDataToJson(Content, SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR
+                                       ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
+                                       : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+}
+
+bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
+{
+    QFile File(Info.absoluteFilePath());
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray const Bytes = File.readAll();
+    File.close();
+    quint16 const Crc = qChecksum(Bytes.constData(), static_cast<uint>(Bytes.size()), Qt::ChecksumIso3309);
+    QString Name = Info.fileName();
+    Name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
+    bool Ok = false;
+    qlonglong const Number = Name.toLongLong(&Ok);
+    if (Ok && (static_cast<quint64>(Number) & 0xFFFF) == Crc)
+    {
+        Content = Bytes;
+        return true;
+    }
+    TraceError("CheckFileValidity", __LINE__,
+               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + Info.filePath());
+    return false;
+}
+
+void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
+{
+    QDateTime const Now = QDateTime::currentDateTime();
+    QDateTime const Modified = Folder.lastModified();
+    if (!Force && !(Modified.addSecs(FourteenDaysSecs) < Now))
+        return;
+    QDir Dir(Folder.absoluteFilePath());
+    if (!Dir.removeRecursively())
+        TraceError("CheckVarDirForErase", __LINE__,
+                   "Can't delete directory " + Folder.absoluteFilePath() + " of bank " + BankName +
+                       " (delete because unknown since " + QString::number(Modified.daysTo(Now)) + " days)");
+}
+
+static QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
+{
+    return QDir(FolderPath).entryInfoList(QStringList{QStringLiteral("*.json")}, QDir::Files, QDir::Time);
+}
+
+static QFileInfoList SubFolders(QDir const &Dir)
+{
+    return Dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+// Removes every visible file of the folder except Keep.
+static void RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
+{
+    QDir const Dir(FolderPath);
+    for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
+        if (Name != Keep)
+            QFile::remove(Dir.absoluteFilePath(Name));
+}
+
+static CLASS_VARS *BuildStoredVar(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                                  QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
+{
+    switch (CLASS_VARS::GetTypeFromJson(Json))
+    {
+    case CLASS_VARS::BOOL:
+        return new CLASS_VARS_BOOL(Json, Indexes);
+    case CLASS_VARS::UNSIGNED:
+        return new CLASS_VARS_UNSIGNED<unsigned int>(Json, Indexes, Enums);
+    case CLASS_VARS::SIGNED:
+        return new CLASS_VARS_SIGNED<int>(Json, Indexes, Enums);
+    case CLASS_VARS::FLOAT:
+        return new CLASS_VARS_FLOAT(Json, Indexes, Enums);
+    case CLASS_VARS::STRING:
+        return new CLASS_VARS_STRING(Json, Indexes);
+    case CLASS_VARS::BOOL_ARRAY:
+        return new CLASS_VARS_BOOL_ARRAY(Json, Indexes, Enums);
+    case CLASS_VARS::BYTE_ARRAY:
+        return new CLASS_VARS_BYTE_ARRAY(Json, Indexes, Enums);
+    case CLASS_VARS::VARIANT_ARRAY:
+        return new CLASS_VARS_VARIANT_ARRAY(Json, Indexes, Enums);
+    default:
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and registration
+
+CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QString const &BankName,
+                                           QString const &VarFolderPath, QString const &DimFolderPath,
+                                           bool CreateFolders, QString const &VersionArg,
+                                           T_RECALL_CALLBACK RecallCallbackArg, T_SAVE_TYPE SaveTypeArg,
+                                           QObject *Parent)
+    : CLASS_ABSTRACT_VARS_BANK(BankName, Parent), VarFolder(VarFolderPath), DimFolder(DimFolderPath),
+      SaveType(SaveTypeArg), Sources(SourcesArg), Version(VersionArg), RecallCallback(std::move(RecallCallbackArg))
+{
+    if (VarFolder.exists())
+        VarFolderUsable = true;
+    else if (CreateFolders)
+    {
+        VarFolderUsable = QDir().mkpath(VarFolder.absolutePath());
+        if (!VarFolderUsable)
+            TraceError("CLASS_VARS_BANK_FILE", __LINE__,
+                       "Can't create Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName);
+    }
+    else
+        TraceError("CLASS_VARS_BANK_FILE", __LINE__,
+                   "Variable Base directory " + VarFolder.absolutePath() + " of bank " + BankName + " do not exist");
+
+    if (DimFolder.exists())
+        DimFolderUsable = true;
+    else if (CreateFolders)
+    {
+        DimFolderUsable = QDir().mkpath(DimFolder.absolutePath());
+        if (!DimFolderUsable)
+            TraceError("CLASS_VARS_BANK_FILE", __LINE__,
+                       "Can't create Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName);
+    }
+    else
+        TraceError("CLASS_VARS_BANK_FILE", __LINE__,
+                   "Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName +
+                       " do not exist");
+
+    BankClock.start();
+    SaveTimer = new QTimer(this);
+    SaveTimer->setObjectName("TIMER_" + BankName);
+    SaveTimer->setInterval(100);
+    SaveTimer->setSingleShot(true);
+    connect(SaveTimer, &QTimer::timeout, this, &CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess);
+    SaveTimer->start();
+    connect(this, &CLASS_ABSTRACT_VARS_BANK::EraseAllRequest, this, &CLASS_VARS_BANK_FILE::EraseAll,
+            Qt::QueuedConnection);
+}
+
+CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
+{
+    ClearStored();
+}
+
+void CLASS_VARS_BANK_FILE::ClearStored()
+{
+    for (CLASS_VARS *&Stored : StoredCopies)
+    {
+        delete Stored;
+        Stored = nullptr;
+    }
+    qDeleteAll(StoredIndexes);
+    StoredIndexes.clear();
+    qDeleteAll(StoredDims);
+    StoredDims.clear();
+    qDeleteAll(StoredEnums);
+    StoredEnums.clear();
+}
+
+int CLASS_VARS_BANK_FILE::PositionOf(CLASS_VARS const *Var) const
+{
+    CLASS_ABSTRACT_VARSMEM_INFO const *Info = Var->GetMemInfo();
+    if (Info == nullptr)
+        return -1;
+    QMutexLocker Locker(&FlagLock);
+    int const Id = Info->GetIdentifier(GetBankName());
+    if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
+        return -1;
+    return Id;
+}
+
+bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
+{
+    if (!VarFolderUsable || Var == nullptr)
+        return false;
+    CLASS_ABSTRACT_VARSMEM_INFO *Info = Var->GetMemInfo();
+    if (Info == nullptr)
+    {
+        TraceError("AddVar", __LINE__, "Can't add variable " + Var->GetVarName() + " because it has no MemInfo");
+        return false;
+    }
+    QMutexLocker Locker(&FlagLock);
+    int const Position = Vars.size();
+    Vars.append(Var);
+    FolderReady.append(false);
+    SavePending.append(false);
+    ErasePending.append(false);
+    LastSaveTime.append(BankClock.elapsed());
+    StoredCopies.append(nullptr);
+    RequestCount.append(0);
+    Requested.append(false);
+    WriteFailing.append(false);
+    PositionByFolder.insert(GetVarDirName(Var), Position);
+    Info->Register(GetBankName(), Position);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+void CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
+{
+    if (!VarFolderUsable || !GetBankValidity() || Var == nullptr || Var->GetMemInfo() == nullptr)
+        return;
+    QMutexLocker Locker(&FlagLock);
+    int const Id = Var->GetMemInfo()->GetIdentifier(GetBankName());
+    if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
+        return;
+    ++RequestCount[Id];
+    Requested[Id] = true;
+    Var->GetMemInfo()->SetSaveFlag(GetBankName(), true);
+}
+
+void CLASS_VARS_BANK_FILE::MarkSavePending(int Position)
+{
+    SavePending[Position] = true;
+    QMutexLocker Locker(&FlagLock);
+    ++RequestCount[Position];
+    Requested[Position] = true;
+    Vars.at(Position)->GetMemInfo()->SetSaveFlag(GetBankName(), true);
+}
+
+void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
+{
+    QMutexLocker Locker(&Lock);
+    if (!VarFolderUsable || !GetBankValidity() || Var == nullptr)
+    {
+        emit SaveVarIsDone(GetBankName(), false);
+        return;
+    }
+    CLASS_ABSTRACT_VARSMEM_INFO *Info = Var->GetMemInfo();
+    if (Info == nullptr)
+    {
+        TraceError("SaveVar", __LINE__, "Can't save variable " + Var->GetVarName() + " because it has no MemInfo");
+        emit SaveVarIsDone(GetBankName(), false);
+        return;
+    }
+    int const Position = PositionOf(Var);
+    if (Position < 0)
+        return;
+    SavedSinceReport = true;
+    auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
+    if (FileInfo != nullptr && FileInfo->GetWaitIdleBeforeSave())
+        LastSaveTime[Position] = BankClock.elapsed();
+    MarkSavePending(Position);
+    if (!SaveTimer->isActive())
+        SaveTimer->start();
+}
+
+void CLASS_VARS_BANK_FILE::WriteOne(int Position)
+{
+    CLASS_VARS *Var = Vars.at(Position);
+    quint64 Count;
+    {
+        QMutexLocker Locker(&FlagLock);
+        Count = RequestCount.at(Position);
+    }
+    CLASS_ABSTRACT_VARSMEM_INFO *Info = Var->GetMemInfo();
+    int const Identifier = Info->GetIdentifier(GetBankName());
+    bool const Written = Identifier >= 0 && SaveVarIntoFiles(Var, static_cast<unsigned int>(Identifier));
+    if (!Written)
+    {
+        // Stays pending: the next pass tries again.
+        WriteFailing[Position] = true;
+        return;
+    }
+    WriteFailing[Position] = false;
+    LastSaveTime[Position] = BankClock.elapsed();
+    QMutexLocker Locker(&FlagLock);
+    // A request that came in while the file was written keeps the save pending.
+    if (RequestCount.at(Position) != Count)
+        return;
+    SavePending[Position] = false;
+    Requested[Position] = false;
+    Info->SetSaveFlag(GetBankName(), false);
+}
+
+void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
+{
+    QMutexLocker Locker(&Lock);
+    if (!GetBankValidity())
+        return;
+    qint64 const Now = BankClock.elapsed();
+    bool WorkLeft = false;
+    for (int i = 0; i < Vars.size(); ++i)
+    {
+        if (SavePending.at(i))
+        {
+            WorkLeft = true;
+            auto const *Info = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Vars.at(i)->GetMemInfo());
+            qint64 const Interval = Info != nullptr ? Info->GetSaveInterval() : 0;
+            if (LastSaveTime.at(i) + Interval < Now)
+                WriteOne(i);
+        }
+        if (ErasePending.at(i))
+        {
+            EraseVarFiles(Vars.at(i), static_cast<unsigned int>(i));
+            ErasePending[i] = false;
+        }
+    }
+    if (WorkLeft)
+    {
+        SaveTimer->start();
+        return;
+    }
+    if (SavedSinceReport)
+    {
+        SavedSinceReport = false;
+        emit SaveVarIsDone(GetBankName(), true);
+    }
+}
+
+void CLASS_VARS_BANK_FILE::FlushPendingSaves()
+{
+    QMutexLocker Locker(&Lock);
+    if (SaveTimer->thread() == QThread::currentThread())
+        SaveTimer->stop();
+    if (!VarFolderUsable || !GetBankValidity())
+        return;
+    for (int i = 0; i < Vars.size(); ++i)
+    {
+        bool Wanted;
+        {
+            QMutexLocker FlagLocker(&FlagLock);
+            Wanted = Requested.at(i);
+        }
+        if (SavePending.at(i) || Wanted)
+        {
+            SavePending[i] = true;
+            WriteOne(i);
+        }
+        if (ErasePending.at(i))
+        {
+            EraseVarFiles(Vars.at(i), static_cast<unsigned int>(i));
+            ErasePending[i] = false;
+        }
+    }
+    if (SavedSinceReport)
+    {
+        SavedSinceReport = false;
+        emit SaveVarIsDone(GetBankName(), true);
+    }
+}
+
+bool CLASS_VARS_BANK_FILE::ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder)
+{
+    if (Folder->exists())
+        return true;
+    if (QDir().mkpath(Folder->absolutePath()))
+        return true;
+    TraceError("ValidateVarDirectory", __LINE__,
+               "Can't create save directory for variable " + Var->GetVarName() + " in FILE bank " + GetBankName());
+    return false;
+}
+
+bool CLASS_VARS_BANK_FILE::SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identifier)
+{
+    QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
+    if (static_cast<int>(Identifier) >= FolderReady.size())
+        return false;
+    if (!FolderReady.at(Identifier))
+    {
+        QDir Folder(FolderPath);
+        FolderReady[Identifier] = ValidateVarDirectory(Var, &Folder);
+        if (!FolderReady.at(Identifier))
+            return false;
+    }
+    QByteArray const Data = JsonToBankData(Var->ToJson(), SaveType);
+    QString FileName = BankFileName(Data);
+    // The same content is already on disk under its name (a recalled value
+    // saved again): nothing to write.
+    QFile Existing(FolderPath + "/" + FileName);
+    if (Existing.size() == Data.size() && Existing.open(QIODevice::ReadOnly) && Existing.readAll() == Data)
+    {
+        Existing.close();
+        RemoveOtherFiles(FolderPath, FileName);
+        return true;
+    }
+    bool const Quiet = static_cast<int>(Identifier) < WriteFailing.size() && WriteFailing.at(Identifier);
+    if (!WriteAndCommitFile(FolderPath, Data, FileName, GetBankName(), Quiet))
+    {
+        if (!Quiet)
+            TraceError("SaveVarIntoFiles", __LINE__, "Failed to save " + Var->GetVarName());
+        // The folder may have gone: check it again on the next attempt.
+        FolderReady[Identifier] = false;
+        return false;
+    }
+    RemoveOtherFiles(FolderPath, FileName);
+    return true;
+}
+
+void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
+{
+    QMutexLocker Locker(&Lock);
+    if (!VarFolderUsable || !GetBankValidity() || Var == nullptr)
+        return;
+    if (Var->GetMemInfo() == nullptr)
+    {
+        TraceError("EraseVar", __LINE__, "Can't erase variable " + Var->GetVarName() + " because it has no MemInfo");
+        return;
+    }
+    int const Position = PositionOf(Var);
+    if (Position < 0)
+        return;
+    ErasePending[Position] = true;
+    // A save requested before the erase must not bring the file back later.
+    SavePending[Position] = false;
+    {
+        QMutexLocker FlagLocker(&FlagLock);
+        Requested[Position] = false;
+        Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
+    }
+    if (!SaveTimer->isActive())
+        SaveTimer->start();
+}
+
+void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier)
+{
+    QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
+    if (!FolderReady.at(Identifier))
+    {
+        QDir Folder(FolderPath);
+        FolderReady[Identifier] = ValidateVarDirectory(Var, &Folder);
+        if (!FolderReady.at(Identifier))
+            return;
+    }
+    QDir const Dir(FolderPath);
+    for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
+        QFile::remove(Dir.absoluteFilePath(Name));
+}
+
+bool CLASS_VARS_BANK_FILE::EraseAll()
+{
+    QMutexLocker Locker(&Lock);
+    if (!VarFolderUsable)
+    {
+        emit EraseAllIsDone(GetBankName(), true);
+        return false;
+    }
+    QDir(VarFolder.absolutePath()).removeRecursively();
+    {
+        QMutexLocker FlagLocker(&FlagLock);
+        for (int i = 0; i < Vars.size(); ++i)
+        {
+            Vars.at(i)->GetMemInfo()->Unregister(GetBankName());
+            FolderReady[i] = false;
+            SavePending[i] = false;
+            ErasePending[i] = false;
+            Requested[i] = false;
+        }
+    }
+    if (DimFolderUsable)
+    {
+        QDir(DimFolder.absolutePath()).removeRecursively();
+        SetBankValidity(false);
+        emit EraseAllIsDone(GetBankName(), true);
+        return true;
+    }
+    emit EraseAllIsDone(GetBankName(), true);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions and version file
+
+template <typename OBJ>
+void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char const *Kind, char const *Function,
+                                            QString const &FailText)
+{
+    QMutexLocker Locker(&Lock);
+    if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
+        return;
+    for (OBJ const *Object : List)
+    {
+        QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
+        QDir const Folder(FolderPath);
+        if (!Folder.exists() && !QDir().mkpath(FolderPath))
+        {
+            TraceError(Function, __LINE__, FailText + Folder.absolutePath());
+            continue;
+        }
+        QString FileName;
+        if (WriteAndCommitFile(FolderPath, JsonToBankData(Object->ToJson(), SaveType), FileName, GetBankName()))
+            RemoveOtherFiles(FolderPath, FileName);
+    }
+}
+
+void CLASS_VARS_BANK_FILE::SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List)
+{
+    SaveDescriptions(List, "ENUM", "SaveAllEnum", QStringLiteral("Unable to create directory for enumeration at path: "));
+}
+
+void CLASS_VARS_BANK_FILE::SaveAllDim(QList<CLASS_VARS_DIM const *> const &List)
+{
+    SaveDescriptions(List, "DIM", "SaveAllDim", QStringLiteral("Unable to create directory for dimension at path: "));
+}
+
+void CLASS_VARS_BANK_FILE::SaveAllIndex(QList<CLASS_VARS_INDEX const *> const &List)
+{
+    SaveDescriptions(List, "INDEX", "SaveAllIndex",
+                     QStringLiteral("Unable to create directory for dimension at path: "));
+}
+
+static bool IniUnreadable(QString const &Path)
+{
+    QFileInfo const Info(Path);
+    return Info.exists() && (!Info.isFile() || !Info.isReadable());
+}
+
+void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("SetVersionInIniFile", __LINE__, "Invalid ini file, unable to set the updater version");
+        return;
+    }
+    Settings.setValue("VERSION", Version);
+}
+
+void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("SetSaveTypeInIniFile", __LINE__, "Invalid ini file, unable to set the save type");
+        return;
+    }
+    Settings.setValue("TYPE", static_cast<int>(SaveType));
+}
+
+CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile() const
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("GetSaveTypeFromIniFile", __LINE__, "Invalid ini file, unable retreive the save type");
+        return SAVE_TYPE_NONE;
+    }
+    if (!Settings.contains("TYPE"))
+        return SAVE_TYPE_QT_BINARY_JSON;
+    bool Ok = false;
+    int const Type = Settings.value("TYPE").toInt(&Ok);
+    if (!Ok)
+        return SAVE_TYPE_NONE;
+    if (Type > SAVE_TYPE_CBOR)
+    {
+        TraceError("GetSaveTypeFromIniFile", __LINE__, "Save type unknow (too recent) : " + QString::number(Type));
+        return SAVE_TYPE_NONE;
+    }
+    if (Type < SAVE_TYPE_QT_BINARY_JSON)
+        return SAVE_TYPE_NONE;
+    return static_cast<T_SAVE_TYPE>(Type);
+}
+
+QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("GetVersionFromIniFile", __LINE__, "Invalid ini file, unable retrieve the updater version");
+        return QString();
+    }
+    return Settings.value("VERSION").toString();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+template <typename OBJ, typename BUILD>
+static bool LoadDescriptionKind(QDir const &Folder, QHash<QString, OBJ const *> &Table,
+                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, char const *FailText,
+                                int Line)
+{
+    if (!Folder.exists())
+        return false;
+    for (QFileInfo const &Sub : SubFolders(Folder))
+    {
+        bool Loaded = false;
+        for (QFileInfo const &File : JsonFilesNewestFirst(Sub.absoluteFilePath()))
+        {
+            QByteArray Content;
+            if (!CheckFileValidity(File, Content))
+                continue;
+            OBJ *Object = Build(DecodeStored(Content, SaveType));
+            if (Object->IsValid())
+            {
+                delete Table.value(Object->GetName(), nullptr);
+                Table.insert(Object->GetName(), Object);
+                Loaded = true;
+                break;
+            }
+            delete Object;
+        }
+        if (!Loaded)
+        {
+            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Sub.absoluteFilePath());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolderArg,
+                                             QDir const &IndexFolder, T_SAVE_TYPE Type)
+{
+    if (!DimFolderUsable)
+        return false;
+    if (!LoadDescriptionKind(
+            EnumFolder, StoredEnums, Type, [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
+            "Error when loading the enum file at path: ", __LINE__))
+        return false;
+    if (!LoadDescriptionKind(
+            DimFolderArg, StoredDims, Type,
+            [this](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &StoredEnums); },
+            "Error when loading the dim file at path: ", __LINE__))
+        return false;
+    return LoadDescriptionKind(
+        IndexFolder, StoredIndexes, Type,
+        [this](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &StoredDims); },
+        "Error when loading the index file at path: ", __LINE__);
+}
+
+bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+                                   QHash<QString, CLASS_VARS_ENUM const *> const *EnumList)
+{
+    QMutexLocker Locker(&Lock);
+    LoadDone = true;
+    if (!VarFolderUsable)
+    {
+        emit LoadAllIsDone(GetBankName(), true);
+        return false;
+    }
+    T_SAVE_TYPE const Type = GetSaveTypeFromIniFile();
+    if (Type == SAVE_TYPE_NONE)
+    {
+        // Whatever wrote this bank, its files are kept exactly as they are.
+        LeftUntouched = true;
+        TraceError("LoadAll", __LINE__,
+                   "Bank " + GetBankName() + " has no usable save type in " + VarFolder.absolutePath() +
+                       "/Version.ini: nothing loaded, nothing deleted, the bank is not written during this run");
+        emit LoadAllIsDone(GetBankName(), true);
+        return true;
+    }
+    SavedDimensionsUsed = LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"),
+                                            QDir(DimFolder.absolutePath() + "/DIM"),
+                                            QDir(DimFolder.absolutePath() + "/INDEX"), Type);
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &StoredIndexes : IndexList;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &StoredEnums : EnumList;
+
+    for (QFileInfo const &Folder : SubFolders(VarFolder))
+    {
+        // A folder is only ever recalled into the variable it is named after.
+        int const Position = PositionByFolder.value(Folder.fileName(), -1);
+        if (Position < 0)
+        {
+            CheckVarDirForErase(Folder, GetBankName(), false);
+            continue;
+        }
+        CLASS_VARS *Live = Vars.at(Position);
+        delete StoredCopies.at(Position);
+        StoredCopies[Position] = nullptr;
+        for (QFileInfo const &File : JsonFilesNewestFirst(Folder.absoluteFilePath()))
+        {
+            QByteArray Content;
+            if (!CheckFileValidity(File, Content))
+                continue;
+            QJsonObject const Json = DecodeStored(Content, Type);
+            if (Json.isEmpty())
+                continue;
+            CLASS_VARS *Stored = BuildStoredVar(Json, Indexes, Enums);
+            if (Stored == nullptr)
+                continue;
+            if (Stored->IsValid() && Stored->GetVarRevision() == Live->GetVarRevision() &&
+                Stored->GetVarID() == Live->GetVarID() && Stored->GetVarName() == Live->GetVarName() &&
+                Stored->GetItemType() == Live->GetItemType())
+            {
+                StoredCopies[Position] = Stored;
+                break;
+            }
+            delete Stored;
+        }
+        if (StoredCopies.at(Position) == nullptr)
+            CheckVarDirForErase(Folder, GetBankName(), false);
+    }
+    emit LoadAllIsDone(GetBankName(), true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Recall
+
+bool CLASS_VARS_BANK_FILE::RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored)
+{
+    int const Position = PositionOf(Var);
+    bool MustSave = false;
+    for (int i : Stored->GetAllLinearIndexDifferentsFromDefault(QString()))
+    {
+        QVariant const Value = TranslateVarValue(Var, Stored, i, i, InternalSources);
+        if (!Value.isValid())
+            continue;
+        if (Var->LinearGetValue(InternalSources, i, QString()) != Value)
+            MustSave = true;
+        Var->LinearSet(Sources, Value, i, QString());
+    }
+    if (MustSave && Position >= 0)
+        MarkSavePending(Position);
+    return true;
+}
+
+bool CLASS_VARS_BANK_FILE::RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Stored)
+{
+    int const Position = PositionOf(Var);
+    Var->ResetVar(Sources);
+    bool Result = true;
+    bool MustSave = false;
+    for (int k = 0; k < Stored->GetItemCount(); ++k)
+    {
+        std::vector<int> Positions;
+        Stored->GetIndexInList(k, Positions);
+        if (Var->GetIndex() != nullptr && Stored->GetIndex() != nullptr)
+        {
+            bool Skip = false;
+            if (!TranslateVarDimensionsValuesIfIndexDifferent(Var, Stored, Positions, Skip))
+            {
+                Result = false;
+                break;
+            }
+            if (Skip)
+                continue;
+        }
+        bool Ok = false;
+        int const LiveIndex = Var->GetLinearIndex(Positions, &Ok);
+        if (!Ok || !Var->VerifyLinearIndex(LiveIndex))
+            continue;
+        QVariant const Value = TranslateVarValue(Var, Stored, LiveIndex, k, InternalSources);
+        MustSave = true;
+        if (Value.isValid())
+            Var->LinearSet(Sources, Value, LiveIndex, QString());
+    }
+    if (MustSave && Position >= 0)
+        MarkSavePending(Position);
+    return Result;
+}
+
+bool CLASS_VARS_BANK_FILE::RecallVar(CLASS_VARS *Var)
+{
+    QMutexLocker Locker(&Lock);
+    bool Result = false;
+    if (!VarFolderUsable || Var == nullptr)
+    {
+    }
+    else if (Var->GetMemInfo() == nullptr)
+        TraceError("RecallVar", __LINE__, "Can't recall variable " + Var->GetVarName() + " because it has no MemInfo");
+    else if (Var->GetMemInfo()->GetIdentifier(GetBankName()) == -1)
+        TraceError("RecallVar", __LINE__,
+                   "Can't recall variable " + Var->GetVarName() +
+                       " because it has not been identified with this EEPROM bank " + GetBankName());
+    else
+    {
+        int const Id = Var->GetMemInfo()->GetIdentifier(GetBankName());
+        CLASS_VARS *Stored = Id < StoredCopies.size() ? StoredCopies.at(Id) : nullptr;
+        if (Stored == nullptr)
+            Result = true;
+        else
+        {
+            if (RecallCallback)
+            {
+                QList<CLASS_VARS *> Written;
+                RecallCallback(Stored, Written);
+                for (CLASS_VARS *Other : qAsConst(Written))
+                {
+                    int const Position = Other != nullptr ? PositionOf(Other) : -1;
+                    if (Position >= 0)
+                        MarkSavePending(Position);
+                }
+            }
+            bool SameDimCount = false;
+            bool SameIndexes = false;
+            GetSameIndexesStatus(Var, Stored, SameDimCount, SameIndexes);
+            if (!SameDimCount)
+                Result = false;
+            else if (SameIndexes)
+                Result = RecallSameIndexes(Var, Stored);
+            else
+                Result = RecallOtherIndexes(Var, Stored);
+        }
+    }
+    emit RecallVarIsDone(GetBankName(), Result);
+    return Result;
+}
+
+bool CLASS_VARS_BANK_FILE::RecallDone()
+{
+    if (!LoadDone && VarFolderUsable && GetSaveTypeFromIniFile() == SAVE_TYPE_NONE)
+    {
+        LeftUntouched = true;
+        TraceError("RecallDone", __LINE__,
+                   "Bank " + GetBankName() + " has no usable save type in " + VarFolder.absolutePath() +
+                       "/Version.ini: the bank is not written during this run");
+    }
+    {
+        QMutexLocker Locker(&Lock);
+        ClearStored();
+    }
+    if (!LeftUntouched)
+    {
+        SetBankValidity(true);
+        QList<CLASS_VARS_ENUM const *> Enums;
+        QList<CLASS_VARS_DIM const *> Dims;
+        QList<CLASS_VARS_INDEX const *> Indexes;
+        GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
+        // The three kinds always have their folder, so that a bank without
+        // enumerations still has its descriptions read back.
+        if (DimFolderUsable)
+            for (char const *Kind : {"ENUM", "DIM", "INDEX"})
+                QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
+        SaveAllEnum(Enums);
+        SaveAllDim(Dims);
+        SaveAllIndex(Indexes);
+    }
+    QString OldVersion = VarFolderUsable ? GetVersionFromIniFile() : QString();
+    if (OldVersion.isEmpty())
+        OldVersion = QStringLiteral("0.0.0");
+    emit SIGNAL_RecallDone(OldVersion, SavedDimensionsUsed);
+    if (!LeftUntouched && VarFolderUsable)
+    {
+        SetVersionInIniFile();
+        SetSaveTypeInIniFile();
+    }
+    // Saves marked during load and recall run once the bank has its event loop.
+    if (GetBankValidity() && SavePending.contains(true))
+        SaveTimer->start();
+    return true;
+}

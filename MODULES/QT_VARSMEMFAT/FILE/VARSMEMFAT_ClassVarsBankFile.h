@@ -1,0 +1,136 @@
+#ifndef VARSMEMFAT_CLASSVARSBANKFILE_H
+#define VARSMEMFAT_CLASSVARSBANKFILE_H
+
+// File bank: keeps each persistent variable as one file in a folder of its own,
+// named after the CRC-16 of the content, plus a Version.ini per bank and a
+// shared folder of the enumeration, dimension and index descriptions.
+
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassAbstractVarsBank.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class CLASS_VARS_DIM;
+class QTimer;
+
+class CLASS_VARS_BANK_FILE : public CLASS_ABSTRACT_VARS_BANK
+{
+    Q_OBJECT
+public:
+    enum T_SAVE_TYPE
+    {
+        SAVE_TYPE_NONE = 0,
+        SAVE_TYPE_QT_BINARY_JSON = 1,
+        SAVE_TYPE_CBOR = 2,
+    };
+
+    typedef std::function<void(CLASS_VARS *, QList<CLASS_VARS *> &)> T_RECALL_CALLBACK;
+
+    CLASS_VARS_BANK_FILE(QStringList const &Sources, QString const &BankName, QString const &VarFolderPath,
+                         QString const &DimFolderPath, bool CreateFolders, QString const &Version,
+                         T_RECALL_CALLBACK RecallCallback, T_SAVE_TYPE SaveType, QObject *Parent = nullptr);
+    ~CLASS_VARS_BANK_FILE() override;
+
+    void NoteSaveRequest(CLASS_VARS *Var) override;
+
+    bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
+                           T_SAVE_TYPE SaveType);
+    T_SAVE_TYPE GetSaveTypeFromIniFile() const;
+    QString GetVersionFromIniFile() const;
+    void SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List);
+    void SaveAllDim(QList<CLASS_VARS_DIM const *> const &List);
+    void SaveAllIndex(QList<CLASS_VARS_INDEX const *> const &List);
+    void SetVersionInIniFile();
+    void SetSaveTypeInIniFile();
+    bool ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder);
+    bool SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identifier);
+    void EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier);
+
+    // The bank keeps the files as they are for this run (unusable Version.ini).
+    bool IsLeftUntouched() const { return LeftUntouched; }
+    bool GetSavedDimensionsUsed() const { return SavedDimensionsUsed; }
+    T_SAVE_TYPE GetSaveType() const { return SaveType; }
+    QDir const &GetVarFolder() const { return VarFolder; }
+    QDir const &GetDimFolder() const { return DimFolder; }
+
+public slots:
+    bool EraseAll() override;
+    bool LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList = nullptr,
+                 QHash<QString, CLASS_VARS_ENUM const *> const *EnumList = nullptr) override;
+    bool RecallDone() override;
+    bool AddVar(CLASS_VARS *VarToAdd) override;
+    void EraseVar(CLASS_VARS *VarToErase) override;
+    bool RecallVar(CLASS_VARS *VarToRecall) override;
+    void SaveVar(CLASS_VARS *VarToSave) override;
+    void FlushPendingSaves() override;
+    void SaveVarBackgroundProcess();
+
+signals:
+    void SIGNAL_RecallDone(QString const &oldUpdaterVersion, bool savedDimWereUsed);
+
+private:
+    int PositionOf(CLASS_VARS const *Var) const;
+    void MarkSavePending(int Position);
+    void WriteOne(int Position);
+    void ClearStored();
+    bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
+    bool RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
+    template <typename OBJ>
+    void SaveDescriptions(QList<OBJ const *> const &List, char const *Kind, char const *Function,
+                          QString const &FailText);
+
+    QDir VarFolder;
+    QDir DimFolder;
+    bool VarFolderUsable = false;
+    bool DimFolderUsable = false;
+    T_SAVE_TYPE SaveType;
+    QStringList Sources;
+    QList<CLASS_VARS *> Vars;
+    QList<bool> FolderReady;
+    QList<bool> SavePending;
+    QList<bool> ErasePending;
+    QList<qint64> LastSaveTime;
+    QTimer *SaveTimer = nullptr;
+    QElapsedTimer BankClock;
+    bool SavedSinceReport = false;
+    QMutex Lock;
+    QList<CLASS_VARS *> StoredCopies;
+    QHash<QString, CLASS_VARS_ENUM const *> StoredEnums;
+    QHash<QString, CLASS_VARS_DIM const *> StoredDims;
+    QHash<QString, CLASS_VARS_INDEX const *> StoredIndexes;
+    QString Version;
+    bool SavedDimensionsUsed = false;
+    T_RECALL_CALLBACK RecallCallback;
+
+    // Folder name -> position, for the exact match of stored folders.
+    QHash<QString, int> PositionByFolder;
+    // Guards the request counters and the descriptions' save flags, which the
+    // requesters' threads touch too; never held while a variable is locked.
+    mutable QMutex FlagLock;
+    QVector<quint64> RequestCount;
+    QVector<bool> Requested;
+    QVector<bool> WriteFailing;
+    bool LoadDone = false;
+    bool LeftUntouched = false;
+};
+
+bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName,
+                        QString const &BankName, bool Quiet = false);
+QString GetVarDirName(CLASS_VARS const *Var);
+QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
+QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
+bool CheckFileValidity(QFileInfo const &File, QByteArray &Content);
+void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force);
+// Decimal CRC-16/X-25 of the content followed by ".json".
+QString BankFileName(QByteArray const &Data);
+
+#endif

@@ -1,0 +1,17 @@
+#include "VARSMEMFAT_ClassAbstractVarsBank.h"
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
+CLASS_ABSTRACT_VARS_BANK::CLASS_ABSTRACT_VARS_BANK(QString const &Name, QObject *Parent)
+    : QObject(Parent), BankName(Name)
+{
+    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+    connect(this, &CLASS_ABSTRACT_VARS_BANK::EraseVarRequest, this, &CLASS_ABSTRACT_VARS_BANK::EraseVar,
+            Qt::QueuedConnection);
+}
+
+CLASS_ABSTRACT_VARS_BANK::~CLASS_ABSTRACT_VARS_BANK() = default;
+
+void CLASS_ABSTRACT_VARS_BANK::NoteSaveRequest(CLASS_VARS *) {}
+
+void CLASS_ABSTRACT_VARS_BANK::FlushPendingSaves() {}

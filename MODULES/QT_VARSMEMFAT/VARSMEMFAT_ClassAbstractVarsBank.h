@@ -1,0 +1,57 @@
+#ifndef VARSMEMFAT_CLASSABSTRACTVARSBANK_H
+#define VARSMEMFAT_CLASSABSTRACTVARSBANK_H
+
+// Base of the memory banks that keep persistent variables: a name, a validity
+// flag and the slots the memory directory drives.
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class CLASS_VARS;
+class CLASS_VARS_ENUM;
+class CLASS_VARS_INDEX;
+
+class CLASS_ABSTRACT_VARS_BANK : public QObject
+{
+    Q_OBJECT
+public:
+    CLASS_ABSTRACT_VARS_BANK(QString const &BankName, QObject *Parent);
+    ~CLASS_ABSTRACT_VARS_BANK() override;
+
+    QString const &GetBankName() const { return BankName; }
+    bool GetBankValidity() const { return BankValidity.load(std::memory_order_acquire); }
+    void SetBankValidity(bool Valid) { BankValidity.store(Valid, std::memory_order_release); }
+
+    // Called in the requester's thread the moment a variable asks for a save,
+    // before the queued SaveVar reaches the bank; must be thread-safe.
+    virtual void NoteSaveRequest(CLASS_VARS *Var);
+
+public slots:
+    virtual bool EraseAll() = 0;
+    virtual bool LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList = nullptr,
+                         QHash<QString, CLASS_VARS_ENUM const *> const *EnumList = nullptr) = 0;
+    virtual bool RecallDone() = 0;
+    virtual bool AddVar(CLASS_VARS *VarToAdd) = 0;
+    virtual void EraseVar(CLASS_VARS *VarToErase) = 0;
+    virtual bool RecallVar(CLASS_VARS *VarToRecall) = 0;
+    virtual void SaveVar(CLASS_VARS *VarToSave) = 0;
+    // Writes every pending save and erase at once, whatever the intervals.
+    virtual void FlushPendingSaves();
+
+signals:
+    void EraseVarRequest(CLASS_VARS *varToErase);
+    void EraseAllRequest();
+    void EraseAllIsDone(QString const &bankName, bool status);
+    void LoadAllIsDone(QString const &bankName, bool status);
+    void RecallVarIsDone(QString const &bankName, bool status);
+    void SaveVarIsDone(QString const &bankName, bool status);
+
+private:
+    QString BankName;
+    std::atomic<bool> BankValidity{false};
+};
+
+#endif

@@ -1,0 +1,200 @@
+#include "VARSMEMFAT_ClassVarsMemFat.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "VARSMEMFAT_ClassAbstractVarsBank.h"
+
+static char const MemFatPath[] = "MODULES/QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat";
+
+CLASS_VARS_MEM_FAT *VarsMemFatObj = nullptr;
+
+static void TraceError(char const *Function, int Line, QString const &Message)
+{
+    QvTracesLevelError(QString::fromLatin1(MemFatPath) + " " + QString::fromLatin1(Function) + "() Line " +
+                           QString::number(Line) + " " + Message,
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
+CLASS_VARS_MEM_FAT::CLASS_VARS_MEM_FAT(QObject *Parent) : QObject(Parent)
+{
+    BankThread.setObjectName(QStringLiteral("THREAD_VARS_MEMFAT_BANKS"));
+}
+
+CLASS_VARS_MEM_FAT::~CLASS_VARS_MEM_FAT()
+{
+    BankThread.quit();
+    BankThread.wait();
+}
+
+int CLASS_VARS_MEM_FAT::BankPosition(QString const &BankName) const
+{
+    for (int i = 0; i < Banks.size(); ++i)
+        if (Banks.at(i)->GetBankName() == BankName)
+            return i;
+    return -1;
+}
+
+void CLASS_VARS_MEM_FAT::AddBank(CLASS_ABSTRACT_VARS_BANK *Bank)
+{
+    if (Bank == nullptr)
+        return;
+    Banks.append(Bank);
+    EraseDone.resize(Banks.size());
+    EraseDone.clearBit(Banks.size() - 1);
+    connect(Bank, &CLASS_ABSTRACT_VARS_BANK::EraseAllIsDone, this, &CLASS_VARS_MEM_FAT::BankEraseDone);
+}
+
+void CLASS_VARS_MEM_FAT::AddVar(CLASS_VARS *Var)
+{
+    if (Var == nullptr)
+        return;
+    CLASS_ABSTRACT_VARSMEM_INFO const *Info = Var->GetMemInfo();
+    if (Info == nullptr)
+    {
+        TraceError("AddVar", __LINE__, "Can't add variable " + Var->GetVarName() + " because it has no MemInfo");
+        return;
+    }
+    Vars.append(Var);
+    for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+        if (Info->IsSupportedBank(Bank->GetBankName()))
+            Bank->AddVar(Var);
+}
+
+void CLASS_VARS_MEM_FAT::LoadBank(QString const &BankName,
+                                  QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+                                  QHash<QString, CLASS_VARS_ENUM const *> const *EnumList)
+{
+    int const Position = BankPosition(BankName);
+    if (Position >= 0)
+        Banks.at(Position)->LoadAll(IndexList, EnumList);
+}
+
+void CLASS_VARS_MEM_FAT::LoadAllBank(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+                                     QHash<QString, CLASS_VARS_ENUM const *> const *EnumList)
+{
+    for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+        Bank->LoadAll(IndexList, EnumList);
+}
+
+void CLASS_VARS_MEM_FAT::RecallBank(QString const &BankName)
+{
+    int const Position = BankPosition(BankName);
+    if (Position < 0)
+        return;
+    CLASS_ABSTRACT_VARS_BANK *Bank = Banks.at(Position);
+    for (CLASS_VARS *Var : qAsConst(Vars))
+        if (Var->GetMemInfo()->IsSupportedBank(BankName))
+            Bank->RecallVar(Var);
+}
+
+void CLASS_VARS_MEM_FAT::RecallAll()
+{
+    for (CLASS_VARS *Var : qAsConst(Vars))
+        for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+            if (Var->GetMemInfo()->IsSupportedBank(Bank->GetBankName()) && Bank->RecallVar(Var))
+                break;
+}
+
+void CLASS_VARS_MEM_FAT::ConnectSaveRequest(CLASS_VARS *Var, CLASS_ABSTRACT_VARS_BANK *Bank)
+{
+    // The direct connection marks the save as pending in the requester's
+    // thread; the queued one carries the request to the bank thread.
+    connect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::NoteSaveRequest,
+            static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
+    connect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::SaveVar,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void CLASS_VARS_MEM_FAT::SwitchToSaveMode()
+{
+    for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+    {
+        Bank->RecallDone();
+        Bank->moveToThread(&BankThread);
+        for (CLASS_VARS *Var : qAsConst(Vars))
+            if (Var->GetMemInfo()->IsSupportedBank(Bank->GetBankName()))
+                ConnectSaveRequest(Var, Bank);
+    }
+    BankThread.start(QThread::InheritPriority);
+}
+
+void CLASS_VARS_MEM_FAT::SetVarSaveState(CLASS_VARS *Var, bool Save)
+{
+    if (Var == nullptr || Var->GetMemInfo() == nullptr)
+        return;
+    for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+    {
+        if (!Var->GetMemInfo()->IsSupportedBank(Bank->GetBankName()))
+            continue;
+        if (Save)
+            ConnectSaveRequest(Var, Bank);
+        else
+        {
+            disconnect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::NoteSaveRequest);
+            disconnect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::SaveVar);
+            emit Bank->EraseVarRequest(Var);
+        }
+    }
+}
+
+void CLASS_VARS_MEM_FAT::StopBankOperation()
+{
+    BankThread.quit();
+}
+
+void CLASS_VARS_MEM_FAT::FlushBanks()
+{
+    for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
+    {
+        if (Bank->thread() == &BankThread && BankThread.isRunning())
+            // Runs after every request already queued to the bank.
+            QMetaObject::invokeMethod(Bank, "FlushPendingSaves", Qt::BlockingQueuedConnection);
+        else if (Bank->thread() == QThread::currentThread() || !Bank->thread()->isRunning())
+            Bank->FlushPendingSaves();
+    }
+}
+
+void CLASS_VARS_MEM_FAT::FlushAndStopBanks()
+{
+    FlushBanks();
+    BankThread.quit();
+    BankThread.wait();
+}
+
+void CLASS_VARS_MEM_FAT::EraseBanks(QString const &BankName)
+{
+    int const Position = BankPosition(BankName);
+    if (Position < 0 || EraseDone.testBit(Position))
+        return;
+    emit Banks.at(Position)->EraseAllRequest();
+}
+
+bool CLASS_VARS_MEM_FAT::BanksHaveBeenErased(QString const &BankName) const
+{
+    int const Position = BankPosition(BankName);
+    return Position >= 0 && EraseDone.testBit(Position);
+}
+
+void CLASS_VARS_MEM_FAT::EraseAllBanks()
+{
+    for (int i = 0; i < Banks.size(); ++i)
+        if (!EraseDone.testBit(i))
+            emit Banks.at(i)->EraseAllRequest();
+}
+
+bool CLASS_VARS_MEM_FAT::AllBanksHaveBeenErased() const
+{
+    return EraseDone.count(true) == EraseDone.size();
+}
+
+void CLASS_VARS_MEM_FAT::BankEraseDone(QString const &BankName, bool Status)
+{
+    int const Position = BankPosition(BankName);
+    if (Position < 0)
+    {
+        TraceError("BankEraseDone", __LINE__, "Unknown bank " + BankName);
+        return;
+    }
+    EraseDone.setBit(Position, Status);
+}

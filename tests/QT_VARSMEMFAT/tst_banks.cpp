@@ -1,0 +1,671 @@
+#include "bank_fixture.h"
+#include "drxtest.h"
+
+#include <QCborValue>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <sys/time.h>
+
+using namespace BankFixture;
+
+namespace
+{
+CLASS_VARS_DIM const Dim4("DIM_BANK_4", 0, 3, nullptr, 0);
+CLASS_VARS_DIM const Dim8("DIM_BANK_8", 0, 7, nullptr, 0);
+CLASS_VARS_INDEX const Index4("IDX_BANK_4", {&Dim4}, 0);
+CLASS_VARS_INDEX const Index8("IDX_BANK_8", {&Dim8}, 0);
+CLASS_VARS_INDEX const Index4x4("IDX_BANK_4x4", {&Dim4, &Dim4}, 0);
+
+QHash<QString, CLASS_VARS_INDEX const *> const LiveIndexes{
+    {"IDX_BANK_4", &Index4}, {"IDX_BANK_8", &Index8}, {"IDX_BANK_4x4", &Index4x4}};
+
+// Files below a folder with their contents, to tell whether anything changed.
+QMap<QString, QByteArray> Snapshot(QString const &Root)
+{
+    QMap<QString, QByteArray> Result;
+    QDirIterator It(Root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext())
+    {
+        QString const Path = It.next();
+        QFile File(Path);
+        Result.insert(Path, It.fileInfo().isFile() && File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray());
+    }
+    return Result;
+}
+
+QStringList JsonFiles(QString const &Folder)
+{
+    return QDir(Folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+void SetFolderAge(QString const &Path, qint64 Seconds)
+{
+    struct timeval Times[2];
+    qint64 const When = QDateTime::currentSecsSinceEpoch() - Seconds;
+    Times[0].tv_sec = When;
+    Times[0].tv_usec = 0;
+    Times[1] = Times[0];
+    QVERIFY(::utimes(QFile::encodeName(Path).constData(), Times) == 0);
+}
+
+QByteArray ReadFile(QString const &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// Error trace lines written since the last call.
+class TraceReader
+{
+public:
+    explicit TraceReader(QString const &Link) : LinkPath(Link) {}
+    QString Take()
+    {
+        QCoreApplication::sendPostedEvents();
+        QFile File(QFileInfo(LinkPath).symLinkTarget());
+        if (!File.open(QIODevice::ReadOnly))
+            return QString();
+        QString const All = QString::fromUtf8(File.readAll());
+        QString const Fresh = All.mid(Seen);
+        Seen = All.size();
+        return Fresh;
+    }
+
+private:
+    QString LinkPath;
+    int Seen = 0;
+};
+
+QString const BankSource = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile ";
+
+void WriteFile(QString const &Path, QByteArray const &Data)
+{
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write(Data);
+}
+} // namespace
+
+class TestBanks : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *Dir = nullptr;
+    QTemporaryDir TraceDir;
+    TraceReader *Errors = nullptr;
+    Paths P;
+
+    // A first run that stores vGain[2] = 7 and vName = "hello" in the main bank.
+    void StoreFirstRun(CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type)
+    {
+        Run R(P, Type);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        Gain->LinearSetVarUnsigned(Src, 7, 2);
+        Name->LinearSetString(Src, "hello", 0);
+        R.Fat->FlushAndStopBanks();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QvTracesInit("TEST", "", QDir(TraceDir.path()), nullptr, nullptr, nullptr, 0, nullptr);
+        QvTracesStart(false);
+        Errors = new TraceReader(TraceDir.path() + "/TEST/CURRENT_ERROR.lnk");
+    }
+    void cleanupTestCase()
+    {
+        QvTracesStop();
+        delete Errors;
+    }
+    void init()
+    {
+        Errors->Take();
+        Dir = new QTemporaryDir;
+        P.Root = Dir->path();
+    }
+    void cleanup()
+    {
+        delete Dir;
+        Dir = nullptr;
+    }
+
+    void codecs_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("binary json") << 1;
+        QTest::newRow("cbor") << 2;
+    }
+    void codecs()
+    {
+        QFETCH(int, type);
+        auto const Type = static_cast<CLASS_VARS_BANK_FILE::T_SAVE_TYPE>(type);
+        QJsonObject const Json{{"Name", "x"}, {"List", QJsonArray{1, 2.5, "t"}}, {"Obj", QJsonObject{{"a", true}}}};
+        QByteArray const Data = JsonToBankData(Json, Type);
+        QCOMPARE(BankDataToJson(Data, Type), Json);
+        if (type == 2)
+            QCOMPARE(QCborValue::fromCbor(Data).toJsonValue().toObject(), Json);
+        else
+        {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QCOMPARE(QJsonDocument::fromBinaryData(Data).object(), Json);
+            QT_WARNING_POP
+        }
+        QVERIFY(BankDataToJson(QByteArray("garbage"), Type).isEmpty());
+        // File name: decimal CRC-16/X-25 without leading zeros.
+        QCOMPARE(BankFileName(QByteArray("123456789")), QString("%1.json").arg(0x906E));
+        QString Name;
+        QVERIFY(WriteAndCommitFile(P.Root, Data, Name, "FILE_BANK"));
+        QCOMPARE(Name, BankFileName(Data));
+        QByteArray Content;
+        QVERIFY(CheckFileValidity(QFileInfo(P.Root + "/" + Name), Content));
+        QCOMPARE(Content, Data);
+        // Only the low 16 bits of the number count.
+        int const Crc = Name.chopped(5).toInt();
+        QVERIFY(QFile::rename(P.Root + "/" + Name, P.Root + QString("/%1.json").arg(Crc + 65536)));
+        QVERIFY(CheckFileValidity(QFileInfo(P.Root + QString("/%1.json").arg(Crc + 65536)), Content));
+        QVERIFY(QFile::rename(P.Root + QString("/%1.json").arg(Crc + 65536),
+                              P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)));
+        QVERIFY(!CheckFileValidity(QFileInfo(P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)), Content));
+    }
+
+    void saveLoadRecall_data() { codecs_data(); }
+    void saveLoadRecall()
+    {
+        QFETCH(int, type);
+        auto const Type = static_cast<CLASS_VARS_BANK_FILE::T_SAVE_TYPE>(type);
+        StoreFirstRun(Type);
+        // Layout: one folder per variable holding one CRC-named file.
+        QString const GainFolder = P.Var() + "/vGain__10";
+        QStringList const Files = JsonFiles(GainFolder);
+        QCOMPARE(Files.size(), 1);
+        QByteArray const Data = ReadFile(GainFolder + "/" + Files.first());
+        QCOMPARE(Files.first(), BankFileName(Data));
+        QCOMPARE(BankDataToJson(Data, Type).value("Name").toString(), QString("vGain"));
+        QSettings Ini(P.Var() + "/Version.ini", QSettings::IniFormat);
+        QCOMPARE(Ini.value("TYPE").toInt(), type);
+        QCOMPARE(Ini.value("VERSION").toString(), QString("1.2.3"));
+        QCOMPARE(JsonFiles(P.Dim() + "/INDEX/IDX_BANK_4").size(), 1);
+        QCOMPARE(JsonFiles(P.Dim() + "/DIM/DIM_BANK_4").size(), 1);
+
+        Run R(P, Type, "1.3.0");
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        auto *Pref = R.Add(MakeUnsigned(12, "vPref", nullptr, 2));
+        QSignalSpy Done(R.Main.get(), &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone);
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 1), 0u);
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("hello"));
+        QCOMPARE(Done.count(), 1);
+        QCOMPARE(Done.at(0).at(0).toString(), QString("1.2.3"));
+        QCOMPARE(Done.at(0).at(1).toBool(), true);
+        // The preference variable lives in the preference bank only.
+        QCOMPARE(Pref->GetMemInfo()->GetIdentifier("FILE_PREF_BANK"), 0);
+        QCOMPARE(Pref->GetMemInfo()->GetIdentifier("FILE_BANK"), -1);
+        Pref->LinearSetVarUnsigned(Src, 5, 0);
+        R.Fat->FlushAndStopBanks();
+        QCOMPARE(JsonFiles(P.Pref() + "/vPref__12").size(), 1);
+        QVERIFY(!QDir(P.Var() + "/vPref__12").exists());
+    }
+
+    void noVersionFileReadsBinaryJson()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QVERIFY(QFile::remove(P.Var() + "/Version.ini"));
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        QSignalSpy Done(R.Main.get(), &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone);
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QCOMPARE(Done.at(0).at(0).toString(), QString("0.0.0"));
+        QCOMPARE(QSettings(P.Var() + "/Version.ini", QSettings::IniFormat).value("TYPE").toInt(), 2);
+    }
+
+    void unusableVersionLeavesBankUntouched_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("too recent") << "3";
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("unreadable") << "dir";
+    }
+    void unusableVersionLeavesBankUntouched()
+    {
+        QFETCH(QString, what);
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        // An old folder of an unknown variable would normally go.
+        QVERIFY(QDir().mkpath(P.Var() + "/vOld__99"));
+        WriteFile(P.Var() + "/vOld__99/1.json", "x");
+        SetFolderAge(P.Var() + "/vOld__99", 20 * 86400);
+        QString const Ini = P.Var() + "/Version.ini";
+        if (what == "dir")
+        {
+            QVERIFY(QFile::remove(Ini));
+            QVERIFY(QDir().mkpath(Ini));
+        }
+        else
+            WriteFile(Ini, "[General]\nVERSION=9.9\nTYPE=" + what.toLatin1() + "\n");
+        QMap<QString, QByteArray> const Before = Snapshot(P.Var());
+
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
+        R.Start(&LiveIndexes);
+        QVERIFY(R.Main->IsLeftUntouched());
+        QVERIFY(!R.Main->GetBankValidity());
+        QString const Traces = Errors->Take();
+        QVERIFY2(Traces.contains(BankSource + "LoadAll() Line ") &&
+                     Traces.contains("Bank FILE_BANK has no usable save type in " + P.Var() +
+                                     "/Version.ini: nothing loaded, nothing deleted, the bank is not written during "
+                                     "this run"),
+                 qPrintable(Traces));
+        if (what == "3")
+            QVERIFY(Traces.contains(BankSource + "GetSaveTypeFromIniFile() Line ") &&
+                    Traces.contains("Save type unknow (too recent) : 3"));
+        if (what == "dir")
+            QVERIFY(Traces.contains("Invalid ini file, unable retreive the save type"));
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 0u);
+        Gain->LinearSetVarUnsigned(Src, 9, 1);
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
+        QTRY_COMPARE(Saved.count(), 1);
+        QCOMPARE(Saved.at(0).at(1).toBool(), false);
+        R.Fat->FlushAndStopBanks();
+        QCOMPARE(Snapshot(P.Var()), Before);
+        // The preference bank is still in use.
+        QVERIFY(R.Pref->GetBankValidity());
+    }
+
+    void saveBeforeRecallDoneIsRefused()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
+        R.Main->SaveVar(Gain);
+        QCOMPARE(Saved.count(), 1);
+        QCOMPARE(Saved.at(0).at(1).toBool(), false);
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(!QDir(P.Var() + "/vGain__10").exists());
+    }
+
+    void pendingFromRequestUntilWritten()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 5));
+        R.Start();
+        QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
+        Slow->LinearSetVarUnsigned(Src, 3, 0);
+        // Pending at once, before the bank thread has seen the request.
+        QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
+        QTest::qWait(400);
+        // Level 5 waits two seconds of quiet: still pending, nothing written.
+        QVERIFY(Slow->GetMemInfo()->IsBeingSaved());
+        QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
+        // The exit flush writes it at once.
+        R.Fat->FlushAndStopBanks();
+        QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
+        QStringList const Files = JsonFiles(P.Var() + "/vSlow__10");
+        QCOMPARE(Files.size(), 1);
+        QJsonObject const Json = BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()),
+                                                CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QVERIFY(QJsonDocument(Json).toJson().contains("3"));
+    }
+
+    void slowLevelWaitsForQuiet()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 6));
+        R.Start();
+        QElapsedTimer Clock;
+        Clock.start();
+        Slow->LinearSetVarUnsigned(Src, 1, 0);
+        QTest::qWait(300);
+        Slow->LinearSetVarUnsigned(Src, 2, 0);
+        QTest::qWait(1200);
+        // Two seconds of quiet after the last change have not passed yet.
+        if (Clock.elapsed() < 2200)
+            QVERIFY(JsonFiles(P.Var() + "/vSlow__10").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!Slow->GetMemInfo()->IsBeingSaved(), 5000);
+        QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
+    }
+
+    void throttledSavesKeepLastValue()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        QTest::qWait(350); // past the interval since registration
+        QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
+        Gain->LinearSetVarUnsigned(Src, 1, 0);
+        QTest::qWait(50);
+        Gain->LinearSetVarUnsigned(Src, 2, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QTRY_VERIFY(Saved.count() >= 1);
+        QVERIFY(Saved.last().at(1).toBool());
+        QStringList const Files = JsonFiles(P.Var() + "/vGain__10");
+        QCOMPARE(Files.size(), 1);
+        QByteArray const Data = ReadFile(P.Var() + "/vGain__10/" + Files.first());
+        QCOMPARE(Files.first(), BankFileName(Data));
+        std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Back(new CLASS_VARS_UNSIGNED<unsigned int>(
+            BankDataToJson(Data, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON), nullptr, nullptr));
+        QVERIFY(Back->IsValid());
+        QCOMPARE(Back->LinearGetVarUnsignedValue(Src, 0), 2u);
+    }
+
+    void strayFilesGoOnNextSave()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        QVERIFY(QDir().mkpath(P.Var() + "/vGain__10"));
+        WriteFile(P.Var() + "/vGain__10/123.json", "old");
+        WriteFile(P.Var() + "/vGain__10/notes.txt", "x");
+        R.Start();
+        Gain->LinearSetVarUnsigned(Src, 4, 0);
+        R.Fat->FlushAndStopBanks();
+        QStringList const Files = JsonFiles(P.Var() + "/vGain__10");
+        QCOMPARE(Files.size(), 1);
+        QCOMPARE(Files.first(), BankFileName(ReadFile(P.Var() + "/vGain__10/" + Files.first())));
+    }
+
+    void failedWriteIsRetried()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        // A file in place of the variable's folder makes every write fail.
+        QString const Folder = P.Var() + "/vGain__10";
+        WriteFile(Folder, "blocker");
+        R.Start();
+        QTest::qWait(350);
+        Gain->LinearSetVarUnsigned(Src, 6, 0);
+        QTest::qWait(400);
+        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(QFile::remove(Folder));
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QCOMPARE(JsonFiles(Folder).size(), 1);
+    }
+
+    void foldersRecallOnlyTheirOwnVariable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<unsigned int>("id");
+        QTest::addColumn<unsigned int>("revision");
+        QTest::addColumn<bool>("recalled");
+        QTest::newRow("same") << "vGain" << 10u << 0u << true;
+        QTest::newRow("renamed, same id and letter") << "vGainNew" << 10u << 0u << false;
+        QTest::newRow("name is a prefix") << "vGai" << 10u << 0u << false;
+        QTest::newRow("other id") << "vGain" << 12u << 0u << false;
+        QTest::newRow("other revision") << "vGain" << 10u << 1u << false;
+    }
+    void foldersRecallOnlyTheirOwnVariable()
+    {
+        QFETCH(QString, name);
+        QFETCH(unsigned int, id);
+        QFETCH(unsigned int, revision);
+        QFETCH(bool, recalled);
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QMap<QString, QByteArray> const Before = Snapshot(P.Var() + "/vGain__10");
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(id, name, &Index4, 1, revision));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), recalled ? 7u : 0u);
+        R.Fat->FlushAndStopBanks();
+        // A recent folder that is not recalled stays as it is.
+        QCOMPARE(Snapshot(P.Var() + "/vGain__10"), Before);
+    }
+
+    void classMismatchIsNotRecalled()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeString(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetString(Src, 2), QString("def"));
+    }
+
+    void badCrcFileFallsBackToOlder()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QString const Folder = P.Var() + "/vGain__10";
+        QString const Good = JsonFiles(Folder).first();
+        SetFolderAge(Folder + "/" + Good, 3600);
+        // A newer file with a different value whose name lies about its CRC.
+        QByteArray Newer = ReadFile(Folder + "/" + Good);
+        {
+            std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Var(MakeUnsigned(10, "vGain", &Index4, 1));
+            Var->LinearSetVarUnsigned(Src, 8, 2);
+            Newer = JsonToBankData(Var->ToJson(), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        }
+        int const Crc = BankFileName(Newer).chopped(5).toInt();
+        WriteFile(Folder + QString("/%1.json").arg((Crc + 1) & 0xFFFF), Newer);
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            R.Start(&LiveIndexes);
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            QVERIFY(Errors->Take().contains(BankSource + "CheckFileValidity() Line "));
+        }
+        // Correctly named, the newer file wins.
+        for (QString const &Name : JsonFiles(Folder))
+            QFile::remove(Folder + "/" + Name);
+        WriteFile(Folder + "/" + BankFileName(Newer), Newer);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 8u);
+    }
+
+    void cleanupAfterFourteenDays()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QStringList const Names{"vGone__1", "vKept__2"};
+        for (QString const &Name : Names)
+        {
+            QVERIFY(QDir().mkpath(P.Var() + "/" + Name));
+            WriteFile(P.Var() + "/" + Name + "/1.json", "x");
+        }
+        SetFolderAge(P.Var() + "/vGone__1", 14 * 86400 + 60);
+        SetFolderAge(P.Var() + "/vKept__2", 13 * 86400);
+        // The stored variable's folder with no usable file, old too.
+        QString const Gain = P.Var() + "/vGain__10";
+        for (QString const &Name : JsonFiles(Gain))
+            QFile::rename(Gain + "/" + Name, Gain + "/1.json");
+        SetFolderAge(Gain, 15 * 86400);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *GainVar = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        QVERIFY(!QDir(P.Var() + "/vGone__1").exists());
+        QVERIFY(QDir(P.Var() + "/vKept__2").exists());
+        QVERIFY(!QDir(Gain).exists());
+        QCOMPARE(GainVar->LinearGetVarUnsignedValue(Src, 2), 0u);
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("hello"));
+        // The variable is saved again into a new folder.
+        GainVar->LinearSetVarUnsigned(Src, 1, 0);
+        R.Fat->FlushAndStopBanks();
+        QCOMPARE(JsonFiles(Gain).size(), 1);
+    }
+
+    void recallAcrossIndexShapes()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        {
+            // One dimension grew from 4 to 8 values.
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index8, 1));
+            R.Start(&LiveIndexes);
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 6), 0u);
+            // Marked for saving under its new shape.
+            QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+            R.Fat->FlushAndStopBanks();
+        }
+        // Two dimensions against one: nothing recalled.
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4x4, 1));
+        QSignalSpy Recalled(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::RecallVarIsDone);
+        R.Start(&LiveIndexes);
+        QCOMPARE(Recalled.count(), 1);
+        QCOMPARE(Recalled.at(0).at(1).toBool(), false);
+        QVERIFY(Gain->GetAllLinearIndexDifferentsFromDefault(QString()).isEmpty());
+    }
+
+    void enumeratedValuesAreTranslated()
+    {
+        QMap<int, QString> const OldNames{{0, "A"}, {3, "B"}};
+        QMap<int, QString> const NewNames{{0, "A"}, {5, "B"}};
+        CLASS_VARS_ENUM OldEnum("ENUM_BANK_T", &OldNames, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM NewEnum("ENUM_BANK_T", &NewNames, nullptr, nullptr, 0);
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &OldEnum, 10));
+            R.Start();
+            Mode->LinearSetVarUnsigned(Src, 3, 0);
+            R.Fat->FlushAndStopBanks();
+        }
+        QVERIFY(QDir(P.Dim() + "/ENUM/ENUM_BANK_T").exists());
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &NewEnum, 10));
+        R.Start();
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Mode->LinearGetVarUnsignedValue(Src, 0), 5u);
+    }
+
+    void brokenDescriptionFolderFallsBackToLiveTables()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QVERIFY(!R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
+    void eraseVariableAndBanks()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        // The recall marked the variable for saving again.
+        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        QTRY_VERIFY(!Gain->GetMemInfo()->IsBeingSaved());
+        R.Fat->SetVarSaveState(Gain, false);
+        Gain->LinearSetVarUnsigned(Src, 3, 0);
+        QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
+        QTRY_VERIFY(JsonFiles(P.Var() + "/vGain__10").isEmpty());
+        QTest::qWait(200);
+        QVERIFY(JsonFiles(P.Var() + "/vGain__10").isEmpty());
+        // Switched on again (twice: one connection is kept).
+        R.Fat->SetVarSaveState(Gain, true);
+        R.Fat->SetVarSaveState(Gain, true);
+        QSignalSpy Saved(R.Main.get(), &CLASS_ABSTRACT_VARS_BANK::SaveVarIsDone);
+        Gain->LinearSetVarUnsigned(Src, 4, 0);
+        QTRY_COMPARE(JsonFiles(P.Var() + "/vGain__10").size(), 1);
+
+        QVERIFY(!R.Fat->BanksHaveBeenErased("FILE_BANK"));
+        R.Fat->EraseBanks("FILE_BANK");
+        QTRY_VERIFY(R.Fat->BanksHaveBeenErased("FILE_BANK"));
+        QVERIFY(!QDir(P.Var()).exists());
+        QVERIFY(!QDir(P.Dim()).exists());
+        QVERIFY(!R.Main->GetBankValidity());
+        QCOMPARE(Name->GetMemInfo()->GetIdentifier("FILE_BANK"), -1);
+        QVERIFY(!R.Fat->AllBanksHaveBeenErased());
+        R.Fat->BankEraseDone("FILE_PREF_BANK", true);
+        QVERIFY(R.Fat->AllBanksHaveBeenErased());
+        R.Fat->BankEraseDone("FILE_BANK", false);
+        QVERIFY(!R.Fat->BanksHaveBeenErased("FILE_BANK"));
+        QVERIFY(!R.Fat->BanksHaveBeenErased("NO_BANK"));
+        Name->LinearSetString(Src, "after", 0);
+        R.Fat->FlushAndStopBanks();
+        QVERIFY(!QDir(P.Var()).exists());
+    }
+
+    void formerEncodingStillRead()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        // Version.ini already names the new type while the files are still binary JSON.
+        WriteFile(P.Var() + "/Version.ini", "[General]\nVERSION=1.2.3\nTYPE=2\n");
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        R.Fat->FlushAndStopBanks();
+        QString const Folder = P.Var() + "/vGain__10";
+        QVERIFY(!BankDataToJson(ReadFile(Folder + "/" + JsonFiles(Folder).first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
+                     .isEmpty());
+    }
+
+    void flushKeepsSaving()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 5));
+        auto *Gain = R.Add(MakeUnsigned(11, "vGain", nullptr, 1));
+        R.Start();
+        Slow->LinearSetVarUnsigned(Src, 1, 0);
+        R.Fat->FlushBanks();
+        QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
+        QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
+        // The bank thread still runs and saves later changes by itself.
+        QVERIFY(R.Fat->GetBankThread()->isRunning());
+        Gain->LinearSetVarUnsigned(Src, 2, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(P.Var() + "/vGain__11").size(), 1, 3000);
+    }
+
+    void saveThenEraseLeavesFolderEmpty()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        Gain->LinearSetVarUnsigned(Src, 5, 0);
+        R.Fat->SetVarSaveState(Gain, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QTest::qWait(250);
+        QVERIFY(QDir(P.Var() + "/vGain__10").exists());
+        QVERIFY(JsonFiles(P.Var() + "/vGain__10").isEmpty());
+    }
+
+    void directoryWithoutBanks()
+    {
+        CLASS_VARS_BANK_FILE Bank(MemSources, "FILE_BANK", P.Var(), P.Dim(), false, QString(), nullptr,
+                                  CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        CLASS_VARS_MEM_FAT Fat;
+        QVERIFY(Fat.AllBanksHaveBeenErased());
+        QVERIFY(!Fat.BanksHaveBeenErased("FILE_BANK"));
+        Fat.AddBank(&Bank);
+        // Missing folders not created: the bank never takes a variable.
+        std::unique_ptr<CLASS_VARS> Gain(MakeUnsigned(10, "vGain", nullptr, 1));
+        Fat.AddVar(Gain.get());
+        QCOMPARE(Gain->GetMemInfo()->GetIdentifier("FILE_BANK"), -1);
+        // A variable without persistence description is ignored.
+        std::unique_ptr<CLASS_VARS> Plain(new CLASS_VARS_STRING(1, 1, "T", "G", "S", "vPlain", 0, QString(), true,
+                                                                nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, 8, "STRING"));
+        Fat.AddVar(Plain.get());
+        QString const Traces = Errors->Take();
+        QVERIFY(Traces.contains("MODULES/QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat AddVar() Line "));
+        QVERIFY(Traces.contains("Can't add variable vPlain because it has no MemInfo"));
+        QVERIFY(Traces.contains("Variable Base directory " + QDir(P.Var()).absolutePath() +
+                                " of bank FILE_BANK do not exist"));
+        Fat.BankEraseDone("NO_BANK", true);
+        QVERIFY(Errors->Take().contains("BankEraseDone() Line "));
+        Fat.SwitchToSaveMode();
+        Fat.FlushAndStopBanks();
+        QVERIFY(!QDir(P.Var()).exists());
+    }
+};
+
+DRX_TEST(TestBanks)
+#include "tst_banks.moc"

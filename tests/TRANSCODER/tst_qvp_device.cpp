@@ -1,0 +1,386 @@
+#include "drxtest.h"
+
+#include "qvp_fixture.h"
+
+#include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderController.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
+
+static QString const KEY = QStringLiteral("127.0.0.1_5000");
+
+struct Reception
+{
+    bool Taken = false;
+    QList<EVT> Events;
+    QByteArray Answer;
+};
+
+// One block through the binding's sequence: take it, then decode until no
+// complete message is left.
+static Reception Receive(CLASS_VARS_TRANSCODER &Codec, QByteArray const &Block, QString const &Key = KEY)
+{
+    Reception R;
+    R.Taken = Codec.NewDataReceived(Block, R.Answer, Key);
+    if (R.Taken)
+    {
+        int Guard = 0;
+        while (Codec.Decode(R.Events, R.Answer, Key) && ++Guard < 10000)
+        {
+        }
+    }
+    return R;
+}
+
+class TestQvpDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QByteArray>("answer");
+
+        // Variable without index
+        QTest::newRow("read") << QByteArray("SYrdy") << "R xREADY 0" << QByteArray();
+        QTest::newRow("write 1") << QByteArray("1SYrdy") << "W xREADY 0 b:1" << QByteArray();
+        QTest::newRow("write 0") << QByteArray("0SYrdy") << "W xREADY 0 b:0" << QByteArray();
+        QTest::newRow("write h1") << QByteArray("h1SYrdy") << "W xREADY 0 b:1" << QByteArray();
+        QTest::newRow("write 01") << QByteArray("01SYrdy") << "W xREADY 0 b:1" << QByteArray();
+        QTest::newRow("bool 2 refused") << QByteArray("2SYrdy") << "" << QByteArray("E13");
+        QTest::newRow("index on plain variable") << QByteArray("1,SYrdy") << "" << QByteArray("E12");
+        QTest::newRow("leading comma") << QByteArray(",1SYrdy") << "" << QByteArray("E10");
+        // Code matching
+        QTest::newRow("two bare codes") << QByteArray("SYrdy?") << "R xREADY 0 | R xDEV 0" << QByteArray();
+        QTest::newRow("shorter code") << QByteArray("SYr") << "R xSHORT 0" << QByteArray();
+        QTest::newRow("longest prefix") << QByteArray("5SYrdQ") << "W xSHORT 0 u:5" << QByteArray("E10");
+        QTest::newRow("rest not a command") << QByteArray("SYrd") << "R xSHORT 0" << QByteArray("E10");
+        QTest::newRow("no matching code") << QByteArray("ZZzzz") << "" << QByteArray("E10");
+        QTest::newRow("digits only") << QByteArray("12345") << "" << QByteArray("E10");
+        QTest::newRow("good then unknown") << QByteArray("1SYrdyZZzzz") << "W xREADY 0 b:1" << QByteArray("E10");
+        QTest::newRow("failure drops the rest") << QByteArray("1SYrdy2SYrdy0SYrdy") << "W xREADY 0 b:1"
+                                                << QByteArray("E13");
+        QTest::newRow("cr at end") << QByteArray("SYrdy\r") << "R xREADY 0" << QByteArray("E10");
+        QTest::newRow("space is no code") << QByteArray(" SYrdy") << "" << QByteArray("E13");
+        // Two dimensions 1..4 x 1..8
+        QTest::newRow("2d read") << QByteArray("1,2,GRtwo") << "R xGRID 1" << QByteArray();
+        QTest::newRow("2d write") << QByteArray("1,2,5GRtwo") << "W xGRID 1 u:5" << QByteArray();
+        QTest::newRow("2d last") << QByteArray("4,8,GRtwo") << "R xGRID 31" << QByteArray();
+        QTest::newRow("2d hex") << QByteArray("h3,h7,h64GRtwo") << "W xGRID 22 u:100" << QByteArray();
+        QTest::newRow("2d one index") << QByteArray("1,2GRtwo") << "" << QByteArray("E12");
+        QTest::newRow("2d three indexes") << QByteArray("1,2,3,5GRtwo") << "" << QByteArray("E12");
+        QTest::newRow("2d bare") << QByteArray("GRtwo") << "" << QByteArray("E12");
+        QTest::newRow("2d value only") << QByteArray("5GRtwo") << "" << QByteArray("E12");
+        QTest::newRow("2d above range") << QByteArray("5,1,GRtwo") << "" << QByteArray("E11");
+        QTest::newRow("2d below range") << QByteArray("0,1,GRtwo") << "" << QByteArray("E11");
+        QTest::newRow("2d empty index") << QByteArray("1,,3,GRtwo") << "" << QByteArray("E11");
+        QTest::newRow("2d comma pair") << QByteArray("1,,GRtwo") << "" << QByteArray("E12");
+        QTest::newRow("2d huge index") << QByteArray("4294967296,1,GRtwo") << "" << QByteArray("E11");
+        QTest::newRow("2d value over max") << QByteArray("1,2,101GRtwo") << "" << QByteArray("E13");
+        QTest::newRow("2d leading comma") << QByteArray(",1,2,GRtwo") << "" << QByteArray("E10");
+        // One dimension 1..32
+        QTest::newRow("1d hex index") << QByteArray("h1f,LNone") << "R xLINE 30" << QByteArray();
+        QTest::newRow("1d hex write") << QByteArray("h1f,1LNone") << "W xLINE 30 b:1" << QByteArray();
+        QTest::newRow("1d hex top") << QByteArray("h20,LNone") << "R xLINE 31" << QByteArray();
+        QTest::newRow("1d hex out") << QByteArray("h21,LNone") << "" << QByteArray("E11");
+        QTest::newRow("1d hex prefix alone") << QByteArray("h,LNone") << "" << QByteArray("E11");
+        QTest::newRow("1d upper-case index") << QByteArray("A,LNone") << "" << QByteArray("E10");
+        QTest::newRow("1d upper-case hex") << QByteArray("hA,LNone") << "" << QByteArray("E10");
+        QTest::newRow("1d comma only") << QByteArray(",LNone") << "" << QByteArray("E10");
+        QTest::newRow("dim from 0") << QByteArray("0,1RWval") << "W xROW 0 u:1" << QByteArray();
+        // Strings
+        QTest::newRow("string comma") << QByteArray("\"a,b\"DVlab") << "W xLABEL 0 s:a,b" << QByteArray();
+        QTest::newRow("string with code inside") << QByteArray("\"a\\\"SYrdy\"DVlab") << "W xLABEL 0 s:a\"SYrdy"
+                                                 << QByteArray();
+        QTest::newRow("string then read") << QByteArray("\"x\"DVlab?") << "W xLABEL 0 s:x | R xDEV 0" << QByteArray();
+        QTest::newRow("string too long") << QByteArray("\"abcdefghi\"DVlab") << "" << QByteArray("E13");
+        QTest::newRow("string unquoted") << QByteArray("1DVlab") << "" << QByteArray("E13");
+        QTest::newRow("string cr refused") << QByteArray("\"a\rb\"DVlab") << "" << QByteArray("E13");
+        QTest::newRow("string unterminated") << QByteArray("\"abcDVlab") << "" << QByteArray("E10");
+        QTest::newRow("string no code") << QByteArray("\"x\"") << "" << QByteArray("E10");
+        // Numbers
+        QTest::newRow("signed negative") << QByteArray("-5SGval") << "W xSIGNED 0 i:-5" << QByteArray();
+        QTest::newRow("signed hex min") << QByteArray("h-80000000SGval") << "W xSIGNED 0 i:-2147483648"
+                                        << QByteArray();
+        QTest::newRow("signed over") << QByteArray("2147483648SGval") << "" << QByteArray("E13");
+        QTest::newRow("unsigned max") << QByteArray("hffffffffUNval") << "W xUNSIGNED 0 u:4294967295"
+                                      << QByteArray();
+        QTest::newRow("unsigned minus") << QByteArray("-1UNval") << "" << QByteArray("E13");
+        QTest::newRow("float ieee") << QByteArray("i3fc00000FLval") << "W xFLOAT 0 f:3fc00000" << QByteArray();
+        QTest::newRow("float ieee negative") << QByteArray("ibf800000FLval") << "W xFLOAT 0 f:bf800000"
+                                             << QByteArray();
+        QTest::newRow("float decimal") << QByteArray("1.5FLval") << "W xFLOAT 0 f:3fc00000" << QByteArray();
+        QTest::newRow("float negative decimal") << QByteArray("-1.5FLval") << "" << QByteArray("E13");
+        QTest::newRow("float exponent") << QByteArray("1e5FLval") << "" << QByteArray("E13");
+        QTest::newRow("float nan") << QByteArray("i7fc00000FLval") << "" << QByteArray("E13");
+        // Bool arrays
+        QTest::newRow("bits list") << QByteArray("[1;0;1]BTlst") << "W xBITS 0 bits:101" << QByteArray();
+        QTest::newRow("bits count") << QByteArray("[1;0]BTlst") << "" << QByteArray("E13");
+        QTest::newRow("bits number without enum") << QByteArray("5BTlst") << "" << QByteArray("E13");
+        QTest::newRow("bits brackets alone") << QByteArray("[]BTlst") << "" << QByteArray("E10");
+        QTest::newRow("field number") << QByteArray("5BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
+        QTest::newRow("field hex") << QByteArray("h5BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
+        QTest::newRow("field high bits ignored") << QByteArray("21BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
+        QTest::newRow("field list") << QByteArray("[1;0;1;0]BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
+        QTest::newRow("field malformed list") << QByteArray("[1;.]BFfld") << "" << QByteArray("E13");
+        QTest::newRow("field brackets alone") << QByteArray("[]BFfld") << "" << QByteArray("E13");
+        // Byte and variant arrays
+        QTest::newRow("bytes") << QByteArray("[0;255;h10]BYarr") << "W xBYTES 0 bytes:0,255,16" << QByteArray();
+        QTest::newRow("bytes over") << QByteArray("[256;0;0]BYarr") << "" << QByteArray("E13");
+        QTest::newRow("bytes empty element") << QByteArray("[1;;2]BYarr") << "" << QByteArray("E10");
+        QTest::newRow("list") << QByteArray("[1;h10]VAlst") << "W xLIST 0 list:(u:1,u:16)" << QByteArray();
+        QTest::newRow("list count") << QByteArray("[1]VAlst") << "" << QByteArray("E13");
+        QTest::newRow("list over element max") << QByteArray("[1;1001]VAlst") << "" << QByteArray("E13");
+        QTest::newRow("string list") << QByteArray("[\"a\";\"b;c\"]VAstr") << "W xTEXTS 0 list:(s:a,s:b;c)"
+                                     << QByteArray();
+    }
+    void lines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, events);
+        QFETCH(QByteArray, answer);
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+        Reception const R = Receive(Codec, line + '\n');
+        QVERIFY(R.Taken);
+        QCOMPARE(Repr(R.Events), events);
+        QCOMPARE(R.Answer, answer);
+    }
+
+    void readAllFlag()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, true, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+        Reception const R = Receive(Codec, "GRtwo\n1,1,GRtwo5GRtwo\n");
+        QCOMPARE(Repr(R.Events), QString("RN xGRID 0 | R xGRID 0"));
+        QCOMPARE(R.Answer, QByteArray("E12"));
+    }
+
+    void silentErrors()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, true);
+        Codec.RegisterBufferKey(KEY);
+        Reception const R = Receive(Codec, "ZZ\n1SYrdy2SYrdy\n");
+        QCOMPARE(Repr(R.Events), QString("W xREADY 0 b:1"));
+        QCOMPARE(R.Answer, QByteArray());
+    }
+
+    void stream()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+
+        // Empty lines and an empty block yield nothing.
+        Reception R = Receive(Codec, "\n\n");
+        QVERIFY(R.Taken);
+        QVERIFY(R.Events.isEmpty());
+        QVERIFY(R.Answer.isEmpty());
+        R = Receive(Codec, QByteArray());
+        QVERIFY(R.Taken);
+        QVERIFY(R.Events.isEmpty());
+
+        // Two failing lines in one reception: one answer holding both codes.
+        R = Receive(Codec, "ZZ\n1,SYrdy\n");
+        QCOMPARE(R.Answer, QByteArray("E10E12"));
+
+        // A message split over receptions is decoded once complete.
+        R = Receive(Codec, "1,2,");
+        QVERIFY(R.Taken);
+        QVERIFY(R.Events.isEmpty());
+        R = Receive(Codec, "5GR");
+        QVERIFY(R.Events.isEmpty());
+        R = Receive(Codec, "two\n\nSYrdy\nSY");
+        QCOMPARE(Repr(R.Events), QString("W xGRID 1 u:5 | R xREADY 0"));
+        R = Receive(Codec, "rdy\n");
+        QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
+    }
+
+    void peersKeepTheirBytes()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        QString const Other("127.0.0.1_5001");
+        Codec.RegisterBufferKey(KEY);
+        Codec.RegisterBufferKey(Other);
+        QVERIFY(Receive(Codec, "1SY", KEY).Events.isEmpty());
+        QVERIFY(Receive(Codec, "DVl", Other).Events.isEmpty());
+        QCOMPARE(Repr(Receive(Codec, "rdy\n", KEY).Events), QString("W xREADY 0 b:1"));
+        QCOMPARE(Repr(Receive(Codec, "ab\n", Other).Events), QString("R xLABEL 0"));
+    }
+
+    void keys()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        QVERIFY(!Codec.IsDataRemaining());
+        QByteArray Answer;
+        QVERIFY(!Codec.NewDataReceived("SYrdy\n", Answer, KEY));
+        QList<EVT> Events;
+        QVERIFY(!Codec.Decode(Events, Answer, KEY));
+        QVERIFY(Events.isEmpty());
+        QVERIFY(Answer.isEmpty());
+
+        Codec.RegisterBufferKey(KEY);
+        QVERIFY(Codec.IsDataRemaining());
+        QVERIFY(Codec.NewDataReceived("1SYrdy", Answer, KEY));
+        // A second registration starts from an empty buffer.
+        Codec.RegisterBufferKey(KEY);
+        QCOMPARE(Repr(Receive(Codec, "SYrdy\n").Events), QString("R xREADY 0"));
+        Codec.UnregisterBufferKey(KEY);
+        Codec.UnregisterBufferKey(KEY);
+        Codec.UnregisterBufferKey("never");
+        QVERIFY(!Codec.IsDataRemaining());
+    }
+
+    void receptionCap()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+        QByteArray Answer;
+        QVERIFY(Codec.NewDataReceived(QByteArray(QVP::RECEPTION_CAP - 1, 'x'), Answer, KEY));
+        QVERIFY(Codec.NewDataReceived("x", Answer, KEY));
+        QVERIFY(Answer.isEmpty());
+        // One byte more without terminator: the partial message is lost.
+        QVERIFY(!Codec.NewDataReceived("x", Answer, KEY));
+        QCOMPARE(Answer, QByteArray("E10"));
+        Reception R = Receive(Codec, "SYrdy\n");
+        QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
+        QVERIFY(R.Answer.isEmpty());
+
+        // A block with a terminator is taken; complete lines survive, an
+        // over-long remainder is cut.
+        R = Receive(Codec, "1SYrdy\n" + QByteArray(QVP::RECEPTION_CAP + 1, 'x'));
+        QVERIFY(R.Taken);
+        QCOMPARE(Repr(R.Events), QString("W xREADY 0 b:1"));
+        QCOMPARE(R.Answer, QByteArray("E10"));
+        R = Receive(Codec, "SYrdy\n");
+        QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
+        QVERIFY(R.Answer.isEmpty());
+
+        // A remainder within the cap waits for its terminator.
+        R = Receive(Codec, "SYrdy\n" + QByteArray(QVP::RECEPTION_CAP - 6, 'x'));
+        QVERIFY(R.Answer.isEmpty());
+        R = Receive(Codec, "SYrdy\n");
+        QCOMPARE(R.Answer, QByteArray("E10"));
+        QVERIFY(R.Events.isEmpty());
+        // A buffer full to the cap still takes a block that ends the line.
+        Receive(Codec, QByteArray(QVP::RECEPTION_CAP, 'x'));
+        R = Receive(Codec, "\nSYrdy\n");
+        QVERIFY(R.Taken);
+        QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
+        QCOMPARE(R.Answer, QByteArray("E10"));
+    }
+
+    void decodeFromString()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        QList<EVT> Events;
+        QByteArray Answer;
+        QVERIFY(Codec.DecodeFromString("SYrdy", Events, Answer));
+        QCOMPARE(Repr(Events), QString("R xREADY 0"));
+        Events.clear();
+        QVERIFY(Codec.DecodeFromString("1SY\nrdy\n", Events, Answer));
+        QCOMPARE(Repr(Events), QString("W xREADY 0 b:1"));
+        QVERIFY(Answer.isEmpty());
+        Events.clear();
+        QVERIFY(!Codec.DecodeFromString("SYrdyZZ", Events, Answer));
+        QCOMPARE(Repr(Events), QString("R xREADY 0"));
+        QCOMPARE(Answer, QByteArray("E10\n"));
+        QVERIFY(!Codec.DecodeFromString("\n", Events, Answer));
+    }
+
+    void terminators_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cr lf") << 0 << QByteArray("\r\n");
+        QTest::newRow("lf") << 1 << QByteArray("\n");
+        QTest::newRow("nul") << 2 << QByteArray("\0", 1);
+        QTest::newRow("lf nul") << 3 << QByteArray("\n\0", 2);
+        QTest::newRow("other") << 7 << QByteArray("\r\n");
+    }
+    void terminators()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, bytes);
+        QvpFixture F;
+        QVP::T_TERM_MODE const Mode = static_cast<QVP::T_TERM_MODE>(mode);
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, Mode, Mode, false, true, false, false);
+        QCOMPARE(Codec.GetEncodeTerm(), bytes);
+        QCOMPARE(Codec.GetDecodeTerm(), bytes);
+        QCOMPARE(Codec.GetErrorString(QVP::E11), QString("E11") + QString::fromLatin1(bytes.constData(), bytes.size()));
+        Codec.RegisterBufferKey(KEY);
+        Reception const R = Receive(Codec, "1SYrdy" + bytes + "SYrdy" + bytes);
+        QCOMPARE(Repr(R.Events), QString("W xREADY 0 b:1 | R xREADY 0"));
+        EVT Event;
+        Event.VarDesc = &F.Ready;
+        Event.Value = true;
+        QByteArray Out;
+        Codec.Encode(Event, Out);
+        QCOMPARE(Out, "SYrdy1" + bytes);
+    }
+
+    void laterCodeReplacesEarlier()
+    {
+        QvpFixture F;
+        CLASS_VARS_BOOL Twin(99, 99, "T", "G", "S", "xTWIN", 0, false, false, nullptr, nullptr, "SYrdy", "SYrdy", 0, 0,
+                             "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL");
+        QList<CLASS_VARS *> Second{&Twin};
+        CLASS_QVP_TRANSCODER_DEVICE Codec({&F.External, &Second}, QVP::TERM_LF, QVP::TERM_LF, false, true, false,
+                                          false);
+        QCOMPARE(Codec.GetCodeTable().value("SYrdy"), static_cast<CLASS_VARS *>(&Twin));
+    }
+
+    void controller()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_CONTROLLER Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false);
+        QVERIFY(Codec.GetCodeTable().contains("RWrsp"));
+        QVERIFY(!Codec.GetCodeTable().contains("RWval"));
+
+        EVT Event;
+        Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
+        Event.VarDesc = &F.Row;
+        Event.LinearIndex = 2;
+        Event.Value = 7u;
+        QByteArray Out("stale");
+        Codec.Encode(Event, Out);
+        QCOMPARE(Out, QByteArray("2,7RWval\n"));
+        Event.EvtType = CLASS_VARS_TRANSCODER::READ_IDX;
+        Codec.Encode(Event, Out);
+        QCOMPARE(Out, QByteArray("2,RWval\n"));
+        Event.VarDesc = &F.Field;
+        Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
+        QBitArray Bits(4);
+        Bits.setBit(1);
+        Event.Value = Bits;
+        Codec.Encode(Event, Out);
+        QCOMPARE(Out, QByteArray("2BFfld\n"));
+
+        Codec.RegisterBufferKey(KEY);
+        Reception R = Receive(Codec, "RWrsp2,7\nE10\nSYrdy1\nSYrdy\nZZzzz\nGRtwo\ni3fc00000\nFLvali3fc00000\n");
+        QCOMPARE(Repr(R.Events), QString("W xROW 2 u:7 | W xREADY 0 b:1 | R xREADY 0 | W xFLOAT 0 f:3fc00000"));
+        QVERIFY(R.Answer.isEmpty());
+
+        CLASS_QVP_TRANSCODER_CONTROLLER ReadAll(F.Lists, QVP::TERM_LF, QVP::TERM_LF, true, true, false);
+        ReadAll.RegisterBufferKey(KEY);
+        QCOMPARE(Repr(Receive(ReadAll, "GRtwo\nGRtwo4,8,100\n").Events), QString("RN xGRID 0 | W xGRID 31 u:100"));
+
+        QList<EVT> Events;
+        QByteArray Answer;
+        QVERIFY(Codec.DecodeFromString("SYrdy0", Events, Answer));
+        QCOMPARE(Repr(Events), QString("W xREADY 0 b:0"));
+        QVERIFY(!Codec.DecodeFromString("SYrdy2", Events, Answer));
+        QVERIFY(Answer.isEmpty());
+
+        QVERIFY(!Codec.Decode(Events, Answer, "unknown"));
+    }
+};
+
+DRX_TEST(TestQvpDevice)
+#include "tst_qvp_device.moc"

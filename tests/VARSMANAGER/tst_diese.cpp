@@ -1,0 +1,212 @@
+#include "drxtest.h"
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
+#include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace
+{
+void SetDiese(CLASS_VARS_SIGNED<int> *, QStringList *Sources, int New, int, int Index)
+{
+    VarsExtDieseManager->SetCacheValue(static_cast<unsigned int>(Index), static_cast<unsigned char>(New & 0xFF),
+                                       Sources);
+}
+int GetDiese(CLASS_VARS_SIGNED<int> *, QStringList *Sources, int Index)
+{
+    return VarsExtDieseManager->GetCacheValue(static_cast<unsigned int>(Index), Sources);
+}
+
+struct Sent
+{
+    QString Registry;
+    QStringList Sources;
+    CLASS_VARS *Var;
+    int Index;
+    int Count;
+};
+} // namespace
+
+class TestDiese : public QObject
+{
+    Q_OBJECT
+    QList<Sent> Log;
+    QList<unsigned int> Keys[3];
+
+    CLASS_VARS_SIGNED<int> *MakeVar(QString const &Name, CLASS_VARS_INDEX const *Index, unsigned int Flags)
+    {
+        return new CLASS_VARS_SIGNED<int>(100, 100, "VAR_TYPE_EXTERNAL", "G", "S", Name, Flags, 0, 100, 0, true, Index,
+                                          nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
+    }
+
+    bool WaitIdle()
+    {
+        QElapsedTimer Timer;
+        Timer.start();
+        // The request arrives through a queued connection.
+        QCoreApplication::processEvents();
+        while (VarsExtDieseManager->PendingRequests() > 0 && Timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        return VarsExtDieseManager->PendingRequests() == 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<SDWord>("SDWord");
+        Keys[0] << VARSMANAGER_CallBackExtern_ExtSendGet_Register(
+            [this](CLASS_VARS *Var, QStringList const &Src, int Index, QVariant const &) {
+                Log.append({"get", Src, Var, Index, 1});
+            });
+        Keys[1] << VARSMANAGER_CallBackExtern_ExtSendGetAll_Register(
+            [this](CLASS_VARS *Var, QStringList const &Src, QList<QVariant> const &Values) {
+                Log.append({"all", Src, Var, -1, Values.size()});
+            });
+        Keys[2] << VARSMANAGER_CallBackExtern_ExtSendSet_Register(
+            [this](CLASS_VARS *Var, QStringList const &Src, int Index, QVariant const &V) {
+                Log.append({"set", Src, Var, Index, V.toInt()});
+            });
+    }
+    void cleanupTestCase()
+    {
+        VARSMANAGER_CallBackExtern_ExtSendGet_Unregister(Keys[0].first());
+        VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister(Keys[1].first());
+        VARSMANAGER_CallBackExtern_ExtSendSet_Unregister(Keys[2].first());
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("all") << 1;
+        QTest::newRow("different") << 2;
+        QTest::newRow("compatible") << 3;
+    }
+    void modes()
+    {
+        QFETCH(int, mode);
+        CLASS_VARS_DIM Small("DIM_S", 0, 9, nullptr, 0);
+        CLASS_VARS_DIM Big("DIM_B", 0, 5999, nullptr, 0);
+        CLASS_VARS_DIM Huge("DIM_H", 0, 402653207, nullptr, 0);
+        CLASS_VARS_INDEX SmallIdx("IDX_S", {&Small}, 0);
+        CLASS_VARS_INDEX BigIdx("IDX_B", {&Big}, 0);
+        CLASS_VARS_INDEX HugeIdx("IDX_H", {&Huge}, 0);
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Indexed(MakeVar("xB", &SmallIdx, 0x1F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Large(MakeVar("xC", &BigIdx, 0x1F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Enormous(MakeVar("xD", &HugeIdx, 0x1F));
+        Scalar->LinearSetVarSigned({"INIT"}, 5, 0);
+        Indexed->LinearSetVarSigned({"INIT"}, 6, 3);
+        Large->LinearSetVarSigned({"INIT"}, 7, 5999);
+        Enormous->LinearSetVarSigned({"INIT"}, 8, 402653207);
+        Enormous->LinearSetVarSigned({"INIT"}, 9, 12);
+        CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get(), Indexed.get(), Large.get(), Enormous.get()},
+                                    {"DIESE EXTERN"});
+        VarsExtDieseManager = &Manager;
+        Log.clear();
+        Diese->LinearSetVarSigned({"EXTERN", "K1"}, 0, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(Manager.PendingRequests(), 0);
+        Log.clear();
+        Diese->LinearSetVarSigned({"EXTERN", "K1"}, mode, 0);
+        QCOMPARE(Diese->LinearGetVarSignedValue({"EXTERN", "K1"}, 0), mode);
+        Log.clear();
+        QVERIFY(WaitIdle());
+
+        QStringList const Reader{"DIESE EXTERN", "", "K1"};
+        int Reads = 0;
+        QHash<CLASS_VARS *, int> PerVar;
+        for (Sent const &S : Log)
+        {
+            if (S.Registry == "set")
+                continue;
+            QCOMPARE(S.Sources, Reader);
+            QVERIFY(S.Var != Diese.get());
+            PerVar[S.Var] += S.Count;
+            ++Reads;
+        }
+        // The huge variable is re-sent from its two stored entries only.
+        QCOMPARE(PerVar.value(Enormous.get()), 2);
+        if (mode == 1)
+        {
+            QCOMPARE(PerVar.value(Indexed.get()), 10);
+            QCOMPARE(PerVar.value(Large.get()), 6000);
+        }
+        else
+        {
+            QCOMPARE(PerVar.value(Scalar.get()), 1);
+            QCOMPARE(PerVar.value(Indexed.get()), 1);
+            QCOMPARE(PerVar.value(Large.get()), 1);
+        }
+        // The dump ends with "#" = 0 to the requester alone.
+        QCOMPARE(Log.last().Registry, QString("set"));
+        QCOMPARE(Log.last().Var, Diese.get());
+        QCOMPARE(Log.last().Count, 0);
+        QCOMPARE(Log.last().Sources, (QStringList{"INTERNAL", "", "K1"}));
+        QCOMPARE(Diese->LinearGetVarSignedValue({"EXTERN", "K1"}, 0), 0);
+        VarsExtDieseManager = nullptr;
+    }
+
+    void batchBudget()
+    {
+        CLASS_VARS_DIM Big("DIM_B", 0, 7999, nullptr, 0);
+        CLASS_VARS_INDEX BigIdx("IDX_B", {&Big}, 0);
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> EveryIndex(MakeVar("xE", &BigIdx, 0x101F));
+        CLASS_DIESE_MANAGER Manager(Diese.get(), {EveryIndex.get()}, {"DIESE EXTERN"});
+        VarsExtDieseManager = &Manager;
+        unsigned int Count = 0;
+        int Next = 0;
+        QVERIFY(!Manager.DieseFilterDefaultMode(EveryIndex.get(), {"DIESE EXTERN", "", "K"}, &Next, &Count));
+        QCOMPARE(Next, 5000);
+        Count = 0;
+        QVERIFY(Manager.DieseFilterDefaultMode(EveryIndex.get(), {"DIESE EXTERN", "", "K"}, &Next, &Count));
+        QCOMPARE(Next, 8000);
+        Count = 4950;
+        QVERIFY(!Manager.DieseAllMode(EveryIndex.get(), {"DIESE EXTERN", "", "K"}, &Count));
+        Count = 0;
+        QVERIFY(Manager.DieseAllMode(EveryIndex.get(), {"DIESE EXTERN", "", "K"}, &Count));
+        QCOMPARE(Count, 8000u);
+        QVERIFY(Manager.DieseAllMode(Diese.get(), {"DIESE EXTERN", "", "K"}, &Count));
+        QCOMPARE(Count, 8000u);
+        VarsExtDieseManager = nullptr;
+    }
+
+    void cache()
+    {
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            "#", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BYTE"));
+        CLASS_DIESE_MANAGER Manager(Diese.get(), {}, {"DIESE EXTERN"});
+        QStringList A{"EXTERN", "K"};
+        Manager.SetCacheValue(0, 2, &A);
+        QCOMPARE(A, (QStringList{"EXTERN", "K", "K"}));
+        QStringList B{"INTERNAL", "", "K1", "K2"};
+        Manager.SetCacheValue(0, 3, &B);
+        QCOMPARE(B, (QStringList{"INTERNAL", "", "K1", "K2"}));
+        QStringList Q{"EXTERN", "K2"};
+        QCOMPARE(int(Manager.GetCacheValue(0, &Q)), 3);
+        QStringList Unknown{"EXTERN", "Z"};
+        QCOMPARE(int(Manager.GetCacheValue(0, &Unknown)), 0);
+        QStringList Internal{"INTERNAL", "K"};
+        QCOMPARE(int(Manager.GetCacheValue(0, &Internal)), 0);
+        QStringList Alone{"EXTERN"};
+        QCOMPARE(int(Manager.GetCacheValue(0, &Alone)), 0);
+        Manager.SetCacheValue(0, 1, &Alone);
+        QCOMPARE(Alone, QStringList{"EXTERN"});
+    }
+};
+DRX_TEST(TestDiese)
+
+#include "tst_diese.moc"

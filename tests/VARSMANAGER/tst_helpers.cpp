@@ -1,0 +1,128 @@
+#include "drxtest.h"
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+
+#include <QBitArray>
+
+class TestHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sourceTests_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QString>("accepted");
+        QTest::newRow("fav") << QStringList{"FAV"} << "extern,fav";
+        QTest::newRow("tpp") << QStringList{"TPP", "3"} << "extern";
+        QTest::newRow("extern") << QStringList{"EXTERN", "3"} << "extern,webapp";
+        QTest::newRow("lower") << QStringList{"extern"} << "";
+        QTest::newRow("com") << QStringList{"COM INTERN"} << "com";
+        QTest::newRow("mtvw") << QStringList{"MTVW"} << "mtvw";
+        QTest::newRow("diese in") << QStringList{"DIESE INTERN"} << "diesein";
+        QTest::newRow("diese ex") << QStringList{"DIESE EXTERN"} << "dieseex";
+        QTest::newRow("mem") << QStringList{"MEM"} << "mem";
+        QTest::newRow("init") << QStringList{"INIT"} << "init";
+        QTest::newRow("ignore") << QStringList{"IGNORE"} << "ignore";
+        QTest::newRow("factory") << QStringList{"FACTORY"} << "factory";
+        QTest::newRow("debug") << QStringList{"DEBUG"} << "debug";
+        QTest::newRow("internal") << QStringList{"INTERNAL"} << "internal";
+        QTest::newRow("imx") << VAR_EVT_SRC_IMX << "imx";
+        QTest::newRow("reset") << VAR_EVT_SRC_RESET << "";
+    }
+    void sourceTests()
+    {
+        QFETCH(QStringList, sources);
+        QStringList Accepted;
+        if (VarsHelpers_IsExternSrc(sources))
+            Accepted << "extern";
+        if (VarsHelpers_IsFavSrc(sources))
+            Accepted << "fav";
+        if (VarsHelpers_IsWebAppSrc(sources))
+            Accepted << "webapp";
+        if (VarsHelpers_IsInternalComSrc(sources))
+            Accepted << "com";
+        if (VarsHelpers_IsMTVWSrc(sources))
+            Accepted << "mtvw";
+        if (VarsHelpers_IsInternalDieseSrc(sources))
+            Accepted << "diesein";
+        if (VarsHelpers_IsExternalDieseSrc(sources))
+            Accepted << "dieseex";
+        if (VarsHelpers_IsMemSrc(sources))
+            Accepted << "mem";
+        if (VarsHelpers_IsInitSrc(sources))
+            Accepted << "init";
+        if (VarsHelpers_IsIgnoreSrc(sources))
+            Accepted << "ignore";
+        if (VarsHelpers_IsFactorySrc(sources))
+            Accepted << "factory";
+        if (VarsHelpers_IsDebugSrc(sources))
+            Accepted << "debug";
+        if (VarsHelpers_IsInternalSrc(sources))
+            Accepted << "internal";
+        if (VarsHelpers_IsImxSrc(sources))
+            Accepted << "imx";
+        QTEST(Accepted.join(","), "accepted");
+    }
+
+    void flagsAndSwitches()
+    {
+        CLASS_VARSMEMFAT_INFO_FILE Mem(VAR_MEM_FILE_LEVEL_1);
+        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0x20A0E00, 0, 1, 0, true, nullptr, &Mem, "", "", 0, 0, "",
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
+        QVERIFY(VarsHelpers_HasToBeLogOnInfo(&Var));
+        QVERIFY(VarsHelpers_HasToBeLogOnError(&Var));
+        QVERIFY(VarsHelpers_IsProtected(&Var));
+        QVERIFY(VarsHelpers_IsUpdateLcd(&Var));
+        QVERIFY(VarsHelpers_IsUpdateMtvw(&Var));
+        QVERIFY(VarsHelpers_IsUpdateCuedeck(&Var));
+        QVERIFY(!VarsHelpers_IsMoc(&Var));
+        QVERIFY(VarsHelpers_IsMemorised(&Var));
+        QVERIFY(!VarsHelpers_InternalDebugCommIsEnable());
+        VarsHelpers_EnableInternComm(true);
+        QVERIFY(VarsHelpers_InternalDebugCommIsEnable());
+        VarsHelpers_EnableInternComm(false);
+        QVERIFY(!VarsHelpers_PublicCommIsEnable());
+    }
+
+    void logTexts()
+    {
+        QMap<int, QString> Names{{0, "A"}, {2, "C"}, {7, "SEVEN"}};
+        CLASS_VARS_ENUM Enum("ENUM_T", &Names, nullptr, nullptr, 0);
+        CLASS_VARS_DIM First("D1", 0, 2, &Enum, 0);
+        CLASS_VARS_DIM Second("D2", 0, 3, nullptr, 0);
+        CLASS_VARS_INDEX Index("I", {&First, &Second}, 0);
+        CLASS_VARS_INDEX Empty("E", {}, 0);
+        QCOMPARE(VarsHelpers_GetIndexForLog(nullptr, 0), QString("0"));
+        QCOMPARE(VarsHelpers_GetIndexForLog(&Index, 9), QString("C,1"));
+        QCOMPARE(VarsHelpers_GetIndexForLog(&Index, 5), QString(",1"));
+        QCOMPARE(VarsHelpers_GetIndexForLog(&Empty, 0), QString());
+
+        CLASS_VARS_SIGNED<int> Plain(1, 1, "T", "G", "S", "V", 0, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0, "",
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
+        CLASS_VARS_SIGNED<int> Named(1, 1, "T", "G", "S", "V", 0, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0, "",
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, "SDWORD");
+        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(true)), QString("true"));
+        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(7)), QString("7"));
+        QCOMPARE(VarsHelpers_GetValueForLog(&Named, QVariant(7)), QString("SEVEN"));
+        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(QByteArray("\x00\x0a\xff", 3))), QString("[0;10;255]"));
+        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(QByteArray())), QString("[]"));
+        QBitArray Bits(3);
+        Bits.setBit(0);
+        Bits.setBit(2);
+        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(Bits)), QString("[1;0;1]"));
+        QCOMPARE(VarsHelpers_GetValueForLog(&Named, QVariant(Bits)), QString("[A;C]"));
+        QCOMPARE(VarsHelpers_GetValueForLog(&Named, QVariant(QBitArray(3))), QString("[]"));
+        QVariantList Nested{QVariant(QVariantList{1, 2}), QVariant(QVariantList{3})};
+        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(Nested)), QString("[[1;2];[3]]"));
+        QVERIFY(VarsHelpers_GetValueForLog(&Plain, QVariant(QStringList{"a"})).isEmpty());
+        QCOMPARE(VarsHelpers_EscapeForLog("a\r\nb"), QString("a\\r\\nb"));
+    }
+};
+DRX_TEST(TestHelpers)
+
+#include "tst_helpers.moc"
