@@ -2,9 +2,12 @@
 // external catalogue), then of the variable manager's initialiser.
 
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/external/VARSMANAGER_StartUp.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -24,6 +27,8 @@ static long StatusKiB(char const *Key)
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
+    QTemporaryDir Session; // an empty session folder: first start
+    QDir::setCurrent(Session.path());
     long const Before = StatusKiB("VmRSS:");
     QElapsedTimer Timer;
     Timer.start();
@@ -38,5 +43,7 @@ int main(int argc, char **argv)
     std::printf("VARSMANAGER_StartUp_Init: %8.3f ms, +%ld KiB resident\n", StartUp / 1e6, AfterStartUp - Before);
     std::printf("VARSMANAGER_Init:         %8.3f ms, +%ld KiB resident\n", Init / 1e6, AfterInit - AfterStartUp);
     std::printf("process: %ld KiB resident, peak %ld KiB\n", AfterInit, StatusKiB("VmHWM:"));
+    VarsMemFatObj->FlushAndStopBanks();
+    QDir::setCurrent(QDir::tempPath());
     return 0;
 }
