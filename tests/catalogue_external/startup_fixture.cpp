@@ -1,37 +1,52 @@
 #include "startup_fixture.h"
 
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/external/VARSMANAGER_StartUp.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace
 {
 bool s_Ran = false;
+QTemporaryDir *s_Session = nullptr;
 QStringList s_Calls;
-int s_ExtAtPrefRecall = -1;
-QList<CLASS_VARS *> s_SaveOff;
 QList<CLASS_VARS *> s_Prefs;
 int s_DieseSize = -1;
 QString s_DieseSources;
 CLASS_VARS *s_DieseRequest = nullptr;
-QString s_Compat;
 CLASS_VARSMEMFAT_INFO_FILE s_PrefMem(VAR_MEM_FILE_LEVEL_2);
+
+void Stop()
+{
+    if (VarsMemFatObj != nullptr)
+        VarsMemFatObj->FlushAndStopBanks();
+    QDir::setCurrent(QDir::tempPath());
+    delete s_Session;
+    s_Session = nullptr;
 }
+} // namespace
 
 void StartUpFixture::Run()
 {
     if (s_Ran)
         return;
     s_Ran = true;
+    s_Session = new QTemporaryDir();
+    QDir::setCurrent(s_Session->path());
+    std::atexit(Stop);
+
     VARSMANAGER_STARTUP_SERVICES &S = VARSMANAGER_StartUp_Services();
     S.VarPrefExt_Init = [] {
-        s_Calls << QStringLiteral("VarPrefExt_Init");
+        s_Calls << QStringLiteral("VarPrefExt_Init:%1").arg(VAR_EXT_Desc_List.size());
         for (int i = 0; i < 12; ++i)
         {
             QString const Name = QStringLiteral("xPREF_%1").arg(i);
@@ -47,37 +62,12 @@ void StartUpFixture::Run()
     S.VarInt_Init = [] { s_Calls << QStringLiteral("VarInt_Init:%1").arg(VAR_EXT_Desc_List.size()); };
     S.VarPub_Init = [] { s_Calls << QStringLiteral("VarPub_Init"); };
     S.VarSpec_Init = [] { s_Calls << QStringLiteral("VarSpec_Init"); };
-    S.CreateMemFat = [] { s_Calls << QStringLiteral("CreateMemFat"); };
-    S.CreatePrefBank = [] { s_Calls << QStringLiteral("CreatePrefBank"); };
-    S.CreateMainBank = [](QString const &Version, std::function<void(QString const &, bool)> Done) {
-        s_Calls << QStringLiteral("CreateMainBank:") + Version;
-        // The bank reports its recall end while switching to save mode.
-        VARSMANAGER_StartUp_Services().SwitchToSaveMode = [Done] {
-            s_Calls << QStringLiteral("SwitchToSaveMode");
-            Done(QStringLiteral("0.0.0"), true);
-        };
+    S.UpdaterVersionGet = [] {
+        s_Calls << QStringLiteral("UpdaterVersionGet");
+        return QStringLiteral("3.4.5");
     };
-    S.AddVar = [](QString const &Bank, CLASS_VARS *Var) {
-        if (Bank == QLatin1String("FILE_PREF_BANK") || s_Calls.last() != QLatin1String("AddVar:FILE_BANK"))
-            s_Calls << QStringLiteral("AddVar:") + Bank;
-        Q_UNUSED(Var);
-    };
-    S.LoadBank = [](QString const &Bank) { s_Calls << QStringLiteral("LoadBank:") + Bank; };
-    S.RecallBank = [](QString const &Bank) {
-        s_Calls << QStringLiteral("RecallBank:") + Bank;
-        if (Bank == QLatin1String("FILE_PREF_BANK"))
-            s_ExtAtPrefRecall = VAR_EXT_Desc_List.size();
-        else // the stored start-up screen mode: 1, so the level-6 saving goes off
-            xSTARTUP_MEM_SCREEN_MODE_Desc->LinearSetVarSigned(QStringList{QStringLiteral("MEM")}, 1, 0);
-    };
-    S.SetVarSaveState = [](CLASS_VARS *Var, bool Save) {
-        if (!Save)
-            s_SaveOff.append(Var);
-    };
-    S.UpdaterVersionGet = [] { return QStringLiteral("3.4.5"); };
     S.CheckCompatBetweenVersion = [](QString const &Version) {
         s_Calls << QStringLiteral("CheckCompat:") + Version;
-        s_Compat = Version;
     };
     S.CreateDieseManager = [](CLASS_VARS *Request, QList<CLASS_VARS *> const &List, QStringList const &Sources) {
         s_Calls << QStringLiteral("CreateDieseManager");
@@ -97,11 +87,9 @@ void StartUpFixture::Run()
     VARSMANAGER_Init(*App);
 }
 
+QString StartUpFixture::SessionPath() { return s_Session ? s_Session->path() : QString(); }
 QStringList const &StartUpFixture::Calls() { return s_Calls; }
-int StartUpFixture::ExternalCountAtPrefRecall() { return s_ExtAtPrefRecall; }
-QList<CLASS_VARS *> const &StartUpFixture::SaveOff() { return s_SaveOff; }
 QList<CLASS_VARS *> const &StartUpFixture::Preferences() { return s_Prefs; }
 int StartUpFixture::DieseListSize() { return s_DieseSize; }
 QString StartUpFixture::DieseSources() { return s_DieseSources; }
 CLASS_VARS *StartUpFixture::DieseRequest() { return s_DieseRequest; }
-QString StartUpFixture::CompatVersion() { return s_Compat; }

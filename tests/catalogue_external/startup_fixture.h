@@ -7,22 +7,20 @@
 
 class CLASS_VARS;
 
-// Runs both start-up initialisers once per process with recording services
+// Runs both start-up initialisers once per process in an empty temporary
+// session folder, with recording stand-ins for the services of other modules
 // and 12 stand-in preference variables (the first persistent).
 namespace StartUpFixture
 {
 void Run();
+// The session folder (the current directory after Run).
+QString SessionPath();
 // Every service call in order: "Name" or "Name:argument".
 QStringList const &Calls();
-// Number of catalogue variables that existed when the preference bank was recalled.
-int ExternalCountAtPrefRecall();
-// Variables whose saving was switched off, in call order.
-QList<CLASS_VARS *> const &SaveOff();
 QList<CLASS_VARS *> const &Preferences();
 int DieseListSize();
 QString DieseSources();
 CLASS_VARS *DieseRequest();
-QString CompatVersion();
 }
 
 #endif

@@ -1,14 +1,18 @@
-// The two start-up initialisers: order of their steps, the preference bank
-// before the external catalogue, the level-6 save gating and the lists.
+// The two start-up initialisers on a first start in an empty session folder:
+// order of their steps, the banks' folders and version, the level-6 save
+// gating and the lists.
 
 #include "drxtest.h"
 #include "startup_fixture.h"
 
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/external/VARSMANAGER_StartUp.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 
+#include <QDir>
 #include <QTest>
 
 class TestStartUp : public QObject
@@ -20,14 +24,21 @@ private slots:
 
     void order()
     {
-        QStringList const Expected{
-            "VarPrefExt_Init", "CreateMemFat", "CreatePrefBank", "AddVar:FILE_PREF_BANK", "LoadBank:FILE_PREF_BANK",
-            "RecallBank:FILE_PREF_BANK", "VarInt_Init:2195", "VarPub_Init", "VarSpec_Init", "StartUpDone:2195",
-            "CreateMainBank:3.4.5", "AddVar:FILE_BANK", "LoadBank:FILE_BANK", "RecallBank:FILE_BANK",
-            "SwitchToSaveMode", "CheckCompat:1.2", "CreateDieseManager"};
+        QStringList const Expected{"VarPrefExt_Init:0", "VarInt_Init:2195", "VarPub_Init", "VarSpec_Init",
+                                   "StartUpDone:2195", "UpdaterVersionGet", "CheckCompat:1.1",
+                                   "CreateDieseManager"};
         QCOMPARE(StartUpFixture::Calls(), Expected);
-        // The preference bank is recalled before any external variable exists.
-        QCOMPARE(StartUpFixture::ExternalCountAtPrefRecall(), 0);
+        QVERIFY(VarsMemFatObj != nullptr);
+    }
+
+    void firstStartFolders()
+    {
+        QDir const Session(StartUpFixture::SessionPath());
+        for (char const *Folder : {"QV_USER_INTERNAL/SavePrefVarFileBank", "QV_USER_INTERNAL/SaveVarFileBank",
+                                   "QV_USER_INTERNAL/SaveDimensionsFileBank"})
+            QVERIFY2(Session.exists(QString::fromLatin1(Folder)), Folder);
+        // No version file and no saved dimensions: the stored version is "1.1".
+        QCOMPARE(VARSMANAGER_StoredVersion(), QStringLiteral("1.1"));
     }
 
     void preferencesAppendedLast()
@@ -39,15 +50,32 @@ private slots:
         QCOMPARE(StartUpFixture::DieseRequest(), static_cast<CLASS_VARS *>(xDIESE_Desc));
     }
 
-    void levelSixSavingOff()
+    void levelSixList()
     {
         QCOMPARE(VarsMemWaitPresetList.size(), 69);
         QCOMPARE(VarsMemWaitPresetList.last(), static_cast<CLASS_VARS *>(xSCREENAUXGROUP_STATUS_Desc));
         for (CLASS_VARS *Var : VarsMemWaitPresetList)
             QVERIFY(Var->GetVarName().startsWith("xPE_") || Var == xSCREENAUXGROUP_STATUS_Desc);
-        // The recalled screen mode is 1, so every level-6 variable stops saving, in list order.
-        QCOMPARE(xSTARTUP_MEM_SCREEN_MODE_Desc->InternalGetValue(QStringList{"INTERNAL"}, 0, QString()), 1);
-        QCOMPARE(StartUpFixture::SaveOff(), VarsMemWaitPresetList);
+    }
+
+    // The start-up screen mode is not 2, so a level-6 change is not saved,
+    // while a level-4 change is.
+    void levelSixNotSaved()
+    {
+        QVERIFY(xSTARTUP_MEM_SCREEN_MODE_Desc->InternalGetValue(QStringList{"INTERNAL"}, 0, QString()) != 2);
+        xPE_POSH_Desc->LinearSet(QStringList{"EXTERN"}, QVariant(100.0f), 0);
+        xRTC_TIME_ZONE_Desc->LinearSet(QStringList{"EXTERN"}, QVariant(3), 0);
+        VarsMemFatObj->FlushBanks();
+        QDir const Bank(StartUpFixture::SessionPath() + "/QV_USER_INTERNAL/SaveVarFileBank");
+        QStringList const Entries = Bank.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        auto Files = [&Bank](QString const &Folder) {
+            return QDir(Bank.absoluteFilePath(Folder)).entryList(QDir::Files).size();
+        };
+        QVERIFY(Files(QStringLiteral("xRTC_TIME_ZONE__%1").arg(xRTC_TIME_ZONE_Desc->GetVarID())) > 0);
+        // The level-6 variables' stored files are erased and not written again.
+        for (QString const &Entry : Entries)
+            if (Entry.startsWith(QLatin1String("xPE_")) || Entry.startsWith(QLatin1String("xSCREENAUXGROUP_STATUS")))
+                QVERIFY2(Files(Entry) == 0, qPrintable(Entry));
     }
 
     void storedVersion_data()
@@ -68,8 +96,6 @@ private slots:
         QFETCH(QString, stored);
         QCOMPARE(VARSMANAGER_StoredVersionFromRecall(old, dims), stored);
     }
-
-    void storedVersionSetDuringSaveSwitch() { QCOMPARE(VARSMANAGER_StoredVersion(), QStringLiteral("1.2")); }
 };
 
 DRX_TEST(TestStartUp)

@@ -1,4 +1,4 @@
-#include "catalogue/external/VARSMANAGER_StartUp.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -6,6 +6,8 @@
 #include "catalogue/CATALOGUE_Indexes.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 
@@ -15,6 +17,9 @@ namespace
 {
 QString const kPrefBank = QStringLiteral("FILE_PREF_BANK");
 QString const kMainBank = QStringLiteral("FILE_BANK");
+QString const kDimFolder = QStringLiteral("QV_USER_INTERNAL/SaveDimensionsFileBank");
+CLASS_VARS_BANK_FILE *PrefBank = nullptr;
+CLASS_VARS_BANK_FILE *MainBank = nullptr;
 QString StoredVersion;
 
 template <typename F, typename... A> void Call(F const &Fct, A &&...Args)
@@ -58,13 +63,18 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
     VarIdx_Init();
     Call(S.VarPrefExt_Init);
     InitAll(&VAR_EXT_Pref_Desc_List);
-    Call(S.CreateMemFat);
-    Call(S.CreatePrefBank);
+
+    VarsMemFatObj = new CLASS_VARS_MEM_FAT();
+    PrefBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kPrefBank,
+                                        QStringLiteral("QV_USER_INTERNAL/SavePrefVarFileBank"), kDimFolder, true,
+                                        QString(), nullptr, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    VarsMemFatObj->AddBank(PrefBank);
     for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
         if (VarsHelpers_IsMemorised(Var))
-            Call(S.AddVar, kPrefBank, Var);
-    Call(S.LoadBank, kPrefBank);
-    Call(S.RecallBank, kPrefBank);
+            VarsMemFatObj->AddVar(Var);
+    VarsMemFatObj->LoadBank(kPrefBank, &IDX_HashTable, &ENUM_HashTable);
+    VarsMemFatObj->RecallBank(kPrefBank);
+
     VarExt_Init();
     Call(S.VarInt_Init);
     Call(S.VarPub_Init);
@@ -80,11 +90,18 @@ void VARSMANAGER_Init(QCoreApplication &)
     InitAll(S.SpecialList);
 
     QString const Version = S.UpdaterVersionGet ? S.UpdaterVersionGet() : QString();
-    Call(S.CreateMainBank, Version, std::function<void(QString const &, bool)>([](QString const &Old, bool Dims) {
-             StoredVersion = VARSMANAGER_StoredVersionFromRecall(Old, Dims);
-         }));
+    CLASS_VARS_BANK_FILE::T_RECALL_CALLBACK Recall;
+    if (S.RecallVarsCallback)
+        Recall = S.RecallVarsCallback;
+    MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank,
+                                        QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank"), kDimFolder, true,
+                                        Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    VarsMemFatObj->AddBank(MainBank);
+    QObject::connect(
+        MainBank, &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone, MainBank,
+        [](QString const &Old, bool Dims) { StoredVersion = VARSMANAGER_StoredVersionFromRecall(Old, Dims); },
+        Qt::DirectConnection);
 
-    VarsMemWaitPresetList.clear();
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
     {
         if (!VarsHelpers_IsMemorised(Var))
@@ -92,21 +109,21 @@ void VARSMANAGER_Init(QCoreApplication &)
         auto const *Info = dynamic_cast<CLASS_VARSMEMFAT_INFO_FILE const *>(Var->GetMemInfo());
         if (Info != nullptr && Info->GetMemLevel() == VAR_MEM_FILE_LEVEL_6)
             VarsMemWaitPresetList.append(Var);
-        Call(S.AddVar, kMainBank, Var);
+        VarsMemFatObj->AddVar(Var);
     }
     if (S.SpecialList != nullptr)
         for (CLASS_VARS *Var : *S.SpecialList)
-            Call(S.AddVar, kMainBank, Var);
+            VarsMemFatObj->AddVar(Var);
 
-    Call(S.LoadBank, kMainBank);
-    Call(S.RecallBank, kMainBank);
-    Call(S.SwitchToSaveMode);
+    VarsMemFatObj->LoadBank(kMainBank, &IDX_HashTable, &ENUM_HashTable);
+    VarsMemFatObj->RecallBank(kMainBank);
+    VarsMemFatObj->SwitchToSaveMode();
 
     int const ScreenMode = xSTARTUP_MEM_SCREEN_MODE_Desc->InternalGetValue(
         QStringList{QStringLiteral("INTERNAL")}, 0, QString());
     if (ScreenMode != 2)
         for (CLASS_VARS *Var : VarsMemWaitPresetList)
-            Call(S.SetVarSaveState, Var, false);
+            VarsMemFatObj->SetVarSaveState(Var, false);
 
     Call(S.CheckCompatBetweenVersion, StoredVersion);
 

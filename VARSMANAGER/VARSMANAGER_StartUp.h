@@ -1,10 +1,10 @@
 #ifndef VARSMANAGER_STARTUP_H
 #define VARSMANAGER_STARTUP_H
 
-// The two start-up initialisers of the variable catalogue. They reach the
-// memory banks, the other catalogue kinds, the housekeeping and the
-// configuration archives through VARSMANAGER_STARTUP_SERVICES; a member left
-// empty does nothing (a missing list counts as empty).
+// The two start-up initialisers of the variable catalogue. The catalogue
+// kinds, the housekeeping, the configuration archives and the DIESE manager
+// that they call are reached through VARSMANAGER_STARTUP_SERVICES; a member
+// left empty does nothing (a missing list counts as empty).
 
 #include <QList>
 #include <QString>
@@ -17,7 +17,7 @@ class QCoreApplication;
 
 struct VARSMANAGER_STARTUP_SERVICES
 {
-    // Catalogue kinds initialised after the foundations and the external catalogue.
+    // Catalogue kinds created around the external catalogue.
     std::function<void()> VarPrefExt_Init;
     std::function<void()> VarInt_Init;
     std::function<void()> VarPub_Init;
@@ -26,24 +26,11 @@ struct VARSMANAGER_STARTUP_SERVICES
     QList<CLASS_VARS *> *PublicList = nullptr;
     QList<CLASS_VARS *> *SpecialList = nullptr;
 
-    // Memory-bank directory and banks.
-    std::function<void()> CreateMemFat;
-    // Creates the preference bank "FILE_PREF_BANK" and adds it to the directory.
-    std::function<void()> CreatePrefBank;
-    // Creates the main bank "FILE_BANK" with the given version, adds it to the
-    // directory and calls RecallDone directly when the bank reports the end of
-    // its recall.
-    std::function<void(QString const &Version, std::function<void(QString const &, bool)> RecallDone)>
-        CreateMainBank;
-    std::function<void(QString const &Bank, CLASS_VARS *Var)> AddVar;
-    std::function<void(QString const &Bank)> LoadBank;
-    std::function<void(QString const &Bank)> RecallBank;
-    std::function<void()> SwitchToSaveMode;
-    std::function<void(CLASS_VARS *Var, bool Save)> SetVarSaveState;
-
     // Housekeeping: the updater version of the session.
     std::function<QString()> UpdaterVersionGet;
-    // Configuration archives: translation of values stored by older versions.
+    // Configuration archives: the main bank's recall callback and the
+    // translation of values stored by older versions.
+    std::function<void(CLASS_VARS *, QList<CLASS_VARS *> &)> RecallVarsCallback;
     std::function<void(QString const &StoredVersion)> CheckCompatBetweenVersion;
     // DIESE manager over the given list, with its request variable and sources.
     std::function<void(CLASS_VARS *Request, QList<CLASS_VARS *> const &List, QStringList const &Sources)>
@@ -62,7 +49,7 @@ void VARSMANAGER_Init(QCoreApplication &App);
 // Version under which the main bank's values were stored, as reported when
 // its recall ended ("0.0.0" means the bank had no version file).
 QString VARSMANAGER_StoredVersionFromRecall(QString const &OldUpdaterVersion, bool SavedDimWereUsed);
-// The stored version set by the last VARSMANAGER_Init (empty before).
+// The stored version set by VARSMANAGER_Init (empty before).
 QString VARSMANAGER_StoredVersion();
 
 #endif
