@@ -9,7 +9,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
-#include "catalogue/external/VARSMANAGER_StartUp.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 
 namespace
 {
