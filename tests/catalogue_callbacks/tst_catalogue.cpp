@@ -96,7 +96,21 @@ private slots:
             if (Rows[i].Get || Rows[i].Set || Rows[i].Init || Rows[i].Def)
                 ++Built;
         QCOMPARE(Attached, Built);
-        QVERIFY(Built >= 138);
+        // Every callback the catalogue names is built, and the table agrees with the catalogue's own columns.
+        QVERIFY(VarExtCb_MissingCallbacks()[0] == nullptr);
+        QHash<QString, QStringList> Named;
+        for (int Position = 0; Position < VAR_EXT_CATALOGUE_COUNT; ++Position)
+        {
+            VAR_EXT_CALLBACK_NAMES const Names = VarExt_CallbackNames(Position);
+            if (!Names.Get && !Names.Set && !Names.Init && !Names.Def)
+                continue;
+            Named.insert(VAR_EXT_Desc_List.at(Position)->GetVarName(),
+                         {Names.Get, Names.Set, Names.Init, Names.Def});
+        }
+        QCOMPARE(Named.size(), Built);
+        QCOMPARE(Built, 262);
+        for (int i = 0; i < Count; ++i)
+            QVERIFY2(Named.contains(QString::fromLatin1(Rows[i].Name)), Rows[i].Name);
         QCOMPARE(xDEV_LABEL_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toString(), QString("CASTREL"));
         QCOMPARE(xDEV_PLATFORM_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 0), 1280);
     }
