@@ -151,6 +151,38 @@ private slots:
         QCOMPARE(Out, Q("{'path':'" + Path + "','value':77}") + '\x04');
     }
 
+    // A card by its enumeration name, a front end by its number; the change
+    // of the variable comes back as the same path.
+    void cardAndFrontEnd()
+    {
+        Client C;
+        int const Card = 4, Febe = 1;
+        QString const Path = "DeviceObject/system/hardware/$card/@items/" + Literal(DIM_CARD_Desc, Card) +
+                             "/$febe/@items/" + QString::number(Febe) + "/@props/isAvailable";
+        bool Ok = false;
+        int const Linear = xCARD_FEBE_AVAILABLE_Desc->GetLinearIndex({Card, Febe}, &Ok);
+        QVERIFY(Ok);
+        C.Send("{'op':'get','path':'" + Path + "'}");
+        QCOMPARE(C.Events.size(), 1);
+        QCOMPARE(C.Events.at(0).VarDesc, static_cast<CLASS_VARS *>(xCARD_FEBE_AVAILABLE_Desc));
+        QCOMPARE(C.Events.at(0).LinearIndex, Linear);
+        QCOMPARE(C.Prepared().value("path").toString(), Path);
+
+        Event Change;
+        Change.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
+        Change.VarDesc = xCARD_FEBE_AVAILABLE_Desc;
+        Change.LinearIndex = Linear;
+        Change.Value = QVariant(true);
+        QByteArray Out;
+        C.Transcoder.Encode(Change, Out);
+        QCOMPARE(Out, Q("{'path':'" + Path + "','value':true}") + '\x04');
+
+        // A number is no index value where the dimension has an enumeration.
+        C.Send("{'op':'get','path':'DeviceObject/system/hardware/$card/@items/4/$febe/@items/1/@props/isAvailable'}");
+        QVERIFY(C.Events.isEmpty());
+        QCOMPARE(C.ErrorCode(), QString("E12"));
+    }
+
     void collectionWithNamedChildren()
     {
         Client C;
