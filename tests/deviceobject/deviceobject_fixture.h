@@ -1,11 +1,14 @@
 #ifndef DEVICEOBJECT_FIXTURE_H
 #define DEVICEOBJECT_FIXTURE_H
 
-// The catalogue started as at device start-up (no banks), then the tree built
-// once over it, as the module initialisers run.
+// The catalogue created and initialised as at device start-up (no banks), then
+// the tree built once over it, as the module initialisers run.
 
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/external/CATALOGUE_ExternalLists.h"
-#include "catalogue/external/VARSMANAGER_StartUp.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
 
@@ -23,10 +26,13 @@ namespace DeviceObjectFixture
 inline CLASS_VARS_TREE_ITEM_ROOT *Root()
 {
     static CLASS_VARS_TREE_ITEM_ROOT *const Built = [] {
-        QCoreApplication &App = *QCoreApplication::instance();
-        VARSMANAGER_StartUp_Init(App);
-        VARSMANAGER_Init(App);
-        return DEVICEOBJECT_Init(App);
+        VarEnum_Init();
+        VarDim_Init();
+        VarIdx_Init();
+        VarExt_Init();
+        for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+            Var->InitVar();
+        return DEVICEOBJECT_Init(*QCoreApplication::instance());
     }();
     return Built;
 }
