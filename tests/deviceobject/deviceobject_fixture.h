@@ -1,0 +1,41 @@
+#ifndef DEVICEOBJECT_FIXTURE_H
+#define DEVICEOBJECT_FIXTURE_H
+
+// The catalogue created and initialised as at device start-up (no banks), then
+// the tree built once over it, as the module initialisers run.
+
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/external/CATALOGUE_ExternalLists.h"
+#include "deviceobject/DEVICEOBJECT_Init.h"
+#include "deviceobject/DEVICEOBJECT_Tree.h"
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNodeDim.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemRoot.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+
+#include <QCoreApplication>
+
+namespace DeviceObjectFixture
+{
+// The root DEVICEOBJECT_Init returned; the start-up runs on the first call.
+inline CLASS_VARS_TREE_ITEM_ROOT *Root()
+{
+    static CLASS_VARS_TREE_ITEM_ROOT *const Built = [] {
+        VarEnum_Init();
+        VarDim_Init();
+        VarIdx_Init();
+        VarExt_Init();
+        for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+            Var->InitVar();
+        return DEVICEOBJECT_Init(*QCoreApplication::instance());
+    }();
+    return Built;
+}
+} // namespace DeviceObjectFixture
+
+#endif
