@@ -9,7 +9,10 @@
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 QList<CLASS_VARS *> VarsMemWaitPresetList;
 
@@ -37,9 +40,22 @@ void InitAll(QList<CLASS_VARS *> const *List)
 }
 } // namespace
 
+// The services built so far; tests replace them, later subsystems fill the rest.
+static VARSMANAGER_STARTUP_SERVICES DefaultServices()
+{
+    VARSMANAGER_STARTUP_SERVICES S;
+    S.VarPrefExt_Init = VarPrefExt_Init;
+    S.CreateDieseManager = [](CLASS_VARS *Request, QList<CLASS_VARS *> const &List, QStringList const &Sources) {
+        auto *RequestVar = dynamic_cast<CLASS_VARS_SIGNED<int> *>(Request);
+        if (RequestVar != nullptr && VarsExtDieseManager == nullptr)
+            VarsExtDieseManager = new CLASS_DIESE_MANAGER(RequestVar, List, Sources);
+    };
+    return S;
+}
+
 VARSMANAGER_STARTUP_SERVICES &VARSMANAGER_StartUp_Services()
 {
-    static VARSMANAGER_STARTUP_SERVICES Services;
+    static VARSMANAGER_STARTUP_SERVICES Services = DefaultServices();
     return Services;
 }
 
@@ -76,6 +92,9 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
     VarsMemFatObj->RecallBank(kPrefBank);
 
     VarExt_Init();
+    // Callbacks attach before any init callback runs (VARSMANAGER_Init) and
+    // before the main bank is recalled.
+    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
     Call(S.VarInt_Init);
     Call(S.VarPub_Init);
     Call(S.VarSpec_Init);

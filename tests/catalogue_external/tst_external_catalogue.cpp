@@ -373,11 +373,21 @@ private slots:
 
     void everyListRowHasItsList()
     {
+        // Rows with a default function get per-index defaults from it too.
         QStringList Lists;
-        for (CLASS_VARS *Var : Catalogue())
-            if (Var->HasMultipleDefaultValues())
-                Lists << Var->GetVarName();
+        int FromFunction = 0;
+        QList<CLASS_VARS *> const Vars = Catalogue();
+        for (int i = 0; i < Vars.size(); ++i)
+        {
+            if (!Vars.at(i)->HasMultipleDefaultValues())
+                continue;
+            if (VarExt_CallbackNames(i).Def != nullptr)
+                ++FromFunction;
+            else
+                Lists << Vars.at(i)->GetVarName();
+        }
         QCOMPARE(Lists.size(), 15);
+        QCOMPARE(FromFunction, 27);
     }
 
     void callbackNamesKept()
