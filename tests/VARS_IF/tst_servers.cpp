@@ -8,6 +8,8 @@
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
 #include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
 
+#include <QTcpServer>
+
 namespace
 {
 CLASS_UNIVERSALPORT_TCP_SERVER *PortOf(CLASS_TAL_UNIVERSAL_PORT *Binding)
@@ -241,6 +243,19 @@ private slots:
         QCOMPARE(Server->GetPublicSetKey(), -1);
         QCOMPARE(Server->GetPublicSetAllKey(), -1);
         QVERIFY(!VarsHelpers_PublicCommIsEnable());
+    }
+
+    void portTaken()
+    {
+        QTcpServer Other;
+        QVERIFY(Other.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        CLASS_VARS_IF_MANAGER Manager(Other.serverPort(), 0, nullptr);
+        QVERIFY(!Manager.GetToolsServer()->IsConnected());
+        QVERIFY(Manager.GetDeviceObjectServer()->IsConnected());
+        CLASS_VARS_IF_MANAGER Reverse(0, Other.serverPort(), nullptr);
+        QVERIFY(Reverse.GetToolsServer()->IsConnected());
+        QVERIFY(!Reverse.GetDeviceObjectServer()->IsConnected());
+        QCOMPARE(VarIfMgrObj->GetToolsServer()->IsConnected(), true);
     }
 
     void disconnectAll()
