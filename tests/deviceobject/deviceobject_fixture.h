@@ -18,6 +18,8 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+
 #include <QCoreApplication>
 
 namespace DeviceObjectFixture
@@ -29,6 +31,7 @@ inline CLASS_VARS_TREE_ITEM_ROOT *Root()
         VarEnum_Init();
         VarDim_Init();
         VarIdx_Init();
+        VarPrefExt_Init();
         VarExt_Init();
         for (CLASS_VARS *Var : VAR_EXT_Desc_List)
             Var->InitVar();
