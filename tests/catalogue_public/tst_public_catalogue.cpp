@@ -4,6 +4,7 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/CATALOGUE_PublicDesc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"

@@ -62,6 +62,7 @@ class TestPublicPolicy : public QObject
 private slots:
     void initTestCase()
     {
+        qRegisterMetaType<SDWord>("SDWord");
         PublicFixture::Build();
         unsigned int const Set = VARSMANAGER_CallBackPublic_ExtSendSet_Register(
             [](CLASS_VARS *Var, QStringList const &Src, int Index, QVariant const &) {
