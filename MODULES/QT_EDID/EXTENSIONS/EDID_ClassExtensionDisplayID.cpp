@@ -21,6 +21,7 @@
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassVideoTimingBlockType5.h"
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassVideoTimingBlockType6.h"
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassVideoTimingRange.h"
+#include "QT_EDID/EDID_DetailedTiming.h"
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 #include "QT_TRACES/TRACES_Interface.h"
 
@@ -79,15 +80,6 @@ CLASS_ABSTRACT_DATA_BLOCK *CreateBlock(unsigned char Tag, QByteArray const &Byte
     }
 }
 
-// "<width>x<height> <Hz>[.<hundredths>]Hz"
-QString FormatName(_FORMAT_PARAMETERS const &Format)
-{
-    QString name = QString::number(Format.H_ACTIVE_PIXEL_PER_LINE) + "x" + QString::number(Format.V_ACTIVE_LINES_ODD) +
-                   " " + QString::number(Format.VERTICAL_FREQ / 1000);
-    if (Format.VERTICAL_FREQ % 1000 != 0)
-        name += "." + QString::number((Format.VERTICAL_FREQ % 1000) / 10).rightJustified(2, '0');
-    return name + "Hz";
-}
 }
 
 CLASS_EXTENSION_DISPLAY_ID::CLASS_EXTENSION_DISPLAY_ID(QByteArray const &Bytes)
@@ -321,7 +313,7 @@ QString CLASS_EXTENSION_DISPLAY_ID::GetPreferredFormatName() const
         // A block that filled nothing names nothing.
         if (format.H_ACTIVE_PIXEL_PER_LINE == 0 && format.V_ACTIVE_LINES_ODD == 0 && format.PIXEL_CLK == 0)
             return QString("");
-        return FormatName(format);
+        return EdidHelpers_GetFormatNameString(format);
     }
     return QString();
 }

@@ -1,0 +1,133 @@
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+
+QList<CLASS_VARS *> VarsMemWaitPresetList;
+
+namespace
+{
+QString const kPrefBank = QStringLiteral("FILE_PREF_BANK");
+QString const kMainBank = QStringLiteral("FILE_BANK");
+QString const kDimFolder = QStringLiteral("QV_USER_INTERNAL/SaveDimensionsFileBank");
+CLASS_VARS_BANK_FILE *PrefBank = nullptr;
+CLASS_VARS_BANK_FILE *MainBank = nullptr;
+QString StoredVersion;
+
+template <typename F, typename... A> void Call(F const &Fct, A &&...Args)
+{
+    if (Fct)
+        Fct(std::forward<A>(Args)...);
+}
+
+void InitAll(QList<CLASS_VARS *> const *List)
+{
+    if (List == nullptr)
+        return;
+    for (CLASS_VARS *Var : *List)
+        Var->InitVar();
+}
+} // namespace
+
+VARSMANAGER_STARTUP_SERVICES &VARSMANAGER_StartUp_Services()
+{
+    static VARSMANAGER_STARTUP_SERVICES Services;
+    return Services;
+}
+
+QString VARSMANAGER_StoredVersionFromRecall(QString const &OldUpdaterVersion, bool SavedDimWereUsed)
+{
+    if (OldUpdaterVersion == QLatin1String("0.0.0"))
+        return SavedDimWereUsed ? QStringLiteral("1.2") : QStringLiteral("1.1");
+    return OldUpdaterVersion;
+}
+
+QString VARSMANAGER_StoredVersion()
+{
+    return StoredVersion;
+}
+
+void VARSMANAGER_StartUp_Init(QCoreApplication &)
+{
+    VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    Call(S.VarPrefExt_Init);
+    InitAll(&VAR_EXT_Pref_Desc_List);
+
+    VarsMemFatObj = new CLASS_VARS_MEM_FAT();
+    PrefBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kPrefBank,
+                                        QStringLiteral("QV_USER_INTERNAL/SavePrefVarFileBank"), kDimFolder, true,
+                                        QString(), nullptr, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    VarsMemFatObj->AddBank(PrefBank);
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        if (VarsHelpers_IsMemorised(Var))
+            VarsMemFatObj->AddVar(Var);
+    VarsMemFatObj->LoadBank(kPrefBank, &IDX_HashTable, &ENUM_HashTable);
+    VarsMemFatObj->RecallBank(kPrefBank);
+
+    VarExt_Init();
+    Call(S.VarInt_Init);
+    Call(S.VarPub_Init);
+    Call(S.VarSpec_Init);
+}
+
+void VARSMANAGER_Init(QCoreApplication &)
+{
+    VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
+    InitAll(&VAR_EXT_Desc_List);
+    InitAll(S.InternalList);
+    InitAll(S.PublicList);
+    InitAll(S.SpecialList);
+
+    QString const Version = S.UpdaterVersionGet ? S.UpdaterVersionGet() : QString();
+    CLASS_VARS_BANK_FILE::T_RECALL_CALLBACK Recall;
+    if (S.RecallVarsCallback)
+        Recall = S.RecallVarsCallback;
+    MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank,
+                                        QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank"), kDimFolder, true,
+                                        Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    VarsMemFatObj->AddBank(MainBank);
+    QObject::connect(
+        MainBank, &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone, MainBank,
+        [](QString const &Old, bool Dims) { StoredVersion = VARSMANAGER_StoredVersionFromRecall(Old, Dims); },
+        Qt::DirectConnection);
+
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+    {
+        if (!VarsHelpers_IsMemorised(Var))
+            continue;
+        auto const *Info = dynamic_cast<CLASS_VARSMEMFAT_INFO_FILE const *>(Var->GetMemInfo());
+        if (Info != nullptr && Info->GetMemLevel() == VAR_MEM_FILE_LEVEL_6)
+            VarsMemWaitPresetList.append(Var);
+        VarsMemFatObj->AddVar(Var);
+    }
+    if (S.SpecialList != nullptr)
+        for (CLASS_VARS *Var : *S.SpecialList)
+            VarsMemFatObj->AddVar(Var);
+
+    VarsMemFatObj->LoadBank(kMainBank, &IDX_HashTable, &ENUM_HashTable);
+    VarsMemFatObj->RecallBank(kMainBank);
+    VarsMemFatObj->SwitchToSaveMode();
+
+    int const ScreenMode = xSTARTUP_MEM_SCREEN_MODE_Desc->InternalGetValue(
+        QStringList{QStringLiteral("INTERNAL")}, 0, QString());
+    if (ScreenMode != 2)
+        for (CLASS_VARS *Var : VarsMemWaitPresetList)
+            VarsMemFatObj->SetVarSaveState(Var, false);
+
+    Call(S.CheckCompatBetweenVersion, StoredVersion);
+
+    VAR_EXT_Desc_List.append(VAR_EXT_Pref_Desc_List);
+    Call(S.CreateDieseManager, static_cast<CLASS_VARS *>(xDIESE_Desc), QList<CLASS_VARS *>(VAR_EXT_Desc_List),
+         QStringList{QStringLiteral("DIESE EXTERN")});
+}
