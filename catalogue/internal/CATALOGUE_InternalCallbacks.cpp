@@ -1,6 +1,7 @@
 #include "CATALOGUE_InternalCallbacks.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -9,20 +10,8 @@
 
 #include <vector>
 
-// Variables of the external catalogue that the NDI callbacks write. They are
-// declared weak so that the internal catalogue links without the external one;
-// a missing variable reads as null and its write is skipped.
-extern CLASS_VARS_STRING *xIN_CARD_NDI_SOURCE_NAME_LIST_Desc __attribute__((weak));
-extern CLASS_VARS_BOOL *xIN_CARD_NDI_SOURCE_NAME_IS_VALID_Desc __attribute__((weak));
-extern CLASS_VARS_BOOL *xIN_CARD_NDI_SOURCE_BUSY_Desc __attribute__((weak));
-
 namespace
 {
-template <typename VAR> VAR *External(VAR **Global)
-{
-    return Global == nullptr ? nullptr : *Global;
-}
-
 // Input card and front end of a linear index of IDX_CARDIN_FE.
 std::vector<int> CardAndFrontEnd(CLASS_VARS const *Var, int LinearIndex)
 {
@@ -81,7 +70,7 @@ void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_REQUEST(CLASS_VARS_BOOL *Var, QStringLi
         return;
     if (nIN_CARD_NDI_SOURCE_NAME_INDEX_Desc != nullptr)
         nIN_CARD_NDI_SOURCE_NAME_INDEX_Desc->LinearResetIndex(VAR_EVT_SRC_INTERNAL, LinearIndex);
-    if (CLASS_VARS_BOOL *IsValid = External(&xIN_CARD_NDI_SOURCE_NAME_IS_VALID_Desc))
+    if (CLASS_VARS_BOOL *IsValid = xIN_CARD_NDI_SOURCE_NAME_IS_VALID_Desc)
     {
         for (int Source : IsValid->GetDimInList(DIM_NDI_SOURCE_Desc))
             IsValid->ResetIndex(VAR_EVT_SRC_INTERNAL, {Card[0], Card[1], Source});
@@ -95,9 +84,9 @@ void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_NAME_NEW(CLASS_VARS_STRING *Var, QStrin
     std::vector<int> const Card = CardAndFrontEnd(Var, LinearIndex);
     CLASS_VARS_SIGNED<int> *const Slot = nIN_CARD_NDI_SOURCE_NAME_INDEX_Desc;
     int const Next = Slot == nullptr ? 1 : Slot->InternalGetValue(VAR_EVT_SRC_INTERNAL, LinearIndex, QString());
-    if (CLASS_VARS_STRING *List = External(&xIN_CARD_NDI_SOURCE_NAME_LIST_Desc))
+    if (CLASS_VARS_STRING *List = xIN_CARD_NDI_SOURCE_NAME_LIST_Desc)
         List->SetString(VAR_EVT_SRC_INTERNAL, NewValue, {Card[0], Card[1], Next});
-    if (CLASS_VARS_BOOL *IsValid = External(&xIN_CARD_NDI_SOURCE_NAME_IS_VALID_Desc))
+    if (CLASS_VARS_BOOL *IsValid = xIN_CARD_NDI_SOURCE_NAME_IS_VALID_Desc)
         IsValid->SetBool(VAR_EVT_SRC_INTERNAL, true, {Card[0], Card[1], Next});
     if (Slot != nullptr)
         Slot->InternalSet(VAR_EVT_SRC_INTERNAL, Next + 1, LinearIndex, QString());
@@ -107,7 +96,7 @@ void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_NAME_NEW(CLASS_VARS_STRING *Var, QStrin
 void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_BUSY(CLASS_VARS_BOOL *Var, QStringList *, bool NewValue, bool,
                                               int LinearIndex)
 {
-    if (CLASS_VARS_BOOL *Busy = External(&xIN_CARD_NDI_SOURCE_BUSY_Desc))
+    if (CLASS_VARS_BOOL *Busy = xIN_CARD_NDI_SOURCE_BUSY_Desc)
         Busy->LinearSetBool(VAR_EVT_SRC_INTERNAL, NewValue, LinearIndex);
     Var->CacheWriteVarValue(NewValue, LinearIndex, QString());
 }

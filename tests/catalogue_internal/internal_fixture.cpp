@@ -3,6 +3,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
@@ -46,6 +47,7 @@ void InternalFixture::Build()
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();
+    VarExt_Init();
     VarInt_Init();
     for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
         Var->InitVar();

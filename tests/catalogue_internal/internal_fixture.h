@@ -9,7 +9,7 @@ class CLASS_VARS;
 
 namespace InternalFixture
 {
-// Builds the foundations and the internal catalogue, then runs InitVar on the
+// Builds the foundations, the external and the internal catalogue, then runs InitVar on the
 // internal variables (once per process).
 void Build();
 
