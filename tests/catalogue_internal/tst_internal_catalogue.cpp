@@ -137,6 +137,26 @@ private slots:
             QCOMPARE(HdrMode->GetVerVar(), 2u);
     }
 
+    void flagBitsAndStartUpList()
+    {
+        QMap<int, int> PerBit;
+        int StartUp = 0;
+        for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
+        {
+            unsigned int const Flags = Var->GetFlags();
+            for (int Bit = 0; Bit < 32; ++Bit)
+                if (Flags & (1u << Bit))
+                    ++PerBit[Bit];
+            if ((Flags & 0x40004u) == 0x40004u && Var->HasADefaultValue() &&
+                Var->GetVarName() != QLatin1String("nVARSCOM_FLOWCTRL_REQ"))
+                ++StartUp;
+        }
+        QMap<int, int> const Expected{{0, 316}, {1, 364}, {2, 304}, {5, 320}, {6, 65},  {7, 364}, {8, 364},
+                                      {18, 320}, {19, 17}, {20, 9},  {21, 17}, {22, 10}, {23, 9}, {24, 2}};
+        QCOMPARE(PerBit, Expected);
+        QCOMPARE(StartUp, 257);
+    }
+
     void arraySizesFromObjects_data()
     {
         QTest::addColumn<QString>("name");
