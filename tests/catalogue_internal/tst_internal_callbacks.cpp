@@ -116,8 +116,13 @@ private slots:
         QVERIFY(!IsValid(2, 0, 1) && !IsValid(1, 1, 1));
 
         // Busy: the request changes nothing.
+        QSignalSpy InternalBusy(nIN_CARD_NDI_SOURCE_BUSY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);
+        QSignalSpy ExternalBusy(xIN_CARD_NDI_SOURCE_BUSY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);
         nIN_CARD_NDI_SOURCE_BUSY_Desc->LinearSetBool(VAR_EVT_SRC_COM_INTERN, true, L);
         QVERIFY(xIN_CARD_NDI_SOURCE_BUSY_Desc->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, L));
+        QVERIFY(nIN_CARD_NDI_SOURCE_BUSY_Desc->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, L));
+        QCOMPARE(InternalBusy.count(), 1);
+        QCOMPARE(ExternalBusy.count(), 1);
         nIN_CARD_NDI_SOURCE_REQUEST_Desc->LinearSetBool(VAR_EVT_SRC_INTERNAL, false, L);
         QCOMPARE(nIN_CARD_NDI_SOURCE_REQUEST_Desc->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, L), true);
         QCOMPARE(Slot(2, 1), 4);
