@@ -143,7 +143,7 @@ void CLASS_VARS_MEM_FAT::StopBankOperation()
     BankThread.quit();
 }
 
-void CLASS_VARS_MEM_FAT::FlushAndStopBanks()
+void CLASS_VARS_MEM_FAT::FlushBanks()
 {
     for (CLASS_ABSTRACT_VARS_BANK *Bank : qAsConst(Banks))
     {
@@ -153,6 +153,11 @@ void CLASS_VARS_MEM_FAT::FlushAndStopBanks()
         else if (Bank->thread() == QThread::currentThread() || !Bank->thread()->isRunning())
             Bank->FlushPendingSaves();
     }
+}
+
+void CLASS_VARS_MEM_FAT::FlushAndStopBanks()
+{
+    FlushBanks();
     BankThread.quit();
     BankThread.wait();
 }

@@ -35,6 +35,9 @@ public:
     void SwitchToSaveMode();
     void SetVarSaveState(CLASS_VARS *Var, bool Save);
     void StopBankOperation();
+    // Writes every pending save and erase of every bank now and returns when
+    // they are on disk (before reboot, shutdown and erase).
+    void FlushBanks();
     // Exit path: every pending save and erase of every bank is written, then
     // the bank thread is quit and waited for. Safe to call more than once.
     void FlushAndStopBanks();

@@ -84,6 +84,18 @@ int main(int argc, char **argv)
         Run R(P, SaveType);
         AddVars(R);
         R.Start(&Indexes);
+        // The recall marked every variable for a rewrite: let that finish first.
+        Clock.start();
+        auto AnyPending = [&R] {
+            for (auto &V : R.Vars)
+                if (V->GetMemInfo()->IsBeingSaved())
+                    return true;
+            return false;
+        };
+        while (AnyPending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("type %d: rewrite of the %d recalled variables after start-up: %lld ms\n", Type, VarCount,
+                    static_cast<long long>(Clock.elapsed()));
         QList<double> Latencies;
         auto *Var = dynamic_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(R.Vars.front().get());
         for (int Round = 0; Round < 10; ++Round)

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "QT_TRACES/TRACES_Interface.h"
+
 #include <sys/time.h>
 
 using namespace BankFixture;
@@ -59,6 +61,30 @@ QByteArray ReadFile(QString const &Path)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
+// Error trace lines written since the last call.
+class TraceReader
+{
+public:
+    explicit TraceReader(QString const &Link) : LinkPath(Link) {}
+    QString Take()
+    {
+        QCoreApplication::sendPostedEvents();
+        QFile File(QFileInfo(LinkPath).symLinkTarget());
+        if (!File.open(QIODevice::ReadOnly))
+            return QString();
+        QString const All = QString::fromUtf8(File.readAll());
+        QString const Fresh = All.mid(Seen);
+        Seen = All.size();
+        return Fresh;
+    }
+
+private:
+    QString LinkPath;
+    int Seen = 0;
+};
+
+QString const BankSource = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile ";
+
 void WriteFile(QString const &Path, QByteArray const &Data)
 {
     QFile File(Path);
@@ -72,6 +98,8 @@ class TestBanks : public QObject
     Q_OBJECT
 
     QTemporaryDir *Dir = nullptr;
+    QTemporaryDir TraceDir;
+    TraceReader *Errors = nullptr;
     Paths P;
 
     // A first run that stores vGain[2] = 7 and vName = "hello" in the main bank.
@@ -87,8 +115,20 @@ class TestBanks : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QvTracesInit("TEST", "", QDir(TraceDir.path()), nullptr, nullptr, nullptr, 0, nullptr);
+        QvTracesStart(false);
+        Errors = new TraceReader(TraceDir.path() + "/TEST/CURRENT_ERROR.lnk");
+    }
+    void cleanupTestCase()
+    {
+        QvTracesStop();
+        delete Errors;
+    }
     void init()
     {
+        Errors->Take();
         Dir = new QTemporaryDir;
         P.Root = Dir->path();
     }
@@ -223,6 +263,17 @@ private slots:
         R.Start(&LiveIndexes);
         QVERIFY(R.Main->IsLeftUntouched());
         QVERIFY(!R.Main->GetBankValidity());
+        QString const Traces = Errors->Take();
+        QVERIFY2(Traces.contains(BankSource + "LoadAll() Line ") &&
+                     Traces.contains("Bank FILE_BANK has no usable save type in " + P.Var() +
+                                     "/Version.ini: nothing loaded, nothing deleted, the bank is not written during "
+                                     "this run"),
+                 qPrintable(Traces));
+        if (what == "3")
+            QVERIFY(Traces.contains(BankSource + "GetSaveTypeFromIniFile() Line ") &&
+                    Traces.contains("Save type unknow (too recent) : 3"));
+        if (what == "dir")
+            QVERIFY(Traces.contains("Invalid ini file, unable retreive the save type"));
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 0u);
         Gain->LinearSetVarUnsigned(Src, 9, 1);
         QVERIFY(!Gain->GetMemInfo()->IsBeingSaved());
@@ -382,6 +433,7 @@ private slots:
             auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
             R.Start(&LiveIndexes);
             QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            QVERIFY(Errors->Take().contains(BankSource + "CheckFileValidity() Line "));
         }
         // Correctly named, the newer file wins.
         for (QString const &Name : JsonFiles(Folder))
@@ -521,6 +573,51 @@ private slots:
         QVERIFY(!QDir(P.Var()).exists());
     }
 
+    void formerEncodingStillRead()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        // Version.ini already names the new type while the files are still binary JSON.
+        WriteFile(P.Var() + "/Version.ini", "[General]\nVERSION=1.2.3\nTYPE=2\n");
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        R.Fat->FlushAndStopBanks();
+        QString const Folder = P.Var() + "/vGain__10";
+        QVERIFY(!BankDataToJson(ReadFile(Folder + "/" + JsonFiles(Folder).first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
+                     .isEmpty());
+    }
+
+    void flushKeepsSaving()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Slow = R.Add(MakeUnsigned(10, "vSlow", nullptr, 5));
+        auto *Gain = R.Add(MakeUnsigned(11, "vGain", nullptr, 1));
+        R.Start();
+        Slow->LinearSetVarUnsigned(Src, 1, 0);
+        R.Fat->FlushBanks();
+        QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
+        QCOMPARE(JsonFiles(P.Var() + "/vSlow__10").size(), 1);
+        // The bank thread still runs and saves later changes by itself.
+        QVERIFY(R.Fat->GetBankThread()->isRunning());
+        Gain->LinearSetVarUnsigned(Src, 2, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(JsonFiles(P.Var() + "/vGain__11").size(), 1, 3000);
+    }
+
+    void saveThenEraseLeavesFolderEmpty()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        Gain->LinearSetVarUnsigned(Src, 5, 0);
+        R.Fat->SetVarSaveState(Gain, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 3000);
+        QTest::qWait(250);
+        QVERIFY(QDir(P.Var() + "/vGain__10").exists());
+        QVERIFY(JsonFiles(P.Var() + "/vGain__10").isEmpty());
+    }
+
     void directoryWithoutBanks()
     {
         CLASS_VARS_BANK_FILE Bank(MemSources, "FILE_BANK", P.Var(), P.Dim(), false, QString(), nullptr,
@@ -538,6 +635,13 @@ private slots:
                                                                 nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr,
                                                                 nullptr, nullptr, nullptr, nullptr, 8, "STRING"));
         Fat.AddVar(Plain.get());
+        QString const Traces = Errors->Take();
+        QVERIFY(Traces.contains("MODULES/QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat AddVar() Line "));
+        QVERIFY(Traces.contains("Can't add variable vPlain because it has no MemInfo"));
+        QVERIFY(Traces.contains("Variable Base directory " + QDir(P.Var()).absolutePath() +
+                                " of bank FILE_BANK do not exist"));
+        Fat.BankEraseDone("NO_BANK", true);
+        QVERIFY(Errors->Take().contains("BankEraseDone() Line "));
         Fat.SwitchToSaveMode();
         Fat.FlushAndStopBanks();
         QVERIFY(!QDir(P.Var()).exists());

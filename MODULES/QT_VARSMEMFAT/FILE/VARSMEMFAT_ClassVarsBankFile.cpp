@@ -6,6 +6,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
@@ -14,7 +15,6 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
-#include "QT_VARSMEMFAT/VARSMEMFAT_RecallTranslation.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -112,6 +112,18 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
     QJsonDocument const Document = QJsonDocument::fromBinaryData(Content, QJsonDocument::Validate);
     QT_WARNING_POP
     return Document.isObject() ? Document.object() : QJsonObject();
+}
+
+// A bank whose type was changed still holds files of the former encoding
+// until each is written again: read those too rather than losing them.
+static QJsonObject DecodeStored(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    QJsonObject const Json = BankDataToJson(Content, SaveType);
+    if (!Json.isEmpty())
+        return Json;
+    return BankDataToJson(Content, SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR
+                                       ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
+                                       : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
 }
 
 bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
@@ -500,6 +512,13 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     if (Position < 0)
         return;
     ErasePending[Position] = true;
+    // A save requested before the erase must not bring the file back later.
+    SavePending[Position] = false;
+    {
+        QMutexLocker FlagLocker(&FlagLock);
+        Requested[Position] = false;
+        Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
+    }
     if (!SaveTimer->isActive())
         SaveTimer->start();
 }
@@ -676,7 +695,7 @@ static bool LoadDescriptionKind(QDir const &Folder, QHash<QString, OBJ const *> 
             QByteArray Content;
             if (!CheckFileValidity(File, Content))
                 continue;
-            OBJ *Object = Build(BankDataToJson(Content, SaveType));
+            OBJ *Object = Build(DecodeStored(Content, SaveType));
             if (Object->IsValid())
             {
                 delete Table.value(Object->GetName(), nullptr);
@@ -759,7 +778,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             QByteArray Content;
             if (!CheckFileValidity(File, Content))
                 continue;
-            QJsonObject const Json = BankDataToJson(Content, Type);
+            QJsonObject const Json = DecodeStored(Content, Type);
             if (Json.isEmpty())
                 continue;
             CLASS_VARS *Stored = BuildStoredVar(Json, Indexes, Enums);
@@ -790,7 +809,7 @@ bool CLASS_VARS_BANK_FILE::RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored
     bool MustSave = false;
     for (int i : Stored->GetAllLinearIndexDifferentsFromDefault(QString()))
     {
-        QVariant const Value = VARSMEMFAT_Translate::TranslateVarValue(Var, Stored, i, i, InternalSources);
+        QVariant const Value = TranslateVarValue(Var, Stored, i, i, InternalSources);
         if (!Value.isValid())
             continue;
         if (Var->LinearGetValue(InternalSources, i, QString()) != Value)
@@ -815,7 +834,7 @@ bool CLASS_VARS_BANK_FILE::RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Store
         if (Var->GetIndex() != nullptr && Stored->GetIndex() != nullptr)
         {
             bool Skip = false;
-            if (!VARSMEMFAT_Translate::TranslateVarDimensionsValuesIfIndexDifferent(Var, Stored, Positions, Skip))
+            if (!TranslateVarDimensionsValuesIfIndexDifferent(Var, Stored, Positions, Skip))
             {
                 Result = false;
                 break;
@@ -827,7 +846,7 @@ bool CLASS_VARS_BANK_FILE::RecallOtherIndexes(CLASS_VARS *Var, CLASS_VARS *Store
         int const LiveIndex = Var->GetLinearIndex(Positions, &Ok);
         if (!Ok || !Var->VerifyLinearIndex(LiveIndex))
             continue;
-        QVariant const Value = VARSMEMFAT_Translate::TranslateVarValue(Var, Stored, LiveIndex, k, InternalSources);
+        QVariant const Value = TranslateVarValue(Var, Stored, LiveIndex, k, InternalSources);
         MustSave = true;
         if (Value.isValid())
             Var->LinearSet(Sources, Value, LiveIndex, QString());
@@ -871,7 +890,7 @@ bool CLASS_VARS_BANK_FILE::RecallVar(CLASS_VARS *Var)
             }
             bool SameDimCount = false;
             bool SameIndexes = false;
-            VARSMEMFAT_Translate::GetSameIndexesStatus(Var, Stored, SameDimCount, SameIndexes);
+            GetSameIndexesStatus(Var, Stored, SameDimCount, SameIndexes);
             if (!SameDimCount)
                 Result = false;
             else if (SameIndexes)
@@ -903,7 +922,7 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_ENUM const *> Enums;
         QList<CLASS_VARS_DIM const *> Dims;
         QList<CLASS_VARS_INDEX const *> Indexes;
-        VARSMEMFAT_Translate::GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
+        GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
         // The three kinds always have their folder, so that a bank without
         // enumerations still has its descriptions read back.
         if (DimFolderUsable)
