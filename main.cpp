@@ -5,6 +5,8 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "VARS_IF/VARS_IF_Catalogue.h"
+#include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 
@@ -86,7 +88,7 @@ int main(int argc, char *argv[])
     APP_Pending_MTVW_Init(Application);
     APP_Pending_SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
-    APP_Pending_VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
+    VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
     APP_Pending_EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 

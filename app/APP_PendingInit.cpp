@@ -23,6 +23,5 @@ void APP_Pending_TIMER_Init() {}
 void APP_Pending_PRECONFIG_Init(QCoreApplication &) {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
 void APP_Pending_SCREEN_Init() {}
-void APP_Pending_VARS_IF_Init(int, int, QCoreApplication &) {}
 void APP_Pending_EDID_Init(QCoreApplication &) {}
 void APP_Pending_LogVarVerUpdater() {}

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -53,7 +54,7 @@ private slots:
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
             QSKIP("no node runtime beside draxim");
         QTemporaryDir Session;
-        WriteFile(Session.filePath("settings.ini"), "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\n"
+        WriteFile(Session.filePath("settings.ini"), "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\nQVP_INT_PORT=10997\n"
                                                     "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n");
         WriteFile(Session.filePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
 
@@ -83,6 +84,14 @@ private slots:
         }
         QByteArray const First = ReadFile(InfoFile(Traces + "/draxim")).split('\n').first();
         QVERIFY2(First.endsWith("[MAIN][M]draxim PROGRAM START"), First.constData());
+
+        // The control servers listen on the ports of settings.ini.
+        for (quint16 Port : {quint16(10997), quint16(10998)})
+        {
+            QTcpSocket Socket;
+            Socket.connectToHost("127.0.0.1", Port);
+            QVERIFY2(Socket.waitForConnected(5000), qPrintable(QString::number(Port)));
+        }
 
         Draxim.kill();
         Draxim.waitForFinished(10000);

@@ -4,6 +4,7 @@
 
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "TRACES/TRACES_ClassExport.h"
+#include "TRACES/TRACES_ClassTracesImxDeported.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 
@@ -199,6 +200,29 @@ private slots:
             QCOMPARE(ZipMembers(Second), Expected);
             QVERIFY(!QFileInfo::exists("tmp/EXPORT"));
             QVERIFY(QDir("tmp").entryList(QDir::Files).isEmpty());
+        }
+        QDir::setCurrent(Previous);
+    }
+
+    void deportedLinesGoToTheirFrameFolder()
+    {
+        QTemporaryDir Session;
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(Session.path());
+        STARTUP_TEST_VARS Vars;
+        CLASS_VARS *Imx = Vars.Signed("nTRACE_IMX_INDEXED", 0, 1, {2});
+        {
+            CLASS_TRACES_IMX_DEPORTED Deported("QV_TRACES/");
+            Deported.SLOT_ImxTracesLevelInfoRequest(Imx, VAR_EVT_SRC_INTERNAL, 1, QString("abc"));
+            Deported.SLOT_ImxTracesLevelErrorRequest(Imx, VAR_EVT_SRC_INTERNAL, 0, QString("def"));
+            auto Read = [](QString const &Folder, QString const &Kind) {
+                QStringList const Files = QDir(Folder).entryList({"*_" + Kind + "_*.log"}, QDir::Files);
+                QFile File(Folder + "/" + Files.value(0));
+                return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+            };
+            QVERIFY(WaitFor([&]() { return Read("QV_TRACES/IMX_FRAME_2", "INFO").contains("MAIN[M]abc\n"); }));
+            QVERIFY(WaitFor([&]() { return Read("QV_TRACES/IMX_FRAME_1", "ERROR").contains("MAIN[M]def\n"); }));
+            QVERIFY(!Read("QV_TRACES/IMX_FRAME_1", "INFO").contains("abc"));
         }
         QDir::setCurrent(Previous);
     }

@@ -1,0 +1,391 @@
+#include "VARSMANAGER_ClassTalUniversalPort.h"
+
+#include <QThread>
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
+static const char *const SOURCE_PATH = "MODULES/QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPort";
+
+CLASS_TAL_UNIVERSAL_PORT::CLASS_TAL_UNIVERSAL_PORT(_TAL_INTERFACE_SETTINGS const &settings,
+                                                   QString const &interfaceTypeName,
+                                                   CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
+    : CLASS_TAL_ABSTRACT(settings, interfaceTypeName, parent), TranscoderLock(QReadWriteLock::Recursive),
+      Transcoder(transcoder)
+{
+    qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
+    qRegisterMetaType<SDWord>("SDWord");
+    qRegisterMetaType<Bool>("Bool");
+    qRegisterMetaType<DWord>("DWord");
+    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+}
+
+CLASS_TAL_UNIVERSAL_PORT::~CLASS_TAL_UNIVERSAL_PORT()
+{
+    delete PortSettings;
+}
+
+bool CLASS_TAL_UNIVERSAL_PORT::IsConnected() const
+{
+    return Connected;
+}
+
+QDateTime CLASS_TAL_UNIVERSAL_PORT::Now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::Connect()
+{
+    if (!Configured || Connected || Transcoder == nullptr || Port == nullptr)
+        return false;
+    Bool Opened = false;
+    QMetaObject::invokeMethod(Port, "Open", Qt::AutoConnection, Q_RETURN_ARG(Bool, Opened));
+    Connected = Opened;
+    if (!Connected)
+        return false;
+    PortConnections << connect(Port, &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable, this,
+                               &CLASS_TAL_UNIVERSAL_PORT::NewReceive);
+    PortConnections << connect(Port, &CLASS_UNIVERSALPORT::SIGNAL_ConnectionCounterChanged, this,
+                               &CLASS_TAL_UNIVERSAL_PORT::SIGNAL_ConnectionCounterChanged);
+    PortConnections << connect(Port, &CLASS_UNIVERSALPORT::SIGNAL_StatusChanged, this,
+                               &CLASS_TAL_UNIVERSAL_PORT::SIGNAL_ConnectionStatusChanged);
+    PortConnections << connect(Port, &CLASS_UNIVERSALPORT::SIGNAL_ErrorFromPort, this,
+                               &CLASS_TAL_UNIVERSAL_PORT::SIGNAL_ReceiveErrorFromUniversalPort);
+    PortConnections << connect(Port, &CLASS_UNIVERSALPORT::SIGNAL_ConnectionLost, this,
+                               &CLASS_TAL_UNIVERSAL_PORT::Disconnect);
+    return true;
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::Disconnect()
+{
+    if (!Connected)
+        return true;
+    QMetaObject::invokeMethod(Port, "Close", Qt::AutoConnection);
+    for (QMetaObject::Connection const &Connection : PortConnections)
+        disconnect(Connection);
+    PortConnections.clear();
+    Connected = false;
+    return true;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::ReplyTo(QByteArray const &bytes, QString const &key)
+{
+    QByteArray Message = bytes;
+    Message.append(Transcoder->GetEncodeTerm());
+    if (!Port->SendData(Message, key))
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + InterfaceTypeName + " " + ConnectionName +
+                               " - Failed to send " + QString::fromUtf8(bytes),
+                           TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const &portInfo)
+{
+    if (!Connected)
+        return true;
+    QByteArray Answer;
+    GetDataEmitterInfo(portInfo);
+    {
+        QReadLocker Locker(&TranscoderLock);
+        if (Transcoder->NewDataReceived(data, Answer, portInfo))
+        {
+            QList<CLASS_VARS_TRANSCODER::T_EVT_INFO> Events;
+            while (Transcoder->Decode(Events, Answer, portInfo))
+            {
+            }
+            T_VAR_EVT_SRC Sources = SourceList;
+            Sources.append(portInfo);
+            for (CLASS_VARS_TRANSCODER::T_EVT_INFO const &Event : Events)
+            {
+                bool Prepared = false;
+                switch (Event.EvtType)
+                {
+                case CLASS_VARS_TRANSCODER::WRITE_IDX:
+                    if (Event.VarDesc != nullptr)
+                        QMetaObject::invokeMethod(Event.VarDesc, "LinearSet", Qt::QueuedConnection,
+                                                  Q_ARG(T_VAR_EVT_SRC, Sources), Q_ARG(QVariant, Event.Value),
+                                                  Q_ARG(SDWord, Event.LinearIndex));
+                    break;
+                case CLASS_VARS_TRANSCODER::READ_IDX:
+                    if (Event.VarDesc != nullptr)
+                        QMetaObject::invokeMethod(Event.VarDesc, "LinearGet", Qt::QueuedConnection,
+                                                  Q_ARG(T_VAR_EVT_SRC, Sources), Q_ARG(SDWord, Event.LinearIndex));
+                    else
+                        Prepared = true;
+                    break;
+                case CLASS_VARS_TRANSCODER::READ_ALL:
+                case CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT:
+                    if (Event.VarDesc != nullptr)
+                        QMetaObject::invokeMethod(
+                            Event.VarDesc, "LinearGetAll", Qt::QueuedConnection, Q_ARG(T_VAR_EVT_SRC, Sources),
+                            Q_ARG(Bool, Event.EvtType == CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT));
+                    else
+                        Prepared = true;
+                    break;
+                case CLASS_VARS_TRANSCODER::FETCH:
+                    Prepared = true;
+                    break;
+                default:
+                    QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) +
+                                           CLASS_VARS_TRANSCODER::EvtTypeToString(static_cast<int>(Event.EvtType)) +
+                                           " is not handle",
+                                       TRACES_MESSAGE_TYPE_MESSAGE);
+                    break;
+                }
+                if (Prepared && !Event.Value.isNull())
+                    ReplyTo(Event.Value.toByteArray(), portInfo);
+                if (!Answer.isEmpty())
+                {
+                    ReplyTo(Answer, portInfo);
+                    Answer.clear();
+                }
+            }
+        }
+        if (!Answer.isEmpty())
+            ReplyTo(Answer, portInfo);
+    }
+    UpdateDataEmitterInfo();
+    return true;
+}
+
+CLASS_TAL_UNIVERSAL_PORT::T_DATA_EMITTER_INFO CLASS_TAL_UNIVERSAL_PORT::GetDataEmitterInfo(QString const &key)
+{
+    QMutexLocker Locker(&EmitterLock);
+    QDateTime const Current = Now();
+    for (T_DATA_EMITTER_INFO &Info : EmitterList)
+    {
+        if (Info.EmitterKey == key)
+        {
+            Info.LastReception = Current;
+            return Info;
+        }
+    }
+    T_DATA_EMITTER_INFO Info{key, Current};
+    EmitterList.append(Info);
+    QWriteLocker Writer(&TranscoderLock);
+    if (Transcoder != nullptr)
+        Transcoder->RegisterBufferKey(key);
+    return Info;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::UpdateDataEmitterInfo()
+{
+    QMutexLocker Locker(&EmitterLock);
+    QDateTime const Current = Now();
+    for (int Position = EmitterList.size() - 1; Position >= 0; --Position)
+    {
+        if (EmitterList.at(Position).LastReception.secsTo(Current) < EMITTER_TIMEOUT_S)
+            continue;
+        {
+            QWriteLocker Writer(&TranscoderLock);
+            if (Transcoder != nullptr)
+                Transcoder->UnregisterBufferKey(EmitterList.at(Position).EmitterKey);
+        }
+        EmitterList.removeAt(Position);
+    }
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::DeleteDataEmitterInfo(QString const &key)
+{
+    QMutexLocker Locker(&EmitterLock);
+    for (int Position = 0; Position < EmitterList.size(); ++Position)
+    {
+        if (EmitterList.at(Position).EmitterKey != key)
+            continue;
+        {
+            QWriteLocker Writer(&TranscoderLock);
+            if (Transcoder != nullptr)
+                Transcoder->UnregisterBufferKey(key);
+        }
+        EmitterList.removeAt(Position);
+        return;
+    }
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::DeleteAllDataEmitterInfo()
+{
+    QMutexLocker Locker(&EmitterLock);
+    QWriteLocker Writer(&TranscoderLock);
+    if (Transcoder != nullptr)
+        for (T_DATA_EMITTER_INFO const &Info : EmitterList)
+            Transcoder->UnregisterBufferKey(Info.EmitterKey);
+    EmitterList.clear();
+}
+
+QStringList CLASS_TAL_UNIVERSAL_PORT::GetDataEmitterKeys() const
+{
+    QMutexLocker Locker(&EmitterLock);
+    QStringList Keys;
+    for (T_DATA_EMITTER_INFO const &Info : EmitterList)
+        Keys << Info.EmitterKey;
+    return Keys;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::EnableTxSpy()
+{
+    TxSpy = true;
+    if (Port != nullptr)
+        Port->EnableTxSpy();
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::DisableTxSpy()
+{
+    TxSpy = false;
+    if (Port != nullptr)
+        Port->DisableTxSpy();
+}
+
+bool CLASS_TAL_UNIVERSAL_PORT::SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt,
+                                         _TAL_VAR_CMD_ACCESS access, Bool *result)
+{
+    if (!Connected && !TxSpy)
+    {
+        *result = false;
+        return true;
+    }
+    *result = true;
+    if (Port == nullptr || Transcoder == nullptr)
+        return true;
+    if (Port->GetConnectionCount() == 0 && !TxSpy)
+        return true;
+    if (VarFilter && !VarFilter(varObj, srcEvt, access))
+        return true;
+    return false;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::PortSend(QByteArray const &bytes, QString const &key)
+{
+    if (QThread::currentThread() == Port->thread())
+        Port->SendData(bytes, key);
+    else
+        QMetaObject::invokeMethod(Port, "SendData", Qt::QueuedConnection, Q_ARG(QByteArray, bytes),
+                                  Q_ARG(QString, key));
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::Dispatch(QByteArray const &bytes, T_VAR_EVT_SRC const &srcEvt, bool toAll)
+{
+    if (toAll || srcEvt.size() <= 2)
+    {
+        PortSend(bytes, QString());
+        return;
+    }
+    QMutexLocker Locker(&EmitterLock);
+    for (int Position = 2; Position < srcEvt.size(); ++Position)
+    {
+        T_DATA_EMITTER_INFO const Wanted{srcEvt.at(Position), QDateTime()};
+        if (!EmitterList.contains(Wanted))
+            continue;
+        PortSend(bytes, srcEvt.at(Position));
+    }
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::SendGetVarAllRequest(CLASS_VARS *, T_VAR_EVT_SRC, Bool)
+{
+    return false;
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex)
+{
+    Bool Result;
+    if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_GET, &Result))
+        return Result;
+    QByteArray Bytes;
+    {
+        QReadLocker Locker(&TranscoderLock);
+        CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
+        Event.EvtType = CLASS_VARS_TRANSCODER::READ_IDX;
+        Event.VarDesc = varObj;
+        Event.LinearIndex = linearIndex;
+        Transcoder->Encode(Event, Bytes);
+    }
+    Dispatch(Bytes, srcEvt, true);
+    return true;
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
+                                                      QVariant value)
+{
+    Bool Result;
+    if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_SET, &Result))
+        return Result;
+    QByteArray Bytes;
+    {
+        QReadLocker Locker(&TranscoderLock);
+        CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
+        Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
+        Event.VarDesc = varObj;
+        Event.LinearIndex = linearIndex;
+        Event.Value = value;
+        Transcoder->Encode(Event, Bytes);
+    }
+    Dispatch(Bytes, srcEvt, false);
+    return true;
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt,
+                                                    QList<QVariant> values)
+{
+    Bool Result;
+    if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_SET, &Result))
+        return Result;
+    if (srcEvt.size() > 2 && !TxSpy)
+    {
+        QMutexLocker Locker(&EmitterLock);
+        bool Known = false;
+        for (int Position = 2; Position < srcEvt.size() && !Known; ++Position)
+            Known = EmitterList.contains(T_DATA_EMITTER_INFO{srcEvt.at(Position), QDateTime()});
+        if (!Known)
+            return true;
+    }
+    QByteArray Bytes;
+    {
+        QReadLocker Locker(&TranscoderLock);
+        QByteArray One;
+        CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
+        Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
+        Event.VarDesc = varObj;
+        for (int Position = 0; Position < values.size(); ++Position)
+        {
+            Event.LinearIndex = Position;
+            Event.Value = values.at(Position);
+            Transcoder->Encode(Event, One);
+            Bytes.append(One);
+        }
+    }
+    Dispatch(Bytes, srcEvt, false);
+    return true;
+}
+
+Bool CLASS_TAL_UNIVERSAL_PORT::SendRawData(QByteArray const &data, bool addTerminator)
+{
+    if (!Connected && !TxSpy)
+        return false;
+    QByteArray Bytes = data;
+    if (addTerminator)
+    {
+        QReadLocker Locker(&TranscoderLock);
+        Bytes.append(Transcoder->GetEncodeTerm());
+    }
+    PortSend(Bytes, QString());
+    return true;
+}
+
+bool CLASS_TAL_UNIVERSAL_PORT::ChangeTranscoder(CLASS_VARS_TRANSCODER *transcoder)
+{
+    if (transcoder == nullptr)
+    {
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + InterfaceTypeName + " " + ConnectionName +
+                               " - Nullptr Transcoder",
+                           TRACES_MESSAGE_TYPE_MESSAGE);
+        return false;
+    }
+    QMutexLocker Locker(&EmitterLock);
+    QWriteLocker Writer(&TranscoderLock);
+    if (Transcoder != nullptr)
+        for (T_DATA_EMITTER_INFO const &Info : EmitterList)
+            Transcoder->UnregisterBufferKey(Info.EmitterKey);
+    EmitterList.clear();
+    Transcoder = transcoder;
+    return true;
+}

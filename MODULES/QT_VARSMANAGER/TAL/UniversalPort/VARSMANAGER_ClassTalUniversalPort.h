@@ -1,0 +1,99 @@
+#ifndef VARSMANAGER_CLASSTALUNIVERSALPORT_H
+#define VARSMANAGER_CLASSTALUNIVERSALPORT_H
+
+// Transport binding over any universal port: feeds the transcoder with each
+// client's bytes, posts the decoded requests to the variables, and encodes
+// and sends the values the servers hand it. Per-kind subclasses create the
+// port and describe its settings.
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaObject>
+#include <QReadWriteLock>
+#include <QRecursiveMutex>
+
+#include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
+#include "QT_VARSMANAGER/TAL/VARSMANAGER_ClassTalAbstract.h"
+
+class CLASS_VARS_TRANSCODER;
+
+class CLASS_TAL_UNIVERSAL_PORT : public CLASS_TAL_ABSTRACT
+{
+    Q_OBJECT
+public:
+    // Seconds of silence after which a client's record is dropped.
+    static constexpr qint64 EMITTER_TIMEOUT_S = 301;
+
+    struct T_DATA_EMITTER_INFO
+    {
+        QString EmitterKey;
+        QDateTime LastReception;
+        bool operator==(T_DATA_EMITTER_INFO const &other) const { return EmitterKey == other.EmitterKey; }
+    };
+
+    CLASS_TAL_UNIVERSAL_PORT(_TAL_INTERFACE_SETTINGS const &settings, QString const &interfaceTypeName,
+                             CLASS_VARS_TRANSCODER *transcoder, QObject *parent);
+    ~CLASS_TAL_UNIVERSAL_PORT() override;
+
+    bool IsConnected() const override;
+
+    bool SendRawData(QByteArray const &data, bool addTerminator);
+    bool ChangeTranscoder(CLASS_VARS_TRANSCODER *transcoder);
+
+    T_DATA_EMITTER_INFO GetDataEmitterInfo(QString const &key);
+    void UpdateDataEmitterInfo();
+    void DeleteDataEmitterInfo(QString const &key);
+    void DeleteAllDataEmitterInfo();
+    // Keys of the current records, in order of first reception.
+    QStringList GetDataEmitterKeys() const;
+
+    void EnableTxSpy();
+    void DisableTxSpy();
+
+    CLASS_UNIVERSALPORT *GetUniversalPort() const { return Port; }
+    CLASS_VARS_TRANSCODER *GetCurrentTranscoder() const { return Transcoder; }
+
+public slots:
+    Bool Connect() override;
+    Bool Disconnect() override;
+    Bool NewReceive(QByteArray const &data, QString const &portInfo);
+    Bool SendGetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, Bool defaultFilter) override;
+    Bool SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex) override;
+    Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
+                                QVariant value) override;
+    Bool SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, QList<QVariant> values);
+
+signals:
+    void SIGNAL_ConnectionCounterChanged(DWord connectionCounter);
+    void SIGNAL_ConnectionStatusChanged(CLASS_UNIVERSALPORT::T_CONNECTION_STATE connectionStatus);
+    void SIGNAL_ReceiveErrorFromUniversalPort(QString errorCode);
+
+protected:
+    // Date and time used by the emitter bookkeeping.
+    virtual QDateTime Now() const;
+
+    mutable QRecursiveMutex EmitterLock;
+    mutable QReadWriteLock TranscoderLock;
+    CLASS_UNIVERSALPORT *Port = nullptr;
+    CLASS_UNIVERSALPORT_SETTINGS *PortSettings = nullptr;
+    bool Connected = false;
+    bool Configured = false;
+    QList<T_DATA_EMITTER_INFO> EmitterList;
+    CLASS_VARS_TRANSCODER *Transcoder = nullptr;
+    bool TxSpy = false;
+
+private:
+    // Guard and filter shared by the send operations; true when the caller
+    // must return Result without sending.
+    bool SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, _TAL_VAR_CMD_ACCESS access, Bool *result);
+    // Sends encoded bytes to every client or to the named clients.
+    void Dispatch(QByteArray const &bytes, T_VAR_EVT_SRC const &srcEvt, bool toAll);
+    // Sends to one client (or every client for an empty key) from any thread.
+    void PortSend(QByteArray const &bytes, QString const &key);
+    // Sends during reception, in the port's thread, tracing a refusal.
+    void ReplyTo(QByteArray const &bytes, QString const &key);
+
+    QList<QMetaObject::Connection> PortConnections;
+};
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef VARSMANAGER_CLASSTALUNIVERSALPORTTCPSERVER_H
+#define VARSMANAGER_CLASSTALUNIVERSALPORTTCPSERVER_H
+
+// Transport binding over a TCP server port.
+
+#include <QHostAddress>
+
+#include "VARSMANAGER_ClassTalUniversalPort.h"
+
+struct _TAL_UP_TCP_SERVER_SETTINGS
+{
+    unsigned char MaxConnectedClient = 0;
+    QHostAddress ServerAddress;
+    unsigned short ServerPort = 0;
+    bool KeepAlive = false;
+    bool LowDelay = false;
+};
+Q_DECLARE_METATYPE(_TAL_UP_TCP_SERVER_SETTINGS)
+
+class CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER : public CLASS_TAL_UNIVERSAL_PORT
+{
+    Q_OBJECT
+public:
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings,
+                                        CLASS_VARS_TRANSCODER *transcoder, QObject *parent);
+    ~CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER() override;
+
+    bool SetPortSettings(_TAL_UP_TCP_SERVER_SETTINGS const &settings);
+    QString GetPortSettings() const override;
+    void DisconnectClient(QString const &portInfo);
+};
+
+#endif

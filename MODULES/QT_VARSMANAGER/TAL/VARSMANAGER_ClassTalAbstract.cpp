@@ -1,0 +1,12 @@
+#include "VARSMANAGER_ClassTalAbstract.h"
+
+CLASS_TAL_ABSTRACT::CLASS_TAL_ABSTRACT(_TAL_INTERFACE_SETTINGS const &settings, QString const &interfaceTypeName,
+                                       QObject *parent)
+    : QObject(parent), InterfaceTypeName(interfaceTypeName), ConnectionName(settings.Name),
+      SourceList(settings.SourceList), VarFilter(settings.VarFilter)
+{
+    qRegisterMetaType<CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS>("T_TAL_INTERFACE_SETTINGS");
+    qRegisterMetaType<CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS>("T_TAL_VAR_CMD_ACCESS");
+}
+
+CLASS_TAL_ABSTRACT::~CLASS_TAL_ABSTRACT() = default;

@@ -1,0 +1,111 @@
+#include "VARS_IF_ClassServerTcpDeviceObject.h"
+
+#include <QSet>
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
+#include "VARS_IF_Catalogue.h"
+
+static const char *const SOURCE_PATH = "VARS_IF/VARS_IF_ClassServerTcpDeviceObject";
+
+QList<CLASS_VARS *> DeviceObjectList;
+// Membership index of DeviceObjectList, for the send filter.
+static QSet<CLASS_VARS *> DeviceObjectSet;
+
+static bool DeviceObjectFilter(CLASS_VARS *var, QStringList const &,
+                               CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
+{
+    return DeviceObjectSet.contains(var);
+}
+
+static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const DeviceObjectInterfaceSettings{
+    QStringLiteral("TCP_SERVER_DO"), QStringList{QStringLiteral("EXTERN")}, DeviceObjectFilter};
+
+void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item)
+{
+    if (item == nullptr)
+        return;
+    if (item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
+    {
+        CLASS_VARS *Var = static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(item)->GetVarObj();
+        if (Var != nullptr)
+        {
+            DeviceObjectList.append(Var);
+            DeviceObjectSet.insert(Var);
+        }
+        else
+            QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Property \"" + item->GetName() +
+                                   "\" has uninitialized variable pointer",
+                               TRACES_MESSAGE_TYPE_MESSAGE);
+    }
+    QList<CLASS_VARS_TREE_ITEM *> const Children = item->GetChilds();
+    for (CLASS_VARS_TREE_ITEM *Child : Children)
+        PopulateDeviceObjectList(Child);
+}
+
+CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QObject *parent)
+    : CLASS_ABSTRACT_VARS_IF(parent)
+{
+    CLASS_VARS_TREE_ITEM *Root = VARS_IF_Catalogue.DeviceObjectRoot;
+    PopulateDeviceObjectList(Root);
+    Transcoder = new CLASS_QVJ_TRANSCODER_DEVICE(Root, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,
+                                                 CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
+    Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(DeviceObjectInterfaceSettings, Transcoder, this);
+
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
+    auto SendValue = [Tal](CLASS_VARS *var, QStringList const &src, int index, QVariant const &value) {
+        Tal->SendSetVarIndexRequest(var, src, index, value);
+    };
+    auto SendAll = [Tal](CLASS_VARS *var, QStringList const &src, QList<QVariant> const &values) {
+        Tal->SendSetVarAllRequest(var, src, values);
+    };
+    ExtSetKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendSet_Register(SendValue));
+    ExtSetAllKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendSetAll_Register(SendAll));
+    ExtGetKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendGet_Register(SendValue));
+    ExtGetAllKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendGetAll_Register(SendAll));
+}
+
+CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::~CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT()
+{
+    if (ExtSetKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendSet_Unregister(static_cast<unsigned int>(ExtSetKey));
+    if (ExtSetAllKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister(static_cast<unsigned int>(ExtSetAllKey));
+    if (ExtGetKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendGet_Unregister(static_cast<unsigned int>(ExtGetKey));
+    if (ExtGetAllKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister(static_cast<unsigned int>(ExtGetAllKey));
+    delete Binding;
+    Binding = nullptr;
+    delete Transcoder;
+}
+
+void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Configure(QHostAddress const &address, unsigned short port)
+{
+    _TAL_UP_TCP_SERVER_SETTINGS Settings;
+    Settings.MaxConnectedClient = 10;
+    // Control servers listen on the loopback interface only.
+    Settings.ServerAddress = address.isLoopback() ? address : QHostAddress(QHostAddress::LocalHost);
+    Settings.ServerPort = port;
+    Settings.KeepAlive = false;
+    Settings.LowDelay = true;
+    Binding->SetPortSettings(Settings);
+}
+
+bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Connect()
+{
+    return Binding->Connect();
+}
+
+bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Disconnect()
+{
+    return Binding->Disconnect();
+}
+
+bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::IsConnected()
+{
+    return Binding->IsConnected();
+}

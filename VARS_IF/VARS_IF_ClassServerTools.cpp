@@ -1,0 +1,183 @@
+#include "VARS_IF_ClassServerTools.h"
+
+#include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Internal.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Public.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "VARS_IF_Catalogue.h"
+
+static bool ToolsFilter(CLASS_VARS *var, QStringList const &, CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
+{
+    QString const &Type = var->GetVarType();
+    if (Type == QLatin1String("VAR_TYPE_EXTERNAL"))
+        return true;
+    if (Type == QLatin1String("VAR_TYPE_INTERNAL"))
+        return VarsHelpers_InternalDebugCommIsEnable();
+    if (Type == QLatin1String("VAR_TYPE_PUBLIC"))
+        return VarsHelpers_PublicCommIsEnable();
+    return false;
+}
+
+static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const ToolsInterfaceSettings{
+    QStringLiteral("TCP_SERVER_TOOLS"), QStringList{QStringLiteral("EXTERN")}, ToolsFilter};
+
+static QList<QList<CLASS_VARS *> const *> ToolsTables()
+{
+    static QList<CLASS_VARS *> const Empty;
+    T_VARS_IF_CATALOGUE const &Catalogue = VARS_IF_Catalogue;
+    return {Catalogue.ExternalList ? Catalogue.ExternalList : &Empty,
+            Catalogue.PublicList ? Catalogue.PublicList : &Empty,
+            Catalogue.InternalList ? Catalogue.InternalList : &Empty};
+}
+
+CLASS_VARS_IF_SERVER_TOOLS::CLASS_VARS_IF_SERVER_TOOLS(QObject *parent) : CLASS_ABSTRACT_VARS_IF(parent)
+{
+    Transcoder = new CLASS_QVP_TRANSCODER_DEVICE(ToolsTables(), CLASS_QVP_TRANSCODER::TERM_LF,
+                                                 CLASS_QVP_TRANSCODER::TERM_LF, false, true, false, false);
+    Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(ToolsInterfaceSettings, Transcoder, this);
+
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
+    auto SendValue = [Tal](CLASS_VARS *var, QStringList const &src, int index, QVariant const &value) {
+        Tal->SendSetVarIndexRequest(var, src, index, value);
+    };
+    auto SendAll = [Tal](CLASS_VARS *var, QStringList const &src, QList<QVariant> const &values) {
+        Tal->SendSetVarAllRequest(var, src, values);
+    };
+    ExtSetKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendSet_Register(SendValue));
+    ExtSetAllKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendSetAll_Register(SendAll));
+    ExtGetKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendGet_Register(SendValue));
+    ExtGetAllKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendGetAll_Register(SendAll));
+
+    connect(Binding, &CLASS_TAL_UNIVERSAL_PORT::SIGNAL_ConnectionCounterChanged, this,
+            &CLASS_VARS_IF_SERVER_TOOLS::ConnectionCounterChanged, Qt::QueuedConnection);
+    if (VARS_IF_Catalogue.DebugEnableInternal != nullptr)
+        connect(VARS_IF_Catalogue.DebugEnableInternal, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugIntern);
+    if (VARS_IF_Catalogue.DebugEnablePublic != nullptr)
+        connect(VARS_IF_Catalogue.DebugEnablePublic, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugPublic);
+}
+
+CLASS_VARS_IF_SERVER_TOOLS::~CLASS_VARS_IF_SERVER_TOOLS()
+{
+    if (ExtSetKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendSet_Unregister(static_cast<unsigned int>(ExtSetKey));
+    if (ExtSetAllKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister(static_cast<unsigned int>(ExtSetAllKey));
+    if (ExtGetKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendGet_Unregister(static_cast<unsigned int>(ExtGetKey));
+    if (ExtGetAllKey != -1)
+        VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister(static_cast<unsigned int>(ExtGetAllKey));
+    if (IntSetKey != -1)
+        VARSMANAGER_CallBackInternal_IntSendSet_Unregister(static_cast<unsigned int>(IntSetKey));
+    if (IntSetAllKey != -1)
+        VARSMANAGER_CallBackInternal_IntSendSetAll_Unregister(static_cast<unsigned int>(IntSetAllKey));
+    if (IntGetKey != -1)
+        VARSMANAGER_CallBackInternal_IntSendGet_Unregister(static_cast<unsigned int>(IntGetKey));
+    if (PubSetKey != -1)
+        VARSMANAGER_CallBackPublic_ExtSendSet_Unregister(static_cast<unsigned int>(PubSetKey));
+    if (PubSetAllKey != -1)
+        VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister(static_cast<unsigned int>(PubSetAllKey));
+    // The binding goes first: it uses the transcoder until it is destroyed.
+    delete Binding;
+    Binding = nullptr;
+    delete Transcoder;
+}
+
+void CLASS_VARS_IF_SERVER_TOOLS::Configure(QHostAddress const &address, unsigned short port)
+{
+    _TAL_UP_TCP_SERVER_SETTINGS Settings;
+    Settings.MaxConnectedClient = 5;
+    // Control servers listen on the loopback interface only.
+    Settings.ServerAddress = address.isLoopback() ? address : QHostAddress(QHostAddress::LocalHost);
+    Settings.ServerPort = port;
+    Settings.KeepAlive = false;
+    Settings.LowDelay = true;
+    Binding->SetPortSettings(Settings);
+}
+
+bool CLASS_VARS_IF_SERVER_TOOLS::Connect()
+{
+    return Binding->Connect();
+}
+
+bool CLASS_VARS_IF_SERVER_TOOLS::Disconnect()
+{
+    return Binding->Disconnect();
+}
+
+bool CLASS_VARS_IF_SERVER_TOOLS::IsConnected()
+{
+    return Binding->IsConnected();
+}
+
+void CLASS_VARS_IF_SERVER_TOOLS::ConnectionCounterChanged(unsigned int)
+{
+}
+
+void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugIntern(CLASS_VARS *, QStringList const &, unsigned int,
+                                                        QVariant const &value)
+{
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
+    if (value.toBool())
+    {
+        VarsHelpers_EnableInternComm(true);
+        if (IntSetKey == -1)
+            IntSetKey = static_cast<int>(VARSMANAGER_CallBackInternal_IntSendSet_Register(
+                [Tal](CLASS_VARS *var, QStringList const &src, int index, QVariant const &v) {
+                    Tal->SendSetVarIndexRequest(var, src, index, v);
+                }));
+        if (IntSetAllKey == -1)
+            IntSetAllKey = static_cast<int>(VARSMANAGER_CallBackInternal_IntSendSetAll_Register(
+                [Tal](CLASS_VARS *var, QStringList const &src, QList<QVariant> const &values) {
+                    Tal->SendSetVarAllRequest(var, src, values);
+                }));
+        if (IntGetKey == -1)
+            IntGetKey = static_cast<int>(VARSMANAGER_CallBackInternal_IntSendGet_Register(
+                [Tal](CLASS_VARS *var, QStringList const &src, int index) {
+                    Tal->SendGetVarIndexRequest(var, src, index);
+                }));
+        return;
+    }
+    VarsHelpers_EnableInternComm(false);
+    if (IntSetKey != -1)
+        VARSMANAGER_CallBackInternal_IntSendSet_Unregister(static_cast<unsigned int>(IntSetKey));
+    IntSetKey = -1;
+    if (IntSetAllKey != -1)
+        VARSMANAGER_CallBackInternal_IntSendSetAll_Unregister(static_cast<unsigned int>(IntSetAllKey));
+    IntSetAllKey = -1;
+    if (IntGetKey != -1)
+        VARSMANAGER_CallBackInternal_IntSendGet_Unregister(static_cast<unsigned int>(IntGetKey));
+    IntGetKey = -1;
+}
+
+void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugPublic(CLASS_VARS *, QStringList const &, unsigned int,
+                                                        QVariant const &value)
+{
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
+    if (value.toBool())
+    {
+        VarsHelpers_EnablePublicComm(true);
+        if (PubSetKey == -1)
+            PubSetKey = static_cast<int>(VARSMANAGER_CallBackPublic_ExtSendSet_Register(
+                [Tal](CLASS_VARS *var, QStringList const &src, int index, QVariant const &v) {
+                    Tal->SendSetVarIndexRequest(var, src, index, v);
+                }));
+        if (PubSetAllKey == -1)
+            PubSetAllKey = static_cast<int>(VARSMANAGER_CallBackPublic_ExtSendSetAll_Register(
+                [Tal](CLASS_VARS *var, QStringList const &src, QList<QVariant> const &values) {
+                    Tal->SendSetVarAllRequest(var, src, values);
+                }));
+        return;
+    }
+    VarsHelpers_EnablePublicComm(false);
+    if (PubSetKey != -1)
+        VARSMANAGER_CallBackPublic_ExtSendSet_Unregister(static_cast<unsigned int>(PubSetKey));
+    PubSetKey = -1;
+    if (PubSetAllKey != -1)
+        VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister(static_cast<unsigned int>(PubSetAllKey));
+    PubSetAllKey = -1;
+}

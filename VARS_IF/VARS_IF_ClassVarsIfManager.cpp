@@ -1,0 +1,50 @@
+#include "VARS_IF_ClassVarsIfManager.h"
+
+#include <QHostAddress>
+
+#include "VARS_IF_ClassServerTcpDeviceObject.h"
+#include "VARS_IF_ClassServerTools.h"
+
+CLASS_VARS_IF_MANAGER *VarIfMgrObj = nullptr;
+
+void VARS_IF_Init(int qvpPort, int qvjPort, QCoreApplication &)
+{
+    if (VarIfMgrObj == nullptr)
+        VarIfMgrObj = new CLASS_VARS_IF_MANAGER(qvpPort, qvjPort, nullptr);
+}
+
+CLASS_VARS_IF_MANAGER::CLASS_VARS_IF_MANAGER(int qvpPort, int qvjPort, QObject *parent)
+    : QObject(parent), Timer(this), QvjPort(qvjPort), QvpPort(qvpPort)
+{
+    Timer.setObjectName(QStringLiteral("TIMER_VARS_IF_CFG"));
+    Timer.setInterval(1000);
+    Timer.setSingleShot(true);
+    connect(&Timer, &QTimer::timeout, this, &CLASS_VARS_IF_MANAGER::ConnectionTimerEvent);
+    ToolsServer = new CLASS_VARS_IF_SERVER_TOOLS(this);
+    DeviceObjectServer = new CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(this);
+    ToolsServer->Configure(QHostAddress(QHostAddress::LocalHost), static_cast<unsigned short>(QvpPort));
+    ToolsServer->Connect();
+    DeviceObjectServer->Configure(QHostAddress(QHostAddress::LocalHost), static_cast<unsigned short>(QvjPort));
+    DeviceObjectServer->Connect();
+    Timer.start();
+}
+
+CLASS_VARS_IF_MANAGER::~CLASS_VARS_IF_MANAGER() = default;
+
+void CLASS_VARS_IF_MANAGER::ConnectionTimerEvent()
+{
+    if (Timer.interval() != 1000)
+        Timer.setInterval(1000);
+    Timer.start();
+}
+
+void CLASS_VARS_IF_MANAGER::DisconnectAll()
+{
+    ToolsServer->Disconnect();
+    DeviceObjectServer->Disconnect();
+}
+
+void CLASS_VARS_IF_MANAGER::DisconnectAllExceptUsbMocDoLocalhostAndDBusFav()
+{
+    // Only the LAN-side interfaces close here; both local servers stay open.
+}

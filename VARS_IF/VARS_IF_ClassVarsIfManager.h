@@ -1,0 +1,42 @@
+#ifndef VARS_IF_CLASSVARSIFMANAGER_H
+#define VARS_IF_CLASSVARSIFMANAGER_H
+
+// Interface manager: creates, opens and closes the control interfaces as
+// one group.
+
+#include <QObject>
+#include <QTimer>
+
+class QCoreApplication;
+class CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT;
+class CLASS_VARS_IF_SERVER_TOOLS;
+
+class CLASS_VARS_IF_MANAGER : public QObject
+{
+    Q_OBJECT
+public:
+    CLASS_VARS_IF_MANAGER(int qvpPort, int qvjPort, QObject *parent);
+    ~CLASS_VARS_IF_MANAGER() override;
+
+    void DisconnectAll();
+    void DisconnectAllExceptUsbMocDoLocalhostAndDBusFav();
+
+    CLASS_VARS_IF_SERVER_TOOLS *GetToolsServer() const { return ToolsServer; }
+    CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT *GetDeviceObjectServer() const { return DeviceObjectServer; }
+
+public slots:
+    void ConnectionTimerEvent();
+
+private:
+    CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT *DeviceObjectServer = nullptr;
+    CLASS_VARS_IF_SERVER_TOOLS *ToolsServer = nullptr;
+    QTimer Timer;
+    int QvjPort;
+    int QvpPort;
+};
+
+extern CLASS_VARS_IF_MANAGER *VarIfMgrObj;
+
+void VARS_IF_Init(int qvpPort, int qvjPort, QCoreApplication &application);
+
+#endif

@@ -1,0 +1,273 @@
+#include "drxtest.h"
+#include "servers_fixture.h"
+
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
+#include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "VARS_IF/VARS_IF_ClassServerTcpDeviceObject.h"
+#include "VARS_IF/VARS_IF_ClassServerTools.h"
+#include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
+
+namespace
+{
+CLASS_UNIVERSALPORT_TCP_SERVER *PortOf(CLASS_TAL_UNIVERSAL_PORT *Binding)
+{
+    return static_cast<CLASS_UNIVERSALPORT_TCP_SERVER *>(Binding->GetUniversalPort());
+}
+
+bool NoneStartsWith(QList<QByteArray> const &Messages, QByteArray const &Code)
+{
+    for (QByteArray const &Message : Messages)
+        if (Message.isNull() || Message.startsWith(Code))
+            return false;
+    return true;
+}
+} // namespace
+
+// Both servers of the interface manager on free loopback ports, with real
+// socket clients.
+class TestServers : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<ServersFixture> F;
+    quint16 QvpPort = 0;
+    quint16 QvjPort = 0;
+
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tools() const { return VarIfMgrObj->GetToolsServer()->GetTalUniversalPort(); }
+    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Qvj() const
+    {
+        return VarIfMgrObj->GetDeviceObjectServer()->GetTalUniversalPort();
+    }
+
+    // Connects clients and waits until the port has accepted them all.
+    bool OpenAll(QList<Client *> const &Clients, quint16 Port, CLASS_TAL_UNIVERSAL_PORT *Binding)
+    {
+        DWord Before = Binding->GetUniversalPort()->GetConnectionCount();
+        for (Client *C : Clients)
+            if (!C->Open(Port))
+                return false;
+        return PumpUntil([&] {
+            return Binding->GetUniversalPort()->GetConnectionCount() == Before + DWord(Clients.size());
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        F.reset(new ServersFixture);
+        QVERIFY(VarIfMgrObj == nullptr);
+        VARS_IF_Init(0, 0, *QCoreApplication::instance());
+        QVERIFY(VarIfMgrObj != nullptr);
+        CLASS_VARS_IF_MANAGER *First = VarIfMgrObj;
+        VARS_IF_Init(0, 0, *QCoreApplication::instance());
+        QCOMPARE(VarIfMgrObj, First);
+        QVERIFY(VarIfMgrObj->GetToolsServer()->IsConnected());
+        QVERIFY(VarIfMgrObj->GetDeviceObjectServer()->IsConnected());
+        QvpPort = PortOf(Tools())->GetListeningPort();
+        QvjPort = PortOf(Qvj())->GetListeningPort();
+        QVERIFY(QvpPort != 0 && QvjPort != 0);
+        QCOMPARE(PortOf(Tools())->GetListeningAddress(), QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(PortOf(Qvj())->GetListeningAddress(), QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(Tools()->GetPortSettings(), QString("Max Clients: 5 - Server Address: 127.0.0.1 - Server Port: 0 - "
+                                                     "Keep Alive: false - Low Delay: true"));
+        QCOMPARE(Qvj()->GetPortSettings().left(15), QString("Max Clients: 10"));
+    }
+
+    // Clients of the previous test are gone.
+    void init()
+    {
+        QVERIFY(PumpUntil([&] {
+            return Tools()->GetUniversalPort()->GetConnectionCount() == 0 &&
+                   Qvj()->GetUniversalPort()->GetConnectionCount() == 0;
+        }));
+    }
+
+    void deviceObjectList()
+    {
+        QVERIFY(DeviceObjectList.contains(F->Level.get()));
+        QVERIFY(DeviceObjectList.contains(F->ReadOnly.get()));
+        QVERIFY(!DeviceObjectList.contains(F->Orphan.get()));
+    }
+
+    void qvpGetSetAndPush()
+    {
+        Client A('\n'), B('\n');
+        QVERIFY(OpenAll({&A, &B}, QvpPort, Tools()));
+        // A read is answered to the requester only.
+        A.Send("LVval");
+        QCOMPARE(A.Next(), QByteArray("LVval0"));
+        B.Send("ROval");
+        QCOMPARE(B.Next(), QByteArray("ROval7"));
+        QVERIFY(A.Socket.bytesAvailable() == 0 && A.Buffer.isEmpty());
+        // A write is pushed to every client, the writer included.
+        A.Send("42LVval");
+        QCOMPARE(A.Next(), QByteArray("LVval42"));
+        QCOMPARE(B.Next(), QByteArray("LVval42"));
+        QCOMPARE(F->Level->LinearGetVarSignedValue({"INTERNAL"}, 0), 42);
+        // An unchanged write echoes the current value to everyone.
+        B.Send("42LVval");
+        QCOMPARE(A.Next(), QByteArray("LVval42"));
+        QCOMPARE(B.Next(), QByteArray("LVval42"));
+        // A refused write echoes the current value to everyone; the value stays.
+        B.Send("9ROval");
+        QCOMPARE(A.Next(), QByteArray("ROval7"));
+        QCOMPARE(B.Next(), QByteArray("ROval7"));
+        QCOMPARE(F->ReadOnly->LinearGetVarSignedValue({"INTERNAL"}, 0), 7);
+        // A change made inside the device is pushed as well.
+        F->Level->LinearSetVarSigned({"INTERNAL"}, -3, 0);
+        QCOMPARE(A.Next(), QByteArray("LVval-3"));
+        QCOMPARE(B.Next(), QByteArray("LVval-3"));
+        // Protocol errors go back to the sender alone.
+        A.Send("ZZzzz");
+        QCOMPARE(A.Next(), QByteArray("E10"));
+        A.Send("LVval");
+        QCOMPARE(A.Next(), QByteArray("LVval-3"));
+    }
+
+    void qvpSeveralMessagesInOneReception()
+    {
+        Client A('\n');
+        QVERIFY(OpenAll({&A}, QvpPort, Tools()));
+        A.Socket.write("5LVval\nLVval\nROval\n");
+        QCOMPARE(A.Next(), QByteArray("LVval5"));
+        QCOMPARE(A.Next(), QByteArray("LVval5"));
+        QCOMPARE(A.Next(), QByteArray("ROval7"));
+    }
+
+    void dieseToRequesterOnly()
+    {
+        Client A('\n'), B('\n');
+        QVERIFY(OpenAll({&A, &B}, QvpPort, Tools()));
+        F->Level->LinearSetVarSigned({"INTERNAL"}, 11, 0);
+        QCOMPARE(A.Next(), QByteArray("LVval11"));
+        QCOMPARE(B.Next(), QByteArray("LVval11"));
+        B.Send("ROval");
+        QCOMPARE(B.Next(), QByteArray("ROval7"));
+        A.Send("1#");
+        QVERIFY(PumpUntil([&] { return F->DieseManager->PendingRequests() == 0; }));
+        QList<QByteArray> Got = A.Until("SYpub0");
+        QVERIFY(!Got.contains(QByteArray()));
+        QVERIFY(Got.contains("LVval11"));
+        QVERIFY(Got.contains("ROval7"));
+        QVERIFY(Got.contains("ORval0"));
+        // B saw the request's own echo at most, none of the re-sent values.
+        B.Send("ROval");
+        QList<QByteArray> Other = B.Until("ROval7");
+        QVERIFY(NoneStartsWith(Other, "LVval"));
+        QVERIFY(NoneStartsWith(Other, "ORval"));
+    }
+
+    void qvjGetFetchReplace()
+    {
+        Client J1('\x04'), J2('\x04'), P('\n');
+        QVERIFY(OpenAll({&J1, &J2}, QvjPort, Qvj()));
+        QVERIFY(OpenAll({&P}, QvpPort, Tools()));
+        F->Level->LinearSetVarSigned({"INTERNAL"}, 4, 0);
+        QCOMPARE(P.Next(), QByteArray("LVval4"));
+        QCOMPARE(J1.Next(), QByteArray("{\"path\":\"DeviceObject/system/level\",\"value\":4}"));
+        QCOMPARE(J2.Next(), QByteArray("{\"path\":\"DeviceObject/system/level\",\"value\":4}"));
+
+        J1.Send("{\"op\":\"get\",\"path\":\"DeviceObject/system/readonly\"}");
+        QCOMPARE(J1.Next(), QByteArray("{\"path\":\"DeviceObject/system/readonly\",\"value\":7}"));
+        J1.Send("{\"op\":\"fetch\",\"path\":\"DeviceObject/system\"}");
+        // Values at their default are left out of a fetch.
+        QCOMPARE(J1.Next(), QByteArray("{\"path\":\"DeviceObject/system\",\"value\":{\"level\":4}}"));
+        J1.Send("{\"op\":\"get\",\"path\":\"DeviceObject/nosuch\"}");
+        QVERIFY(J1.Next().contains("E12"));
+
+        // A replace reaches every QVJ client and the QVP clients.
+        J2.Send("{\"op\":\"replace\",\"path\":\"DeviceObject/system/level\",\"value\":9}");
+        QCOMPARE(J1.Next(), QByteArray("{\"path\":\"DeviceObject/system/level\",\"value\":9}"));
+        QCOMPARE(J2.Next(), QByteArray("{\"path\":\"DeviceObject/system/level\",\"value\":9}"));
+        QCOMPARE(P.Next(), QByteArray("LVval9"));
+
+        // A variable bound to no leaf travels on QVP only.
+        P.Send("8ORval");
+        QCOMPARE(P.Next(), QByteArray("ORval8"));
+        J1.Send("{\"op\":\"get\",\"path\":\"DeviceObject/system/readonly\"}");
+        QCOMPARE(J1.Next(), QByteArray("{\"path\":\"DeviceObject/system/readonly\",\"value\":7}"));
+    }
+
+    void emitterRecordGoesWithTheClient()
+    {
+        QStringList Before = Tools()->GetDataEmitterKeys();
+        {
+            Client A('\n');
+            QVERIFY(OpenAll({&A}, QvpPort, Tools()));
+            A.Send("LVval");
+            QVERIFY(!A.Next().isNull());
+            QCOMPARE(Tools()->GetDataEmitterKeys().size(), Before.size() + 1);
+            A.Socket.disconnectFromHost();
+        }
+        QVERIFY(PumpUntil([&] { return Tools()->GetDataEmitterKeys().size() == Before.size(); }));
+    }
+
+    void clientLimit()
+    {
+        QList<Client *> Clients;
+        for (int Count = 0; Count < 6; ++Count)
+            Clients << new Client('\n');
+        for (Client *C : Clients)
+            C->Socket.connectToHost(QHostAddress(QHostAddress::LocalHost), QvpPort);
+        QVERIFY(PumpUntil([&] { return Clients.last()->Socket.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(PumpUntil([&] { return Tools()->GetUniversalPort()->GetConnectionCount() == 5; }));
+        qDeleteAll(Clients);
+        QVERIFY(PumpUntil([&] { return Tools()->GetUniversalPort()->GetConnectionCount() == 0; }));
+    }
+
+    void debugSwitches()
+    {
+        CLASS_VARS_IF_SERVER_TOOLS *Server = VarIfMgrObj->GetToolsServer();
+        QCOMPARE(Server->GetInternalSetKey(), -1);
+        QVERIFY(!VarsHelpers_InternalDebugCommIsEnable());
+        Client A('\n');
+        QVERIFY(OpenAll({&A}, QvpPort, Tools()));
+        F->DbgInternal->LinearSetBool({"INTERNAL"}, true, 0);
+        QVERIFY(PumpUntil([&] { return VarsHelpers_InternalDebugCommIsEnable(); }));
+        QVERIFY(Server->GetInternalSetKey() != -1);
+        QVERIFY(Server->GetInternalSetAllKey() != -1);
+        QVERIFY(Server->GetInternalGetKey() != -1);
+        A.Send("INval");
+        QCOMPARE(A.Until("INval0"), QList<QByteArray>() << "SYint1");
+        Server->SLOT_EnableDebugIntern(nullptr, {}, 0, true);
+        F->DbgInternal->LinearSetBool({"INTERNAL"}, false, 0);
+        QVERIFY(PumpUntil([&] { return !VarsHelpers_InternalDebugCommIsEnable(); }));
+        QCOMPARE(Server->GetInternalSetKey(), -1);
+        QCOMPARE(Server->GetInternalSetAllKey(), -1);
+        QCOMPARE(Server->GetInternalGetKey(), -1);
+        Server->SLOT_EnableDebugPublic(nullptr, {}, 0, true);
+        QVERIFY(Server->GetPublicSetKey() != -1 && Server->GetPublicSetAllKey() != -1);
+        Server->SLOT_EnableDebugPublic(nullptr, {}, 0, false);
+        QCOMPARE(Server->GetPublicSetKey(), -1);
+        QCOMPARE(Server->GetPublicSetAllKey(), -1);
+        QVERIFY(!VarsHelpers_PublicCommIsEnable());
+    }
+
+    void disconnectAll()
+    {
+        VarIfMgrObj->DisconnectAllExceptUsbMocDoLocalhostAndDBusFav();
+        QVERIFY(VarIfMgrObj->GetToolsServer()->IsConnected());
+        QVERIFY(VarIfMgrObj->GetDeviceObjectServer()->IsConnected());
+        VarIfMgrObj->DisconnectAll();
+        QVERIFY(!VarIfMgrObj->GetToolsServer()->IsConnected());
+        QVERIFY(!VarIfMgrObj->GetDeviceObjectServer()->IsConnected());
+        QTcpSocket Socket;
+        Socket.connectToHost(QHostAddress(QHostAddress::LocalHost), QvpPort);
+        QVERIFY(PumpUntil([&] { return Socket.state() == QAbstractSocket::UnconnectedState; }));
+        // A closed binding refuses to send.
+        QVERIFY(!Tools()->SendSetVarIndexRequest(F->Level.get(), {"INTERNAL"}, 0, 1));
+        // Closing closed servers does nothing.
+        VarIfMgrObj->DisconnectAll();
+        QVERIFY(!VarIfMgrObj->GetToolsServer()->IsConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        delete VarIfMgrObj;
+        VarIfMgrObj = nullptr;
+        F.reset();
+    }
+};
+
+DRX_TEST(TestServers)
+#include "tst_servers.moc"
