@@ -1,5 +1,14 @@
 // draxim: the simulated device.
 #include "app/APP_ClassMyCoreApp.h"
+#include "app/APP_PendingInit.h"
+#include "app/APP_Startup.h"
+#include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
+#include "TRACES/TRACES_Init.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "VARS_IF/VARS_IF_Catalogue.h"
+#include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
+#include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 
@@ -58,5 +67,45 @@ int main(int argc, char *argv[])
     APP_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");
 
-    return 0;
+    APP_Pending_VARSMANAGER_StartUp_Init(Application);
+    APP_RegisterVarList(&VAR_SPECIAL_Desc_List);
+
+    APP_CreateWorkerThreads();
+
+    TRACES_Init(Application, TraceWorkerThread);
+    APP_Pending_MISC_Init(false, Application, UpdaterWorkerThread);
+    APP_Pending_VARSMANAGER_Init(Application);
+    APP_Pending_DEVICEOBJECT_Init(Application);
+    APP_Pending_FORMATS_Init(Application);
+    APP_Pending_FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
+    APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
+    APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
+    APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
+    APP_Pending_PRESETMEMORY_Init(Application);
+    APP_Pending_INPUT_Init();
+    APP_Pending_TIMER_Init();
+    APP_Pending_PRECONFIG_Init(Application);
+    APP_Pending_MTVW_Init(Application);
+    APP_Pending_SCREEN_Init();
+    QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
+    VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
+    APP_Pending_EDID_Init(Application);
+    WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
+
+    APP_StartWorkerThreads();
+    APP_Pending_LogVarVerUpdater();
+    if (SynchroFinishedObj != nullptr)
+        SynchroFinishedObj->InitSynchro();
+    QvTracesLevelInfo("MAIN INIT ENDED", 0);
+
+    int const ExitCode = Application.exec();
+    // A worker still running after its bounded wait gets a little more time
+    // to end; the thread objects are left to the end of the process.
+    APP_FlushAndStopBanks();
+    for (QThread *Thread : APP_WorkerThreads())
+    {
+        Thread->quit();
+        Thread->wait(2000);
+    }
+    return ExitCode;
 }

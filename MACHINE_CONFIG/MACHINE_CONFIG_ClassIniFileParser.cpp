@@ -1,0 +1,102 @@
+#include "MACHINE_CONFIG_ClassIniFileParser.h"
+
+#include "app/APP_Startup.h"
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#define PARSER_LOCATION (QStringLiteral("MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser ParseFile() Line ") + \
+                         QString::number(__LINE__) + " ")
+
+const QHash<QString, int> T_CARD_NAME_TO_CARD{
+    {"MOC", 0},      {"IN_1", 1},     {"IN_2", 2},     {"IN_3", 3},     {"IN_4", 4},     {"PROC_1", 5},
+    {"PROC_2", 6},   {"PROC_3", 7},   {"PROC_4", 8},   {"OUT_1", 9},    {"OUT_2", 10},   {"OUT_3", 11},
+    {"OUT_4", 12},   {"OUT_5", 13},   {"OUT_6", 14},   {"FRAME_1", 15}, {"FRAME_2", 16}, {"FDP", 17},
+    {"FAV", 18},     {"AUDIO", 19},   {"SUPPLY", 20}};
+
+const QMap<int, int> T_CARD_TO_CARD_TYPE{{0, 1},  {1, 2},  {2, 2},  {3, 2},  {4, 2},  {5, 3},  {6, 3},
+                                         {7, 3},  {8, 3},  {9, 4},  {10, 4}, {11, 4}, {12, 4}, {13, 4},
+                                         {14, 4}, {15, 5}, {16, 5}, {17, 6}, {18, 7}, {19, 8}, {20, 9}};
+
+namespace
+{
+// Decimal integer, 0 for anything else.
+int ToInt(QVariant const &Value)
+{
+    bool Ok = false;
+    int const Number = Value.toString().toInt(&Ok, 10);
+    return Ok ? Number : 0;
+}
+}
+
+CLASS_INI_FILE_PARSER::CLASS_INI_FILE_PARSER(QString const &, QObject *Parent)
+    : QObject(Parent), SettingsFile(QStringLiteral("settings.ini"))
+{
+}
+
+void CLASS_INI_FILE_PARSER::CreateGenericCard(int Slot, int CardType)
+{
+    if (CardType != 0)
+        APP_SetVar(QStringLiteral("xCARD_TYPE"), VAR_EVT_SRC_FACTORY, CardType, {Slot});
+}
+
+void CLASS_INI_FILE_PARSER::CreateFEBECard(int Slot, int BoardType, int Position)
+{
+    if (BoardType != 0)
+        APP_SetVar(QStringLiteral("xCARD_FEBE_TYPE"), VAR_EVT_SRC_FACTORY, BoardType, {Slot, Position});
+}
+
+void CLASS_INI_FILE_PARSER::ParseFile()
+{
+    if (!QFileInfo(SettingsFile).isFile())
+    {
+        QvTracesLevelError(PARSER_LOCATION + "Failed to find file", 0);
+        return;
+    }
+    QSettings Settings(SettingsFile, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError)
+    {
+        QvTracesLevelError(PARSER_LOCATION + "Failed to parse file", 0);
+        return;
+    }
+    for (QString const &Key : Settings.childKeys())
+    {
+        QVariant const Value = Settings.value(Key);
+        if (Key == "DEVICE_CHASSIS_TYPE")
+            APP_SetVar(QStringLiteral("xDEVICE_CHASSIS_TYPE"), VAR_EVT_SRC_FACTORY, ToInt(Value));
+        else if (Key == "DEVICE_TYPE")
+            APP_SetVar(QStringLiteral("xDEV"), VAR_EVT_SRC_FACTORY, ToInt(Value));
+        else if (Key == "VERSION")
+            APP_SetVar(QStringLiteral("xVER_UPDATER"), VAR_EVT_SRC_FACTORY, Value.toString().replace('_', '.'));
+        else if (Key == "PORT")
+            PortNumber = ToInt(Value);
+        else if (Key == "QVJ_INT_PORT")
+            IntQvjPort = ToInt(Value);
+        else if (Key == "QVJ_EXT_PORT")
+            ExtQvjPort = ToInt(Value);
+        else if (Key == "QVP_INT_PORT")
+            IntQvpPort = ToInt(Value);
+        else if (Key == "QV_TK880_1_PORT")
+            QvTK880Port[0] = ToInt(Value);
+        else if (Key == "QV_TK880_2_PORT")
+            QvTK880Port[1] = ToInt(Value);
+        else if (Key == "QV_TK880_3_PORT")
+            QvTK880Port[2] = ToInt(Value);
+    }
+    for (QString const &Group : Settings.childGroups())
+    {
+        auto const Slot = T_CARD_NAME_TO_CARD.constFind(Group);
+        if (Slot == T_CARD_NAME_TO_CARD.cend())
+            continue;
+        int const CardType = ToInt(Settings.value(Group + "/CARD_TYPE"));
+        if (CardType != 0 && CardType != T_CARD_TO_CARD_TYPE.value(*Slot))
+        {
+            QvTracesLevelError(PARSER_LOCATION + "A Type of card doesn't match", 0);
+            break;
+        }
+        CreateGenericCard(*Slot, CardType);
+        CreateFEBECard(*Slot, ToInt(Settings.value(Group + "/CARD_FEBE_TYPE_0")), 0);
+        CreateFEBECard(*Slot, ToInt(Settings.value(Group + "/CARD_FEBE_TYPE_1")), 1);
+    }
+}

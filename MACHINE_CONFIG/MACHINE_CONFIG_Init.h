@@ -1,0 +1,13 @@
+#ifndef MACHINE_CONFIG_INIT_H
+#define MACHINE_CONFIG_INIT_H
+
+#include <QList>
+#include <QString>
+
+class QCoreApplication;
+
+// Builds the simulated chassis from settings.ini and returns the ports:
+// HTTP, internal QVJ, external QVJ, internal QVP, then the three TK880 ports.
+QList<int> MACHINE_CONFIG_Init(QCoreApplication &Application, QString const &Path);
+
+#endif

@@ -1,0 +1,76 @@
+#include "TRACES_ClassTracesImxDeported.h"
+
+#include "TRACES_Init.h"
+
+#include "app/APP_Startup.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
+namespace
+{
+QString DeportedFolder(char const *Name)
+{
+    return QString::fromLatin1(TRACES_FOLDER) + QString::fromLatin1(Name);
+}
+
+bool ClearDeported(char const *Name)
+{
+    QString const Folder = DeportedFolder(Name);
+    if (CLASS_WORKER_FILE::ClearFolderToSizeInPrefix(Folder, TRACES_FOLDER_LIMIT))
+        return true;
+    return CLASS_WORKER_FILE::ClearFolderToSizeInSuffix(Folder, TRACES_FOLDER_LIMIT);
+}
+}
+
+CLASS_TRACES_IMX_DEPORTED::CLASS_TRACES_IMX_DEPORTED(QString const &TraceFolder, QObject *Parent)
+    : QObject(Parent),
+      Frame1(TraceFolder + "IMX_FRAME_1", QStringLiteral("IMX_FRAME_1"), nullptr, CounterFunctionImx1,
+             TRACES_ROTATION_LINES, nullptr, this),
+      Frame2(TraceFolder + "IMX_FRAME_2", QStringLiteral("IMX_FRAME_2"), nullptr, CounterFunctionImx2,
+             TRACES_ROTATION_LINES, nullptr, this)
+{
+    CounterFunctionImx1(0);
+    CounterFunctionImx2(0);
+    Frame1.SetStatusEnableTrace(true);
+    Frame2.SetStatusEnableTrace(true);
+    if (CLASS_VARS *Info = APP_FindVar(QStringLiteral("nTRACE_IMX_INFO")))
+        connect(Info, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelInfoRequest, Qt::QueuedConnection);
+    if (CLASS_VARS *Error = APP_FindVar(QStringLiteral("nTRACE_IMX_ERROR")))
+        connect(Error, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelErrorRequest, Qt::QueuedConnection);
+}
+
+void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelInfoRequest(CLASS_VARS *Var, QStringList const &, int LinearIndex,
+                                                              QVariant const &Value)
+{
+    QList<int> Index;
+    if (Var != nullptr)
+        Var->GetIndexInList(LinearIndex, Index);
+    GetWorker(Index.isEmpty() ? 0 : Index.first())->WriteTraceInfo(Value.toString(), QStringLiteral("MAIN"), 0);
+}
+
+void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelErrorRequest(CLASS_VARS *Var, QStringList const &,
+                                                               int LinearIndex, QVariant const &Value)
+{
+    QList<int> Index;
+    if (Var != nullptr)
+        Var->GetIndexInList(LinearIndex, Index);
+    GetWorker(Index.isEmpty() ? 0 : Index.first())->WriteTraceError(Value.toString(), QStringLiteral("MAIN"), 0);
+}
+
+void CLASS_TRACES_IMX_DEPORTED::CounterFunctionImx1(unsigned int)
+{
+    if (!ClearDeported("IMX_FRAME_1"))
+        QvTracesLevelError(TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") +
+                               "Error in files logs suppression for IMX1",
+                           0);
+}
+
+void CLASS_TRACES_IMX_DEPORTED::CounterFunctionImx2(unsigned int)
+{
+    if (!ClearDeported("IMX_FRAME_2"))
+        QvTracesLevelError(TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") +
+                               "Error in logs file suppression for IMX2",
+                           0);
+}

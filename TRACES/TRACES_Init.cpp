@@ -1,0 +1,40 @@
+#include "TRACES_Init.h"
+
+#include "TRACES_ClassExport.h"
+#include "TRACES_ClassTracesImxDeported.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+CLASS_TRACES_EXPORT *TracesExportObj = nullptr;
+CLASS_TRACES_IMX_DEPORTED *TracesImxDeportedObj = nullptr;
+const char TRACES_FOLDER[] = "QV_TRACES/";
+
+namespace
+{
+void NoTraceError() {}
+
+void ProgramRotation(unsigned int)
+{
+    QvTracesDeleteToSize(TRACES_FOLDER_LIMIT);
+    QvTracesStart(true);
+}
+}
+
+void TRACES_Init(QCoreApplication &, QThread *TraceThread)
+{
+    QString const Folder = QString::fromLatin1(TRACES_FOLDER);
+    if (!QDir(Folder).exists())
+        QDir().mkpath(Folder);
+    QvTracesInit(QCoreApplication::applicationName(), QStringLiteral("DRAXIM"), QDir(Folder), TraceThread,
+                 NoTraceError, ProgramRotation, TRACES_ROTATION_LINES, nullptr);
+    QvTracesDeleteToSize(TRACES_FOLDER_LIMIT);
+    QvTracesStart(false);
+
+    TracesExportObj = new CLASS_TRACES_EXPORT(Folder, nullptr);
+    TracesExportObj->moveToThread(TraceThread);
+    TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
+    TracesImxDeportedObj->moveToThread(TraceThread);
+}

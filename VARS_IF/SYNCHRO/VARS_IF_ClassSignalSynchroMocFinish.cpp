@@ -1,0 +1,268 @@
+#include "VARS_IF_ClassSignalSynchroMocFinish.h"
+
+#include "app/APP_Startup.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+CLASS_SIGNAL_SYNCHRO_MOC_FINISH *SynchroFinishedObj = nullptr;
+
+#define SYNC_LOCATION(Function) \
+    (QStringLiteral("VARS_IF/VARS_IF_ClassSignalSynchroMocFinish " Function "() Line ") + \
+     QString::number(__LINE__) + " ")
+
+namespace
+{
+QList<CLASS_VARS *> const *ExternalList = nullptr;
+QList<CLASS_VARS *> const *InternalList = nullptr;
+constexpr int TickMs = 50;
+constexpr qint64 ReadyTimeoutMs = 60000;
+constexpr unsigned int TickBudget = 100;
+constexpr unsigned int FlagWriteInternal = 1u << 2;
+constexpr unsigned int FlagWriteExternal = 1u << 4;
+constexpr unsigned int FlagWholeResend = 1u << 12;
+
+void SetTrue(char const *Name, QStringList const &Sources = VAR_EVT_SRC_INTERNAL, std::vector<int> const &Index = {})
+{
+    APP_SetVar(QString::fromLatin1(Name), Sources, true, Index);
+}
+
+// Values of the enumeration of a variable's first dimension of that name.
+QList<int> EnumRange(CLASS_VARS *Var, int Position)
+{
+    CLASS_VARS_INDEX const *Index = Var != nullptr ? Var->GetIndex() : nullptr;
+    if (Index == nullptr || Index->GetNumberOfDimensions() <= Position)
+        return {};
+    return Var->GetDimInList(Index->GetDim(Position));
+}
+}
+
+void SYNCHRO_SetVarLists(QList<CLASS_VARS *> const *External, QList<CLASS_VARS *> const *Internal)
+{
+    ExternalList = External;
+    InternalList = Internal;
+}
+
+CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent) : QObject(Parent)
+{
+    if (CLASS_VARS *BridgeDone = APP_FindVar(QStringLiteral("nPRECONFIG_BRIDGE_DONE")))
+        UpdateConfigConnection = connect(BridgeDone, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                                         &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone, Qt::QueuedConnection);
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::InitSynchro()
+{
+    CanSendToMoc = false;
+    InProgress = false;
+    VarPosition = 0;
+    ItemPosition = 0;
+    State = 0;
+    if (ExternalList != nullptr)
+        for (CLASS_VARS *Var : *ExternalList)
+            if (Var != nullptr && VarsHelpers_IsMoc(Var) &&
+                (Var->GetFlags() & (FlagWriteInternal | FlagWriteExternal)) != 0 && Var->HasADefaultValue() &&
+                Var->GetVarName() != "xDIESE")
+                SynchroList.append(Var);
+    if (InternalList != nullptr)
+        for (CLASS_VARS *Var : *InternalList)
+            if (Var != nullptr && VarsHelpers_IsMoc(Var) && (Var->GetFlags() & FlagWriteInternal) != 0 &&
+                Var->HasADefaultValue() && Var->GetVarName() != "nVARSCOM_FLOWCTRL_REQ")
+                SynchroList.append(Var);
+    SynchroTimer.setObjectName(QStringLiteral("TIMER_VAR_SYNC"));
+    SynchroTimer.setSingleShot(true);
+    ReadyStopwatch.restart();
+    connect(&SynchroTimer, &QTimer::timeout, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager,
+            Qt::QueuedConnection);
+    if (CLASS_VARS *EndSend = APP_FindVar(QStringLiteral("nVARSYNC_MOC_END_SENDVARS")))
+        connect(EndSend, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocVarSendEnded,
+                Qt::QueuedConnection);
+    if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
+        connect(Ready, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocIsReadyRequest,
+                Qt::QueuedConnection);
+    SynchroTimer.start();
+    QTimer::singleShot(500, Qt::PreciseTimer, this, [this]() { DeclareFinished(); });
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::DeclareFinished()
+{
+    Finished = true;
+    CanSendToMoc = true;
+    VarCommandAfterSync();
+    emit SIGNAL_SynchroFinish();
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SetSyncroStatut(bool IsFinished)
+{
+    Finished = IsFinished;
+    if (IsFinished)
+    {
+        CanSendToMoc = true;
+        VarCommandAfterSync();
+        emit SIGNAL_SynchroFinish();
+    }
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::StopSynchro()
+{
+    if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
+        disconnect(Ready, &CLASS_VARS::SIGNAL_NewValueEvent, this, nullptr);
+    if (CLASS_VARS *EndSend = APP_FindVar(QStringLiteral("nVARSYNC_MOC_END_SENDVARS")))
+        disconnect(EndSend, &CLASS_VARS::SIGNAL_NewValueEvent, this, nullptr);
+    disconnect(&SynchroTimer, &QTimer::timeout, this, nullptr);
+    SynchroTimer.stop();
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager()
+{
+    switch (State)
+    {
+    case 0:
+        if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
+            Ready->LinearSet(VAR_EVT_SRC_COM_INTERN, true, 0);
+        if (ReadyStopwatch.elapsed() > ReadyTimeoutMs)
+        {
+            QvTracesLevelError(SYNC_LOCATION("SLOT_BackgroundSynchroManager") +
+                                   "Timeout, Moc ready signal not received.",
+                               0);
+            SetTrue("nVARSYNC_SYNC_REQUEST");
+            DeclareFinished();
+            ReadyStopwatch.restart();
+        }
+        SynchroTimer.start(TickMs);
+        break;
+    case 1:
+        SetTrue("nVARSYNC_TRV_QT_READY");
+        SetTrue("nVARSYNC_MOC_START_SENDVARS");
+        State = 2;
+        SynchroTimer.start(TickMs);
+        break;
+    case 3:
+    {
+        unsigned int Budget = 0;
+        while (VarPosition < SynchroList.size())
+        {
+            if (!SendVarsDieseInt(SynchroList.at(VarPosition), &ItemPosition, &Budget))
+            {
+                SynchroTimer.start(TickMs);
+                return;
+            }
+            ItemPosition = 0;
+            ++VarPosition;
+        }
+        State = 4;
+        DeclareFinished();
+        SetTrue("nVARSYNC_TRV_QT_END_SENDVARS");
+        InProgress = false;
+        break;
+    }
+    case 4:
+        break;
+    default:
+        SynchroTimer.start(TickMs);
+        break;
+    }
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocIsReadyRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)
+{
+    if (InProgress)
+        return;
+    CanSendToMoc = false;
+    InProgress = true;
+    State = 1;
+    if (!SynchroTimer.isActive())
+        SynchroTimer.start(0);
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocVarSendEnded(CLASS_VARS *, QStringList const &, int, QVariant const &)
+{
+    if (State != 2)
+    {
+        QvTracesLevelError(SYNC_LOCATION("SLOT_MocVarSendEnded") +
+                               "SYNC_DBG: Moc unexpectedly send VARSYNC_MOC_END_SENDVARS.",
+                           0);
+        return;
+    }
+    VarPosition = 0;
+    ItemPosition = 0;
+    CanSendToMoc = true;
+    State = 3;
+}
+
+bool CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SendVarsDieseInt(CLASS_VARS *Variable, int *Position, unsigned int *Budget)
+{
+    if (Variable == nullptr)
+        return true;
+    int const Count = Variable->GetItemCount();
+    if ((Variable->GetFlags() & FlagWholeResend) != 0)
+    {
+        while (*Position < Count)
+        {
+            Variable->LinearGet(VAR_EVT_SRC_DIESE_INTERN, (*Position)++, QString());
+            if (++*Budget > TickBudget - 1)
+                return false;
+        }
+        return true;
+    }
+    // Items equal to their default cost nothing: only stored entries are visited.
+    QList<int> Differing = Variable->GetAllLinearIndexDifferentsFromDefault(QString());
+    std::sort(Differing.begin(), Differing.end());
+    for (int Item : Differing)
+    {
+        if (Item < *Position || Item >= Count)
+            continue;
+        *Position = Item + 1;
+        Variable->LinearGet(VAR_EVT_SRC_DIESE_INTERN, Item, QString());
+        if (++*Budget > TickBudget - 1)
+            return false;
+    }
+    *Position = Count;
+    return true;
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::VarCommandAfterSync()
+{
+    for (char const *Name : {"xIN_PRECONFIG_RECALL", "xIN_CONFIG_UPDATE", "xPRECONFIG_RECALL", "xCONFIGCONFIG_UPDATE"})
+        SetTrue(Name);
+    CLASS_VARS *SliceAoi = APP_FindVar(QStringLiteral("xOUT_SLICE_AOI_UPDATE"));
+    QList<int> const Outputs = EnumRange(SliceAoi != nullptr ? SliceAoi : APP_FindVar("xOUT_SLICE_UPDATE"), 0);
+    QList<int> const Slices = EnumRange(SliceAoi, 1);
+    for (int Output : Outputs)
+    {
+        for (int Slice : Slices)
+            SetTrue("xOUT_SLICE_AOI_UPDATE", VAR_EVT_SRC_INTERNAL, {Output, Slice});
+        SetTrue("xOUT_SLICE_UPDATE", VAR_EVT_SRC_INTERNAL, {Output});
+        SetTrue("xOUT_AOI_SCREEN_UPDATE", VAR_EVT_SRC_INTERNAL, {Output});
+    }
+    for (char const *Name : {"xMONITORING_PRECONFIG_RECALL", "xMONITORING_CONFIG_UPDATE",
+                             "xSTILL_SLOT_PRECONFIG_RECALL", "xSTILL_SLOT_CONFIG_UPDATE"})
+        SetTrue(Name);
+    // The multiviewer preset monitor is not part of this device yet: the
+    // start-up presets are left to it once it exists.
+    SetTrue("xTEMP_REFRESH");
+    SetTrue("xFRONTPANEL_ENABLE_COM");
+}
+
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStringList const &, int,
+                                                           QVariant const &Value)
+{
+    if (!Value.toBool())
+        return;
+    int const Mode = APP_GetVar(QStringLiteral("xSTARTUP_MEM_SCREEN_MODE"), VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+    if (Mode == 2)
+    {
+        CLASS_VARS *Status = APP_FindVar(QStringLiteral("xSCREENAUXGROUP_STATUS"));
+        for (int Group : EnumRange(Status, 0))
+            if (Status->Get(VAR_EVT_SRC_INTERNAL, {Group}) != Status->GetDefaultValue({Group}))
+                SetTrue("xSCREENAUXGROUP_TAKE_CUT", VAR_EVT_SRC_INTERNAL, {Group});
+    }
+    // Mode 1 recalls a master preset through the preset monitor, which this
+    // device does not have yet: nothing to do without it.
+    disconnect(UpdateConfigConnection);
+}

@@ -1,0 +1,104 @@
+#include "VARS_IF_ClassWebTaviManager.h"
+
+#include "app/APP_Startup.h"
+#include "QT_UTILS/UTILS_QvProcess.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj = nullptr;
+
+namespace
+{
+constexpr int StartTimeoutMs = 30000;
+constexpr int KillTimeoutMs = 30000;
+}
+
+WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
+                                     QList<int> const &Tk880Ports)
+{
+    WEBTAVI_COMMAND Command;
+    Command.Program = ProgramFolder + "/node/bin/node";
+    Command.Arguments << QStringLiteral("QV_APPS/webapp-bundle/dist/server/server.app.js")
+                      << QStringLiteral("--HTTP_PORT=%1").arg(HttpPort)
+                      << QStringLiteral("--QVJ_PORT=%1").arg(ExtQvjPort)
+                      << QStringLiteral("--BRIDGE_PORT=%1").arg(IntQvjPort);
+    for (int N = 0; N < 3; ++N)
+        Command.Arguments << QStringLiteral("--TK880_%1_PORT=%2").arg(N + 1).arg(Tk880Ports.value(N));
+    return Command;
+}
+
+CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
+    : QObject(Parent), Process(new CLASS_UTILS_QVPROCESS(true, true, this))
+{
+    connect(this, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartWebTavi, this, &CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess,
+            Qt::QueuedConnection);
+    if (CLASS_VARS *Shutdown = APP_FindVar(QStringLiteral("xSHUTDOWN_REQUEST")))
+        connect(Shutdown, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_WEBTAVI_MANAGER::KillWebTavi,
+                Qt::QueuedConnection);
+
+    CLASS_VARS *Enable = APP_FindVar(QStringLiteral("xCTRL_CUEDECK_ENABLE"));
+    CLASS_VARS *Status = APP_FindVar(QStringLiteral("xCTRL_CUEDECK_STATUS"));
+    if (Enable != nullptr && Status != nullptr)
+    {
+        CLASS_VARS_INDEX const *Index = Enable->GetIndex();
+        QList<int> Controllers;
+        if (Index != nullptr && Index->GetNumberOfDimensions() > 0)
+            Controllers = Enable->GetDimInList(Index->GetDim(0));
+        for (int Controller : Controllers)
+            Status->Set(VAR_EVT_SRC_INTERNAL, Enable->Get(VAR_EVT_SRC_INTERNAL, {Controller}).toBool() ? 1 : 0,
+                        {Controller});
+        connect(Enable, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged,
+                Qt::QueuedConnection);
+    }
+}
+
+CLASS_WEBTAVI_MANAGER::~CLASS_WEBTAVI_MANAGER()
+{
+    Process->ShellProcessKill();
+    Process->waitForFinished(KillTimeoutMs);
+}
+
+void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const &, int LinearIndex,
+                                                 QVariant const &Value)
+{
+    if (CLASS_VARS *Status = APP_FindVar(QStringLiteral("xCTRL_CUEDECK_STATUS")))
+        Status->LinearSet(VAR_EVT_SRC_INTERNAL, Value.toBool() ? 1 : 0, LinearIndex);
+}
+
+void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments)
+{
+    Process->ShellProcessStartDetached(Program, Arguments);
+    if (Process->waitForStarted(StartTimeoutMs))
+        return;
+    APP_ExitNoWait(0);
+}
+
+void CLASS_WEBTAVI_MANAGER::KillWebTavi()
+{
+    int const Request = APP_GetVar(QStringLiteral("xSHUTDOWN_REQUEST"), VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+    int ExitCode = 0;
+    if (Request == 2)
+        ExitCode = 0;
+    else if (Request == 1)
+        ExitCode = 1;
+    else
+        return;
+    Process->ShellProcessKill();
+    Process->waitForFinished(KillTimeoutMs);
+    emit SIGNAL_CloseWebTAVI(ExitCode);
+}
+
+void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
+                  QCoreApplication &Application, QThread *Thread)
+{
+    WEBTAVIInitObj = new CLASS_WEBTAVI_MANAGER(nullptr);
+    WEBTAVIInitObj->moveToThread(Thread);
+    WEBTAVI_COMMAND const Command =
+        WEBTAVI_BuildCommand(QCoreApplication::applicationDirPath(), HttpPort, ExtQvjPort, IntQvjPort, Tk880Ports);
+    emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);
+    QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
+                     Qt::QueuedConnection);
+}

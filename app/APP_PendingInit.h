@@ -1,0 +1,32 @@
+#ifndef APP_PENDINGINIT_H
+#define APP_PENDINGINIT_H
+
+// Initialisers of subsystems that draxim does not have yet. main calls them
+// at their place in the start-up order; each does nothing (or only the part
+// that start-up itself needs) until its subsystem exists.
+
+#include <QList>
+
+class QCoreApplication;
+class QThread;
+
+void APP_Pending_VARSMANAGER_StartUp_Init(QCoreApplication &Application);
+// Creates the start-up synchronisation object.
+void APP_Pending_MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
+void APP_Pending_VARSMANAGER_Init(QCoreApplication &Application);
+void APP_Pending_DEVICEOBJECT_Init(QCoreApplication &Application);
+void APP_Pending_FORMATS_Init(QCoreApplication &Application);
+void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &Application, QThread *Thread);
+void APP_Pending_LUT_LIBRARY_Init(QThread *Thread);
+void APP_Pending_SNAPSHOT_Init(QCoreApplication &Application, QThread *Thread);
+void APP_Pending_SERIALIZER_Init(QCoreApplication &Application, QThread *Thread);
+void APP_Pending_PRESETMEMORY_Init(QCoreApplication &Application);
+void APP_Pending_INPUT_Init();
+void APP_Pending_TIMER_Init();
+void APP_Pending_PRECONFIG_Init(QCoreApplication &Application);
+void APP_Pending_MTVW_Init(QCoreApplication &Application);
+void APP_Pending_SCREEN_Init();
+void APP_Pending_EDID_Init(QCoreApplication &Application);
+void APP_Pending_LogVarVerUpdater();
+
+#endif

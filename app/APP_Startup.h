@@ -1,0 +1,53 @@
+#ifndef APP_STARTUP_H
+#define APP_STARTUP_H
+
+// Worker threads of draxim, the exit path, and the look-up of catalogue
+// variables by name for modules that run before every catalogue kind exists.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+
+#include <vector>
+
+class CLASS_VARS;
+class QCoreApplication;
+class QThread;
+
+extern QThread *BlockingRequestThreadRead;
+extern QThread *BlockingRequestThreadWrite;
+extern QThread *TraceWorkerThread;
+extern QThread *UpdaterWorkerThread;
+extern QThread *WebTaviWorkerThread;
+
+// Creates and names the five worker threads (not started).
+void APP_CreateWorkerThreads();
+// Starts them, in their order, with inherited priority.
+void APP_StartWorkerThreads();
+// The five threads in their order (null entries left out).
+QList<QThread *> APP_WorkerThreads();
+
+// Pending bank saves are written and the bank thread is stopped.
+void APP_FlushAndStopBanks();
+// Ordinary exit: banks flushed, each worker thread quit and waited for up to
+// 250 ms in order, then the main event loop is left with Code.
+void APP_ExitHandler(int Code);
+// Failed web-server start: banks flushed, threads asked to quit without
+// waiting, the main event loop left with 0.
+void APP_ExitNoWait(int Code);
+
+// Variable lists searched by APP_FindVar, in registration order.
+void APP_RegisterVarList(QList<CLASS_VARS *> const *List);
+void APP_UnregisterVarList(QList<CLASS_VARS *> const *List);
+CLASS_VARS *APP_FindVar(QString const &Name);
+
+// Accessors by name; a missing variable reads as Fallback and is not written.
+QVariant APP_GetVar(QString const &Name, QStringList const &Sources, std::vector<int> const &Index = {},
+                    QVariant const &Fallback = QVariant());
+bool APP_SetVar(QString const &Name, QStringList const &Sources, QVariant const &Value,
+                std::vector<int> const &Index = {});
+
+#endif

@@ -1,0 +1,118 @@
+#include "drxtest.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <signal.h>
+
+namespace
+{
+// Stand-in web server: records its arguments and process id, then idles.
+const QByteArray StandInServer = "const fs = require('fs');\n"
+                                 "fs.writeFileSync('webtavi-args.txt', process.argv.slice(2).join('\\n'));\n"
+                                 "fs.writeFileSync('webtavi-pid.txt', String(process.pid));\n"
+                                 "setInterval(() => {}, 1000);\n";
+
+void WriteFile(QString const &Path, QByteArray const &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    File.open(QIODevice::WriteOnly);
+    File.write(Data);
+}
+
+QByteArray ReadFile(QString const &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+bool WaitFor(std::function<bool()> const &Done, int TimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Done() && Timer.elapsed() < TimeoutMs)
+        QTest::qWait(50);
+    return Done();
+}
+
+QString InfoFile(QString const &Folder)
+{
+    QStringList const Files = QDir(Folder).entryList({"*_INFO_*.log"}, QDir::Files);
+    return Files.size() == 1 ? Folder + "/" + Files.first() : QString();
+}
+}
+
+class TestDraximRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsTracesAndWebServer()
+    {
+        if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
+            QSKIP("no node runtime beside draxim");
+        QTemporaryDir Session;
+        WriteFile(Session.filePath("settings.ini"), "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\nQVP_INT_PORT=10997\n"
+                                                    "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n");
+        WriteFile(Session.filePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
+
+        QProcess Draxim;
+        Draxim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Draxim.start(DRX_DRAXIM_EXE, {Session.path() + "/"});
+        QVERIFY(Draxim.waitForStarted(10000));
+        QString const Traces = Session.filePath("QV_TRACES");
+        QVERIFY(WaitFor([&]() { return ReadFile(InfoFile(Traces + "/draxim")).contains("[MAIN][M]MAIN INIT ENDED"); },
+                        20000));
+        QVERIFY(WaitFor([&]() { return !ReadFile(Session.filePath("webtavi-pid.txt")).isEmpty(); }, 20000));
+        qint64 const ServerPid = ReadFile(Session.filePath("webtavi-pid.txt")).toLongLong();
+
+        QCOMPARE(QString::fromUtf8(ReadFile(Session.filePath("webtavi-args.txt"))).split('\n'),
+                 QStringList({"--HTTP_PORT=3999",
+                              "--QVJ_PORT=10999", "--BRIDGE_PORT=10998", "--TK880_1_PORT=1", "--TK880_2_PORT=2",
+                              "--TK880_3_PORT=3"}));
+        QStringList Folders = QDir(Traces).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        Folders.sort();
+        QCOMPARE(Folders, QStringList({"IMX_FRAME_1", "IMX_FRAME_2", "draxim"}));
+        for (QString const &Folder : Folders)
+        {
+            QString const Info = InfoFile(Traces + "/" + Folder);
+            QVERIFY2(!Info.isEmpty(), qPrintable(Folder));
+            QVERIFY(QFileInfo(Traces + "/" + Folder + "/CURRENT_INFO.lnk").isSymLink());
+            QVERIFY(QFileInfo(Info).fileName().startsWith("00000001_INFO_"));
+        }
+        QByteArray const First = ReadFile(InfoFile(Traces + "/draxim")).split('\n').first();
+        QVERIFY2(First.endsWith("[MAIN][M]draxim PROGRAM START"), First.constData());
+
+        // The control servers listen on the ports of settings.ini.
+        for (quint16 Port : {quint16(10997), quint16(10998)})
+        {
+            QTcpSocket Socket;
+            Socket.connectToHost("127.0.0.1", Port);
+            QVERIFY2(Socket.waitForConnected(5000), qPrintable(QString::number(Port)));
+        }
+
+        Draxim.kill();
+        Draxim.waitForFinished(10000);
+        if (ServerPid > 0)
+            ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
+    }
+
+    void missingNodeRuntimeExitsWithZero()
+    {
+        QTemporaryDir Program;
+        QTemporaryDir Session;
+        QString const Copy = Program.filePath("draxim");
+        QVERIFY(QFile::copy(DRX_DRAXIM_EXE, Copy));
+        QProcess Draxim;
+        Draxim.start(Copy, {Session.path()});
+        QVERIFY(Draxim.waitForFinished(40000));
+        QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Draxim.exitCode(), 0);
+        QVERIFY(QDir(Session.filePath("QV_TRACES/draxim")).exists());
+    }
+};
+
+DRX_TEST(TestDraximRun)
+#include "tst_draxim_run.moc"

@@ -1,0 +1,187 @@
+#include "drxtest.h"
+
+#include "startup_vars.h"
+
+#include "MACHINE_CONFIG/MACHINE_CONFIG_ClassDeviceInit.h"
+#include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
+#include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
+
+#include <QTemporaryDir>
+
+namespace
+{
+struct SESSION
+{
+    QTemporaryDir Dir;
+    QString Previous = QDir::currentPath();
+    explicit SESSION(QByteArray const &Settings)
+    {
+        QDir::setCurrent(Dir.path());
+        if (!Settings.isNull())
+        {
+            QFile File("settings.ini");
+            File.open(QIODevice::WriteOnly);
+            File.write(Settings);
+        }
+    }
+    ~SESSION() { QDir::setCurrent(Previous); }
+};
+
+void MachineVars(STARTUP_TEST_VARS &Vars)
+{
+    Vars.Signed("xDEVICE_CHASSIS_TYPE", 0, 2);
+    Vars.Signed("xDEV", 0, 13);
+    Vars.String("xVER_UPDATER");
+    Vars.Signed("xCARD_TYPE", 0, 10, {21});
+    Vars.Signed("xCARD_FEBE_TYPE", 0, 22, {21, 2});
+    for (char const *Name : {"xPSU_UNIT_AVAILABLE", "xPSU_UNIT_PRESENCE", "xPSU_UNIT_AC_OK", "xPSU_UNIT_DC_OK"})
+        Vars.Bool(Name, {3});
+    Vars.Signed("xPSU_UNIT_STATUS", 0, 3, {3});
+    Vars.Signed("xPSU_UNIT_INFO_TYPE", 0, 2, {3});
+    for (char const *Name : {"xCARD_AVAILABLE", "xCARD_IS_PLUG", "xCARD_ENABLE", "xCARD_STATUS", "xCARD_MANDATORY"})
+        Vars.Bool(Name, {21});
+    for (char const *Name : {"xCARD_FEBE_AVAILABLE", "xCARD_FEBE_IS_PLUG", "xCARD_FEBE_MANDATORY",
+                             "xVER_FPGA_AVAILABLE", "xVER_MICRO_AVAILABLE"})
+        Vars.Bool(Name, {21, 2});
+    Vars.Signed("xVER_FPGA_DESIGN_ID", 0, 41, {21, 2});
+    Vars.Signed("xVER_MICRO_DESIGN_ID", 0, 9, {21, 2});
+    Vars.Bool("xDEV_IS_SIMULATED");
+    Vars.Bool("xREADY");
+    Vars.Signed("xTEMP_EXTERNAL_SENSOR", -100000, 100000);
+}
+
+int Get(char const *Name, std::vector<int> const &Index = {})
+{
+    return APP_GetVar(Name, VAR_EVT_SRC_INTERNAL, Index, -1).toInt();
+}
+}
+
+class TestMachineConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ports_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QList<int>>("ports");
+        QList<int> const Defaults{3000, 10506, 10606, 10500, 10691, 10692, 10693};
+        QTest::newRow("no file") << QByteArray() << Defaults;
+        QTest::newRow("empty file") << QByteArray("") << Defaults;
+        QTest::newRow("all keys") << QByteArray("NAME=demo\nPORT=3100\nQVJ_INT_PORT=1\nQVJ_EXT_PORT=2\n"
+                                                "QVP_INT_PORT=3\nQV_TK880_1_PORT=4\nQV_TK880_2_PORT=5\n"
+                                                "QV_TK880_3_PORT=6\n")
+                                  << QList<int>{3100, 1, 2, 3, 4, 5, 6};
+        QTest::newRow("not a number") << QByteArray("PORT=abc\n") << QList<int>{0, 10506, 10606, 10500, 10691,
+                                                                                10692, 10693};
+        QTest::newRow("lower case key") << QByteArray("port=1234\n") << Defaults;
+    }
+    void ports()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QList<int>, ports);
+        SESSION Session(settings);
+        STARTUP_TEST_VARS Vars;
+        MachineVars(Vars);
+        QCoreApplication *App = QCoreApplication::instance();
+        QCOMPARE(MACHINE_CONFIG_Init(*App, Session.Dir.path()), ports);
+    }
+
+    void versionAndModel()
+    {
+        SESSION Session("DEVICE_TYPE=5\nDEVICE_CHASSIS_TYPE=7\nVERSION=3_1_78\n");
+        STARTUP_TEST_VARS Vars;
+        MachineVars(Vars);
+        CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
+        Parser.ParseFile();
+        QCOMPARE(Get("xDEV"), 5);
+        QCOMPARE(Get("xDEVICE_CHASSIS_TYPE"), 0); // 7 is refused by the variable
+        QCOMPARE(APP_GetVar("xVER_UPDATER", VAR_EVT_SRC_INTERNAL).toString(), QString("3.1.78"));
+    }
+
+    void cardGroupsStopAtMismatch()
+    {
+        SESSION Session("[AUDIO]\nCARD_TYPE=8\n[FAV]\nCARD_TYPE=7\n[FRAME_1]\nCARD_TYPE=5\n"
+                        "[IN_1]\nCARD_FEBE_TYPE_0=3\n[IN_2]\nCARD_TYPE=4\n[IN_3]\nCARD_TYPE=2\n"
+                        "[PROC_5]\nCARD_TYPE=3\n[SUPPLY]\nCARD_TYPE=9\n");
+        STARTUP_TEST_VARS Vars;
+        MachineVars(Vars);
+        CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
+        Parser.ParseFile();
+        QCOMPARE(Get("xCARD_TYPE", {19}), 8);
+        QCOMPARE(Get("xCARD_TYPE", {18}), 7);
+        QCOMPARE(Get("xCARD_TYPE", {15}), 5);
+        QCOMPARE(Get("xCARD_TYPE", {1}), 0);
+        QCOMPARE(Get("xCARD_FEBE_TYPE", {1, 0}), 3);
+        QCOMPARE(Get("xCARD_TYPE", {2}), 0);
+        QCOMPARE(Get("xCARD_TYPE", {3}), 0);
+        QCOMPARE(Get("xCARD_TYPE", {20}), 0);
+    }
+
+    void febeZeroKeepsValue()
+    {
+        SESSION Session("[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=0\n");
+        STARTUP_TEST_VARS Vars;
+        MachineVars(Vars);
+        APP_SetVar("xCARD_FEBE_TYPE", VAR_EVT_SRC_FACTORY, 7, {9, 1});
+        CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
+        Parser.ParseFile();
+        QCOMPARE(Get("xCARD_TYPE", {9}), 4);
+        QCOMPARE(Get("xCARD_FEBE_TYPE", {9, 1}), 7);
+    }
+
+    void identityAndVersions()
+    {
+        SESSION Session("DEVICE_CHASSIS_TYPE=0\n[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=1\n"
+                        "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=7\n[PROC_1]\nCARD_TYPE=3\n"
+                        "[FRAME_1]\nCARD_TYPE=5\n[FDP]\nCARD_TYPE=6\n[FAV]\nCARD_TYPE=7\n");
+        STARTUP_TEST_VARS Vars;
+        MachineVars(Vars);
+        CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
+        Device.Init();
+        QCOMPARE(Get("xDEV_IS_SIMULATED"), 1);
+        QCOMPARE(Get("xREADY"), 1);
+        QCOMPARE(Get("xTEMP_EXTERNAL_SENSOR"), 2500);
+        // 4U: units 0 and 2 only.
+        QCOMPARE(Get("xPSU_UNIT_STATUS", {0}), 1);
+        QCOMPARE(Get("xPSU_UNIT_STATUS", {1}), 0);
+        QCOMPARE(Get("xPSU_UNIT_AVAILABLE", {1}), 0);
+        QCOMPARE(Get("xPSU_UNIT_INFO_TYPE", {2}), 1);
+        // Input card with an HDMI board and a test board.
+        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {1, 0}), 5);
+        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {1, 0}), 3);
+        QCOMPARE(Get("xVER_FPGA_AVAILABLE", {1, 0}), 1);
+        QCOMPARE(Get("xCARD_FEBE_AVAILABLE", {1, 1}), 1);
+        QCOMPARE(Get("xVER_FPGA_AVAILABLE", {1, 1}), 0);
+        // Output card with a board at position 1 only: no FPGA design.
+        QCOMPARE(Get("xCARD_FEBE_AVAILABLE", {9, 1}), 1);
+        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {9, 0}), 7);
+        QCOMPARE(Get("xVER_FPGA_AVAILABLE", {9, 0}), 0);
+        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {5, 0}), 18);
+        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {5, 1}), 18);
+        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {5, 1}), 6);
+        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {15, 0}), 8);
+        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {15, 1}), 9);
+        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {15, 0}), 24);
+        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {17, 0}), 27);
+        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {17, 1}), 26);
+        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {17, 0}), 4);
+        // A FAV card gets the card flags but no design.
+        QCOMPARE(Get("xCARD_AVAILABLE", {18}), 1);
+        QCOMPARE(Get("xVER_MICRO_AVAILABLE", {18, 0}), 0);
+        QCOMPARE(Get("xCARD_AVAILABLE", {2}), 0);
+    }
+
+    void fiveUnitChassisHasThreeSupplies()
+    {
+        SESSION Session("DEVICE_CHASSIS_TYPE=1\n");
+        STARTUP_TEST_VARS Vars;
+        MachineVars(Vars);
+        CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
+        Device.Init();
+        QCOMPARE(Get("xPSU_UNIT_STATUS", {1}), 1);
+        QCOMPARE(Get("xPSU_UNIT_DC_OK", {1}), 1);
+    }
+};
+
+DRX_TEST(TestMachineConfig)
+#include "tst_machine_config.moc"

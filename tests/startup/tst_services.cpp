@@ -1,0 +1,275 @@
+#include "drxtest.h"
+
+#include "startup_vars.h"
+
+#include "QT_UTILS/UTILS_QvProcess.h"
+#include "TRACES/TRACES_ClassExport.h"
+#include "TRACES/TRACES_ClassTracesImxDeported.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace
+{
+bool WaitFor(std::function<bool()> const &Done, int TimeoutMs = 10000)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Done() && Timer.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+QStringList ZipMembers(QString const &Archive)
+{
+    QProcess Unzip;
+    Unzip.start("unzip", {"-Z1", Archive});
+    Unzip.waitForFinished(10000);
+    QStringList Members = QString::fromUtf8(Unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    Members.sort();
+    return Members;
+}
+
+void WriteFile(QString const &Path, QByteArray const &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    File.open(QIODevice::WriteOnly);
+    File.write(Data);
+}
+}
+
+class TestStartupServices : public QObject
+{
+    Q_OBJECT
+private slots:
+    void webServerCommandIsAnArgumentList()
+    {
+        WEBTAVI_COMMAND const Command = WEBTAVI_BuildCommand("/opt/my dev", 3000, 10606, 10506, {10691, 10692, 10693});
+        QCOMPARE(Command.Program, QString("/opt/my dev/node/bin/node"));
+        QCOMPARE(Command.Arguments,
+                 QStringList({"QV_APPS/webapp-bundle/dist/server/server.app.js", "--HTTP_PORT=3000",
+                              "--QVJ_PORT=10606", "--BRIDGE_PORT=10506", "--TK880_1_PORT=10691",
+                              "--TK880_2_PORT=10692", "--TK880_3_PORT=10693"}));
+    }
+
+    void shutdownRequestKillsServer_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("reboot") << 1 << 1;
+        QTest::newRow("shutdown") << 2 << 0;
+        QTest::newRow("none") << 0 << -1;
+        QTest::newRow("update") << 3 << -1;
+    }
+    void shutdownRequestKillsServer()
+    {
+        QFETCH(int, request);
+        QFETCH(int, exitCode);
+        if (QString(DRX_NODE_EXE).isEmpty())
+            QSKIP("no node runtime");
+        QTemporaryDir Dir;
+        WriteFile(Dir.filePath("idle.js"), "setInterval(() => {}, 1000);\n");
+        STARTUP_TEST_VARS Vars;
+        CLASS_VARS *Shutdown = Vars.Signed("xSHUTDOWN_REQUEST", 0, 3);
+        CLASS_WEBTAVI_MANAGER Manager;
+        QSignalSpy Closed(&Manager, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI);
+        Manager.ExecWEBTAVIWithQVProcess(DRX_NODE_EXE, {Dir.filePath("idle.js")});
+        QCOMPARE(Manager.GetProcess()->state(), QProcess::Running);
+        Shutdown->Set(VAR_EVT_SRC_EXTERN, request, {});
+        if (exitCode < 0)
+        {
+            QTest::qWait(200);
+            QCOMPARE(Closed.count(), 0);
+            QCOMPARE(Manager.GetProcess()->state(), QProcess::Running);
+            return;
+        }
+        QVERIFY(WaitFor([&]() { return Closed.count() == 1; }));
+        QCOMPARE(Closed.at(0).at(0).toInt(), exitCode);
+        QCOMPARE(Manager.GetProcess()->state(), QProcess::NotRunning);
+    }
+
+    void cuedeckStatusFollowsEnable()
+    {
+        STARTUP_TEST_VARS Vars;
+        CLASS_VARS *Enable = Vars.Bool("xCTRL_CUEDECK_ENABLE", {4});
+        CLASS_VARS *Status = Vars.Signed("xCTRL_CUEDECK_STATUS", 0, 1, {4});
+        Enable->Set(VAR_EVT_SRC_EXTERN, true, {2});
+        CLASS_WEBTAVI_MANAGER Manager;
+        QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {2}).toInt(), 1);
+        QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {1}).toInt(), 0);
+        Enable->Set(VAR_EVT_SRC_EXTERN, true, {1});
+        QVERIFY(WaitFor([&]() { return Status->Get(VAR_EVT_SRC_INTERNAL, {1}).toInt() == 1; }));
+        QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {0}).toInt(), 0);
+        QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {3}).toInt(), 0);
+    }
+
+    void synchronisationEndsOnceAfterHalfASecond()
+    {
+        STARTUP_TEST_VARS Vars;
+        Vars.Bool("nVARSYNC_MOC_READY");
+        Vars.Bool("nVARSYNC_TRV_QT_READY");
+        Vars.Bool("nVARSYNC_MOC_START_SENDVARS");
+        CLASS_VARS *Recall = Vars.Bool("xIN_PRECONFIG_RECALL");
+        CLASS_VARS *Frontpanel = Vars.Bool("xFRONTPANEL_ENABLE_COM");
+        CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
+        QSignalSpy Finished(&Synchro, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish);
+        QElapsedTimer Timer;
+        Timer.start();
+        Synchro.InitSynchro();
+        QVERIFY(WaitFor([&]() { return Synchro.SyncroIsFinished(); }, 5000));
+        QVERIFY(Timer.elapsed() >= 450);
+        QTest::qWait(300);
+        QCOMPARE(Finished.count(), 1);
+        QCOMPARE(Synchro.GetState(), 2);
+        QVERIFY(Synchro.SynchroInProgress());
+        QVERIFY(Recall->Get(VAR_EVT_SRC_INTERNAL, {}).toBool());
+        QVERIFY(Frontpanel->Get(VAR_EVT_SRC_INTERNAL, {}).toBool());
+        QCOMPARE(APP_GetVar("nVARSYNC_TRV_QT_READY", VAR_EVT_SRC_INTERNAL).toBool(), true);
+    }
+
+    void synchronisationWithoutVariablesStillEnds()
+    {
+        CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
+        Synchro.InitSynchro();
+        QVERIFY(WaitFor([&]() { return Synchro.SyncroIsFinished(); }, 5000));
+        QCOMPARE(Synchro.GetState(), 0);
+    }
+
+    void resendBudgetSpreadsOverTicks()
+    {
+        STARTUP_TEST_VARS Vars;
+        CLASS_VARS *Var = Vars.Signed("xMANY", 0, 10, {250});
+        for (int N = 0; N < 250; ++N)
+            Var->LinearSet(VAR_EVT_SRC_INTERNAL, 1, N);
+        int Position = 0;
+        QList<int> Reads;
+        bool Done = false;
+        while (!Done)
+        {
+            unsigned int Budget = 0;
+            Done = CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SendVarsDieseInt(Var, &Position, &Budget);
+            Reads << static_cast<int>(Budget);
+        }
+        QCOMPARE(Reads, QList<int>({100, 100, 50}));
+        CLASS_VARS *Quiet = Vars.Signed("xQUIET", 0, 10, {250});
+        Position = 0;
+        unsigned int Budget = 0;
+        QVERIFY(CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SendVarsDieseInt(Quiet, &Position, &Budget));
+        QCOMPARE(Budget, 0u);
+    }
+
+    void logExportTwiceInOneSecond()
+    {
+        QTemporaryDir Root;
+        QString const SessionPath = Root.filePath("my session");
+        QString const Destination = Root.filePath("dest");
+        QDir().mkpath(SessionPath);
+        QDir().mkpath(Destination);
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(SessionPath);
+        WriteFile("QV_TRACES/draxim/00000001_INFO_x.log", "info\n");
+        WriteFile("QV_TRACES/IMX_FRAME_1/00000001_ERROR_x.log", "err\n");
+        QFile::link("00000001_INFO_x.log", "QV_TRACES/draxim/CURRENT_INFO.lnk");
+        {
+            CLASS_TRACES_EXPORT Export("QV_TRACES/");
+            // Export in the same second twice, and a stale archive in tmp/.
+            QDateTime Now = QDateTime::currentDateTime();
+            while (Now.time().msec() > 300)
+            {
+                QTest::qWait(50);
+                Now = QDateTime::currentDateTime();
+            }
+            WriteFile("tmp/" + CLASS_TRACES_EXPORT::ArchiveName(Destination, "0", Now), "stale");
+            QCOMPARE(int(Export.ExportLogs(Destination)), 0);
+            QString const First = Export.GetLastArchivePath();
+            QCOMPARE(int(Export.ExportLogs(Destination)), 0);
+            QString const Second = Export.GetLastArchivePath();
+            QVERIFY(First != Second);
+            QVERIFY(QFileInfo(First).fileName().startsWith("TRV_BackupFile_0_"));
+            QVERIFY2(QFileInfo(Second).fileName().endsWith("(1).zip") || !QFileInfo(Second).fileName().contains('('),
+                     qPrintable(Second));
+            QStringList const Expected{"TRV_Logs/IMX_FRAME_1/", "TRV_Logs/IMX_FRAME_1/00000001_ERROR_x.log",
+                                       "TRV_Logs/draxim/", "TRV_Logs/draxim/00000001_INFO_x.log", "package.ini"};
+            QCOMPARE(ZipMembers(First), Expected);
+            QCOMPARE(ZipMembers(Second), Expected);
+            QVERIFY(!QFileInfo::exists("tmp/EXPORT"));
+            QVERIFY(QDir("tmp").entryList(QDir::Files).isEmpty());
+        }
+        QDir::setCurrent(Previous);
+    }
+
+    void deportedLinesGoToTheirFrameFolder()
+    {
+        QTemporaryDir Session;
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(Session.path());
+        STARTUP_TEST_VARS Vars;
+        CLASS_VARS *Imx = Vars.Signed("nTRACE_IMX_INDEXED", 0, 1, {2});
+        {
+            CLASS_TRACES_IMX_DEPORTED Deported("QV_TRACES/");
+            Deported.SLOT_ImxTracesLevelInfoRequest(Imx, VAR_EVT_SRC_INTERNAL, 1, QString("abc"));
+            Deported.SLOT_ImxTracesLevelErrorRequest(Imx, VAR_EVT_SRC_INTERNAL, 0, QString("def"));
+            auto Read = [](QString const &Folder, QString const &Kind) {
+                QStringList const Files = QDir(Folder).entryList({"*_" + Kind + "_*.log"}, QDir::Files);
+                QFile File(Folder + "/" + Files.value(0));
+                return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+            };
+            QVERIFY(WaitFor([&]() { return Read("QV_TRACES/IMX_FRAME_2", "INFO").contains("MAIN[M]abc\n"); }));
+            QVERIFY(WaitFor([&]() { return Read("QV_TRACES/IMX_FRAME_1", "ERROR").contains("MAIN[M]def\n"); }));
+            QVERIFY(!Read("QV_TRACES/IMX_FRAME_1", "INFO").contains("abc"));
+        }
+        QDir::setCurrent(Previous);
+    }
+
+    void logExportWithoutTraceFolders()
+    {
+        QTemporaryDir Session;
+        QTemporaryDir Destination;
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(Session.path());
+        QDir().mkpath("QV_TRACES");
+        CLASS_TRACES_EXPORT Export("QV_TRACES/");
+        QCOMPARE(int(Export.ExportLogs(Destination.path())), 0);
+        QCOMPARE(ZipMembers(Export.GetLastArchivePath()), QStringList{"package.ini"});
+        QDir::setCurrent(Previous);
+    }
+
+    void exportRequestStatus_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("empty") << "" << 3;
+        QTest::newRow("missing") << "@/missing" << 3;
+        QTest::newRow("regular file") << "@/file" << 3;
+        QTest::newRow("folder") << "@" << 2;
+    }
+    void exportRequestStatus()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QTemporaryDir Session;
+        QTemporaryDir Destination;
+        WriteFile(Destination.filePath("file"), "x");
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(Session.path());
+        STARTUP_TEST_VARS Vars;
+        CLASS_VARS *Path = Vars.String("xTRACE_EXPORT_PATH");
+        CLASS_VARS *Status = Vars.Signed("xTRACE_EXPORT_STATUS", 0, 5);
+        Path->Set(VAR_EVT_SRC_EXTERN, QString(path).replace("@", Destination.path()), {});
+        CLASS_TRACES_EXPORT Export("QV_TRACES/");
+        Export.ExportRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, false);
+        QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {}).toInt(), 0);
+        Export.ExportRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, true);
+        QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {}).toInt(), status);
+        QDir::setCurrent(Previous);
+    }
+};
+
+DRX_TEST(TestStartupServices)
+#include "tst_services.moc"
