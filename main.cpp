@@ -2,6 +2,13 @@
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_PendingInit.h"
 #include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Public.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+#include "deviceobject/DEVICEOBJECT_Init.h"
+#include "deviceobject/DEVICEOBJECT_Tree.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
@@ -67,15 +74,18 @@ int main(int argc, char *argv[])
     APP_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");
 
-    APP_Pending_VARSMANAGER_StartUp_Init(Application);
+    VARSMANAGER_StartUp_Init(Application);
+    APP_RegisterVarList(&VAR_EXT_Desc_List);
+    APP_RegisterVarList(&VAR_INTERNAL_Desc_List);
+    APP_RegisterVarList(&VAR_PUBLIC_Desc_List);
     APP_RegisterVarList(&VAR_SPECIAL_Desc_List);
 
     APP_CreateWorkerThreads();
 
     TRACES_Init(Application, TraceWorkerThread);
     APP_Pending_MISC_Init(false, Application, UpdaterWorkerThread);
-    APP_Pending_VARSMANAGER_Init(Application);
-    APP_Pending_DEVICEOBJECT_Init(Application);
+    VARSMANAGER_Init(Application);
+    DEVICEOBJECT_Init(Application);
     APP_Pending_FORMATS_Init(Application);
     APP_Pending_FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
@@ -88,12 +98,19 @@ int main(int argc, char *argv[])
     APP_Pending_MTVW_Init(Application);
     APP_Pending_SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
+    VARS_IF_Catalogue.ExternalList = &VAR_EXT_Desc_List;
+    VARS_IF_Catalogue.InternalList = &VAR_INTERNAL_Desc_List;
+    VARS_IF_Catalogue.PublicList = &VAR_PUBLIC_Desc_List;
+    VARS_IF_Catalogue.DebugEnableInternal = xDBG_EN_INTERNAL_Desc;
+    VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
+    VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
     APP_Pending_EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 
     APP_StartWorkerThreads();
     APP_Pending_LogVarVerUpdater();
+    SYNCHRO_SetVarLists(&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List);
     if (SynchroFinishedObj != nullptr)
         SynchroFinishedObj->InitSynchro();
     QvTracesLevelInfo("MAIN INIT ENDED", 0);

@@ -11,7 +11,10 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Public.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 QList<CLASS_VARS *> VarsMemWaitPresetList;
@@ -45,6 +48,14 @@ static VARSMANAGER_STARTUP_SERVICES DefaultServices()
 {
     VARSMANAGER_STARTUP_SERVICES S;
     S.VarPrefExt_Init = VarPrefExt_Init;
+    S.VarInt_Init = [] {
+        VarInt_Init();
+        // The timer, IP-card and NDI callbacks write internal twins.
+        VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
+    };
+    S.VarPub_Init = VarPub_Init;
+    S.InternalList = &VAR_INTERNAL_Desc_List;
+    S.PublicList = &VAR_PUBLIC_Desc_List;
     S.CreateDieseManager = [](CLASS_VARS *Request, QList<CLASS_VARS *> const &List, QStringList const &Sources) {
         auto *RequestVar = dynamic_cast<CLASS_VARS_SIGNED<int> *>(Request);
         if (RequestVar != nullptr && VarsExtDieseManager == nullptr)
