@@ -20,61 +20,27 @@
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
 
-#include <QMutexLocker>
-
 namespace
 {
 char const *const SourcePath = "catalogue/callbacks/VAR_EXT_CallbackAttach";
-
-// The typed variables take their functions only through their constructors;
-// these views reach the function slots and the store's default rules of an
-// already built variable.
-template <typename VAR, typename T, typename STORE> struct T_VAR_VIEW : VAR
-{
-    typedef CLASS_VARS_TYPED<VAR, T, STORE> BASE;
-    static auto GetPtr() { return &T_VAR_VIEW::GetFct; }
-    static auto SetPtr() { return &T_VAR_VIEW::SetFct; }
-    static auto InitPtr() { return &T_VAR_VIEW::InitFct; }
-    static auto StorePtr() { return &T_VAR_VIEW::Store; }
-    static auto MutexPtr() { return &T_VAR_VIEW::Mutex; }
-};
-
-template <typename STORE> struct T_STORE_VIEW : STORE
-{
-    static auto ApplyPtr() { return &T_STORE_VIEW::ApplyDefaultFunction; }
-    static auto TablePtr() { return &T_STORE_VIEW::TabDefault; }
-    static auto CustomPtr() { return &T_STORE_VIEW::CustomDefaultFlag; }
-};
-
-// Per-index defaults from Def, as the store computes them at construction.
-// A store that already has per-index defaults keeps them.
-template <typename STORE, typename T> bool ApplyDefault(STORE *Store, std::function<T(T const &, int)> const &Def)
-{
-    typedef T_STORE_VIEW<STORE> VIEW;
-    if (Store == nullptr || !Store->IsValid() || Store->*VIEW::TablePtr() != nullptr)
-        return false;
-    (Store->*VIEW::ApplyPtr())(Def);
-    Store->*VIEW::CustomPtr() = true;
-    return true;
-}
 
 template <typename VAR, typename T, typename STORE, typename GET, typename SET, typename INIT, typename DEF,
           typename WRAPSET, typename WRAPDEF>
 bool Attach(CLASS_VARS *Base, T_VAR_EXT_CB_ROW const &Row, WRAPSET WrapSet, WRAPDEF WrapDef)
 {
-    typedef T_VAR_VIEW<VAR, T, STORE> VIEW;
     VAR *Var = dynamic_cast<VAR *>(Base);
     if (Var == nullptr)
         return false;
-    QMutexLocker Lock(&(Var->*VIEW::MutexPtr()));
+    // Attached at start-up, before any reader: each setter takes the variable's lock.
     if (Row.Get)
-        Var->*VIEW::GetPtr() = reinterpret_cast<GET>(Row.Get);
+        Var->SetGetFunction(reinterpret_cast<GET>(Row.Get));
     if (Row.Set)
-        Var->*VIEW::SetPtr() = WrapSet(reinterpret_cast<SET>(Row.Set));
+        Var->SetSetFunction(WrapSet(reinterpret_cast<SET>(Row.Set)));
     if (Row.Init)
-        Var->*VIEW::InitPtr() = reinterpret_cast<INIT>(Row.Init);
+        Var->SetInitFunction(reinterpret_cast<INIT>(Row.Init));
+    // A store that already has per-index defaults keeps them.
     if (Row.Def)
-        ApplyDefault<STORE, T>(Var->*VIEW::StorePtr(), WrapDef(reinterpret_cast<DEF>(Row.Def)));
+        Var->ApplyDefaultFunction(WrapDef(reinterpret_cast<DEF>(Row.Def)));
     return true;
 }
 

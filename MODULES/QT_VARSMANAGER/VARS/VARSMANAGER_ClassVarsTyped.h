@@ -66,6 +66,16 @@ public:
 
     STORE const *GetStore() const { return Store; }
 
+    // Callbacks of a built variable, replaced under the variable's mutex;
+    // an empty function removes the callback.
+    void SetGetFunction(T_GET_FCT Fct);
+    void SetSetFunction(T_SET_FCT Fct);
+    void SetInitFunction(T_INIT_FCT Fct);
+    // Per-index defaults from Fct on the store, marked custom; false, with
+    // nothing changed, when there is no valid store or it already has
+    // per-index defaults.
+    bool ApplyDefaultFunction(std::function<T(T const &, int)> const &Fct);
+
 protected:
     using CLASS_VARS::CLASS_VARS;
 

@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <utility>
 
 template <typename VAR, typename T, typename STORE> CLASS_VARS_TYPED<VAR, T, STORE>::~CLASS_VARS_TYPED()
 {
@@ -288,6 +289,32 @@ template <typename VAR, typename T, typename STORE>
 CLASS_VARS_ITEM const *CLASS_VARS_TYPED<VAR, T, STORE>::GetVarsItemObj() const
 {
     return Store;
+}
+
+template <typename VAR, typename T, typename STORE> void CLASS_VARS_TYPED<VAR, T, STORE>::SetGetFunction(T_GET_FCT Fct)
+{
+    QMutexLocker Locker(&Mutex);
+    GetFct = std::move(Fct);
+}
+
+template <typename VAR, typename T, typename STORE> void CLASS_VARS_TYPED<VAR, T, STORE>::SetSetFunction(T_SET_FCT Fct)
+{
+    QMutexLocker Locker(&Mutex);
+    SetFct = std::move(Fct);
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::SetInitFunction(T_INIT_FCT Fct)
+{
+    QMutexLocker Locker(&Mutex);
+    InitFct = std::move(Fct);
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::ApplyDefaultFunction(std::function<T(T const &, int)> const &Fct)
+{
+    QMutexLocker Locker(&Mutex);
+    return Store != nullptr && Store->ApplyCustomDefaultFunction(Fct);
 }
 
 template <typename VAR, typename T, typename STORE> QJsonObject CLASS_VARS_TYPED<VAR, T, STORE>::ToJson()

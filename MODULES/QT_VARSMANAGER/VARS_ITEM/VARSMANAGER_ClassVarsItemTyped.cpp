@@ -156,6 +156,15 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAUL
     SingleDefault = Fct(SingleDefault, 0);
 }
 
+template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::ApplyCustomDefaultFunction(DEFAULT_FCT const &Fct)
+{
+    if (!Fct || !IsValid() || TabDefault != nullptr)
+        return false;
+    ApplyDefaultFunction(Fct);
+    CustomDefaultFlag = true;
+    return true;
+}
+
 template <typename T>
 bool CLASS_VARS_ITEM_TYPED<T>::TakeDefaultList(QList<T> const &List, DEFAULT_FCT const &Fct, char const *SizeMessage)
 {

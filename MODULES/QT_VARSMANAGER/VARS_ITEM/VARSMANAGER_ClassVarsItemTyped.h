@@ -15,6 +15,8 @@
 template <typename T> class CLASS_VARS_ITEM_TYPED : public CLASS_VARS_ITEM
 {
 public:
+    typedef std::function<T(T const &, int)> DEFAULT_FCT;
+
     ~CLASS_VARS_ITEM_TYPED() override;
 
     QStringList GetCacheKeyList() const override;
@@ -23,9 +25,12 @@ public:
     void RemoveCacheInstance(QString const &CacheKey) override;
     // Stored indexes in the text order of their decimal form (10 before 2).
     QList<int> GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey) const override;
+    // Per-index defaults from Fct on a built store, by the same rule as at
+    // construction, marked custom. False, with nothing changed, when Fct is
+    // empty, the store is invalid or it already has per-index defaults.
+    bool ApplyCustomDefaultFunction(DEFAULT_FCT const &Fct);
 
 protected:
-    typedef std::function<T(T const &, int)> DEFAULT_FCT;
 
     CLASS_VARS_ITEM_TYPED(char const *SourcePath, char const *ClassName, unsigned short ItemSize, int ItemCount,
                           bool HasCache, bool HasDefault, bool HasCustomDefault, T_TYPE ItemType,
