@@ -2,7 +2,6 @@
 
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
-void APP_Pending_VARSMANAGER_StartUp_Init(QCoreApplication &) {}
 
 void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
 {
@@ -10,8 +9,6 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
 }
 
-void APP_Pending_VARSMANAGER_Init(QCoreApplication &) {}
-void APP_Pending_DEVICEOBJECT_Init(QCoreApplication &) {}
 void APP_Pending_FORMATS_Init(QCoreApplication &) {}
 void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_LUT_LIBRARY_Init(QThread *) {}

@@ -10,11 +10,8 @@
 class QCoreApplication;
 class QThread;
 
-void APP_Pending_VARSMANAGER_StartUp_Init(QCoreApplication &Application);
 // Creates the start-up synchronisation object.
 void APP_Pending_MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
-void APP_Pending_VARSMANAGER_Init(QCoreApplication &Application);
-void APP_Pending_DEVICEOBJECT_Init(QCoreApplication &Application);
 void APP_Pending_FORMATS_Init(QCoreApplication &Application);
 void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_LUT_LIBRARY_Init(QThread *Thread);
