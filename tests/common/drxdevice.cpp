@@ -1,0 +1,321 @@
+#include "drxdevice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTest>
+
+quint16 DrxTest::FreePort()
+{
+    QTcpServer Server;
+    Server.listen(QHostAddress::LocalHost, 0);
+    return Server.serverPort();
+}
+
+void DrxTest::WriteFile(QString const &Path, QByteArray const &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    if (File.open(QIODevice::WriteOnly))
+        File.write(Data);
+}
+
+QByteArray DrxTest::ReadFile(QString const &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+bool DrxTest::WaitFor(std::function<bool()> const &Condition, int TimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Condition())
+    {
+        if (Timer.elapsed() > TimeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QString DrxTest::DraximPath()
+{
+    return QStringLiteral(DRX_BINARY_DIR "/draxim");
+}
+
+// ---------------------------------------------------------------------------
+
+DrxTest::Session::Session(T_CARDS CardKind)
+    : QvpPort(FreePort()), QvjPort(FreePort()), HttpPort(FreePort()), QvjExtPort(FreePort()),
+      Tk880Ports({FreePort(), FreePort(), FreePort()})
+{
+    // The launcher's default session, as scripts/run writes it.
+    QString CurrentGroup;
+    QByteArray const Table = ReadFile(QStringLiteral(DRX_SOURCE_DIR "/catalogue/data/launcher-settings-default.tsv"));
+    QList<QByteArray> Rows = Table.split('\n');
+    for (int i = 1; i < Rows.size(); ++i)
+    {
+        QList<QByteArray> const Cells = Rows.at(i).split('\t');
+        if (Cells.size() < 4)
+            continue;
+        QString const Group = QString::fromUtf8(Cells.at(0));
+        QString const Key = QString::fromUtf8(Cells.at(1));
+        QString const Value = QString::fromUtf8(Cells.at(3));
+        if (Group.isEmpty())
+        {
+            if (!Key.contains("PORT"))
+                General += Key + "=" + Value + "\n";
+            continue;
+        }
+        if (CardKind == NO_CARDS)
+            continue;
+        if (Group != CurrentGroup)
+        {
+            Cards += "\n[" + Group + "]\n";
+            CurrentGroup = Group;
+        }
+        Cards += Key + "=" + Value + "\n";
+    }
+    WriteFile(FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), "setInterval(() => {}, 1000);\n");
+    Write();
+}
+
+void DrxTest::Session::Write()
+{
+    QString Ports = QString("PORT=%1\nQVJ_EXT_PORT=%2\nQVJ_INT_PORT=%3\nQVP_INT_PORT=%4\n")
+                        .arg(HttpPort).arg(QvjExtPort).arg(QvjPort).arg(QvpPort);
+    for (int i = 0; i < Tk880Ports.size(); ++i)
+        Ports += QString("QV_TK880_%1_PORT=%2\n").arg(i + 1).arg(Tk880Ports.at(i));
+    WriteFile(FilePath("settings.ini"), ("[General]\n" + General + Ports + Cards).toUtf8());
+}
+
+void DrxTest::Session::SetCards(QString const &CardGroups)
+{
+    Cards = "\n" + CardGroups;
+    if (!Cards.endsWith('\n'))
+        Cards += '\n';
+    Write();
+}
+
+void DrxTest::Session::SetSetting(QString const &Key, QString const &Value)
+{
+    QString Group = "General";
+    QString Name = Key;
+    if (Key.contains('/'))
+    {
+        Group = Key.section('/', 0, 0);
+        Name = Key.section('/', 1);
+    }
+    auto Replace = [&](QString &Text, bool AddIfMissing) {
+        QStringList Lines = Text.split('\n');
+        for (QString &Line : Lines)
+            if (Line.startsWith(Name + "="))
+            {
+                Line = Name + "=" + Value;
+                Text = Lines.join('\n');
+                return true;
+            }
+        if (AddIfMissing)
+            Text += Name + "=" + Value + "\n";
+        return AddIfMissing;
+    };
+    if (Group == "General")
+    {
+        Replace(General, true);
+    }
+    else
+    {
+        QString const Header = "[" + Group + "]\n";
+        int const Start = Cards.indexOf(Header);
+        if (Start < 0)
+        {
+            Cards += "\n" + Header + Name + "=" + Value + "\n";
+        }
+        else
+        {
+            int End = Cards.indexOf("\n[", Start + Header.size());
+            if (End < 0)
+                End = Cards.size();
+            QString Body = Cards.mid(Start + Header.size(), End - Start - Header.size());
+            Replace(Body, true);
+            Cards = Cards.left(Start + Header.size()) + Body + Cards.mid(End);
+        }
+    }
+    Write();
+}
+
+void DrxTest::Session::CopyFactoryEdids()
+{
+    QDir const Source(QStringLiteral(DRX_SOURCE_DIR "/resources/media/QV_EDID"));
+    QDir().mkpath(FilePath("media/QV_EDID"));
+    for (QString const &Name : Source.entryList(QDir::Files))
+        QFile::copy(Source.filePath(Name), FilePath("media/QV_EDID/" + Name));
+}
+
+QString DrxTest::Session::Trace(QString const &Kind) const
+{
+    QDir const Folder(FilePath("QV_TRACES/draxim"));
+    QStringList Files = Folder.entryList({"*_" + Kind + "_*.log"}, QDir::Files, QDir::Name);
+    QString Text;
+    for (QString const &Name : Files)
+        Text += QString::fromUtf8(ReadFile(Folder.filePath(Name)));
+    return Text;
+}
+
+QString DrxTest::Session::InfoTrace() const
+{
+    return Trace("INFO");
+}
+
+QString DrxTest::Session::ErrorTrace() const
+{
+    return Trace("ERROR");
+}
+
+// ---------------------------------------------------------------------------
+
+DrxTest::Device::~Device()
+{
+    if (Process.state() != QProcess::NotRunning)
+    {
+        Process.kill();
+        Process.waitForFinished(10000);
+    }
+}
+
+bool DrxTest::Device::Start(Session const &S, QProcessEnvironment const &Env)
+{
+    QvjPort = S.QvjPort;
+    Process.setProcessEnvironment(Env);
+    Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Process.start(DraximPath(), {S.Path() + "/"});
+    if (!Process.waitForStarted(10000))
+        return false;
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < 30000)
+    {
+        Socket.connectToHost(QHostAddress::LocalHost, S.QvpPort);
+        if (Socket.waitForConnected(500))
+            return true;
+        Socket.abort();
+        if (Process.state() == QProcess::NotRunning)
+            return false;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool DrxTest::Device::WaitReady(int TimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < TimeoutMs)
+    {
+        if (Ask("SYrdy", "SYrdy", 2000) == "SYrdy1")
+            return true;
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+void DrxTest::Device::ReadLines()
+{
+    while (Socket.canReadLine())
+        Lines.append(Socket.readLine().trimmed());
+}
+
+void DrxTest::Device::Send(QByteArray const &Line)
+{
+    Socket.write(Line + "\n");
+    Socket.flush();
+}
+
+QByteArray DrxTest::Device::WaitLine(QByteArray const &Code, int TimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    for (;;)
+    {
+        ReadLines();
+        for (int i = 0; i < Lines.size(); ++i)
+            if (Lines.at(i).startsWith(Code))
+            {
+                QByteArray const Found = Lines.at(i);
+                Lines.erase(Lines.begin(), Lines.begin() + i + 1);
+                return Found;
+            }
+        if (Timer.elapsed() >= TimeoutMs)
+            return QByteArray();
+        Socket.waitForReadyRead(50);
+    }
+}
+
+QByteArray DrxTest::Device::Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs)
+{
+    ReadLines();
+    Lines.clear();
+    Send(Line);
+    return WaitLine(Code, TimeoutMs);
+}
+
+QList<QByteArray> DrxTest::Device::Collect(int Ms)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < Ms)
+        Socket.waitForReadyRead(qMax<qint64>(1, qMin<qint64>(50, Ms - Timer.elapsed())));
+    return Pending();
+}
+
+QList<QByteArray> DrxTest::Device::Pending()
+{
+    ReadLines();
+    QList<QByteArray> Result;
+    Result.swap(Lines);
+    return Result;
+}
+
+QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
+{
+    QTcpSocket Client;
+    Client.connectToHost(QHostAddress::LocalHost, QvjPort);
+    if (!Client.waitForConnected(5000))
+        return QByteArray();
+    Client.write(Json + '\x04');
+    Client.flush();
+    QByteArray Data;
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < TimeoutMs)
+    {
+        Client.waitForReadyRead(50);
+        Data += Client.readAll();
+        int const End = Data.indexOf('\x04');
+        if (End >= 0)
+            return Data.left(End);
+    }
+    return QByteArray();
+}
+
+int DrxTest::Device::WaitExit(int TimeoutMs)
+{
+    if (Process.state() != QProcess::NotRunning && !Process.waitForFinished(TimeoutMs))
+    {
+        Process.kill();
+        Process.waitForFinished(5000);
+        return -1000;
+    }
+    return Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -2000;
+}
+
+int DrxTest::Device::Shutdown(int Value, int TimeoutMs)
+{
+    Send(QByteArray::number(Value) + "SHsre");
+    return WaitExit(TimeoutMs);
+}

@@ -1,0 +1,114 @@
+#ifndef DRXDEVICE_H
+#define DRXDEVICE_H
+
+// The real draxim on a temporary session, for end-to-end tests: a session
+// folder with its settings.ini on free loopback ports, the device process,
+// and QVP/QVJ clients. Link the test with drxtestdevice and depend on draxim.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace DrxTest
+{
+quint16 FreePort();
+void WriteFile(QString const &Path, QByteArray const &Data);
+QByteArray ReadFile(QString const &Path);
+// Waits (processing events) until Condition holds; false after TimeoutMs.
+bool WaitFor(std::function<bool()> const &Condition, int TimeoutMs = 10000);
+// Path of the built draxim (DRX_BINARY_DIR/draxim).
+QString DraximPath();
+
+// A temporary session folder. By default its settings.ini is the launcher's
+// default session (catalogue/data/launcher-settings-default.tsv) on free ports,
+// and a do-nothing web server script stands in for the web application.
+class Session
+{
+public:
+    enum T_CARDS
+    {
+        LAUNCHER_DEFAULT_CARDS,
+        NO_CARDS
+    };
+    explicit Session(T_CARDS Cards = LAUNCHER_DEFAULT_CARDS);
+
+    QString Path() const { return Dir.path(); }
+    QString FilePath(QString const &Relative) const { return Dir.filePath(Relative); }
+
+    // settings.ini as "[GROUP]\nKEY=VALUE" text. SetCards replaces every
+    // card group by the given text (the general keys and the ports stay).
+    void SetCards(QString const &CardGroups);
+    // Adds or replaces one key ("GROUP/KEY" or "KEY" for the general group).
+    void SetSetting(QString const &Key, QString const &Value);
+    // Copies resources/media/QV_EDID (the factory EDIDs) into the session.
+    void CopyFactoryEdids();
+
+    // Every line written so far to the session's draxim info or error traces.
+    QString InfoTrace() const;
+    QString ErrorTrace() const;
+
+    quint16 QvpPort;
+    quint16 QvjPort;
+    quint16 HttpPort;
+    quint16 QvjExtPort;
+    QList<quint16> Tk880Ports;
+
+private:
+    void Write();
+    QString Trace(QString const &Kind) const;
+
+    QTemporaryDir Dir;
+    QString General;
+    QString Cards;
+};
+
+// draxim started on a session with a QVP client connected.
+class Device
+{
+public:
+    Device() = default;
+    ~Device();
+    Device(Device const &) = delete;
+    Device &operator=(Device const &) = delete;
+
+    // Starts draxim and connects to its QVP port (30 s at most).
+    bool Start(Session const &S, QProcessEnvironment const &Env = QProcessEnvironment::systemEnvironment());
+    // Waits until "SYrdy" answers "SYrdy1" (the start-up synchronisation ended).
+    bool WaitReady(int TimeoutMs = 30000);
+
+    // Sends one QVP line (LF added).
+    void Send(QByteArray const &Line);
+    // Sends Line and returns the first answer line starting with Code (empty after TimeoutMs).
+    QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 5000);
+    // Waits for a line starting with Code among what arrives (empty after TimeoutMs).
+    QByteArray WaitLine(QByteArray const &Code, int TimeoutMs = 5000);
+    // Every line received during Ms milliseconds (and those already buffered).
+    QList<QByteArray> Collect(int Ms);
+    // Lines received so far and not yet consumed by Ask/WaitLine/Collect.
+    QList<QByteArray> Pending();
+
+    // One QVJ request on the internal QVJ port (0x04 added); the answer frame without 0x04.
+    QByteArray Qvj(QByteArray const &Json, int TimeoutMs = 10000);
+
+    // Waits for the process to end; its exit code, -1000 on time-out, -2000 on a crash.
+    int WaitExit(int TimeoutMs = 60000);
+    // Writes Value to the shutdown request (1 reboot, 2 shutdown) and waits for the exit.
+    int Shutdown(int Value = 2, int TimeoutMs = 60000);
+    bool IsRunning() const { return Process.state() != QProcess::NotRunning; }
+
+    QProcess Process;
+    QTcpSocket Socket;
+
+private:
+    void ReadLines();
+    QList<QByteArray> Lines;
+    quint16 QvjPort = 0;
+};
+}
+
+#endif
