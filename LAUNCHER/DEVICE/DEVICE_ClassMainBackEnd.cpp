@@ -541,16 +541,9 @@ void CLASS_MAIN_BACKEND::HideSetupWidget(int Index, bool Hide)
     Window->EnableOrDisableStartButton(!Editing);
 }
 
-bool CLASS_MAIN_BACKEND::CheckConfiguration(T_SESSION const &Session)
+QString CLASS_MAIN_BACKEND::CheckConfiguration(QList<int> const &Config, QBitArray const &Input,
+                                               QBitArray const &Output, int ChassisType)
 {
-    CLASS_GLOBAL_SETUP *Form = Session.Form;
-    QList<int> const Config = Form->GetConfig();
-    QBitArray const Input =
-        Versions != nullptr ? Versions->GetVersionInputPlugSupport(Form->GetVersion()) : QBitArray();
-    QBitArray const Output =
-        Versions != nullptr ? Versions->GetVersionOutputPlugSupport(Form->GetVersion()) : QBitArray();
-    // A session never saved has the chassis of its device type.
-    int const Chassis = Session.Folder.isEmpty() ? ChassisOfRow(Config.value(1)) : Session.ChassisType;
     struct
     {
         int Card;
@@ -564,44 +557,25 @@ bool CLASS_MAIN_BACKEND::CheckConfiguration(T_SESSION const &Session)
     {
         int const A = Config.value(2 * Pair, -1);
         int const B = Config.value(2 * Pair + 1, -1);
-        if (!(Pair == 3 && Chassis == 0))
-        {
+        if (!(Pair == 3 && ChassisType == 0))
             for (auto const &Rule : PlugRules)
-            {
                 if (!Supported(Input, Rule.Card) && (A == Rule.Card || B == Rule.Card))
-                {
-                    LAUNCHER_Warning(Rule.Text);
-                    return false;
-                }
-            }
-        }
+                    return Rule.Text;
         if ((A == CardEmptyInput) != (B == CardEmptyInput))
-        {
-            LAUNCHER_Warning("Your configuration is wrong! Please verify your empty input slots");
-            return false;
-        }
+            return "Your configuration is wrong! Please verify your empty input slots";
         if (Pair == 1 && (A == CardFiller || B == CardFiller))
-        {
-            LAUNCHER_Warning("Your configuration is wrong! Please verify that you don't have FILLER card in the 1st or "
-                             "2nd input slot");
-            return false;
-        }
+            return "Your configuration is wrong! Please verify that you don't have FILLER card in the 1st or 2nd "
+                   "input slot";
     }
     for (int r = 0; r < 2; ++r)
     {
-        auto const &Rule = PlugRules[r];
-        if (Supported(Output, Rule.Card))
+        if (Supported(Output, PlugRules[r].Card))
             continue;
         for (int Position = 8; Position <= 12; ++Position)
-        {
-            if (Config.value(Position, -1) == Rule.Card)
-            {
-                LAUNCHER_Warning(Rule.Text);
-                return false;
-            }
-        }
+            if (Config.value(Position, -1) == PlugRules[r].Card)
+                return PlugRules[r].Text;
     }
-    return true;
+    return QString();
 }
 
 void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
@@ -612,10 +586,19 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
     if (Index < 0 || Index >= SessionList.size())
         return;
     T_SESSION *Session = SessionList.at(Index);
-    if (!CheckConfiguration(*Session))
-        return;
     CLASS_GLOBAL_SETUP *Form = Session->Form;
     QList<int> const Config = Form->GetConfig();
+    int const Version = Form->GetVersion();
+    // A session never saved has the chassis of its device type.
+    int const Chassis = Session->Folder.isEmpty() ? ChassisOfRow(Config.value(1)) : Session->ChassisType;
+    QString const Refusal =
+        CheckConfiguration(Config, Versions != nullptr ? Versions->GetVersionInputPlugSupport(Version) : QBitArray(),
+                           Versions != nullptr ? Versions->GetVersionOutputPlugSupport(Version) : QBitArray(), Chassis);
+    if (!Refusal.isEmpty())
+    {
+        LAUNCHER_Warning(Refusal);
+        return;
+    }
 
     CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
     Tile->SetSessionName(Form->GetSessionName());

@@ -5,6 +5,7 @@
 // the simulator processes and the versionsconfig settings file. It serves the
 // seven requests of the main window.
 
+#include <QBitArray>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -74,6 +75,10 @@ public:
     CLASS_TRV_VERSION_INFO *VersionTable() const { return Versions; }
     QString VersionResourceFolder(int VersionEnum) const;
     QString SimulatorPath(int VersionEnum) const;
+    // The text of the first save rule a configuration breaks, empty when it
+    // passes. A bit an array lacks counts as supported.
+    static QString CheckConfiguration(QList<int> const &Config, QBitArray const &Input, QBitArray const &Output,
+                                      int ChassisType);
 
 private:
     CLASS_GLOBAL_SETUP *CreateForm();
@@ -82,7 +87,6 @@ private:
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
     int ChassisOfRow(int Row) const;
-    bool CheckConfiguration(T_SESSION const &Session);
 
     CLASS_MAIN_WINDOW *Window;
     QString ApplicationFolder;
