@@ -14,7 +14,10 @@
 #include "launcher_gui/GUI_ClassSessionWidget.h"
 #include "launcher_gui/GUI_ClassStartWindow.h"
 
+#include "QT_TRACES/TRACES_Interface.h"
+
 #include <QCoreApplication>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -149,8 +152,21 @@ public:
         QTest::mouseClick(Button, Qt::LeftButton);
         Settle(SettleMs);
     }
-    void New() { Click(Window->CreateButton()); }
-    void Save() { Click(Start()->SaveButton()); }
+    // New session: done when the list grew (or the request was refused).
+    void New()
+    {
+        int const Before = Count();
+        QTest::mouseClick(Window->CreateButton(), Qt::LeftButton);
+        WaitFor([&] { return Count() > Before; }, 1500);
+        Settle();
+    }
+    // Save: done when the current session is saved (or the request was refused).
+    void Save()
+    {
+        QTest::mouseClick(Start()->SaveButton(), Qt::LeftButton);
+        WaitFor([&] { return Current() != nullptr && !Current()->Modified; }, 1500);
+        Settle();
+    }
     void Select(int i)
     {
         QTest::mouseClick(Tile(i), Qt::LeftButton);
@@ -163,6 +179,38 @@ public:
     std::unique_ptr<CLASS_MAIN_WINDOW> Window;
     CLASS_MAIN_BACKEND *BackEnd;
 };
+
+// Info and error traces of the test process, written under a folder of its own.
+inline QString TraceFolder()
+{
+    static QTemporaryDir Dir;
+    static bool Started = false;
+    if (!Started)
+    {
+        auto *Thread = new QThread;
+        Thread->setObjectName("THREAD_TRACES");
+        QvTracesInit("lanvik", "lanvik", QDir(Dir.path()), Thread, nullptr, nullptr, 10300, nullptr);
+        Thread->start();
+        QvTracesStart(false);
+        Started = true;
+    }
+    return Dir.path() + "/lanvik";
+}
+
+inline QString Traces(QString const &Kind)
+{
+    QString Text;
+    QDir const Folder(TraceFolder());
+    for (QString const &Name : Folder.entryList({"*_" + Kind + "_*.log"}, QDir::Files, QDir::Name))
+        Text += QString::fromUtf8(ReadFile(Folder.filePath(Name)));
+    return Text;
+}
+
+// Waits until the info or error traces hold Text.
+inline bool WaitTrace(QString const &Kind, QString const &Text, int TimeoutMs = 5000)
+{
+    return WaitFor([&] { return Traces(Kind).contains(Text); }, TimeoutMs);
+}
 
 // The settings.ini file as "GROUP/KEY" -> value text (top-level keys bare).
 inline QMap<QString, QString> ReadSettings(QString const &Path)
