@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -119,6 +121,71 @@ inline void MakeVersionResources()
         WriteFile(Base + "media/QV_EDID/edid.bin", "EDID");
     }
 }
+
+// Logs its path, arguments and pid, keeps a child, logs TERM (and whether its
+// child is still there) and exits with the code the test leaves in a file.
+QByteArray const FakeDraxim = R"(#!/bin/sh
+trap 'st=$(cut -d" " -f3 /proc/$child/stat 2>/dev/null); case "$st" in ""|Z) s=gone;; *) s=alive;; esac; echo "term $$ $s" >> "$FAKE_DRAXIM_LOG"; exit 0' TERM
+sleep 600 &
+child=$!
+echo "start $$ $child $0 $# $*" >> "$FAKE_DRAXIM_LOG"
+if [ -f "$FAKE_DRAXIM_CODE" ]; then
+  code=$(cat "$FAKE_DRAXIM_CODE"); rm -f "$FAKE_DRAXIM_CODE"
+  sleep 0.3
+  kill $child
+  if [ "$code" = crash ]; then kill -SEGV $$; fi
+  exit "$code"
+fi
+while :; do wait; sleep 0.2; done
+)";
+
+// Fake simulators of the given versions beside the test binary.
+inline void MakeFakeSimulators(QStringList const &Versions)
+{
+    QString const App = QCoreApplication::applicationDirPath();
+    for (QString const &Version : Versions)
+    {
+        QString const Program = App + "/MERIDANE_" + Version + "/bin/draxim";
+        WriteFile(Program, FakeDraxim);
+        QFile::setPermissions(Program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        WriteFile(App + "/MERIDANE_" + Version + "/ressources/QV_APPS/app.js", "//");
+    }
+}
+
+// Answers every GET with the current body.
+class VersionServer : public QObject
+{
+public:
+    VersionServer()
+    {
+        Server.listen(QHostAddress::LocalHost, 0);
+        connect(&Server, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket *Socket = Server.nextPendingConnection())
+            {
+                connect(Socket, &QTcpSocket::readyRead, Socket, [this, Socket]() {
+                    Request += Socket->readAll();
+                    if (!Request.contains("\r\n\r\n"))
+                        return;
+                    Request.clear();
+                    ++Requests;
+                    Socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                  QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+                    Socket->disconnectFromHost();
+                });
+                connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url(QString const &Path = "/versions.json") const
+    {
+        return QString("http://127.0.0.1:%1%2").arg(Server.serverPort()).arg(Path);
+    }
+
+    QTcpServer Server;
+    QByteArray Body;
+    QByteArray Request;
+    int Requests = 0;
+};
 
 // A session folder in the sessions root with the given settings.ini text.
 inline QString MakeSession(QString const &Name, QByteArray const &Settings)

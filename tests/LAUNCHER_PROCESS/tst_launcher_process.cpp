@@ -14,23 +14,6 @@ using namespace LauncherTest;
 
 namespace
 {
-// Logs its path, arguments and pid, keeps a child, logs TERM (and whether its
-// child is still there) and exits with the code the test leaves in a file.
-QByteArray const FakeDraxim = R"(#!/bin/sh
-trap 'st=$(cut -d" " -f3 /proc/$child/stat 2>/dev/null); case "$st" in ""|Z) s=gone;; *) s=alive;; esac; echo "term $$ $s" >> "$FAKE_DRAXIM_LOG"; exit 0' TERM
-sleep 600 &
-child=$!
-echo "start $$ $child $0 $# $*" >> "$FAKE_DRAXIM_LOG"
-if [ -f "$FAKE_DRAXIM_CODE" ]; then
-  code=$(cat "$FAKE_DRAXIM_CODE"); rm -f "$FAKE_DRAXIM_CODE"
-  sleep 0.3
-  kill $child
-  if [ "$code" = crash ]; then kill -SEGV $$; fi
-  exit "$code"
-fi
-while :; do wait; sleep 0.2; done
-)";
-
 struct T_START
 {
     qint64 Pid;
@@ -96,14 +79,7 @@ private slots:
     void initTestCase()
     {
         TraceFolder();
-        QString const App = QCoreApplication::applicationDirPath();
-        for (char const *Version : {"3_1_78", "3_0_255"})
-        {
-            QString const Program = App + "/MERIDANE_" + Version + "/bin/draxim";
-            WriteFile(Program, FakeDraxim);
-            QFile::setPermissions(Program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            WriteFile(App + "/MERIDANE_" + Version + "/ressources/QV_APPS/app.js", "//");
-        }
+        MakeFakeSimulators({"3_1_78", "3_0_255"});
         Log = DrxTest::TempDir() + "/fake-draxim.log";
         CodeFile = DrxTest::TempDir() + "/fake-draxim.code";
         qputenv("FAKE_DRAXIM_LOG", QFile::encodeName(Log));

@@ -13,42 +13,6 @@
 
 using namespace LauncherTest;
 
-// Answers every GET with the current body.
-class VersionServer : public QObject
-{
-    Q_OBJECT
-public:
-    VersionServer()
-    {
-        Server.listen(QHostAddress::LocalHost, 0);
-        connect(&Server, &QTcpServer::newConnection, this, [this]() {
-            while (QTcpSocket *Socket = Server.nextPendingConnection())
-            {
-                connect(Socket, &QTcpSocket::readyRead, Socket, [this, Socket]() {
-                    Request += Socket->readAll();
-                    if (!Request.contains("\r\n\r\n"))
-                        return;
-                    Request.clear();
-                    ++Requests;
-                    Socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                  QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
-                    Socket->disconnectFromHost();
-                });
-                connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString Url(QString const &Path = "/versions.json") const
-    {
-        return QString("http://127.0.0.1:%1%2").arg(Server.serverPort()).arg(Path);
-    }
-
-    QTcpServer Server;
-    QByteArray Body;
-    QByteArray Request;
-    int Requests = 0;
-};
-
 namespace
 {
 QByteArray Entry(QString const &Version, QString const &Url, QString const &Extra = QString())

@@ -58,16 +58,26 @@ void CLASS_FILTER_LINE_EDIT::SetCaseSensivity(Qt::CaseSensitivity const &Sensiti
 
 QRegExp::PatternSyntax CLASS_FILTER_LINE_EDIT::GetPattern() const
 {
-    QAction const *Checked = Patterns.checkedAction();
+    for (QAction const *Action : Patterns.actions())
+        if (Action->isChecked())
+            return QRegExp::PatternSyntax(Action->data().toInt());
     // No entry checked: read as a regular expression, the initial choice.
-    return Checked == nullptr ? QRegExp::RegExp2 : QRegExp::PatternSyntax(Checked->data().toInt());
+    return QRegExp::RegExp2;
 }
 
 void CLASS_FILTER_LINE_EDIT::SetPattern(QRegExp::PatternSyntax const &Syntax)
 {
-    // An exclusive group keeps one entry checked; lift that while setting.
+    for (QAction *Action : Patterns.actions())
+    {
+        if (Action->data().toInt() == int(Syntax))
+        {
+            Action->setChecked(true);
+            return;
+        }
+    }
+    // No entry carries the value: none stays checked.
     Patterns.setExclusive(false);
     for (QAction *Action : Patterns.actions())
-        Action->setChecked(Action->data().toInt() == int(Syntax));
+        Action->setChecked(false);
     Patterns.setExclusive(true);
 }
