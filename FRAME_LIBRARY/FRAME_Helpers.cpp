@@ -61,10 +61,14 @@ void OpenReader(QFileInfo const &Source, QImageReader &Reader)
 
 QSize FrameHlp_Detail::ThumbnailReadingSize(QSize const &Source)
 {
+    // A side that would shrink to nothing keeps one pixel: a 1 x 8192
+    // picture still gets a thumbnail.
     if (Source.width() < Source.height())
-        return QSize(static_cast<int>(double(Source.width()) / double(Source.height()) * double(THUMBNAIL_SIDE)),
+        return QSize(std::max(1, static_cast<int>(double(Source.width()) / double(Source.height())
+                                                  * double(THUMBNAIL_SIDE))),
                      THUMBNAIL_SIDE);
-    return QSize(THUMBNAIL_SIDE, Source.width() != 0 ? Source.height() * THUMBNAIL_SIDE / Source.width() : 0);
+    return QSize(THUMBNAIL_SIDE,
+                 Source.width() != 0 ? std::max(1, Source.height() * THUMBNAIL_SIDE / Source.width()) : 1);
 }
 
 bool FrameHlp_Detail::OpenWrittenThumbnail(QFile &File, char const *Function)

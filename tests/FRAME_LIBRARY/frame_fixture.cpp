@@ -99,9 +99,9 @@ QImage FrameTest::Picture(QSize const &Size, QImage::Format Format)
     return Image;
 }
 
-bool FrameTest::WritePicture(QString const &Path, QSize const &Size, char const *Format)
+bool FrameTest::WritePicture(QString const &Path, QSize const &Size, char const *Format, QImage::Format Pixels)
 {
     QDir().mkpath(QFileInfo(Path).path());
     QImageWriter Writer(Path, Format);
-    return Writer.write(Picture(Size));
+    return Writer.write(Picture(Size, Pixels));
 }

@@ -24,9 +24,10 @@ void StartCatalogue();
 
 // A picture of Size; a grey gradient so that encoders have work to do.
 QImage Picture(QSize const &Size, QImage::Format Format = QImage::Format_RGB32);
-// Saves Picture(Size) in Format ("PNG", "JPEG", "TIFF", ...) at Path
-// (folders made); false when the writer failed.
-bool WritePicture(QString const &Path, QSize const &Size, char const *Format = "PNG");
+// Saves Picture(Size, Pixels) in Format ("PNG", "JPEG", "TIFF", ...) at
+// Path (folders made); false when the writer failed.
+bool WritePicture(QString const &Path, QSize const &Size, char const *Format = "PNG",
+                  QImage::Format Pixels = QImage::Format_RGB32);
 }
 
 #endif

@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("640x480 bmp") << QSize(640, 480) << QByteArray("BMP") << QSize(256, 192);
         QTest::newRow("500x500") << QSize(500, 500) << QByteArray("PNG") << QSize(256, 256);
         QTest::newRow("small 100x50 grows") << QSize(100, 50) << QByteArray("PNG") << QSize(256, 128);
+        QTest::newRow("1x8192 keeps one column") << QSize(1, 8192) << QByteArray("PNG") << QSize(1, 256);
+        QTest::newRow("16384x1 keeps one line") << QSize(16384, 1) << QByteArray("PNG") << QSize(256, 1);
     }
     void wholeThumbnail()
     {
