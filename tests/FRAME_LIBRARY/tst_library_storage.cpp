@@ -5,6 +5,7 @@
 
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
+#include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #define SPY(V) QSignalSpy(V, SIGNAL(SIGNAL_NewValueEvent(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant)))
 
@@ -583,6 +585,42 @@ private slots:
         QVERIFY(Left.contains("INFO_orphan"));
         QVERIFY(!Left.contains("info_lower"));
         QVERIFY(!Left.contains("e-broken") && !Left.contains("INFO_e-broken"));
+    }
+
+    // The initialiser's object scans once, on the worker thread, when it starts.
+    void initialiserScansOnTheWorkerThread()
+    {
+        delete Library;
+        Library = nullptr;
+        QVERIFY(FrameTest::WritePicture(LIB + "s1", QSize(64, 36)));
+        QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Name", "a.png");
+        QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Slot", 3);
+        QList<QThread *> Threads;
+        QMetaObject::Connection const Watch = connect(
+            xSTILL_IS_VALID_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+            [&Threads](CLASS_VARS *, T_VAR_EVT_SRC, SDWord Linear, QVariant) {
+                if (Linear == 2)
+                    Threads << QThread::currentThread();
+            });
+        QThread Worker;
+        Worker.setObjectName("THREAD_BLOCKING_WRITE");
+        FRAME_LIBRARY_Init(*QCoreApplication::instance(), &Worker);
+        QVERIFY(FrameLibMonitorObj != nullptr);
+        QCOMPARE(FrameLibMonitorObj->GetLibraryPath(), QString("QV_USER_LIB/Frame/FrameLibrary/"));
+        QCOMPARE(FrameLibMonitorObj->GetIconsFolderPath(), QString("QV_USER_LIB/Frame/IconFrameLibrary/"));
+        QCOMPARE(FrameLibMonitorObj->thread(), &Worker);
+        QCOMPARE(LinkTarget(3), Absolute("QV_USER_LIB/Frame/NO_FRAME.png"));
+        QVERIFY(!Valid(3));
+        Worker.start();
+        QVERIFY(DrxTest::WaitFor([] { return Valid(3); }));
+        Worker.quit();
+        QVERIFY(Worker.wait(5000));
+        disconnect(Watch);
+        QCOMPARE(Threads, QList<QThread *>({&Worker}));
+        QCOMPARE(FrameLibMonitorObj->GetStillCount(), 1);
+        QCOMPARE(LinkTarget(3), Absolute(ICONS + "s1"));
+        delete FrameLibMonitorObj;
+        FrameLibMonitorObj = nullptr;
     }
 };
 
