@@ -28,8 +28,7 @@ bool WriteFile(QString const &Path, QByteArray const &Data)
     return File.open(QIODevice::WriteOnly) && File.write(Data) == Data.size();
 }
 
-// The web application of the source tree (__FILE__ is relative under the
-// shared compiler cache).
+// The web application of the source tree.
 QString WebAppScript()
 {
     return QStringLiteral(DRX_SOURCE_DIR "/webapp/dist/server/server.app.js");
