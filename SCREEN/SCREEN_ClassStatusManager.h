@@ -1,0 +1,44 @@
+#ifndef SCREEN_CLASSSTATUSMANAGER_H
+#define SCREEN_CLASSSTATUSMANAGER_H
+
+// On-program and on-preview flags of inputs and still slots, the GPO states
+// (operator command or tally), GPIO availability and the plug LED blink.
+
+#include <QBitArray>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+class CLASS_VARS;
+class CLASS_VARS_BOOL;
+template <typename T> class CLASS_VARS_SIGNED;
+
+class CLASS_STATUS_MANAGER : public QObject
+{
+public:
+    explicit CLASS_STATUS_MANAGER(QObject *Parent = nullptr);
+
+    void GPIOInit();
+    void SLOT_InputTallyGPOCmd2State(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
+                                     QVariant const &Value);
+    void SLOT_InputTallySetGPOMode(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
+                                   QVariant const &Value);
+    void SLOT_InputTallyListTriggerChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
+                                           QVariant const &Value);
+    void SLOT_IsOnProgramOrPreview();
+    void Gpo_IsOnProgramOrPreviewTaked(int Gpo);
+
+    QBitArray const &GetInputPlugBlinking() const { return InputPlugBlinking; }
+    QBitArray const &GetOutputPlugBlinking() const { return OutputPlugBlinking; }
+
+private:
+    // Program and preview buffers of a screen, from its group status.
+    void Buffers(int Screen, int &Program, int &Preview);
+    bool TakesPart(int Screen);
+    void Blink(QBitArray &Blinking, CLASS_VARS_SIGNED<int> *Colour, int Plug, bool Output);
+
+    QBitArray InputPlugBlinking;
+    QBitArray OutputPlugBlinking;
+};
+
+#endif
