@@ -1,6 +1,7 @@
 #include "SCREEN_ClassControlManager.h"
 
 #include "SCREEN_Clock.h"
+#include "SCREEN_GroupStatus.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -36,12 +37,6 @@ enum
     TAKE_TO_UP = 1,
     TAKE_TO_DOWN = 2
 };
-
-// Statuses 1, 3 and 5 put the up buffer on program.
-bool IsUpSide(int Status)
-{
-    return Status >= 0 && Status <= 5 && ((42 >> Status) & 1) != 0;
-}
 
 CLASS_VARS_SIGNED<int> *SignedVar(CLASS_VARS *Var)
 {
@@ -172,7 +167,7 @@ void CLASS_CONTROL_MANAGER::TimerEvent()
             continue;
         if (xSCREENAUXGROUP_PRESET_COPY_MODE_Desc->GetBool(Read, {Group}))
             TakeWithToggleOff(Group);
-        else if (IsUpSide(Status(Group)))
+        else if (SCREEN_StatusIsUpSide(Status(Group)))
             SetStatusAndTBar(Group, TBarMin, AT_DOWN);
         else
             SetStatusAndTBar(Group, TBarMax, AT_UP);
@@ -202,7 +197,7 @@ void CLASS_CONTROL_MANAGER::SLOT_TBarChangeVlaue(CLASS_VARS *, QStringList const
         return;
     if (xSCREENAUXGROUP_PRESET_COPY_MODE_Desc->GetBool(Read, {Group}))
         TakeWithToggleOff(Group);
-    else if (IsUpSide(Status(Group)))
+    else if (SCREEN_StatusIsUpSide(Status(Group)))
     {
         if (Position == TBarMin)
             SetStatusAndTBar(Group, Position, AT_DOWN);
@@ -216,14 +211,14 @@ void CLASS_CONTROL_MANAGER::TakeWithToggleOff(int Group)
     int const Down = PresetVar(xSCREENAUXGROUP_PRESET_DOWN_Desc, Group);
     int const Up = PresetVar(xSCREENAUXGROUP_PRESET_UP_Desc, Group);
     int const Previous = PresetVar(xSCREENAUXGROUP_PRESET_PREVIOUS_Desc, Group);
-    xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(Write, IsUpSide(Status(Group)) ? COPY_FROM_UP : COPY_FROM_DOWN,
+    xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(Write, SCREEN_StatusIsUpSide(Status(Group)) ? COPY_FROM_UP : COPY_FROM_DOWN,
                                               {Group});
     LayerSweep(Group, [&](int Preset, int Layer) {
-        int const Program = IsUpSide(Status(Group)) ? Up : Down;
+        int const Program = SCREEN_StatusIsUpSide(Status(Group)) ? Up : Down;
         CopyPresetVarsToPreview(Group, Preset, Layer, Program);
         CopyPresetVarsToPreview(Group, Program, Layer, Previous);
     });
-    xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(Write, IsUpSide(Status(Group)) ? AT_DOWN : AT_UP, {Group});
+    xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(Write, SCREEN_StatusIsUpSide(Status(Group)) ? AT_DOWN : AT_UP, {Group});
 }
 
 void CLASS_CONTROL_MANAGER::SLOT_StepBackChangeValue(CLASS_VARS *, QStringList const &, int Group,
@@ -234,7 +229,7 @@ void CLASS_CONTROL_MANAGER::SLOT_StepBackChangeValue(CLASS_VARS *, QStringList c
     int const Previous = PresetVar(xSCREENAUXGROUP_PRESET_PREVIOUS_Desc, Group);
     LayerSweep(Group, [&](int Preset, int Layer) {
         bool const CopyMode = xSCREENAUXGROUP_PRESET_COPY_MODE_Desc->GetBool(Read, {Group});
-        int const Preview = IsUpSide(Status(Group)) ? Down : Up;
+        int const Preview = SCREEN_StatusIsUpSide(Status(Group)) ? Down : Up;
         CopyPresetVarsToPreview(Group, CopyMode ? Previous : Preset, Layer, Preview);
     });
 }
@@ -247,7 +242,7 @@ void CLASS_CONTROL_MANAGER::SLOT_PresetCopyFromMain(CLASS_VARS *, QStringList co
     int const Up = PresetVar(xSCREENAUXGROUP_PRESET_UP_Desc, Group);
     int const Down = PresetVar(xSCREENAUXGROUP_PRESET_DOWN_Desc, Group);
     LayerSweep(Group, [&](int Preset, int Layer) {
-        int const Preview = IsUpSide(Status(Group)) ? Down : Up;
+        int const Preview = SCREEN_StatusIsUpSide(Status(Group)) ? Down : Up;
         CopyPresetVarsToPreview(Group, Preset, Layer, Preview);
     });
 }

@@ -1,6 +1,7 @@
 #include "SCREEN_ClassStatusManager.h"
 
 #include "SCREEN_Clock.h"
+#include "SCREEN_GroupStatus.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -30,11 +31,6 @@ constexpr int LedGreen = 2;
 constexpr int LedOrangeBlink = 3;
 // Tally lists are tested against "LIVE_1" to "LIVE_24" only.
 constexpr int TallyLastLive = 24;
-
-bool IsUpSide(int Status)
-{
-    return Status == 1 || Status == 3 || Status == 5;
-}
 
 bool IsTallySource(int Source, QBitArray const &List)
 {
@@ -111,60 +107,62 @@ void CLASS_STATUS_MANAGER::SLOT_InputTallyListTriggerChanged(CLASS_VARS *Var, QS
         Gpo_IsOnProgramOrPreviewTaked(Index.front());
 }
 
-void CLASS_STATUS_MANAGER::Buffers(int Screen, int &Program, int &Preview)
+QVector<CLASS_STATUS_MANAGER::T_SCREEN_VIEW> CLASS_STATUS_MANAGER::ReadScreens()
 {
-    int const Status = xSCREENAUXGROUP_STATUS_Desc->GetVarSigned(Read, {Screen});
-    int const Up = xSCREENAUXGROUP_PRESET_UP_Desc->GetVarSigned(Read, {Screen});
-    int const Down = xSCREENAUXGROUP_PRESET_DOWN_Desc->GetVarSigned(Read, {Screen});
-    Program = IsUpSide(Status) ? Up : Down;
-    Preview = IsUpSide(Status) ? Down : Up;
+    QVector<T_SCREEN_VIEW> Screens;
+    int const FirstLayer = DIM_LAYER_Desc->GetMinValue();
+    int const Layers = DIM_LAYER_Desc->GetNumberOfValues();
+    for (int Screen = DIM_SCREENAUX_Desc->GetMinValue(); Screen <= DIM_SCREENAUX_Desc->GetMaxValue(); ++Screen)
+    {
+        if (!xSCREENAUXGROUP_STATUS_IS_USED_Desc->GetBool(Read, {Screen}) ||
+            xSCREEN_STATUS_LAYER_COUNT_Desc->GetVarSigned(Read, {Screen}) <= 0)
+            continue;
+        int const Status = xSCREENAUXGROUP_STATUS_Desc->GetVarSigned(Read, {Screen});
+        int const Up = xSCREENAUXGROUP_PRESET_UP_Desc->GetVarSigned(Read, {Screen});
+        int const Down = xSCREENAUXGROUP_PRESET_DOWN_Desc->GetVarSigned(Read, {Screen});
+        T_SCREEN_VIEW View{Screen, SCREEN_StatusIsUpSide(Status) ? Up : Down, SCREEN_StatusIsUpSide(Status) ? Down : Up, Status >= 2, {}, {}};
+        for (auto Buffer : {std::make_pair(View.Program, &View.ProgramSources),
+                            std::make_pair(View.Preview, &View.PreviewSources)})
+        {
+            bool Ok = false;
+            int const Base = xPE_INPUTNUM_Desc->GetLinearIndex({Screen, Buffer.first, FirstLayer}, &Ok);
+            Buffer.second->resize(Layers);
+            for (int Layer = 0; Layer < Layers; ++Layer)
+                (*Buffer.second)[Layer] = Ok ? xPE_INPUTNUM_Desc->LinearGetVarSigned(Read, Base + Layer) : 0;
+        }
+        Screens.append(View);
+    }
+    return Screens;
 }
 
-bool CLASS_STATUS_MANAGER::TakesPart(int Screen)
+// On when an input of the GPO's list for a screen is on that screen's program;
+// during a transition also on its preview, on layers whose program source is
+// not one of the tallied inputs.
+void CLASS_STATUS_MANAGER::Tally(int Gpo, QVector<T_SCREEN_VIEW> const &Screens)
 {
-    return xSCREENAUXGROUP_STATUS_IS_USED_Desc->GetBool(Read, {Screen}) &&
-           xSCREEN_STATUS_LAYER_COUNT_Desc->GetVarSigned(Read, {Screen}) > 0;
+    bool On = false;
+    for (T_SCREEN_VIEW const &View : Screens)
+    {
+        QBitArray const List = xGPIO_OUT_TALLY_INPUT_Desc->GetBoolArrayValue(Read, {Gpo, View.Screen});
+        if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(List))
+            continue;
+        for (int Layer = 0; Layer < View.ProgramSources.size() && !On; ++Layer)
+        {
+            int const ProgramSource = View.ProgramSources.at(Layer);
+            if (ProgramSource >= 1 && ProgramSource <= TallyLastLive)
+                On = IsTallySource(ProgramSource, List);
+            else
+                On = View.InTransition && IsTallySource(View.PreviewSources.at(Layer), List);
+        }
+        if (On)
+            break;
+    }
+    xGPIO_OUT_STATE_Desc->SetBool(Write, On, {Gpo});
 }
 
 void CLASS_STATUS_MANAGER::Gpo_IsOnProgramOrPreviewTaked(int Gpo)
 {
-    bool On = false;
-    int const FirstLayer = DIM_LAYER_Desc->GetMinValue();
-    int const LastLayer = DIM_LAYER_Desc->GetMaxValue();
-    for (int Screen = DIM_SCREENAUX_Desc->GetMinValue(); Screen <= DIM_SCREENAUX_Desc->GetMaxValue() && !On;
-         ++Screen)
-    {
-        if (!TakesPart(Screen))
-            continue;
-        QBitArray const List = xGPIO_OUT_TALLY_INPUT_Desc->GetBoolArrayValue(Read, {Gpo, Screen});
-        if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(List))
-            continue;
-        int const Status = xSCREENAUXGROUP_STATUS_Desc->GetVarSigned(Read, {Screen});
-        bool const InTransition = Status >= 2;
-        int Program = 0;
-        int Preview = 0;
-        Buffers(Screen, Program, Preview);
-        for (int Layer = FirstLayer; Layer <= LastLayer; ++Layer)
-        {
-            int const PreviewSource = xPE_INPUTNUM_Desc->GetVarSigned(Read, {Screen, Preview, Layer});
-            int const ProgramSource = xPE_INPUTNUM_Desc->GetVarSigned(Read, {Screen, Program, Layer});
-            if (ProgramSource >= 1 && ProgramSource <= TallyLastLive)
-            {
-                if (IsTallySource(ProgramSource, List))
-                {
-                    On = true;
-                    break;
-                }
-                continue;
-            }
-            if (InTransition && IsTallySource(PreviewSource, List))
-            {
-                On = true;
-                break;
-            }
-        }
-    }
-    xGPIO_OUT_STATE_Desc->SetBool(Write, On, {Gpo});
+    Tally(Gpo, ReadScreens());
 }
 
 void CLASS_STATUS_MANAGER::SLOT_IsOnProgramOrPreview()
@@ -174,45 +172,42 @@ void CLASS_STATUS_MANAGER::SLOT_IsOnProgramOrPreview()
     xSTILL_SLOT_IS_ON_PROGRAM_Desc->ResetVar(Write);
     xSTILL_SLOT_IS_ON_PREVIEW_Desc->ResetVar(Write);
 
-    int const FirstPreset = DIM_PRESET_Desc->GetMinValue();
-    int const LastPreset = DIM_PRESET_Desc->GetMaxValue();
-    int const FirstLayer = DIM_LAYER_Desc->GetMinValue();
-    int const LastLayer = DIM_LAYER_Desc->GetMaxValue();
-    for (int Screen = DIM_SCREENAUX_Desc->GetMinValue(); Screen <= DIM_SCREENAUX_Desc->GetMaxValue(); ++Screen)
-    {
-        if (!TakesPart(Screen))
-            continue;
-        int Program = 0;
-        int Preview = 0;
-        Buffers(Screen, Program, Preview);
-        for (int Preset = FirstPreset; Preset <= LastPreset; ++Preset)
+    // Each flag is written true the first time a source sets it; later writes
+    // of the pass would change nothing.
+    CLASS_VARS_BOOL *const Flags[4] = {xIN_IS_ON_PROGRAM_Desc, xIN_IS_ON_PREVIEW_Desc, xSTILL_SLOT_IS_ON_PROGRAM_Desc,
+                                       xSTILL_SLOT_IS_ON_PREVIEW_Desc};
+    QBitArray Written[4] = {QBitArray(ENUM_INPUT_Desc->GetCount()), QBitArray(ENUM_INPUT_Desc->GetCount()),
+                            QBitArray(DIM_STILL_Desc->GetNumberOfValues()),
+                            QBitArray(DIM_STILL_Desc->GetNumberOfValues())};
+    QVector<T_SCREEN_VIEW> const Screens = ReadScreens();
+    for (T_SCREEN_VIEW const &View : Screens)
+        for (int Preset = DIM_PRESET_Desc->GetMinValue(); Preset <= DIM_PRESET_Desc->GetMaxValue(); ++Preset)
         {
-            if (Preset != Program && Preset != Preview)
+            // A buffer that is both program and preview counts as program.
+            bool const OnProgram = Preset == View.Program;
+            if (!OnProgram && Preset != View.Preview)
                 continue;
-            // Sources of a buffer that is both program and preview count as on program.
-            bool const OnProgram = Preset == Program;
-            for (int Layer = FirstLayer; Layer <= LastLayer; ++Layer)
+            for (int Source : OnProgram ? View.ProgramSources : View.PreviewSources)
             {
-                int const Source = xPE_INPUTNUM_Desc->GetVarSigned(Read, {Screen, Preset, Layer});
                 if (Source == 0)
                     continue;
-                int const Input = TranslateEnumInputLayerToEnumInput(Source);
-                if (Input != -1)
+                int Kind = OnProgram ? 0 : 1;
+                int Item = TranslateEnumInputLayerToEnumInput(Source);
+                if (Item == -1)
                 {
-                    (OnProgram ? xIN_IS_ON_PROGRAM_Desc : xIN_IS_ON_PREVIEW_Desc)->SetBool(Write, true, {Input});
-                    continue;
+                    Kind += 2;
+                    Item = TranslateEnumInputLayerToEnumStill(Source);
                 }
-                int const Still = TranslateEnumInputLayerToEnumStill(Source);
-                if (Still != -1)
-                    (OnProgram ? xSTILL_SLOT_IS_ON_PROGRAM_Desc : xSTILL_SLOT_IS_ON_PREVIEW_Desc)
-                        ->SetBool(Write, true, {Still});
+                if (Item < 0 || Item >= Written[Kind].size() || Written[Kind].testBit(Item))
+                    continue;
+                Written[Kind].setBit(Item);
+                Flags[Kind]->SetBool(Write, true, {Item});
             }
         }
-    }
 
     for (int Gpo : xGPIO_OUT_AVAILABLE_Desc->GetDimInList(DIM_GPO_Desc))
         if (xGPIO_OUT_MODE_Desc->GetVarSignedValue(VAR_EVT_SRC_COM_INTERN, {Gpo}) == GpoModeTally)
-            Gpo_IsOnProgramOrPreviewTaked(Gpo);
+            Tally(Gpo, Screens);
 }
 
 void CLASS_STATUS_MANAGER::Blink(QBitArray &Blinking, CLASS_VARS_SIGNED<int> *Colour, int Plug, bool Output)

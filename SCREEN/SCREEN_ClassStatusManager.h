@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class CLASS_VARS;
-class CLASS_VARS_BOOL;
 template <typename T> class CLASS_VARS_SIGNED;
 
 class CLASS_STATUS_MANAGER : public QObject
@@ -32,9 +32,19 @@ public:
     QBitArray const &GetOutputPlugBlinking() const { return OutputPlugBlinking; }
 
 private:
-    // Program and preview buffers of a screen, from its group status.
-    void Buffers(int Screen, int &Program, int &Preview);
-    bool TakesPart(int Screen);
+    // What one pass needs of a screen that takes part: its program and
+    // preview buffers and their layer sources, read once.
+    struct T_SCREEN_VIEW
+    {
+        int Screen;
+        int Program;
+        int Preview;
+        bool InTransition;
+        QVector<int> ProgramSources;
+        QVector<int> PreviewSources;
+    };
+    QVector<T_SCREEN_VIEW> ReadScreens();
+    void Tally(int Gpo, QVector<T_SCREEN_VIEW> const &Screens);
     void Blink(QBitArray &Blinking, CLASS_VARS_SIGNED<int> *Colour, int Plug, bool Output);
 
     QBitArray InputPlugBlinking;
