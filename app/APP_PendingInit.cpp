@@ -1,5 +1,6 @@
 #include "APP_PendingInit.h"
 
+#include "MISC/MISC_ClassPcieSlotManager.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 
@@ -7,9 +8,10 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
 {
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
+    if (PcieSlotSharingManager == nullptr)
+        PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
-void APP_Pending_FORMATS_Init(QCoreApplication &) {}
 void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_LUT_LIBRARY_Init(QThread *) {}
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
