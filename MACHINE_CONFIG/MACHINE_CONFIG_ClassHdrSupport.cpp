@@ -98,7 +98,7 @@ void WriteVars(T_HDR_VARS const &Vars, T_INFO const &Info, int Index)
     Write(Vars.MaxFrameAverageLightLevel, Info.MaxFrameAverageLightLevel, Index);
 }
 
-void Update(CLASS_MACHINE_CONFIG_HDR_SUPPORT &Hdr, T_HDR_VARS const &Vars, int Index)
+void Update(T_HDR_VARS const &Vars, int Index)
 {
     int const StatusNitLevel = Read(Vars.StatusNitLevel, Index);
     int Eotf = 0; // SDR
@@ -123,9 +123,9 @@ void Update(CLASS_MACHINE_CONFIG_HDR_SUPPORT &Hdr, T_HDR_VARS const &Vars, int I
     Write(Vars.SignalType, Signal, Index);
     Write(Vars.SignalNitLevel, NitLevel, Index);
     T_INFO Info;
-    Hdr.SetDefaultColorGamut(Read(Vars.ColorSpace, Index), &Info);
+    CLASS_MACHINE_CONFIG_HDR_SUPPORT::SetDefaultColorGamut(Read(Vars.ColorSpace, Index), &Info);
     Info.MaxDisplayMasteringLuminance = static_cast<quint16>(NitLevel);
-    Hdr.SetDefaultLumaValues(Read(Vars.EotfType, Index), 0, 0, &Info);
+    CLASS_MACHINE_CONFIG_HDR_SUPPORT::SetDefaultLumaValues(Read(Vars.EotfType, Index), 0, 0, &Info);
     WriteVars(Vars, Info, Index);
 }
 }
@@ -177,12 +177,12 @@ void CLASS_MACHINE_CONFIG_HDR_SUPPORT::InputCFGChanged(CLASS_VARS *, T_VAR_EVT_S
 
 void CLASS_MACHINE_CONFIG_HDR_SUPPORT::UpdateOutput(int Index)
 {
-    Update(*this, OutputVars(), Index);
+    Update(OutputVars(), Index);
 }
 
 void CLASS_MACHINE_CONFIG_HDR_SUPPORT::UpdateInput(int Index)
 {
-    Update(*this, InputVars(), Index);
+    Update(InputVars(), Index);
 }
 
 // BT.2020 primaries for the YUV BT.2020 colour spaces (28 to 33), BT.709 for

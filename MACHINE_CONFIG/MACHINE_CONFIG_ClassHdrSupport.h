@@ -41,8 +41,8 @@ public:
 
     void UpdateOutput(int Index);
     void UpdateInput(int Index);
-    void SetDefaultColorGamut(int ColorSpace, T_HDR_META_TYPE_INFO *Info);
-    void SetDefaultLumaValues(int EotfType, int MinLuminance, int MaxLuminance, T_HDR_META_TYPE_INFO *Info);
+    static void SetDefaultColorGamut(int ColorSpace, T_HDR_META_TYPE_INFO *Info);
+    static void SetDefaultLumaValues(int EotfType, int MinLuminance, int MaxLuminance, T_HDR_META_TYPE_INFO *Info);
     void WriteOutputVars(T_HDR_META_TYPE_INFO Info, int Index);
     void WriteInputVars(T_HDR_META_TYPE_INFO Info, int Index);
 

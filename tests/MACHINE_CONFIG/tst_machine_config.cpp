@@ -53,7 +53,9 @@ private slots:
         QFETCH(QList<int>, ports);
         McSession Session(settings);
         QCoreApplication *App = QCoreApplication::instance();
-        QCOMPARE(MACHINE_CONFIG_Init(*App, Session.Dir.path()), ports);
+        QList<int> const Result = MACHINE_CONFIG_Init(*App, Session.Dir.path());
+        MACHINE_CONFIG_Del();
+        QCOMPARE(Result, ports);
     }
 
     void versionAndModel()
