@@ -1,5 +1,6 @@
 #include "APP_PendingInit.h"
 
+#include "MISC/MISC_ClassPcieSlotManager.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 
@@ -7,6 +8,8 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
 {
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
+    if (PcieSlotSharingManager == nullptr)
+        PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
 void APP_Pending_FORMATS_Init(QCoreApplication &) {}
