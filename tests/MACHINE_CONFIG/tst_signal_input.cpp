@@ -180,6 +180,22 @@ private slots:
         QCOMPARE(Sig(xSIG_IMAGE_HEIGHT_Desc, 0), 1080);
     }
 
+    // A configuration change reaches the inputs with the next update request
+    // (the second start-up round) or status change, not by itself.
+    void answersConfigurationUpdates()
+    {
+        CLASS_SIGNAL_INPUT Signals(nullptr);
+        QTRY_VERIFY(!Signals.StartupTimer().isActive());
+        xIN_CONFIG_HELPER_FORMAT_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, XGA, {9});
+        QTest::qWait(50);
+        QCOMPARE(Sig(xSIG_FORMAT_WIDTH_Desc, 9), 1920);
+        xIN_CONFIG_UPDATE_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {});
+        QTRY_COMPARE(Sig(xSIG_FORMAT_WIDTH_Desc, 9), 1024);
+        xIN_CONFIG_HELPER_FORMAT_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 14, {9});
+        xIN_CONFIG_STATUS_GLOBAL_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 2, {9});
+        QTRY_COMPARE(Sig(xSIG_FORMAT_WIDTH_Desc, 9), 1920);
+    }
+
     // Input 0 has no input before it: grouped, it keeps its own format.
     void groupedFirstInputKeepsItsFormat()
     {
