@@ -127,6 +127,7 @@ private slots:
             QCOMPARE(Read(Device, QByteArray::number(Input) + ",INava"),
                      "INava" + QByteArray::number(Input) + "," + (Plug ? "1" : "0"));
         }
+        DrxTest::WaitFor([&] { return Session.ErrorTrace().count("This type isn't supported") >= 4; });
         QString const Errors = Session.ErrorTrace();
         QCOMPARE(Errors.count("MACHINE_CONFIG/MACHINE_CONFIG_ClassDeviceInit InitInput() Line "), 4);
         QCOMPARE(Errors.count("This type isn't supported"), 4);

@@ -43,7 +43,8 @@ private slots:
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
-        QVERIFY(Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"));
+        // The trace worker writes the start-up lines behind the main thread.
+        QVERIFY(DrxTest::WaitFor([&] { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
         QCOMPARE(Device.Shutdown(2), 0);
     }
 };
