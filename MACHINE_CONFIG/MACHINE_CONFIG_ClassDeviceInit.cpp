@@ -88,7 +88,7 @@ constexpr std::initializer_list<int> DpColorSpaces{0, 1, 2, 3, 5, 6, 7, 9, 10, 1
 constexpr std::initializer_list<int> HdmiColorSpaces{0, 1, 2, 5, 6, 9, 10, 15, 17, 18};
 constexpr std::initializer_list<int> SdiColorSpaces{0, 14};
 constexpr std::initializer_list<int> AllHdcp{0, 1, 2, 3};
-constexpr std::initializer_list<int> NoHdcpOnly{0};
+constexpr std::initializer_list<int> FirstValueOnly{0};
 
 // Inclusive range of an enumeration's values.
 QList<int> EnumValues(CLASS_VARS_ENUM const *Enum)
@@ -285,7 +285,7 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitInput()
             [[fallthrough]];
         case 2: // SDI
             SetBits(SignalTypes, {0});
-            SetBits(HdcpModes, NoHdcpOnly);
+            SetBits(HdcpModes, FirstValueOnly);
             break;
         default:
             break;
@@ -343,7 +343,7 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitOutput()
             [[fallthrough]];
         case 2: // SDI
             SetBits(ColorSpaces, SdiColorSpaces);
-            SetBits(HdcpPolicies, NoHdcpOnly);
+            SetBits(HdcpPolicies, FirstValueOnly);
             break;
         default:
             break;
