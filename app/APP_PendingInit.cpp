@@ -1,5 +1,6 @@
 #include "APP_PendingInit.h"
 
+#include "MISC/MISC_ClassPcieSlotManager.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 
@@ -7,18 +8,16 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
 {
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
+    if (PcieSlotSharingManager == nullptr)
+        PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
-void APP_Pending_FORMATS_Init(QCoreApplication &) {}
-void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_LUT_LIBRARY_Init(QThread *) {}
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
 void APP_Pending_INPUT_Init() {}
-void APP_Pending_TIMER_Init() {}
 void APP_Pending_PRECONFIG_Init(QCoreApplication &) {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
-void APP_Pending_SCREEN_Init() {}
 void APP_Pending_EDID_Init(QCoreApplication &) {}
 void APP_Pending_LogVarVerUpdater() {}

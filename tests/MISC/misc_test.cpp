@@ -1,0 +1,120 @@
+#include "misc_test.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+namespace
+{
+struct TRACE_SINK
+{
+    QTemporaryDir Root;
+    QThread Thread;
+    QString Folder;
+    int Marks = 0;
+    TRACE_SINK()
+    {
+        Thread.setObjectName(QStringLiteral("THREAD_TRACES"));
+        Thread.start();
+        Folder = Root.path() + QStringLiteral("/QV_TRACES/MISCTEST");
+        QDir().mkpath(Folder);
+        QvTracesInit(QStringLiteral("MISCTEST"), QStringLiteral("label"), QDir(Root.path() + "/QV_TRACES"), &Thread,
+                     nullptr, nullptr, 0, nullptr);
+        QvTracesStart(false);
+    }
+    ~TRACE_SINK()
+    {
+        QvTracesStop();
+        Thread.quit();
+        Thread.wait();
+    }
+    QString Text(QString const &Kind) const
+    {
+        QFile File(QFileInfo(Folder + "/CURRENT_" + Kind + ".lnk").symLinkTarget());
+        return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+    }
+};
+
+TRACE_SINK &Sink()
+{
+    static TRACE_SINK S;
+    return S;
+}
+
+QStringList Between(QString const &Text, QString const &Before, QString const &After)
+{
+    QStringList Lines;
+    bool Inside = false;
+    for (QString const &Line : Text.split('\n'))
+    {
+        int const At = Line.indexOf(QRegularExpression("\\[[MVT]\\]"));
+        QString const Message = At < 0 ? QString() : Line.mid(At + 3);
+        if (Message == Before)
+            Inside = true;
+        else if (Message == After)
+            break;
+        else if (Inside && !Message.isEmpty())
+            Lines << Message;
+    }
+    return Lines;
+}
+}
+
+void MiscTest::Traces(std::function<void()> const &F, QStringList *Errors, QStringList *Infos)
+{
+    TRACE_SINK &S = Sink();
+    QString const Before = "@@mark " + QString::number(S.Marks++);
+    QString const After = "@@mark " + QString::number(S.Marks++);
+    QvTracesLevelError(Before);
+    QvTracesLevelInfo(Before);
+    F();
+    QvTracesLevelError(After);
+    QvTracesLevelInfo(After);
+    QElapsedTimer Timer;
+    Timer.start();
+    while ((!S.Text("ERROR").contains(After) || !S.Text("INFO").contains(After)) && Timer.elapsed() < 5000)
+        QTest::qWait(5);
+    if (Errors != nullptr)
+        *Errors = Between(S.Text("ERROR"), Before, After);
+    if (Infos != nullptr)
+        *Infos = Between(S.Text("INFO"), Before, After);
+}
+
+QStringList MiscTest::Errors(std::function<void()> const &F)
+{
+    QStringList Lines;
+    Traces(F, &Lines, nullptr);
+    return Lines;
+}
+
+QStringList MiscTest::Infos(std::function<void()> const &F)
+{
+    QStringList Lines;
+    Traces(F, nullptr, &Lines);
+    return Lines;
+}
+
+bool MiscTest::IsLine(QString const &Line, QString const &Source, QString const &Function, QString const &Message)
+{
+    QString const Head = Source + " " + Function + "() Line ";
+    if (!Line.startsWith(Head))
+        return false;
+    QString const Rest = Line.mid(Head.size());
+    int const Blank = Rest.indexOf(' ');
+    bool Ok = false;
+    Rest.left(Blank < 0 ? Rest.size() : Blank).toInt(&Ok);
+    return Ok && Blank >= 0 && Rest.mid(Blank + 1) == Message;
+}
+
+void MiscTest::WriteFile(QString const &Path, QByteArray const &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    File.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    File.write(Data);
+}
