@@ -54,7 +54,15 @@ function(drx_add_test name)
   target_compile_definitions(tst_${name} PRIVATE
     DRX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DRX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(T_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:tst_${name}>)
+    # Each test starts its search for a free display elsewhere, so that tests
+    # run in parallel do not race for the same display number.
+    get_property(_display GLOBAL PROPERTY DRX_XVFB_DISPLAY)
+    if(NOT _display)
+      set(_display 110)
+    endif()
+    math(EXPR _next "${_display} + 10")
+    set_property(GLOBAL PROPERTY DRX_XVFB_DISPLAY ${_next})
+    add_test(NAME ${name} COMMAND xvfb-run -a -n ${_display} -s "-screen 0 1920x1200x24" $<TARGET_FILE:tst_${name}>)
     set(_platform xcb)
   else()
     add_test(NAME ${name} COMMAND tst_${name})

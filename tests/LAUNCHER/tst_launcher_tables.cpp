@@ -6,10 +6,13 @@
 #include "LAUNCHER/DEVICE/DEVICE_ClassTrvVersionInfo.h"
 #include "LAUNCHER/DEVICE/DEVICE_Tables.h"
 #include "launcher_gui/GUI_ClassDeviceConfig.h"
+#include "launcher_gui/GUI_ClassSelectPlatform.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
+#include <QTextEdit>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -168,6 +171,70 @@ private slots:
         QTest::qWait(120);
         QVERIFY(Form.OrderingLabel()->text() != "TEST-NUMBER");
         QVERIFY(WaitFor([&] { return Form.OrderingLabel()->text() == "TEST-NUMBER"; }, 2000));
+    }
+
+    void setupForm()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        L.New();
+        CLASS_GLOBAL_SETUP *First = L.Session(0)->Form;
+        CLASS_GLOBAL_SETUP *Second = L.Session(1)->Form;
+        QCOMPARE(First->GetConfig().size(), 16);
+        QCOMPARE(First->GetConfig().mid(0, 2), QList<int>({0, 6}));
+        QComboBox *Versions = First->Platform()->VersionList();
+        QCOMPARE(Versions->count(), 4);
+        QCOMPARE(Versions->itemText(0), QString("3.1.78"));
+        QCOMPARE(Versions->itemText(3), QString("2.4.27"));
+        First->SetConfig({2, 3, 0, 1, 2, 3, 0, 1, 0, 1, 2, -1, -1, 1, 1, 0});
+        Settle();
+        Second->SetConfig(First->GetConfig());
+        Settle();
+        QCOMPARE(Second->GetConfig(), First->GetConfig());
+        Second->SetConfig(First->GetConfig());
+        Settle();
+        QCOMPARE(Second->GetConfig(), First->GetConfig());
+        // The ordering row shows for the two Vento models only.
+        First->Platform()->SetDeviceType(2);
+        Settle();
+        QVERIFY(First->OrderingRow()->isHidden());
+        QTest::mouseClick(First->Platform()->TypeButton(5), Qt::LeftButton);
+        Settle();
+        QCOMPARE(First->GetConfig().value(1), 5);
+        QVERIFY(!First->OrderingRow()->isHidden());
+        // The model label follows on the tile that is current: the second.
+        QCOMPARE(L.Tile(1)->GetMachineType(), QString("Castrel Vento"));
+        // Name and port limits.
+        First->SetSessionName("ABCDEFGHIJKLMNOPQRST");
+        QCOMPARE(First->GetSessionName(), QString("ABCDEFGHIJKLMNOPQ"));
+        First->SetPortValue(80);
+        QCOMPARE(First->GetPortValue(), 1024);
+    }
+
+    void descriptionLimit()
+    {
+        CLASS_GLOBAL_SETUP Form(nullptr, nullptr);
+        Form.Init();
+        Form.show();
+        QTextEdit *Box = Form.DescriptionBox();
+        Form.SetDescriptionText(QString(280, 'a'));
+        Settle();
+        QTextCursor Cursor = Box->textCursor();
+        Cursor.setPosition(100);
+        Box->setTextCursor(Cursor);
+        Box->setFocus();
+        QTest::keyClick(Box, Qt::Key_B);
+        Settle();
+        QCOMPARE(Box->toPlainText(), QString(280, 'a'));
+        QCOMPARE(Box->textCursor().position(), 100);
+        Form.SetDescriptionText(QString(270, 'a'));
+        Settle();
+        Cursor.setPosition(270);
+        Box->setTextCursor(Cursor);
+        Box->insertPlainText("0123456789ABCDEFGHIJKLMNOPQRST");
+        Settle();
+        QCOMPARE(Box->toPlainText(), QString(270, 'a') + "0123456789");
     }
 
     void deviceConfigurations_data()
