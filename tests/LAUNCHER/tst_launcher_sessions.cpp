@@ -126,6 +126,7 @@ private slots:
         QCOMPARE(Env.BoxTexts(), QStringList({Limit}));
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Information);
         L.Click(L.Window->DuplicateButton());
+        QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
         QCOMPARE(L.Count(), 10);
         QCOMPARE(Env.BoxTexts(), QStringList({Limit, Limit}));
     }
@@ -136,6 +137,7 @@ private slots:
         Launcher L;
         L.New();
         L.Click(L.Window->DuplicateButton());
+        QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }));
         QCOMPARE(Env.BoxTexts(), QStringList({"You should save session first!"}));
         QCOMPARE(L.Count(), 1);
 
@@ -169,10 +171,10 @@ private slots:
         QString const Saved = L.Session(0)->Folder;
         // The never-saved session goes without touching a folder.
         L.Click(L.Window->DeleteButton());
-        QCOMPARE(L.Count(), 1);
+        QVERIFY(WaitFor([&] { return L.Count() == 1; }));
         QVERIFY(QFileInfo::exists(Saved));
         L.Click(L.Window->DeleteButton());
-        QCOMPARE(L.Count(), 0);
+        QVERIFY(WaitFor([&] { return L.Count() == 0; }));
         QVERIFY(!QFileInfo::exists(Saved));
         QVERIFY(Env.SessionFolders().isEmpty());
         QVERIFY(!L.SaveEnabled() && !L.StartEnabled() && !L.DiscardEnabled());
@@ -193,12 +195,15 @@ private slots:
         Settle();
         QVERIFY(L.SaveEnabled() && L.DiscardEnabled() && !L.StartEnabled());
         QTest::mouseClick(L.Start()->DiscardButton(), Qt::LeftButton);
-        QTest::qWait(300);
-        QCOMPARE(L.Form()->GetSessionName(), QString("Session 1"));
+        QVERIFY(WaitFor([&] { return L.Form()->GetSessionName() == "Session 1"; }));
+        QElapsedTimer Restored;
+        Restored.start();
         QCOMPARE(L.Form()->GetDescription(), QString("first"));
+        // The buttons wait for the 800 ms timer.
         QVERIFY(L.SaveEnabled());
-        QTest::qWait(700);
-        QVERIFY(!L.SaveEnabled() && !L.DiscardEnabled() && L.StartEnabled());
+        QVERIFY(WaitFor([&] { return !L.SaveEnabled(); }, 5000));
+        QVERIFY(Restored.elapsed() > 500);
+        QVERIFY(!L.DiscardEnabled() && L.StartEnabled());
         // The restore did not mark the session modified.
         QVERIFY(!L.Current()->Modified);
         L.New();
@@ -304,7 +309,7 @@ private slots:
         QCOMPARE(L.Session(0)->Folder, Good);
         QCOMPARE(L.Tile(0)->GetMachineType(), QString("Castrel MV2"));
         L.Click(L.Window->DeleteButton());
-        QVERIFY(!QFileInfo::exists(Good));
+        QVERIFY(WaitFor([&] { return !QFileInfo::exists(Good); }));
         QVERIFY(QFileInfo::exists(Bad + "/settings.ini"));
     }
 
