@@ -2,6 +2,7 @@
 
 #include "drxtest.h"
 
+#include "app/APP_ClassMyCoreApp.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -74,6 +75,7 @@ void HdrTest::BuildCatalogue()
         return;
     Built = true;
     StartTraces();
+    APP_RegisterValueTypes();
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();
