@@ -156,7 +156,7 @@ bool CLASS_LUT_GENERIC_LIBRARY::SlotInDim(int slot) const
 int CLASS_LUT_GENERIC_LIBRARY::LineariseSlot(int slot, char const *sourcePath) const
 {
     bool ok = false;
-    int const linear = libraryIndex->GetLinearIndex({slot}, &ok);
+    int const linear = SlotInDim(slot) ? libraryIndex->GetLinearIndex({slot}, &ok) : -1;
     if (ok)
         return linear;
     QvTracesLevelError(QString(sourcePath) + " AddInLutLibrary() Line " + QString::number(__LINE__) +
