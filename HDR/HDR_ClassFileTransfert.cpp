@@ -191,3 +191,6 @@ void CLASS_FILE_TRANSFERT::TimeoutTransfert()
     }
 }
 } // namespace LUT
+
+// The meta-object code stays in this object, linked only where the class is used.
+#include "moc_HDR_ClassFileTransfert.cpp"

@@ -634,3 +634,6 @@ void CLASS_LUT_GENERIC_LIBRARY::DisconnectLutStorage()
                &CLASS_LUT_GENERIC_LIBRARY::SLOT_NewExportRequest);
 }
 } // namespace LUT
+
+// The meta-object code stays in this object, linked only where the class is used.
+#include "moc_HDR_ClassLutGenericLibrary.cpp"
