@@ -18,8 +18,6 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
         PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
-void APP_Pending_FORMATS_Init(QCoreApplication &) {}
-void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &, QThread *) {}
 // The correction and keyer LUT libraries (the conversion library, the file
 // transfer and the HDR LUT managers come with LUT_LIBRARY_Init).
 void APP_Pending_LUT_LIBRARY_Init(QThread *Thread)
@@ -53,9 +51,7 @@ void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
 void APP_Pending_INPUT_Init() {}
-void APP_Pending_TIMER_Init() {}
 void APP_Pending_PRECONFIG_Init(QCoreApplication &) {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
-void APP_Pending_SCREEN_Init() {}
 void APP_Pending_EDID_Init(QCoreApplication &) {}
 void APP_Pending_LogVarVerUpdater() {}

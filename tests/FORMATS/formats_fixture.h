@@ -2,7 +2,7 @@
 #define FORMATS_FIXTURE_H
 
 // The real external catalogue with its callbacks, built once per test
-// program, and the error trace lines written while a piece of code runs.
+// program, and the error trace lines written while some code runs.
 
 #include <QStringList>
 
