@@ -269,8 +269,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(Corr + "b.cube"));
         QVERIFY(!QFileInfo::exists(Corr + "b.cube_Modified"));
         QVERIFY(QFileInfo::exists(Corr + "INFO_d.cube"));
-        QVERIFY(Session.ErrorTrace().contains("Lut file " + QFileInfo(Corr + "b.cube").absoluteFilePath() +
-                                              " do not have its INFO file"));
+        QTRY_VERIFY(Session.ErrorTrace().contains("Lut file " + QFileInfo(Corr + "b.cube").absoluteFilePath() +
+                                                  " do not have its INFO file"));
 
         // Erase one slot, then all.
         QString const Hash7 = QString::fromUtf8(Ask("7,Lchsn").mid(8, 36));
