@@ -12,6 +12,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
+#include "PRECONFIG/PRECONFIG_Init.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     APP_Pending_PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
     TIMER_Init();
-    APP_Pending_PRECONFIG_Init(Application);
+    PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);
     SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
