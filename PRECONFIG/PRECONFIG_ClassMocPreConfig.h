@@ -56,6 +56,7 @@ public:
     void SLOT_PreConfigRecall(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
     TMocEntry const *GetEntry(int Position) const { return Entries.at(Position); }
+    TMocEntry *GetEntry(int Position) { return Entries[Position]; }
     int GetEntryCount() const { return Entries.size(); }
     bool IsPreconfigInError() const { return PreconfigInError; }
     bool IsConfigInError() const { return ConfigInError; }
