@@ -22,5 +22,4 @@ void APP_Pending_TIMER_Init() {}
 void APP_Pending_PRECONFIG_Init(QCoreApplication &) {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
 void APP_Pending_SCREEN_Init() {}
-void APP_Pending_EDID_Init(QCoreApplication &) {}
 void APP_Pending_LogVarVerUpdater() {}

@@ -22,7 +22,6 @@ void APP_Pending_TIMER_Init();
 void APP_Pending_PRECONFIG_Init(QCoreApplication &Application);
 void APP_Pending_MTVW_Init(QCoreApplication &Application);
 void APP_Pending_SCREEN_Init();
-void APP_Pending_EDID_Init(QCoreApplication &Application);
 void APP_Pending_LogVarVerUpdater();
 
 #endif
