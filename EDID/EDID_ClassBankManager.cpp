@@ -85,38 +85,6 @@ T_EDID_STATUS_GROUP BankGroup()
     return G;
 }
 
-// Loads one factory file into its protected slot; false (traced) when it cannot.
-bool LoadFactorySlot(unsigned int Slot)
-{
-    QString const Name = EdidBank_FactoryFileName(Slot);
-    if (Name.isEmpty())
-    {
-        QvTracesLevelError(
-            BANK_LOCATION + "Edid slot " + QString::number(Slot) + " is protected but no edid was defined for it", 0);
-        return false;
-    }
-    QString const Path = EdidBank_FactoryFolder + Name;
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-    {
-        QvTracesLevelError(BANK_LOCATION + "Failed to open protected edid file: " + Path, 0);
-        return false;
-    }
-    QByteArray Data = File.read(ReadLimit);
-    int const Length = Data.size();
-    if (Length == 0 || Length % BlockSize != 0 || Length > DataSize)
-    {
-        QvTracesLevelError(BANK_LOCATION + "Unknow Edid data size", 0);
-        QvTracesLevelError(BANK_LOCATION + "Invalid Edid data file size for file: " + Path, 0);
-        return false;
-    }
-    Data.append(QByteArray(DataSize - Length, Padding));
-    int const L = int(Slot);
-    xEDID_BANK_DATA_Desc->LinearSetByteArray(Int(), Data, L);
-    xEDID_BANK_DATA_SIZE_Desc->LinearSetVarSigned(Int(), Length / BlockSize - 1, L);
-    return true;
-}
-
 int FirstSlot()
 {
     return ENUM_EDID_BANK_SLOT_Desc->GetMin();
@@ -166,7 +134,32 @@ void CLASS_EDID_BANK_MANAGER::Refresh()
         if (!EdidFct_IsProtectedBank(unsigned(Slot)))
             continue;
         xEDID_BANK_PROTECTED_Desc->LinearSetBool(Int(), true, Slot);
-        LoadFactorySlot(unsigned(Slot));
+        QString const Name = EdidBank_FactoryFileName(unsigned(Slot));
+        if (Name.isEmpty())
+        {
+            QvTracesLevelError(BANK_LOCATION + "Edid slot " + QString::number(Slot)
+                                   + " is protected but no edid was defined for it",
+                               0);
+            continue;
+        }
+        QString const Path = EdidBank_FactoryFolder + Name;
+        QFile File(Path);
+        if (!File.open(QIODevice::ReadOnly))
+        {
+            QvTracesLevelError(BANK_LOCATION + "Failed to open protected edid file: " + Path, 0);
+            continue;
+        }
+        QByteArray Data = File.read(ReadLimit);
+        int const Length = Data.size();
+        if (Length == 0 || Length % BlockSize != 0 || Length > DataSize)
+        {
+            QvTracesLevelError(BANK_LOCATION + "Unknow Edid data size", 0);
+            QvTracesLevelError(BANK_LOCATION + "Invalid Edid data file size for file: " + Path, 0);
+            continue;
+        }
+        Data.append(QByteArray(DataSize - Length, Padding));
+        xEDID_BANK_DATA_Desc->LinearSetByteArray(Int(), Data, Slot);
+        xEDID_BANK_DATA_SIZE_Desc->LinearSetVarSigned(Int(), Length / BlockSize - 1, Slot);
     }
     for (int Slot : xEDID_BANK_DATA_Desc->GetDimInList(DIM_EDID_BANK_SLOT_Desc))
     {
