@@ -236,6 +236,8 @@ private slots:
             QVERIFY(D.WaitReady());
             QCOMPARE(Get(D, "100", "EBptc"), QByteArray("1"));
             QCOMPARE(Get(D, "100", "EBwst"), QByteArray("0"));
+            // The trace writer may still be behind.
+            DrxTest::WaitFor([&] { return Session.ErrorTrace().count("Failed to open protected edid file") >= 22; });
             QCOMPARE(D.Shutdown(), 0);
         }
         QString const Errors = Session.ErrorTrace();
@@ -251,6 +253,7 @@ private slots:
             QVERIFY(D.WaitReady());
             QCOMPARE(Get(D, "101", "EBptc"), QByteArray("1"));
             QCOMPARE(Get(D, "101", "EBwst"), QByteArray("0"));
+            DrxTest::WaitFor([&] { return Session.ErrorTrace().contains("Invalid Edid data file size for file"); });
             QCOMPARE(D.Shutdown(), 0);
         }
         QString const Second = Session.ErrorTrace().mid(Errors.size());
