@@ -43,8 +43,7 @@ private slots:
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
-        // The trace writer may still be behind the device when it is ready.
-        QVERIFY(DrxTest::WaitFor([&] { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
+        QVERIFY(DrxTest::WaitFor([&]() { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
         QCOMPARE(Device.Shutdown(2), 0);
     }
 };
