@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -72,6 +75,33 @@ QList<QByteArray> Quiet(DrxTest::Device &D, QByteArray const &Line)
     return Others;
 }
 
+// The stored values of a persistent variable in the main bank: index -> value.
+QJsonObject BankValues(DrxTest::Session const &S, QString const &Name)
+{
+    QDir const Bank(S.FilePath("QV_USER_INTERNAL/SaveVarFileBank"));
+    QStringList const Folders = Bank.entryList({Name + "__*"}, QDir::Dirs);
+    if (Folders.size() != 1)
+        return QJsonObject();
+    QDir const Folder(Bank.filePath(Folders.first()));
+    QStringList const Files = Folder.entryList({"*.json"}, QDir::Files, QDir::Time);
+    if (Files.isEmpty())
+        return QJsonObject();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QJsonDocument const Doc = QJsonDocument::fromBinaryData(DrxTest::ReadFile(Folder.filePath(Files.first())));
+    QT_WARNING_POP
+    return Doc.object().value("ItemObj").toObject().value("Values").toObject();
+}
+
+// A stored byte array; empty when the index holds its default.
+QByteArray BankBytes(DrxTest::Session const &S, QString const &Name, QString const &Index)
+{
+    QByteArray Out;
+    for (QJsonValue const &Item : BankValues(S, Name).value(Index).toArray())
+        Out.append(static_cast<char>(Item.toInt()));
+    return Out;
+}
+
 QString EdidDecode(QByteArray const &Data)
 {
     QString const Path = DrxTest::TempDir() + "/area.bin";
@@ -96,7 +126,6 @@ private slots:
         QByteArray const Hdmi4k = File("TRV_EDID_HDMI_4K60.bin");
         QByteArray const Dp4kRb = File("TRV_EDID_DISPLAYPORT_4K60_RB.bin");
         QByteArray const Stored = File("TRV_EDID_HDMI_1080p60.bin") + QByteArray(256, '\0');
-        bool Plugs = false;
         {
             DrxTest::Device D;
             QVERIFY(D.Start(Session));
@@ -161,35 +190,36 @@ private slots:
             QCOMPARE(Quiet(D, "262,1ERept"), QList<QByteArray>());
             QCOMPARE(Bytes(Get(D, "", "ERdat")), Rewritten);
 
-            // Inputs, once the plugs are configured.
-            Plugs = Get(D, "0,0", "INpav") == "1";
-            if (Plugs)
-            {
-                QCOMPARE(Bytes(Get(D, "0,0", "EIdat")), Padded(Hdmi4k, char(0xFF)));
-                QCOMPARE(Get(D, "0,0", "EIdrs"), QByteArray("1"));
-                QCOMPARE(Get(D, "0,0", "EIava"), QByteArray("1"));
-                QCOMPARE(Get(D, "0,0", "EIval"), QByteArray("1"));
-                QCOMPARE(Get(D, "0,0", "EIhcd"), QByteArray("3737276435"));
-                QCOMPARE(Get(D, "0,0", "EIdae"), Get(D, "0,0", "EIdat"));
-                QCOMPARE(Bytes(Get(D, "8,0", "EIdat")), Padded(Dp4kRb, char(0xFF)));
-                QCOMPARE(Get(D, "8,0", "EIdrs"), QByteArray("0"));
-                QCOMPARE(Get(D, "12,0", "EIava"), QByteArray("0"));
+            // Inputs: HDMI 0 to 7, DisplayPort 8 to 11, SDI 12 to 15.
+            QCOMPARE(Get(D, "0,0", "INpav"), QByteArray("1"));
+            QCOMPARE(Bytes(Get(D, "0,0", "EIdat")), Padded(Hdmi4k, char(0xFF)));
+            QCOMPARE(Get(D, "0,0", "EIdrs"), QByteArray("1"));
+            QCOMPARE(Get(D, "0,0", "EIava"), QByteArray("1"));
+            QCOMPARE(Get(D, "0,0", "EIval"), QByteArray("1"));
+            QCOMPARE(Get(D, "0,0", "EIhcd"), QByteArray("3737276435"));
+            QCOMPARE(Get(D, "0,0", "EIdae"), Get(D, "0,0", "EIdat"));
+            QCOMPARE(Bytes(Get(D, "8,0", "EIdat")), Padded(Dp4kRb, char(0xFF)));
+            QCOMPARE(Get(D, "8,0", "EIdrs"), QByteArray("0"));
+            QCOMPARE(Get(D, "12,0", "EIava"), QByteArray("0"));
 
-                for (QByteArray const &Input : {QByteArray("8"), QByteArray("12")})
-                {
-                    D.Send(Input + ",0," + Text(Stored) + "EIdas");
-                    D.Send(Input + ",0,3EIdss");
-                    D.Send(Input + ",0,1EIstr");
-                }
-                QVERIFY(!D.WaitLine("EIhcd8,0,4057910847").isEmpty());
-                QCOMPARE(Get(D, "8,0", "EIdrs"), QByteArray("3"));
-                QCOMPARE(Get(D, "12,0", "EIdat"), Text(QByteArray(512, '\0')));
-                QCOMPARE(Get(D, "12,0", "EIdrs"), QByteArray("1"));
+            for (QByteArray const &Input : {QByteArray("8"), QByteArray("12")})
+            {
+                D.Send(Input + ",0," + Text(Stored) + "EIdas");
+                D.Send(Input + ",0,3EIdss");
+                D.Send(Input + ",0,1EIstr");
             }
-            else
-                qWarning("The machine configuration sets no input plug: input checks left out");
+            QVERIFY(!D.WaitLine("EIhcd8,0,4057910847").isEmpty());
+            QCOMPARE(Get(D, "8,0", "EIdrs"), QByteArray("3"));
+            QCOMPARE(Get(D, "12,0", "EIdat"), Text(QByteArray(512, '\0')));
+            QCOMPARE(Get(D, "12,0", "EIdrs"), QByteArray("1"));
             QCOMPARE(D.Shutdown(), 0);
         }
+        // What the main bank holds.
+        QCOMPARE(BankBytes(Session, "sEDID_IN_DATA", "8"), Stored);
+        QCOMPARE(BankBytes(Session, "sEDID_IN_DATA", "12"), QByteArray());
+        QCOMPARE(BankBytes(Session, "xEDID_BANK_DATA", "7"), Padded(File("TRV_EDID_HDMI_1080p60.bin"), char(0xFF)));
+        QCOMPARE(BankValues(Session, "xEDID_BANK_LABEL").value("7").toString(), QString("Foo"));
+        QCOMPARE(BankValues(Session, "xEDID_BANK_WAS_SETTED").value("7").toBool(), true);
         // After a restart.
         {
             DrxTest::Device D;
@@ -198,12 +228,9 @@ private slots:
             QCOMPARE(Get(D, "7", "EBlab"), QByteArray("\"Foo\""));
             QCOMPARE(Get(D, "7", "EBwst"), QByteArray("1"));
             QCOMPARE(Get(D, "7", "EBhcd"), QByteArray("924245250"));
-            if (Plugs)
-            {
-                QCOMPARE(Bytes(Get(D, "8,0", "EIdat")), Stored);
-                QCOMPARE(Get(D, "8,0", "EIdrs"), QByteArray("1"));
-                QCOMPARE(Get(D, "12,0", "EIava"), QByteArray("0"));
-            }
+            QCOMPARE(Bytes(Get(D, "8,0", "EIdat")), Stored);
+            QCOMPARE(Get(D, "8,0", "EIdrs"), QByteArray("1"));
+            QCOMPARE(Get(D, "12,0", "EIava"), QByteArray("0"));
 
             // Deletes.
             QVERIFY(Request(D, "7,1EBdel", "EBlab7,"));
