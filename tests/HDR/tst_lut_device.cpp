@@ -75,7 +75,12 @@ class TestLutDevice : public QObject
             Code.remove(0, 1);
         if (Line.startsWith('"'))
             Code = Line.mid(Line.lastIndexOf('"') + 1);
-        return Device->Ask(Line, Code.left(5));
+        // The answer carries the indexes: "0,Lcval" answers "Lcval0,...",
+        // "7,1Lcera" answers "Lcera7,...". Matching them keeps changes of
+        // other slots pushed meanwhile (the start-up scan) out of the way.
+        QByteArray const Prefix = Line.startsWith('"') ? QByteArray() : Line.left(Line.size() - Code.size());
+        QByteArray const Indexes = Prefix.left(Prefix.lastIndexOf(',') + 1);
+        return Device->Ask(Line, Code.left(5) + Indexes);
     }
 
     // Sets the path (and the other import variables given) and writes the
@@ -261,7 +266,7 @@ private slots:
         DrxTest::WriteFile(Corr + "b.cube_Modified", "BM");
         DrxTest::WriteFile(Corr + "INFO_d.cube", "[General]\nName=d.cube\nSlot=9\n");
         QVERIFY(Start());
-        QCOMPARE(Ask("0,Lcval"), QByteArray("Lcval0,1"));
+        QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,1"), 20000);
         QCOMPARE(Ask("0,Lchsn"), Slot0);
         QCOMPARE(Ask("0,Lcfil"), QByteArray("Lcfil0,\"x.cube\""));
         QCOMPARE(Ask("7,Lcfil"), QByteArray("Lcfil7,\"s.cube\""));
