@@ -8,6 +8,7 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
+#include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -114,7 +115,7 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
-    APP_Pending_EDID_Init(Application);
+    EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 
     APP_StartWorkerThreads();

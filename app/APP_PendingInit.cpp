@@ -52,5 +52,4 @@ void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
 void APP_Pending_INPUT_Init() {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
-void APP_Pending_EDID_Init(QCoreApplication &) {}
 void APP_Pending_LogVarVerUpdater() {}
