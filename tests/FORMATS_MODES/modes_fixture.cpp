@@ -18,7 +18,11 @@ void ModesTest::Fresh()
 
 void ModesTest::Put(CLASS_VARS *Var, QVariant const &Value, std::vector<int> const &Index)
 {
-    Var->Set((Var->GetFlags() & 0x40) != 0 ? VAR_EVT_SRC_COM_INTERN : VAR_EVT_SRC_INTERNAL, Value, Index);
+    unsigned int const Flags = Var->GetFlags();
+    QStringList const &Sources = (Flags & 0x40) != 0 ? VAR_EVT_SRC_COM_INTERN
+        : (Flags & 0x4) != 0                         ? VAR_EVT_SRC_INTERNAL
+                                                     : VAR_EVT_SRC_EXTERN;
+    Var->Set(Sources, Value, Index);
 }
 
 QVariant ModesTest::Get(CLASS_VARS *Var, std::vector<int> const &Index)
@@ -90,5 +94,13 @@ _FORMAT_PARAMETERS ModesTest::Record(quint64 Clock, quint32 Rate, int TotalLines
     F.FORMAT_INDEX = 33;
     F.FORMAT_TYPE = FORMAT_TYPE_HDTV;
     F.PIXEL_REPEAT_COEFF = 1;
+    return F;
+}
+
+_FORMAT_PARAMETERS ModesTest::WithStandard(_FORMAT_PARAMETERS F, int Standard, int Row, int Type)
+{
+    F.FORMAT_STANDARD = _FORMAT_STANDARD(Standard);
+    F.FORMAT_INDEX = quint8(Row);
+    F.FORMAT_TYPE = _FORMAT_TYPE(Type);
     return F;
 }

@@ -6,6 +6,12 @@
 // record of the changes a variable signals, and independently computed
 // timing and bandwidth figures.
 
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+
 #include <QBitArray>
 #include <QList>
 #include <QObject>
@@ -14,15 +20,14 @@
 
 #include <vector>
 
-class CLASS_VARS;
-struct _FORMAT_PARAMETERS;
+Q_DECLARE_METATYPE(_FORMAT_PARAMETERS)
 
 namespace ModesTest
 {
 // The catalogue (external and internal, with callbacks) at its defaults.
 void Fresh();
 // Writes a value as the managers that own the variable would: ["COM INTERN"]
-// when its flags accept it, else ["INTERNAL"].
+// when its flags accept it, else ["INTERNAL"], else as a client (["EXTERN"]).
 void Put(CLASS_VARS *Var, QVariant const &Value, std::vector<int> const &Index = {});
 QVariant Get(CLASS_VARS *Var, std::vector<int> const &Index = {});
 // Delivers every queued change, also those the handlers queue in turn.
@@ -48,8 +53,9 @@ public:
     QStringList Names(int Index) const;
 };
 
-// A record with the fields the checks look at.
-_FORMAT_PARAMETERS Record(quint64 Clock, quint32 Rate, int TotalLines, int Width);
+// A 1080p 60 Hz record (SMPTE row 33) with the fields the checks look at replaced.
+_FORMAT_PARAMETERS Record(quint64 Clock = 148500000, quint32 Rate = 60000, int TotalLines = 1125, int Width = 1920);
+_FORMAT_PARAMETERS WithStandard(_FORMAT_PARAMETERS F, int Standard, int Row, int Type = 2);
 }
 
 #endif
