@@ -5,6 +5,7 @@
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
 
@@ -103,4 +104,19 @@ _FORMAT_PARAMETERS ModesTest::WithStandard(_FORMAT_PARAMETERS F, int Standard, i
     F.FORMAT_INDEX = quint8(Row);
     F.FORMAT_TYPE = _FORMAT_TYPE(Type);
     return F;
+}
+
+void ModesTest::SetCustomSlot(int Slot, quint32 Rate)
+{
+    Put(xCUSTOM_FORMAT_HTOTAL_Desc, 2200, {Slot});
+    Put(xCUSTOM_FORMAT_VTOTAL_Desc, 1125, {Slot});
+    Put(xCUSTOM_FORMAT_HUTIL_Desc, 1920, {Slot});
+    Put(xCUSTOM_FORMAT_VUTIL_Desc, 1080, {Slot});
+    Put(xCUSTOM_FORMAT_RATE_Desc, Rate, {Slot});
+    Put(xCUSTOM_FORMAT_WAS_SETTED_Desc, true, {Slot});
+}
+
+void ModesTest::ClearCustomSlot(int Slot)
+{
+    Put(xCUSTOM_FORMAT_WAS_SETTED_Desc, false, {Slot});
 }

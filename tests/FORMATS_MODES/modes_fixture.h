@@ -53,6 +53,10 @@ public:
     QStringList Names(int Index) const;
 };
 
+// A custom output format slot holding 1920x1080 in 2200x1125 at Rate (mHz), or emptied.
+void SetCustomSlot(int Slot, quint32 Rate);
+void ClearCustomSlot(int Slot);
+
 // A 1080p 60 Hz record (SMPTE row 33) with the fields the checks look at replaced.
 _FORMAT_PARAMETERS Record(quint64 Clock = 148500000, quint32 Rate = 60000, int TotalLines = 1125, int Width = 1920);
 _FORMAT_PARAMETERS WithStandard(_FORMAT_PARAMETERS F, int Standard, int Row, int Type = 2);
