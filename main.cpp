@@ -2,6 +2,7 @@
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_PendingInit.h"
 #include "app/APP_Startup.h"
+#include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     // Pictures are painted without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     CLASS_MYCOREAPP Application(argc, argv);
+    APP_InstallTermSignalHandler();
 
     // Command-line errors end with -1: exit code 1 would be read as a reboot
     // request by the launcher. The trace module is not running yet, so the
