@@ -170,6 +170,9 @@ private slots:
         QTest::newRow("overscan 3, exact below") << 1920 << 1080 << 0 << 3 << QRect() << QRect(32, 18, 1856, 1044);
         QTest::newRow("overscan 1, no exact height") << 1000 << 777 << 0 << 1 << QRect() << QRect(5, 4, 989, 769);
         QTest::newRow("overscan 20") << 1920 << 1080 << 0 << 20 << QRect() << QRect(192, 108, 1536, 864);
+        // Products beyond 32 bits: 40000 x 99999.
+        QTest::newRow("custom on a very wide slice") << 40000 << 1080 << 1 << 0 << QRect(99999, 0, 100000, 100000)
+                                                     << QRect(39999, 0, 1, 1080);
         QTest::newRow("overscan on an empty slice") << 0 << 0 << 0 << 5 << QRect() << QRect(0, 0, 0, 0);
         QTest::newRow("overscan on a slice of no height") << 1920 << 0 << 0 << 5 << QRect() << QRect(0, 0, 1920, 0);
     }

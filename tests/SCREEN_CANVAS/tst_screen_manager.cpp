@@ -245,21 +245,25 @@ private slots:
         QTest::addColumn<QList<int>>("PosH");
         QTest::addColumn<QList<int>>("PosV");
         QTest::addColumn<QList<int>>("ColumnStarts");
+        QTest::addColumn<int>("FirstWidth");
         QTest::newRow("2X2 right-aligned") << 3 << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}} << QSize(3840, 2160)
                                            << 0 << QList<int>{0, 100000, 0, 100000}
-                                           << QList<int>{0, 0, 100000, 100000} << QList<int>{0, 1920};
+                                           << QList<int>{0, 0, 100000, 100000} << QList<int>{0, 1920} << 1920;
         QTest::newRow("2X2 in 4000") << 3 << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}} << QSize(4000, 2160) << 0
                                      << QList<int>{0, 92308, 0, 92308} << QList<int>{0, 0, 100000, 100000}
-                                     << QList<int>{0, 1920};
+                                     << QList<int>{0, 1920} << 1920;
         QTest::newRow("spacing past the start") << 1 << QList<QPoint>{{0, 0}, {1, 0}} << QSize(3840, 1080) << -2047
-                                                << QList<int>{0, 1} << QList<int>{0, 0} << QList<int>{0, 0};
+                                                << QList<int>{0, 1} << QList<int>{0, 0} << QList<int>{0, 0} << 1920;
         QTest::newRow("overlap") << 1 << QList<QPoint>{{0, 0}, {1, 0}} << QSize(3840, 1080) << -64
-                                 << QList<int>{0, 96667} << QList<int>{0, 0} << QList<int>{0, 1856};
+                                 << QList<int>{0, 96667} << QList<int>{0, 0} << QList<int>{0, 1856} << 1920;
         // Slice 1 lies beyond the single column: left out, positions kept.
         QTest::newRow("slice outside the layout") << 2 << QList<QPoint>{{0, 0}, {1, 1}} << QSize(1920, 2160) << 0
-                                                  << QList<int>{0, 777} << QList<int>{0, 777} << QList<int>{0};
+                                                  << QList<int>{0, 777} << QList<int>{0, 777} << QList<int>{0} << 1920;
         QTest::newRow("1X1") << 0 << QList<QPoint>{{0, 0}} << QSize(1920, 1080) << -5 << QList<int>{0}
-                             << QList<int>{0} << QList<int>{0};
+                             << QList<int>{0} << QList<int>{0} << 1920;
+        // An offset whose product with 100000 exceeds 32 bits.
+        QTest::newRow("far offset") << 1 << QList<QPoint>{{0, 0}, {1, 0}} << QSize(60000, 1080) << 0
+                                    << QList<int>{0, 86089} << QList<int>{0, 0} << QList<int>{0, 50000} << 50000;
     }
     void sliceGrid()
     {
@@ -270,6 +274,7 @@ private slots:
         QFETCH(QList<int>, PosH);
         QFETCH(QList<int>, PosV);
         QFETCH(QList<int>, ColumnStarts);
+        QFETCH(int, FirstWidth);
         Create();
         Select(0, 1);
         Set(xSCREEN_CANVAS_MODE_Desc, {0}, 0);
@@ -283,6 +288,7 @@ private slots:
             Set(xOUT_SLICE_CUSTOM_POS_V_Desc, {0, s}, 777);
             Set(xOUT_SLICE_GRID_STATUS_OUT_POS_H_Desc, {0, s}, 3);
         }
+        Set(xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, {0, 0}, FirstWidth);
         for (int s = 0; s < Cells.size(); ++s)
         {
             Set(xOUT_SLICE_GRID_OUT_POS_H_Desc, {0, s}, Cells.at(s).x());
@@ -300,7 +306,7 @@ private slots:
         for (int Column = 0; Column < ColumnStarts.size(); ++Column)
         {
             Starts << Int(xOUT_SLICE_GRID_STATUS_CELL_POS_H_Desc, {0, 0, Column});
-            QCOMPARE(Int(xOUT_SLICE_GRID_STATUS_CELL_SIZE_H_Desc, {0, 0, Column}), 1920);
+            QCOMPARE(Int(xOUT_SLICE_GRID_STATUS_CELL_SIZE_H_Desc, {0, 0, Column}), Column == 0 ? FirstWidth : 1920);
         }
         QCOMPARE(Starts, ColumnStarts);
         QCOMPARE(Int(xOUT_SLICE_GRID_STATUS_SIZE_H_Desc, {0}), ColumnStarts.size() - 1);
