@@ -58,7 +58,7 @@ private slots:
         Device.Collect(1000);
 
         // Screen 1 as a grid of two empty columns with spacings 10, 20, 30.
-        for (QByteArray const &Line :
+        for (char const *Line :
              {"0,1SCgsh", "0,0,10SCgcv", "0,1,20SCgcv", "0,2,30SCgcv", "0,0SCscm", "0,1SCgup"})
             Device.Send(Line);
         QList<QByteArray> const Grid{"SCsch0,3900", "SCscv0,1080", "SCsmo0,1",          "SSgsh0,1",
