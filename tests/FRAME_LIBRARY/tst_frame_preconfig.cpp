@@ -318,6 +318,39 @@ private slots:
         QCOMPARE(Value(xSTILL_SLOT_PRECONFIG_STATUS_GLOBAL_Desc, 8), 2);
     }
 
+    // Pending counts as changed when any slot's format, capability or status
+    // differs from the applied one, unavailable slots included.
+    void changedComparison_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("pendingFormat");
+        QTest::addColumn<int>("appliedCapability");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("same as applied") << 0 << HD << 1 << false;
+        QTest::newRow("another one-slot format") << 0 << 10 << 1 << true;
+        QTest::newRow("two-slot format") << 0 << UHD << 1 << true;
+        QTest::newRow("unavailable slot, same") << 30 << HD << 1 << false;
+        QTest::newRow("unavailable slot, format") << 30 << UHD << 1 << true;
+        QTest::newRow("unavailable slot, capability only") << 30 << HD << 2 << true;
+    }
+    void changedComparison()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, pendingFormat);
+        QFETCH(int, appliedCapability);
+        QFETCH(bool, changed);
+        Available(0, 23);
+        Expire();
+        Write(xSTILL_SLOT_CONFIG_CAPABILITY_Desc, slot, appliedCapability);
+        Request(xSTILL_SLOT_CONFIG_UPDATE_Desc);
+        Expire();
+        Write(xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_Desc, slot, pendingFormat);
+        Request(xSTILL_SLOT_PRECONFIG_UPDATE_Desc);
+        Expire();
+        QVERIFY(!P->AppliedIsDirty());
+        QCOMPARE(Flag(xSTILL_SLOT_PRECONFIG_STATUS_CONFIG_CHANGED_Desc), changed);
+    }
+
     // A request written false does nothing.
     void falseRequestsDoNothing()
     {
