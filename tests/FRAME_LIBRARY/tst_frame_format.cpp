@@ -104,7 +104,7 @@ private slots:
         QVERIFY(!Sizes(4).Valid);
     }
 
-    // Mended: an image slot is valid only while its library image is.
+    // An image slot is valid only while its library image is.
     void sizeByMode_data()
     {
         QTest::addColumn<int>("mode");
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(Sizes(11).Valid);
     }
 
-    // Mended: a library image that becomes valid or invalid re-sizes the
+    // A library image that becomes valid or invalid re-sizes the
     // image slots showing it, source 1 included, and no other slot.
     void libraryChangesResizeImageSlots()
     {
@@ -193,7 +193,7 @@ private slots:
     }
 
     // Erasing library image 7 (linear index 6) clears the image slots that
-    // show it; mended: only a write of true erases, and only image slots.
+    // show it; only a write of true erases, and only image slots.
     void eraseClearsImageSlots()
     {
         Slot(20, IMAGE, 7);

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(Update.count(), 0);
         QCOMPARE(Value(xSTILL_SLOT_CONFIG_HELPER_FORMAT_Desc, 4), HD);
 
-        // Mended: the apply validates the update that came before it.
+        // The apply validates the update that came before it.
         Write(xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_Desc, 23, HD);
         Request(xSTILL_SLOT_PRECONFIG_UPDATE_Desc);
         Request(xSTILL_SLOT_PRECONFIG_APPLY_Desc);

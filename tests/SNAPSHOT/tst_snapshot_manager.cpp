@@ -367,12 +367,12 @@ private slots:
         QList<int> const None{0, 0, 0, 0};
         QTest::newRow("whole picture") << 0 << QSize(1920, 1080) << None << 0 << 0 << 1333
                                        << QRect(0, 0, 1920, 1080) << QSize(256, 144);
-        QTest::newRow("worked example") << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 0 << 1333
+        QTest::newRow("4K signal, left 200, top 100") << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 0 << 1333
                                         << QRect(QPoint(100, 50), QPoint(1919, 1079)) << QSize(256, 144);
-        QTest::newRow("worked example, custom 1:1")
+        QTest::newRow("4K signal cropped, custom 1:1")
             << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 7 << 1000
             << QRect(QPoint(100, 50), QPoint(1919, 1079)) << QSize(1030, 1030);
-        QTest::newRow("worked example, 16:9") << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 5
+        QTest::newRow("4K signal cropped, 16:9") << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 5
                                               << 1333 << QRect(QPoint(100, 50), QPoint(1919, 1079))
                                               << QSize(1840, 1035);
         QTest::newRow("right and bottom margins")
@@ -380,7 +380,7 @@ private slots:
             << QRect(QPoint(0, 0), QPoint(1799, 1019)) << QSize(256, 145);
         QTest::newRow("native on output 3, 1280x720 area, mode not read")
             << 0 << QSize(1920, 1080) << None << 3 << 5 << 1333 << QRect(0, 0, 1280, 720) << QSize(256, 144);
-        QTest::newRow("mended: signal size 0 keeps the margins")
+        QTest::newRow("signal size 0 keeps the margins")
             << 0 << QSize(0, 0) << QList<int>{200, 0, 0, 0} << 0 << 0 << 1333
             << QRect(QPoint(200, 0), QPoint(1919, 1079)) << QSize(256, 160);
         QTest::newRow("IN_25, no start link") << 24 << QSize(1920, 1080) << None << 0 << 0 << 1333
