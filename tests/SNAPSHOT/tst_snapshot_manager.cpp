@@ -6,6 +6,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "SNAPSHOT/SNAPSHOT_ClassSnapshotManager.h"
+#include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 
@@ -465,6 +467,35 @@ private slots:
         QVERIFY(Errors.at(0).endsWith(" wasn't created"));
         QVERIFY(Errors.at(1).startsWith(LOCATION + "CreateInputThumbnail() Line "));
         QVERIFY(Errors.at(1).endsWith(" Failed to create thumbnail  of slot 0"));
+    }
+
+    // The initialiser's manager makes its links at once and handles changes
+    // on the worker thread.
+    void initialiserMovesToTheWorker()
+    {
+        delete M;
+        M = nullptr;
+        QVERIFY(QDir(SNAPSHOTS).removeRecursively());
+        QThread Worker;
+        Worker.setObjectName("THREAD_BLOCKING");
+        SNAPSHOT_Init(*QCoreApplication::instance(), &Worker);
+        CLASS_SNAPSHOT_MANAGER *Made = SNAPSHOT_Manager();
+        QVERIFY(Made != nullptr);
+        QCOMPARE(Made->thread(), &Worker);
+        QCOMPARE(Linked("Inputs").size(), 24);
+        QList<QThread *> Threads;
+        QMetaObject::Connection const Watch =
+            connect(xSET_CROP_LEFT_STATUS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                    [&Threads](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant) { Threads << QThread::currentThread(); });
+        SetPlug(xSET_CROP_LEFT_Desc, 6, 12);
+        Worker.start();
+        QVERIFY(DrxTest::WaitFor(
+            [] { return xSET_CROP_LEFT_STATUS_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {6, 0}) == 12; }, 20000));
+        Worker.quit();
+        QVERIFY(Worker.wait(20000));
+        disconnect(Watch);
+        QCOMPARE(Threads, QList<QThread *>({&Worker}));
+        delete Made;
     }
 
     // A picture that does not load and no crop: the load message, then the
