@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassDieseManager.h"
 
 #include "VARSMANAGER_Helpers.h"
+#include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 
@@ -75,7 +76,15 @@ void CLASS_DIESE_MANAGER::BackgroundDieseManager()
 {
     if (Requests.isEmpty())
         return;
-    T_DIESE_REQUEST *Request = Requests.first();
+    // A requester that does not read what it is sent is left waiting (its
+    // output stays bounded) while the others are served.
+    int const Served = FirstReadyRequest();
+    if (Served < 0)
+    {
+        Timer->start(25);
+        return;
+    }
+    T_DIESE_REQUEST *Request = Requests.at(Served);
     QStringList Sources = Request->Sources;
     QList<CLASS_VARS *> const &List =
         Sources.size() > 2 && EmitterLists.contains(Sources.at(2)) ? EmitterLists[Sources.at(2)] : Vars;
@@ -107,12 +116,20 @@ void CLASS_DIESE_MANAGER::BackgroundDieseManager()
     }
     else
     {
-        Requests.removeFirst();
+        Requests.removeAt(Served);
         delete Request;
         Sources[0] = QStringLiteral("INTERNAL");
         RequestVar->SetVarSigned(Sources, 0, {});
     }
     Timer->start(25);
+}
+
+int CLASS_DIESE_MANAGER::FirstReadyRequest() const
+{
+    for (int Position = 0; Position < Requests.size(); ++Position)
+        if (!CLASS_UNIVERSALPORT::IsClientBacklogged(Requests.at(Position)->Sources.last()))
+            return Position;
+    return -1;
 }
 
 // The request variable, variables without a default and variables without

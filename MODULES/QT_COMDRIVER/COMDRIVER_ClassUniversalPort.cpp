@@ -1,6 +1,15 @@
 #include "COMDRIVER_ClassUniversalPort.h"
 
 #include <QMetaType>
+#include <QMutex>
+#include <QThread>
+
+namespace
+{
+// Every port, for the backlog question of bulk senders.
+QMutex RegistryLock;
+QList<CLASS_UNIVERSALPORT *> Registry;
+}
 
 CLASS_UNIVERSALPORT_SETTINGS::~CLASS_UNIVERSALPORT_SETTINGS() = default;
 
@@ -14,6 +23,37 @@ CLASS_UNIVERSALPORT::CLASS_UNIVERSALPORT(bool deliveryFlag, const QString &inter
     qRegisterMetaType<Bool>("Bool");
     qRegisterMetaType<DWord>("DWord");
     qRegisterMetaType<SDWord>("SDWord");
+    QMutexLocker Locker(&RegistryLock);
+    Registry.append(this);
+}
+
+CLASS_UNIVERSALPORT::~CLASS_UNIVERSALPORT()
+{
+    QMutexLocker Locker(&RegistryLock);
+    Registry.removeOne(this);
+}
+
+Bool CLASS_UNIVERSALPORT::SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo)
+{
+    QByteArray all;
+    while (!source->Produce(all))
+    {
+    }
+    return SendData(all, portInfo);
+}
+
+bool CLASS_UNIVERSALPORT::HasClientBacklog(const QString &) const
+{
+    return false;
+}
+
+bool CLASS_UNIVERSALPORT::IsClientBacklogged(const QString &portInfo)
+{
+    QMutexLocker Locker(&RegistryLock);
+    for (const CLASS_UNIVERSALPORT *port : qAsConst(Registry))
+        if (port->thread() == QThread::currentThread() && port->HasClientBacklog(portInfo))
+            return true;
+    return false;
 }
 
 DWord CLASS_UNIVERSALPORT::GetConnectionCount() const
