@@ -74,6 +74,10 @@ void CLASS_DIESE_MANAGER::NewDieseRequest(CLASS_VARS *, QStringList const &Sourc
 
 void CLASS_DIESE_MANAGER::BackgroundDieseManager()
 {
+    // What a client let go for not reading was still to get is not produced.
+    for (int Position = Requests.size() - 1; Position >= 0; --Position)
+        if (CLASS_UNIVERSALPORT::IsClientLetGo(Requests.at(Position)->Sources.last()))
+            FinishRequest(Position);
     if (Requests.isEmpty())
         return;
     // A requester that does not read what it is sent is left waiting (its
@@ -115,13 +119,17 @@ void CLASS_DIESE_MANAGER::BackgroundDieseManager()
         Request->NextIndex = NextIndex;
     }
     else
-    {
-        Requests.removeAt(Served);
-        delete Request;
-        Sources[0] = QStringLiteral("INTERNAL");
-        RequestVar->SetVarSigned(Sources, 0, {});
-    }
+        FinishRequest(Served);
     Timer->start(25);
+}
+
+void CLASS_DIESE_MANAGER::FinishRequest(int Position)
+{
+    T_DIESE_REQUEST *Request = Requests.takeAt(Position);
+    QStringList Sources = Request->Sources;
+    delete Request;
+    Sources[0] = QStringLiteral("INTERNAL");
+    RequestVar->SetVarSigned(Sources, 0, {});
 }
 
 int CLASS_DIESE_MANAGER::FirstReadyRequest() const

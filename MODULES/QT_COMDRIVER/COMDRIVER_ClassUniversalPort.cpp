@@ -6,9 +6,12 @@
 
 namespace
 {
-// Every port, for the backlog question of bulk senders.
+// Every port, for the backlog question of bulk senders, and the clients let
+// go, the latest last (a few hundred are remembered).
 QMutex RegistryLock;
 QList<CLASS_UNIVERSALPORT *> Registry;
+QStringList LetGo;
+const int LET_GO_REMEMBERED = 256;
 }
 
 CLASS_UNIVERSALPORT_SETTINGS::~CLASS_UNIVERSALPORT_SETTINGS() = default;
@@ -36,7 +39,7 @@ CLASS_UNIVERSALPORT::~CLASS_UNIVERSALPORT()
 Bool CLASS_UNIVERSALPORT::SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo)
 {
     QByteArray all;
-    while (!source->Produce(all))
+    while (!source->Produce(all, 1024 * 1024))
     {
     }
     return SendData(all, portInfo);
@@ -45,6 +48,23 @@ Bool CLASS_UNIVERSALPORT::SendSource(const T_UTILS_BYTE_SOURCE &source, const QS
 bool CLASS_UNIVERSALPORT::HasClientBacklog(const QString &) const
 {
     return false;
+}
+
+bool CLASS_UNIVERSALPORT::IsClientLetGo(const QString &portInfo)
+{
+    QMutexLocker Locker(&RegistryLock);
+    return LetGo.contains(portInfo);
+}
+
+void CLASS_UNIVERSALPORT::SetClientLetGo(const QString &portInfo, bool letGo)
+{
+    QMutexLocker Locker(&RegistryLock);
+    LetGo.removeAll(portInfo);
+    if (!letGo)
+        return;
+    LetGo.append(portInfo);
+    while (LetGo.size() > LET_GO_REMEMBERED)
+        LetGo.removeFirst();
 }
 
 bool CLASS_UNIVERSALPORT::IsClientBacklogged(const QString &portInfo)

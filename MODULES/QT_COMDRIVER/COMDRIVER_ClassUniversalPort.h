@@ -50,6 +50,9 @@ public:
     virtual bool HasClientBacklog(const QString &portInfo) const;
     // The same question asked of every port of the calling thread.
     static bool IsClientBacklogged(const QString &portInfo);
+    // True when a port let the client go for what waited to be sent to it:
+    // bulk senders drop what they still had to produce for it.
+    static bool IsClientLetGo(const QString &portInfo);
 
     T_CONNECTION_STATE GetMessageStatus() const { return ConnectionState; }
     void SetInterfaceName(const QString &name) { InterfaceName = name; }
@@ -68,6 +71,8 @@ signals:
     void SIGNAL_ConnectionLost();
 
 protected:
+    // Records a client let go, or forgets it (its key is in use again).
+    static void SetClientLetGo(const QString &portInfo, bool letGo);
     // Sets the state and announces it (also when unchanged).
     void SetConnectionState(T_CONNECTION_STATE state);
     // Sets the count and announces it.

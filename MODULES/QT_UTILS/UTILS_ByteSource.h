@@ -12,9 +12,10 @@ class CLASS_UTILS_BYTE_SOURCE
 {
 public:
     virtual ~CLASS_UTILS_BYTE_SOURCE() = default;
-    // Appends the next slice to Out (a few milliseconds of work at most);
+    // Appends the next slice to Out: a few milliseconds of work and about
+    // MaxBytes at most (more only when one indivisible part is larger);
     // true once the whole message has been produced.
-    virtual bool Produce(QByteArray &Out) = 0;
+    virtual bool Produce(QByteArray &Out, int MaxBytes) = 0;
 };
 
 typedef QSharedPointer<CLASS_UTILS_BYTE_SOURCE> T_UTILS_BYTE_SOURCE;

@@ -57,16 +57,18 @@ class Source : public CLASS_UTILS_BYTE_SOURCE
 {
 public:
     Source(char Byte, int SliceSize, int Slices) : Byte(Byte), SliceSize(SliceSize), Left(Slices) {}
-    bool Produce(QByteArray &Out) override
+    bool Produce(QByteArray &Out, int MaxBytes) override
     {
         ++Calls;
-        Out.append(QByteArray(SliceSize, Byte));
+        LargestAllowed = qMax(LargestAllowed, MaxBytes);
+        Out.append(QByteArray(qMin(SliceSize, MaxBytes), Byte));
         return Left >= 0 && --Left <= 0;
     }
     char Byte;
     int SliceSize;
     int Left;
     int Calls = 0;
+    int LargestAllowed = 0;
 };
 
 // A plain connection opened and closed, with a reset when Reset is set,
@@ -180,6 +182,23 @@ private slots:
         QCOMPARE(Answer->Calls, 50);
         QVERIFY(Ticks >= 40);
         QVERIFY(!Port->SendSource(Shared, "127.0.0.1_1"));
+    }
+
+    // An answer far larger than the bound reaches a client that reads: its
+    // slices stay well below the bound.
+    void readingClientGetsAnAnswerLargerThanTheBound()
+    {
+        qint64 const Bound = 64 * 1024;
+        quint16 const Number = OpenPort(0, Bound);
+        QObject Owner;
+        QTcpSocket *Asker = Connect(Number, &Owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        auto *Answer = new Source('a', 64 * 1024, 512);
+        QVERIFY(Port->SendSource(T_UTILS_BYTE_SOURCE(Answer), KeyOf(*Asker)));
+        QByteArray const Got = ReadUntil(Asker, 512 * 16 * 1024, 20000);
+        QCOMPARE(Got.size(), 512 * 16 * 1024);
+        QCOMPARE(Answer->LargestAllowed, int(Bound / 4));
+        QCOMPARE(Port->GetConnectionCount(), DWord(1));
     }
 
     // A source waits while its client does not read, and its client is not

@@ -109,14 +109,24 @@ struct Side
     }
 };
 
-// Every byte of a source, in slices of at most Nanoseconds of work.
-QByteArray Drain(T_UTILS_BYTE_SOURCE const &Source, qint64 Nanoseconds, int *Slices = nullptr)
+// Every byte of a source, in slices of at most Nanoseconds of work and
+// about MaxBytes of text.
+QByteArray Drain(T_UTILS_BYTE_SOURCE const &Source, qint64 Nanoseconds, int MaxBytes, int *Slices = nullptr)
 {
-    static_cast<CLASS_VARS_TREE_ANSWER *>(Source.data())->SetSliceLimits(Nanoseconds, 256 * 1024);
+    static_cast<CLASS_VARS_TREE_ANSWER *>(Source.data())->SetSliceTime(Nanoseconds);
     QByteArray All;
-    int Count = 1;
-    while (!Source->Produce(All))
+    int Count = 0;
+    bool Done = false;
+    while (!Done)
+    {
+        QByteArray Slice;
+        Done = Source->Produce(Slice, MaxBytes);
         ++Count;
+        // One member may pass the size; no slice is much larger.
+        if (Slice.size() > MaxBytes + 1024)
+            return "slice of " + QByteArray::number(Slice.size()) + " bytes";
+        All += Slice;
+    }
     if (Slices != nullptr)
         *Slices = Count;
     return All;
@@ -160,12 +170,17 @@ private slots:
         QVERIFY(Sliced.first().Value.canConvert<T_UTILS_BYTE_SOURCE>());
         QByteArray const Expected = Whole.first().Value.toByteArray() + '\x04';
         T_UTILS_BYTE_SOURCE const Source = Sliced.first().Value.value<T_UTILS_BYTE_SOURCE>();
-        QCOMPARE(Drain(Source, 10 * 1000 * 1000), Expected);
-        // The same request again, a few steps per slice.
+        QCOMPARE(Drain(Source, 10 * 1000 * 1000, 256 * 1024), Expected);
+        // The same request again, a few steps or a few bytes per slice.
         int Slices = 0;
-        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, &Slices),
+        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 256 * 1024,
+                       &Slices),
                  Expected);
         QVERIFY(Slices >= 1);
+        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 10 * 1000 * 1000,
+                       64, &Slices),
+                 Expected);
+        QVERIFY(Slices >= Expected.size() / 200);
     }
 
     // Leaves keep their prepared answers; replace is not an answer.

@@ -204,6 +204,45 @@ private slots:
         VarsExtDieseManager = nullptr;
     }
 
+    // A requester let go for not reading gets nothing more produced for it.
+    void letGoRequesterIsDropped()
+    {
+        CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "TCP_SERVER_TEST", nullptr);
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings;
+        Settings.SetMaxClientOutput(64 * 1024);
+        Port.SetConfiguration(Settings);
+        QVERIFY(Port.Open());
+        QTcpSocket Sleeper;
+        Sleeper.setReadBufferSize(4096);
+        Sleeper.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        Sleeper.connectToHost(QHostAddress::LocalHost, Port.GetListeningPort());
+        QVERIFY(Sleeper.waitForConnected(2000));
+        QTRY_COMPARE(Port.GetConnectionCount(), DWord(1));
+        QString const Key = Sleeper.localAddress().toString() + "_" + QString::number(Sleeper.localPort());
+        QVERIFY(!CLASS_UNIVERSALPORT::IsClientLetGo(Key));
+        for (int Round = 0; Round < 1000 && Port.GetConnectionCount() == 1; ++Round)
+        {
+            Port.SendData(QByteArray(16 * 1024, 'x'), Key);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Port.GetConnectionCount(), DWord(0));
+        QVERIFY(CLASS_UNIVERSALPORT::IsClientLetGo(Key));
+
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
+        Scalar->LinearSetVarSigned({"INIT"}, 5, 0);
+        CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get()}, {"DIESE EXTERN"});
+        VarsExtDieseManager = &Manager;
+        Diese->LinearSetVarSigned({"EXTERN", Key}, 1, 0);
+        Log.clear();
+        QVERIFY(WaitIdle());
+        for (Sent const &S : Log)
+            QVERIFY(S.Registry == "set" && S.Var == Diese.get());
+        VarsExtDieseManager = nullptr;
+    }
+
     void batchBudget()
     {
         CLASS_VARS_DIM Big("DIM_B", 0, 7999, nullptr, 0);

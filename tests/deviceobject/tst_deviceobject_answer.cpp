@@ -58,7 +58,7 @@ class TestDeviceObjectAnswer : public QObject
         T_UTILS_BYTE_SOURCE const Source = Streamed->Ask(Op, Path).Value.value<T_UTILS_BYTE_SOURCE>();
         QByteArray All;
         if (!Source.isNull())
-            while (!Source->Produce(All) && All.size() <= Limit)
+            while (!Source->Produce(All, 256 * 1024) && All.size() <= Limit)
             {
             }
         return All;

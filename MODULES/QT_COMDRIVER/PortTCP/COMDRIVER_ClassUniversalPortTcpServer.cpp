@@ -10,8 +10,10 @@
 static const char *const SOURCE_PATH = "MODULES/QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer";
 
 // Bulk senders wait while this much (or half the bound, if less) is waiting
-// to be sent to a client.
+// to be sent to a client; a slice of a source is at most a quarter of the
+// bound, so that a client that reads is never let go for its answer.
 static const qint64 BACKLOG_MARK = 4 * 1024 * 1024;
+static const qint64 SLICE_BYTES = 256 * 1024;
 // Pause between two checks of clients whose sources all wait for their
 // clients to read.
 static const int WAITING_PUMP_MS = 5;
@@ -150,6 +152,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     socket->setSocketOption(QAbstractSocket::LowDelayOption, Settings.GetLowDelay() ? 1 : 0);
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, Settings.GetKeepAlive() ? 1 : 0);
     const QString key = socket->peerAddress().toString() + "_" + QString::number(socket->peerPort());
+    SetClientLetGo(key, false);
     ClientList.append(key);
     ClientTable.insert(socket, key);
     if (!IsSignalMode())
@@ -237,6 +240,11 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::EnforceOutputBound(QTcpSocket *socket)
                            " bytes wait to be sent to it, more than the limit of " +
                            QString::number(Settings.GetMaxClientOutput()),
                        TRACES_MESSAGE_TYPE_MESSAGE);
+    // Reset rather than closed: what the system still holds for the client
+    // is dropped too, and the client learns at once that it was let go.
+    const linger reset{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    SetClientLetGo(ClientTable.value(socket), true);
     RemoveClient(socket);
     return true;
 }
@@ -357,7 +365,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
             // source) or even let it go: look the client up again after.
             const T_UTILS_BYTE_SOURCE source = head.Source;
             QByteArray slice;
-            const bool done = source->Produce(slice);
+            const bool done = source->Produce(slice, int(qMin(SLICE_BYTES, Settings.GetMaxClientOutput() / 4)));
             produced = true;
             sliceDone = true;
             if (!ClientTable.contains(socket))

@@ -13,9 +13,9 @@
 
 namespace
 {
-// A slice: about 10 ms of work or 256 KiB of text, whichever comes first.
-qint64 const DefaultSliceNanoseconds = 10 * 1000 * 1000;
-int const DefaultSliceBytes = 256 * 1024;
+// A slice: about 5 ms of work at most, so that the event loop is never held
+// for long.
+qint64 const DefaultSliceNanoseconds = 5 * 1000 * 1000;
 // Steps between two looks at the clock.
 int const StepsPerCheck = 32;
 
@@ -54,16 +54,15 @@ CLASS_VARS_TREE_ANSWER::CLASS_VARS_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *ItemA
                                                bool Element, T_OPERATOR OpArg, QString const &ClientKeyArg,
                                                QByteArray const &TerminatorArg)
     : Op(OpArg), ClientKey(ClientKeyArg), Terminator(TerminatorArg), Item(ItemArg), RootDimList(DimList),
-      RootElement(Element), SliceNanoseconds(DefaultSliceNanoseconds), SliceBytes(DefaultSliceBytes)
+      RootElement(Element), SliceNanoseconds(DefaultSliceNanoseconds)
 {
 }
 
 CLASS_VARS_TREE_ANSWER::~CLASS_VARS_TREE_ANSWER() = default;
 
-void CLASS_VARS_TREE_ANSWER::SetSliceLimits(qint64 Nanoseconds, int Bytes)
+void CLASS_VARS_TREE_ANSWER::SetSliceTime(qint64 Nanoseconds)
 {
     SliceNanoseconds = Nanoseconds;
-    SliceBytes = Bytes;
 }
 
 void CLASS_VARS_TREE_ANSWER::AppendString(QByteArray &Out, QString const &Text)
@@ -350,7 +349,7 @@ void CLASS_VARS_TREE_ANSWER::Step()
     PushChildren(Node, DimList, Element, Start, Kept, Member.GroupEnd);
 }
 
-bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out)
+bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
 {
     if (!Started)
     {
@@ -378,7 +377,7 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out)
     while (!Stack.isEmpty())
     {
         Step();
-        if (++Steps % StepsPerCheck == 0 && (Pending.size() >= SliceBytes || Timer.nsecsElapsed() >= SliceNanoseconds))
+        if (Pending.size() >= MaxBytes || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
             break;
     }
     if (Stack.isEmpty() && !Finished)

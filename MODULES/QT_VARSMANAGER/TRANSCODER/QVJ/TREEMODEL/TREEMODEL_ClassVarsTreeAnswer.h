@@ -26,10 +26,10 @@ public:
                            QString const &ClientKey, QByteArray const &Terminator);
     ~CLASS_VARS_TREE_ANSWER() override;
 
-    bool Produce(QByteArray &Out) override;
+    bool Produce(QByteArray &Out, int MaxBytes) override;
 
-    // Work and size of one slice.
-    void SetSliceLimits(qint64 Nanoseconds, int Bytes);
+    // Work of one slice (5 ms unless set).
+    void SetSliceTime(qint64 Nanoseconds);
 
     // Compact JSON of a value, as QJsonDocument writes it.
     static void AppendValue(QByteArray &Out, QJsonValue const &Value);
@@ -104,7 +104,6 @@ private:
     T_DIM_LIST RootDimList;
     bool RootElement;
     qint64 SliceNanoseconds;
-    int SliceBytes;
     QHash<CLASS_VARS_TREE_ITEM const *, QVector<T_MEMBER>> ChildOrder;
     QHash<CLASS_VARS_TREE_ITEM const *, QVector<T_MEMBER>> ValueOrder;
 };
