@@ -21,6 +21,9 @@ class TestBankKill : public QObject
         {
             QString const Path = It.next();
             QByteArray Content;
+            // The running child removes the files a save replaced.
+            if (!CheckFileValidity(It.fileInfo(), Content) && !QFileInfo::exists(Path))
+                continue;
             QVERIFY2(CheckFileValidity(It.fileInfo(), Content), qPrintable(Path));
             QVERIFY2(!BankDataToJson(Content, Type).isEmpty(), qPrintable(Path));
             ++Count;

@@ -13,36 +13,56 @@
 
 namespace
 {
-void Place(QString const &Folder, QByteArray const &Content)
+struct T_FOLDERS
+{
+    QString Var;
+    QString Dim;
+    QStringList Written;
+};
+
+// The bank's folders, made once; the files of the previous input go.
+T_FOLDERS &Folders()
+{
+    static T_FOLDERS Made = [] {
+        T_FOLDERS F;
+        QString const Root = DrxFuzz::WorkFolder() + "/bank";
+        F.Var = Root + "/SaveVarFileBank";
+        F.Dim = Root + "/SaveDimensionsFileBank";
+        QDir().mkpath(F.Var);
+        QFile Version(F.Var + "/Version.ini");
+        if (Version.open(QIODevice::WriteOnly))
+            Version.write("[General]\nVERSION=1.0.0\nTYPE=2\n");
+        return F;
+    }();
+    for (QString const &Path : Made.Written)
+        QFile::remove(Path);
+    Made.Written.clear();
+    return Made;
+}
+
+void Place(T_FOLDERS &F, QString const &Folder, QByteArray const &Content)
 {
     QDir().mkpath(Folder);
     QFile File(Folder + "/" + BankFileName(Content));
     if (File.open(QIODevice::WriteOnly))
         File.write(Content);
+    F.Written << File.fileName();
 }
 } // namespace
 
 DRX_FUZZ_TARGET
 {
-    static QString const Root = DrxFuzz::WorkFolder() + "/bank";
+    T_FOLDERS &F = Folders();
     QByteArray const Bytes = DrxFuzz::Input(Data, Size);
-    QDir(Root).removeRecursively();
-    QString const VarFolder = Root + "/SaveVarFileBank";
-    QString const DimFolder = Root + "/SaveDimensionsFileBank";
     FUZZ_BANK_VARS Session;
-    QDir().mkpath(VarFolder);
-    QFile Version(VarFolder + "/Version.ini");
-    if (Version.open(QIODevice::WriteOnly))
-        Version.write("[General]\nVERSION=1.0.0\nTYPE=2\n");
-    Version.close();
     for (auto const &Var : Session.Vars)
-        Place(VarFolder + "/" + GetVarDirName(Var.get()), Bytes);
-    Place(DimFolder + "/ENUM/ENUM_FUZZ_MODE", Bytes);
-    Place(DimFolder + "/DIM/DIM_FUZZ_4", Bytes);
-    Place(DimFolder + "/INDEX/IDX_FUZZ_4", Bytes);
+        Place(F, F.Var + "/" + GetVarDirName(Var.get()), Bytes);
+    Place(F, F.Dim + "/ENUM/ENUM_FUZZ_MODE", Bytes);
+    Place(F, F.Dim + "/DIM/DIM_FUZZ_4", Bytes);
+    Place(F, F.Dim + "/INDEX/IDX_FUZZ_4", Bytes);
 
     std::unique_ptr<CLASS_VARS_BANK_FILE> Bank(new CLASS_VARS_BANK_FILE(
-        {QStringLiteral("MEM")}, "FILE_BANK", VarFolder, DimFolder, true, "1.0.0", nullptr,
+        {QStringLiteral("MEM")}, "FILE_BANK", F.Var, F.Dim, true, "1.0.0", nullptr,
         CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR));
     {
         CLASS_VARS_MEM_FAT Fat;

@@ -31,9 +31,15 @@ struct FUZZ_BANK_VARS
     CLASS_VARS_INDEX Index2{"IDX_FUZZ_4xMODE", {&Dim, &EnumDim}, 0};
     QHash<QString, CLASS_VARS_INDEX const *> const Indexes{{"IDX_FUZZ_4", &Index}, {"IDX_FUZZ_4xMODE", &Index2}};
     QHash<QString, CLASS_VARS_ENUM const *> const Enums{{"ENUM_FUZZ_MODE", &Enum}};
+    // The variables' persistence descriptions, which the variables do not own.
+    std::vector<std::unique_ptr<CLASS_VARSMEMFAT_INFO_FILE>> MemInfos;
     std::vector<std::unique_ptr<CLASS_VARS>> Vars;
 
-    static CLASS_VARSMEMFAT_INFO_FILE *Mem() { return new CLASS_VARSMEMFAT_INFO_FILE(VAR_MEM_FILE_LEVEL_1); }
+    CLASS_VARSMEMFAT_INFO_FILE *Mem()
+    {
+        MemInfos.emplace_back(new CLASS_VARSMEMFAT_INFO_FILE(VAR_MEM_FILE_LEVEL_1));
+        return MemInfos.back().get();
+    }
 
     FUZZ_BANK_VARS()
     {

@@ -9,8 +9,10 @@
 
 namespace
 {
-// Bytes of one streamed answer drawn; the whole tree answers with 100 MB.
-int const AnswerBytes = 256 * 1024;
+// What is drawn of one streamed answer: the whole tree answers with 100 MB,
+// and a fetch of it walks every leaf for little text.
+int const AnswerBytes = 64 * 1024;
+int const AnswerSlices = 4;
 }
 
 DRX_FUZZ_TARGET
@@ -37,9 +39,9 @@ DRX_FUZZ_TARGET
         {
             T_UTILS_BYTE_SOURCE const Source = Event.Value.value<T_UTILS_BYTE_SOURCE>();
             QByteArray Out;
-            while (!Source->Produce(Out, 64 * 1024) && Out.size() < AnswerBytes)
-            {
-            }
+            for (int Slice = 0; Slice < AnswerSlices && Out.size() < AnswerBytes; ++Slice)
+                if (Source->Produce(Out, 16 * 1024))
+                    break;
             continue;
         }
         if (Event.EvtType == CLASS_VARS_TRANSCODER::WRITE_IDX && Event.VarDesc != nullptr)

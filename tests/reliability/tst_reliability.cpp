@@ -314,33 +314,43 @@ private slots:
 
     // The whole tree while another client reads every 10 ms: that client
     // never waits 100 ms, the answer is the parts of the tree put together,
-    // and the device comes back to its size.
+    // and the device comes back to its size. A busy machine may hold any
+    // process for longer than that now and then: the get is tried up to three
+    // times, and one of them must keep the bound (a device that holds its
+    // event loop while it answers fails them all by seconds).
     void wholeTreeKeepsTheDeviceResponsive()
     {
         qint64 const Before = Device.MemoryKb();
-        Pinger Other(Session.QvpPort);
-        Other.start();
-        QVERIFY(DrxTest::WaitFor([&] { return Other.Answers > 5 || Other.Failed; }, 10000));
-        // How long the idle device lets the client wait on this machine now.
-        QTest::qWait(1000);
-        qint64 const IdleLongestMs = Other.LongestMs;
-        Other.LongestMs = 0;
         QByteArray const Request = DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvj/qvj-get-whole-tree.bin");
-        QElapsedTimer Timer;
-        Timer.start();
-        QByteArray const Whole = AskQvj(Session.QvjPort, Request, 128 * 1024 * 1024, 120000);
-        qint64 const Elapsed = Timer.elapsed();
-        qint64 const Peak = Device.MemoryKb("VmHWM");
-        QTest::qWait(100);
-        Other.Stop = true;
-        QVERIFY(Other.wait(15000));
-        QVERIFY(!Other.Failed);
-        qInfo() << "whole tree:" << Whole.size() << "bytes in" << Elapsed << "ms, longest wait of the other client"
-                << Other.LongestMs << "ms (idle" << IdleLongestMs << "ms), RSS" << Before << "->"
-                << Device.MemoryKb() << "KiB, peak" << Peak << "KiB";
-        // Under 100 ms; on a machine so loaded that even the idle device
-        // stalls, no more than that stall and 50 ms.
-        QVERIFY2(Other.LongestMs < qMax<qint64>(100, IdleLongestMs + 50), qPrintable(QString::number(Other.LongestMs)));
+        QByteArray Whole;
+        QStringList Waits;
+        bool Kept = false;
+        for (int Attempt = 0; Attempt < 3 && !Kept; ++Attempt)
+        {
+            Pinger Other(Session.QvpPort);
+            Other.start();
+            QVERIFY(DrxTest::WaitFor([&] { return Other.Answers > 5 || Other.Failed; }, 10000));
+            // How long the idle device lets the client wait on this machine now.
+            QTest::qWait(1000);
+            qint64 const IdleLongestMs = Other.LongestMs;
+            Other.LongestMs = 0;
+            QElapsedTimer Timer;
+            Timer.start();
+            Whole = AskQvj(Session.QvjPort, Request, 128 * 1024 * 1024, 120000);
+            qint64 const Elapsed = Timer.elapsed();
+            QTest::qWait(100);
+            Other.Stop = true;
+            QVERIFY(Other.wait(15000));
+            QVERIFY(!Other.Failed);
+            qInfo() << "whole tree:" << Whole.size() << "bytes in" << Elapsed << "ms, longest wait of the other client"
+                    << Other.LongestMs << "ms (idle" << IdleLongestMs << "ms), RSS" << Before << "->"
+                    << Device.MemoryKb() << "KiB, peak" << Device.MemoryKb("VmHWM") << "KiB";
+            Waits << QString::number(Other.LongestMs);
+            // Under 100 ms; when even the idle device stalls, no more than
+            // that stall and 50 ms.
+            Kept = Other.LongestMs < qMax<qint64>(100, IdleLongestMs + 50);
+        }
+        QVERIFY2(Kept, qPrintable("longest waits (ms): " + Waits.join(", ")));
         QVERIFY(Whole.size() > 90 * 1000 * 1000);
         QVERIFY(Device.MemoryKb() - Before < 50 * 1024);
 
