@@ -309,12 +309,21 @@ QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
     while (Timer.elapsed() < TimeoutMs)
     {
         Client.waitForReadyRead(50);
+        int const Searched = Data.size();
         Data += Client.readAll();
-        int const End = Data.indexOf('\x04');
+        int const End = Data.indexOf('\x04', Searched);
         if (End >= 0)
             return Data.left(End);
     }
     return QByteArray();
+}
+
+qint64 DrxTest::Device::MemoryKb(QByteArray const &Field) const
+{
+    for (QByteArray const &Line : ReadFile(QString("/proc/%1/status").arg(Process.processId())).split('\n'))
+        if (Line.startsWith(Field + ':'))
+            return Line.mid(Field.size() + 1).simplified().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 int DrxTest::Device::WaitExit(int TimeoutMs)

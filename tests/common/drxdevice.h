@@ -104,6 +104,8 @@ public:
     // Writes Value to the shutdown request (1 reboot, 2 shutdown) and waits for the exit.
     int Shutdown(int Value = 2, int TimeoutMs = 60000);
     bool IsRunning() const { return Process.state() != QProcess::NotRunning; }
+    // A memory figure of the process from /proc ("VmRSS", "VmHWM", ...), in KiB; -1 when unknown.
+    qint64 MemoryKb(QByteArray const &Field = "VmRSS") const;
 
     QProcess Process;
     QTcpSocket Socket;
