@@ -1,11 +1,13 @@
 #include "APP_PendingInit.h"
 
 #include "MISC/MISC_ClassPcieSlotManager.h"
+#include "MISC/MISC_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 
 void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
 {
+    MISC_RegisterServices();
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
     if (PcieSlotSharingManager == nullptr)
