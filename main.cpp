@@ -7,6 +7,8 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
+#include "FORMATS/FORMATS_Init.h"
+#include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
@@ -86,8 +88,8 @@ int main(int argc, char *argv[])
     APP_Pending_MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);
-    APP_Pending_FORMATS_Init(Application);
-    APP_Pending_FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
+    FORMATS_Init(Application);
+    FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);

@@ -14,8 +14,6 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
         PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
-void APP_Pending_FORMATS_Init(QCoreApplication &) {}
-void APP_Pending_FRAME_LIBRARY_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_LUT_LIBRARY_Init(QThread *) {}
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}

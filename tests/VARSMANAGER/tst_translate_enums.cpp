@@ -3,26 +3,13 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
 
 #include <functional>
 
-// Stand-ins for the catalogue objects the translations read, with the
-// catalogue's ranges.
-CLASS_VARS_DIM const *DIM_INPUT_Desc = nullptr;
-CLASS_VARS_DIM const *DIM_OUTPUT_Desc = nullptr;
-CLASS_VARS_DIM const *DIM_MOC_OUTPUT_Desc = nullptr;
-CLASS_VARS_DIM const *DIM_SCREEN_Desc = nullptr;
-CLASS_VARS_DIM const *DIM_SCREENAUX_Desc = nullptr;
-CLASS_VARS_DIM const *DIM_STILL_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_INPUT_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_OUTPUT_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_MOC_OUTPUT_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_OUTPUT_FORMAT_FRAMELOCK_REF_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_OUTPUT_CUSTOM_FORMAT_SLOT_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_OFORMAT_NAME_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_SCREENAUX_SELECT_Desc = nullptr;
-CLASS_VARS_ENUM const *ENUM_FRAMELOCK_REF_Desc = nullptr;
-
+// The translations read the catalogue's globals; the test points them at
+// stand-ins with the catalogue's ranges.
 namespace
 {
 QMap<int, QString> Values(int Count)

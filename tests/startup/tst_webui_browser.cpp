@@ -28,10 +28,10 @@ bool WriteFile(QString const &Path, QByteArray const &Data)
     return File.open(QIODevice::WriteOnly) && File.write(Data) == Data.size();
 }
 
-// The web application of the source tree, found from this file's location.
+// The web application of the source tree.
 QString WebAppScript()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../webapp/dist/server/server.app.js";
+    return QStringLiteral(DRX_SOURCE_DIR "/webapp/dist/server/server.app.js");
 }
 
 // Sends one line and returns the first answer line that starts with Code.

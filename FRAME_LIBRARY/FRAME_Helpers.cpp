@@ -1,0 +1,268 @@
+#include "FRAME_Helpers.h"
+
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- Still thumbnails, links and frame capability -------------------------
+
+#define FRAME_HLP_LOCATION(Function) \
+    (QStringLiteral("FRAME_LIBRARY/FRAME_Helpers ") + QLatin1String(Function) + QStringLiteral("() Line ") \
+     + QString::number(__LINE__) + QStringLiteral(" "))
+
+namespace
+{
+int const THUMBNAIL_SIDE = 256;
+int const OPEN_ATTEMPTS = 20;
+int const OPEN_RETRY_MS = 50;
+
+void DefaultSleep(int Milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(Milliseconds));
+}
+
+FrameHlp_Detail::T_SLEEP RetrySleep = DefaultSleep;
+
+// Units needed for Width pixels per line at Rate, or no budget (<= 0).
+double LineBudget(unsigned int FrameRate, QSize const &Size)
+{
+    unsigned int const Hz = FrameRate / 1000;
+    int const Lines = Size.height() + 20;
+    if (Hz == 0 || Lines <= 0)
+        return 0.0;
+    double const CyclesPerLine = std::trunc((312500000.0 / Hz - 14000.0) / Lines);
+    return CyclesPerLine - 108.0;
+}
+
+quint64 PixelBudgetOfRate(unsigned int FrameRate)
+{
+    int const Class = FormatGetRoundedNormalizedRate(FrameRate);
+    if (Class < FORMAT_FIELDRATE_47_952)
+        return 9830400;
+    if (Class <= FORMAT_FIELDRATE_60)
+        return 4915200;
+    return 2457600;
+}
+
+// The format comes from the content: stored pictures have no extension.
+void OpenReader(QFileInfo const &Source, QImageReader &Reader)
+{
+    Reader.setDecideFormatFromContent(true);
+    Reader.setFileName(Source.absoluteFilePath());
+}
+}
+
+QSize FrameHlp_Detail::ThumbnailReadingSize(QSize const &Source)
+{
+    // A side that would shrink to nothing keeps one pixel: a 1 x 8192
+    // picture still gets a thumbnail.
+    if (Source.width() < Source.height())
+        return QSize(std::max(1, static_cast<int>(double(Source.width()) / double(Source.height())
+                                                  * double(THUMBNAIL_SIDE))),
+                     THUMBNAIL_SIDE);
+    return QSize(THUMBNAIL_SIDE,
+                 Source.width() != 0 ? std::max(1, Source.height() * THUMBNAIL_SIDE / Source.width()) : 1);
+}
+
+bool FrameHlp_Detail::OpenWrittenThumbnail(QFile &File, char const *Function)
+{
+    for (int Attempt = 1; Attempt <= OPEN_ATTEMPTS; ++Attempt)
+    {
+        if (File.open(QIODevice::ReadOnly))
+            return true;
+        RetrySleep(OPEN_RETRY_MS);
+        QvTracesLevelInfo(FRAME_HLP_LOCATION(Function) + "Cannot open thumbnail, go to sleep and retry", 0);
+    }
+    QvTracesLevelError(FRAME_HLP_LOCATION(Function) + "Thumbnail " + File.fileName() + " cannot be opened", 0);
+    return false;
+}
+
+void FrameHlp_Detail::SetRetrySleep(T_SLEEP Sleep)
+{
+    RetrySleep = Sleep != nullptr ? Sleep : DefaultSleep;
+}
+
+bool FrameHlp_CreateThumbnail(QFileInfo const &Source, QString const &ThumbnailPath)
+{
+    QImageReader Reader;
+    OpenReader(Source, Reader);
+    QSize const Reported = Reader.size();
+    bool const KnownSize = Reported.width() > 0 && Reported.height() > 0;
+    if (KnownSize)
+        Reader.setScaledSize(FrameHlp_Detail::ThumbnailReadingSize(Reported));
+    QImage Image = Reader.read();
+    // A reader that cannot tell the size beforehand decodes the whole picture.
+    if (!Image.isNull() && !KnownSize)
+        Image = Image.scaled(FrameHlp_Detail::ThumbnailReadingSize(Image.size()), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    if (Image.isNull())
+    {
+        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateThumbnail") + "Thumbnail " + ThumbnailPath
+                               + " failed to read",
+                           0);
+        return false;
+    }
+    if (!Image.save(ThumbnailPath, "PNG", -1))
+    {
+        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateThumbnail") + "Thumbnail " + ThumbnailPath
+                               + " wasn't created",
+                           0);
+        return false;
+    }
+    QFile Written(ThumbnailPath);
+    if (!FrameHlp_Detail::OpenWrittenThumbnail(Written, "FrameHlp_CreateThumbnail"))
+        return false;
+    Written.close();
+    return true;
+}
+
+bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &ThumbnailPath, QRect const &Crop,
+                                    QSize const &Size, std::function<void()> const &Done)
+{
+    QImageReader Reader;
+    OpenReader(Source, Reader);
+    QFile::remove(ThumbnailPath);
+    Reader.setClipRect(Crop);
+    if (Crop.width() > 0 && Crop.height() > 0)
+        Reader.setScaledSize(FrameHlp_Detail::ThumbnailReadingSize(Crop.size()));
+    QImage Image = Reader.read();
+    if (Image.isNull())
+    {
+        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateCropedThumbnail") + "Thumbnail " + ThumbnailPath
+                               + " failed to read: " + Reader.errorString(),
+                           0);
+        return false;
+    }
+    if (Size.isValid() && Size != Crop.size())
+        Image = Image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!Image.save(ThumbnailPath, "PNG", -1))
+    {
+        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateCropedThumbnail") + "Thumbnail " + ThumbnailPath
+                               + " wasn't created",
+                           0);
+        return false;
+    }
+    QFile Written(ThumbnailPath);
+    if (!FrameHlp_Detail::OpenWrittenThumbnail(Written, "FrameHlp_CreateCropedThumbnail"))
+        return false;
+    if (Done)
+        Done();
+    Written.close();
+    return true;
+}
+
+bool FrameHlp_GenerateBlackThumbnail(QString const &Path)
+{
+    QImage Black(THUMBNAIL_SIDE, THUMBNAIL_SIDE, QImage::Format_ARGB32);
+    Black.fill(QColor(0, 0, 0, 255));
+    return Black.save(Path, "PNG", -1);
+}
+
+bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
+                                    std::function<void()> const &Done)
+{
+    QString const LinkPath = Folder + Name;
+    QFile::remove(LinkPath);
+    if (!QFile::link(Target, LinkPath))
+        return false;
+    if (Done)
+        Done();
+    return true;
+}
+
+QRect FrameHlp_ComputeCropedThumbnail(QSize const &Frame, QSize const &Reference, bool UseLimit, QSize const &Limit,
+                                      int Left, int Right, int Top, int Bottom)
+{
+    auto Ratio = [](int Held, int Ref) {
+        unsigned int const H = static_cast<unsigned int>(Held);
+        unsigned int const R = static_cast<unsigned int>(Ref);
+        return (H == 0 || R == 0) ? 1.0f : float(H) / float(R);
+    };
+    float const Rv = Ratio(Frame.height(), Reference.height());
+    float const Rh = Ratio(Frame.width(), Reference.width());
+    if (Top + Bottom == Reference.height() || Left + Right == Reference.width())
+        return QRect();
+    QRect const Crop(QPoint(static_cast<int>(float(Left) * Rh), static_cast<int>(float(Top) * Rv)),
+                     QPoint(Frame.width() - static_cast<int>(float(Right) * Rh) - 1,
+                            Frame.height() - static_cast<int>(float(Bottom) * Rv) - 1));
+    if (!UseLimit)
+        return Crop;
+    int const LimitWidth = static_cast<int>(float(Limit.width()) * Rh);
+    int const LimitHeight = static_cast<int>(float(Limit.height()) * Rv);
+    QRect const Bound(Crop.left(), Crop.top(), LimitWidth, LimitHeight);
+    if (Crop.bottom() > Crop.top() + LimitHeight || Crop.right() > Crop.left() + LimitWidth)
+        return Crop & Bound;
+    return Crop;
+}
+
+QSize FrameHlp_ComputeThumbnailAspectRatio(int Mode, QSize const &Size, int CustomRatio)
+{
+    // Width : height of modes 1 to 6 of ENUM_FILL_RATIO_MODE.
+    static unsigned int const Ratios[6][2] = {{5, 4}, {4, 3}, {16, 10}, {15, 9}, {16, 9}, {21, 9}};
+    unsigned int const Height = static_cast<unsigned int>(Size.height());
+    if (Mode == 0)
+        return Size;
+    if (Mode >= 1 && Mode <= 6)
+    {
+        unsigned int const N = Ratios[Mode - 1][0];
+        unsigned int const D = Ratios[Mode - 1][1];
+        unsigned int const NewHeight = (Height / D + 1) * D;
+        return QSize(static_cast<int>(N * NewHeight / D), static_cast<int>(NewHeight));
+    }
+    if (Mode == 7)
+        return QSize(qRound(double(Height) * CustomRatio / 1000.0), Size.height());
+    QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_ComputeThumbnailAspectRatio") + "Unknow aspect ratio mode", 0);
+    return Size;
+}
+
+float FrameHlp_GetFrameRatio(unsigned int From, unsigned int To)
+{
+    if (From == 0 || To == 0)
+        return 1.0f;
+    return float(To) / float(From);
+}
+
+int FrameHlp_GetCropRescalingValue(float Ratio, unsigned int Value)
+{
+    return static_cast<int>(float(Value) * Ratio);
+}
+
+int FrameHlp_CalculateFrameCapability(unsigned int FrameRate, QSize const &Size)
+{
+    double const Budget = LineBudget(FrameRate, Size);
+    int const ByLine = Budget > 0.0 ? static_cast<int>(std::ceil(double(Size.width()) / Budget)) : 0;
+    int const ByWidth = static_cast<int>(std::ceil(float(Size.width()) * 0.000244140625f));
+    return std::max(ByLine, ByWidth);
+}
+
+double FrameHlp_CalculateExactFramePixelCapability(unsigned int FrameRate, QSize const &Size)
+{
+    double const Budget = LineBudget(FrameRate, Size);
+    return Budget > 0.0 ? double(Size.width()) / Budget : 1.0;
+}
+
+unsigned int FrameHlp_GetFrameCapability(unsigned int FrameRate, QSize const &Size)
+{
+    quint64 const Budget = PixelBudgetOfRate(FrameRate);
+    quint64 const Width = static_cast<unsigned int>(Size.width());
+    quint64 const Pixels = static_cast<quint32>(Width * static_cast<unsigned int>(Size.height()));
+    quint64 const ByWidth = (Width + 4095) / 4096;
+    quint64 const ByPixels = (Pixels + Budget - 1) / Budget;
+    if (ByWidth > 8 || ByPixels > 8)
+        return 0;
+    return static_cast<unsigned int>(std::max(ByWidth, ByPixels));
+}
+
+double FrameHlp_GetExactFramePixelCapability(unsigned int FrameRate, QSize const &Size)
+{
+    return double(Size.width()) * double(Size.height()) / double(PixelBudgetOfRate(FrameRate));
+}
+
+// ---- end of still thumbnails, links and frame capability ------------------

@@ -1,0 +1,63 @@
+#ifndef FRAME_HELPERS_H
+#define FRAME_HELPERS_H
+
+// Stateless helpers of the still library, the still slots and the snapshots:
+// thumbnails, the black placeholder, web-interface links, crop and aspect
+// computations and the frame capability of a still. They run in the thread
+// of their caller.
+
+#include <QFileInfo>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QFile;
+
+// ---- Still thumbnails, links and frame capability -------------------------
+
+// PNG thumbnail of a whole picture, longer side 256 pixels, aspect kept.
+bool FrameHlp_CreateThumbnail(QFileInfo const &Source, QString const &ThumbnailPath);
+// PNG thumbnail of the Crop area of a picture, rescaled to Size when Size is
+// valid and differs from the crop's size. Done runs only on success.
+bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &ThumbnailPath, QRect const &Crop,
+                                    QSize const &Size, std::function<void()> const &Done);
+// 256 x 256 opaque black ARGB picture saved as PNG.
+bool FrameHlp_GenerateBlackThumbnail(QString const &Path);
+// Replaces Folder + Name by a symbolic link to Target; Done runs only when the
+// link was made.
+bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
+                                    std::function<void()> const &Done);
+
+// Crop rectangle in Frame pixels from margins given in Reference pixels,
+// optionally held within Limit (also in Reference pixels).
+QRect FrameHlp_ComputeCropedThumbnail(QSize const &Frame, QSize const &Reference, bool UseLimit, QSize const &Limit,
+                                      int Left, int Right, int Top, int Bottom);
+// Size corrected to an ENUM_FILL_RATIO_MODE ratio (custom ratio in thousandths).
+QSize FrameHlp_ComputeThumbnailAspectRatio(int Mode, QSize const &Size, int CustomRatio);
+float FrameHlp_GetFrameRatio(unsigned int From, unsigned int To);
+int FrameHlp_GetCropRescalingValue(float Ratio, unsigned int Value);
+
+// Processing units a frame needs at a rate in millihertz: by line budget, and
+// by rate class (0 when more than 8 units are needed).
+int FrameHlp_CalculateFrameCapability(unsigned int FrameRate, QSize const &Size);
+double FrameHlp_CalculateExactFramePixelCapability(unsigned int FrameRate, QSize const &Size);
+unsigned int FrameHlp_GetFrameCapability(unsigned int FrameRate, QSize const &Size);
+double FrameHlp_GetExactFramePixelCapability(unsigned int FrameRate, QSize const &Size);
+
+namespace FrameHlp_Detail
+{
+// Size at which a thumbnail is decoded from a source of the given size.
+QSize ThumbnailReadingSize(QSize const &Source);
+// Opens a freshly written thumbnail for reading, retrying every 50 ms up to
+// 20 attempts. Function names the caller in the traces.
+bool OpenWrittenThumbnail(QFile &File, char const *Function);
+// The wait between attempts; tests replace it (nullptr restores the default).
+typedef void (*T_SLEEP)(int Milliseconds);
+void SetRetrySleep(T_SLEEP Sleep);
+}
+
+// ---- end of still thumbnails, links and frame capability ------------------
+
+#endif

@@ -1,0 +1,107 @@
+#include "frame_fixture.h"
+
+#include "drxtest.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace
+{
+QString TraceRoot()
+{
+    return DrxTest::TempDir() + "/frametraces";
+}
+
+QStringList Take(char const *Link, int &Seen)
+{
+    QCoreApplication::sendPostedEvents();
+    QFile File(QFileInfo(TraceRoot() + "/TEST/" + Link).symLinkTarget());
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    QString const All = QString::fromUtf8(File.readAll());
+    QString const Fresh = All.mid(Seen);
+    Seen = All.size();
+    QStringList Result;
+    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
+    {
+        int const At = Line.indexOf("][M]");
+        if (At < 0 || Line.contains("PROGRAM START") || Line.contains("[M]Version "))
+            continue;
+        Result << Line.mid(At + 4);
+    }
+    return Result;
+}
+}
+
+void FrameTest::StartTraces()
+{
+    static bool Started = false;
+    if (Started)
+        return;
+    Started = true;
+    QDir().mkpath(TraceRoot());
+    QvTracesInit("TEST", "", QDir(TraceRoot()), nullptr, nullptr, nullptr, 0, nullptr);
+    QvTracesStart(false);
+}
+
+QStringList FrameTest::TakeErrors()
+{
+    static int Seen = 0;
+    return Take("CURRENT_ERROR.lnk", Seen);
+}
+
+QStringList FrameTest::TakeInfos()
+{
+    static int Seen = 0;
+    return Take("CURRENT_INFO.lnk", Seen);
+}
+
+void FrameTest::StartCatalogue()
+{
+    static bool Started = false;
+    if (Started)
+        return;
+    Started = true;
+    qRegisterMetaType<SDWord>("SDWord");
+    qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        Var->InitVar();
+    VarExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->InitVar();
+}
+
+QImage FrameTest::Picture(QSize const &Size, QImage::Format Format)
+{
+    QImage Image(Size, Format);
+    for (int Y = 0; Y < Size.height(); ++Y)
+    {
+        uchar *Line = Image.scanLine(Y);
+        int const Bytes = Image.bytesPerLine();
+        for (int X = 0; X < Bytes; ++X)
+            Line[X] = uchar((X + Y) & 0xFF);
+    }
+    return Image;
+}
+
+bool FrameTest::WritePicture(QString const &Path, QSize const &Size, char const *Format, QImage::Format Pixels)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QImageWriter Writer(Path, Format);
+    return Writer.write(Picture(Size, Pixels));
+}
