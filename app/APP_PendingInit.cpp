@@ -1,19 +1,5 @@
 #include "APP_PendingInit.h"
 
-#include "MISC/MISC_ClassPcieSlotManager.h"
-#include "MISC/MISC_Init.h"
-#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-
-
-void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
-{
-    MISC_RegisterServices();
-    if (SynchroFinishedObj == nullptr)
-        SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
-    if (PcieSlotSharingManager == nullptr)
-        PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
-}
-
 void APP_Pending_LUT_LIBRARY_Init(QThread *) {}
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
@@ -24,4 +10,3 @@ void APP_Pending_PRECONFIG_Init(QCoreApplication &) {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
 void APP_Pending_SCREEN_Init() {}
 void APP_Pending_EDID_Init(QCoreApplication &) {}
-void APP_Pending_LogVarVerUpdater() {}

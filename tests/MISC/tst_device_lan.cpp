@@ -106,10 +106,17 @@ private slots:
         P.start(DrxTest::DraximPath(), {S.Path() + "/"});
         QVERIFY(P.waitForStarted(10000));
         QString const Line = "MISC/MiscInfoFct MiscInfoFct_UpdaterVersionGet() Line ";
-        QVERIFY(DrxTest::WaitFor([&] { return S.ErrorTrace().contains(Line) && QFile::exists(S.FilePath(MainBankVersion)); },
-                                 30000));
+        QVERIFY(DrxTest::WaitFor(
+            [&] {
+                return S.ErrorTrace().contains(Line) && QFile::exists(S.FilePath(MainBankVersion)) &&
+                       S.InfoTrace().contains("MAIN INIT ENDED");
+            },
+            30000));
+        // Let the web server start settle before the stop.
+        QTest::qWait(500);
         P.terminate();
         QVERIFY(P.waitForFinished(30000));
+        MiscTest::EndProcessesOf(S.Path());
         QRegularExpression const Form("MISC/MiscInfoFct MiscInfoFct_UpdaterVersionGet\\(\\) Line \\d+ Failed to find file\\n");
         QVERIFY2(Form.match(S.ErrorTrace()).hasMatch(), qPrintable(S.ErrorTrace()));
         QCOMPARE(IniVersion(S.FilePath(MainBankVersion)), QString("0.0.0"));
