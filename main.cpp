@@ -2,6 +2,7 @@
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_PendingInit.h"
 #include "app/APP_Startup.h"
+#include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -14,6 +15,8 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
+#include "SCREEN/SCREEN_Init.h"
+#include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARS_IF/VARS_IF_Catalogue.h"
@@ -36,7 +39,10 @@
 int main(int argc, char *argv[])
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Pictures are painted without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     CLASS_MYCOREAPP Application(argc, argv);
+    APP_InstallTermSignalHandler();
 
     // Command-line errors end with -1: exit code 1 would be read as a reboot
     // request by the launcher. The trace module is not running yet, so the
@@ -97,10 +103,10 @@ int main(int argc, char *argv[])
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
-    APP_Pending_TIMER_Init();
+    TIMER_Init();
     APP_Pending_PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);
-    APP_Pending_SCREEN_Init();
+    SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
     VARS_IF_Catalogue.ExternalList = &VAR_EXT_Desc_List;
     VARS_IF_Catalogue.InternalList = &VAR_INTERNAL_Desc_List;

@@ -2,8 +2,11 @@
 #define MACHINE_CONFIG_CLASSDEVICEINIT_H
 
 // Identity and hardware status of the simulated machine: simulated and ready
-// flags, power supplies, cards and boards, design identifiers of every card.
+// flags, power supplies, cards and boards, design identifiers of every card,
+// the plugs of inputs, outputs, monitoring outputs and still slots, and the
+// start-up recall requests.
 
+#include <QBitArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -24,12 +27,11 @@ public:
     void InitPSU();
     void InitDeviceInfo();
     void InitVersion();
-    // Plugs and the start-up recall belong to later steps of the machine set-up.
-    void InitInput() {}
-    void InitOutput() {}
-    void InitMonitoring() {}
-    void InitFrame() {}
-    void RecallVariables() {}
+    void InitInput();
+    void InitOutput();
+    void InitMonitoring();
+    void InitFrame();
+    void RecallVariables();
     void InitTemp();
     void CreateSystemDev(int Model);
 
@@ -39,6 +41,17 @@ public:
     void PutFEBEDEviceInfo(int Slot, int Position);
     void PutFPGAVersion(int Design, int Slot, int Position);
     void PutMicroVersion(int Design, int Slot, int Position);
+
+    void PutInputStatus(int Input);
+    void PutInputPlugStatus(int Input, int PlugType);
+    void PutInputPlug(int Input, QBitArray SignalTypes, QBitArray HdcpModes);
+    void PutOutputStatus(int Output);
+    void PutOutputPlugStatus(int Output, int PlugType);
+    void PutOutputPlug(int Output, QBitArray ColorSpaces, QBitArray HdcpPolicies);
+    void PutMonitoringStatus(int Monitoring);
+    void PutMonitoringPlugStatus(int Monitoring, int PlugType);
+    void PutMonitoringPlug(int Monitoring, QBitArray ColorSpaces, QBitArray HdcpPolicies);
+    void PutSlotStatus(int Slot);
 
     int GetPortNumber() const;
     int GetIntQvjPort() const;

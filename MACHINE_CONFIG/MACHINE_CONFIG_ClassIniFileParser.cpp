@@ -1,7 +1,10 @@
 #include "MACHINE_CONFIG_ClassIniFileParser.h"
 
-#include "app/APP_Startup.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -38,13 +41,13 @@ CLASS_INI_FILE_PARSER::CLASS_INI_FILE_PARSER(QString const &, QObject *Parent)
 void CLASS_INI_FILE_PARSER::CreateGenericCard(int Slot, int CardType)
 {
     if (CardType != 0)
-        APP_SetVar(QStringLiteral("xCARD_TYPE"), VAR_EVT_SRC_FACTORY, CardType, {Slot});
+        xCARD_TYPE_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, CardType, {Slot});
 }
 
 void CLASS_INI_FILE_PARSER::CreateFEBECard(int Slot, int BoardType, int Position)
 {
     if (BoardType != 0)
-        APP_SetVar(QStringLiteral("xCARD_FEBE_TYPE"), VAR_EVT_SRC_FACTORY, BoardType, {Slot, Position});
+        xCARD_FEBE_TYPE_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, BoardType, {Slot, Position});
 }
 
 void CLASS_INI_FILE_PARSER::ParseFile()
@@ -64,11 +67,11 @@ void CLASS_INI_FILE_PARSER::ParseFile()
     {
         QVariant const Value = Settings.value(Key);
         if (Key == "DEVICE_CHASSIS_TYPE")
-            APP_SetVar(QStringLiteral("xDEVICE_CHASSIS_TYPE"), VAR_EVT_SRC_FACTORY, ToInt(Value));
+            xDEVICE_CHASSIS_TYPE_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, ToInt(Value), {});
         else if (Key == "DEVICE_TYPE")
-            APP_SetVar(QStringLiteral("xDEV"), VAR_EVT_SRC_FACTORY, ToInt(Value));
+            xDEV_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, ToInt(Value), {});
         else if (Key == "VERSION")
-            APP_SetVar(QStringLiteral("xVER_UPDATER"), VAR_EVT_SRC_FACTORY, Value.toString().replace('_', '.'));
+            xVER_UPDATER_Desc->SetString(VAR_EVT_SRC_FACTORY, Value.toString().replace('_', '.'), {});
         else if (Key == "PORT")
             PortNumber = ToInt(Value);
         else if (Key == "QVJ_INT_PORT")

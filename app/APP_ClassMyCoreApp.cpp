@@ -33,15 +33,37 @@ QString Now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
 }
+
+// Without a desktop session Qt announces, while the platform starts, that it
+// picks a runtime folder itself; that notice is dropped, every other message
+// goes on as before.
+QtMessageHandler PreviousHandler = nullptr;
+
+void StartMessageFilter(QtMsgType Type, QMessageLogContext const &Context, QString const &Text)
+{
+    if (Type == QtWarningMsg && Text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (PreviousHandler != nullptr)
+        PreviousHandler(Type, Context, Text);
 }
 
-CLASS_MYCOREAPP::CLASS_MYCOREAPP(int &Argc, char **Argv) : QCoreApplication(Argc, Argv) {}
+int &FilterStartMessages(int &Argc)
+{
+    PreviousHandler = qInstallMessageHandler(StartMessageFilter);
+    return Argc;
+}
+}
+
+CLASS_MYCOREAPP::CLASS_MYCOREAPP(int &Argc, char **Argv) : QGuiApplication(FilterStartMessages(Argc), Argv)
+{
+    qInstallMessageHandler(PreviousHandler);
+}
 
 bool CLASS_MYCOREAPP::notify(QObject *Receiver, QEvent *Event)
 {
     try
     {
-        return QCoreApplication::notify(Receiver, Event);
+        return QGuiApplication::notify(Receiver, Event);
     }
     catch (std::exception const &Exception)
     {

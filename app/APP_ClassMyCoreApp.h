@@ -3,10 +3,12 @@
 
 // Application object of draxim: an exception thrown while an event is
 // delivered is recorded in the crash file and the event counts as handled.
+// A GUI application, for painting pictures with text, on a platform without
+// a display ("offscreen", chosen by main).
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
-class CLASS_MYCOREAPP : public QCoreApplication
+class CLASS_MYCOREAPP : public QGuiApplication
 {
     Q_OBJECT
 public:

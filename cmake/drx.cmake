@@ -38,26 +38,41 @@ macro(drx_include_folder_hooks)
   endforeach()
 endmacro()
 
-# drx_add_test(<name> LIBS <lib>... [GUI]): one test executable per folder,
-# made of every .cpp in the current folder plus the shared test main.
+# drx_add_test(<name> LIBS <lib>... [GUI] [XVFB]): one test executable per folder,
+# made of every .cpp in the current folder plus the shared test main. XVFB runs
+# it on its own virtual X display (real windows, platform xcb).
 function(drx_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(tst_${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/drxtest.cpp)
   target_include_directories(tst_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_link_libraries(tst_${name} PRIVATE ${T_LIBS} Qt5::Test)
   drx_autogen_guard(tst_${name} "${srcs}")
-  if(T_GUI)
+  if(T_GUI OR T_XVFB)
     target_compile_definitions(tst_${name} PRIVATE DRX_TEST_GUI=1)
   endif()
   target_compile_definitions(tst_${name} PRIVATE
     DRX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DRX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND tst_${name})
+  if(T_XVFB)
+    # Each test starts its search for a free display elsewhere, so that tests
+    # run in parallel do not race for the same display number.
+    get_property(_display GLOBAL PROPERTY DRX_XVFB_DISPLAY)
+    if(NOT _display)
+      set(_display 110)
+    endif()
+    math(EXPR _next "${_display} + 10")
+    set_property(GLOBAL PROPERTY DRX_XVFB_DISPLAY ${_next})
+    add_test(NAME ${name} COMMAND xvfb-run -a -n ${_display} -s "-screen 0 1920x1200x24" $<TARGET_FILE:tst_${name}>)
+    set(_platform xcb)
+  else()
+    add_test(NAME ${name} COMMAND tst_${name})
+    set(_platform offscreen)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "QT_QPA_PLATFORM=${_platform}")
 endfunction()
 
 # drx_add_bench(<name> LIBS <lib>...): one benchmark program per folder.

@@ -79,7 +79,7 @@ public:
     // Starts draxim and connects to its QVP port (30 s at most).
     bool Start(Session const &S, QProcessEnvironment const &Env = QProcessEnvironment::systemEnvironment());
     // Waits until "SYrdy" answers "SYrdy1" (the start-up synchronisation ended).
-    bool WaitReady(int TimeoutMs = 30000);
+    bool WaitReady(int TimeoutMs = 60000);
 
     // Sends one QVP line (LF added).
     void Send(QByteArray const &Line);

@@ -43,7 +43,7 @@ private slots:
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
-        QVERIFY(Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"));
+        QVERIFY(DrxTest::WaitFor([&]() { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
         QCOMPARE(Device.Shutdown(2), 0);
     }
 };

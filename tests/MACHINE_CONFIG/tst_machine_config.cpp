@@ -1,65 +1,37 @@
 #include "drxtest.h"
 
-#include "startup_vars.h"
+#include "mc_fixture.h"
+
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassDeviceInit.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 
-#include <QTemporaryDir>
 
 namespace
 {
-struct SESSION
-{
-    QTemporaryDir Dir;
-    QString Previous = QDir::currentPath();
-    explicit SESSION(QByteArray const &Settings)
-    {
-        QDir::setCurrent(Dir.path());
-        if (!Settings.isNull())
-        {
-            QFile File("settings.ini");
-            File.open(QIODevice::WriteOnly);
-            File.write(Settings);
-        }
-    }
-    ~SESSION() { QDir::setCurrent(Previous); }
-};
-
-void MachineVars(STARTUP_TEST_VARS &Vars)
-{
-    Vars.Signed("xDEVICE_CHASSIS_TYPE", 0, 2);
-    Vars.Signed("xDEV", 0, 13);
-    Vars.String("xVER_UPDATER");
-    Vars.Signed("xCARD_TYPE", 0, 10, {21});
-    Vars.Signed("xCARD_FEBE_TYPE", 0, 22, {21, 2});
-    for (char const *Name : {"xPSU_UNIT_AVAILABLE", "xPSU_UNIT_PRESENCE", "xPSU_UNIT_AC_OK", "xPSU_UNIT_DC_OK"})
-        Vars.Bool(Name, {3});
-    Vars.Signed("xPSU_UNIT_STATUS", 0, 3, {3});
-    Vars.Signed("xPSU_UNIT_INFO_TYPE", 0, 2, {3});
-    for (char const *Name : {"xCARD_AVAILABLE", "xCARD_IS_PLUG", "xCARD_ENABLE", "xCARD_STATUS", "xCARD_MANDATORY"})
-        Vars.Bool(Name, {21});
-    for (char const *Name : {"xCARD_FEBE_AVAILABLE", "xCARD_FEBE_IS_PLUG", "xCARD_FEBE_MANDATORY",
-                             "xVER_FPGA_AVAILABLE", "xVER_MICRO_AVAILABLE"})
-        Vars.Bool(Name, {21, 2});
-    Vars.Signed("xVER_FPGA_DESIGN_ID", 0, 41, {21, 2});
-    Vars.Signed("xVER_MICRO_DESIGN_ID", 0, 9, {21, 2});
-    Vars.Bool("xDEV_IS_SIMULATED");
-    Vars.Bool("xREADY");
-    Vars.Signed("xTEMP_EXTERNAL_SENSOR", -100000, 100000);
-}
-
 int Get(char const *Name, std::vector<int> const &Index = {})
 {
     return APP_GetVar(Name, VAR_EVT_SRC_INTERNAL, Index, -1).toInt();
 }
 }
 
+// Settings file, identity, power supplies and design identifiers, on the
+// real catalogue.
 class TestMachineConfig : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        McFixture_Catalogue();
+        APP_RegisterVarList(&VAR_EXT_Desc_List);
+    }
+    void cleanupTestCase() { APP_UnregisterVarList(&VAR_EXT_Desc_List); }
+    void init() { McFixture_Reset(); }
+
     void ports_data()
     {
         QTest::addColumn<QByteArray>("settings");
@@ -79,18 +51,16 @@ private slots:
     {
         QFETCH(QByteArray, settings);
         QFETCH(QList<int>, ports);
-        SESSION Session(settings);
-        STARTUP_TEST_VARS Vars;
-        MachineVars(Vars);
+        McSession Session(settings);
         QCoreApplication *App = QCoreApplication::instance();
-        QCOMPARE(MACHINE_CONFIG_Init(*App, Session.Dir.path()), ports);
+        QList<int> const Result = MACHINE_CONFIG_Init(*App, Session.Dir.path());
+        MACHINE_CONFIG_Del();
+        QCOMPARE(Result, ports);
     }
 
     void versionAndModel()
     {
-        SESSION Session("DEVICE_TYPE=5\nDEVICE_CHASSIS_TYPE=7\nVERSION=3_1_78\n");
-        STARTUP_TEST_VARS Vars;
-        MachineVars(Vars);
+        McSession Session("DEVICE_TYPE=5\nDEVICE_CHASSIS_TYPE=7\nVERSION=3_1_78\n");
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
         QCOMPARE(Get("xDEV"), 5);
@@ -100,11 +70,9 @@ private slots:
 
     void cardGroupsStopAtMismatch()
     {
-        SESSION Session("[AUDIO]\nCARD_TYPE=8\n[FAV]\nCARD_TYPE=7\n[FRAME_1]\nCARD_TYPE=5\n"
+        McSession Session("[AUDIO]\nCARD_TYPE=8\n[FAV]\nCARD_TYPE=7\n[FRAME_1]\nCARD_TYPE=5\n"
                         "[IN_1]\nCARD_FEBE_TYPE_0=3\n[IN_2]\nCARD_TYPE=4\n[IN_3]\nCARD_TYPE=2\n"
                         "[PROC_5]\nCARD_TYPE=3\n[SUPPLY]\nCARD_TYPE=9\n");
-        STARTUP_TEST_VARS Vars;
-        MachineVars(Vars);
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
         QCOMPARE(Get("xCARD_TYPE", {19}), 8);
@@ -119,9 +87,7 @@ private slots:
 
     void febeZeroKeepsValue()
     {
-        SESSION Session("[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=0\n");
-        STARTUP_TEST_VARS Vars;
-        MachineVars(Vars);
+        McSession Session("[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=0\n");
         APP_SetVar("xCARD_FEBE_TYPE", VAR_EVT_SRC_FACTORY, 7, {9, 1});
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
@@ -131,11 +97,9 @@ private slots:
 
     void identityAndVersions()
     {
-        SESSION Session("DEVICE_CHASSIS_TYPE=0\n[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=1\n"
+        McSession Session("DEVICE_CHASSIS_TYPE=0\n[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=1\n"
                         "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=7\n[PROC_1]\nCARD_TYPE=3\n"
                         "[FRAME_1]\nCARD_TYPE=5\n[FDP]\nCARD_TYPE=6\n[FAV]\nCARD_TYPE=7\n");
-        STARTUP_TEST_VARS Vars;
-        MachineVars(Vars);
         CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
         Device.Init();
         QCOMPARE(Get("xDEV_IS_SIMULATED"), 1);
@@ -173,9 +137,7 @@ private slots:
 
     void fiveUnitChassisHasThreeSupplies()
     {
-        SESSION Session("DEVICE_CHASSIS_TYPE=1\n");
-        STARTUP_TEST_VARS Vars;
-        MachineVars(Vars);
+        McSession Session("DEVICE_CHASSIS_TYPE=1\n");
         CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
         Device.Init();
         QCOMPARE(Get("xPSU_UNIT_STATUS", {1}), 1);

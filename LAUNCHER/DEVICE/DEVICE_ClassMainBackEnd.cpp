@@ -1,0 +1,1056 @@
+#include "DEVICE_ClassMainBackEnd.h"
+
+#include "DEVICE_ClassTrvVersionInfo.h"
+#include "DEVICE_Helpers.h"
+#include "DEVICE_Tables.h"
+#include "DEVICE_TablesData.h"
+
+#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
+#include "LAUNCHER/LAUNCHER_MessageBox.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_QvProcess.h"
+#include "launcher_gui/GUI_ClassGlobalSetup.h"
+#include "launcher_gui/GUI_ClassMainWindow.h"
+#include "launcher_gui/GUI_ClassSessionWidget.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <QTimer>
+
+#define BACKEND_FILE "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd"
+
+namespace
+{
+int const MaxSessions = 10;
+int const ChangeTrackingDelayMs = 1800;
+int const SaveAfterDuplicateMs = 100;
+int const ButtonsAfterDiscardMs = 800;
+int const StartTimeoutMs = 30000;
+int const StopTimeoutMs = 10000;
+unsigned int const PkillTimeoutMs = 30000;
+
+int const QvjIntPort = 10506;
+int const QvjExtPort = 10606;
+int const QvpIntPort = 10500;
+int const Tk880Ports[3] = {10691, 10692, 10693};
+
+int const LedGreen = 0;
+int const LedRed = 2;
+
+// Combo indexes the save check names.
+int const CardHdmiFiber = 4;
+int const CardSdvoe = 5;
+int const CardIpSdi = 6;
+int const CardFiller = 7;
+int const CardEmptyInput = 8;
+int const FillerDigit = 8;
+
+// settings.ini card kinds of the groups the writer fills from the form.
+int const KindMoc = 1;
+int const KindInput = 2;
+int const KindProc = 3;
+int const KindOutput = 4;
+int const KindFrame = 5;
+
+QString const SettingsName = QStringLiteral("/settings.ini");
+QString const FamilyFolder = QStringLiteral("MERIDANE_");
+
+QString DottedVersion(QString Name)
+{
+    return "v" + Name.replace("_", ".");
+}
+
+// A bit the array lacks counts as supported.
+bool Supported(QBitArray const &Bits, int Bit)
+{
+    return Bit >= Bits.size() || Bits.testBit(Bit);
+}
+}
+
+CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW *MainWindow, QObject *Parent)
+    : QObject(Parent), Window(MainWindow), ApplicationFolder(QCoreApplication::applicationDirPath())
+{
+    VersionSettings = new QSettings("versionsconfig", QSettings::IniFormat);
+    ParseUpdaterConfFile();
+    RecallExistingSession();
+    if (!VersionSettings->contains("LAST_VERSION_CHECKED"))
+        VersionSettings->setValue("LAST_VERSION_CHECKED", "2.1.2");
+
+    auto const Queued = Qt::QueuedConnection;
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_CreateNewSession, this, &CLASS_MAIN_BACKEND::CreateSession, Queued);
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_DeleteSession, this, &CLASS_MAIN_BACKEND::DeleteSession, Queued);
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_DuplicateSession, this, &CLASS_MAIN_BACKEND::DuplicateSession, Queued);
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_SessionToHide, this, &CLASS_MAIN_BACKEND::HideSetupWidget, Queued);
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_RequestToSaveSession, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest,
+            Queued);
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_RequestToDiscardSession, this, &CLASS_MAIN_BACKEND::SLOT_DiscardRequest,
+            Queued);
+    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_RequestStartOrStopSession, this, &CLASS_MAIN_BACKEND::SLOT_StartOrStop,
+            Queued);
+    for (T_SESSION *Session : SessionList)
+        Session->Loading = false;
+}
+
+CLASS_MAIN_BACKEND::~CLASS_MAIN_BACKEND()
+{
+    for (int i = 0; i < SessionList.size(); ++i)
+        if (!SessionList.at(i)->Stopped)
+            SLOT_StopSession(i);
+    while (!SessionList.isEmpty())
+    {
+        T_SESSION *Session = SessionList.takeLast();
+        delete Session->Settings;
+        delete Session;
+    }
+    delete VersionSettings;
+    delete Versions;
+}
+
+// ---------------------------------------------------------------------------
+// Version table and versionsconfig
+
+void CLASS_MAIN_BACKEND::ParseUpdaterConfFile()
+{
+    QSettings List(":/CONF/updater.ini", QSettings::IniFormat);
+    if (List.status() != QSettings::NoError || !QFile::exists(":/CONF/updater.ini"))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to parse file");
+        return;
+    }
+    QMap<int, QString> Names;
+    QMap<int, QBitArray> Output;
+    QMap<int, QBitArray> Input;
+    QMap<int, QBitArray> Moc;
+    for (QString const &Key : List.childKeys())
+    {
+        int const Enum = Key.toInt();
+        QString const Name = List.value(Key).toString();
+        Names.insert(Enum, Name);
+        DEVICE_VersionCardSupport(Name, Input[Enum], Output[Enum], Moc[Enum]);
+    }
+    Versions = new CLASS_TRV_VERSION_INFO(Names, Output, Input, Moc);
+}
+
+QString CLASS_MAIN_BACKEND::GetLastVersionChecked() const
+{
+    return VersionSettings->value("LAST_VERSION_CHECKED").toString();
+}
+
+void CLASS_MAIN_BACKEND::SetLastVersionChecked(QString const &Version)
+{
+    VersionSettings->setValue("LAST_VERSION_CHECKED", Version);
+}
+
+QString CLASS_MAIN_BACKEND::GetVersionFileUrl() const
+{
+    return VersionSettings->value("VERSION_FILE_URL").toString();
+}
+
+QString CLASS_MAIN_BACKEND::VersionName(int VersionEnum) const
+{
+    return Versions == nullptr ? QString() : Versions->GetMapVersionEnumToVersionName().value(VersionEnum);
+}
+
+QString CLASS_MAIN_BACKEND::VersionResourceFolder(int VersionEnum) const
+{
+    return ApplicationFolder + "/" + FamilyFolder + VersionName(VersionEnum) + "/ressources/";
+}
+
+QString CLASS_MAIN_BACKEND::SimulatorPath(int VersionEnum) const
+{
+    return ApplicationFolder + "/" + FamilyFolder + VersionName(VersionEnum) + "/bin/draxim";
+}
+
+// ---------------------------------------------------------------------------
+// Sessions on disk
+
+CLASS_GLOBAL_SETUP *CLASS_MAIN_BACKEND::CreateForm()
+{
+    auto *Form = new CLASS_GLOBAL_SETUP(Versions, nullptr);
+    Form->Init();
+    if (Versions != nullptr)
+    {
+        QMap<int, QString> const &Names = Versions->GetMapVersionEnumToVersionName();
+        for (auto It = Names.cbegin(); It != Names.cend(); ++It)
+            Form->AddUpdater(It.value(), Names.key(It.value(), 0));
+    }
+    Window->CreateNewSetupWidget(Form);
+    connect(
+        Form, &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, this,
+        [this](int Row) {
+            if (CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget())
+                Tile->SetMachineType(DEVICE_ModelNameTable.value(Row));
+        },
+        Qt::QueuedConnection);
+    return Form;
+}
+
+void CLASS_MAIN_BACKEND::ConnectChangeTracking(CLASS_GLOBAL_SETUP *Form)
+{
+    auto const Queued = Qt::QueuedConnection;
+    connect(Form, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate, this, &CLASS_MAIN_BACKEND::SLOT_ConfigModified, Queued);
+    connect(Form, &CLASS_GLOBAL_SETUP::SIGNAL_ValueChangedPort, this, &CLASS_MAIN_BACKEND::SLOT_ConfigModified, Queued);
+    connect(Form, &CLASS_GLOBAL_SETUP::SIGNAL_TextChangedDevicetype, this, &CLASS_MAIN_BACKEND::SLOT_ConfigModified,
+            Queued);
+}
+
+void CLASS_MAIN_BACKEND::SetCurrentLink()
+{
+    if (CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget())
+        Window->SetNewLink(QString("http://127.0.0.1:%1").arg(Tile->GetSessionPort().toInt()));
+}
+
+int CLASS_MAIN_BACKEND::ChassisOfRow(int Row) const
+{
+    return DEVICE_DeviceConfig(Row).ChassisType;
+}
+
+void CLASS_MAIN_BACKEND::RecallExistingSession()
+{
+    QDir const Root(DEVICE_Helprs_SessionsRoot());
+    QFileInfoList const Entries = Root.entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (QFileInfo const &Entry : Entries)
+    {
+        // A linked folder is not ours to load or to empty.
+        if (Entry.isSymLink())
+            continue;
+        ParseSession(Entry.fileName());
+    }
+    if (SessionList.isEmpty())
+        return;
+    int const Current = Window->GetCurrentSessionIndex();
+    if (Current >= 0 && Current < SessionList.size())
+        SessionList.at(Current)->Loading = true;
+    SetCurrentLink();
+    QTimer::singleShot(ChangeTrackingDelayMs, this, [this]() {
+        for (T_SESSION *Session : SessionList)
+            ConnectChangeTracking(Session->Form);
+    });
+    for (int i = 0; i < SessionList.size(); ++i)
+        if (CLASS_SESSION_WIDGET *Tile = Window->GetSessionWidget(i))
+            Tile->SetMachineType(DEVICE_ModelNameTable.value(SessionList.at(i)->Config.value(1)));
+    Window->EnableOrDisableStartButton(true);
+    Window->EnableOrDisableSaveButton(false);
+    Window->EnableOrDisableDiscardButton(false);
+}
+
+void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
+{
+    // An empty name would make the sessions root itself the session folder.
+    if (!DEVICE_Helprs_IsSessionName(FolderName))
+        return;
+    QString const Folder = DEVICE_Helprs_SessionsRoot() + FolderName;
+    if (QFileInfo(Folder).isSymLink())
+        return;
+    if (QDir(Folder).isEmpty())
+    {
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "The Session folder is empty");
+        DEVICE_Helprs_RemovePath(Folder);
+        return;
+    }
+    if (!QFile::exists(Folder + SettingsName))
+    {
+        QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "The configuration file is missing");
+        DEVICE_Helprs_RemovePath(Folder);
+        return;
+    }
+    // Checked before the tile and the form exist, so that a refused file
+    // leaves the tile list and the session list aligned.
+    auto *Settings = new QSettings(Folder + SettingsName, QSettings::IniFormat);
+    if (Settings->status() != QSettings::NoError)
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to parse file");
+        delete Settings;
+        return;
+    }
+
+    Window->CreateNewSessionWidget();
+    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+    CLASS_GLOBAL_SETUP *Form = CreateForm();
+    auto *Session = new T_SESSION;
+    Session->Form = Form;
+    Session->Folder = Folder;
+    Session->Settings = Settings;
+
+    QStringList const Keys = Settings->childKeys();
+    auto Has = [&Keys](char const *Key) { return Keys.contains(QLatin1String(Key)); };
+    bool const HasChassis = Has("DEVICE_CHASSIS_TYPE");
+    if (HasChassis)
+        Session->ChassisType = Settings->value("DEVICE_CHASSIS_TYPE").toInt();
+    if (Has("PORT"))
+    {
+        Tile->SetSessionPort(Settings->value("PORT").toInt());
+        Form->SetPortValue(Settings->value("PORT").toInt());
+    }
+    if (Has("NAME"))
+    {
+        Tile->SetSessionName(Settings->value("NAME").toString());
+        Form->SetSessionName(Settings->value("NAME").toString());
+    }
+    struct
+    {
+        char const *Key;
+        int *Field;
+        int Fixed;
+    } const Ports[] = {{"QVJ_INT_PORT", &Session->QvjIntPort, QvjIntPort},
+                       {"QVJ_EXT_PORT", &Session->QvjExtPort, QvjExtPort},
+                       {"QVP_INT_PORT", &Session->QvpIntPort, QvpIntPort},
+                       {"QV_TK880_1_PORT", &Session->Tk880Port1, Tk880Ports[0]},
+                       {"QV_TK880_2_PORT", &Session->Tk880Port2, Tk880Ports[1]},
+                       {"QV_TK880_3_PORT", &Session->Tk880Port3, Tk880Ports[2]}};
+    for (auto const &Port : Ports)
+        *Port.Field = Has(Port.Key) ? Settings->value(Port.Key).toInt() : Port.Fixed;
+    if (Has("DESCRIPTION"))
+        Form->SetDescriptionText(Settings->value("DESCRIPTION").toString());
+
+    QList<int> Config;
+    // Version: a name the table does not offer moves the session to the last version.
+    QString const Version = Has("VERSION") ? Settings->value("VERSION").toString() : QString();
+    QMap<int, QString> const Names = Versions != nullptr ? Versions->GetMapVersionEnumToVersionName() : QMap<int, QString>();
+    if (!Version.isEmpty() && Names.values().contains(Version))
+    {
+        Config << Names.key(Version);
+        Tile->SetSessionVersion(DottedVersion(Version));
+    }
+    else if (!Names.isEmpty())
+    {
+        int const Last = Names.lastKey();
+        if (!DEVICE_Helprs_RemovePath(Folder + "/QV_APPS"))
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Folder +
+                               "/QV_APPS");
+        if (!SERIALIZER_CommonFct_CopyDir(VersionResourceFolder(Last) + "QV_APPS", Folder + "/QV_APPS/"))
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy the Webapp");
+        Settings->setValue("VERSION", Names.value(Last));
+        Settings->sync();
+        Config << Last;
+        Tile->SetSessionVersion(DottedVersion(Names.value(Last)));
+    }
+    else
+    {
+        Config << 0;
+    }
+
+    int const Row = Has("DEVICE_TYPE") ? DEVICE_ReverseLookup(DEVICE_DeviceTypeCodeMap, Settings->value("DEVICE_TYPE").toInt())
+                                       : DEVICE_DATA_DeviceConfigs_Count - 1;
+    Config << Row;
+    if (!HasChassis)
+        Session->ChassisType = ChassisOfRow(Row);
+
+    // Slot groups are matched by containment; the first match fills the slot.
+    QStringList const Groups = Settings->childGroups();
+    auto FirstGroup = [&Groups](QString const &Part) {
+        for (QString const &Group : Groups)
+            if (Group.contains(Part))
+                return Group;
+        return QString();
+    };
+    auto Code = [Settings](QString const &Group, char const *Key) {
+        return Settings->value(Group + "/" + Key).toInt();
+    };
+    for (int n = 1; n <= 3; ++n)
+    {
+        QString const Group = FirstGroup(QString("IN_%1").arg(n));
+        if (Group.isEmpty() || (n == 3 && Session->ChassisType == 0))
+            Config << -1 << -1;
+        else
+            Config << DEVICE_ReverseLookup(DEVICE_InputCardCodeMap, Code(Group, "CARD_FEBE_TYPE_0"))
+                   << DEVICE_ReverseLookup(DEVICE_InputCardCodeMap, Code(Group, "CARD_FEBE_TYPE_1"));
+    }
+    for (int n = 1; n <= 5; ++n)
+    {
+        QString const Group = FirstGroup(QString("OUT_%1").arg(n));
+        if (Group.isEmpty() || (n == 5 && Session->ChassisType == 0))
+            Config << -1;
+        else
+            Config << DEVICE_ReverseLookup(DEVICE_OutputCardCodeMap, Code(Group, "CARD_FEBE_TYPE_0"));
+    }
+    if (FirstGroup("MOC").isEmpty())
+        Config << -1;
+    else
+        Config << (Settings->value("MOC/CARD_FEBE_TYPE_0").toInt() == DEVICE_DATA_MocCardCodes[0].Value ? 0 : 1);
+    int Vpu = 0;
+    int Ipu = 0;
+    for (QString const &Group : Groups)
+    {
+        bool const Fitted = Code(Group, "CARD_TYPE") != 0;
+        if (Group.contains("PROC") && Fitted)
+            ++Vpu;
+        if (Group.contains("FRAME") && Fitted)
+            ++Ipu;
+    }
+    Config << Vpu << Ipu;
+
+    Form->SetConfig(Config);
+    Session->Config = Config;
+    Session->Name = Form->GetSessionName();
+    Session->Description = Form->GetDescription();
+    Session->Port = Form->GetPortValue();
+    SessionList.append(Session);
+
+    int const Current = Window->GetCurrentSessionIndex();
+    if (Current >= 0 && Current < SessionList.size())
+        SessionList.at(Current)->Form->SetOrderingNumber(GenerateOrderingNumber());
+}
+
+void CLASS_MAIN_BACKEND::CreateSession()
+{
+    if (SessionList.size() >= MaxSessions)
+    {
+        LAUNCHER_Information("You have reached the maximum number of sessions!");
+        return;
+    }
+    Window->CreateNewSessionWidget();
+    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+    CLASS_GLOBAL_SETUP *Form = CreateForm();
+    Form->SetSessionName(Tile->GetSessionName());
+    Form->SetPortValue(Tile->GetSessionPort().toInt());
+    Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
+    ConnectChangeTracking(Form);
+
+    auto *Session = new T_SESSION;
+    Session->Form = Form;
+    Session->Config = Form->GetConfig();
+    Session->Name = Form->GetSessionName();
+    Session->Description = Form->GetDescription();
+    Session->Port = Form->GetPortValue();
+    Session->Modified = true;
+    SessionList.append(Session);
+    Window->EnableOrDisableSaveButton(true);
+}
+
+void CLASS_MAIN_BACKEND::DeleteSession()
+{
+    if (SessionList.isEmpty())
+        return;
+    int const Index = Window->GetCurrentSessionIndex();
+    if (Index < 0 || Index >= SessionList.size())
+        return;
+    T_SESSION *Session = SessionList.at(Index);
+    if (!Session->Stopped)
+    {
+        LAUNCHER_Information("Already running!");
+        return;
+    }
+    SLOT_StopSession(Index);
+    Window->DeleteCurrentSession();
+    Session->Form->deleteLater();
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QFileInfo const Info(Session->Folder);
+    if (!Session->Folder.isEmpty() && Info.isDir() && !DEVICE_Helprs_RemovePath(Session->Folder))
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove session directory at :" + Session->Folder);
+    SessionList.removeAt(Index);
+    delete Session->Settings;
+    delete Session;
+    if (SessionList.isEmpty())
+    {
+        Window->EnableOrDisableSaveButton(false);
+        Window->EnableOrDisableStartButton(false);
+        Window->EnableOrDisableDiscardButton(false);
+    }
+}
+
+QString CLASS_MAIN_BACKEND::NewSessionFolder() const
+{
+    QString const Base =
+        DEVICE_Helprs_SessionsRoot() + "Meridane" + QDateTime::currentDateTime().toString("yyyy_MM_dd_hh_mm_ss");
+    QString Folder = Base;
+    // Two sessions saved within one second get distinct folders.
+    for (int n = 1; QFileInfo::exists(Folder) || QFileInfo(Folder).isSymLink(); ++n)
+        Folder = Base + QString("_%1").arg(n);
+    return Folder;
+}
+
+void CLASS_MAIN_BACKEND::DuplicateSession()
+{
+    if (SessionList.isEmpty())
+        return;
+    if (SessionList.size() >= MaxSessions)
+    {
+        LAUNCHER_Information("You have reached the maximum number of sessions!");
+        return;
+    }
+    int const Index = Window->GetCurrentSessionIndex();
+    if (Index < 0 || Index >= SessionList.size())
+        return;
+    CLASS_SESSION_WIDGET *SourceTile = Window->GetCurrentSessionWidget();
+    T_SESSION *Source = SessionList.at(Index);
+    if (Source->Folder.isEmpty())
+    {
+        LAUNCHER_Information("You should save session first!");
+        return;
+    }
+    QString const Folder = NewSessionFolder();
+    if (!SERIALIZER_CommonFct_CopyDir(Source->Folder, Folder))
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + Source->Folder);
+    int const SourcePort = SourceTile->GetSessionPort().toInt();
+    Window->DuplicateCurrentSession();
+    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+
+    auto *Copy = new T_SESSION;
+    Copy->Folder = Folder;
+    CLASS_GLOBAL_SETUP *Form = CreateForm();
+    Copy->Form = Form;
+    Form->SetSessionName(Tile->GetSessionName());
+    Form->SetPortValue(Tile->GetSessionPort().toInt());
+    Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
+    ConnectChangeTracking(Form);
+    Copy->Stopped = true;
+    QList<int> const SourceConfig = Source->Form->GetConfig();
+    Copy->ChassisType = ChassisOfRow(SourceConfig.value(1));
+    Tile->SetSessionPort(SourcePort);
+    Form->SetPortValue(SourcePort);
+    Form->SetConfig(SourceConfig);
+    Copy->Modified = true;
+    SessionList.append(Copy);
+    QTimer::singleShot(SaveAfterDuplicateMs, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest);
+}
+
+// ---------------------------------------------------------------------------
+// Selection, save and discard
+
+void CLASS_MAIN_BACKEND::HideSetupWidget(int Index, bool Hide)
+{
+    if (SessionList.isEmpty())
+        return;
+    if (Hide)
+    {
+        if (Index >= 0 && Index < SessionList.size())
+            SessionList.at(Index)->Form->setVisible(false);
+    }
+    int const Current = Window->GetCurrentSessionIndex();
+    if (Current < 0 || Current >= SessionList.size())
+        return;
+    T_SESSION *Session = SessionList.at(Current);
+    if (!Hide)
+        Session->Form->setVisible(true);
+    Window->ChangeStartButtonText(Session->Stopped ? "Start Session" : "Stop Session");
+    Window->EnableOrDisableLink(!Session->Stopped);
+    SetCurrentLink();
+    bool const Editing = Session->Modified && !Session->Loading;
+    Window->EnableOrDisableSaveButton(Editing);
+    Window->EnableOrDisableDiscardButton(Editing);
+    Window->EnableOrDisableStartButton(!Editing);
+}
+
+QString CLASS_MAIN_BACKEND::CheckConfiguration(QList<int> const &Config, QBitArray const &Input,
+                                               QBitArray const &Output, int ChassisType)
+{
+    struct
+    {
+        int Card;
+        char const *Text;
+    } const PlugRules[] = {
+        {CardHdmiFiber, "Hdmi Fiber is not supported in this version, please check your input and output slots."},
+        {CardSdvoe, "SDVoE is not supported in this version, please check your input and output slots."},
+        {CardIpSdi, "IP_SDI is not supported in this version, please check your input slots."}};
+
+    for (int Pair = 1; Pair <= 3; ++Pair)
+    {
+        int const A = Config.value(2 * Pair, -1);
+        int const B = Config.value(2 * Pair + 1, -1);
+        if (!(Pair == 3 && ChassisType == 0))
+            for (auto const &Rule : PlugRules)
+                if (!Supported(Input, Rule.Card) && (A == Rule.Card || B == Rule.Card))
+                    return Rule.Text;
+        if ((A == CardEmptyInput) != (B == CardEmptyInput))
+            return "Your configuration is wrong! Please verify your empty input slots";
+        if (Pair == 1 && (A == CardFiller || B == CardFiller))
+            return "Your configuration is wrong! Please verify that you don't have FILLER card in the 1st or 2nd "
+                   "input slot";
+    }
+    for (int r = 0; r < 2; ++r)
+    {
+        if (Supported(Output, PlugRules[r].Card))
+            continue;
+        for (int Position = 8; Position <= 12; ++Position)
+            if (Config.value(Position, -1) == PlugRules[r].Card)
+                return PlugRules[r].Text;
+    }
+    return QString();
+}
+
+void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
+{
+    if (SessionList.isEmpty())
+        return;
+    int const Index = Window->GetCurrentSessionIndex();
+    if (Index < 0 || Index >= SessionList.size())
+        return;
+    T_SESSION *Session = SessionList.at(Index);
+    CLASS_GLOBAL_SETUP *Form = Session->Form;
+    QList<int> const Config = Form->GetConfig();
+    int const Version = Form->GetVersion();
+    // A session never saved has the chassis of its device type.
+    int const Chassis = Session->Folder.isEmpty() ? ChassisOfRow(Config.value(1)) : Session->ChassisType;
+    QString const Refusal =
+        CheckConfiguration(Config, Versions != nullptr ? Versions->GetVersionInputPlugSupport(Version) : QBitArray(),
+                           Versions != nullptr ? Versions->GetVersionOutputPlugSupport(Version) : QBitArray(), Chassis);
+    if (!Refusal.isEmpty())
+    {
+        LAUNCHER_Warning(Refusal);
+        return;
+    }
+
+    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+    Tile->SetSessionName(Form->GetSessionName());
+    Tile->SetSessionPort(Form->GetPortValue());
+    Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
+    if (Session->Folder.isEmpty())
+        Session->Folder = NewSessionFolder();
+    QString const &Folder = Session->Folder;
+    if (!QDir().mkpath(Folder))
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to create the working directory : " + Folder);
+    if (!DEVICE_Helprs_RemovePath(Folder + "/QV_APPS/"))
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't remove Webapp directory");
+    if (!SERIALIZER_CommonFct_CopyDir(VersionResourceFolder(Config.value(0)), Folder + "/"))
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session resources");
+    if (!QDir().mkpath(Folder + "/tmp"))
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to create the tmp directory : " + Folder + "/tmp");
+    QDir::setCurrent(Folder);
+    if (!CreateSessionSettingsFile(Index))
+    {
+        // The session stays modified: a folder without settings.ini would be
+        // removed at the next start.
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to write the session settings file : " + Folder +
+                           SettingsName);
+        LAUNCHER_Warning("Failed to write the session settings file!");
+        return;
+    }
+    Session->Config = Config;
+    Session->Name = Form->GetSessionName();
+    Session->Description = Form->GetDescription();
+    Session->Port = Form->GetPortValue();
+    Window->EnableOrDisableStartButton(true);
+    Window->EnableOrDisableSaveButton(false);
+    Window->EnableOrDisableDiscardButton(false);
+    Session->Modified = false;
+    SetCurrentLink();
+}
+
+void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
+{
+    if (SessionList.isEmpty())
+        return;
+    int const Index = Window->GetCurrentSessionIndex();
+    if (Index < 0 || Index >= SessionList.size())
+        return;
+    T_SESSION *Session = SessionList.at(Index);
+    if (Session->Folder.isEmpty())
+        return;
+    if (Session->Config.isEmpty())
+        Session->Config = Session->Form->GetConfig();
+    // The restore reports its changes as edits; they do not count.
+    Session->Loading = true;
+    Session->Form->SetSessionName(Session->Name);
+    Session->Form->SetPortValue(Session->Port);
+    Session->Form->SetDescriptionText(Session->Description);
+    Session->Form->SetConfig(Session->Config);
+    Session->Modified = false;
+    QTimer::singleShot(ButtonsAfterDiscardMs, this, [this, Session]() {
+        if (SessionList.contains(Session))
+            Session->Loading = false;
+        Window->EnableOrDisableStartButton(true);
+        Window->EnableOrDisableSaveButton(false);
+        Window->EnableOrDisableDiscardButton(false);
+    });
+}
+
+void CLASS_MAIN_BACKEND::SLOT_ConfigModified()
+{
+    int const Index = Window->GetCurrentSessionIndex();
+    if (Index < 0 || Index >= SessionList.size())
+        return;
+    T_SESSION *Session = SessionList.at(Index);
+    if (Session->Loading)
+        return;
+    Window->EnableOrDisableStartButton(false);
+    Window->EnableOrDisableDiscardButton(true);
+    Window->EnableOrDisableSaveButton(true);
+    Session->Modified = true;
+    Session->Form->SetOrderingNumber(GenerateOrderingNumber());
+}
+
+// ---------------------------------------------------------------------------
+// settings.ini and the ordering number
+
+void CLASS_MAIN_BACKEND::GeneratePortsForSession(int Index)
+{
+    T_SESSION *Session = SessionList.value(Index);
+    if (Session == nullptr)
+        return;
+    Session->QvjExtPort = QvjExtPort;
+    Session->QvjIntPort = QvjIntPort;
+    Session->QvpIntPort = QvpIntPort;
+    Session->Tk880Port1 = Tk880Ports[0];
+    Session->Tk880Port2 = Tk880Ports[1];
+    Session->Tk880Port3 = Tk880Ports[2];
+}
+
+bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
+{
+    T_SESSION *Session = SessionList.value(Index);
+    if (Session == nullptr)
+        return false;
+    delete Session->Settings;
+    Session->Settings = new QSettings(QDir::currentPath() + "/settings" + ".ini", QSettings::IniFormat);
+    QSettings &File = *Session->Settings;
+    QList<int> const Config = Session->Form->GetConfig();
+    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+
+    int const Row = Config.value(1);
+    bool const FourInputs = Row == 0 || Row == 1 || Row == 2 || Row == 5;
+    Session->ChassisType = DEVICE_ChassisTypeMap.value(FourInputs ? "CHASSIS_TYPE_4U" : "CHASSIS_TYPE_5U");
+    File.setValue("DEVICE_CHASSIS_TYPE", Session->ChassisType);
+    File.setValue("DEVICE_TYPE", DEVICE_DeviceTypeCodeMap.value(Row));
+    File.setValue("PORT", Tile != nullptr ? Tile->GetSessionPort() : QString::number(Session->Port));
+    File.setValue("VERSION", VersionName(Config.value(0)));
+    File.setValue("NAME", Tile != nullptr ? Tile->GetSessionName() : Session->Name);
+    GeneratePortsForSession(Index);
+    File.setValue("QVJ_INT_PORT", Session->QvjIntPort);
+    File.setValue("QVJ_EXT_PORT", Session->QvjExtPort);
+    File.setValue("QVP_INT_PORT", Session->QvpIntPort);
+    File.setValue("QV_TK880_1_PORT", Session->Tk880Port1);
+    File.setValue("QV_TK880_2_PORT", Session->Tk880Port2);
+    File.setValue("QV_TK880_3_PORT", Session->Tk880Port3);
+    File.setValue("DESCRIPTION", Session->Form->GetDescription());
+
+    QMap<int, int> Ordinal;
+    for (int g = 0; g < DEVICE_DATA_SettingsGroups_Count; ++g)
+    {
+        DEVICE_T_SETTINGS_GROUP const &Group = DEVICE_DATA_SettingsGroups[g];
+        int const n = ++Ordinal[Group.CardType];
+        int Values[3] = {Group.CardType, 0, 0};
+        switch (Group.CardType)
+        {
+        case KindMoc:
+            Values[1] = DEVICE_DATA_MocCardCodes[Config.value(13) != 0 ? 1 : 0].Value;
+            Values[2] = DEVICE_DATA_MocSecondCode;
+            break;
+        case KindInput: {
+            int const First = DEVICE_InputCardCodeMap.value(Config.value(2 * n, -1));
+            if (n <= 3 && First != 0 && (n <= 2 || Session->ChassisType != 0))
+            {
+                Values[1] = First;
+                Values[2] = DEVICE_InputCardCodeMap.value(Config.value(2 * n + 1, -1));
+            }
+            else
+            {
+                Values[0] = 0;
+            }
+            break;
+        }
+        case KindOutput: {
+            int const Card = DEVICE_OutputCardCodeMap.value(Config.value(n + 7, -1));
+            if (n <= 5 && Card != 0)
+                Values[1] = Card;
+            else
+                Values[0] = 0;
+            break;
+        }
+        case KindProc:
+            Values[0] = n <= Config.value(14) ? KindProc : 0;
+            break;
+        case KindFrame:
+            Values[0] = n <= Config.value(15) ? KindFrame : 0;
+            break;
+        default:
+            break;
+        }
+        File.beginGroup(DEVICE_SlotNameTable.value(Group.Slot));
+        File.setValue("CARD_TYPE", Values[0]);
+        File.setValue("CARD_FEBE_TYPE_0", Values[1]);
+        File.setValue("CARD_FEBE_TYPE_1", Values[2]);
+        File.endGroup();
+    }
+    File.sync();
+    return File.status() == QSettings::NoError;
+}
+
+QString CLASS_MAIN_BACKEND::GenerateOrderingNumber() const
+{
+    int const Index = Window->GetCurrentSessionIndex();
+    if (Index < 0 || Index >= SessionList.size())
+        return QString();
+    QList<int> const Config = SessionList.at(Index)->Form->GetConfig();
+    DEVICE_T_ORDERING_MODEL const *Model = nullptr;
+    for (int i = 0; i < DEVICE_DATA_OrderingModels_Count; ++i)
+        if (DEVICE_DATA_OrderingModels[i].Row == Config.value(1))
+            Model = &DEVICE_DATA_OrderingModels[i];
+    if (Model == nullptr)
+        return QString();
+
+    bool Invalid = false;
+    QString Inputs;
+    for (int k = 1; k <= Model->InputCards; ++k)
+    {
+        int const A = DEVICE_InputOrderingDigitMap.value(Config.value(2 * k, -1));
+        int const B = DEVICE_InputOrderingDigitMap.value(Config.value(2 * k + 1, -1));
+        if ((A == 0) != (B == 0))
+            Invalid = true;
+        if (k == 1 && (A == FillerDigit || B == FillerDigit))
+            Invalid = true;
+        for (int Digit : {A, B})
+            Inputs += Digit == FillerDigit ? QString("x") : QString::number(Digit);
+    }
+    QString Outputs;
+    for (int Position = 8; Position < 8 + Model->OutputSlots; ++Position)
+        Outputs += QString::number(DEVICE_OutputOrderingDigitMap.value(Config.value(Position, -1)));
+    QString const Units = QString::number(Config.value(14)) + QString::number(Config.isEmpty() ? 0 : Config.last());
+    if (Invalid)
+        return "Invalid Configuration";
+    QString Number = QString::fromLatin1(Model->Prefix) + Inputs + "-" + Outputs + "-" + Units;
+    if (Config.value(13) == 1)
+        Number += "-2";
+    return Number;
+}
+
+// ---------------------------------------------------------------------------
+// Simulator processes
+
+void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
+{
+    if (Index < 0 || Index >= SessionList.size())
+        return;
+    CLASS_SESSION_WIDGET *Tile = Window->GetSessionWidget(Index);
+    T_SESSION *Session = SessionList.at(Index);
+    bool const IsCurrent = Tile != nullptr && Tile == Window->GetCurrentSessionWidget();
+    if (Session->Stopped)
+    {
+        for (T_SESSION const *Other : SessionList)
+        {
+            if (!Other->Stopped)
+            {
+                LAUNCHER_Warning("One session is already running!");
+                return;
+            }
+        }
+        if (!SLOT_StartSession(Index))
+            return;
+        Session->Stopped = false;
+        if (Tile != nullptr)
+            Tile->SetLedIcon(LedGreen);
+        Session->Form->setEnabled(false);
+        if (IsCurrent)
+        {
+            Window->EnableOrDisableLink(true);
+            Window->ChangeStartButtonText("Stop Session");
+        }
+    }
+    else
+    {
+        SLOT_StopSession(Index);
+        Session->Stopped = true;
+        if (Tile != nullptr)
+            Tile->SetLedIcon(LedRed);
+        Session->Form->setEnabled(true);
+        if (IsCurrent)
+        {
+            Window->EnableOrDisableLink(false);
+            Window->ChangeStartButtonText("Start Session");
+        }
+    }
+}
+
+bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
+{
+    T_SESSION *Session = SessionList.value(Index);
+    if (Session == nullptr)
+        return false;
+    QList<int> const Config = Session->Form->GetConfig();
+    if (Session->Process == nullptr)
+        Session->Process = new QProcess;
+    QProcess *Process = Session->Process;
+    if (Process->state() == QProcess::Running)
+        return true;
+    QString const Program = SimulatorPath(Config.value(0));
+    connect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession, Qt::QueuedConnection);
+    Process->setStandardInputFile(QProcess::nullDevice());
+    Process->start(Program, {Session->Folder + "/"}, QIODevice::ReadWrite);
+    if (!Process->waitForStarted(StartTimeoutMs))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to start the simulator : " + Program);
+        Session->Process = nullptr;
+        Process->disconnect(this);
+        Process->deleteLater();
+        LAUNCHER_Warning("The simulator could not be started!");
+        return false;
+    }
+    QvTracesLevelInfo(TRACE_LOCATION(BACKEND_FILE) + "Simulator Launched");
+    return true;
+}
+
+void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
+{
+    T_SESSION *Session = SessionList.value(Index);
+    if (Session == nullptr || Session->Process == nullptr)
+        return;
+    QProcess *Process = Session->Process;
+    disconnect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+               &CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession);
+    if (Process->state() != QProcess::NotRunning)
+    {
+        // The simulator's own children (its web server) first, by parent id.
+        CLASS_UTILS_QVPROCESS Pkill(false, false, nullptr);
+        Pkill.setStandardInputFile(QProcess::nullDevice());
+        Pkill.ShellProcessStart("pkill", {"-P", QString::number(Process->processId())}, PkillTimeoutMs,
+                                PkillTimeoutMs);
+        // SIGTERM lets the simulator save what it still holds.
+        Process->terminate();
+        if (!Process->waitForFinished(StopTimeoutMs))
+        {
+            Process->kill();
+            Process->waitForFinished(StopTimeoutMs);
+        }
+    }
+    Session->Process = nullptr;
+    delete Process;
+}
+
+void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status)
+{
+    int Index = -1;
+    for (int i = 0; i < SessionList.size() && Index < 0; ++i)
+    {
+        QProcess const *Process = SessionList.at(i)->Process;
+        if (Process != nullptr && Process->state() == QProcess::NotRunning)
+            Index = i;
+    }
+    if (Index < 0)
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to identify session");
+        return;
+    }
+    if (ExitCode == 0 || Status == QProcess::CrashExit)
+    {
+        SLOT_StartOrStop(Index);
+    }
+    else if (ExitCode == 1)
+    {
+        SLOT_StartOrStop(Index);
+        SLOT_StartOrStop(Index);
+    }
+}
+
+bool CLASS_MAIN_BACKEND::CheckIfPortIsAvailable(int Port) const
+{
+    QTcpSocket Socket;
+    Socket.bind(QHostAddress::Any, quint16(Port), QAbstractSocket::DontShareAddress);
+    return Socket.state() != QAbstractSocket::UnconnectedState;
+}
+
+void CLASS_MAIN_BACKEND::GetFreePort(int Index, int &Port) const
+{
+    CLASS_GLOBAL_SETUP const *Own = Index >= 0 && Index < SessionList.size() ? SessionList.at(Index)->Form : nullptr;
+    while (Port > 0 && Port <= 65535)
+    {
+        if (!CheckIfPortIsAvailable(Port))
+        {
+            ++Port;
+            continue;
+        }
+        bool Clash = false;
+        for (T_SESSION const *Session : SessionList)
+        {
+            if (Session->Form == Own)
+                continue;
+            for (int Used : {Session->QvjIntPort, Session->QvpIntPort, Session->QvjExtPort, Session->Tk880Port1,
+                             Session->Tk880Port2, Session->Tk880Port3})
+                Clash = Clash || Used == Port;
+        }
+        if (!Clash)
+            return;
+        ++Port;
+    }
+    // No free port up to 65535.
+    Port = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Session archives
+
+void CLASS_MAIN_BACKEND::ExportRequest()
+{
+    if (SessionList.isEmpty())
+        return;
+    T_SESSION const *Session = SessionList.value(Window->GetCurrentSessionIndex());
+    if (Session == nullptr || Session->Folder.isEmpty())
+        return;
+    QString const Target = LAUNCHER_ChooseDirectory("Export session");
+    if (Target.isEmpty())
+        return;
+    QTemporaryFile Comment;
+    if (Comment.open())
+    {
+        QTextStream Stream(&Comment);
+        Stream << QGuiApplication::applicationDisplayName() << Qt::endl << QCoreApplication::applicationVersion();
+        Stream.flush();
+        Comment.close();
+    }
+    QString const Name = QDir(Session->Folder).dirName();
+    QString const Archive = Target + "/" + Name;
+    // zip would update an existing archive and keep its stale entries.
+    DEVICE_Helprs_RemovePath(Archive + ".zip");
+    if (!DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Archive, Comment.fileName()))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session");
+        LAUNCHER_Warning("Couldn't compress session");
+    }
+}
+
+void CLASS_MAIN_BACKEND::ImportRequest()
+{
+    QString const Archive = LAUNCHER_ChooseOpenFile("Import session", "Compressed (*.zip *.rar *.7z)");
+    if (Archive.isEmpty())
+        return;
+    QString const Root = DEVICE_Helprs_SessionsRoot();
+    QDir().mkpath(Root);
+    QString Top;
+    if (!DEVICE_Helprs_CheckSessionArchive(Archive, Top))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Refused session archive : " + Archive);
+        LAUNCHER_Information("This file is not a session archive.");
+        return;
+    }
+    QFileInfo const Existing(Root + Top);
+    if (Existing.exists() || Existing.isSymLink())
+    {
+        LAUNCHER_Information("A session with this name already exists!");
+        return;
+    }
+    if (!DEVICE_Helprs_ExtractSessionArchive(Archive, Root, Top))
+    {
+        QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to extract session archive : " + Archive);
+        return;
+    }
+    QString const FileName = QFileInfo(Archive).fileName();
+    QString const Name = FileName.left(FileName.indexOf('.'));
+    if (Name != Top)
+        return;
+    int const Before = SessionList.size();
+    ParseSession(Name);
+    if (SessionList.size() == Before + 1)
+    {
+        T_SESSION *Session = SessionList.last();
+        // The form's filling still reaches the change tracking for a moment.
+        Session->Loading = true;
+        ConnectChangeTracking(Session->Form);
+        QTimer::singleShot(ChangeTrackingDelayMs, this, [this, Session]() {
+            if (SessionList.contains(Session))
+                Session->Loading = false;
+        });
+        Window->EnableOrDisableStartButton(true);
+        Window->EnableOrDisableSaveButton(false);
+        Window->EnableOrDisableDiscardButton(false);
+        SetCurrentLink();
+    }
+}

@@ -1,0 +1,98 @@
+#ifndef DEVICE_CLASSMAINBACKEND_H
+#define DEVICE_CLASSMAINBACKEND_H
+
+// The launcher's back end: one record per session tile, the sessions on disk,
+// the simulator processes and the versionsconfig settings file. It serves the
+// seven requests of the main window.
+
+#include <QBitArray>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+class CLASS_GLOBAL_SETUP;
+class CLASS_MAIN_WINDOW;
+class CLASS_TRV_VERSION_INFO;
+class QSettings;
+
+class CLASS_MAIN_BACKEND : public QObject
+{
+    Q_OBJECT
+public:
+    struct T_SESSION
+    {
+        CLASS_GLOBAL_SETUP *Form = nullptr;
+        QList<int> Config;
+        QString Name;
+        QString Description;
+        int Port = 0;
+        QSettings *Settings = nullptr;
+        QString Folder;
+        QProcess *Process = nullptr;
+        bool Stopped = true;
+        int ChassisType = 1;
+        int QvjIntPort = 0;
+        int QvjExtPort = 0;
+        int QvpIntPort = 0;
+        int Tk880Port1 = 0;
+        int Tk880Port2 = 0;
+        int Tk880Port3 = 0;
+        bool Modified = false;
+        bool Loading = false;
+    };
+
+    CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW *MainWindow, QObject *Parent);
+    ~CLASS_MAIN_BACKEND() override;
+
+    void ParseUpdaterConfFile();
+    void RecallExistingSession();
+    void ParseSession(QString const &FolderName);
+    void CreateSession();
+    void DeleteSession();
+    void DuplicateSession();
+    void HideSetupWidget(int Index, bool Hide);
+    void SLOT_SaveRequest();
+    void SLOT_DiscardRequest();
+    void SLOT_StartOrStop(int Index);
+    bool SLOT_StartSession(int Index);
+    void SLOT_StopSession(int Index);
+    void SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status);
+    void SLOT_ConfigModified();
+    bool CreateSessionSettingsFile(int Index);
+    void GeneratePortsForSession(int Index);
+    QString GenerateOrderingNumber() const;
+    void ExportRequest();
+    void ImportRequest();
+    QString GetLastVersionChecked() const;
+    void SetLastVersionChecked(QString const &Version);
+    QString GetVersionFileUrl() const;
+    bool CheckIfPortIsAvailable(int Port) const;
+    void GetFreePort(int Index, int &Port) const;
+
+    // Read access for the windows and the tests.
+    QList<T_SESSION *> const &Sessions() const { return SessionList; }
+    CLASS_TRV_VERSION_INFO *VersionTable() const { return Versions; }
+    QString VersionResourceFolder(int VersionEnum) const;
+    QString SimulatorPath(int VersionEnum) const;
+    // The text of the first save rule a configuration breaks, empty when it
+    // passes. A bit an array lacks counts as supported.
+    static QString CheckConfiguration(QList<int> const &Config, QBitArray const &Input, QBitArray const &Output,
+                                      int ChassisType);
+
+private:
+    CLASS_GLOBAL_SETUP *CreateForm();
+    void ConnectChangeTracking(CLASS_GLOBAL_SETUP *Form);
+    void SetCurrentLink();
+    QString VersionName(int VersionEnum) const;
+    QString NewSessionFolder() const;
+    int ChassisOfRow(int Row) const;
+
+    CLASS_MAIN_WINDOW *Window;
+    QString ApplicationFolder;
+    QSettings *VersionSettings = nullptr;
+    QList<T_SESSION *> SessionList;
+    CLASS_TRV_VERSION_INFO *Versions = nullptr;
+};
+
+#endif

@@ -1,0 +1,13 @@
+#ifndef LAUNCHER_TRACES_H
+#define LAUNCHER_TRACES_H
+
+// lanvik's trace files: <temp>/lanvik/QV_TRACES/<application name>/, never rotated.
+
+class QCoreApplication;
+class QThread;
+
+extern QThread *TraceWorkerThread;
+
+void TRACES_Init(QCoreApplication &Application, QThread *Thread);
+
+#endif

@@ -1,0 +1,41 @@
+// lanvik: the launcher of the simulated devices.
+#include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_ClassSingleApplication.h"
+#include "LAUNCHER/LAUNCHER_Traces.h"
+#include "LAUNCHER/LAUNCHER_Types.h"
+
+#include <QMessageBox>
+#include <QThread>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+
+    CLASS_SINGLE_APPLICATION Application(argc, argv);
+    // The archive comment of an exported session: display name and version.
+    Application.setApplicationDisplayName(LAUNCHER_PRODUCT_NAME);
+    Application.setApplicationVersion(LAUNCHER_VERSION);
+    if (!Application.LockAppli())
+    {
+        QMessageBox Box(QMessageBox::Critical, "Error", "Application already running.", QMessageBox::Ok);
+        Box.exec();
+        std::exit(1);
+    }
+
+    LAUNCHER_RegisterValueTypes();
+    QThread::currentThread()->setObjectName("THREAD_MAIN");
+    TraceWorkerThread = new QThread;
+    QObject::connect(&Application, &QCoreApplication::aboutToQuit, TraceWorkerThread,
+                     []() { TraceWorkerThread->exit(0); });
+    TraceWorkerThread->setObjectName("THREAD_TRACES");
+    TRACES_Init(Application, TraceWorkerThread);
+    TraceWorkerThread->start();
+
+    CLASS_LAUNCHER_BACKEND BackEnd(nullptr);
+    BackEnd.Init();
+    int const ExitCode = Application.exec();
+    return ExitCode;
+}

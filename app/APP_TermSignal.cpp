@@ -1,0 +1,54 @@
+#include "APP_TermSignal.h"
+
+#include "APP_Startup.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+int TermPipe[2] = {-1, -1};
+
+void OnTermSignal(int)
+{
+    char const Byte = 1;
+    // Nothing else is async-signal-safe here; a full pipe already holds a request.
+    ssize_t const Written = ::write(TermPipe[1], &Byte, 1);
+    (void)Written;
+}
+}
+
+void APP_InstallTermSignalHandler()
+{
+    if (TermPipe[0] >= 0)
+        return;
+    if (::pipe(TermPipe) != 0)
+        return;
+    for (int Fd : TermPipe)
+        ::fcntl(Fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(TermPipe[1], F_SETFL, O_NONBLOCK);
+
+    auto *Notifier = new QSocketNotifier(TermPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(Notifier, &QSocketNotifier::activated, Notifier, [Notifier]() {
+        Notifier->setEnabled(false);
+        char Byte;
+        ssize_t const Read = ::read(TermPipe[0], &Byte, 1);
+        (void)Read;
+        QvTracesLevelInfo(QStringLiteral("app/APP_TermSignal APP_InstallTermSignalHandler() Line ") +
+                              QString::number(__LINE__) + " Termination requested",
+                          0);
+        APP_ExitHandler(0);
+    });
+
+    struct sigaction Action = {};
+    Action.sa_handler = OnTermSignal;
+    sigemptyset(&Action.sa_mask);
+    Action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &Action, nullptr);
+}

@@ -1,0 +1,11 @@
+#ifndef APP_TERMSIGNAL_H
+#define APP_TERMSIGNAL_H
+
+// SIGTERM ends draxim through its ordinary exit path (pending bank saves are
+// flushed, the worker threads stopped) instead of killing it on the spot. The
+// signal handler only writes to a pipe; the main event loop reads it.
+
+// Installs the handler; call once, after the application object exists.
+void APP_InstallTermSignalHandler();
+
+#endif

@@ -1,0 +1,163 @@
+#include "GUI_ClassGlobalSession.h"
+
+#include "GUI_ClassSessionWidget.h"
+
+#include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace
+{
+enum
+{
+    STYLE_CURRENT = 0,
+    STYLE_NOT_CURRENT = 1,
+    STYLE_HOVER_CURRENT = 2,
+    STYLE_HOVER_OTHER = 3
+};
+
+QString TileStyle(int State)
+{
+    return QString::fromLatin1(DEVICE_DATA_TileStyles[State].Text);
+}
+}
+
+CLASS_GLOBAL_SESSION::CLASS_GLOBAL_SESSION(QWidget *Parent) : QFrame(Parent)
+{
+    qRegisterMetaType<CLASS_SESSION_WIDGET *>("CLASS_SESSION_WIDGET*");
+}
+
+void CLASS_GLOBAL_SESSION::Init()
+{
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Scroll = new QScrollArea(this);
+    auto *Content = new QWidget(Scroll);
+    TilesLayout = new QVBoxLayout(Content);
+    Scroll->setWidget(Content);
+    Scroll->setWidgetResizable(true);
+    Layout->addWidget(Scroll);
+}
+
+void CLASS_GLOBAL_SESSION::CreateNewSession()
+{
+    int Number = TileCount + 1;
+    for (CLASS_SESSION_WIDGET *Tile : Tiles)
+        if (Tile->GetSessionName() == QString("Session %1").arg(Number))
+            ++Number;
+
+    auto *Tile = new CLASS_SESSION_WIDGET(this, Number);
+    Tiles.append(Tile);
+    Tile->setFixedHeight(150);
+    TilesLayout->setAlignment(Qt::AlignTop);
+    TilesLayout->addWidget(Tile);
+
+    Current = Tile;
+    HighlightSession(Tile);
+    connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_ClickedWithMouse, this, &CLASS_GLOBAL_SESSION::SLOT_SessionChanged,
+            Qt::QueuedConnection);
+    connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_HoverEnter, this, &CLASS_GLOBAL_SESSION::SLOT_HoverEnter,
+            Qt::QueuedConnection);
+    connect(Tile, &CLASS_SESSION_WIDGET::SIGNAL_HoverLeave, this, &CLASS_GLOBAL_SESSION::SLOT_HoverLeave,
+            Qt::QueuedConnection);
+
+    for (int i = 0; i < TileCount; ++i)
+    {
+        emit SIGNAL_SessionToHide(i, true);
+        UnhighlightSession(Tiles.at(i));
+    }
+    ++TileCount;
+    Origins.append(0);
+}
+
+void CLASS_GLOBAL_SESSION::DuplicateSession()
+{
+    if (Tiles.isEmpty() || Current == nullptr)
+        return;
+    int const Source = GetCurrentSessionIndex();
+    QString const Name = Current->GetSessionName();
+    CreateNewSession();
+    int const Last = Tiles.size() - 1;
+    Origins[Last] = Source;
+    int Count = 0;
+    for (int i = 1; i <= Last; ++i)
+        if (Origins.at(i) == Source)
+            ++Count;
+    Tiles.at(Last)->SetSessionName(Name + QString(" (%1)").arg(Count));
+}
+
+void CLASS_GLOBAL_SESSION::DeleteSession()
+{
+    int const Index = GetCurrentSessionIndex();
+    if (Index < 0)
+        return;
+    CLASS_SESSION_WIDGET *const Deleted = Current;
+    if (Tiles.size() == 1)
+    {
+        Current = nullptr;
+    }
+    else
+    {
+        int const Next = (Index + 1 < Tiles.size()) ? Index + 1 : 0;
+        Current = Tiles.at(Next);
+        HighlightSession(Current);
+        emit SIGNAL_SessionToHide(Next, false);
+    }
+    Tiles.removeAt(Index);
+    Origins.removeAt(Index);
+    --TileCount;
+    delete Deleted;
+}
+
+int CLASS_GLOBAL_SESSION::GetCurrentSessionIndex() const
+{
+    return Current == nullptr ? -1 : Tiles.indexOf(Current);
+}
+
+CLASS_SESSION_WIDGET *CLASS_GLOBAL_SESSION::GetSessionWidget(int Index) const
+{
+    return (Index < 0 || Index >= Tiles.size()) ? nullptr : Tiles.at(Index);
+}
+
+void CLASS_GLOBAL_SESSION::HighlightSession(CLASS_SESSION_WIDGET *Tile)
+{
+    if (Tile != nullptr)
+        Tile->setStyleSheet(TileStyle(STYLE_CURRENT));
+}
+
+void CLASS_GLOBAL_SESSION::UnhighlightSession(CLASS_SESSION_WIDGET *Tile)
+{
+    if (Tile != nullptr)
+        Tile->setStyleSheet(TileStyle(STYLE_NOT_CURRENT));
+}
+
+void CLASS_GLOBAL_SESSION::SLOT_SessionChanged(CLASS_SESSION_WIDGET *Tile)
+{
+    // A click queued before its tile was deleted.
+    if (!Tiles.contains(Tile))
+        return;
+    int const Old = GetCurrentSessionIndex();
+    if (Old >= 0)
+        emit SIGNAL_SessionToHide(Old, true);
+    UnhighlightSession(Current);
+    Current = Tile;
+    HighlightSession(Current);
+    int const New = GetCurrentSessionIndex();
+    if (New >= 0)
+        emit SIGNAL_SessionToHide(New, false);
+}
+
+void CLASS_GLOBAL_SESSION::SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile)
+{
+    if (!Tiles.contains(Tile))
+        return;
+    Tile->setStyleSheet(TileStyle(Tile == Current ? STYLE_HOVER_CURRENT : STYLE_HOVER_OTHER));
+}
+
+void CLASS_GLOBAL_SESSION::SLOT_HoverLeave(CLASS_SESSION_WIDGET *Tile)
+{
+    if (!Tiles.contains(Tile))
+        return;
+    Tile->setStyleSheet(TileStyle(Tile == Current ? STYLE_CURRENT : STYLE_NOT_CURRENT));
+}

@@ -1,0 +1,49 @@
+#ifndef GUI_CLASSGLOBALSESSION_H
+#define GUI_CLASSGLOBALSESSION_H
+
+// The scrollable column of session tiles: creates, duplicates and deletes
+// tiles, keeps one of them current and colours them.
+
+#include "LAUNCHER/LAUNCHER_Types.h"
+
+#include <QFrame>
+#include <QList>
+
+class CLASS_SESSION_WIDGET;
+class QScrollArea;
+class QVBoxLayout;
+
+class CLASS_GLOBAL_SESSION : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CLASS_GLOBAL_SESSION(QWidget *Parent);
+
+    void Init();
+    void CreateNewSession();
+    void DuplicateSession();
+    void DeleteSession();
+    int GetCurrentSessionIndex() const;
+    CLASS_SESSION_WIDGET *GetCurrentSessionWidget() const { return Current; }
+    CLASS_SESSION_WIDGET *GetSessionWidget(int Index) const;
+    int GetSessionCount() const { return Tiles.size(); }
+
+    void HighlightSession(CLASS_SESSION_WIDGET *Tile);
+    void UnhighlightSession(CLASS_SESSION_WIDGET *Tile);
+    void SLOT_SessionChanged(CLASS_SESSION_WIDGET *Tile);
+    void SLOT_HoverEnter(CLASS_SESSION_WIDGET *Tile);
+    void SLOT_HoverLeave(CLASS_SESSION_WIDGET *Tile);
+
+signals:
+    void SIGNAL_SessionToHide(SDWord sessionIndex, bool toHide);
+
+private:
+    QScrollArea *Scroll = nullptr;
+    QVBoxLayout *TilesLayout = nullptr;
+    QList<CLASS_SESSION_WIDGET *> Tiles;
+    int TileCount = 0;
+    QList<int> Origins;
+    CLASS_SESSION_WIDGET *Current = nullptr;
+};
+
+#endif

@@ -1,0 +1,245 @@
+#include "GUI_ClassGlobalSetup.h"
+
+#include "GUI_ClassDeviceConfig.h"
+#include "GUI_ClassSelectPlatform.h"
+
+#include "LAUNCHER/DEVICE/DEVICE_ClassTrvVersionInfo.h"
+#include "LAUNCHER/DEVICE/DEVICE_Tables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+char const CaptionStyle[] = "QLabel {color: #E6FFFFFF; font-size: 12px; font: bold;}";
+int const DefaultDeviceType = 6;
+int const OrderingRefreshMs = 250;
+
+QLabel *Caption(QString const &Text, QWidget *Parent)
+{
+    auto *Label = new QLabel(Text, Parent);
+    Label->setFixedWidth(100);
+    Label->setStyleSheet(CaptionStyle);
+    return Label;
+}
+
+QString CopyStyle()
+{
+    QString const Gap(45, ' ');
+    return "QPushButton {background-color: rgba(255, 255, 255, 0); background-image: url(\":/css_icons/copy.svg\"); "
+           "background-position: center; background-repeat: no-repeat;}" +
+           Gap +
+           "QPushButton:hover {background-image: url(\":/css_icons/copy-hover.svg\"); background-position: center; "
+           "background-repeat: no-repeat;}" +
+           Gap +
+           "QPushButton:focus {background-image: url(\":/css_icons/copy-focus.svg\"); background-position: center; "
+           "background-repeat: no-repeat;}";
+}
+}
+
+CLASS_GLOBAL_SETUP::CLASS_GLOBAL_SETUP(CLASS_TRV_VERSION_INFO *VersionTable, QWidget *Parent)
+    : QWidget(Parent), Versions(VersionTable)
+{
+}
+
+void CLASS_GLOBAL_SETUP::Init()
+{
+    Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(3);
+    auto *Identification = new QGroupBox("Identification", this);
+    auto *Network = new QGroupBox("Network", this);
+    auto *DeviceGroup = new QGroupBox("Device", this);
+    Layout->addWidget(Identification, 0);
+    Layout->addWidget(Network, 0);
+    Layout->addWidget(DeviceGroup, 10);
+
+    auto *IdLayout = new QVBoxLayout(Identification);
+    IdLayout->setContentsMargins(10, 3, 10, 3);
+    auto *NameRow = new QHBoxLayout;
+    Name = new QLineEdit(this);
+    Name->setMaxLength(NAME_MAX_LENGTH);
+    NameRow->addWidget(Caption("Label", this));
+    NameRow->addWidget(Name, 10);
+    NameRow->addWidget(new QWidget(this), 10);
+    IdLayout->addLayout(NameRow);
+    auto *DescriptionRow = new QHBoxLayout;
+    Description = new QTextEdit(this);
+    Description->setFixedHeight(50);
+    DescriptionRow->addWidget(Caption("Description", this), 0, Qt::AlignTop);
+    DescriptionRow->addWidget(Description, 10);
+    DescriptionRow->addWidget(new QWidget(this), 10);
+    IdLayout->addLayout(DescriptionRow);
+
+    auto *NetLayout = new QHBoxLayout(Network);
+    NetLayout->setContentsMargins(10, 3, 10, 3);
+    Port = new QSpinBox(this);
+    Port->setRange(1024, 65535);
+    Port->setValue(3000);
+    NetLayout->addWidget(Caption("Port", this));
+    NetLayout->addWidget(Port, 10);
+    NetLayout->addWidget(new QWidget(this), 10);
+
+    DeviceLayout = new QVBoxLayout(DeviceGroup);
+    DeviceLayout->setContentsMargins(10, 3, 10, 3);
+    Chooser = new CLASS_SELECT_PLATFORM(this);
+    DeviceLayout->addWidget(Chooser, 0, Qt::AlignTop);
+    Device = new CLASS_DEVICE_CONFIGURATION(this, DefaultDeviceType);
+    DeviceLayout->addWidget(Device);
+    DeviceLayout->addStretch();
+    Ordering = new QFrame(this);
+    auto *OrderingLayout = new QHBoxLayout(Ordering);
+    OrderingLayout->setAlignment(Qt::AlignTop);
+    OrderingLayout->setContentsMargins(0, 0, 0, 0);
+    OrderingValue = new QLabel(OrderingNumber, this);
+    OrderingValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    OrderingValue->setStyleSheet(CaptionStyle);
+    Copy = new QPushButton(this);
+    Copy->setStyleSheet(CopyStyle());
+    OrderingLayout->addWidget(Caption(QString::fromUtf8("Ordering N\u00B0"), this));
+    OrderingLayout->addWidget(OrderingValue);
+    OrderingLayout->addWidget(Copy);
+    OrderingLayout->addWidget(new QWidget(this), 50);
+    DeviceLayout->addWidget(Ordering, 0, Qt::AlignTop);
+
+    auto const Queued = Qt::QueuedConnection;
+    connect(Name, &QLineEdit::textChanged, this, &CLASS_GLOBAL_SETUP::SIGNAL_TextChangedDevicetype, Queued);
+    connect(Port, QOverload<int>::of(&QSpinBox::valueChanged), this, &CLASS_GLOBAL_SETUP::SIGNAL_ValueChangedPort,
+            Queued);
+    connect(Description, &QTextEdit::textChanged, this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate, Queued);
+    connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_RequestUpdate, this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate,
+            Queued);
+    connect(Device, &CLASS_DEVICE_CONFIGURATION::SIGNAL_RequestUpdate, this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate,
+            Queued);
+    connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_RequestTypeUpdate, this,
+            &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, Queued);
+    connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_SelectedDeviceType, this, &CLASS_GLOBAL_SETUP::SLOT_DeviceTypeChanged,
+            Qt::DirectConnection);
+    connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_UpdateVersionChanged, this,
+            &CLASS_GLOBAL_SETUP::SLOT_UpdateVersionChanged, Queued);
+    connect(
+        Copy, &QPushButton::clicked, this,
+        [this]() { QApplication::clipboard()->setText(OrderingNumber, QClipboard::Clipboard); }, Queued);
+    connect(Description, &QTextEdit::textChanged, this, &CLASS_GLOBAL_SETUP::LimitDescription, Queued);
+    connect(
+        this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate, this,
+        [this]() { QTimer::singleShot(OrderingRefreshMs, this, [this]() { OrderingValue->setText(OrderingNumber); }); },
+        Queued);
+}
+
+void CLASS_GLOBAL_SETUP::AddUpdater(QString VersionName, int VersionEnum)
+{
+    Chooser->AddUpdater(VersionName.replace("_", "."), DEVICE_ModelNameTable, DefaultDeviceType, VersionEnum);
+}
+
+QList<int> CLASS_GLOBAL_SETUP::GetConfig() const
+{
+    QList<int> Config;
+    Config << Chooser->GetUpdaterVersion() << Chooser->GetDeviceType();
+    Config << Device->GetListOfSelectedCardsTypes();
+    Config << Device->GetVPUValue() << Device->GetIPUValue();
+    return Config;
+}
+
+void CLASS_GLOBAL_SETUP::SetConfig(QList<int> Config)
+{
+    int const Count = Config.size();
+    if (Count > 0)
+        Chooser->SetUpdaterVersion(Config.at(0));
+    if (Count > 1)
+        Chooser->SetDeviceType(Config.at(1));
+    if (Count > 2)
+        Device->SetSelectedCards(Config.mid(2, CLASS_DEVICE_CONFIGURATION::SLOT_COUNT));
+    if (Count > 14)
+        Device->SetVPUValue(Config.at(14));
+    if (Count > 15)
+        Device->SetIPUValue(Config.at(15));
+}
+
+QString CLASS_GLOBAL_SETUP::GetSessionName() const
+{
+    return Name->text();
+}
+
+void CLASS_GLOBAL_SETUP::SetSessionName(QString const &Text)
+{
+    Name->clear();
+    Name->insert(Text);
+}
+
+QString CLASS_GLOBAL_SETUP::GetDescription() const
+{
+    return Description->toPlainText();
+}
+
+void CLASS_GLOBAL_SETUP::SetDescriptionText(QString const &Text)
+{
+    Description->setText(Text);
+}
+
+int CLASS_GLOBAL_SETUP::GetPortValue() const
+{
+    return Port->value();
+}
+
+void CLASS_GLOBAL_SETUP::SetPortValue(int Value)
+{
+    Port->setValue(Value);
+}
+
+int CLASS_GLOBAL_SETUP::GetVersion() const
+{
+    return Chooser->GetUpdaterVersion();
+}
+
+void CLASS_GLOBAL_SETUP::SetOrderingNumber(QString const &Number)
+{
+    OrderingNumber = Number;
+}
+
+void CLASS_GLOBAL_SETUP::SLOT_DeviceTypeChanged(int Type)
+{
+    delete Device;
+    Device = new CLASS_DEVICE_CONFIGURATION(this, Type);
+    SLOT_UpdateVersionChanged();
+    DeviceLayout->insertWidget(1, Device);
+    Ordering->setVisible(Type == 5 || Type == 6);
+    connect(Device, &CLASS_DEVICE_CONFIGURATION::SIGNAL_RequestUpdate, this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate,
+            Qt::QueuedConnection);
+}
+
+void CLASS_GLOBAL_SETUP::SLOT_UpdateVersionChanged()
+{
+    if (Versions == nullptr)
+        return;
+    int const Version = Chooser->GetUpdaterVersion();
+    Device->SetInputPlugValidity(Versions->GetVersionInputPlugSupport(Version));
+    Device->SetOutputPlugValidity(Versions->GetVersionOutputPlugSupport(Version));
+    Device->SetMocPlugValidity(Versions->GetVersionMocPlugSupport(Version));
+}
+
+void CLASS_GLOBAL_SETUP::LimitDescription()
+{
+    QString Text = Description->toPlainText();
+    if (Text.size() <= DESCRIPTION_MAX_LENGTH)
+        return;
+    int const Excess = Text.size() - DESCRIPTION_MAX_LENGTH;
+    int const Cursor = Description->textCursor().position();
+    // The characters just typed or pasted end at the cursor.
+    int const Start = qMax(0, Cursor - Excess);
+    Text.remove(Start, Excess);
+    Description->setPlainText(Text);
+    QTextCursor NewCursor = Description->textCursor();
+    NewCursor.setPosition(qMin(Start, Text.size()));
+    Description->setTextCursor(NewCursor);
+}

@@ -1,0 +1,85 @@
+#ifndef GUI_CLASSGLOBALSETUP_H
+#define GUI_CLASSGLOBALSETUP_H
+
+// The setup form of one session: name, description, web port, device type,
+// simulator version, card slots and the ordering number. GetConfig and
+// SetConfig exchange the session configuration (16 integers: version, device
+// type, the 12 slot choices, VPU and IPU counts).
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class CLASS_DEVICE_CONFIGURATION;
+class CLASS_SELECT_PLATFORM;
+class CLASS_TRV_VERSION_INFO;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTextEdit;
+class QVBoxLayout;
+
+class CLASS_GLOBAL_SETUP : public QWidget
+{
+    Q_OBJECT
+public:
+    enum
+    {
+        CONFIG_SIZE = 16,
+        NAME_MAX_LENGTH = 17,
+        DESCRIPTION_MAX_LENGTH = 280
+    };
+
+    CLASS_GLOBAL_SETUP(CLASS_TRV_VERSION_INFO *Versions, QWidget *Parent);
+
+    void Init();
+    void AddUpdater(QString Name, int VersionEnum);
+    QList<int> GetConfig() const;
+    void SetConfig(QList<int> Config);
+    QString GetSessionName() const;
+    void SetSessionName(QString const &Name);
+    QString GetDescription() const;
+    void SetDescriptionText(QString const &Text);
+    int GetPortValue() const;
+    void SetPortValue(int Port);
+    int GetVersion() const;
+    void SetOrderingNumber(QString const &Number);
+    QString GetOrderingNumber() const { return OrderingNumber; }
+    void SLOT_DeviceTypeChanged(int Type);
+    void SLOT_UpdateVersionChanged();
+
+    CLASS_DEVICE_CONFIGURATION *DeviceConfiguration() const { return Device; }
+    CLASS_SELECT_PLATFORM *Platform() const { return Chooser; }
+    QLineEdit *NameField() const { return Name; }
+    QTextEdit *DescriptionBox() const { return Description; }
+    QSpinBox *PortBox() const { return Port; }
+    QLabel *OrderingLabel() const { return OrderingValue; }
+    QFrame *OrderingRow() const { return Ordering; }
+    QPushButton *CopyButton() const { return Copy; }
+
+signals:
+    void SIGNAL_TextChangedDevicetype(QString const &newText);
+    void SIGNAL_ValueChangedPort(int newValue);
+    void SIGNAL_RequestUpdate();
+    void SIGNAL_RequestTypeUpdate(int newType);
+
+private:
+    void LimitDescription();
+
+    QVBoxLayout *Layout = nullptr;
+    QLineEdit *Name = nullptr;
+    QSpinBox *Port = nullptr;
+    QTextEdit *Description = nullptr;
+    CLASS_DEVICE_CONFIGURATION *Device = nullptr;
+    CLASS_SELECT_PLATFORM *Chooser = nullptr;
+    QString OrderingNumber;
+    QLabel *OrderingValue = nullptr;
+    QFrame *Ordering = nullptr;
+    QVBoxLayout *DeviceLayout = nullptr;
+    QPushButton *Copy = nullptr;
+    CLASS_TRV_VERSION_INFO *Versions;
+};
+
+#endif

@@ -1,0 +1,178 @@
+#include "GUI_ClassLauncherWindow.h"
+
+#include "GUI_ClassMainWindow.h"
+
+#include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
+#include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
+#include "LAUNCHER/LAUNCHER_MessageBox.h"
+#include "LAUNCHER/MODULES/QT_UPDATER/UPDATER_ClassUpdaterFromWeb.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QTextStream>
+#include <QUrl>
+
+namespace
+{
+int const ProductId = 1000;
+int const DevId = -1;
+
+QString Escaped(QString const &Text)
+{
+    return Text.toHtmlEscaped().replace("'", "&#39;");
+}
+}
+
+CLASS_LAUNCHER_WINDOW::CLASS_LAUNCHER_WINDOW(QWidget *Parent)
+    : QMainWindow(Parent), fileMenu("&File", this), helpMenu("&Help", this), exitAction("&Exit", this),
+      aboutAction("&About Meridane Simulator", this), exportAction("&Export Session Files", this),
+      importAction("&Import Session Files", this), updateAction("Check for &Updates...", this), aboutBox(nullptr)
+{
+    SetUpInterface();
+    auto const Queued = Qt::QueuedConnection;
+    connect(&aboutAction, &QAction::triggered, &aboutBox, &QWidget::show, Queued);
+    connect(&exitAction, &QAction::triggered, this, &QWidget::close, Queued);
+    connect(&importAction, &QAction::triggered, backEnd, &CLASS_MAIN_BACKEND::ImportRequest, Queued);
+    connect(&exportAction, &QAction::triggered, backEnd, &CLASS_MAIN_BACKEND::ExportRequest, Queued);
+
+    updater = new CLASS_UPDATER_FROM_WEB(LAUNCHER_VERSION, backEnd->GetVersionFileUrl(), ProductId, DevId, this);
+    connect(updater, &CLASS_ABSTRACT_UPDATER::SIGNAL_VersionCheckingFinished, this,
+            &CLASS_LAUNCHER_WINDOW::SLOT_VersionCheckingFinished, Queued);
+    automaticCheck = true;
+    updater->CheckIfNewVersionIsAvailable();
+    connect(
+        &updateAction, &QAction::triggered, this,
+        [this]() {
+            automaticCheck = false;
+            updater->ResetVersionFound();
+            updater->CheckIfNewVersionIsAvailable();
+        },
+        Queued);
+}
+
+void CLASS_LAUNCHER_WINDOW::SetUpInterface()
+{
+    mainWindow = new CLASS_MAIN_WINDOW(this);
+    for (int i = 0; i < DEVICE_DATA_Fonts_Count; ++i)
+        QFontDatabase::addApplicationFont(QString::fromLatin1(DEVICE_DATA_Fonts[i].Text));
+    backEnd = new CLASS_MAIN_BACKEND(mainWindow, this);
+
+    auto *Scroll = new QScrollArea(this);
+    Scroll->setWidget(mainWindow);
+    Scroll->setWidgetResizable(true);
+    mainWindow->setFrameShape(QFrame::NoFrame);
+    Scroll->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(Scroll);
+    setWindowTitle(QString(LAUNCHER_PRODUCT_NAME) + " v" + LAUNCHER_VERSION);
+
+    fileMenu.addAction(&importAction);
+    fileMenu.addAction(&exportAction);
+    fileMenu.addAction(&exitAction);
+    helpMenu.addAction(&aboutAction);
+    helpMenu.addAction(&updateAction);
+    auto *MenuBar = new QMenuBar(nullptr);
+    MenuBar->addMenu(&fileMenu);
+    MenuBar->addMenu(&helpMenu);
+    MenuBar->setContentsMargins(0, 0, 0, 0);
+
+    auto *Grid = new QGridLayout;
+    QPixmap const Product = QPixmap(":/LOGO/logo-Meridane-Simulator.svg");
+    QPixmap const Maker = QPixmap(":/LOGO/Logo_Quorvane.svg");
+    auto *ProductLabel = new QLabel;
+    auto *MakerLabel = new QLabel;
+    if (!Product.isNull())
+        ProductLabel->setPixmap(Product.scaled(180, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    MakerLabel->setPixmap(Maker);
+    auto *Frame = new QFrame(nullptr);
+    Frame->setStyleSheet(".QFrame {background-color: #08141B;}");
+    Frame->setFixedHeight(48);
+    for (QWidget *Widget : std::initializer_list<QWidget *>{MenuBar, ProductLabel, MakerLabel})
+        Widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Frame->setLayout(Grid);
+    Grid->addWidget(ProductLabel, 0, 0);
+    auto *MenuRow = new QHBoxLayout;
+    MenuRow->addSpacing(48);
+    MenuRow->addWidget(MenuBar);
+    MenuRow->setContentsMargins(0, 0, 0, 0);
+    Grid->addLayout(MenuRow, 0, 1);
+    Grid->addWidget(MakerLabel, 0, 0, 1, 3, Qt::AlignCenter);
+    header = Frame;
+    setMenuWidget(header);
+    SetStyleSheet();
+}
+
+QString CLASS_LAUNCHER_WINDOW::StyleSheetText()
+{
+    QFile File(":/STYLE_SHEET/Style.css");
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream Stream(&File);
+    QString Sheet = Stream.readAll();
+    for (int i = 0; i < DEVICE_DATA_Colours_Count; ++i)
+        Sheet.replace(QString::fromLatin1(DEVICE_DATA_Colours[i].Name), QString::fromLatin1(DEVICE_DATA_Colours[i].Value),
+                      Qt::CaseSensitive);
+    File.close();
+    return Sheet;
+}
+
+void CLASS_LAUNCHER_WINDOW::SetStyleSheet()
+{
+    QString const Sheet = StyleSheetText();
+    if (!Sheet.isEmpty())
+        qApp->setStyleSheet(Sheet);
+}
+
+QString CLASS_LAUNCHER_WINDOW::ReleaseText(QString const &ProductName, QString const &Version, QString const &Url)
+{
+    QString const Scheme = QUrl(Url).scheme().toLower();
+    QString const Link = (Scheme == "http" || Scheme == "https")
+                             ? "<a href='" + Escaped(Url) + "'>here</a>"
+                             : Escaped(Url);
+    return Escaped(ProductName) + " v" + Escaped(Version) + " is available on Quorvane website. Please click " + Link +
+           " for more information.";
+}
+
+void CLASS_LAUNCHER_WINDOW::SLOT_VersionCheckingFinished(Bool isSuccessfull, Bool moreRecentFound)
+{
+    if (!isSuccessfull)
+    {
+        if (!automaticCheck)
+            LAUNCHER_ShowBox(this, QMessageBox::Information, LAUNCHER_PRODUCT_NAME,
+                             tr("Failed to check version, please check your connection before retrying."));
+        return;
+    }
+    if (!moreRecentFound)
+    {
+        if (!automaticCheck)
+            LAUNCHER_ShowBox(this, QMessageBox::Information, LAUNCHER_PRODUCT_NAME,
+                             tr("There are currently no updates available."));
+        return;
+    }
+    CLASS_ABSTRACT_UPDATER::T_VERSION_INFO const Release = updater->GetMostRecentVersionInfoFound();
+    QString const Version = Release.version.toString();
+    if (automaticCheck && backEnd->GetLastVersionChecked() == Version)
+        return;
+    LAUNCHER_ShowBox(this, QMessageBox::Information, LAUNCHER_PRODUCT_NAME,
+                     ReleaseText(Release.productName, Version, Release.url), Qt::RichText);
+    backEnd->SetLastVersionChecked(Version);
+}
+
+void CLASS_LAUNCHER_WINDOW::closeEvent(QCloseEvent *Event)
+{
+    QCoreApplication::quit();
+    Event->accept();
+}
+
+void CLASS_LAUNCHER_WINDOW::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+}

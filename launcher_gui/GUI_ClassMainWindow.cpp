@@ -1,0 +1,137 @@
+#include "GUI_ClassMainWindow.h"
+
+#include "GUI_ClassGlobalSession.h"
+#include "GUI_ClassGlobalSetup.h"
+#include "GUI_ClassSessionWidget.h"
+#include "GUI_ClassStartWindow.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+CLASS_MAIN_WINDOW::CLASS_MAIN_WINDOW(QWidget *Parent)
+    : QFrame(Parent), Grid(new QGridLayout), Create(new QPushButton("&Create New Session", this)),
+      Duplicate(new QPushButton("&Duplicate Session", this)), Delete(new QPushButton("&Delete Session", this)),
+      Sessions(new CLASS_GLOBAL_SESSION(nullptr))
+{
+    setLayout(Grid);
+    Grid->setContentsMargins(10, 10, 10, 10);
+    Grid->addWidget(new QLabel("SESSIONS", this), 0, 0);
+    Grid->addWidget(new QLabel("SETUP", this), 0, 2);
+    auto *Buttons = new QVBoxLayout;
+    Buttons->addWidget(Create);
+    Buttons->addWidget(Duplicate);
+    Buttons->addWidget(Delete);
+    Buttons->setContentsMargins(0, 0, 0, 0);
+    Grid->addLayout(Buttons, 2, 0);
+    Sessions->Init();
+    Grid->addWidget(Sessions, 1, 0);
+    Sessions->setFixedWidth(240);
+    Start = new CLASS_START_WINDOW(nullptr);
+    auto *StartRow = new QHBoxLayout;
+    StartRow->addWidget(new QWidget(this));
+    StartRow->addWidget(Start);
+    Grid->addLayout(StartRow, 2, 2);
+
+    auto const Queued = Qt::QueuedConnection;
+    connect(Create, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_CreateNewSession, Queued);
+    connect(Delete, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_DeleteSession, Queued);
+    connect(Duplicate, &QPushButton::clicked, this, &CLASS_MAIN_WINDOW::SIGNAL_DuplicateSession, Queued);
+    connect(Sessions, &CLASS_GLOBAL_SESSION::SIGNAL_SessionToHide, this, &CLASS_MAIN_WINDOW::SIGNAL_SessionToHide,
+            Queued);
+    connect(Start, &CLASS_START_WINDOW::SIGNAL_RequestToSaveSession, this,
+            &CLASS_MAIN_WINDOW::SIGNAL_RequestToSaveSession, Queued);
+    connect(Start, &CLASS_START_WINDOW::SIGNAL_RequestToDiscardSession, this,
+            &CLASS_MAIN_WINDOW::SIGNAL_RequestToDiscardSession, Queued);
+    connect(
+        Start, &CLASS_START_WINDOW::SIGNAL_RequestStartOrStopSession, this,
+        [this]() { emit SIGNAL_RequestStartOrStopSession(GetCurrentSessionIndex()); }, Queued);
+    connect(Start, &CLASS_START_WINDOW::SIGNAL_OpenWebTavi, this, &CLASS_MAIN_WINDOW::OpenLink, Queued);
+}
+
+int CLASS_MAIN_WINDOW::GetCurrentSessionIndex() const
+{
+    return Sessions->GetCurrentSessionIndex();
+}
+
+CLASS_SESSION_WIDGET *CLASS_MAIN_WINDOW::GetCurrentSessionWidget() const
+{
+    return Sessions->GetCurrentSessionWidget();
+}
+
+CLASS_SESSION_WIDGET *CLASS_MAIN_WINDOW::GetSessionWidget(int Index) const
+{
+    return Sessions->GetSessionWidget(Index);
+}
+
+void CLASS_MAIN_WINDOW::EnableOrDisableStartButton(bool Enable)
+{
+    Start->EnableStartButton(Enable);
+}
+
+void CLASS_MAIN_WINDOW::EnableOrDisableSaveButton(bool Enable)
+{
+    Start->EnableSaveButton(Enable);
+}
+
+void CLASS_MAIN_WINDOW::EnableOrDisableDiscardButton(bool Enable)
+{
+    Start->EnableDiscardButton(Enable);
+}
+
+void CLASS_MAIN_WINDOW::EnableOrDisableLink(bool Enable)
+{
+    Start->EnableLinkButton(Enable);
+}
+
+void CLASS_MAIN_WINDOW::ChangeStartButtonText(QString const &Text)
+{
+    Start->ChangeStartButtonName(Text);
+}
+
+void CLASS_MAIN_WINDOW::ChangeSaveButtonText(QString const &Text)
+{
+    Start->ChangeSaveButtonText(Text);
+}
+
+void CLASS_MAIN_WINDOW::SetNewLink(QString const &NewLink)
+{
+    Link = NewLink;
+}
+
+void CLASS_MAIN_WINDOW::SetMachineTypeInSessionWidget(QString const &Model)
+{
+    if (CLASS_SESSION_WIDGET *Tile = GetCurrentSessionWidget())
+        Tile->SetMachineType(Model);
+}
+
+void CLASS_MAIN_WINDOW::CreateNewSessionWidget()
+{
+    Sessions->CreateNewSession();
+}
+
+void CLASS_MAIN_WINDOW::DeleteCurrentSession()
+{
+    Sessions->DeleteSession();
+}
+
+void CLASS_MAIN_WINDOW::DuplicateCurrentSession()
+{
+    Sessions->DuplicateSession();
+}
+
+void CLASS_MAIN_WINDOW::CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form)
+{
+    Grid->addWidget(Form, 1, 2, 1, 1);
+}
+
+void CLASS_MAIN_WINDOW::OpenLink()
+{
+    if (Link.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(Link, QUrl::TolerantMode));
+}

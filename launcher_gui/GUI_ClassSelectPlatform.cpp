@@ -1,0 +1,133 @@
+#include "GUI_ClassSelectPlatform.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+char const UnselectedStyle[] = "QPushButton {color: #FFFFFF; background-color: #49535B; font-size: 12px; font: bold;} "
+                               "QPushButton:hover {background-color: #53606A; font: bold;}";
+char const HighlightedStyle[] =
+    "QPushButton {background-color: #2185D0; color: #E6FFFFFF; font-size: 12px; font: bold;} "
+    "QPushButton:hover {background-color: #2493e6; color: #FFFFFF; font: bold;}";
+
+QLabel *Caption(QString const &Text, QWidget *Parent)
+{
+    auto *Label = new QLabel(Text, Parent);
+    Label->setFixedWidth(100);
+    return Label;
+}
+}
+
+CLASS_SELECT_PLATFORM::CLASS_SELECT_PLATFORM(QWidget *Parent)
+    : QWidget(Parent), Layout(new QVBoxLayout(this)), VersionRow(new QHBoxLayout), TypeRow(new QHBoxLayout),
+      Versions(new QComboBox(this))
+{
+    Layout->setContentsMargins(0, 0, 0, 0);
+    TypeRow->setSpacing(0);
+    TypeRow->addWidget(Caption("Type", this));
+    TypeRow->addSpacing(5);
+    Layout->addLayout(TypeRow);
+    VersionRow->addWidget(Caption("Version", this));
+    VersionRow->addWidget(Versions, 10);
+    VersionRow->addWidget(new QWidget(this), 10);
+    Layout->addLayout(VersionRow);
+    connect(Versions, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CLASS_SELECT_PLATFORM::SLOT_UpdaterChanged, Qt::QueuedConnection);
+}
+
+void CLASS_SELECT_PLATFORM::AddUpdater(QString const &Name, QMap<int, QString> const &Types, int DefaultType,
+                                        int VersionEnum)
+{
+    DeviceType = DefaultType;
+    Versions->addItem(Name);
+    if (VersionEnum != 0)
+        return;
+    for (int i = 0; i < Types.size(); ++i)
+    {
+        CreateType(Types.value(i));
+        UnselectButton(Buttons.last().Button);
+        if (i == DefaultType)
+            HighlightSelectedButton(Buttons.last().Button);
+    }
+}
+
+void CLASS_SELECT_PLATFORM::SetUpdaterVersion(int Position)
+{
+    Version = Position;
+    Versions->setCurrentIndex(Position);
+}
+
+void CLASS_SELECT_PLATFORM::SetDeviceType(int Type)
+{
+    DeviceType = Type;
+    SLOT_TypeChanged();
+}
+
+int CLASS_SELECT_PLATFORM::GetSelectedButton() const
+{
+    auto *Button = qobject_cast<QPushButton *>(sender());
+    if (Button == nullptr)
+        return -1;
+    for (T_TYPE_BUTTON const &Entry : Buttons)
+        if (Entry.Text == Button->text())
+            return Entry.Index;
+    return -1;
+}
+
+void CLASS_SELECT_PLATFORM::SLOT_TypeChanged()
+{
+    int const Previous = DeviceType;
+    int const Selected = GetSelectedButton();
+    if (Selected != -1)
+    {
+        DeviceType = Selected;
+        if (Selected == Previous)
+            return;
+    }
+    emit SIGNAL_SelectedDeviceType(DeviceType);
+    for (T_TYPE_BUTTON const &Entry : Buttons)
+    {
+        if (Entry.Index == DeviceType)
+            HighlightSelectedButton(Entry.Button);
+        else
+            UnselectButton(Entry.Button);
+    }
+    emit SIGNAL_RequestTypeUpdate(DeviceType);
+    emit SIGNAL_RequestUpdate();
+}
+
+void CLASS_SELECT_PLATFORM::SLOT_UpdaterChanged(int Position)
+{
+    Version = Position;
+    emit SIGNAL_UpdateVersionChanged();
+    emit SIGNAL_RequestUpdate();
+}
+
+void CLASS_SELECT_PLATFORM::CreateType(QString const &Text)
+{
+    auto *Button = new QPushButton(Text, this);
+    Buttons.append({ButtonCount, Text, Button});
+    TypeRow->addWidget(Button, 5);
+    connect(Button, &QPushButton::clicked, this, &CLASS_SELECT_PLATFORM::SLOT_TypeChanged, Qt::QueuedConnection);
+    ++ButtonCount;
+}
+
+void CLASS_SELECT_PLATFORM::UnselectButton(QPushButton *Button)
+{
+    Button->setStyleSheet(UnselectedStyle);
+}
+
+void CLASS_SELECT_PLATFORM::HighlightSelectedButton(QPushButton *Button)
+{
+    Button->setStyleSheet(HighlightedStyle);
+    Button->setFlat(false);
+}
+
+QPushButton *CLASS_SELECT_PLATFORM::TypeButton(int Index) const
+{
+    return (Index < 0 || Index >= Buttons.size()) ? nullptr : Buttons.at(Index).Button;
+}

@@ -1,0 +1,63 @@
+#ifndef GUI_CLASSSELECTPLATFORM_H
+#define GUI_CLASSSELECTPLATFORM_H
+
+// Device-type buttons (one highlighted) and the simulator version list of a
+// setup form.
+
+#include "LAUNCHER/LAUNCHER_Types.h"
+
+#include <QList>
+#include <QMap>
+#include <QWidget>
+
+class QComboBox;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+class CLASS_SELECT_PLATFORM : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CLASS_SELECT_PLATFORM(QWidget *Parent);
+
+    void AddUpdater(QString const &Name, QMap<int, QString> const &Types, int DefaultType, int VersionEnum);
+    int GetUpdaterVersion() const { return Version; }
+    int GetDeviceType() const { return DeviceType; }
+    void SetUpdaterVersion(int Position);
+    void SetDeviceType(int Type);
+    void SLOT_TypeChanged();
+    void SLOT_UpdaterChanged(int Position);
+    int GetSelectedButton() const;
+    void CreateType(QString const &Text);
+    void UnselectButton(QPushButton *Button);
+    void HighlightSelectedButton(QPushButton *Button);
+
+    QComboBox *VersionList() const { return Versions; }
+    QPushButton *TypeButton(int Index) const;
+
+signals:
+    void SIGNAL_SelectedDeviceType(SDWord selectedDevice);
+    void SIGNAL_RequestUpdate();
+    void SIGNAL_UpdateVersionChanged();
+    void SIGNAL_RequestTypeUpdate(int machineType);
+
+private:
+    struct T_TYPE_BUTTON
+    {
+        int Index;
+        QString Text;
+        QPushButton *Button;
+    };
+
+    QVBoxLayout *Layout;
+    int Version = 0;
+    int DeviceType = 0;
+    int ButtonCount = 0;
+    QHBoxLayout *VersionRow;
+    QHBoxLayout *TypeRow;
+    QComboBox *Versions;
+    QList<T_TYPE_BUTTON> Buttons;
+};
+
+#endif

@@ -1,0 +1,107 @@
+#include "GUI_ClassSessionWidget.h"
+
+#include "LAUNCHER/DEVICE/DEVICE_Tables.h"
+#include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+
+namespace
+{
+QString const ModelPrefix = QStringLiteral("Castrel ");
+int const LedRed = 2;
+}
+
+CLASS_SESSION_WIDGET::CLASS_SESSION_WIDGET(QWidget *Parent, int Number)
+    : QFrame(Parent), NameLabel(new QLabel(QString("Session %1").arg(Number), this)), LedLabel(new QLabel(this)),
+      ModelLabel(new QLabel(ModelPrefix + DEVICE_ModelNameTable.value(6), this)), VersionLabel(new QLabel(this)),
+      PortLabel(new QLabel("3000", this))
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    setLineWidth(2);
+    setAttribute(Qt::WA_Hover);
+    auto *Grid = new QGridLayout(this);
+    Grid->addWidget(NameLabel, 0, 0);
+    Grid->addWidget(LedLabel, 0, 1, Qt::AlignCenter);
+    Grid->addWidget(ModelLabel, 1, 0);
+    Grid->addWidget(VersionLabel, 1, 1);
+    Grid->addWidget(new QLabel("IP address :", this), 2, 0);
+    Grid->addWidget(new QLabel("127.0.0.1", this), 2, 1);
+    Grid->addWidget(new QLabel("Port :", this), 3, 0);
+    Grid->addWidget(PortLabel, 3, 1);
+    SetLedIcon(LedRed);
+}
+
+QString CLASS_SESSION_WIDGET::GetSessionName() const
+{
+    return NameLabel->text();
+}
+
+void CLASS_SESSION_WIDGET::SetSessionName(QString const &Name)
+{
+    NameLabel->setText(Name);
+}
+
+QString CLASS_SESSION_WIDGET::GetSessionPort() const
+{
+    return PortLabel->text();
+}
+
+void CLASS_SESSION_WIDGET::SetSessionPort(int Port)
+{
+    PortLabel->setText(QString("%1").arg(Port));
+}
+
+void CLASS_SESSION_WIDGET::SetMachineType(QString const &Model)
+{
+    ModelLabel->setText(ModelPrefix + Model);
+}
+
+QString CLASS_SESSION_WIDGET::GetMachineType() const
+{
+    return ModelLabel->text();
+}
+
+void CLASS_SESSION_WIDGET::SetSessionVersion(QString const &Version)
+{
+    VersionLabel->setText(Version);
+}
+
+QString CLASS_SESSION_WIDGET::GetSessionVersion() const
+{
+    return VersionLabel->text();
+}
+
+void CLASS_SESSION_WIDGET::SetLedIcon(int Value)
+{
+    for (int i = 0; i < DEVICE_DATA_LedIcons_Count; ++i)
+    {
+        if (DEVICE_DATA_LedIcons[i].Key != Value)
+            continue;
+        LedLabel->setPixmap(QPixmap(QString::fromLatin1(DEVICE_DATA_LedIcons[i].Text)));
+        Led = Value;
+        return;
+    }
+}
+
+bool CLASS_SESSION_WIDGET::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::HoverEnter)
+    {
+        emit SIGNAL_HoverEnter(this);
+        return true;
+    }
+    if (Event->type() == QEvent::HoverLeave)
+    {
+        emit SIGNAL_HoverLeave(this);
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+void CLASS_SESSION_WIDGET::mousePressEvent(QMouseEvent *)
+{
+    emit SIGNAL_ClickedWithMouse(this);
+}

@@ -1,0 +1,304 @@
+#ifndef LAUNCHER_FIXTURE_H
+#define LAUNCHER_FIXTURE_H
+
+// Shared by the launcher's test folders: a private sessions root, temporary
+// and working folder, recorded message boxes and file choosers, version
+// folders beside the test binary, and a main window with its back end.
+
+#include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
+#include "LAUNCHER/DEVICE/DEVICE_Helpers.h"
+#include "LAUNCHER/LAUNCHER_MessageBox.h"
+#include "launcher_gui/GUI_ClassGlobalSession.h"
+#include "launcher_gui/GUI_ClassGlobalSetup.h"
+#include "launcher_gui/GUI_ClassMainWindow.h"
+#include "launcher_gui/GUI_ClassSessionWidget.h"
+#include "launcher_gui/GUI_ClassStartWindow.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace LauncherTest
+{
+inline bool WaitFor(std::function<bool()> const &Done, int TimeoutMs = 10000)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Done())
+    {
+        if (Timer.elapsed() > TimeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Lets the queued chains of the windows and the back end run out.
+inline void Settle(int Ms = 150)
+{
+    QTest::qWait(Ms);
+}
+
+inline void WriteFile(QString const &Path, QByteArray const &Data)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile File(Path);
+    if (File.open(QIODevice::WriteOnly))
+        File.write(Data);
+}
+
+inline QByteArray ReadFile(QString const &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// A private environment: sessions root, temporary folder and working folder
+// in a fresh temporary tree; boxes and choosers answered by the test.
+class Environment
+{
+public:
+    Environment()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data")));
+        qputenv("TMPDIR", QFile::encodeName(Dir.filePath("tmp")));
+        QDir().mkpath(Dir.filePath("tmp"));
+        QDir().mkpath(Dir.filePath("work"));
+        QDir::setCurrent(Dir.filePath("work"));
+        LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
+        LAUNCHER_SetChooserHook([this](LAUNCHER_T_CHOOSER Kind, QString const &) {
+            return Kind == LAUNCHER_CHOOSE_DIRECTORY ? ChosenDirectory : ChosenFile;
+        });
+    }
+    ~Environment()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        LAUNCHER_SetBoxHook(nullptr);
+        LAUNCHER_SetChooserHook(nullptr);
+    }
+
+    QString Root() const { return DEVICE_Helprs_SessionsRoot(); }
+    QString Path(QString const &Relative) const { return Dir.filePath(Relative); }
+    QStringList BoxTexts() const
+    {
+        QStringList Texts;
+        for (LAUNCHER_T_BOX const &Box : Boxes)
+            Texts << Box.Text;
+        return Texts;
+    }
+    QStringList SessionFolders() const
+    {
+        return QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir Dir;
+    QList<LAUNCHER_T_BOX> Boxes;
+    QString ChosenDirectory;
+    QString ChosenFile;
+};
+
+// Resource folders of the four versions beside the test binary, as the build
+// lays them out for lanvik: a web application and a media folder.
+inline void MakeVersionResources()
+{
+    for (char const *Version : {"3_1_78", "3_0_255", "2_5_14", "2_4_27"})
+    {
+        QString const Base = QCoreApplication::applicationDirPath() + "/MERIDANE_" + Version + "/ressources/";
+        WriteFile(Base + "QV_APPS/webapp-bundle/dist/server/server.app.js", QByteArray("// ") + Version + "\n");
+        WriteFile(Base + "media/QV_EDID/edid.bin", "EDID");
+    }
+}
+
+// Logs its path, arguments and pid, keeps a child, logs TERM (and whether its
+// child is still there) and exits with the code the test leaves in a file.
+QByteArray const FakeDraxim = R"(#!/bin/sh
+trap 'st=$(cut -d" " -f3 /proc/$child/stat 2>/dev/null); case "$st" in ""|Z) s=gone;; *) s=alive;; esac; echo "term $$ $s" >> "$FAKE_DRAXIM_LOG"; exit 0' TERM
+sleep 600 &
+child=$!
+echo "start $$ $child $0 $# $*" >> "$FAKE_DRAXIM_LOG"
+if [ -f "$FAKE_DRAXIM_CODE" ]; then
+  code=$(cat "$FAKE_DRAXIM_CODE"); rm -f "$FAKE_DRAXIM_CODE"
+  sleep 0.3
+  kill $child
+  if [ "$code" = crash ]; then kill -SEGV $$; fi
+  exit "$code"
+fi
+while :; do wait; sleep 0.2; done
+)";
+
+// Fake simulators of the given versions beside the test binary.
+inline void MakeFakeSimulators(QStringList const &Versions)
+{
+    QString const App = QCoreApplication::applicationDirPath();
+    for (QString const &Version : Versions)
+    {
+        QString const Program = App + "/MERIDANE_" + Version + "/bin/draxim";
+        WriteFile(Program, FakeDraxim);
+        QFile::setPermissions(Program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        WriteFile(App + "/MERIDANE_" + Version + "/ressources/QV_APPS/app.js", "//");
+    }
+}
+
+// Answers every GET with the current body.
+class VersionServer : public QObject
+{
+public:
+    VersionServer()
+    {
+        Server.listen(QHostAddress::LocalHost, 0);
+        connect(&Server, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket *Socket = Server.nextPendingConnection())
+            {
+                connect(Socket, &QTcpSocket::readyRead, Socket, [this, Socket]() {
+                    Request += Socket->readAll();
+                    if (!Request.contains("\r\n\r\n"))
+                        return;
+                    Request.clear();
+                    ++Requests;
+                    Socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                  QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+                    Socket->disconnectFromHost();
+                });
+                connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url(QString const &Path = "/versions.json") const
+    {
+        return QString("http://127.0.0.1:%1%2").arg(Server.serverPort()).arg(Path);
+    }
+
+    QTcpServer Server;
+    QByteArray Body;
+    QByteArray Request;
+    int Requests = 0;
+};
+
+// A session folder in the sessions root with the given settings.ini text.
+inline QString MakeSession(QString const &Name, QByteArray const &Settings)
+{
+    QString const Folder = DEVICE_Helprs_SessionsRoot() + Name;
+    WriteFile(Folder + "/settings.ini", Settings);
+    return Folder;
+}
+
+// The launcher's main window with its back end, shown.
+class Launcher
+{
+public:
+    Launcher() : Window(new CLASS_MAIN_WINDOW(nullptr))
+    {
+        BackEnd = new CLASS_MAIN_BACKEND(Window.get(), Window.get());
+        Window->resize(1350, 900);
+        Window->show();
+    }
+
+    CLASS_START_WINDOW *Start() const { return Window->StartWindow(); }
+    CLASS_GLOBAL_SESSION *List() const { return Window->SessionList(); }
+    int Count() const { return BackEnd->Sessions().size(); }
+    CLASS_MAIN_BACKEND::T_SESSION *Session(int i) const { return BackEnd->Sessions().value(i); }
+    CLASS_MAIN_BACKEND::T_SESSION *Current() const { return Session(Window->GetCurrentSessionIndex()); }
+    CLASS_GLOBAL_SETUP *Form() const { return Current() ? Current()->Form : nullptr; }
+    CLASS_SESSION_WIDGET *Tile(int i) const { return Window->GetSessionWidget(i); }
+
+    void Click(QPushButton *Button, int SettleMs = 150)
+    {
+        QTest::mouseClick(Button, Qt::LeftButton);
+        Settle(SettleMs);
+    }
+    // New session: done when the list grew (or the request was refused).
+    void New()
+    {
+        int const Before = Count();
+        QTest::mouseClick(Window->CreateButton(), Qt::LeftButton);
+        WaitFor([&] { return Count() > Before; }, 1500);
+        Settle();
+    }
+    // Save: done when the current session is saved (or the request was refused).
+    void Save()
+    {
+        QTest::mouseClick(Start()->SaveButton(), Qt::LeftButton);
+        WaitFor([&] { return Current() != nullptr && !Current()->Modified; }, 1500);
+        Settle();
+    }
+    void Select(int i)
+    {
+        QTest::mouseClick(Tile(i), Qt::LeftButton);
+        Settle();
+    }
+    bool SaveEnabled() const { return Start()->SaveButton()->isEnabled(); }
+    bool DiscardEnabled() const { return Start()->DiscardButton()->isEnabled(); }
+    bool StartEnabled() const { return Start()->StartButton()->isEnabled(); }
+
+    std::unique_ptr<CLASS_MAIN_WINDOW> Window;
+    CLASS_MAIN_BACKEND *BackEnd;
+};
+
+// Info and error traces of the test process, written under a folder of its own.
+inline QString TraceFolder()
+{
+    static QTemporaryDir Dir;
+    static bool Started = false;
+    if (!Started)
+    {
+        auto *Thread = new QThread;
+        Thread->setObjectName("THREAD_TRACES");
+        QvTracesInit("lanvik", "lanvik", QDir(Dir.path()), Thread, nullptr, nullptr, 10300, nullptr);
+        Thread->start();
+        QvTracesStart(false);
+        Started = true;
+    }
+    return Dir.path() + "/lanvik";
+}
+
+inline QString Traces(QString const &Kind)
+{
+    QString Text;
+    QDir const Folder(TraceFolder());
+    for (QString const &Name : Folder.entryList({"*_" + Kind + "_*.log"}, QDir::Files, QDir::Name))
+        Text += QString::fromUtf8(ReadFile(Folder.filePath(Name)));
+    return Text;
+}
+
+// Waits until the info or error traces hold Text.
+inline bool WaitTrace(QString const &Kind, QString const &Text, int TimeoutMs = 5000)
+{
+    return WaitFor([&] { return Traces(Kind).contains(Text); }, TimeoutMs);
+}
+
+// The settings.ini file as "GROUP/KEY" -> value text (top-level keys bare).
+inline QMap<QString, QString> ReadSettings(QString const &Path)
+{
+    QSettings File(Path, QSettings::IniFormat);
+    QMap<QString, QString> Values;
+    for (QString const &Key : File.allKeys())
+        Values.insert(Key, File.value(Key).toString());
+    return Values;
+}
+
+// The rows of a catalogue table, split at tabs, header left out.
+inline QList<QStringList> Table(QString const &Name)
+{
+    QList<QStringList> Rows;
+    QList<QByteArray> const Lines = ReadFile(QStringLiteral(DRX_SOURCE_DIR "/catalogue/data/") + Name).split('\n');
+    for (int i = 1; i < Lines.size(); ++i)
+        if (!Lines.at(i).isEmpty())
+            Rows << QString::fromUtf8(Lines.at(i)).split('\t');
+    return Rows;
+}
+}
+
+#endif

@@ -1,0 +1,212 @@
+// The built lanvik (single instance, start-up files) and a session of the
+// real draxim started, stopped and rebooted by the launcher.
+#include "drxdevice.h"
+#include "drxtest.h"
+#include "launcher_fixture.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <csignal>
+
+using namespace LauncherTest;
+
+namespace
+{
+bool Alive(qint64 Pid)
+{
+    return Pid > 0 && ::kill(pid_t(Pid), 0) == 0 &&
+           !QString::fromUtf8(ReadFile(QString("/proc/%1/stat").arg(Pid))).section(')', 1).trimmed().startsWith('Z');
+}
+
+QList<qint64> Children(qint64 Pid)
+{
+    QProcess Pgrep;
+    Pgrep.start("pgrep", {"-P", QString::number(Pid)});
+    Pgrep.waitForFinished(10000);
+    QList<qint64> Result;
+    for (QByteArray const &Line : Pgrep.readAllStandardOutput().split('\n'))
+        if (!Line.isEmpty())
+            Result << Line.toLongLong();
+    return Result;
+}
+
+// One QVP exchange on the fixed internal port: the first answer line with Code.
+QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 3000)
+{
+    QTcpSocket Socket;
+    Socket.connectToHost("127.0.0.1", 10500);
+    if (!Socket.waitForConnected(1000))
+        return QByteArray();
+    Socket.write(Line + "\n");
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < TimeoutMs)
+    {
+        if (!Socket.canReadLine() && !Socket.waitForReadyRead(100))
+            continue;
+        while (Socket.canReadLine())
+        {
+            QByteArray const Answer = Socket.readLine().trimmed();
+            if (Answer.startsWith(Code))
+                return Answer;
+        }
+    }
+    return QByteArray();
+}
+
+QString Diagnostics(Launcher &L)
+{
+    QString Text = QString("state %1 code %2 ").arg(L.Current()->Process ? L.Current()->Process->state() : -1)
+                       .arg(L.Current()->Process ? L.Current()->Process->exitCode() : -1);
+    QDirIterator It(L.Current()->Folder + "/QV_TRACES", {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Text += "\n" + It.next() + "\n" + QString::fromUtf8(ReadFile(It.filePath())).right(3000);
+    return Text;
+}
+
+bool WaitReady(int TimeoutMs = 60000)
+{
+    return WaitFor([] { return Ask("SYrdy", "SYrdy", 1000) == "SYrdy1"; }, TimeoutMs);
+}
+
+QProcess *StartLanvik(Environment const &Env)
+{
+    auto *Process = new QProcess;
+    QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
+    Vars.insert("TMPDIR", Env.Path("tmp"));
+    Vars.insert("XDG_DATA_HOME", Env.Path("data"));
+    Process->setProcessEnvironment(Vars);
+    Process->setWorkingDirectory(Env.Path("work"));
+    Process->start(LANVIK_EXE, QStringList());
+    Process->waitForStarted(10000);
+    return Process;
+}
+
+// Presses Return in the window titled Title (xdotool on the test's display).
+bool PressReturnIn(QString const &Title, int TimeoutMs = 20000)
+{
+    return WaitFor(
+        [&] {
+            QProcess Tool;
+            Tool.start("xdotool", {"search", "--name", Title, "windowfocus", "--sync", "key", "Return"});
+            Tool.waitForFinished(5000);
+            return Tool.exitCode() == 0;
+        },
+        TimeoutMs);
+}
+}
+
+class TestLauncherReal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void singleInstance()
+    {
+        Environment Env;
+        std::unique_ptr<QProcess> First(StartLanvik(Env));
+        QString const Traces = Env.Path("tmp/lanvik/QV_TRACES/lanvik");
+        QVERIFY(WaitFor([&] { return QFileInfo::exists(Env.Path("work/versionsconfig")); }, 20000));
+        QSettings Versions(Env.Path("work/versionsconfig"), QSettings::IniFormat);
+        QCOMPARE(Versions.value("LAST_VERSION_CHECKED").toString(), QString("2.1.2"));
+        QVERIFY(ReadFile(Env.Path("work/versionsconfig")).contains("[General]"));
+        QVERIFY(!QDir(Traces).entryList({"*_INFO_*.log"}).isEmpty());
+        QVERIFY(QFileInfo(Traces + "/CURRENT_INFO.lnk").isSymLink());
+
+        // A second launcher on the same temporary folder refuses to run.
+        std::unique_ptr<QProcess> Second(StartLanvik(Env));
+        QVERIFY(PressReturnIn("^Error"));
+        QVERIFY(Second->waitForFinished(20000));
+        QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Second->exitCode(), 1);
+        QCOMPARE(First->state(), QProcess::Running);
+
+        // After the first is killed without cleaning up, a new one starts.
+        ::kill(pid_t(First->processId()), SIGKILL);
+        QVERIFY(First->waitForFinished(10000));
+        std::unique_ptr<QProcess> Third(StartLanvik(Env));
+        QVERIFY(!Third->waitForFinished(3000));
+        QCOMPARE(Third->state(), QProcess::Running);
+        Third->terminate();
+        QVERIFY(Third->waitForFinished(10000));
+    }
+
+    void realSimulator()
+    {
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            QSKIP("no node runtime");
+        Environment Env;
+        qint64 Pid = 0;
+        QList<qint64> WebServer;
+        {
+            Launcher L;
+            L.New();
+            // The web port is the session's own; a free one avoids other servers.
+            L.Form()->SetPortValue(DrxTest::FreePort());
+            Settle();
+            L.Save();
+            QVERIFY(L.StartEnabled());
+            L.Click(L.Start()->StartButton());
+            QVERIFY(L.Current()->Process != nullptr);
+            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
+            QCOMPARE(Ask("\"LANVIK STAGE\"DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
+            // Stop: draxim ends through its exit path and keeps the value.
+            Pid = L.Current()->Process->processId();
+            L.Click(L.Start()->StartButton());
+            QVERIFY(L.Current()->Stopped);
+            QVERIFY(!Alive(Pid));
+            L.Click(L.Start()->StartButton());
+            QVERIFY(WaitReady());
+            QCOMPARE(Ask("DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
+
+            // A reboot request: draxim exits with 1 and is started again.
+            Pid = L.Current()->Process->processId();
+            Ask("1SHsre", "SHsre", 1000);
+            QVERIFY(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
+                            60000));
+            QVERIFY(!L.Current()->Stopped);
+            QVERIFY(WaitReady());
+            Pid = L.Current()->Process->processId();
+            QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
+            WebServer = Children(Pid);
+        }
+        // Closing the launcher ends draxim and its web server.
+        QVERIFY(!Alive(Pid));
+        for (qint64 Child : WebServer)
+            QVERIFY(!Alive(Child));
+    }
+};
+
+// SIGTERM ends draxim through its exit path: the last write is on disk.
+class TestDraximTerm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void termKeepsTheLastWrite()
+    {
+        if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
+            QSKIP("no node runtime beside draxim");
+        DrxTest::Session Session(DrxTest::Session::NO_CARDS);
+        {
+            DrxTest::Device First;
+            QVERIFY(First.Start(Session));
+            QVERIFY(First.WaitReady());
+            QCOMPARE(First.Ask("\"AFTER TERM\"DVlab", "DVlab"), QByteArray("DVlab\"AFTER TERM\""));
+            First.Process.terminate();
+            // The exit path gives the trace writer 250 ms, so the line that
+            // records the request may be lost on a loaded machine; the stored
+            // label below is what matters.
+            QCOMPARE(First.WaitExit(), 0);
+        }
+        DrxTest::Device Second;
+        QVERIFY(Second.Start(Session));
+        QVERIFY(Second.WaitReady());
+        QCOMPARE(Second.Ask("DVlab", "DVlab"), QByteArray("DVlab\"AFTER TERM\""));
+        QCOMPARE(Second.Shutdown(2), 0);
+    }
+};
+
+DRX_TEST(TestLauncherReal)
+DRX_TEST(TestDraximTerm)
+#include "tst_launcher_real.moc"

@@ -1,0 +1,62 @@
+#include "mc_fixture.h"
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+
+#include <QFile>
+
+void McFixture_Catalogue()
+{
+    static bool Created = false;
+    if (Created)
+        return;
+    Created = true;
+    qRegisterMetaType<int>("SDWord");
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    VarExt_Init();
+    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
+    VarInt_Init();
+    VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
+    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Pref_Desc_List, &VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
+        for (CLASS_VARS *Var : *List)
+            Var->InitVar();
+}
+
+void McFixture_Reset()
+{
+    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
+        for (CLASS_VARS *Var : *List)
+            Var->ResetVar(VAR_EVT_SRC_FACTORY);
+}
+
+QVariant McFixture_Get(CLASS_VARS *Var, std::vector<int> const &Index)
+{
+    return Var->Get(VAR_EVT_SRC_INTERNAL, Index);
+}
+
+McSession::McSession(QByteArray const &Settings) : Previous(QDir::currentPath())
+{
+    QDir::setCurrent(Dir.path());
+    if (!Settings.isNull())
+    {
+        QFile File(QStringLiteral("settings.ini"));
+        if (File.open(QIODevice::WriteOnly))
+            File.write(Settings);
+    }
+}
+
+McSession::~McSession()
+{
+    QDir::setCurrent(Previous);
+}

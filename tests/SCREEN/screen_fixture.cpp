@@ -1,0 +1,141 @@
+#include "screen_fixture.h"
+
+#include "drxtest.h"
+
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+QString TraceFolder;
+int ErrorsSeen = 0;
+int InfosSeen = 0;
+
+// Sources every variable of the kind accepts.
+QStringList const &SetupSource(CLASS_VARS const *Var)
+{
+    return Var->GetVarType() == QLatin1String("VAR_TYPE_INTERNAL") ? VAR_EVT_SRC_FACTORY : VAR_EVT_SRC_INIT;
+}
+
+QStringList Take(QString const &Kind, int &Seen)
+{
+    QCoreApplication::sendPostedEvents();
+    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_" + Kind + ".lnk").symLinkTarget());
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    QString const All = QString::fromUtf8(File.readAll());
+    QString const Fresh = All.mid(Seen);
+    Seen = All.size();
+    QStringList Messages;
+    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
+    {
+        int const At = Line.indexOf("][M]");
+        if (At >= 0 && !Line.contains("PROGRAM START") && !Line.contains("[M]Version "))
+            Messages << Line.mid(At + 4);
+    }
+    return Messages;
+}
+}
+
+void ScreenFixture::Catalogue()
+{
+    static bool Built = false;
+    if (Built)
+        return;
+    Built = true;
+    TraceFolder = DrxTest::TempDir() + "/screentraces";
+    QDir().mkpath(TraceFolder);
+    QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
+    QvTracesStart(false);
+
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        Var->InitVar();
+    VarExt_Init();
+    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
+    VarInt_Init();
+    VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->InitVar();
+    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
+        Var->InitVar();
+    APP_RegisterVarList(&VAR_EXT_Desc_List);
+    APP_RegisterVarList(&VAR_INTERNAL_Desc_List);
+    TakeErrors();
+    TakeInfos();
+}
+
+QStringList ScreenFixture::TakeErrors()
+{
+    return Take("ERROR", ErrorsSeen);
+}
+
+QStringList ScreenFixture::TakeInfos()
+{
+    return Take("INFO", InfosSeen);
+}
+
+void ScreenFixture::Settle()
+{
+    for (int Pass = 0; Pass < 20; ++Pass)
+        QCoreApplication::sendPostedEvents();
+}
+
+void ScreenFixture::Set(CLASS_VARS *Var, std::vector<int> const &Index, QVariant const &Value)
+{
+    Var->Set(SetupSource(Var), Value, Index);
+}
+
+QVariant ScreenFixture::Get(CLASS_VARS *Var, std::vector<int> const &Index)
+{
+    return Var->Get(VAR_EVT_SRC_INTERNAL, Index);
+}
+
+void ScreenFixture::Reset(QList<CLASS_VARS *> const &Vars)
+{
+    for (CLASS_VARS *Var : Vars)
+        Var->ResetVar(SetupSource(Var));
+    Settle();
+}
+
+CHANGE_RECORDER::CHANGE_RECORDER(QList<CLASS_VARS *> const &Vars)
+{
+    for (CLASS_VARS *Var : Vars)
+        Connections << QObject::connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent,
+                                        [this](CLASS_VARS *Changed, QStringList const &, int Index,
+                                               QVariant const &Value) { Changes.append({Changed, Index, Value}); });
+}
+
+CHANGE_RECORDER::~CHANGE_RECORDER()
+{
+    for (QMetaObject::Connection const &Connection : Connections)
+        QObject::disconnect(Connection);
+}
+
+QStringList CHANGE_RECORDER::Values(CLASS_VARS *Var, int LinearIndex) const
+{
+    QStringList Result;
+    for (CHANGE const &Change : Changes)
+        if (Change.Var == Var && (LinearIndex < 0 || Change.LinearIndex == LinearIndex))
+            Result << Change.Value.toString();
+    return Result;
+}
