@@ -27,12 +27,13 @@ private slots:
         QVERIFY(D.WaitReady());
 
         // Version lines, in this order, before the end of the start-up.
+        QVERIFY(DrxTest::WaitFor([&] { return S.InfoTrace().contains("MAIN INIT ENDED"); }));
         QString const Info = S.InfoTrace();
         int const Updater = Info.indexOf("[MAIN][V]xVER_UPDATER;0;INIT;1.2.3\n");
         int const System = Info.indexOf("[MAIN][V]xVER_SYSTEM;0;INIT;\n");
         int const WebApp = Info.indexOf("[MAIN][V]xVER_WEBAPP;0;INIT;\n");
         int const Ended = Info.indexOf("[MAIN][M]MAIN INIT ENDED");
-        QVERIFY2(Updater >= 0 && Updater < System && System < WebApp && WebApp < Ended, qPrintable(Info.left(4000)));
+        QVERIFY2(Updater >= 0 && Updater < System && System < WebApp && WebApp < Ended, qPrintable(Info.split('\n').filter("xVER_").join('\n') + "\n" + Info.split('\n').filter("MAIN INIT").join('\n')));
 
         // The clock shows the host's date; the settings follow the status.
         QDate const Today = QDate::currentDate();
