@@ -1,6 +1,10 @@
 #include "MISC_RequestsHandler.h"
 
+#include "MISC_ComponentVersionManager.h"
+#include "MISC_DeviceCounter.h"
+#include "MISC_FactoryResetManager.h"
 #include "MISC_ShutdownManager.h"
+#include "MiscInfoFct.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -19,7 +23,9 @@
 #include <QFileInfo>
 #include <QMap>
 
-#define HANDLER_LOCATION TRACE_LOCATION("MISC/MISC_RequestsHandler")
+// The requests are traced under the tick's name.
+#define HANDLER_LOCATION                                                                                          \
+    (QStringLiteral("MISC/MISC_RequestsHandler RequestsTimerEvent() Line ") + QString::number(__LINE__) + " ")
 
 CLASS_MISC_REQUESTS_HANDLER *MiscRequestsHandlerObj = nullptr;
 
@@ -85,8 +91,12 @@ QList<CLASS_VARS *> CuedeckSettings()
 }
 }
 
-CLASS_MISC_REQUESTS_HANDLER::CLASS_MISC_REQUESTS_HANDLER(QObject *parent) : QObject(parent), requestTimer(this)
+CLASS_MISC_REQUESTS_HANDLER::CLASS_MISC_REQUESTS_HANDLER(QObject *parent, std::function<QTime()> timeOfDay)
+    : QObject(parent), requestTimer(this)
 {
+    deviceCounter = new CLASS_DEVICE_COUNTER(this, std::move(timeOfDay));
+    factoryResetManager = new CLASS_FACTORY_RESET_MANAGER(nullptr);
+    componentVersionManager = new CLASS_COMPONENT_VERSION_MANAGER(MiscInfoFct_GetSystemIniFilePath(), this);
     shutdownManager = new CLASS_SHUTDOWN_MANAGER(this);
 
     requestTimer.setObjectName(QStringLiteral("TIMER_MISC_REQUESTS"));
@@ -111,6 +121,10 @@ CLASS_MISC_REQUESTS_HANDLER::CLASS_MISC_REQUESTS_HANDLER(QObject *parent) : QObj
 CLASS_MISC_REQUESTS_HANDLER::~CLASS_MISC_REQUESTS_HANDLER()
 {
     StopTicks();
+    delete shutdownManager;
+    delete componentVersionManager;
+    delete factoryResetManager;
+    delete deviceCounter;
 }
 
 void CLASS_MISC_REQUESTS_HANDLER::StopTicks()
@@ -185,7 +199,7 @@ void CLASS_MISC_REQUESTS_HANDLER::CuedeckEnableChanged(CLASS_VARS *, QStringList
 
 void CLASS_MISC_REQUESTS_HANDLER::RequestsTimerEvent()
 {
-    // The usage counters' refresh comes first here.
+    deviceCounter->Refresh();
     if (!stopFlag)
         requestTimer.start();
     if (!ready)
@@ -197,7 +211,11 @@ void CLASS_MISC_REQUESTS_HANDLER::RequestsTimerEvent()
         step = MISC_STEP_IDLE;
         return;
     case MISC_STEP_FACTORY_RESET:
-        // Driven by the factory reset manager.
+        if (factoryResetManager->ResetRequestDone())
+            step = MISC_STEP_REBOOT;
+        else
+            xFACTORY_RESET_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL,
+                                                       factoryResetManager->GetCurrentProgress(), NoIndex);
         return;
     case MISC_STEP_REBOOT:
         shutdownManager->SetInternalRebootRequest();
@@ -248,9 +266,28 @@ void CLASS_MISC_REQUESTS_HANDLER::ProcessRequest(int code)
         UpdateRtcStatus();
         break;
     case MISC_REQUEST_FACTORY_RESET_FILTERED:
+    {
+        QBitArray const Filter = xFACTORY_RESET_FILTER_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, NoIndex);
+        QBitArray const Selection =
+            Filter & xFACTORY_RESET_FILTER_VALIDITY_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, NoIndex);
+        // A selection of modules that cannot be reset asks for nothing either.
+        if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Filter) ||
+            CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Selection))
+        {
+            QvTracesLevelError(HANDLER_LOCATION + "No module selected to reset", 0);
+            break;
+        }
+        factoryResetManager->ResetRequest(false, false, false, Selection);
+        step = MISC_STEP_FACTORY_RESET;
+        break;
+    }
     case MISC_REQUEST_FACTORY_RESET_OUT_OF_THE_BOX:
+        factoryResetManager->ResetRequest(true, true, false, ENUM_DEVICE_MODULE_Desc->GetAllTrueBitArray());
+        step = MISC_STEP_FACTORY_RESET;
+        break;
     case MISC_REQUEST_FACTORY_RESET_OUT_OF_MY_BOX:
-        // Served by the factory reset manager.
+        factoryResetManager->ResetRequest(true, false, true, ENUM_DEVICE_MODULE_Desc->GetAllTrueBitArray());
+        step = MISC_STEP_FACTORY_RESET;
         break;
     case MISC_REQUEST_EDID_RESET_ALL:
         for (int Input : xEDID_IN_AVAILABLE_Desc->GetDimInList(DIM_INPUT_Desc))

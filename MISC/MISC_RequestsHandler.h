@@ -4,7 +4,8 @@
 // Serves the slow housekeeping requests clients make through request
 // variables: clock and time zone, factory reset, input EDID resets (queued,
 // one per 250 ms tick) and the button controllers' configuration reset and
-// enable (at once). Owns the shutdown manager; writes the start-up version
+// enable (at once). Owns the usage counters (ticked), the factory reset,
+// component version and shutdown managers; writes the start-up version
 // lines. Main thread.
 
 #include "MISC_Clock.h"
@@ -18,6 +19,9 @@
 
 #include <functional>
 
+class CLASS_COMPONENT_VERSION_MANAGER;
+class CLASS_DEVICE_COUNTER;
+class CLASS_FACTORY_RESET_MANAGER;
 class CLASS_SHUTDOWN_MANAGER;
 class CLASS_VARS;
 
@@ -57,7 +61,8 @@ public:
                                std::function<void()> const &Finished)>
         T_CLOCK_PROGRAMMING_HOOK;
 
-    explicit CLASS_MISC_REQUESTS_HANDLER(QObject *parent);
+    // TimeOfDay: the usage counters' clock (the local time by default).
+    explicit CLASS_MISC_REQUESTS_HANDLER(QObject *parent, std::function<QTime()> timeOfDay = {});
     ~CLASS_MISC_REQUESTS_HANDLER() override;
 
     void RequestsTimerEvent();
@@ -70,6 +75,8 @@ public:
 
     void LogVarVerUpdater();
     void InternalRebootRequest();
+    // The usage counters; the log export reads four of them from its thread.
+    CLASS_DEVICE_COUNTER *GetDeviceCounter() const { return deviceCounter; }
     void ShutdownRequest(bool updateMode);
     bool IsInStandby() const;
 
@@ -94,6 +101,8 @@ public:
     // Ends the ticks: the timer is stopped and no tick starts it again.
     void StopTicks();
     CLASS_SHUTDOWN_MANAGER *GetShutdownManager() const { return shutdownManager; }
+    CLASS_FACTORY_RESET_MANAGER *GetFactoryResetManager() const { return factoryResetManager; }
+    CLASS_COMPONENT_VERSION_MANAGER *GetComponentVersionManager() const { return componentVersionManager; }
 
 public slots:
     void SLOT_QvProcessHasFinished();
@@ -111,8 +120,9 @@ private:
     bool ready = true;
     int step = MISC_STEP_IDLE;
     QList<int> requestQueue;
-    // Usage counters, factory reset manager and component version manager
-    // take their places here.
+    CLASS_DEVICE_COUNTER *deviceCounter = nullptr;
+    CLASS_FACTORY_RESET_MANAGER *factoryResetManager = nullptr;
+    CLASS_COMPONENT_VERSION_MANAGER *componentVersionManager = nullptr;
     CLASS_SHUTDOWN_MANAGER *shutdownManager = nullptr;
     QList<T_EDID_RESET_TARGET> edidResetQueue;
     T_EDID_RESET_TARGET currentEdidResetTarget;

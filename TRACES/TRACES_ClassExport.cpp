@@ -3,6 +3,8 @@
 #include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "MISC/DiskFct_Helpers.h"
+#include "MISC/MISC_DeviceCounter.h"
+#include "MISC/MISC_RequestsHandler.h"
 #include "MISC/NetworkFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
@@ -126,11 +128,12 @@ void CLASS_TRACES_EXPORT::WritePackage(QString const &Path) const
 
     Package.setValue("Var/VerVar", APP_GetVar("xVER_VAR", Src, {}, 0).toInt());
     Package.setValue("Var/Firmware", APP_GetVar("xVER_UPDATER", Src, {}, QString()).toString());
-    // Usage counters belong to the housekeeping; none is kept yet.
-    Package.setValue("Stats/CounterTime", 0u);
-    Package.setValue("Stats/CounterCycle", 0u);
-    Package.setValue("Stats/CounterTimeFactory", 0u);
-    Package.setValue("Stats/CounterCycleFactory", 0u);
+    CLASS_DEVICE_COUNTER const *Counter =
+        MiscRequestsHandlerObj != nullptr ? MiscRequestsHandlerObj->GetDeviceCounter() : nullptr;
+    Package.setValue("Stats/CounterTime", Counter != nullptr ? Counter->GetTimeUseBeforeLastReset() : 0u);
+    Package.setValue("Stats/CounterCycle", Counter != nullptr ? Counter->GetStartupCyclesBeforeLastReset() : 0u);
+    Package.setValue("Stats/CounterTimeFactory", Counter != nullptr ? Counter->GetTimeUseTotal() : 0u);
+    Package.setValue("Stats/CounterCycleFactory", Counter != nullptr ? Counter->GetStartupCyclesTotal() : 0u);
     Package.sync();
 }
 

@@ -37,7 +37,8 @@ private slots:
 
         // The clock shows the host's date; the settings follow the status.
         QDate const Today = QDate::currentDate();
-        QCOMPARE(Number(D.Ask("RTsye", "RTsye"), "RTsye").toInt(), Today.year());
+        // The first tick reads the clock soon after the start.
+        QVERIFY(DrxTest::WaitFor([&] { return Number(D.Ask("RTsye", "RTsye"), "RTsye").toInt() == Today.year(); }));
         QCOMPARE(Number(D.Ask("RTsmo", "RTsmo"), "RTsmo").toInt(), Today.month() - 1);
         QCOMPARE(Number(D.Ask("RTsda", "RTsda"), "RTsda").toInt(), Today.day());
         QCOMPARE(D.Ask("RTval", "RTval"), QByteArray("RTval1"));

@@ -69,6 +69,7 @@ QList<int> Clock(bool Status)
 class TestRequestsHandler : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<MiscTest::CURRENT_DIR> Session;
     std::unique_ptr<CLASS_MISC_REQUESTS_HANDLER> H;
     qint64 Now = 0;
     QDateTime Host{QDate(2031, 12, 24), QTime(13, 14, 15)};
@@ -97,11 +98,16 @@ private slots:
         Drain();
         Now = 0;
         Host = QDateTime(QDate(2031, 12, 24), QTime(13, 14, 15));
-        H.reset(new CLASS_MISC_REQUESTS_HANDLER(nullptr));
+        Session.reset(new MiscTest::CURRENT_DIR);
+        MiscTest::Errors([&] { H.reset(new CLASS_MISC_REQUESTS_HANDLER(nullptr)); });
         H->StopTicks();
         H->SetClock([this] { return Now; });
     }
-    void cleanup() { H.reset(); }
+    void cleanup()
+    {
+        H.reset();
+        Session.reset();
+    }
 
     void firstTickReadsClock()
     {
@@ -139,7 +145,6 @@ private slots:
     void burstInOrder()
     {
         Tick();
-        MiscTest::CURRENT_DIR Dir;
         Write(xRTC_TIME_ZONE_Desc, 26);
         Write(xRTC_REQUESTS_Desc, 1);
         Write(xRTC_REQUESTS_Desc, 4);
@@ -176,19 +181,19 @@ private slots:
     {
         QFETCH(int, zone);
         QFETCH(QString, file);
-        MiscTest::CURRENT_DIR Dir;
+        QString const Here = Session->Path();
         // The folder is made when missing; a dangling link is replaced, never followed.
         MiscTest::Set(xRTC_TIME_ZONE_Desc, zone, 0, Client);
         CLASS_MISC_REQUESTS_HANDLER::SetTimeZone();
         QCOMPARE(QFileInfo("QV_INTERNAL/localtime").symLinkTarget(), "/usr/share/zoneinfo/Etc/" + file);
         QFile::remove("QV_INTERNAL/localtime");
         MiscTest::WriteFile("target.txt", "kept");
-        QVERIFY(QFile::link(Dir.Path() + "/missing", "QV_INTERNAL/localtime"));
+        QVERIFY(QFile::link(Here + "/missing", "QV_INTERNAL/localtime"));
         CLASS_MISC_REQUESTS_HANDLER::SetTimeZone();
         CLASS_MISC_REQUESTS_HANDLER::SetTimeZone();
         QCOMPARE(QFileInfo("QV_INTERNAL/localtime").symLinkTarget(), "/usr/share/zoneinfo/Etc/" + file);
         QFile::remove("QV_INTERNAL/localtime");
-        QVERIFY(QFile::link(Dir.Path() + "/target.txt", "QV_INTERNAL/localtime"));
+        QVERIFY(QFile::link(Here + "/target.txt", "QV_INTERNAL/localtime"));
         CLASS_MISC_REQUESTS_HANDLER::SetTimeZone();
         QCOMPARE(QFileInfo("QV_INTERNAL/localtime").symLinkTarget(), "/usr/share/zoneinfo/Etc/" + file);
         QCOMPARE(MiscTest::Errors([] {}).size(), 0);
