@@ -8,6 +8,7 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
+#include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -15,7 +16,9 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
+#include "PRECONFIG/PRECONFIG_Init.h"
 #include "SCREEN/SCREEN_Init.h"
+#include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
@@ -99,12 +102,12 @@ int main(int argc, char *argv[])
     FORMATS_Init(Application);
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
-    APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
+    SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
     TIMER_Init();
-    APP_Pending_PRECONFIG_Init(Application);
+    PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);
     SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
@@ -115,7 +118,7 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
-    APP_Pending_EDID_Init(Application);
+    EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 
     APP_StartWorkerThreads();

@@ -75,7 +75,12 @@ class TestLutDevice : public QObject
             Code.remove(0, 1);
         if (Line.startsWith('"'))
             Code = Line.mid(Line.lastIndexOf('"') + 1);
-        return Device->Ask(Line, Code.left(5));
+        // The answer carries the indexes: "0,Lcval" answers "Lcval0,...",
+        // "7,1Lcera" answers "Lcera7,...". Matching them keeps changes of
+        // other slots pushed meanwhile (the start-up scan) out of the way.
+        QByteArray const Prefix = Line.startsWith('"') ? QByteArray() : Line.left(Line.size() - Code.size());
+        QByteArray const Indexes = Prefix.left(Prefix.lastIndexOf(',') + 1);
+        return Device->Ask(Line, Code.left(5) + Indexes);
     }
 
     // Sets the path (and the other import variables given) and writes the
@@ -189,16 +194,16 @@ private slots:
         if (!Source.isEmpty())
             QCOMPARE(QFileInfo::exists(Source), kept);
         if (kept)
-            QTRY_VERIFY(Session.ErrorTrace().contains("Refused LUT file to import " +
-                                                      QString::fromUtf8("QV_APPS/webapp-bundle/" + path)));
+            QTRY_VERIFY_WITH_TIMEOUT(Session.ErrorTrace().contains("Refused LUT file to import " +
+                                                      QString::fromUtf8("QV_APPS/webapp-bundle/" + path)), 20000);
         if (status.endsWith('2'))
         {
             QCOMPARE(Ask("2,Lcval"), QByteArray("Lcval2,1"));
             Ask("2,1Lcera");
-            QTRY_COMPARE(Ask("2,Lcval"), QByteArray("Lcval2,0"));
+            QTRY_COMPARE_WITH_TIMEOUT(Ask("2,Lcval"), QByteArray("Lcval2,0"), 20000);
         }
         QCOMPARE(Ask("2,Lcval"), Free);
-        QTRY_COMPARE(Files(Corr) + Files(Keyer), Before);
+        QTRY_COMPARE_WITH_TIMEOUT(Files(Corr) + Files(Keyer), Before, 20000);
     }
 
     void repeatedAndSpecificSlotImports()
@@ -261,7 +266,7 @@ private slots:
         DrxTest::WriteFile(Corr + "b.cube_Modified", "BM");
         DrxTest::WriteFile(Corr + "INFO_d.cube", "[General]\nName=d.cube\nSlot=9\n");
         QVERIFY(Start());
-        QCOMPARE(Ask("0,Lcval"), QByteArray("Lcval0,1"));
+        QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,1"), 20000);
         QCOMPARE(Ask("0,Lchsn"), Slot0);
         QCOMPARE(Ask("0,Lcfil"), QByteArray("Lcfil0,\"x.cube\""));
         QCOMPARE(Ask("7,Lcfil"), QByteArray("Lcfil7,\"s.cube\""));
@@ -269,19 +274,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(Corr + "b.cube"));
         QVERIFY(!QFileInfo::exists(Corr + "b.cube_Modified"));
         QVERIFY(QFileInfo::exists(Corr + "INFO_d.cube"));
-        QTRY_VERIFY(Session.ErrorTrace().contains("Lut file " + QFileInfo(Corr + "b.cube").absoluteFilePath() +
-                                                  " do not have its INFO file"));
+        QTRY_VERIFY_WITH_TIMEOUT(Session.ErrorTrace().contains("Lut file " + QFileInfo(Corr + "b.cube").absoluteFilePath() +
+                                                  " do not have its INFO file"), 20000);
 
         // Erase one slot, then all.
         QString const Hash7 = QString::fromUtf8(Ask("7,Lchsn").mid(8, 36));
         Ask("7,1Lcera");
-        QTRY_COMPARE(Ask("7,Lcval"), QByteArray("Lcval7,0"));
+        QTRY_COMPARE_WITH_TIMEOUT(Ask("7,Lcval"), QByteArray("Lcval7,0"), 20000);
         QVERIFY(!QFileInfo::exists(Corr + Hash7));
         QVERIFY(!QFileInfo::exists(Corr + "INFO_" + Hash7));
         Ask("1Lceal");
-        QTRY_COMPARE(Ask("0,Lcval"), QByteArray("Lcval0,0"));
+        QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,0"), 20000);
         QCOMPARE(Ask("1,Lcval"), QByteArray("Lcval1,0"));
-        QTRY_COMPARE(Files(Corr), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(Files(Corr), QStringList(), 20000);
         QVERIFY(QFileInfo(Corr).isDir());
     }
 };

@@ -33,6 +33,9 @@ private slots:
         int const System = Info.indexOf("[MAIN][V]xVER_SYSTEM;0;INIT;\n");
         int const WebApp = Info.indexOf("[MAIN][V]xVER_WEBAPP;0;INIT;\n");
         int const Ended = Info.indexOf("[MAIN][M]MAIN INIT ENDED");
+        // No system.ini: the component version check says so once and stays idle.
+        QCOMPARE(S.ErrorTrace().count("MISC/MISC_ComponentVersionManager CLASS_COMPONENT_VERSION_MANAGER() Line "), 1);
+        QCOMPARE(S.ErrorTrace().count("The configuration file for component version doesn't exists or is not readable!"), 1);
         QVERIFY2(Updater >= 0 && Updater < System && System < WebApp && WebApp < Ended, qPrintable(Info.split('\n').filter("xVER_").join('\n') + "\n" + Info.split('\n').filter("MAIN INIT").join('\n')));
 
         // The clock shows the host's date; the settings follow the status.

@@ -21,7 +21,12 @@ class TestBankKill : public QObject
         {
             QString const Path = It.next();
             QByteArray Content;
-            QVERIFY2(CheckFileValidity(It.fileInfo(), Content), qPrintable(Path));
+            // The running child removes an older file once its newer one is
+            // written: a file gone since the listing is not a fault.
+            bool const Valid = CheckFileValidity(It.fileInfo(), Content);
+            if (!Valid && !QFileInfo::exists(Path))
+                continue;
+            QVERIFY2(Valid, qPrintable(Path));
             QVERIFY2(!BankDataToJson(Content, Type).isEmpty(), qPrintable(Path));
             ++Count;
         }
