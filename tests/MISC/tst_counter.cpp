@@ -216,11 +216,16 @@ private slots:
         auto Counter = Make();
         QAtomicInt Stop;
         quint32 Seen = 0;
+        bool Consistent = true;
         QThread *Reader = QThread::create([&] {
             while (!Stop.loadAcquire())
-                Seen = qMax(Seen, Counter->GetTimeUseTotal() + Counter->GetTimeUseBeforeLastReset() * 0 +
-                                      Counter->GetStartupCyclesBeforeLastReset() * 0 +
-                                      Counter->GetStartupCyclesTotal() * 0);
+            {
+                quint32 const Total = Counter->GetTimeUseTotal();
+                quint32 const AtReset = Counter->GetTimeUseBeforeLastReset();
+                Consistent = Consistent && AtReset <= 59 && Counter->GetStartupCyclesBeforeLastReset() <= 1 &&
+                             Counter->GetStartupCyclesTotal() == 1;
+                Seen = qMax(Seen, Total);
+            }
         });
         Reader->start();
         for (int Minute = 1; Minute < 60; ++Minute)
@@ -233,6 +238,7 @@ private slots:
         Reader->wait();
         delete Reader;
         QVERIFY(Seen <= 59u);
+        QVERIFY(Consistent);
         QCOMPARE(Counter->GetTimeUseBeforeLastReset(), 59u);
     }
 };
