@@ -14,6 +14,8 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
+#include "MISC/MISC_Init.h"
+#include "MISC/MISC_RequestsHandler.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SNAPSHOT/SNAPSHOT_Init.h"
@@ -94,7 +96,7 @@ int main(int argc, char *argv[])
     APP_CreateWorkerThreads();
 
     TRACES_Init(Application, TraceWorkerThread);
-    APP_Pending_MISC_Init(false, Application, UpdaterWorkerThread);
+    MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);
     FORMATS_Init(Application);
@@ -120,7 +122,8 @@ int main(int argc, char *argv[])
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 
     APP_StartWorkerThreads();
-    APP_Pending_LogVarVerUpdater();
+    if (MiscRequestsHandlerObj != nullptr)
+        MiscRequestsHandlerObj->LogVarVerUpdater();
     SYNCHRO_SetVarLists(&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List);
     if (SynchroFinishedObj != nullptr)
         SynchroFinishedObj->InitSynchro();
