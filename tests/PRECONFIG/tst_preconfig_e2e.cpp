@@ -9,7 +9,7 @@ namespace
 // The answer to a QVP read ("5,PSacv" answers "PSacv5,<value>").
 QByteArray Read(DrxTest::Device &Device, QByteArray const &Query)
 {
-    return Device.Ask(Query, Query.right(5));
+    return Device.Read(Query);
 }
 
 // A pass runs 250 ms after a request: ask until the answer is the expected

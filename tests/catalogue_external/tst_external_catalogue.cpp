@@ -176,7 +176,7 @@ private slots:
             }
             if (!R[9].isEmpty())
             {
-                QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(), qPrintable(Where));
+                QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(), qPrintable(Where + " " + Var->GetMinValue().toString()));
                 QVERIFY2(Var->GetMaxValue().toDouble() == R[10].toDouble(), qPrintable(Where));
             }
         }

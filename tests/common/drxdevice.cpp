@@ -278,6 +278,17 @@ QByteArray DrxTest::Device::Ask(QByteArray const &Line, QByteArray const &Code, 
     return WaitLine(Code, TimeoutMs);
 }
 
+QByteArray DrxTest::Device::Read(QByteArray const &Query, int TimeoutMs)
+{
+    QByteArray const Code = Query.right(5);
+    return Ask(Query, Code + Query.left(Query.size() - Code.size()), TimeoutMs);
+}
+
+bool DrxTest::Device::WaitAnswer(QByteArray const &Query, QByteArray const &Expected, int TimeoutMs)
+{
+    return WaitFor([&]() { return Read(Query) == Expected; }, TimeoutMs);
+}
+
 QList<QByteArray> DrxTest::Device::Collect(int Ms)
 {
     QElapsedTimer Timer;

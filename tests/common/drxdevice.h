@@ -89,6 +89,12 @@ public:
     void Send(QByteArray const &Line);
     // Sends Line and returns the first answer line starting with Code (empty after TimeoutMs).
     QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 5000);
+    // A read: "0,3,ISffi" answers "ISffi0,3,<value>"; the answer line whole
+    // (empty after TimeoutMs). Changes of other indexes pushed meanwhile are
+    // passed over.
+    QByteArray Read(QByteArray const &Query, int TimeoutMs = 5000);
+    // Reads Query until it answers Expected (true) or TimeoutMs has passed.
+    bool WaitAnswer(QByteArray const &Query, QByteArray const &Expected, int TimeoutMs = 20000);
     // Waits for a line starting with Code among what arrives (empty after TimeoutMs).
     QByteArray WaitLine(QByteArray const &Code, int TimeoutMs = 5000);
     // Every line received during Ms milliseconds (and those already buffered).
