@@ -83,6 +83,16 @@ char const *Space(bool is709)
     return is709 ? "709" : "2020";
 }
 
+// A table that read and holds every entry of its size.
+bool IsComplete(CLASS_LUT_CUBE const &cube)
+{
+    if (!cube.IsValid() || cube.GetLutSize() <= 0)
+        return false;
+    qint64 const size = cube.GetLutSize();
+    qint64 const expected = cube.GetLutType() == CLASS_LUT_CUBE::LUT_TYPE_1D ? size : size * size * size;
+    return cube.GetEltCount() == expected;
+}
+
 int BitsPerCard()
 {
     return nFILE_PCIE_FPGA_TO_SEND_Desc->LinearGetBoolArrayDefaultValue(0).size();
@@ -187,7 +197,7 @@ QList<CLASS_LUT_CUBE> CLASS_ABSTRACT_HDR_LUT_MANAGER::RetreiveLutToMerge(T_LUT_S
             continue;
         CLASS_LUT_CUBE cube(path);
         // A LUT that cannot be read is neither merged nor named.
-        if (!cube.IsValid())
+        if (!IsComplete(cube))
         {
             QvTracesLevelError(TRACE_LOCATION(SourcePath) + "LUT left out of the merge, unable to read " + path, 0);
             continue;
