@@ -17,6 +17,7 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "SCREEN/SCREEN_Init.h"
+#include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     FORMATS_Init(Application);
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     LUT_LIBRARY_Init(BlockingRequestThreadWrite);
-    APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
+    SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();

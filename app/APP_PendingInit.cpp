@@ -14,7 +14,6 @@ void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
         PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }
 
-void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
 void APP_Pending_INPUT_Init() {}

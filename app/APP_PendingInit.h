@@ -12,7 +12,6 @@ class QThread;
 
 // Creates the start-up synchronisation object and the PCIe slot owner.
 void APP_Pending_MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
-void APP_Pending_SNAPSHOT_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_SERIALIZER_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &Application);
 void APP_Pending_INPUT_Init();

@@ -157,6 +157,20 @@ void DrxTest::Session::CopyFactoryEdids()
         QFile::copy(Source.filePath(Name), FilePath("media/QV_EDID/" + Name));
 }
 
+void DrxTest::Session::CopyWebAppAssets()
+{
+    QString const Source = QStringLiteral(DRX_BINARY_DIR "/webapp/dist/server/assets");
+    QString const Target = FilePath("QV_APPS/webapp-bundle/dist/server/assets");
+    QDirIterator It(Source, QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext())
+    {
+        QString const From = It.next();
+        QString const To = Target + From.mid(Source.size());
+        QDir().mkpath(QFileInfo(To).path());
+        QFile::copy(From, To);
+    }
+}
+
 QString DrxTest::Session::Trace(QString const &Kind) const
 {
     QDir const Folder(FilePath("QV_TRACES/draxim"));

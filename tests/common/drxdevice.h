@@ -47,6 +47,10 @@ public:
     void SetSetting(QString const &Key, QString const &Value);
     // Copies resources/media/QV_EDID (the factory EDIDs) into the session.
     void CopyFactoryEdids();
+    // Copies the assets of the web application the build assembles
+    // (webapp/dist/server/assets/ in the build folder, with the generated
+    // pictures) into the session; the stand-in server script stays.
+    void CopyWebAppAssets();
 
     // Every line written so far to the session's draxim info or error traces.
     QString InfoTrace() const;
