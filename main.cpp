@@ -11,6 +11,7 @@
 #include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
+#include "HDR/LUT_LIBRARY_Init.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
     DEVICEOBJECT_Init(Application);
     FORMATS_Init(Application);
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
-    APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
+    LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
