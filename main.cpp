@@ -15,6 +15,7 @@
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
+#include "PRESET/PRESET_Init.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
     APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
-    APP_Pending_PRESETMEMORY_Init(Application);
+    PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
     TIMER_Init();
     PRECONFIG_Init(Application);
