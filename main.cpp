@@ -18,6 +18,7 @@
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
+#include "PRESET/PRESET_Init.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
     LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
-    APP_Pending_PRESETMEMORY_Init(Application);
+    PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
     TIMER_Init();
     PRECONFIG_Init(Application);

@@ -6,6 +6,7 @@
 // and QVP/QVJ clients. Link the test with drxtestdevice and depend on draxim.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -55,6 +56,9 @@ public:
     // Every line written so far to the session's draxim info or error traces.
     QString InfoTrace() const;
     QString ErrorTrace() const;
+    // The stored values of a persistent variable in the main memory bank, by
+    // linear index ("Values" of its newest file; empty when it has none).
+    QJsonObject BankValues(QString const &Name) const;
 
     quint16 QvpPort;
     quint16 QvjPort;
