@@ -53,14 +53,17 @@ public:
     int PreMatrix2DGetScalerPipeUsedCount(int Scaler) const;
     bool PreMatrix2DRiduvuFindLastScalerOnPipe(TPreDataScaler *Found, int Scaler, int Pipe) const;
 
+    // The two passes over one screen's head units, areas and pipes: area by
+    // area, or unit by unit; each stops at the first pipe it cannot place.
+    bool AreaFirstPass(int Screen);
+    bool UnitFirstPass(int Screen);
+
     // The working pre-matrix, for tests that drive single steps.
     TPreData &WorkData() { return Work; }
 
 private:
     int ScalersPerCell() const;
     bool Place(int Pipe, int Screen, int Unit, int Area);
-    bool AreaFirstPass(int Screen);
-    bool UnitFirstPass(int Screen);
     // Pipe j of scaler Scaler whose nearest feeder below it is the previous
     // unit on screen pipe Pipe; -1 when none.
     int PipeOverPrevious(int Scaler, int Pipe, int Screen, int Previous) const;
