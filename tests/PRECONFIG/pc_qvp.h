@@ -10,10 +10,12 @@
 
 namespace PcQvp
 {
-// The answer to a QVP read ("5,PSacv" answers "PSacv5,<value>").
+// The answer to a QVP read ("5,PSacv" answers "PSacv5,<value>"): the first
+// line with the code and the indexes asked, so that a change pushed for
+// another index is not taken for it.
 inline QByteArray Read(DrxTest::Device &Device, QByteArray const &Query)
 {
-    return Device.Ask(Query, Query.right(5));
+    return Device.Ask(Query, Query.right(5) + Query.left(Query.size() - 5));
 }
 
 // The device starts its web server from node/bin/node beside draxim.
