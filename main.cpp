@@ -10,6 +10,7 @@
 #include "deviceobject/DEVICEOBJECT_Tree.h"
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
+#include "INPUT/INPUT_ClassInputRequest.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
-    APP_Pending_INPUT_Init();
+    INPUT_Init();
     TIMER_Init();
     APP_Pending_PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);

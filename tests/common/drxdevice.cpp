@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTest>
 
@@ -318,4 +319,21 @@ int DrxTest::Device::Shutdown(int Value, int TimeoutMs)
 {
     Send(QByteArray::number(Value) + "SHsre");
     return WaitExit(TimeoutMs);
+}
+
+QJsonObject DrxTest::Session::BankValues(QString const &Name) const
+{
+    QDir const Bank(FilePath(QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank")));
+    QStringList const Folders = Bank.entryList({Name + "__*"}, QDir::Dirs);
+    if (Folders.size() != 1)
+        return QJsonObject();
+    QDir const Folder(Bank.filePath(Folders.first()));
+    QStringList const Files = Folder.entryList({"*.json"}, QDir::Files, QDir::Time);
+    if (Files.isEmpty())
+        return QJsonObject();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QJsonDocument const Doc = QJsonDocument::fromBinaryData(ReadFile(Folder.filePath(Files.first())));
+    QT_WARNING_POP
+    return Doc.object().value("ItemObj").toObject().value("Values").toObject();
 }

@@ -6,6 +6,7 @@
 // and QVP/QVJ clients. Link the test with drxtestdevice and depend on draxim.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -51,6 +52,9 @@ public:
     // Every line written so far to the session's draxim info or error traces.
     QString InfoTrace() const;
     QString ErrorTrace() const;
+    // The values the main memory bank holds of a persistent variable, by
+    // linear index (the newest file of its folder; empty when none).
+    QJsonObject BankValues(QString const &Name) const;
 
     quint16 QvpPort;
     quint16 QvjPort;
