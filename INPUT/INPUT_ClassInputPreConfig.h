@@ -57,6 +57,8 @@ public:
     void TimerEvent();
 
     QList<T_INPUT_PRECONFIG *> const &Records() const { return records; }
+    bool PendingEvaluationRequested() const { return pendingRequest; }
+    bool AppliedEvaluationRequested() const { return appliedRequest; }
     QTimer &EvaluationTimer() { return *timer; }
 
 public slots:
