@@ -8,12 +8,14 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
+#include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "INPUT/INPUT_ClassInputRequest.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
+#include "PRECONFIG/PRECONFIG_Init.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
@@ -103,7 +105,7 @@ int main(int argc, char *argv[])
     APP_Pending_PRESETMEMORY_Init(Application);
     INPUT_Init();
     TIMER_Init();
-    APP_Pending_PRECONFIG_Init(Application);
+    PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);
     SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
@@ -114,7 +116,7 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
-    APP_Pending_EDID_Init(Application);
+    EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 
     APP_StartWorkerThreads();

@@ -1,5 +1,6 @@
 #include "MACHINE_CONFIG_ClassDeviceInit.h"
 
+#include "MACHINE_CONFIG_ClassFormatOutput.h"
 #include "MACHINE_CONFIG_ClassIniFileParser.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -83,10 +84,7 @@ void SetBits(QBitArray &Bits, std::initializer_list<int> Values)
             Bits.setBit(Value);
 }
 
-// Capability rows of output and monitoring plugs, by plug type.
-constexpr std::initializer_list<int> DpColorSpaces{0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 17, 18, 19};
-constexpr std::initializer_list<int> HdmiColorSpaces{0, 1, 2, 5, 6, 9, 10, 15, 17, 18};
-constexpr std::initializer_list<int> SdiColorSpaces{0, 14};
+// HDCP capability rows of output and monitoring plugs.
 constexpr std::initializer_list<int> AllHdcp{0, 1, 2, 3};
 constexpr std::initializer_list<int> FirstValueOnly{0};
 
@@ -322,19 +320,18 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitOutput()
     }
     for (int Output = DIM_OUTPUT_Desc->GetMinValue(); Output <= DIM_OUTPUT_Desc->GetMaxValue(); ++Output)
     {
-        QBitArray ColorSpaces = ENUM_OUTPUT_SIG_COLORSPACE_Desc->GetAllFalseBitArray();
+        int const PlugType = Read(xOUT_PLUG_TYPE_Desc, {Output, 0});
+        QBitArray const ColorSpaces = FormatOutput_BaseColorSpaces(PlugType);
         QBitArray HdcpPolicies = ENUM_HDCP_POLICY_Desc->GetAllFalseBitArray();
-        switch (Read(xOUT_PLUG_TYPE_Desc, {Output, 0}))
+        switch (PlugType)
         {
         case 0: // DISPLAY_PORT
-            SetBits(ColorSpaces, DpColorSpaces);
             SetBits(HdcpPolicies, AllHdcp);
             xOUT_PLUG_DP_BOX_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_COM_INTERN, 1, {Output, 0});
             break;
         case 1: // HDMI
         case 4: // OPTIC
         case 5: // SDVOE
-            SetBits(ColorSpaces, HdmiColorSpaces);
             SetBits(HdcpPolicies, AllHdcp);
             break;
         case 3: // SFP
@@ -342,7 +339,6 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitOutput()
             FactorySigned(xOUT_PLUG_SFP_SUPPORT_STATUS_Desc, 1, {Output, 0});
             [[fallthrough]];
         case 2: // SDI
-            SetBits(ColorSpaces, SdiColorSpaces);
             SetBits(HdcpPolicies, FirstValueOnly);
             break;
         default:
@@ -374,19 +370,17 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitMonitoring()
     }
     for (int Monitoring = First; Monitoring <= Last; ++Monitoring)
     {
-        QBitArray ColorSpaces = ENUM_OUTPUT_SIG_COLORSPACE_Desc->GetAllFalseBitArray();
-        QBitArray HdcpPolicies = ENUM_HDCP_POLICY_Desc->GetAllFalseBitArray();
         int const PlugType = Read(xMONITORING_PLUG_TYPE_Desc, {Monitoring, 0});
+        QBitArray const ColorSpaces = FormatOutput_BaseColorSpaces(PlugType);
+        QBitArray HdcpPolicies = ENUM_HDCP_POLICY_Desc->GetAllFalseBitArray();
         if (PlugType == 0)
         {
-            SetBits(ColorSpaces, DpColorSpaces);
             SetBits(HdcpPolicies, AllHdcp);
             xMONITORING_PLUG_DP_BOX_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_COM_INTERN, 1, {Monitoring, 0});
             PutMonitoringPlug(Monitoring, ColorSpaces, HdcpPolicies);
         }
         else if (PlugType == 1)
         {
-            SetBits(ColorSpaces, HdmiColorSpaces);
             SetBits(HdcpPolicies, AllHdcp);
             PutMonitoringPlug(Monitoring, ColorSpaces, HdcpPolicies);
         }

@@ -2,6 +2,7 @@
 
 #include "MACHINE_CONFIG_ClassAudioManager.h"
 #include "MACHINE_CONFIG_ClassDeviceInit.h"
+#include "MACHINE_CONFIG_ClassFormatOutput.h"
 #include "MACHINE_CONFIG_ClassHdrSupport.h"
 #include "MACHINE_CONFIG_ClassProcLayerStatus.h"
 #include "MACHINE_CONFIG_ClassSignalInput.h"
@@ -10,6 +11,7 @@ namespace
 {
 // Managers of the machine configuration, alive for the whole process.
 CLASS_SIGNAL_INPUT *SignalInputObj = nullptr;
+CLASS_FORMAT_OUTPUT *FormatOutputObj = nullptr;
 CLASS_MACHINE_CONFIG_HDR_SUPPORT *HdrSupportObj = nullptr;
 CLASS_PROC_LAYER_STATUS *ProcLayerStatusObj = nullptr;
 MACHINE_CONFIG_AUDIO_MANAGER *AudioManagerObj = nullptr;
@@ -20,6 +22,7 @@ QList<int> MACHINE_CONFIG_Init(QCoreApplication &, QString const &Path)
     VarDeviceInitObj = new CLASS_MACHINE_CONFIG_DEVICE_INIT(Path, nullptr);
     VarDeviceInitObj->Init();
     SignalInputObj = new CLASS_SIGNAL_INPUT(nullptr);
+    FormatOutputObj = new CLASS_FORMAT_OUTPUT(nullptr);
     QList<int> Ports{VarDeviceInitObj->GetPortNumber(), VarDeviceInitObj->GetIntQvjPort(),
                      VarDeviceInitObj->GetExtQvjPort(), VarDeviceInitObj->GetIntQvpPort()};
     Ports.append(VarDeviceInitObj->GetQvTK880Port());
@@ -37,6 +40,8 @@ void MACHINE_CONFIG_Del()
     ProcLayerStatusObj = nullptr;
     delete HdrSupportObj;
     HdrSupportObj = nullptr;
+    delete FormatOutputObj;
+    FormatOutputObj = nullptr;
     delete SignalInputObj;
     SignalInputObj = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
+#include "EDID/EDID_SpecialVars.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile.h"
@@ -54,8 +55,10 @@ static VARSMANAGER_STARTUP_SERVICES DefaultServices()
         VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
     };
     S.VarPub_Init = VarPub_Init;
+    S.VarSpec_Init = VarSpec_Init;
     S.InternalList = &VAR_INTERNAL_Desc_List;
     S.PublicList = &VAR_PUBLIC_Desc_List;
+    S.SpecialList = &VAR_SPECIAL_Desc_List;
     S.CreateDieseManager = [](CLASS_VARS *Request, QList<CLASS_VARS *> const &List, QStringList const &Sources) {
         auto *RequestVar = dynamic_cast<CLASS_VARS_SIGNED<int> *>(Request);
         if (RequestVar != nullptr && VarsExtDieseManager == nullptr)

@@ -1,7 +1,6 @@
 #include "APP_PendingInit.h"
 
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
-#include "INPUT/INPUT_ClassInputPreConfig.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -51,12 +50,5 @@ void APP_Pending_LUT_LIBRARY_Init(QThread *Thread)
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
-void APP_Pending_PRECONFIG_Init(QCoreApplication &)
-{
-    static CLASS_INPUT_PRECONFIG *InputPreConfig = nullptr;
-    if (InputPreConfig == nullptr)
-        InputPreConfig = new CLASS_INPUT_PRECONFIG(nullptr);
-}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
-void APP_Pending_EDID_Init(QCoreApplication &) {}
 void APP_Pending_LogVarVerUpdater() {}

@@ -16,10 +16,7 @@ void APP_Pending_LUT_LIBRARY_Init(QThread *Thread);
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_SERIALIZER_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &Application);
-// Creates the second input pre-configuration manager.
-void APP_Pending_PRECONFIG_Init(QCoreApplication &Application);
 void APP_Pending_MTVW_Init(QCoreApplication &Application);
-void APP_Pending_EDID_Init(QCoreApplication &Application);
 void APP_Pending_LogVarVerUpdater();
 
 #endif

@@ -1,0 +1,187 @@
+#include "FORMATS/MONITORING/FORMATS_ClassMonitoringFormatMasterMode.h"
+
+#include "FORMATS/FORMATS_Helpers.h"
+#include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+
+#define MONITORING_MASTER_LOCATION TRACE_LOCATION("FORMATS/MONITORING/FORMATS_ClassMonitoringFormatMasterMode")
+
+namespace
+{
+T_FORMAT_MODE_SIDE const &Side()
+{
+    return FormatMode_MonitoringSide();
+}
+
+bool IsUsed(int Output)
+{
+    return FormatMode_Get(Side().Global, Output) == FORMAT_OUTPUT_USED;
+}
+} // namespace
+
+CLASS_MONITORING_FORMAT_MASTER_MODE::CLASS_MONITORING_FORMAT_MASTER_MODE(QObject *Parent)
+    : CLASS_MONITORING_FORMAT_ABSTRACT_MODE(Parent)
+{
+    typedef CLASS_MONITORING_FORMAT_MASTER_MODE M;
+    connect(xMONITORING_MASTER_FORMAT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &M::SLOT_UpdateMasterRateValidityRequest, Qt::QueuedConnection);
+    connect(xMONITORING_MASTER_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &M::SLOT_UpdateVirFormatValidityRequest, Qt::QueuedConnection);
+    int const Outputs = Side().Index->GetNumberOfItems();
+    for (int Output = 0; Output < Outputs; ++Output)
+    {
+        UpdateMasterFormatListValidity(Output);
+        UpdateMasterRateListValidity(Output);
+        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER)
+            ApplyFormat(Output);
+    }
+}
+
+CLASS_MONITORING_FORMAT_MASTER_MODE::~CLASS_MONITORING_FORMAT_MASTER_MODE() = default;
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &,
+                                                                               int Output, QVariant const &)
+{
+    UpdateMasterRateListValidity(Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int,
+                                                                              QVariant const &)
+{
+    UpdateAllMasterFormatListValidity();
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
+{
+    QBitArray List = ENUM_OFORMAT_NAME_Desc->GetAllFalseBitArray();
+    if (IsUsed(Output))
+    {
+        int const PlugType = FormatMode_PlugType(Side(), Output, false);
+        int const Rate = FormatMode_Get(Side().MasterRate, Output);
+        for (int Format = 0; Format < List.size(); ++Format)
+            List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType));
+    }
+    FormatMode_SetList(Side().MasterFormatValidity, List, Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Output)
+{
+    QBitArray List = ENUM_OFIELDRATE_NAME_Desc->GetAllFalseBitArray();
+    if (IsUsed(Output))
+    {
+        int const Format = FormatMode_Get(Side().MasterFormat, Output);
+        int const PlugType = FormatMode_PlugType(Side(), Output, false);
+        for (int Rate = 0; Rate < List.size(); ++Rate)
+            List.setBit(Rate, IsFormatValid(Format, Rate, Output, PlugType));
+    }
+    FormatMode_SetList(Side().MasterRateValidity, List, Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateAllMasterFormatListValidity()
+{
+    int const Outputs = ENUM_MOC_OUTPUT_Desc->GetCount();
+    for (int Output = 0; Output < Outputs; ++Output)
+        UpdateMasterFormatListValidity(Output);
+}
+
+bool CLASS_MONITORING_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType) const
+{
+    T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
+    _FORMAT_PARAMETERS const Record =
+        FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
+    return Kind != FORMAT_SRC_NONE && CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::ApplyFormat(int Output)
+{
+    int const Format = FormatMode_Get(Side().CmdMasterFormat, Output);
+    int const Rate = FormatMode_Get(Side().CmdMasterRate, Output);
+    int const PlugType = FormatMode_PlugType(Side(), Output, true);
+    FormatMode_SetBool(Side().ConfigInProgress, true, Output);
+    T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
+    _FORMAT_PARAMETERS const Record =
+        FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
+    bool const Runs = CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
+    if (Kind != FORMAT_SRC_NONE && Runs)
+    {
+        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_VALID, Output);
+        UpdateVarFormatParameters(Record, Format, Output);
+    }
+    else
+    {
+        // A pair without a row still runs the record it resolved to when that passes the check.
+        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_INVALID, Output);
+        UpdateVarFormatParameters(Runs ? Record : FormatHlp_GetDefaultFormatParameters(FORMAT_RATE_DEFAULT, false),
+                                  FORMAT_NAME_DEFAULT, Output);
+    }
+    FormatMode_SetBool(Side().ConfigInProgress, false, Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_ConfigurationChangedRequest(CLASS_VARS *, QStringList const &,
+                                                                           int Output, QVariant const &)
+{
+    UpdateMasterFormatListValidity(Output);
+    UpdateMasterRateListValidity(Output);
+    int const Capability = FormatMode_Get(Side().Capability, Output);
+    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER && (Capability == 1 || Capability == 2))
+        ApplyFormat(Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &,
+                                                                                int Slot, QVariant const &Value)
+{
+    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
+    if (Format < 0)
+    {
+        QvTracesLevelError(MONITORING_MASTER_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
+        return;
+    }
+    bool const Set = Value.toBool();
+    for (int Number = ENUM_MOC_OUTPUT_Desc->GetMin(); Number <= ENUM_MOC_OUTPUT_Desc->GetMax(); ++Number)
+    {
+        bool Ok = false;
+        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
+        if (!Ok)
+            continue;
+        QBitArray List = FormatMode_GetList(Side().MasterFormatValidity, Output);
+        if (Format < List.size())
+        {
+            List.setBit(Format, Set && IsFormatValid(Format, 0, Output, FormatMode_PlugType(Side(), Output, false)));
+            FormatMode_SetList(Side().MasterFormatValidity, List, Output);
+        }
+        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER
+            && FormatMode_Get(Side().CmdMasterFormat, Output) == Format)
+            ApplyFormat(Output);
+    }
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,
+                                                                   QVariant const &)
+{
+    UpdateMasterFormatListValidity(Output);
+    UpdateMasterRateListValidity(Output);
+    if (Side().CmdMode->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Output) == FORMAT_MODE_MASTER)
+        ApplyFormat(Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateFormat(int Output)
+{
+    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_MASTER)
+        return;
+    FormatMode_TakePending(Side(), Output, true);
+    ApplyFormat(Output);
+}
+
+void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateVarModeFormatParameters(int Output) const
+{
+    FormatMode_Set(Side().GenMode, FORMAT_MODE_MASTER, Output);
+}

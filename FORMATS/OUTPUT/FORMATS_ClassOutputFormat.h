@@ -1,0 +1,46 @@
+#ifndef FORMATS_CLASSOUTPUTFORMAT_H
+#define FORMATS_CLASSOUTPUTFORMAT_H
+
+// Base of the format modes of the 24 outputs: turns a format update request
+// into the mode's UpdateFormat, checks a timing record against an output's
+// capability, layout and plug type, and publishes an applied record into the
+// format-parameter sets of the outputs that carry it. Holds no state: every
+// value lives in a catalogue variable.
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+class CLASS_VARS;
+struct _FORMAT_PARAMETERS;
+
+class CLASS_OUTPUT_FORMAT_ABSTRACT_MODE : public QObject
+{
+public:
+    explicit CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(QObject *Parent = nullptr);
+    ~CLASS_OUTPUT_FORMAT_ABSTRACT_MODE() override;
+
+    // A write of true to the update request of an output.
+    void SLOT_UpdateFormatRequest(CLASS_VARS *Var, QStringList const &Sources, int Output, QVariant const &Value);
+
+    virtual void SLOT_CapabilityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
+                                               QVariant const &Value) = 0;
+    virtual void SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Slot,
+                                                       QVariant const &Value) = 0;
+    virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
+                                          QVariant const &Value) = 0;
+    // Applies the current request of the output when it is in this object's mode.
+    virtual void UpdateFormat(int Output) = 0;
+    // Writes the mode's generation variables of the output.
+    virtual void UpdateVarModeFormatParameters(int Output) const = 0;
+
+    // Reason code (0 valid) of showing Format on Output with its plug type (ENUM_OUTPUT_PLUG_TYPE).
+    int CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output, int PlugType) const;
+    // Publishes Format, named FormatName (ENUM_OFORMAT_NAME), on Output and on
+    // the outputs that carry the same picture.
+    void UpdateVarFormatParameters(_FORMAT_PARAMETERS const &Format, int FormatName, int Output) const;
+    // The format-parameter set of one output.
+    void UpdateInternalVarFormatParameters(_FORMAT_PARAMETERS const &Format, int Output) const;
+};
+
+#endif

@@ -1,0 +1,221 @@
+#include "FORMATS/OUTPUT/FORMATS_ClassOutputFormatMasterMode.h"
+
+#include "FORMATS/FORMATS_Helpers.h"
+#include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+
+#define MASTER_MODE_LOCATION TRACE_LOCATION("FORMATS/OUTPUT/FORMATS_ClassOutputFormatMasterMode")
+
+namespace
+{
+// The rate-list floor that lies beyond the normalised rates: no floor.
+constexpr _FORMAT_FIELDRATE NoFloor = _FORMAT_FIELDRATE(20);
+
+T_FORMAT_MODE_SIDE const &Side()
+{
+    return FormatMode_OutputSide();
+}
+
+bool IsHandled(int Output)
+{
+    int const Global = FormatMode_Get(Side().Global, Output);
+    return Global != FORMAT_OUTPUT_GROUPED && Global != FORMAT_OUTPUT_DUPLICATED;
+}
+} // namespace
+
+CLASS_OUTPUT_FORMAT_MASTER_MODE::CLASS_OUTPUT_FORMAT_MASTER_MODE(QObject *Parent)
+    : CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(Parent)
+{
+    typedef CLASS_OUTPUT_FORMAT_MASTER_MODE M;
+    connect(xOUT_MASTER_FORMAT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &M::SLOT_UpdateMasterRateValidityRequest, Qt::QueuedConnection);
+    connect(xOUT_MASTER_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &M::SLOT_UpdateVirFormatValidityRequest,
+            Qt::QueuedConnection);
+    connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &M::SLOT_UpdateVirFormatValidityRequest, Qt::QueuedConnection);
+    // The command variables were recalled from the memory bank: apply them.
+    int const Outputs = Side().Index->GetNumberOfItems();
+    for (int Output = 0; Output < Outputs; ++Output)
+    {
+        UpdateMasterFormatListValidity(Output);
+        UpdateMasterRateListValidity(Output);
+        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER)
+            ApplyFormat(Output);
+    }
+}
+
+CLASS_OUTPUT_FORMAT_MASTER_MODE::~CLASS_OUTPUT_FORMAT_MASTER_MODE() = default;
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &,
+                                                                           int Output, QVariant const &)
+{
+    UpdateMasterRateListValidity(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int,
+                                                                          QVariant const &)
+{
+    UpdateAllMasterFormatListValidity();
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
+{
+    QBitArray List = ENUM_OFORMAT_NAME_Desc->GetAllFalseBitArray();
+    if (IsHandled(Output))
+    {
+        int const PlugType = FormatMode_PlugType(Side(), Output, false);
+        int const Rate = FormatMode_Get(Side().MasterRate, Output);
+        int const Group = FormatMode_Get(Side().Group, Output);
+        int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
+        _FORMAT_FIELDRATE const Floor = FormatGetClosestNormalizeRate(FormatMode_InternalRate());
+        for (int Format = 0; Format < List.size(); ++Format)
+            List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType, Floor, Group, PlugMode));
+    }
+    FormatMode_SetList(Side().MasterFormatValidity, List, Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Output)
+{
+    QBitArray List = ENUM_OFIELDRATE_NAME_Desc->GetAllFalseBitArray();
+    if (IsHandled(Output))
+    {
+        int const Format = FormatMode_Get(Side().MasterFormat, Output);
+        int const PlugType = FormatMode_PlugType(Side(), Output, false);
+        for (int Rate = 0; Rate < List.size(); ++Rate)
+            List.setBit(Rate, IsFormatValid(Format, Rate, Output, PlugType, NoFloor, 0, FORMAT_PLUG_MODE_GROUP));
+    }
+    FormatMode_SetList(Side().MasterRateValidity, List, Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateAllMasterFormatListValidity()
+{
+    int const Outputs = ENUM_OUTPUT_Desc->GetCount();
+    for (int Output = 0; Output < Outputs; ++Output)
+        UpdateMasterFormatListValidity(Output);
+}
+
+bool CLASS_OUTPUT_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType,
+                                                    _FORMAT_FIELDRATE Floor, int Group, int PlugMode) const
+{
+    T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
+    _FORMAT_PARAMETERS const Record =
+        FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
+    if (Kind == FORMAT_SRC_NONE)
+        return false;
+    int const Capability = FormatMode_Get(Side().Capability, Output);
+    if (Capability == 0)
+        return false;
+    int Count = 1;
+    int Columns = 1;
+    int Rows = 1;
+    if (PlugMode == FORMAT_PLUG_MODE_GROUP)
+        FormatHlp_GetGroupOutputLayout(Group, Count, Columns, Rows);
+    _FORMAT_FIELDRATE const Own = Kind == FORMAT_SRC_CUSTOM ? FormatGetRoundedNormalizedRate(Record.VERTICAL_FREQ)
+                                                            : FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate);
+    quint32 const CheckRate = FormatFieldRateName2Value(int(Own) >= int(Floor) ? Own : Floor);
+    if (!FormatHlp_VerifyFormatCapacityToPass(Record, unsigned(Capability), int(CheckRate), Count, Columns))
+        return false;
+    return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::ApplyFormat(int Output)
+{
+    if (!IsHandled(Output))
+        return;
+    int const Format = FormatMode_Get(Side().CmdMasterFormat, Output);
+    int const Rate = FormatMode_Get(Side().CmdMasterRate, Output);
+    int const PlugType = FormatMode_PlugType(Side(), Output, true);
+    FormatMode_SetBool(Side().ConfigInProgress, true, Output);
+    T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
+    _FORMAT_PARAMETERS const Record =
+        FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
+    if (Kind != FORMAT_SRC_NONE && CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID)
+    {
+        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_VALID, Output);
+        UpdateVarFormatParameters(Record, Format, Output);
+    }
+    else
+    {
+        FormatMode_Set(Side().CmdValidity, FORMAT_CMD_INVALID, Output);
+        bool const Grouped = FormatMode_Get(Side().Group, Output) != 0;
+        UpdateVarFormatParameters(FormatHlp_GetDefaultFormatParameters(FORMAT_RATE_DEFAULT, Grouped),
+                                  FORMAT_NAME_DEFAULT, Output);
+    }
+    FormatMode_SetBool(Side().ConfigInProgress, false, Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *, QStringList const &, int Output,
+                                                                    QVariant const &Value)
+{
+    UpdateMasterFormatListValidity(Output);
+    UpdateMasterRateListValidity(Output);
+    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER && Value.toInt() != 0)
+        ApplyFormat(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &,
+                                                                            int Slot, QVariant const &Value)
+{
+    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
+    if (Format < 0)
+    {
+        QvTracesLevelError(MASTER_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
+        return;
+    }
+    unsigned int const InternalRate = FormatMode_InternalRate();
+    _FORMAT_FIELDRATE const Floor = FormatGetClosestNormalizeRate(InternalRate);
+    int const RateName = FormatHlp_ConvertFormatFieldrateToEnumFieldRateName(Floor);
+    bool const Set = Value.toBool();
+    for (int Number = ENUM_OUTPUT_Desc->GetMin(); Number <= ENUM_OUTPUT_Desc->GetMax(); ++Number)
+    {
+        bool Ok = false;
+        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
+        if (!Ok || !IsHandled(Output))
+            continue;
+        QBitArray List = FormatMode_GetList(Side().MasterFormatValidity, Output);
+        if (Format < List.size())
+        {
+            bool Valid = false;
+            if (Set)
+                Valid = IsFormatValid(Format, RateName, Output, FormatMode_PlugType(Side(), Output, false), Floor,
+                                      FormatMode_Get(Side().Group, Output), FormatMode_Get(Side().PlugMode, Output));
+            List.setBit(Format, Valid);
+            FormatMode_SetList(Side().MasterFormatValidity, List, Output);
+        }
+        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER
+            && FormatMode_Get(Side().CmdMasterFormat, Output) == Format)
+            ApplyFormat(Output);
+    }
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,
+                                                               QVariant const &)
+{
+    UpdateMasterFormatListValidity(Output);
+    UpdateMasterRateListValidity(Output);
+    if (Side().CmdMode->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Output) == FORMAT_MODE_MASTER)
+        ApplyFormat(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateFormat(int Output)
+{
+    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_MASTER)
+        return;
+    FormatMode_TakePending(Side(), Output, true);
+    ApplyFormat(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateVarModeFormatParameters(int Output) const
+{
+    FormatMode_Set(Side().GenMode, FORMAT_MODE_MASTER, Output);
+}

@@ -1,0 +1,210 @@
+#include "FORMATS/OUTPUT/FORMATS_ClassOutputFormatVirMode.h"
+
+#include "FORMATS/FORMATS_Helpers.h"
+#include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
+
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+
+#define VIR_MODE_LOCATION TRACE_LOCATION("FORMATS/OUTPUT/FORMATS_ClassOutputFormatVirMode")
+
+namespace
+{
+constexpr int FramelockRefVir = 0; // ENUM_OUTPUT_FORMAT_FRAMELOCK_REF "VIR"
+
+T_FORMAT_MODE_SIDE const &Side()
+{
+    return FormatMode_OutputSide();
+}
+
+bool IsHandled(int Output)
+{
+    int const Global = FormatMode_Get(Side().Global, Output);
+    return Global != FORMAT_OUTPUT_GROUPED && Global != FORMAT_OUTPUT_DUPLICATED;
+}
+} // namespace
+
+CLASS_OUTPUT_FORMAT_VIR_MODE::CLASS_OUTPUT_FORMAT_VIR_MODE(QObject *Parent) : CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(Parent)
+{
+    connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_UpdateVirFormatValidityRequest, Qt::QueuedConnection);
+    UpdateAllInternalFormatListValidity();
+    int const Outputs = ENUM_OUTPUT_Desc->GetCount();
+    for (int Output = 0; Output < Outputs; ++Output)
+        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK)
+            ApplyFormat(Output);
+}
+
+CLASS_OUTPUT_FORMAT_VIR_MODE::~CLASS_OUTPUT_FORMAT_VIR_MODE() = default;
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int,
+                                                                       QVariant const &)
+{
+    UpdateAllInternalFormatListValidity();
+    for (int Number = DIM_OUTPUT_Desc->GetMinValue(); Number <= DIM_OUTPUT_Desc->GetMaxValue(); ++Number)
+    {
+        bool Ok = false;
+        int const Output = Side().Update->GetLinearIndex({Number}, &Ok);
+        if (!Ok)
+        {
+            QvTracesLevelError(VIR_MODE_LOCATION + "Can't retrieve linear index for output: " + QString::number(Number),
+                               0);
+            continue;
+        }
+        UpdateFormat(Output);
+    }
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateAllInternalFormatListValidity()
+{
+    unsigned int const Rate = FormatMode_InternalRate();
+    int const RateName = FormatMode_RateName(Rate);
+    int const Outputs = ENUM_OUTPUT_Desc->GetCount();
+    for (int Output = 0; Output < Outputs; ++Output)
+        UpdateInternalFormatListValidity(Output, Rate, RateName);
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateInternalFormatListValidity(int Output, unsigned int Rate, int RateName)
+{
+    QBitArray List = ENUM_OFORMAT_NAME_Desc->GetAllFalseBitArray();
+    if (IsHandled(Output))
+    {
+        int const PlugType = FormatMode_PlugType(Side(), Output, false);
+        int const Group = FormatMode_Get(Side().Group, Output);
+        int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
+        for (int Format = 0; Format < List.size(); ++Format)
+            List.setBit(Format, IsFormatValid(Format, RateName, Rate, Output, PlugType, Group, PlugMode));
+    }
+    FormatMode_SetList(Side().InternalFormatValidity, List, Output);
+}
+
+bool CLASS_OUTPUT_FORMAT_VIR_MODE::IsFormatValid(int Format, int RateName, unsigned int Rate, int Output,
+                                                 int PlugType, int Group, int PlugMode) const
+{
+    T_FORMAT_SRC_TYPE Source = FORMAT_SRC_NONE;
+    _FORMAT_PARAMETERS const Record = FormatHlp_GetOutputFormatParameter(
+        Format, RateName, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Source, false);
+    if (Source == FORMAT_SRC_NONE || !FormatMode_FrequencyMatches(Record, Source, Rate))
+        return false;
+    int const Capability = FormatMode_Get(Side().Capability, Output);
+    if (Capability == 0)
+        return false;
+    int Count = 1;
+    int Columns = 1;
+    int Rows = 1;
+    if (PlugMode == FORMAT_PLUG_MODE_GROUP)
+        FormatHlp_GetGroupOutputLayout(Group, Count, Columns, Rows);
+    if (!FormatHlp_VerifyFormatCapacityToPass(Record, unsigned(Capability), int(Rate), Count, Columns))
+        return false;
+    return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::ApplyFormat(int Output)
+{
+    if (!IsHandled(Output))
+        return;
+    int const Format = FormatMode_Get(Side().CmdInternalFormat, Output);
+    unsigned int const Rate = FormatMode_InternalRate();
+    int const RateName = FormatMode_RateName(Rate);
+    int const PlugType = FormatMode_PlugType(Side(), Output, true);
+    FormatMode_SetBool(Side().ConfigInProgress, true, Output);
+    QBitArray const List = FormatMode_GetList(Side().InternalFormatValidity, Output);
+    bool const Prefer720p = FormatMode_Get(Side().Group, Output) != 0;
+    bool Valid = false;
+    _FORMAT_PARAMETERS Record;
+    if (Format >= 0 && Format < List.size() && List.testBit(Format))
+    {
+        bool const UseCea = FormatHlp_OutputPlugTypeUseCeaFormat(PlugType);
+        T_FORMAT_SRC_TYPE Source = FORMAT_SRC_NONE;
+        Record = FormatHlp_GetOutputFormatParameter(Format, RateName, UseCea, &Source, Prefer720p);
+        if (Source == FORMAT_SRC_NONE)
+            QvTracesLevelError(VIR_MODE_LOCATION + "Format is not valid, but var FORMAT_VALIDITY say it is", 0);
+        else
+        {
+            Valid = true;
+            if (UseCea)
+                FormatAdaptParamsToRealFreqV(Record, Rate);
+        }
+    }
+    else
+        Record = FormatHlp_GetDefaultFormatParameters(RateName, Prefer720p);
+    FormatMode_Set(Side().CmdValidity, Valid ? FORMAT_CMD_VALID : FORMAT_CMD_INVALID, Output);
+    UpdateVarFormatParameters(Record, Valid ? Format : FORMAT_NAME_DEFAULT, Output);
+    FormatMode_SetBool(Side().ConfigInProgress, false, Output);
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *, QStringList const &, int Output,
+                                                                 QVariant const &Value)
+{
+    unsigned int const Rate = FormatMode_InternalRate();
+    UpdateInternalFormatListValidity(Output, Rate, FormatMode_RateName(Rate));
+    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK && Value.toInt() != 0)
+        ApplyFormat(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &, int Slot,
+                                                                         QVariant const &Value)
+{
+    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
+    if (Format < 0)
+    {
+        QvTracesLevelError(VIR_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
+        return;
+    }
+    unsigned int const Rate = FormatMode_InternalRate();
+    int const RateName = FormatMode_RateName(Rate);
+    bool const Set = Value.toBool();
+    for (int Number = ENUM_OUTPUT_Desc->GetMin(); Number <= ENUM_OUTPUT_Desc->GetMax(); ++Number)
+    {
+        bool Ok = false;
+        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
+        if (!Ok || !IsHandled(Output))
+            continue;
+        QBitArray List = FormatMode_GetList(Side().InternalFormatValidity, Output);
+        if (Format < List.size())
+        {
+            List.setBit(Format, Set && IsFormatValid(Format, RateName, Rate, Output,
+                                                     FormatMode_PlugType(Side(), Output, false),
+                                                     FormatMode_Get(Side().Group, Output),
+                                                     FormatMode_Get(Side().PlugMode, Output)));
+            FormatMode_SetList(Side().InternalFormatValidity, List, Output);
+        }
+        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK
+            && FormatMode_Get(Side().CmdInternalFormat, Output) == Format)
+            ApplyFormat(Output);
+    }
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,
+                                                            QVariant const &)
+{
+    unsigned int const Rate = FormatMode_InternalRate();
+    UpdateInternalFormatListValidity(Output, Rate, FormatMode_RateName(Rate));
+    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK)
+        ApplyFormat(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateFormat(int Output)
+{
+    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_FRAMELOCK)
+        return;
+    FormatMode_TakePending(Side(), Output, false);
+    ApplyFormat(Output);
+}
+
+void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateVarModeFormatParameters(int Output) const
+{
+    FormatMode_Set(Side().GenMode, FORMAT_MODE_FRAMELOCK, Output);
+    FormatMode_Set(Side().GenRef, FramelockRefVir, Output);
+}

@@ -1,0 +1,371 @@
+#include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
+
+#include "FORMATS/FORMATS_Helpers.h"
+
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+
+namespace
+{
+// Positions in the parameter set of the unsigned (clock and rates) and the
+// boolean (sync flags) parameters; all others are signed.
+constexpr int FirstSigned = 3;
+constexpr int FirstBool = 24;
+constexpr int LastBool = 26;
+
+enum T_PARAM_KIND
+{
+    PARAM_UNSIGNED,
+    PARAM_SIGNED,
+    PARAM_BOOL
+};
+
+T_PARAM_KIND KindAt(int Position)
+{
+    if (Position < FirstSigned)
+        return PARAM_UNSIGNED;
+    if (Position >= FirstBool && Position <= LastBool)
+        return PARAM_BOOL;
+    return PARAM_SIGNED;
+}
+
+// The 29 published values of a record, in publication order.
+void ParameterValues(_FORMAT_PARAMETERS const &F, qint64 (&Values)[FORMAT_PARAM_COUNT])
+{
+    qint64 const V[FORMAT_PARAM_COUNT] = {
+        qint64(quint32(F.PIXEL_CLK)), // the low 32 bits
+        F.VERTICAL_FREQ,
+        F.HORIZONTAL_FREQ,
+        F.TOTAL_PIXELS_PER_LINE,
+        F.TOTAL_LINES,
+        F.V_SYNC,
+        F.V_BACK_PORCH_ODD,
+        F.V_ACTIVE_LINES_ODD,
+        F.V_FRONT_PORCH_ODD,
+        F.V_BACK_PORCH_EVEN,
+        F.V_ACTIVE_LINES_EVEN,
+        F.V_FRONT_PORCH_EVEN,
+        F.H_SYNC,
+        F.H_BACK_PORCH,
+        F.H_ACTIVE_PIXEL_PER_LINE,
+        F.H_FRONT_PORCH,
+        F.BROAD_PULSE_START,
+        F.BROAD_PULSE_SIZE,
+        F.FIELD_ODD_START,
+        F.FIELD_EVEN_START,
+        FormatHlp_ConvertQtFormatUtilFormatStandardToEnumFormatStd(F.FORMAT_STANDARD),
+        FormatHlp_ConvertQtFormatUtilFormatTypeToEnumFormatKind(F.FORMAT_TYPE),
+        0, // ENUM_ASPECT_RATIO "NATIVE": the record's ratio is not published
+        FormatHlp_ConvertQtFormatUtilScanTypeToEnumScanType(F.SCAN_TYPE),
+        F.SYNC_TRI_LEVEL != 0,
+        F.V_SYNC_POL != 0,
+        F.H_SYNC_POL != 0,
+        F.PIXEL_REPEAT_COEFF,
+        F.VIC,
+    };
+    for (int i = 0; i < FORMAT_PARAM_COUNT; ++i)
+        Values[i] = V[i];
+}
+
+void WriteParameter(CLASS_VARS *Var, T_PARAM_KIND Kind, qint64 Value, int Linear)
+{
+    switch (Kind)
+    {
+    case PARAM_UNSIGNED:
+        static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(Var)->LinearSetVarUnsigned(VAR_EVT_SRC_INTERNAL,
+                                                                                    quint32(Value), Linear);
+        break;
+    case PARAM_BOOL:
+        static_cast<CLASS_VARS_BOOL *>(Var)->LinearSetBool(VAR_EVT_SRC_INTERNAL, Value != 0, Linear);
+        break;
+    case PARAM_SIGNED:
+        static_cast<CLASS_VARS_SIGNED<int> *>(Var)->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, int(Value), Linear);
+        break;
+    }
+}
+
+qint64 ReadParameter(CLASS_VARS *Var, T_PARAM_KIND Kind, int Linear)
+{
+    switch (Kind)
+    {
+    case PARAM_UNSIGNED:
+        return static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(Var)->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL,
+                                                                                               Linear);
+    case PARAM_BOOL:
+        return static_cast<CLASS_VARS_BOOL *>(Var)->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, Linear) ? 1 : 0;
+    case PARAM_SIGNED:
+        break;
+    }
+    return static_cast<CLASS_VARS_SIGNED<int> *>(Var)->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, Linear);
+}
+
+// Row numbers of the formats that have a DP-box composite, by standard.
+bool InList(int Row, std::initializer_list<int> Rows)
+{
+    for (int R : Rows)
+        if (R == Row)
+            return true;
+    return false;
+}
+
+constexpr int CommonProjectorFirst = 106;
+constexpr int CommonProjectorLast = 108;
+constexpr int SdvoeMaxWidth = 4096;
+// ENUM_OUTPUT_PLUG_TYPE
+constexpr int PlugSdi = 2;
+constexpr int PlugSfp = 3;
+constexpr int PlugSdvoe = 5;
+
+bool IsProjectorRow(_FORMAT_PARAMETERS const &F)
+{
+    return F.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && F.FORMAT_INDEX >= CommonProjectorFirst
+        && F.FORMAT_INDEX <= CommonProjectorLast;
+}
+} // namespace
+
+T_FORMAT_MODE_SIDE const &FormatMode_OutputSide()
+{
+    static T_FORMAT_MODE_SIDE const Side = {
+        IDX_OUTPUT_Desc,
+        DIM_OUTPUT_Desc,
+        ENUM_OUTPUT_Desc,
+        xOUT_FORMAT_UPDATE_Desc,
+        xOUT_FORMAT_UPDATE_BUSY_Desc,
+        xOUT_CMD_CONFIG_IN_PROGRESS_Desc,
+        xOUT_FORMAT_MODE_Desc,
+        xOUT_MASTER_FORMAT_Desc,
+        xOUT_MASTER_RATE_Desc,
+        xOUT_INTERNAL_FORMAT_Desc,
+        xOUT_CMD_FORMAT_MODE_Desc,
+        xOUT_CMD_MASTER_FORMAT_Desc,
+        xOUT_CMD_MASTER_RATE_Desc,
+        xOUT_CMD_INTERNAL_FORMAT_Desc,
+        xOUT_CMD_VALIDITY_Desc,
+        xOUT_MASTER_FORMAT_VALIDITY_Desc,
+        xOUT_MASTER_RATE_VALIDITY_Desc,
+        xOUT_INTERNAL_FORMAT_VALIDITY_Desc,
+        xOUT_STATUS_FORMAT_Desc,
+        xOUT_PLUG_TYPE_Desc,
+        xOUT_AOI_STATUS_GLOBAL_Desc,
+        xOUT_AOI_STATUS_CAPABILITY_Desc,
+        xOUT_AOI_STATUS_GROUP_Desc,
+        xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc,
+        xCONFIGOUTPUT_DP_BOX_MODE_Desc,
+        nOUT_FORMAT_PARAM_GEN_MODE_Desc,
+        nOUT_FORMAT_PARAM_GEN_REF_Desc,
+        {nOUT_FORMAT_PARAM_PIXEL_CLK_Desc, nOUT_FORMAT_PARAM_VERTICAL_FREQ_Desc,
+         nOUT_FORMAT_PARAM_HORIZONTAL_FREQ_Desc, nOUT_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc,
+         nOUT_FORMAT_PARAM_TOTAL_LINES_Desc, nOUT_FORMAT_PARAM_V_SYNC_Desc, nOUT_FORMAT_PARAM_V_BACK_PORCH_ODD_Desc,
+         nOUT_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc, nOUT_FORMAT_PARAM_V_FRONT_PORCH_ODD_Desc,
+         nOUT_FORMAT_PARAM_V_BACK_PORCH_EVEN_Desc, nOUT_FORMAT_PARAM_V_ACTIVE_LINES_EVEN_Desc,
+         nOUT_FORMAT_PARAM_V_FRONT_PORCH_EVEN_Desc, nOUT_FORMAT_PARAM_H_SYNC_Desc, nOUT_FORMAT_PARAM_H_BACK_PORCH_Desc,
+         nOUT_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc, nOUT_FORMAT_PARAM_H_FRONT_PORCH_Desc,
+         nOUT_FORMAT_PARAM_BROAD_PULSE_START_Desc, nOUT_FORMAT_PARAM_BROAD_PULSE_SIZE_Desc,
+         nOUT_FORMAT_PARAM_FIELD_ODD_START_Desc, nOUT_FORMAT_PARAM_FIELD_EVEN_START_Desc,
+         nOUT_FORMAT_PARAM_FORMAT_STANDARD_Desc, nOUT_FORMAT_PARAM_FORMAT_TYPE_Desc,
+         nOUT_FORMAT_PARAM_ASPECT_RATIO_Desc, nOUT_FORMAT_PARAM_SCAN_TYPE_Desc, nOUT_FORMAT_PARAM_SYNC_TRI_LEVEL_Desc,
+         nOUT_FORMAT_PARAM_V_SYNC_POL_Desc, nOUT_FORMAT_PARAM_H_SYNC_POL_Desc,
+         nOUT_FORMAT_PARAM_PIXEL_REPEAT_COEFF_Desc, nOUT_FORMAT_PARAM_VIC_Desc},
+        nOUT_FORMAT_PARAM_UPDATE_Desc,
+    };
+    return Side;
+}
+
+T_FORMAT_MODE_SIDE const &FormatMode_MonitoringSide()
+{
+    static T_FORMAT_MODE_SIDE const Side = {
+        IDX_MOC_OUTPUT_Desc,
+        DIM_MOC_OUTPUT_Desc,
+        ENUM_MOC_OUTPUT_Desc,
+        xMONITORING_FORMAT_UPDATE_Desc,
+        xMONITORING_FORMAT_UPDATE_BUSY_Desc,
+        xMONITORING_CMD_CONFIG_IN_PROGRESS_Desc,
+        xMONITORING_FORMAT_MODE_Desc,
+        xMONITORING_MASTER_FORMAT_Desc,
+        xMONITORING_MASTER_RATE_Desc,
+        xMONITORING_INTERNAL_FORMAT_Desc,
+        xMONITORING_CMD_FORMAT_MODE_Desc,
+        xMONITORING_CMD_MASTER_FORMAT_Desc,
+        xMONITORING_CMD_MASTER_RATE_Desc,
+        xMONITORING_CMD_INTERNAL_FORMAT_Desc,
+        xMONITORING_CMD_VALIDITY_Desc,
+        xMONITORING_MASTER_FORMAT_VALIDITY_Desc,
+        xMONITORING_MASTER_RATE_VALIDITY_Desc,
+        xMONITORING_INTERNAL_FORMAT_VALIDITY_Desc,
+        xMONITORING_STATUS_FORMAT_Desc,
+        xMONITORING_PLUG_TYPE_Desc,
+        xMONITORING_CONFIG_STATUS_GLOBAL_Desc,
+        xMONITORING_CONFIG_STATUS_CAPABILITY_Desc,
+        xMONITORING_CONFIG_STATUS_GROUP_Desc,
+        xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc,
+        xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc,
+        nMONITORING_FORMAT_PARAM_GEN_MODE_Desc,
+        nMONITORING_FORMAT_PARAM_GEN_REF_Desc,
+        {nMONITORING_FORMAT_PARAM_PIXEL_CLK_Desc,
+         nMONITORING_FORMAT_PARAM_VERTICAL_FREQ_Desc,
+         nMONITORING_FORMAT_PARAM_HORIZONTAL_FREQ_Desc,
+         nMONITORING_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc,
+         nMONITORING_FORMAT_PARAM_TOTAL_LINES_Desc,
+         nMONITORING_FORMAT_PARAM_V_SYNC_Desc,
+         nMONITORING_FORMAT_PARAM_V_BACK_PORCH_ODD_Desc,
+         nMONITORING_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc,
+         nMONITORING_FORMAT_PARAM_V_FRONT_PORCH_ODD_Desc,
+         nMONITORING_FORMAT_PARAM_V_BACK_PORCH_EVEN_Desc,
+         nMONITORING_FORMAT_PARAM_V_ACTIVE_LINES_EVEN_Desc,
+         nMONITORING_FORMAT_PARAM_V_FRONT_PORCH_EVEN_Desc,
+         nMONITORING_FORMAT_PARAM_H_SYNC_Desc,
+         nMONITORING_FORMAT_PARAM_H_BACK_PORCH_Desc,
+         nMONITORING_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc,
+         nMONITORING_FORMAT_PARAM_H_FRONT_PORCH_Desc,
+         nMONITORING_FORMAT_PARAM_BROAD_PULSE_START_Desc,
+         nMONITORING_FORMAT_PARAM_BROAD_PULSE_SIZE_Desc,
+         nMONITORING_FORMAT_PARAM_FIELD_ODD_START_Desc,
+         nMONITORING_FORMAT_PARAM_FIELD_EVEN_START_Desc,
+         nMONITORING_FORMAT_PARAM_FORMAT_STANDARD_Desc,
+         nMONITORING_FORMAT_PARAM_FORMAT_TYPE_Desc,
+         nMONITORING_FORMAT_PARAM_ASPECT_RATIO_Desc,
+         nMONITORING_FORMAT_PARAM_SCAN_TYPE_Desc,
+         nMONITORING_FORMAT_PARAM_SYNC_TRI_LEVEL_Desc,
+         nMONITORING_FORMAT_PARAM_V_SYNC_POL_Desc,
+         nMONITORING_FORMAT_PARAM_H_SYNC_POL_Desc,
+         nMONITORING_FORMAT_PARAM_PIXEL_REPEAT_COEFF_Desc,
+         nMONITORING_FORMAT_PARAM_VIC_Desc},
+        nMONITORING_FORMAT_PARAM_UPDATE_Desc,
+    };
+    return Side;
+}
+
+int FormatMode_Get(CLASS_VARS_SIGNED<int> *Var, int Linear)
+{
+    return Var->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, Linear);
+}
+
+int FormatMode_GetHooked(CLASS_VARS_SIGNED<int> *Var, std::vector<int> const &Index)
+{
+    return Var->GetVarSigned(VAR_EVT_SRC_INTERNAL, Index);
+}
+
+QBitArray FormatMode_GetList(CLASS_VARS_BOOL_ARRAY *Var, int Linear)
+{
+    return Var->LinearGetBoolArrayValue(VAR_EVT_SRC_INTERNAL, Linear);
+}
+
+void FormatMode_Set(CLASS_VARS_SIGNED<int> *Var, int Value, int Linear)
+{
+    Var->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Value, Linear);
+}
+
+void FormatMode_SetBool(CLASS_VARS_BOOL *Var, bool Value, int Linear)
+{
+    Var->LinearSetBool(VAR_EVT_SRC_INTERNAL, Value, Linear);
+}
+
+void FormatMode_SetList(CLASS_VARS_BOOL_ARRAY *Var, QBitArray const &Value, int Linear)
+{
+    Var->LinearSetBoolArray(VAR_EVT_SRC_INTERNAL, Value, Linear);
+}
+
+int FormatMode_OutputOf(T_FORMAT_MODE_SIDE const &Side, int Linear)
+{
+    std::vector<int> Values;
+    Side.Index->GetIndexInList(Linear, Values);
+    return Values.empty() ? Linear : Values.front();
+}
+
+int FormatMode_PlugType(T_FORMAT_MODE_SIDE const &Side, int Linear, bool Hooked)
+{
+    std::vector<int> const Index{FormatMode_OutputOf(Side, Linear), 0};
+    return Hooked ? Side.PlugType->GetVarSigned(VAR_EVT_SRC_INTERNAL, Index)
+                  : Side.PlugType->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, Index);
+}
+
+unsigned int FormatMode_InternalRate()
+{
+    return xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL, 0);
+}
+
+int FormatMode_RateName(unsigned int Rate)
+{
+    return FormatHlp_ConvertFormatFieldrateToEnumFieldRateName(FormatGetClosestNormalizeRate(Rate));
+}
+
+void FormatMode_WriteParameters(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear)
+{
+    qint64 Values[FORMAT_PARAM_COUNT];
+    ParameterValues(Format, Values);
+    for (int i = 0; i < FORMAT_PARAM_COUNT; ++i)
+        WriteParameter(Side.Params[i], KindAt(i), Values[i], Linear);
+    Side.ParamUpdate->LinearSetBool(VAR_EVT_SRC_INTERNAL, true, Linear);
+}
+
+void FormatMode_CopyParameters(T_FORMAT_MODE_SIDE const &Side, int From, int To)
+{
+    FormatMode_Set(Side.GenMode, FormatMode_Get(Side.GenMode, From), To);
+    FormatMode_Set(Side.GenRef, FormatMode_Get(Side.GenRef, From), To);
+    for (int i = 0; i < FORMAT_PARAM_COUNT; ++i)
+        WriteParameter(Side.Params[i], KindAt(i), ReadParameter(Side.Params[i], KindAt(i), From), To);
+    FormatMode_Set(Side.StatusFormat, FormatMode_Get(Side.StatusFormat, From), To);
+    Side.ParamUpdate->LinearSetBool(VAR_EVT_SRC_INTERNAL, true, To);
+}
+
+void FormatMode_TakePending(T_FORMAT_MODE_SIDE const &Side, int Linear, bool Master)
+{
+    FormatMode_SetBool(Side.UpdateBusy, true, Linear);
+    FormatMode_Set(Side.CmdMode, Master ? FORMAT_MODE_MASTER : FORMAT_MODE_FRAMELOCK, Linear);
+    if (Master)
+    {
+        FormatMode_Set(Side.CmdMasterFormat, FormatMode_Get(Side.MasterFormat, Linear), Linear);
+        FormatMode_Set(Side.CmdMasterRate, FormatMode_Get(Side.MasterRate, Linear), Linear);
+    }
+    else
+        FormatMode_Set(Side.CmdInternalFormat, FormatMode_Get(Side.InternalFormat, Linear), Linear);
+    FormatMode_SetBool(Side.UpdateBusy, false, Linear);
+}
+
+bool FormatMode_KindAllowed(_FORMAT_PARAMETERS const &Format)
+{
+    return Format.FORMAT_TYPE == FORMAT_TYPE_HDTV || Format.FORMAT_TYPE == FORMAT_TYPE_UHDTV
+        || Format.FORMAT_TYPE == FORMAT_TYPE_COMPUTER;
+}
+
+bool FormatMode_PlugTypeAllowed(_FORMAT_PARAMETERS const &Format, int PlugType)
+{
+    if (PlugType == PlugSdi || PlugType == PlugSfp)
+        return Format.FORMAT_STANDARD == FORMAT_STANDARD_SMPTE || IsProjectorRow(Format);
+    if (PlugType == PlugSdvoe && Format.H_ACTIVE_PIXEL_PER_LINE > SdvoeMaxWidth)
+        return false;
+    return !IsProjectorRow(Format);
+}
+
+bool FormatMode_HasDpboxComposite(_FORMAT_PARAMETERS const &Format)
+{
+    switch (Format.FORMAT_STANDARD)
+    {
+    case FORMAT_STANDARD_SMPTE:
+        return InList(Format.FORMAT_INDEX, {10, 12, 13, 14, 15, 26, 28, 31, 32, 33});
+    case FORMAT_STANDARD_DMT:
+        return InList(Format.FORMAT_INDEX, {54, 72});
+    case FORMAT_STANDARD_COMMON:
+        return InList(Format.FORMAT_INDEX, {44, 46});
+    default:
+        return false;
+    }
+}
+
+bool FormatMode_FrequencyMatches(_FORMAT_PARAMETERS const &Format, int Source, unsigned int Rate)
+{
+    if (Source != FORMAT_SRC_CUSTOM && Format.FORMAT_TYPE == FORMAT_TYPE_COMPUTER)
+        return true;
+    qint64 const Difference = qint64(Format.VERTICAL_FREQ) - qint64(Rate);
+    return Difference >= -10 && Difference <= 10;
+}

@@ -1,0 +1,41 @@
+#ifndef PRECONFIG_COMMON_H
+#define PRECONFIG_COMMON_H
+
+// Values and helpers the output and monitoring-output pre-configurations share.
+
+#include <QBitArray>
+
+// ENUM_OUTPUT_STATUS
+enum T_PRECONFIG_OUTPUT_STATUS : int
+{
+    PRECONFIG_STATUS_DISABLE = 0,
+    PRECONFIG_STATUS_AVAILABLE = 1,
+    PRECONFIG_STATUS_USED = 2,
+    PRECONFIG_STATUS_GROUPED = 3,
+    PRECONFIG_STATUS_DUPLICATED = 4,
+    PRECONFIG_STATUS_CLONED = 5,
+};
+
+// ENUM_OUTPUT_PLUG_MODE
+constexpr int PRECONFIG_PLUG_MODE_GROUP = 0;
+constexpr int PRECONFIG_PLUG_MODE_DPBOX = 1;
+// ENUM_OUTPUT_PLUG_TYPE
+constexpr int PRECONFIG_PLUG_DISPLAY_PORT = 0;
+// ENUM_DP_BOX_MODE
+constexpr int PRECONFIG_DP_BOX_NONE = 0;
+constexpr int PRECONFIG_DP_BOX_4X1 = 1;
+
+inline bool PRECONFIG_IsActive(int Status)
+{
+    return Status == PRECONFIG_STATUS_AVAILABLE || Status == PRECONFIG_STATUS_USED;
+}
+
+// Plug modes a plug type (ENUM_OUTPUT_PLUG_TYPE) offers, one bit per
+// ENUM_OUTPUT_PLUG_MODE value: GROUP, and DPBOX on a DisplayPort plug only.
+QBitArray PRECONFIG_PlugModeValidity(int PlugType);
+
+// Whether processing passes may run: the start-up synchronisation has
+// finished (a device without synchronisation object has nothing to wait for).
+bool PRECONFIG_SynchroFinished();
+
+#endif

@@ -1,0 +1,21 @@
+#include "PRECONFIG_Init.h"
+
+#include "PRECONFIG_ClassManagerPreconfig.h"
+#include "PRECONFIG_ClassMocPreConfig.h"
+
+#include "INPUT/INPUT_ClassInputPreConfig.h"
+
+namespace
+{
+CLASS_MOC_PRECONFIG *MocPreconfig = nullptr;
+CLASS_MANAGER_PRECONFIG *ManagerPreconfig = nullptr;
+CLASS_INPUT_PRECONFIG *InputPreconfig = nullptr;
+}
+
+void PRECONFIG_Init(QCoreApplication &)
+{
+    MocPreconfig = new CLASS_MOC_PRECONFIG(nullptr);
+    ManagerPreconfig = new CLASS_MANAGER_PRECONFIG(nullptr);
+    InputPreconfig = new CLASS_INPUT_PRECONFIG(nullptr);
+    // The native background sets join here.
+}

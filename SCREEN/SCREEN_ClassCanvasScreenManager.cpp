@@ -1,0 +1,883 @@
+#include "SCREEN_ClassCanvasScreenManager.h"
+
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+
+#include "FORMATS/FORMATS_Helpers.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+
+#include <climits>
+
+namespace
+{
+QStringList const &Read = VAR_EVT_SRC_INTERNAL;
+QStringList const &Write = VAR_EVT_SRC_COM_INTERN;
+
+typedef CLASS_CANVAS_SCREEN_MANAGER::T_CONFIG_OUTPUT T_OUTPUT;
+typedef CLASS_CANVAS_SCREEN_MANAGER::T_CONFIG_SLICE T_SLICE;
+typedef CLASS_CANVAS_SCREEN_MANAGER::T_CONFIG_SCREEN T_SCREEN;
+
+// ENUM_SCREEN_MODE
+constexpr int ModeDisabled = 0;
+constexpr int ModeStacked = 2;
+// ENUM_OUTPUT_STATUS
+constexpr int StatusDisable = 0;
+constexpr int StatusUsed = 2;
+constexpr int StatusGrouped = 3;
+// ENUM_OUTPUT_PLUG_MODE
+constexpr int PlugDpBox = 1;
+// Relative positions and sizes are in 1/100000.
+constexpr qint64 Relative = 100000;
+// Position and maximum of an output that shows no screen.
+constexpr int AloneMax = 65535;
+
+int ReadSigned(CLASS_VARS_SIGNED<int> *Var, std::vector<int> const &Index)
+{
+    return Var->GetVarSigned(Read, Index);
+}
+
+int ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, std::vector<int> const &Index)
+{
+    return int(Var->GetVarUnsigned(Read, Index));
+}
+
+bool ReadBool(CLASS_VARS_BOOL *Var, std::vector<int> const &Index)
+{
+    return Var->GetBool(Read, Index);
+}
+
+int Screens()
+{
+    return ENUM_SCREEN_Desc->GetCount();
+}
+
+// Output group of a DP-box layout.
+int DpBoxGroup(int DpBoxMode)
+{
+    static int const Groups[4] = {0, 6, 3, 7};
+    return DpBoxMode >= 0 && DpBoxMode < 4 ? Groups[DpBoxMode] : 0;
+}
+
+int Scale(int Size, int Fraction)
+{
+    return int(qint64(Size) * Fraction / Relative);
+}
+
+struct T_SIGNED_FIELD
+{
+    CLASS_VARS_SIGNED<int> *Var;
+    int T_OUTPUT::*Field;
+};
+
+// Computed fields taken back from their published status: at start-up (the
+// rotation in force, positions left at 0) and by every output refresh (the
+// positions, the rotation in force kept).
+void ReadComputed(T_OUTPUT &Entry, int Output, bool Startup)
+{
+    T_SIGNED_FIELD const Fields[] = {
+        {xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation},
+        {xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
+        {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
+        {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV},
+        {xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
+        {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
+        {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
+        {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
+        {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
+        {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
+        {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
+        {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
+        {xOUT_AOI_SCREEN_ROTATION_Desc, &T_OUTPUT::rotation},
+        {xOUT_AOI_SCREEN_PITCH_RATIO_H_Desc, &T_OUTPUT::pitchRatioH},
+        {xOUT_AOI_SCREEN_PITCH_RATIO_V_Desc, &T_OUTPUT::pitchRatioV},
+        {xOUT_AOI_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosH},
+        {xOUT_AOI_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosV},
+        {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
+        {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
+        {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
+        {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}};
+    int const Count = int(sizeof(Fields) / sizeof(Fields[0]));
+    for (int i = Startup ? 0 : 1; i < (Startup ? Count - 4 : Count); ++i)
+        Entry.*Fields[i].Field = ReadSigned(Fields[i].Var, {Output});
+}
+
+// The output's configuration, as the configuration status gives it.
+void ReadConfiguration(T_OUTPUT &Entry, int Output)
+{
+    T_SIGNED_FIELD const Fields[] = {{xCONFIGOUTPUT_STATUS_GLOBAL_Desc, &T_OUTPUT::globalStatus},
+                                     {xCONFIGOUTPUT_STATUS_GROUP_Desc, &T_OUTPUT::group},
+                                     {xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &T_OUTPUT::plugMode},
+                                     {xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, &T_OUTPUT::capability},
+                                     {xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc, &T_OUTPUT::screenAuxSelect}};
+    for (T_SIGNED_FIELD const &Field : Fields)
+        Entry.*Field.Field = ReadSigned(Field.Var, {Output});
+    Entry.rotationEnable = ReadBool(xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, {Output});
+    Entry.auxAdvanced = ReadSigned(nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc, {Output}) != 0;
+}
+
+// Writes the fields of the table at [Output], or 0 for each.
+void Publish(T_SIGNED_FIELD const *Fields, int Count, T_OUTPUT const &Entry, int Output, bool Zero)
+{
+    for (int i = 0; i < Count; ++i)
+        Fields[i].Var->SetVarSigned(Write, Zero ? 0 : Entry.*Fields[i].Field, {Output});
+}
+}
+
+CLASS_CANVAS_SCREEN_MANAGER::CLASS_CANVAS_SCREEN_MANAGER(QObject *Parent) : QObject(Parent)
+{
+    ScreenManagerInit();
+
+    typedef CLASS_CANVAS_SCREEN_MANAGER C;
+    auto Connect = [this](CLASS_VARS *Var, void (C::*Handler)(CLASS_VARS *, QStringList const &, int,
+                                                             QVariant const &)) {
+        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Handler, Qt::QueuedConnection);
+    };
+    Connect(xSCREEN_CANVAS_MODE_Desc, &C::ScreenManagerSetScreenParameters);
+    Connect(xCONFIGOUTPUT_STATUS_GLOBAL_Desc, &C::ScreenManagerNewOutputScreenPreConfig);
+    Connect(xOUT_AOI_SCREEN_UPDATE_Desc, &C::ScreenManagerNewOutputScreenPreConfig);
+    Connect(xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc, &C::ScreenManagerNewOutputScreenPreConfig);
+    Connect(xSCREEN_STATUS_MODE_Desc, &C::ScreenManagerSetScreenParameters);
+    Connect(xSCREEN_FREE_UPDATE_Desc, &C::UpdateScreenSizeCustom);
+    Connect(xOUT_SLICE_AOI_UPDATE_Desc, &C::UpdateAOIForOutput);
+    Connect(xOUT_SLICE_UPDATE_Desc, &C::UpdateSlice);
+    Connect(xSCREEN_SIZE_CUSTOM_H_Desc, &C::UpdateGrid);
+    Connect(xSCREEN_SIZE_CUSTOM_V_Desc, &C::UpdateGrid);
+    Connect(xOUT_FORMAT_UPDATE_Desc, &C::NewOutputFormat);
+    connect(xCONFIGOUTPUT_STATUS_GROUP_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &C::UpdateScreen,
+            Qt::QueuedConnection);
+    connect(xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &C::UpdateScreen,
+            Qt::QueuedConnection);
+    Connect(xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, &C::ScreenManagerNewOutputScreenPreConfig);
+}
+
+CLASS_CANVAS_SCREEN_MANAGER::~CLASS_CANVAS_SCREEN_MANAGER()
+{
+    configScreens.clear();
+    configOutputs.clear();
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::ScreenManagerInit()
+{
+    QList<int> const Outputs = IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc);
+    configOutputs.resize(Outputs.size());
+    for (int o : Outputs)
+    {
+        T_CONFIG_OUTPUT &Entry = configOutputs.at(o);
+        ReadConfiguration(Entry, o);
+        // The published box mode; refreshes read the configured one.
+        Entry.dpBoxMode = ReadSigned(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, {o});
+        Entry.slices.resize(IDX_OUTPUT_SLICE_Desc->GetDimInList(DIM_SLICE_Desc).size());
+        ReadSlices(o);
+        for (T_CONFIG_SLICE &Slice : Entry.slices)
+            Slice.overscanComp = 0;
+        ReadComputed(Entry, o, true);
+        Entry.outputSizeH = Entry.aoiSizeH;
+        Entry.outputSizeV = Entry.aoiSizeV;
+        Entry.available = true;
+        Entry.outputIndex = o;
+    }
+
+    configScreens.resize(ENUM_SCREENAUX_Desc->GetCount());
+    for (int s = 0; s < int(configScreens.size()); ++s)
+    {
+        ReadScreen(s, true, xSCREEN_SIZE_MODE_Desc);
+        configScreens.at(s).coveringWarning = xSCREEN_STATUS_COVERING_WARNING_Desc->GetBoolArrayDefaultValue({s});
+        configScreens.at(s).screenIndex = s;
+    }
+    int const Chained = qMin(Screens(), int(configScreens.size()));
+    for (int i = 0; i < Chained; ++i)
+    {
+        configScreens.at(i).prevScreen = i > 0 ? &configScreens.at(i - 1) : nullptr;
+        configScreens.at(i).nextScreen = i + 1 < Chained ? &configScreens.at(i + 1) : nullptr;
+    }
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::ReadScreen(int Screen, bool WithFlags, CLASS_VARS *SizeModeVar)
+{
+    T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    if (WithFlags)
+    {
+        Entry.mode = ReadSigned(xSCREEN_STATUS_MODE_Desc, {Screen});
+        Entry.isSeamless = ReadBool(xSCREEN_STATUS_IS_SEAMLESS_Desc, {Screen});
+        Entry.is4kPurple = ReadBool(xSCREEN_STATUS_IS_4KPURPLE_Desc, {Screen});
+        Entry.isPerspective = ReadBool(xSCREEN_STATUS_IS_PERSPECTIVE_Desc, {Screen});
+        Entry.isStacked = ReadBool(xSCREEN_STATUS_IS_STACKED_Desc, {Screen});
+    }
+    Entry.sizeH = ReadSigned(xSCREEN_STATUS_SIZE_H_Desc, {Screen});
+    Entry.sizeV = ReadSigned(xSCREEN_STATUS_SIZE_V_Desc, {Screen});
+    Entry.customSizeH = ReadSigned(xSCREEN_SIZE_CUSTOM_H_Desc, {Screen});
+    Entry.customSizeV = ReadSigned(xSCREEN_SIZE_CUSTOM_V_Desc, {Screen});
+    Entry.sizeMode = ReadSigned(static_cast<CLASS_VARS_SIGNED<int> *>(SizeModeVar), {Screen});
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::ReadSlices(int Output)
+{
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    int const SliceMode = ReadSigned(xOUT_SLICE_MODE_Desc, {Output});
+    for (int k = 0; k < int(Entry.slices.size()); ++k)
+    {
+        T_CONFIG_SLICE &Slice = Entry.slices.at(k);
+        std::vector<int> const Index{Output, k};
+        Slice.aoiMode = ReadSigned(xOUT_SLICE_AOI_MODE_Desc, Index);
+        Slice.overscanComp = ReadSigned(xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, Index);
+        Slice.aoiCustomWidthH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, Index);
+        Slice.aoiCustomWidthV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, Index);
+        Slice.aoiCustomPosH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, Index);
+        Slice.aoiCustomPosV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, Index);
+        Slice.sliceMode = SliceMode;
+        Slice.sliceCustomPosH = ReadUnsigned(xOUT_SLICE_CUSTOM_POS_H_Desc, Index);
+        Slice.sliceCustomPosV = ReadUnsigned(xOUT_SLICE_CUSTOM_POS_V_Desc, Index);
+        Slice.statusPosH = ReadSigned(xOUT_SLICE_AOI_STATUS_POS_H_Desc, Index);
+        Slice.statusPosV = ReadSigned(xOUT_SLICE_AOI_STATUS_POS_V_Desc, Index);
+        Slice.statusSizeH = ReadSigned(xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, Index);
+        Slice.statusSizeV = ReadSigned(xOUT_SLICE_AOI_STATUS_SIZE_V_Desc, Index);
+        Slice.statusOutputPosH = ReadSigned(xOUT_SLICE_AOI_STATUS_OUTPUT_POS_H_Desc, Index);
+        Slice.statusOutputPosV = ReadSigned(xOUT_SLICE_AOI_STATUS_OUTPUT_POS_V_Desc, Index);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Request handlers
+
+void CLASS_CANVAS_SCREEN_MANAGER::ScreenManagerSetScreenParameters(CLASS_VARS *, QStringList const &, int Screen,
+                                                                   QVariant const &)
+{
+    if (Screen < 0 || Screen >= int(configScreens.size()))
+        return;
+    ReadScreen(Screen, true, xSCREEN_SIZE_MODE_Desc);
+    T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    Entry.outputsPresent = Entry.firstOutput != nullptr;
+    if (Entry.outputsPresent)
+        UpdateScreenInfo(Screen);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::ScreenManagerNewOutputScreenPreConfig(CLASS_VARS *, QStringList const &, int Output,
+                                                                        QVariant const &)
+{
+    UpdateOutput(Output);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenSizeCustom(CLASS_VARS *, QStringList const &, int Screen,
+                                                         QVariant const &Value)
+{
+    if (Value.toInt() == 0 || Screen < 0 || Screen >= int(configScreens.size()))
+        return;
+    ReadScreen(Screen, false, xSCREEN_FREE_SIZE_MODE_Desc);
+    if (configScreens.at(Screen).outputsPresent)
+        UpdateScreenInfo(Screen);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateGrid(CLASS_VARS *, QStringList const &, int Screen, QVariant const &)
+{
+    if (Screen < 0 || Screen >= int(configScreens.size()))
+        return;
+    ReadScreen(Screen, false, xSCREEN_SIZE_MODE_Desc);
+    if (configScreens.at(Screen).outputsPresent)
+        UpdateScreenInfo(Screen);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreen()
+{
+    for (int s : IDX_SCREENAUX_Desc->GetDimInList(DIM_SCREENAUX_Desc))
+    {
+        if (configScreens.at(s).mode == ModeDisabled)
+            continue;
+        ReadScreen(s, false, xSCREEN_FREE_SIZE_MODE_Desc);
+        if (configScreens.at(s).outputsPresent)
+            UpdateScreenInfo(s);
+    }
+    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+        UpdateOutput(o);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateAOIForOutput(CLASS_VARS *Var, QStringList const &, int LinearIndex,
+                                                     QVariant const &)
+{
+    std::vector<int> Index;
+    Var->GetIndexInList(LinearIndex, Index);
+    if (Index.empty() || Index.front() < 0 || Index.front() >= int(configOutputs.size()))
+        return;
+    int const Output = Index.front();
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    if (Entry.screenAuxSelect == 0)
+        return;
+    int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Entry.screenAuxSelect);
+    Entry.dpBoxMode = ReadSigned(xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc, {Output});
+    Entry.outputSizeH = ReadSigned(xOUT_STATUS_SIZE_H_Desc, {Output});
+    Entry.outputSizeV = ReadSigned(xOUT_STATUS_SIZE_V_Desc, {Output});
+    Entry.aoiSizeH = Entry.outputSizeH;
+    Entry.aoiSizeV = Entry.outputSizeV;
+    ReadSlices(Output);
+    if (Screen >= 0 && Screen < int(configScreens.size()) && configScreens.at(Screen).outputsPresent)
+        UpdateScreenInfo(Screen);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateSlice(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
+{
+    if (Output >= 0 && Output < int(configOutputs.size()) && configOutputs.at(Output).screenAuxSelect != 0)
+    {
+        int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(configOutputs.at(Output).screenAuxSelect);
+        ReadSlices(Output);
+        if (Screen >= 0 && Screen < int(configScreens.size()) && configScreens.at(Screen).outputsPresent)
+            UpdateScreenInfo(Screen);
+    }
+    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+        UpdateOutput(o);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::NewOutputFormat(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
+{
+    if (Output < 0 || Output >= int(configOutputs.size()))
+        return;
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    int const Width = ReadSigned(nOUT_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc, {Output});
+    int const Height = ReadSigned(nOUT_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc, {Output});
+    if (Entry.outputSizeH == Width && Entry.aoiSizeH == Width && Entry.outputSizeV == Height &&
+        Entry.aoiSizeV == Height)
+        return;
+    Entry.outputSizeH = Entry.aoiSizeH = Width;
+    Entry.outputSizeV = Entry.aoiSizeV = Height;
+    if (!Entry.available)
+        return;
+    int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Entry.screenAuxSelect);
+    if (Screen == -1)
+        UpdateDirectOutScreenInfo(Output);
+    else if (Screen < int(configScreens.size()) && configScreens.at(Screen).outputsPresent)
+        UpdateScreenInfo(Screen);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutputAOI(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
+{
+    if (Output < 0 || Output >= int(configOutputs.size()))
+        return;
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    for (int k = 0; k < int(Entry.slices.size()); ++k)
+    {
+        T_CONFIG_SLICE &Slice = Entry.slices.at(k);
+        std::vector<int> const Index{Output, k};
+        Slice.overscanComp = ReadSigned(xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, Index);
+        Slice.aoiMode = ReadSigned(xOUT_SLICE_AOI_MODE_Desc, Index);
+        Slice.aoiCustomWidthH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, Index);
+        Slice.aoiCustomWidthV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, Index);
+        Slice.aoiCustomPosH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, Index);
+        Slice.aoiCustomPosV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, Index);
+    }
+    UpdateOutput(Output);
+}
+
+// ---------------------------------------------------------------------------
+// Size pipeline
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutput(int Output)
+{
+    if (Output < 0 || Output >= int(configOutputs.size()))
+        return;
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    ReadConfiguration(Entry, Output);
+    Entry.dpBoxMode = ReadSigned(xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc, {Output});
+    Entry.outputIndex = Output;
+    Entry.available = ReadBool(xOUT_STATUS_AVAILABLE_Desc, {Output});
+    ReadSlices(Output);
+    ReadComputed(Entry, Output, false);
+
+    if (Entry.screenAuxSelect == 0)
+    {
+        UpdateDirectOutScreenInfo(Output);
+        return;
+    }
+    int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Entry.screenAuxSelect);
+    if (Screen < 0 || Screen >= int(configScreens.size()))
+        return;
+    T_CONFIG_SCREEN &Target = configScreens.at(Screen);
+    if (Screen >= Screens())
+    {
+        Target.outputsPresent = Target.firstOutput != nullptr;
+        UpdateScreenInfo(Screen);
+        return;
+    }
+    AddOutputToScreen(Screen, Output);
+    Target.outputsPresent = Target.firstOutput != nullptr;
+    if (!Entry.available)
+        return;
+    if (Target.outputsPresent)
+        UpdateScreenInfo(Screen);
+    // Stacked screens behind it take over its new size.
+    for (T_CONFIG_SCREEN *Next = Target.nextScreen; Next != nullptr && Next->mode == ModeStacked;
+         Next = Next->nextScreen)
+        if (Target.outputsPresent)
+            UpdateScreenInfo(Next->screenIndex);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenInfo(int Screen)
+{
+    if (Screen < 0 || Screen >= int(configScreens.size()))
+        return;
+    T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    while (Entry.firstOutput != nullptr)
+        UnlinkOutput(*Entry.firstOutput);
+    Entry.coveringWarning = QBitArray(Entry.coveringWarning.size());
+
+    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    {
+        T_CONFIG_OUTPUT &Output = configOutputs.at(o);
+        if (!Output.available || TranslateEnumScreenAuxSelectToEnumScreenAux(Output.screenAuxSelect) != Screen)
+            continue;
+        if (Output.globalStatus == StatusUsed)
+            AddOutputToScreen(Screen, o);
+        else
+            Output.modified = true;
+    }
+
+    if (Entry.mode == ModeStacked)
+    {
+        Entry.appliedMode = ModeStacked;
+        Entry.outputsPresent = true;
+        Entry.sizeH = Entry.prevScreen != nullptr ? Entry.prevScreen->sizeH : 0;
+        Entry.sizeV = Entry.prevScreen != nullptr ? Entry.prevScreen->sizeV : 0;
+    }
+    else if (Entry.mode == ModeDisabled || Entry.firstOutput == nullptr)
+    {
+        Entry.appliedMode = 0;
+        Entry.sizeH = 0;
+        Entry.sizeV = 0;
+        Entry.outputsPresent = false;
+    }
+    else
+    {
+        GetScreenMaxSize(Screen);
+        for (T_CONFIG_OUTPUT *Output = Entry.firstOutput; Output != nullptr; Output = Output->nextOnScreen)
+        {
+            UpdateOutScreenSize(Output->outputIndex, Output->screenPosH, Output->screenPosV, Entry.maxSizeH,
+                                Entry.maxSizeV, false);
+            Output->modified = true;
+        }
+        ComputeScreenSize(Screen);
+        ComputeCoveringWarning(Screen);
+        Entry.appliedMode = Entry.mode;
+        Entry.outputsPresent = true;
+    }
+    UpdateModifiedOutputScreen();
+    UpdateScreenVars(Screen);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::GetScreenMaxSize(int Screen)
+{
+    T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    if (Entry.sizeMode != 0)
+    {
+        Entry.maxSizeH = Entry.customSizeH;
+        Entry.maxSizeV = Entry.customSizeV;
+        return;
+    }
+    Entry.maxSizeH = xSCREEN_STATUS_SIZE_H_Desc->GetVarSignedMaxValue();
+    Entry.maxSizeV = xSCREEN_STATUS_SIZE_V_Desc->GetVarSignedMaxValue();
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::ComputeScreenSize(int Screen)
+{
+    T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    if (Entry.sizeMode != 0)
+    {
+        Entry.sizeH = Entry.customSizeH;
+        Entry.sizeV = Entry.customSizeV;
+        return;
+    }
+    Entry.sizeH = 0;
+    Entry.sizeV = 0;
+    for (T_CONFIG_OUTPUT const *Output = Entry.firstOutput; Output != nullptr; Output = Output->nextOnScreen)
+    {
+        Entry.sizeH = qMax(Entry.sizeH, Output->screenPosStatusH + Output->pitchedSizeH);
+        Entry.sizeV = qMax(Entry.sizeV, Output->screenPosStatusV + Output->pitchedSizeV);
+    }
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutScreenSize(int Output, int PosH, int PosV, int MaxH, int MaxV,
+                                                      bool WithoutPitch)
+{
+    if (Output < 0 || Output >= int(configOutputs.size()))
+        return;
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+
+    int const Width = Entry.plugMode == PlugDpBox ? Entry.outputSizeH >> 2 : Entry.outputSizeH;
+    int const Height = Entry.outputSizeV;
+    bool const Swapped = Entry.rotationEnable && (Entry.rotation == 1 || Entry.rotation == 3);
+    Entry.statusRotation = Entry.rotationEnable ? Entry.rotation : 0;
+    Entry.sliceMaxSizeH = Swapped ? Height : Width;
+    Entry.sliceMaxSizeV = Swapped ? Width : Height;
+
+    int const Group = Entry.plugMode == PlugDpBox ? DpBoxGroup(Entry.dpBoxMode) : Entry.group;
+    if (Group == 0)
+    {
+        Entry.sliceCount = 1;
+        ComputeAOI(Output);
+        Entry.maxSizeH = Entry.sliceMaxSizeH;
+        Entry.maxSizeV = Entry.sliceMaxSizeV;
+        T_CONFIG_SLICE &Slice = Entry.slices.front();
+        Slice.statusOutputPosH = Slice.statusPosH;
+        Slice.statusOutputPosV = Slice.statusPosV;
+        Entry.aoiPosH = Slice.statusOutputPosH;
+        Entry.aoiPosV = Slice.statusOutputPosV;
+        Entry.aoiSizeH = Slice.statusSizeH;
+        Entry.aoiSizeV = Slice.statusSizeV;
+    }
+    else
+    {
+        int Count = 1;
+        int Columns = 1;
+        int Rows = 1;
+        FormatHlp_GetGroupOutputLayout(Group, Count, Columns, Rows);
+        Rows = qMin(Rows, int(Entry.slices.size()) / qMax(1, Columns));
+        Entry.sliceCount = Columns * Rows;
+        ComputeAOI(Output);
+        Entry.maxSizeH = Entry.sliceMaxSizeH * Columns;
+        Entry.maxSizeV = Entry.sliceMaxSizeV * Rows;
+        int MinH = INT_MAX;
+        int MinV = INT_MAX;
+        int MaxRight = 0;
+        int MaxBottom = 0;
+        for (int i = 0; i < Rows; ++i)
+            for (int j = 0; j < Columns; ++j)
+            {
+                int const k = i * Columns + j;
+                T_CONFIG_SLICE &Slice = Entry.slices.at(k);
+                if (Slice.sliceMode != 0)
+                {
+                    Slice.statusOutputPosH = Scale(Entry.maxSizeH - Slice.statusSizeH, Slice.sliceCustomPosH);
+                    Slice.statusOutputPosV = Scale(Entry.maxSizeV - Slice.statusSizeV, Slice.sliceCustomPosV);
+                }
+                else
+                {
+                    // A slice starts where its left and upper neighbours end.
+                    Slice.statusOutputPosH = j * Entry.sliceMaxSizeH;
+                    Slice.statusOutputPosV = i * Entry.sliceMaxSizeV;
+                    if (j > 0)
+                        Slice.statusOutputPosH = Entry.slices.at(k - 1).statusOutputPosH +
+                                                 Entry.slices.at(k - 1).statusSizeH;
+                    if (i > 0)
+                        Slice.statusOutputPosV = Entry.slices.at(k - Columns).statusOutputPosV +
+                                                 Entry.slices.at(k - Columns).statusSizeV;
+                    if (Slice.statusOutputPosH + Slice.statusSizeH > Entry.maxSizeH)
+                        Slice.statusOutputPosH = Entry.maxSizeH - Slice.statusSizeH;
+                    if (Slice.statusOutputPosV + Slice.statusSizeV > Entry.maxSizeV)
+                        Slice.statusOutputPosV = Entry.maxSizeV - Slice.statusSizeV;
+                }
+                MinH = qMin(MinH, Slice.statusOutputPosH);
+                MinV = qMin(MinV, Slice.statusOutputPosV);
+                MaxRight = qMax(MaxRight, Slice.statusOutputPosH + Slice.statusSizeH);
+                MaxBottom = qMax(MaxBottom, Slice.statusOutputPosV + Slice.statusSizeV);
+            }
+        Entry.aoiPosH = MinH;
+        Entry.aoiPosV = MinV;
+        Entry.aoiSizeH = MaxRight - MinH;
+        Entry.aoiSizeV = MaxBottom - MinV;
+    }
+
+    Entry.screenPosStatusH = PosH < MaxH ? PosH : MaxH - 1;
+    Entry.screenPosStatusV = PosV < MaxV ? PosV : MaxV - 1;
+    if (WithoutPitch)
+    {
+        Entry.pitchedSizeH = Entry.aoiSizeH;
+        Entry.pitchedSizeV = Entry.aoiSizeV;
+    }
+    else
+    {
+        Entry.pitchedSizeH = int(qint64(Entry.aoiSizeH) * Entry.pitchRatioH / 1000);
+        Entry.pitchedSizeV = int(qint64(Entry.pitchRatioV) * Entry.aoiSizeV / 1000);
+    }
+    Entry.clampedSizeH = Entry.screenPosStatusH + Entry.pitchedSizeH <= MaxH ? Entry.pitchedSizeH
+                                                                              : MaxH - Entry.screenPosStatusH;
+    Entry.clampedSizeV = Entry.screenPosStatusV + Entry.pitchedSizeV <= MaxV ? Entry.pitchedSizeV
+                                                                              : MaxV - Entry.screenPosStatusV;
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UnlinkOutput(T_CONFIG_OUTPUT &Entry)
+{
+    Entry.modified = true;
+    if (Entry.linkedScreen >= 0 && Entry.linkedScreen < int(configScreens.size()) &&
+        configScreens.at(Entry.linkedScreen).firstOutput == &Entry)
+        configScreens.at(Entry.linkedScreen).firstOutput = Entry.nextOnScreen;
+    if (Entry.prevOnScreen != nullptr)
+        Entry.prevOnScreen->nextOnScreen = Entry.nextOnScreen;
+    if (Entry.nextOnScreen != nullptr)
+        Entry.nextOnScreen->prevOnScreen = Entry.prevOnScreen;
+    Entry.prevOnScreen = nullptr;
+    Entry.nextOnScreen = nullptr;
+    Entry.linkedScreen = -1;
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::AddOutputToScreen(int Screen, int Output)
+{
+    if (Screen < 0 || Screen >= int(configScreens.size()) || Output < 0 || Output >= int(configOutputs.size()))
+        return;
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    T_CONFIG_SCREEN &Target = configScreens.at(Screen);
+    // An entry still linked (to this list or another) is taken out first:
+    // linking it twice would make the list cyclic.
+    if (Entry.linkedScreen >= 0)
+        UnlinkOutput(Entry);
+    Entry.modified = true;
+    Entry.linkedScreen = Screen;
+    Entry.nextOnScreen = nullptr;
+    if (Target.firstOutput == nullptr)
+    {
+        Target.firstOutput = &Entry;
+        Entry.prevOnScreen = nullptr;
+        Entry.outputIndex = Output;
+        return;
+    }
+    T_CONFIG_OUTPUT *Last = Target.firstOutput;
+    while (Last->nextOnScreen != nullptr)
+        Last = Last->nextOnScreen;
+    Last->nextOnScreen = &Entry;
+    Entry.prevOnScreen = Last;
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::RemoveOutputFromScreen(int Screen, T_CONFIG_OUTPUT *Entry)
+{
+    if (Entry == nullptr || Screen < 0 || Screen >= int(configScreens.size()))
+        return;
+    if (Entry->linkedScreen == Screen)
+    {
+        UnlinkOutput(*Entry);
+        return;
+    }
+    Entry->modified = true;
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateModifiedOutputScreen()
+{
+    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    {
+        if (!configOutputs.at(o).modified)
+            continue;
+        configOutputs.at(o).modified = false;
+        UpdateOutputScreenVars(o);
+    }
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutputScreenVars(int Output)
+{
+    T_CONFIG_OUTPUT const &Entry = configOutputs.at(Output);
+    T_SIGNED_FIELD const Head[] = {{xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &T_OUTPUT::dpBoxMode},
+                                   {xOUT_AOI_STATUS_GROUP_Desc, &T_OUTPUT::group},
+                                   {xOUT_AOI_STATUS_CAPABILITY_Desc, &T_OUTPUT::capability}};
+    T_SIGNED_FIELD const Slices[] = {{xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
+                                     {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
+                                     {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV}};
+    T_SIGNED_FIELD const Sizes[] = {{xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
+                                    {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
+                                    {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
+                                    {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
+                                    {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
+                                    {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
+                                    {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
+                                    {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
+                                    {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
+                                    {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
+                                    {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
+                                    {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}};
+    T_SIGNED_FIELD const Rotation{xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation};
+    int const SizeCount = int(sizeof(Sizes) / sizeof(Sizes[0]));
+
+    bool const Off = Entry.globalStatus == StatusDisable || Entry.globalStatus == StatusGrouped;
+    Publish(Head, 3, Entry, Output, Off);
+    xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc->SetBool(Write, Off ? false : Entry.rotationEnable, {Output});
+    Publish(&Rotation, 1, Entry, Output, Off);
+    if (Off)
+    {
+        // Sizes first, the area-of-interest position last; the slice count,
+        // slice sizes and slice variables keep their values.
+        Publish(Sizes, 2, Entry, Output, true);
+        Publish(Sizes + 4, SizeCount - 4, Entry, Output, true);
+        Publish(Sizes + 2, 2, Entry, Output, true);
+        return;
+    }
+    Publish(Slices, 3, Entry, Output, false);
+    Publish(Sizes, SizeCount, Entry, Output, false);
+    for (int s = 0; s < Entry.sliceCount && s < int(Entry.slices.size()); ++s)
+    {
+        T_CONFIG_SLICE const &Slice = Entry.slices.at(s);
+        std::vector<int> const Index{Output, s};
+        xOUT_SLICE_AOI_STATUS_POS_H_Desc->SetVarSigned(Write, Slice.statusPosH, Index);
+        xOUT_SLICE_AOI_STATUS_POS_V_Desc->SetVarSigned(Write, Slice.statusPosV, Index);
+        xOUT_SLICE_AOI_STATUS_SIZE_H_Desc->SetVarSigned(Write, Slice.statusSizeH, Index);
+        xOUT_SLICE_AOI_STATUS_SIZE_V_Desc->SetVarSigned(Write, Slice.statusSizeV, Index);
+        xOUT_SLICE_AOI_STATUS_OUTPUT_POS_H_Desc->SetVarSigned(Write, Slice.statusOutputPosH, Index);
+        xOUT_SLICE_AOI_STATUS_OUTPUT_POS_V_Desc->SetVarSigned(Write, Slice.statusOutputPosV, Index);
+    }
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenVars(int Screen)
+{
+    T_CONFIG_SCREEN const &Entry = configScreens.at(Screen);
+    std::vector<int> const Index{Screen};
+    bool const Proper = Screen < Screens();
+    xSCREEN_STATUS_IS_SEAMLESS_Desc->SetBool(Write, Proper && Entry.isSeamless, Index);
+    xSCREEN_STATUS_IS_4KPURPLE_Desc->SetBool(Write, Proper && Entry.is4kPurple, Index);
+    xSCREEN_STATUS_IS_PERSPECTIVE_Desc->SetBool(Write, Proper && Entry.isPerspective, Index);
+    xSCREEN_STATUS_IS_STACKED_Desc->SetBool(Write, Proper && Entry.isStacked, Index);
+    if (Proper)
+    {
+        xSCREEN_STATUS_IS_AUX_ADVANCED_Desc->SetBool(Write, true, Index);
+        xSCREEN_STATUS_COVERING_WARNING_Desc->SetBoolArray(Write, Entry.coveringWarning, Index);
+    }
+    else
+    {
+        // An auxiliary screen that shows outputs takes its layers from its
+        // first output: as many "DUAL" layers as its capability when it feeds
+        // an advanced auxiliary screen, else one layer of that capability.
+        bool const Shows = Entry.appliedMode == 1 && Entry.firstOutput != nullptr;
+        int const Capability = Shows ? Entry.firstOutput->capability : 0;
+        bool const Advanced = Shows && Entry.firstOutput->auxAdvanced;
+        int const Count = Shows ? 1 : 0;
+        xSCREEN_STATUS_IS_AUX_ADVANCED_Desc->SetBool(Write, Advanced, Index);
+        xSCREEN_STATUS_LAYER_COUNT_Desc->SetVarSigned(Write, Advanced ? Capability : Count, Index);
+        xSCREEN_STATUS_OUTPUT_COUNT_Desc->SetVarSigned(Write, Count, Index);
+        xSCREEN_STATUS_CAPABILITIES_COUNT_Desc->SetVarSigned(Write, Count, Index);
+        int const Layers = ENUM_LAYER_Desc->GetCount();
+        for (int Layer = 0; Layer < Layers; ++Layer)
+        {
+            int Value = 0;
+            if (Advanced)
+                Value = Layer >= 1 && Layer <= Capability ? 1 : 0;
+            else if (Shows)
+                Value = Layer == 1 ? Capability : 0;
+            xSCREENLAYER_STATUS_CAPABILITY_Desc->SetVarSigned(Write, Value, {Screen, Layer});
+        }
+    }
+    xSCREEN_STATUS_SIZE_H_Desc->SetVarSigned(Write, Entry.sizeH, Index);
+    xSCREEN_STATUS_SIZE_V_Desc->SetVarSigned(Write, Entry.sizeV, Index);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::UpdateDirectOutScreenInfo(int Output)
+{
+    if (Output < 0 || Output >= int(configOutputs.size()))
+        return;
+    configOutputs.at(Output).modified = true;
+    UpdateOutScreenSize(Output, 0, 0, AloneMax, AloneMax, true);
+    UpdateModifiedOutputScreen();
+}
+
+// ---------------------------------------------------------------------------
+// Areas of interest, overscan compensation and covering
+
+void CLASS_CANVAS_SCREEN_MANAGER::ComputeAOI(int Output)
+{
+    T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    int const Mw = Entry.sliceMaxSizeH;
+    int const Mh = Entry.sliceMaxSizeV;
+    for (int k = 0; k < Entry.sliceCount && k < int(Entry.slices.size()); ++k)
+    {
+        T_CONFIG_SLICE &Slice = Entry.slices.at(k);
+        if (Slice.aoiMode != 0)
+        {
+            int PosH = Scale(Mw, Slice.aoiCustomPosH);
+            int PosV = Scale(Mh, Slice.aoiCustomPosV);
+            int const WantH = Scale(Mw, Slice.aoiCustomWidthH);
+            int const WantV = Scale(Mh, Slice.aoiCustomWidthV);
+            // Cut at the slice edge; a size that truncates to nothing keeps one pixel.
+            int SizeH = WantH + PosH <= Mw ? WantH : Mw - PosH;
+            int SizeV = WantV + PosV <= Mh ? WantV : Mh - PosV;
+            if (SizeH == 0 && Mw != 0)
+            {
+                SizeH = 1;
+                if (PosH >= Mw)
+                    --PosH;
+            }
+            if (SizeV == 0 && Mh != 0)
+            {
+                SizeV = 1;
+                if (PosV >= Mh)
+                    --PosV;
+            }
+            Slice.statusPosH = PosH;
+            Slice.statusPosV = PosV;
+            Slice.statusSizeH = SizeH;
+            Slice.statusSizeV = SizeV;
+            continue;
+        }
+        Slice.aoiCustomPosH = 0;
+        Slice.aoiCustomPosV = 0;
+        Slice.aoiCustomWidthH = Mw;
+        Slice.aoiCustomWidthV = Mh;
+        ComputeOverscanCompensation(Output, k);
+        Slice.statusPosH = Slice.aoiCustomPosH;
+        Slice.statusPosV = Slice.aoiCustomPosV;
+        Slice.statusSizeH = Slice.aoiCustomWidthH;
+        Slice.statusSizeV = Slice.aoiCustomWidthV;
+    }
+    Entry.modified = true;
+}
+
+// Shrinks the fitted rectangle by the compensation percentage, centred; the
+// height is the closest one within half a percent for which the width keeps
+// the fitted aspect ratio exactly, else the reduced height.
+void CLASS_CANVAS_SCREEN_MANAGER::ComputeOverscanCompensation(int Output, int SliceNumber)
+{
+    T_CONFIG_SLICE &Slice = configOutputs.at(Output).slices.at(SliceNumber);
+    int const V = Slice.overscanComp;
+    qint64 const Fw = Slice.aoiCustomWidthH;
+    qint64 const Fh = Slice.aoiCustomWidthV;
+    // An empty slice stays as fitted.
+    if (V == 0 || Fw <= 0 || Fh <= 0)
+        return;
+    qint64 const Hi = (1000 - 10 * V) * Fh / 1000;
+    qint64 const Lo = (995 - 10 * V) * Fh / 1000;
+    qint64 Found = -1;
+    for (qint64 d = Hi; d >= Lo && Found < 0; --d)
+        if (Fw * d % Fh == 0)
+            Found = d;
+    if (Found < 0)
+    {
+        qint64 const Top = qMax(Hi, (1005 - 10 * V) * Fh / 1000);
+        for (qint64 d = Hi + 1; d <= Top && Found < 0; ++d)
+            if (Fw * d % Fh == 0)
+                Found = d;
+    }
+    qint64 const D = Found >= 0 ? Found : Hi;
+    qint64 const Q = Fw * D / Fh;
+    Slice.aoiCustomPosH = int((Fw - Q) >> 1);
+    Slice.aoiCustomPosV = int((Fh - D) >> 1);
+    Slice.aoiCustomWidthH = int(Q);
+    Slice.aoiCustomWidthV = int(D);
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::ComputeCoveringWarning(int Screen)
+{
+    T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    auto Shared = [](T_CONFIG_OUTPUT const *A, T_CONFIG_OUTPUT const *B) -> qint64 {
+        qint64 const Width = qMin<qint64>(qint64(A->screenPosStatusH) + A->pitchedSizeH,
+                                          qint64(B->screenPosStatusH) + B->pitchedSizeH) -
+                             qMax(A->screenPosStatusH, B->screenPosStatusH);
+        qint64 const Height = qMin<qint64>(qint64(A->screenPosStatusV) + A->pitchedSizeV,
+                                           qint64(B->screenPosStatusV) + B->pitchedSizeV) -
+                              qMax(A->screenPosStatusV, B->screenPosStatusV);
+        return Width > 0 && Height > 0 ? Width * Height : 0;
+    };
+    for (T_CONFIG_OUTPUT const *Cur = Entry.firstOutput; Cur != nullptr; Cur = Cur->nextOnScreen)
+    {
+        float const Area = float(qint64(Cur->pitchedSizeH) * Cur->pitchedSizeV);
+        float Sum = 0;
+        for (T_CONFIG_OUTPUT const *Other = Entry.firstOutput; Other != nullptr; Other = Other->nextOnScreen)
+        {
+            if (Other == Cur)
+                continue;
+            qint64 const Pixels = Shared(Cur, Other);
+            if (Pixels > 0)
+                Sum += float(Pixels) / Area;
+        }
+        if (Sum > 0.75f && Cur->outputIndex >= 0 && Cur->outputIndex < Entry.coveringWarning.size())
+            Entry.coveringWarning.setBit(Cur->outputIndex);
+    }
+}

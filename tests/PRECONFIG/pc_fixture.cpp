@@ -1,0 +1,145 @@
+#include "pc_fixture.h"
+
+#include "drxtest.h"
+
+#include "PRECONFIG/PRECONFIG_ClassTimer.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+
+#include <QBitArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+QString TraceFolder;
+int ErrorsSeen = 0;
+}
+
+void PcFixture::Catalogue()
+{
+    static bool Built = false;
+    if (Built)
+        return;
+    Built = true;
+    TraceFolder = DrxTest::TempDir() + "/preconfigtraces";
+    QDir().mkpath(TraceFolder);
+    QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
+    QvTracesStart(false);
+
+    qRegisterMetaType<int>("SDWord");
+    qRegisterMetaType<bool>("Bool");
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        Var->InitVar();
+    VarExt_Init();
+    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
+    VarInt_Init();
+    VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
+    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
+        for (CLASS_VARS *Var : *List)
+            Var->InitVar();
+    PRECONFIG_ClockSetManual(true);
+    TakeErrors();
+}
+
+QStringList PcFixture::TakeErrors()
+{
+    Settle();
+    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_ERROR.lnk").symLinkTarget());
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    QString const All = QString::fromUtf8(File.readAll());
+    QString const Fresh = All.mid(ErrorsSeen);
+    ErrorsSeen = All.size();
+    QStringList Messages;
+    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
+    {
+        int const At = Line.indexOf("][M]");
+        if (At >= 0 && !Line.contains("PROGRAM START") && !Line.contains("[M]Version "))
+            Messages << Line.mid(At + 4);
+    }
+    return Messages;
+}
+
+void PcFixture::Settle()
+{
+    for (int Pass = 0; Pass < 20; ++Pass)
+        QCoreApplication::sendPostedEvents();
+}
+
+void PcFixture::Set(CLASS_VARS *Var, std::vector<int> const &Index, QVariant const &Value)
+{
+    Var->Set(VAR_EVT_SRC_INIT, Value, Index);
+}
+
+void PcFixture::SetInternal(CLASS_VARS *Var, std::vector<int> const &Index, QVariant const &Value)
+{
+    Var->Set(VAR_EVT_SRC_INTERNAL, Value, Index);
+}
+
+QVariant PcFixture::Get(CLASS_VARS *Var, std::vector<int> const &Index)
+{
+    return Var->Get(VAR_EVT_SRC_INTERNAL, Index);
+}
+
+void PcFixture::ResetAll()
+{
+    Settle();
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->ResetVar(VAR_EVT_SRC_INIT);
+    Settle();
+}
+
+void PcFixture::Outputs(QList<int> const &List, int PlugType)
+{
+    for (int Output : List)
+    {
+        Set(xOUT_PLUG_TYPE_Desc, {Output, 0}, PlugType);
+        Set(xOUT_STATUS_AVAILABLE_Desc, {Output}, true);
+    }
+}
+
+QList<int> PcFixture::Bits(QVariant const &Value)
+{
+    QBitArray const Array = Value.toBitArray();
+    QList<int> Set;
+    for (int Bit = 0; Bit < Array.size(); ++Bit)
+        if (Array.testBit(Bit))
+            Set << Bit;
+    return Set;
+}
+
+CHANGE_COUNTER::CHANGE_COUNTER(CLASS_VARS *Var, int LinearIndex)
+{
+    Connection = QObject::connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent,
+                                  [this, LinearIndex](CLASS_VARS *, QStringList const &, int Index,
+                                                      QVariant const &Value) {
+                                      if (LinearIndex < 0 || Index == LinearIndex)
+                                      {
+                                          ++Count;
+                                          Last = Value;
+                                      }
+                                  });
+}
+
+CHANGE_COUNTER::~CHANGE_COUNTER()
+{
+    QObject::disconnect(Connection);
+}

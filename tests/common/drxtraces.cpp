@@ -1,0 +1,67 @@
+#include "drxtraces.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace
+{
+QString const Name = QStringLiteral("DRXTEST");
+QThread *TraceThread = nullptr;
+QString TraceFolder;
+int Marks = 0;
+
+void StartTraces()
+{
+    if (TraceThread != nullptr)
+        return;
+    static QTemporaryDir Root;
+    TraceThread = new QThread;
+    TraceThread->setObjectName("THREAD_TRACES");
+    TraceThread->start();
+    TraceFolder = Root.path() + "/QV_TRACES/" + Name;
+    QDir().mkpath(TraceFolder);
+    QvTracesInit(Name, "label", QDir(Root.path() + "/QV_TRACES"), TraceThread, nullptr, nullptr, 0, nullptr);
+    QvTracesStart(false);
+}
+
+QString ErrorText()
+{
+    QFile File(QFileInfo(TraceFolder + "/CURRENT_ERROR.lnk").symLinkTarget());
+    return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+}
+} // namespace
+
+QStringList DrxTest::ErrorTraces(std::function<void()> const &Run)
+{
+    StartTraces();
+    QString const Before = "@@mark " + QString::number(Marks++);
+    QString const After = "@@mark " + QString::number(Marks++);
+    QvTracesLevelError(Before);
+    Run();
+    QvTracesLevelError(After);
+    QElapsedTimer Timer;
+    Timer.start();
+    QString Text;
+    while (!(Text = ErrorText()).contains(After) && Timer.elapsed() < 5000)
+        QTest::qWait(5);
+    QStringList Lines;
+    bool Inside = false;
+    for (QString const &Line : Text.split('\n'))
+    {
+        QString const Message = Line.section("[M]", 1);
+        if (Message == Before)
+            Inside = true;
+        else if (Message == After)
+            break;
+        else if (Inside && !Message.isEmpty())
+            Lines.append(Message);
+    }
+    return Lines;
+}
