@@ -12,6 +12,7 @@
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "HDR/LUT_LIBRARY_Init.h"
+#include "INPUT/INPUT_ClassInputRequest.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
     SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     PRESETMEMORY_Init(Application);
-    APP_Pending_INPUT_Init();
+    INPUT_Init();
     TIMER_Init();
     PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);

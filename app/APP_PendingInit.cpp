@@ -1,5 +1,4 @@
 #include "APP_PendingInit.h"
 
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
-void APP_Pending_INPUT_Init() {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
