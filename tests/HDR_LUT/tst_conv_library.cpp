@@ -116,8 +116,12 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, accepted);
-        DrxTest::WriteFile(Folder + "INFO_x", text);
-        QCOMPARE(Library->CheckINIFileOfLut(QFileInfo(Folder + "INFO_x")), accepted);
+        // One file per row: QSettings caches INI files by path, size and modification time.
+        QString const Side = Folder + "INFO_" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+        DrxTest::WriteFile(Side, text);
+        bool const Accepted = Library->CheckINIFileOfLut(QFileInfo(Side));
+        QFile::remove(Side);
+        QCOMPARE(Accepted, accepted);
         QVERIFY(!Library->CheckINIFileOfLut(QFileInfo(Folder + "INFO_missing")));
     }
 
