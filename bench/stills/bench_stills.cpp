@@ -236,17 +236,24 @@ bool SlotsOnDistinctStills(int Count)
         Manager.NewSlotParams(Slot);
     double const Decode = Clock.nsecsElapsed() / 1e6;
     double const Loaded = ResidentMiB();
+    // The timer step's two halves, timed apart.
     Clock.restart();
-    Manager.TimerEvent();
-    double const Step = Clock.nsecsElapsed() / 1e6;
+    for (int Slot = 0; Slot < Count; ++Slot)
+        Manager.FrameProcess(Slot);
+    double const Frames = Clock.nsecsElapsed() / 1e6;
     double const Peak = ResidentMiB();
+    Clock.restart();
+    for (int Slot = 0; Slot < Count; ++Slot)
+        Manager.CreateFrameThumbnail(Slot);
+    double const Thumbnails = Clock.nsecsElapsed() / 1e6;
     bool const Ok = Bank.GetUsedMemorySize() == qint64(Count) * LARGEST_STILL.width() * LARGEST_STILL.height() * 4
                     && xSTILL_SLOT_STATUS_IMAGE_WIDTH_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {0}) > 0;
     std::printf("%d slots on distinct %dx%d JPEG stills: decode %.0f ms (%.0f ms per still), frames %.0f MiB, "
-                "resident %.0f MiB before, %.0f MiB loaded, %.0f MiB after the timer step (%.0f ms: %d frames "
-                "cut and scaled, %d thumbnails)\n",
+                "resident %.0f MiB before, %.0f MiB loaded, %.0f MiB after the frames were cut; frame processing "
+                "%.0f ms (%.0f per slot), slot thumbnails %.0f ms (%.0f per slot)\n",
                 Count, LARGEST_STILL.width(), LARGEST_STILL.height(), Decode, Decode / Count,
-                Bank.GetUsedMemorySize() / 1048576.0, Before, Loaded, Peak, Step, Count, Count);
+                Bank.GetUsedMemorySize() / 1048576.0, Before, Loaded, Peak, Frames, Frames / Count, Thumbnails,
+                Thumbnails / Count);
     for (int Slot = 0; Slot < Count; ++Slot)
     {
         xSTILL_SLOT_MODE_Desc->SetVarSigned(VAR_EVT_SRC_EXTERN, 0, {Slot});
@@ -351,11 +358,17 @@ bool SlotUpdateBehindImport(int Rounds)
                 Imports << ImportAt / 1e6;
         }
     }
+    // The objects go on their own thread, where their timers live.
+    QMetaObject::invokeMethod(
+        Manager,
+        [&] {
+            delete Manager;
+            delete Bank;
+            delete Library;
+        },
+        Qt::BlockingQueuedConnection);
     Worker.quit();
     Worker.wait();
-    delete Manager;
-    delete Bank;
-    delete Library;
     if (!Ok)
         return false;
     std::printf("slot update on the still thread: median %.1f ms alone; behind a %dx%d PNG import (median %.0f ms) "

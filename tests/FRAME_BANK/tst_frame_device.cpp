@@ -27,6 +27,14 @@ QByteArray Read(DrxTest::Device &D, int N, QByteArray const &Code)
     return Line.startsWith(Prefix) ? Line.mid(Prefix.size()) : "<" + Line + ">";
 }
 
+// The current value: pushes of other indexes that arrive first are skipped.
+QByteArray Current(DrxTest::Device &D, int N, QByteArray const &Code)
+{
+    QByteArray Value;
+    DrxTest::WaitFor([&] { return !(Value = Read(D, N, Code)).startsWith('<'); }, 20000);
+    return Value;
+}
+
 // Waits until the value is reached: changes arrive as pushes and answers in
 // an order the test does not rely on.
 bool Expect(DrxTest::Device &D, int N, QByteArray const &Code, QByteArray const &Value)
@@ -90,7 +98,7 @@ private slots:
         for (int Slot = 0; Slot < 48; ++Slot)
         {
             QCOMPARE(SlotLink(S, Slot), Black);
-            QVERIFY(Read(D, Slot, "SSsup").toInt() >= 1);
+            QVERIFY(Current(D, Slot, "SSsup").toInt() >= 1);
         }
         QVERIFY(QFileInfo(S.FilePath(CACHE)).isDir());
         QVERIFY(QDir(S.FilePath(CACHE)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -145,7 +153,7 @@ private slots:
         QVERIFY(D.WaitReady());
         QCOMPARE(Import(D, "uhd.png"), QByteArray("2"));
         QVERIFY(Expect(D, 1, "SLval", "1"));
-        QByteArray const Stored = Read(D, 1, "SLhsn");
+        QByteArray const Stored = Current(D, 1, "SLhsn");
         QVERIFY(Expect(D, 0, "SSava", "1"));
         QVERIFY(Expect(D, 0, "SCsgl", "2"));
 
@@ -162,7 +170,7 @@ private slots:
             [&] { return !QFileInfo(Picture).isSymLink() && QImageReader(Picture).size() == QSize(256, 144); },
             20000));
         QCOMPARE(QImageReader(Picture).format(), QByteArray("png"));
-        int const Counter = Read(D, 0, "SSsup").toInt();
+        int const Counter = Current(D, 0, "SSsup").toInt();
         QVERIFY(Counter >= 2);
 
         D.Send("0,1SSssl");
@@ -170,7 +178,7 @@ private slots:
         QVERIFY(Expect(D, 0, "SSimh", "1662"));
         QVERIFY(Expect(D, 0, "SSstm", "1"));
         QVERIFY(Expect(D, 0, "SSsoc", "0"));
-        QVERIFY(DrxTest::WaitFor([&] { return Read(D, 0, "SSsup").toInt() > Counter; }, 20000));
+        QVERIFY(DrxTest::WaitFor([&] { return Current(D, 0, "SSsup").toInt() > Counter; }, 20000));
 
         // The crop finder shows the library's whole-still thumbnail.
         QString const Thumbnail = Canonical(S, ICONS + QString::fromUtf8(Stored.mid(1, Stored.size() - 2)));
