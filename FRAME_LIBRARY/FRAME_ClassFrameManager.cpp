@@ -31,7 +31,8 @@
 
 namespace
 {
-QString const LIBRARY_FOLDER = QStringLiteral("QV_USER_LIB/") + QStringLiteral("Frame/") + QStringLiteral("FrameLibrary/");
+QString const LIBRARY_FOLDER =
+    QStringLiteral("QV_USER_LIB/") + QStringLiteral("Frame/") + QStringLiteral("FrameLibrary/");
 
 int Signed(CLASS_VARS_SIGNED<int> *Var, int Slot)
 {
@@ -225,7 +226,9 @@ void CLASS_FRAME_MANAGER::NewSlotParams(int Slot)
         if (R.mode == MODE_IMAGE && R.source != -1)
             frameBank->RemoveFrameFromBank(static_cast<unsigned short>(R.source));
     };
-    auto SetSourceValid = [&] { xSTILL_SLOT_STATUS_SOURCE_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, R.isValid, {Slot}); };
+    auto SetSourceValid = [&] {
+        xSTILL_SLOT_STATUS_SOURCE_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, R.isValid, {Slot});
+    };
 
     if (R.source == Source && R.mode == Mode)
     {
@@ -567,7 +570,8 @@ void CLASS_FRAME_MANAGER::SLOT_LockPcieSlotRequest(CLASS_VARS *, QStringList con
     int const Owner = PcieSlotSharingManager != nullptr ? PcieSlotSharingManager->GetUserForFastSlot(LinearIndex) : 0;
     QString const Number = QString::number(LinearIndex);
     if (Owner == PCIE_USER_STILL)
-        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number + " but no image was send here.",
+        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number
+                               + " but no image was send here.",
                            0);
     else
         QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number

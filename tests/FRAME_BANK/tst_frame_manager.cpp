@@ -139,10 +139,10 @@ private slots:
     void constructionLinksEverySlotToBlack()
     {
         Rig R;
-        for (auto Pair : {std::make_pair(xSTILL_SLOT_SET_CROP_TOP_Desc, 10), std::make_pair(xSTILL_SLOT_SET_CROP_LEFT_Desc, 20),
-                          std::make_pair(xSTILL_SLOT_SET_CROP_RIGHT_Desc, 30),
-                          std::make_pair(xSTILL_SLOT_SET_CROP_BOTTOM_Desc, 40)})
-            Client(Pair.first, 3, Pair.second);
+        Client(xSTILL_SLOT_SET_CROP_TOP_Desc, 3, 10);
+        Client(xSTILL_SLOT_SET_CROP_LEFT_Desc, 3, 20);
+        Client(xSTILL_SLOT_SET_CROP_RIGHT_Desc, 3, 30);
+        Client(xSTILL_SLOT_SET_CROP_BOTTOM_Desc, 3, 40);
         Internal(xSTILL_SLOT_SNAPSHOT_NEW_Desc, 5, 254);
         Internal(xSTILL_SLOT_SNAPSHOT_NEW_Desc, 6, 0);
         R.Start();
@@ -193,7 +193,8 @@ private slots:
         QTest::addColumn<bool>("warning");
         QTest::newRow("3840x2160 at 60 Hz into 1 unit, square-root step")
             << 60000u << QSize(3840, 2160) << 1 << QSize(2955, 1662) << true;
-        QTest::newRow("3840x2160 at 50 Hz into 1 unit") << 50000u << QSize(3840, 2160) << 1 << QSize(3250, 1828) << true;
+        QTest::newRow("3840x2160 at 50 Hz into 1 unit")
+            << 50000u << QSize(3840, 2160) << 1 << QSize(3250, 1828) << true;
         QTest::newRow("5000x1000 into 1 unit, then the width step")
             << 60000u << QSize(5000, 1000) << 1 << QSize(4096, 819) << true;
         QTest::newRow("7680x4320 into 2 units") << 60000u << QSize(7680, 4320) << 2 << QSize(4087, 2299) << true;
@@ -429,7 +430,8 @@ private slots:
         QTest::addColumn<bool>("missingFile");
         QTest::addColumn<QString>("expected"); // "black", "icon" or WIDTHxHEIGHT of the picture
         QTest::addColumn<QString>("trace");
-        QTest::newRow("slot not in use: black link") << 1 << true << false << 0 << 0 << 0 << 0 << false << "black" << "";
+        QTest::newRow("slot not in use: black link")
+            << 1 << true << false << 0 << 0 << 0 << 0 << false << "black" << "";
         QTest::newRow("crop finder: library thumbnail whatever the margins")
             << 2 << true << true << 10 << 10 << 0 << 0 << false << "icon" << "";
         QTest::newRow("margins removing the picture: black, untraced")
