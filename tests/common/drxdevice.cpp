@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTest>
 
@@ -191,6 +192,23 @@ QString DrxTest::Session::ErrorTrace() const
     return Trace("ERROR");
 }
 
+QJsonObject DrxTest::Session::BankValues(QString const &Name) const
+{
+    QDir const Bank(FilePath("QV_USER_INTERNAL/SaveVarFileBank"));
+    QStringList const Folders = Bank.entryList({Name + "__*"}, QDir::Dirs);
+    if (Folders.size() != 1)
+        return QJsonObject();
+    QDir const Folder(Bank.filePath(Folders.first()));
+    QStringList const Files = Folder.entryList({"*.json"}, QDir::Files, QDir::Time);
+    if (Files.isEmpty())
+        return QJsonObject();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QJsonDocument const Doc = QJsonDocument::fromBinaryData(ReadFile(Folder.filePath(Files.first())));
+    QT_WARNING_POP
+    return Doc.object().value("ItemObj").toObject().value("Values").toObject();
+}
+
 // ---------------------------------------------------------------------------
 
 DrxTest::Device::~Device()
@@ -278,6 +296,17 @@ QByteArray DrxTest::Device::Ask(QByteArray const &Line, QByteArray const &Code, 
     return WaitLine(Code, TimeoutMs);
 }
 
+QByteArray DrxTest::Device::Read(QByteArray const &Query, int TimeoutMs)
+{
+    QByteArray const Code = Query.right(5);
+    return Ask(Query, Code + Query.left(Query.size() - Code.size()), TimeoutMs);
+}
+
+bool DrxTest::Device::WaitAnswer(QByteArray const &Query, QByteArray const &Expected, int TimeoutMs)
+{
+    return WaitFor([&]() { return Read(Query) == Expected; }, TimeoutMs);
+}
+
 QList<QByteArray> DrxTest::Device::Collect(int Ms)
 {
     QElapsedTimer Timer;
@@ -309,12 +338,21 @@ QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
     while (Timer.elapsed() < TimeoutMs)
     {
         Client.waitForReadyRead(50);
+        int const Searched = Data.size();
         Data += Client.readAll();
-        int const End = Data.indexOf('\x04');
+        int const End = Data.indexOf('\x04', Searched);
         if (End >= 0)
             return Data.left(End);
     }
     return QByteArray();
+}
+
+qint64 DrxTest::Device::MemoryKb(QByteArray const &Field) const
+{
+    for (QByteArray const &Line : ReadFile(QString("/proc/%1/status").arg(Process.processId())).split('\n'))
+        if (Line.startsWith(Field + ':'))
+            return Line.mid(Field.size() + 1).simplified().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 int DrxTest::Device::WaitExit(int TimeoutMs)
