@@ -347,6 +347,37 @@ private slots:
         QVERIFY(Errors().isEmpty());
     }
 
+    void unreadableCacheFileFailsEveryCopy()
+    {
+        Workspace W;
+        PutStill(1, FRAME);
+        CLASS_FRAME_BANK Bank(LIB, CACHE, FRAME_BYTES - 1, nullptr);
+        Bank.LoadFrameInBank(1);
+        QString const Hash = Bank.GetHashFrame(1);
+        QVERIFY(Record(Bank, 1).IsInCache);
+        QFile Damaged(CACHE + Hash);
+        QVERIFY(Damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Damaged.write("BM");
+        Damaged.close();
+
+        for (int Round = 0; Round < 2; ++Round)
+        {
+            bool Ok = true;
+            Whole(Bank, 1, &Ok);
+            QVERIFY(!Ok);
+            QVERIFY(Traced(Errors(), "Load slot 1 from " + CACHE + Hash + " failed"));
+            QVERIFY(Record(Bank, 1).IsInCache);
+            QCOMPARE(Bank.GetHashFrame(1), Hash);
+        }
+        // The sizes learnt at decoding stay known.
+        QSize Size;
+        QVERIFY(Bank.GetRawFrameSize(1, Size));
+        QCOMPARE(Size, FRAME);
+        Bank.RemoveFrameFromBank(1);
+        QVERIFY(!QFileInfo::exists(CACHE + Hash));
+        QCOMPARE(Bank.GetUsedMemorySize(), 0);
+    }
+
     void constructionEmptiesTheCacheFolder()
     {
         Workspace W;
