@@ -166,6 +166,9 @@ private slots:
             L.Form()->SetPortValue(DrxTest::FreePort());
             Settle();
             L.Save();
+            // The session has the whole assembled web application, pictures included.
+            for (char const *File : {"server/server.app.js", "server/assets/media/snapshots/inputs/IN_1.png"})
+                QVERIFY2(QFileInfo::exists(L.Current()->Folder + "/QV_APPS/webapp-bundle/dist/" + File), File);
             QVERIFY(L.StartEnabled());
             L.Click(L.Start()->StartButton());
             QVERIFY(L.Current()->Process != nullptr);
