@@ -7,6 +7,7 @@
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
 #include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
-    APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
+    SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
     TIMER_Init();

@@ -48,7 +48,6 @@ void APP_Pending_LUT_LIBRARY_Init(QThread *Thread)
     }
 }
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
-void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
 void APP_Pending_INPUT_Init() {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}

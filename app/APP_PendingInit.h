@@ -14,7 +14,6 @@ class QThread;
 void APP_Pending_MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
 void APP_Pending_LUT_LIBRARY_Init(QThread *Thread);
 void APP_Pending_SNAPSHOT_Init(QCoreApplication &Application, QThread *Thread);
-void APP_Pending_SERIALIZER_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &Application);
 void APP_Pending_INPUT_Init();
 void APP_Pending_MTVW_Init(QCoreApplication &Application);
