@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -19,11 +21,19 @@ int const KEY_SIZE = 32;
 int const IV_SIZE = 16;
 int const CHUNK_SIZE = 1 << 16;
 
+struct T_KEY
+{
+    unsigned char Bytes[KEY_SIZE + IV_SIZE];
+};
+
 // Built-in key then IV.
-unsigned char ArchiveKey[KEY_SIZE + IV_SIZE] = {
+T_KEY const BUILT_IN_KEY = {{
     0xcd, 0xaf, 0x83, 0x54, 0x55, 0x07, 0x5d, 0x21, 0xa5, 0xe9, 0x3b, 0xd8, 0xc5, 0x2b, 0x9c, 0xe9,
     0xe9, 0xfc, 0x85, 0xcc, 0x41, 0x63, 0xb2, 0x4b, 0x53, 0x66, 0x0d, 0xf5, 0x2b, 0x0d, 0x47, 0x33,
-    0xea, 0xa2, 0x4e, 0xbe, 0x83, 0x64, 0x9f, 0xab, 0xe8, 0x7b, 0x73, 0x12, 0x79, 0x31, 0x59, 0xd9};
+    0xea, 0xa2, 0x4e, 0xbe, 0x83, 0x64, 0x9f, 0xab, 0xe8, 0x7b, 0x73, 0x12, 0x79, 0x31, 0x59, 0xd9}};
+
+// The key and IV in use.
+T_KEY ArchiveKey = BUILT_IN_KEY;
 
 bool IsHexText(QString const &Text)
 {
@@ -39,7 +49,7 @@ bool RunCipher(QFile &In, QSaveFile &Out, bool Encrypt)
     EVP_CIPHER_CTX *Context = EVP_CIPHER_CTX_new();
     if (Context == nullptr)
         return false;
-    bool Ok = EVP_CipherInit_ex(Context, EVP_aes_256_cbc(), nullptr, ArchiveKey, ArchiveKey + KEY_SIZE,
+    bool Ok = EVP_CipherInit_ex(Context, EVP_aes_256_cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE,
                                 Encrypt ? 1 : 0) == 1;
     QByteArray Input(CHUNK_SIZE, Qt::Uninitialized);
     QByteArray Output(CHUNK_SIZE + EVP_MAX_BLOCK_LENGTH, Qt::Uninitialized);
@@ -67,6 +77,7 @@ bool RunCipher(QFile &In, QSaveFile &Out, bool Encrypt)
 
 void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)
 {
+    ArchiveKey = BUILT_IN_KEY;
     QSettings Settings(SettingsPath, QSettings::IniFormat);
     QString const Key = QStringLiteral("CONFIG_ARCHIVE/ARCHIVE_KEY");
     if (!Settings.contains(Key))
@@ -80,7 +91,7 @@ void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)
         return;
     }
     QByteArray Bytes = QByteArray::fromHex(Text.toLatin1());
-    std::copy(Bytes.constBegin(), Bytes.constEnd(), ArchiveKey);
+    std::copy(Bytes.constBegin(), Bytes.constEnd(), ArchiveKey.Bytes);
     OPENSSL_cleanse(Bytes.data(), size_t(Bytes.size()));
     Text.fill(QChar('0'));
 }
@@ -88,7 +99,7 @@ void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)
 void SERIALIZER_CommonFct_BuildArchiveKey(QString &Key, QString &Iv)
 {
     for (int I = 0; I < KEY_SIZE + IV_SIZE; ++I)
-        (I < KEY_SIZE ? Key : Iv) += QString::number(ArchiveKey[I], 16).rightJustified(2, QChar('0'));
+        (I < KEY_SIZE ? Key : Iv) += QString::number(ArchiveKey.Bytes[I], 16).rightJustified(2, QChar('0'));
 }
 
 bool SERIALIZER_CommonFct_EncryptArchive(QString const &ClearPath, QString const &EncryptedPath, bool Encrypt)
