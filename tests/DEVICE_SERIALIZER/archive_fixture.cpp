@@ -8,6 +8,7 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ void ArchiveTest::MakeArchive(QString const &Path, QByteArray const &Comment)
 ArchiveTest::ToolFolder::ToolFolder(QString const &Path) : Folder(Path)
 {
     QDir().mkpath(Folder);
-    for (char const *Tool : {"zip", "zipnote", "unzip", "sync", "grep"})
+    for (char const *Tool : {"zip", "zipnote", "unzip", "sync", "grep", "openssl"})
         QFile::link(QStandardPaths::findExecutable(Tool), Folder + "/" + Tool);
 }
 
@@ -107,4 +108,42 @@ void ArchiveTest::StartCatalogue()
     VarExt_Init();
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
         Var->InitVar();
+}
+
+ArchiveTest::SessionFolder::SessionFolder()
+    : Dir(new QTemporaryDir), ToolsFolder(new ToolFolder(Dir->filePath("bin"))), PreviousFolder(QDir::currentPath()),
+      PreviousPath(qgetenv("PATH"))
+{
+    QDir().mkpath(Dir->filePath("session/QV_APPS/webapp-bundle"));
+    QDir::setCurrent(Dir->filePath("session"));
+    qputenv("PATH", ToolsFolder->Path().toUtf8());
+}
+
+ArchiveTest::SessionFolder::~SessionFolder()
+{
+    qputenv("PATH", PreviousPath);
+    QDir::setCurrent(PreviousFolder);
+    delete ToolsFolder;
+    delete Dir;
+}
+
+QString ArchiveTest::SessionFolder::Path() const
+{
+    return Dir->filePath("session");
+}
+
+QString ArchiveTest::SessionFolder::FilePath(QString const &Relative) const
+{
+    return Dir->filePath("session/" + Relative);
+}
+
+ArchiveTest::EnvironmentGuard::EnvironmentGuard()
+    : FreeSpace(SERIALIZER_Environment().FreeSpace), Now(SERIALIZER_Environment().Now)
+{
+}
+
+ArchiveTest::EnvironmentGuard::~EnvironmentGuard()
+{
+    SERIALIZER_Environment().FreeSpace = FreeSpace;
+    SERIALIZER_Environment().Now = Now;
 }

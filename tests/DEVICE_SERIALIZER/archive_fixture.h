@@ -5,8 +5,13 @@
 // tools on a PATH of the tests' own, archives made with zip, and the catalogue.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QTemporaryDir;
 
 namespace ArchiveTest
 {
@@ -30,7 +35,7 @@ bool OpenSsl(bool Encrypt, QString const &In, QString const &Out, QString const 
 // A zip holding one file "member" with Comment as its archive comment.
 void MakeArchive(QString const &Path, QByteArray const &Comment);
 
-// A folder of links to the real zip, zipnote, unzip, sync and grep, plus
+// A folder of links to the real zip, zipnote, unzip, sync, grep and openssl, plus
 // scripts written by AddScript; a PATH of only this folder hides every other tool.
 class ToolFolder
 {
@@ -50,6 +55,36 @@ void AddFakeOpenSsl(ToolFolder &Tools, QString const &Marker);
 
 // Builds the foundations and the external catalogue once per program.
 void StartCatalogue();
+
+// Puts the archive code's free space and clock back when it leaves.
+struct EnvironmentGuard
+{
+    EnvironmentGuard();
+    ~EnvironmentGuard();
+    std::function<qint64(QString const &)> FreeSpace;
+    std::function<QDateTime()> Now;
+};
+
+// A temporary session folder made the current folder for the object's life,
+// with PATH reduced to a tool folder of its own.
+class SessionFolder
+{
+public:
+    SessionFolder();
+    ~SessionFolder();
+    SessionFolder(SessionFolder const &) = delete;
+    SessionFolder &operator=(SessionFolder const &) = delete;
+
+    QString Path() const;
+    QString FilePath(QString const &Relative) const;
+    ToolFolder &Tools() { return *ToolsFolder; }
+
+private:
+    QTemporaryDir *Dir;
+    ToolFolder *ToolsFolder;
+    QString PreviousFolder;
+    QByteArray PreviousPath;
+};
 }
 
 #endif
