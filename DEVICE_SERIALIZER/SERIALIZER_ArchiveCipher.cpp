@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -44,7 +43,7 @@ bool IsHexText(QString const &Text)
 }
 
 // Streams In through the cipher into Out; false on any read, cipher or write failure.
-bool RunCipher(QFile &In, QSaveFile &Out, bool Encrypt)
+bool RunCipher(QFile &In, QFile &Out, bool Encrypt)
 {
     EVP_CIPHER_CTX *Context = EVP_CIPHER_CTX_new();
     if (Context == nullptr)
@@ -105,12 +104,21 @@ void SERIALIZER_CommonFct_BuildArchiveKey(QString &Key, QString &Iv)
 bool SERIALIZER_CommonFct_EncryptArchive(QString const &ClearPath, QString const &EncryptedPath, bool Encrypt)
 {
     QFile In(Encrypt ? ClearPath : EncryptedPath);
-    QSaveFile Out(Encrypt ? EncryptedPath : ClearPath);
-    bool const Ok = In.open(QIODevice::ReadOnly) && Out.open(QIODevice::WriteOnly) && RunCipher(In, Out, Encrypt)
-                    && Out.commit();
+    QString const Target = Encrypt ? EncryptedPath : ClearPath;
+    // Written beside the target, which is replaced only once all is written.
+    QFile Out(Target + ".partial");
+    Out.remove();
+    bool Ok = In.open(QIODevice::ReadOnly) && Out.open(QIODevice::WriteOnly) && RunCipher(In, Out, Encrypt)
+              && Out.flush();
+    Out.close();
+    if (Ok)
+    {
+        QFile::remove(Target);
+        Ok = Out.rename(Target);
+    }
     if (!Ok)
     {
-        Out.cancelWriting();
+        Out.remove();
         QvTracesLevelError(Encrypt ? CIPHER_LOCATION("SERIALIZER_CommonFct_EncryptArchive") + "Error process to encrypt"
                                    : CIPHER_LOCATION("SERIALIZER_CommonFct_EncryptArchive") + "Error process to decrypt",
                            0);

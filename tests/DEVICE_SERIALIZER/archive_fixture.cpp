@@ -61,8 +61,10 @@ void ArchiveTest::MakeArchive(QString const &Path, QByteArray const &Comment)
 ArchiveTest::ToolFolder::ToolFolder(QString const &Path) : Folder(Path)
 {
     QDir().mkpath(Folder);
-    for (char const *Tool : {"zip", "zipnote", "unzip", "sync", "grep", "openssl"})
+    for (char const *Tool : {"zip", "zipnote", "unzip", "grep", "openssl"})
         QFile::link(QStandardPaths::findExecutable(Tool), Folder + "/" + Tool);
+    // Flushing every file system of the machine tells the tests nothing and takes long.
+    AddScript("sync", "exit 0\n");
 }
 
 void ArchiveTest::ToolFolder::AddScript(QString const &Name, QByteArray const &Body)

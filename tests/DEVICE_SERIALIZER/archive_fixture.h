@@ -35,8 +35,9 @@ bool OpenSsl(bool Encrypt, QString const &In, QString const &Out, QString const 
 // A zip holding one file "member" with Comment as its archive comment.
 void MakeArchive(QString const &Path, QByteArray const &Comment);
 
-// A folder of links to the real zip, zipnote, unzip, sync, grep and openssl, plus
-// scripts written by AddScript; a PATH of only this folder hides every other tool.
+// A folder of links to the real zip, zipnote, unzip, grep and openssl, a sync
+// that does nothing, and scripts written by AddScript; a PATH of only this
+// folder hides every other tool.
 class ToolFolder
 {
 public:

@@ -401,6 +401,7 @@ void TestExportData::archiveFailures_data()
     QTest::addColumn<int>("Status");
     QTest::addColumn<QString>("Name");
     QTest::newRow("no data folder") << "no data" << QList<int>{60} << 5 << "base";
+    QTest::newRow("sync fails") << "sync" << QList<int>{60} << 5 << "base";
     QTest::newRow("cipher cannot write") << "cipher" << QList<int>{60, 70, 80} << 7 << "base";
     QTest::newRow("one byte short") << "short" << QList<int>{60, 70, 80} << 5 << "base";
     QTest::newRow("exactly 1.1 times") << "exact" << QList<int>{60, 70, 80, 95, 100} << 0 << "base.qvc";
@@ -455,6 +456,8 @@ void TestExportData::archiveFailures()
     }
     if (Case == "cipher")
         DrxTest::WriteFile("QV_TEMP/SERIALIZER/EXPORT/FLOP", "a file where the folder goes");
+    if (Case == "sync")
+        S.Tools().AddScript("sync", "exit 1\n");
     if (Case != "no destination")
         QDir().mkpath("dest");
     T_REPORTS Reports;
