@@ -15,8 +15,11 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
+#include "MISC/MISC_Init.h"
+#include "MISC/MISC_RequestsHandler.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "SCREEN/SCREEN_Init.h"
+#include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
@@ -94,13 +97,13 @@ int main(int argc, char *argv[])
     APP_CreateWorkerThreads();
 
     TRACES_Init(Application, TraceWorkerThread);
-    APP_Pending_MISC_Init(false, Application, UpdaterWorkerThread);
+    MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);
     FORMATS_Init(Application);
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
-    APP_Pending_SNAPSHOT_Init(Application, BlockingRequestThreadRead);
+    SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     APP_Pending_PRESETMEMORY_Init(Application);
     APP_Pending_INPUT_Init();
@@ -120,7 +123,8 @@ int main(int argc, char *argv[])
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 
     APP_StartWorkerThreads();
-    APP_Pending_LogVarVerUpdater();
+    if (MiscRequestsHandlerObj != nullptr)
+        MiscRequestsHandlerObj->LogVarVerUpdater();
     SYNCHRO_SetVarLists(&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List);
     if (SynchroFinishedObj != nullptr)
         SynchroFinishedObj->InitSynchro();

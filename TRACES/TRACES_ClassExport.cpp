@@ -1,6 +1,11 @@
 #include "TRACES_ClassExport.h"
 
 #include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "MISC/DiskFct_Helpers.h"
+#include "MISC/MISC_DeviceCounter.h"
+#include "MISC/MISC_RequestsHandler.h"
+#include "MISC/NetworkFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -12,7 +17,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
-#include <QStorageInfo>
 
 #define EXPORT_LOCATION(Function) \
     (QStringLiteral("TRACES/TRACES_ClassExport " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -44,16 +48,6 @@ QString EnumName(CLASS_VARS *Var, int Value)
 {
     CLASS_VARS_ENUM const *Enum = Var != nullptr ? Var->GetEnum() : nullptr;
     return Enum != nullptr ? Enum->GetLiteralValue(Value) : QString::number(Value);
-}
-
-QString MacText(QVariant const &Value)
-{
-    if (Value.type() != QVariant::ByteArray)
-        return Value.toString();
-    QStringList Bytes;
-    for (char Byte : Value.toByteArray())
-        Bytes << QString::asprintf("%02X", static_cast<unsigned char>(Byte));
-    return Bytes.join(':');
 }
 }
 
@@ -107,7 +101,8 @@ void CLASS_TRACES_EXPORT::WritePackage(QString const &Path) const
     Package.setValue("Device/DevPlatform", APP_GetVar("xDEV_PLATFORM", Src, {}, 0).toInt());
     Package.setValue("Device/DevSerial", APP_GetVar("xDEVICE_SERIAL_NUM", Src, {}, QString()).toString());
     Package.setValue("Device/DevRef", APP_GetVar("xDEVICE_REF", Src, {}, 0).toUInt());
-    Package.setValue("Device/DevMacAddr", MacText(APP_GetVar("xLAN_MAC_ADDRESS", Src, {}, QString())));
+    if (xLAN_MAC_ADDRESS_Desc != nullptr)
+        Package.setValue("Device/DevMacAddr", NetworkFct_GetStringMacAddressFromVariable(xLAN_MAC_ADDRESS_Desc));
 
     QMap<QString, int> Cards;
     if (CLASS_VARS *CardType = APP_FindVar(QStringLiteral("xCARD_TYPE")))
@@ -133,11 +128,12 @@ void CLASS_TRACES_EXPORT::WritePackage(QString const &Path) const
 
     Package.setValue("Var/VerVar", APP_GetVar("xVER_VAR", Src, {}, 0).toInt());
     Package.setValue("Var/Firmware", APP_GetVar("xVER_UPDATER", Src, {}, QString()).toString());
-    // Usage counters belong to the housekeeping; none is kept yet.
-    Package.setValue("Stats/CounterTime", 0u);
-    Package.setValue("Stats/CounterCycle", 0u);
-    Package.setValue("Stats/CounterTimeFactory", 0u);
-    Package.setValue("Stats/CounterCycleFactory", 0u);
+    CLASS_DEVICE_COUNTER const *Counter =
+        MiscRequestsHandlerObj != nullptr ? MiscRequestsHandlerObj->GetDeviceCounter() : nullptr;
+    Package.setValue("Stats/CounterTime", Counter != nullptr ? Counter->GetTimeUseBeforeLastReset() : 0u);
+    Package.setValue("Stats/CounterCycle", Counter != nullptr ? Counter->GetStartupCyclesBeforeLastReset() : 0u);
+    Package.setValue("Stats/CounterTimeFactory", Counter != nullptr ? Counter->GetTimeUseTotal() : 0u);
+    Package.setValue("Stats/CounterCycleFactory", Counter != nullptr ? Counter->GetStartupCyclesTotal() : 0u);
     Package.sync();
 }
 
@@ -204,7 +200,7 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
     QDir(ExportFolder).removeRecursively();
 
     qint64 const Size = QFileInfo(TmpArchive).size();
-    if (QStorageInfo(Destination).bytesAvailable() > Size)
+    if (DiskFct_GetFreePartitionSpace(Destination) > Size)
     {
         QString const Target = Destination + "/" + Name;
         if (QFile::rename(TmpArchive, Target))

@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassDieseManager.h"
 
 #include "VARSMANAGER_Helpers.h"
+#include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 
@@ -73,9 +74,21 @@ void CLASS_DIESE_MANAGER::NewDieseRequest(CLASS_VARS *, QStringList const &Sourc
 
 void CLASS_DIESE_MANAGER::BackgroundDieseManager()
 {
+    // What a client let go for not reading was still to get is not produced.
+    for (int Position = Requests.size() - 1; Position >= 0; --Position)
+        if (CLASS_UNIVERSALPORT::IsClientLetGo(Requests.at(Position)->Sources.last()))
+            FinishRequest(Position);
     if (Requests.isEmpty())
         return;
-    T_DIESE_REQUEST *Request = Requests.first();
+    // A requester that does not read what it is sent is left waiting (its
+    // output stays bounded) while the others are served.
+    int const Served = FirstReadyRequest();
+    if (Served < 0)
+    {
+        Timer->start(25);
+        return;
+    }
+    T_DIESE_REQUEST *Request = Requests.at(Served);
     QStringList Sources = Request->Sources;
     QList<CLASS_VARS *> const &List =
         Sources.size() > 2 && EmitterLists.contains(Sources.at(2)) ? EmitterLists[Sources.at(2)] : Vars;
@@ -106,13 +119,25 @@ void CLASS_DIESE_MANAGER::BackgroundDieseManager()
         Request->NextIndex = NextIndex;
     }
     else
-    {
-        Requests.removeFirst();
-        delete Request;
-        Sources[0] = QStringLiteral("INTERNAL");
-        RequestVar->SetVarSigned(Sources, 0, {});
-    }
+        FinishRequest(Served);
     Timer->start(25);
+}
+
+void CLASS_DIESE_MANAGER::FinishRequest(int Position)
+{
+    T_DIESE_REQUEST *Request = Requests.takeAt(Position);
+    QStringList Sources = Request->Sources;
+    delete Request;
+    Sources[0] = QStringLiteral("INTERNAL");
+    RequestVar->SetVarSigned(Sources, 0, {});
+}
+
+int CLASS_DIESE_MANAGER::FirstReadyRequest() const
+{
+    for (int Position = 0; Position < Requests.size(); ++Position)
+        if (!CLASS_UNIVERSALPORT::IsClientBacklogged(Requests.at(Position)->Sources.last()))
+            return Position;
+    return -1;
 }
 
 // The request variable, variables without a default and variables without

@@ -3,7 +3,9 @@
 
 // Serves the bulk re-send requests written to the request variable: each
 // request is queued and served in timer-driven batches of bounded size, every
-// value being read with a source list that names the requesting client.
+// value being read with a source list that names the requesting client. A
+// request waits while its client has a backlog of unsent output, and is
+// dropped once its client is let go for not reading.
 
 #include <QHash>
 #include <QList>
@@ -53,6 +55,10 @@ public slots:
 
 private:
     bool Skipped(CLASS_VARS *Var) const;
+    // The first request whose requester is not backlogged; -1 when none.
+    int FirstReadyRequest() const;
+    // Takes a request out and tells its requester it is done ("#" = 0).
+    void FinishRequest(int Position);
     bool StoredEntriesMode(CLASS_VARS *Var, QStringList const &Sources, int *NextIndex, unsigned int *BatchCount);
 
     CLASS_VARS_SIGNED<int> *RequestVar;

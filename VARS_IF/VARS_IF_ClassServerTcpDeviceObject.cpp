@@ -53,6 +53,8 @@ CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QOb
     PopulateDeviceObjectList(Root);
     Transcoder = new CLASS_QVJ_TRANSCODER_DEVICE(Root, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,
                                                  CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
+    // The whole tree answers with about 100 MB: written while it is produced.
+    Transcoder->SetStreamedAnswers(true);
     Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(DeviceObjectInterfaceSettings, Transcoder, this);
 
     CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;

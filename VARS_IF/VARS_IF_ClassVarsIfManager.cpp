@@ -4,6 +4,7 @@
 
 #include "VARS_IF_ClassServerTcpDeviceObject.h"
 #include "VARS_IF_ClassServerTools.h"
+#include "VARS_IF_ClassVarsEthExtMgr.h"
 
 CLASS_VARS_IF_MANAGER *VarIfMgrObj = nullptr;
 
@@ -20,6 +21,7 @@ CLASS_VARS_IF_MANAGER::CLASS_VARS_IF_MANAGER(int qvpPort, int qvjPort, QObject *
     Timer.setInterval(1000);
     Timer.setSingleShot(true);
     connect(&Timer, &QTimer::timeout, this, &CLASS_VARS_IF_MANAGER::ConnectionTimerEvent);
+    EthExtManager = new CLASS_VARS_IF_ETH_EXT_MANAGER(this);
     ToolsServer = new CLASS_VARS_IF_SERVER_TOOLS(this);
     DeviceObjectServer = new CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(this);
     ToolsServer->Configure(QHostAddress(QHostAddress::LocalHost), static_cast<unsigned short>(QvpPort));
@@ -40,6 +42,7 @@ void CLASS_VARS_IF_MANAGER::ConnectionTimerEvent()
 
 void CLASS_VARS_IF_MANAGER::DisconnectAll()
 {
+    EthExtManager->DisconnectAll();
     ToolsServer->Disconnect();
     DeviceObjectServer->Disconnect();
 }
@@ -47,4 +50,5 @@ void CLASS_VARS_IF_MANAGER::DisconnectAll()
 void CLASS_VARS_IF_MANAGER::DisconnectAllExceptUsbMocDoLocalhostAndDBusFav()
 {
     // Only the LAN-side interfaces close here; both local servers stay open.
+    EthExtManager->DisconnectAllExceptTcpV4ServerTool();
 }

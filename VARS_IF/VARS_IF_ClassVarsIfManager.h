@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class QCoreApplication;
+class CLASS_VARS_IF_ETH_EXT_MANAGER;
 class CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT;
 class CLASS_VARS_IF_SERVER_TOOLS;
 
@@ -21,6 +22,7 @@ public:
     void DisconnectAll();
     void DisconnectAllExceptUsbMocDoLocalhostAndDBusFav();
 
+    CLASS_VARS_IF_ETH_EXT_MANAGER *GetEthExtManager() const { return EthExtManager; }
     CLASS_VARS_IF_SERVER_TOOLS *GetToolsServer() const { return ToolsServer; }
     CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT *GetDeviceObjectServer() const { return DeviceObjectServer; }
 
@@ -28,6 +30,7 @@ public slots:
     void ConnectionTimerEvent();
 
 private:
+    CLASS_VARS_IF_ETH_EXT_MANAGER *EthExtManager = nullptr;
     CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT *DeviceObjectServer = nullptr;
     CLASS_VARS_IF_SERVER_TOOLS *ToolsServer = nullptr;
     QTimer Timer;

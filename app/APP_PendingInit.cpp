@@ -1,22 +1,11 @@
 #include "APP_PendingInit.h"
 
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
-#include "MISC/MISC_ClassPcieSlotManager.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
-#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 #include <QThread>
-
-
-void APP_Pending_MISC_Init(bool, QCoreApplication &, QThread *)
-{
-    if (SynchroFinishedObj == nullptr)
-        SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
-    if (PcieSlotSharingManager == nullptr)
-        PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
-}
 
 // The correction and keyer LUT libraries (the conversion library, the file
 // transfer and the HDR LUT managers come with LUT_LIBRARY_Init).
@@ -47,8 +36,6 @@ void APP_Pending_LUT_LIBRARY_Init(QThread *Thread)
         QObject::connect(Thread, &QThread::started, Library, &LUT::CLASS_LUT_GENERIC_LIBRARY::StartupInit);
     }
 }
-void APP_Pending_SNAPSHOT_Init(QCoreApplication &, QThread *) {}
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &) {}
 void APP_Pending_INPUT_Init() {}
 void APP_Pending_MTVW_Init(QCoreApplication &) {}
-void APP_Pending_LogVarVerUpdater() {}

@@ -10,13 +10,9 @@
 class QCoreApplication;
 class QThread;
 
-// Creates the start-up synchronisation object and the PCIe slot owner.
-void APP_Pending_MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
 void APP_Pending_LUT_LIBRARY_Init(QThread *Thread);
-void APP_Pending_SNAPSHOT_Init(QCoreApplication &Application, QThread *Thread);
 void APP_Pending_PRESETMEMORY_Init(QCoreApplication &Application);
 void APP_Pending_INPUT_Init();
 void APP_Pending_MTVW_Init(QCoreApplication &Application);
-void APP_Pending_LogVarVerUpdater();
 
 #endif

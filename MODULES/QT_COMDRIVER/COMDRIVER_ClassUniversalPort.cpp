@@ -1,6 +1,18 @@
 #include "COMDRIVER_ClassUniversalPort.h"
 
 #include <QMetaType>
+#include <QMutex>
+#include <QThread>
+
+namespace
+{
+// Every port, for the backlog question of bulk senders, and the clients let
+// go, the latest last (a few hundred are remembered).
+QMutex RegistryLock;
+QList<CLASS_UNIVERSALPORT *> Registry;
+QStringList LetGo;
+const int LET_GO_REMEMBERED = 256;
+}
 
 CLASS_UNIVERSALPORT_SETTINGS::~CLASS_UNIVERSALPORT_SETTINGS() = default;
 
@@ -14,6 +26,54 @@ CLASS_UNIVERSALPORT::CLASS_UNIVERSALPORT(bool deliveryFlag, const QString &inter
     qRegisterMetaType<Bool>("Bool");
     qRegisterMetaType<DWord>("DWord");
     qRegisterMetaType<SDWord>("SDWord");
+    QMutexLocker Locker(&RegistryLock);
+    Registry.append(this);
+}
+
+CLASS_UNIVERSALPORT::~CLASS_UNIVERSALPORT()
+{
+    QMutexLocker Locker(&RegistryLock);
+    Registry.removeOne(this);
+}
+
+Bool CLASS_UNIVERSALPORT::SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo)
+{
+    QByteArray all;
+    while (!source->Produce(all, 1024 * 1024))
+    {
+    }
+    return SendData(all, portInfo);
+}
+
+bool CLASS_UNIVERSALPORT::HasClientBacklog(const QString &) const
+{
+    return false;
+}
+
+bool CLASS_UNIVERSALPORT::IsClientLetGo(const QString &portInfo)
+{
+    QMutexLocker Locker(&RegistryLock);
+    return LetGo.contains(portInfo);
+}
+
+void CLASS_UNIVERSALPORT::SetClientLetGo(const QString &portInfo, bool letGo)
+{
+    QMutexLocker Locker(&RegistryLock);
+    LetGo.removeAll(portInfo);
+    if (!letGo)
+        return;
+    LetGo.append(portInfo);
+    while (LetGo.size() > LET_GO_REMEMBERED)
+        LetGo.removeFirst();
+}
+
+bool CLASS_UNIVERSALPORT::IsClientBacklogged(const QString &portInfo)
+{
+    QMutexLocker Locker(&RegistryLock);
+    for (const CLASS_UNIVERSALPORT *port : qAsConst(Registry))
+        if (port->thread() == QThread::currentThread() && port->HasClientBacklog(portInfo))
+            return true;
+    return false;
 }
 
 DWord CLASS_UNIVERSALPORT::GetConnectionCount() const

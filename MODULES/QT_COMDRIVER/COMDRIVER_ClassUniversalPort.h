@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "COMDRIVER_Types.h"
+#include "QT_UTILS/UTILS_ByteSource.h"
 
 class CLASS_UNIVERSALPORT_SETTINGS
 {
@@ -31,6 +32,7 @@ public:
     Q_ENUM(T_CONNECTION_STATE)
 
     CLASS_UNIVERSALPORT(bool deliveryFlag, const QString &interfaceName, QObject *parent);
+    ~CLASS_UNIVERSALPORT() override;
 
     virtual void GetData(QByteArray *out, int size, const QString &portInfo) = 0;
     virtual DWord GetConnectionCount() const;
@@ -40,6 +42,17 @@ public:
     Q_INVOKABLE virtual Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) = 0;
     Q_INVOKABLE virtual Bool HasDataAvailable(const QString &portInfo = QString()) = 0;
     Q_INVOKABLE virtual void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) = 0;
+    // Sends what the source produces to one client; what is sent to that
+    // client meanwhile follows it. Here the source is drained at once.
+    virtual Bool SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo);
+    // True when so much waits to be sent to the client that bulk senders
+    // should wait before producing more for it.
+    virtual bool HasClientBacklog(const QString &portInfo) const;
+    // The same question asked of every port of the calling thread.
+    static bool IsClientBacklogged(const QString &portInfo);
+    // True when a port let the client go for what waited to be sent to it:
+    // bulk senders drop what they still had to produce for it.
+    static bool IsClientLetGo(const QString &portInfo);
 
     T_CONNECTION_STATE GetMessageStatus() const { return ConnectionState; }
     void SetInterfaceName(const QString &name) { InterfaceName = name; }
@@ -58,6 +71,8 @@ signals:
     void SIGNAL_ConnectionLost();
 
 protected:
+    // Records a client let go, or forgets it (its key is in use again).
+    static void SetClientLetGo(const QString &portInfo, bool letGo);
     // Sets the state and announces it (also when unchanged).
     void SetConnectionState(T_CONNECTION_STATE state);
     // Sets the count and announces it.

@@ -1,7 +1,8 @@
 // Start-up of draxim: time until the end of the initialisers is traced, time
 // from process start to the first QVP answer (SYrdy answered at all, then
 // SYrdy1) on a fresh session and on a restart with populated banks, and
-// resident memory once ready.
+// resident memory once ready. Ready includes the interface manager's LAN
+// settings manager with its three unopened servers.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +12,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -137,6 +140,14 @@ bool Shutdown(QProcess &Draxim, QTcpSocket &Socket)
     return false;
 }
 
+qint64 Median(std::vector<qint64> Values)
+{
+    if (Values.empty())
+        return -1;
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
 void Print(char const *What, int Run, Figures const &F)
 {
     std::printf("%s run %d: first SYrdy answer %lld ms, SYrdy1 %lld ms, resident %ld KiB\n", What, Run,
@@ -169,6 +180,8 @@ int main(int argc, char **argv)
         Draxim.waitForFinished();
     }
 
+    std::vector<qint64> FreshReady;
+    std::vector<qint64> RestartReady;
     for (int Run = 0; Run < Runs; ++Run)
     {
         QTemporaryDir Session;
@@ -176,7 +189,9 @@ int main(int argc, char **argv)
         {
             QProcess Draxim;
             QTcpSocket Socket;
-            Print("fresh session", Run + 1, Measure(Draxim, Socket, Session.path(), Qvp));
+            Figures const Fresh = Measure(Draxim, Socket, Session.path(), Qvp);
+            FreshReady.push_back(Fresh.ReadyMs);
+            Print("fresh session", Run + 1, Fresh);
             // Populate the banks with a few persistent values.
             Ask(Socket, "\"BENCH LABEL\"DVlab", "DVlab", 5000);
             if (!Shutdown(Draxim, Socket))
@@ -187,6 +202,7 @@ int main(int argc, char **argv)
             QTcpSocket Socket;
             Figures const Restart = Measure(Draxim, Socket, Session.path(), Qvp);
             QByteArray const Label = Ask(Socket, "DVlab", "DVlab", 5000);
+            RestartReady.push_back(Restart.ReadyMs);
             Print("populated restart", Run + 1, Restart);
             if (Label != "DVlab\"BENCH LABEL\"")
                 std::printf("populated restart run %d: label not recalled (%s)\n", Run + 1, Label.constData());
@@ -194,5 +210,8 @@ int main(int argc, char **argv)
                 std::printf("populated restart run %d: shutdown failed\n", Run + 1);
         }
     }
+    std::printf("time to ready with the LAN settings manager and its three servers: median %lld ms fresh, "
+                "%lld ms populated restart\n",
+                static_cast<long long>(Median(FreshReady)), static_cast<long long>(Median(RestartReady)));
     return 0;
 }

@@ -1,12 +1,16 @@
 // Still library: import time of a wide PNG and of a 4K JPEG, and the start-up
-// scan of 200 stills with and without their thumbnails.
+// scan of 200 stills with and without their thumbnails. Still slot format
+// configuration: one recompute of the capacity table (84 formats, up to 17
+// rates each) and one pending plus applied pass over the 48 slots.
 
+#include "FRAME_LIBRARY/FRAME_ClassFramePreconfig.h"
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -126,6 +130,45 @@ bool Scan(int Rounds)
     }
     return true;
 }
+
+bool Preconfig(int Rounds)
+{
+    CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
+    SynchroFinishedObj = &Synchro;
+    Synchro.SetSyncroStatut(true);
+    for (int Slot = 0; Slot < 48; ++Slot)
+        xSTILL_SLOT_STATUS_AVAILABLE_Desc->SetBool(VAR_EVT_SRC_FACTORY, true, {Slot});
+    CLASS_FRAME_PRECONFIG Manager(nullptr);
+    for (int Slot = 0; Slot < 48; ++Slot)
+        Manager.SLOT_AvailableHasChanged(xSTILL_SLOT_STATUS_AVAILABLE_Desc, VAR_EVT_SRC_FACTORY, Slot, true);
+    QList<double> Table, Passes;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        Manager.UpdateFormatCapacity(Round % 2 ? 50000 : 60000);
+        Table << Clock.nsecsElapsed() / 1e6;
+
+        // Every other slot alternates between a one-slot and a two-slot
+        // format, so every pass changes what it writes.
+        for (int Slot = 0; Slot < 48; Slot += 2)
+            xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, Round % 2 ? 14 : 17, {Slot});
+        Manager.SLOT_PreConfigUpdate(xSTILL_SLOT_PRECONFIG_UPDATE_Desc, VAR_EVT_SRC_FACTORY, 0, true);
+        Manager.SLOT_AvailableHasChanged(xSTILL_SLOT_STATUS_AVAILABLE_Desc, VAR_EVT_SRC_FACTORY, 0, true);
+        Clock.restart();
+        Manager.TimerEvent();
+        Passes << Clock.nsecsElapsed() / 1e6;
+        if (Manager.PendingIsDirty() || Manager.AppliedIsDirty()
+            || xSTILL_SLOT_PRECONFIG_STATUS_GLOBAL_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {0}) != 2)
+            return false;
+    }
+    SynchroFinishedObj = nullptr;
+    std::printf("capacity table of 84 formats: median %.3f ms, min %.3f ms over %d runs\n", Median(Table),
+                *std::min_element(Table.begin(), Table.end()), Rounds);
+    std::printf("pending and applied pass over 48 slots: median %.3f ms, min %.3f ms over %d runs\n", Median(Passes),
+                *std::min_element(Passes.begin(), Passes.end()), Rounds);
+    return true;
+}
 }
 
 int main(int argc, char **argv)
@@ -149,7 +192,7 @@ int main(int argc, char **argv)
         CLASS_LIBRARY_STORAGE_MANAGER Library(LIB, ICONS);
         std::printf("construction (folders, black picture, 200 links): %.1f ms\n", Clock.nsecsElapsed() / 1e6);
     }
-    bool Ok = Import("16384x600 PNG", Photo(QSize(16384, 600)), "PNG", 5)
+    bool Ok = Preconfig(21) && Import("16384x600 PNG", Photo(QSize(16384, 600)), "PNG", 5)
               && Import("3840x2160 JPEG", Photo(QSize(3840, 2160)), "JPEG", 5) && Scan(3);
     if (!Ok)
         std::printf("benchmark failed\n");

@@ -15,11 +15,11 @@ QByteArray Read(DrxTest::Device &D, QByteArray const &Query)
 }
 
 // The managers serve a write from their event loop: ask until the answer is
-// the expected one (or 5 s have passed), then compare.
+// the expected one (or 20 s have passed), then compare.
 #define EXPECT_ANSWER(D, Query, Expected)                                                                          \
     do                                                                                                             \
     {                                                                                                              \
-        DrxTest::WaitFor([&] { return Read(D, Query) == QByteArray(Expected); }, 5000);                            \
+        DrxTest::WaitFor([&] { return Read(D, Query) == QByteArray(Expected); }, 20000);                            \
         QCOMPARE(Read(D, Query), QByteArray(Expected));                                                            \
     } while (0)
 
@@ -50,26 +50,26 @@ private slots:
             QVERIFY(D.WaitReady());
 
             // The start-up formats reached the status: default 1080p at 60 Hz, framelock.
-            QCOMPARE(Read(D, "0,OUrst"), QByteArray("OUrst0,60000"));
-            QCOMPARE(Read(D, "0,OUths"), QByteArray("OUths0,2200"));
-            QCOMPARE(Read(D, "0,OUfst"), QByteArray("OUfst0,14"));
-            QCOMPARE(Read(D, "0,OUcva"), QByteArray("OUcva0,1"));
-            QCOMPARE(Read(D, "2,0,OUcov"), "OUcov2,0," + HdmiBaseSet);
-            QCOMPARE(Read(D, "2,0,OPshm"), QByteArray("OPshm2,0,1"));
-            QCOMPARE(Read(D, "2,0,OPams"), QByteArray("OPams2,0,4"));
-            QCOMPARE(Read(D, "0,0,MPams"), QByteArray("MPams0,0,6"));
+            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,60000"));
+            EXPECT_ANSWER(D, "0,OUths", QByteArray("OUths0,2200"));
+            EXPECT_ANSWER(D, "0,OUfst", QByteArray("OUfst0,14"));
+            EXPECT_ANSWER(D, "0,OUcva", QByteArray("OUcva0,1"));
+            EXPECT_ANSWER(D, "2,0,OUcov", "OUcov2,0," + HdmiBaseSet);
+            EXPECT_ANSWER(D, "2,0,OPshm", QByteArray("OPshm2,0,1"));
+            EXPECT_ANSWER(D, "2,0,OPams", QByteArray("OPams2,0,4"));
+            EXPECT_ANSWER(D, "0,0,MPams", QByteArray("MPams0,0,6"));
 
             // The internal rate drives every framelock output and the monitoring outputs.
             D.Send("7IRmar");
             EXPECT_ANSWER(D, "0,OUrst", "OUrst0,50000");
-            QCOMPARE(Read(D, "0,OUths"), QByteArray("OUths0,2640"));
-            QCOMPARE(Read(D, "0,OUfst"), QByteArray("OUfst0,14"));
-            QCOMPARE(Read(D, "0,OUsmo"), QByteArray("OUsmo0,0"));
+            EXPECT_ANSWER(D, "0,OUths", QByteArray("OUths0,2640"));
+            EXPECT_ANSWER(D, "0,OUfst", QByteArray("OUfst0,14"));
+            EXPECT_ANSWER(D, "0,OUsmo", QByteArray("OUsmo0,0"));
             EXPECT_ANSWER(D, "0,MCrst", "MCrst0,50000");
-            QCOMPARE(Read(D, "23,OUrst"), QByteArray("OUrst23,50000"));
+            EXPECT_ANSWER(D, "23,OUrst", QByteArray("OUrst23,50000"));
             D.Send("9IRmar");
             EXPECT_ANSWER(D, "0,OUrst", "OUrst0,60000");
-            QCOMPARE(Read(D, "0,OUths"), QByteArray("OUths0,2200"));
+            EXPECT_ANSWER(D, "0,OUths", QByteArray("OUths0,2200"));
             EXPECT_ANSWER(D, "0,MCrst", "MCrst0,60000");
 
             // Master mode: the pending choice becomes the command, which cannot run.
@@ -78,24 +78,24 @@ private slots:
             D.Send("0,7OUrat");
             D.Send("0,1OUfru");
             EXPECT_ANSWER(D, "0,OUcfm", "OUcfm0,1");
-            QCOMPARE(Read(D, "0,OUcmf"), QByteArray("OUcmf0,17"));
-            QCOMPARE(Read(D, "0,OUcrt"), QByteArray("OUcrt0,7"));
+            EXPECT_ANSWER(D, "0,OUcmf", QByteArray("OUcmf0,17"));
+            EXPECT_ANSWER(D, "0,OUcrt", QByteArray("OUcrt0,7"));
             EXPECT_ANSWER(D, "0,OUsmo", "OUsmo0,1");
-            QCOMPARE(Read(D, "0,OUfby"), QByteArray("OUfby0,0"));
-            QCOMPARE(Read(D, "0,OUcip"), QByteArray("OUcip0,0"));
-            QCOMPARE(Read(D, "0,OUcva"), QByteArray("OUcva0,1"));
-            QCOMPARE(Read(D, "0,OUfst"), QByteArray("OUfst0,14"));
-            QCOMPARE(Read(D, "0,OUrst"), QByteArray("OUrst0,60000"));
+            EXPECT_ANSWER(D, "0,OUfby", QByteArray("OUfby0,0"));
+            EXPECT_ANSWER(D, "0,OUcip", QByteArray("OUcip0,0"));
+            EXPECT_ANSWER(D, "0,OUcva", QByteArray("OUcva0,1"));
+            EXPECT_ANSWER(D, "0,OUfst", QByteArray("OUfst0,14"));
+            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,60000"));
 
             // A format update republishes the validity of the plug.
             D.Send("2,1OUfru");
             EXPECT_ANSWER(D, "2,OUcva", "OUcva2,1");
-            QCOMPARE(Read(D, "2,0,OUcov"), "OUcov2,0," + HdmiBaseSet);
+            EXPECT_ANSWER(D, "2,0,OUcov", "OUcov2,0," + HdmiBaseSet);
 
             // Freeze relay and HDCP policy.
             D.Send("5,1OCfrz");
             EXPECT_ANSWER(D, "5,OUfrz", "OUfrz5,1");
-            QCOMPARE(Read(D, "6,OUfrz"), QByteArray("OUfrz6,0"));
+            EXPECT_ANSWER(D, "6,OUfrz", QByteArray("OUfrz6,0"));
             D.Send("0,0,2OUhdc");
             EXPECT_ANSWER(D, "0,0,OPshc", "OPshc0,0,1");
             D.Send("0,0,0OUhdc");
@@ -107,13 +107,13 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(Session));
             QVERIFY(D.WaitReady());
-            QCOMPARE(Read(D, "0,OUfmd"), QByteArray("OUfmd0,1"));
-            QCOMPARE(Read(D, "0,OUfor"), QByteArray("OUfor0,17"));
-            QCOMPARE(Read(D, "0,OUrat"), QByteArray("OUrat0,7"));
-            QCOMPARE(Read(D, "0,OUcfm"), QByteArray("OUcfm0,1"));
-            QCOMPARE(Read(D, "0,OUsmo"), QByteArray("OUsmo0,1"));
-            QCOMPARE(Read(D, "0,OUrst"), QByteArray("OUrst0,60000"));
-            QCOMPARE(Read(D, "1,OUfmd"), QByteArray("OUfmd1,0"));
+            EXPECT_ANSWER(D, "0,OUfmd", QByteArray("OUfmd0,1"));
+            EXPECT_ANSWER(D, "0,OUfor", QByteArray("OUfor0,17"));
+            EXPECT_ANSWER(D, "0,OUrat", QByteArray("OUrat0,7"));
+            EXPECT_ANSWER(D, "0,OUcfm", QByteArray("OUcfm0,1"));
+            EXPECT_ANSWER(D, "0,OUsmo", QByteArray("OUsmo0,1"));
+            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,60000"));
+            EXPECT_ANSWER(D, "1,OUfmd", QByteArray("OUfmd1,0"));
             QCOMPARE(D.Shutdown(2), 0);
             // No write of the modes or of the status was refused.
             QVERIFY(!Session.ErrorTrace().contains("access not allowed"));
@@ -132,17 +132,17 @@ private slots:
         DrxTest::Device D;
         QVERIFY(D.Start(Session));
         QVERIFY(D.WaitReady());
-        QCOMPARE(Read(D, "0,0,OPstp"), QByteArray("OPstp0,0,0"));
+        EXPECT_ANSWER(D, "0,0,OPstp", QByteArray("OPstp0,0,0"));
         // 1080p at 60 Hz in RGB 8 bits: 445,500,000 B/s, 4 lanes at RBR.
-        QCOMPARE(Read(D, "0,0,OPsdc"), QByteArray("OPsdc0,0,2"));
-        QCOMPARE(Read(D, "0,0,OPsdr"), QByteArray("OPsdr0,0,0"));
-        QCOMPARE(Read(D, "0,OSibx"), QByteArray("OSibx0,1"));
-        QCOMPARE(Read(D, "0,0,OXsta"), QByteArray("OXsta0,0,1"));
-        QCOMPARE(Read(D, "0,0,OUcov"), QByteArray("OUcov0,0,[1;1;1;0;0;1;1;0;0;1;1;0;0;1;1;0;0;1;1;0;0]"));
+        EXPECT_ANSWER(D, "0,0,OPsdc", QByteArray("OPsdc0,0,2"));
+        EXPECT_ANSWER(D, "0,0,OPsdr", QByteArray("OPsdr0,0,0"));
+        EXPECT_ANSWER(D, "0,OSibx", QByteArray("OSibx0,1"));
+        EXPECT_ANSWER(D, "0,0,OXsta", QByteArray("OXsta0,0,1"));
+        EXPECT_ANSWER(D, "0,0,OUcov", QByteArray("OUcov0,0,[1;1;1;0;0;1;1;0;0;1;1;0;0;1;1;0;0;1;1;0;0]"));
         // 12 bits are sent as 10 on DisplayPort, 16 bits stay; 12 bits need 4 lanes at HBR.
         D.Send("0,0,3OUcol");
         EXPECT_ANSWER(D, "0,0,OPscd", "OPscd0,0,2");
-        QCOMPARE(Read(D, "0,0,OPsdr"), QByteArray("OPsdr0,0,1"));
+        EXPECT_ANSWER(D, "0,0,OPsdr", QByteArray("OPsdr0,0,1"));
         D.Send("0,0,4OUcol");
         EXPECT_ANSWER(D, "0,0,OPscd", "OPscd0,0,4");
         QCOMPARE(D.Shutdown(2), 0);

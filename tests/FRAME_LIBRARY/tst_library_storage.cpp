@@ -5,6 +5,8 @@
 
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
+#include "FRAME_LIBRARY/FRAME_ClassFrameFormat.h"
+#include "FRAME_LIBRARY/FRAME_ClassFramePreconfig.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -609,6 +611,12 @@ private slots:
         QCOMPARE(FrameLibMonitorObj->GetLibraryPath(), QString("QV_USER_LIB/Frame/FrameLibrary/"));
         QCOMPARE(FrameLibMonitorObj->GetIconsFolderPath(), QString("QV_USER_LIB/Frame/IconFrameLibrary/"));
         QCOMPARE(FrameLibMonitorObj->thread(), &Worker);
+        // The still slot objects come after the library and stay on the main thread.
+        QVERIFY(FRAME_LIBRARY_FramePreconfig() != nullptr);
+        QVERIFY(FRAME_LIBRARY_FrameFormat() != nullptr);
+        QCOMPARE(FRAME_LIBRARY_FramePreconfig()->thread(), QThread::currentThread());
+        QCOMPARE(FRAME_LIBRARY_FrameFormat()->thread(), QThread::currentThread());
+        QCOMPARE(FRAME_LIBRARY_FramePreconfig()->GetTimer().objectName(), QString("TIMER_FRAME_PRECONFIG_MANAGER"));
         QCOMPARE(LinkTarget(3), Absolute("QV_USER_LIB/Frame/NO_FRAME.png"));
         QVERIFY(!Valid(3));
         Worker.start();
@@ -621,6 +629,9 @@ private slots:
         QCOMPARE(LinkTarget(3), Absolute(ICONS + "s1"));
         delete FrameLibMonitorObj;
         FrameLibMonitorObj = nullptr;
+        // Nothing of the initialiser may watch the variables of the tests after this one.
+        delete FRAME_LIBRARY_FramePreconfig();
+        delete FRAME_LIBRARY_FrameFormat();
     }
 };
 

@@ -56,6 +56,26 @@ QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 3
     return QByteArray();
 }
 
+// A bank file of the variable whose folder starts with Prefix holds Text.
+bool BankHolds(QString const &Session, QString const &Prefix, QByteArray const &Text)
+{
+    QDirIterator It(Session + "/QV_USER_INTERNAL/SaveVarFileBank", {Prefix + "*"}, QDir::Dirs);
+    while (It.hasNext())
+    {
+        QDirIterator Files(It.next(), {"*.json"}, QDir::Files);
+        while (Files.hasNext())
+        {
+            QByteArray const Data = ReadFile(Files.next());
+            QByteArray Utf16;
+            for (char C : Text)
+                Utf16 += QByteArray(1, C) + QByteArray(1, '\0');
+            if (Data.contains(Text) || Data.contains(Utf16))
+                return true;
+        }
+    }
+    return false;
+}
+
 QString Diagnostics(Launcher &L)
 {
     QString Text = QString("state %1 code %2 ").arg(L.Current()->Process ? L.Current()->Process->state() : -1)
@@ -151,7 +171,10 @@ private slots:
             QVERIFY(L.Current()->Process != nullptr);
             QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             QCOMPARE(Ask("\"LANVIK STAGE\"DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
-            // Stop: draxim ends through its exit path and keeps the value.
+            // Stop: draxim ends through its exit path and keeps the value. The
+            // banks' post-start-up rewrite is let through first: on a loaded
+            // machine flushing it could outlast the stop's 10 s before kill.
+            QVERIFY(WaitFor([&] { return BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE"); }, 30000));
             Pid = L.Current()->Process->processId();
             L.Click(L.Start()->StartButton());
             QVERIFY(L.Current()->Stopped);

@@ -51,7 +51,8 @@ QVariant MiscTest::Get(CLASS_VARS *Var, int LinearIndex)
 
 void MiscTest::ResetAll()
 {
-    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->ResetVar(VAR_EVT_SRC_INIT);
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->ResetVar(VAR_EVT_SRC_INIT);
+    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
+        Var->ResetVar(VAR_EVT_SRC_FACTORY);
 }

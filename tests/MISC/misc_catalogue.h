@@ -16,7 +16,7 @@ void BuildCatalogue();
 // Writes and reads a variable at a linear index.
 void Set(CLASS_VARS *Var, QVariant const &Value, int LinearIndex = 0, QStringList const &Sources = {"INTERNAL"});
 QVariant Get(CLASS_VARS *Var, int LinearIndex = 0);
-// Every variable back to its default (through "INIT").
+// Every external and internal variable back to its default.
 void ResetAll();
 }
 

@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace
 {
@@ -46,13 +50,14 @@ TRACE_SINK &Sink()
     return S;
 }
 
-QStringList Between(QString const &Text, QString const &Before, QString const &After)
+// Messages between two marks; variable lines ("[V]") only when Variables.
+QStringList Between(QString const &Text, QString const &Before, QString const &After, bool Variables)
 {
     QStringList Lines;
     bool Inside = false;
     for (QString const &Line : Text.split('\n'))
     {
-        int const At = Line.indexOf(QRegularExpression("\\[[MVT]\\]"));
+        int const At = Line.indexOf(QRegularExpression(Variables ? "\\[[MVT]\\]" : "\\[[MT]\\]"));
         QString const Message = At < 0 ? QString() : Line.mid(At + 3);
         if (Message == Before)
             Inside = true;
@@ -80,9 +85,9 @@ void MiscTest::Traces(std::function<void()> const &F, QStringList *Errors, QStri
     while ((!S.Text("ERROR").contains(After) || !S.Text("INFO").contains(After)) && Timer.elapsed() < 5000)
         QTest::qWait(5);
     if (Errors != nullptr)
-        *Errors = Between(S.Text("ERROR"), Before, After);
+        *Errors = Between(S.Text("ERROR"), Before, After, false);
     if (Infos != nullptr)
-        *Infos = Between(S.Text("INFO"), Before, After);
+        *Infos = Between(S.Text("INFO"), Before, After, true);
 }
 
 QStringList MiscTest::Errors(std::function<void()> const &F)
@@ -117,4 +122,18 @@ void MiscTest::WriteFile(QString const &Path, QByteArray const &Data)
     QFile File(Path);
     File.open(QIODevice::WriteOnly | QIODevice::Truncate);
     File.write(Data);
+}
+
+void MiscTest::EndProcessesOf(QString const &SessionPath)
+{
+    for (QString const &Pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        bool Ok = false;
+        qint64 const Id = Pid.toLongLong(&Ok);
+        if (!Ok || Id == QCoreApplication::applicationPid())
+            continue;
+        QFile CmdLine("/proc/" + Pid + "/cmdline");
+        if (CmdLine.open(QIODevice::ReadOnly) && CmdLine.readAll().contains(SessionPath.toUtf8()))
+            ::kill(static_cast<pid_t>(Id), SIGKILL);
+    }
 }

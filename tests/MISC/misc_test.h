@@ -14,6 +14,7 @@
 namespace MiscTest
 {
 // The error (or info) trace messages, without their line prefix, written
+// (errors without the variable lines "[V]")
 // while F runs. The trace module is started on first use.
 QStringList Errors(std::function<void()> const &F);
 QStringList Infos(std::function<void()> const &F);
@@ -24,6 +25,10 @@ void Traces(std::function<void()> const &F, QStringList *Errors, QStringList *In
 bool IsLine(QString const &Line, QString const &Source, QString const &Function, QString const &Message);
 
 void WriteFile(QString const &Path, QByteArray const &Data);
+
+// Ends, by process id, what is left of processes started on a session folder
+// (a child caught between fork and exec when its parent stopped).
+void EndProcessesOf(QString const &SessionPath);
 
 // Makes a fresh temporary folder the current folder for its lifetime.
 struct CURRENT_DIR

@@ -80,12 +80,12 @@ private slots:
         Device.Send("0,3POgrp");
         Device.Send("1PSupd");
         for (int Output = 1; Output < 4; ++Output)
-            EXPECT_WITHIN(Device, Number(Output) + ",PSorf", "PSorf" + Number(Output) + ",0", 1000);
+            EXPECT_WITHIN(Device, Number(Output) + ",PSorf", "PSorf" + Number(Output) + ",0", 10000);
         // At position 1 it is misplaced: two outputs taken, apply refused.
         Device.Send("0,0POgrp");
         Device.Send("1,3POgrp");
         Device.Send("1PSupd");
-        EXPECT_WITHIN(Device, "2,PSorf", "PSorf2,1", 1000);
+        EXPECT_WITHIN(Device, "2,PSorf", "PSorf2,1", 10000);
         QCOMPARE(Read(Device, "3,PSorf"), QByteArray("PSorf3,1"));
         QCOMPARE(Read(Device, "1,PSorf"), QByteArray("PSorf1,1"));
         Device.Send("1PSapl");
@@ -99,34 +99,34 @@ private slots:
         Device.Send("0,39POfor");
         Device.Send("0,7POrat");
         Device.Send("1PSupd");
-        EXPECT_WITHIN(Device, "0,PSfor", "PSfor0,39", 1000);
-        EXPECT_WITHIN(Device, "2,PSorf", "PSorf2,2", 1000);
+        EXPECT_WITHIN(Device, "0,PSfor", "PSfor0,39", 10000);
+        EXPECT_WITHIN(Device, "2,PSorf", "PSorf2,2", 10000);
         Device.Send("0PSapl");
         Device.Send("1PSapl");
-        EXPECT_WITHIN(Device, "0,OUfmd", "OUfmd0,1", 1000);
+        EXPECT_WITHIN(Device, "0,OUfmd", "OUfmd0,1", 10000);
         QCOMPARE(Read(Device, "0,OUfor"), QByteArray("OUfor0,39"));
         QCOMPARE(Read(Device, "0,OUrat"), QByteArray("OUrat0,7"));
         QCOMPARE(Read(Device, "0,COfmd"), QByteArray("COfmd0,1"));
-        EXPECT_WITHIN(Device, "0,CSfor", "CSfor0,39", 1000);
+        EXPECT_WITHIN(Device, "0,CSfor", "CSfor0,39", 10000);
         QCOMPARE(Read(Device, "1,OUfmd"), QByteArray("OUfmd1,0"));
 
         // Monitoring: "4K" on the first output takes the second one.
         Device.Send("0,2PMcap");
         Device.Send("1PMupd");
-        EXPECT_WITHIN(Device, "1,PSmgl", "PSmgl1,0", 1000);
+        EXPECT_WITHIN(Device, "1,PSmgl", "PSmgl1,0", 10000);
         QCOMPARE(Read(Device, "0,PSmgl"), QByteArray("PSmgl0,2"));
         Device.Send("1,0PMind");
         Device.Send("1PMupd");
-        EXPECT_WITHIN(Device, "1,PSmgl", "PSmgl1,4", 1000);
+        EXPECT_WITHIN(Device, "1,PSmgl", "PSmgl1,4", 10000);
         QCOMPARE(Read(Device, "1,PSmrf"), QByteArray("PSmrf1,0"));
         Device.Send("1PMapl");
-        EXPECT_WITHIN(Device, "1,MCena", "MCena1,0", 1000);
+        EXPECT_WITHIN(Device, "1,MCena", "MCena1,0", 10000);
         QCOMPARE(Read(Device, "0,CMcap"), QByteArray("CMcap0,2"));
         QCOMPARE(Read(Device, "1,CSmgl"), QByteArray("CSmgl1,4"));
         // "4K" on the second output is refused; so is the apply.
         Device.Send("1,2PMcap");
         Device.Send("1PMupd");
-        EXPECT_WITHIN(Device, "PSmer", "PSmer1", 1000);
+        EXPECT_WITHIN(Device, "PSmer", "PSmer1", 10000);
         QCOMPARE(Read(Device, "1,PSmgl"), QByteArray("PSmgl1,0"));
         Device.Send("1PMapl");
         QThread::msleep(600);

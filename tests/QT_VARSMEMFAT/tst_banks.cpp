@@ -179,6 +179,72 @@ private slots:
         QVERIFY(!CheckFileValidity(QFileInfo(P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)), Content));
     }
 
+    // CBOR is walked before it is decoded: a declared length that does not fit
+    // in what remains refuses the content; well-formed content decodes.
+    void cborLengthsChecked_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("map") << QByteArray("a1614101") << false << "{\"A\":1}";
+        QTest::newRow("indefinite text key and array")
+            << QByteArray("bf7f6141614bff9f0102ffff") << false << "{\"AK\":[1,2]}";
+        QTest::newRow("tagged value") << QByteArray("a16141c11a5f5e1000") << false
+                                      << "{\"A\":\"2020-09-13T12:26:40.000Z\"}";
+        QTest::newRow("nested maps") << QByteArray("a16141a1614280") << false << "{\"A\":{\"B\":[]}}";
+        QTest::newRow("text longer than the file") << QByteArray("7a664e764e") << true << "";
+        QTest::newRow("bytes longer than the file") << QByteArray("a161415bffffffffffffff0000") << true << "";
+        QTest::newRow("huge chunk of an indefinite text") << QByteArray("a161417f7a7fffffff41ff") << true << "";
+        QTest::newRow("array count beyond the file") << QByteArray("a161419b00000001000000000102") << true << "";
+        QTest::newRow("map count beyond the file") << QByteArray("ba7fffffff6141") << true << "";
+        QTest::newRow("truncated") << QByteArray("a2614101") << true << "";
+        QTest::newRow("nested too deep") << QByteArray(2200, '8').replace("88", "81") + "00" << true << "";
+    }
+    void cborLengthsChecked()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(bool, refused);
+        QFETCH(QString, decoded);
+        QString Refusal;
+        QJsonObject const Json =
+            BankDataToJson(QByteArray::fromHex(hex), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR, &Refusal);
+        QCOMPARE(!Refusal.isEmpty(), refused);
+        QCOMPARE(QString::fromUtf8(QJsonDocument(Json).toJson(QJsonDocument::Compact)),
+                 decoded.isEmpty() ? QString("{}") : decoded);
+    }
+
+    // The binary JSON header must describe a document within the content.
+    void binaryJsonHeaderChecked_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<quint32>("rootSize");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("as written") << 0 << 0u << false;
+        QTest::newRow("root size 0xffffffff") << 0 << 0xffffffffu << true;
+        QTest::newRow("root size one byte too long") << 0 << 1u << true;
+        QTest::newRow("root size below its header") << 0 << 11u << true;
+        QTest::newRow("header only") << -1 << 0u << true;
+    }
+    void binaryJsonHeaderChecked()
+    {
+        QFETCH(int, cut);
+        QFETCH(quint32, rootSize);
+        QFETCH(bool, refused);
+        QJsonObject const Json{{"Name", "x"}, {"List", QJsonArray{1, 2}}};
+        QByteArray Data = JsonToBankData(Json, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        quint32 const Written = qFromLittleEndian<quint32>(Data.constData() + 8);
+        if (rootSize == 1u)
+            rootSize = Written + 1;
+        if (rootSize != 0)
+            qToLittleEndian<quint32>(rootSize, Data.data() + 8);
+        if (cut < 0)
+            Data.truncate(8);
+        QString Refusal;
+        QJsonObject const Decoded = BankDataToJson(Data, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON, &Refusal);
+        QCOMPARE(!Refusal.isEmpty(), refused);
+        QCOMPARE(Decoded, refused ? QJsonObject() : Json);
+    }
+
     void saveLoadRecall_data() { codecs_data(); }
     void saveLoadRecall()
     {
@@ -462,6 +528,49 @@ private slots:
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
         R.Start(&LiveIndexes);
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 8u);
+    }
+
+    // Files whose declared sizes lie beyond their end, under their CRC name:
+    // never decoded, traced, and the next older file is recalled.
+    void corruptFileFallsBackToOlder_data()
+    {
+        QTest::addColumn<QString>("reproducer");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("folder");
+        for (QString const File : {"bank-binary-json-20-bytes.bin", "bank-binary-json-huge-base-size.bin",
+                                   "bank-cbor-huge-text-length.bin"})
+            for (int Type : {1, 2})
+                for (QString const Folder : {"vGain__10", "DIM/DIM_BANK_4", "INDEX/IDX_BANK_4"})
+                    QTest::newRow(qPrintable(QString("%1 type %2 in %3").arg(File).arg(Type).arg(Folder)))
+                        << File << Type << Folder;
+    }
+    void corruptFileFallsBackToOlder()
+    {
+        QFETCH(QString, reproducer);
+        QFETCH(int, type);
+        QFETCH(QString, folder);
+        auto const Type = static_cast<CLASS_VARS_BANK_FILE::T_SAVE_TYPE>(type);
+        StoreFirstRun(Type);
+        QString const Folder = (folder.startsWith("vGain") ? P.Var() : P.Dim()) + "/" + folder;
+        QStringList const Before = JsonFiles(Folder);
+        QCOMPARE(Before.size(), 1);
+        SetFolderAge(Folder + "/" + Before.first(), 3600);
+        QByteArray const Bad = ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/") + reproducer);
+        QVERIFY(!Bad.isEmpty());
+        QString const BadPath = Folder + "/" + BankFileName(Bad);
+        WriteFile(BadPath, Bad);
+        QString Refusal;
+        QVERIFY(BankDataToJson(Bad, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON, &Refusal).isEmpty());
+        QVERIFY(BankDataToJson(Bad, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR, &Refusal).isEmpty());
+        QVERIFY(!Refusal.isEmpty() || reproducer.contains("binary"));
+
+        Run R(P, Type);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QString const Trace = Errors->Take();
+        QVERIFY2(Trace.contains(BankSource + "DecodeStored() Line ") && Trace.contains(BadPath), qPrintable(Trace));
     }
 
     void cleanupAfterFourteenDays()

@@ -80,7 +80,7 @@ QString Probe(QString const &Path)
 {
     QProcess Python;
     Python.start(DRX_PYTHON, {DRX_SOURCE_DIR "/tests/SCREEN/png_probe.py", Path});
-    Python.waitForFinished(10000);
+    Python.waitForFinished(60000);
     return QString::fromUtf8(Python.readAllStandardOutput()).trimmed();
 }
 

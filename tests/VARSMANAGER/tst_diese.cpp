@@ -6,7 +6,10 @@
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
 
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
+
 #include <QElapsedTimer>
+#include <QTcpSocket>
 
 #include <memory>
 
@@ -153,6 +156,90 @@ private slots:
         QCOMPARE(Log.last().Count, 0);
         QCOMPARE(Log.last().Sources, (QStringList{"INTERNAL", "", "K1"}));
         QCOMPARE(Diese->LinearGetVarSignedValue({"EXTERN", "K1"}, 0), 0);
+        VarsExtDieseManager = nullptr;
+    }
+
+    // A requester whose connection has a backlog of unsent output waits; the
+    // requests behind it are served meanwhile.
+    void backloggedRequesterWaits()
+    {
+        CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "TCP_SERVER_TEST", nullptr);
+        QVERIFY(Port.Open());
+        QTcpSocket Sleeper;
+        Sleeper.setReadBufferSize(4096);
+        Sleeper.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        Sleeper.connectToHost(QHostAddress::LocalHost, Port.GetListeningPort());
+        QVERIFY(Sleeper.waitForConnected(2000));
+        QTRY_COMPARE(Port.GetConnectionCount(), DWord(1));
+        QString const Key = Sleeper.localAddress().toString() + "_" + QString::number(Sleeper.localPort());
+        while (!CLASS_UNIVERSALPORT::IsClientBacklogged(Key))
+        {
+            QVERIFY(Port.SendData(QByteArray(256 * 1024, 'x'), Key));
+            QCoreApplication::processEvents();
+        }
+
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
+        CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get()}, {"DIESE EXTERN"});
+        VarsExtDieseManager = &Manager;
+        Diese->LinearSetVarSigned({"EXTERN", Key}, 1, 0);
+        Diese->LinearSetVarSigned({"EXTERN", "K2"}, 1, 0);
+        Log.clear();
+        auto Done = [this](QString const &Requester) {
+            for (Sent const &S : Log)
+                if (S.Registry == "set" && S.Sources == QStringList{"INTERNAL", "", Requester})
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(Done("K2"));
+        QTest::qWait(100);
+        QCOMPARE(Manager.PendingRequests(), 1);
+        QVERIFY(!Done(Key));
+        // Once the client reads, its request is served.
+        Sleeper.setReadBufferSize(0);
+        QTRY_VERIFY_WITH_TIMEOUT(Done(Key), 20000);
+        QCOMPARE(Manager.PendingRequests(), 0);
+        VarsExtDieseManager = nullptr;
+    }
+
+    // A requester let go for not reading gets nothing more produced for it.
+    void letGoRequesterIsDropped()
+    {
+        CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "TCP_SERVER_TEST", nullptr);
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings;
+        Settings.SetMaxClientOutput(64 * 1024);
+        Port.SetConfiguration(Settings);
+        QVERIFY(Port.Open());
+        QTcpSocket Sleeper;
+        Sleeper.setReadBufferSize(4096);
+        Sleeper.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        Sleeper.connectToHost(QHostAddress::LocalHost, Port.GetListeningPort());
+        QVERIFY(Sleeper.waitForConnected(2000));
+        QTRY_COMPARE(Port.GetConnectionCount(), DWord(1));
+        QString const Key = Sleeper.localAddress().toString() + "_" + QString::number(Sleeper.localPort());
+        QVERIFY(!CLASS_UNIVERSALPORT::IsClientLetGo(Key));
+        for (int Round = 0; Round < 1000 && Port.GetConnectionCount() == 1; ++Round)
+        {
+            Port.SendData(QByteArray(16 * 1024, 'x'), Key);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Port.GetConnectionCount(), DWord(0));
+        QVERIFY(CLASS_UNIVERSALPORT::IsClientLetGo(Key));
+
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
+        Scalar->LinearSetVarSigned({"INIT"}, 5, 0);
+        CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get()}, {"DIESE EXTERN"});
+        VarsExtDieseManager = &Manager;
+        Diese->LinearSetVarSigned({"EXTERN", Key}, 1, 0);
+        Log.clear();
+        QVERIFY(WaitIdle());
+        for (Sent const &S : Log)
+            QVERIFY(S.Registry == "set" && S.Var == Diese.get());
         VarsExtDieseManager = nullptr;
     }
 

@@ -157,6 +157,20 @@ void DrxTest::Session::CopyFactoryEdids()
         QFile::copy(Source.filePath(Name), FilePath("media/QV_EDID/" + Name));
 }
 
+void DrxTest::Session::CopyWebAppAssets()
+{
+    QString const Source = QStringLiteral(DRX_BINARY_DIR "/webapp/dist/server/assets");
+    QString const Target = FilePath("QV_APPS/webapp-bundle/dist/server/assets");
+    QDirIterator It(Source, QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext())
+    {
+        QString const From = It.next();
+        QString const To = Target + From.mid(Source.size());
+        QDir().mkpath(QFileInfo(To).path());
+        QFile::copy(From, To);
+    }
+}
+
 QString DrxTest::Session::Trace(QString const &Kind) const
 {
     QDir const Folder(FilePath("QV_TRACES/draxim"));
@@ -295,12 +309,21 @@ QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
     while (Timer.elapsed() < TimeoutMs)
     {
         Client.waitForReadyRead(50);
+        int const Searched = Data.size();
         Data += Client.readAll();
-        int const End = Data.indexOf('\x04');
+        int const End = Data.indexOf('\x04', Searched);
         if (End >= 0)
             return Data.left(End);
     }
     return QByteArray();
+}
+
+qint64 DrxTest::Device::MemoryKb(QByteArray const &Field) const
+{
+    for (QByteArray const &Line : ReadFile(QString("/proc/%1/status").arg(Process.processId())).split('\n'))
+        if (Line.startsWith(Field + ':'))
+            return Line.mid(Field.size() + 1).simplified().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 int DrxTest::Device::WaitExit(int TimeoutMs)

@@ -47,6 +47,10 @@ public:
     void SetSetting(QString const &Key, QString const &Value);
     // Copies resources/media/QV_EDID (the factory EDIDs) into the session.
     void CopyFactoryEdids();
+    // Copies the assets of the web application the build assembles
+    // (webapp/dist/server/assets/ in the build folder, with the generated
+    // pictures) into the session; the stand-in server script stays.
+    void CopyWebAppAssets();
 
     // Every line written so far to the session's draxim info or error traces.
     QString InfoTrace() const;
@@ -100,6 +104,8 @@ public:
     // Writes Value to the shutdown request (1 reboot, 2 shutdown) and waits for the exit.
     int Shutdown(int Value = 2, int TimeoutMs = 60000);
     bool IsRunning() const { return Process.state() != QProcess::NotRunning; }
+    // A memory figure of the process from /proc ("VmRSS", "VmHWM", ...), in KiB; -1 when unknown.
+    qint64 MemoryKb(QByteArray const &Field = "VmRSS") const;
 
     QProcess Process;
     QTcpSocket Socket;

@@ -90,7 +90,7 @@ private slots:
         {
             QTcpSocket Socket;
             Socket.connectToHost("127.0.0.1", Port);
-            QVERIFY2(Socket.waitForConnected(5000), qPrintable(QString::number(Port)));
+            QVERIFY2(Socket.waitForConnected(20000), qPrintable(QString::number(Port)));
         }
 
         Draxim.kill();

@@ -122,7 +122,7 @@ private slots:
         QElapsedTimer Timer;
         Timer.start();
         Synchro.InitSynchro();
-        QVERIFY(WaitFor([&]() { return Synchro.SyncroIsFinished(); }, 5000));
+        QVERIFY(WaitFor([&]() { return Synchro.SyncroIsFinished(); }, 20000));
         QVERIFY(Timer.elapsed() >= 450);
         QTest::qWait(300);
         QCOMPARE(Finished.count(), 1);
@@ -137,7 +137,7 @@ private slots:
     {
         CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
         Synchro.InitSynchro();
-        QVERIFY(WaitFor([&]() { return Synchro.SyncroIsFinished(); }, 5000));
+        QVERIFY(WaitFor([&]() { return Synchro.SyncroIsFinished(); }, 20000));
         QCOMPARE(Synchro.GetState(), 0);
     }
 

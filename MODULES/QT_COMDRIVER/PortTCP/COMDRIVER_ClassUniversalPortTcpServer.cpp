@@ -4,14 +4,37 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <cerrno>
+#include <sys/socket.h>
+
 static const char *const SOURCE_PATH = "MODULES/QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer";
+
+// Bulk senders wait while this much (or half the bound, if less) is waiting
+// to be sent to a client; a slice of a source is at most a quarter of the
+// bound, so that a client that reads is never let go for its answer.
+static const qint64 BACKLOG_MARK = 4 * 1024 * 1024;
+static const qint64 SLICE_BYTES = 256 * 1024;
+// Pause between two checks of clients whose sources all wait for their
+// clients to read.
+static const int WAITING_PUMP_MS = 5;
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(
     unsigned char maxConnectedClient, const QHostAddress &serverAddress, unsigned short serverPort, bool keepAlive,
     bool lowDelay, bool forceFlushAfterSendingData)
     : MaxConnectedClient(maxConnectedClient), ServerAddress(serverAddress), ServerPort(serverPort),
-      KeepAlive(keepAlive), LowDelay(lowDelay), ForceFlushAfterSendingData(forceFlushAfterSendingData)
+      KeepAlive(keepAlive), LowDelay(lowDelay), ForceFlushAfterSendingData(forceFlushAfterSendingData),
+      MaxClientOutput(DefaultMaxClientOutput())
 {
+}
+
+qint64 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::DefaultMaxClientOutput()
+{
+    static const qint64 Value = [] {
+        bool ok = false;
+        const qint64 configured = qEnvironmentVariable("DRX_CLIENT_OUTPUT_LIMIT").toLongLong(&ok);
+        return ok && configured > 0 ? configured : qint64(128) * 1024 * 1024;
+    }();
+    return Value;
 }
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::~CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER() = default;
@@ -20,9 +43,11 @@ CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::~CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVE
 // deleted twice whatever becomes of the port's parent.
 CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName,
                                                                QObject *parent)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(this)
+    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(this), PumpTimer(this)
 {
     connect(&Server, &QTcpServer::newConnection, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient);
+    PumpTimer.setSingleShot(true);
+    connect(&PumpTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources);
 }
 
 CLASS_UNIVERSALPORT_TCP_SERVER::~CLASS_UNIVERSALPORT_TCP_SERVER()
@@ -76,10 +101,25 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     }
     ClientTable.clear();
     ClientList.clear();
+    Outputs.clear();
+    PumpTimer.stop();
     qDeleteAll(QueueTable);
     QueueTable.clear();
     Server.close();
     SetClosedAndAnnounce();
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::PeerHasGone(QTcpSocket *socket)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return true;
+    // What the peer sent is still handled: only a connection with nothing
+    // left to read and closed or reset by its peer is gone.
+    if (socket->bytesAvailable() > 0)
+        return false;
+    char byte;
+    const ssize_t got = ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
@@ -87,7 +127,22 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     QTcpSocket *socket = Server.nextPendingConnection();
     if (socket == nullptr)
         return;
+    // A connection closed before it was taken is not a client.
+    if (PeerHasGone(socket))
+    {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     const unsigned char limit = Settings.GetMaxConnectedClient();
+    if (limit != 0 && GetConnectionCount() >= limit)
+    {
+        // Only live connections count: those whose close or reset has not
+        // been handled yet go now.
+        for (QTcpSocket *counted : ClientTable.keys())
+            if (PeerHasGone(counted))
+                RemoveClient(counted);
+    }
     if (limit != 0 && GetConnectionCount() >= limit)
     {
         socket->abort();
@@ -97,6 +152,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     socket->setSocketOption(QAbstractSocket::LowDelayOption, Settings.GetLowDelay() ? 1 : 0);
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, Settings.GetKeepAlive() ? 1 : 0);
     const QString key = socket->peerAddress().toString() + "_" + QString::number(socket->peerPort());
+    SetClientLetGo(key, false);
     ClientList.append(key);
     ClientTable.insert(socket, key);
     if (!IsSignalMode())
@@ -141,23 +197,25 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown TcpSocket", TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
-    const QString key = it.value();
-    if (!IsSignalMode())
+    if (!IsSignalMode() && QueueTable.value(it.value(), nullptr) == nullptr)
     {
-        QQueue<QByteArray> *queue = QueueTable.value(key, nullptr);
-        if (queue == nullptr)
-        {
-            QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown Client", TRACES_MESSAGE_TYPE_MESSAGE);
-            return;
-        }
-        delete queue;
-        QueueTable.remove(key);
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown Client", TRACES_MESSAGE_TYPE_MESSAGE);
+        return;
     }
+    RemoveClient(socket);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
+{
+    const QString key = ClientTable.value(socket);
+    delete QueueTable.take(key);
     ClientList.removeOne(key);
-    // Out of the table first: closing may report the disconnection once more.
+    // Out of the tables first: closing may report the disconnection once more.
     ClientTable.remove(socket);
+    Outputs.remove(socket);
     socket->disconnect(this);
-    socket->close();
+    // Whatever still waits for the client is dropped with the connection.
+    socket->abort();
     socket->deleteLater();
     if (GetConnectionCount() > 0)
     {
@@ -166,9 +224,52 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
     }
 }
 
+qint64 CLASS_UNIVERSALPORT_TCP_SERVER::Backlog(QTcpSocket *socket) const
+{
+    auto it = Outputs.constFind(socket);
+    return socket->bytesToWrite() + (it != Outputs.constEnd() ? it->WaitingBytes : 0);
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::EnforceOutputBound(QTcpSocket *socket)
+{
+    const qint64 waiting = Backlog(socket);
+    if (waiting <= Settings.GetMaxClientOutput())
+        return false;
+    QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - Client " + ClientTable.value(socket) +
+                           " disconnected: " + QString::number(waiting) +
+                           " bytes wait to be sent to it, more than the limit of " +
+                           QString::number(Settings.GetMaxClientOutput()),
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+    // Reset rather than closed: what the system still holds for the client
+    // is dropped too, and the client learns at once that it was let go.
+    const linger reset{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    SetClientLetGo(ClientTable.value(socket), true);
+    RemoveClient(socket);
+    return true;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteToClient(QTcpSocket *socket, const QByteArray &data)
+{
+    auto it = Outputs.find(socket);
+    if (it != Outputs.end())
+    {
+        // Behind a source being sent: kept in order until the source is done.
+        if (!it->Waiting.isEmpty() && it->Waiting.last().Source.isNull())
+            it->Waiting.last().Bytes.append(data);
+        else
+            it->Waiting.append(T_WAITING{data, T_UTILS_BYTE_SOURCE()});
+        it->WaitingBytes += data.size();
+        return true;
+    }
+    const qint64 written = socket->write(data);
+    if (Settings.GetForceFlushAfterSendingData())
+        socket->flush();
+    return written == data.size();
+}
+
 Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, const QString &portInfo)
 {
-    const bool forceFlush = Settings.GetForceFlushAfterSendingData();
     if (!portInfo.isEmpty())
     {
         QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
@@ -178,13 +279,10 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, cons
                 emit SIGNAL_TxSpyNewRefusedData(dataToSend, portInfo);
             return false;
         }
-        const qint64 written = socket->write(dataToSend);
-        if (forceFlush)
-            socket->flush();
-        const bool allSent = written == dataToSend.size();
+        const bool allSent = WriteToClient(socket, dataToSend);
         if (IsTxSpyEnabled())
-            NotifyTxSpyData(dataToSend, allSent, int(written), portInfo);
-        return allSent;
+            NotifyTxSpyData(dataToSend, allSent, allSent ? dataToSend.size() : 0, portInfo);
+        return !EnforceOutputBound(socket) && allSent;
     }
     const QList<QTcpSocket *> sockets = ClientTable.keys();
     if (sockets.isEmpty())
@@ -197,16 +295,94 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, cons
     bool first = true;
     for (QTcpSocket *socket : sockets)
     {
-        const qint64 written = socket->write(dataToSend);
-        if (forceFlush)
-            socket->flush();
-        const bool allSent = written == dataToSend.size();
+        const bool allSent = WriteToClient(socket, dataToSend);
         result = result && allSent;
         if (first && IsTxSpyEnabled())
-            NotifyTxSpyData(dataToSend, allSent, int(written), portInfo);
+            NotifyTxSpyData(dataToSend, allSent, allSent ? dataToSend.size() : 0, portInfo);
         first = false;
     }
+    // The other clients have had their copy before one is let go.
+    for (QTcpSocket *socket : sockets)
+        if (EnforceOutputBound(socket))
+            result = false;
     return result;
+}
+
+Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo)
+{
+    QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
+    if (socket == nullptr || source.isNull())
+        return false;
+    Outputs[socket].Waiting.append(T_WAITING{QByteArray(), source});
+    if (!PumpTimer.isActive())
+        PumpTimer.start(0);
+    return true;
+}
+
+qint64 CLASS_UNIVERSALPORT_TCP_SERVER::GetClientBacklog(const QString &portInfo) const
+{
+    QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
+    return socket != nullptr ? Backlog(socket) : -1;
+}
+
+qint64 CLASS_UNIVERSALPORT_TCP_SERVER::GetBacklogMark() const
+{
+    return qMin(BACKLOG_MARK, Settings.GetMaxClientOutput() / 2);
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::HasClientBacklog(const QString &portInfo) const
+{
+    return GetClientBacklog(portInfo) >= GetBacklogMark();
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
+{
+    bool produced = false;
+    for (QTcpSocket *socket : Outputs.keys())
+    {
+        // One slice per client and round, so that the event loop runs between slices.
+        bool sliceDone = false;
+        while (Outputs.contains(socket) && !sliceDone)
+        {
+            T_CLIENT_OUTPUT &output = Outputs[socket];
+            if (output.Waiting.isEmpty())
+            {
+                Outputs.remove(socket);
+                break;
+            }
+            T_WAITING &head = output.Waiting.first();
+            if (head.Source.isNull())
+            {
+                const QByteArray bytes = head.Bytes;
+                output.WaitingBytes -= bytes.size();
+                output.Waiting.removeFirst();
+                socket->write(bytes);
+                continue;
+            }
+            if (socket->bytesToWrite() >= GetBacklogMark())
+                break;
+            // Producing may send to this client too (queued behind the
+            // source) or even let it go: look the client up again after.
+            const T_UTILS_BYTE_SOURCE source = head.Source;
+            QByteArray slice;
+            const bool done = source->Produce(slice, int(qMin(SLICE_BYTES, Settings.GetMaxClientOutput() / 4)));
+            produced = true;
+            sliceDone = true;
+            if (!ClientTable.contains(socket))
+                break;
+            socket->write(slice);
+            auto it = Outputs.find(socket);
+            if (done && it != Outputs.end() && !it->Waiting.isEmpty() && it->Waiting.first().Source == source)
+            {
+                it->Waiting.removeFirst();
+                if (it->Waiting.isEmpty())
+                    Outputs.erase(it);
+            }
+            EnforceOutputBound(socket);
+        }
+    }
+    if (!Outputs.isEmpty())
+        PumpTimer.start(produced ? 0 : WAITING_PUMP_MS);
 }
 
 QQueue<QByteArray> *CLASS_UNIVERSALPORT_TCP_SERVER::TargetQueue(const QString &portInfo) const

@@ -2,12 +2,14 @@
 #define COMDRIVER_CLASSUNIVERSALPORTTCPSERVER_H
 
 // TCP server port: listens on one local address and port and serves several
-// clients, each named "<peer address>_<peer port>".
+// clients, each named "<peer address>_<peer port>". What waits to be sent to
+// one client is bounded: a client that lets more pile up is disconnected.
 
 #include <QHash>
 #include <QHostAddress>
 #include <QQueue>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 
@@ -28,12 +30,18 @@ public:
     bool GetKeepAlive() const { return KeepAlive; }
     bool GetLowDelay() const { return LowDelay; }
     bool GetForceFlushAfterSendingData() const { return ForceFlushAfterSendingData; }
+    // Most bytes that may wait to be sent to one client.
+    qint64 GetMaxClientOutput() const { return MaxClientOutput; }
 
     void SetMaxConnectedClient(unsigned char value) { MaxConnectedClient = value; }
     void SetServerAddress(const QHostAddress &value) { ServerAddress = value; }
     void SetServerPort(unsigned short value) { ServerPort = value; }
     void SetKeepAlive(bool value) { KeepAlive = value; }
     void SetLowDelay(bool value) { LowDelay = value; }
+    void SetMaxClientOutput(qint64 value) { MaxClientOutput = value; }
+
+    // 128 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
+    static qint64 DefaultMaxClientOutput();
 
 private:
     unsigned char MaxConnectedClient;
@@ -42,6 +50,7 @@ private:
     bool KeepAlive;
     bool LowDelay;
     bool ForceFlushAfterSendingData;
+    qint64 MaxClientOutput;
 };
 
 class CLASS_UNIVERSALPORT_TCP_SERVER : public CLASS_UNIVERSALPORT
@@ -60,6 +69,12 @@ public:
     Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) override;
     Bool HasDataAvailable(const QString &portInfo = QString()) override;
     void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
+    Bool SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo) override;
+    bool HasClientBacklog(const QString &portInfo) const override;
+    // Bytes waiting to be sent to the client; -1 for an unknown client.
+    qint64 GetClientBacklog(const QString &portInfo) const;
+    // Bulk senders wait while a client has this much waiting.
+    qint64 GetBacklogMark() const;
     // Handler of a client socket's ready-read notification.
     virtual void ReceiveDataFromPort();
 
@@ -75,10 +90,36 @@ signals:
     void SIGNAL_DisconnectClient(QString portInfo);
 
 private:
+    // Output of a client behind a source being sent: sources and bytes in order.
+    struct T_WAITING
+    {
+        QByteArray Bytes;
+        T_UTILS_BYTE_SOURCE Source;
+    };
+    struct T_CLIENT_OUTPUT
+    {
+        QList<T_WAITING> Waiting;
+        qint64 WaitingBytes = 0;
+    };
+
     // The queue of a client key, the oldest client's for an empty key; null when none.
     QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
+    // Writes to one client, or keeps the bytes behind its source; false when
+    // the system did not take them all at once.
+    bool WriteToClient(QTcpSocket *socket, const QByteArray &data);
+    qint64 Backlog(QTcpSocket *socket) const;
+    // Disconnects a client that let too much wait; true when it did.
+    bool EnforceOutputBound(QTcpSocket *socket);
+    // Forgets a client and closes its socket, announcing the new count.
+    void RemoveClient(QTcpSocket *socket);
+    // True when the peer of a counted socket has closed or reset the connection.
+    static bool PeerHasGone(QTcpSocket *socket);
+    // Sends the next slices of the sources that clients are waiting for.
+    void PumpSources();
 
     QTcpServer Server;
+    QTimer PumpTimer;
+    QHash<QTcpSocket *, T_CLIENT_OUTPUT> Outputs;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QQueue<QByteArray> *> QueueTable;
     QList<QString> ClientList;

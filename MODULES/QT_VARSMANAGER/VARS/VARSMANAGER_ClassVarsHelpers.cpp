@@ -143,7 +143,12 @@ QVariant TranslateVarValue(CLASS_VARS *Live, CLASS_VARS *Stored, int LiveIndex, 
         {
             if (!Mapped)
             {
-                Copy[i] = Source.at(i);
+                // Numbers read back from JSON are 64-bit: take the live element's type again.
+                QVariant Element = Source.at(i);
+                int const LiveType = Copy.at(i).userType();
+                if (Copy.at(i).isValid() && Element.userType() != LiveType && Element.canConvert(LiveType))
+                    Element.convert(LiveType);
+                Copy[i] = Element;
                 continue;
             }
             int const ElementType = static_cast<int>(Source.at(i).type());

@@ -17,6 +17,7 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QThread>
+#include <QtEndian>
 #include <QTimer>
 
 #include <vector>
@@ -97,15 +99,93 @@ QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_
     QT_WARNING_POP
 }
 
-QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+// Qt trusts the root size of a binary JSON document and reads as far as it
+// says: the header must describe a document that lies within the content.
+static bool BinaryJsonHeaderFits(QByteArray const &Content)
+{
+    int const HeaderSize = 8;
+    int const BaseSize = 12;
+    if (Content.size() < HeaderSize + BaseSize)
+        return false;
+    uchar const *Bytes = reinterpret_cast<uchar const *>(Content.constData());
+    if (qstrncmp(Content.constData(), "qbjs", 4) != 0 || qFromLittleEndian<quint32>(Bytes + 4) != 1)
+        return false;
+    quint64 const RootSize = qFromLittleEndian<quint32>(Bytes + HeaderSize);
+    return RootSize >= quint64(BaseSize) && HeaderSize + RootSize <= quint64(Content.size());
+}
+
+// CBOR nesting accepted, as deep as the decoder itself goes.
+static int const CborMaxDepth = 1024;
+
+// Walks one CBOR item without building it: every declared length (string
+// chunk, array or map count) must fit in the bytes that remain, since the
+// decoder allocates what a length declares before reading it.
+static bool CborItemFits(QCborStreamReader &Reader, qint64 Size, int Depth)
+{
+    if (Depth > CborMaxDepth)
+        return false;
+    switch (Reader.type())
+    {
+    case QCborStreamReader::ByteArray:
+    case QCborStreamReader::String:
+        for (;;)
+        {
+            if (Reader.currentStringChunkSize() > Size - Reader.currentOffset())
+                return false;
+            QCborStreamReader::StringResultCode const Status = Reader.isString() ? Reader.readString().status
+                                                                                 : Reader.readByteArray().status;
+            if (Status == QCborStreamReader::EndOfString)
+                return true;
+            if (Status == QCborStreamReader::Error)
+                return false;
+        }
+    case QCborStreamReader::Array:
+    case QCborStreamReader::Map:
+        if (Reader.isLengthKnown() && Reader.length() > quint64(Size - Reader.currentOffset()))
+            return false;
+        if (!Reader.enterContainer())
+            return false;
+        while (Reader.lastError() == QCborError::NoError && Reader.hasNext())
+            if (!CborItemFits(Reader, Size, Depth + 1))
+                return false;
+        return Reader.lastError() == QCborError::NoError && Reader.leaveContainer();
+    case QCborStreamReader::Tag:
+        // The tagged item follows the tag.
+        return Reader.next() && CborItemFits(Reader, Size, Depth + 1);
+    case QCborStreamReader::Invalid:
+        return false;
+    default:
+        return Reader.next();
+    }
+}
+
+static bool CborLengthsFit(QByteArray const &Content)
+{
+    QCborStreamReader Reader(Content);
+    return CborItemFits(Reader, Content.size(), 0) && Reader.lastError() == QCborError::NoError;
+}
+
+QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, QString *Refusal)
 {
     if (SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
     {
+        if (!CborLengthsFit(Content))
+        {
+            if (Refusal != nullptr)
+                *Refusal = QStringLiteral("CBOR item longer than the file");
+            return QJsonObject();
+        }
         QCborParserError Error;
         QCborValue const Value = QCborValue::fromCbor(Content, &Error);
         if (Error.error != QCborError::NoError || !Value.isMap())
             return QJsonObject();
         return Value.toMap().toJsonObject();
+    }
+    if (!BinaryJsonHeaderFits(Content))
+    {
+        if (Refusal != nullptr)
+            *Refusal = QStringLiteral("binary JSON header out of the file");
+        return QJsonObject();
     }
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
@@ -115,15 +195,30 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
 }
 
 // A bank whose type was changed still holds files of the former encoding
-// until each is written again: read those too rather than losing them.
-static QJsonObject DecodeStored(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+// until each is written again: read those too rather than losing them. A file
+// that neither encoding accepts for decoding is unreadable and traced.
+static QJsonObject DecodeStored(QFileInfo const &File, QByteArray const &Content,
+                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
-    QJsonObject const Json = BankDataToJson(Content, SaveType);
+    QString Refusal;
+    QJsonObject const Json = BankDataToJson(Content, SaveType, &Refusal);
     if (!Json.isEmpty())
         return Json;
-    return BankDataToJson(Content, SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR
-                                       ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
-                                       : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+    QString OtherRefusal;
+    QJsonObject const Other = BankDataToJson(Content,
+                                             SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR
+                                                 ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
+                                                 : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR,
+                                             &OtherRefusal);
+    if (!Other.isEmpty())
+        return Other;
+    if (!Refusal.isEmpty() && !OtherRefusal.isEmpty())
+        Refusal += ", ";
+    Refusal += OtherRefusal;
+    if (!Refusal.isEmpty())
+        TraceError("DecodeStored", __LINE__,
+                   "Unreadable content (" + Refusal + ") in file " + File.filePath() + ", file not decoded");
+    return Other;
 }
 
 bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
@@ -704,7 +799,7 @@ static bool LoadDescriptionKind(QDir const &Folder, QHash<QString, OBJ const *> 
             QByteArray Content;
             if (!CheckFileValidity(File, Content))
                 continue;
-            OBJ *Object = Build(DecodeStored(Content, SaveType));
+            OBJ *Object = Build(DecodeStored(File, Content, SaveType));
             if (Object->IsValid())
             {
                 delete Table.value(Object->GetName(), nullptr);
@@ -787,7 +882,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             QByteArray Content;
             if (!CheckFileValidity(File, Content))
                 continue;
-            QJsonObject const Json = DecodeStored(Content, Type);
+            QJsonObject const Json = DecodeStored(File, Content, Type);
             if (Json.isEmpty())
                 continue;
             CLASS_VARS *Stored = BuildStoredVar(Json, Indexes, Enums);

@@ -127,7 +127,10 @@ bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QStri
                         QString const &BankName, bool Quiet = false);
 QString GetVarDirName(CLASS_VARS const *Var);
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
-QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
+// Refusal, when given, tells why content was not even decoded: a structure
+// whose declared sizes do not fit in the content.
+QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                           QString *Refusal = nullptr);
 bool CheckFileValidity(QFileInfo const &File, QByteArray &Content);
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force);
 // Decimal CRC-16/X-25 of the content followed by ".json".

@@ -133,7 +133,15 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                                        TRACES_MESSAGE_TYPE_MESSAGE);
                     break;
                 }
-                if (Prepared && !Event.Value.isNull())
+                if (Prepared && Event.Value.userType() == qMetaTypeId<T_UTILS_BYTE_SOURCE>())
+                {
+                    // A large answer, written to the client while it is produced.
+                    if (!Port->SendSource(Event.Value.value<T_UTILS_BYTE_SOURCE>(), portInfo))
+                        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + InterfaceTypeName + " " + ConnectionName +
+                                               " - Failed to send an answer to " + portInfo,
+                                           TRACES_MESSAGE_TYPE_MESSAGE);
+                }
+                else if (Prepared && !Event.Value.isNull())
                     ReplyTo(Event.Value.toByteArray(), portInfo);
                 if (!Answer.isEmpty())
                 {

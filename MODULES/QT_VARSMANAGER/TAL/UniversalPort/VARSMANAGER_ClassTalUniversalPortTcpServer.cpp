@@ -22,6 +22,8 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::SetPortSettings(_TAL_UP_TCP_SERVER_SET
     CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER *Settings = new CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(
         settings.MaxConnectedClient, settings.ServerAddress, settings.ServerPort, settings.KeepAlive,
         settings.LowDelay, false);
+    if (settings.MaxClientOutput > 0)
+        Settings->SetMaxClientOutput(settings.MaxClientOutput);
     delete PortSettings;
     PortSettings = Settings;
     static_cast<CLASS_UNIVERSALPORT_TCP_SERVER *>(Port)->SetConfiguration(*Settings);

@@ -14,6 +14,8 @@ struct _TAL_UP_TCP_SERVER_SETTINGS
     unsigned short ServerPort = 0;
     bool KeepAlive = false;
     bool LowDelay = false;
+    // Most bytes waiting to be sent to one client; 0 for the port's default.
+    qint64 MaxClientOutput = 0;
 };
 Q_DECLARE_METATYPE(_TAL_UP_TCP_SERVER_SETTINGS)
 

@@ -46,6 +46,9 @@ public:
     CLASS_VARS_TREE_ITEM *GetDeviceObjectRootItem() const { return DeviceObjectRootItem; }
     CLASS_VARS_TREE_ITEM_LEAF *GetLeafItem(QString const &VarName) const { return LeafItemsByVarName.value(VarName); }
     static QString FormatErrorString(T_ERROR_LIST const &Errors);
+    // Answers to a get or fetch of a node are then produced while they are
+    // sent (an event whose value is a byte source) instead of prepared whole.
+    void SetStreamedAnswers(bool Enabled) { StreamedAnswers = Enabled; }
 
     // Handles one object of a received frame.
     virtual void DecodeJsonObject(QList<T_EVT_INFO> &Events, QJsonObject const &Message, T_ERROR_LIST &Errors,
@@ -71,6 +74,7 @@ protected:
     QByteArray EncodeTerm;
     QByteArray DecodeTerm;
     QHash<QString, QByteArray *> NotTreatedBuffer;
+    bool StreamedAnswers = false;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassQvjTranscoderDevice.h"
 
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
@@ -48,6 +49,13 @@ void CLASS_QVJ_TRANSCODER_DEVICE::DecodeJsonObject(QList<T_EVT_INFO> &Events, QJ
         return;
     if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_REPLACE)
         Item->ExtractReplaceEvents(Events, Value, DimList, Errors, Element);
+    else if (StreamedAnswers && Item->GetItemType() != CLASS_VARS_TREE_ITEM::LEAF)
+    {
+        T_EVT_INFO Event = Item->AnswerEvent(Op);
+        Event.Value = QVariant::fromValue(
+            T_UTILS_BYTE_SOURCE(new CLASS_VARS_TREE_ANSWER(Item, DimList, Element, Op, Key, EncodeTerm)));
+        Events.append(Event);
+    }
     else
         Item->GetFetchResponse(Events, DimList, Element, Op, Key);
 }

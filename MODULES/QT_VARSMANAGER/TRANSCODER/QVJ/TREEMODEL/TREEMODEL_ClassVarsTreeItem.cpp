@@ -37,8 +37,7 @@ QJsonObject CLASS_VARS_TREE_ITEM::ChildsToJson(T_OPERATOR Op, bool Element, T_DI
     return Object;
 }
 
-void CLASS_VARS_TREE_ITEM::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,
-                                            T_OPERATOR Op, QString const &ClientKey)
+CLASS_VARS_TREE_ITEM::T_EVT_INFO CLASS_VARS_TREE_ITEM::AnswerEvent(T_OPERATOR Op) const
 {
     T_EVT_INFO Event;
     if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH)
@@ -49,7 +48,13 @@ void CLASS_VARS_TREE_ITEM::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIS
         Event.EvtType = CLASS_VARS_TRANSCODER::READ_IDX;
     Event.VarDesc = nullptr;
     Event.LinearIndex = -1;
+    return Event;
+}
 
+void CLASS_VARS_TREE_ITEM::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,
+                                            T_OPERATOR Op, QString const &ClientKey)
+{
+    T_EVT_INFO Event = AnswerEvent(Op);
     QJsonValue const Form = ToJson(Op, Element, DimList, ClientKey);
     QStringList Path;
     AddingParentNameToList(Path, DimList);

@@ -37,6 +37,8 @@ public:
     CLASS_VARS_TREE_ITEM(CLASS_VARS_TREE_ITEM const &) = delete;
     CLASS_VARS_TREE_ITEM &operator=(CLASS_VARS_TREE_ITEM const &) = delete;
 
+    // The event of a get or fetch answer of this item, its value not set.
+    T_EVT_INFO AnswerEvent(T_OPERATOR Op) const;
     // Appends exactly one event holding the prepared {"path", "value"} answer.
     virtual void GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element, T_OPERATOR Op,
                                   QString const &ClientKey);

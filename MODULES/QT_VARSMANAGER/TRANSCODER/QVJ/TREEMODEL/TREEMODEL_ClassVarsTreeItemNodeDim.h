@@ -15,6 +15,10 @@ public:
     ~CLASS_VARS_TREE_ITEM_NODE_DIM() override;
 
     CLASS_VARS_DIM const *GetDim() const { return Dim; }
+    // Index label of a dimension value: its enumeration name, or the decimal.
+    QString Label(int Value) const;
+    // True when DimList holds a value of this node's dimension.
+    bool HoldsOwnPair(T_DIM_LIST const &DimList) const;
 
     CLASS_VARS_TREE_ITEM *GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList, bool *Element,
                                          T_ERROR_LIST &Errors) override;
@@ -24,9 +28,6 @@ public:
                               T_ERROR_LIST &Errors, bool Element) override;
 
 private:
-    // Index label of a dimension value: its enumeration name, or the decimal.
-    QString Label(int Value) const;
-    bool HoldsOwnPair(T_DIM_LIST const &DimList) const;
     // Hands the members of one element's object to the children they name;
     // *Named tells whether any member named a child.
     bool ReplaceElement(QList<T_EVT_INFO> &Events, QJsonObject const &Object, T_DIM_LIST const &DimList,

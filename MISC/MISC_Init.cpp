@@ -1,0 +1,28 @@
+#include "MISC_Init.h"
+
+#include "MISC_ClassPcieSlotManager.h"
+#include "MISC_RequestsHandler.h"
+#include "MiscInfoFct.h"
+
+#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+
+void MISC_RegisterServices()
+{
+    VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
+    T_VAR_EXT_CB_SERVICES &Callbacks = VarExtCb_Services();
+    Callbacks.GetCxpModuleName = MiscInfoFct_GetCxpModuleName;
+    Callbacks.ConvertCxpModuleNameToCxpModuleType = MiscInfoFct_ConvertCxpModuleNameToCxpModuleType;
+}
+
+void MISC_Init(bool, QCoreApplication &, QThread *)
+{
+    MISC_RegisterServices();
+    if (SynchroFinishedObj == nullptr)
+        SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
+    if (MiscRequestsHandlerObj == nullptr)
+        MiscRequestsHandlerObj = new CLASS_MISC_REQUESTS_HANDLER(nullptr);
+    if (PcieSlotSharingManager == nullptr)
+        PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
+}

@@ -1,0 +1,19 @@
+#ifndef MISC_INIT_H
+#define MISC_INIT_H
+
+// Start-up of the housekeeping.
+
+class QCoreApplication;
+class QThread;
+
+// Connects the services that earlier start-up code calls: the updater version
+// recorded with the main bank and the computer module's name and type.
+// Called before the variable manager starts.
+void MISC_RegisterServices();
+
+// Registers the services, then creates the start-up synchronisation object,
+// the requests handler and the PCIe slot owner, in this order, in the main
+// thread. The arguments are not used.
+void MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
+
+#endif

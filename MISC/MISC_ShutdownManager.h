@@ -1,0 +1,74 @@
+#ifndef MISC_SHUTDOWNMANAGER_H
+#define MISC_SHUTDOWNMANAGER_H
+
+// Records reboot and shutdown requests (clients, temperature alarm, internal
+// reboot) and carries the device's shutdown sequence one step per call of
+// ShutdownRequestProcess. In draxim the process stop itself is made by the
+// web-interface manager; nothing drives the sequence and nothing powers off.
+// Main thread.
+
+#include "MISC_Clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class CLASS_UTILS_QVPROCESS;
+class CLASS_VARS;
+
+class CLASS_SHUTDOWN_MANAGER : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CLASS_SHUTDOWN_MANAGER(QObject *parent);
+
+    void SLOT_ShutdownRequested(CLASS_VARS *variable, QStringList const &sources, int index, QVariant const &value);
+    void SLOT_TempAlarmDetected(CLASS_VARS *variable, QStringList const &sources, int index, QVariant const &value);
+
+    bool IsInStandby() const { return inStandby; }
+    void SetUpdateMode(bool update) { updateMode = update ? UPDATE_MODE_UPDATE : UPDATE_MODE_NORMAL; }
+    void SetShutdownRequest(bool request) { shutdownRequested = request; }
+    void SetInternalRebootRequest();
+    void ShutdownRequestProcess();
+    bool SyncFileSystem();
+
+    // Waits read this clock (monotonic by default).
+    void SetClock(T_MISC_CLOCK clock) { this->clock = std::move(clock); }
+    // Called once by the last step outside update mode in place of powering
+    // off; empty in draxim.
+    void SetPowerOffHook(std::function<void()> hook) { powerOffHook = std::move(hook); }
+    int GetStep() const { return step; }
+    int GetUpdateMode() const { return updateMode; }
+    bool IsShutdownRequested() const { return shutdownRequested; }
+    bool IsRequestPending() const { return requestPending; }
+    CLASS_UTILS_QVPROCESS *GetProcessRunner() const { return processRunner; }
+
+    enum
+    {
+        UPDATE_MODE_NORMAL = 0,
+        UPDATE_MODE_REBOOT = 1,
+        UPDATE_MODE_UPDATE = 2,
+    };
+
+private:
+    // Takes a request: false (traced) when one is already pending.
+    bool AcceptRequest(char const *function);
+    void CutVariableListeners(QList<QList<CLASS_VARS *>> const &keep);
+
+    int step = 0;
+    T_MISC_CLOCK clock;
+    CLASS_MISC_STOPWATCH stopwatch{&clock};
+    CLASS_UTILS_QVPROCESS *processRunner = nullptr;
+    bool requestPending = false;
+    bool shutdownRequested = false;
+    int updateMode = UPDATE_MODE_NORMAL;
+    bool inStandby = false;
+    QList<CLASS_VARS *> keptVariables;
+    QList<CLASS_VARS *> keptInUpdateMode;
+    std::function<void()> powerOffHook;
+};
+
+#endif

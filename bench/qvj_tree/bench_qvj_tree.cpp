@@ -1,0 +1,135 @@
+// The whole device-object tree over QVJ from a running draxim: get and fetch
+// of the root, each while a second client reads one value every 10 ms. For
+// each: time to the first and to the last byte, answer size, the device's
+// resident memory before, at its peak and after, and the second client's
+// longest wait. "bench_qvj_tree [draxim]" measures another build of draxim.
+
+#include "drxdevice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+class Pinger : public QThread
+{
+public:
+    explicit Pinger(quint16 Port) : Port(Port) {}
+    std::atomic<bool> Stop{false};
+    std::atomic<qint64> LongestMs{0};
+
+protected:
+    void run() override
+    {
+        QTcpSocket Socket;
+        Socket.connectToHost(QHostAddress::LocalHost, Port);
+        if (!Socket.waitForConnected(5000))
+            return;
+        QByteArray Buffer;
+        while (!Stop)
+        {
+            QElapsedTimer Timer;
+            Timer.start();
+            Socket.write("SYrdy\n");
+            Socket.flush();
+            while (!Buffer.contains('\n') && Socket.waitForReadyRead(60000))
+                Buffer += Socket.readAll();
+            Buffer.remove(0, Buffer.indexOf('\n') + 1);
+            LongestMs = qMax<qint64>(LongestMs, Timer.elapsed());
+            QThread::msleep(10);
+        }
+    }
+
+private:
+    quint16 Port;
+};
+
+struct Figures
+{
+    qint64 FirstByteMs = -1;
+    qint64 LastByteMs = -1;
+    qint64 Bytes = 0;
+    qint64 LongestWaitMs = 0;
+};
+
+Figures Measure(quint16 QvjPort, quint16 QvpPort, QByteArray const &Request)
+{
+    Figures Result;
+    Pinger Other(QvpPort);
+    Other.start();
+    QThread::msleep(300);
+    QTcpSocket Client;
+    Client.connectToHost(QHostAddress::LocalHost, QvjPort);
+    if (!Client.waitForConnected(5000))
+        return Result;
+    QByteArray Chunk(4 * 1024 * 1024, Qt::Uninitialized);
+    QElapsedTimer Timer;
+    Timer.start();
+    Client.write(Request);
+    while (Client.waitForReadyRead(120000))
+    {
+        if (Result.FirstByteMs < 0)
+            Result.FirstByteMs = Timer.elapsed();
+        qint64 const Got = Client.read(Chunk.data(), Chunk.size());
+        Result.Bytes += Got;
+        if (Got > 0 && std::memchr(Chunk.constData(), '\x04', size_t(Got)) != nullptr)
+            break;
+    }
+    Result.LastByteMs = Timer.elapsed();
+    Other.Stop = true;
+    Other.wait();
+    Result.LongestWaitMs = Other.LongestMs;
+    return Result;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication App(argc, argv);
+    QString const Draxim = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DRX_DRAXIM_EXE);
+    DrxTest::Session Session;
+    DrxTest::Device Device;
+    Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Device.Process.start(Draxim, {Session.Path() + "/"});
+    if (!Device.Process.waitForStarted(10000))
+    {
+        std::printf("draxim did not start: %s\n", qPrintable(Draxim));
+        return 1;
+    }
+    QElapsedTimer Starting;
+    Starting.start();
+    while (Starting.elapsed() < 30000 && Device.Socket.state() != QAbstractSocket::ConnectedState)
+    {
+        Device.Socket.connectToHost(QHostAddress::LocalHost, Session.QvpPort);
+        if (!Device.Socket.waitForConnected(100))
+        {
+            Device.Socket.abort();
+            QThread::msleep(50);
+        }
+    }
+    if (!Device.WaitReady())
+    {
+        std::printf("draxim did not get ready\n");
+        return 1;
+    }
+    std::printf("draxim: %s\n", qPrintable(Draxim));
+    for (char const *Op : {"fetch", "get"})
+    {
+        qint64 const Before = Device.MemoryKb("VmRSS");
+        Figures const F =
+            Measure(Session.QvjPort, Session.QvpPort, "{\"op\":\"" + QByteArray(Op) + "\",\"path\":\"DeviceObject\"}\x04");
+        QThread::msleep(500);
+        std::printf("%-5s of the root: %lld bytes, first byte %lld ms, last byte %lld ms, other client's longest "
+                    "wait %lld ms, RSS %lld KiB before, peak %lld KiB, %lld KiB after\n",
+                    Op, F.Bytes, F.FirstByteMs, F.LastByteMs, F.LongestWaitMs, Before, Device.MemoryKb("VmHWM"),
+                    Device.MemoryKb("VmRSS"));
+    }
+    return Device.Shutdown(2) == 0 ? 0 : 1;
+}

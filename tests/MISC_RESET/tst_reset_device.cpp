@@ -1,0 +1,249 @@
+// The real draxim across restarts: usage counters, component versions and
+// factory resets over QVP and QVJ, with the files they leave checked.
+#include "drxtest.h"
+#include "drxdevice.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace
+{
+QString const Counters = QStringLiteral("QV_INTERNAL/DeviceCounter/");
+QByteArray const Ip140 = "{\"path\":\"DeviceObject/system/userPref/status/@props/ip\",\"value\":[192,168,2,140]}";
+
+QStringList Keys(DrxTest::Session const &S, QString const &File)
+{
+    QSettings Ini(S.FilePath(Counters + File), QSettings::IniFormat);
+    QStringList Values;
+    for (QString const &Key : Ini.childKeys())
+        Values << Key + "=" + Ini.value(Key).toString();
+    Values.sort();
+    return Values;
+}
+
+// The counters of a file; a minute may have been counted since (the device
+// runs on the real clock). Empty when they match.
+QString Counted(DrxTest::Session const &S, QString const &File, int Time, int Screen, int Cycles)
+{
+    QSettings Ini(S.FilePath(Counters + File), QSettings::IniFormat);
+    int const T = Ini.value("DEVICE_COUNTER_TIME_TOTAL").toInt();
+    int const Sc = Ini.value("DEVICE_COUNTER_SCREEN_TIME").toInt();
+    int const C = Ini.value("DEVICE_COUNTER_CYCLES_TOTAL").toInt();
+    bool const Ok = Ini.childKeys().size() == 3 && C == Cycles && (T == Time || T == Time + 1) && Sc - Screen == T - Time;
+    return Ok ? QString() : File + ": " + Keys(S, File).join(", ");
+}
+
+void Seed(DrxTest::Session const &S, QByteArray const &Current, QByteArray const &Backup)
+{
+    DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrent.ini"), Current);
+    DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrentBackup.ini"), Backup);
+}
+
+QByteArray CounterFile(int Time, int Screen, int Cycles)
+{
+    return QString("[General]\nDEVICE_COUNTER_TIME_TOTAL=%1\nDEVICE_COUNTER_SCREEN_TIME=%2\n"
+                   "DEVICE_COUNTER_CYCLES_TOTAL=%3\n")
+        .arg(Time)
+        .arg(Screen)
+        .arg(Cycles)
+        .toUtf8();
+}
+
+// Asks for a factory reset and collects what the device pushes until it ends.
+struct RESET_RUN
+{
+    QList<int> Progress;
+    QList<int> Status;
+    int ExitCode = -1;
+};
+RESET_RUN FactoryReset(DrxTest::Device &D, int Mode)
+{
+    RESET_RUN Run;
+    D.Send(QByteArray::number(Mode) + "CTfmd");
+    D.Send("1CTfar");
+    QElapsedTimer Timer;
+    Timer.start();
+    bool Ended = false;
+    while (!Ended && Timer.elapsed() < 60000)
+    {
+        Ended = D.Process.waitForFinished(20);
+        for (QByteArray const &Line : D.Collect(Ended ? 200 : 50))
+        {
+            if (Line.startsWith("CTfrp"))
+                Run.Progress << Line.mid(5).toInt();
+            else if (Line.startsWith("CTfrs"))
+                Run.Status << Line.mid(5).toInt();
+        }
+    }
+    Run.ExitCode = D.WaitExit(10000);
+    return Run;
+}
+
+void MakeFolders(DrxTest::Session const &S, QStringList const &Folders)
+{
+    for (QString const &Folder : Folders)
+        DrxTest::WriteFile(S.FilePath(Folder + "/file.txt"), "data");
+}
+
+#define COUNTED(S, File, Time, Screen, Cycles)                                                                    \
+    do                                                                                                            \
+    {                                                                                                             \
+        QString const Mismatch = Counted(S, File, Time, Screen, Cycles);                                          \
+        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));                                                       \
+    } while (false)
+
+QStringList const ModuleFolders{"QV_USER_LIB/Frame", "QV_USER_LIB/LutLibrary", "QV_USER_INTERNAL/WebApp",
+                                "QV_USER_LIB/CONFIG_BANK"};
+}
+
+class TestResetDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void countersVersionsAndResets()
+    {
+        DrxTest::Session S;
+        S.SetSetting("MOC/CARD_TYPE", "1");
+        DrxTest::WriteFile(S.FilePath("system.ini"), "[MOC]\nCRC=5\n[DESIGNTWENTYONE]\nCRC=7\n");
+        QRegularExpression const NoModule(
+            "MISC/MISC_RequestsHandler RequestsTimerEvent\\(\\) Line \\d+ No module selected to reset");
+
+        // First start: fresh counters, version check, filtered resets.
+        {
+            DrxTest::Device D;
+            QVERIFY(D.Start(S));
+            QVERIFY(D.WaitReady());
+            COUNTED(S, "DeviceCounterCurrent.ini", 0, 0, 1);
+            COUNTED(S, "DeviceCounterCurrentBackup.ini", 0, 0, 1);
+            QCOMPARE(Keys(S, "DeviceCounterReset.ini"), (QStringList{"DEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=0",
+                                                                     "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=0"}));
+            QVERIFY(DrxTest::WaitFor([&] { return D.Ask("0,0,VEmup", "VEmup") == "VEmup0,0,1"; }));
+            QCOMPARE(D.Ask("VEdup", "VEdup"), QByteArray("VEdup1"));
+
+            D.Send("1DCcrs");
+            D.Send("1DCrfh");
+            QVERIFY(DrxTest::WaitFor([&] { return D.Ask("1,DCcus", "DCcus") == "DCcus1,0"; }));
+            QCOMPARE(D.Ask("0,DCcus", "DCcus"), QByteArray("DCcus0,1"));
+            QCOMPARE(D.Ask("1,DCtus", "DCtus"), QByteArray("DCtus1,0"));
+            QCOMPARE(D.Ask("2,DCcus", "DCcus"), QByteArray("DCcus2,1"));
+
+            // No mode, then no module: nothing happens.
+            D.Send("0CTfmd");
+            D.Send("1CTfar");
+            D.Send("1CTfmd");
+            D.Send("1CTfar");
+            QVERIFY(DrxTest::WaitFor([&] { return NoModule.match(S.ErrorTrace()).hasMatch(); }));
+            QCOMPARE(S.ErrorTrace().count(NoModule), 1);
+            QCOMPARE(D.Ask("CTfrp", "CTfrp"), QByteArray("CTfrp0"));
+            QCOMPARE(D.Ask("CTfrs", "CTfrs"), QByteArray("CTfrs0"));
+            QCOMPARE(D.Ask("SYrdy", "SYrdy"), QByteArray("SYrdy1"));
+
+            // The web-application settings alone.
+            MakeFolders(S, ModuleFolders);
+            D.Send("[0;0;0;0;0;0;0;0;0;0;0;0;0;1;0;0;0;0;0]CTffl");
+            RESET_RUN const Run = FactoryReset(D, 1);
+            QCOMPARE(Run.ExitCode, 1);
+            QVERIFY(Run.Status.contains(2));
+            QCOMPARE(Run.Progress.last(), 100);
+            QVERIFY(!QFileInfo::exists(S.FilePath("QV_USER_INTERNAL/WebApp")));
+            for (QString const &Kept : {"QV_USER_LIB/Frame", "QV_USER_LIB/LutLibrary", "QV_USER_LIB/CONFIG_BANK"})
+                QVERIFY2(QFileInfo::exists(S.FilePath(Kept + "/file.txt")), qPrintable(Kept));
+            QVERIFY(QFileInfo::exists(S.FilePath("QV_TRACES")));
+        }
+
+        // Second start: one more cycle; then everything back to factory values.
+        {
+            DrxTest::Device D;
+            QVERIFY(D.Start(S));
+            QVERIFY(D.WaitReady());
+            QCOMPARE(Keys(S, "DeviceCounterCurrent.ini").first(), QString("DEVICE_COUNTER_CYCLES_TOTAL=2"));
+            QCOMPARE(D.Ask("\"MY LABEL\"DVlab", "DVlab"), QByteArray("DVlab\"MY LABEL\""));
+            MakeFolders(S, ModuleFolders);
+            RESET_RUN const Run = FactoryReset(D, 3);
+            QCOMPARE(Run.ExitCode, 1);
+            QCOMPARE(Run.Progress, (QList<int>{10, 20, 30, 55, 60, 65, 67, 70, 75, 80, 85, 90, 100}));
+            QCOMPARE(Run.Status.mid(0, 2), (QList<int>{1, 2}));
+            for (QString const &Gone : ModuleFolders + QStringList{"QV_TRACES"})
+                QVERIFY2(!QFileInfo::exists(S.FilePath(Gone)), qPrintable(Gone));
+            // The counter reset recorded this run's totals.
+            QSettings Current(S.FilePath(Counters + "DeviceCounterCurrent.ini"), QSettings::IniFormat);
+            QSettings Reset(S.FilePath(Counters + "DeviceCounterReset.ini"), QSettings::IniFormat);
+            QCOMPARE(Reset.value("DEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET").toInt(), 2);
+            // (a minute may have been counted after the reset)
+            int const Behind = Current.value("DEVICE_COUNTER_TIME_TOTAL").toInt() -
+                               Reset.value("DEVICE_COUNTER_TIME_BEFORE_LAST_RESET").toInt();
+            QVERIFY2(Behind == 0 || Behind == 1, qPrintable(QString::number(Behind)));
+        }
+
+        // Third start on factory values, with seeded counters; then a reset that
+        // keeps the commanded preferences, with a failing "sync" and the user
+        // library reached through a link to the outside.
+        QTemporaryDir Outside;
+        DrxTest::WriteFile(Outside.filePath("Frame/keep.txt"), "outside");
+        QTemporaryDir Tools;
+        DrxTest::WriteFile(Tools.filePath("sync"), "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(Tools.filePath("sync"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        {
+            Seed(S, CounterFile(1000, 10, 10), CounterFile(999, 5, 3));
+            QDir(S.FilePath("QV_USER_LIB")).removeRecursively();
+            QVERIFY(QFile::link(Outside.path(), S.FilePath("QV_USER_LIB")));
+            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+            Env.insert("PATH", Tools.path() + ":" + Env.value("PATH"));
+            DrxTest::Device D;
+            QVERIFY(D.Start(S, Env));
+            QVERIFY(D.WaitReady());
+            COUNTED(S, "DeviceCounterCurrent.ini", 1000, 10, 11);
+            COUNTED(S, "DeviceCounterCurrentBackup.ini", 1000, 10, 11);
+            QCOMPARE(D.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
+            QCOMPARE(D.Qvj("{\"op\":\"get\",\"path\":\"DeviceObject/system/userPref/status/@props/ip\"}"), Ip140);
+            QCOMPARE(D.Ask("\"OTHER\"DVlab", "DVlab"), QByteArray("DVlab\"OTHER\""));
+            QVERIFY(D.Qvj("{\"op\":\"replace\",\"path\":\"DeviceObject/system/userPref/control/@props/ip\","
+                          "\"value\":[10,1,2,3]}")
+                        .contains("[10,1,2,3]"));
+            RESET_RUN const Run = FactoryReset(D, 2);
+            QCOMPARE(Run.ExitCode, 1);
+            QCOMPARE(Run.Progress.first(), 5);
+            QCOMPARE(Run.Progress.last(), 100);
+        }
+        QVERIFY(QFileInfo::exists(Outside.filePath("Frame/keep.txt")));
+
+        // Fourth start: the commanded address is the stored one, the label is
+        // reset, the failures of the last run are in the error trace.
+        {
+            Seed(S, "garbage line without equals\n", CounterFile(500, 50, 4));
+            DrxTest::Device D;
+            QVERIFY(D.Start(S));
+            QVERIFY(D.WaitReady());
+            COUNTED(S, "DeviceCounterCurrent.ini", 500, 50, 5);
+            COUNTED(S, "DeviceCounterCurrentBackup.ini", 500, 50, 5);
+            QCOMPARE(D.Qvj("{\"op\":\"get\",\"path\":\"DeviceObject/system/userPref/status/@props/ip\"}"),
+                     QByteArray("{\"path\":\"DeviceObject/system/userPref/status/@props/ip\",\"value\":[10,1,2,3]}"));
+            QCOMPARE(D.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
+            QString const Errors = S.ErrorTrace();
+            QRegularExpression const Sync("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ sync did not "
+                                          "end normally");
+            QCOMPARE(Errors.count(Sync), 2);
+            QVERIFY2(Errors.contains(QRegularExpression("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ "
+                                                        "Folder QV_USER_LIB/Frame/ lies outside the session folder")),
+                     qPrintable(Errors));
+            QVERIFY(!QFileInfo::exists(S.FilePath("QV_INTERNAL/FactoryResetErrors.log")));
+            QCOMPARE(D.Shutdown(2), 0);
+        }
+
+        // Equal totals: the backup's values.
+        Seed(S, CounterFile(50, 1, 2), CounterFile(50, 7, 20));
+        {
+            DrxTest::Device D;
+            QVERIFY(D.Start(S));
+            COUNTED(S, "DeviceCounterCurrent.ini", 50, 7, 21);
+            COUNTED(S, "DeviceCounterCurrentBackup.ini", 50, 7, 21);
+            QCOMPARE(D.Shutdown(2), 0);
+        }
+    }
+};
+DRX_TEST(TestResetDevice)
+
+#include "tst_reset_device.moc"

@@ -1,0 +1,235 @@
+// Answers to get and fetch of tree nodes written while they are produced must
+// be byte for byte the answers prepared whole, whatever the slices.
+
+#include "drxtest.h"
+#include "qvj_fixture.h"
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
+
+#include <QJsonArray>
+
+typedef CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
+
+namespace
+{
+// The fixture's tree plus what makes key order and omission subtle: children
+// of one name, labels that sort apart from their values or repeat, an
+// enumerated dimension below a selected element, a leaf that cannot fold its
+// index, and texts and numbers that need escaping or Qt's number form.
+struct AnswerFixture : QvjFixture
+{
+    QMap<int, QString> const OrderNames{{0, "b"}, {1, "a"}, {2, "a"}, {4, "Z"}};
+    CLASS_VARS_ENUM OrderEnum{"ENUM_ORDER", &OrderNames, &OrderNames, nullptr, 0};
+    CLASS_VARS_DIM OrderDim{"DIM_ORDER", 0, 4, &OrderEnum, 0};
+    CLASS_VARS_DIM WideDim{"DIM_WIDE", 0, 11, nullptr, 0};
+    CLASS_VARS_INDEX OrderIndex{"IDX_ORDER", {&OrderDim}, 0};
+    CLASS_VARS_INDEX WideIndex{"IDX_WIDE", {&WideDim}, 0};
+    CLASS_VARS_INDEX MemOrderIndex{"IDX_MEM_ORDER", {&MemDim, &OrderDim}, 0};
+
+    std::unique_ptr<CLASS_VARS_STRING> Text{new CLASS_VARS_STRING(
+        20, 20, "VAR_TYPE_EXTERNAL", "G", "S", "xTEXT", 0x18, QString("plain"), true, &WideIndex, nullptr, "TX", "TX",
+        1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 64, "STRING")};
+    std::unique_ptr<CLASS_VARS_FLOAT> Gain{new CLASS_VARS_FLOAT(
+        21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xGAIN", 0x18, -1e30f, 1e30f, 0.0f, true, &WideIndex, nullptr, "GN",
+        "GN", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FLOAT")};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> Ordered{new CLASS_VARS_SIGNED<int>(
+        22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xORDERED", 0x18, -5, 5, 0, true, &OrderIndex, nullptr, "OR", "OR", 1,
+        1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> PerMem{new CLASS_VARS_SIGNED<int>(
+        23, 23, "VAR_TYPE_EXTERNAL", "G", "S", "xPERMEM", 0x18, -5, 5, 0, true, &MemOrderIndex, nullptr, "PM", "PM",
+        1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> First{new CLASS_VARS_SIGNED<int>(
+        24, 24, "VAR_TYPE_EXTERNAL", "G", "S", "xFIRST", 0x18, -5, 5, 0, true, nullptr, nullptr, "F1", "F1", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> Second{new CLASS_VARS_SIGNED<int>(
+        25, 25, "VAR_TYPE_EXTERNAL", "G", "S", "xSECOND", 0x18, -5, 5, 0, true, nullptr, nullptr, "F2", "F2", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+
+    AnswerFixture()
+    {
+        auto *Extra = Node(Root.get(), "extra");
+        // Declared out of key order, with names met twice.
+        auto *Wide = Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Node(Extra, "$wide"), "@items",
+                                                        static_cast<CLASS_VARS_DIM const *>(&WideDim));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Wide, "text", static_cast<CLASS_VARS *>(Text.get()));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Wide, "gain", static_cast<CLASS_VARS *>(Gain.get()));
+        auto *Orders = Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Node(Extra, "$order"), "@items",
+                                                          static_cast<CLASS_VARS_DIM const *>(&OrderDim));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Orders, "value", static_cast<CLASS_VARS *>(Ordered.get()));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Extra, "dup", static_cast<CLASS_VARS *>(First.get()));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Extra, "dup", static_cast<CLASS_VARS *>(Second.get()));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Extra, "twice", static_cast<CLASS_VARS *>(First.get()));
+        Node(Extra, "twice");
+        Node(Extra, "empty");
+        // A leaf whose index no dimension node above gives.
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(Extra, "unfolded", static_cast<CLASS_VARS *>(Text.get()));
+        // An enumerated collection below each memory.
+        CLASS_VARS_TREE_ITEM *Mems = Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
+        auto *PerMems = Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Node(Mems, "$order"), "@items",
+                                                           static_cast<CLASS_VARS_DIM const *>(&OrderDim));
+        Add<CLASS_VARS_TREE_ITEM_LEAF>(PerMems, "x", static_cast<CLASS_VARS *>(PerMem.get()));
+
+        QStringList const Texts{"with \"quotes\" and \\", QString("tab\there\nline"), QString::fromUtf8("caf\xc3\xa9"),
+                                QString::fromUtf8("\xf0\x9f\x8e\xac clap"), QString(QChar(0x7f)), "/slash", "",
+                                QString(QChar(0x2028))};
+        for (int Position = 0; Position < Texts.size(); ++Position)
+            Text->LinearSetString(Src, Texts.at(Position), Position);
+        QList<float> const Numbers{0.1f, -2.5f, 1e-7f, 3e20f, 16777216.0f, -0.0f, 123456.0f, 1e30f};
+        for (int Position = 0; Position < Numbers.size(); ++Position)
+            Gain->LinearSetFloat(Src, Numbers.at(Position), Position);
+        Ordered->LinearSetVarSigned(Src, 3, 2);
+        Ordered->LinearSetVarSigned(Src, -1, 4);
+        PerMem->LinearSetVarSigned(Src, 2, 5);
+        Bright->LinearSetVarSigned(Src, -7, 0);
+        Avail->LinearSetBool(Src, true, 3);
+        Level->LinearSetFloat(Src, 0.25f, 2);
+        Label->LinearSetString(Src, "two", 1);
+    }
+};
+
+struct Side
+{
+    CLASS_QVJ_TRANSCODER_DEVICE Transcoder;
+    explicit Side(CLASS_VARS_TREE_ITEM *Root, bool Streamed)
+        : Transcoder(Root, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT)
+    {
+        Transcoder.SetStreamedAnswers(Streamed);
+        Transcoder.RegisterBufferKey("peer");
+    }
+    QList<Event> Decode(QByteArray const &Request)
+    {
+        QList<Event> Events;
+        QByteArray Answer;
+        Transcoder.NewDataReceived(Request + '\x04', Answer, "peer");
+        while (Transcoder.Decode(Events, Answer, "peer"))
+        {
+        }
+        return Events;
+    }
+};
+
+// Every byte of a source, in slices of at most Nanoseconds of work and
+// about MaxBytes of text.
+QByteArray Drain(T_UTILS_BYTE_SOURCE const &Source, qint64 Nanoseconds, int MaxBytes, int *Slices = nullptr)
+{
+    static_cast<CLASS_VARS_TREE_ANSWER *>(Source.data())->SetSliceTime(Nanoseconds);
+    QByteArray All;
+    int Count = 0;
+    bool Done = false;
+    while (!Done)
+    {
+        QByteArray Slice;
+        Done = Source->Produce(Slice, MaxBytes);
+        ++Count;
+        // One member may pass the size; no slice is much larger.
+        if (Slice.size() > MaxBytes + 1024)
+            return "slice of " + QByteArray::number(Slice.size()) + " bytes";
+        All += Slice;
+    }
+    if (Slices != nullptr)
+        *Slices = Count;
+    return All;
+}
+} // namespace
+
+class TestQvjAnswer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameBytesAsPrepared_data()
+    {
+        QTest::addColumn<QString>("path");
+        QString const Card = "DeviceObject/system/hardware/$card/@items";
+        QString const Mem = "DeviceObject/memories/$mem/@items";
+        for (QString const &Path :
+             {QString("DeviceObject"), QString("DeviceObject/system"), QString("DeviceObject/system/hardware"), Card,
+              Card + "/slotB", Card + "/slotA/$febe/@items", Card + "/slotA/$febe/@items/1",
+              Card + "/slotC/$febe/@items/0/@props", QString("DeviceObject/memories"), Mem, Mem + "/3",
+              Mem + "/2/$order/@items", Mem + "/2/$order/@items/a", QString("DeviceObject/extra"),
+              QString("DeviceObject/extra/$wide/@items"), QString("DeviceObject/extra/$wide/@items/3"),
+              QString("DeviceObject/extra/$order/@items"), QString("DeviceObject/extra/$order/@items/Z"),
+              QString("DeviceObject/extra/empty")})
+            for (char const *Op : {"get", "fetch"})
+                QTest::newRow(qPrintable(QString(Op) + " " + Path)) << QString("{\"op\":\"%1\",\"path\":\"%2\"}")
+                                                                              .arg(Op, Path);
+    }
+    void sameBytesAsPrepared()
+    {
+        QFETCH(QString, path);
+        AnswerFixture F;
+        Side Prepared(F.Root.get(), false);
+        Side Streamed(F.Root.get(), true);
+        QList<Event> const Whole = Prepared.Decode(path.toUtf8());
+        QList<Event> const Sliced = Streamed.Decode(path.toUtf8());
+        QCOMPARE(Whole.size(), 1);
+        QCOMPARE(Sliced.size(), 1);
+        QCOMPARE(int(Sliced.first().EvtType), int(Whole.first().EvtType));
+        QVERIFY(Sliced.first().VarDesc == nullptr);
+        QCOMPARE(Sliced.first().LinearIndex, Whole.first().LinearIndex);
+        QVERIFY(Sliced.first().Value.canConvert<T_UTILS_BYTE_SOURCE>());
+        QByteArray const Expected = Whole.first().Value.toByteArray() + '\x04';
+        T_UTILS_BYTE_SOURCE const Source = Sliced.first().Value.value<T_UTILS_BYTE_SOURCE>();
+        QCOMPARE(Drain(Source, 10 * 1000 * 1000, 256 * 1024), Expected);
+        // The same request again, a few steps or a few bytes per slice.
+        int Slices = 0;
+        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 256 * 1024,
+                       &Slices),
+                 Expected);
+        QVERIFY(Slices >= 1);
+        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 10 * 1000 * 1000,
+                       64, &Slices),
+                 Expected);
+        QVERIFY(Slices >= Expected.size() / 200);
+    }
+
+    // Leaves keep their prepared answers; replace is not an answer.
+    void leavesAndReplaceUnchanged()
+    {
+        AnswerFixture F;
+        Side Streamed(F.Root.get(), true);
+        for (char const *Op : {"get", "fetch"})
+        {
+            QList<Event> const Events =
+                Streamed.Decode(QByteArray("{\"op\":\"") + Op + "\",\"path\":\"DeviceObject/system/brightness\"}");
+            QCOMPARE(Events.size(), 1);
+            QVERIFY(!Events.first().Value.canConvert<T_UTILS_BYTE_SOURCE>());
+        }
+        QList<Event> const Writes =
+            Streamed.Decode("{\"op\":\"replace\",\"path\":\"DeviceObject/system\",\"value\":{\"brightness\":2}}");
+        QCOMPARE(Writes.size(), 1);
+        QCOMPARE(int(Writes.first().EvtType), int(CLASS_VARS_TRANSCODER::WRITE_IDX));
+    }
+
+    // Values as Qt's writer gives them.
+    void valuesAsQtWritesThem_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("true") << QJsonValue(true);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+        for (double Number : {0.0, -0.0, 1.0, -1.0, 42.0, 1e6, 1e15, 9007199254740991.0, 9007199254740992.0, 1e16,
+                              4611686018427387904.0, 1.8446744073709552e19, 1e300, 0.1, -2.5, 1e-7, 123.456,
+                              3.4028234663852886e38, 5e-324})
+            QTest::newRow(qPrintable("number " + QString::number(Number, 'g', 17))) << QJsonValue(Number);
+        QTest::newRow("int") << QJsonValue(-2147483647 - 1);
+        QTest::newRow("qint64") << QJsonValue(qint64(1) << 62);
+        for (QString const &Text : {QString("abc"), QString("\"\\/"), QString("\b\f\n\r\t\x01\x1f"),
+                                    QString(QChar(0x7f)), QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"),
+                                    QString(QChar(0xd800)), QString()})
+            QTest::newRow(qPrintable("text " + QString::number(qHash(Text)))) << QJsonValue(Text);
+        QTest::newRow("array") << QJsonValue(QJsonArray{1, 2.5, "x", QJsonArray{true}, QJsonObject{{"k", 1}}});
+        QTest::newRow("object") << QJsonValue(QJsonObject{{"b", 1}, {"a", QJsonArray{}}});
+    }
+    void valuesAsQtWritesThem()
+    {
+        QFETCH(QJsonValue, value);
+        QByteArray Expected = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        Expected = Expected.mid(1, Expected.size() - 2);
+        QByteArray Written;
+        CLASS_VARS_TREE_ANSWER::AppendValue(Written, value);
+        QCOMPARE(Written, Expected);
+    }
+};
+DRX_TEST(TestQvjAnswer)
+
+#include "tst_qvj_answer.moc"

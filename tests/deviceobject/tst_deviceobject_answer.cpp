@@ -1,0 +1,121 @@
+// Answers to get and fetch over the real device-object tree, written while
+// they are produced, against the answers prepared whole: the same bytes. The
+// whole tree answers with about 100 MB, so a subtree whose answer is large is
+// compared through its parts (its children, and a few of its elements); the
+// end-to-end tests get the whole tree from the device.
+
+#include "drxtest.h"
+#include "deviceobject_fixture.h"
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
+
+#include <memory>
+
+typedef CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
+
+namespace
+{
+// Answers compared whole up to this size.
+int const WholeLimit = 4 * 1024 * 1024;
+// Elements of a large collection compared one by one.
+int const ElementsCompared = 2;
+
+struct Side
+{
+    CLASS_QVJ_TRANSCODER_DEVICE Transcoder{DeviceObject_RootItem, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,
+                                           CLASS_QVJ_TRANSCODER::TERM_MODE_EOT};
+    explicit Side(bool Streamed)
+    {
+        Transcoder.SetStreamedAnswers(Streamed);
+        Transcoder.RegisterBufferKey("peer");
+    }
+    Event Ask(QByteArray const &Op, QString const &Path)
+    {
+        QList<Event> Events;
+        QByteArray Answer;
+        Transcoder.NewDataReceived("{\"op\":\"" + Op + "\",\"path\":\"" + Path.toUtf8() + "\"}\x04", Answer, "peer");
+        while (Transcoder.Decode(Events, Answer, "peer"))
+        {
+        }
+        return Events.value(0);
+    }
+};
+} // namespace
+
+class TestDeviceObjectAnswer : public QObject
+{
+    Q_OBJECT
+    // Built once the tree exists.
+    std::unique_ptr<Side> Prepared;
+    std::unique_ptr<Side> Streamed;
+    int Compared = 0;
+    qint64 ComparedBytes = 0;
+
+    // The streamed answer, up to a little more than Limit bytes.
+    QByteArray Produce(QByteArray const &Op, QString const &Path, int Limit)
+    {
+        T_UTILS_BYTE_SOURCE const Source = Streamed->Ask(Op, Path).Value.value<T_UTILS_BYTE_SOURCE>();
+        QByteArray All;
+        if (!Source.isNull())
+            while (!Source->Produce(All, 256 * 1024) && All.size() <= Limit)
+            {
+            }
+        return All;
+    }
+
+    void Compare(QByteArray const &Op, QString const &Path, CLASS_VARS_TREE_ITEM const *Item, bool Element)
+    {
+        if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
+            return;
+        QByteArray const Sliced = Produce(Op, Path, WholeLimit);
+        if (Sliced.size() <= WholeLimit)
+        {
+            QByteArray const Whole = Prepared->Ask(Op, Path).Value.toByteArray() + '\x04';
+            QVERIFY2(Sliced == Whole, qPrintable(Op + " " + Path));
+            ++Compared;
+            ComparedBytes += Sliced.size();
+            return;
+        }
+        if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::NODE_DIM && !Element)
+        {
+            auto const *Node = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Item);
+            for (int Value = Node->GetDim()->GetMinValue();
+                 Value <= Node->GetDim()->GetMaxValue() && Value < Node->GetDim()->GetMinValue() + ElementsCompared;
+                 ++Value)
+                Compare(Op, Path + "/" + Node->Label(Value), Item, true);
+            return;
+        }
+        for (CLASS_VARS_TREE_ITEM const *Child : Item->GetChilds())
+            Compare(Op, Path + "/" + Child->GetName(), Child, false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(DeviceObjectFixture::Root() != nullptr);
+        Prepared.reset(new Side(false));
+        Streamed.reset(new Side(true));
+    }
+
+    void wholeTreeFetch()
+    {
+        Compared = 0;
+        ComparedBytes = 0;
+        Compare("fetch", "DeviceObject", DeviceObject_RootItem, false);
+        QCOMPARE(Compared, 1);
+        QVERIFY(ComparedBytes > 100000);
+    }
+
+    void treeGetThroughItsParts()
+    {
+        Compared = 0;
+        ComparedBytes = 0;
+        Compare("get", "DeviceObject", DeviceObject_RootItem, false);
+        QVERIFY(Compared > 20);
+        QVERIFY(ComparedBytes > 10 * 1000 * 1000);
+    }
+};
+DRX_TEST(TestDeviceObjectAnswer)
+
+#include "tst_deviceobject_answer.moc"

@@ -1,0 +1,61 @@
+#include "fuzz_harness.h"
+
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/external/CATALOGUE_ExternalLists.h"
+#include "deviceobject/DEVICEOBJECT_Init.h"
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemRoot.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+void DrxFuzz::Application()
+{
+    static int Argc = 1;
+    static char Name[] = "fuzz";
+    static char *Argv[] = {Name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        new QCoreApplication(Argc, Argv);
+}
+
+void DrxFuzz::Catalogue()
+{
+    static bool const Built = [] {
+        Application();
+        VarEnum_Init();
+        VarDim_Init();
+        VarIdx_Init();
+        VarPrefExt_Init();
+        VarExt_Init();
+        for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+            Var->InitVar();
+        return true;
+    }();
+    Q_UNUSED(Built);
+}
+
+CLASS_VARS_TREE_ITEM *DrxFuzz::DeviceObjectTree()
+{
+    static CLASS_VARS_TREE_ITEM *const Root = [] {
+        Catalogue();
+        return static_cast<CLASS_VARS_TREE_ITEM *>(DEVICEOBJECT_Init(*QCoreApplication::instance()));
+    }();
+    return Root;
+}
+
+QString DrxFuzz::WorkFolder()
+{
+    static QTemporaryDir *const Folder = [] {
+        Application();
+        auto *Made = new QTemporaryDir;
+        QDir::setCurrent(Made->path());
+        return Made;
+    }();
+    return Folder->path();
+}

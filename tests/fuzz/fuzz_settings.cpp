@@ -1,0 +1,61 @@
+// The settings.ini parser over the input as the session's settings file,
+// writing the chassis, model, version and card variables it names.
+
+#include "fuzz_harness.h"
+
+#include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "app/APP_Startup.h"
+
+#include <QFile>
+
+namespace
+{
+// The variables the parser writes, found by name as at start-up.
+struct SETTINGS_VARS
+{
+    CLASS_VARS_DIM Slots{"DIM_FUZZ_SLOT", 0, 20, nullptr, 0};
+    CLASS_VARS_DIM Boards{"DIM_FUZZ_BOARD", 0, 1, nullptr, 0};
+    CLASS_VARS_INDEX SlotIndex{"IDX_FUZZ_SLOT", {&Slots}, 0};
+    CLASS_VARS_INDEX BoardIndex{"IDX_FUZZ_SLOT_BOARD", {&Slots, &Boards}, 0};
+    QList<CLASS_VARS *> List;
+
+    static CLASS_VARS *Signed(QString const &Name, int Max, CLASS_VARS_INDEX const *Index)
+    {
+        return new CLASS_VARS_SIGNED<int>(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", Name, 0, 0, Max, 0, true, Index,
+                                          nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, "SDWORD");
+    }
+    SETTINGS_VARS()
+    {
+        List << Signed("xDEVICE_CHASSIS_TYPE", 2, nullptr) << Signed("xDEV", 13, nullptr)
+             << Signed("xCARD_TYPE", 10, &SlotIndex) << Signed("xCARD_FEBE_TYPE", 22, &BoardIndex)
+             << new CLASS_VARS_STRING(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xVER_UPDATER", 0, QString(), true,
+                                      nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, 16, "STRING");
+        APP_RegisterVarList(&List);
+    }
+};
+} // namespace
+
+DRX_FUZZ_TARGET
+{
+    static SETTINGS_VARS *const Vars = [] {
+        DrxFuzz::WorkFolder();
+        return new SETTINGS_VARS;
+    }();
+    Q_UNUSED(Vars);
+    QFile File(DrxFuzz::WorkFolder() + "/settings.ini");
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    File.write(DrxFuzz::Input(Data, Size));
+    File.close();
+    CLASS_INI_FILE_PARSER Parser(QStringLiteral("settings.ini"));
+    Parser.ParseFile();
+    Parser.GetPortNumber();
+    Parser.GetQvTK880Port();
+    return 0;
+}

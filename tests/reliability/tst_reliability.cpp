@@ -1,0 +1,383 @@
+// The real draxim under input that once harmed it: corrupt bank files,
+// clients that never read what they are sent, the whole device-object tree
+// asked for while another client works, and a storm of short connections.
+// One session: a first run stores a value; the second run starts on the
+// corrupted banks and serves the other cases, with a small output bound.
+
+#include "drxdevice.h"
+#include "drxtest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace
+{
+// Bytes that may wait for one client of the device under test.
+int const OutputBound = 256 * 1024;
+
+QByteArray Reproducer(QString const &Name)
+{
+    return DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/") + Name);
+}
+
+// Writes Data into Folder under its CRC name (as a bank names its files).
+QString PlaceBankFile(QString const &Folder, QByteArray const &Data)
+{
+    quint16 const Crc = qChecksum(Data.constData(), uint(Data.size()), Qt::ChecksumIso3309);
+    QString const Path = Folder + "/" + QString::number(Crc) + ".json";
+    DrxTest::WriteFile(Path, Data);
+    return Path;
+}
+
+void SetAge(QString const &Path, int Seconds)
+{
+    struct timeval Times[2];
+    gettimeofday(&Times[0], nullptr);
+    Times[0].tv_sec -= Seconds;
+    Times[1] = Times[0];
+    ::utimes(QFile::encodeName(Path).constData(), Times);
+}
+
+// A plain loopback connection; Window shrinks its receive buffer.
+int Open(quint16 Port, int Window = 0)
+{
+    int const Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (Window > 0)
+        ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Window, sizeof(Window));
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_port = htons(Port);
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) != 0)
+    {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+void CloseWithReset(int Fd)
+{
+    linger const Linger{1, 0};
+    ::setsockopt(Fd, SOL_SOCKET, SO_LINGER, &Linger, sizeof(Linger));
+    ::close(Fd);
+}
+
+// One QVJ request; the answer frame without its 0x04, read into a buffer
+// made large enough at once (Expected bytes) so that reading costs little.
+QByteArray AskQvj(quint16 Port, QByteArray const &Request, int Expected, int TimeoutMs)
+{
+    QTcpSocket Client;
+    Client.connectToHost(QHostAddress::LocalHost, Port);
+    if (!Client.waitForConnected(5000))
+        return QByteArray();
+    Client.write(Request);
+    QByteArray Data(Expected, Qt::Uninitialized);
+    int Size = 0;
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Timer.elapsed() < TimeoutMs)
+    {
+        Client.waitForReadyRead(50);
+        qint64 const Available = Client.bytesAvailable();
+        if (Size + Available > Data.size())
+            Data.resize(int(qMax<qint64>(Size + Available, qint64(Data.size()) * 2)));
+        int const Got = int(qMax<qint64>(Client.read(Data.data() + Size, Available), 0));
+        auto const *End = static_cast<char const *>(std::memchr(Data.constData() + Size, '\x04', size_t(Got)));
+        Size += Got;
+        if (End != nullptr)
+            return Data.left(int(End - Data.constData()));
+    }
+    return QByteArray();
+}
+
+bool SendAll(int Fd, QByteArray const &Data)
+{
+    return ::send(Fd, Data.constData(), size_t(Data.size()), MSG_NOSIGNAL) == Data.size();
+}
+
+// True when the peer has closed or reset the connection (nothing is read:
+// what waits unread would hide the end of the connection from recv).
+bool PeerHasGone(int Fd)
+{
+    tcp_info Info{};
+    socklen_t Size = sizeof(Info);
+    if (::getsockopt(Fd, IPPROTO_TCP, TCP_INFO, &Info, &Size) != 0)
+        return true;
+    return Info.tcpi_state == TCP_CLOSE || Info.tcpi_state == TCP_CLOSE_WAIT;
+}
+
+// A QVP client of its own thread that reads one value every 10 ms and keeps
+// the longest wait for an answer.
+class Pinger : public QThread
+{
+public:
+    explicit Pinger(quint16 Port) : Port(Port) {}
+    std::atomic<bool> Stop{false};
+    std::atomic<qint64> LongestMs{0};
+    std::atomic<int> Answers{0};
+    std::atomic<bool> Failed{false};
+
+protected:
+    void run() override
+    {
+        QTcpSocket Socket;
+        Socket.connectToHost(QHostAddress::LocalHost, Port);
+        if (!Socket.waitForConnected(5000))
+        {
+            Failed = true;
+            return;
+        }
+        QByteArray Buffer;
+        while (!Stop)
+        {
+            QElapsedTimer Timer;
+            Timer.start();
+            Socket.write("SYrdy\n");
+            Socket.flush();
+            while (!Buffer.contains('\n'))
+            {
+                if (Timer.elapsed() > 10000 || (!Socket.waitForReadyRead(1000) && Socket.state() !=
+                                                                                       QAbstractSocket::ConnectedState))
+                {
+                    Failed = true;
+                    return;
+                }
+                Buffer += Socket.readAll();
+            }
+            Buffer.remove(0, Buffer.indexOf('\n') + 1);
+            LongestMs = qMax<qint64>(LongestMs, Timer.elapsed());
+            ++Answers;
+            QThread::msleep(10);
+        }
+    }
+
+private:
+    quint16 Port;
+};
+} // namespace
+
+class TestReliability : public QObject
+{
+    Q_OBJECT
+    DrxTest::Session Session{DrxTest::Session::NO_CARDS};
+    DrxTest::Device Device;
+    QStringList BadFiles;
+
+    QString Bank(QString const &Relative) const
+    {
+        return Session.FilePath("QV_USER_INTERNAL/" + Relative);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
+            QSKIP("no node runtime beside draxim");
+        {
+            DrxTest::Device First;
+            QVERIFY(First.Start(Session));
+            QVERIFY(First.WaitReady());
+            QCOMPARE(First.Ask("\"STAGE LEFT\"DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
+            QCOMPARE(First.Shutdown(2), 0);
+        }
+        // Corrupt files, newer than the good ones and named by their CRC:
+        // in a variable's folder and in the descriptions.
+        QString const Label = Bank("SaveVarFileBank/xDEV_LABEL__10002");
+        QStringList const Good = QDir(Label).entryList({"*.json"}, QDir::Files);
+        QCOMPARE(Good.size(), 1);
+        SetAge(Label + "/" + Good.first(), 3600);
+        BadFiles << PlaceBankFile(Label, Reproducer("bank-binary-json-20-bytes.bin"));
+        BadFiles << PlaceBankFile(Label, Reproducer("bank-cbor-huge-text-length.bin"));
+        QStringList const Dims = QDir(Bank("SaveDimensionsFileBank/DIM")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList const Enums =
+            QDir(Bank("SaveDimensionsFileBank/ENUM")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(!Dims.isEmpty() && !Enums.isEmpty());
+        BadFiles << PlaceBankFile(Bank("SaveDimensionsFileBank/DIM/") + Dims.first(),
+                                  Reproducer("bank-binary-json-huge-base-size.bin"));
+        BadFiles << PlaceBankFile(Bank("SaveDimensionsFileBank/ENUM/") + Enums.first(),
+                                  Reproducer("bank-cbor-huge-text-length.bin"));
+
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert("DRX_CLIENT_OUTPUT_LIMIT", QString::number(OutputBound));
+        QVERIFY(Device.Start(Session, Env));
+        QVERIFY(Device.WaitReady());
+    }
+
+    void cleanupTestCase()
+    {
+        if (Device.IsRunning())
+            QCOMPARE(Device.Shutdown(2), 0);
+    }
+
+    // The device starts on the corrupt files, recalls the older good value,
+    // names every bad file in its error trace and stays small.
+    void corruptBankFilesAreSkipped()
+    {
+        QCOMPARE(Device.Ask("DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
+        QString const Errors = Session.ErrorTrace();
+        for (QString const &Path : BadFiles)
+            QVERIFY2(Errors.contains("DecodeStored() Line ") && Errors.contains(Path), qPrintable(Path));
+        QVERIFY2(Device.MemoryKb("VmHWM") < 64 * 1024, qPrintable(QString::number(Device.MemoryKb("VmHWM"))));
+    }
+
+    // 600 connections opened and closed (half of them reset) in a burst:
+    // legitimate clients that come next are admitted at once.
+    void connectionStormLocksNobodyOut()
+    {
+        for (int Cycle = 0; Cycle < 600; ++Cycle)
+        {
+            int const Fd = Open(Session.QvpPort);
+            if (Fd < 0)
+                continue;
+            if (Cycle % 2 == 1)
+                CloseWithReset(Fd);
+            else
+                ::close(Fd);
+        }
+        for (int Client = 0; Client < 12; ++Client)
+        {
+            QTcpSocket Socket;
+            Socket.connectToHost(QHostAddress::LocalHost, Session.QvpPort);
+            QVERIFY(Socket.waitForConnected(5000));
+            Socket.write("SYrdy\n");
+            QByteArray Answer;
+            QElapsedTimer Timer;
+            Timer.start();
+            while (!Answer.contains('\n') && Timer.elapsed() < 5000 && Socket.state() == QAbstractSocket::ConnectedState)
+                if (Socket.waitForReadyRead(100))
+                    Answer += Socket.readAll();
+            QVERIFY2(Answer == "SYrdy1\n", qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
+        }
+    }
+
+    // A QVP and a QVJ client that never read: one asks five full re-sends,
+    // another client writes 10,000 changes. Both are let go once more than
+    // the bound waits for them; the writer sees every echo; the device stays
+    // small.
+    void clientsThatNeverReadAreLetGo()
+    {
+        qint64 const Before = Device.MemoryKb();
+        int const QvpSleeper = Open(Session.QvpPort, 4096);
+        int const QvjSleeper = Open(Session.QvjPort, 4096);
+        QVERIFY(QvpSleeper >= 0 && QvjSleeper >= 0);
+        for (int Request = 0; Request < 5; ++Request)
+            QVERIFY(SendAll(QvpSleeper, DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvp/qvp-diese-mode-1.bin")));
+        QTest::qWait(500);
+        qint64 Peak = Device.MemoryKb();
+
+        Device.Pending();
+        int Echoes = 0;
+        QByteArray const Padding(240, 'x');
+        for (int Batch = 0; Batch < 100; ++Batch)
+        {
+            QByteArray Lines;
+            for (int Line = 0; Line < 100; ++Line)
+                Lines += "\"" + Padding + QByteArray::number(Batch * 100 + Line) + "\"HXpat\n";
+            Device.Socket.write(Lines);
+            QElapsedTimer Timer;
+            Timer.start();
+            while (Echoes < (Batch + 1) * 100 && Timer.elapsed() < 10000)
+            {
+                Device.Socket.waitForReadyRead(20);
+                for (QByteArray const &Line : Device.Pending())
+                    if (Line.startsWith("HXpat"))
+                        ++Echoes;
+            }
+            Peak = qMax(Peak, Device.MemoryKb());
+        }
+        QCOMPARE(Echoes, 10000);
+        QCOMPARE(Device.Ask("HXpat", "HXpat"), "HXpat\"" + Padding + "9999\"");
+        QString const Errors = Session.ErrorTrace();
+        QVERIFY(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 10000));
+        QVERIFY(Errors.contains("TCP_SERVER_TOOLS - Client 127.0.0.1_"));
+        QVERIFY(Errors.contains("TCP_SERVER_DO - Client 127.0.0.1_"));
+        QVERIFY(Errors.contains("more than the limit of " + QString::number(OutputBound)));
+        ::close(QvpSleeper);
+        ::close(QvjSleeper);
+        QVERIFY2(Peak - Before < 32 * 1024, qPrintable(QString("%1 -> %2 KiB").arg(Before).arg(Peak)));
+        QCOMPARE(Device.Ask("SYrdy", "SYrdy"), QByteArray("SYrdy1"));
+    }
+
+    // The whole tree while another client reads every 10 ms: that client
+    // never waits 100 ms, the answer is the parts of the tree put together,
+    // and the device comes back to its size. A busy machine may hold any
+    // process for longer than that now and then: the get is tried up to three
+    // times, and one of them must keep the bound (a device that holds its
+    // event loop while it answers fails them all by seconds).
+    void wholeTreeKeepsTheDeviceResponsive()
+    {
+        qint64 const Before = Device.MemoryKb();
+        QByteArray const Request = DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvj/qvj-get-whole-tree.bin");
+        QByteArray Whole;
+        QStringList Waits;
+        bool Kept = false;
+        for (int Attempt = 0; Attempt < 3 && !Kept; ++Attempt)
+        {
+            Pinger Other(Session.QvpPort);
+            Other.start();
+            QVERIFY(DrxTest::WaitFor([&] { return Other.Answers > 5 || Other.Failed; }, 10000));
+            // How long the idle device lets the client wait on this machine now.
+            QTest::qWait(1000);
+            qint64 const IdleLongestMs = Other.LongestMs;
+            Other.LongestMs = 0;
+            QElapsedTimer Timer;
+            Timer.start();
+            Whole = AskQvj(Session.QvjPort, Request, 128 * 1024 * 1024, 120000);
+            qint64 const Elapsed = Timer.elapsed();
+            QTest::qWait(100);
+            Other.Stop = true;
+            QVERIFY(Other.wait(15000));
+            QVERIFY(!Other.Failed);
+            qInfo() << "whole tree:" << Whole.size() << "bytes in" << Elapsed << "ms, longest wait of the other client"
+                    << Other.LongestMs << "ms (idle" << IdleLongestMs << "ms), RSS" << Before << "->"
+                    << Device.MemoryKb() << "KiB, peak" << Device.MemoryKb("VmHWM") << "KiB";
+            Waits << QString::number(Other.LongestMs);
+            // Under 100 ms; when even the idle device stalls, no more than
+            // that stall and 50 ms.
+            Kept = Other.LongestMs < qMax<qint64>(100, IdleLongestMs + 50);
+        }
+        QVERIFY2(Kept, qPrintable("longest waits (ms): " + Waits.join(", ")));
+        QVERIFY(Whole.size() > 90 * 1000 * 1000);
+        QVERIFY(Device.MemoryKb() - Before < 50 * 1024);
+
+        // The same bytes as the root's children answered one by one.
+        QVERIFY(Whole.startsWith("{\"path\":\"DeviceObject\",\"value\":{\"") && Whole.endsWith("}}"));
+        QByteArray Joined;
+        int Position = 32;
+        while (Position < Whole.size() - 2)
+        {
+            int const KeyEnd = Whole.indexOf("\":", Position);
+            QByteArray const Name = Whole.mid(Position + 1, KeyEnd - Position - 1);
+            QByteArray const Part = Device.Qvj("{\"op\":\"get\",\"path\":\"DeviceObject/" + Name + "\"}", 60000);
+            QByteArray const Head = "{\"path\":\"DeviceObject/" + Name + "\",\"value\":";
+            QVERIFY2(Part.startsWith(Head) && Part.endsWith('}'), Name.constData());
+            QByteArray const Member = '"' + Name + "\":" + Part.mid(Head.size(), Part.size() - Head.size() - 1);
+            QVERIFY2(Whole.mid(Position, Member.size()) == Member, Name.constData());
+            Position += Member.size() + 1;
+        }
+        QCOMPARE(Position, Whole.size() - 1);
+
+        // A fetch of the root is answered in slices too.
+        QByteArray const Fetch =
+            Device.Qvj(DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvj/qvj-fetch-whole-tree.bin").chopped(1));
+        QVERIFY(Fetch.startsWith("{\"path\":\"DeviceObject\",\"value\":{"));
+        QCOMPARE(Device.Ask("SYrdy", "SYrdy"), QByteArray("SYrdy1"));
+    }
+};
+DRX_TEST(TestReliability)
+
+#include "tst_reliability.moc"
