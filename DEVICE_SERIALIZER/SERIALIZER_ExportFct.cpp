@@ -30,7 +30,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryFile>
 
 #define EXPORT_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ExportFct " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -41,8 +40,8 @@ QString const DEVICE_INFO = QStringLiteral("DEVICE_INFO");
 QString const PACKAGE_FILE = QStringLiteral("package.json");
 QString const WEBAPP_SETTINGS_FOLDER = QStringLiteral("QV_USER_INTERNAL/") + "WebApp/";
 QString const COUNTERS_FOLDER = QStringLiteral("QV_INTERNAL/") + "DeviceCounter" + "/";
-// Folder of the comment file of the outer archive.
-QString const COMMENT_FOLDER = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/");
+// Comment of the outer archive while it is packed.
+QString const COMMENT_FILE = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/comment.json");
 unsigned int const ZIP_TIMEOUT_MS = 600000;
 unsigned int const SYNC_TIMEOUT_MS = 30000;
 
@@ -363,13 +362,14 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
 {
     QString const Base = BaseName;
     // The comment file lives until the function returns, on every path.
-    QDir().mkpath(COMMENT_FOLDER);
-    QTemporaryFile Comment(Absolute(COMMENT_FOLDER + "commentXXXXXX"));
-    Comment.open();
-    Comment.close();
-    QString const CommentPath = Comment.fileName();
-    QFile::remove(CommentPath);
-    QFile::copy(Absolute(DataFolder + "/" + PACKAGE_FILE), CommentPath);
+    struct T_COMMENT_FILE
+    {
+        QString const Path = Absolute(COMMENT_FILE);
+        ~T_COMMENT_FILE() { QFile::remove(Path); }
+    } const Comment;
+    QDir().mkpath(QFileInfo(Comment.Path).path());
+    QFile::remove(Comment.Path);
+    QFile::copy(Absolute(DataFolder + "/" + PACKAGE_FILE), Comment.Path);
 
     QDir().mkpath(ZipFolder);
     QString const InnerZip = QDir(ZipFolder).absoluteFilePath(Base + ".zip");
@@ -412,7 +412,7 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
     if (Name != nullptr)
         *Name = Chosen;
     QString const Archive = QDir(Absolute(Destination)).absoluteFilePath(Chosen);
-    bool const Packed = SERIALIZER_ExportFct_ZipDirectory(Absolute(EncryptFolder), EncryptedName, Archive, CommentPath);
+    bool const Packed = SERIALIZER_ExportFct_ZipDirectory(Absolute(EncryptFolder), EncryptedName, Archive, Comment.Path);
     Progress(95);
     QDir(EncryptFolder).removeRecursively();
     if (!Packed)

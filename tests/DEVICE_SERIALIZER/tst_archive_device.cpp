@@ -188,7 +188,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         for (QString const &Entry : {QString("package.json"), QString("VARS/GENERAL.json"),
                                      QString("VARS/DEVICE_INFO.json"), QString("VARS/INDEXES/ENUMERATIONS.json"),
                                      QString("VARS/INDEXES/DIMENSIONS.json"), QString("VARS/INDEXES/INDEXES.json"),
-                                     "CSL_" + Serial + "_" + Stamp(Name) + ".json"})
+                                     "CSL_" + Serial + "_" + Stamp(Name) + ".json",
+                                     QString("DEVICE_COUNTERS/DeviceCounterCurrent.ini")})
             QVERIFY2(Opened.Inner.contains(Entry), qPrintable(Entry + " in " + Opened.Inner.join(' ')));
         QVERIFY(Opened.Inner.filter(QRegularExpression("^LOGS/.+")).size() >= 1);
         QVERIFY(!Opened.Inner.contains("VARS/PRESET_BANK.json"));
