@@ -62,6 +62,12 @@ QByteArray Last(QList<QByteArray> const &Lines, QByteArray const &Code)
     return QByteArray();
 }
 
+// The name of the last archive written (a name equal to the previous one is not sent again).
+QString ExportedName(DrxTest::Device &D)
+{
+    return Quoted(D.Ask("CEedn", "CEedn"), "CEedn");
+}
+
 // Writes the export request and returns every CE line up to the final status.
 QList<QByteArray> Export(DrxTest::Device &D, QByteArray const &Mask = "1")
 {
@@ -160,7 +166,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QList<QByteArray> const Lines = Export(D);
         QCOMPARE(Values(Lines, "CErqs"), QList<int>({1, 2}));
         QCOMPARE(Values(Lines, "CEepr"), QList<int>({1, 10, 20, 25, 30, 35, 40, 60, 70, 80, 95, 100}));
-        QString const Name = Quoted(Last(Lines, "CEedn"), "CEedn");
+        QString const Name = ExportedName(D);
+        QCOMPARE(Quoted(Last(Lines, "CEedn"), "CEedn"), Name);
         QVERIFY2(QRegularExpression("^CSL_CONFIG_" + QRegularExpression::escape(Serial)
                                     + "_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.qvc$")
                      .match(Name)
@@ -197,19 +204,17 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         for (char const *Folder : {"QV_TEMP/SERIALIZER/EXPORT/DATA", "QV_TEMP/SERIALIZER/EXPORT/FLOP", "tmp/EXPORT/FLIP"})
             QVERIFY2(!QFileInfo::exists(S.FilePath(Folder)), qPrintable(Folder));
 
-        // Two exports queued back to back: the second one of the same second
-        // takes the name with "(1)".
-        D.Send("1CEerq");
+        // Every client write over QVP carries the source tag of the web
+        // application, so each export removes the archive the previous one
+        // wrote: the folder never holds more than the last one.
         QList<QByteArray> const Second = Export(D);
         QCOMPARE(Values(Second, "CErqs"), QList<int>({1, 2}));
-        QString const SecondName = Quoted(Last(Second, "CEedn"), "CEedn");
-        QList<QByteArray> const Third = UntilFinal(D, "CE", "CErqs");
-        QString const ThirdName = Quoted(Last(Third, "CEedn"), "CEedn");
+        QString const SecondName = ExportedName(D);
+        QVERIFY(QFileInfo(S.FilePath(BUNDLE + SecondName)).isFile());
+        QCOMPARE(Values(Export(D), "CErqs"), QList<int>({1, 2}));
+        QString const ThirdName = ExportedName(D);
         QVERIFY(QFileInfo(S.FilePath(BUNDLE + ThirdName)).isFile());
-        if (Stamp(SecondName) == Stamp(ThirdName))
-            QCOMPARE(ThirdName, SecondName.chopped(4) + "(1).qvc");
-        else
-            QVERIFY(!ThirdName.contains('('));
+        QCOMPARE(QDir(S.FilePath(BUNDLE)).entryList({"*.qvc"}, QDir::Files), QStringList({ThirdName}));
 
         // A folder that does not exist.
         D.Send("\"nosuch\"CEpah");
@@ -311,6 +316,7 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
     // Second run: the slots are read again, the hardware tools answer, and
     // the archive key comes from the settings.
     AddFakeHardwareTools(Tools);
+    DrxTest::WriteFile(S.FilePath("QV_USER_INTERNAL/WebApp/settings.json"), "{}");
     S.SetSetting("CONFIG_ARCHIVE/ARCHIVE_KEY", QString(OTHER_KEY) + OTHER_IV);
     {
         DrxTest::Device D;
@@ -339,9 +345,22 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         D.Send("\"\"CEpah");
         QList<QByteArray> const Lines = Export(D);
         QCOMPARE(Values(Lines, "CErqs"), QList<int>({1, 2}));
-        QString const Archive = S.FilePath(BUNDLE + Quoted(Last(Lines, "CEedn"), "CEedn"));
+        QString const Archive = S.FilePath(BUNDLE + ExportedName(D));
         QVERIFY(Open(Archive, Work.filePath("open3"), OTHER_KEY, OTHER_IV).Inner.contains("package.json"));
         QVERIFY(Open(Archive, Work.filePath("open4")).Inner.isEmpty());
+
+        // Every module: the libraries and web settings come through their links as real content.
+        QList<QByteArray> const Everything = Export(D, "524287");
+        QCOMPARE(Values(Everything, "CErqs"), QList<int>({1, 2}));
+        T_OPENED const All = Open(S.FilePath(BUNDLE + ExportedName(D)), Work.filePath("open5"), OTHER_KEY, OTHER_IV);
+        for (QString const &Entry : {QString("FRAMES/frameslist.json"), QString("LUTS/lutsCorrlist.json"),
+                                     QString("LUTS/lutsKeyerlist.json"), QString("WebApp/settings.json"),
+                                     QString("VARS/PRESET_BANK.json"), QString("VARS/HDR_INFO_BANK.json")})
+            QVERIFY2(All.Inner.contains(Entry), qPrintable(Entry + " in " + All.Inner.join(' ')));
+        QVERIFY(All.Inner.contains("FRAMES/FrameLibrary/"));
+        QJsonArray const Modules = All.Comment.value("Modules").toObject().value("ModulesList").toArray();
+        QCOMPARE(Modules.size(), 18);
+        QVERIFY(Modules.contains("LUT_BANK") && Modules.contains("WEBAPP_SETTINGS"));
         QCOMPARE(D.Shutdown(), 0);
     }
     QVERIFY(!QFileInfo::exists(Marker));
