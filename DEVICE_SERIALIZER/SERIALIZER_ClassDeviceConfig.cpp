@@ -72,12 +72,6 @@ void SetIndexed(CLASS_VARS_SIGNED<int> *Var, int Value, int Slot)
     Var->SetVarSigned(VAR_EVT_SRC_INTERNAL, Value, {Slot});
 }
 
-bool Taken(QString const &Path)
-{
-    QFileInfo const Info(Path);
-    return Info.exists() || Info.isSymLink();
-}
-
 // The folder a client names, resolved under the web application's folder
 // when relative; empty when a relative path climbs out of it.
 QString ClientFolder(QString const &Requested, char const *Function)
@@ -97,7 +91,7 @@ QString ClientFolder(QString const &Requested, char const *Function)
 // Removes a file the device wrote earlier, only inside the session folder.
 void RemoveOwnFile(QString const &Path)
 {
-    if (Taken(Path) && WebAppFct_IsPathInside(Path, QDir::currentPath()))
+    if (SERIALIZER_Helpers_PathTaken(Path) && WebAppFct_IsPathInside(Path, QDir::currentPath()))
         QFile::remove(Path);
 }
 
@@ -448,17 +442,12 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC
         return Finish(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
     Progress(30);
 
-    QString Target = Folder + "/" + Source.fileName();
-    if (Taken(Target))
-    {
-        int const Dot = Target.lastIndexOf('.');
-        bool const HasExtension = Dot > Target.lastIndexOf('/');
-        QString const Stem = HasExtension ? Target.left(Dot) : Target;
-        QString const Extension = HasExtension ? Target.mid(Dot) : QString();
-        for (int N = 1; Taken(Target); ++N)
-            Target = Stem + "(" + QString::number(N) + ")" + Extension;
-    }
-    xCFG_BANK_EXPORTED_NAME_Desc->LinearSetString(VAR_EVT_SRC_INTERNAL, QFileInfo(Target).fileName(), Index);
+    QString const SourceName = Source.fileName();
+    int const Dot = SourceName.lastIndexOf('.');
+    QString const TargetName = SERIALIZER_Helpers_FirstFreeName(Folder, Dot < 0 ? SourceName : SourceName.left(Dot),
+                                                                Dot < 0 ? QString() : SourceName.mid(Dot));
+    QString const Target = Folder + "/" + TargetName;
+    xCFG_BANK_EXPORTED_NAME_Desc->LinearSetString(VAR_EVT_SRC_INTERNAL, TargetName, Index);
     Progress(50);
     if (!QFile::copy(Source.filePath(), Target))
         return Finish(DEV_CFG_EXPORT_ERROR_COPY);
@@ -502,7 +491,7 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportHardwareInfoRequest(CLASS_VARS *, T_VAR_EVT
                          + SERIALIZER_Environment().Now().toString(STAMP_FORMAT) + ".json";
     xHARDWARE_EXPORT_FILENAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {});
     QString const Target = Folder + "/" + Name;
-    if (Taken(Target) && !WebAppFct_IsPathInside(Target, QDir::currentPath()))
+    if (SERIALIZER_Helpers_PathTaken(Target) && !WebAppFct_IsPathInside(Target, QDir::currentPath()))
     {
         QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportHardwareInfoRequest") + "Refused to overwrite " + Target
                                + " outside the device folders",

@@ -247,12 +247,6 @@ bool RunTool(CLASS_UTILS_QVPROCESS &Process, QString const &Program, QStringList
     Process.setStandardInputFile(Input.isEmpty() ? QProcess::nullDevice() : Input);
     return Process.ShellProcessStart(Program, Arguments, TimeoutMs, TimeoutMs);
 }
-
-bool Taken(QString const &Path)
-{
-    QFileInfo const Info(Path);
-    return Info.exists() || Info.isSymLink();
-}
 }
 
 bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection, QString const &Timestamp,
@@ -406,9 +400,7 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
         return false;
     }
 
-    QString Chosen = Base + ".qvc";
-    for (int N = 1; Taken(QDir(Destination).filePath(Chosen)); ++N)
-        Chosen = Base + "(" + QString::number(N) + ").qvc";
+    QString const Chosen = SERIALIZER_Helpers_FirstFreeName(Destination, Base, QStringLiteral(".qvc"));
     if (Name != nullptr)
         *Name = Chosen;
     QString const Archive = QDir(Absolute(Destination)).absoluteFilePath(Chosen);

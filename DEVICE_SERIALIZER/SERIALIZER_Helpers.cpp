@@ -3,6 +3,8 @@
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/VersionFct_Helpers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -74,6 +76,21 @@ QVariant SERIALIZER_Helpers_GetInfoFromJsonObject(QJsonObject const &Object, QSt
 QString SERIALIZER_Helpers_GetRandomFilename()
 {
     return QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFFFu, 16);
+}
+
+bool SERIALIZER_Helpers_PathTaken(QString const &Path)
+{
+    QFileInfo const Info(Path);
+    return Info.exists() || Info.isSymLink();
+}
+
+QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension)
+{
+    QDir const Dir(Folder);
+    QString Name = Stem + Extension;
+    for (int N = 1; SERIALIZER_Helpers_PathTaken(Dir.filePath(Name)); ++N)
+        Name = Stem + "(" + QString::number(N) + ")" + Extension;
+    return Name;
 }
 
 T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment()
