@@ -12,12 +12,15 @@
 #include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
+#include "HDR/LUT_LIBRARY_Init.h"
+#include "INPUT/INPUT_ClassInputRequest.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
+#include "PRESET/PRESET_Init.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -102,11 +105,11 @@ int main(int argc, char *argv[])
     DEVICEOBJECT_Init(Application);
     FORMATS_Init(Application);
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
-    APP_Pending_LUT_LIBRARY_Init(BlockingRequestThreadWrite);
+    LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     SNAPSHOT_Init(Application, BlockingRequestThreadRead);
     SERIALIZER_Init(Application, BlockingRequestThreadWrite);
-    APP_Pending_PRESETMEMORY_Init(Application);
-    APP_Pending_INPUT_Init();
+    PRESETMEMORY_Init(Application);
+    INPUT_Init();
     TIMER_Init();
     PRECONFIG_Init(Application);
     APP_Pending_MTVW_Init(Application);

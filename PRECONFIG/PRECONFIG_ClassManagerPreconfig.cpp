@@ -1,6 +1,7 @@
 #include "PRECONFIG_ClassManagerPreconfig.h"
 
 #include "PRECONFIG_ClassOutputPreconfig.h"
+#include "PRECONFIG_ClassScreenPreconfig.h"
 #include "PRECONFIG_Common.h"
 
 #include "catalogue/CATALOGUE_External.h"
@@ -18,10 +19,13 @@ CLASS_MANAGER_PRECONFIG::CLASS_MANAGER_PRECONFIG(QObject *Parent)
     connect(&PreconfigTimer, &CLASS_PRECONFIG_TIMER::timeout, this, &CLASS_MANAGER_PRECONFIG::TimerEvent,
             Qt::QueuedConnection);
     OutputPreconfig = new CLASS_OUT_PRECONFIG(nullptr);
+    ScreenPreconfig = new CLASS_SCREEN_PRECONFIG(OutputPreconfig, nullptr);
     connect(xPRECONFIG_UPDATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_MANAGER_PRECONFIG::SLOT_UpdatePreconfig, Qt::QueuedConnection);
     connect(OutputPreconfig, &CLASS_OUT_PRECONFIG::SIGNAL_NeedUpdate, this, &CLASS_MANAGER_PRECONFIG::SLOT_LaunchTimer,
             Qt::QueuedConnection);
+    connect(ScreenPreconfig, &CLASS_SCREEN_PRECONFIG::SIGNAL_NeedUpdate, this,
+            &CLASS_MANAGER_PRECONFIG::SLOT_LaunchTimer, Qt::QueuedConnection);
 }
 
 // The pre-configuration objects live for the whole process.
@@ -32,6 +36,7 @@ void CLASS_MANAGER_PRECONFIG::SLOT_UpdatePreconfig(CLASS_VARS *, T_VAR_EVT_SRC, 
     if (isARequest == QVariant(false))
         return;
     OutputPreconfig->PreConfigUpdate();
+    ScreenPreconfig->PreConfigUpdate();
 }
 
 void CLASS_MANAGER_PRECONFIG::SLOT_LaunchTimer()
@@ -48,4 +53,5 @@ void CLASS_MANAGER_PRECONFIG::TimerEvent()
         return;
     }
     OutputPreconfig->TimerProcess();
+    ScreenPreconfig->TimerProcess();
 }

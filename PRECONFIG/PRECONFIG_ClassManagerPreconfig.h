@@ -1,10 +1,9 @@
 #ifndef PRECONFIG_CLASSMANAGERPRECONFIG_H
 #define PRECONFIG_CLASSMANAGERPRECONFIG_H
 
-// Owner of the output (and, once it exists, the screen) pre-configuration:
-// forwards the pending-update request to them and runs their processing
-// passes from one debounce timer, which waits for the end of the start-up
-// synchronisation.
+// Owner of the output and screen pre-configurations: forwards the
+// pending-update request to them and runs their processing passes from one
+// debounce timer, which waits for the end of the start-up synchronisation.
 
 #include "PRECONFIG_ClassTimer.h"
 
@@ -27,6 +26,7 @@ public:
     void TimerEvent();
 
     CLASS_OUT_PRECONFIG *GetOutputPreconfig() const { return OutputPreconfig; }
+    CLASS_SCREEN_PRECONFIG *GetScreenPreconfig() const { return ScreenPreconfig; }
     CLASS_PRECONFIG_TIMER const &GetPreconfigTimer() const { return PreconfigTimer; }
 
 public slots:
@@ -34,7 +34,6 @@ public slots:
 
 private:
     CLASS_OUT_PRECONFIG *OutputPreconfig = nullptr;
-    // Null until the screen pre-configuration exists; skipped meanwhile.
     CLASS_SCREEN_PRECONFIG *ScreenPreconfig = nullptr;
     CLASS_PRECONFIG_TIMER PreconfigTimer;
 };

@@ -65,6 +65,18 @@ int CLASS_PRECONFIG_TIMER::remainingTime() const
     return Due >= 0 ? int(Due - ManualNow) : -1;
 }
 
+void PRECONFIG_SingleShot(int Ms, QObject *Context, std::function<void()> Functor)
+{
+    auto *Shot = new CLASS_PRECONFIG_TIMER(QString(), Ms, Context);
+    Shot->setTimerType(Qt::PreciseTimer);
+    QObject::connect(Shot, &CLASS_PRECONFIG_TIMER::timeout, Shot, [Shot, Functor]() {
+        Shot->stop();
+        Functor();
+        Shot->deleteLater();
+    });
+    Shot->start();
+}
+
 void PRECONFIG_ClockSetManual(bool Manual)
 {
     ManualClock = Manual;

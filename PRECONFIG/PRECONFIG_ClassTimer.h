@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class CLASS_PRECONFIG_TIMER : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     int interval() const { return Timer.interval(); }
     // Milliseconds left before the time-out, -1 when idle.
     int remainingTime() const;
+    void setTimerType(Qt::TimerType Type) { Timer.setTimerType(Type); }
 
 signals:
     void timeout();
@@ -32,6 +35,10 @@ private:
     QTimer Timer;
     qint64 Due = -1; // manual clock: the time-out instant, -1 when idle
 };
+
+// Runs Functor once, Ms milliseconds from now (on the manual clock when it is
+// on), unless Context is destroyed first. Each call arms a shot of its own.
+void PRECONFIG_SingleShot(int Ms, QObject *Context, std::function<void()> Functor);
 
 // Switches every pre-configuration timer to the manual clock (true) or back
 // to real time (false); timers that are running are stopped either way.

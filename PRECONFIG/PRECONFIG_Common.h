@@ -1,7 +1,7 @@
 #ifndef PRECONFIG_COMMON_H
 #define PRECONFIG_COMMON_H
 
-// Values and helpers the output and monitoring-output pre-configurations share.
+// Values and helpers the pre-configuration objects share.
 
 #include <QBitArray>
 

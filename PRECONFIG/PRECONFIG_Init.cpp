@@ -3,16 +3,19 @@
 #include "PRECONFIG_ClassManagerPreconfig.h"
 #include "PRECONFIG_ClassMocPreConfig.h"
 
+#include "INPUT/INPUT_ClassInputPreConfig.h"
+
 namespace
 {
 CLASS_MOC_PRECONFIG *MocPreconfig = nullptr;
 CLASS_MANAGER_PRECONFIG *ManagerPreconfig = nullptr;
+CLASS_INPUT_PRECONFIG *InputPreconfig = nullptr;
 }
 
 void PRECONFIG_Init(QCoreApplication &)
 {
     MocPreconfig = new CLASS_MOC_PRECONFIG(nullptr);
     ManagerPreconfig = new CLASS_MANAGER_PRECONFIG(nullptr);
-    // The second input pre-configuration and the native background sets
-    // join here, after the manager.
+    InputPreconfig = new CLASS_INPUT_PRECONFIG(nullptr);
+    // The native background sets join here.
 }

@@ -10,9 +10,6 @@
 class QCoreApplication;
 class QThread;
 
-void APP_Pending_LUT_LIBRARY_Init(QThread *Thread);
-void APP_Pending_PRESETMEMORY_Init(QCoreApplication &Application);
-void APP_Pending_INPUT_Init();
 void APP_Pending_MTVW_Init(QCoreApplication &Application);
 
 #endif

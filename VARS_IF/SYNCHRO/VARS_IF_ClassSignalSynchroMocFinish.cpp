@@ -1,6 +1,7 @@
 #include "VARS_IF_ClassSignalSynchroMocFinish.h"
 
 #include "app/APP_Startup.h"
+#include "PRESET/PRESET_ClassMasterPresetMonitor.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -262,7 +263,25 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStrin
             if (Status->Get(VAR_EVT_SRC_INTERNAL, {Group}) != Status->GetDefaultValue({Group}))
                 SetTrue("xSCREENAUXGROUP_TAKE_CUT", VAR_EVT_SRC_INTERNAL, {Group});
     }
-    // Mode 1 recalls a master preset through the preset monitor, which this
-    // device does not have yet: nothing to do without it.
+    else if (Mode == 1)
+    {
+        // The start-up master preset into program, then into preview, as stored.
+        int const Slot =
+            APP_GetVar(QStringLiteral("xSTARTUP_MEM_SCREEN_MASTERMEM"), VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+        if (CLASS_VARS *Recall = APP_FindVar(QStringLiteral("xMASTERMEM_RECALL")))
+        {
+            bool ProgramOk = false;
+            bool PreviewOk = false;
+            int const Program = Recall->GetLinearIndex({Slot, 0}, &ProgramOk);
+            int const Preview = Recall->GetLinearIndex({Slot, 1}, &PreviewOk);
+            if (MasterPresetMonitorObj != nullptr)
+            {
+                if (ProgramOk)
+                    MasterPresetMonitorObj->LoadMasterPresetFromBank(Program, true);
+                if (PreviewOk)
+                    MasterPresetMonitorObj->LoadMasterPresetFromBank(Preview, true);
+            }
+        }
+    }
     disconnect(UpdateConfigConnection);
 }

@@ -5,8 +5,14 @@
 // 2. The same steps on a full-precision 65-point table, one by one.
 // 3. Reading a 33-point table, combining it with a second one and packing
 //    the FPGA image.
+// 4. A processing colour-space change: the conversion validities of every
+//    input and output and the LUT decisions of 32 available inputs.
+// 5. One three-LUT merge of an input (keyer, correction and conversion files
+//    read, merged) and its FPGA image.
 // Usage: bench_luts [rounds]
 
+#include "HDR/HDR_ClassHdrLutManagers.h"
+#include "HDR/HDR_ClassInputHdrLutManager.h"
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
 #include "HDR/HDR_ClassLutCube.h"
 #include "HDR/LUT_LutHelperFunctions.h"
@@ -17,6 +23,7 @@
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 
@@ -169,5 +176,47 @@ int main(int argc, char **argv)
     double const Pack = Time(Rounds, [&] { Merged.BinaryFpgaConversion(Image); });
     std::printf("33-point table: read %.1f ms, combine %.1f ms, pack %.1f ms (%d bytes)\n", Read, Combine, Pack,
                 Image.size());
-    return Failed == 0 && Image.size() == 314432 ? 0 : 1;
+
+    // 4. A processing colour-space change over 32 available inputs.
+    auto *Managers = new LUT::CLASS_HDR_LUT_MANAGERS(nullptr);
+    LUT::CLASS_INPUT_HDR_LUT_MANAGER *Inputs = Managers->GetInputManager();
+    for (int Input = 0; Input < 32; ++Input)
+    {
+        xIN_PLUG_AVAILABLE_Desc->LinearSet(QStringList{"MEM"}, true, Input);
+        xIN_PLUG_HDR_CFG_Desc->LinearSet(QStringList{"MEM"}, Input % 4, Input);
+    }
+    QCoreApplication::sendPostedEvents();
+    int Space = 0;
+    double const ColourSpace = Time(Rounds, [&] {
+        Space = (Space + 1) % 4;
+        xINT_PROC_COLORSPACE_Desc->LinearSet(QStringList{"MEM"}, Space, 0);
+        QCoreApplication::removePostedEvents(Managers);
+        Managers->ProcColorspaceHasChanged(xINT_PROC_COLORSPACE_Desc, VAR_EVT_SRC_INTERNAL, 0, Space);
+    });
+    QCoreApplication::sendPostedEvents();
+    // Each decision published the LUT stage's output colour space of the processing.
+    bool const Decided = nIN_PLUG_LUT_OUT_COLORSPACE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 31) ==
+                         (Space == 1 || Space == 3 ? 4 : 0);
+    std::printf("processing colour-space change (validities, 32 input decisions): %.2f ms\n", ColourSpace);
+
+    // 5. Keyer, correction and conversion LUTs of one input merged into its image.
+    WriteFile("QV_USER_LIB/LutLibrary/Corr/c0", Cube(33));
+    WriteFile("QV_USER_LIB/LutLibrary/Keyer/k0", Cube(33));
+    xLUT_CORR_HASHNAME_Desc->LinearSet(QStringList{"MEM"}, QString("c0"), 0);
+    xLUT_KEYER_HASHNAME_Desc->LinearSet(QStringList{"MEM"}, QString("k0"), 0);
+    LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER::T_LUT_SLOT_INFO Record;
+    Record.corrStatus = Record.keyerStatus = 1;
+    QString Concatenated;
+    QList<CLASS_LUT_CUBE> Luts;
+    double const Load = Time(Rounds, [&] {
+        Luts = Inputs->RetreiveLutToMerge(Record, "limited33.cube", "QV_USER_LIB/LutLibrary/Corr/c0",
+                                          "QV_USER_LIB/LutLibrary/Keyer/k0", Concatenated, true);
+    });
+    CLASS_LUT_CUBE Three(33, CLASS_LUT_CUBE::LUT_TYPE_3D);
+    double const Merge = Time(Rounds, [&] { Three = Inputs->MergeLut(Luts); });
+    QByteArray ThreeImage;
+    double const ThreePack = Time(Rounds, [&] { Three.BinaryFpgaConversion(ThreeImage); });
+    std::printf("three-LUT merge of an input: read %.1f ms, merge %.1f ms, pack %.1f ms, total %.1f ms (%d LUTs)\n",
+                Load, Merge, ThreePack, Load + Merge + ThreePack, static_cast<int>(Luts.size()));
+    return Failed == 0 && Decided && Image.size() == 314432 && Luts.size() == 3 && ThreeImage.size() == 314432 ? 0 : 1;
 }

@@ -10,8 +10,7 @@ namespace
 // taken for the answer.
 QByteArray Read(DrxTest::Device &D, QByteArray const &Query)
 {
-    QByteArray const Code = Query.right(5);
-    return D.Ask(Query, Code + Query.left(Query.size() - 5));
+    return D.Read(Query);
 }
 
 // The managers serve a write from their event loop: ask until the answer is

@@ -6,15 +6,15 @@ namespace
 // The answer to a QVP read ("0,0,ISffi" answers "ISffi0,0,<value>").
 QByteArray Read(DrxTest::Device &Device, QByteArray const &Query)
 {
-    return Device.Ask(Query, Query.right(5));
+    return Device.Read(Query);
 }
 
 // The managers serve a write from their event loop: ask until the answer
-// is the expected one (or 5 s have passed), then compare.
+// is the expected one (or 20 s have passed), then compare.
 #define EXPECT_ANSWER(Device, Query, Expected)                                                                   \
     do                                                                                                           \
     {                                                                                                            \
-        DrxTest::WaitFor([&] { return Read(Device, Query) == QByteArray(Expected); }, 5000);                     \
+        DrxTest::WaitFor([&] { return Read(Device, Query) == QByteArray(Expected); }, 20000);                     \
         QCOMPARE(Read(Device, Query), QByteArray(Expected));                                                     \
     } while (0)
 

@@ -3,6 +3,7 @@
 
 #include "PRECONFIG/PRECONFIG_ClassManagerPreconfig.h"
 #include "PRECONFIG/PRECONFIG_ClassOutputPreconfig.h"
+#include "PRECONFIG/PRECONFIG_ClassScreenPreconfig.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-// The manager and its output pre-configuration, which a device keeps for
+// The manager and its output and screen pre-configurations, which a device keeps for
 // its whole life and a test deletes.
 struct MANAGER_RIG
 {
@@ -31,7 +32,9 @@ struct MANAGER_RIG
     {
         Passes.reset();
         CLASS_OUT_PRECONFIG *Output = Manager->GetOutputPreconfig();
+        CLASS_SCREEN_PRECONFIG *Screens = Manager->GetScreenPreconfig();
         Manager.reset();
+        delete Screens;
         delete Output;
         PcFixture::Settle();
     }

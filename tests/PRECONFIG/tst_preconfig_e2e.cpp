@@ -1,36 +1,12 @@
 #include "drxtest.h"
 #include "drxdevice.h"
+#include "pc_qvp.h"
 
-#include <QFileInfo>
 #include <QThread>
 
-namespace
-{
-// The answer to a QVP read ("5,PSacv" answers "PSacv5,<value>").
-QByteArray Read(DrxTest::Device &Device, QByteArray const &Query)
-{
-    return Device.Ask(Query, Query.right(5));
-}
-
-// A pass runs 250 ms after a request: ask until the answer is the expected
-// one or the time is over, then compare.
-#define EXPECT_WITHIN(Device, Query, Expected, Ms)                                                                \
-    do                                                                                                           \
-    {                                                                                                            \
-        DrxTest::WaitFor([&] { return Read(Device, Query) == QByteArray(Expected); }, Ms);                       \
-        QCOMPARE(Read(Device, Query), QByteArray(Expected));                                                     \
-    } while (0)
-
-bool HasNode()
-{
-    return QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node");
-}
-
-QByteArray Number(int Value)
-{
-    return QByteArray::number(Value);
-}
-}
+using PcQvp::HasNode;
+using PcQvp::Number;
+using PcQvp::Read;
 
 // The output and monitoring-output pre-configuration of a started draxim
 // with an HDMI output card, a DisplayPort output card and the MOC card.
@@ -81,6 +57,10 @@ private slots:
         Device.Send("1PSupd");
         for (int Output = 1; Output < 4; ++Output)
             EXPECT_WITHIN(Device, Number(Output) + ",PSorf", "PSorf" + Number(Output) + ",0", 10000);
+        // The screen pass publishes the companions' status, GROUPED.
+        for (int Output = 1; Output < 4; ++Output)
+            QCOMPARE(Read(Device, Number(Output) + ",PSost"), "PSost" + Number(Output) + ",3");
+        QCOMPARE(Read(Device, "PSerr"), QByteArray("PSerr0"));
         // At position 1 it is misplaced: two outputs taken, apply refused.
         Device.Send("0,0POgrp");
         Device.Send("1,3POgrp");
@@ -88,6 +68,7 @@ private slots:
         EXPECT_WITHIN(Device, "2,PSorf", "PSorf2,1", 10000);
         QCOMPARE(Read(Device, "3,PSorf"), QByteArray("PSorf3,1"));
         QCOMPARE(Read(Device, "1,PSorf"), QByteArray("PSorf1,1"));
+        EXPECT_WITHIN(Device, "PSerr", "PSerr1", 10000);
         Device.Send("1PSapl");
         QThread::msleep(600);
         QCOMPARE(Read(Device, "1,COgrp"), QByteArray("COgrp1,0"));

@@ -176,7 +176,7 @@ private slots:
             }
             if (!R[9].isEmpty())
             {
-                QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(), qPrintable(Where));
+                QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(), qPrintable(Where + " " + Var->GetMinValue().toString()));
                 QVERIFY2(Var->GetMaxValue().toDouble() == R[10].toDouble(), qPrintable(Where));
             }
         }
@@ -185,13 +185,14 @@ private slots:
     void classesAndTypes()
     {
         QMap<QString, int> const Texts = CountBy([](CLASS_VARS *V) { return TypeText(V); });
-        QMap<QString, int> const Expected{{"BYTE", 794},    {"WORD", 368},  {"SWORD", 48},    {"SDWORD", 1},
+        // xSETMEM_LUMA_REFERENCE holds the live luma reference's 0..1023 as a WORD.
+        QMap<QString, int> const Expected{{"BYTE", 793},    {"WORD", 369},  {"SWORD", 48},    {"SDWORD", 1},
                                           {"DWORD", 123},   {"BOOL", 485},  {"STRING", 147},  {"FLOAT", 32},
                                           {"MAP_ENUM", 136}, {"TAB_BOOL", 4}, {"TAB_BYTE", 42}, {"TAB_WORD", 15}};
         QCOMPARE(Texts, Expected);
         QMap<QString, int> const Classes =
             CountBy([](CLASS_VARS *V) { return CLASS_VARS::GetTypeText(V->GetItemType()); });
-        QCOMPARE(Classes.value(CLASS_VARS::GetTypeText(CLASS_VARS::SIGNED)), 794 + 368 + 48 + 1);
+        QCOMPARE(Classes.value(CLASS_VARS::GetTypeText(CLASS_VARS::SIGNED)), 793 + 369 + 48 + 1);
         QCOMPARE(Classes.value(CLASS_VARS::GetTypeText(CLASS_VARS::BOOL_ARRAY)), 140);
         QCOMPARE(Classes.value(CLASS_VARS::GetTypeText(CLASS_VARS::VARIANT_ARRAY)), 15);
 

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTest>
 
@@ -191,6 +192,23 @@ QString DrxTest::Session::ErrorTrace() const
     return Trace("ERROR");
 }
 
+QJsonObject DrxTest::Session::BankValues(QString const &Name) const
+{
+    QDir const Bank(FilePath("QV_USER_INTERNAL/SaveVarFileBank"));
+    QStringList const Folders = Bank.entryList({Name + "__*"}, QDir::Dirs);
+    if (Folders.size() != 1)
+        return QJsonObject();
+    QDir const Folder(Bank.filePath(Folders.first()));
+    QStringList const Files = Folder.entryList({"*.json"}, QDir::Files, QDir::Time);
+    if (Files.isEmpty())
+        return QJsonObject();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QJsonDocument const Doc = QJsonDocument::fromBinaryData(ReadFile(Folder.filePath(Files.first())));
+    QT_WARNING_POP
+    return Doc.object().value("ItemObj").toObject().value("Values").toObject();
+}
+
 // ---------------------------------------------------------------------------
 
 DrxTest::Device::~Device()
@@ -276,6 +294,17 @@ QByteArray DrxTest::Device::Ask(QByteArray const &Line, QByteArray const &Code, 
     Lines.clear();
     Send(Line);
     return WaitLine(Code, TimeoutMs);
+}
+
+QByteArray DrxTest::Device::Read(QByteArray const &Query, int TimeoutMs)
+{
+    QByteArray const Code = Query.right(5);
+    return Ask(Query, Code + Query.left(Query.size() - Code.size()), TimeoutMs);
+}
+
+bool DrxTest::Device::WaitAnswer(QByteArray const &Query, QByteArray const &Expected, int TimeoutMs)
+{
+    return WaitFor([&]() { return Read(Query) == Expected; }, TimeoutMs);
 }
 
 QList<QByteArray> DrxTest::Device::Collect(int Ms)

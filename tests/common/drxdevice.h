@@ -6,6 +6,7 @@
 // and QVP/QVJ clients. Link the test with drxtestdevice and depend on draxim.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -55,6 +56,9 @@ public:
     // Every line written so far to the session's draxim info or error traces.
     QString InfoTrace() const;
     QString ErrorTrace() const;
+    // The stored values of a persistent variable in the main memory bank, by
+    // linear index ("Values" of its newest file; empty when it has none).
+    QJsonObject BankValues(QString const &Name) const;
 
     quint16 QvpPort;
     quint16 QvjPort;
@@ -89,6 +93,12 @@ public:
     void Send(QByteArray const &Line);
     // Sends Line and returns the first answer line starting with Code (empty after TimeoutMs).
     QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 5000);
+    // A read: "0,3,ISffi" answers "ISffi0,3,<value>"; the answer line whole
+    // (empty after TimeoutMs). Changes of other indexes pushed meanwhile are
+    // passed over.
+    QByteArray Read(QByteArray const &Query, int TimeoutMs = 5000);
+    // Reads Query until it answers Expected (true) or TimeoutMs has passed.
+    bool WaitAnswer(QByteArray const &Query, QByteArray const &Expected, int TimeoutMs = 20000);
     // Waits for a line starting with Code among what arrives (empty after TimeoutMs).
     QByteArray WaitLine(QByteArray const &Code, int TimeoutMs = 5000);
     // Every line received during Ms milliseconds (and those already buffered).

@@ -9,12 +9,13 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QFile>
 
 namespace
 {
-// The variables the parser writes, found by name as at start-up.
+// The variables the parser writes, reached through their typed globals.
 struct SETTINGS_VARS
 {
     CLASS_VARS_DIM Slots{"DIM_FUZZ_SLOT", 0, 20, nullptr, 0};
@@ -37,6 +38,11 @@ struct SETTINGS_VARS
                                       nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, 16, "STRING");
         APP_RegisterVarList(&List);
+        xDEVICE_CHASSIS_TYPE_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(0));
+        xDEV_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(1));
+        xCARD_TYPE_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(2));
+        xCARD_FEBE_TYPE_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(3));
+        xVER_UPDATER_Desc = static_cast<CLASS_VARS_STRING *>(List.at(4));
     }
 };
 } // namespace

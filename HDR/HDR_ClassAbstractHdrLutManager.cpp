@@ -1,0 +1,330 @@
+#include "HDR/HDR_ClassAbstractHdrLutManager.h"
+
+#include "HDR/LUT_LutHelperFunctions.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+#include "MISC/MISC_ClassPcieSlotManager.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+
+#include <QSettings>
+
+namespace LUT
+{
+namespace
+{
+char const SourcePath[] = "HDR/HDR_ClassAbstractHdrLutManager";
+int const NitUnknown = 24;
+int const Nit1000 = 10;
+int const Nit4000 = 17;
+// Owner "FILE" of a slow PCIe slot.
+int const PcieUserFile = 2;
+
+enum T_LIBRARY
+{
+    LIBRARY_CONV,
+    LIBRARY_CORR,
+    LIBRARY_KEYER
+};
+
+QString LibraryFolder(T_LIBRARY library)
+{
+    static char const *const Names[] = {"Conv/", "Corr/", "Keyer/"};
+    return QStringLiteral("QV_USER_LIB/") + QStringLiteral("LutLibrary/") + Names[library];
+}
+
+CLASS_VARS_STRING *HashNameVar(T_LIBRARY library)
+{
+    CLASS_VARS_STRING *const Vars[] = {xLUT_CONV_HASHNAME_Desc, xLUT_CORR_HASHNAME_Desc, xLUT_KEYER_HASHNAME_Desc};
+    return Vars[library];
+}
+
+CLASS_VARS_STRING *FileNameVar(T_LIBRARY library)
+{
+    CLASS_VARS_STRING *const Vars[] = {xLUT_CONV_FILENAME_Desc, xLUT_CORR_FILENAME_Desc, xLUT_KEYER_FILENAME_Desc};
+    return Vars[library];
+}
+
+QString ReadString(CLASS_VARS_STRING *var, int index)
+{
+    QString value;
+    var->LinearGetStringValue(VAR_EVT_SRC_INTERNAL, index, value);
+    return value;
+}
+
+// True when the side file of a library LUT says that a rewritten copy stands for it.
+bool IsModified(T_LIBRARY library, QString const &hashName)
+{
+    QSettings const info(LibraryFolder(library) + QStringLiteral("INFO_") + hashName, QSettings::IniFormat);
+    return info.value(QStringLiteral("Modified"), false).toBool();
+}
+
+QString ModifiedPath(T_LIBRARY library, QString const &hashName)
+{
+    return LibraryFolder(library) + hashName + QStringLiteral("_Modified");
+}
+
+void LibraryPath(T_LIBRARY library, int slot, QString &fileName, QString &lutPath)
+{
+    fileName = ReadString(FileNameVar(library), slot);
+    QString const hashName = ReadString(HashNameVar(library), slot);
+    lutPath = IsModified(library, hashName) ? ModifiedPath(library, hashName) : LibraryFolder(library) + hashName;
+}
+
+char const *Space(bool is709)
+{
+    return is709 ? "709" : "2020";
+}
+
+// A table that read and holds every entry of its size.
+bool IsComplete(CLASS_LUT_CUBE const &cube)
+{
+    if (!cube.IsValid() || cube.GetLutSize() <= 0)
+        return false;
+    qint64 const size = cube.GetLutSize();
+    qint64 const expected = cube.GetLutType() == CLASS_LUT_CUBE::LUT_TYPE_1D ? size : size * size * size;
+    return cube.GetEltCount() == expected;
+}
+
+int BitsPerCard()
+{
+    return nFILE_PCIE_FPGA_TO_SEND_Desc->LinearGetBoolArrayDefaultValue(0).size();
+}
+} // namespace
+
+CLASS_ABSTRACT_HDR_LUT_MANAGER::CLASS_ABSTRACT_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT *transfer,
+                                                               HDR_MANAGER_TYPE const &type, QObject *parent)
+    : QObject(parent), fileTransfer(transfer), resumeIndex(0), managerType(type)
+{
+}
+
+CLASS_ABSTRACT_HDR_LUT_MANAGER::~CLASS_ABSTRACT_HDR_LUT_MANAGER() = default;
+
+// ---- Library lookups -----------------------------------------------------------
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutConvPathFromBankSlot(int slot, QString &fileName, QString &lutPath) const
+{
+    LibraryPath(LIBRARY_CONV, slot, fileName, lutPath);
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutCorrPathFromBankSlot(int slot, QString &fileName, QString &lutPath) const
+{
+    LibraryPath(LIBRARY_CORR, slot, fileName, lutPath);
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutKeyerPathFromBankSlot(int slot, QString &fileName, QString &lutPath) const
+{
+    LibraryPath(LIBRARY_KEYER, slot, fileName, lutPath);
+}
+
+// ---- Factory conversion LUT names -------------------------------------------------
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutForHdr10ToSdr(int, bool source709, bool target709)
+{
+    return QStringLiteral("HDR10-") + Space(source709) + "-L-1000_SDR-" + Space(target709) + "-L_DR.cube";
+}
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutForSdrToHdr10(int nitLevel, bool source709, bool target709)
+{
+    return QStringLiteral("SDR-") + Space(source709) + "-L_HDR10-" + Space(target709) + "-L-" +
+           (nitLevel == 1 ? "100" : "200") + "_DR.cube";
+}
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutForHlgToHdr10(int, bool source709, bool target709)
+{
+    return QStringLiteral("HLG-") + Space(source709) + "-L_HDR10-" + Space(target709) + "-L-1000_DR.cube";
+}
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::GetLutForHdr10ToHlg(int nitLevel, bool source709, bool target709)
+{
+    return QStringLiteral("HDR10-") + Space(source709) + (nitLevel <= Nit1000 ? "-L-1000_HLG-" : "-L-4000_HLG-") +
+           Space(target709) + "-L_DR.cube";
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::GetInputHdr10NitLevelStatus(int &status, int input, int forcedLevel)
+{
+    if (forcedLevel != 0)
+    {
+        status = forcedLevel;
+        return;
+    }
+    status = xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, input);
+    if (status == NitUnknown)
+        status = Nit1000;
+}
+
+int CLASS_ABSTRACT_HDR_LUT_MANAGER::NormalizeHdr10ToSdrEnumNitToEnumNitSimplified(int level)
+{
+    return level < Nit4000 || level == NitUnknown ? Nit1000 : Nit4000;
+}
+
+// ---- Merge-and-transfer pass ---------------------------------------------------------
+
+QList<CLASS_LUT_CUBE> CLASS_ABSTRACT_HDR_LUT_MANAGER::RetreiveLutToMerge(T_LUT_SLOT_INFO const &info,
+                                                                         QString const &convPath,
+                                                                         QString const &corrPath,
+                                                                         QString const &keyerPath,
+                                                                         QString &concatenatedPath,
+                                                                         bool withKeyer) const
+{
+    concatenatedPath.clear();
+    // The file of a library LUT of a valid kind: its rewritten copy when there is one.
+    auto const libraryCandidate = [](T_LIBRARY library, int status, int slot, QString const &path) {
+        if (status != LUT_STATUS_VALID)
+            return QString();
+        QString const hashName = ReadString(HashNameVar(library), slot);
+        return IsModified(library, hashName) ? ModifiedPath(library, hashName) : path;
+    };
+    QString const conv = info.convFromLibrary
+                             ? libraryCandidate(LIBRARY_CONV, info.convStatus, info.convSlotInUse, convPath)
+                             : convPath;
+    QString const corr = libraryCandidate(LIBRARY_CORR, info.corrStatus, info.corrSlotInUse, corrPath);
+    QString const keyer =
+        withKeyer ? libraryCandidate(LIBRARY_KEYER, info.keyerStatus, info.keyerSlotInUse, keyerPath) : QString();
+
+    QStringList const order = withKeyer ? QStringList{keyer, corr, conv} : QStringList{conv, corr};
+    QList<CLASS_LUT_CUBE> luts;
+    for (QString const &path : order)
+    {
+        if (path.isEmpty())
+            continue;
+        CLASS_LUT_CUBE cube(path);
+        // A LUT that cannot be read is neither merged nor named.
+        if (!IsComplete(cube))
+        {
+            QvTracesLevelError(TRACE_LOCATION(SourcePath) + "LUT left out of the merge, unable to read " + path, 0);
+            continue;
+        }
+        luts.append(cube);
+        concatenatedPath += path;
+    }
+    return luts;
+}
+
+CLASS_LUT_CUBE CLASS_ABSTRACT_HDR_LUT_MANAGER::MergeLut(QList<CLASS_LUT_CUBE> const &luts) const
+{
+    if (luts.isEmpty())
+        return CLASS_LUT_CUBE(33, CLASS_LUT_CUBE::LUT_TYPE_3D);
+    CLASS_LUT_CUBE result = luts.first();
+    for (int n = 1; n < luts.size(); ++n)
+        LutHlp_CombineLut(&result, &result, &luts.at(n));
+    return result;
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::SetLutConcatanatedPath(QString const &path, int slot) const
+{
+    CLASS_VARS_STRING *var = nullptr;
+    switch (managerType)
+    {
+    case HDR_INPUT_MANAGER:
+        var = nIN_PLUG_LUT_NAME_Desc;
+        break;
+    case HDR_OUTPUT_MANAGER:
+        var = nOUT_LUT_NAME_Desc;
+        break;
+    case HDR_STILL_MANAGER:
+        var = nSTILL_SLOT_LUT_NAME_Desc;
+        break;
+    }
+    if (var == nullptr)
+    {
+        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Unknown LUT HDR manager type", 0);
+        return;
+    }
+    var->LinearSetString(VAR_EVT_SRC_INTERNAL, path, slot);
+}
+
+bool CLASS_ABSTRACT_HDR_LUT_MANAGER::FileContentProcess(int, QHash<int, QBitArray> const &destinations,
+                                                        QByteArray const &)
+{
+    if (destinations.isEmpty())
+        return true;
+    if (!nENABLE_MOC_PCIE_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 0))
+        return false;
+    bool const mocBusy = destinations.contains(0) && !nMOC_FILE_PCIE_VALID_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 0);
+    if (destinations.size() == 1 && destinations.contains(0))
+        return !mocBusy;
+    // A slow slot is reserved only when the whole transfer can go: nothing would release it otherwise.
+    if (mocBusy || PcieSlotSharingManager == nullptr)
+        return false;
+    for (int slot = ENUM_PCIE_SLOT_SLOW_Desc->GetMin(); slot <= ENUM_PCIE_SLOT_SLOW_Desc->GetMax(); ++slot)
+        if (nTRANSFER_SLOW_PCIE_VALID_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, slot) &&
+            PcieSlotSharingManager->AskLockSlowSlot(slot, PcieUserFile))
+            return true;
+    return false;
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::TimerEvent()
+{
+    if (SynchroFinishedObj == nullptr || !SynchroFinishedObj->SyncroIsFinished())
+    {
+        emit SIGNAL_NeedUpdate();
+        return;
+    }
+    int const count = pendingSlots.size();
+    for (int i = resumeIndex; i < count && i < lutSlotInfoList.size(); ++i)
+    {
+        if (!pendingSlots.testBit(i))
+            continue;
+        QList<int> handled{i};
+        T_LUT_SLOT_INFO &record = lutSlotInfoList[i];
+        if (record.lutEnabled && record.pathsChanged)
+        {
+            QBitArray bits(BitsPerCard());
+            SetDestinationBit(bits, i);
+            QHash<int, QBitArray> destinations{{record.cardNumber, bits}};
+            QString concatenated;
+            QList<CLASS_LUT_CUBE> const luts =
+                RetreiveLutToMerge(record, record.convLutPath, record.corrLutPath, record.keyerLutPath, concatenated,
+                                   managerType != HDR_OUTPUT_MANAGER);
+            CLASS_LUT_CUBE merged = MergeLut(luts);
+            for (CLASS_LUT_CUBE const &lut : luts)
+                if (lut.GetLutType() == CLASS_LUT_CUBE::LUT_TYPE_3D4)
+                {
+                    merged.SetLutType(CLASS_LUT_CUBE::LUT_TYPE_3D4);
+                    break;
+                }
+            merged.BinaryFpgaConversion(record.lutBinary);
+            SetLutConcatanatedPath(concatenated, i);
+
+            // Marked records with the same three LUT files take the same result.
+            for (int j = 0; j < count && j < lutSlotInfoList.size(); ++j)
+            {
+                if (!(j > i || j < resumeIndex) || !pendingSlots.testBit(j))
+                    continue;
+                T_LUT_SLOT_INFO &other = lutSlotInfoList[j];
+                if (!other.pathsChanged || !other.lutEnabled || other.convLutPath != record.convLutPath ||
+                    other.corrLutPath != record.corrLutPath || other.keyerLutPath != record.keyerLutPath)
+                    continue;
+                handled.append(j);
+                if (!destinations.contains(other.cardNumber))
+                    destinations.insert(other.cardNumber, QBitArray(BitsPerCard()));
+                SetDestinationBit(destinations[other.cardNumber], j);
+                other.lutBinary = record.lutBinary;
+                SetLutConcatanatedPath(concatenated, j);
+            }
+            if (!FileContentProcess(i, destinations, record.lutBinary))
+            {
+                resumeIndex = i;
+                emit SIGNAL_NeedUpdate();
+                return;
+            }
+        }
+        for (int k : handled)
+        {
+            lutSlotInfoList[k].pathsChanged = false;
+            pendingSlots.clearBit(k);
+        }
+    }
+    resumeIndex = 0;
+}
+} // namespace LUT
+
+#include "moc_HDR_ClassAbstractHdrLutManager.cpp"

@@ -1,0 +1,598 @@
+#include "PRECONFIG_ClassScreenPreconfig.h"
+
+#include "PRECONFIG_ClassOutputPreconfig.h"
+#include "PRECONFIG_ClassTimer.h"
+#include "PRECONFIG_Common.h"
+#include "PRECONFIG_ScreenWriteHelpers.h"
+
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+
+namespace
+{
+// ENUM_SCREEN_MODE
+constexpr int ModeDisabled = 0;
+constexpr int ModeFreestyle = 1;
+constexpr int ModeStacked = 2;
+// ENUM_MIXING_MODE
+constexpr int MixingSplit = 1;
+constexpr int MixingWithGhost = 2;
+constexpr int MixingSplitIncreased = 3;
+constexpr int MixingSplitWithGhost = 4;
+// ENUM_OUTPUT_MODE
+constexpr int OutputModeAux = 1;
+// ENUM_SCREENAUX_SELECT: the last screen, S24.
+constexpr int LastScreenSelect = 24;
+constexpr int BridgeDelayMs = 500;
+
+CLASS_SCREEN_ALLOCATION::T_SIZES CatalogueSizes()
+{
+    CLASS_SCREEN_ALLOCATION::T_SIZES Sizes;
+    Sizes.Screens = ENUM_SCREEN_Desc->GetCount();
+    Sizes.Scalers = ENUM_SEAMLESS_Desc->GetCount();
+    Sizes.Cells = ENUM_PROCESSING_CELL_Desc->GetCount();
+    Sizes.Layers = ENUM_LAYER_Desc->GetCount();
+    Sizes.Areas = xPREOUTPUT_AREA_SELECT_Desc->GetMaxValue().toInt() + 1;
+    return Sizes;
+}
+
+// A screen field and the pending and applied variables it mirrors.
+struct T_SCREEN_FIELD
+{
+    CLASS_VARS *Pending;
+    CLASS_VARS *Applied;
+    int TScreenData::*Field;
+};
+
+// The per-layer settings copied by apply (pending to applied) and recall.
+struct T_LAYER_COPY
+{
+    CLASS_VARS *Pending;
+    CLASS_VARS *Applied;
+};
+
+QVector<T_LAYER_COPY> LayerCopies()
+{
+    return {{xPRESCREEN_LAYER_CAPABILITIES_Desc, xCONFIGSCREEN_LAYER_CAPABILITIES_Desc},
+            {xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc},
+            {xPRESCREEN_LAYER_AREA_SELECT_Desc, xCONFIGSCREEN_LAYER_AREA_SELECT_Desc}};
+}
+
+// Copies the layers 1..last of one screen from one set into the other.
+void CopyLayers(int Screen, bool ToApplied)
+{
+    QVector<T_LAYER_COPY> const Copies = LayerCopies();
+    int const LastLayer = ENUM_LAYER_Desc->GetMax();
+    for (int Layer = 1; Layer <= LastLayer; ++Layer)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
+            continue;
+        for (T_LAYER_COPY const &Copy : Copies)
+        {
+            CLASS_VARS *From = ToApplied ? Copy.Pending : Copy.Applied;
+            CLASS_VARS *To = ToApplied ? Copy.Applied : Copy.Pending;
+            To->LinearSet(PRECONFIG_SRC, From->LinearGet(PRECONFIG_SRC, Index), Index);
+        }
+    }
+}
+}
+
+CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObject *Parent)
+    : QObject(Parent), CLASS_SCREEN_ALLOCATION(CatalogueSizes()), OutputPreconfig(Output)
+{
+    connect(OutputPreconfig, &CLASS_OUT_PRECONFIG::SIGNAL_StatusConfig, this,
+            &CLASS_SCREEN_PRECONFIG::SLOT_OutputconfigHasChanged, Qt::DirectConnection);
+    connect(xCONFIGCONFIG_UPDATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_SCREEN_PRECONFIG::SLOT_ConfigUpdate, Qt::QueuedConnection);
+    connect(xPRECONFIG_APPLY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_SCREEN_PRECONFIG::SLOT_PreConfigApply, Qt::QueuedConnection);
+    connect(xPRECONFIG_RECALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_SCREEN_PRECONFIG::SLOT_PreConfigRecall, Qt::QueuedConnection);
+    connect(
+        xPRECONFIG_UNSCRAMBLED_RESULT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+        [this](CLASS_VARS *, QStringList const &, int, QVariant const &Value) {
+            PreconfigSetScrambleState(!Value.toBool());
+        },
+        Qt::QueuedConnection);
+
+    T_SCREEN_FIELD const Fields[] = {
+        {xPRESCREEN_MODE_Desc, xCONFIGSCREEN_MODE_Desc, &TScreenData::Mode},
+        {xPRESCREEN_MIXING_MODE_Desc, xCONFIGSCREEN_MIXING_MODE_Desc, &TScreenData::MixingMode},
+        {xPRESCREEN_IS_PERSPECTIVE_Desc, xCONFIGSCREEN_IS_PERSPECTIVE_Desc, &TScreenData::IsPerspective},
+        {xPRESCREEN_STATUS_MODE_Desc, xCONFIGSCREEN_STATUS_MODE_Desc, &TScreenData::StatusMode},
+        {xPRESCREEN_STATUS_MIXING_MODE_Desc, xCONFIGSCREEN_STATUS_MIXING_MODE_Desc, &TScreenData::StatusMixingMode},
+        {xPRESCREEN_STATUS_IS_PERSPECTIVE_Desc, xCONFIGSCREEN_STATUS_IS_PERSPECTIVE_Desc,
+         &TScreenData::StatusIsPerspective},
+        {xPRESCREEN_STATUS_IS_SEAMLESS_Desc, xCONFIGSCREEN_STATUS_IS_SEAMLESS_Desc, &TScreenData::StatusIsSeamless},
+    };
+    int const LastLayer = ENUM_LAYER_Desc->GetMax();
+    for (int Screen : xPRESCREEN_MODE_Desc->GetDimInList(DIM_SCREEN_Desc))
+    {
+        auto *Entry = new TScreenEntry;
+        Entry->Screen = Screen;
+        for (T_SCREEN_FIELD const &Field : Fields)
+        {
+            Entry->Pending.*Field.Field = Field.Pending->GetDefaultValue({Screen}).toInt();
+            Entry->Applied.*Field.Field = Field.Applied->GetDefaultValue({Screen}).toInt();
+        }
+        for (int Layer = 1; Layer <= LastLayer; ++Layer)
+        {
+            std::vector<int> const At{Screen, Layer};
+            Entry->Pending.LayerCapabilities << xPRESCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue(At);
+            Entry->Applied.LayerCapabilities << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue(At);
+            Entry->Pending.LayerCutAndFill << int(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetBoolDefaultValue(At));
+            Entry->Applied.LayerCutAndFill
+                << int(xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetBoolDefaultValue(At));
+        }
+        ScreenList.append(Entry);
+    }
+}
+
+CLASS_SCREEN_PRECONFIG::~CLASS_SCREEN_PRECONFIG()
+{
+    qDeleteAll(ScreenList);
+}
+
+void CLASS_SCREEN_PRECONFIG::PreConfigUpdate()
+{
+    for (TScreenEntry *Entry : ScreenList)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
+        {
+            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
+            return;
+        }
+        Entry->Pending.Mode = xPRESCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        Entry->Pending.MixingMode = xPRESCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        Entry->Pending.IsPerspective = xPRESCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
+    }
+    PendingDirty = true;
+    emit SIGNAL_NeedUpdate();
+}
+
+void CLASS_SCREEN_PRECONFIG::SLOT_ConfigUpdate(CLASS_VARS *, QStringList const &, int, QVariant const &Value)
+{
+    if (!Value.toBool())
+        return;
+    for (TScreenEntry *Entry : ScreenList)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
+        {
+            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
+            return;
+        }
+        Entry->Applied.Mode = xCONFIGSCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        Entry->Applied.MixingMode = xCONFIGSCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        Entry->Applied.IsPerspective =
+            xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
+    }
+    AppliedDirty = true;
+    emit SIGNAL_NeedUpdate();
+}
+
+void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigApply(CLASS_VARS *, QStringList const &, int, QVariant const &Value)
+{
+    if (!Value.toBool() || PreconfigInError)
+        return;
+    for (TScreenEntry const *Entry : ScreenList)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
+        {
+            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
+            return;
+        }
+        TScreenData const &P = Entry->Pending;
+        xCONFIGSCREEN_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, P.StatusMode, Index);
+        xCONFIGSCREEN_MIXING_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, P.StatusMixingMode, Index);
+        xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearSetBool(PRECONFIG_SRC, P.IsPerspective != 0, Index);
+        xCONFIGSCREEN_AREA_SELECTION_Desc->SetBoolArray(
+            PRECONFIG_SRC, xPRESCREEN_AREA_SELECTION_Desc->GetBoolArray(PRECONFIG_SRC, {Index}), {Index});
+        CopyLayers(Entry->Screen, true);
+    }
+    xCONFIGCONFIG_UPDATE_Desc->SetBool(PRECONFIG_SRC, true, {});
+}
+
+void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigRecall(CLASS_VARS *, QStringList const &, int, QVariant const &Value)
+{
+    if (!Value.toBool())
+        return;
+    for (TScreenEntry const *Entry : ScreenList)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
+        {
+            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
+            return;
+        }
+        xPRESCREEN_MODE_Desc->LinearSetVarSigned(
+            PRECONFIG_SRC, xCONFIGSCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index), Index);
+        xPRESCREEN_MIXING_MODE_Desc->LinearSetVarSigned(
+            PRECONFIG_SRC, xCONFIGSCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index), Index);
+        xPRESCREEN_IS_PERSPECTIVE_Desc->LinearSetBool(
+            PRECONFIG_SRC, xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index), Index);
+        xPRESCREEN_AREA_SELECTION_Desc->SetBoolArray(
+            PRECONFIG_SRC, xCONFIGSCREEN_AREA_SELECTION_Desc->GetBoolArray(PRECONFIG_SRC, {Index}), {Index});
+        CopyLayers(Entry->Screen, false);
+    }
+    xPRECONFIG_UPDATE_Desc->SetBool(PRECONFIG_SRC, true, {});
+}
+
+void CLASS_SCREEN_PRECONFIG::SLOT_OutputconfigHasChanged(bool Pending)
+{
+    bool &Dirty = Pending ? PendingDirty : AppliedDirty;
+    if (Dirty)
+        return;
+    Dirty = true;
+    emit SIGNAL_NeedUpdate();
+}
+
+void CLASS_SCREEN_PRECONFIG::PreconfigSetScrambleState(bool State)
+{
+    ScrambleState = State;
+    PendingDirty = true;
+    emit SIGNAL_NeedUpdate();
+}
+
+void CLASS_SCREEN_PRECONFIG::TimerProcess()
+{
+    if (!ScreenProcess())
+        emit SIGNAL_NeedUpdate();
+}
+
+void CLASS_SCREEN_PRECONFIG::ConfigCleanAll()
+{
+    QVector<bool> Present;
+    for (int Cell = 0; Cell < ENUM_PROCESSING_CELL_Desc->GetCount(); ++Cell)
+        Present << xCARD_STATUS_Desc->GetBoolValue(PRECONFIG_SRC, {Cell + PRECONFIG_FIRST_PROCESSING_CARD});
+    ResetPreData(Present, DIM_LAYER_CAPABILITIES_Desc->GetMaxValue() - DIM_LAYER_CAPABILITIES_Desc->GetMinValue() + 1,
+                 ENUM_PIPE_SELECT_Desc->GetMax());
+}
+
+void CLASS_SCREEN_PRECONFIG::PreConfigLoadScreen(int Screen, bool Pending)
+{
+    if (Screen < 0 || Screen >= PreData.screens.size())
+        return;
+    TPreDataScreen &S = PreData.screens[Screen];
+    S.paired = false;
+    switch (S.mixingMode)
+    {
+    case MixingSplit:
+    case MixingSplitWithGhost:
+        S.isSeamless = false;
+        S.isUsingGhost = true;
+        break;
+    case MixingWithGhost:
+        S.isSeamless = true;
+        S.isUsingGhost = true;
+        break;
+    case MixingSplitIncreased:
+        S.isSeamless = false;
+        S.isUsingGhost = false;
+        break;
+    default:
+        S.isSeamless = true;
+        S.isUsingGhost = false;
+        break;
+    }
+
+    if (S.mode == ModeStacked && Screen == ENUM_SCREEN_Desc->GetMin())
+        S.mode = ModeDisabled;
+    if (S.mode == ModeStacked)
+    {
+        TPreDataScreen const &Before = PreData.screens.at(Screen - 1);
+        S.outputPipes = Before.outputPipes;
+        S.outputAreas = Before.outputAreas;
+        if (Before.mode == ModeDisabled)
+            S.mode = ModeDisabled;
+    }
+    else if (S.mode == ModeFreestyle)
+    {
+        int const LastOutput = std::min(ENUM_OUTPUT_Desc->GetMax(), OutputPreconfig->GetOutputCount() - 1);
+        for (int Output = 0; Output <= LastOutput; ++Output)
+        {
+            TOutputData const *R = OutputData(Output, Pending);
+            if (R->StatusScreenAuxSelect == Screen + 1 && PRECONFIG_IsActive(R->StatusGlobal) &&
+                R->StatusCapability != 0)
+            {
+                S.outputPipes.append(R->StatusCapability);
+                S.outputAreas.append(R->AreaSelect);
+            }
+        }
+    }
+    else
+    {
+        S.outputPipes.clear();
+        S.layerScalers.clear();
+        return;
+    }
+
+    CLASS_VARS_SIGNED<int> *Capabilities =
+        Pending ? xPRESCREEN_LAYER_CAPABILITIES_Desc : xCONFIGSCREEN_LAYER_CAPABILITIES_Desc;
+    CLASS_VARS_BOOL *CutAndFill =
+        Pending ? xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc : xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc;
+    CLASS_VARS_BOOL_ARRAY *Areas = Pending ? xPRESCREEN_LAYER_AREA_SELECT_Desc : xCONFIGSCREEN_LAYER_AREA_SELECT_Desc;
+    int const LastLayer = ENUM_LAYER_Desc->GetMax();
+    for (int Layer = 1; Layer <= LastLayer; ++Layer)
+    {
+        std::vector<int> const At{Screen, Layer};
+        int Capability = Capabilities->GetVarSigned(PRECONFIG_SRC, At);
+        if (Capability == 0)
+            break;
+        bool const Cut = CutAndFill->GetBool(PRECONFIG_SRC, At);
+        S.layerCutAndFill.append(Cut ? 1 : 0);
+        S.layerAreas.append(Areas->GetBoolArray(PRECONFIG_SRC, At));
+        if (Cut)
+            Capability = std::min(Capability, 2) * 2;
+        S.layerScalers.append(Capability);
+    }
+    S.screenAreas = (Pending ? xPRESCREEN_AREA_SELECTION_Desc : xCONFIGSCREEN_AREA_SELECTION_Desc)
+                        ->GetBoolArray(PRECONFIG_SRC, {Screen});
+}
+
+// ---------------------------------------------------------------------------
+// Processing
+
+TOutputData *CLASS_SCREEN_PRECONFIG::OutputData(int Output, bool Pending) const
+{
+    if (Output < 0 || Output >= OutputPreconfig->GetOutputCount())
+        return nullptr;
+    return Pending ? OutputPreconfig->GetOutputPreconfigData(Output) : OutputPreconfig->GetOutputConfigData(Output);
+}
+
+bool CLASS_SCREEN_PRECONFIG::ScreenProcess()
+{
+    if (PendingDirty && !PendingPass())
+        return false;
+    if (AppliedDirty)
+        return AppliedPass();
+    return true;
+}
+
+void CLASS_SCREEN_PRECONFIG::LoadScreens(bool Pending)
+{
+    for (TScreenEntry *Entry : ScreenList)
+    {
+        TScreenData &D = Pending ? Entry->Pending : Entry->Applied;
+        D.StatusMode = D.Mode;
+        D.StatusMixingMode = D.MixingMode;
+        D.StatusIsPerspective = D.IsPerspective;
+        if (Entry->Screen < 0 || Entry->Screen >= PreData.screens.size())
+            continue;
+        TPreDataScreen &S = PreData.screens[Entry->Screen];
+        S.mode = D.Mode;
+        S.mixingMode = D.MixingMode;
+        S.excluded = D.IsPerspective != 0;
+        PreConfigLoadScreen(Entry->Screen, Pending);
+    }
+}
+
+void CLASS_SCREEN_PRECONFIG::OutputStatusRule(int Output, bool Pending)
+{
+    TOutputData *R = OutputData(Output, Pending);
+    if (R == nullptr)
+        return;
+    int const Select = R->StatusScreenAuxSelect;
+    switch (R->StatusGlobal)
+    {
+    case PRECONFIG_STATUS_DISABLE:
+        R->StatusScreenAuxSelect = 0;
+        break;
+    case PRECONFIG_STATUS_GROUPED:
+        if (TOutputData const *Reference = OutputData(R->StatusOutputRef, Pending))
+            R->StatusScreenAuxSelect = Reference->StatusScreenAuxSelect;
+        break;
+    case PRECONFIG_STATUS_AVAILABLE:
+        if (Select == 0)
+            break;
+        if (Select > LastScreenSelect)
+        {
+            R->StatusGlobal = PRECONFIG_STATUS_USED;
+            break;
+        }
+        {
+            int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Select);
+            int const Mode = Screen >= 0 && Screen < PreData.screens.size() ? PreData.screens.at(Screen).mode
+                                                                             : ModeDisabled;
+            if (Mode == ModeDisabled || Mode == ModeStacked)
+                R->StatusScreenAuxSelect = 0;
+            else
+                R->StatusGlobal = PRECONFIG_STATUS_USED;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CLASS_SCREEN_PRECONFIG::PublishAuxLayers(int Output, int LinearIndex, bool Pending, bool Advanced)
+{
+    TOutputData const *R = OutputData(Output, Pending);
+    CLASS_VARS_SIGNED<int> *CountVar =
+        Pending ? xPREOUTPUT_STATUS_AUX_LAYER_COUNT_Desc : xCONFIGOUTPUT_STATUS_AUX_LAYER_COUNT_Desc;
+    CLASS_VARS_SIGNED<int> *Layers =
+        Pending ? xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc : xCONFIGOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc;
+    int Count = 0;
+    int Capability = 0;
+    if (R != nullptr && R->StatusMode == OutputModeAux)
+    {
+        Count = Advanced ? std::max(R->StatusAuxCapability, 0) : 1;
+        Capability = Advanced ? 1 : R->StatusAuxCapability;
+    }
+    CountVar->LinearSetVarSigned(PRECONFIG_SRC, Count, LinearIndex);
+    for (int Layer = 1; Layer <= Count; ++Layer)
+        Layers->SetVarSigned(PRECONFIG_SRC, Capability, {Output, Layer});
+    Layers->ResetIndex(PRECONFIG_SRC, {Output, 0});
+    for (int Layer = Count + 1; Layer < ENUM_LAYER_Desc->GetCount(); ++Layer)
+        Layers->ResetIndex(PRECONFIG_SRC, {Output, Layer});
+}
+
+bool CLASS_SCREEN_PRECONFIG::ScreenDiffers(TScreenEntry const *Entry, bool *Ok) const
+{
+    *Ok = true;
+    TScreenData const &P = Entry->Pending;
+    TScreenData const &A = Entry->Applied;
+    int const Screen = Entry->Screen;
+    bool Differs = A.StatusMode != P.StatusMode || A.StatusMixingMode != P.StatusMixingMode ||
+        A.StatusIsPerspective != P.StatusIsPerspective;
+    if (!Differs)
+        Differs = xPRESCREEN_STATUS_AREA_VALIDITY_Desc->GetBoolArray(PRECONFIG_SRC, {Screen}) !=
+            xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc->GetBoolArray(PRECONFIG_SRC, {Screen});
+    int const LastLayer = ENUM_LAYER_Desc->GetMax();
+    for (int Layer = 1; Layer <= LastLayer; ++Layer)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
+        {
+            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the ScreenLayer index", 0);
+            *Ok = false;
+            return Differs;
+        }
+        if (xPRESCREEN_STATUS_LAYER_CAPABILITIES_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index) !=
+                xCONFIGSCREEN_STATUS_LAYER_CAPABILITIES_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index) ||
+            xPRESCREEN_STATUS_CUTNFILL_CAPABILITY_Desc->LinearGetBool(PRECONFIG_SRC, Index) !=
+                xCONFIGSCREEN_STATUS_CUTNFILL_CAPABILITY_Desc->LinearGetBool(PRECONFIG_SRC, Index) ||
+            xPRESCREEN_STATUS_LAYER_AREA_SELECT_Desc->GetBoolArray(PRECONFIG_SRC, {Screen, Layer}) !=
+                xCONFIGSCREEN_STATUS_LAYER_AREA_SELECT_Desc->GetBoolArray(PRECONFIG_SRC, {Screen, Layer}))
+            return true;
+    }
+    return Differs;
+}
+
+bool CLASS_SCREEN_PRECONFIG::PendingPass()
+{
+    PendingDirty = false;
+    PreconfigInError = false;
+    PreconfigChanged = false;
+    ConfigCleanAll();
+    LoadScreens(true);
+    int const N = Sizes().Screens;
+    bool const Fits = PreMatrixTryFit(N, 0, 0, 0, false, N, 0, 0);
+    PreconfigInError = !ProcessScreen(Fits, true);
+    PreconfigWrite();
+
+    for (int Output : xOUT_STATUS_AVAILABLE_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_OUTPUT_Desc, {Output}, &Index))
+        {
+            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
+            return false;
+        }
+        OutputStatusRule(Output, true);
+        TOutputData const *R = OutputData(Output, true);
+        if (R == nullptr)
+            continue;
+        xPREOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect, Index);
+        PublishAuxLayers(Output, Index, true, xPREOUTPUT_AUX_ADVANCED_Desc->LinearGetBool(PRECONFIG_SRC, Index));
+        if (xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))
+        {
+            xPREOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusGlobal, Index);
+            if (R->StatusGlobal != xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index))
+                PreconfigChanged = true;
+        }
+    }
+
+    for (TScreenEntry const *Entry : ScreenList)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
+        {
+            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the screen index", 0);
+            return false;
+        }
+        TScreenData const &P = Entry->Pending;
+        xPRESCREEN_STATUS_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, P.StatusMode, Index);
+        xPRESCREEN_STATUS_MIXING_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, P.StatusMixingMode, Index);
+        xPRESCREEN_STATUS_IS_PERSPECTIVE_Desc->LinearSetBool(PRECONFIG_SRC, P.StatusIsPerspective != 0, Index);
+        bool Ok = true;
+        if (ScreenDiffers(Entry, &Ok))
+            PreconfigChanged = true;
+        if (!Ok)
+            return false;
+    }
+    xPRECONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(
+        PRECONFIG_SRC, PreconfigInError || OutputPreconfig->IsOutputPreconfigInError(), {});
+    xPRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(
+        PRECONFIG_SRC, PreconfigChanged || OutputPreconfig->IsOutputConfigHasChanged(), {});
+    return true;
+}
+
+bool CLASS_SCREEN_PRECONFIG::AppliedPass()
+{
+    AppliedDirty = false;
+    ConfigInError = false;
+    ConfigCleanAll();
+    LoadScreens(false);
+    int const N = Sizes().Screens;
+    bool const Fits = PreMatrixTryFit(N, 0, 0, 0, false, N, 0, 0);
+    bool const Ok = ProcessScreen(Fits, false);
+    ConfigInError = !Ok;
+    if (Ok)
+        ConfigWrite();
+
+    for (int Output : xOUT_STATUS_AVAILABLE_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_OUTPUT_Desc, {Output}, &Index))
+        {
+            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
+            return false;
+        }
+        OutputStatusRule(Output, false);
+        TOutputData const *R = OutputData(Output, false);
+        if (R == nullptr)
+            continue;
+        bool const Advanced = xCONFIGOUTPUT_AUX_ADVANCED_Desc->LinearGetBool(PRECONFIG_SRC, Index);
+        xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect,
+                                                                       Index);
+        PublishAuxLayers(Output, Index, false, Advanced);
+        int const Bridge[] = {R->StatusGlobal,
+                              R->StatusMode,
+                              R->StatusDpBoxMode,
+                              R->StatusGroup,
+                              R->StatusMode == 0 ? R->StatusCapability : R->StatusAuxCapability,
+                              R->StatusScreenAuxSelect,
+                              R->StatusRotationEnable,
+                              Advanced ? 1 : 0,
+                              R->StatusOutputRef,
+                              R->AreaSelect};
+        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {
+            nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc, nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc,
+            nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc,   nPRECONFIG_OUTPUT_GROUP_Desc,
+            nPRECONFIG_OUTPUT_CAPABILITY_Desc,    nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc,
+            nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc, nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
+            nPRECONFIG_OUTPUT_REF_Desc,           nPRECONFIG_OUTPUT_AREA_SELECT_Desc};
+        for (int Value = 0; Value < int(sizeof Bridge / sizeof Bridge[0]); ++Value)
+            BridgeVars[Value]->LinearSetVarSigned(PRECONFIG_SRC, Bridge[Value], Index);
+        if (xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))
+        {
+            xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusGlobal, Index);
+            xOUT_AOI_STATUS_GLOBAL_Desc->SetVarSigned(PRECONFIG_HARDWARE, R->StatusGlobal, {Output});
+        }
+    }
+
+    for (TScreenEntry const *Entry : ScreenList)
+    {
+        int Index = 0;
+        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
+        {
+            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the screen index", 0);
+            return false;
+        }
+        TScreenData const &A = Entry->Applied;
+        xCONFIGSCREEN_STATUS_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, A.StatusMode, Index);
+        xCONFIGSCREEN_STATUS_MIXING_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, A.StatusMixingMode, Index);
+        xCONFIGSCREEN_STATUS_IS_PERSPECTIVE_Desc->LinearSetBool(PRECONFIG_SRC, A.StatusIsPerspective != 0, Index);
+    }
+    xCONFIGCONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(PRECONFIG_SRC,
+                                                    ConfigInError || OutputPreconfig->IsOutputConfigInError(), {});
+    PreconfigChanged = false;
+    xPRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(PRECONFIG_SRC, false, {});
+    nPRECONFIG_BRIDGE_UPDATE_Desc->SetBool(PRECONFIG_SRC, true, {});
+    PRECONFIG_SingleShot(BridgeDelayMs, this,
+                         []() { nPRECONFIG_BRIDGE_DONE_Desc->LinearSetBool(PRECONFIG_HARDWARE, true, 0); });
+    return true;
+}

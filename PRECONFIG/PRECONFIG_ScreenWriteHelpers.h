@@ -1,0 +1,44 @@
+#ifndef PRECONFIG_SCREENWRITEHELPERS_H
+#define PRECONFIG_SCREENWRITEHELPERS_H
+
+// Shared by the sources of the screen pre-configuration only: catalogue
+// access, source lists and trace locations.
+
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+
+#include <vector>
+
+#define PRECONFIG_SRC VAR_EVT_SRC_INTERNAL
+#define PRECONFIG_HARDWARE VAR_EVT_SRC_COM_INTERN
+
+#define SCREEN_LOCATION TRACE_LOCATION("PRECONFIG/PRECONFIG_ClassScreenPreconfig")
+// Trace location under the name of the step that runs the code.
+#define SCREEN_STEP_LOCATION(Function)                                                                       \
+    (QStringLiteral("PRECONFIG/PRECONFIG_ClassScreenPreconfig ") + QLatin1String(Function) + "() Line " +     \
+     QString::number(__LINE__) + " ")
+#define PROCESS_LOCATION SCREEN_STEP_LOCATION("ScreenProcess")
+
+// xCARD_STATUS of processing cell n is at card n + 5 (PROC_1 .. PROC_4).
+constexpr int PRECONFIG_FIRST_PROCESSING_CARD = 5;
+
+inline bool PRECONFIG_Linear(CLASS_VARS_INDEX const *Index, std::vector<int> const &At, int *LinearIndex)
+{
+    bool Ok = false;
+    *LinearIndex = Index->GetLinearIndex(At, &Ok);
+    return Ok;
+}
+
+#endif

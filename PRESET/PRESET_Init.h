@@ -1,0 +1,14 @@
+#ifndef PRESET_INIT_H
+#define PRESET_INIT_H
+
+// Creates the preset managers in the main thread; they live to the end of
+// the process and are reached through variables, apart from the globals
+// MasterPresetMonitorObj and PresetIdMonitorObj.
+
+class QCoreApplication;
+
+void PRESETMEMORY_Init(QCoreApplication &Application);
+// Deletes the screen preset and master preset managers (nothing calls it).
+void PRESETMEMORY_Del();
+
+#endif

@@ -1,0 +1,186 @@
+// Screen presets at full size: a save and a recall of all 129 layers and 69
+// per-layer variables (into an empty slot, then over unchanged values), a
+// master preset saved in a shadow mode from 48 screens with the memory one
+// full shadow slot takes, and erase all over 1,000 set slots.
+
+#include "PRESET/PRESET_ClassMasterPresetMonitor.h"
+#include "PRESET/PRESET_ClassPresetMonitor.h"
+#include "PRESET/PRESET_Init.h"
+#include "PRESET/PRESET_Model.h"
+#include "app/APP_Startup.h"
+
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+
+#include <QBitArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+namespace
+{
+long RssKiB()
+{
+    QFile Status("/proc/self/status");
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const &Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmRSS:"))
+            return Line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Every family of every layer of live preset Preset of Screen to a value
+// other than its default, and every layer's capability to 8K.
+void FillScreen(int Screen, int Preset)
+{
+    QStringList const &Init = VAR_EVT_SRC_INIT;
+    for (int Layer = 0; Layer <= 128; ++Layer)
+    {
+        for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
+        {
+            CLASS_VARS *Live = PresetModel_FamilyVars()[Family].Live;
+            bool Ok = false;
+            int const Linear = Live->GetLinearIndex({Screen, Preset, Layer}, &Ok);
+            QVariant Value = Live->LinearGetDefaultValue(Linear);
+            switch (Live->GetItemType())
+            {
+            case CLASS_VARS::BOOL_ARRAY:
+            {
+                QBitArray Bits = Value.toBitArray();
+                Bits.toggleBit(2);
+                Value = Bits;
+                break;
+            }
+            case CLASS_VARS::FLOAT:
+                Value = Value.toFloat() + 1.5f;
+                break;
+            case CLASS_VARS::UNSIGNED:
+                Value = Value.toUInt() + 1;
+                break;
+            default:
+                Value = Value.toInt() < Live->GetMaxValue().toInt() ? Value.toInt() + 1 : Value.toInt() - 1;
+            }
+            Live->LinearSet(Init, Value, Linear);
+        }
+        xSCREENLAYER_STATUS_CAPABILITY_Desc->SetVarSigned(Init, 8, {Screen, Layer});
+    }
+}
+
+int Stored(QList<CLASS_VARS *> const &Vars)
+{
+    int Count = 0;
+    for (CLASS_VARS *Var : Vars)
+        Count += Var->GetAllLinearIndexDifferentsFromDefault(QString()).size();
+    return Count;
+}
+
+double Ms(QElapsedTimer const &Timer)
+{
+    return Timer.nsecsElapsed() / 1e6;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication App(argc, argv);
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        Var->InitVar();
+    VarExt_Init();
+    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->InitVar();
+    APP_RegisterVarList(&VAR_EXT_Desc_List);
+    PRESETMEMORY_Init(App);
+    CLASS_PRESET_MONITOR *Presets = MasterPresetMonitorObj->GetPresetMonitor();
+
+    QList<CLASS_VARS *> Bank;
+    QList<CLASS_VARS *> Shadow;
+    for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
+    {
+        Bank << PresetModel_FamilyVars()[Family].Bank;
+        Shadow << PresetModel_FamilyVars()[Family].Shadow;
+    }
+    Bank << xPEMEM_BANK_LAYER_CAPABILITY_Desc;
+    Shadow << xPEMEM_SHADOW_BANK_LAYER_CAPABILITY_Desc;
+
+    QBitArray const Categories(13, true);
+    QBitArray const Layers(129, true);
+    FillScreen(0, 0);
+    for (int Layer = 0; Layer <= 128; ++Layer)
+        xSCREENLAYER_STATUS_CAPABILITY_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 8, {1, Layer});
+    QCoreApplication::sendPostedEvents();
+
+    QElapsedTimer Timer;
+    Timer.start();
+    Presets->SavePresetToBank(0, 0, 1, Categories, Layers);
+    double const FirstSave = Ms(Timer);
+    Timer.restart();
+    Presets->SavePresetToBank(0, 0, 1, Categories, Layers);
+    double const SameSave = Ms(Timer);
+    std::printf("full save (129 x 69): into an empty slot %8.3f ms, over the same values %8.3f ms (%d stored)\n",
+                FirstSave, SameSave, Stored(Bank));
+    QCoreApplication::sendPostedEvents();
+
+    Timer.restart();
+    Presets->RecallPresetFromBank(1, 0, 1, Categories, Layers, false);
+    double const FirstRecall = Ms(Timer);
+    Timer.restart();
+    Presets->RecallPresetFromBank(1, 0, 1, Categories, Layers, false);
+    double const SameRecall = Ms(Timer);
+    std::printf("full recall (129 x 68): onto a default live preset %8.3f ms, onto the same values %8.3f ms\n",
+                FirstRecall, SameRecall);
+    QCoreApplication::sendPostedEvents();
+
+    // Master preset 10 in SAVE_FROM_PGM_SHADOW from the 48 screens.
+    for (int Screen = 1; Screen < 48; ++Screen)
+        FillScreen(Screen, 0);
+    QCoreApplication::sendPostedEvents();
+    xMASTERMEM_SAVE_MODE_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 3, {});
+    int const ShadowBefore = Stored(Shadow);
+    long const RssBefore = RssKiB();
+    Timer.restart();
+    MasterPresetMonitorObj->Slot_SaveMasterPresetRequest(xMASTERMEM_SAVE_Desc, VAR_EVT_SRC_EXTERN, 9, true);
+    double const MasterSave = Ms(Timer);
+    long const RssAfter = RssKiB();
+    int const ShadowEntries = Stored(Shadow) - ShadowBefore;
+    std::printf("shadow master save of 48 screens: %8.3f ms, %d entries stored, %.1f KiB per full shadow slot "
+                "(RSS +%ld KiB)\n",
+                MasterSave, ShadowEntries, (RssAfter - RssBefore) / 48.0, RssAfter - RssBefore);
+    QCoreApplication::sendPostedEvents();
+
+    // 1,000 set slots, each holding the native layer in full.
+    QBitArray const NativeOnly = [] {
+        QBitArray Bits(129);
+        Bits.setBit(0);
+        return Bits;
+    }();
+    for (int Slot = 1; Slot <= 1000; ++Slot)
+        Presets->SavePresetToBank(Slot % 48, 0, Slot, Categories, NativeOnly);
+    QCoreApplication::sendPostedEvents();
+    int const BankEntries = Stored(Bank);
+    Timer.restart();
+    Presets->Slot_DeleteAllScreenPresetRequest(xPEMEM_BANK_ERASE_ALL_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    double const EraseAll = Ms(Timer);
+    QCoreApplication::sendPostedEvents();
+    Timer.restart();
+    Presets->Slot_DeleteAllScreenPresetRequest(xPEMEM_BANK_ERASE_ALL_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    double const EraseEmpty = Ms(Timer);
+    std::printf("erase all: 1,000 set slots (%d layer entries) %8.3f ms, empty bank %8.3f ms (%d left)\n",
+                BankEntries, EraseAll, EraseEmpty, Stored(Bank));
+    return 0;
+}

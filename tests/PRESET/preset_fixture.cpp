@@ -1,0 +1,115 @@
+#include "preset_fixture.h"
+
+#include "PRESET/PRESET_Init.h"
+#include "PRESET/PRESET_Model.h"
+
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/external/CATALOGUE_ExternalLists.h"
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+namespace
+{
+// Groups whose variables the presets read or write, live presets first so
+// that the identity variables are reset after the set callbacks ran.
+QStringList const Groups{"PRESET",
+                         "PRESET_MEMORIES_BANK",
+                         "PRESET_MEMORIES_SHADOW_BANK",
+                         "PRESET_MEMORIES_CONTROL",
+                         "MASTER_PRESET_MEMORIES_BANK",
+                         "MASTER_PRESET_MEMORIES_CONTROL",
+                         "SCREENAUXGROUP_CONTROL",
+                         "SCREENAUXGROUP_STATUS",
+                         "SCREEN_CONTROL",
+                         "SCREEN_STATUS",
+                         "SCREENLAYER_STATUS",
+                         "STARTUP_MEMORY",
+                         "PRESET_ID",
+                         "MASTER_PRESET_ID"};
+
+// Requests: a reset to their default true would be served as a request.
+QSet<QString> const Requests{"xPEMEM_SAVE",         "xPEMEM_RECALL",        "xPEMEM_BANK_ERASE",
+                             "xPEMEM_BANK_ERASE_ALL", "xMASTERMEM_SAVE",     "xMASTERMEM_RECALL",
+                             "xMASTERMEM_BANK_ERASE", "xMASTERMEM_BANK_ERASE_ALL"};
+}
+
+QList<CLASS_VARS *> const &PresetFixture::Vars()
+{
+    static QList<CLASS_VARS *> List;
+    if (List.isEmpty())
+        for (QString const &Group : Groups)
+            for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+                if (Var->GetVarGroup() == Group && !Requests.contains(Var->GetVarName()))
+                    List << Var;
+    return List;
+}
+
+void PresetFixture::Reset()
+{
+    ScreenFixture::Catalogue();
+    static bool Created = false;
+    if (!Created)
+    {
+        Created = true;
+        PRESETMEMORY_Init(*QCoreApplication::instance());
+    }
+    ScreenFixture::Reset(Vars());
+    ScreenFixture::TakeErrors();
+}
+
+int PresetFixture::StoredEntries(QList<CLASS_VARS *> const &List)
+{
+    int Count = 0;
+    for (CLASS_VARS *Var : List)
+        Count += Var->GetAllLinearIndexDifferentsFromDefault(QString()).size();
+    return Count;
+}
+
+QList<CLASS_VARS *> PresetFixture::BankLayerVars()
+{
+    QList<CLASS_VARS *> List;
+    for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
+        List << PresetModel_FamilyVars()[Family].Bank;
+    return List << xPEMEM_BANK_LAYER_CAPABILITY_Desc;
+}
+
+QList<CLASS_VARS *> PresetFixture::ShadowLayerVars()
+{
+    QList<CLASS_VARS *> List;
+    for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
+        List << PresetModel_FamilyVars()[Family].Shadow;
+    return List << xPEMEM_SHADOW_BANK_LAYER_CAPABILITY_Desc;
+}
+
+void PresetFixture::Request(CLASS_VARS *Var, std::vector<int> const &Index)
+{
+    Var->Set(VAR_EVT_SRC_EXTERN, true, Index);
+    ScreenFixture::Settle();
+}
+
+void PresetFixture::Set(CLASS_VARS *Var, std::vector<int> const &Index, QVariant const &Value)
+{
+    ScreenFixture::Set(Var, Index, Value);
+}
+
+QVariant PresetFixture::Get(CLASS_VARS *Var, std::vector<int> const &Index)
+{
+    return ScreenFixture::Get(Var, Index);
+}
+
+QBitArray PresetFixture::All(int Size)
+{
+    return QBitArray(Size, true);
+}
+
+QBitArray PresetFixture::Only(int Size, QList<int> const &Bits)
+{
+    QBitArray Result(Size);
+    for (int Bit : Bits)
+        Result.setBit(Bit);
+    return Result;
+}

@@ -1,0 +1,40 @@
+#ifndef PRESET_FIXTURE_H
+#define PRESET_FIXTURE_H
+
+// The catalogue in the test process with the preset managers created once
+// (as the device's initialiser does), and helpers for the preset tests.
+
+#include "screen_fixture.h"
+
+#include <QBitArray>
+#include <QList>
+#include <QVariant>
+
+#include <vector>
+
+class CLASS_VARS;
+
+namespace PresetFixture
+{
+// Builds the catalogue and the preset managers (once), then puts every
+// variable the presets read or write back to its default.
+void Reset();
+// Every live, bank, shadow, master, identity and screen variable involved.
+QList<CLASS_VARS *> const &Vars();
+// Stored entries (values that differ from their defaults) of the variables.
+int StoredEntries(QList<CLASS_VARS *> const &Vars);
+// The bank or shadow variables of every family, with the layer capability.
+QList<CLASS_VARS *> BankLayerVars();
+QList<CLASS_VARS *> ShadowLayerVars();
+
+// Writes true to a request as a client does, then runs the queued handlers.
+void Request(CLASS_VARS *Var, std::vector<int> const &Index);
+void Set(CLASS_VARS *Var, std::vector<int> const &Index, QVariant const &Value);
+QVariant Get(CLASS_VARS *Var, std::vector<int> const &Index);
+
+// Bit arrays of Size bits: all set, none set, or only the given bits set.
+QBitArray All(int Size);
+QBitArray Only(int Size, QList<int> const &Bits);
+}
+
+#endif
