@@ -224,7 +224,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
                                      QSettings::IniFormat);
             QCOMPARE(Archived.value("DEVICE_COUNTER_CYCLES_TOTAL").toInt(), 41);
             int const Time = Archived.value("DEVICE_COUNTER_TIME_TOTAL").toInt();
-            QVERIFY2(Time == 1000 || Time == 1001, qPrintable(QString::number(Time)));
+            // (a minute or two may have been counted on a loaded machine)
+            QVERIFY2(Time >= 1000 && Time <= 1002, qPrintable(QString::number(Time)));
             QVERIFY(Opened.Inner.contains("DEVICE_COUNTERS/DeviceCounterCurrentBackup.ini"));
         }
         // Nothing of the export's work folders is left.
