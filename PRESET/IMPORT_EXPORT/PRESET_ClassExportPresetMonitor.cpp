@@ -58,10 +58,7 @@ QJsonObject SlotObject(int Slot)
     QBitArray Categories;
     xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
     xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
-    QList<QList<CLASS_VARS *>> Families;
-    for (int Category = 0; Category < Categories.size(); ++Category)
-        if (Categories.testBit(Category))
-            Families << PRESET_Helpers_GetVarObjAssociateToFilter(Category);
+    QList<CLASS_VARS *> const Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
 
     QJsonObject LayerObjects;
     for (int Layer = 0; Layer < Layers.size(); ++Layer)
@@ -73,9 +70,8 @@ QJsonObject SlotObject(int Slot)
             continue;
         QJsonObject LayerObject;
         PRESET_Helpers_VarSignedToJson(LayerObject, Stored, xPEMEM_BANK_LAYER_CAPABILITY_Desc);
-        for (QList<CLASS_VARS *> const &Category : Families)
-            for (CLASS_VARS *Var : Category)
-                PRESET_Helpers_CreateVarJson(Var, Stored, LayerObject);
+        for (CLASS_VARS *Var : Families)
+            PRESET_Helpers_CreateVarJson(Var, Stored, LayerObject);
         LayerObjects.insert(QString::number(Layer), LayerObject);
     }
 

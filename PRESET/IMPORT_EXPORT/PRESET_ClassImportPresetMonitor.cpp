@@ -217,10 +217,7 @@ void CLASS_IMPORT_PRESET_MONITOR::SLOT_PresetApplyRequest(CLASS_VARS *const, QSt
         int const Target = Targets.value(FileSlot);
         QBitArray const Layers = CompleteLayers.value(FileSlot, ENUM_LAYER_Desc->GetAllFalseBitArray());
         QBitArray const Categories = Filter(Preset, xPEMEM_BANK_FILTER_CATEGORY_Desc);
-        QList<QList<CLASS_VARS *>> Families;
-        for (int Category = 0; Category < Categories.size(); ++Category)
-            if (Categories.testBit(Category))
-                Families << PRESET_Helpers_GetVarObjAssociateToFilter(Category);
+        QList<CLASS_VARS *> const Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
         QJsonObject const LayerObjects = Preset.value(LayerKey).toObject();
         bool Ok = false;
         for (int Layer = 0; Layer < Layers.size(); ++Layer)
@@ -232,9 +229,8 @@ void CLASS_IMPORT_PRESET_MONITOR::SLOT_PresetApplyRequest(CLASS_VARS *const, QSt
                 continue;
             QJsonObject const LayerObject = LayerObjects.value(QString::number(Layer)).toObject();
             PRESET_Helpers_SetVarFromJson(xPEMEM_BANK_LAYER_CAPABILITY_Desc, LayerObject, Stored);
-            for (QList<CLASS_VARS *> const &Category : Families)
-                for (CLASS_VARS *Var : Category)
-                    PRESET_Helpers_SetVarFromJson(Var, LayerObject, Stored);
+            for (CLASS_VARS *Var : Families)
+                PRESET_Helpers_SetVarFromJson(Var, LayerObject, Stored);
         }
         int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Target}, &Ok);
         if (!Ok)

@@ -61,6 +61,15 @@ QList<CLASS_VARS *> PRESET_Helpers_GetVarObjAssociateToFilter(int category)
     return Result;
 }
 
+QList<CLASS_VARS *> PRESET_Helpers_GetVarObjAssociateToFilters(QBitArray const &Categories)
+{
+    QList<CLASS_VARS *> Result;
+    for (int Category = 0; Category < Categories.size(); ++Category)
+        if (Categories.testBit(Category))
+            Result << PRESET_Helpers_GetVarObjAssociateToFilter(Category);
+    return Result;
+}
+
 QJsonObject PRESET_Helpers_CreateVarJson(CLASS_VARS *variable, int linearIndex, QJsonObject &object)
 {
     switch (variable->GetItemType())

@@ -28,6 +28,8 @@ template <typename T> class CLASS_VARS_UNSIGNED;
 // The xPEMEM_BANK_<X> variables of a category (0 SOURCE .. 12 MASK) in
 // family-table order; empty, traced, for another category.
 QList<CLASS_VARS *> PRESET_Helpers_GetVarObjAssociateToFilter(int category);
+// The same for every category set in a category filter, ascending.
+QList<CLASS_VARS *> PRESET_Helpers_GetVarObjAssociateToFilters(QBitArray const &Categories);
 
 // Inserts the value at linearIndex into object and returns a copy of it.
 QJsonObject PRESET_Helpers_CreateVarJson(CLASS_VARS *variable, int linearIndex, QJsonObject &object);
