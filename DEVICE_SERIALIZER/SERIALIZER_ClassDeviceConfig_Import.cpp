@@ -113,6 +113,8 @@ void CLASS_DEVICE_CONFIG::NextExtractStep(int Step)
 
 void CLASS_DEVICE_CONFIG::ExtractProcess()
 {
+    // A run called directly (not by the timer) replaces the pending one.
+    extractTimer->stop();
     if (extractCancelRequested)
     {
         extractCancelRequested = false;
@@ -145,7 +147,8 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         int const Source = xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
         if (Source == 0)
         {
-            importArchivePath = WebAppFct_GetRealPath(xCFG_IMPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}));
+            importArchivePath = QFileInfo(WebAppFct_GetRealPath(xCFG_IMPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})))
+                                    .absoluteFilePath();
             QFileInfo const Archive(importArchivePath);
             if (!Archive.exists())
             {
@@ -226,6 +229,8 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                                                 [](unsigned char Value) { SetProgress(Value); });
         if (!Unpacked)
         {
+            RemoveWithEmptyParents(EXTRACT_FOLDER);
+            RemoveWithEmptyParents(DECRYPT_FOLDER);
             if (FromBank)
                 xCFG_BANK_STATUS_Desc->SetVarSigned(
                     VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_INVALID,

@@ -291,7 +291,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive member name "
                                + Name,
                            0);
-    bool const Unpacked = NameOk && GuardedDecompress(Absolute(ExtractFolder), Archive, Name);
+    bool const Unpacked = NameOk && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name);
     Progress(30);
     if (WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
         QFile::remove(Archive);
