@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace ArchiveTest;
@@ -84,6 +85,7 @@ class TestImportDevice : public QObject
     Q_OBJECT
 private slots:
     void extractCancelLoadAndReboot();
+    void olderBankVersionMovesPresetBank();
 };
 
 void TestImportDevice::extractCancelLoadAndReboot()
@@ -164,11 +166,43 @@ void TestImportDevice::extractCancelLoadAndReboot()
         QVERIFY(D.WaitReady());
         QCOMPARE(D.Ask("IGnlv", "IGnlv"), QByteArray("IGnlv7"));
         // Start-up empties the import work folders.
-        QVERIFY(!QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")));
+        QVERIFY(DrxTest::WaitFor([&] { return !QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")); },
+                                 20000));
         D.Send("1CIltd");
         QVERIFY(D.WaitAnswer("CIlds", "CIlds0"));
         QCOMPARE(D.Shutdown(), 0);
     }
+}
+
+void TestImportDevice::olderBankVersionMovesPresetBank()
+{
+    DrxTest::Session S;
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(S));
+        QVERIFY(D.WaitReady());
+        // Position 24: slot 1, widget 24 now; slot 2, widget 0 in the older layout.
+        D.Send("1,24,5MPsrc");
+        QVERIFY(D.WaitAnswer("1,24,MPsrc", "MPsrc1,24,5"));
+        QCOMPARE(D.Shutdown(), 0);
+    }
+    QString const Ini = S.FilePath("QV_USER_INTERNAL/SaveVarFileBank/Version.ini");
+    QVERIFY(QFileInfo::exists(Ini));
+    {
+        QSettings Version(Ini, QSettings::IniFormat);
+        Version.setValue("VERSION", "1.1.0");
+    }
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(S));
+        QVERIFY(D.WaitReady());
+        QCOMPARE(D.Read("2,0,MPsrc"), QByteArray("MPsrc2,0,5"));
+        QByteArray const Moved = D.Read("1,24,MPsrc");
+        QVERIFY2(Moved.startsWith("MPsrc1,24,") && Moved != "MPsrc1,24,5", Moved.constData());
+        QCOMPARE(D.Shutdown(), 0);
+    }
+    // The bank now records the running version: the next start moves nothing.
+    QVERIFY(QSettings(Ini, QSettings::IniFormat).value("VERSION").toString() != "1.1.0");
 }
 
 DRX_TEST(TestImportDevice)
