@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace ArchiveTest;
@@ -92,7 +93,8 @@ QByteArray ZipComment(QString const &Archive)
 }
 
 // Opens a .qvc archive: its single member, its comment and the inner zip
-// decrypted with the key; the inner zip's entry list.
+// decrypted with the key; the inner zip's entry list, its content unpacked
+// into Work + "/inner/".
 struct T_OPENED
 {
     QStringList Members;
@@ -116,7 +118,10 @@ T_OPENED Open(QString const &Archive, QString const &Work, QString const &Key = 
     QString const Encrypted = Work + "/" + Opened.Members.first();
     Opened.EncryptedSize = QFileInfo(Encrypted).size();
     if (OpenSsl(false, Encrypted, Work + "/inner.zip", Key, Iv))
+    {
         Opened.Inner = QString::fromUtf8(Run("unzip", {"-Z1", Work + "/inner.zip"}).Output).split('\n', Qt::SkipEmptyParts);
+        Run("unzip", {"-o", "-q", Work + "/inner.zip", "-d", Work + "/inner"});
+    }
     return Opened;
 }
 
@@ -125,6 +130,16 @@ QProcessEnvironment Environment(ToolFolder const &Tools)
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert("PATH", Tools.Path());
     return Env;
+}
+
+// The usage counters as the device keeps them.
+QByteArray CounterFile(int Time, int Cycles)
+{
+    return QString("[General]\nDEVICE_COUNTER_TIME_TOTAL=%1\nDEVICE_COUNTER_SCREEN_TIME=%1\n"
+                   "DEVICE_COUNTER_CYCLES_TOTAL=%2\n")
+        .arg(Time)
+        .arg(Cycles)
+        .toUtf8();
 }
 
 QString Stamp(QString const &Name)
@@ -149,6 +164,9 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
     QString const Marker = Work.filePath("openssl-started");
     AddFakeOpenSsl(Tools, Marker);
     DrxTest::Session S;
+    QString const Counters = "QV_INTERNAL/DeviceCounter/";
+    DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrent.ini"), CounterFile(1000, 40));
+    DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrentBackup.ini"), CounterFile(1000, 40));
 
     QString Serial;
     QString SlotArchive;
@@ -200,6 +218,16 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
             QVERIFY2(Opened.Inner.contains(Entry), qPrintable(Entry + " in " + Opened.Inner.join(' ')));
         QVERIFY(Opened.Inner.filter(QRegularExpression("^LOGS/.+")).size() >= 1);
         QVERIFY(!Opened.Inner.contains("VARS/PRESET_BANK.json"));
+        // The usage counters as the device holds them: this start counted one cycle.
+        {
+            QSettings const Archived(Work.filePath("open1/inner/DEVICE_COUNTERS/DeviceCounterCurrent.ini"),
+                                     QSettings::IniFormat);
+            QCOMPARE(Archived.value("DEVICE_COUNTER_CYCLES_TOTAL").toInt(), 41);
+            int const Time = Archived.value("DEVICE_COUNTER_TIME_TOTAL").toInt();
+            // (a minute or two may have been counted on a loaded machine)
+            QVERIFY2(Time >= 1000 && Time <= 1002, qPrintable(QString::number(Time)));
+            QVERIFY(Opened.Inner.contains("DEVICE_COUNTERS/DeviceCounterCurrentBackup.ini"));
+        }
         // Nothing of the export's work folders is left.
         for (char const *Folder : {"QV_TEMP/SERIALIZER/EXPORT/DATA", "QV_TEMP/SERIALIZER/EXPORT/FLOP", "tmp/EXPORT/FLIP"})
             QVERIFY2(!QFileInfo::exists(S.FilePath(Folder)), qPrintable(Folder));
@@ -227,13 +255,27 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QCOMPARE(Values(Export(D), "CErqs"), QList<int>({1, 4}));
         QVERIFY(QDir(S.FilePath("outside")).isEmpty());
 
+        // A name taken in the destination: every name of the coming minute is
+        // there, so the export gets the next free one.
+        QDir().mkpath(S.FilePath(BUNDLE + "same"));
+        QDateTime const Now = QDateTime::currentDateTime();
+        for (int Second = -5; Second < 90; ++Second)
+            DrxTest::WriteFile(S.FilePath(BUNDLE + "same/CSL_CONFIG_" + Serial + "_"
+                                          + Now.addSecs(Second).toString("yyyy_MM_dd_HH_mm_ss") + ".qvc"),
+                               "taken");
+        D.Send("\"same\"CEpah");
+        QCOMPARE(Values(Export(D), "CErqs"), QList<int>({1, 2}));
+        QString const Taken = ExportedName(D);
+        QVERIFY2(Taken.endsWith("(1).qvc"), qPrintable(Taken));
+        QCOMPARE(DrxTest::ReadFile(S.FilePath(BUNDLE + "same/" + Taken.chopped(7) + ".qvc")), QByteArray("taken"));
+        QVERIFY(Open(S.FilePath(BUNDLE + "same/" + Taken), Work.filePath("open-same")).Inner.contains("package.json"));
+
         // Export into bank slot 0.
         D.Send("1CEsrc");
         D.Send("0CEslt");
         QList<QByteArray> const Bank = Export(D);
         QCOMPARE(Values(Bank, "CErqs"), QList<int>({1, 2}));
-        // The progress 1 repeats the refused exports' value, so it is not sent again.
-        QCOMPARE(Values(Bank, "CEepr"), QList<int>({5, 10, 20, 25, 30, 35, 40, 60, 70, 80, 95, 100}));
+        QCOMPARE(Values(Bank, "CEepr"), QList<int>({1, 5, 10, 20, 25, 30, 35, 40, 60, 70, 80, 95, 100}));
         QStringList const SlotFiles = QDir(S.FilePath("QV_USER_LIB/CONFIG_BANK/SLOT_0")).entryList(QDir::Files);
         QCOMPARE(SlotFiles.size(), 1);
         QVERIFY(SlotFiles.first().endsWith(".qvc"));
@@ -317,6 +359,18 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
     // the archive key comes from the settings.
     AddFakeHardwareTools(Tools);
     DrxTest::WriteFile(S.FilePath("QV_USER_INTERNAL/WebApp/settings.json"), "{}");
+    // A conversion LUT with its rewritten copy and a correction LUT, read by the libraries at start.
+    QString const Luts = "QV_USER_LIB/LutLibrary/";
+    DrxTest::WriteFile(S.FilePath(Luts + "Conv/convhash"), "conversion table");
+    DrxTest::WriteFile(S.FilePath(Luts + "Conv/convhash_Modified"), "rewritten table");
+    DrxTest::WriteFile(S.FilePath(Luts + "Conv/INFO_convhash"),
+                       "[General]\nName=a.cube\nVersion=1\nModified=true\nSlot=2\nLabel=lab\nDescription=desc\n"
+                       "[Input_Space]\nColorSpace=RGB_FULL_SCALE\nHdr_Type=HDR10\nNit_Level=1000_NITS\n"
+                       "[Output_Space]\nColorSpace=RGB_2020_LIMITED_SCALE\nHdr_Type=SDR\nNit_Level=100_NITS\n");
+    DrxTest::WriteFile(S.FilePath(Luts + "Corr/corrhash"), "correction table");
+    DrxTest::WriteFile(S.FilePath(Luts + "Corr/INFO_corrhash"),
+                       "[General]\nName=c.cube\nVersion=1\nModified=false\nSlot=17\nLabel=l\nDescription=d\n"
+                       "ColorSpace=RGB_FULL_SCALE\n");
     S.SetSetting("CONFIG_ARCHIVE/ARCHIVE_KEY", QString(OTHER_KEY) + OTHER_IV);
     {
         DrxTest::Device D;
@@ -353,11 +407,32 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QList<QByteArray> const Everything = Export(D, "524287");
         QCOMPARE(Values(Everything, "CErqs"), QList<int>({1, 2}));
         T_OPENED const All = Open(S.FilePath(BUNDLE + ExportedName(D)), Work.filePath("open5"), OTHER_KEY, OTHER_IV);
-        for (QString const &Entry : {QString("FRAMES/frameslist.json"), QString("LUTS/lutsCorrlist.json"),
+        for (QString const &Entry : {QString("FRAMES/frameslist.json"), QString("LUTS/lutsConvlist.json"),
+                                     QString("LUTS/lutsCorrlist.json"),
                                      QString("LUTS/lutsKeyerlist.json"), QString("WebApp/settings.json"),
                                      QString("VARS/PRESET_BANK.json"), QString("VARS/HDR_INFO_BANK.json")})
             QVERIFY2(All.Inner.contains(Entry), qPrintable(Entry + " in " + All.Inner.join(' ')));
         QVERIFY(All.Inner.contains("FRAMES/FrameLibrary/"));
+        // The LUT libraries: their lists and, through the links, the LUT files themselves.
+        QString const Inner = Work.filePath("open5/inner/");
+        QJsonObject const ConvList = ReadJson(Inner + "LUTS/lutsConvlist.json");
+        QCOMPARE(ConvList.value("FileVersion_major").toInt(), 2);
+        QCOMPARE(ConvList.value("FileVersion_minor").toInt(), 0);
+        QCOMPARE(ConvList.value("RelativePath").toString(), QString("Conv"));
+        QCOMPARE(ConvList.value("Count_LutInLibrary").toInt(), 1);
+        QCOMPARE(ConvList.value("LutInLibrary").toObject(),
+                 QJsonObject({{"2", QJsonObject({{"HashName", "convhash"}, {"Modified", true}})}}));
+        QJsonObject const CorrList = ReadJson(Inner + "LUTS/lutsCorrlist.json");
+        QCOMPARE(CorrList.value("RelativePath").toString(), QString("Corr"));
+        QCOMPARE(CorrList.value("LutInLibrary").toObject(),
+                 QJsonObject({{"17", QJsonObject({{"HashName", "corrhash"}, {"Modified", false}})}}));
+        QCOMPARE(ReadJson(Inner + "LUTS/lutsKeyerlist.json").value("Count_LutInLibrary").toInt(), 0);
+        QCOMPARE(DrxTest::ReadFile(Inner + "LUTS/Conv/convhash"), QByteArray("conversion table"));
+        QCOMPARE(DrxTest::ReadFile(Inner + "LUTS/Conv/convhash_Modified"), QByteArray("rewritten table"));
+        QCOMPARE(DrxTest::ReadFile(Inner + "LUTS/Corr/corrhash"), QByteArray("correction table"));
+        QVERIFY(QFileInfo(Inner + "LUTS/Conv/INFO_convhash").isFile());
+        QVERIFY(!QFileInfo(Inner + "LUTS/Conv").isSymLink());
+        QCOMPARE(DrxTest::ReadFile(Inner + "WebApp/settings.json"), QByteArray("{}"));
         QJsonArray const Modules = All.Comment.value("Modules").toObject().value("ModulesList").toArray();
         QCOMPARE(Modules.size(), 18);
         QVERIFY(Modules.contains("LUT_BANK") && Modules.contains("WEBAPP_SETTINGS"));
