@@ -181,7 +181,9 @@ private slots:
             QVERIFY(!Alive(Pid));
             L.Click(L.Start()->StartButton());
             QVERIFY(WaitReady());
-            QCOMPARE(Ask("DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
+            QByteArray const Label = Ask("DVlab", "DVlab");
+            QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
+                     qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
 
             // A reboot request: draxim exits with 1 and is started again.
             Pid = L.Current()->Process->processId();
