@@ -12,6 +12,7 @@
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "catalogue/CATALOGUE_Dims.h"
