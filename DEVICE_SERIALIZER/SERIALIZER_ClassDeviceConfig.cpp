@@ -248,6 +248,13 @@ CLASS_DEVICE_CONFIG::CLASS_DEVICE_CONFIG(QObject *Parent) : QObject(Parent), ext
     extractTimer->setSingleShot(true);
     connect(xCFG_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_DEVICE_CONFIG::SLOT_ExportRequest,
             Qt::QueuedConnection);
+    connect(extractTimer, &QTimer::timeout, this, &CLASS_DEVICE_CONFIG::ExtractProcess, Qt::QueuedConnection);
+    connect(xCFG_IMPORT_EXTRACT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_DEVICE_CONFIG::SLOT_ImportExtractRequest, Qt::QueuedConnection);
+    connect(xCFG_IMPORT_EXTRACT_CANCEL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_DEVICE_CONFIG::SLOT_ImportExtractCancelRequest, Qt::QueuedConnection);
+    connect(xCFG_IMPORT_LOAD_TO_DEVICE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_DEVICE_CONFIG::SLOT_ImportRequest, Qt::QueuedConnection);
     connect(xHARDWARE_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_DEVICE_CONFIG::SLOT_ExportHardwareInfoRequest, Qt::QueuedConnection);
     connect(xCFG_BANK_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,

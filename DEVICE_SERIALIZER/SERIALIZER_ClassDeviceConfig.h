@@ -3,7 +3,9 @@
 
 // The configuration archive manager: exports the chosen modules as an
 // encrypted archive into a folder or a configuration bank slot, copies a
-// slot's archive out, empties slots and writes the hardware-information file.
+// slot's archive out, empties slots and writes the hardware-information file;
+// extracts an outside or slot archive step by step and loads chosen modules
+// of it into the device, which then reboots.
 // Clients drive it through request variables; it lives on the blocking-write
 // thread and reports through status and progress variables.
 
@@ -42,8 +44,16 @@ public:
     // Writes the hardware description to Path; false when it cannot be opened.
     bool CreateConfigurationFile(QString const &Path);
 
+    // One step of the extraction, run by the extraction timer.
+    void ExtractProcess();
+    // True while the extraction timer runs (a step or a request waits).
+    bool ExtractPending() const;
+
 public slots:
     void SLOT_ExportRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt, DWord, QVariant const &exportCfgMask);
+    void SLOT_ImportExtractRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord, QVariant const &isARequest);
+    void SLOT_ImportExtractCancelRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant const &isARequest);
+    void SLOT_ImportRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord, QVariant const &moduleToImport);
     void SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt, DWord linearIndex, QVariant const &isARequest);
     void SLOT_ResetBankRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord linearIndex, QVariant const &);
     void SLOT_ResetAllBankRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant const &isARequest);
@@ -55,6 +65,10 @@ private:
     // archive's base name once packing starts, then its final file name.
     bool ExportArchive(QBitArray &Mask, QString const &Label, QString const &Timestamp, QString const &Destination,
                        QString &Name);
+    // Ends the extraction: the timer is not started again.
+    void EndExtraction();
+    // Goes on to Step at the next timer period.
+    void NextExtractStep(int Step);
 
     // Import state, filled by the archive extraction.
     QTimer *extractTimer;

@@ -5,6 +5,7 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "EDID/EDID_SpecialVars.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers_Compat.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile.h"
@@ -56,6 +57,8 @@ static VARSMANAGER_STARTUP_SERVICES DefaultServices()
     };
     S.VarPub_Init = VarPub_Init;
     S.VarSpec_Init = VarSpec_Init;
+    S.RecallVarsCallback = SERIALIZER_Helpers_RecallVarsCallback;
+    S.CheckCompatBetweenVersion = SERIALIZER_Helpers_CheckCompatBetweenVersion;
     S.InternalList = &VAR_INTERNAL_Desc_List;
     S.PublicList = &VAR_PUBLIC_Desc_List;
     S.SpecialList = &VAR_SPECIAL_Desc_List;

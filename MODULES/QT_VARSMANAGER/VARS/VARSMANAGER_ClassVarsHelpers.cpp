@@ -1,6 +1,11 @@
 #include "VARSMANAGER_ClassVarsHelpers.h"
 
+#include "VARSMANAGER_ClassVarsBool.h"
 #include "VARSMANAGER_ClassVarsBoolArray.h"
+#include "VARSMANAGER_ClassVarsFloat.h"
+#include "VARSMANAGER_ClassVarsSigned.h"
+#include "VARSMANAGER_ClassVarsString.h"
+#include "VARSMANAGER_ClassVarsUnsigned.h"
 #include "VARSMANAGER_ClassVarsByteArray.h"
 #include "VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_TRACES/TRACES_Interface.h"
@@ -226,5 +231,31 @@ void GetDimIndexEnumFromVarsList(QList<CLASS_VARS *> const &Vars, QList<CLASS_VA
             if (Dim->GetEnum() != nullptr && !Enums.contains(Dim->GetEnum()))
                 Enums.append(Dim->GetEnum());
         }
+    }
+}
+
+CLASS_VARS *CreateVarFromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                              QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
+{
+    switch (CLASS_VARS::GetTypeFromJson(Json))
+    {
+    case CLASS_VARS::BOOL:
+        return new CLASS_VARS_BOOL(Json, Indexes);
+    case CLASS_VARS::UNSIGNED:
+        return new CLASS_VARS_UNSIGNED<unsigned int>(Json, Indexes, Enums);
+    case CLASS_VARS::SIGNED:
+        return new CLASS_VARS_SIGNED<int>(Json, Indexes, Enums);
+    case CLASS_VARS::FLOAT:
+        return new CLASS_VARS_FLOAT(Json, Indexes, Enums);
+    case CLASS_VARS::STRING:
+        return new CLASS_VARS_STRING(Json, Indexes);
+    case CLASS_VARS::BOOL_ARRAY:
+        return new CLASS_VARS_BOOL_ARRAY(Json, Indexes, Enums);
+    case CLASS_VARS::BYTE_ARRAY:
+        return new CLASS_VARS_BYTE_ARRAY(Json, Indexes, Enums);
+    case CLASS_VARS::VARIANT_ARRAY:
+        return new CLASS_VARS_VARIANT_ARRAY(Json, Indexes, Enums);
+    default:
+        return nullptr;
     }
 }

@@ -5,6 +5,7 @@
 // onto the live variable of the same identifier, and collection of the
 // enumerations, dimensions and indexes a list of variables uses.
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,7 @@ class CLASS_VARS;
 class CLASS_VARS_DIM;
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
+class QJsonObject;
 
 void GetSameIndexesStatus(CLASS_VARS *First, CLASS_VARS *Second, bool &SameDimensionCount, bool &SameShape);
 // The value to write at LiveIndex of Live, or an invalid QVariant when there is nothing to write.
@@ -26,5 +28,11 @@ bool TranslateVarDimensionsValuesIfIndexDifferent(CLASS_VARS *Live, CLASS_VARS *
                                                   bool &Skip);
 void GetDimIndexEnumFromVarsList(QList<CLASS_VARS *> const &Vars, QList<CLASS_VARS_ENUM const *> &Enums,
                                  QList<CLASS_VARS_DIM const *> &Dims, QList<CLASS_VARS_INDEX const *> &Indexes);
+
+// A free-standing variable of the kind named by the JSON form ("ClassVarType"),
+// built on the given tables; null for a structure or an unknown kind. The
+// caller checks IsValid and owns the result.
+CLASS_VARS *CreateVarFromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                              QHash<QString, CLASS_VARS_ENUM const *> const *Enums);
 
 #endif

@@ -275,32 +275,6 @@ static void RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
             QFile::remove(Dir.absoluteFilePath(Name));
 }
 
-static CLASS_VARS *BuildStoredVar(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
-                                  QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
-{
-    switch (CLASS_VARS::GetTypeFromJson(Json))
-    {
-    case CLASS_VARS::BOOL:
-        return new CLASS_VARS_BOOL(Json, Indexes);
-    case CLASS_VARS::UNSIGNED:
-        return new CLASS_VARS_UNSIGNED<unsigned int>(Json, Indexes, Enums);
-    case CLASS_VARS::SIGNED:
-        return new CLASS_VARS_SIGNED<int>(Json, Indexes, Enums);
-    case CLASS_VARS::FLOAT:
-        return new CLASS_VARS_FLOAT(Json, Indexes, Enums);
-    case CLASS_VARS::STRING:
-        return new CLASS_VARS_STRING(Json, Indexes);
-    case CLASS_VARS::BOOL_ARRAY:
-        return new CLASS_VARS_BOOL_ARRAY(Json, Indexes, Enums);
-    case CLASS_VARS::BYTE_ARRAY:
-        return new CLASS_VARS_BYTE_ARRAY(Json, Indexes, Enums);
-    case CLASS_VARS::VARIANT_ARRAY:
-        return new CLASS_VARS_VARIANT_ARRAY(Json, Indexes, Enums);
-    default:
-        return nullptr;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Construction and registration
 
@@ -885,7 +859,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             QJsonObject const Json = DecodeStored(File, Content, Type);
             if (Json.isEmpty())
                 continue;
-            CLASS_VARS *Stored = BuildStoredVar(Json, Indexes, Enums);
+            CLASS_VARS *Stored = CreateVarFromJson(Json, Indexes, Enums);
             if (Stored == nullptr)
                 continue;
             if (Stored->IsValid() && Stored->GetVarRevision() == Live->GetVarRevision() &&

@@ -1,0 +1,459 @@
+#include "SERIALIZER_ImportFct.h"
+
+#include "SERIALIZER_ArchiveCipher.h"
+#include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
+#include "SERIALIZER_ClassSerializerContainer.h"
+#include "SERIALIZER_Helpers.h"
+
+#include "MISC/WebAppFct_Helpers.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#define IMPORT_LOCATION(Function) \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct " Function "() Line ") + QString::number(__LINE__) + " ")
+
+namespace
+{
+int const UNZIP_TIMEOUT_MS = 600000;
+int const REAP_TIMEOUT_MS = 5000;
+QString const PLATFORM_NAME = QStringLiteral("TRV");
+
+QString Absolute(QString const &Path)
+{
+    return QDir::current().absoluteFilePath(Path);
+}
+
+// Runs Program with Arguments in Folder, standard input from the null device;
+// a child still running after the time-out is killed and reaped.
+bool RunTool(QProcess &Process, QString const &Program, QStringList const &Arguments, QString const &Folder)
+{
+    Process.setStandardInputFile(QProcess::nullDevice());
+    if (!Folder.isEmpty())
+        Process.setWorkingDirectory(Folder);
+    Process.start(Program, Arguments, QIODevice::ReadOnly);
+    if (!Process.waitForStarted(UNZIP_TIMEOUT_MS))
+        return false;
+    if (!Process.waitForFinished(UNZIP_TIMEOUT_MS))
+    {
+        Process.kill();
+        Process.waitForFinished(REAP_TIMEOUT_MS);
+        return false;
+    }
+    return true;
+}
+
+bool DecompressArchive(QString const &Folder, QString const &Archive)
+{
+    QProcess Process;
+    Process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!RunTool(Process, QStringLiteral("unzip"), {Archive}, Folder))
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress"
+                               + QString::number(Process.exitCode()),
+                           0);
+        return false;
+    }
+    if (Process.exitStatus() == QProcess::CrashExit)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process crash", 0);
+        return false;
+    }
+    if (Process.exitCode() != 0)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress"
+                               + QString::number(Process.exitCode()),
+                           0);
+        return false;
+    }
+    return true;
+}
+
+// Lists the archive, refuses unsafe names, then unpacks it into Folder and
+// refuses what is not a folder or a regular file. Expected, when not empty,
+// is the archive's only allowed entry.
+bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected)
+{
+    QStringList Names;
+    if (!SERIALIZER_ImportFct_ListArchive(Archive, Names))
+        return false;
+    if (!Expected.isEmpty() && Names != QStringList{Expected})
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
+                               + " does not hold exactly its member " + Expected,
+                           0);
+        return false;
+    }
+    if (!SERIALIZER_ImportFct_AreSafeNames(Names))
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
+                               + " holds a name outside its folder",
+                           0);
+        return false;
+    }
+    if (!DecompressArchive(Folder, Archive))
+        return false;
+    if (!SERIALIZER_ImportFct_HoldsOnlyRegularFiles(Folder))
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
+                               + " holds a link or a special file",
+                           0);
+        return false;
+    }
+    return true;
+}
+
+void ResetFolder(QString const &Folder)
+{
+    QDir(Folder).removeRecursively();
+    QDir().mkpath(Folder);
+}
+
+QString VersionText(QJsonObject const &Package, QString const &Group, QString const &Key)
+{
+    return SERIALIZER_Helpers_GetInfoFromJsonObject(Package, Group, Key).toString();
+}
+
+bool AcceptedVersion(QString const &Version)
+{
+    return SERIALIZER_Helpers_CompareVersions(SERIALIZER_EXPORT_STANDARD, Version);
+}
+
+// The objects of the list Name in File; false when unreadable or empty.
+bool SERIALIZER_ImportFct_GetJsonObjectListFromFile(QString const &File, QString const &Name, QList<QJsonObject> &List)
+{
+    QByteArray Content;
+    if (!QFileInfo::exists(File) || !SERIALIZER_CommonFct_ReadDocument(File, Content))
+        return false;
+    CLASS_SERIALIZER_CONTAINER Container;
+    Container.Deserialize(Content);
+    List = Container.GetJSonObjectList(Name);
+    return !List.isEmpty();
+}
+
+// Builds the valid objects of the list into Table by name (a later object
+// replaces an earlier one of the same name); true when one was kept.
+template <typename T, typename BUILD>
+bool ReadDefinitions(QString const &File, QString const &List, QHash<QString, T const *> *Table, BUILD const &Build)
+{
+    QList<QJsonObject> Objects;
+    if (!SERIALIZER_ImportFct_GetJsonObjectListFromFile(File, List, Objects))
+        return false;
+    for (QJsonObject const &Object : Objects)
+    {
+        T const *Item = Build(Object);
+        if (!Item->IsValid())
+        {
+            delete Item;
+            continue;
+        }
+        delete Table->value(Item->GetName(), nullptr);
+        Table->insert(Item->GetName(), Item);
+    }
+    return !Table->isEmpty();
+}
+
+template <typename T> void DeleteTable(QHash<QString, T const *> *Table)
+{
+    qDeleteAll(*Table);
+    Table->clear();
+}
+}
+
+T_SERIALIZER_IMPORT_ENVIRONMENT &SERIALIZER_ImportEnvironment()
+{
+    static QElapsedTimer Clock;
+    static T_SERIALIZER_IMPORT_ENVIRONMENT Environment{[](unsigned long Ms) { QThread::msleep(Ms); },
+                                                       [] {
+                                                           if (!Clock.isValid())
+                                                               Clock.start();
+                                                           return Clock.elapsed();
+                                                       }};
+    return Environment;
+}
+
+bool SERIALIZER_ImportFct_CheckMetadataInfo(QByteArray const &Listing, QStringList const &Sources)
+{
+    auto const Report = [&Sources](int Status) { xCFG_IMPORT_EXTRACT_STATUS_Desc->SetVarSigned(Sources, Status, {}); };
+    QJsonObject const Package = SERIALIZER_CommonFct_GetJsonObjectFromMetadata(Listing);
+    if (Package.isEmpty())
+    {
+        Report(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
+        return false;
+    }
+    if (!AcceptedVersion(VersionText(Package, QStringLiteral("General"), QStringLiteral("ExportStandard"))))
+    {
+        Report(DEV_CFG_IMPORT_ERROR_VERSION_INCOMPATIBLE);
+        return false;
+    }
+    if (VersionText(Package, QStringLiteral("Platform"), QStringLiteral("PlatformName")) != PLATFORM_NAME)
+    {
+        Report(DEV_CFG_IMPORT_ERROR_INCORRECT_FORMAT);
+        return false;
+    }
+    bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
+    if (!Accepted)
+        Report(DEV_CFG_IMPORT_ERROR_VERSION_NEWER);
+    return Accepted;
+}
+
+QByteArray SERIALIZER_ImportFct_GetFileNameFromMetadata(QByteArray const &Listing)
+{
+    QList<QByteArray> const Pieces = Listing.split('@');
+    if (Pieces.size() < 2)
+        return QByteArray();
+    return Pieces.at(1).simplified();
+}
+
+bool SERIALIZER_ImportFct_IsMemberName(QString const &Name)
+{
+    static QRegularExpression const Pattern(QStringLiteral("^[0-9a-f]{1,8}$"));
+    return Pattern.match(Name).hasMatch();
+}
+
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names)
+{
+    QProcess Process;
+    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive}, QString())
+        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive, 0);
+        return false;
+    }
+    Names.clear();
+    for (QByteArray const &Line : Process.readAllStandardOutput().split('\n'))
+        if (!Line.isEmpty())
+            Names << QString::fromUtf8(Line);
+    return true;
+}
+
+bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names)
+{
+    QStringList Files;
+    for (QString const &Name : Names)
+    {
+        if (Name.startsWith('/') || Name.contains(QChar(0)) || Name.contains('\\'))
+            return false;
+        for (QString const &Component : Name.split('/'))
+            if (Component == QLatin1String(".."))
+                return false;
+        if (!Name.endsWith('/'))
+            Files << Name;
+    }
+    // An entry that is a file (or a link) never has entries below it.
+    for (QString const &Name : Names)
+        for (QString const &File : Files)
+            if (Name.size() > File.size() && Name.startsWith(File) && Name.at(File.size()) == '/')
+                return false;
+    return true;
+}
+
+bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder)
+{
+    QDirIterator Walk(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (Walk.hasNext())
+    {
+        Walk.next();
+        QFileInfo const Entry = Walk.fileInfo();
+        if (Entry.isSymLink() || !(Entry.isDir() || Entry.isFile()))
+            return false;
+    }
+    return true;
+}
+
+bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
+                                         QString const &DecryptFolder, QString const &DataFolder,
+                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress)
+{
+    ResetFolder(ExtractFolder);
+    bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name);
+    if (!NameOk)
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive member name "
+                               + Name,
+                           0);
+    bool const Unpacked = NameOk && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name);
+    Progress(30);
+    if (WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
+        QFile::remove(Archive);
+    if (!Unpacked)
+    {
+        QDir(ExtractFolder).removeRecursively();
+        return false;
+    }
+
+    ResetFolder(DecryptFolder);
+    QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
+    bool const Decrypted =
+        SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
+    Progress(60);
+    QDir(ExtractFolder).removeRecursively();
+    if (!Decrypted)
+    {
+        QDir(DecryptFolder).removeRecursively();
+        return false;
+    }
+
+    ResetFolder(DataFolder);
+    bool const Data = GuardedDecompress(Absolute(DataFolder), InnerZip, QString());
+    Progress(85);
+    QDir(DecryptFolder).removeRecursively();
+    if (!Data)
+    {
+        QDir(DataFolder).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
+    QByteArray Content;
+    if (!SERIALIZER_CommonFct_ReadDocument(Path, Content))
+    {
+        Status(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
+        return false;
+    }
+    QJsonObject const Package = QJsonDocument::fromJson(Content).object();
+    bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
+    if (!Accepted)
+        Status(DEV_CFG_IMPORT_ERROR_VERSION_NEWER);
+    return Accepted;
+}
+
+void SERIALIZER_ImportFct_CheckVersionsFromImportVar(QList<CLASS_VARS *> *Imported,
+                                                     T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
+    auto const Find = [Imported](CLASS_VARS const *Live) -> CLASS_VARS * {
+        for (CLASS_VARS *Var : *Imported)
+            if (Var->GetVarID() == Live->GetVarID())
+                return Var;
+        return nullptr;
+    };
+    unsigned int VerVar = 0;
+    if (CLASS_VARS *Var = Find(xVER_VAR_Desc))
+        VerVar = Var->Get(VAR_EVT_SRC_INTERNAL, {}).toInt() & 0xFFFF;
+    xCFG_IMPORT_EXTRACTED_VERVAR_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, int(VerVar), {});
+    QString Version;
+    if (CLASS_VARS *Var = Find(xVER_UPDATER_Desc))
+        Version = Var->Get(VAR_EVT_SRC_INTERNAL, {}).toString();
+    xCFG_IMPORT_EXTRACTED_VERSION_Desc->SetString(VAR_EVT_SRC_INTERNAL, Version, {});
+    bool const Same = Version == xVER_UPDATER_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})
+                      && int(VerVar) == xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
+    Status(Same ? DEV_CFG_IMPORT_DONE : DEV_CFG_IMPORT_DONE_VERSION_WARNING);
+}
+
+void SERIALIZER_ImportFct_ReleaseExtractedModules(QHash<QString, CLASS_VARS_ENUM const *> *Enums,
+                                                  QHash<QString, CLASS_VARS_DIM const *> *Dims,
+                                                  QHash<QString, CLASS_VARS_INDEX const *> *Indexes,
+                                                  QList<CLASS_VARS *> *Imported, QList<CLASS_VARS *> *Paired)
+{
+    DeleteTable(Indexes);
+    DeleteTable(Dims);
+    DeleteTable(Enums);
+    qDeleteAll(*Imported);
+    Imported->clear();
+    Paired->clear();
+}
+
+void SERIALIZER_ImportFct_ImportExtractedModules(QString const &DataFolder,
+                                                 QHash<QString, CLASS_VARS_ENUM const *> *Enums,
+                                                 QHash<QString, CLASS_VARS_DIM const *> *Dims,
+                                                 QHash<QString, CLASS_VARS_INDEX const *> *Indexes,
+                                                 QList<CLASS_VARS *> *Imported, QList<CLASS_VARS *> *Paired)
+{
+    SERIALIZER_ImportFct_ReleaseExtractedModules(Enums, Dims, Indexes, Imported, Paired);
+    QString const Vars = DataFolder + "/VARS";
+    QString const Definitions = Vars + "/INDEXES/";
+
+    bool Ok = ReadDefinitions(Definitions + "ENUMERATIONS.json", QStringLiteral("enumerations"), Enums,
+                              [](QJsonObject const &Object) { return new CLASS_VARS_ENUM(Object); });
+    if (!Ok)
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules")
+                               + "Error when deserializing enum file",
+                           0);
+    Ok = ReadDefinitions(Definitions + "DIMENSIONS.json", QStringLiteral("dimensions"), Dims,
+                         [Enums](QJsonObject const &Object) { return new CLASS_VARS_DIM(Object, Enums); })
+         && Ok;
+    if (!Ok)
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules")
+                               + "Error when deserializing dim file",
+                           0);
+    Ok = ReadDefinitions(Definitions + "INDEXES.json", QStringLiteral("indexes"), Indexes,
+                         [Dims](QJsonObject const &Object) { return new CLASS_VARS_INDEX(Object, Dims); })
+         && Ok;
+    if (!Ok)
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules")
+                               + "Error when deserializing indexes file",
+                           0);
+    QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable = Ok ? Indexes : &IDX_HashTable;
+    QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable = Ok ? Enums : &ENUM_HashTable;
+
+    for (QFileInfo const &File :
+         QDir(Vars).entryInfoList(QStringList{QStringLiteral("*.json")}, QDir::Files, QDir::NoSort))
+    {
+        QByteArray Content;
+        if (!SERIALIZER_CommonFct_ReadDocument(File.filePath(), Content))
+            continue;
+        CLASS_SERIALIZER_CONTAINER Container;
+        Container.Deserialize(Content);
+        for (QJsonObject const &Object : Container.GetJSonObjectList(QStringLiteral("variables")))
+        {
+            CLASS_VARS *Var = CreateVarFromJson(Object, IndexTable, EnumTable);
+            if (Var == nullptr)
+                continue;
+            if (Var->IsValid())
+                Imported->append(Var);
+            else
+                delete Var;
+        }
+    }
+
+    QHash<unsigned int, CLASS_VARS *> Live;
+    for (int I = VAR_EXT_Desc_List.size() - 1; I >= 0; --I)
+        Live.insert(VAR_EXT_Desc_List.at(I)->GetVarID(), VAR_EXT_Desc_List.at(I));
+    QHash<QString, unsigned int> ModuleOfCategory;
+    for (auto It = DEV_CFG_VarsExportCategories.cbegin(); It != DEV_CFG_VarsExportCategories.cend(); ++It)
+        ModuleOfCategory.insert(It.value(), It.key());
+
+    QBitArray Modules = ENUM_DEVICE_MODULE_Desc->GetAllFalseBitArray();
+    for (CLASS_VARS *Var : *Imported)
+    {
+        if (CLASS_VARS *Counterpart = Live.value(Var->GetVarID(), nullptr))
+            Paired->append(Counterpart);
+        auto const Module = ModuleOfCategory.constFind(Var->GetExportCategory());
+        if (Module != ModuleOfCategory.cend() && int(*Module) < Modules.size())
+            Modules.setBit(int(*Module));
+    }
+    struct T_FOLDER_MODULE
+    {
+        char const *Folder;
+        int Module;
+    };
+    for (T_FOLDER_MODULE const &Entry : {T_FOLDER_MODULE{"FRAMES", 8}, T_FOLDER_MODULE{"LUTS", 16},
+                                         T_FOLDER_MODULE{"WebApp", 13}})
+        if (Entry.Module < Modules.size() && QFileInfo(DataFolder + "/" + Entry.Folder).isDir())
+            Modules.setBit(Entry.Module);
+    if (Modules.size() > 18)
+        Modules.clearBit(18);
+    xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->SetBoolArray(VAR_EVT_SRC_INTERNAL, Modules, {});
+}

@@ -1,0 +1,175 @@
+// Configuration archive import speed, on a full export of every module with
+// a still library: the extraction (package checks, listing and unpacking,
+// decryption, rebuild of the archive's variables) timed step by step, then
+// the load into the device without its pauses, with the number of imported
+// variables (each costs a 10 ms pause on the device, reported as the floor).
+// Usage: bench_archives_import [rounds] [still MiB]
+
+#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
+#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+
+#include <QBitArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+QString const LIB = "QV_USER_LIB/Frame/FrameLibrary/";
+QString const ICONS = "QV_USER_LIB/Frame/IconFrameLibrary/";
+int const STILL_MIB = 2;
+
+double Median(QList<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.isEmpty() ? 0 : Values.at(Values.size() / 2);
+}
+
+QByteArray Noise(int Size, quint32 Seed)
+{
+    QByteArray Data(Size, Qt::Uninitialized);
+    QRandomGenerator Generator(Seed);
+    for (int I = 0; I + 4 <= Size; I += 4)
+    {
+        quint32 const Word = Generator.generate();
+        memcpy(Data.data() + I, &Word, 4);
+    }
+    return Data;
+}
+
+void ToolPath(QString const &Folder)
+{
+    QDir().mkpath(Folder);
+    for (char const *Tool : {"zip", "zipnote", "unzip", "sync", "grep"})
+        QFile::link(QStandardPaths::findExecutable(Tool), Folder + "/" + Tool);
+    qputenv("PATH", Folder.toUtf8());
+}
+
+bool Run(int Rounds, int StillMiB)
+{
+    int const Stills = qMax(1, StillMiB / STILL_MIB);
+    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
+    QDir().mkpath(LIB);
+    QDir().mkpath(ICONS);
+    for (int N = 1; N <= Stills; ++N)
+    {
+        QString const Name = "still" + QString::number(N);
+        QFile File(LIB + Name);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Noise(STILL_MIB << 20, quint32(N))) != STILL_MIB << 20)
+            return false;
+        xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {N});
+        xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {N});
+    }
+    QDir().mkpath("QV_APPS/webapp-bundle");
+    QDir().mkpath("QV_INTERNAL/DeviceCounter");
+    int Pauses = 0;
+    SERIALIZER_ImportEnvironment().Sleep = [&Pauses](unsigned long Ms) {
+        if (Ms == 10)
+            ++Pauses;
+    };
+    CLASS_DEVICE_CONFIG Config;
+    QBitArray const All(19, true);
+    QMap<int, QList<double>> Steps;
+    QList<double> Extractions, Loads;
+    qint64 ArchiveSize = 0;
+    int Variables = 0;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        Config.SLOT_ExportRequest(xCFG_EXPORT_REQUEST_Desc, VAR_EVT_SRC_COM_INTERN, 0, QVariant(All));
+        if (xCFG_EXPORT_REQUEST_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 2)
+            return false;
+        QString const Name = xCFG_EXPORT_EXPORTED_NAME_Desc->GetString(VAR_EVT_SRC_INTERNAL, {});
+        ArchiveSize = QFileInfo("QV_APPS/webapp-bundle/" + Name).size();
+        xCFG_IMPORT_SOURCE_Desc->SetVarSigned(VAR_EVT_SRC_EXTERN, 0, {});
+        xCFG_IMPORT_PATH_Desc->SetString(VAR_EVT_SRC_EXTERN, Name, {});
+
+        QElapsedTimer Clock;
+        Clock.start();
+        Config.SLOT_ImportExtractRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, true);
+        for (int Step = 0; Config.ExtractPending() && Step < 20; ++Step)
+        {
+            qint64 const Before = Clock.nsecsElapsed();
+            Config.ExtractProcess();
+            Steps[Step] << (Clock.nsecsElapsed() - Before) / 1e6;
+        }
+        Extractions << Clock.nsecsElapsed() / 1e6;
+        if (xCFG_IMPORT_EXTRACT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 2)
+            return false;
+
+        Pauses = 0;
+        Clock.restart();
+        Config.SLOT_ImportRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, QVariant(All));
+        Loads << Clock.nsecsElapsed() / 1e6;
+        Variables = Pauses;
+        if (xCFG_IMPORT_LOAD_TO_DEVICE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 2)
+            return false;
+        // The load copied the stills in again under fresh names: drop them for the next round.
+        FrameLibMonitorObj->RemoveAll();
+        for (int N = 1; N <= Stills; ++N)
+        {
+            QString const Still = "still" + QString::number(N);
+            QFile File(LIB + Still);
+            File.open(QIODevice::WriteOnly);
+            File.write(Noise(STILL_MIB << 20, quint32(N)));
+            xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {N});
+            xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Still, {N});
+        }
+    }
+    std::printf("import of a full export, %d stills of %d MiB, archive %.1f MiB, %d rounds:\n", Stills, STILL_MIB,
+                ArchiveSize / 1048576.0, Rounds);
+    std::printf("  extraction median %.1f ms (without the 200 ms timer periods):", Median(Extractions));
+    char const *Names[] = {"idle", "start", "locate", "metadata", "free space", "unpack", "package", "content"};
+    for (auto It = Steps.cbegin(); It != Steps.cend(); ++It)
+        std::printf(" %s %.1f", It.key() < 8 ? Names[It.key()] : "?", Median(It.value()));
+    std::printf("\n  load median %.1f ms without pauses, %d imported variables (%.1f s of 10 ms pauses on the "
+                "device, plus 5 s before the reboot)\n",
+                Median(Loads), Variables, Variables * 0.01);
+    return true;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication App(argc, argv);
+    int const Rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    int const StillMiB = argc > 2 ? qMax(2, atoi(argv[2])) : 64;
+    QTemporaryDir Session;
+    QDir::setCurrent(Session.path());
+    ToolPath(Session.filePath("bin"));
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        Var->InitVar();
+    VarExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->InitVar();
+    bool const Ok = Run(Rounds, StillMiB);
+    if (!Ok)
+        std::printf("benchmark failed\n");
+    QDir::setCurrent(QDir::tempPath());
+    return Ok ? 0 : 1;
+}

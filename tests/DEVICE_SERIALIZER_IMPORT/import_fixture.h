@@ -1,0 +1,39 @@
+#ifndef IMPORT_FIXTURE_H
+#define IMPORT_FIXTURE_H
+
+// Archives for the import tests, written byte by byte so that names a zip
+// tool would refuse (absolute, "..", links) can be stored.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace ImportTest
+{
+struct T_ENTRY
+{
+    QString Name;
+    QByteArray Data;
+    // A symbolic link whose target is Data.
+    bool Link = false;
+};
+
+// A stored (uncompressed) zip of the entries with Comment as archive comment.
+QByteArray ZipBytes(QList<T_ENTRY> const &Entries, QByteArray const &Comment = QByteArray());
+
+// The package description the device writes, with one field replaced when
+// Group is given.
+QJsonObject Package(QString const &Group = QString(), QString const &Key = QString(),
+                    QString const &Value = QString());
+QByteArray PackageText(QJsonObject const &Package);
+
+// A configuration archive: the inner zip of Inner encrypted with the
+// device's key under Member, packed with the package description as comment.
+void WriteArchive(QString const &Path, QList<T_ENTRY> const &Inner, QByteArray const &Comment,
+                  QString const &Member = QStringLiteral("1a2b3c"));
+// A data set holding package.json and one GENERAL variable file.
+QList<T_ENTRY> MinimalDataSet(QByteArray const &PackageJson);
+}
+
+#endif
