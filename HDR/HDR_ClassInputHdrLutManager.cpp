@@ -320,8 +320,6 @@ void CLASS_INPUT_HDR_LUT_MANAGER::ChooseFactoryConversion(int input, T_LUT_SLOT_
     bool const input2020 = LutHlp_IsInputColorspace2020(sigSpace);
     bool const proc2020 = LutHlp_IsProcColorspace2020(procSpace);
     bool const forced = cfg != MODE_AUTO;
-    bool const in709 = !input2020;
-    bool const proc709 = !proc2020;
 
     info.convStatus = LUT_STATUS_INACTIVE;
     if (inMode != MODE_SDR && inMode != MODE_HDR10 && inMode != MODE_HLG)
