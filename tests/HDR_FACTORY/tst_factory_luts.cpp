@@ -250,7 +250,7 @@ private slots:
         for (QString const &File : Files)
         {
             QByteArray Output;
-            QVERIFY(Run(PYTHON_EXECUTABLE, {"-c", "import sys; sys.path.insert(0, sys.argv[1]); import make_factory_luts as m; "
+            QVERIFY(Run(PYTHON_EXECUTABLE, {"-B", "-c", "import sys; sys.path.insert(0, sys.argv[1]); import make_factory_luts as m; "
                                                   "sys.stdout.write(m.table(sys.argv[2]))",
                                             Script, File.section('/', 1)},
                         &Output));
