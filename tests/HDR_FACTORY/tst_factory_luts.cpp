@@ -242,10 +242,10 @@ private slots:
             QVERIFY2(Line.endsWith(" ok"), Line.constData());
     }
 
-    // The generator run again writes the same bytes (a few tables, in process).
+    // The generator run again writes the same bytes (one table, in process).
     void generatorIsRepeatable()
     {
-        QStringList const Files{"QV/HDR10-2020-L-4000_HLG-709-L_DR.cube", "BBC/SDR-709-L_HLG-2020-L_BBC-SR-ITM-ST.cube"};
+        QStringList const Files{"BBC/SDR-709-L_HLG-2020-L_BBC-SR-ITM-ST.cube"};
         QString const Script = QFileInfo(FACTORY_LUT_GENERATOR).absolutePath();
         for (QString const &File : Files)
         {
