@@ -24,6 +24,9 @@ char const SourcePath[] = "HDR/HDR_ClassAbstractHdrLutManager";
 int const NitUnknown = 24;
 int const Nit1000 = 10;
 int const Nit4000 = 17;
+int const MODE_SDR = 1;
+int const MODE_HDR10 = 2;
+int const MODE_HLG = 3;
 // Owner "FILE" of a slow PCIe slot.
 int const PcieUserFile = 2;
 
@@ -163,6 +166,161 @@ void CLASS_ABSTRACT_HDR_LUT_MANAGER::GetInputHdr10NitLevelStatus(int &status, in
 int CLASS_ABSTRACT_HDR_LUT_MANAGER::NormalizeHdr10ToSdrEnumNitToEnumNitSimplified(int level)
 {
     return level < Nit4000 || level == NitUnknown ? Nit1000 : Nit4000;
+}
+
+// ---- Shared choice helpers -----------------------------------------------------------
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::BbcLutName(T_BBC_VARS const &vars, int slot, bool hlgToSdr,
+                                                   bool useDefaults, bool source2020, bool destination2020,
+                                                   bool &inQvFolder)
+{
+    auto const setting = [&](CLASS_VARS_SIGNED<int> *var) {
+        return useDefaults ? var->LinearGetVarSignedDefaultValue(slot)
+                           : var->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, slot);
+    };
+    bool const displayReferred = setting(vars.reference) == 1;
+    bool const directMapping = setting(vars.mapping) == 1;
+    bool const squareOetf = setting(vars.oetf) == 0;
+    // The BBC's own files: HLG BT.2020 to SDR BT.709 and SDR BT.709 to HLG BT.2020.
+    bool const bbc = hlgToSdr ? source2020 && !destination2020 : !source2020 && destination2020;
+    inQvFolder = !bbc;
+    QString name = QString(hlgToSdr ? "HLG-" : "SDR-") + Space(!source2020) + (hlgToSdr ? "-L_SDR-" : "-L_HLG-") +
+                   Space(!destination2020) + "-L_" + (bbc ? "BBC-" : "");
+    QString const mapping = hlgToSdr ? QString() : QString(directMapping ? "-DM" : "-ITM");
+    QString const oetf = squareOetf ? "-SQ" : "-ST";
+    name += displayReferred ? "DR" + mapping : "SR" + mapping + oetf;
+    return name + ".cube";
+}
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::HlgToHlgName(T_BBC_VARS const &vars, int slot, bool source709,
+                                                     bool destination709, bool useDefaults)
+{
+    if (source709 == destination709)
+        return QString();
+    int const reference = useDefaults ? vars.reference->LinearGetVarSignedDefaultValue(slot)
+                                      : vars.reference->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, slot);
+    return QStringLiteral("HLG-") + Space(source709) + "-L_HLG-" + Space(destination709) + "-L_" +
+           (reference != 0 ? "DR.cube" : "SR.cube");
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::PublishBbcModeSupported(T_BBC_VARS const &vars, int slot, int destinationMode,
+                                                             int sourceMode)
+{
+    bool const apply = (destinationMode == MODE_SDR && sourceMode == MODE_HLG) ||
+                       (destinationMode == MODE_HLG && sourceMode == MODE_SDR);
+    vars.referenceApplies->LinearSetBool(VAR_EVT_SRC_INTERNAL, apply, slot);
+    vars.mappingApplies->LinearSetBool(VAR_EVT_SRC_INTERNAL, apply && destinationMode == MODE_HLG, slot);
+    vars.oetfApplies->LinearSetBool(
+        VAR_EVT_SRC_INTERNAL, apply && vars.reference->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, slot) == 0,
+        slot);
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::SetDestinationRun(QBitArray &destinations, int first, int capability,
+                                                       T_DESTINATION_RUNS const &runs)
+{
+    int const count = capability >= 0 && capability <= 8 ? runs.byCapability[capability] : runs.otherwise;
+    for (int bit = qMax(first, 0); bit < first + count && bit < destinations.size(); ++bit)
+        destinations.setBit(bit);
+}
+
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::FactoryConversionFile(int slot, int sourceMode, bool source2020,
+                                                              int destinationMode, bool destination2020,
+                                                              int sdrToHdr10Nit, int hdr10Nit, bool useDefaults,
+                                                              QString &folder)
+{
+    bool const source709 = !source2020;
+    bool const destination709 = !destination2020;
+    bool inQvFolder = true;
+    QString file;
+    switch (sourceMode * 4 + destinationMode)
+    {
+    case MODE_SDR * 4 + MODE_SDR:
+        if (source2020 != destination2020)
+            file = QStringLiteral("SDR-") + Space(source709) + "-L_SDR-" + Space(destination709) + "-L_DR.cube";
+        break;
+    case MODE_SDR * 4 + MODE_HDR10:
+        file = GetLutForSdrToHdr10(sdrToHdr10Nit, source709, destination709);
+        break;
+    case MODE_SDR * 4 + MODE_HLG:
+        file = ComputeBbcLutToUse(slot, false, useDefaults, source2020, destination2020, inQvFolder);
+        break;
+    case MODE_HDR10 * 4 + MODE_SDR:
+        file = GetLutForHdr10ToSdr(NormalizeHdr10ToSdrEnumNitToEnumNitSimplified(hdr10Nit), source709,
+                                   destination709);
+        break;
+    case MODE_HDR10 * 4 + MODE_HDR10:
+        if (source2020 != destination2020)
+            file = QStringLiteral("HDR10-") + Space(source709) + "-L-1000_HDR10-" + Space(destination709) +
+                   "-L-1000_DR.cube";
+        break;
+    case MODE_HDR10 * 4 + MODE_HLG:
+        file = GetLutForHdr10ToHlg(hdr10Nit, source709, destination709);
+        break;
+    case MODE_HLG * 4 + MODE_SDR:
+        file = ComputeBbcLutToUse(slot, true, useDefaults, source2020, destination2020, inQvFolder);
+        break;
+    case MODE_HLG * 4 + MODE_HDR10:
+        file = GetLutForHlgToHdr10(hdr10Nit, source709, destination709);
+        break;
+    case MODE_HLG * 4 + MODE_HLG:
+        file = GetLutForHlgToHlg(slot, source709, destination709, useDefaults);
+        break;
+    default:
+        break;
+    }
+    folder = inQvFolder ? QStringLiteral("QV/") : QStringLiteral("BBC/");
+    return file;
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::RequestRebuild(int slot, T_LUT_SLOT_INFO const &before, bool enabled,
+                                                    QString const &convPath, QString const &corrPath,
+                                                    QString const &keyerPath)
+{
+    T_LUT_SLOT_INFO &info = lutSlotInfoList[slot];
+    if (enabled != info.lutEnabled ||
+        (enabled && (convPath != info.convLutPath || corrPath != info.corrLutPath || keyerPath != info.keyerLutPath)))
+    {
+        info.lutEnabled = enabled;
+        info.convLutPath = convPath;
+        info.corrLutPath = corrPath;
+        info.keyerLutPath = keyerPath;
+        info.pathsChanged = true;
+        pendingSlots.setBit(slot);
+        emit SIGNAL_NeedUpdate();
+    }
+    if (before.convSlotInUse != info.convSlotInUse || before.convLutValid != info.convLutValid ||
+        before.convStatus != info.convStatus || before.corrSlotInUse != info.corrSlotInUse ||
+        before.corrLutValid != info.corrLutValid || before.corrStatus != info.corrStatus ||
+        before.keyerSlotInUse != info.keyerSlotInUse || before.keyerLutValid != info.keyerLutValid ||
+        before.keyerStatus != info.keyerStatus || before.lutInColorspace != info.lutInColorspace ||
+        before.lutOutColorspace != info.lutOutColorspace || before.lutHasAlpha != info.lutHasAlpha)
+    {
+        pendingSlots.setBit(slot);
+        emit SIGNAL_NeedUpdate();
+    }
+}
+
+int CLASS_ABSTRACT_HDR_LUT_MANAGER::LibraryLutStatus(bool valid, int lutColorspace, bool target2020)
+{
+    if (!valid)
+        return LUT_STATUS_INVALID;
+    return LutHlp_IsLutColorspace2020(lutColorspace) == target2020 ? LUT_STATUS_VALID
+                                                                   : LUT_STATUS_COLORSPACE_INCOMPATIBLE;
+}
+
+int CLASS_ABSTRACT_HDR_LUT_MANAGER::ConvLutStatus(int slot, bool valid, int sourceMode, bool source2020,
+                                                  int destinationMode, bool destination2020)
+{
+    if (!valid)
+        return LUT_STATUS_INVALID;
+    auto const read = [slot](CLASS_VARS_SIGNED<int> *var) {
+        return var->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, slot);
+    };
+    bool const fits = read(xLUT_CONV_IN_HDR_TYPE_Desc) == sourceMode &&
+                      LutHlp_IsLutColorspace2020(read(xLUT_CONV_IN_COLORSPACE_Desc)) == source2020 &&
+                      LutHlp_IsLutColorspace2020(read(xLUT_CONV_OUT_COLORSPACE_Desc)) == destination2020 &&
+                      read(xLUT_CONV_OUT_HDR_TYPE_Desc) == destinationMode;
+    return fits ? LUT_STATUS_VALID : LUT_STATUS_COLORSPACE_INCOMPATIBLE;
 }
 
 // ---- Merge-and-transfer pass ---------------------------------------------------------

@@ -17,6 +17,8 @@
 
 typedef int SDWord;
 typedef bool Bool;
+class CLASS_VARS_BOOL;
+template <typename T> class CLASS_VARS_SIGNED;
 
 namespace LUT
 {
@@ -124,6 +126,48 @@ signals:
     void SIGNAL_LutKeyerIsUsedHasChanged(SDWord lutNumber, Bool isUsed);
 
 protected:
+    // One manager's BBC settings and the flags saying which of them apply.
+    struct T_BBC_VARS
+    {
+        CLASS_VARS_SIGNED<int> *reference;
+        CLASS_VARS_SIGNED<int> *mapping;
+        CLASS_VARS_SIGNED<int> *oetf;
+        CLASS_VARS_BOOL *referenceApplies;
+        CLASS_VARS_BOOL *mappingApplies;
+        CLASS_VARS_BOOL *oetfApplies;
+    };
+    // FPGAs fed by a slot, by capability 0..8, and for any other capability.
+    struct T_DESTINATION_RUNS
+    {
+        int byCapability[9];
+        int otherwise;
+    };
+
+    // The SDR/HLG factory file of a slot, chosen by its BBC settings (or their defaults).
+    static QString BbcLutName(T_BBC_VARS const &vars, int slot, bool hlgToSdr, bool useDefaults, bool source2020,
+                              bool destination2020, bool &inQvFolder);
+    // The HLG gamut file between BT.709 and BT.2020; empty when both sides agree.
+    static QString HlgToHlgName(T_BBC_VARS const &vars, int slot, bool source709, bool destination709,
+                                bool useDefaults);
+    static void PublishBbcModeSupported(T_BBC_VARS const &vars, int slot, int destinationMode, int sourceMode);
+    static void SetDestinationRun(QBitArray &destinations, int first, int capability, T_DESTINATION_RUNS const &runs);
+
+    // Factory conversion file from the source to the destination mode and
+    // colour space, empty when none; Folder receives "QV/" or "BBC/". The
+    // nit levels are those of an SDR to HDR10 file and of the HDR10 side.
+    QString FactoryConversionFile(int slot, int sourceMode, bool source2020, int destinationMode,
+                                  bool destination2020, int sdrToHdr10Nit, int hdr10Nit, bool useDefaults,
+                                  QString &folder);
+    // Marks a slot for a rebuild when its LUT files (enabled and paths) or,
+    // compared with Before, its LUT parameters changed.
+    void RequestRebuild(int slot, T_LUT_SLOT_INFO const &before, bool enabled, QString const &convPath,
+                        QString const &corrPath, QString const &keyerPath);
+    // Status of a library LUT: invalid, fitting the colour space, or not.
+    static int LibraryLutStatus(bool valid, int lutColorspace, bool target2020);
+    // Status of conversion library slot Slot between the source and the destination.
+    static int ConvLutStatus(int slot, bool valid, int sourceMode, bool source2020, int destinationMode,
+                             bool destination2020);
+
     QList<T_LUT_SLOT_INFO> lutSlotInfoList;
     QBitArray pendingSlots;
     CLASS_FILE_TRANSFERT *fileTransfer = nullptr;

@@ -1,6 +1,8 @@
 #include "HDR/HDR_ClassHdrLutManagers.h"
 
 #include "HDR/HDR_ClassInputHdrLutManager.h"
+#include "HDR/HDR_ClassOutputHdrLutManager.h"
+#include "HDR/HDR_ClassStillHdrLutManager.h"
 #include "HDR/LUT_LutHelperFunctions.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -81,15 +83,11 @@ CLASS_HDR_LUT_MANAGERS::CLASS_HDR_LUT_MANAGERS(CLASS_FILE_TRANSFERT *transfer, Q
     for (int n = 0; n < DIM_LUT_KEYER_LIBRARY_Desc->GetNumberOfValues(); ++n)
         keyerUseCounts.append(0);
 
-    // The output and still managers come with their own classes; until then
-    // their pointers stay null and every walk skips them.
     inputManager = new CLASS_INPUT_HDR_LUT_MANAGER(transfer, this);
-    QList<CLASS_ABSTRACT_HDR_LUT_MANAGER *> managers;
-    for (CLASS_ABSTRACT_HDR_LUT_MANAGER *manager :
-         {static_cast<CLASS_ABSTRACT_HDR_LUT_MANAGER *>(inputManager), outputManager, stillManager})
-        if (manager != nullptr)
-            managers.append(manager);
+    outputManager = new CLASS_OUTPUT_HDR_LUT_MANAGER(transfer, this);
+    stillManager = new CLASS_STILL_HDR_LUT_MANAGER(transfer, this);
     typedef CLASS_ABSTRACT_HDR_LUT_MANAGER M;
+    QList<M *> const managers{inputManager, outputManager, stillManager};
     for (M *manager : managers)
         connect(manager, &M::SIGNAL_LutConvIsUsedHasChanged, this, &CLASS_HDR_LUT_MANAGERS::LutConvIsUsedHasChanged,
                 Qt::QueuedConnection);
@@ -159,14 +157,18 @@ void CLASS_HDR_LUT_MANAGERS::ChangeProcHdrMode(bool enable, int mode)
             inputManager->InPlugHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), n, QVariant());
         inputManager->NewSlotParam(n);
     });
-    ForEachSlot(outputManager, [this](int n) { outputManager->NewSlotParam(n); });
+    ForEachSlot(outputManager, [this](int n) {
+        if (xOUT_HDR_CFG_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, n) == 0)
+            outputManager->OutHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), n, QVariant());
+        outputManager->NewSlotParam(n);
+    });
     ForEachSlot(stillManager, [this](int n) { stillManager->NewSlotParam(n); });
 }
 
 void CLASS_HDR_LUT_MANAGERS::RecomputeAllSlots()
 {
-    for (CLASS_ABSTRACT_HDR_LUT_MANAGER *manager :
-         {static_cast<CLASS_ABSTRACT_HDR_LUT_MANAGER *>(inputManager), outputManager, stillManager})
+    for (CLASS_ABSTRACT_HDR_LUT_MANAGER *manager : QList<CLASS_ABSTRACT_HDR_LUT_MANAGER *>{
+             inputManager, outputManager, stillManager})
         ForEachSlot(manager, [manager](int n) { manager->NewSlotParam(n); });
 }
 
@@ -244,6 +246,10 @@ void CLASS_HDR_LUT_MANAGERS::StartupInit()
 {
     ForEachSlot(inputManager,
                 [this](int n) { inputManager->InPlugHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), n, QVariant()); });
+    ForEachSlot(outputManager,
+                [this](int n) { outputManager->OutHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), n, QVariant()); });
+    ForEachSlot(stillManager,
+                [this](int n) { stillManager->StillHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), n, QVariant()); });
 }
 } // namespace LUT
 

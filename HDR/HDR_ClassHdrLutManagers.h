@@ -23,6 +23,8 @@ namespace LUT
 class CLASS_ABSTRACT_HDR_LUT_MANAGER;
 class CLASS_FILE_TRANSFERT;
 class CLASS_INPUT_HDR_LUT_MANAGER;
+class CLASS_OUTPUT_HDR_LUT_MANAGER;
+class CLASS_STILL_HDR_LUT_MANAGER;
 
 class CLASS_HDR_LUT_MANAGERS : public QObject
 {
@@ -35,9 +37,8 @@ public:
     void ChangeProcHdrMode(bool enable, int mode);
 
     CLASS_INPUT_HDR_LUT_MANAGER *GetInputManager() const { return inputManager; }
-    // The output and still managers: null until they exist.
-    CLASS_ABSTRACT_HDR_LUT_MANAGER *GetOutputManager() const { return outputManager; }
-    CLASS_ABSTRACT_HDR_LUT_MANAGER *GetStillManager() const { return stillManager; }
+    CLASS_OUTPUT_HDR_LUT_MANAGER *GetOutputManager() const { return outputManager; }
+    CLASS_STILL_HDR_LUT_MANAGER *GetStillManager() const { return stillManager; }
     QTimer const &GetUpdateTimer() const { return updateTimer; }
     int GetUseCount(int kind, int lutNumber) const;
 
@@ -64,8 +65,8 @@ private:
 
     QTimer updateTimer;
     CLASS_INPUT_HDR_LUT_MANAGER *inputManager = nullptr;
-    CLASS_ABSTRACT_HDR_LUT_MANAGER *outputManager = nullptr;
-    CLASS_ABSTRACT_HDR_LUT_MANAGER *stillManager = nullptr;
+    CLASS_OUTPUT_HDR_LUT_MANAGER *outputManager = nullptr;
+    CLASS_STILL_HDR_LUT_MANAGER *stillManager = nullptr;
     QList<int> convUseCounts;
     QList<int> corrUseCounts;
     QList<int> keyerUseCounts;

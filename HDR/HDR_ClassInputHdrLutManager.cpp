@@ -71,11 +71,6 @@ void SetBool(CLASS_VARS_BOOL *var, bool value, int index)
     var->LinearSetBool(VAR_EVT_SRC_INTERNAL, value, index);
 }
 
-char const *Space(bool is709)
-{
-    return is709 ? "709" : "2020";
-}
-
 void Connect(CLASS_VARS *var, CLASS_INPUT_HDR_LUT_MANAGER *manager,
              void (CLASS_INPUT_HDR_LUT_MANAGER::*slot)(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord, QVariant))
 {
@@ -325,8 +320,6 @@ void CLASS_INPUT_HDR_LUT_MANAGER::ChooseFactoryConversion(int input, T_LUT_SLOT_
     bool const input2020 = LutHlp_IsInputColorspace2020(sigSpace);
     bool const proc2020 = LutHlp_IsProcColorspace2020(procSpace);
     bool const forced = cfg != MODE_AUTO;
-    bool const in709 = !input2020;
-    bool const proc709 = !proc2020;
 
     info.convStatus = LUT_STATUS_INACTIVE;
     if (inMode != MODE_SDR && inMode != MODE_HDR10 && inMode != MODE_HLG)
@@ -342,16 +335,13 @@ void CLASS_INPUT_HDR_LUT_MANAGER::ChooseFactoryConversion(int input, T_LUT_SLOT_
         if (forced)
             info.nitLevelStatus = level;
     };
-    QString file;
-    QString folder = QStringLiteral("QV/");
-    bool inQvFolder = false;
     int const userNit = Signed(xIN_PLUG_HDR_NIT_LEVEL_Desc, input);
+    // The nit level status and choices of the pair of modes.
     switch (inMode * 4 + procMode)
     {
     case MODE_SDR * 4 + MODE_SDR:
+    case MODE_SDR * 4 + MODE_HLG:
         forceNit(NIT_100);
-        if (proc2020 != input2020)
-            file = QStringLiteral("SDR-") + Space(in709) + "-L_SDR-" + Space(proc709) + "-L_DR.cube";
         break;
     case MODE_SDR * 4 + MODE_HDR10:
         if (forced)
@@ -359,51 +349,31 @@ void CLASS_INPUT_HDR_LUT_MANAGER::ChooseFactoryConversion(int input, T_LUT_SLOT_
             info.nitLevelStatus = userNit == NIT_100 ? NIT_100 : NIT_200;
             setNitChoices(0, NIT_200);
         }
-        file = GetLutForSdrToHdr10(forced ? info.nitLevelStatus : NIT_200, in709, proc709);
-        break;
-    case MODE_SDR * 4 + MODE_HLG:
-        forceNit(NIT_100);
-        file = ComputeBbcLutToUse(input, false, !forced, input2020, proc2020, inQvFolder);
-        folder = inQvFolder ? QStringLiteral("QV/") : QStringLiteral("BBC/");
         break;
     case MODE_HDR10 * 4 + MODE_SDR:
-        if (forced)
-        {
-            GetInputHdr10NitLevelStatus(info.nitLevelStatus, input, userNit);
-            setNitChoices(0, NIT_UNKNOWN - 1);
-        }
-        file = GetLutForHdr10ToSdr(NormalizeHdr10ToSdrEnumNitToEnumNitSimplified(info.nitLevelStatus), in709, proc709);
-        break;
-    case MODE_HDR10 * 4 + MODE_HDR10:
-        if (forced)
-            GetInputHdr10NitLevelStatus(info.nitLevelStatus, input, 0);
-        if (proc2020 != input2020)
-            file = QStringLiteral("HDR10-") + Space(in709) + "-L-1000_HDR10-" + Space(proc709) + "-L-1000_DR.cube";
-        break;
     case MODE_HDR10 * 4 + MODE_HLG:
         if (forced)
         {
             GetInputHdr10NitLevelStatus(info.nitLevelStatus, input, userNit);
             setNitChoices(0, NIT_UNKNOWN - 1);
         }
-        file = GetLutForHdr10ToHlg(info.nitLevelStatus, in709, proc709);
+        break;
+    case MODE_HDR10 * 4 + MODE_HDR10:
+        if (forced)
+            GetInputHdr10NitLevelStatus(info.nitLevelStatus, input, 0);
         break;
     case MODE_HLG * 4 + MODE_SDR:
-        forceNit(NIT_1000);
-        file = ComputeBbcLutToUse(input, true, !forced, input2020, proc2020, inQvFolder);
-        folder = inQvFolder ? QStringLiteral("QV/") : QStringLiteral("BBC/");
-        break;
     case MODE_HLG * 4 + MODE_HDR10:
-        forceNit(NIT_1000);
-        file = GetLutForHlgToHdr10(info.nitLevelStatus, in709, proc709);
-        break;
     case MODE_HLG * 4 + MODE_HLG:
         forceNit(NIT_1000);
-        file = GetLutForHlgToHlg(input, in709, proc709, !forced);
         break;
     default:
         break;
     }
+    QString folder;
+    QString const file = FactoryConversionFile(input, inMode, input2020, procMode, proc2020,
+                                               forced ? info.nitLevelStatus : NIT_200, info.nitLevelStatus, !forced,
+                                               folder);
     if (!file.isEmpty())
     {
         convPath = QStringLiteral("media/QV_LUT/") + folder + file;
@@ -448,25 +418,15 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
     else
     {
         int const slot = info.convSlotInUse;
-        int const inSpace = Signed(xLUT_CONV_IN_COLORSPACE_Desc, slot);
-        int const outSpace = Signed(xLUT_CONV_OUT_COLORSPACE_Desc, slot);
-        int const inHdr = Signed(xLUT_CONV_IN_HDR_TYPE_Desc, slot);
-        int const outHdr = Signed(xLUT_CONV_OUT_HDR_TYPE_Desc, slot);
-        if (!info.convLutValid)
-            info.convStatus = LUT_STATUS_INVALID;
-        else if (inHdr == inMode && LutHlp_IsLutColorspace2020(inSpace) == input2020 &&
-                 LutHlp_IsLutColorspace2020(outSpace) == proc2020 && outHdr == procMode)
-            info.convStatus = LUT_STATUS_VALID;
-        else
-            info.convStatus = LUT_STATUS_COLORSPACE_INCOMPATIBLE;
+        info.convStatus = ConvLutStatus(slot, info.convLutValid, inMode, input2020, procMode, proc2020);
         if (info.convStatus == LUT_STATUS_VALID)
         {
             types.setBit(TYPE_CONVERTION);
             info.nitLevelStatus = NIT_100;
             GetLutConvPathFromBankSlot(slot, name, convPath);
             SetBool(xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc, true, input);
-            info.lutInColorspace = inSpace;
-            info.lutOutColorspace = outSpace;
+            info.lutInColorspace = Signed(xLUT_CONV_IN_COLORSPACE_Desc, slot);
+            info.lutOutColorspace = Signed(xLUT_CONV_OUT_COLORSPACE_Desc, slot);
             enabled = true;
             if (slot != -1)
                 emit SIGNAL_LutConvIsUsedHasChanged(slot, true);
@@ -477,12 +437,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
     {
         int const slot = info.corrSlotInUse = info.corrSlotRequested;
         info.corrLutValid = Boolean(xLUT_CORR_IS_VALID_Desc, slot);
-        if (!info.corrLutValid)
-            info.corrStatus = LUT_STATUS_INVALID;
-        else
-            info.corrStatus = LutHlp_IsLutColorspace2020(Signed(xLUT_CORR_COLORSPACE_Desc, slot)) == input2020
-                                  ? LUT_STATUS_VALID
-                                  : LUT_STATUS_COLORSPACE_INCOMPATIBLE;
+        info.corrStatus = LibraryLutStatus(info.corrLutValid, Signed(xLUT_CORR_COLORSPACE_Desc, slot), input2020);
         if (slot != -1)
             emit SIGNAL_LutCorrIsUsedHasChanged(slot, true);
         SetBool(xSET_LUT_CORR_STATUS_ENABLE_Desc, info.corrLutValid, input);
@@ -503,12 +458,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
     {
         int const slot = info.keyerSlotInUse = info.keyerSlotRequested;
         info.keyerLutValid = Boolean(xLUT_KEYER_IS_VALID_Desc, slot);
-        if (!info.keyerLutValid)
-            info.keyerStatus = LUT_STATUS_INVALID;
-        else
-            info.keyerStatus = LutHlp_IsLutColorspace2020(Signed(xLUT_KEYER_COLORSPACE_Desc, slot)) == input2020
-                                   ? LUT_STATUS_VALID
-                                   : LUT_STATUS_COLORSPACE_INCOMPATIBLE;
+        info.keyerStatus = LibraryLutStatus(info.keyerLutValid, Signed(xLUT_KEYER_COLORSPACE_Desc, slot), input2020);
         if (slot != -1)
             emit SIGNAL_LutKeyerIsUsedHasChanged(slot, true);
         SetBool(xSET_LUT_KEYER_STATUS_ENABLE_Desc, info.keyerLutValid, input);
@@ -551,69 +501,32 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
     SetSigned(nIN_PLUG_LUT_OUT_COLORSPACE_Desc, info.lutOutColorspace, input);
     nIN_PLUG_LUT_TYPE_Desc->LinearSetBoolArray(VAR_EVT_SRC_INTERNAL, types, input);
 
-    if (enabled != info.lutEnabled ||
-        (enabled && (convPath != info.convLutPath || corrPath != info.corrLutPath || keyerPath != info.keyerLutPath)))
-    {
-        info.lutEnabled = enabled;
-        info.convLutPath = convPath;
-        info.corrLutPath = corrPath;
-        info.keyerLutPath = keyerPath;
-        info.pathsChanged = true;
-        pendingSlots.setBit(input);
-        emit SIGNAL_NeedUpdate();
-    }
-    if (before.convSlotInUse != info.convSlotInUse || before.convLutValid != info.convLutValid ||
-        before.convStatus != info.convStatus || before.corrSlotInUse != info.corrSlotInUse ||
-        before.corrLutValid != info.corrLutValid || before.corrStatus != info.corrStatus ||
-        before.keyerSlotInUse != info.keyerSlotInUse || before.keyerLutValid != info.keyerLutValid ||
-        before.keyerStatus != info.keyerStatus || before.lutInColorspace != info.lutInColorspace ||
-        before.lutOutColorspace != info.lutOutColorspace || before.lutHasAlpha != info.lutHasAlpha)
-    {
-        pendingSlots.setBit(input);
-        emit SIGNAL_NeedUpdate();
-    }
+    RequestRebuild(input, before, enabled, convPath, corrPath, keyerPath);
 }
 
 // ---- BBC choice and destinations -----------------------------------------------------
 
+CLASS_ABSTRACT_HDR_LUT_MANAGER::T_BBC_VARS CLASS_INPUT_HDR_LUT_MANAGER::Bbc() const
+{
+    return {xIN_PLUG_HDR_BBC_REFERENCE_Desc,          xIN_PLUG_HDR_BBC_MAPPING_Desc,
+            xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_Desc, xIN_PLUG_HDR_BBC_REFERENCE_VALIDITY_Desc,
+            xIN_PLUG_HDR_BBC_MAPPING_VALIDITY_Desc,    xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc};
+}
+
 QString CLASS_INPUT_HDR_LUT_MANAGER::ComputeBbcLutToUse(int input, bool hlgToSdr, bool useDefaults, bool input2020,
                                                         bool processing2020, bool &inQvFolder)
 {
-    auto const setting = [&](CLASS_VARS_SIGNED<int> *var) {
-        return useDefaults ? var->LinearGetVarSignedDefaultValue(input) : Signed(var, input);
-    };
-    bool const displayReferred = setting(xIN_PLUG_HDR_BBC_REFERENCE_Desc) == 1;
-    bool const directMapping = setting(xIN_PLUG_HDR_BBC_MAPPING_Desc) == 1;
-    bool const squareOetf = setting(xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_Desc) == 0;
-    // The BBC's own files: HLG BT.2020 to SDR BT.709 and SDR BT.709 to HLG BT.2020.
-    bool const bbc = hlgToSdr ? input2020 && !processing2020 : !input2020 && processing2020;
-    inQvFolder = !bbc;
-    QString name = QString(hlgToSdr ? "HLG-" : "SDR-") + Space(!input2020) + (hlgToSdr ? "-L_SDR-" : "-L_HLG-") +
-                   Space(!processing2020) + "-L_" + (bbc ? "BBC-" : "");
-    QString const mapping = hlgToSdr ? QString() : QString(directMapping ? "-DM" : "-ITM");
-    QString const oetf = squareOetf ? "-SQ" : "-ST";
-    name += displayReferred ? "DR" + mapping : "SR" + mapping + oetf;
-    return name + ".cube";
+    return BbcLutName(Bbc(), input, hlgToSdr, useDefaults, input2020, processing2020, inQvFolder);
 }
 
 QString CLASS_INPUT_HDR_LUT_MANAGER::GetLutForHlgToHlg(int input, bool input709, bool processing709, bool useDefaults)
 {
-    if (input709 == processing709)
-        return QString();
-    int const reference = useDefaults ? xIN_PLUG_HDR_BBC_REFERENCE_Desc->LinearGetVarSignedDefaultValue(input)
-                                      : Signed(xIN_PLUG_HDR_BBC_REFERENCE_Desc, input);
-    return QStringLiteral("HLG-") + Space(input709) + "-L_HLG-" + Space(processing709) + "-L_" +
-           (reference != 0 ? "DR.cube" : "SR.cube");
+    return HlgToHlgName(Bbc(), input, input709, processing709, useDefaults);
 }
 
 void CLASS_INPUT_HDR_LUT_MANAGER::UpdateBbcModeSupported(int input, int processingMode, int inputMode)
 {
-    bool const apply =
-        (processingMode == MODE_SDR && inputMode == MODE_HLG) || (processingMode == MODE_HLG && inputMode == MODE_SDR);
-    SetBool(xIN_PLUG_HDR_BBC_REFERENCE_VALIDITY_Desc, apply, input);
-    SetBool(xIN_PLUG_HDR_BBC_MAPPING_VALIDITY_Desc, apply && processingMode == MODE_HLG, input);
-    SetBool(xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc,
-            apply && Signed(xIN_PLUG_HDR_BBC_REFERENCE_Desc, input) == 0, input);
+    PublishBbcModeSupported(Bbc(), input, processingMode, inputMode);
 }
 
 void CLASS_INPUT_HDR_LUT_MANAGER::SetDestinationBit(QBitArray &destinations, int input)
@@ -629,16 +542,8 @@ void CLASS_INPUT_HDR_LUT_MANAGER::SetDestinationBit(QBitArray &destinations, int
     int const inputIndex = IDX_INPUT_Desc->GetLinearIndex({position.first()}, &ok);
     if (!ok)
         return;
-    int const capability = Signed(xIN_CONFIG_CAPABILITY_Desc, inputIndex);
-    int count = 0;
-    if (capability >= 5 && capability <= 8)
-        count = 4;
-    else if (capability == 3 || capability == 4)
-        count = 2;
-    else if (capability == 1 || capability == 2)
-        count = 1;
-    for (int bit = info.cardPosition; bit < info.cardPosition + count && bit < destinations.size(); ++bit)
-        destinations.setBit(bit);
+    static T_DESTINATION_RUNS const Runs = {{0, 1, 1, 2, 2, 4, 4, 4, 4}, 0};
+    SetDestinationRun(destinations, info.cardPosition, Signed(xIN_CONFIG_CAPABILITY_Desc, inputIndex), Runs);
 }
 } // namespace LUT
 

@@ -55,6 +55,7 @@ public slots:
                                       QVariant newValue);
 
 private:
+    T_BBC_VARS Bbc() const;
     bool IsInput(int input) const { return input >= 0 && input < lutSlotInfoList.size(); }
     // The factory conversion choice of step 4 of the decision.
     void ChooseFactoryConversion(int input, T_LUT_SLOT_INFO &info, QString &convPath, QBitArray &nitChoices,

@@ -6,7 +6,8 @@
 // 3. Reading a 33-point table, combining it with a second one and packing
 //    the FPGA image.
 // 4. A processing colour-space change: the conversion validities of every
-//    input and output and the LUT decisions of 32 available inputs.
+//    input and output and the LUT decisions of 32 available inputs, 24
+//    available outputs and 48 available still slots.
 // 5. One three-LUT merge of an input (keyer, correction and conversion files
 //    read, merged) and its FPGA image.
 // Usage: bench_luts [rounds]
@@ -177,7 +178,7 @@ int main(int argc, char **argv)
     std::printf("33-point table: read %.1f ms, combine %.1f ms, pack %.1f ms (%d bytes)\n", Read, Combine, Pack,
                 Image.size());
 
-    // 4. A processing colour-space change over 32 available inputs.
+    // 4. A processing colour-space change over 32 available inputs, 24 outputs and 48 still slots.
     auto *Managers = new LUT::CLASS_HDR_LUT_MANAGERS(nullptr);
     LUT::CLASS_INPUT_HDR_LUT_MANAGER *Inputs = Managers->GetInputManager();
     for (int Input = 0; Input < 32; ++Input)
@@ -185,6 +186,18 @@ int main(int argc, char **argv)
         xIN_PLUG_AVAILABLE_Desc->LinearSet(QStringList{"MEM"}, true, Input);
         xIN_PLUG_HDR_CFG_Desc->LinearSet(QStringList{"MEM"}, Input % 4, Input);
     }
+    for (int Output = 0; Output < 24; ++Output)
+    {
+        xOUT_PLUG_AVAILABLE_Desc->LinearSet(QStringList{"MEM"}, true, Output);
+        xOUT_HDR_CFG_Desc->LinearSet(QStringList{"MEM"}, Output % 4, Output);
+        xOUT_LUT_CORR_MODE_Desc->LinearSet(QStringList{"MEM"}, Output % 2, Output);
+    }
+    for (int Still = 0; Still < 48; ++Still)
+    {
+        xSTILL_SLOT_STATUS_AVAILABLE_Desc->LinearSet(QStringList{"MEM"}, true, Still);
+        xSTILL_SLOT_HDR_CFG_Desc->LinearSet(QStringList{"MEM"}, Still % 4, Still);
+    }
+    xINT_PROC_HDR_STATUS_MODE_Desc->LinearSet(QStringList{"MEM"}, 3, 0);
     QCoreApplication::sendPostedEvents();
     int Space = 0;
     double const ColourSpace = Time(Rounds, [&] {
@@ -195,9 +208,12 @@ int main(int argc, char **argv)
     });
     QCoreApplication::sendPostedEvents();
     // Each decision published the LUT stage's output colour space of the processing.
-    bool const Decided = nIN_PLUG_LUT_OUT_COLORSPACE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 31) ==
-                         (Space == 1 || Space == 3 ? 4 : 0);
-    std::printf("processing colour-space change (validities, 32 input decisions): %.2f ms\n", ColourSpace);
+    int const Expected = Space == 1 || Space == 3 ? 4 : 0;
+    bool const Decided = nIN_PLUG_LUT_OUT_COLORSPACE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 31) == Expected &&
+                         nOUT_LUT_IN_COLORSPACE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 23) == Expected &&
+                         nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 47) == Expected;
+    std::printf("processing colour-space change (validities, 32 input, 24 output and 48 still decisions): %.2f ms\n",
+                ColourSpace);
 
     // 5. Keyer, correction and conversion LUTs of one input merged into its image.
     WriteFile("QV_USER_LIB/LutLibrary/Corr/c0", Cube(33));

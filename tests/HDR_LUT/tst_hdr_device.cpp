@@ -69,31 +69,31 @@ private slots:
     {
         QByteArray const Clear = "IGnls" + NitBits(1, 0);
         QByteArray const Hdr10 = "IGnls" + NitBits(1, 23);
-        QCOMPARE(NitSupport(), Clear);
+        QVERIFY(Reads("IGnls", Clear));
         Device->Send("2IGcfg");
         QVERIFY(Reads("IGhmd", "IGhmd2"));
-        QCOMPARE(NitSupport(), Hdr10);
+        QVERIFY(Reads("IGnls", Hdr10));
         Device->Send("0IGdre");
         QVERIFY(Reads("IGhmd", "IGhmd1"));
-        QCOMPARE(Ask("IGsnv", "IGsnv"), QByteArray("IGsnv1"));
-        QCOMPARE(NitSupport(), Clear);
+        QVERIFY(Reads("IGsnv", "IGsnv1"));
+        QVERIFY(Reads("IGnls", Clear));
         Device->Send("1IGdre");
         Device->Send("17IGnlv");
         QVERIFY(Reads("IGsnv", "IGsnv17"));
-        QCOMPARE(Ask("IGhmd", "IGhmd"), QByteArray("IGhmd2"));
-        QCOMPARE(NitSupport(), Hdr10);
+        QVERIFY(Reads("IGhmd", "IGhmd2"));
+        QVERIFY(Reads("IGnls", Hdr10));
         Device->Send("3IGcfg");
         QVERIFY(Reads("IGhmd", "IGhmd3"));
-        QCOMPARE(Ask("IGsnv", "IGsnv"), QByteArray("IGsnv10"));
-        QCOMPARE(NitSupport(), Clear);
+        QVERIFY(Reads("IGsnv", "IGsnv10"));
+        QVERIFY(Reads("IGnls", Clear));
         Device->Send("5IGnlv");
         // A request to the infoframe library, served on the same thread after the nit request.
         Device->Send("9,1LHups");
         QVERIFY(Reads("9,LHval", "LHval9,1"));
-        QCOMPARE(Ask("IGnlv", "IGnlv"), QByteArray("IGnlv5"));
-        QCOMPARE(Ask("IGsnv", "IGsnv"), QByteArray("IGsnv10"));
-        QCOMPARE(Ask("IGhmd", "IGhmd"), QByteArray("IGhmd3"));
-        QCOMPARE(NitSupport(), Clear);
+        QVERIFY(Reads("IGnlv", "IGnlv5"));
+        QVERIFY(Reads("IGsnv", "IGsnv10"));
+        QVERIFY(Reads("IGhmd", "IGhmd3"));
+        QVERIFY(Reads("IGnls", Clear));
     }
 
     // Input 0's conversion LUT decision when forced to HDR10 into SDR processing.
@@ -107,10 +107,10 @@ private slots:
         Device->Send("0,0,2INhcf");
         QVERIFY(Reads("0,0,INhsm", "INhsm0,0,2"));
         QVERIFY(DrxTest::WaitFor([&] { return Ask("0,0,INhns", "INhns") != Before; }, 20000));
-        QCOMPARE(Ask("0,0,INhns", "INhns"), "INhns0,0," + NitBits(0, 23));
-        QCOMPARE(Ask("0,0,nIpty", "nIpty"), QByteArray("nIpty0,0,8"));
-        QCOMPARE(Ask("0,0,nIphe", "nIphe"), QByteArray("nIphe0,0,1"));
-        QCOMPARE(Ask("0,0,INcli", "INcli"), QByteArray("INcli0,0,0"));
+        QVERIFY(Reads("0,0,INhns", "INhns0,0," + NitBits(0, 23)));
+        QVERIFY(Reads("0,0,nIpty", "nIpty0,0,8"));
+        QVERIFY(Reads("0,0,nIphe", "nIphe0,0,1"));
+        QVERIFY(Reads("0,0,INcli", "INcli0,0,0"));
         Device->Send("0,0,0INhcf");
         QVERIFY(DrxTest::WaitFor([&] { return Ask("0,0,INhns", "INhns") == Before; }, 20000));
         QVERIFY(Reads("0,0,nIphe", "nIphe0,0,0"));

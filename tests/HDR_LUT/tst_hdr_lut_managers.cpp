@@ -3,6 +3,8 @@
 
 #include "HDR/HDR_ClassHdrLutManagers.h"
 #include "HDR/HDR_ClassInputHdrLutManager.h"
+#include "HDR/HDR_ClassOutputHdrLutManager.h"
+#include "HDR/HDR_ClassStillHdrLutManager.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -104,8 +106,10 @@ private slots:
     {
         QVERIFY(Managers->GetInputManager() != nullptr);
         QCOMPARE(Managers->GetInputManager()->parent(), Managers.get());
-        QVERIFY(Managers->GetOutputManager() == nullptr);
-        QVERIFY(Managers->GetStillManager() == nullptr);
+        QCOMPARE(Managers->GetOutputManager()->parent(), Managers.get());
+        QCOMPARE(Managers->GetStillManager()->parent(), Managers.get());
+        QCOMPARE(Managers->GetOutputManager()->GetManagerType(), LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER::HDR_OUTPUT_MANAGER);
+        QCOMPARE(Managers->GetStillManager()->GetManagerType(), LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER::HDR_STILL_MANAGER);
         QTimer const &Timer = Managers->GetUpdateTimer();
         QCOMPARE(Timer.objectName(), QString("TIMER_LUT_MANAGER"));
         QCOMPARE(Timer.interval(), 250);

@@ -94,7 +94,8 @@ private slots:
         EXPECT_ANSWER(Device, "5,0,OHhty", "OHhty5,0,2");
         QCOMPARE(Read(Device, "5,0,OHssy"), QByteArray("OHssy5,0,1"));
         QCOMPARE(Read(Device, "5,0,OHhim"), QByteArray("OHhim5,0,50"));
-        QCOMPARE(Read(Device, "5,0,OHhmm"), QByteArray("OHhmm5,0,100"));
+        // An HDR10 output fed by SDR processing with nit level "AUTO" runs at 200 nits.
+        EXPECT_ANSWER(Device, "5,0,OHhmm", "OHhmm5,0,200");
 
         // Audio status follows the audio mode; Dante ready; every mode offered.
         Device.Send("0,0,0OPaum");
