@@ -1,7 +1,8 @@
 # Lays out <DIR>/MERIDANE_<version>/ for each of VERSIONS (comma separated):
 # bin/draxim (link to DRAXIM), bin/node/bin/node (link to NODE) and
 # ressources/ with the web application assembled in WEBAPP_DIST (the build's
-# webapp/dist/) and the factory EDIDs of SOURCE.
+# webapp/dist/), the factory EDIDs of SOURCE and the factory LUTs generated in
+# FACTORY_LUTS (hard links where the file system allows them).
 if(NOT WEBAPP_DIST OR NOT IS_DIRECTORY "${WEBAPP_DIST}")
   message(FATAL_ERROR "WEBAPP_DIST must name the assembled web application folder")
 endif()
@@ -17,4 +18,12 @@ foreach(_version ${_versions})
   endif()
   file(COPY ${WEBAPP_DIST}/ DESTINATION ${_root}/ressources/QV_APPS/webapp-bundle/dist)
   file(COPY ${SOURCE}/resources/media/QV_EDID DESTINATION ${_root}/ressources/media)
+  if(FACTORY_LUTS AND IS_DIRECTORY "${FACTORY_LUTS}")
+    file(GLOB_RECURSE _luts RELATIVE ${FACTORY_LUTS} ${FACTORY_LUTS}/*.cube)
+    foreach(_lut ${_luts})
+      get_filename_component(_folder ${_root}/ressources/media/QV_LUT/${_lut} DIRECTORY)
+      file(MAKE_DIRECTORY ${_folder})
+      file(CREATE_LINK ${FACTORY_LUTS}/${_lut} ${_root}/ressources/media/QV_LUT/${_lut} COPY_ON_ERROR)
+    endforeach()
+  endif()
 endforeach()
