@@ -1,4 +1,3 @@
 #include "APP_PendingInit.h"
 
 void APP_Pending_SERIALIZER_Init(QCoreApplication &, QThread *) {}
-void APP_Pending_MTVW_Init(QCoreApplication &) {}

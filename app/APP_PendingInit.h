@@ -11,6 +11,5 @@ class QCoreApplication;
 class QThread;
 
 void APP_Pending_SERIALIZER_Init(QCoreApplication &Application, QThread *Thread);
-void APP_Pending_MTVW_Init(QCoreApplication &Application);
 
 #endif
