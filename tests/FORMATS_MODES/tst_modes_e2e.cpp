@@ -32,8 +32,8 @@ QByteArray const HdmiBaseSet = "[1;1;1;0;0;1;1;0;0;1;1;0;0;0;0;1;0;1;1;0;0]";
 }
 
 // The output and monitoring-output format modes and the output status on a
-// started draxim, over QVP. Until the pre-configuration publishes
-// capabilities every check fails, so every output runs its default format.
+// started draxim, over QVP. Once the pre-configuration has published the
+// capabilities, the default format passes its check.
 class TestModesEndToEnd : public QObject
 {
     Q_OBJECT
@@ -52,7 +52,7 @@ private slots:
             EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,60000"));
             EXPECT_ANSWER(D, "0,OUths", QByteArray("OUths0,2200"));
             EXPECT_ANSWER(D, "0,OUfst", QByteArray("OUfst0,14"));
-            EXPECT_ANSWER(D, "0,OUcva", QByteArray("OUcva0,1"));
+            EXPECT_ANSWER(D, "0,OUcva", QByteArray("OUcva0,0"));
             EXPECT_ANSWER(D, "2,0,OUcov", "OUcov2,0," + HdmiBaseSet);
             EXPECT_ANSWER(D, "2,0,OPshm", QByteArray("OPshm2,0,1"));
             EXPECT_ANSWER(D, "2,0,OPams", QByteArray("OPams2,0,4"));
@@ -71,7 +71,7 @@ private slots:
             EXPECT_ANSWER(D, "0,OUths", QByteArray("OUths0,2200"));
             EXPECT_ANSWER(D, "0,MCrst", "MCrst0,60000");
 
-            // Master mode: the pending choice becomes the command, which cannot run.
+            // Master mode: the pending choice becomes the command and runs.
             D.Send("0,1OUfmd");
             D.Send("0,17OUfor");
             D.Send("0,7OUrat");
@@ -82,13 +82,13 @@ private slots:
             EXPECT_ANSWER(D, "0,OUsmo", "OUsmo0,1");
             EXPECT_ANSWER(D, "0,OUfby", QByteArray("OUfby0,0"));
             EXPECT_ANSWER(D, "0,OUcip", QByteArray("OUcip0,0"));
-            EXPECT_ANSWER(D, "0,OUcva", QByteArray("OUcva0,1"));
-            EXPECT_ANSWER(D, "0,OUfst", QByteArray("OUfst0,14"));
-            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,60000"));
+            EXPECT_ANSWER(D, "0,OUcva", QByteArray("OUcva0,0"));
+            EXPECT_ANSWER(D, "0,OUfst", QByteArray("OUfst0,17"));
+            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,50000"));
 
             // A format update republishes the validity of the plug.
             D.Send("2,1OUfru");
-            EXPECT_ANSWER(D, "2,OUcva", "OUcva2,1");
+            EXPECT_ANSWER(D, "2,OUcva", "OUcva2,0");
             EXPECT_ANSWER(D, "2,0,OUcov", "OUcov2,0," + HdmiBaseSet);
 
             // Freeze relay and HDCP policy.

@@ -188,7 +188,7 @@ private slots:
             MiscTest::Set(P.Var, P.Value, 0, {"INIT"});
             QCOMPARE(MiscTest::Get(P.Var), P.Value);
         }
-        for (QString const &Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
+        for (QString const Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
                                       "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
             MiscTest::WriteFile(Folder + "/f.txt", "data");
         M->ResetRequest(false, false, false, Modules({0, 13}));
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(M->ResetRequestDone());
         QCOMPARE(Status(), 0);
         QVERIFY(!QFileInfo::exists("QV_USER_INTERNAL/WebApp"));
-        for (QString const &Kept : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b", "QV_USER_LIB/CONFIG_BANK/d"})
+        for (QString const Kept : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b", "QV_USER_LIB/CONFIG_BANK/d"})
             QVERIFY2(QFileInfo::exists(Kept + "/f.txt"), qPrintable(Kept));
         for (QThread &T : Threads)
             QVERIFY(!T.isRunning());
@@ -239,7 +239,7 @@ private slots:
     void fullResetAndFailures()
     {
         FAKE_SYNC Sync("exit 3");
-        for (QString const &Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
+        for (QString const Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
                                       "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
             MiscTest::WriteFile(Folder + "/f.txt", "data");
         // A folder reached through a link to the outside is left alone; a link inside is removed, not followed.

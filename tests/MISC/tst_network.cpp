@@ -428,7 +428,7 @@ private slots:
         // No PID file: false, nothing started; a file without a positive number starts nothing.
         QFile::remove(Tools.Dir.filePath("kill.args"));
         QVERIFY(!NetworkFct_DisableDhcpServer(&Process, "none.pid"));
-        for (QByteArray const Text : {QByteArray("abc"), QByteArray("-5"), QByteArray("0"), QByteArray("")})
+        for (QByteArray const &Text : {QByteArray("abc"), QByteArray("-5"), QByteArray("0"), QByteArray("")})
         {
             MiscTest::WriteFile("d.pid", Text);
             QVERIFY(NetworkFct_DisableDhcpServer(&Process, "d.pid"));

@@ -149,7 +149,7 @@ private slots:
             QVERIFY(Run.Status.contains(2));
             QCOMPARE(Run.Progress.last(), 100);
             QVERIFY(!QFileInfo::exists(S.FilePath("QV_USER_INTERNAL/WebApp")));
-            for (QString const &Kept : {"QV_USER_LIB/Frame", "QV_USER_LIB/LutLibrary", "QV_USER_LIB/CONFIG_BANK"})
+            for (QString const Kept : {"QV_USER_LIB/Frame", "QV_USER_LIB/LutLibrary", "QV_USER_LIB/CONFIG_BANK"})
                 QVERIFY2(QFileInfo::exists(S.FilePath(Kept + "/file.txt")), qPrintable(Kept));
             QVERIFY(QFileInfo::exists(S.FilePath("QV_TRACES")));
         }

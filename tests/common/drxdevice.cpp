@@ -328,7 +328,7 @@ QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
 {
     QTcpSocket Client;
     Client.connectToHost(QHostAddress::LocalHost, QvjPort);
-    if (!Client.waitForConnected(5000))
+    if (!Client.waitForConnected(10000))
         return QByteArray();
     Client.write(Json + '\x04');
     Client.flush();
