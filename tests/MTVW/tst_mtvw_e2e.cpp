@@ -118,7 +118,7 @@ private slots:
 
         // Program S1 shown on both monitoring outputs.
         Device.Send("1SYint");
-        for (QByteArray const &Line :
+        for (char const *Line :
              {"0,1,800nMssh", "1,1,600nMssh", "0,1,600nMssv", "1,1,451nMssv", "0,1,10nMsph", "1,1,20nMsph",
               "0,1,5nMspv", "1,1,7nMspv", "0,0,1nMwsc", "1,0,1nMwsc"})
             Device.Send(Line);
