@@ -77,6 +77,9 @@ private slots:
         // The widget twins follow their settings from the start.
         EXPECT_VALUE(Device, "0,0,MVens", Value(Device, "0,0,MVwen"));
         EXPECT_VALUE(Device, "1,63,MVshw", Value(Device, "1,63,MVwsh"));
+        QCOMPARE(Value(Device, "0,0,MVens"), QByteArray("1"));
+        QCOMPARE(Value(Device, "0,7,MVwhs"), Value(Device, "0,7,MVwph"));
+        QCOMPARE(Value(Device, "0,7,MVwvs"), QByteArray("270"));
         // Available sources: none, the eight inputs, the timers, the stills.
         QList<int> const Available = QList<int>{0} + Range(73, 80) + Range(105, 132);
         DrxTest::WaitFor([&] { return Bits(Value(Device, "1,MVsav")) == Available; }, 20000);
