@@ -1,12 +1,12 @@
 // draxim: the simulated device.
 #include "app/APP_ClassMyCoreApp.h"
-#include "app/APP_PendingInit.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "deviceobject/DEVICEOBJECT_Init.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_Init.h"
 #include "deviceobject/DEVICEOBJECT_Tree.h"
 #include "EDID/EDID_Init.h"
 #include "FORMATS/FORMATS_Init.h"
@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     FRAME_LIBRARY_Init(Application, BlockingRequestThreadWrite);
     LUT_LIBRARY_Init(BlockingRequestThreadWrite);
     SNAPSHOT_Init(Application, BlockingRequestThreadRead);
-    APP_Pending_SERIALIZER_Init(Application, BlockingRequestThreadWrite);
+    SERIALIZER_Init(Application, BlockingRequestThreadWrite);
     PRESETMEMORY_Init(Application);
     INPUT_Init();
     TIMER_Init();

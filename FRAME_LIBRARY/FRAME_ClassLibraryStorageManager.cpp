@@ -81,19 +81,11 @@ int LibraryMax()
     return DIM_STILL_LIBRARY_Desc->GetMaxValue();
 }
 
-// Bumps the change counter of web link n; run only when the link was made.
-std::function<void()> LinkCounter(int Number)
-{
-    return [Number] {
-        int const Value = xSTILL_SNAPSHOT_NEW_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Number});
-        xSTILL_SNAPSHOT_NEW_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, (Value + 1) % 255, {Number});
-    };
-}
-
 bool LinkStill(int Number, QString const &Target)
 {
     return FrameHlp_CreateLinkOfThumbnail(Target, QString::number(Number) + ".png",
-                                          CLASS_LIBRARY_STORAGE_MANAGER::LinkFolderPath(), LinkCounter(Number));
+                                          CLASS_LIBRARY_STORAGE_MANAGER::LinkFolderPath(),
+                                          FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number));
 }
 
 // Stored pictures have no extension: the format comes from the content.

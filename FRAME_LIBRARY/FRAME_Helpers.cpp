@@ -191,6 +191,14 @@ bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, 
     return true;
 }
 
+std::function<void()> FrameHlp_LinkChangeCounter(CLASS_VARS_SIGNED<int> *Counter, int Index)
+{
+    return [Counter, Index] {
+        int const Value = Counter->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Index});
+        Counter->SetVarSigned(VAR_EVT_SRC_INTERNAL, (Value + 1) % 255, {Index});
+    };
+}
+
 QRect FrameHlp_ComputeCropedThumbnail(QSize const &Frame, QSize const &Reference, bool UseLimit, QSize const &Limit,
                                       int Left, int Right, int Top, int Bottom)
 {

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QFile;
+template <typename T> class CLASS_VARS_SIGNED;
 
 // ---- Still thumbnails, links and frame capability -------------------------
 
@@ -29,6 +30,10 @@ bool FrameHlp_GenerateBlackThumbnail(QString const &Path);
 // link was made.
 bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
                                     std::function<void()> const &Done);
+
+// Change counter of a web link: moves Counter[Index] to (value + 1) % 255,
+// so clients reload the picture behind the link.
+std::function<void()> FrameHlp_LinkChangeCounter(CLASS_VARS_SIGNED<int> *Counter, int Index);
 
 // Crop rectangle in Frame pixels from margins given in Reference pixels,
 // optionally held within Limit (also in Reference pixels).

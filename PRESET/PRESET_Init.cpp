@@ -1,6 +1,10 @@
 #include "PRESET_Init.h"
 
+#include "IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
+#include "IMPORT_EXPORT/PRESET_ClassImportPresetMonitor.h"
+#include "PRESET_ClassLayerMonitor.h"
 #include "PRESET_ClassMasterPresetMonitor.h"
+#include "PRESET_ClassMtvwPresetMonitor.h"
 #include "PRESET_ClassPresetIdMonitor.h"
 #include "PRESET_ClassPresetMonitor.h"
 
@@ -8,7 +12,10 @@
 
 namespace
 {
+CLASS_EXPORT_PRESET_MONITOR *ExportPresetMonitorObj = nullptr;
+CLASS_IMPORT_PRESET_MONITOR *ImportPresetMonitorObj = nullptr;
 CLASS_PRESET_MONITOR *PresetMonitorObj = nullptr;
+CLASS_LAYER_MONITOR *LayerMonitorObj = nullptr;
 
 template <typename T> void Delete(T *&Object)
 {
@@ -19,8 +26,12 @@ template <typename T> void Delete(T *&Object)
 
 void PRESETMEMORY_Init(QCoreApplication &)
 {
+    ExportPresetMonitorObj = new CLASS_EXPORT_PRESET_MONITOR(nullptr);
+    ImportPresetMonitorObj = new CLASS_IMPORT_PRESET_MONITOR(nullptr);
     PresetMonitorObj = new CLASS_PRESET_MONITOR(nullptr);
+    LayerMonitorObj = new CLASS_LAYER_MONITOR(nullptr);
     MasterPresetMonitorObj = new CLASS_MASTER_PRESET_MONITOR(PresetMonitorObj, nullptr);
+    MtvwPresetMonitorObj = new CLASS_MTVW_PRESET_MONITOR(nullptr);
     PresetIdMonitorObj = new CLASS_PRESET_ID_MONITOR(nullptr);
     // From here on every stored change of a live preset parameter marks its
     // live preset modified.
@@ -33,5 +44,7 @@ void PRESETMEMORY_Init(QCoreApplication &)
 void PRESETMEMORY_Del()
 {
     Delete(PresetMonitorObj);
+    Delete(LayerMonitorObj);
     Delete(MasterPresetMonitorObj);
+    Delete(MtvwPresetMonitorObj);
 }

@@ -3,12 +3,13 @@
 
 // Creates the preset managers in the main thread; they live to the end of
 // the process and are reached through variables, apart from the globals
-// MasterPresetMonitorObj and PresetIdMonitorObj.
+// MasterPresetMonitorObj, MtvwPresetMonitorObj and PresetIdMonitorObj.
 
 class QCoreApplication;
 
 void PRESETMEMORY_Init(QCoreApplication &Application);
-// Deletes the screen preset and master preset managers (nothing calls it).
+// Deletes the screen preset, layer memory, master preset and multiviewer
+// preset managers (nothing calls it).
 void PRESETMEMORY_Del();
 
 #endif

@@ -162,3 +162,12 @@ float PresetModel_Rescale(float Value, int Current, int Stored)
                                                                               : static_cast<int>(-2147483647 - 1);
     return static_cast<float>(Whole);
 }
+
+bool PresetModel_RequestIndex(CLASS_VARS const *Request, int LinearIndex, QVariant const &Value, int Dims,
+                              QList<int> &Index)
+{
+    if (!Value.toBool())
+        return false;
+    Request->GetIndexInList(LinearIndex, Index);
+    return Index.size() == Dims;
+}

@@ -88,6 +88,12 @@ T_PRESET_FAMILY_VARS const *PresetModel_FamilyVars();
 // rounded down to a whole number; out of the 32-bit range gives -2^31.
 float PresetModel_Rescale(float Value, int Current, int Stored);
 
+// The index values of a request written at LinearIndex, in the order of the
+// request's own index; false (nothing to do) when Value is not true or the
+// index has not Dims dimensions.
+bool PresetModel_RequestIndex(CLASS_VARS const *Request, int LinearIndex, QVariant const &Value, int Dims,
+                              QList<int> &Index);
+
 // Bit Bit of Bits, false beyond its end.
 inline bool PresetModel_Bit(QBitArray const &Bits, int Bit)
 {

@@ -2,6 +2,9 @@
 
 #include "app/APP_Startup.h"
 #include "PRESET/PRESET_ClassMasterPresetMonitor.h"
+#include "PRESET/PRESET_ClassMtvwPresetMonitor.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -244,8 +247,11 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::VarCommandAfterSync()
     for (char const *Name : {"xMONITORING_PRECONFIG_RECALL", "xMONITORING_CONFIG_UPDATE",
                              "xSTILL_SLOT_PRECONFIG_RECALL", "xSTILL_SLOT_CONFIG_UPDATE"})
         SetTrue(Name);
-    // The multiviewer preset monitor is not part of this device yet: the
-    // start-up presets are left to it once it exists.
+    // The start-up multiviewer presets, as stored, never rescaled.
+    if (MtvwPresetMonitorObj != nullptr && xSTARTUP_MEM_MTVW_MODE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 1)
+        for (int Output = 0; Output < 2; ++Output)
+            MtvwPresetMonitorObj->LoadMtvwPresetFromBank(
+                Output, xSTARTUP_MEM_MTVW_PRESET_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Output}), true);
     SetTrue("xTEMP_REFRESH");
     SetTrue("xFRONTPANEL_ENABLE_COM");
 }

@@ -1,8 +1,11 @@
 // Screen presets at full size: a save and a recall of all 129 layers and 69
 // per-layer variables (into an empty slot, then over unchanged values), a
 // master preset saved in a shadow mode from 48 screens with the memory one
-// full shadow slot takes, and erase all over 1,000 set slots.
+// full shadow slot takes, 50 full slots exported to a preset file and parsed
+// back, and erase all over 1,000 set slots.
 
+#include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
+#include "PRESET/IMPORT_EXPORT/PRESET_ClassImportPresetMonitor.h"
 #include "PRESET/PRESET_ClassMasterPresetMonitor.h"
 #include "PRESET/PRESET_ClassPresetMonitor.h"
 #include "PRESET/PRESET_Init.h"
@@ -18,26 +21,36 @@
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 
 #include <QBitArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace
 {
-long RssKiB()
+long StatusKiB(QByteArray const &Field)
 {
     QFile Status("/proc/self/status");
     if (!Status.open(QIODevice::ReadOnly))
         return -1;
     for (QByteArray const &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toLong();
+        if (Line.startsWith(Field + ":"))
+            return Line.mid(Field.size() + 1).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+long RssKiB()
+{
+    return StatusKiB("VmRSS");
 }
 
 // Every family of every layer of live preset Preset of Screen to a value
@@ -152,7 +165,7 @@ int main(int argc, char **argv)
     QCoreApplication::sendPostedEvents();
     xMASTERMEM_SAVE_MODE_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 3, {});
     int const ShadowBefore = Stored(Shadow);
-    long const RssBefore = RssKiB();
+    long RssBefore = RssKiB();
     Timer.restart();
     MasterPresetMonitorObj->Slot_SaveMasterPresetRequest(xMASTERMEM_SAVE_Desc, VAR_EVT_SRC_EXTERN, 9, true);
     double const MasterSave = Ms(Timer);
@@ -161,6 +174,45 @@ int main(int argc, char **argv)
     std::printf("shadow master save of 48 screens: %8.3f ms, %d entries stored, %.1f KiB per full shadow slot "
                 "(RSS +%ld KiB)\n",
                 MasterSave, ShadowEntries, (RssAfter - RssBefore) / 48.0, RssAfter - RssBefore);
+    QCoreApplication::sendPostedEvents();
+
+    // 50 full slots (129 layers x 69 values) into a preset file and back.
+    for (int Slot = 1; Slot <= 50; ++Slot)
+        Presets->SavePresetToBank(Slot % 48, 0, Slot, Categories, Layers);
+    QCoreApplication::sendPostedEvents();
+    QBitArray Selection(1000);
+    Selection.fill(true, 0, 50);
+    long const PeakBefore = StatusKiB("VmHWM");
+    RssBefore = RssKiB();
+    Timer.restart();
+    QByteArray const File =
+        QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
+    double const Build = Ms(Timer);
+    long const RssBuilt = RssKiB();
+    QTemporaryDir Folder;
+    CLASS_EXPORT_PRESET_MONITOR Export;
+    CLASS_IMPORT_PRESET_MONITOR Import;
+    xPEMEM_EXPORT_LIST_Desc->SetBoolArray(VAR_EVT_SRC_INIT, Selection, {});
+    xPEMEM_EXPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Folder.path(), {});
+    Timer.restart();
+    Export.SLOT_ExportRequest(xPEMEM_EXPORT_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    double const Exported = Ms(Timer);
+    xPEMEM_IMPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Folder.filePath("Preset.json"), {});
+    Timer.restart();
+    Import.SLOT_ParseRequest(xPEMEM_IMPORT_PARSE_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    double const Parsed = Ms(Timer);
+    for (int Row = 1; Row <= 50; ++Row)
+        xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 50 + Row, {Row});
+    Timer.restart();
+    Import.SLOT_PresetApplyRequest(xPEMEM_IMPORT_APPLY_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    double const Applied = Ms(Timer);
+    std::printf("preset file of 50 full slots: %.1f MiB; build and format %8.1f ms (RSS +%ld KiB), export with "
+                "write %8.1f ms (status %d), parse %8.1f ms (status %d), apply into 50 slots %8.1f ms; peak RSS "
+                "%ld KiB (+%ld KiB)\n",
+                File.size() / 1048576.0, Build, RssBuilt - RssBefore, Exported,
+                xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Parsed,
+                xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Applied,
+                StatusKiB("VmHWM"), StatusKiB("VmHWM") - PeakBefore);
     QCoreApplication::sendPostedEvents();
 
     // 1,000 set slots, each holding the native layer in full.

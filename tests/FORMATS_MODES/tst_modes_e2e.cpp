@@ -111,7 +111,7 @@ private slots:
             EXPECT_ANSWER(D, "0,OUrat", QByteArray("OUrat0,7"));
             EXPECT_ANSWER(D, "0,OUcfm", QByteArray("OUcfm0,1"));
             EXPECT_ANSWER(D, "0,OUsmo", QByteArray("OUsmo0,1"));
-            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,60000"));
+            EXPECT_ANSWER(D, "0,OUrst", QByteArray("OUrst0,50000"));
             EXPECT_ANSWER(D, "1,OUfmd", QByteArray("OUfmd1,0"));
             QCOMPARE(D.Shutdown(2), 0);
             // No write of the modes or of the status was refused.

@@ -9,6 +9,7 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,9 @@ void FrameTest::StartCatalogue()
         Var->InitVar();
     VarExt_Init();
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->InitVar();
+    VarInt_Init();
+    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
         Var->InitVar();
 }
 

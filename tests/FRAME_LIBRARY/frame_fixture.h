@@ -19,7 +19,8 @@ void StartTraces();
 QStringList TakeErrors();
 QStringList TakeInfos();
 
-// Builds the foundations and the external catalogue once per program.
+// Builds the foundations, the external and the internal catalogue once per
+// program.
 void StartCatalogue();
 
 // A picture of Size; a grey gradient so that encoders have work to do.

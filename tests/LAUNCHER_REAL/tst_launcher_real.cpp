@@ -166,6 +166,9 @@ private slots:
             L.Form()->SetPortValue(DrxTest::FreePort());
             Settle();
             L.Save();
+            // The session has the whole assembled web application, pictures included.
+            for (char const *File : {"server/server.app.js", "server/assets/media/snapshots/inputs/IN_1.png"})
+                QVERIFY2(QFileInfo::exists(L.Current()->Folder + "/QV_APPS/webapp-bundle/dist/" + File), File);
             QVERIFY(L.StartEnabled());
             L.Click(L.Start()->StartButton());
             QVERIFY(L.Current()->Process != nullptr);
@@ -181,7 +184,9 @@ private slots:
             QVERIFY(!Alive(Pid));
             L.Click(L.Start()->StartButton());
             QVERIFY(WaitReady());
-            QCOMPARE(Ask("DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
+            QByteArray const Label = Ask("DVlab", "DVlab");
+            QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
+                     qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
 
             // A reboot request: draxim exits with 1 and is started again.
             Pid = L.Current()->Process->processId();

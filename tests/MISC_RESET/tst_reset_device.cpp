@@ -125,10 +125,10 @@ private slots:
 
             D.Send("1DCcrs");
             D.Send("1DCrfh");
-            QVERIFY(DrxTest::WaitFor([&] { return D.Ask("1,DCcus", "DCcus") == "DCcus1,0"; }));
-            QCOMPARE(D.Ask("0,DCcus", "DCcus"), QByteArray("DCcus0,1"));
-            QCOMPARE(D.Ask("1,DCtus", "DCtus"), QByteArray("DCtus1,0"));
-            QCOMPARE(D.Ask("2,DCcus", "DCcus"), QByteArray("DCcus2,1"));
+            QVERIFY(DrxTest::WaitFor([&] { return D.Read("1,DCcus") == "DCcus1,0"; }));
+            QCOMPARE(D.Read("0,DCcus"), QByteArray("DCcus0,1"));
+            QCOMPARE(D.Read("1,DCtus"), QByteArray("DCtus1,0"));
+            QCOMPARE(D.Read("2,DCcus"), QByteArray("DCcus2,1"));
 
             // No mode, then no module: nothing happens.
             D.Send("0CTfmd");

@@ -29,12 +29,25 @@ QStringList const Groups{"PRESET",
                          "SCREENLAYER_STATUS",
                          "STARTUP_MEMORY",
                          "PRESET_ID",
-                         "MASTER_PRESET_ID"};
+                         "MASTER_PRESET_ID",
+                         "LAYER_MEMORIES_BANK",
+                         "LAYER_MEMORIES_CONTROL",
+                         "MULTIVIEWER_PRESET_BANK",
+                         "MULTIVIEWER_PRESET_CONTROL",
+                         "MULTIVIEWER_WIDGET",
+                         "MULTIVIEWER_WIDGET_STATUS",
+                         "MONITORING_STATUS",
+                         "PRESET_MEMORIES_EXPORT",
+                         "PRESET_MEMORIES_IMPORT"};
 
 // Requests: a reset to their default true would be served as a request.
 QSet<QString> const Requests{"xPEMEM_SAVE",         "xPEMEM_RECALL",        "xPEMEM_BANK_ERASE",
                              "xPEMEM_BANK_ERASE_ALL", "xMASTERMEM_SAVE",     "xMASTERMEM_RECALL",
-                             "xMASTERMEM_BANK_ERASE", "xMASTERMEM_BANK_ERASE_ALL"};
+                             "xMASTERMEM_BANK_ERASE", "xMASTERMEM_BANK_ERASE_ALL", "xLAYERMEM_SAVE",
+                             "xLAYERMEM_RECALL",    "xLAYERMEM_BANK_ERASE", "xLAYERMEM_BANK_ERASE_ALL",
+                             "xMTVW_BANK_SAVE",     "xMTVW_BANK_RECALL",    "xMTVW_BANK_ERASE",
+                             "xMTVW_BANK_ERASE_ALL", "xPEMEM_EXPORT_REQ",   "xPEMEM_IMPORT_PARSE_REQ",
+                             "xPEMEM_IMPORT_APPLY"};
 }
 
 QList<CLASS_VARS *> const &PresetFixture::Vars()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTest>
 
@@ -324,6 +325,21 @@ QList<QByteArray> DrxTest::Device::Pending()
     return Result;
 }
 
+namespace
+{
+// A change pushed to every QVJ client ({"path":..., "value":...} of a path
+// other than the one asked) that arrives before the answer. Answers carry the
+// path asked, an "op" or an "error"; large frames are answers.
+bool IsQvjPushOfAnotherPath(QByteArray const &Frame, QString const &Asked)
+{
+    if (Asked.isEmpty() || Frame.size() > 65536)
+        return false;
+    QJsonObject const Object = QJsonDocument::fromJson(Frame).object();
+    QJsonValue const Path = Object.value("path");
+    return Path.isString() && Path.toString() != Asked && !Object.contains("op") && !Object.contains("error");
+}
+}
+
 QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
 {
     QTcpSocket Client;
@@ -332,17 +348,22 @@ QByteArray DrxTest::Device::Qvj(QByteArray const &Json, int TimeoutMs)
         return QByteArray();
     Client.write(Json + '\x04');
     Client.flush();
+    QString const Asked = QJsonDocument::fromJson(Json).object().value("path").toString();
     QByteArray Data;
     QElapsedTimer Timer;
     Timer.start();
     while (Timer.elapsed() < TimeoutMs)
     {
         Client.waitForReadyRead(50);
-        int const Searched = Data.size();
         Data += Client.readAll();
-        int const End = Data.indexOf('\x04', Searched);
-        if (End >= 0)
-            return Data.left(End);
+        int End;
+        while ((End = Data.indexOf('\x04')) >= 0)
+        {
+            QByteArray const Frame = Data.left(End);
+            Data.remove(0, End + 1);
+            if (!IsQvjPushOfAnotherPath(Frame, Asked))
+                return Frame;
+        }
     }
     return QByteArray();
 }

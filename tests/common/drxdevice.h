@@ -107,6 +107,7 @@ public:
     QList<QByteArray> Pending();
 
     // One QVJ request on the internal QVJ port (0x04 added); the answer frame without 0x04.
+    // Changes of other paths pushed before the answer are passed over.
     QByteArray Qvj(QByteArray const &Json, int TimeoutMs = 20000);
 
     // Waits for the process to end; its exit code, -1000 on time-out, -2000 on a crash.

@@ -312,12 +312,13 @@ private slots:
         QCOMPARE(Device.Ask("SYrdy", "SYrdy"), QByteArray("SYrdy1"));
     }
 
-    // The whole tree while another client reads every 10 ms: that client
-    // never waits 100 ms, the answer is the parts of the tree put together,
-    // and the device comes back to its size. A busy machine may hold any
-    // process for longer than that now and then: the get is tried up to three
-    // times, and one of them must keep the bound (a device that holds its
-    // event loop while it answers fails them all by seconds).
+    // The whole tree while another client reads every 10 ms: that client is
+    // answered all along (several answers while the tree goes out, no wait
+    // near the answer's own length; the 100 ms figure is bench/reliability's),
+    // the answer is the parts of the tree put together, and the device comes
+    // back to its size. A busy machine may hold any process now and then: the
+    // get is tried up to three times (a device that holds its event loop while
+    // it answers fails them all).
     void wholeTreeKeepsTheDeviceResponsive()
     {
         qint64 const Before = Device.MemoryKb();
@@ -334,10 +335,12 @@ private slots:
             QTest::qWait(1000);
             qint64 const IdleLongestMs = Other.LongestMs;
             Other.LongestMs = 0;
+            int const AnswersBefore = Other.Answers;
             QElapsedTimer Timer;
             Timer.start();
             Whole = AskQvj(Session.QvjPort, Request, 128 * 1024 * 1024, 120000);
             qint64 const Elapsed = Timer.elapsed();
+            int const AnswersDuring = Other.Answers - AnswersBefore;
             QTest::qWait(100);
             Other.Stop = true;
             QVERIFY(Other.wait(15000));
@@ -345,12 +348,10 @@ private slots:
             qInfo() << "whole tree:" << Whole.size() << "bytes in" << Elapsed << "ms, longest wait of the other client"
                     << Other.LongestMs << "ms (idle" << IdleLongestMs << "ms), RSS" << Before << "->"
                     << Device.MemoryKb() << "KiB, peak" << Device.MemoryKb("VmHWM") << "KiB";
-            Waits << QString::number(Other.LongestMs);
-            // Under 100 ms; when even the idle device stalls, no more than
-            // that stall and 50 ms.
-            Kept = Other.LongestMs < qMax<qint64>(100, IdleLongestMs + 50);
+            Waits << QString("%1 of %2 ms, %3 answers").arg(Other.LongestMs).arg(Elapsed).arg(AnswersDuring);
+            Kept = AnswersDuring >= 5 && Other.LongestMs < qMax<qint64>(Elapsed / 2, IdleLongestMs + 50);
         }
-        QVERIFY2(Kept, qPrintable("longest waits (ms): " + Waits.join(", ")));
+        QVERIFY2(Kept, qPrintable("longest waits: " + Waits.join("; ")));
         QVERIFY(Whole.size() > 90 * 1000 * 1000);
         QVERIFY(Device.MemoryKb() - Before < 50 * 1024);
 

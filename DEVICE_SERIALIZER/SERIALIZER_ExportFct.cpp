@@ -1,0 +1,418 @@
+#include "SERIALIZER_ExportFct.h"
+
+#include "SERIALIZER_ArchiveCipher.h"
+#include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
+#include "SERIALIZER_ClassSerializerContainer.h"
+#include "SERIALIZER_Helpers.h"
+
+#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
+#include "HDR/HDR_ClassLutGenericLibrary.h"
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_QvProcess.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "TRACES/TRACES_ClassExport.h"
+#include "TRACES/TRACES_Init.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#define EXPORT_LOCATION(Function) \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ExportFct " Function "() Line ") + QString::number(__LINE__) + " ")
+
+namespace
+{
+QString const DEVICE_INFO = QStringLiteral("DEVICE_INFO");
+QString const PACKAGE_FILE = QStringLiteral("package.json");
+QString const WEBAPP_SETTINGS_FOLDER = QStringLiteral("QV_USER_INTERNAL/") + "WebApp/";
+QString const COUNTERS_FOLDER = QStringLiteral("QV_INTERNAL/") + "DeviceCounter" + "/";
+// Comment of the outer archive while it is packed.
+QString const COMMENT_FILE = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/comment.json");
+unsigned int const ZIP_TIMEOUT_MS = 600000;
+unsigned int const SYNC_TIMEOUT_MS = 30000;
+
+QString Absolute(QString const &Path)
+{
+    return QDir::current().absoluteFilePath(Path);
+}
+
+// The last component of a library folder path, without its trailing "/".
+QString FolderName(QString const &Path)
+{
+    QString Name = Path;
+    while (Name.endsWith('/'))
+        Name.chop(1);
+    return Name.section('/', -1);
+}
+
+// A link with an absolute target: the session folder + "/" + Relative.
+bool LinkFolder(QString const &Relative, QString const &LinkPath)
+{
+    return QFile::link(QDir::currentPath() + "/" + Relative, LinkPath);
+}
+
+QList<CLASS_VARS *> VariablesOfCategory(QString const &Category)
+{
+    QList<CLASS_VARS *> Found;
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        if (Var->GetExportCategory() == Category)
+            Found.append(Var);
+    return Found;
+}
+
+void WriteContainer(CLASS_SERIALIZER_CONTAINER const &Container, QString const &Path)
+{
+    if (!Container.Empty())
+        SERIALIZER_CommonFct_WriteDocument(Container.Serialize(), Path);
+}
+
+void SERIALIZER_ExportFct_WriteVariablesFile(QString const &Path, QList<CLASS_VARS *> const &Variables)
+{
+    CLASS_SERIALIZER_CONTAINER Container;
+    for (CLASS_VARS *Var : Variables)
+        Container.Append(QStringLiteral("variables"), Var->ToJson());
+    WriteContainer(Container, Path);
+}
+
+template <typename T>
+void WriteDescriptions(QList<T const *> const &Items, QString const &Name, QString const &Path)
+{
+    CLASS_SERIALIZER_CONTAINER Container;
+    for (T const *Item : Items)
+        Container.Append(Name, Item->ToJson());
+    WriteContainer(Container, Path);
+}
+
+void ExportStills(QString const &Folder)
+{
+    QString const Frames = Absolute(Folder + "/FRAMES");
+    if (!QDir().mkdir(Frames))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export frame directory",
+                           0);
+        return;
+    }
+    if (FrameLibMonitorObj == nullptr)
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
+                               + "Cannot create link to frame directory, no still library",
+                           0);
+        return;
+    }
+    QJsonObject Stills;
+    for (int Slot = DIM_STILL_LIBRARY_Desc->GetMinValue(); Slot <= DIM_STILL_LIBRARY_Desc->GetMaxValue(); ++Slot)
+        if (xSTILL_IS_VALID_Desc->GetBool(VAR_EVT_SRC_INTERNAL, {Slot}))
+            Stills.insert(QString::number(Slot), xSTILL_HASHNAME_Desc->GetString(VAR_EVT_SRC_INTERNAL, {Slot}));
+
+    QString const Library = FrameLibMonitorObj->GetLibraryPath();
+    QString const LibraryLink = Frames + "/" + FolderName(Library);
+    if (!LinkFolder(Library, LibraryLink))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
+                               + "Cannot create link to frame directory, path from " + Library + " to " + LibraryLink,
+                           0);
+        return;
+    }
+    QString const Icons = FrameLibMonitorObj->GetIconsFolderPath();
+    QString const IconsLink = Frames + "/" + FolderName(Icons);
+    if (!LinkFolder(Icons, IconsLink))
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
+                               + "Cannot create link to frame thumbnail directory, path from " + Icons + " to "
+                               + IconsLink,
+                           0);
+    QJsonObject List;
+    List.insert("StillInLibrary", Stills);
+    List.insert("Count_StillInLibrary", Stills.size());
+    SERIALIZER_CommonFct_WriteDocument(QJsonDocument(List).toJson(), Frames + "/frameslist.json");
+}
+
+struct T_LUT_LIST
+{
+    LUT::CLASS_LUT_GENERIC_LIBRARY *Library;
+    CLASS_VARS_DIM const *Dim;
+    CLASS_VARS_BOOL *Valid;
+    CLASS_VARS_STRING *HashName;
+    char const *ListFile;
+};
+
+void ExportLutLib(T_LUT_LIST const &Lut, QString const &LutFolder)
+{
+    if (Lut.Library == nullptr)
+    {
+        QvTracesLevelError(EXPORT_LOCATION("ExportLutLib") + "Cannot create link to lut directory, no library for "
+                               + Lut.ListFile,
+                           0);
+        return;
+    }
+    QString const Library = Lut.Library->GetLutLibraryPath();
+    QJsonObject Luts;
+    for (int Slot = Lut.Dim->GetMinValue(); Slot <= Lut.Dim->GetMaxValue(); ++Slot)
+    {
+        if (!Lut.Valid->GetBoolValue(VAR_EVT_SRC_INTERNAL, {Slot}))
+            continue;
+        QString const Hash = Lut.HashName->GetStringValue(VAR_EVT_SRC_INTERNAL, {Slot});
+        QJsonObject Entry;
+        Entry.insert("HashName", Hash);
+        Entry.insert("Modified", QFileInfo::exists(Library + Hash + Lut.Library->GetModifiedLutSuffix()));
+        Luts.insert(QString::number(Slot), Entry);
+    }
+    QJsonObject List;
+    List.insert("FileVersion_major", 2);
+    List.insert("FileVersion_minor", 0);
+    List.insert("LutInLibrary", Luts);
+    List.insert("Count_LutInLibrary", Luts.size());
+    List.insert("RelativePath", FolderName(Library));
+    QString const Link = LutFolder + "/" + FolderName(Library);
+    if (!LinkFolder(Library, Link))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("ExportLutLib") + "Cannot create link to lut directory, path from " + Library
+                               + " to " + Link,
+                           0);
+        return;
+    }
+    SERIALIZER_CommonFct_WriteDocument(QJsonDocument(List).toJson(), LutFolder + "/" + Lut.ListFile);
+}
+
+void ExportLuts(QString const &Folder)
+{
+    QString const Luts = Absolute(Folder + "/LUTS");
+    if (!QDir().mkdir(Luts))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export lut directory", 0);
+        return;
+    }
+    T_LUT_LIST const Lists[] = {
+        {LutLibConvMonitorObj, DIM_LUT_CONV_LIBRARY_Desc, xLUT_CONV_IS_VALID_Desc, xLUT_CONV_HASHNAME_Desc,
+         "lutsConvlist.json"},
+        {LutLibCorrMonitorObj, DIM_LUT_CORR_LIBRARY_Desc, xLUT_CORR_IS_VALID_Desc, xLUT_CORR_HASHNAME_Desc,
+         "lutsCorrlist.json"},
+        {LutLibKeyerMonitorObj, DIM_LUT_KEYER_LIBRARY_Desc, xLUT_KEYER_IS_VALID_Desc, xLUT_KEYER_HASHNAME_Desc,
+         "lutsKeyerlist.json"},
+    };
+    for (T_LUT_LIST const &Lut : Lists)
+        ExportLutLib(Lut, Luts);
+}
+
+QJsonObject PackageDescription(QBitArray const &Selection, QString const &Timestamp, QString const &Label)
+{
+    QJsonObject General;
+    General.insert("ExportStandard", SERIALIZER_EXPORT_STANDARD);
+    QJsonObject Device;
+    Device.insert("Dev", xDEV_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}));
+    Device.insert("Version", xVER_UPDATER_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}));
+    Device.insert("VerVar", xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}));
+    Device.insert("Timestamp", Timestamp);
+    Device.insert("Label", Label);
+    QJsonArray Names;
+    for (int Bit = 1; Bit < Selection.size(); ++Bit)
+        if (Selection.testBit(Bit))
+            Names.append(ENUM_DEVICE_MODULE_Desc->GetLiteralValue(Bit));
+    QJsonObject Modules;
+    Modules.insert("ModulesList", Names);
+    QJsonObject Platform;
+    Platform.insert("PlatformName", QStringLiteral("TRV"));
+    Platform.insert("VersionExport", SERIALIZER_EXPORT_STANDARD);
+    QJsonObject Package;
+    Package.insert("General", General);
+    Package.insert("DeviceItem", Device);
+    Package.insert("Modules", Modules);
+    Package.insert("Platform", Platform);
+    return Package;
+}
+
+bool Selected(QBitArray const &Selection, int Bit)
+{
+    return Bit < Selection.size() && Selection.testBit(Bit);
+}
+
+// Runs Program with Arguments in the runner (standard input from the null
+// device unless Input names a file); true for a normal exit with code 0.
+bool RunTool(CLASS_UTILS_QVPROCESS &Process, QString const &Program, QStringList const &Arguments,
+             unsigned int TimeoutMs, QString const &Input = QString())
+{
+    Process.setStandardInputFile(Input.isEmpty() ? QProcess::nullDevice() : Input);
+    return Process.ShellProcessStart(Program, Arguments, TimeoutMs, TimeoutMs);
+}
+}
+
+bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection, QString const &Timestamp,
+                                     QString const &Label, T_SERIALIZER_REPORT_FCT const &Progress,
+                                     T_SERIALIZER_REPORT_FCT const &Status)
+{
+    if (!QDir().mkpath(Folder))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
+                               + "Cannot create export configuration directory",
+                           0);
+        Status(DEV_CFG_EXPORT_ERROR_INVALID_PATH);
+        return false;
+    }
+    QString const Vars = Absolute(Folder + "/VARS");
+    QString const Indexes = Vars + "/INDEXES";
+    if (!QDir().mkpath(Indexes))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export variables directory",
+                           0);
+        Status(DEV_CFG_EXPORT_ERROR_INVALID_PATH);
+        return false;
+    }
+
+    QList<CLASS_VARS *> Exported = VariablesOfCategory(DEVICE_INFO);
+    SERIALIZER_ExportFct_WriteVariablesFile(Vars + "/" + DEVICE_INFO + ".json", Exported);
+    for (unsigned int Module = 0; Module < unsigned(DEV_CFG_ModuleNames.size()); ++Module)
+    {
+        if (!DEV_CFG_VarsExportCategories.contains(Module) || !Selected(Selection, int(Module)))
+            continue;
+        QList<CLASS_VARS *> const Variables = VariablesOfCategory(DEV_CFG_VarsExportCategories.value(Module));
+        SERIALIZER_ExportFct_WriteVariablesFile(Vars + "/" + DEV_CFG_ModuleNames.value(Module) + ".json", Variables);
+        Exported += Variables;
+    }
+    QList<CLASS_VARS_ENUM const *> Enums;
+    QList<CLASS_VARS_DIM const *> Dims;
+    QList<CLASS_VARS_INDEX const *> IndexList;
+    GetDimIndexEnumFromVarsList(Exported, Enums, Dims, IndexList);
+    WriteDescriptions(Enums, QStringLiteral("enumerations"), Indexes + "/ENUMERATIONS.json");
+    WriteDescriptions(Dims, QStringLiteral("dimensions"), Indexes + "/DIMENSIONS.json");
+    WriteDescriptions(IndexList, QStringLiteral("indexes"), Indexes + "/INDEXES.json");
+    Progress(10);
+
+    if (Selected(Selection, DEV_CFG_MODULE_STILL_BANK))
+        ExportStills(Folder);
+    Progress(20);
+
+    if (Selected(Selection, DEV_CFG_MODULE_LUT_BANK))
+        ExportLuts(Folder);
+    Progress(25);
+
+    if (Selected(Selection, DEV_CFG_MODULE_WEBAPP_SETTINGS))
+    {
+        if (QDir(WEBAPP_SETTINGS_FOLDER).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort).isEmpty())
+            Selection.clearBit(DEV_CFG_MODULE_WEBAPP_SETTINGS);
+        else
+            LinkFolder(WEBAPP_SETTINGS_FOLDER, Absolute(Folder + "/WebApp"));
+    }
+    Progress(30);
+
+    QString const Counters = Absolute(Folder + "/DEVICE_COUNTERS");
+    if (!LinkFolder(COUNTERS_FOLDER, Counters))
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
+                               + "Cannot create link to device counter directory, path from " + COUNTERS_FOLDER + " to "
+                               + Counters,
+                           0);
+    if (Selected(Selection, DEV_CFG_MODULE_LOGS))
+    {
+        QString const Logs = Absolute(Folder + "/LOGS");
+        QDir().mkdir(Logs);
+        if (TracesExportObj != nullptr)
+            TracesExportObj->ExportLogs(Logs);
+    }
+    Progress(35);
+
+    QByteArray const Package = QJsonDocument(PackageDescription(Selection, Timestamp, Label)).toJson();
+    if (!SERIALIZER_CommonFct_WriteDocument(Package, Absolute(Folder + "/" + PACKAGE_FILE)))
+    {
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot write package file", 0);
+        Status(DEV_CFG_EXPORT_ERROR_NO_CONFIG_FOUND);
+        return false;
+    }
+    Progress(40);
+    return true;
+}
+
+bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
+                                       QString const &CommentFile)
+{
+    CLASS_UTILS_QVPROCESS Process(false, true);
+    Process.setWorkingDirectory(WorkingFolder);
+    QStringList Arguments{QStringLiteral("-r"), Archive, Item};
+    if (!CommentFile.isEmpty())
+        Arguments << QStringLiteral("-z");
+    bool Ok = RunTool(Process, QStringLiteral("zip"), Arguments, ZIP_TIMEOUT_MS, CommentFile);
+    if (Ok)
+        Ok = RunTool(Process, QStringLiteral("sync"), {}, SYNC_TIMEOUT_MS);
+    if (!Ok)
+        QFile::remove(Archive);
+    return Ok;
+}
+
+bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &ZipFolder,
+                                        QString const &EncryptFolder, QString const &Destination,
+                                        T_SERIALIZER_REPORT_FCT const &Progress,
+                                        T_SERIALIZER_REPORT_FCT const &Status, QString *Name)
+{
+    QString const Base = BaseName;
+    // The comment file lives until the function returns, on every path.
+    struct T_COMMENT_FILE
+    {
+        QString const Path = Absolute(COMMENT_FILE);
+        ~T_COMMENT_FILE() { QFile::remove(Path); }
+    } const Comment;
+    QDir().mkpath(QFileInfo(Comment.Path).path());
+    QFile::remove(Comment.Path);
+    QFile::copy(Absolute(DataFolder + "/" + PACKAGE_FILE), Comment.Path);
+
+    QDir().mkpath(ZipFolder);
+    QString const InnerZip = QDir(ZipFolder).absoluteFilePath(Base + ".zip");
+    bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip, QString());
+    Progress(60);
+    QDir(DataFolder).removeRecursively();
+    if (!Zipped)
+    {
+        QDir(ZipFolder).removeRecursively();
+        Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
+        return false;
+    }
+    Progress(70);
+
+    QDir().mkpath(EncryptFolder);
+    QString const EncryptedName = SERIALIZER_Helpers_GetRandomFilename();
+    QString const Encrypted = QDir(EncryptFolder).absoluteFilePath(EncryptedName);
+    bool const Ciphered = SERIALIZER_CommonFct_EncryptArchive(InnerZip, Encrypted, true);
+    QDir(ZipFolder).removeRecursively();
+    Progress(80);
+    if (!Ciphered)
+    {
+        QDir(EncryptFolder).removeRecursively();
+        Status(DEV_CFG_EXPORT_ERROR_COPY);
+        return false;
+    }
+
+    // Needed: 1.1 times the encrypted size; equal passes.
+    qint64 const Needed10 = 11 * QFileInfo(Encrypted).size();
+    if (Needed10 > 10 * SERIALIZER_Environment().FreeSpace(Destination))
+    {
+        QDir(EncryptFolder).removeRecursively();
+        Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
+        return false;
+    }
+
+    QString const Chosen = SERIALIZER_Helpers_FirstFreeName(Destination, Base, QStringLiteral(".qvc"));
+    if (Name != nullptr)
+        *Name = Chosen;
+    QString const Archive = QDir(Absolute(Destination)).absoluteFilePath(Chosen);
+    bool const Packed = SERIALIZER_ExportFct_ZipDirectory(Absolute(EncryptFolder), EncryptedName, Archive, Comment.Path);
+    Progress(95);
+    QDir(EncryptFolder).removeRecursively();
+    if (!Packed)
+    {
+        QFile::remove(Archive);
+        Status(DEV_CFG_EXPORT_ERROR_COPY);
+        return false;
+    }
+    Progress(100);
+    return true;
+}

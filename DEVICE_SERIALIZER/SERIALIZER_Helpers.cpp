@@ -1,0 +1,100 @@
+#include "SERIALIZER_Helpers.h"
+
+#include "MISC/DiskFct_Helpers.h"
+#include "MISC/VersionFct_Helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QRandomGenerator>
+#include <QStringList>
+
+QString const SERIALIZER_EXPORT_STANDARD = QStringLiteral("01.00.01");
+
+namespace
+{
+quint32 const VERSION_ERROR = 0xFFFFFFFFu;
+
+// Module names by ENUM_DEVICE_MODULE value; the modules made of files carry
+// no variable category.
+struct T_MODULE_ROW
+{
+    char const *Name;
+    bool HasVariables;
+};
+T_MODULE_ROW const MODULE_ROWS[] = {
+    {"GENERAL", true},         {"FRONTPANEL", true},  {"COMM_INTERFACE", true},     {"INPUT", true},
+    {"INPUT_EDID", true},      {"OUTPUT", true},      {"MULTIVIEWER", true},        {"STILL", true},
+    {"STILL_BANK", false},     {"PRESET_BANK", true}, {"CUSTOM_FORMAT_BANK", true}, {"MTVW_BANK", true},
+    {"EDID_BANK", true},       {"WEBAPP_SETTINGS", false}, {"AUDIO", true},         {"GPO", true},
+    {"LUT", false},            {"HDR_INFO_BANK", true}, {"LOGS", false},
+};
+
+QHash<unsigned int, QString> ModuleTable(bool VariablesOnly)
+{
+    QHash<unsigned int, QString> Table;
+    for (unsigned int Module = 0; Module < sizeof(MODULE_ROWS) / sizeof(MODULE_ROWS[0]); ++Module)
+        if (!VariablesOnly || MODULE_ROWS[Module].HasVariables)
+            Table.insert(Module, QString::fromLatin1(MODULE_ROWS[Module].Name));
+    return Table;
+}
+
+int FirstField(QString const &Version)
+{
+    return Version.split(QLatin1Char('.')).first().toInt();
+}
+}
+
+QHash<unsigned int, QString> const DEV_CFG_ModuleNames = ModuleTable(false);
+QHash<unsigned int, QString> const DEV_CFG_VarsExportCategories = ModuleTable(true);
+
+bool SERIALIZER_Helpers_CompareVersions(QString const &Supported, QString const &Candidate)
+{
+    quint32 const SupportedNumber = VersionFct_GetVersionToComparableInt(Supported);
+    quint32 const CandidateNumber = VersionFct_GetVersionToComparableInt(Candidate);
+    if (SupportedNumber == VERSION_ERROR || CandidateNumber == VERSION_ERROR)
+        return false;
+    if (CandidateNumber <= SupportedNumber)
+        return true;
+    return FirstField(Supported) >= FirstField(Candidate);
+}
+
+bool SERIALIZER_Helpers_FindKeyInGroupFromJsonObject(QJsonObject const &Object, QString const &Group,
+                                                     QString const &Key)
+{
+    return Object.contains(Group) && Object.value(Group).toObject().contains(Key);
+}
+
+QVariant SERIALIZER_Helpers_GetInfoFromJsonObject(QJsonObject const &Object, QString const &Group, QString const &Key)
+{
+    if (!SERIALIZER_Helpers_FindKeyInGroupFromJsonObject(Object, Group, Key))
+        return QVariant();
+    QJsonValue const Value = Object.value(Group).toObject().value(Key);
+    return Value.isNull() ? QVariant() : Value.toVariant();
+}
+
+QString SERIALIZER_Helpers_GetRandomFilename()
+{
+    return QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFFFu, 16);
+}
+
+bool SERIALIZER_Helpers_PathTaken(QString const &Path)
+{
+    QFileInfo const Info(Path);
+    return Info.exists() || Info.isSymLink();
+}
+
+QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension)
+{
+    QDir const Dir(Folder);
+    QString Name = Stem + Extension;
+    for (int N = 1; SERIALIZER_Helpers_PathTaken(Dir.filePath(Name)); ++N)
+        Name = Stem + "(" + QString::number(N) + ")" + Extension;
+    return Name;
+}
+
+T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment()
+{
+    static T_SERIALIZER_ENVIRONMENT Environment{DiskFct_GetFreePartitionSpace, [] { return QDateTime::currentDateTime(); }};
+    return Environment;
+}

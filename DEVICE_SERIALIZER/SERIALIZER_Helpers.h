@@ -1,0 +1,51 @@
+#ifndef SERIALIZER_HELPERS_H
+#define SERIALIZER_HELPERS_H
+
+// Version and package-description helpers of the configuration archives,
+// the module tables, and the free space and local time the archive code
+// works with (tests replace the last two).
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// The export standard this device writes and reads.
+extern QString const SERIALIZER_EXPORT_STANDARD; // "01.00.01"
+
+// Module value (ENUM_DEVICE_MODULE) to module name, 19 entries; 16 is "LUT".
+extern QHash<unsigned int, QString> const DEV_CFG_ModuleNames;
+// Module value to the export category of its variables, for the 15 modules
+// made of catalogue variables.
+extern QHash<unsigned int, QString> const DEV_CFG_VarsExportCategories;
+
+// True when a package of version Candidate can be read by a device of
+// version Supported: never for a text of fewer than three fields, always for
+// an older or equal version, otherwise when the major numbers allow it.
+bool SERIALIZER_Helpers_CompareVersions(QString const &Supported, QString const &Candidate);
+// True when Object has the member Group and that member, as an object, has Key.
+bool SERIALIZER_Helpers_FindKeyInGroupFromJsonObject(QJsonObject const &Object, QString const &Group,
+                                                     QString const &Key);
+// The value of Key in the member Group of Object, a null variant when absent.
+QVariant SERIALIZER_Helpers_GetInfoFromJsonObject(QJsonObject const &Object, QString const &Group, QString const &Key);
+// A fresh file name: a non-negative 31-bit draw in lowercase hexadecimal.
+QString SERIALIZER_Helpers_GetRandomFilename();
+// True when anything, a dangling link included, stands at Path.
+bool SERIALIZER_Helpers_PathTaken(QString const &Path);
+// Stem + Extension, or Stem + "(n)" + Extension with the smallest n from 1,
+// whichever names nothing in Folder yet.
+QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension);
+
+struct T_SERIALIZER_ENVIRONMENT
+{
+    std::function<qint64(QString const &Path)> FreeSpace;
+    std::function<QDateTime()> Now;
+};
+// The environment in use; FreeSpace is DiskFct_GetFreePartitionSpace and Now
+// the local time unless replaced.
+T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment();
+
+#endif

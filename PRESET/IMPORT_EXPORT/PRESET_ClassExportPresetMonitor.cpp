@@ -1,0 +1,172 @@
+#include "PRESET_ClassExportPresetMonitor.h"
+
+#include "PRESET_ImportExportHelpers.h"
+
+#include "MISC/DiskFct_Helpers.h"
+#include "MISC/WebAppFct_Helpers.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+
+#include <QBitArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace
+{
+QStringList const &Source = VAR_EVT_SRC_INTERNAL;
+
+#define EXPORT_LOCATION TRACE_LOCATION("PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor")
+
+// ENUM_PRESET_EXPORT_STATUS
+enum
+{
+    IN_PROGRESS = 1,
+    DONE = 2,
+    ERROR_INVALID_PATH = 3,
+    ERROR_NO_FREE_SPACE = 4,
+    ERROR_COPY = 5
+};
+
+// The export needs this many bytes free, or more.
+constexpr qint64 NeededFreeBytes = 153600;
+
+qint64 (*FreeSpace)(QString const &) = DiskFct_GetFreePartitionSpace;
+
+void Status(int Value)
+{
+    xPEMEM_EXPORT_STATUS_Desc->SetVarSigned(Source, Value, {});
+}
+
+QJsonObject SlotObject(int Slot)
+{
+    bool Ok = false;
+    int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
+    QBitArray Layers;
+    QBitArray Categories;
+    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
+    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
+    QList<CLASS_VARS *> const Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
+
+    QJsonObject LayerObjects;
+    for (int Layer = 0; Layer < Layers.size(); ++Layer)
+    {
+        if (!Layers.testBit(Layer))
+            continue;
+        int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
+        if (!Ok)
+            continue;
+        QJsonObject LayerObject;
+        PRESET_Helpers_VarSignedToJson(LayerObject, Stored, xPEMEM_BANK_LAYER_CAPABILITY_Desc);
+        for (CLASS_VARS *Var : Families)
+            PRESET_Helpers_CreateVarJson(Var, Stored, LayerObject);
+        LayerObjects.insert(QString::number(Layer), LayerObject);
+    }
+
+    QJsonObject Object;
+    Object.insert(QStringLiteral("Layer"), LayerObjects);
+    Object.insert(QStringLiteral("BankSlot"), Slot);
+    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
+        PRESET_Helpers_CreateVarJson(Var, SlotIndex, Object);
+    return Object;
+}
+
+// Preset.json, else the first free Preset(n).json in Folder.
+QString FreeName(QString const &Folder)
+{
+    QString Name = QStringLiteral("Preset.json");
+    for (int N = 1; QFileInfo::exists(Folder + Name) || QFileInfo(Folder + Name).isSymLink(); ++N)
+        Name = QStringLiteral("Preset(%1).json").arg(N);
+    return Name;
+}
+
+// Creates Path (never over an existing file) holding Data; on any failure
+// nothing is left behind.
+bool WriteNewFile(QString const &Path, QByteArray const &Data)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool Written = File.write(Data) == Data.size() && File.flush();
+    File.close();
+    Written = Written && File.error() == QFileDevice::NoError;
+    if (!Written)
+        File.remove();
+    return Written;
+}
+}
+
+CLASS_EXPORT_PRESET_MONITOR::CLASS_EXPORT_PRESET_MONITOR(QObject *Parent) : QObject(Parent)
+{
+    connect(xPEMEM_EXPORT_REQ_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest, Qt::QueuedConnection);
+}
+
+void CLASS_EXPORT_PRESET_MONITOR::SetFreeSpaceProbe(qint64 (*Probe)(QString const &))
+{
+    FreeSpace = Probe != nullptr ? Probe : DiskFct_GetFreePartitionSpace;
+}
+
+QJsonArray CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(QBitArray const &Selection)
+{
+    QJsonArray Array;
+    for (int Slot = DIM_PEMEM_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_PEMEM_BANK_SLOT_Desc->GetMaxValue(); ++Slot)
+    {
+        if (Slot - 1 >= Selection.size() || !Selection.testBit(Slot - 1) ||
+            !xPEMEM_BANK_WAS_SETTED_Desc->GetBool(Source, {Slot}))
+            continue;
+        Array.append(SlotObject(Slot));
+    }
+    return Array;
+}
+
+void CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest(CLASS_VARS *, QStringList const &, int,
+                                                     QVariant const &newValue)
+{
+    if (!newValue.toBool())
+        return;
+    QBitArray const Selection = xPEMEM_EXPORT_LIST_Desc->GetBoolArray(Source, {});
+    if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Selection))
+        return;
+    Status(IN_PROGRESS);
+
+    // The destination folder is the client's choice; it must exist.
+    QFileInfo const Destination(WebAppFct_GetRealPath(xPEMEM_EXPORT_PATH_Desc->GetString(Source, {})));
+    QString Folder = Destination.canonicalFilePath();
+    if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
+        return Status(ERROR_INVALID_PATH);
+    if (!Folder.endsWith(QLatin1Char('/')))
+        Folder += QLatin1Char('/');
+    if (FreeSpace(Folder) < NeededFreeBytes)
+    {
+        QvTracesLevelError(EXPORT_LOCATION + "Not enough free space for exporting preset", 0);
+        return Status(ERROR_NO_FREE_SPACE);
+    }
+
+    QByteArray const Data = QJsonDocument(BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
+    QString const Name = FreeName(Folder);
+    if (!WriteNewFile(Folder + Name, Data))
+    {
+        QvTracesLevelError(EXPORT_LOCATION + "Unable to write " + Folder + Name, 0);
+        return Status(ERROR_COPY);
+    }
+    xPEMEM_EXPORT_FILENAME_Desc->SetString(Source, Name, {});
+    Status(DONE);
+}

@@ -1,0 +1,190 @@
+// Configuration archive export speed.
+// 1. A full outside export of every module through the archive manager (data
+//    set, hardware file, inner zip, encryption, outer zip) with a still
+//    library of incompressible pictures, timed stage by stage from the
+//    progress values, wall and CPU time (the zip children included).
+// 2. The in-process cipher alone on a file of the same size, both ways.
+// Usage: bench_archives [rounds] [still MiB]
+
+#include "DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
+#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+
+#include <QBitArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+QString const LIB = "QV_USER_LIB/Frame/FrameLibrary/";
+QString const ICONS = "QV_USER_LIB/Frame/IconFrameLibrary/";
+int const STILL_MIB = 2;
+
+double CpuSeconds()
+{
+    double Total = 0;
+    for (int Who : {RUSAGE_SELF, RUSAGE_CHILDREN})
+    {
+        rusage Usage{};
+        getrusage(Who, &Usage);
+        Total += Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec + (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+    }
+    return Total;
+}
+
+double Median(QList<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.isEmpty() ? 0 : Values.at(Values.size() / 2);
+}
+
+QByteArray Noise(int Size, quint32 Seed)
+{
+    QByteArray Data(Size, Qt::Uninitialized);
+    QRandomGenerator Generator(Seed);
+    for (int I = 0; I + 4 <= Size; I += 4)
+    {
+        quint32 const Word = Generator.generate();
+        memcpy(Data.data() + I, &Word, 4);
+    }
+    return Data;
+}
+
+// The zip tools on a PATH without the hardware tools, so the queries fail at once.
+void ToolPath(QString const &Folder)
+{
+    QDir().mkpath(Folder);
+    for (char const *Tool : {"zip", "zipnote", "sync", "grep"})
+        QFile::link(QStandardPaths::findExecutable(Tool), Folder + "/" + Tool);
+    qputenv("PATH", Folder.toUtf8());
+}
+
+bool FullExport(int Rounds, int StillMiB)
+{
+    int const Stills = qMax(1, StillMiB / STILL_MIB);
+    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
+    QDir().mkpath(LIB);
+    for (int N = 1; N <= Stills; ++N)
+    {
+        QString const Name = "still" + QString::number(N);
+        QFile File(LIB + Name);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Noise(STILL_MIB << 20, quint32(N))) != STILL_MIB << 20)
+            return false;
+        xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {N});
+        xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {N});
+    }
+    QDir().mkpath("QV_APPS/webapp-bundle");
+    CLASS_DEVICE_CONFIG Config;
+    QBitArray const All(19, true);
+    QMap<int, QList<double>> Stages;
+    QList<double> Walls, Cpus;
+    qint64 ArchiveSize = 0;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        QElapsedTimer Clock;
+        QMap<int, double> At;
+        QObject Context;
+        QObject::connect(xCFG_EXPORT_REQUEST_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, &Context,
+                         [&](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) {
+                             At.insert(Value.toInt(), Clock.nsecsElapsed() / 1e6);
+                         });
+        double const Cpu = CpuSeconds();
+        Clock.start();
+        Config.SLOT_ExportRequest(xCFG_EXPORT_REQUEST_Desc, VAR_EVT_SRC_COM_INTERN, 0, QVariant(All));
+        Walls << Clock.nsecsElapsed() / 1e6;
+        Cpus << (CpuSeconds() - Cpu) * 1000;
+        if (xCFG_EXPORT_REQUEST_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 2)
+            return false;
+        QString const Archive =
+            "QV_APPS/webapp-bundle/" + xCFG_EXPORT_EXPORTED_NAME_Desc->GetString(VAR_EVT_SRC_INTERNAL, {});
+        ArchiveSize = QFileInfo(Archive).size();
+        QFile::remove(Archive);
+        // gather: request to package file; hardware file and size check; the three packing stages.
+        Stages[0] << At.value(40);
+        Stages[1] << At.value(60) - At.value(40);
+        Stages[2] << At.value(80) - At.value(70);
+        Stages[3] << At.value(95) - At.value(80);
+    }
+    std::printf("full outside export, %d stills of %d MiB, archive %.1f MiB:\n", Stills, STILL_MIB,
+                ArchiveSize / 1048576.0);
+    std::printf("  wall median %.1f ms, CPU (with children) median %.1f ms over %d runs\n", Median(Walls),
+                Median(Cpus), Rounds);
+    std::printf("  gather %.1f ms, hardware file + inner zip %.1f ms, encryption %.1f ms, outer zip %.1f ms\n",
+                Median(Stages[0]), Median(Stages[1]), Median(Stages[2]), Median(Stages[3]));
+    return true;
+}
+
+bool Cipher(int Rounds, int MiB)
+{
+    QFile File("clear");
+    if (!File.open(QIODevice::WriteOnly))
+        return false;
+    for (int Part = 0; Part < MiB; ++Part)
+        File.write(Noise(1 << 20, quint32(1000 + Part)));
+    File.close();
+    QList<double> Encrypt, Decrypt;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        if (!SERIALIZER_CommonFct_EncryptArchive("clear", "encrypted", true))
+            return false;
+        Encrypt << Clock.nsecsElapsed() / 1e6;
+        Clock.restart();
+        if (!SERIALIZER_CommonFct_EncryptArchive("back", "encrypted", false))
+            return false;
+        Decrypt << Clock.nsecsElapsed() / 1e6;
+    }
+    std::printf("cipher on %d MiB: encryption median %.1f ms (%.0f MiB/s), decryption median %.1f ms\n", MiB,
+                Median(Encrypt), MiB * 1000.0 / qMax(1.0, Median(Encrypt)), Median(Decrypt));
+    return QFileInfo("back").size() == QFileInfo("clear").size();
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication App(argc, argv);
+    int const Rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    int const StillMiB = argc > 2 ? qMax(2, atoi(argv[2])) : 64;
+    QTemporaryDir Session;
+    QDir::setCurrent(Session.path());
+    ToolPath(Session.filePath("bin"));
+    VarEnum_Init();
+    VarDim_Init();
+    VarIdx_Init();
+    VarPrefExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
+        Var->InitVar();
+    VarExt_Init();
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        Var->InitVar();
+
+    bool const Ok = FullExport(Rounds, StillMiB) && Cipher(Rounds, StillMiB);
+    if (!Ok)
+        std::printf("benchmark failed\n");
+    QDir::setCurrent(QDir::tempPath());
+    return Ok ? 0 : 1;
+}

@@ -1,0 +1,479 @@
+// The two halves of an export in the process: the data set a module
+// selection gathers (files, links, lists, package description, failures)
+// and the encrypted archive packed from it (progress, names, free space,
+// failures and clean-up).
+#include "archive_fixture.h"
+#include "drxdevice.h"
+#include "drxtest.h"
+#include "drxtraces.h"
+
+#include "DEVICE_SERIALIZER/SERIALIZER_ExportFct.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
+#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
+#include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+using namespace ArchiveTest;
+
+namespace
+{
+QString const DATA = "QV_TEMP/SERIALIZER/EXPORT/DATA/";
+QString const FLIP = "tmp/EXPORT/FLIP/";
+QString const FLOP = "QV_TEMP/SERIALIZER/EXPORT/FLOP/";
+
+struct T_REPORTS
+{
+    QList<int> Progress;
+    QList<int> Status;
+    T_SERIALIZER_REPORT_FCT OnProgress()
+    {
+        return [this](unsigned char Value) { Progress << Value; };
+    }
+    T_SERIALIZER_REPORT_FCT OnStatus()
+    {
+        return [this](unsigned char Value) { Status << Value; };
+    }
+};
+
+QBitArray Mask(QList<int> const &Bits)
+{
+    QBitArray Result(19);
+    for (int Bit : Bits)
+        Result.setBit(Bit);
+    return Result;
+}
+
+QJsonObject ReadJson(QString const &Path)
+{
+    return QJsonDocument::fromJson(DrxTest::ReadFile(Path)).object();
+}
+
+QStringList Names(QString const &Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList ModulesList(QString const &Package)
+{
+    QStringList Result;
+    for (QJsonValue const Name : ReadJson(Package).value("Modules").toObject().value("ModulesList").toArray())
+        Result << Name.toString();
+    return Result;
+}
+
+LUT::CLASS_LUT_GENERIC_LIBRARY *CorrectionLibrary()
+{
+    return new LUT::CLASS_LUT_CORR_KEYER_LIBRARY(
+        "QV_USER_LIB/LutLibrary/Corr/", xLUT_CORR_IMPORT_PATH_Desc, xLUT_CORR_IMPORT_LABEL_Desc,
+        xLUT_CORR_IMPORT_DESC_Desc, xLUT_CORR_IMPORT_STATUS_Desc, xLUT_CORR_IMPORT_SLOT_NUMBER_Desc,
+        xLUT_CORR_IMPORT_REQUEST_Desc, xLUT_CORR_IMPORT_COLORSPACE_Desc, nullptr, xLUT_CORR_IMPORT_FILE_TYPE_Desc,
+        xLUT_CORR_EXPORT_PATH_Desc, xLUT_CORR_EXPORT_STATUS_Desc, xLUT_CORR_EXPORT_LUT_NUMBER_Desc,
+        xLUT_CORR_EXPORT_EXPORTED_NAME_Desc, xLUT_CORR_EXPORT_REQUEST_Desc, xLUT_CORR_IS_USED_Desc,
+        xLUT_CORR_FILENAME_Desc, xLUT_CORR_HASHNAME_Desc, xLUT_CORR_LABEL_Desc, xLUT_CORR_DESC_Desc,
+        xLUT_CORR_FILESIZE_Desc, xLUT_CORR_IS_VALID_Desc, xLUT_CORR_ERASE_Desc, xLUT_CORR_ERASE_ALL_Desc,
+        xLUT_CORR_CRC_Desc, DIM_LUT_CORR_LIBRARY_Desc, IDX_LUT_CORR_LIBRARY_Desc, xLUT_CORR_COLORSPACE_Desc, nullptr);
+}
+
+// A data folder as the data set leaves it: package.json, a file and a link.
+void MakeDataFolder(SessionFolder const &S, QByteArray const &Package = "{\n    \"Label\": \"x\"\n}\n")
+{
+    if (!Package.isEmpty())
+        DrxTest::WriteFile(S.FilePath(DATA + "package.json"), Package);
+    DrxTest::WriteFile(S.FilePath(DATA + "VARS/GENERAL.json"), "{\n}\n");
+    DrxTest::WriteFile(S.FilePath("QV_USER_LIB/Frame/FrameLibrary/still"), "picture");
+    QDir().mkpath(S.FilePath(DATA + "FRAMES"));
+    QFile::link(S.FilePath("QV_USER_LIB/Frame/FrameLibrary/"), S.FilePath(DATA + "FRAMES/FrameLibrary"));
+}
+
+QByteArray ZipComment(QString const &Archive)
+{
+    QByteArray const Data = DrxTest::ReadFile(Archive);
+    int const End = Data.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (End < 0 || End + 22 > Data.size())
+        return QByteArray();
+    return Data.mid(End + 22, uchar(Data.at(End + 20)) | uchar(Data.at(End + 21)) << 8);
+}
+
+QByteArray Incompressible(int Size)
+{
+    QByteArray Data(Size, Qt::Uninitialized);
+    QRandomGenerator Generator(99);
+    for (char &Byte : Data)
+        Byte = char(Generator.bounded(256));
+    return Data;
+}
+
+}
+
+class TestExportData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { StartCatalogue(); }
+    void emptySelection();
+    void moduleSelection_data();
+    void moduleSelection();
+    void stillList();
+    void lutLists();
+    void dataSetFailures();
+    void packsAndEncrypts();
+    void namesAFreeFile();
+    void archiveFailures_data();
+    void archiveFailures();
+};
+
+void TestExportData::emptySelection()
+{
+    SessionFolder S;
+    T_REPORTS Reports;
+    QBitArray Selection = Mask({});
+    QVERIFY(SERIALIZER_ExportFct_CreateData(DATA, Selection, "2025_03_02_14_05_09", "", Reports.OnProgress(),
+                                            Reports.OnStatus()));
+    QCOMPARE(Reports.Progress, QList<int>({10, 20, 25, 30, 35, 40}));
+    QVERIFY(Reports.Status.isEmpty());
+    QCOMPARE(Names(DATA), QStringList({"DEVICE_COUNTERS", "VARS", "package.json"}));
+    QCOMPARE(Names(DATA + "VARS"), QStringList({"DEVICE_INFO.json", "INDEXES"}));
+    QCOMPARE(Names(DATA + "VARS/INDEXES"), QStringList({"DIMENSIONS.json", "ENUMERATIONS.json", "INDEXES.json"}));
+    // An absolute link, even while the counter folder does not exist.
+    QCOMPARE(QFileInfo(DATA + "DEVICE_COUNTERS").symLinkTarget(), QDir::currentPath() + "/QV_INTERNAL/DeviceCounter");
+
+    // The variables in reverse registration order, each in its JSON form.
+    QList<CLASS_VARS *> DeviceInfo;
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        if (Var->GetExportCategory() == "DEVICE_INFO")
+            DeviceInfo.prepend(Var);
+    QJsonObject const File = ReadJson(DATA + "VARS/DEVICE_INFO.json");
+    QCOMPARE(File.keys(), QStringList({"variables"}));
+    QJsonArray const Variables = File.value("variables").toArray();
+    QCOMPARE(Variables.size(), DeviceInfo.size());
+    for (int I = 0; I < Variables.size(); ++I)
+        QCOMPARE(Variables.at(I).toObject().value("Name").toString(), DeviceInfo.at(I)->GetVarName());
+    QVERIFY(DrxTest::ReadFile(DATA + "VARS/DEVICE_INFO.json").startsWith("{\n    \"variables\": [\n        {\n"));
+    // The enumerations those variables use, xDEV's among them.
+    QStringList Enumerations;
+    for (QJsonValue const Entry : ReadJson(DATA + "VARS/INDEXES/ENUMERATIONS.json").value("enumerations").toArray())
+        Enumerations << Entry.toObject().value("Name").toString();
+    QVERIFY2(Enumerations.contains("ENUM_DEV"), qPrintable(Enumerations.join(' ')));
+    QCOMPARE(Enumerations.removeDuplicates(), 0);
+
+    QJsonObject const Package = ReadJson(DATA + "package.json");
+    QCOMPARE(Package.keys(), QStringList({"DeviceItem", "General", "Modules", "Platform"}));
+    QCOMPARE(Package.value("General").toObject(), QJsonObject({{"ExportStandard", "01.00.01"}}));
+    QCOMPARE(Package.value("Platform").toObject(), QJsonObject({{"PlatformName", "TRV"}, {"VersionExport", "01.00.01"}}));
+    QCOMPARE(Package.value("Modules").toObject(), QJsonObject({{"ModulesList", QJsonArray()}}));
+    QJsonObject const Item = Package.value("DeviceItem").toObject();
+    QCOMPARE(Item.keys(), QStringList({"Dev", "Label", "Timestamp", "VerVar", "Version"}));
+    QCOMPARE(Item.value("Timestamp").toString(), QString("2025_03_02_14_05_09"));
+    QVERIFY(Item.value("Dev").isDouble());
+    QVERIFY(Item.value("VerVar").isDouble());
+}
+
+void TestExportData::moduleSelection_data()
+{
+    QTest::addColumn<QList<int>>("Bits");
+    QTest::addColumn<QString>("WebApp");
+    QTest::addColumn<QStringList>("Entries");
+    QTest::addColumn<QStringList>("VariableFiles");
+    QTest::addColumn<QStringList>("Modules");
+    QTest::addColumn<QStringList>("Errors");
+    QStringList const Base{"DEVICE_COUNTERS", "VARS", "package.json"};
+    QTest::newRow("general only") << QList<int>{0} << "" << Base
+                                  << QStringList{"DEVICE_INFO.json", "GENERAL.json", "INDEXES"} << QStringList() << QStringList();
+    QTest::newRow("variable modules")
+        << QList<int>{0, 5, 9, 17} << "" << Base
+        << QStringList{"DEVICE_INFO.json", "GENERAL.json", "HDR_INFO_BANK.json", "INDEXES", "OUTPUT.json", "PRESET_BANK.json"}
+        << QStringList{"OUTPUT", "PRESET_BANK", "HDR_INFO_BANK"} << QStringList();
+    QTest::newRow("no web settings") << QList<int>{13} << "" << Base << QStringList{"DEVICE_INFO.json", "INDEXES"}
+                                     << QStringList() << QStringList();
+    QTest::newRow("hidden web settings") << QList<int>{13} << ".hidden" << Base
+                                         << QStringList{"DEVICE_INFO.json", "INDEXES"} << QStringList() << QStringList();
+    QTest::newRow("web settings") << QList<int>{13} << "settings.json" << Base + QStringList{"WebApp"}
+                                  << QStringList{"DEVICE_INFO.json", "INDEXES"} << QStringList{"WEBAPP_SETTINGS"}
+                                  << QStringList();
+    // Without library objects nothing of theirs is linked.
+    QTest::newRow("luts without libraries")
+        << QList<int>{16} << "" << Base + QStringList{"LUTS"} << QStringList{"DEVICE_INFO.json", "INDEXES"}
+        << QStringList{"LUT_BANK"}
+        << QStringList{"no library for lutsConvlist.json", "no library for lutsCorrlist.json",
+                       "no library for lutsKeyerlist.json"};
+    QTest::newRow("stills without library")
+        << QList<int>{8} << "" << Base + QStringList{"FRAMES"} << QStringList{"DEVICE_INFO.json", "INDEXES"}
+        << QStringList{"STILL_BANK"} << QStringList{"Cannot create link to frame directory, no still library"};
+    QTest::newRow("logs") << QList<int>{18} << "" << Base + QStringList{"LOGS"} << QStringList{"DEVICE_INFO.json", "INDEXES"}
+                          << QStringList{"LOGS"} << QStringList();
+}
+
+void TestExportData::moduleSelection()
+{
+    QFETCH(QList<int>, Bits);
+    QFETCH(QString, WebApp);
+    QFETCH(QStringList, Entries);
+    QFETCH(QStringList, VariableFiles);
+    QFETCH(QStringList, Modules);
+    QFETCH(QStringList, Errors);
+    SessionFolder S;
+    if (!WebApp.isEmpty())
+        DrxTest::WriteFile("QV_USER_INTERNAL/WebApp/" + WebApp, "{}");
+    T_REPORTS Reports;
+    QBitArray Selection = Mask(Bits);
+    bool Ok = false;
+    QStringList const Traced = DrxTest::ErrorTraces([&] {
+        Ok = SERIALIZER_ExportFct_CreateData(DATA, Selection, "ts", "label", Reports.OnProgress(), Reports.OnStatus());
+    });
+    QVERIFY(Ok);
+    Entries.sort();
+    QCOMPARE(Names(DATA), Entries);
+    QCOMPARE(Names(DATA + "VARS"), VariableFiles);
+    QCOMPARE(ModulesList(DATA + "package.json"), Modules);
+    QCOMPARE(ReadJson(DATA + "package.json").value("DeviceItem").toObject().value("Label").toString(), QString("label"));
+    // The caller's selection loses the web settings bit when there are none.
+    QCOMPARE(Selection.testBit(13), Modules.contains("WEBAPP_SETTINGS"));
+    QCOMPARE(Traced.size(), Errors.size());
+    for (QString const &Error : Errors)
+        QCOMPARE(Traced.filter(Error).size(), 1);
+    if (Entries.contains("WebApp"))
+        QCOMPARE(QFileInfo(DATA + "WebApp").symLinkTarget(), QDir::currentPath() + "/QV_USER_INTERNAL/WebApp");
+}
+
+void TestExportData::stillList()
+{
+    SessionFolder S;
+    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER("QV_USER_LIB/Frame/FrameLibrary/",
+                                                           "QV_USER_LIB/Frame/IconFrameLibrary/");
+    QDir().mkpath("QV_USER_LIB/Frame/FrameLibrary");
+    QDir().mkpath("QV_USER_LIB/Frame/IconFrameLibrary");
+    for (int Slot : {3, 17})
+    {
+        xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {Slot});
+        xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, "hash" + QString::number(Slot), {Slot});
+    }
+    T_REPORTS Reports;
+    QBitArray Selection = Mask({8});
+    QVERIFY(SERIALIZER_ExportFct_CreateData(DATA, Selection, "ts", "", Reports.OnProgress(), Reports.OnStatus()));
+    QCOMPARE(Names(DATA + "FRAMES"), QStringList({"FrameLibrary", "IconFrameLibrary", "frameslist.json"}));
+    QCOMPARE(QFileInfo(DATA + "FRAMES/FrameLibrary").symLinkTarget(), QDir::currentPath() + "/QV_USER_LIB/Frame/FrameLibrary");
+    QCOMPARE(ReadJson(DATA + "FRAMES/frameslist.json"),
+             QJsonObject({{"StillInLibrary", QJsonObject{{"3", "hash3"}, {"17", "hash17"}}}, {"Count_StillInLibrary", 2}}));
+
+    // A data folder that already holds "FRAMES" gets no still list.
+    QDir(DATA).removeRecursively();
+    QDir().mkpath(DATA + "FRAMES");
+    QStringList const Errors = DrxTest::ErrorTraces([&] {
+        QVERIFY(SERIALIZER_ExportFct_CreateData(DATA, Selection, "ts", "", Reports.OnProgress(), Reports.OnStatus()));
+    });
+    QCOMPARE(Errors.filter("Cannot create export frame directory").size(), 1);
+    QVERIFY(Names(DATA + "FRAMES").isEmpty());
+
+    for (int Slot : {3, 17})
+        xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, false, {Slot});
+    delete FrameLibMonitorObj;
+    FrameLibMonitorObj = nullptr;
+}
+
+void TestExportData::lutLists()
+{
+    SessionFolder S;
+    LutLibCorrMonitorObj = CorrectionLibrary();
+    QDir().mkpath("QV_USER_LIB/LutLibrary/Corr");
+    DrxTest::WriteFile("QV_USER_LIB/LutLibrary/Corr/bbb_Modified", "rewritten");
+    int const First = DIM_LUT_CORR_LIBRARY_Desc->GetMinValue();
+    int const Last = DIM_LUT_CORR_LIBRARY_Desc->GetMaxValue();
+    xLUT_CORR_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {First});
+    xLUT_CORR_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, "aaa", {First});
+    xLUT_CORR_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {Last});
+    xLUT_CORR_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, "bbb", {Last});
+
+    T_REPORTS Reports;
+    QBitArray Selection = Mask({16});
+    QStringList const Errors = DrxTest::ErrorTraces([&] {
+        QVERIFY(SERIALIZER_ExportFct_CreateData(DATA, Selection, "ts", "", Reports.OnProgress(), Reports.OnStatus()));
+    });
+    QCOMPARE(Names(DATA + "LUTS"), QStringList({"Corr", "lutsCorrlist.json"}));
+    QCOMPARE(QFileInfo(DATA + "LUTS/Corr").symLinkTarget(), QDir::currentPath() + "/QV_USER_LIB/LutLibrary/Corr");
+    QJsonObject Luts{{QString::number(First), QJsonObject{{"HashName", "aaa"}, {"Modified", false}}},
+                     {QString::number(Last), QJsonObject{{"HashName", "bbb"}, {"Modified", true}}}};
+    QCOMPARE(ReadJson(DATA + "LUTS/lutsCorrlist.json"),
+             QJsonObject({{"FileVersion_major", 2}, {"FileVersion_minor", 0}, {"LutInLibrary", Luts},
+                          {"Count_LutInLibrary", 2}, {"RelativePath", "Corr"}}));
+    QCOMPARE(Errors.size(), 2);
+    QCOMPARE(ModulesList(DATA + "package.json"), QStringList({"LUT_BANK"}));
+
+    for (int Slot : {First, Last})
+        xLUT_CORR_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, false, {Slot});
+    delete LutLibCorrMonitorObj;
+    LutLibCorrMonitorObj = nullptr;
+}
+
+void TestExportData::dataSetFailures()
+{
+    SessionFolder S;
+    // "package.json" cannot be opened for writing.
+    QDir().mkpath(DATA + "package.json");
+    T_REPORTS Reports;
+    QBitArray Selection = Mask({0});
+    QStringList Errors = DrxTest::ErrorTraces([&] {
+        QVERIFY(!SERIALIZER_ExportFct_CreateData(DATA, Selection, "ts", "", Reports.OnProgress(), Reports.OnStatus()));
+    });
+    QCOMPARE(Reports.Progress, QList<int>({10, 20, 25, 30, 35}));
+    QCOMPARE(Reports.Status, QList<int>({3}));
+    QCOMPARE(Errors.filter("Cannot write package file").size(), 1);
+
+    // The data folder cannot be made: no progress at all.
+    DrxTest::WriteFile("QV_TEMP/file", "x");
+    T_REPORTS Refused;
+    Errors = DrxTest::ErrorTraces([&] {
+        QVERIFY(!SERIALIZER_ExportFct_CreateData("QV_TEMP/file/DATA/", Selection, "ts", "", Refused.OnProgress(),
+                                                 Refused.OnStatus()));
+    });
+    QVERIFY(Refused.Progress.isEmpty());
+    QCOMPARE(Refused.Status, QList<int>({4}));
+    QCOMPARE(Errors.filter("Cannot create export configuration directory").size(), 1);
+}
+
+void TestExportData::packsAndEncrypts()
+{
+    SessionFolder S;
+    MakeDataFolder(S);
+    QDir().mkpath("dest");
+    T_REPORTS Reports;
+    QString Name;
+    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, "CSL_CONFIG_1234_ts", FLIP, FLOP, "dest", Reports.OnProgress(),
+                                               Reports.OnStatus(), &Name));
+    QCOMPARE(Reports.Progress, QList<int>({60, 70, 80, 95, 100}));
+    QVERIFY(Reports.Status.isEmpty());
+    QCOMPARE(Name, QString("CSL_CONFIG_1234_ts.qvc"));
+    QCOMPARE(Names("dest"), QStringList({Name}));
+    // The data folder, both work folders and the comment file are gone.
+    QCOMPARE(Names("QV_TEMP/SERIALIZER/EXPORT"), QStringList());
+    QVERIFY(!QFileInfo::exists("tmp/EXPORT/FLIP"));
+
+    QString const Archive = S.FilePath("dest/" + Name);
+    QStringList const Members = QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(Members.size(), 1);
+    QVERIFY(QRegularExpression("^[0-9a-f]{1,8}$").match(Members.first()).hasMatch());
+    QCOMPARE(ZipComment(Archive), QByteArray("{\r\n    \"Label\": \"x\"\r\n}"));
+    QVERIFY(Run("unzip", {"-q", Archive, "-d", "open"}).ExitCode == 0);
+    QVERIFY(QFileInfo("open/" + Members.first()).size() % 16 == 0);
+    QVERIFY(OpenSsl(false, "open/" + Members.first(), "open/inner.zip"));
+    QVERIFY(Run("unzip", {"-q", "open/inner.zip", "-d", "open/inner"}).ExitCode == 0);
+    // The linked library is stored as a real folder under the link's name.
+    QCOMPARE(DrxTest::ReadFile("open/inner/FRAMES/FrameLibrary/still"), QByteArray("picture"));
+    QVERIFY(!QFileInfo("open/inner/FRAMES/FrameLibrary").isSymLink());
+    QCOMPARE(Names("open/inner"), QStringList({"FRAMES", "VARS", "package.json"}));
+    qint64 const Padding = QFileInfo("open/" + Members.first()).size() - QFileInfo("open/inner.zip").size();
+    QVERIFY(Padding >= 1 && Padding <= 16);
+}
+
+void TestExportData::namesAFreeFile()
+{
+    SessionFolder S;
+    DrxTest::WriteFile("dest/base.qvc", "taken");
+    QDir().mkpath("dest/base(1).qvc");
+    QFile::link("nowhere", "dest/base(2).qvc");
+    MakeDataFolder(S);
+    T_REPORTS Reports;
+    // The name argument may be the base name itself.
+    QString Base = "base";
+    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, Base, FLIP, FLOP, "dest", Reports.OnProgress(), Reports.OnStatus(),
+                                               &Base));
+    QCOMPARE(Base, QString("base(3).qvc"));
+    QVERIFY(QFileInfo("dest/base(3).qvc").isFile());
+    QCOMPARE(DrxTest::ReadFile("dest/base.qvc"), QByteArray("taken"));
+}
+
+void TestExportData::archiveFailures_data()
+{
+    QTest::addColumn<QString>("Case");
+    QTest::addColumn<QList<int>>("Progress");
+    QTest::addColumn<int>("Status");
+    QTest::addColumn<QString>("Name");
+    QTest::newRow("no data folder") << "no data" << QList<int>{60} << 5 << "base";
+    QTest::newRow("sync fails") << "sync" << QList<int>{60} << 5 << "base";
+    QTest::newRow("cipher cannot write") << "cipher" << QList<int>{60, 70, 80} << 7 << "base";
+    QTest::newRow("one byte short") << "short" << QList<int>{60, 70, 80} << 5 << "base";
+    QTest::newRow("exactly 1.1 times") << "exact" << QList<int>{60, 70, 80, 95, 100} << 0 << "base.qvc";
+    QTest::newRow("no package file") << "no package" << QList<int>{60, 70, 80, 95} << 7 << "base.qvc";
+    QTest::newRow("no destination") << "no destination" << QList<int>{60, 70, 80, 95} << 7 << "base.qvc";
+}
+
+void TestExportData::archiveFailures()
+{
+    QFETCH(QString, Case);
+    QFETCH(QList<int>, Progress);
+    QFETCH(int, Status);
+    QFETCH(QString, Name);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    // Room as the encrypted file needs it: 1.1 times its size, minus Less.
+    qint64 Less = 0;
+    auto const Room = [&Less](QString const &) {
+        QFileInfoList const Files = QDir(FLOP).entryInfoList(QDir::Files);
+        qint64 const Size = Files.isEmpty() ? 0 : Files.first().size();
+        return (11 * Size + 9) / 10 - Less;
+    };
+    int Pad = -1;
+    if (Case == "short" || Case == "exact")
+    {
+        // A padding that makes 1.1 times the encrypted size a whole number
+        // of bytes, so that the free space can equal it exactly.
+        qint64 Encrypted = 1;
+        SERIALIZER_Environment().FreeSpace = [&Encrypted](QString const &) {
+            Encrypted = QDir(FLOP).entryInfoList(QDir::Files).value(0).size();
+            return qint64(1) << 40;
+        };
+        for (Pad = 0; Pad < 400 && Encrypted % 80 != 0; Pad += 16)
+        {
+            MakeDataFolder(S, "{}\n");
+            DrxTest::WriteFile(DATA + "pad", Incompressible(Pad));
+            QDir().mkpath("probe");
+            T_REPORTS Probe;
+            SERIALIZER_ExportFct_CreateArchive(DATA, "probe", FLIP, FLOP, "probe", Probe.OnProgress(), Probe.OnStatus(),
+                                               nullptr);
+        }
+        QCOMPARE(Encrypted % 80, qint64(0));
+        Pad -= 16;
+        Less = Case == "short" ? 1 : 0;
+        SERIALIZER_Environment().FreeSpace = Room;
+    }
+    if (Case != "no data")
+    {
+        MakeDataFolder(S, Case == "no package" ? QByteArray() : QByteArray("{}\n"));
+        if (Pad >= 0)
+            DrxTest::WriteFile(DATA + "pad", Incompressible(Pad));
+    }
+    if (Case == "cipher")
+        DrxTest::WriteFile("QV_TEMP/SERIALIZER/EXPORT/FLOP", "a file where the folder goes");
+    if (Case == "sync")
+        S.Tools().AddScript("sync", "exit 1\n");
+    if (Case != "no destination")
+        QDir().mkpath("dest");
+    T_REPORTS Reports;
+    QString Base = "base";
+    bool const Ok =
+        SERIALIZER_ExportFct_CreateArchive(DATA, Base, FLIP, FLOP, "dest", Reports.OnProgress(), Reports.OnStatus(), &Base);
+    QCOMPARE(Ok, Status == 0);
+    QCOMPARE(Reports.Progress, Progress);
+    QCOMPARE(Reports.Status, Status == 0 ? QList<int>() : QList<int>({Status}));
+    QCOMPARE(Base, Name);
+    QVERIFY(!QFileInfo::exists(DATA));
+    QVERIFY(!QFileInfo::exists(FLIP));
+    QCOMPARE(Names("dest"), Status == 0 ? QStringList({"base.qvc"}) : QStringList());
+    if (Case != "cipher")
+        QVERIFY(!QFileInfo::exists(FLOP));
+}
+
+DRX_TEST(TestExportData)
+#include "tst_export_data.moc"
