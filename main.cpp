@@ -1,6 +1,5 @@
 // draxim: the simulated device.
 #include "app/APP_ClassMyCoreApp.h"
-#include "app/APP_PendingInit.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -19,6 +18,7 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
+#include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
 #include "SCREEN/SCREEN_Init.h"
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     INPUT_Init();
     TIMER_Init();
     PRECONFIG_Init(Application);
-    APP_Pending_MTVW_Init(Application);
+    MTVW_Init(Application);
     SCREEN_Init();
     QList<int> const Ports = MACHINE_CONFIG_Init(Application, SessionPath);
     VARS_IF_Catalogue.ExternalList = &VAR_EXT_Desc_List;

@@ -1,5 +1,6 @@
 #include "PRECONFIG_Init.h"
 
+#include "PRECONFIG_ClassBackgroundsPreconfig.h"
 #include "PRECONFIG_ClassManagerPreconfig.h"
 #include "PRECONFIG_ClassMocPreConfig.h"
 
@@ -10,6 +11,7 @@ namespace
 CLASS_MOC_PRECONFIG *MocPreconfig = nullptr;
 CLASS_MANAGER_PRECONFIG *ManagerPreconfig = nullptr;
 CLASS_INPUT_PRECONFIG *InputPreconfig = nullptr;
+CLASS_BACKGROUNDS_PRECONFIG *BackgroundsPreconfig = nullptr;
 }
 
 void PRECONFIG_Init(QCoreApplication &)
@@ -17,5 +19,7 @@ void PRECONFIG_Init(QCoreApplication &)
     MocPreconfig = new CLASS_MOC_PRECONFIG(nullptr);
     ManagerPreconfig = new CLASS_MANAGER_PRECONFIG(nullptr);
     InputPreconfig = new CLASS_INPUT_PRECONFIG(nullptr);
-    // The native background sets join here.
+    // Last: its apply slots must run after those that copy the applied
+    // configuration it reads.
+    BackgroundsPreconfig = new CLASS_BACKGROUNDS_PRECONFIG(nullptr);
 }

@@ -118,6 +118,10 @@ private slots:
 
             // Multiviewer slot 7 from output 0, recalled onto output 1.
             QCOMPARE(Ask(D, "0,3,5MVwsr", "MVwsr"), QByteArray("MVwsr0,3,5"));
+            // A save takes the enable from the widget's status twin: widget 3
+            // disabled, its twin follows 100 ms later.
+            QCOMPARE(Ask(D, "0,3,0MVwen", "MVwen"), QByteArray("MVwen0,3,0"));
+            QVERIFY(DrxTest::WaitFor([&] { return Ask(D, "0,3,MVens", "MVens") == "MVens0,3,0"; }, 20000));
             Lines = Until(D, "0,7,1MPmsa", {"MPwse7,1"});
             QVERIFY2(Lines.contains("MPwse7,1"), Text(Lines));
             QCOMPARE(Ask(D, "7,3,MPsrc", "MPsrc"), QByteArray("MPsrc7,3,5"));

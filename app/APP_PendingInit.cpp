@@ -1,3 +1,0 @@
-#include "APP_PendingInit.h"
-
-void APP_Pending_MTVW_Init(QCoreApplication &) {}

@@ -1,0 +1,285 @@
+#include "drxtest.h"
+#include "pc_fixture.h"
+
+#include "PRECONFIG/PRECONFIG_ClassBackgroundsPreconfig.h"
+#include "catalogue/CATALOGUE_External.h"
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+
+#include <memory>
+
+using PcFixture::Bits;
+using PcFixture::Get;
+using PcFixture::Set;
+
+namespace
+{
+typedef QList<int> INTS;
+
+// ENUM_OUTPUT_STATUS
+enum
+{
+    DISABLE = 0,
+    AVAILABLE = 1,
+    USED = 2,
+    GROUPED = 3,
+    DUPLICATED = 4,
+    CLONED = 5
+};
+// ENUM_OUTPUT_CAPABILITIES / ENUM_LAYER_CAPABILITIES
+enum
+{
+    DUAL = 1,
+    CAP_4K = 2,
+    CAP_8K = 8
+};
+// ENUM_SCREENAUX_SELECT
+enum
+{
+    SEL_NONE = 0,
+    SEL_S1 = 1,
+    SEL_S2 = 2,
+    SEL_A1 = 25
+};
+// ENUM_INPUTLAYER
+enum
+{
+    L_NONE = 0,
+    L_LIVE_1 = 1,
+    L_STILL_1 = 33,
+    L_SCREEN_1 = 81,
+    L_SCREEN_24 = 104,
+    L_NATIVE_1 = 105,
+    L_NATIVE_8 = 112,
+    L_COLOR = 113
+};
+
+// The native-background object on a clean catalogue; the settings it reads
+// are written before it is built, so its construction pass sees them.
+struct NATIVE_RIG
+{
+    NATIVE_RIG() { PcFixture::ResetAll(); }
+    ~NATIVE_RIG()
+    {
+        Native.reset();
+        PcFixture::Settle();
+    }
+    void Build()
+    {
+        Native.reset(new CLASS_BACKGROUNDS_PRECONFIG(nullptr));
+        PcFixture::Settle();
+    }
+    // Writes an apply request and lets the queued slots run.
+    static void Apply(CLASS_VARS *Request, bool Value = true)
+    {
+        Set(Request, {}, Value);
+        PcFixture::Settle();
+    }
+    static void Output(int Output, int Status, int Capability, int ScreenAux = SEL_NONE)
+    {
+        Set(xCONFIGOUTPUT_STATUS_GLOBAL_Desc, {Output}, Status);
+        Set(xCONFIGOUTPUT_CAPABILITY_Desc, {Output}, Capability);
+        Set(xCONFIGOUTPUT_SCREENAUX_SELECT_Desc, {Output}, ScreenAux);
+    }
+    static INTS Sources(int Output) { return Bits(Get(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_VALIDITY_Desc, {Output})); }
+    static INTS Compatible(int Input) { return Bits(Get(xIN_IS_NATIVE_OF_COMPATIBLE_Desc, {Input})); }
+    static bool Valid(int Screen, int Set, int Output)
+    {
+        return Get(xSCREEN_NATIVESET_OUTPUT_VALID_Desc, {Screen, Set, Output}).toBool();
+    }
+    std::unique_ptr<CLASS_BACKGROUNDS_PRECONFIG> Native;
+};
+}
+
+// Native background sources and native-set validity on a catalogue in memory.
+class TestBackgroundsPreconfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { PcFixture::Catalogue(); }
+    void cleanup()
+    {
+        QStringList const Errors = PcFixture::TakeErrors();
+        QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
+    }
+
+    // The construction pass marks every entry: no output is on a screen.
+    void constructionMarksEveryEntry()
+    {
+        NATIVE_RIG Rig;
+        QVERIFY(Rig.Valid(0, 0, 5));
+        Rig.Build();
+        for (int Screen : {0, 23})
+            for (int Set : {0, 7})
+                for (int Output : {0, 5, 23})
+                    QVERIFY(!Rig.Valid(Screen, Set, Output));
+        // Nothing is native: no output's sources are published.
+        QCOMPARE(Rig.Sources(0), INTS{});
+    }
+
+    // One entry re-evaluated when its layer source changes.
+    void entryValidity_data()
+    {
+        QTest::addColumn<int>("screenAux");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("sourceCapability");
+        QTest::addColumn<int>("outputCapability");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("none on S1") << int(SEL_S1) << 0 << int(L_NONE) << 0 << int(DUAL) << true;
+        QTest::newRow("colour on S1") << int(SEL_S1) << 0 << int(L_COLOR) << 0 << int(DUAL) << true;
+        QTest::newRow("colour on S2, screen 1") << int(SEL_S2) << 1 << int(L_COLOR) << 0 << int(DUAL) << true;
+        QTest::newRow("colour on S2, screen 0") << int(SEL_S2) << 0 << int(L_COLOR) << 0 << int(DUAL) << false;
+        QTest::newRow("none on A1") << int(SEL_A1) << 0 << int(L_NONE) << 0 << int(DUAL) << false;
+        QTest::newRow("colour on A1, screen 24") << int(SEL_A1) << 23 << int(L_COLOR) << 0 << int(DUAL) << false;
+        QTest::newRow("colour on no screen") << int(SEL_NONE) << 0 << int(L_COLOR) << 0 << int(DUAL) << false;
+        QTest::newRow("screen 1") << int(SEL_S1) << 0 << int(L_SCREEN_1) << 0 << int(CAP_8K) << false;
+        QTest::newRow("screen 24") << int(SEL_S1) << 0 << int(L_SCREEN_24) << 0 << int(CAP_8K) << false;
+        QTest::newRow("native 1") << int(SEL_S1) << 0 << int(L_NATIVE_1) << 0 << int(CAP_8K) << false;
+        QTest::newRow("native 8") << int(SEL_S1) << 0 << int(L_NATIVE_8) << 0 << int(CAP_8K) << false;
+        QTest::newRow("4K input on DUAL") << int(SEL_S1) << 0 << L_LIVE_1 + 3 << int(CAP_4K) << int(DUAL) << false;
+        QTest::newRow("4K input on 4K") << int(SEL_S1) << 0 << L_LIVE_1 + 3 << int(CAP_4K) << int(CAP_4K) << true;
+        QTest::newRow("4K input on 8K") << int(SEL_S1) << 0 << L_LIVE_1 + 3 << int(CAP_4K) << int(CAP_8K) << true;
+        QTest::newRow("4K input on A1") << int(SEL_A1) << 0 << L_LIVE_1 + 3 << int(CAP_4K) << int(CAP_8K) << false;
+        QTest::newRow("DUAL still on 4K") << int(SEL_S1) << 0 << L_STILL_1 + 47 << int(DUAL) << int(CAP_4K) << true;
+        QTest::newRow("4K still on DUAL") << int(SEL_S1) << 0 << L_STILL_1 + 47 << int(CAP_4K) << int(DUAL) << false;
+    }
+    void entryValidity()
+    {
+        QFETCH(int, screenAux);
+        QFETCH(int, screen);
+        QFETCH(int, source);
+        QFETCH(int, sourceCapability);
+        QFETCH(int, outputCapability);
+        QFETCH(bool, valid);
+        NATIVE_RIG Rig;
+        int const Output = 6;
+        Rig.Output(Output, AVAILABLE, outputCapability, screenAux);
+        if (source >= L_LIVE_1 && source < L_STILL_1)
+            Set(xIN_CONFIG_CAPABILITY_Desc, {source - L_LIVE_1}, sourceCapability);
+        if (source >= L_STILL_1 && source < L_SCREEN_1)
+            Set(xSTILL_SLOT_CONFIG_CAPABILITY_Desc, {source - L_STILL_1}, sourceCapability);
+        Rig.Build();
+        // A source changed after the full pass: the one entry is evaluated.
+        Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {screen, 2, Output}, source);
+        PcFixture::Settle();
+        QCOMPARE(Rig.Valid(screen, 2, Output), valid);
+        // The full pass after an apply agrees; the output is on no other screen.
+        Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {screen, 3, Output}, source);
+        Rig.Apply(xPRECONFIG_APPLY_Desc);
+        QCOMPARE(Rig.Valid(screen, 2, Output), valid);
+        QCOMPARE(Rig.Valid(screen, 3, Output), valid);
+        QCOMPARE(Rig.Valid(10, 2, Output), false);
+    }
+
+    void nativeInputs()
+    {
+        NATIVE_RIG Rig;
+        int const Statuses[] = {AVAILABLE, USED, GROUPED, DISABLE, DUPLICATED, CLONED, AVAILABLE, AVAILABLE};
+        for (int Output = 0; Output < 8; ++Output)
+            Rig.Output(Output, Statuses[Output], Output == 7 ? CAP_4K : DUAL);
+        // Input 2 native of output 1, input 5 (4K) of output 1 and 7.
+        Set(xIN_NATIVE_OF_Desc, {2}, 2);
+        Set(xIN_CONFIG_CAPABILITY_Desc, {5}, CAP_4K);
+        Set(xIN_NATIVE_OF_Desc, {5}, 2);
+        Set(xIN_CONFIG_CAPABILITY_Desc, {9}, CAP_4K);
+        Set(xIN_NATIVE_OF_Desc, {9}, 8);
+        Rig.Build();
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {2}).toInt(), 2);
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {5}).toInt(), 2);
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {9}).toInt(), 8);
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {3}).toInt(), 0);
+        // DISABLE and GROUPED outputs are never compatible; the others when
+        // their capability is at least the input's.
+        QCOMPARE(Rig.Compatible(2), (INTS{0, 1, 4, 5, 6, 7}));
+        QCOMPARE(Rig.Compatible(5), INTS{7});
+        QCOMPARE(Rig.Compatible(3), INTS{});
+        // The 4K input gets no bit on its DUAL output, which is published
+        // all the same.
+        QCOMPARE(Rig.Sources(1), (INTS{0, 3}));
+        QCOMPARE(Rig.Sources(7), (INTS{0, 10}));
+        QCOMPARE(Rig.Sources(0), INTS{});
+    }
+
+    // A declaration removed or moved and applied stops being offered; an
+    // apply written false changes nothing.
+    void declarationsFollowApplies()
+    {
+        NATIVE_RIG Rig;
+        for (int Output = 0; Output < 4; ++Output)
+            Rig.Output(Output, AVAILABLE, DUAL, SEL_S1);
+        Set(xIN_NATIVE_OF_Desc, {2}, 1);
+        Set(xSTILL_SLOT_NATIVE_OF_Desc, {4}, 1);
+        Rig.Build();
+        QCOMPARE(Rig.Sources(0), (INTS{0, 3, 37}));
+
+        Set(xIN_NATIVE_OF_Desc, {2}, 2);
+        Set(xSTILL_SLOT_NATIVE_OF_Desc, {4}, 0);
+        for (CLASS_VARS *Request : {static_cast<CLASS_VARS *>(xIN_PRECONFIG_APPLY_Desc),
+                                    static_cast<CLASS_VARS *>(xPRECONFIG_APPLY_Desc),
+                                    static_cast<CLASS_VARS *>(xSTILL_SLOT_PRECONFIG_APPLY_Desc)})
+        {
+            CHANGE_COUNTER Changes(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_VALIDITY_Desc);
+            CHANGE_COUNTER Twins(xIN_IS_NATIVE_OF_Desc);
+            Rig.Apply(Request, false);
+            QCOMPARE(Changes.Count, 0);
+            QCOMPARE(Twins.Count, 0);
+        }
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {2}).toInt(), 1);
+
+        // The input moves with an input apply; the still stays until a
+        // still-slot apply.
+        Rig.Apply(xIN_PRECONFIG_APPLY_Desc);
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {2}).toInt(), 2);
+        QCOMPARE(Rig.Compatible(2), (INTS{0, 1, 2, 3}));
+        QCOMPARE(Rig.Sources(0), (INTS{0, 37}));
+        QCOMPARE(Rig.Sources(1), (INTS{0, 3}));
+        QCOMPARE(Get(xSTILL_SLOT_STATUS_IS_NATIVE_OF_Desc, {4}).toInt(), 1);
+        Rig.Apply(xSTILL_SLOT_PRECONFIG_APPLY_Desc);
+        QCOMPARE(Get(xSTILL_SLOT_STATUS_IS_NATIVE_OF_Desc, {4}).toInt(), 0);
+        QCOMPARE(Rig.Sources(0), INTS{0});
+        QCOMPARE(Rig.Sources(1), (INTS{0, 3}));
+
+        // Removed: twin 0, compatible array clear, bit gone.
+        Set(xIN_NATIVE_OF_Desc, {2}, 0);
+        Rig.Apply(xPRECONFIG_APPLY_Desc);
+        QCOMPARE(Get(xIN_IS_NATIVE_OF_Desc, {2}).toInt(), 0);
+        QCOMPARE(Rig.Compatible(2), INTS{});
+        QCOMPARE(Rig.Sources(1), INTS{0});
+    }
+
+    // A still gets its bit only at equal capability; in a native set it is
+    // valid at any capability up to the output's.
+    void nativeStills_data()
+    {
+        QTest::addColumn<int>("stillCapability");
+        QTest::addColumn<int>("outputCapability");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("equal") << int(CAP_4K) << int(CAP_4K) << true << true;
+        QTest::newRow("lower") << int(DUAL) << int(CAP_4K) << false << true;
+        QTest::newRow("higher") << int(CAP_4K) << int(DUAL) << false << false;
+    }
+    void nativeStills()
+    {
+        QFETCH(int, stillCapability);
+        QFETCH(int, outputCapability);
+        QFETCH(bool, offered);
+        QFETCH(bool, valid);
+        NATIVE_RIG Rig;
+        Rig.Output(3, AVAILABLE, outputCapability, SEL_S2);
+        Set(xSTILL_SLOT_CONFIG_CAPABILITY_Desc, {10}, stillCapability);
+        Set(xSTILL_SLOT_NATIVE_OF_Desc, {10}, 4);
+        Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {1, 0, 3}, L_STILL_1 + 10);
+        Rig.Build();
+        QCOMPARE(Get(xSTILL_SLOT_STATUS_IS_NATIVE_OF_Desc, {10}).toInt(), 4);
+        QCOMPARE(Rig.Sources(3), offered ? (INTS{0, 43}) : INTS{0});
+        QCOMPARE(Rig.Valid(1, 0, 3), valid);
+        QCOMPARE(Rig.Compatible(10), INTS{});
+    }
+};
+
+DRX_TEST(TestBackgroundsPreconfig)
+#include "tst_backgrounds_preconfig.moc"
