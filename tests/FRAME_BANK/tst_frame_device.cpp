@@ -157,6 +157,11 @@ private slots:
         QVERIFY(Expect(D, 0, "SSava", "1"));
         QVERIFY(Expect(D, 0, "SCsgl", "2"));
 
+        // A first start (no stored version) sets every slot to rescale to its
+        // capability; the still is shown unscaled first.
+        QVERIFY(Expect(D, 0, "SSssl", "1"));
+        D.Send("0,0SSssl");
+        QVERIFY(Expect(D, 0, "SSssl", "0"));
         D.Send("0,1STmod");
         QVERIFY(Expect(D, 0, "SSsva", "1"));
         QVERIFY(Expect(D, 1, "SLusd", "1"));
