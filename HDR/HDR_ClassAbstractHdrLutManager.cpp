@@ -1,5 +1,7 @@
 #include "HDR/HDR_ClassAbstractHdrLutManager.h"
 
+#include "HDR/HDR_ManagerCommon.h"
+
 #include "HDR/LUT_LutHelperFunctions.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -482,6 +484,39 @@ void CLASS_ABSTRACT_HDR_LUT_MANAGER::TimerEvent()
         }
     }
     resumeIndex = 0;
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::NewParamForSlotsUsing(CLASS_VARS *validity, SDWord linearIndex,
+                                                           int T_LUT_SLOT_INFO::*requested)
+{
+    QList<int> position;
+    validity->GetIndexInList(linearIndex, position);
+    if (position.isEmpty())
+        return;
+    int const slot = position.first();
+    for (int n = 0; n < lutSlotInfoList.size(); ++n)
+        if (lutSlotInfoList.at(n).*requested == slot)
+            NewSlotParam(lutSlotInfoList.at(n).slotIndex);
+}
+
+void CLASS_ABSTRACT_HDR_LUT_MANAGER::InitSlotInfos(int count, int slotsPerCard, int firstCard,
+                                                   CLASS_VARS_SIGNED<int> *inColorspace,
+                                                   CLASS_VARS_SIGNED<int> *outColorspace)
+{
+    pendingSlots.resize(count);
+    pendingSlots.fill(true);
+    for (int slot = 0; slot < count; ++slot)
+    {
+        T_LUT_SLOT_INFO info;
+        info.cardNumber = slot / slotsPerCard + firstCard;
+        info.cardPosition = slot % slotsPerCard;
+        info.lutInColorspace = inColorspace->LinearGetVarSignedDefaultValue(slot);
+        info.lutOutColorspace = outColorspace->LinearGetVarSignedDefaultValue(slot);
+        info.nitLevelStatus = HdrCommon::NIT_100;
+        info.slotIndex = slot;
+        info.pathsChanged = true;
+        lutSlotInfoList.append(info);
+    }
 }
 } // namespace LUT
 

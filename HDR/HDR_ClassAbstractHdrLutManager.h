@@ -17,6 +17,7 @@
 
 typedef int SDWord;
 typedef bool Bool;
+class CLASS_VARS;
 class CLASS_VARS_BOOL;
 template <typename T> class CLASS_VARS_SIGNED;
 
@@ -162,6 +163,13 @@ protected:
     // compared with Before, its LUT parameters changed.
     void RequestRebuild(int slot, T_LUT_SLOT_INFO const &before, bool enabled, QString const &convPath,
                         QString const &corrPath, QString const &keyerPath);
+    // One record per slot (cards of SlotsPerCard slots from FirstCard) with
+    // the default LUT colour spaces; every slot pending.
+    void InitSlotInfos(int count, int slotsPerCard, int firstCard, CLASS_VARS_SIGNED<int> *inColorspace,
+                       CLASS_VARS_SIGNED<int> *outColorspace);
+    // Evaluates again every slot whose Requested library slot is the one of
+    // the validity variable's linear index.
+    void NewParamForSlotsUsing(CLASS_VARS *validity, SDWord linearIndex, int T_LUT_SLOT_INFO::*requested);
     // Status of a library LUT: invalid, fitting the colour space, or not.
     static int LibraryLutStatus(bool valid, int lutColorspace, bool target2020);
     // Status of conversion library slot Slot between the source and the destination.

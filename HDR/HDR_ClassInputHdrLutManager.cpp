@@ -1,5 +1,6 @@
 #include "HDR/HDR_ClassInputHdrLutManager.h"
 
+#include "HDR/HDR_ManagerCommon.h"
 #include "HDR/LUT_LutHelperFunctions.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -14,17 +15,11 @@
 
 namespace LUT
 {
+using namespace HdrCommon;
+
 namespace
 {
 char const SourcePath[] = "HDR/HDR_ClassInputHdrLutManager";
-
-enum T_MODE
-{
-    MODE_AUTO = 0,
-    MODE_SDR = 1,
-    MODE_HDR10 = 2,
-    MODE_HLG = 3,
-};
 
 enum T_SIGNAL_TYPE
 {
@@ -32,57 +27,8 @@ enum T_SIGNAL_TYPE
     SIGNAL_HLG = 2,
 };
 
-enum T_NIT
-{
-    NIT_100 = 1,
-    NIT_200 = 2,
-    NIT_1000 = 10,
-    NIT_UNKNOWN = 24,
-};
-
-// Bits of ENUM_LUT_TYPE.
-enum T_LUT_TYPE_BIT
-{
-    TYPE_CONVERTION = 0,
-    TYPE_CORRECTION = 1,
-    TYPE_KEYER = 2,
-    TYPE_INTERNAL = 3,
-};
-
 int const KeyerModeCremateLut = 3;
 
-int Signed(CLASS_VARS_SIGNED<int> *var, int index)
-{
-    return var->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, index);
-}
-
-bool Boolean(CLASS_VARS_BOOL *var, int index)
-{
-    return var->LinearGetBool(VAR_EVT_SRC_INTERNAL, index);
-}
-
-void SetSigned(CLASS_VARS_SIGNED<int> *var, int value, int index)
-{
-    var->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, value, index);
-}
-
-void SetBool(CLASS_VARS_BOOL *var, bool value, int index)
-{
-    var->LinearSetBool(VAR_EVT_SRC_INTERNAL, value, index);
-}
-
-void Connect(CLASS_VARS *var, CLASS_INPUT_HDR_LUT_MANAGER *manager,
-             void (CLASS_INPUT_HDR_LUT_MANAGER::*slot)(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord, QVariant))
-{
-    QObject::connect(var, &CLASS_VARS::SIGNAL_NewValueEvent, manager, slot, Qt::QueuedConnection);
-}
-
-void UnknownTrigger(char const *function, int line, CLASS_VARS *var)
-{
-    QvTracesLevelError(QString(SourcePath) + " " + function + "() Line " + QString::number(line) +
-                           " Unknown variable trigger: " + (var != nullptr ? var->GetVarName() : QString()),
-                       0);
-}
 } // namespace
 
 CLASS_INPUT_HDR_LUT_MANAGER::CLASS_INPUT_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT *transfer, QObject *parent)
@@ -112,22 +58,10 @@ CLASS_INPUT_HDR_LUT_MANAGER::CLASS_INPUT_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT *t
     Connect(xLUT_KEYER_IS_VALID_Desc, this, &M::LutValidityHasChanged);
     Connect(xIN_CONFIG_CAPABILITY_Desc, this, &M::InConfigCapabilityHasChanged);
 
-    int const count = IDX_INPUT_PLUG_Desc->GetNumberOfItems();
-    pendingSlots.resize(count);
-    pendingSlots.fill(true);
-    for (int input = 0; input < count; ++input)
-    {
-        T_LUT_SLOT_INFO info;
-        info.cardNumber = input / 8 + 1;
-        info.cardPosition = input % 8;
+    InitSlotInfos(IDX_INPUT_PLUG_Desc->GetNumberOfItems(), 8, 1, nIN_PLUG_LUT_IN_COLORSPACE_Desc,
+                  nIN_PLUG_LUT_OUT_COLORSPACE_Desc);
+    for (T_LUT_SLOT_INFO &info : lutSlotInfoList)
         info.keyerFromLibrary = true;
-        info.lutInColorspace = nIN_PLUG_LUT_IN_COLORSPACE_Desc->LinearGetVarSignedDefaultValue(input);
-        info.lutOutColorspace = nIN_PLUG_LUT_OUT_COLORSPACE_Desc->LinearGetVarSignedDefaultValue(input);
-        info.nitLevelStatus = NIT_100;
-        info.slotIndex = input;
-        info.pathsChanged = true;
-        lutSlotInfoList.append(info);
-    }
 }
 
 CLASS_INPUT_HDR_LUT_MANAGER::~CLASS_INPUT_HDR_LUT_MANAGER() = default;
@@ -164,7 +98,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::LutSourceHasChanged(CLASS_VARS *const varDesc,
         info.keyerSlotRequested = slot;
     else
     {
-        UnknownTrigger(__func__, __LINE__, varDesc);
+        UnknownTrigger(SourcePath, __func__, __LINE__, varDesc);
         return;
     }
     NewSlotParam(linearIndex);
@@ -185,7 +119,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::InLutConvCorrKeyerModeHasChanged(CLASS_VARS *c
         info.keyerFromLibrary = mode == KeyerModeCremateLut;
     else
     {
-        UnknownTrigger(__func__, __LINE__, varDesc);
+        UnknownTrigger(SourcePath, __func__, __LINE__, varDesc);
         return;
     }
     NewSlotParam(linearIndex);
@@ -297,14 +231,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::LutValidityHasChanged(CLASS_VARS *const varDes
     }
     else
         return;
-    QList<int> position;
-    varDesc->GetIndexInList(linearIndex, position);
-    if (position.isEmpty())
-        return;
-    int const slot = position.first();
-    for (int n = 0; n < lutSlotInfoList.size(); ++n)
-        if (lutSlotInfoList.at(n).*requested == slot)
-            NewSlotParam(lutSlotInfoList.at(n).slotIndex);
+    NewParamForSlotsUsing(varDesc, linearIndex, requested);
 }
 
 // ---- The decision -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "HDR/HDR_ClassOutputHdrLutManager.h"
 
+#include "HDR/HDR_ManagerCommon.h"
 #include "HDR/LUT_LutHelperFunctions.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -14,71 +15,15 @@
 
 namespace LUT
 {
+using namespace HdrCommon;
+
 namespace
 {
 char const SourcePath[] = "HDR/HDR_ClassOutputHdrLutManager";
 
-enum T_MODE
-{
-    MODE_AUTO = 0,
-    MODE_SDR = 1,
-    MODE_HDR10 = 2,
-    MODE_HLG = 3,
-};
-
-enum T_NIT
-{
-    NIT_100 = 1,
-    NIT_200 = 2,
-    NIT_1000 = 10,
-};
-
-// Bits of ENUM_LUT_TYPE.
-enum T_LUT_TYPE_BIT
-{
-    TYPE_CONVERTION = 0,
-    TYPE_CORRECTION = 1,
-    TYPE_INTERNAL = 3,
-};
-
-// ENUM_LUT_COLORSPACE values computed here.
-int const LutRgbLimited = 0;
-int const LutRgb2020Limited = 4;
 // ENUM_SIG_COLOR_SPACE values above this one are BT.2020.
 int const LastSigColorspace709 = 27;
 
-int Signed(CLASS_VARS_SIGNED<int> *var, int index)
-{
-    return var->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, index);
-}
-
-bool Boolean(CLASS_VARS_BOOL *var, int index)
-{
-    return var->LinearGetBool(VAR_EVT_SRC_INTERNAL, index);
-}
-
-void SetSigned(CLASS_VARS_SIGNED<int> *var, int value, int index)
-{
-    var->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, value, index);
-}
-
-void SetBool(CLASS_VARS_BOOL *var, bool value, int index)
-{
-    var->LinearSetBool(VAR_EVT_SRC_INTERNAL, value, index);
-}
-
-void Connect(CLASS_VARS *var, CLASS_OUTPUT_HDR_LUT_MANAGER *manager,
-             void (CLASS_OUTPUT_HDR_LUT_MANAGER::*slot)(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord, QVariant))
-{
-    QObject::connect(var, &CLASS_VARS::SIGNAL_NewValueEvent, manager, slot, Qt::QueuedConnection);
-}
-
-void UnknownTrigger(char const *function, int line, CLASS_VARS *var)
-{
-    QvTracesLevelError(QString(SourcePath) + " " + function + "() Line " + QString::number(line) +
-                           " Unknown variable trigger: " + (var != nullptr ? var->GetVarName() : QString()),
-                       0);
-}
 } // namespace
 
 CLASS_OUTPUT_HDR_LUT_MANAGER::CLASS_OUTPUT_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT *transfer, QObject *parent)
@@ -102,21 +47,7 @@ CLASS_OUTPUT_HDR_LUT_MANAGER::CLASS_OUTPUT_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT 
     Connect(xLUT_CORR_IS_VALID_Desc, this, &M::LutValidityHasChanged);
     Connect(xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, this, &M::OutputCapabilityHasChanged);
 
-    int const count = IDX_OUTPUT_Desc->GetNumberOfItems();
-    pendingSlots.resize(count);
-    pendingSlots.fill(true);
-    for (int output = 0; output < count; ++output)
-    {
-        T_LUT_SLOT_INFO info;
-        info.cardNumber = output / 4 + 9;
-        info.cardPosition = output % 4;
-        info.lutInColorspace = nOUT_LUT_IN_COLORSPACE_Desc->LinearGetVarSignedDefaultValue(output);
-        info.lutOutColorspace = nOUT_LUT_OUT_COLORSPACE_Desc->LinearGetVarSignedDefaultValue(output);
-        info.nitLevelStatus = NIT_100;
-        info.slotIndex = output;
-        info.pathsChanged = true;
-        lutSlotInfoList.append(info);
-    }
+    InitSlotInfos(IDX_OUTPUT_Desc->GetNumberOfItems(), 4, 9, nOUT_LUT_IN_COLORSPACE_Desc, nOUT_LUT_OUT_COLORSPACE_Desc);
 }
 
 CLASS_OUTPUT_HDR_LUT_MANAGER::~CLASS_OUTPUT_HDR_LUT_MANAGER() = default;
@@ -148,7 +79,7 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::LutSourceHasChanged(CLASS_VARS *const varDesc
         info.corrSlotRequested = newSlotNumber.toInt();
     else
     {
-        UnknownTrigger(__func__, __LINE__, varDesc);
+        UnknownTrigger(SourcePath, __func__, __LINE__, varDesc);
         return;
     }
     NewSlotParam(linearIndex);
@@ -166,7 +97,7 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::OutLutConvCorrModeHasChanged(CLASS_VARS *cons
         info.corrFromLibrary = newValue.toInt() == 1;
     else
     {
-        UnknownTrigger(__func__, __LINE__, varDesc);
+        UnknownTrigger(SourcePath, __func__, __LINE__, varDesc);
         return;
     }
     NewSlotParam(linearIndex);
@@ -290,14 +221,7 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::LutValidityHasChanged(CLASS_VARS *const varDe
     }
     else
         return;
-    QList<int> position;
-    varDesc->GetIndexInList(linearIndex, position);
-    if (position.isEmpty())
-        return;
-    int const slot = position.first();
-    for (T_LUT_SLOT_INFO const &info : GetCurrentLutSlotInfo())
-        if (info.*requested == slot)
-            NewSlotParam(info.slotIndex);
+    NewParamForSlotsUsing(varDesc, linearIndex, requested);
 }
 
 // ---- The decision -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "HDR/HDR_ClassStillHdrLutManager.h"
 
+#include "HDR/HDR_ManagerCommon.h"
 #include "HDR/LUT_LutHelperFunctions.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -15,58 +16,15 @@
 
 namespace LUT
 {
+using namespace HdrCommon;
+
 namespace
 {
 char const SourcePath[] = "HDR/HDR_ClassStillHdrLutManager";
 
-enum T_MODE
-{
-    MODE_AUTO = 0,
-    MODE_SDR = 1,
-    MODE_HDR10 = 2,
-    MODE_HLG = 3,
-};
-
-enum T_NIT
-{
-    NIT_AUTO = 0,
-    NIT_100 = 1,
-    NIT_200 = 2,
-    NIT_1000 = 10,
-    NIT_UNKNOWN = 24,
-};
-
-int const TypeInternal = 3;
-int const LutRgbLimited = 0;
-int const LutRgb2020Limited = 4;
 // The still image counts as signal colour space "RGB_FULL_SCALE".
 int const StillSigColorspace = 1;
 
-int Signed(CLASS_VARS_SIGNED<int> *var, int index)
-{
-    return var->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, index);
-}
-
-int Stored(CLASS_VARS_SIGNED<int> *var, int index)
-{
-    return var->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, index);
-}
-
-void SetSigned(CLASS_VARS_SIGNED<int> *var, int value, int index)
-{
-    var->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, value, index);
-}
-
-void SetBool(CLASS_VARS_BOOL *var, bool value, int index)
-{
-    var->LinearSetBool(VAR_EVT_SRC_INTERNAL, value, index);
-}
-
-void Connect(CLASS_VARS *var, CLASS_STILL_HDR_LUT_MANAGER *manager,
-             void (CLASS_STILL_HDR_LUT_MANAGER::*slot)(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord, QVariant))
-{
-    QObject::connect(var, &CLASS_VARS::SIGNAL_NewValueEvent, manager, slot, Qt::QueuedConnection);
-}
 } // namespace
 
 CLASS_STILL_HDR_LUT_MANAGER::CLASS_STILL_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT *transfer, QObject *parent)
@@ -82,21 +40,8 @@ CLASS_STILL_HDR_LUT_MANAGER::CLASS_STILL_HDR_LUT_MANAGER(CLASS_FILE_TRANSFERT *t
     Connect(xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_Desc, this, &M::StillHdrBbcSettingsHasChanged);
     Connect(xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc, this, &M::StillCapabilityHasChanged);
 
-    int const count = IDX_STILL_Desc->GetNumberOfItems();
-    pendingSlots.resize(count);
-    pendingSlots.fill(true);
-    for (int slot = 0; slot < count; ++slot)
-    {
-        T_LUT_SLOT_INFO info;
-        info.cardNumber = slot / 24 + 15;
-        info.cardPosition = slot % 24;
-        info.lutInColorspace = nSTILL_SLOT_LUT_IN_COLORSPACE_Desc->LinearGetVarSignedDefaultValue(slot);
-        info.lutOutColorspace = nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc->LinearGetVarSignedDefaultValue(slot);
-        info.nitLevelStatus = NIT_100;
-        info.slotIndex = slot;
-        info.pathsChanged = true;
-        lutSlotInfoList.append(info);
-    }
+    InitSlotInfos(IDX_STILL_Desc->GetNumberOfItems(), 24, 15, nSTILL_SLOT_LUT_IN_COLORSPACE_Desc,
+                  nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc);
 }
 
 CLASS_STILL_HDR_LUT_MANAGER::~CLASS_STILL_HDR_LUT_MANAGER() = default;
@@ -223,7 +168,7 @@ void CLASS_STILL_HDR_LUT_MANAGER::NewSlotParam(int slot)
                                   info.nitLevelStatus, useDefaults, folder);
         if (!file.isEmpty())
         {
-            types.setBit(TypeInternal);
+            types.setBit(TYPE_INTERNAL);
             lutPath = QStringLiteral("media/QV_LUT/") + folder + file;
         }
     }
