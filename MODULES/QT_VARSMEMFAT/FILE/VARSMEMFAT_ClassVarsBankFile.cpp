@@ -266,6 +266,13 @@ static QFileInfoList SubFolders(QDir const &Dir)
     return Dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
 }
 
+// True when Path is a file holding exactly Data.
+static bool SameFileContent(QString const &Path, QByteArray const &Data)
+{
+    QFile File(Path);
+    return File.size() == Data.size() && File.open(QIODevice::ReadOnly) && File.readAll() == Data;
+}
+
 // Removes every visible file of the folder except Keep.
 static void RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
 {
@@ -692,8 +699,12 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
             TraceError(Function, __LINE__, FailText + Folder.absolutePath());
             continue;
         }
-        QString FileName;
-        if (WriteAndCommitFile(FolderPath, JsonToBankData(Object->ToJson(), SaveType), FileName, GetBankName()))
+        QByteArray const Data = JsonToBankData(Object->ToJson(), SaveType);
+        QString FileName = BankFileName(Data);
+        // A description already stored with the same content is not written
+        // (and synced) again at every start.
+        if (SameFileContent(FolderPath + "/" + FileName, Data) ||
+            WriteAndCommitFile(FolderPath, Data, FileName, GetBankName()))
             RemoveOtherFiles(FolderPath, FileName);
     }
 }
