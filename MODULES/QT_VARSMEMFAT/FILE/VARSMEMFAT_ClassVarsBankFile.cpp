@@ -530,8 +530,35 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     }
 }
 
+void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
+{
+    QList<CLASS_VARS_ENUM const *> Enums;
+    QList<CLASS_VARS_DIM const *> Dims;
+    QList<CLASS_VARS_INDEX const *> Indexes;
+    {
+        QMutexLocker Locker(&Lock);
+        if (!DescriptionsPending)
+            return;
+        DescriptionsPending = false;
+        Enums.swap(PendingEnums);
+        Dims.swap(PendingDims);
+        Indexes.swap(PendingIndexes);
+        if (!GetBankValidity())
+            return;
+    }
+    // The three kinds always have their folder, so that a bank without
+    // enumerations still has its descriptions read back.
+    if (DimFolderUsable)
+        for (char const *Kind : {"ENUM", "DIM", "INDEX"})
+            QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
+    SaveAllEnum(Enums);
+    SaveAllDim(Dims);
+    SaveAllIndex(Indexes);
+}
+
 void CLASS_VARS_BANK_FILE::FlushPendingSaves()
 {
+    SavePendingDescriptions();
     QMutexLocker Locker(&Lock);
     if (SaveTimer->thread() == QThread::currentThread())
         SaveTimer->stop();
@@ -1038,14 +1065,16 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_DIM const *> Dims;
         QList<CLASS_VARS_INDEX const *> Indexes;
         GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
-        // The three kinds always have their folder, so that a bank without
-        // enumerations still has its descriptions read back.
-        if (DimFolderUsable)
-            for (char const *Kind : {"ENUM", "DIM", "INDEX"})
-                QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
-        SaveAllEnum(Enums);
-        SaveAllDim(Dims);
-        SaveAllIndex(Indexes);
+        // The descriptions are written by the bank's thread once it runs (a
+        // flush writes them first), off the start-up path.
+        {
+            QMutexLocker Locker(&Lock);
+            PendingEnums = Enums;
+            PendingDims = Dims;
+            PendingIndexes = Indexes;
+            DescriptionsPending = true;
+        }
+        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     }
     QString OldVersion = VarFolderUsable ? GetVersionFromIniFile() : QString();
     if (OldVersion.isEmpty())
