@@ -33,7 +33,8 @@ bool CLASS_TAL_UNIVERSAL_PORT::IsConnected() const
 
 QDateTime CLASS_TAL_UNIVERSAL_PORT::Now() const
 {
-    return QDateTime::currentDateTime();
+    // UTC: local time would read the time zone file at every request.
+    return QDateTime::currentDateTimeUtc();
 }
 
 Bool CLASS_TAL_UNIVERSAL_PORT::Connect()
