@@ -266,6 +266,13 @@ static QFileInfoList SubFolders(QDir const &Dir)
     return Dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
 }
 
+// True when Path is a file holding exactly Data.
+static bool SameFileContent(QString const &Path, QByteArray const &Data)
+{
+    QFile File(Path);
+    return File.size() == Data.size() && File.open(QIODevice::ReadOnly) && File.readAll() == Data;
+}
+
 // Removes every visible file of the folder except Keep.
 static void RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
 {
@@ -497,8 +504,35 @@ void CLASS_VARS_BANK_FILE::SaveVarBackgroundProcess()
     }
 }
 
+void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
+{
+    QList<CLASS_VARS_ENUM const *> Enums;
+    QList<CLASS_VARS_DIM const *> Dims;
+    QList<CLASS_VARS_INDEX const *> Indexes;
+    {
+        QMutexLocker Locker(&Lock);
+        if (!DescriptionsPending)
+            return;
+        DescriptionsPending = false;
+        Enums.swap(PendingEnums);
+        Dims.swap(PendingDims);
+        Indexes.swap(PendingIndexes);
+        if (!GetBankValidity())
+            return;
+    }
+    // The three kinds always have their folder, so that a bank without
+    // enumerations still has its descriptions read back.
+    if (DimFolderUsable)
+        for (char const *Kind : {"ENUM", "DIM", "INDEX"})
+            QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
+    SaveAllEnum(Enums);
+    SaveAllDim(Dims);
+    SaveAllIndex(Indexes);
+}
+
 void CLASS_VARS_BANK_FILE::FlushPendingSaves()
 {
+    SavePendingDescriptions();
     QMutexLocker Locker(&Lock);
     if (SaveTimer->thread() == QThread::currentThread())
         SaveTimer->stop();
@@ -666,8 +700,12 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
             TraceError(Function, __LINE__, FailText + Folder.absolutePath());
             continue;
         }
-        QString FileName;
-        if (WriteAndCommitFile(FolderPath, JsonToBankData(Object->ToJson(), SaveType), FileName, GetBankName()))
+        QByteArray const Data = JsonToBankData(Object->ToJson(), SaveType);
+        QString FileName = BankFileName(Data);
+        // A description already stored with the same content is not written
+        // (and synced) again at every start.
+        if (SameFileContent(FolderPath + "/" + FileName, Data) ||
+            WriteAndCommitFile(FolderPath, Data, FileName, GetBankName()))
             RemoveOtherFiles(FolderPath, FileName);
     }
 }
@@ -1001,14 +1039,16 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_DIM const *> Dims;
         QList<CLASS_VARS_INDEX const *> Indexes;
         GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
-        // The three kinds always have their folder, so that a bank without
-        // enumerations still has its descriptions read back.
-        if (DimFolderUsable)
-            for (char const *Kind : {"ENUM", "DIM", "INDEX"})
-                QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
-        SaveAllEnum(Enums);
-        SaveAllDim(Dims);
-        SaveAllIndex(Indexes);
+        // The descriptions are written by the bank's thread once it runs (a
+        // flush writes them first), off the start-up path.
+        {
+            QMutexLocker Locker(&Lock);
+            PendingEnums = Enums;
+            PendingDims = Dims;
+            PendingIndexes = Indexes;
+            DescriptionsPending = true;
+        }
+        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     }
     QString OldVersion = VarFolderUsable ? GetVersionFromIniFile() : QString();
     if (OldVersion.isEmpty())

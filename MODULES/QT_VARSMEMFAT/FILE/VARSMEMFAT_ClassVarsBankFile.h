@@ -78,6 +78,8 @@ signals:
     void SIGNAL_RecallDone(QString const &oldUpdaterVersion, bool savedDimWereUsed);
 
 private:
+    // Writes the descriptions noted at the end of the recall, once.
+    void SavePendingDescriptions();
     int PositionOf(CLASS_VARS const *Var) const;
     void MarkSavePending(int Position);
     void WriteOne(int Position);
@@ -121,6 +123,10 @@ private:
     QVector<bool> WriteFailing;
     bool LoadDone = false;
     bool LeftUntouched = false;
+    bool DescriptionsPending = false;
+    QList<CLASS_VARS_ENUM const *> PendingEnums;
+    QList<CLASS_VARS_DIM const *> PendingDims;
+    QList<CLASS_VARS_INDEX const *> PendingIndexes;
 };
 
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName,

@@ -33,7 +33,8 @@ bool CLASS_TAL_UNIVERSAL_PORT::IsConnected() const
 
 QDateTime CLASS_TAL_UNIVERSAL_PORT::Now() const
 {
-    return QDateTime::currentDateTime();
+    // UTC: local time would read the time zone file at every request.
+    return QDateTime::currentDateTimeUtc();
 }
 
 Bool CLASS_TAL_UNIVERSAL_PORT::Connect()
@@ -102,24 +103,32 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                 switch (Event.EvtType)
                 {
                 case CLASS_VARS_TRANSCODER::WRITE_IDX:
-                    if (Event.VarDesc != nullptr)
-                        QMetaObject::invokeMethod(Event.VarDesc, "LinearSet", Qt::QueuedConnection,
-                                                  Q_ARG(T_VAR_EVT_SRC, Sources), Q_ARG(QVariant, Event.Value),
-                                                  Q_ARG(SDWord, Event.LinearIndex));
+                    // Queued to the variable's thread as before, without a
+                    // look-up of the method by name for each request.
+                    if (CLASS_VARS *Var = Event.VarDesc)
+                        QMetaObject::invokeMethod(
+                            Var, [Var, Sources, Value = Event.Value, Index = Event.LinearIndex] {
+                                Var->LinearSet(Sources, Value, Index);
+                            },
+                            Qt::QueuedConnection);
                     break;
                 case CLASS_VARS_TRANSCODER::READ_IDX:
-                    if (Event.VarDesc != nullptr)
-                        QMetaObject::invokeMethod(Event.VarDesc, "LinearGet", Qt::QueuedConnection,
-                                                  Q_ARG(T_VAR_EVT_SRC, Sources), Q_ARG(SDWord, Event.LinearIndex));
+                    if (CLASS_VARS *Var = Event.VarDesc)
+                        QMetaObject::invokeMethod(
+                            Var, [Var, Sources, Index = Event.LinearIndex] { Var->LinearGet(Sources, Index); },
+                            Qt::QueuedConnection);
                     else
                         Prepared = true;
                     break;
                 case CLASS_VARS_TRANSCODER::READ_ALL:
                 case CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT:
-                    if (Event.VarDesc != nullptr)
+                    if (CLASS_VARS *Var = Event.VarDesc)
+                    {
+                        Bool const DefaultFilter = Event.EvtType == CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT;
                         QMetaObject::invokeMethod(
-                            Event.VarDesc, "LinearGetAll", Qt::QueuedConnection, Q_ARG(T_VAR_EVT_SRC, Sources),
-                            Q_ARG(Bool, Event.EvtType == CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT));
+                            Var, [Var, Sources, DefaultFilter] { Var->LinearGetAll(Sources, DefaultFilter); },
+                            Qt::QueuedConnection);
+                    }
                     else
                         Prepared = true;
                     break;

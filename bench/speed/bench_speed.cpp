@@ -1,0 +1,701 @@
+// draxim against redis-server on the same machine in the same run: start-up
+// to the first answer, QVP round trips unpipelined and with 16 in flight, the
+// fan-out of one write to every admitted client, and QVJ gets of the whole
+// device-object root and of one leaf. Each figure is printed with its redis
+// counterpart (where there is one) and the ratio.
+// Usage: bench_speed [requests] [draxim] (redis-server and redis-benchmark
+// from PATH).
+
+#include "drxdevice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+QString DraximExe;
+int Requests = 50000;
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double Median(std::vector<double> Values)
+{
+    if (Values.empty())
+        return -1;
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+double Percentile(std::vector<double> Values, double Fraction)
+{
+    if (Values.empty())
+        return -1;
+    std::sort(Values.begin(), Values.end());
+    size_t Position = static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1) + 0.5);
+    return Values[std::min(Position, Values.size() - 1)];
+}
+
+void Row(char const *Name, double Ours, double Redis, char const *Unit, char const *Goal)
+{
+    if (Redis > 0)
+        std::printf("%-34s %12.1f %12.1f %8.2f  %s %s\n", Name, Ours, Redis, Ours / Redis, Unit, Goal);
+    else
+        std::printf("%-34s %12.1f %12s %8s  %s %s\n", Name, Ours, "-", "-", Unit, Goal);
+    std::fflush(stdout);
+}
+
+bool ConnectRetry(QTcpSocket &Socket, quint16 Port, QElapsedTimer const &Since, int TimeoutMs)
+{
+    while (Since.elapsed() < TimeoutMs)
+    {
+        Socket.connectToHost(QHostAddress::LocalHost, Port);
+        if (Socket.waitForConnected(200))
+            return true;
+        Socket.abort();
+        QThread::usleep(500);
+    }
+    return false;
+}
+
+// Sends Request until an answer containing Expected arrives; ms since Since, -1 on time-out.
+qint64 FirstAnswer(QTcpSocket &Socket, QByteArray const &Request, QByteArray const &Expected,
+                   QElapsedTimer const &Since, int TimeoutMs)
+{
+    QByteArray Buffer;
+    while (Since.elapsed() < TimeoutMs)
+    {
+        Socket.write(Request);
+        Socket.flush();
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Wait.elapsed() < 200)
+        {
+            if (Socket.waitForReadyRead(5))
+                Buffer += Socket.readAll();
+            if (Buffer.contains(Expected))
+                return Since.elapsed();
+            if (Socket.state() != QAbstractSocket::ConnectedState)
+                return -1;
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- redis ----
+
+class Redis
+{
+public:
+    ~Redis() { Stop(); }
+    // Starts redis-server on a free port; ms from process start to the first PONG.
+    qint64 Start()
+    {
+        Stop();
+        Port = DrxTest::FreePort();
+        QElapsedTimer Timer;
+        Timer.start();
+        Process.start("redis-server", {"--bind", "127.0.0.1", "--port", QString::number(Port), "--save", "",
+                                       "--appendonly", "no", "--daemonize", "no", "--loglevel", "warning"});
+        if (!Process.waitForStarted(10000))
+            return -1;
+        QTcpSocket Socket;
+        if (!ConnectRetry(Socket, Port, Timer, 20000))
+            return -1;
+        return FirstAnswer(Socket, "PING\r\n", "+PONG", Timer, 20000);
+    }
+    void Stop()
+    {
+        if (Process.state() == QProcess::NotRunning)
+            return;
+        Process.terminate();
+        if (!Process.waitForFinished(10000))
+        {
+            Process.kill();
+            Process.waitForFinished();
+        }
+    }
+    // redis-benchmark requests per second of Test ("get" or "set") with one client.
+    double Benchmark(char const *Test, int Depth)
+    {
+        QProcess Tool;
+        Tool.start("redis-benchmark", {"-h", "127.0.0.1", "-p", QString::number(Port), "-c", "1", "-n",
+                                       QString::number(Requests), "-P", QString::number(Depth), "-t", Test, "--csv"});
+        if (!Tool.waitForFinished(300000))
+            return -1;
+        for (QByteArray const &Line : Tool.readAllStandardOutput().split('\n'))
+        {
+            QList<QByteArray> const Cells = Line.split(',');
+            if (Cells.size() >= 2 && Cells.at(0).contains(QByteArray(Test).toUpper()))
+                return QByteArray(Cells.at(1)).replace('"', "").toDouble();
+        }
+        return -1;
+    }
+    quint16 Port = 0;
+    QProcess Process;
+};
+
+// --------------------------------------------------------- round trips ----
+
+// Count requests in groups of Depth, each answered by one line containing
+// Mark; requests per second, -1 on failure. Other lines (pushes) are skipped.
+double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, char Terminator = '\n')
+{
+    QTcpSocket Socket;
+    Socket.connectToHost(QHostAddress::LocalHost, Port);
+    if (!Socket.waitForConnected(5000))
+        return -1;
+    Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QByteArray Batch;
+    for (int Position = 0; Position < Depth; ++Position)
+        Batch += Request;
+    QByteArray Buffer;
+    auto Run = [&](int Count) {
+        int Done = 0;
+        while (Done < Count)
+        {
+            Socket.write(Batch);
+            int Answers = 0;
+            while (Answers < Depth)
+            {
+                if (!Socket.waitForReadyRead(10000))
+                    return false;
+                Buffer += Socket.readAll();
+                int Start = 0;
+                int End;
+                while ((End = Buffer.indexOf(Terminator, Start)) >= 0)
+                {
+                    if (std::search(Buffer.constData() + Start, Buffer.constData() + End, Mark.constData(),
+                                    Mark.constData() + Mark.size()) != Buffer.constData() + End)
+                        ++Answers;
+                    Start = End + 1;
+                }
+                Buffer.remove(0, Start);
+            }
+            Done += Depth;
+        }
+        return true;
+    };
+    if (!Run(qMin(2000, Requests)))
+        return -1;
+    QElapsedTimer Timer;
+    Timer.start();
+    if (!Run(Requests))
+        return -1;
+    return Requests / (Timer.nsecsElapsed() / 1e9);
+}
+
+// -------------------------------------------------------------- draxim ----
+
+struct StartFigures
+{
+    double FirstMs = -1;
+    double ReadyMs = -1;
+};
+
+// Starts draxim on S: ms from process start to the first answer to SYrdy, then to SYrdy1.
+StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S)
+{
+    StartFigures Result;
+    Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer Timer;
+    Timer.start();
+    Device.Process.start(DraximExe, {S.Path() + "/"});
+    if (!Device.Process.waitForStarted(10000) || !ConnectRetry(Device.Socket, S.QvpPort, Timer, 60000))
+        return Result;
+    Result.FirstMs = static_cast<double>(FirstAnswer(Device.Socket, "SYrdy\n", "SYrdy", Timer, 60000));
+    if (Device.WaitReady())
+        Result.ReadyMs = static_cast<double>(Timer.elapsed());
+    return Result;
+}
+
+int CountBankFolders(QString const &Session, bool WithFile)
+{
+    int Count = 0;
+    QDirIterator It(Session + "/QV_USER_INTERNAL/SaveVarFileBank", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (It.hasNext())
+    {
+        QString const Folder = It.next();
+        if (!WithFile || !QDir(Folder).entryList({"*.json"}, QDir::Files).isEmpty())
+            ++Count;
+    }
+    return Count;
+}
+
+// Writes a value away from its default into every persistent external
+// variable that has a QVP code (first position of indexed ones), from the
+// catalogue's table; the number of writes sent.
+int PopulateBanks(DrxTest::Device &Device)
+{
+    QHash<QByteArray, int> DimCount;
+    QList<QByteArray> const IndexRows =
+        DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/catalogue/data/indexes.tsv")).split('\n');
+    for (QByteArray const &Row : IndexRows)
+    {
+        QList<QByteArray> const Cells = Row.split('\t');
+        if (Cells.size() >= 3)
+            DimCount.insert(Cells.at(1), Cells.at(2).split(',').size());
+    }
+    QList<QByteArray> const Rows =
+        DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/catalogue/data/external.tsv")).split('\n');
+    QList<QByteArray> const Header = Rows.value(0).split('\t');
+    int const Code = Header.indexOf("code"), Type = Header.indexOf("class_var_type"), Index = Header.indexOf("index"),
+              Min = Header.indexOf("min"), Max = Header.indexOf("max"), Default = Header.indexOf("default"),
+              Level = Header.indexOf("mem_level"), StrLen = Header.indexOf("str_len");
+    int Sent = 0;
+    for (int RowNumber = 1; RowNumber < Rows.size(); ++RowNumber)
+    {
+        QList<QByteArray> const Cells = Rows.at(RowNumber).split('\t');
+        if (Cells.size() < Header.size() || Cells.at(Level).isEmpty() || Cells.at(Code).size() != 5)
+            continue;
+        QByteArray const Kind = Cells.at(Type);
+        QByteArray Value;
+        if (Kind == "STRING")
+            Value = Cells.at(StrLen).toInt() >= 2 || Cells.at(StrLen).isEmpty() ? "\"b1\"" : "\"b\"";
+        else if (Kind == "BOOL")
+            Value = Cells.at(Default) == "1" ? "0" : "1";
+        else if (Kind == "BYTE" || Kind == "WORD" || Kind == "DWORD" || Kind == "SWORD" || Kind == "SDWORD" ||
+                 Kind == "FLOAT")
+            Value = Cells.at(Default) == Cells.at(Min) ? Cells.at(Max) : Cells.at(Min);
+        if (Value.isEmpty())
+            continue;
+        QByteArray Position;
+        for (int Dim = 0; Dim < DimCount.value(Cells.at(Index), 0); ++Dim)
+            Position += "0,";
+        Device.Send(Position + Value + Cells.at(Code));
+        ++Sent;
+        if (Sent % 50 == 0)
+            Device.Ask("SYrdy", "SYrdy", 20000);
+    }
+    Device.Ask("SYrdy", "SYrdy", 20000);
+    return Sent;
+}
+
+void StartUp(Redis &R)
+{
+    int const Runs = 5;
+    std::vector<double> RedisMs;
+    for (int Run = 0; Run < Runs; ++Run)
+        RedisMs.push_back(static_cast<double>(R.Start()));
+    R.Stop();
+    std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady;
+    int Folders = 0, FoldersWithFile = 0, Writes = 0;
+    for (int Run = 0; Run < Runs; ++Run)
+    {
+        DrxTest::Session S;
+        {
+            DrxTest::Device Device;
+            StartFigures const F = StartDevice(Device, S);
+            FirstEver.push_back(F.FirstMs);
+            FirstEverReady.push_back(F.ReadyMs);
+            Device.Shutdown(2);
+        }
+        {
+            DrxTest::Device Device;
+            StartFigures const F = StartDevice(Device, S);
+            Fresh.push_back(F.FirstMs);
+            FreshReady.push_back(F.ReadyMs);
+            if (Run == 0)
+                Writes = PopulateBanks(Device);
+            Device.Shutdown(2);
+        }
+        if (Run > 0)
+            continue;
+        Folders = CountBankFolders(S.Path(), false);
+        FoldersWithFile = CountBankFolders(S.Path(), true);
+        for (int Restart = 0; Restart < Runs; ++Restart)
+        {
+            DrxTest::Device Device;
+            StartFigures const F = StartDevice(Device, S);
+            Populated.push_back(F.FirstMs);
+            PopulatedReady.push_back(F.ReadyMs);
+            Device.Shutdown(2);
+        }
+    }
+    std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
+    double const RedisMedian = Median(RedisMs);
+    Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 5x)");
+    Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", "(goal <= 3x)");
+    Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", "(goal <= 3x)");
+    Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
+    Row("fresh session: SYrdy1", Median(FreshReady), 0, "ms", "");
+    Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
+    std::printf("populated session: %d writes, %d bank folders, %d with a stored file\n", Writes, Folders,
+                FoldersWithFile);
+}
+
+void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
+{
+    struct Case
+    {
+        char const *Name;
+        QByteArray Request;
+        QByteArray RedisRequest;
+        char const *Test;
+        int Depth;
+        char const *Goal;
+    };
+    QList<Case> const Cases{{"get unpipelined", "DVlab\n", "GET bench\r\n", "get", 1, "(goal >= 0.8x)"},
+                            {"set unpipelined", "\"bench\"DVlab\n", "SET bench b\r\n", "set", 1, "(goal >= 0.8x)"},
+                            {"get pipelined 16", "DVlab\n", "GET bench\r\n", "get", 16, "(goal >= 0.5x)"},
+                            {"set pipelined 16", "\"bench\"DVlab\n", "SET bench b\r\n", "set", 16, "(goal >= 0.5x)"}};
+    std::printf("\nQVP, one client, %d requests (per second)       draxim        redis    ratio\n", Requests);
+    for (Case const &C : Cases)
+    {
+        double const Ours = RoundTrips(S.QvpPort, C.Request, "DVlab", C.Depth);
+        if (C.Depth == 1 && C.Test == QByteArray("get"))
+            QvpGetRate = Ours;
+        double const Theirs = R.Benchmark(C.Test, C.Depth);
+        double const SameClient = RoundTrips(R.Port, C.RedisRequest, C.Test == QByteArray("get") ? "$" : "+OK",
+                                             C.Depth);
+        Row(C.Name, Ours, Theirs, "/s", C.Goal);
+        Row(QByteArray(C.Name).append(" (redis, this client)").constData(), Ours, SameClient, "/s", "");
+    }
+}
+
+// ------------------------------------------------------------- fan-out ----
+
+// A client that notes when it sees each numbered value "F<n>" of the label.
+class Receiver
+{
+public:
+    Receiver(quint16 Port, bool Json, int Count)
+        : Seen(static_cast<size_t>(Count)), Got(0), Port(Port), Json(Json)
+    {
+        for (auto &Time : Seen)
+            Time = 0;
+    }
+    void Start()
+    {
+        Thread = std::thread([this] { Run(); });
+    }
+    void Finish()
+    {
+        Stop = true;
+        if (Thread.joinable())
+            Thread.join();
+    }
+    std::vector<std::atomic<qint64>> Seen;
+    std::atomic<int> Got;
+    std::atomic<bool> Connected{false};
+
+private:
+    void Run()
+    {
+        QTcpSocket Socket;
+        Socket.connectToHost(QHostAddress::LocalHost, Port);
+        if (!Socket.waitForConnected(10000))
+            return;
+        Connected = true;
+        QByteArray const Mark = Json ? QByteArray("label\",\"value\":\"F") : QByteArray("DVlab\"F");
+        char const End = Json ? '\x04' : '\n';
+        QByteArray Buffer;
+        while (!Stop)
+        {
+            if (!Socket.waitForReadyRead(20))
+                continue;
+            qint64 const Now = NowNs();
+            Buffer += Socket.readAll();
+            int Start = 0;
+            int Close = 0;
+            while ((Close = Buffer.indexOf(End, Start)) >= 0)
+            {
+                int const At = Buffer.indexOf(Mark, Start);
+                if (At >= 0 && At < Close)
+                {
+                    int const Number =
+                        Buffer.mid(At + Mark.size(), Close - At - Mark.size()).split('"').value(0).toInt();
+                    if (Number >= 0 && Number < static_cast<int>(Seen.size()) && Seen[static_cast<size_t>(Number)] == 0)
+                    {
+                        Seen[static_cast<size_t>(Number)] = Now;
+                        ++Got;
+                    }
+                }
+                Start = Close + 1;
+            }
+            Buffer.remove(0, Start);
+        }
+    }
+    quint16 Port;
+    bool Json;
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+void FanOut(DrxTest::Device &Device, DrxTest::Session const &S)
+{
+    int const Single = 1000;
+    int const SustainedSeconds = 10;
+    int const Sustained = 1000 * SustainedSeconds;
+    int const Count = Single + Sustained;
+    std::vector<std::unique_ptr<Receiver>> Clients;
+    for (int Qvp = 0; Qvp < 4; ++Qvp)
+        Clients.emplace_back(new Receiver(S.QvpPort, false, Count));
+    for (int Qvj = 0; Qvj < 10; ++Qvj)
+        Clients.emplace_back(new Receiver(S.QvjPort, true, Count));
+    for (auto &Client : Clients)
+        Client->Start();
+    DrxTest::WaitFor(
+        [&] {
+            return std::all_of(Clients.begin(), Clients.end(), [](std::unique_ptr<Receiver> const &C) {
+                return C->Connected.load();
+            });
+        },
+        20000);
+    QThread::msleep(500);
+    Device.Pending();
+    std::vector<qint64> Written(static_cast<size_t>(Count), 0);
+    auto AllSeen = [&](int Number) {
+        for (auto &Client : Clients)
+            if (Client->Seen[static_cast<size_t>(Number)] == 0)
+                return false;
+        return true;
+    };
+    auto Latency = [&](int Number) {
+        qint64 Last = 0;
+        for (auto &Client : Clients)
+            Last = qMax<qint64>(Last, Client->Seen[static_cast<size_t>(Number)]);
+        return (Last - Written[static_cast<size_t>(Number)]) / 1e6;
+    };
+    // One write at a time, the next after every client has it.
+    std::vector<double> Single_;
+    int Lost = 0;
+    for (int Number = 0; Number < Single; ++Number)
+    {
+        Written[static_cast<size_t>(Number)] = NowNs();
+        Device.Socket.write("\"F" + QByteArray::number(Number) + "\"DVlab\n");
+        Device.Socket.flush();
+        QElapsedTimer Wait;
+        Wait.start();
+        while (!AllSeen(Number) && Wait.elapsed() < 5000)
+        {
+            Device.Socket.waitForReadyRead(0);
+            Device.Socket.readAll();
+            std::this_thread::yield();
+        }
+        if (!AllSeen(Number))
+            ++Lost;
+        else
+            Single_.push_back(Latency(Number));
+        QThread::usleep(500);
+    }
+    std::printf("\nfan-out of one write to 5 QVP and 10 QVJ clients (writer's echo not counted)\n");
+    Row("one write: p50 to the last client", Percentile(Single_, 0.5), 0, "ms", "");
+    Row("one write: p99 to the last client", Percentile(Single_, 0.99), 0, "ms", "(goal < 2 ms)");
+    if (Lost > 0)
+        std::printf("one write: %d of %d never reached every client\n", Lost, Single);
+
+    // 1000 changes a second on a fixed schedule.
+    qint64 const RssBefore = Device.MemoryKb("VmRSS");
+    qint64 RssHalf = -1;
+    qint64 const Begin = NowNs();
+    for (int Step = 0; Step < Sustained; ++Step)
+    {
+        int const Number = Single + Step;
+        qint64 const Due = Begin + static_cast<qint64>(Step) * 1000000;
+        while (NowNs() < Due)
+        {
+            Device.Socket.waitForReadyRead(0);
+            Device.Socket.readAll();
+            if (Due - NowNs() > 200000)
+                QThread::usleep(100);
+        }
+        Written[static_cast<size_t>(Number)] = NowNs();
+        Device.Socket.write("\"F" + QByteArray::number(Number) + "\"DVlab\n");
+        Device.Socket.flush();
+        if (Step == Sustained / 2)
+            RssHalf = Device.MemoryKb("VmRSS");
+    }
+    qint64 const SentNs = NowNs() - Begin;
+    QElapsedTimer Drain;
+    Drain.start();
+    while (!AllSeen(Count - 1) && Drain.elapsed() < 20000)
+    {
+        Device.Socket.waitForReadyRead(10);
+        Device.Socket.readAll();
+    }
+    qint64 const DoneNs = NowNs() - Begin;
+    std::vector<double> Under;
+    int Missing = 0;
+    for (int Step = 0; Step < Sustained; ++Step)
+        if (AllSeen(Single + Step))
+            Under.push_back(Latency(Single + Step));
+        else
+            ++Missing;
+    qint64 const RssAfter = Device.MemoryKb("VmRSS");
+    for (auto &Client : Clients)
+        Client->Finish();
+    std::printf("sustained: %d changes sent in %.2f s, all received after %.2f s, %d not received by every "
+                "client\n",
+                Sustained, SentNs / 1e9, DoneNs / 1e9, Missing);
+    Row("sustained 1000/s: p50 to the last client", Percentile(Under, 0.5), 0, "ms", "");
+    Row("sustained 1000/s: p99 to the last client", Percentile(Under, 0.99), 0, "ms", "");
+    std::printf("sustained: resident %lld KiB before, %lld KiB half-way, %lld KiB after (goal: no growth)\n",
+                RssBefore, RssHalf, RssAfter);
+}
+
+// ----------------------------------------------------------------- QVJ ----
+
+// Reads SYrdy every 10 ms on QVP and keeps the longest wait.
+class Pinger
+{
+public:
+    explicit Pinger(quint16 Port) : Thread([this, Port] { Run(Port); }) {}
+    ~Pinger() { Finish(); }
+    qint64 Finish()
+    {
+        Stop = true;
+        if (Thread.joinable())
+            Thread.join();
+        return LongestMs;
+    }
+    std::atomic<bool> Started{false};
+
+private:
+    void Run(quint16 Port)
+    {
+        QTcpSocket Socket;
+        Socket.connectToHost(QHostAddress::LocalHost, Port);
+        if (!Socket.waitForConnected(5000))
+            return;
+        Started = true;
+        QByteArray Buffer;
+        while (!Stop)
+        {
+            QElapsedTimer Timer;
+            Timer.start();
+            Socket.write("SYrdy\n");
+            Socket.flush();
+            while (!Buffer.contains("SYrdy") && Socket.waitForReadyRead(60000))
+                Buffer += Socket.readAll();
+            Buffer.clear();
+            LongestMs = qMax<qint64>(LongestMs, Timer.elapsed());
+            QThread::msleep(10);
+        }
+    }
+    std::atomic<bool> Stop{false};
+    std::atomic<qint64> LongestMs{0};
+    std::thread Thread;
+};
+
+void Qvj(DrxTest::Session const &S, double QvpGetRate)
+{
+    std::printf("\nQVJ\n");
+    {
+        Pinger Other(S.QvpPort);
+        DrxTest::WaitFor([&] { return Other.Started.load(); }, 10000);
+        QTcpSocket Client;
+        Client.connectToHost(QHostAddress::LocalHost, S.QvjPort);
+        if (!Client.waitForConnected(5000))
+            return;
+        QThread::msleep(300);
+        Client.readAll();
+        QByteArray Chunk(4 * 1024 * 1024, Qt::Uninitialized);
+        QByteArray const Opening = "{\"path\":\"DeviceObject\"";
+        QElapsedTimer Timer;
+        Timer.start();
+        Client.write("{\"op\":\"get\",\"path\":\"DeviceObject\"}\x04");
+        qint64 Bytes = 0;
+        bool InAnswer = false;
+        QByteArray Head;
+        while (Client.waitForReadyRead(120000))
+        {
+            qint64 const Got = Client.read(Chunk.data(), Chunk.size());
+            if (Got <= 0)
+                continue;
+            char const *Data = Chunk.constData();
+            qint64 Offset = 0;
+            if (!InAnswer)
+            {
+                // Pushes may come first: the answer starts with the root's path.
+                Head += QByteArray(Data, static_cast<int>(Got));
+                int const At = Head.indexOf(Opening);
+                if (At < 0)
+                {
+                    Head = Head.right(Opening.size());
+                    continue;
+                }
+                InAnswer = true;
+                QByteArray const Rest = Head.mid(At);
+                Bytes += Rest.size();
+                if (Rest.contains('\x04'))
+                    break;
+                continue;
+            }
+            void const *End = std::memchr(Data + Offset, '\x04', static_cast<size_t>(Got - Offset));
+            if (End != nullptr)
+            {
+                Bytes += static_cast<char const *>(End) - Data + 1;
+                break;
+            }
+            Bytes += Got;
+        }
+        qint64 const LastByte = Timer.elapsed();
+        qint64 const Longest = Other.Finish();
+        std::printf("get of the root: %lld bytes\n", Bytes);
+        Row("get of the root: last byte", static_cast<double>(LastByte), 0, "ms", "(goal <= 2000 ms)");
+        Row("get of the root: other client's longest wait", static_cast<double>(Longest), 0, "ms",
+            "(goal <= 100 ms)");
+    }
+    double const Leaf = RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
+                                   "label\",\"value\"", 1, '\x04');
+    Row("get of one leaf vs QVP get unpipelined", Leaf, QvpGetRate, "/s", "(goal >= 0.5x)");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication App(argc, argv);
+    if (argc > 1)
+        Requests = qMax(1000, QByteArray(argv[1]).toInt());
+    DraximExe = argc > 2 ? QString::fromLocal8Bit(argv[2]) : DrxTest::DraximPath();
+    if (QStandardPaths::findExecutable("redis-server").isEmpty() ||
+        QStandardPaths::findExecutable("redis-benchmark").isEmpty())
+    {
+        std::printf("redis-server and redis-benchmark are needed (Debian redis-server, redis-tools)\n");
+        return 1;
+    }
+    std::printf("draxim: %s\n", qPrintable(DraximExe));
+    Redis R;
+    StartUp(R);
+    if (R.Start() < 0)
+    {
+        std::printf("redis-server did not start\n");
+        return 1;
+    }
+    DrxTest::Session S;
+    DrxTest::Device Device;
+    if (StartDevice(Device, S).ReadyMs < 0)
+    {
+        std::printf("draxim did not get ready\n");
+        return 1;
+    }
+    QThread::msleep(1000);
+    Device.Pending();
+    double QvpGetRate = -1;
+    Qvp(R, S, QvpGetRate);
+    FanOut(Device, S);
+    Qvj(S, QvpGetRate);
+    std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
+    return Device.Shutdown(2) == 0 ? 0 : 1;
+}
