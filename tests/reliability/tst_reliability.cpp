@@ -301,10 +301,16 @@ private slots:
         }
         QCOMPARE(Echoes, 10000);
         QCOMPARE(Device.Ask("HXpat", "HXpat"), "HXpat\"" + Padding + "9999\"");
-        QString const Errors = Session.ErrorTrace();
-        QVERIFY(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 10000));
-        QVERIFY(Errors.contains("TCP_SERVER_TOOLS - Client 127.0.0.1_"));
-        QVERIFY(Errors.contains("TCP_SERVER_DO - Client 127.0.0.1_"));
+        QVERIFY(DrxTest::WaitFor([&] { return PeerHasGone(QvpSleeper) && PeerHasGone(QvjSleeper); }, 20000));
+        // The trace lines reach the file after the clients are let go.
+        QString Errors;
+        QVERIFY(DrxTest::WaitFor(
+            [&] {
+                Errors = Session.ErrorTrace();
+                return Errors.contains("TCP_SERVER_TOOLS - Client 127.0.0.1_") &&
+                       Errors.contains("TCP_SERVER_DO - Client 127.0.0.1_");
+            },
+            20000));
         QVERIFY(Errors.contains("more than the limit of " + QString::number(OutputBound)));
         ::close(QvpSleeper);
         ::close(QvjSleeper);
