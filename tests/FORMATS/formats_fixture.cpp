@@ -1,6 +1,5 @@
 #include "formats_fixture.h"
 
-#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -9,40 +8,7 @@
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
-
-namespace
-{
-QThread *TraceThread = nullptr;
-QString TraceFolder;
-int Marks = 0;
-
-void StartTraces()
-{
-    if (TraceThread != nullptr)
-        return;
-    static QTemporaryDir Root;
-    TraceThread = new QThread;
-    TraceThread->setObjectName("THREAD_TRACES");
-    TraceThread->start();
-    TraceFolder = Root.path() + "/QV_TRACES/FORMATSTEST";
-    QDir().mkpath(TraceFolder);
-    QvTracesInit("FORMATSTEST", "label", QDir(Root.path() + "/QV_TRACES"), TraceThread, nullptr, nullptr, 0, nullptr);
-    QvTracesStart(false);
-}
-
-QString ErrorText()
-{
-    QFile File(QFileInfo(TraceFolder + "/CURRENT_ERROR.lnk").symLinkTarget());
-    return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
-}
-} // namespace
 
 void FormatsTest::Catalogue()
 {
@@ -61,32 +27,4 @@ void FormatsTest::Catalogue()
     VarExt_AttachCallbacks(VAR_EXT_Desc_List);
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
         Var->InitVar();
-}
-
-QStringList FormatsTest::ErrorTraces(std::function<void()> const &Run)
-{
-    StartTraces();
-    QString const Before = "@@mark " + QString::number(Marks++);
-    QString const After = "@@mark " + QString::number(Marks++);
-    QvTracesLevelError(Before);
-    Run();
-    QvTracesLevelError(After);
-    QElapsedTimer Timer;
-    Timer.start();
-    QString Text;
-    while (!(Text = ErrorText()).contains(After) && Timer.elapsed() < 5000)
-        QTest::qWait(5);
-    QStringList Lines;
-    bool Inside = false;
-    for (QString const &Line : Text.split('\n'))
-    {
-        QString const Message = Line.section("[M]", 1);
-        if (Message == Before)
-            Inside = true;
-        else if (Message == After)
-            break;
-        else if (Inside && !Message.isEmpty())
-            Lines.append(Message);
-    }
-    return Lines;
 }
