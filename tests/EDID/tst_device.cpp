@@ -78,19 +78,7 @@ QList<QByteArray> Quiet(DrxTest::Device &D, QByteArray const &Line)
 // The stored values of a persistent variable in the main bank: index -> value.
 QJsonObject BankValues(DrxTest::Session const &S, QString const &Name)
 {
-    QDir const Bank(S.FilePath("QV_USER_INTERNAL/SaveVarFileBank"));
-    QStringList const Folders = Bank.entryList({Name + "__*"}, QDir::Dirs);
-    if (Folders.size() != 1)
-        return QJsonObject();
-    QDir const Folder(Bank.filePath(Folders.first()));
-    QStringList const Files = Folder.entryList({"*.json"}, QDir::Files, QDir::Time);
-    if (Files.isEmpty())
-        return QJsonObject();
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QJsonDocument const Doc = QJsonDocument::fromBinaryData(DrxTest::ReadFile(Folder.filePath(Files.first())));
-    QT_WARNING_POP
-    return Doc.object().value("ItemObj").toObject().value("Values").toObject();
+    return S.BankValues(Name);
 }
 
 // A stored byte array; empty when the index holds its default.
