@@ -301,11 +301,8 @@ void CLASS_PRESET_MONITOR::Recall(T_PRESET_STORE const &Store, char const *Funct
 void CLASS_PRESET_MONITOR::Slot_SaveScreenPresetRequest(CLASS_VARS *pDesc, QStringList const &, int LinearIndex,
                                                         QVariant const &Value)
 {
-    if (!Value.toBool())
-        return;
     QList<int> Index;
-    pDesc->GetIndexInList(LinearIndex, Index);
-    if (Index.size() != 3)
+    if (!PresetModel_RequestIndex(pDesc, LinearIndex, Value, 3, Index))
         return;
     int const Screen = Index.at(0);
     bool Ok = false;
@@ -322,11 +319,8 @@ void CLASS_PRESET_MONITOR::Slot_SaveScreenPresetRequest(CLASS_VARS *pDesc, QStri
 void CLASS_PRESET_MONITOR::Slot_RecallScreenPresetRequest(CLASS_VARS *pDesc, QStringList const &, int LinearIndex,
                                                           QVariant const &Value)
 {
-    if (!Value.toBool())
-        return;
     QList<int> Index;
-    pDesc->GetIndexInList(LinearIndex, Index);
-    if (Index.size() != 3)
+    if (!PresetModel_RequestIndex(pDesc, LinearIndex, Value, 3, Index))
         return;
     int const Slot = Index.at(0);
     QBitArray const Categories = xPEMEM_BANK_FILTER_CATEGORY_Desc->GetBoolArray(Source, {Slot});
@@ -340,11 +334,8 @@ void CLASS_PRESET_MONITOR::Slot_RecallScreenPresetRequest(CLASS_VARS *pDesc, QSt
 void CLASS_PRESET_MONITOR::Slot_ResetScreenPresetRequest(CLASS_VARS *pDesc, QStringList const &, int LinearIndex,
                                                          QVariant const &Value)
 {
-    if (!Value.toBool())
-        return;
     QList<int> Index;
-    pDesc->GetIndexInList(LinearIndex, Index);
-    if (Index.size() != 1)
+    if (!PresetModel_RequestIndex(pDesc, LinearIndex, Value, 1, Index))
         return;
     int const Slot = Index.at(0);
     if (!xPEMEM_BANK_WAS_SETTED_Desc->GetBool(Source, {Slot}))
