@@ -57,6 +57,17 @@ bool ReadBool(CLASS_VARS_BOOL *Var, std::vector<int> const &Index)
     return Var->GetBool(Read, Index);
 }
 
+// The area-of-interest settings of one slice.
+void ReadSliceAoi(T_SLICE &Slice, std::vector<int> const &Index)
+{
+    Slice.aoiMode = ReadSigned(xOUT_SLICE_AOI_MODE_Desc, Index);
+    Slice.overscanComp = ReadSigned(xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, Index);
+    Slice.aoiCustomWidthH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, Index);
+    Slice.aoiCustomWidthV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, Index);
+    Slice.aoiCustomPosH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, Index);
+    Slice.aoiCustomPosV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, Index);
+}
+
 int Screens()
 {
     return ENUM_SCREEN_Desc->GetCount();
@@ -229,12 +240,7 @@ void CLASS_CANVAS_SCREEN_MANAGER::ReadSlices(int Output)
     {
         T_CONFIG_SLICE &Slice = Entry.slices.at(k);
         std::vector<int> const Index{Output, k};
-        Slice.aoiMode = ReadSigned(xOUT_SLICE_AOI_MODE_Desc, Index);
-        Slice.overscanComp = ReadSigned(xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, Index);
-        Slice.aoiCustomWidthH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, Index);
-        Slice.aoiCustomWidthV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, Index);
-        Slice.aoiCustomPosH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, Index);
-        Slice.aoiCustomPosV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, Index);
+        ReadSliceAoi(Slice, Index);
         Slice.sliceMode = SliceMode;
         Slice.sliceCustomPosH = ReadUnsigned(xOUT_SLICE_CUSTOM_POS_H_Desc, Index);
         Slice.sliceCustomPosV = ReadUnsigned(xOUT_SLICE_CUSTOM_POS_V_Desc, Index);
@@ -363,16 +369,7 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutputAOI(CLASS_VARS *, QStringList cons
         return;
     T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
     for (int k = 0; k < int(Entry.slices.size()); ++k)
-    {
-        T_CONFIG_SLICE &Slice = Entry.slices.at(k);
-        std::vector<int> const Index{Output, k};
-        Slice.overscanComp = ReadSigned(xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, Index);
-        Slice.aoiMode = ReadSigned(xOUT_SLICE_AOI_MODE_Desc, Index);
-        Slice.aoiCustomWidthH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, Index);
-        Slice.aoiCustomWidthV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, Index);
-        Slice.aoiCustomPosH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, Index);
-        Slice.aoiCustomPosV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, Index);
-    }
+        ReadSliceAoi(Entry.slices.at(k), {Output, k});
     UpdateOutput(Output);
 }
 
