@@ -31,10 +31,14 @@ QString Key()
 }
 
 // Loads the key setting from a settings file holding Lines.
+// A new file each time: QSettings caches INI files by path, size and
+// modification time, so a same-size rewrite within a second reads stale.
 QStringList LoadSetting(QTemporaryDir const &Dir, QByteArray const &Lines)
 {
-    DrxTest::WriteFile(Dir.filePath("settings.ini"), "[General]\nPORT=3000\n" + Lines);
-    return DrxTest::ErrorTraces([&] { SERIALIZER_CommonFct_LoadArchiveKey(Dir.filePath("settings.ini")); });
+    static int Count = 0;
+    QString const Path = Dir.filePath(QString("settings%1.ini").arg(Count++));
+    DrxTest::WriteFile(Path, "[General]\nPORT=3000\n" + Lines);
+    return DrxTest::ErrorTraces([&] { SERIALIZER_CommonFct_LoadArchiveKey(Path); });
 }
 }
 
