@@ -310,6 +310,27 @@ int CLASS_ABSTRACT_HDR_LUT_MANAGER::LibraryLutStatus(bool valid, int lutColorspa
                                                                    : LUT_STATUS_COLORSPACE_INCOMPATIBLE;
 }
 
+int CLASS_ABSTRACT_HDR_LUT_MANAGER::TakeLibraryLut(T_LUT_SLOT_INFO &info, bool keyer, bool target2020)
+{
+    using HdrCommon::Boolean;
+    using HdrCommon::Signed;
+    int const slot = keyer ? info.keyerSlotRequested : info.corrSlotRequested;
+    bool const valid = Boolean(keyer ? xLUT_KEYER_IS_VALID_Desc : xLUT_CORR_IS_VALID_Desc, slot);
+    int const colorspace = Signed(keyer ? xLUT_KEYER_COLORSPACE_Desc : xLUT_CORR_COLORSPACE_Desc, slot);
+    int const status = LibraryLutStatus(valid, colorspace, target2020);
+    (keyer ? info.keyerSlotInUse : info.corrSlotInUse) = slot;
+    (keyer ? info.keyerLutValid : info.corrLutValid) = valid;
+    (keyer ? info.keyerStatus : info.corrStatus) = status;
+    if (slot != -1)
+    {
+        if (keyer)
+            emit SIGNAL_LutKeyerIsUsedHasChanged(slot, true);
+        else
+            emit SIGNAL_LutCorrIsUsedHasChanged(slot, true);
+    }
+    return slot;
+}
+
 int CLASS_ABSTRACT_HDR_LUT_MANAGER::ConvLutStatus(int slot, bool valid, int sourceMode, bool source2020,
                                                   int destinationMode, bool destination2020)
 {

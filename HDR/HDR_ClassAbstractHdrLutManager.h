@@ -172,6 +172,10 @@ protected:
     void NewParamForSlotsUsing(CLASS_VARS *validity, SDWord linearIndex, int T_LUT_SLOT_INFO::*requested);
     // Status of a library LUT: invalid, fitting the colour space, or not.
     static int LibraryLutStatus(bool valid, int lutColorspace, bool target2020);
+    // Takes a record's requested correction (Keyer false) or keyer library
+    // slot: its validity and its status for the target colour space, and
+    // announces its use. Returns the slot.
+    int TakeLibraryLut(T_LUT_SLOT_INFO &info, bool keyer, bool target2020);
     // Status of conversion library slot Slot between the source and the destination.
     static int ConvLutStatus(int slot, bool valid, int sourceMode, bool source2020, int destinationMode,
                              bool destination2020);

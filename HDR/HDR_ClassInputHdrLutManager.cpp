@@ -362,11 +362,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
 
     if (info.corrFromLibrary)
     {
-        int const slot = info.corrSlotInUse = info.corrSlotRequested;
-        info.corrLutValid = Boolean(xLUT_CORR_IS_VALID_Desc, slot);
-        info.corrStatus = LibraryLutStatus(info.corrLutValid, Signed(xLUT_CORR_COLORSPACE_Desc, slot), input2020);
-        if (slot != -1)
-            emit SIGNAL_LutCorrIsUsedHasChanged(slot, true);
+        int const slot = TakeLibraryLut(info, false, input2020);
         SetBool(xSET_LUT_CORR_STATUS_ENABLE_Desc, info.corrLutValid, input);
         GetLutCorrPathFromBankSlot(slot, name, corrPath);
         if (info.corrStatus == LUT_STATUS_VALID)
@@ -383,11 +379,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
 
     if (info.keyerFromLibrary)
     {
-        int const slot = info.keyerSlotInUse = info.keyerSlotRequested;
-        info.keyerLutValid = Boolean(xLUT_KEYER_IS_VALID_Desc, slot);
-        info.keyerStatus = LibraryLutStatus(info.keyerLutValid, Signed(xLUT_KEYER_COLORSPACE_Desc, slot), input2020);
-        if (slot != -1)
-            emit SIGNAL_LutKeyerIsUsedHasChanged(slot, true);
+        int const slot = TakeLibraryLut(info, true, input2020);
         SetBool(xSET_LUT_KEYER_STATUS_ENABLE_Desc, info.keyerLutValid, input);
         GetLutKeyerPathFromBankSlot(slot, name, keyerPath);
         if (info.keyerStatus == LUT_STATUS_VALID)

@@ -87,12 +87,7 @@ void CLASS_LUT_CONV_LIBRARY::AddToLibAndSaveIniFile(QSettings &info, QFileInfo c
                                                     int slot, QString const &label, QString const &description,
                                                     bool modified)
 {
-    info.setValue("Name", name);
-    info.setValue("Version", 1);
-    info.setValue("Modified", modified);
-    info.setValue("Slot", slot);
-    info.setValue("Label", label);
-    info.setValue("Description", description);
+    SaveCommonIniKeys(info, name, slot, label, description, modified);
     CLASS_VARS_SIGNED<int> *const imports[] = {importColorSpaceVar,    importInHdrTypeVar,  importInNitLevelVar,
                                                importOutColorSpaceVar, importOutHdrTypeVar, importOutNitLevelVar};
     QList<T_SPACE_KEY> const keys = SpaceKeys();

@@ -57,12 +57,7 @@ void CLASS_LUT_CORR_KEYER_LIBRARY::AddToLibAndSaveIniFile(QSettings &info, QFile
                                                           QString const &name, int slot, QString const &label,
                                                           QString const &description, bool modified)
 {
-    info.setValue("Name", name);
-    info.setValue("Version", 1);
-    info.setValue("Modified", modified);
-    info.setValue("Slot", slot);
-    info.setValue("Label", label);
-    info.setValue("Description", description);
+    SaveCommonIniKeys(info, name, slot, label, description, modified);
     int const colorSpace = importColorSpaceVar->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 0);
     info.setValue("ColorSpace/", ENUM_LUT_COLORSPACE_Desc->GetLiteralValue(colorSpace));
     AddInLutLibrary(lutFile, name, slot, label, description, colorSpace);

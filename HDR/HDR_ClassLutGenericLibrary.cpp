@@ -209,6 +209,17 @@ bool CLASS_LUT_GENERIC_LIBRARY::CheckIniKeys(QFileInfo const &infoFile, QStringL
     return true;
 }
 
+void CLASS_LUT_GENERIC_LIBRARY::SaveCommonIniKeys(QSettings &info, QString const &name, int slot,
+                                                  QString const &label, QString const &description, bool modified)
+{
+    info.setValue("Name", name);
+    info.setValue("Version", 1);
+    info.setValue("Modified", modified);
+    info.setValue("Slot", slot);
+    info.setValue("Label", label);
+    info.setValue("Description", description);
+}
+
 bool CLASS_LUT_GENERIC_LIBRARY::CheckINIFileOfLut(QFileInfo const &infoFile) const
 {
     return CheckIniKeys(infoFile, {"Name", "Slot"});

@@ -99,6 +99,9 @@ protected:
     // True when the side file opens as INI settings and holds every key of
     // Keys ("Slot" tested inside the slot dimension).
     bool CheckIniKeys(QFileInfo const &infoFile, QStringList const &keys) const;
+    // Writes the side-file keys every library shares.
+    static void SaveCommonIniKeys(QSettings &info, QString const &name, int slot, QString const &label,
+                                  QString const &description, bool modified);
 
     CLASS_VARS_STRING *importPathVar;
     CLASS_VARS_STRING *importLabelVar;

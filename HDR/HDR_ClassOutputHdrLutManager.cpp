@@ -318,11 +318,7 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::NewSlotParam(int output)
     }
     else
     {
-        int const slot = info.corrSlotInUse = info.corrSlotRequested;
-        info.corrLutValid = Boolean(xLUT_CORR_IS_VALID_Desc, slot);
-        info.corrStatus = LibraryLutStatus(info.corrLutValid, Signed(xLUT_CORR_COLORSPACE_Desc, slot), out2020);
-        if (slot != -1)
-            emit SIGNAL_LutCorrIsUsedHasChanged(slot, true);
+        int const slot = TakeLibraryLut(info, false, out2020);
         SetBool(xOUT_LUT_CORR_STATUS_ENABLE_Desc, info.corrStatus == LUT_STATUS_VALID, output);
         GetLutCorrPathFromBankSlot(slot, name, corrPath);
         if (info.corrStatus == LUT_STATUS_VALID)
