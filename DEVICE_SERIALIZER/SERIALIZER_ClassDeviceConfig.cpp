@@ -373,8 +373,7 @@ void CLASS_DEVICE_CONFIG::ExportToDeviceBank(QBitArray const &Modules)
         xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE, {});
         return;
     }
-    QDir(EXPORT_BANK_STAGING_FOLDER).removeRecursively();
-    QDir().mkpath(EXPORT_BANK_STAGING_FOLDER);
+    SERIALIZER_Helpers_ResetFolder(EXPORT_BANK_STAGING_FOLDER);
     xCFG_EXPORT_REQUEST_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 5, {});
 
     QString const Timestamp = SERIALIZER_Environment().Now().toString(STAMP_FORMAT);

@@ -77,6 +77,8 @@ private:
     bool extractRequested = false;
     bool extractCancelRequested = false;
     QString importArchivePath;
+    // The archive's comment, read once when its metadata is checked.
+    QByteArray importArchiveComment;
     QList<CLASS_VARS *> importedVars;
     QList<CLASS_VARS *> matchingLiveVars;
     QHash<QString, CLASS_VARS_ENUM const *> importedEnums;

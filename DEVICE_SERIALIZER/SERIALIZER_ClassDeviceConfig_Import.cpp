@@ -194,8 +194,8 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         return NextExtractStep(3);
     }
     case 3:
-        if (!SERIALIZER_ImportFct_CheckMetadataInfo(SERIALIZER_CommonFct_GetArchiveComment(importArchivePath),
-                                                    VAR_EVT_SRC_INTERNAL))
+        importArchiveComment = SERIALIZER_CommonFct_GetArchiveComment(importArchivePath);
+        if (!SERIALIZER_ImportFct_CheckMetadataInfo(importArchiveComment, VAR_EVT_SRC_INTERNAL))
         {
             RemoveIfWebFolderArchive(importArchivePath);
             return EndExtraction();
@@ -220,8 +220,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
     }
     case 5:
     {
-        QByteArray const Member =
-            SERIALIZER_ImportFct_GetFileNameFromMetadata(SERIALIZER_CommonFct_GetArchiveComment(importArchivePath));
+        QByteArray const Member = SERIALIZER_ImportFct_GetFileNameFromMetadata(importArchiveComment);
         QString const Name = QString::fromLatin1(Member.constData(), int(qstrnlen(Member.constData(), uint(Member.size()))));
         bool const FromBank = xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 1;
         bool const Unpacked =

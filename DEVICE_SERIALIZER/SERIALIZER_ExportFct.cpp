@@ -234,11 +234,6 @@ QJsonObject PackageDescription(QBitArray const &Selection, QString const &Timest
     return Package;
 }
 
-bool Selected(QBitArray const &Selection, int Bit)
-{
-    return Bit < Selection.size() && Selection.testBit(Bit);
-}
-
 // Runs Program with Arguments in the runner (standard input from the null
 // device unless Input names a file); true for a normal exit with code 0.
 bool RunTool(CLASS_UTILS_QVPROCESS &Process, QString const &Program, QStringList const &Arguments,
@@ -275,7 +270,8 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
     SERIALIZER_ExportFct_WriteVariablesFile(Vars + "/" + DEVICE_INFO + ".json", Exported);
     for (unsigned int Module = 0; Module < unsigned(DEV_CFG_ModuleNames.size()); ++Module)
     {
-        if (!DEV_CFG_VarsExportCategories.contains(Module) || !Selected(Selection, int(Module)))
+        if (!DEV_CFG_VarsExportCategories.contains(Module)
+            || !SERIALIZER_Helpers_IsSelected(Selection, int(Module)))
             continue;
         QList<CLASS_VARS *> const Variables = VariablesOfCategory(DEV_CFG_VarsExportCategories.value(Module));
         SERIALIZER_ExportFct_WriteVariablesFile(Vars + "/" + DEV_CFG_ModuleNames.value(Module) + ".json", Variables);
@@ -290,15 +286,15 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
     WriteDescriptions(IndexList, QStringLiteral("indexes"), Indexes + "/INDEXES.json");
     Progress(10);
 
-    if (Selected(Selection, DEV_CFG_MODULE_STILL_BANK))
+    if (SERIALIZER_Helpers_IsSelected(Selection, DEV_CFG_MODULE_STILL_BANK))
         ExportStills(Folder);
     Progress(20);
 
-    if (Selected(Selection, DEV_CFG_MODULE_LUT_BANK))
+    if (SERIALIZER_Helpers_IsSelected(Selection, DEV_CFG_MODULE_LUT_BANK))
         ExportLuts(Folder);
     Progress(25);
 
-    if (Selected(Selection, DEV_CFG_MODULE_WEBAPP_SETTINGS))
+    if (SERIALIZER_Helpers_IsSelected(Selection, DEV_CFG_MODULE_WEBAPP_SETTINGS))
     {
         if (QDir(WEBAPP_SETTINGS_FOLDER).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort).isEmpty())
             Selection.clearBit(DEV_CFG_MODULE_WEBAPP_SETTINGS);
@@ -313,7 +309,7 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
                                + "Cannot create link to device counter directory, path from " + COUNTERS_FOLDER + " to "
                                + Counters,
                            0);
-    if (Selected(Selection, DEV_CFG_MODULE_LOGS))
+    if (SERIALIZER_Helpers_IsSelected(Selection, DEV_CFG_MODULE_LOGS))
     {
         QString const Logs = Absolute(Folder + "/LOGS");
         QDir().mkdir(Logs);

@@ -3,6 +3,7 @@
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/VersionFct_Helpers.h"
 
+#include <QBitArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -91,6 +92,17 @@ QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &S
     for (int N = 1; SERIALIZER_Helpers_PathTaken(Dir.filePath(Name)); ++N)
         Name = Stem + "(" + QString::number(N) + ")" + Extension;
     return Name;
+}
+
+bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit)
+{
+    return Bit < Selection.size() && Selection.testBit(Bit);
+}
+
+void SERIALIZER_Helpers_ResetFolder(QString const &Folder)
+{
+    QDir(Folder).removeRecursively();
+    QDir().mkpath(Folder);
 }
 
 T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment()

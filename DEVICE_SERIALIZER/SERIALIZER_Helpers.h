@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QBitArray;
+
 // The export standard this device writes and reads.
 extern QString const SERIALIZER_EXPORT_STANDARD; // "01.00.01"
 
@@ -38,6 +40,10 @@ bool SERIALIZER_Helpers_PathTaken(QString const &Path);
 // Stem + Extension, or Stem + "(n)" + Extension with the smallest n from 1,
 // whichever names nothing in Folder yet.
 QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension);
+// True when Bit is within Selection and set.
+bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit);
+// Removes Folder with its content and creates it again, empty.
+void SERIALIZER_Helpers_ResetFolder(QString const &Folder);
 
 struct T_SERIALIZER_ENVIRONMENT
 {

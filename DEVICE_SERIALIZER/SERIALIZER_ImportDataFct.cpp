@@ -2,6 +2,7 @@
 #include "SERIALIZER_ImportFct.h"
 
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
+#include "SERIALIZER_ExportFct.h"
 #include "SERIALIZER_Helpers.h"
 
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
@@ -43,15 +44,7 @@ qint64 const EDID_TIMEOUT_MS = 5000;
 enum : int
 {
     MODULE_INPUT_EDID = 4,
-    MODULE_STILL_BANK = 8,
-    MODULE_WEBAPP_SETTINGS = 13,
-    MODULE_LUT_BANK = 16,
 };
-
-bool Selected(QBitArray const &Modules, int Bit)
-{
-    return Bit < Modules.size() && Modules.testBit(Bit);
-}
 
 // A name taken from an archive that names one file of its folder.
 bool IsBareName(QString const &Name)
@@ -285,11 +278,11 @@ bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const 
             xCFG_IMPORT_LOAD_FRAMES_TO_DEVICE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) & 0xFF);
     };
 
-    if (Selected(Modules, MODULE_STILL_BANK))
+    if (SERIALIZER_Helpers_IsSelected(Modules, DEV_CFG_MODULE_STILL_BANK))
         Ok = ImportStillLib(Method(), DataFolder) && Ok;
     Publish(Base + 10);
 
-    if (Selected(Modules, MODULE_LUT_BANK))
+    if (SERIALIZER_Helpers_IsSelected(Modules, DEV_CFG_MODULE_LUT_BANK))
     {
         unsigned char const LutMethod = Method();
         QString const LutFolder = DataFolder + "LUTS/";
@@ -305,7 +298,7 @@ bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const 
     }
     Publish(Base + 15);
 
-    if (Selected(Modules, MODULE_WEBAPP_SETTINGS))
+    if (SERIALIZER_Helpers_IsSelected(Modules, DEV_CFG_MODULE_WEBAPP_SETTINGS))
         Ok = ImportWebAppSettings(DataFolder) && Ok;
     Progress = Base + 25;
     Publish(Progress);
@@ -318,7 +311,7 @@ bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const 
     {
         if (!DEV_CFG_VarsExportCategories.contains(Module))
             continue;
-        if (Selected(Modules, int(Module)))
+        if (SERIALIZER_Helpers_IsSelected(Modules, int(Module)))
         {
             QString const Category = DEV_CFG_VarsExportCategories.value(Module);
             for (CLASS_VARS *Live : *Paired)
@@ -340,7 +333,7 @@ bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const 
     SERIALIZER_Helpers_CheckCompatBetweenVersionForModules(
         xCFG_IMPORT_EXTRACTED_VERSION_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}), Modules);
 
-    if (Selected(Modules, MODULE_INPUT_EDID))
+    if (SERIALIZER_Helpers_IsSelected(Modules, MODULE_INPUT_EDID))
         Ok = ImportInputEdids(Progress, Sources) && Ok;
 
     qDeleteAll(*Imported);

@@ -122,12 +122,6 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
     return true;
 }
 
-void ResetFolder(QString const &Folder)
-{
-    QDir(Folder).removeRecursively();
-    QDir().mkpath(Folder);
-}
-
 QString VersionText(QJsonObject const &Package, QString const &Group, QString const &Key)
 {
     return SERIALIZER_Helpers_GetInfoFromJsonObject(Package, Group, Key).toString();
@@ -285,7 +279,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
                                          QString const &DecryptFolder, QString const &DataFolder,
                                          T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress)
 {
-    ResetFolder(ExtractFolder);
+    SERIALIZER_Helpers_ResetFolder(ExtractFolder);
     bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name);
     if (!NameOk)
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive member name "
@@ -301,7 +295,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         return false;
     }
 
-    ResetFolder(DecryptFolder);
+    SERIALIZER_Helpers_ResetFolder(DecryptFolder);
     QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
     bool const Decrypted =
         SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
@@ -313,7 +307,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         return false;
     }
 
-    ResetFolder(DataFolder);
+    SERIALIZER_Helpers_ResetFolder(DataFolder);
     bool const Data = GuardedDecompress(Absolute(DataFolder), InnerZip, QString());
     Progress(85);
     QDir(DecryptFolder).removeRecursively();

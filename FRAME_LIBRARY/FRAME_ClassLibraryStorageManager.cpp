@@ -1,6 +1,7 @@
 #include "FRAME_ClassLibraryStorageManager.h"
 
 #include "FRAME_Helpers.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
@@ -547,16 +548,14 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewExportRequest(CLASS_VARS *, QStringL
 
     QString Destination = Folder + FileName;
     bool Blocked = false;
-    auto Taken = [](QString const &Path) { return QFileInfo(Path).exists() || QFileInfo(Path).isSymLink(); };
-    if (Taken(Destination))
+    if (SERIALIZER_Helpers_PathTaken(Destination))
     {
         if (Request == 1)
         {
             int const Dot = FileName.lastIndexOf('.');
-            QString const Front = Folder + (Dot < 0 ? FileName : FileName.left(Dot));
-            QString const Rest = Dot < 0 ? QString() : FileName.mid(Dot);
-            for (int K = 1; Taken(Destination); ++K)
-                Destination = Front + "(" + QString::number(K) + ")" + Rest;
+            Destination = Folder
+                          + SERIALIZER_Helpers_FirstFreeName(Folder, Dot < 0 ? FileName : FileName.left(Dot),
+                                                             Dot < 0 ? QString() : FileName.mid(Dot));
         }
         else if (WebAppFct_IsPathInside(Destination, Bundle) || WebAppFct_IsPathInside(Destination, QDir::currentPath()))
         {

@@ -214,6 +214,12 @@ int CLASS_MAIN_BACKEND::ChassisOfRow(int Row) const
     return DEVICE_DeviceConfig(Row).ChassisType;
 }
 
+int CLASS_MAIN_BACKEND::CurrentSessionIndex() const
+{
+    int const Index = Window->GetCurrentSessionIndex();
+    return Index >= 0 && Index < SessionList.size() ? Index : -1;
+}
+
 void CLASS_MAIN_BACKEND::RecallExistingSession()
 {
     QDir const Root(DEVICE_Helprs_SessionsRoot());
@@ -429,10 +435,8 @@ void CLASS_MAIN_BACKEND::CreateSession()
 
 void CLASS_MAIN_BACKEND::DeleteSession()
 {
-    if (SessionList.isEmpty())
-        return;
-    int const Index = Window->GetCurrentSessionIndex();
-    if (Index < 0 || Index >= SessionList.size())
+    int const Index = CurrentSessionIndex();
+    if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
     if (!Session->Stopped)
@@ -478,8 +482,8 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
         LAUNCHER_Information("You have reached the maximum number of sessions!");
         return;
     }
-    int const Index = Window->GetCurrentSessionIndex();
-    if (Index < 0 || Index >= SessionList.size())
+    int const Index = CurrentSessionIndex();
+    if (Index < 0)
         return;
     CLASS_SESSION_WIDGET *SourceTile = Window->GetCurrentSessionWidget();
     T_SESSION *Source = SessionList.at(Index);
@@ -580,10 +584,8 @@ QString CLASS_MAIN_BACKEND::CheckConfiguration(QList<int> const &Config, QBitArr
 
 void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
 {
-    if (SessionList.isEmpty())
-        return;
-    int const Index = Window->GetCurrentSessionIndex();
-    if (Index < 0 || Index >= SessionList.size())
+    int const Index = CurrentSessionIndex();
+    if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
     CLASS_GLOBAL_SETUP *Form = Session->Form;
@@ -638,10 +640,8 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
 
 void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
 {
-    if (SessionList.isEmpty())
-        return;
-    int const Index = Window->GetCurrentSessionIndex();
-    if (Index < 0 || Index >= SessionList.size())
+    int const Index = CurrentSessionIndex();
+    if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
     if (Session->Folder.isEmpty())
@@ -666,8 +666,8 @@ void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
 
 void CLASS_MAIN_BACKEND::SLOT_ConfigModified()
 {
-    int const Index = Window->GetCurrentSessionIndex();
-    if (Index < 0 || Index >= SessionList.size())
+    int const Index = CurrentSessionIndex();
+    if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
     if (Session->Loading)
@@ -777,8 +777,8 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
 
 QString CLASS_MAIN_BACKEND::GenerateOrderingNumber() const
 {
-    int const Index = Window->GetCurrentSessionIndex();
-    if (Index < 0 || Index >= SessionList.size())
+    int const Index = CurrentSessionIndex();
+    if (Index < 0)
         return QString();
     QList<int> const Config = SessionList.at(Index)->Form->GetConfig();
     DEVICE_T_ORDERING_MODEL const *Model = nullptr;

@@ -87,6 +87,8 @@ private:
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
     int ChassisOfRow(int Row) const;
+    // The current tile's session index, -1 when it names no session.
+    int CurrentSessionIndex() const;
 
     CLASS_MAIN_WINDOW *Window;
     QString ApplicationFolder;
