@@ -55,13 +55,9 @@ int CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETER
     int Count = 1;
     int Columns = 1;
     int Rows = 1;
-    _FORMAT_PARAMETERS Working = Format;
-    int const PlugMode = FormatMode_GetHooked(Side.PlugMode, {Output});
-    if (PlugMode == FORMAT_PLUG_MODE_DPBOX)
-        Working = DpboxGetFormatParameters(Format, FormatMode_Get(Side.DpBoxMode, Output));
-    else if (PlugMode == FORMAT_PLUG_MODE_GROUP)
-        FormatHlp_GetGroupOutputLayout(FormatMode_GetHooked(Side.Group, {Output}), Count, Columns, Rows);
-    else
+    int PlugMode = FORMAT_PLUG_MODE_GROUP;
+    _FORMAT_PARAMETERS Working;
+    if (!FormatMode_CheckLayout(Side, Format, Output, Working, PlugMode, Count, Columns, Rows))
         QvTracesLevelError(MONITORING_FORMAT_LOCATION + "OutputMode not handle", 0);
 
     if ((Capability != 1 && Capability != 2) || FormatMode_Get(Side.Global, Output) == FORMAT_OUTPUT_DISABLE)

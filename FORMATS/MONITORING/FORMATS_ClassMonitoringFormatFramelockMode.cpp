@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr int FramelockRefVir = 0; // ENUM_OUTPUT_FORMAT_FRAMELOCK_REF "VIR"
-
 T_FORMAT_MODE_SIDE const &Side()
 {
     return FormatMode_MonitoringSide();
@@ -158,8 +156,7 @@ void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_CustomSlotValidityChangedReque
                                                      FormatMode_PlugType(Side(), Output, false)));
             FormatMode_SetList(Side().InternalFormatValidity, List, Output);
         }
-        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK
-            && FormatMode_Get(Side().CmdInternalFormat, Output) == Format)
+        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_FRAMELOCK, Format))
             ApplyFormat(Output);
     }
 }
@@ -174,14 +171,11 @@ void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_GroupSettingChanged(CLASS_VARS
 
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::UpdateFormat(int Output)
 {
-    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_FRAMELOCK)
-        return;
-    FormatMode_TakePending(Side(), Output, false);
-    ApplyFormat(Output);
+    if (FormatMode_TakePendingOfMode(Side(), Output, FORMAT_MODE_FRAMELOCK))
+        ApplyFormat(Output);
 }
 
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::UpdateVarModeFormatParameters(int Output) const
 {
-    FormatMode_Set(Side().GenMode, FORMAT_MODE_FRAMELOCK, Output);
-    FormatMode_Set(Side().GenRef, FramelockRefVir, Output);
+    FormatMode_SetGeneration(Side(), Output, FORMAT_MODE_FRAMELOCK);
 }

@@ -158,8 +158,7 @@ void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(
             List.setBit(Format, Set && IsFormatValid(Format, 0, Output, FormatMode_PlugType(Side(), Output, false)));
             FormatMode_SetList(Side().MasterFormatValidity, List, Output);
         }
-        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER
-            && FormatMode_Get(Side().CmdMasterFormat, Output) == Format)
+        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_MASTER, Format))
             ApplyFormat(Output);
     }
 }
@@ -175,13 +174,11 @@ void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_GroupSettingChanged(CLASS_VARS *,
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateFormat(int Output)
 {
-    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_MASTER)
-        return;
-    FormatMode_TakePending(Side(), Output, true);
-    ApplyFormat(Output);
+    if (FormatMode_TakePendingOfMode(Side(), Output, FORMAT_MODE_MASTER))
+        ApplyFormat(Output);
 }
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateVarModeFormatParameters(int Output) const
 {
-    FormatMode_Set(Side().GenMode, FORMAT_MODE_MASTER, Output);
+    FormatMode_SetGeneration(Side(), Output, FORMAT_MODE_MASTER);
 }

@@ -63,13 +63,9 @@ int CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETERS co
     int Count = 1;
     int Columns = 1;
     int Rows = 1;
-    _FORMAT_PARAMETERS Working = Format;
-    int const PlugMode = FormatMode_GetHooked(Side.PlugMode, {Output});
-    if (PlugMode == FORMAT_PLUG_MODE_DPBOX)
-        Working = DpboxGetFormatParameters(Format, FormatMode_Get(Side.DpBoxMode, Output));
-    else if (PlugMode == FORMAT_PLUG_MODE_GROUP)
-        FormatHlp_GetGroupOutputLayout(FormatMode_GetHooked(Side.Group, {Output}), Count, Columns, Rows);
-    else
+    int PlugMode = FORMAT_PLUG_MODE_GROUP;
+    _FORMAT_PARAMETERS Working;
+    if (!FormatMode_CheckLayout(Side, Format, Output, Working, PlugMode, Count, Columns, Rows))
         QvTracesLevelError(OUTPUT_FORMAT_LOCATION + "OutputMode not handle", 0);
 
     if (!CapabilityAccepted(Capability))

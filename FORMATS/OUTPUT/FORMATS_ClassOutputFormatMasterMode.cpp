@@ -112,18 +112,10 @@ bool CLASS_OUTPUT_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Ou
         FormatHlp_GetOutputFormatParameter(Format, Rate, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Kind, false);
     if (Kind == FORMAT_SRC_NONE)
         return false;
-    int const Capability = FormatMode_Get(Side().Capability, Output);
-    if (Capability == 0)
-        return false;
-    int Count = 1;
-    int Columns = 1;
-    int Rows = 1;
-    if (PlugMode == FORMAT_PLUG_MODE_GROUP)
-        FormatHlp_GetGroupOutputLayout(Group, Count, Columns, Rows);
     _FORMAT_FIELDRATE const Own = Kind == FORMAT_SRC_CUSTOM ? FormatGetRoundedNormalizedRate(Record.VERTICAL_FREQ)
                                                             : FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate);
     quint32 const CheckRate = FormatFieldRateName2Value(int(Own) >= int(Floor) ? Own : Floor);
-    if (!FormatHlp_VerifyFormatCapacityToPass(Record, unsigned(Capability), int(CheckRate), Count, Columns))
+    if (!FormatMode_CapacityPasses(Side(), Record, Output, Group, PlugMode, int(CheckRate)))
         return false;
     return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
 }
@@ -192,8 +184,7 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLAS
             List.setBit(Format, Valid);
             FormatMode_SetList(Side().MasterFormatValidity, List, Output);
         }
-        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER
-            && FormatMode_Get(Side().CmdMasterFormat, Output) == Format)
+        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_MASTER, Format))
             ApplyFormat(Output);
     }
 }
@@ -209,13 +200,11 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QSt
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateFormat(int Output)
 {
-    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_MASTER)
-        return;
-    FormatMode_TakePending(Side(), Output, true);
-    ApplyFormat(Output);
+    if (FormatMode_TakePendingOfMode(Side(), Output, FORMAT_MODE_MASTER))
+        ApplyFormat(Output);
 }
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateVarModeFormatParameters(int Output) const
 {
-    FormatMode_Set(Side().GenMode, FORMAT_MODE_MASTER, Output);
+    FormatMode_SetGeneration(Side(), Output, FORMAT_MODE_MASTER);
 }

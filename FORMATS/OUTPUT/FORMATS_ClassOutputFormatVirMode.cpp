@@ -21,8 +21,6 @@
 
 namespace
 {
-constexpr int FramelockRefVir = 0; // ENUM_OUTPUT_FORMAT_FRAMELOCK_REF "VIR"
-
 T_FORMAT_MODE_SIDE const &Side()
 {
     return FormatMode_OutputSide();
@@ -97,15 +95,7 @@ bool CLASS_OUTPUT_FORMAT_VIR_MODE::IsFormatValid(int Format, int RateName, unsig
         Format, RateName, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Source, false);
     if (Source == FORMAT_SRC_NONE || !FormatMode_FrequencyMatches(Record, Source, Rate))
         return false;
-    int const Capability = FormatMode_Get(Side().Capability, Output);
-    if (Capability == 0)
-        return false;
-    int Count = 1;
-    int Columns = 1;
-    int Rows = 1;
-    if (PlugMode == FORMAT_PLUG_MODE_GROUP)
-        FormatHlp_GetGroupOutputLayout(Group, Count, Columns, Rows);
-    if (!FormatHlp_VerifyFormatCapacityToPass(Record, unsigned(Capability), int(Rate), Count, Columns))
+    if (!FormatMode_CapacityPasses(Side(), Record, Output, Group, PlugMode, int(Rate)))
         return false;
     return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
 }
@@ -180,8 +170,7 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_V
                                                      FormatMode_Get(Side().PlugMode, Output)));
             FormatMode_SetList(Side().InternalFormatValidity, List, Output);
         }
-        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK
-            && FormatMode_Get(Side().CmdInternalFormat, Output) == Format)
+        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_FRAMELOCK, Format))
             ApplyFormat(Output);
     }
 }
@@ -197,14 +186,11 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStrin
 
 void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateFormat(int Output)
 {
-    if (FormatMode_Get(Side().Mode, Output) != FORMAT_MODE_FRAMELOCK)
-        return;
-    FormatMode_TakePending(Side(), Output, false);
-    ApplyFormat(Output);
+    if (FormatMode_TakePendingOfMode(Side(), Output, FORMAT_MODE_FRAMELOCK))
+        ApplyFormat(Output);
 }
 
 void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateVarModeFormatParameters(int Output) const
 {
-    FormatMode_Set(Side().GenMode, FORMAT_MODE_FRAMELOCK, Output);
-    FormatMode_Set(Side().GenRef, FramelockRefVir, Output);
+    FormatMode_SetGeneration(Side(), Output, FORMAT_MODE_FRAMELOCK);
 }

@@ -125,6 +125,7 @@ constexpr int SdvoeMaxWidth = 4096;
 constexpr int PlugSdi = 2;
 constexpr int PlugSfp = 3;
 constexpr int PlugSdvoe = 5;
+constexpr int FramelockRefVir = 0; // ENUM_OUTPUT_FORMAT_FRAMELOCK_REF "VIR"
 
 bool IsProjectorRow(_FORMAT_PARAMETERS const &F)
 {
@@ -330,6 +331,59 @@ void FormatMode_TakePending(T_FORMAT_MODE_SIDE const &Side, int Linear, bool Mas
     else
         FormatMode_Set(Side.CmdInternalFormat, FormatMode_Get(Side.InternalFormat, Linear), Linear);
     FormatMode_SetBool(Side.UpdateBusy, false, Linear);
+}
+
+bool FormatMode_TakePendingOfMode(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode)
+{
+    if (FormatMode_Get(Side.Mode, Linear) != Mode)
+        return false;
+    FormatMode_TakePending(Side, Linear, Mode == FORMAT_MODE_MASTER);
+    return true;
+}
+
+bool FormatMode_IsCommanded(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode, int Format)
+{
+    if (FormatMode_Get(Side.CmdMode, Linear) != Mode)
+        return false;
+    return FormatMode_Get(Mode == FORMAT_MODE_MASTER ? Side.CmdMasterFormat : Side.CmdInternalFormat, Linear) == Format;
+}
+
+void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode)
+{
+    FormatMode_Set(Side.GenMode, Mode, Linear);
+    if (Mode == FORMAT_MODE_FRAMELOCK)
+        FormatMode_Set(Side.GenRef, FramelockRefVir, Linear);
+}
+
+bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
+                            _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows)
+{
+    Count = 1;
+    Columns = 1;
+    Rows = 1;
+    Working = Format;
+    PlugMode = FormatMode_GetHooked(Side.PlugMode, {Linear});
+    if (PlugMode == FORMAT_PLUG_MODE_DPBOX)
+        Working = DpboxGetFormatParameters(Format, FormatMode_Get(Side.DpBoxMode, Linear));
+    else if (PlugMode == FORMAT_PLUG_MODE_GROUP)
+        FormatHlp_GetGroupOutputLayout(FormatMode_GetHooked(Side.Group, {Linear}), Count, Columns, Rows);
+    else
+        return false;
+    return true;
+}
+
+bool FormatMode_CapacityPasses(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
+                               int Group, int PlugMode, int Rate)
+{
+    int const Capability = FormatMode_Get(Side.Capability, Linear);
+    if (Capability == 0)
+        return false;
+    int Count = 1;
+    int Columns = 1;
+    int Rows = 1;
+    if (PlugMode == FORMAT_PLUG_MODE_GROUP)
+        FormatHlp_GetGroupOutputLayout(Group, Count, Columns, Rows);
+    return FormatHlp_VerifyFormatCapacityToPass(Format, unsigned(Capability), Rate, Count, Columns);
 }
 
 bool FormatMode_KindAllowed(_FORMAT_PARAMETERS const &Format)

@@ -116,6 +116,24 @@ void FormatMode_CopyParameters(T_FORMAT_MODE_SIDE const &Side, int From, int To)
 // Copies the pending mode and format into the command variables while the
 // busy flag is set: the master format and rate, or the internal format.
 void FormatMode_TakePending(T_FORMAT_MODE_SIDE const &Side, int Linear, bool Master);
+// The update request of a mode: when the output's pending mode is Mode
+// (FORMAT_MODE_MASTER or FORMAT_MODE_FRAMELOCK), takes the pending choice and
+// returns true for the mode to apply it.
+bool FormatMode_TakePendingOfMode(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode);
+// Whether the output's command is Mode with the format name Format (the
+// master format in the master mode, the internal format in framelock).
+bool FormatMode_IsCommanded(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode, int Format);
+// The generation variables of a mode: the mode, and for framelock its VIR reference.
+void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode);
+// The layout a check applies: the record as converted for a DP box, or the
+// group layout of a group plug mode. False for any other plug mode (Working
+// is Format and the layout 1 x 1 x 1); the caller traces it.
+bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
+                            _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows);
+// Capacity of an output's capability (0: none) for Format at Rate (mHz), with
+// the group layout when the plug mode is a group.
+bool FormatMode_CapacityPasses(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
+                               int Group, int PlugMode, int Rate);
 
 // Format kinds that the outputs generate (HDTV, UHDTV and computer).
 bool FormatMode_KindAllowed(_FORMAT_PARAMETERS const &Format);
