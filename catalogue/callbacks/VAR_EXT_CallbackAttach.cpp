@@ -24,6 +24,21 @@ namespace
 {
 char const *const SourcePath = "catalogue/callbacks/VAR_EXT_CallbackAttach";
 
+// The default of every position, from the row's function. Positions mostly
+// get equal defaults: a result equal to the previous one is replaced by that
+// one, so that they share one copy instead of holding one allocation each.
+template <typename T, typename DEF> std::function<T(T const &, int)> SharedDefault(DEF Fct)
+{
+    return [Fct, Previous = T(), HasPrevious = false](T const &Value, int Index) mutable {
+        T Result = Fct(Value, Index);
+        if (HasPrevious && Result == Previous)
+            return Previous;
+        Previous = Result;
+        HasPrevious = true;
+        return Result;
+    };
+}
+
 template <typename VAR, typename T, typename STORE, typename GET, typename SET, typename INIT, typename DEF,
           typename WRAPSET, typename WRAPDEF>
 bool Attach(CLASS_VARS *Base, T_VAR_EXT_CB_ROW const &Row, WRAPSET WrapSet, WRAPDEF WrapDef)
@@ -50,9 +65,7 @@ template <typename VAR, typename T, typename STORE> bool AttachPlain(CLASS_VARS 
     return Attach<VAR, T, STORE, typename VAR::T_GET, typename VAR::T_SET, typename VAR::T_INIT,
                   typename VAR::T_DEFAULT>(
         Base, Row, [](typename VAR::T_SET Fct) { return typename CLASS_VARS_TYPED<VAR, T, STORE>::T_SET_FCT(Fct); },
-        [](typename VAR::T_DEFAULT Fct) {
-            return std::function<T(T const &, int)>([Fct](T const &Value, int Index) { return Fct(Value, Index); });
-        });
+        [](typename VAR::T_DEFAULT Fct) { return SharedDefault<T>(Fct); });
 }
 
 bool AttachRow(CLASS_VARS *Var, T_VAR_EXT_CB_ROW const &Row)
@@ -82,10 +95,7 @@ bool AttachRow(CLASS_VARS *Var, T_VAR_EXT_CB_ROW const &Row)
                 return [Fct](CLASS_VARS_STRING *V, QStringList *Sources, QString const &New, QString const &,
                              int Index) { Fct(V, Sources, New, Index); };
             },
-            [](CLASS_VARS_STRING::T_DEFAULT Fct) {
-                return std::function<QString(QString const &, int)>(
-                    [Fct](QString const &Value, int Index) { return Fct(Value, Index); });
-            });
+            [](CLASS_VARS_STRING::T_DEFAULT Fct) { return SharedDefault<QString>(Fct); });
     }
     return false;
 }
