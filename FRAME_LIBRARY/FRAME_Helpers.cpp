@@ -1,5 +1,7 @@
 #include "FRAME_Helpers.h"
 
+#include "FRAME_BlackThumbnail.h"
+
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -24,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 // ---- Still thumbnails, links and frame capability -------------------------
 
@@ -174,18 +178,43 @@ bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &Thum
 
 bool FrameHlp_GenerateBlackThumbnail(QString const &Path)
 {
-    QImage Black(THUMBNAIL_SIDE, THUMBNAIL_SIDE, QImage::Format_ARGB32);
-    Black.fill(QColor(0, 0, 0, 255));
-    return Black.save(Path, "PNG", -1);
+    // Encoding it loads every image plugin: a writable file that already holds
+    // the bytes the encoder writes is left as it is.
+    QByteArray const Png = FrameHlp_BlackThumbnailPng();
+    QFileInfo const Existing(Path);
+    if (Existing.isFile() && Existing.isWritable() && Existing.size() == Png.size())
+    {
+        QFile File(Path);
+        if (File.open(QIODevice::ReadOnly) && File.readAll() == Png)
+            return true;
+    }
+    return FrameHlp_BlackThumbnailImage().save(Path, "PNG", -1);
+}
+
+namespace
+{
+// True when Path is a symbolic link whose stored target is exactly Target.
+bool LinkNames(QString const &Path, QString const &Target)
+{
+    QByteArray const Wanted = QFile::encodeName(Target);
+    QByteArray Stored(Wanted.size() + 1, Qt::Uninitialized);
+    ssize_t const Length = ::readlink(QFile::encodeName(Path).constData(), Stored.data(), size_t(Stored.size()));
+    return Length == Wanted.size() && Stored.left(int(Length)) == Wanted;
+}
 }
 
 bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
                                     std::function<void()> const &Done)
 {
     QString const LinkPath = Folder + Name;
-    QFile::remove(LinkPath);
-    if (!QFile::link(Target, LinkPath))
-        return false;
+    // A link that already names Target is kept: the same link, without
+    // removing and making it again.
+    if (!LinkNames(LinkPath, Target))
+    {
+        QFile::remove(LinkPath);
+        if (!QFile::link(Target, LinkPath))
+            return false;
+    }
     if (Done)
         Done();
     return true;

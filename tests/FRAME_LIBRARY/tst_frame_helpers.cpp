@@ -3,10 +3,15 @@
 #include "drxdevice.h"
 #include "frame_fixture.h"
 
+#include "FRAME_LIBRARY/FRAME_BlackThumbnail.h"
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 
+#include <QDateTime>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -174,6 +179,92 @@ private slots:
             for (int X = 0; X < 256; ++X)
                 QCOMPARE(Black.pixel(X, Y), qRgba(0, 0, 0, 255));
         QVERIFY(!FrameHlp_GenerateBlackThumbnail(Path("missing/black.png")));
+    }
+
+    // The placeholder's bytes are those the encoder writes; a file that holds
+    // them is left untouched, any other content is replaced.
+    void blackPictureBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // empty: no file
+        QTest::addColumn<bool>("kept");
+        QByteArray const Png = FrameHlp_BlackThumbnailPng();
+        QByteArray Flipped = Png;
+        Flipped[Flipped.size() / 2] = char(Flipped.at(Flipped.size() / 2) ^ 0x01);
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("same bytes") << Png << true;
+        QTest::newRow("one byte differs") << Flipped << false;
+        QTest::newRow("truncated") << Png.left(Png.size() - 1) << false;
+        QTest::newRow("longer") << Png + "x" << false;
+    }
+    void blackPictureBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, kept);
+        QString const File = Path("placeholder.png");
+        QFile::remove(File);
+        QDateTime const Old = QDateTime::currentDateTime().addDays(-3);
+        if (!before.isEmpty())
+        {
+            DrxTest::WriteFile(File, before);
+            QFile Stamp(File);
+            QVERIFY(Stamp.open(QIODevice::ReadWrite));
+            QVERIFY(Stamp.setFileTime(Old, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(FrameHlp_GenerateBlackThumbnail(File));
+        QCOMPARE(DrxTest::ReadFile(File), FrameHlp_BlackThumbnailPng());
+        QCOMPARE(QFileInfo(File).lastModified().secsTo(Old) == 0, kept);
+        QVERIFY(FrameTest::TakeErrors().isEmpty());
+    }
+    // The built-in bytes match what Qt writes for the picture in this process.
+    void blackPictureBytesMatchTheEncoder()
+    {
+        QVERIFY(FrameHlp_BlackThumbnailImage().save(Path("encoded.png"), "PNG", -1));
+        QByteArray const Written = DrxTest::ReadFile(Path("encoded.png"));
+        QVERIFY(Written.startsWith("\x89PNG"));
+        QCOMPARE(FrameHlp_BlackThumbnailPng(), Written);
+    }
+
+    // A link that already names the target is kept (same inode); any other
+    // link or file is replaced. The callback runs in every case.
+    void linkReuse_data()
+    {
+        QTest::addColumn<QString>("existing"); // "link:<target>", "file" or empty
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same target") << "link:" + Path("target.png") << true;
+        QTest::newRow("other target") << "link:" + Path("other.png") << false;
+        QTest::newRow("target as a prefix") << "link:" + Path("target.png.old") << false;
+        QTest::newRow("relative form of the target") << QString("link:target.png") << false;
+        QTest::newRow("plain file") << QString("file") << false;
+        QTest::newRow("nothing") << QString() << false;
+    }
+    void linkReuse()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, kept);
+        QString const Folder = Dir.path() + "/reuse/";
+        QDir(Folder).removeRecursively();
+        QDir().mkpath(Folder);
+        if (existing.startsWith("link:"))
+            QVERIFY(QFile::link(existing.mid(5), Folder + "5.png"));
+        else if (existing == "file")
+            DrxTest::WriteFile(Folder + "5.png", "a file");
+        auto Inode = [&Folder] {
+            struct stat Info;
+            return ::lstat(QFile::encodeName(Folder + "5.png").constData(), &Info) == 0 ? qint64(Info.st_ino) : -1;
+        };
+        // A hard link keeps the old entry's inode alive, so a new entry cannot
+        // get the same number.
+        QByteArray const Holder = QFile::encodeName(Dir.path() + "/reuse-holder");
+        ::unlink(Holder.constData());
+        qint64 const Before = Inode();
+        if (Before != -1)
+            QCOMPARE(::link(QFile::encodeName(Folder + "5.png").constData(), Holder.constData()), 0);
+        int Done = 0;
+        QVERIFY(FrameHlp_CreateLinkOfThumbnail(Path("target.png"), "5.png", Folder, [&Done] { ++Done; }));
+        QCOMPARE(Done, 1);
+        QCOMPARE(QFileInfo(Folder + "5.png").symLinkTarget(), Path("target.png"));
+        QCOMPARE(Inode() == Before, kept);
+        ::unlink(Holder.constData());
     }
 
     void links()
