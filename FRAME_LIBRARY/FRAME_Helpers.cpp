@@ -178,8 +178,8 @@ bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &Thum
 
 bool FrameHlp_GenerateBlackThumbnail(QString const &Path)
 {
-    // Encoding it loads every image plugin: a writable file that already holds
-    // the bytes the encoder writes is left as it is.
+    // The encoder's bytes are built in (encoding at run time loads every image
+    // plugin); a writable file that already holds them is left as it is.
     QByteArray const Png = FrameHlp_BlackThumbnailPng();
     QFileInfo const Existing(Path);
     if (Existing.isFile() && Existing.isWritable() && Existing.size() == Png.size())
@@ -188,7 +188,8 @@ bool FrameHlp_GenerateBlackThumbnail(QString const &Path)
         if (File.open(QIODevice::ReadOnly) && File.readAll() == Png)
             return true;
     }
-    return FrameHlp_BlackThumbnailImage().save(Path, "PNG", -1);
+    QFile File(Path);
+    return File.open(QIODevice::WriteOnly | QIODevice::Truncate) && File.write(Png) == Png.size() && File.flush();
 }
 
 namespace
