@@ -20,23 +20,28 @@
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
 
+#include <type_traits>
+
 namespace
 {
 char const *const SourcePath = "catalogue/callbacks/VAR_EXT_CallbackAttach";
 
-// The default of every position, from the row's function. Positions mostly
-// get equal defaults: a result equal to the previous one is replaced by that
-// one, so that they share one copy instead of holding one allocation each.
+// The default of every position, from the row's function. Bool arrays mostly
+// get equal defaults at every position: a result equal to the previous one
+// (same bits, not empty) is replaced by that one, so that the positions share
+// one copy instead of holding one allocation each.
 template <typename T, typename DEF> std::function<T(T const &, int)> SharedDefault(DEF Fct)
 {
-    return [Fct, Previous = T(), HasPrevious = false](T const &Value, int Index) mutable {
-        T Result = Fct(Value, Index);
-        if (HasPrevious && Result == Previous)
-            return Previous;
-        Previous = Result;
-        HasPrevious = true;
-        return Result;
-    };
+    if constexpr (std::is_same<T, QBitArray>::value)
+        return [Fct, Previous = QBitArray()](QBitArray const &Value, int Index) mutable {
+            QBitArray Result = Fct(Value, Index);
+            if (!Result.isEmpty() && Result == Previous)
+                return Previous;
+            Previous = Result;
+            return Result;
+        };
+    else
+        return [Fct](T const &Value, int Index) { return Fct(Value, Index); };
 }
 
 template <typename VAR, typename T, typename STORE, typename GET, typename SET, typename INIT, typename DEF,
