@@ -3,8 +3,8 @@
 // fan-out of one write to every admitted client, and QVJ gets of the whole
 // device-object root and of one leaf. Each figure is printed with its redis
 // counterpart (where there is one) and the ratio.
-// Usage: bench_speed [requests] [draxim] (redis-server and redis-benchmark
-// from PATH).
+// Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
+// redis-benchmark from PATH); "qvp" runs the QVP round trips only.
 
 #include "drxdevice.h"
 
@@ -675,9 +675,11 @@ int main(int argc, char **argv)
         std::printf("redis-server and redis-benchmark are needed (Debian redis-server, redis-tools)\n");
         return 1;
     }
+    bool const QvpOnly = argc > 3 && QByteArray(argv[3]) == "qvp";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
-    StartUp(R);
+    if (!QvpOnly)
+        StartUp(R);
     if (R.Start() < 0)
     {
         std::printf("redis-server did not start\n");
@@ -694,8 +696,11 @@ int main(int argc, char **argv)
     Device.Pending();
     double QvpGetRate = -1;
     Qvp(R, S, QvpGetRate);
-    FanOut(Device, S);
-    Qvj(S, QvpGetRate);
+    if (!QvpOnly)
+    {
+        FanOut(Device, S);
+        Qvj(S, QvpGetRate);
+    }
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
     return Device.Shutdown(2) == 0 ? 0 : 1;
 }

@@ -383,6 +383,7 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     StoredCopies.append(nullptr);
     RequestCount.append(0);
     Requested.append(false);
+    SaveScheduled.append(false);
     WriteFailing.append(false);
     PositionByFolder.insert(GetVarDirName(Var), Position);
     Info->Register(GetBankName(), Position);
@@ -392,17 +393,38 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
 // ---------------------------------------------------------------------------
 // Saving
 
-void CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
+bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
 {
     if (!VarFolderUsable || !GetBankValidity() || Var == nullptr || Var->GetMemInfo() == nullptr)
-        return;
+        return true;
     QMutexLocker Locker(&FlagLock);
     int const Id = Var->GetMemInfo()->GetIdentifier(GetBankName());
     if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
-        return;
+        return true;
     ++RequestCount[Id];
     Requested[Id] = true;
     Var->GetMemInfo()->SetSaveFlag(GetBankName(), true);
+    if (SaveScheduled.at(Id))
+        return false;
+    // A variable that waits for quiet restarts its wait at every request.
+    auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Var->GetMemInfo());
+    SaveScheduled[Id] = FileInfo == nullptr || !FileInfo->GetWaitIdleBeforeSave();
+    return true;
+}
+
+void CLASS_VARS_BANK_FILE::NoteEraseRequest(CLASS_VARS *Var)
+{
+    Unschedule(Var);
+}
+
+void CLASS_VARS_BANK_FILE::Unschedule(CLASS_VARS const *Var)
+{
+    if (Var == nullptr || Var->GetMemInfo() == nullptr)
+        return;
+    QMutexLocker Locker(&FlagLock);
+    int const Id = Var->GetMemInfo()->GetIdentifier(GetBankName());
+    if (Id >= 0 && Id < Vars.size() && Vars.at(Id) == Var)
+        SaveScheduled[Id] = false;
 }
 
 void CLASS_VARS_BANK_FILE::MarkSavePending(int Position)
@@ -419,6 +441,7 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     QMutexLocker Locker(&Lock);
     if (!VarFolderUsable || !GetBankValidity() || Var == nullptr)
     {
+        Unschedule(Var);
         emit SaveVarIsDone(GetBankName(), false);
         return;
     }
@@ -466,6 +489,7 @@ void CLASS_VARS_BANK_FILE::WriteOne(int Position)
         return;
     SavePending[Position] = false;
     Requested[Position] = false;
+    SaveScheduled[Position] = false;
     Info->SetSaveFlag(GetBankName(), false);
 }
 
@@ -556,6 +580,12 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
             ErasePending[i] = false;
         }
     }
+    {
+        // The timer may be stopped now: what is still pending (a failed
+        // write) is signalled again by the next request.
+        QMutexLocker FlagLocker(&FlagLock);
+        SaveScheduled.fill(false);
+    }
     if (SavedSinceReport)
     {
         SavedSinceReport = false;
@@ -629,6 +659,7 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     {
         QMutexLocker FlagLocker(&FlagLock);
         Requested[Position] = false;
+        SaveScheduled[Position] = false;
         Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
     }
     if (!SaveTimer->isActive())
@@ -668,6 +699,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             SavePending[i] = false;
             ErasePending[i] = false;
             Requested[i] = false;
+            SaveScheduled[i] = false;
         }
     }
     if (DimFolderUsable)

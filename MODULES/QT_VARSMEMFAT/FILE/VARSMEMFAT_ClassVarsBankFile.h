@@ -40,7 +40,8 @@ public:
                          T_RECALL_CALLBACK RecallCallback, T_SAVE_TYPE SaveType, QObject *Parent = nullptr);
     ~CLASS_VARS_BANK_FILE() override;
 
-    void NoteSaveRequest(CLASS_VARS *Var) override;
+    bool NoteSaveRequest(CLASS_VARS *Var) override;
+    void NoteEraseRequest(CLASS_VARS *Var) override;
 
     bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
                            T_SAVE_TYPE SaveType);
@@ -82,6 +83,8 @@ private:
     void SavePendingDescriptions();
     int PositionOf(CLASS_VARS const *Var) const;
     void MarkSavePending(int Position);
+    // Lets the next save request of the variable queue a SaveVar again.
+    void Unschedule(CLASS_VARS const *Var);
     void WriteOne(int Position);
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
@@ -120,6 +123,9 @@ private:
     mutable QMutex FlagLock;
     QVector<quint64> RequestCount;
     QVector<bool> Requested;
+    // A SaveVar is queued or the save is pending with the timer running: the
+    // requests that follow need no SaveVar of their own.
+    QVector<bool> SaveScheduled;
     QVector<bool> WriteFailing;
     bool LoadDone = false;
     bool LeftUntouched = false;
