@@ -460,6 +460,72 @@ private slots:
         QCOMPARE(JsonFiles(Folder).size(), 1);
     }
 
+    // The value of an unsigned variable in its only stored file; -1 when the
+    // folder does not hold exactly one file.
+    static qint64 StoredUnsigned(QString const &Folder)
+    {
+        QStringList const Files = JsonFiles(Folder);
+        if (Files.size() != 1)
+            return -1;
+        std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Back(new CLASS_VARS_UNSIGNED<unsigned int>(
+            BankDataToJson(ReadFile(Folder + "/" + Files.first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR), nullptr,
+            nullptr));
+        return Back->IsValid() ? qint64(Back->LinearGetVarUnsignedValue(Src, 0)) : -1;
+    }
+
+    void burstOfRequestsKeepsLastValueAndLaterOnes()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        QString const Folder = P.Var() + "/vGain__10";
+        // Requests while a save is on its way ride on it: the last one is written.
+        for (unsigned int Value = 1; Value <= 300; ++Value)
+            Gain->LinearSetVarUnsigned(Src, Value, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(300), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
+        // After the write, a new request is carried to the bank again.
+        Gain->LinearSetVarUnsigned(Src, 301, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(301), 20000);
+        // And one that comes right after the flush of the exit path too.
+        Gain->LinearSetVarUnsigned(Src, 302, 0);
+        R.Fat->FlushAndStopBanks();
+        QCOMPARE(StoredUnsigned(Folder), qint64(302));
+    }
+
+    void saveAfterEraseAndReenableIsWritten()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        QTest::qWait(350); // past the interval since registration
+        Gain->LinearSetVarUnsigned(Src, 5, 0);
+        // The erase is queued behind the save; the request after it must not
+        // count on the save queued before it.
+        R.Fat->SetVarSaveState(Gain, false);
+        R.Fat->SetVarSaveState(Gain, true);
+        Gain->LinearSetVarUnsigned(Src, 6, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(P.Var() + "/vGain__10"), qint64(6), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
+    }
+
+    void writeFailedAtFlushIsRetriedOnNextRequest()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        QString const Folder = P.Var() + "/vGain__10";
+        WriteFile(Folder, "blocker");
+        R.Start();
+        Gain->LinearSetVarUnsigned(Src, 6, 0);
+        // The flush fails to write and stops the save timer.
+        R.Fat->FlushBanks();
+        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(QFile::remove(Folder));
+        Gain->LinearSetVarUnsigned(Src, 7, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(7), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
+    }
+
     void foldersRecallOnlyTheirOwnVariable_data()
     {
         QTest::addColumn<QString>("name");

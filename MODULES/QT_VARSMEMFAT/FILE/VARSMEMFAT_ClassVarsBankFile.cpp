@@ -459,6 +459,9 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
     if (FileInfo != nullptr && FileInfo->GetWaitIdleBeforeSave())
         LastSaveTime[Position] = BankClock.elapsed();
+    // A save asked for after an erase replaces it: the write removes the
+    // other files, and the erase must not take the new file away.
+    ErasePending[Position] = false;
     MarkSavePending(Position);
     if (!SaveTimer->isActive())
         SaveTimer->start();
