@@ -660,6 +660,40 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
+    // The main bank uses the descriptions the preference bank read from the
+    // shared folder: a change of the folder between the two loads is not
+    // seen, and the error lines of that read are written for both banks.
+    void descriptionsReadOnceForBothBanks()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        QByteArray const Bad =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        QVERIFY(!Bad.isEmpty());
+        QString const BadPath = Folder + "/" + BankFileName(Bad);
+        WriteFile(BadPath, Bad);
+
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_PREF_BANK");
+        // A load of its own would now fall back to the live tables.
+        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
+        R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_BANK");
+        R.Fat->SwitchToSaveMode();
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QString const Trace = Errors->Take();
+        QCOMPARE(Trace.count(BankSource + "DecodeStored() Line "), 2);
+        QCOMPARE(Trace.count(BadPath), 2);
+        QVERIFY2(!Trace.contains("ENUM_EMPTY"), qPrintable(Trace));
+    }
+
     void eraseVariableAndBanks()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
