@@ -20,6 +20,7 @@
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -28,6 +29,7 @@
 #include <QtEndian>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 static char const BankPath[] = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile";
@@ -262,9 +264,40 @@ void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool 
                        " (delete because unknown since " + QString::number(Modified.daysTo(Now)) + " days)");
 }
 
-static QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
 {
-    return QDir(FolderPath).entryInfoList(QStringList{QStringLiteral("*.json")}, QDir::Files, QDir::Time);
+    // The order of QDir's entryInfoList({"*.json"}, QDir::Files, QDir::Time),
+    // without compiling a name filter for every folder.
+    QFileInfoList Files;
+    QDirIterator It(QDir(FolderPath).path(), QDir::Files);
+    while (It.hasNext())
+    {
+        It.next();
+        if (It.fileName().endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+            Files.append(It.fileInfo());
+    }
+    if (Files.size() < 2)
+        return Files;
+    struct T_ITEM
+    {
+        qint64 Modified;
+        QString Name;
+        int Position;
+    };
+    std::vector<T_ITEM> Items;
+    Items.reserve(static_cast<size_t>(Files.size()));
+    for (int i = 0; i < Files.size(); ++i)
+        Items.push_back({Files.at(i).lastModified().toMSecsSinceEpoch(), Files.at(i).fileName(), i});
+    std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
+        if (A.Modified != B.Modified)
+            return A.Modified > B.Modified;
+        return A.Name.compare(B.Name) < 0;
+    });
+    QFileInfoList Sorted;
+    Sorted.reserve(Files.size());
+    for (T_ITEM const &Item : Items)
+        Sorted.append(Files.at(Item.Position));
+    return Sorted;
 }
 
 static QFileInfoList SubFolders(QDir const &Dir)

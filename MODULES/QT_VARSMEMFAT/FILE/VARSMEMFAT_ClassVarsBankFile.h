@@ -147,6 +147,8 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
                            QString *Refusal = nullptr);
 bool CheckFileValidity(QFileInfo const &File, QByteArray &Content);
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force);
+// The folder's "*.json" files (any case, not hidden), newest first, then by name.
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath);
 // Decimal CRC-16/X-25 of the content followed by ".json".
 QString BankFileName(QByteArray const &Data);
 
