@@ -179,6 +179,39 @@ private slots:
         QVERIFY(!CheckFileValidity(QFileInfo(P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)), Content));
     }
 
+    // Candidate files of a folder: as QDir lists "*.json" files by time.
+    void jsonFilesNewestFirst()
+    {
+        QString const Folder = P.Root + "/files";
+        QVERIFY(QDir().mkpath(Folder + "/sub.json"));
+        for (QString const Name : {"a.json", "b.json", "c.JSON", ".hidden.json", "d.txt", "g.json", "h.json"})
+            WriteFile(Folder + "/" + Name, Name.toUtf8());
+        qint64 const Now = QDateTime::currentSecsSinceEpoch();
+        auto SetTime = [&](QString const &Name, qint64 When) {
+            struct timeval Times[2] = {{static_cast<time_t>(When), 0}, {static_cast<time_t>(When), 0}};
+            QVERIFY(::utimes(QFile::encodeName(Folder + "/" + Name).constData(), Times) == 0);
+        };
+        for (QString const Name : {"a.json", "b.json", "h.json"})
+            SetTime(Name, Now - 100);
+        SetTime("g.json", Now - 200);
+        QVERIFY(QFile::link(Folder + "/a.json", Folder + "/e.json"));
+        QVERIFY(QFile::link(Folder + "/missing", Folder + "/f.json"));
+        auto Paths = [](QFileInfoList const &List) {
+            QStringList Result;
+            for (QFileInfo const &Info : List)
+                Result << Info.filePath();
+            return Result;
+        };
+        QStringList const Listed = Paths(JsonFilesNewestFirst(Folder));
+        QCOMPARE(Listed, Paths(QDir(Folder).entryInfoList({"*.json"}, QDir::Files, QDir::Time)));
+        QStringList Names;
+        for (QString const &Path : Listed)
+            Names << QFileInfo(Path).fileName();
+        // The link takes its target's time; equal times go by name.
+        QCOMPARE(Names, QStringList({"c.JSON", "a.json", "b.json", "e.json", "h.json", "g.json"}));
+        QVERIFY(JsonFilesNewestFirst(P.Root + "/none").isEmpty());
+    }
+
     // CBOR is walked before it is decoded: a declared length that does not fit
     // in what remains refuses the content; well-formed content decodes.
     void cborLengthsChecked_data()
@@ -724,6 +757,40 @@ private slots:
         R.Start(&LiveIndexes);
         QVERIFY(!R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
+    // The main bank uses the descriptions the preference bank read from the
+    // shared folder: a change of the folder between the two loads is not
+    // seen, and the error lines of that read are written for both banks.
+    void descriptionsReadOnceForBothBanks()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        QByteArray const Bad =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        QVERIFY(!Bad.isEmpty());
+        QString const BadPath = Folder + "/" + BankFileName(Bad);
+        WriteFile(BadPath, Bad);
+
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_PREF_BANK");
+        // A load of its own would now fall back to the live tables.
+        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
+        R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_BANK");
+        R.Fat->SwitchToSaveMode();
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QString const Trace = Errors->Take();
+        QCOMPARE(Trace.count(BankSource + "DecodeStored() Line "), 2);
+        QCOMPARE(Trace.count(BadPath), 2);
+        QVERIFY2(!Trace.contains("ENUM_EMPTY"), qPrintable(Trace));
     }
 
     void eraseVariableAndBanks()

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class CLASS_VARS_DIM;
 class QTimer;
@@ -63,6 +64,11 @@ public:
     QDir const &GetVarFolder() const { return VarFolder; }
     QDir const &GetDimFolder() const { return DimFolder; }
 
+    // The descriptions Other read from the same folder with the same save
+    // type, and still holds, are used by LoadAll in place of reading them
+    // again; otherwise LoadAll reads them itself.
+    void ReadDescriptionsFrom(CLASS_VARS_BANK_FILE const *Other) { DescriptionsSource = Other; }
+
 public slots:
     bool EraseAll() override;
     bool LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList = nullptr,
@@ -107,11 +113,13 @@ private:
     QTimer *SaveTimer = nullptr;
     QElapsedTimer BankClock;
     bool SavedSinceReport = false;
-    QMutex Lock;
+    mutable QMutex Lock;
     QList<CLASS_VARS *> StoredCopies;
-    QHash<QString, CLASS_VARS_ENUM const *> StoredEnums;
-    QHash<QString, CLASS_VARS_DIM const *> StoredDims;
-    QHash<QString, CLASS_VARS_INDEX const *> StoredIndexes;
+    // Descriptions read from the folder, kept while stored copies use them.
+    struct T_STORED_DESCRIPTIONS;
+    std::shared_ptr<T_STORED_DESCRIPTIONS> Descriptions;
+    QList<std::shared_ptr<T_STORED_DESCRIPTIONS>> EarlierDescriptions;
+    CLASS_VARS_BANK_FILE const *DescriptionsSource = nullptr;
     QString Version;
     bool SavedDimensionsUsed = false;
     T_RECALL_CALLBACK RecallCallback;
@@ -145,6 +153,8 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
                            QString *Refusal = nullptr);
 bool CheckFileValidity(QFileInfo const &File, QByteArray &Content);
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force);
+// The folder's "*.json" files (any case, not hidden), newest first, then by name.
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath);
 // Decimal CRC-16/X-25 of the content followed by ".json".
 QString BankFileName(QByteArray const &Data);
 
