@@ -133,6 +133,9 @@ void VARSMANAGER_Init(QCoreApplication &)
                                         QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank"), kDimFolder, true,
                                         Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
     VarsMemFatObj->AddBank(MainBank);
+    // Both banks keep their descriptions in one folder, unchanged until the
+    // banks write them after the recall: it is read once.
+    MainBank->ReadDescriptionsFrom(PrefBank);
     QObject::connect(
         MainBank, &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone, MainBank,
         [](QString const &Old, bool Dims) { StoredVersion = VARSMANAGER_StoredVersionFromRecall(Old, Dims); },

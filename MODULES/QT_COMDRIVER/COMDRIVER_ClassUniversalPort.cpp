@@ -50,6 +50,8 @@ bool CLASS_UNIVERSALPORT::HasClientBacklog(const QString &) const
     return false;
 }
 
+void CLASS_UNIVERSALPORT::FlushClient(const QString &) {}
+
 bool CLASS_UNIVERSALPORT::IsClientLetGo(const QString &portInfo)
 {
     QMutexLocker Locker(&RegistryLock);

@@ -48,6 +48,9 @@ public:
     // True when so much waits to be sent to the client that bulk senders
     // should wait before producing more for it.
     virtual bool HasClientBacklog(const QString &portInfo) const;
+    // Hands what waits for one client to the system now rather than on the
+    // next pass of the event loop. Nothing to do here.
+    virtual void FlushClient(const QString &portInfo);
     // The same question asked of every port of the calling thread.
     static bool IsClientBacklogged(const QString &portInfo);
     // True when a port let the client go for what waited to be sent to it:

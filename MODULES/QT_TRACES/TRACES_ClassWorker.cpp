@@ -7,10 +7,6 @@ CLASS_WORKER::CLASS_WORKER(QString const &WorkerName, TRACES_ErrorCallback Error
     : QObject(Parent), RotationInterval(Interval), RotationCallback(RotationCb), ErrorCallback(ErrorCb),
       Name(WorkerName)
 {
-    connect(this, &CLASS_WORKER::SIGNAL_WriteTraceError, this, &CLASS_WORKER::SLOT_WriteTraceError,
-            Qt::QueuedConnection);
-    connect(this, &CLASS_WORKER::SIGNAL_WriteTraceInfo, this, &CLASS_WORKER::SLOT_WriteTraceInfo,
-            Qt::QueuedConnection);
 }
 
 static QString const &Symbol(int MessageType)
@@ -20,14 +16,31 @@ static QString const &Symbol(int MessageType)
     return TRACES_MESSAGE_SYMBOLE[MessageType];
 }
 
+// The calling thread's field, made again only when the thread's name changed.
+static QString CurrentThreadField()
+{
+    thread_local QString Name;
+    thread_local QString Field;
+    thread_local bool Made = false;
+    QThread *const Thread = QThread::currentThread();
+    QString const Now = Thread ? Thread->objectName() : QString();
+    if (!Made || Now != Name)
+    {
+        Field = TRACE_FunctionHlp_GetThreadName(Thread);
+        Name = Now;
+        Made = true;
+    }
+    return Field;
+}
+
 void CLASS_WORKER::WriteTraceInfo(QString const &Text, int MessageType)
 {
-    WriteTraceInfo(Text, TRACE_FunctionHlp_GetThreadName(QThread::currentThread()), MessageType);
+    WriteTraceInfo(Text, CurrentThreadField(), MessageType);
 }
 
 void CLASS_WORKER::WriteTraceError(QString const &Text, int MessageType)
 {
-    WriteTraceError(Text, TRACE_FunctionHlp_GetThreadName(QThread::currentThread()), MessageType);
+    WriteTraceError(Text, CurrentThreadField(), MessageType);
 }
 
 void CLASS_WORKER::WriteTraceInfo(QString const &Text, QString const &ThreadField, int MessageType)
@@ -35,9 +48,8 @@ void CLASS_WORKER::WriteTraceInfo(QString const &Text, QString const &ThreadFiel
     if (!Initialised || !WritingEnabled)
         return;
     if (!InfoHeaderSent.exchange(true))
-        emit SIGNAL_WriteTraceInfo(Header);
-    emit SIGNAL_WriteTraceInfo(TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + Symbol(MessageType) + Text +
-                               QLatin1Char('\n'));
+        Queue(false, Header);
+    QueueLine(false, Text, ThreadField, MessageType);
 }
 
 void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadField, int MessageType)
@@ -45,11 +57,62 @@ void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadFie
     if (!Initialised || !WritingEnabled)
         return;
     if (!ErrorHeaderSent.exchange(true))
-        emit SIGNAL_WriteTraceError(Header);
+        Queue(true, Header);
     if (ErrorCallback)
         ErrorCallback();
-    emit SIGNAL_WriteTraceError(TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + Symbol(MessageType) + Text +
-                                QLatin1Char('\n'));
+    QueueLine(true, Text, ThreadField, MessageType);
+}
+
+// "[<13-digit time>]<thread><symbol><text>\n", made in one allocation.
+void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType)
+{
+    QString const Time = QString::number(TRACE_FunctionHlp_GetCurrentMachineTime());
+    int const Padding = qMax(0, 13 - Time.size());
+    QString const &Mark = Symbol(MessageType);
+    QString Line;
+    Line.reserve(2 + Padding + Time.size() + ThreadField.size() + Mark.size() + Text.size() + 1);
+    Line += QLatin1Char('[');
+    Line.append(QString(Padding, QLatin1Char('0')));
+    Line += Time;
+    Line += QLatin1Char(']');
+    Line += ThreadField;
+    Line += Mark;
+    Line += Text;
+    Line += QLatin1Char('\n');
+    Queue(Error, Line);
+}
+
+void CLASS_WORKER::Queue(bool Error, QString const &Line)
+{
+    bool First = false;
+    {
+        QMutexLocker Locker(&QueueLock);
+        First = Queued.isEmpty();
+        Queued.append({Error, Line});
+    }
+    if (First)
+        QMetaObject::invokeMethod(this, [this] { WriteQueued(); }, Qt::QueuedConnection);
+}
+
+void CLASS_WORKER::WriteQueued()
+{
+    QVector<T_QUEUED> Lines;
+    {
+        QMutexLocker Locker(&QueueLock);
+        Lines.swap(Queued);
+    }
+    WriteLines(Lines);
+}
+
+void CLASS_WORKER::WriteLines(QVector<T_QUEUED> const &Lines)
+{
+    for (T_QUEUED const &Item : Lines)
+    {
+        if (Item.Error)
+            SLOT_WriteTraceError(Item.Line);
+        else
+            SLOT_WriteTraceInfo(Item.Line);
+    }
 }
 
 void CLASS_WORKER::CountLine()

@@ -2,12 +2,15 @@
 #define TRACES_CLASSWORKER_H
 
 // Formatting and line counting part of a trace worker. Lines are formatted in
-// the caller's thread and reach the worker's slots through queued signals.
+// the caller's thread, queued in the order they come, and handed to the
+// worker's slots in its own thread: a burst of lines wakes the worker once.
 
 #include "TRACES_Interface.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVector>
 #include <atomic>
 
 class CLASS_WORKER : public QObject
@@ -33,17 +36,22 @@ public:
     QString const &GetName() const { return Name; }
     QString const &GetHeader() const { return Header; }
 
-signals:
-    void SIGNAL_WriteTraceError(QString const &Line);
-    void SIGNAL_WriteTraceInfo(QString const &Line);
-
 public slots:
     // Base behaviour, run first by every override: line counting and rotation.
     virtual void SLOT_WriteTraceError(QString const &Line);
     virtual void SLOT_WriteTraceInfo(QString const &Line);
 
 protected:
+    struct T_QUEUED
+    {
+        bool Error;
+        QString Line;
+    };
+
     virtual void InitTrace() = 0;
+    // Writes queued lines in their order, in the worker's thread; by default
+    // through the slots, one line at a time.
+    virtual void WriteLines(QVector<T_QUEUED> const &Lines);
     void CountLine();
     void ClearHeadersSent();
 
@@ -57,6 +65,14 @@ protected:
     std::atomic<bool> ErrorHeaderSent{false};
     QString Name;
     QString Header;
+
+private:
+    void Queue(bool Error, QString const &Line);
+    void QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType);
+    void WriteQueued();
+
+    QMutex QueueLock;
+    QVector<T_QUEUED> Queued;
 };
 
 #endif

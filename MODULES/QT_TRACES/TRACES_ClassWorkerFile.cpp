@@ -127,6 +127,34 @@ void CLASS_WORKER_FILE::WriteLine(QString const &Path, QString const &Line)
     File.close();
 }
 
+void CLASS_WORKER_FILE::WriteLines(QVector<T_QUEUED> const &Lines)
+{
+    QMutexLocker Locker(&Lock);
+    QString Path;
+    QByteArray Bytes;
+    auto Flush = [&] {
+        if (Bytes.isEmpty())
+            return;
+        QFile File(Path);
+        if (File.open(QIODevice::WriteOnly | QIODevice::Append))
+            File.write(Bytes);
+        Bytes.clear();
+    };
+    for (T_QUEUED const &Item : Lines)
+    {
+        CountLine();
+        QString const &Target = Item.Error ? CurrentErrorFilePath : CurrentInfoFilePath;
+        if (Target != Path)
+        {
+            Flush();
+            Path = Target;
+        }
+        // As one line's write: up to its first NUL.
+        Bytes.append(Item.Line.toUtf8().constData());
+    }
+    Flush();
+}
+
 void CLASS_WORKER_FILE::SLOT_WriteTraceError(QString const &Line)
 {
     CLASS_WORKER::SLOT_WriteTraceError(Line);

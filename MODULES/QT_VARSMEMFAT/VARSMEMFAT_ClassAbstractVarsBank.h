@@ -25,9 +25,16 @@ public:
     bool GetBankValidity() const { return BankValidity.load(std::memory_order_acquire); }
     void SetBankValidity(bool Valid) { BankValidity.store(Valid, std::memory_order_release); }
 
+    // A variable's save request, in the requester's thread: notes it and
+    // queues SaveVar to the bank unless a save of it is already on its way.
+    void RequestSave(CLASS_VARS *Var);
     // Called in the requester's thread the moment a variable asks for a save,
-    // before the queued SaveVar reaches the bank; must be thread-safe.
-    virtual void NoteSaveRequest(CLASS_VARS *Var);
+    // before the queued SaveVar reaches the bank; must be thread-safe. False
+    // when the bank will write the request without another SaveVar.
+    virtual bool NoteSaveRequest(CLASS_VARS *Var);
+    // Called in the requester's thread when an erase is queued: saves asked
+    // for after it need a SaveVar behind the erase.
+    virtual void NoteEraseRequest(CLASS_VARS *Var);
 
 public slots:
     virtual bool EraseAll() = 0;

@@ -98,12 +98,10 @@ void CLASS_VARS_MEM_FAT::RecallAll()
 
 void CLASS_VARS_MEM_FAT::ConnectSaveRequest(CLASS_VARS *Var, CLASS_ABSTRACT_VARS_BANK *Bank)
 {
-    // The direct connection marks the save as pending in the requester's
-    // thread; the queued one carries the request to the bank thread.
-    connect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::NoteSaveRequest,
+    // Marks the save as pending in the requester's thread and carries the
+    // request to the bank thread when no save of the variable is on its way.
+    connect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::RequestSave,
             static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
-    connect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::SaveVar,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 void CLASS_VARS_MEM_FAT::SwitchToSaveMode()
@@ -131,8 +129,7 @@ void CLASS_VARS_MEM_FAT::SetVarSaveState(CLASS_VARS *Var, bool Save)
             ConnectSaveRequest(Var, Bank);
         else
         {
-            disconnect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::NoteSaveRequest);
-            disconnect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::SaveVar);
+            disconnect(Var, &CLASS_VARS::SIGNAL_SaveVarRequest, Bank, &CLASS_ABSTRACT_VARS_BANK::RequestSave);
             emit Bank->EraseVarRequest(Var);
         }
     }

@@ -3,9 +3,10 @@
 // fan-out of one write to every admitted client, and QVJ gets of the whole
 // device-object root and of one leaf. Each figure is printed with its redis
 // counterpart (where there is one) and the ratio.
-// Usage: bench_speed [requests] [draxim] (redis-server and redis-benchmark
-// from PATH).
+// Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
+// redis-benchmark from PATH); "qvp" runs the QVP round trips only.
 
+#include "app/APP_DeviceEnvironment.h"
 #include "drxdevice.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
@@ -213,11 +215,14 @@ struct StartFigures
     double ReadyMs = -1;
 };
 
-// Starts draxim on S: ms from process start to the first answer to SYrdy, then to SYrdy1.
-StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S)
+// Starts draxim on S, in the environment the launcher gives it unless Plain:
+// ms from process start to the first answer to SYrdy, then to SYrdy1.
+StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S, bool Plain = false)
 {
     StartFigures Result;
     Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment const System = QProcessEnvironment::systemEnvironment();
+    Device.Process.setProcessEnvironment(Plain ? System : APP_DeviceEnvironment(System));
     QElapsedTimer Timer;
     Timer.start();
     Device.Process.start(DraximExe, {S.Path() + "/"});
@@ -298,7 +303,8 @@ void StartUp(Redis &R)
     for (int Run = 0; Run < Runs; ++Run)
         RedisMs.push_back(static_cast<double>(R.Start()));
     R.Stop();
-    std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady;
+    std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady, FreshPlain,
+        PopulatedPlain;
     int Folders = 0, FoldersWithFile = 0, Writes = 0;
     for (int Run = 0; Run < Runs; ++Run)
     {
@@ -315,6 +321,11 @@ void StartUp(Redis &R)
             StartFigures const F = StartDevice(Device, S);
             Fresh.push_back(F.FirstMs);
             FreshReady.push_back(F.ReadyMs);
+            Device.Shutdown(2);
+        }
+        {
+            DrxTest::Device Device;
+            FreshPlain.push_back(StartDevice(Device, S, true).FirstMs);
             if (Run == 0)
                 Writes = PopulateBanks(Device);
             Device.Shutdown(2);
@@ -330,6 +341,9 @@ void StartUp(Redis &R)
             Populated.push_back(F.FirstMs);
             PopulatedReady.push_back(F.ReadyMs);
             Device.Shutdown(2);
+            DrxTest::Device PlainDevice;
+            PopulatedPlain.push_back(StartDevice(PlainDevice, S, true).FirstMs);
+            PlainDevice.Shutdown(2);
         }
     }
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
@@ -337,6 +351,8 @@ void StartUp(Redis &R)
     Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 5x)");
     Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", "(goal <= 3x)");
     Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", "(goal <= 3x)");
+    Row("fresh session, plain environment", Median(FreshPlain), RedisMedian, "ms", "");
+    Row("populated banks, plain environment", Median(PopulatedPlain), RedisMedian, "ms", "");
     Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
     Row("fresh session: SYrdy1", Median(FreshReady), 0, "ms", "");
     Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
@@ -675,9 +691,11 @@ int main(int argc, char **argv)
         std::printf("redis-server and redis-benchmark are needed (Debian redis-server, redis-tools)\n");
         return 1;
     }
+    bool const QvpOnly = argc > 3 && QByteArray(argv[3]) == "qvp";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
-    StartUp(R);
+    if (!QvpOnly)
+        StartUp(R);
     if (R.Start() < 0)
     {
         std::printf("redis-server did not start\n");
@@ -694,8 +712,11 @@ int main(int argc, char **argv)
     Device.Pending();
     double QvpGetRate = -1;
     Qvp(R, S, QvpGetRate);
-    FanOut(Device, S);
-    Qvj(S, QvpGetRate);
+    if (!QvpOnly)
+    {
+        FanOut(Device, S);
+        Qvj(S, QvpGetRate);
+    }
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
     return Device.Shutdown(2) == 0 ? 0 : 1;
 }

@@ -190,6 +190,51 @@ private slots:
         QCOMPARE(RotationCalls.size(), size_t(2));
     }
 
+    // Lines queued from several threads reach their files once each, in each
+    // thread's order; a line is written up to a NUL it holds.
+    void burstsFromSeveralThreads()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        int const Count = 500;
+        std::unique_ptr<QThread> Other(QThread::create([&] {
+            for (int i = 0; i < Count; ++i)
+                Worker.WriteTraceInfo(QString("other %1").arg(i), 0);
+        }));
+        Other->setObjectName("THREAD_OTHER");
+        Other->start();
+        for (int i = 0; i < Count; ++i)
+        {
+            Worker.WriteTraceInfo(QString("main %1").arg(i), 1);
+            if (i % 7 == 0)
+                Worker.WriteTraceError(QString("error %1").arg(i), 0);
+        }
+        QVERIFY(Other->wait(20000));
+        Worker.WriteTraceInfo(QString("cut") + QChar(0) + "away", 0);
+        Flush();
+        QStringList const Info = Read(Worker.GetCurrentInfoFilePath()).split('\n', Qt::SkipEmptyParts);
+        QStringList const Errors = Read(Worker.GetCurrentErrorFilePath()).split('\n', Qt::SkipEmptyParts);
+        int NextMain = 0, NextOther = 0;
+        for (QString const &Line : Info)
+        {
+            if (Line.endsWith(QString("[V]main %1").arg(NextMain)))
+                ++NextMain;
+            else if (Line.endsWith(QString("[OTHER][M]other %1").arg(NextOther)))
+                ++NextOther;
+        }
+        QCOMPARE(NextMain, Count);
+        QCOMPARE(NextOther, Count);
+        QVERIFY(Info.last().endsWith("[M]cut"));
+        int NextError = 0;
+        for (QString const &Line : Errors)
+            if (Line.endsWith(QString("[M]error %1").arg(NextError)))
+                NextError += 7;
+        QCOMPARE(NextError, 7 * ((Count + 6) / 7));
+        QCOMPARE(Info.filter("]main ").size(), Count);
+        QCOMPARE(Info.filter("]other ").size(), Count);
+    }
+
     void lineReachingIntervalGoesIntoNewFilesBeforeHeader()
     {
         QTemporaryDir Tmp;

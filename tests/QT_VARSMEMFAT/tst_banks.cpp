@@ -179,6 +179,39 @@ private slots:
         QVERIFY(!CheckFileValidity(QFileInfo(P.Root + QString("/%1.json").arg((Crc + 1) & 0xFFFF)), Content));
     }
 
+    // Candidate files of a folder: as QDir lists "*.json" files by time.
+    void jsonFilesNewestFirst()
+    {
+        QString const Folder = P.Root + "/files";
+        QVERIFY(QDir().mkpath(Folder + "/sub.json"));
+        for (QString const Name : {"a.json", "b.json", "c.JSON", ".hidden.json", "d.txt", "g.json", "h.json"})
+            WriteFile(Folder + "/" + Name, Name.toUtf8());
+        qint64 const Now = QDateTime::currentSecsSinceEpoch();
+        auto SetTime = [&](QString const &Name, qint64 When) {
+            struct timeval Times[2] = {{static_cast<time_t>(When), 0}, {static_cast<time_t>(When), 0}};
+            QVERIFY(::utimes(QFile::encodeName(Folder + "/" + Name).constData(), Times) == 0);
+        };
+        for (QString const Name : {"a.json", "b.json", "h.json"})
+            SetTime(Name, Now - 100);
+        SetTime("g.json", Now - 200);
+        QVERIFY(QFile::link(Folder + "/a.json", Folder + "/e.json"));
+        QVERIFY(QFile::link(Folder + "/missing", Folder + "/f.json"));
+        auto Paths = [](QFileInfoList const &List) {
+            QStringList Result;
+            for (QFileInfo const &Info : List)
+                Result << Info.filePath();
+            return Result;
+        };
+        QStringList const Listed = Paths(JsonFilesNewestFirst(Folder));
+        QCOMPARE(Listed, Paths(QDir(Folder).entryInfoList({"*.json"}, QDir::Files, QDir::Time)));
+        QStringList Names;
+        for (QString const &Path : Listed)
+            Names << QFileInfo(Path).fileName();
+        // The link takes its target's time; equal times go by name.
+        QCOMPARE(Names, QStringList({"c.JSON", "a.json", "b.json", "e.json", "h.json", "g.json"}));
+        QVERIFY(JsonFilesNewestFirst(P.Root + "/none").isEmpty());
+    }
+
     // CBOR is walked before it is decoded: a declared length that does not fit
     // in what remains refuses the content; well-formed content decodes.
     void cborLengthsChecked_data()
@@ -460,6 +493,72 @@ private slots:
         QCOMPARE(JsonFiles(Folder).size(), 1);
     }
 
+    // The value of an unsigned variable in its only stored file; -1 when the
+    // folder does not hold exactly one file.
+    static qint64 StoredUnsigned(QString const &Folder)
+    {
+        QStringList const Files = JsonFiles(Folder);
+        if (Files.size() != 1)
+            return -1;
+        std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Back(new CLASS_VARS_UNSIGNED<unsigned int>(
+            BankDataToJson(ReadFile(Folder + "/" + Files.first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR), nullptr,
+            nullptr));
+        return Back->IsValid() ? qint64(Back->LinearGetVarUnsignedValue(Src, 0)) : -1;
+    }
+
+    void burstOfRequestsKeepsLastValueAndLaterOnes()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        QString const Folder = P.Var() + "/vGain__10";
+        // Requests while a save is on its way ride on it: the last one is written.
+        for (unsigned int Value = 1; Value <= 300; ++Value)
+            Gain->LinearSetVarUnsigned(Src, Value, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(300), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
+        // After the write, a new request is carried to the bank again.
+        Gain->LinearSetVarUnsigned(Src, 301, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(301), 20000);
+        // And one that comes right after the flush of the exit path too.
+        Gain->LinearSetVarUnsigned(Src, 302, 0);
+        R.Fat->FlushAndStopBanks();
+        QCOMPARE(StoredUnsigned(Folder), qint64(302));
+    }
+
+    void saveAfterEraseAndReenableIsWritten()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        R.Start();
+        QTest::qWait(350); // past the interval since registration
+        Gain->LinearSetVarUnsigned(Src, 5, 0);
+        // The erase is queued behind the save; the request after it must not
+        // count on the save queued before it.
+        R.Fat->SetVarSaveState(Gain, false);
+        R.Fat->SetVarSaveState(Gain, true);
+        Gain->LinearSetVarUnsigned(Src, 6, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(P.Var() + "/vGain__10"), qint64(6), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
+    }
+
+    void writeFailedAtFlushIsRetriedOnNextRequest()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", nullptr, 1));
+        QString const Folder = P.Var() + "/vGain__10";
+        WriteFile(Folder, "blocker");
+        R.Start();
+        Gain->LinearSetVarUnsigned(Src, 6, 0);
+        // The flush fails to write and stops the save timer.
+        R.Fat->FlushBanks();
+        QVERIFY(Gain->GetMemInfo()->IsBeingSaved());
+        QVERIFY(QFile::remove(Folder));
+        Gain->LinearSetVarUnsigned(Src, 7, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredUnsigned(Folder), qint64(7), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Gain->GetMemInfo()->IsBeingSaved(), 20000);
+    }
+
     void foldersRecallOnlyTheirOwnVariable_data()
     {
         QTest::addColumn<QString>("name");
@@ -658,6 +757,40 @@ private slots:
         R.Start(&LiveIndexes);
         QVERIFY(!R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
+    // The main bank uses the descriptions the preference bank read from the
+    // shared folder: a change of the folder between the two loads is not
+    // seen, and the error lines of that read are written for both banks.
+    void descriptionsReadOnceForBothBanks()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        QByteArray const Bad =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        QVERIFY(!Bad.isEmpty());
+        QString const BadPath = Folder + "/" + BankFileName(Bad);
+        WriteFile(BadPath, Bad);
+
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_PREF_BANK");
+        // A load of its own would now fall back to the live tables.
+        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
+        R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_BANK");
+        R.Fat->SwitchToSaveMode();
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QString const Trace = Errors->Take();
+        QCOMPARE(Trace.count(BankSource + "DecodeStored() Line "), 2);
+        QCOMPARE(Trace.count(BadPath), 2);
+        QVERIFY2(!Trace.contains("ENUM_EMPTY"), qPrintable(Trace));
     }
 
     void eraseVariableAndBanks()

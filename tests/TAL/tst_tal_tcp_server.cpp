@@ -169,6 +169,45 @@ private slots:
         QCOMPARE(A.Next(), QByteArray("E12"));
     }
 
+    void batchAnswersKeepTheirOrder_data()
+    {
+        QTest::addColumn<QByteArray>("batch");
+        QTest::addColumn<QList<QByteArray>>("answers");
+        QTest::newRow("writes") << QByteArray("11PLval\n12PLval\n")
+                                << QList<QByteArray>{"PLval11", "PLval12"};
+        // Errors found while the batch is read are answered before the
+        // variables' requests run, wherever they stand in it.
+        QTest::newRow("error after a write") << QByteArray("11PLval\n1,PLval\n")
+                                             << QList<QByteArray>{"E12", "PLval11"};
+        QTest::newRow("error before a write") << QByteArray("1,PLval\n13PLval\n")
+                                              << QList<QByteArray>{"E12", "PLval13"};
+    }
+
+    void batchAnswersKeepTheirOrder()
+    {
+        QFETCH(QByteArray, batch);
+        QFETCH(QList<QByteArray>, answers);
+        CLASS_QVP_TRANSCODER_DEVICE Codec({&Vars}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF, false,
+                                          true, false, false);
+        CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER Binding(Settings, &Codec, nullptr);
+        Binding.SetPortSettings(Local());
+        QVERIFY(Binding.Connect());
+        Plain.LinearSetVarSigned({"INIT"}, 0, 0);
+        // Each change is answered as the device's write callbacks do.
+        connect(&Plain, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                [&](CLASS_VARS *Var, T_VAR_EVT_SRC Src, SDWord Index, QVariant V) {
+                    Binding.SendSetVarIndexRequest(Var, Src, Index, V);
+                });
+        Client A('\n');
+        QVERIFY(A.Open(PortOf(&Binding)));
+        A.Send(batch);
+        QList<QByteArray> Got;
+        for (int Count = 0; Count < answers.size(); ++Count)
+            Got << A.Next(20000);
+        disconnect(&Plain, nullptr, this, nullptr);
+        QCOMPARE(Got, answers);
+    }
+
     void emitterAging()
     {
         CLASS_QVP_TRANSCODER_DEVICE Codec({&Vars}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF, false,

@@ -319,6 +319,13 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &sourc
     return true;
 }
 
+void CLASS_UNIVERSALPORT_TCP_SERVER::FlushClient(const QString &portInfo)
+{
+    QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
+    if (socket != nullptr && socket->bytesToWrite() > 0)
+        socket->flush();
+}
+
 qint64 CLASS_UNIVERSALPORT_TCP_SERVER::GetClientBacklog(const QString &portInfo) const
 {
     QTcpSocket *socket = ClientTable.key(portInfo, nullptr);

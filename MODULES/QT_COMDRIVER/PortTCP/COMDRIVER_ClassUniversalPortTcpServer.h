@@ -71,6 +71,7 @@ public:
     void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
     Bool SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo) override;
     bool HasClientBacklog(const QString &portInfo) const override;
+    void FlushClient(const QString &portInfo) override;
     // Bytes waiting to be sent to the client; -1 for an unknown client.
     qint64 GetClientBacklog(const QString &portInfo) const;
     // Bulk senders wait while a client has this much waiting.

@@ -18,11 +18,16 @@ static char const VarsPath[] = "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVar
 static char const *const ClassTypeTexts[] = {"BOOL",       "UNSIGNED",   "SIGNED",        "FLOAT", "STRING",
                                              "BOOL_ARRAY", "BYTE_ARRAY", "VARIANT_ARRAY", "STRUCT"};
 
+// Once per process: each registration normalises its name under Qt's lock.
 static void RegisterTypes()
 {
-    qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
-    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
-    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*const");
+    static bool const Registered = [] {
+        qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
+        qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+        qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*const");
+        return true;
+    }();
+    Q_UNUSED(Registered)
 }
 
 CLASS_VARS::CLASS_VARS(unsigned int VarIDArg, unsigned int CommIDArg, QString const &VarTypeArg,

@@ -20,6 +20,7 @@
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -28,17 +29,24 @@
 #include <QtEndian>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 static char const BankPath[] = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile";
 static QStringList const InternalSources{QStringLiteral("INTERNAL")};
 static qint64 const FourteenDaysSecs = 14 * 24 * 3600;
 
+// Where the error lines of a descriptions load are kept as well, so that a
+// bank using that load writes them again.
+static thread_local QStringList *TraceCapture = nullptr;
+
 static void TraceError(char const *Function, int Line, QString const &Message)
 {
-    QvTracesLevelError(QString::fromLatin1(BankPath) + " " + QString::fromLatin1(Function) + "() Line " +
-                           QString::number(Line) + " " + Message,
-                       TRACES_MESSAGE_TYPE_MESSAGE);
+    QString const Text = QString::fromLatin1(BankPath) + " " + QString::fromLatin1(Function) + "() Line " +
+                         QString::number(Line) + " " + Message;
+    if (TraceCapture != nullptr)
+        TraceCapture->append(Text);
+    QvTracesLevelError(Text, TRACES_MESSAGE_TYPE_MESSAGE);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,9 +264,40 @@ void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool 
                        " (delete because unknown since " + QString::number(Modified.daysTo(Now)) + " days)");
 }
 
-static QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
 {
-    return QDir(FolderPath).entryInfoList(QStringList{QStringLiteral("*.json")}, QDir::Files, QDir::Time);
+    // The order of QDir's entryInfoList({"*.json"}, QDir::Files, QDir::Time),
+    // without compiling a name filter for every folder.
+    QFileInfoList Files;
+    QDirIterator It(QDir(FolderPath).path(), QDir::Files);
+    while (It.hasNext())
+    {
+        It.next();
+        if (It.fileName().endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+            Files.append(It.fileInfo());
+    }
+    if (Files.size() < 2)
+        return Files;
+    struct T_ITEM
+    {
+        qint64 Modified;
+        QString Name;
+        int Position;
+    };
+    std::vector<T_ITEM> Items;
+    Items.reserve(static_cast<size_t>(Files.size()));
+    for (int i = 0; i < Files.size(); ++i)
+        Items.push_back({Files.at(i).lastModified().toMSecsSinceEpoch(), Files.at(i).fileName(), i});
+    std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
+        if (A.Modified != B.Modified)
+            return A.Modified > B.Modified;
+        return A.Name.compare(B.Name) < 0;
+    });
+    QFileInfoList Sorted;
+    Sorted.reserve(Files.size());
+    for (T_ITEM const &Item : Items)
+        Sorted.append(Files.at(Item.Position));
+    return Sorted;
 }
 
 static QFileInfoList SubFolders(QDir const &Dir)
@@ -281,6 +320,24 @@ static void RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
         if (Name != Keep)
             QFile::remove(Dir.absoluteFilePath(Name));
 }
+
+struct CLASS_VARS_BANK_FILE::T_STORED_DESCRIPTIONS
+{
+    QString FolderPath;
+    T_SAVE_TYPE Type = SAVE_TYPE_NONE;
+    bool Usable = false;
+    QStringList Traces;
+    QHash<QString, CLASS_VARS_ENUM const *> Enums;
+    QHash<QString, CLASS_VARS_DIM const *> Dims;
+    QHash<QString, CLASS_VARS_INDEX const *> Indexes;
+
+    ~T_STORED_DESCRIPTIONS()
+    {
+        qDeleteAll(Indexes);
+        qDeleteAll(Dims);
+        qDeleteAll(Enums);
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Construction and registration
@@ -343,12 +400,8 @@ void CLASS_VARS_BANK_FILE::ClearStored()
         delete Stored;
         Stored = nullptr;
     }
-    qDeleteAll(StoredIndexes);
-    StoredIndexes.clear();
-    qDeleteAll(StoredDims);
-    StoredDims.clear();
-    qDeleteAll(StoredEnums);
-    StoredEnums.clear();
+    Descriptions.reset();
+    EarlierDescriptions.clear();
 }
 
 int CLASS_VARS_BANK_FILE::PositionOf(CLASS_VARS const *Var) const
@@ -383,6 +436,7 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
     StoredCopies.append(nullptr);
     RequestCount.append(0);
     Requested.append(false);
+    SaveScheduled.append(false);
     WriteFailing.append(false);
     PositionByFolder.insert(GetVarDirName(Var), Position);
     Info->Register(GetBankName(), Position);
@@ -392,17 +446,38 @@ bool CLASS_VARS_BANK_FILE::AddVar(CLASS_VARS *Var)
 // ---------------------------------------------------------------------------
 // Saving
 
-void CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
+bool CLASS_VARS_BANK_FILE::NoteSaveRequest(CLASS_VARS *Var)
 {
     if (!VarFolderUsable || !GetBankValidity() || Var == nullptr || Var->GetMemInfo() == nullptr)
-        return;
+        return true;
     QMutexLocker Locker(&FlagLock);
     int const Id = Var->GetMemInfo()->GetIdentifier(GetBankName());
     if (Id < 0 || Id >= Vars.size() || Vars.at(Id) != Var)
-        return;
+        return true;
     ++RequestCount[Id];
     Requested[Id] = true;
     Var->GetMemInfo()->SetSaveFlag(GetBankName(), true);
+    if (SaveScheduled.at(Id))
+        return false;
+    // A variable that waits for quiet restarts its wait at every request.
+    auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Var->GetMemInfo());
+    SaveScheduled[Id] = FileInfo == nullptr || !FileInfo->GetWaitIdleBeforeSave();
+    return true;
+}
+
+void CLASS_VARS_BANK_FILE::NoteEraseRequest(CLASS_VARS *Var)
+{
+    Unschedule(Var);
+}
+
+void CLASS_VARS_BANK_FILE::Unschedule(CLASS_VARS const *Var)
+{
+    if (Var == nullptr || Var->GetMemInfo() == nullptr)
+        return;
+    QMutexLocker Locker(&FlagLock);
+    int const Id = Var->GetMemInfo()->GetIdentifier(GetBankName());
+    if (Id >= 0 && Id < Vars.size() && Vars.at(Id) == Var)
+        SaveScheduled[Id] = false;
 }
 
 void CLASS_VARS_BANK_FILE::MarkSavePending(int Position)
@@ -419,6 +494,7 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     QMutexLocker Locker(&Lock);
     if (!VarFolderUsable || !GetBankValidity() || Var == nullptr)
     {
+        Unschedule(Var);
         emit SaveVarIsDone(GetBankName(), false);
         return;
     }
@@ -436,6 +512,9 @@ void CLASS_VARS_BANK_FILE::SaveVar(CLASS_VARS *Var)
     auto const *FileInfo = dynamic_cast<CLASS_ABSTRACT_VARSMEM_INFO_FILE const *>(Info);
     if (FileInfo != nullptr && FileInfo->GetWaitIdleBeforeSave())
         LastSaveTime[Position] = BankClock.elapsed();
+    // A save asked for after an erase replaces it: the write removes the
+    // other files, and the erase must not take the new file away.
+    ErasePending[Position] = false;
     MarkSavePending(Position);
     if (!SaveTimer->isActive())
         SaveTimer->start();
@@ -466,6 +545,7 @@ void CLASS_VARS_BANK_FILE::WriteOne(int Position)
         return;
     SavePending[Position] = false;
     Requested[Position] = false;
+    SaveScheduled[Position] = false;
     Info->SetSaveFlag(GetBankName(), false);
 }
 
@@ -556,6 +636,12 @@ void CLASS_VARS_BANK_FILE::FlushPendingSaves()
             ErasePending[i] = false;
         }
     }
+    {
+        // The timer may be stopped now: what is still pending (a failed
+        // write) is signalled again by the next request.
+        QMutexLocker FlagLocker(&FlagLock);
+        SaveScheduled.fill(false);
+    }
     if (SavedSinceReport)
     {
         SavedSinceReport = false;
@@ -629,6 +715,7 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
     {
         QMutexLocker FlagLocker(&FlagLock);
         Requested[Position] = false;
+        SaveScheduled[Position] = false;
         Var->GetMemInfo()->SetSaveFlag(GetBankName(), false);
     }
     if (!SaveTimer->isActive())
@@ -668,6 +755,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
             SavePending[i] = false;
             ErasePending[i] = false;
             Requested[i] = false;
+            SaveScheduled[i] = false;
         }
     }
     if (DimFolderUsable)
@@ -835,18 +923,21 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
 {
     if (!DimFolderUsable)
         return false;
+    if (!Descriptions)
+        Descriptions = std::make_shared<T_STORED_DESCRIPTIONS>();
+    T_STORED_DESCRIPTIONS *Into = Descriptions.get();
     if (!LoadDescriptionKind(
-            EnumFolder, StoredEnums, Type, [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
+            EnumFolder, Into->Enums, Type, [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
             "Error when loading the enum file at path: ", __LINE__))
         return false;
     if (!LoadDescriptionKind(
-            DimFolderArg, StoredDims, Type,
-            [this](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &StoredEnums); },
+            DimFolderArg, Into->Dims, Type,
+            [Into](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &Into->Enums); },
             "Error when loading the dim file at path: ", __LINE__))
         return false;
     return LoadDescriptionKind(
-        IndexFolder, StoredIndexes, Type,
-        [this](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &StoredDims); },
+        IndexFolder, Into->Indexes, Type,
+        [Into](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &Into->Dims); },
         "Error when loading the index file at path: ", __LINE__);
 }
 
@@ -871,11 +962,42 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         emit LoadAllIsDone(GetBankName(), true);
         return true;
     }
-    SavedDimensionsUsed = LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"),
-                                            QDir(DimFolder.absolutePath() + "/DIM"),
-                                            QDir(DimFolder.absolutePath() + "/INDEX"), Type);
-    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &StoredIndexes : IndexList;
-    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &StoredEnums : EnumList;
+    // Stored copies of an earlier load keep the descriptions they point at.
+    if (Descriptions)
+        EarlierDescriptions.append(std::move(Descriptions));
+    std::shared_ptr<T_STORED_DESCRIPTIONS> Shared;
+    if (DescriptionsSource != nullptr)
+    {
+        QMutexLocker SourceLocker(&DescriptionsSource->Lock);
+        Shared = DescriptionsSource->Descriptions;
+    }
+    if (Shared && Shared->FolderPath == DimFolder.absolutePath() && Shared->Type == Type)
+    {
+        // The same lines as a load of its own would write.
+        Descriptions = Shared;
+        for (QString const &Text : qAsConst(Shared->Traces))
+            QvTracesLevelError(Text, TRACES_MESSAGE_TYPE_MESSAGE);
+    }
+    else
+    {
+        QStringList Traces;
+        QStringList *const Outer = TraceCapture;
+        TraceCapture = &Traces;
+        bool const Usable = LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"),
+                                              QDir(DimFolder.absolutePath() + "/DIM"),
+                                              QDir(DimFolder.absolutePath() + "/INDEX"), Type);
+        TraceCapture = Outer;
+        if (Descriptions)
+        {
+            Descriptions->FolderPath = DimFolder.absolutePath();
+            Descriptions->Type = Type;
+            Descriptions->Usable = Usable;
+            Descriptions->Traces = Traces;
+        }
+    }
+    SavedDimensionsUsed = Descriptions && Descriptions->Usable;
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &Descriptions->Indexes : IndexList;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
     for (QFileInfo const &Folder : SubFolders(VarFolder))
     {

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class CLASS_VARS_DIM;
 class QTimer;
@@ -40,7 +41,8 @@ public:
                          T_RECALL_CALLBACK RecallCallback, T_SAVE_TYPE SaveType, QObject *Parent = nullptr);
     ~CLASS_VARS_BANK_FILE() override;
 
-    void NoteSaveRequest(CLASS_VARS *Var) override;
+    bool NoteSaveRequest(CLASS_VARS *Var) override;
+    void NoteEraseRequest(CLASS_VARS *Var) override;
 
     bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
                            T_SAVE_TYPE SaveType);
@@ -62,6 +64,11 @@ public:
     QDir const &GetVarFolder() const { return VarFolder; }
     QDir const &GetDimFolder() const { return DimFolder; }
 
+    // The descriptions Other read from the same folder with the same save
+    // type, and still holds, are used by LoadAll in place of reading them
+    // again; otherwise LoadAll reads them itself.
+    void ReadDescriptionsFrom(CLASS_VARS_BANK_FILE const *Other) { DescriptionsSource = Other; }
+
 public slots:
     bool EraseAll() override;
     bool LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList = nullptr,
@@ -82,6 +89,8 @@ private:
     void SavePendingDescriptions();
     int PositionOf(CLASS_VARS const *Var) const;
     void MarkSavePending(int Position);
+    // Lets the next save request of the variable queue a SaveVar again.
+    void Unschedule(CLASS_VARS const *Var);
     void WriteOne(int Position);
     void ClearStored();
     bool RecallSameIndexes(CLASS_VARS *Var, CLASS_VARS *Stored);
@@ -104,11 +113,13 @@ private:
     QTimer *SaveTimer = nullptr;
     QElapsedTimer BankClock;
     bool SavedSinceReport = false;
-    QMutex Lock;
+    mutable QMutex Lock;
     QList<CLASS_VARS *> StoredCopies;
-    QHash<QString, CLASS_VARS_ENUM const *> StoredEnums;
-    QHash<QString, CLASS_VARS_DIM const *> StoredDims;
-    QHash<QString, CLASS_VARS_INDEX const *> StoredIndexes;
+    // Descriptions read from the folder, kept while stored copies use them.
+    struct T_STORED_DESCRIPTIONS;
+    std::shared_ptr<T_STORED_DESCRIPTIONS> Descriptions;
+    QList<std::shared_ptr<T_STORED_DESCRIPTIONS>> EarlierDescriptions;
+    CLASS_VARS_BANK_FILE const *DescriptionsSource = nullptr;
     QString Version;
     bool SavedDimensionsUsed = false;
     T_RECALL_CALLBACK RecallCallback;
@@ -120,6 +131,9 @@ private:
     mutable QMutex FlagLock;
     QVector<quint64> RequestCount;
     QVector<bool> Requested;
+    // A SaveVar is queued or the save is pending with the timer running: the
+    // requests that follow need no SaveVar of their own.
+    QVector<bool> SaveScheduled;
     QVector<bool> WriteFailing;
     bool LoadDone = false;
     bool LeftUntouched = false;
@@ -139,6 +153,8 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
                            QString *Refusal = nullptr);
 bool CheckFileValidity(QFileInfo const &File, QByteArray &Content);
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force);
+// The folder's "*.json" files (any case, not hidden), newest first, then by name.
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath);
 // Decimal CRC-16/X-25 of the content followed by ".json".
 QString BankFileName(QByteArray const &Data);
 

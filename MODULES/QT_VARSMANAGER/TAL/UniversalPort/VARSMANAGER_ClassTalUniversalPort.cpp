@@ -1,6 +1,11 @@
 #include "VARSMANAGER_ClassTalUniversalPort.h"
 
+#include <QPointer>
 #include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
@@ -81,12 +86,58 @@ void CLASS_TAL_UNIVERSAL_PORT::ReplyTo(QByteArray const &bytes, QString const &k
                            TRACES_MESSAGE_TYPE_MESSAGE);
 }
 
+namespace
+{
+enum T_CALL_KIND
+{
+    CALL_WRITE,
+    CALL_READ,
+    CALL_READ_ALL,
+    CALL_READ_ALL_IGNORE_DEFAULT,
+};
+
+// A decoded request for a variable: a write, a read or a read of all values.
+struct T_VAR_CALL
+{
+    T_CALL_KIND Kind;
+    CLASS_VARS *Var;
+    QVariant Value;
+    SDWord Index;
+};
+
+// Requests queued by the bindings and not yet run (or dropped): while there
+// are some, later ones are queued behind them.
+std::atomic<int> QueuedCalls{0};
+
+void RunCall(T_VAR_CALL const &Call, T_VAR_EVT_SRC const &Sources)
+{
+    switch (Call.Kind)
+    {
+    case CALL_WRITE:
+        Call.Var->LinearSet(Sources, Call.Value, Call.Index);
+        break;
+    case CALL_READ:
+        Call.Var->LinearGet(Sources, Call.Index);
+        break;
+    case CALL_READ_ALL:
+    case CALL_READ_ALL_IGNORE_DEFAULT:
+        Call.Var->LinearGetAll(Sources, Call.Kind == CALL_READ_ALL_IGNORE_DEFAULT);
+        break;
+    }
+}
+} // namespace
+
 Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const &portInfo)
 {
     if (!Connected)
         return true;
     QByteArray Answer;
     GetDataEmitterInfo(portInfo);
+    T_VAR_EVT_SRC Sources;
+    std::vector<T_VAR_CALL> Calls;
+    // Answers written while the batch is decoded come before those of the
+    // variables' requests.
+    bool Replied = false;
     {
         QReadLocker Locker(&TranscoderLock);
         if (Transcoder->NewDataReceived(data, Answer, portInfo))
@@ -95,7 +146,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
             while (Transcoder->Decode(Events, Answer, portInfo))
             {
             }
-            T_VAR_EVT_SRC Sources = SourceList;
+            Sources = SourceList;
             Sources.append(portInfo);
             for (CLASS_VARS_TRANSCODER::T_EVT_INFO const &Event : Events)
             {
@@ -103,32 +154,22 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                 switch (Event.EvtType)
                 {
                 case CLASS_VARS_TRANSCODER::WRITE_IDX:
-                    // Queued to the variable's thread as before, without a
-                    // look-up of the method by name for each request.
                     if (CLASS_VARS *Var = Event.VarDesc)
-                        QMetaObject::invokeMethod(
-                            Var, [Var, Sources, Value = Event.Value, Index = Event.LinearIndex] {
-                                Var->LinearSet(Sources, Value, Index);
-                            },
-                            Qt::QueuedConnection);
+                        Calls.push_back({CALL_WRITE, Var, Event.Value, Event.LinearIndex});
                     break;
                 case CLASS_VARS_TRANSCODER::READ_IDX:
                     if (CLASS_VARS *Var = Event.VarDesc)
-                        QMetaObject::invokeMethod(
-                            Var, [Var, Sources, Index = Event.LinearIndex] { Var->LinearGet(Sources, Index); },
-                            Qt::QueuedConnection);
+                        Calls.push_back({CALL_READ, Var, QVariant(), Event.LinearIndex});
                     else
                         Prepared = true;
                     break;
                 case CLASS_VARS_TRANSCODER::READ_ALL:
                 case CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT:
                     if (CLASS_VARS *Var = Event.VarDesc)
-                    {
-                        Bool const DefaultFilter = Event.EvtType == CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT;
-                        QMetaObject::invokeMethod(
-                            Var, [Var, Sources, DefaultFilter] { Var->LinearGetAll(Sources, DefaultFilter); },
-                            Qt::QueuedConnection);
-                    }
+                        Calls.push_back({Event.EvtType == CLASS_VARS_TRANSCODER::READ_ALL_IGNORE_DEFAULT
+                                             ? CALL_READ_ALL_IGNORE_DEFAULT
+                                             : CALL_READ_ALL,
+                                         Var, QVariant(), 0});
                     else
                         Prepared = true;
                     break;
@@ -145,24 +186,59 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                 if (Prepared && Event.Value.userType() == qMetaTypeId<T_UTILS_BYTE_SOURCE>())
                 {
                     // A large answer, written to the client while it is produced.
+                    Replied = true;
                     if (!Port->SendSource(Event.Value.value<T_UTILS_BYTE_SOURCE>(), portInfo))
                         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + InterfaceTypeName + " " + ConnectionName +
                                                " - Failed to send an answer to " + portInfo,
                                            TRACES_MESSAGE_TYPE_MESSAGE);
                 }
                 else if (Prepared && !Event.Value.isNull())
+                {
+                    Replied = true;
                     ReplyTo(Event.Value.toByteArray(), portInfo);
+                }
                 if (!Answer.isEmpty())
                 {
+                    Replied = true;
                     ReplyTo(Answer, portInfo);
                     Answer.clear();
                 }
             }
         }
         if (!Answer.isEmpty())
+        {
+            Replied = true;
             ReplyTo(Answer, portInfo);
+        }
     }
     UpdateDataEmitterInfo();
+    // The variables' requests run after the batch, in order. Run here at
+    // once when nothing of the batch was answered yet, no queued request
+    // waits and every variable lives in this thread: every client sees the
+    // same bytes in the same order as when they are queued, and all the
+    // answers of the batch leave in one write.
+    bool Direct = !Replied && QueuedCalls.load() == 0;
+    for (T_VAR_CALL const &Call : Calls)
+        Direct = Direct && Call.Var->thread() == QThread::currentThread();
+    if (!Direct)
+    {
+        for (T_VAR_CALL const &Call : Calls)
+        {
+            ++QueuedCalls;
+            std::shared_ptr<void> const Mark(nullptr, [](void *) { --QueuedCalls; });
+            QMetaObject::invokeMethod(
+                Call.Var, [Call, Sources, Mark] { RunCall(Call, Sources); }, Qt::QueuedConnection);
+        }
+        if (Port != nullptr)
+            Port->FlushClient(portInfo);
+        return true;
+    }
+    // A request may close the servers: the port is looked up again after.
+    QPointer<CLASS_TAL_UNIVERSAL_PORT> Alive(this);
+    for (T_VAR_CALL const &Call : Calls)
+        RunCall(Call, Sources);
+    if (!Alive.isNull() && Port != nullptr && Connected)
+        Port->FlushClient(portInfo);
     return true;
 }
 
