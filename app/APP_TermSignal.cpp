@@ -14,6 +14,7 @@
 namespace
 {
 int TermPipe[2] = {-1, -1};
+std::function<void()> TermCleanup;
 
 void OnTermSignal(int)
 {
@@ -43,6 +44,8 @@ void APP_InstallTermSignalHandler()
         QvTracesLevelInfo(QStringLiteral("app/APP_TermSignal APP_InstallTermSignalHandler() Line ") +
                               QString::number(__LINE__) + " Termination requested",
                           0);
+        if (TermCleanup)
+            TermCleanup();
         APP_ExitHandler(0);
     });
 
@@ -51,4 +54,9 @@ void APP_InstallTermSignalHandler()
     sigemptyset(&Action.sa_mask);
     Action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &Action, nullptr);
+}
+
+void APP_SetTermCleanup(std::function<void()> Cleanup)
+{
+    TermCleanup = std::move(Cleanup);
 }

@@ -5,7 +5,13 @@
 // flushed, the worker threads stopped) instead of killing it on the spot. The
 // signal handler only writes to a pipe; the main event loop reads it.
 
+#include <functional>
+
 // Installs the handler; call once, after the application object exists.
 void APP_InstallTermSignalHandler();
+
+// Runs in the main thread when SIGTERM arrives, before the exit path (the
+// children draxim started are stopped there).
+void APP_SetTermCleanup(std::function<void()> Cleanup);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "app/APP_Startup.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
+#include "app/APP_TermSignal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
@@ -101,4 +102,15 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
     emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);
     QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
                      Qt::QueuedConnection);
+    // A SIGTERM does not leave the web server running with its ports taken.
+    APP_SetTermCleanup([] {
+        if (WEBTAVIInitObj != nullptr && WEBTAVIInitObj->thread()->isRunning())
+            QMetaObject::invokeMethod(
+                WEBTAVIInitObj,
+                [] {
+                    WEBTAVIInitObj->GetProcess()->ShellProcessKill();
+                    WEBTAVIInitObj->GetProcess()->waitForFinished(KillTimeoutMs);
+                },
+                Qt::BlockingQueuedConnection);
+    });
 }

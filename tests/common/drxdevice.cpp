@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <signal.h>
+
 quint16 DrxTest::FreePort()
 {
     QTcpServer Server;
@@ -212,10 +214,29 @@ QJsonObject DrxTest::Session::BankValues(QString const &Name) const
 
 // ---------------------------------------------------------------------------
 
+namespace
+{
+// The device's own children (its web server), started by any of its threads:
+// killing the device alone would leave them running.
+void KillChildren(qint64 Pid)
+{
+    QDirIterator Tasks(QString("/proc/%1/task").arg(Pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (Tasks.hasNext())
+        for (QByteArray const &Child : DrxTest::ReadFile(Tasks.next() + "/children").split(' '))
+        {
+            bool Ok = false;
+            qint64 const ChildPid = Child.trimmed().toLongLong(&Ok);
+            if (Ok && ChildPid > 0)
+                ::kill(static_cast<pid_t>(ChildPid), SIGKILL);
+        }
+}
+} // namespace
+
 DrxTest::Device::~Device()
 {
     if (Process.state() != QProcess::NotRunning)
     {
+        KillChildren(Process.processId());
         Process.kill();
         Process.waitForFinished(10000);
     }
@@ -380,6 +401,7 @@ int DrxTest::Device::WaitExit(int TimeoutMs)
 {
     if (Process.state() != QProcess::NotRunning && !Process.waitForFinished(TimeoutMs))
     {
+        KillChildren(Process.processId());
         Process.kill();
         Process.waitForFinished(5000);
         return -1000;

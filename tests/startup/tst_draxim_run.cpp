@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxdevice.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -97,6 +98,30 @@ private slots:
         Draxim.waitForFinished(10000);
         if (ServerPid > 0)
             ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
+    }
+
+    // SIGTERM ends draxim through its exit path and takes the web server
+    // with it: no server is left holding the session's ports.
+    void termSignalStopsTheWebServer()
+    {
+        if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
+            QSKIP("no node runtime beside draxim");
+        DrxTest::Session S;
+        WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
+        DrxTest::Device Device;
+        QVERIFY(Device.Start(S));
+        QVERIFY(Device.WaitReady());
+        QVERIFY(WaitFor([&]() { return !ReadFile(S.FilePath("webtavi-pid.txt")).isEmpty(); }, 20000));
+        qint64 const ServerPid = ReadFile(S.FilePath("webtavi-pid.txt")).toLongLong();
+        QVERIFY(ServerPid > 0);
+        QString const ServerProc = QString("/proc/%1").arg(ServerPid);
+        QVERIFY(QFileInfo::exists(ServerProc));
+        Device.Process.terminate();
+        QCOMPARE(Device.WaitExit(30000), 0);
+        bool const Gone = WaitFor([&]() { return !QFileInfo::exists(ServerProc); }, 10000);
+        if (!Gone)
+            ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
+        QVERIFY(Gone);
     }
 
     void missingNodeRuntimeExitsWithZero()
