@@ -52,9 +52,19 @@ void VarsExtLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant con
 {
     if (Log && (VarsHelpers_HasToBeLogOnInfo(Var) || VarsHelpers_HasToBeLogOnError(Var)))
     {
-        QString const Line = VarsHelpers_EscapeForLog(Var->GetVarName() + ";" +
-                                                      VarsHelpers_GetIndexForLog(Var->GetIndex(), Index) + ";" +
-                                                      Tag(Sources) + ";" + VarsHelpers_GetValueForLog(Var, Value));
+        QString const Position = VarsHelpers_GetIndexForLog(Var->GetIndex(), Index);
+        QString const Source = Tag(Sources);
+        QString const Shown = VarsHelpers_GetValueForLog(Var, Value);
+        QString Text;
+        Text.reserve(Var->GetVarName().size() + Position.size() + Source.size() + Shown.size() + 3);
+        Text += Var->GetVarName();
+        Text += QLatin1Char(';');
+        Text += Position;
+        Text += QLatin1Char(';');
+        Text += Source;
+        Text += QLatin1Char(';');
+        Text += Shown;
+        QString const Line = VarsHelpers_EscapeForLog(Text);
         if (VarsHelpers_HasToBeLogOnInfo(Var))
             QvTracesLevelInfo(Line, TRACES_MESSAGE_TYPE_VARIABLE);
         else

@@ -161,13 +161,15 @@ QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearInde
         return QStringLiteral("0");
     QList<int> Values;
     Index->GetIndexInList(LinearIndex, Values);
-    QStringList Parts;
+    QString Text;
     for (int i = 0; i < Values.size(); ++i)
     {
+        if (i > 0)
+            Text += QLatin1Char(',');
         CLASS_VARS_ENUM const *Enum = Index->GetDim(static_cast<unsigned int>(i))->GetEnum();
-        Parts << (Enum != nullptr ? Enum->GetLiteralValue(Values.at(i)) : QString::number(Values.at(i)));
+        Text += Enum != nullptr ? Enum->GetLiteralValue(Values.at(i)) : QString::number(Values.at(i));
     }
-    return Parts.join(",");
+    return Text;
 }
 
 static QString Bracketed(QStringList const &Parts)
@@ -234,6 +236,13 @@ QString VarsHelpers_GetValueForLog(CLASS_VARS const *Var, QVariant const &Value)
 
 QString VarsHelpers_EscapeForLog(QString const &Text)
 {
+    // Most lines have nothing to escape: they are returned as they are.
+    QChar const *const End = Text.constData() + Text.size();
+    QChar const *At = Text.constData();
+    while (At != End && *At != QLatin1Char('\r') && *At != QLatin1Char('\n') && *At != QChar(0))
+        ++At;
+    if (At == End)
+        return Text;
     QString Out;
     Out.reserve(Text.size());
     for (QChar const C : Text)

@@ -121,6 +121,9 @@ private slots:
         QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(Nested)), QString("[[1;2];[3]]"));
         QVERIFY(VarsHelpers_GetValueForLog(&Plain, QVariant(QStringList{"a"})).isEmpty());
         QCOMPARE(VarsHelpers_EscapeForLog("a\r\nb"), QString("a\\r\\nb"));
+        QCOMPARE(VarsHelpers_EscapeForLog("x;0;INTERNAL;1"), QString("x;0;INTERNAL;1"));
+        QCOMPARE(VarsHelpers_EscapeForLog(QString("x") + QChar(0) + "y\n"), QString("x\\0y\\n"));
+        QCOMPARE(VarsHelpers_EscapeForLog(QString()), QString());
     }
 };
 DRX_TEST(TestHelpers)
