@@ -191,8 +191,9 @@ private slots:
             // A reboot request: draxim exits with 1 and is started again.
             Pid = L.Current()->Process->processId();
             Ask("1SHsre", "SHsre", 1000);
-            QVERIFY(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
-                            60000));
+            QVERIFY2(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
+                             60000),
+                     qPrintable(Diagnostics(L)));
             QVERIFY(!L.Current()->Stopped);
             QVERIFY(WaitReady());
             Pid = L.Current()->Process->processId();
