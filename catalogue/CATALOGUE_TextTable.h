@@ -17,21 +17,18 @@ public:
     {
     }
 
+    // A made entry is never null, even an empty one.
     QString const &At(int Position)
     {
         QString &Text = Texts[static_cast<std::size_t>(Position)];
-        if (!Made[Position])
-        {
+        if (Text.isNull())
             Text = QString::fromLatin1(Table[Position]);
-            Made[Position] = true;
-        }
         return Text;
     }
 
 private:
     char const *const *Table;
     std::vector<QString> Texts;
-    std::vector<bool> Made = std::vector<bool>(Texts.size(), false);
 };
 
 #endif

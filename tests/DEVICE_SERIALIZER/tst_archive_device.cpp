@@ -17,43 +17,13 @@ using namespace ArchiveTest;
 
 namespace
 {
+using DrxTest::Quoted;
+using DrxTest::UntilFinal;
+using DrxTest::Values;
+
 QString const BUNDLE = "QV_APPS/webapp-bundle/";
 char const OTHER_KEY[] = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 char const OTHER_IV[] = "0f0e0d0c0b0a09080706050403020100";
-
-// Text of a string answer ("CEedn\"x\"" gives "x").
-QString Quoted(QByteArray const &Line, QByteArray const &Code)
-{
-    QByteArray Value = Line.mid(Code.size());
-    if (Value.startsWith('"') && Value.endsWith('"'))
-        Value = Value.mid(1, Value.size() - 2);
-    return QString::fromUtf8(Value);
-}
-
-// The lines starting with Prefix up to and with the first Code line whose
-// value is not 1 (in progress); empty when none came.
-QList<QByteArray> UntilFinal(DrxTest::Device &D, QByteArray const &Prefix, QByteArray const &Code)
-{
-    QList<QByteArray> Lines;
-    for (;;)
-    {
-        QByteArray const Line = D.WaitLine(Prefix, 60000);
-        if (Line.isEmpty())
-            return {};
-        Lines << Line;
-        if (Line.startsWith(Code) && Line != Code + "1")
-            return Lines;
-    }
-}
-
-QList<int> Values(QList<QByteArray> const &Lines, QByteArray const &Code)
-{
-    QList<int> Found;
-    for (QByteArray const &Line : Lines)
-        if (Line.startsWith(Code))
-            Found << Line.mid(Code.size()).toInt();
-    return Found;
-}
 
 QByteArray Last(QList<QByteArray> const &Lines, QByteArray const &Code)
 {

@@ -9,38 +9,12 @@
 
 namespace
 {
-// Sends Line and gathers what the device sends until every line of Awaited
-// has arrived (20 s at most).
-QList<QByteArray> Until(DrxTest::Device &D, QByteArray const &Line, QList<QByteArray> const &Awaited)
-{
-    D.Pending();
-    D.Send(Line);
-    QList<QByteArray> Lines;
-    QElapsedTimer Timer;
-    Timer.start();
-    auto Complete = [&]() {
-        for (QByteArray const &Wanted : Awaited)
-            if (!Lines.contains(Wanted))
-                return false;
-        return true;
-    };
-    while (!Complete() && Timer.elapsed() < 20000)
-        Lines += D.Collect(50);
-    return Lines;
-}
+using DrxTest::InOrder;
+using DrxTest::Until;
 
 QByteArray Ask(DrxTest::Device &D, QByteArray const &Line, QByteArray const &Code)
 {
     return D.Ask(Line, Code, 20000);
-}
-
-bool InOrder(QList<QByteArray> const &Lines, QList<QByteArray> const &Expected)
-{
-    int Position = 0;
-    for (QByteArray const &Line : Lines)
-        if (Position < Expected.size() && Line == Expected.at(Position))
-            ++Position;
-    return Position == Expected.size();
 }
 
 char const *Text(QList<QByteArray> const &Lines)

@@ -414,3 +414,61 @@ int DrxTest::Device::Shutdown(int Value, int TimeoutMs)
     Send(QByteArray::number(Value) + "SHsre");
     return WaitExit(TimeoutMs);
 }
+
+QList<QByteArray> DrxTest::UntilFinal(Device &D, QByteArray const &Prefix, QByteArray const &Code)
+{
+    QList<QByteArray> Lines;
+    for (;;)
+    {
+        QByteArray const Line = D.WaitLine(Prefix, 60000);
+        if (Line.isEmpty())
+            return {};
+        Lines << Line;
+        if (Line.startsWith(Code) && Line != Code + "1")
+            return Lines;
+    }
+}
+
+QList<int> DrxTest::Values(QList<QByteArray> const &Lines, QByteArray const &Code)
+{
+    QList<int> Found;
+    for (QByteArray const &Line : Lines)
+        if (Line.startsWith(Code))
+            Found << Line.mid(Code.size()).toInt();
+    return Found;
+}
+
+QString DrxTest::Quoted(QByteArray const &Line, QByteArray const &Code)
+{
+    QByteArray Value = Line.mid(Code.size());
+    if (Value.startsWith('"') && Value.endsWith('"'))
+        Value = Value.mid(1, Value.size() - 2);
+    return QString::fromUtf8(Value);
+}
+
+QList<QByteArray> DrxTest::Until(Device &D, QByteArray const &Line, QList<QByteArray> const &Awaited)
+{
+    D.Pending();
+    D.Send(Line);
+    QList<QByteArray> Lines;
+    QElapsedTimer Timer;
+    Timer.start();
+    auto Complete = [&]() {
+        for (QByteArray const &Wanted : Awaited)
+            if (!Lines.contains(Wanted))
+                return false;
+        return true;
+    };
+    while (!Complete() && Timer.elapsed() < 20000)
+        Lines += D.Collect(50);
+    return Lines;
+}
+
+bool DrxTest::InOrder(QList<QByteArray> const &Lines, QList<QByteArray> const &Expected)
+{
+    int Position = 0;
+    for (QByteArray const &Line : Lines)
+        if (Position < Expected.size() && Line == Expected.at(Position))
+            ++Position;
+    return Position == Expected.size();
+}

@@ -126,6 +126,19 @@ private:
     QList<QByteArray> Lines;
     quint16 QvjPort = 0;
 };
+
+// The lines starting with Prefix up to and with the first Code line whose
+// value is not 1 (in progress); empty when none came within a minute.
+QList<QByteArray> UntilFinal(Device &D, QByteArray const &Prefix, QByteArray const &Code);
+// The values of the Code lines, in order.
+QList<int> Values(QList<QByteArray> const &Lines, QByteArray const &Code);
+// Text of a string answer ("CEedn\"x\"" gives "x").
+QString Quoted(QByteArray const &Line, QByteArray const &Code);
+// Sends Line and gathers what the device sends until every line of Awaited
+// has arrived (20 s at most).
+QList<QByteArray> Until(Device &D, QByteArray const &Line, QList<QByteArray> const &Awaited);
+// Whether Expected appear in Lines in this order (others may come between).
+bool InOrder(QList<QByteArray> const &Lines, QList<QByteArray> const &Expected);
 }
 
 #endif
