@@ -7,9 +7,13 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <type_traits>
 
-#include <openssl/crypto.h>
+#include <dlfcn.h>
+#include <string.h>
+
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #define CIPHER_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -34,6 +38,53 @@ T_KEY const BUILT_IN_KEY = {{
 // The key and IV in use.
 T_KEY ArchiveKey = BUILT_IN_KEY;
 
+// libcrypto is loaded at the first archive cipher run, not at start-up.
+struct T_CRYPTO
+{
+    EVP_CIPHER_CTX *(*CtxNew)();
+    void (*CtxFree)(EVP_CIPHER_CTX *);
+    EVP_CIPHER const *(*Aes256Cbc)();
+    int (*Init)(EVP_CIPHER_CTX *, EVP_CIPHER const *, ENGINE *, unsigned char const *, unsigned char const *, int);
+    int (*Update)(EVP_CIPHER_CTX *, unsigned char *, int *, unsigned char const *, int);
+    int (*Final)(EVP_CIPHER_CTX *, unsigned char *, int *);
+};
+
+#define CRYPTO_NAME2(Version) "libcrypto.so." #Version
+#define CRYPTO_NAME(Version) CRYPTO_NAME2(Version)
+
+T_CRYPTO const *Crypto()
+{
+    static T_CRYPTO const *const Loaded = []() -> T_CRYPTO const * {
+        static T_CRYPTO Functions;
+        void *Library = dlopen(CRYPTO_NAME(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+        char const *Missing = nullptr;
+        auto Resolve = [&](auto &Function, char const *Name) {
+            void *Address = Library != nullptr ? dlsym(Library, Name) : nullptr;
+            if (Address == nullptr && Missing == nullptr)
+                Missing = Name;
+            Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(Address);
+        };
+        Resolve(Functions.CtxNew, "EVP_CIPHER_CTX_new");
+        Resolve(Functions.CtxFree, "EVP_CIPHER_CTX_free");
+        Resolve(Functions.Aes256Cbc, "EVP_aes_256_cbc");
+        Resolve(Functions.Init, "EVP_CipherInit_ex");
+        Resolve(Functions.Update, "EVP_CipherUpdate");
+        Resolve(Functions.Final, "EVP_CipherFinal_ex");
+        if (Missing == nullptr)
+            return &Functions;
+        QvTracesLevelError(CIPHER_LOCATION("Crypto") + "Cannot load " CRYPTO_NAME(OPENSSL_SHLIB_VERSION) ": "
+                               + QString::fromLocal8Bit(Library != nullptr ? Missing : dlerror()),
+                           0);
+        return nullptr;
+    }();
+    return Loaded;
+}
+
+void Cleanse(QByteArray &Bytes)
+{
+    explicit_bzero(Bytes.data(), size_t(Bytes.size()));
+}
+
 bool IsHexText(QString const &Text)
 {
     for (QChar const C : Text)
@@ -45,10 +96,11 @@ bool IsHexText(QString const &Text)
 // Streams In through the cipher into Out; false on any read, cipher or write failure.
 bool RunCipher(QFile &In, QFile &Out, bool Encrypt)
 {
-    EVP_CIPHER_CTX *Context = EVP_CIPHER_CTX_new();
+    T_CRYPTO const *C = Crypto();
+    EVP_CIPHER_CTX *Context = C != nullptr ? C->CtxNew() : nullptr;
     if (Context == nullptr)
         return false;
-    bool Ok = EVP_CipherInit_ex(Context, EVP_aes_256_cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE,
+    bool Ok = C->Init(Context, C->Aes256Cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE,
                                 Encrypt ? 1 : 0) == 1;
     QByteArray Input(CHUNK_SIZE, Qt::Uninitialized);
     QByteArray Output(CHUNK_SIZE + EVP_MAX_BLOCK_LENGTH, Qt::Uninitialized);
@@ -61,15 +113,15 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt)
             Ok = false;
         if (Read <= 0)
             break;
-        Ok = EVP_CipherUpdate(Context, OutputData, &Written, reinterpret_cast<unsigned char const *>(Input.constData()),
+        Ok = C->Update(Context, OutputData, &Written, reinterpret_cast<unsigned char const *>(Input.constData()),
                               int(Read)) == 1
              && Out.write(Output.constData(), Written) == Written;
     }
     if (Ok)
-        Ok = EVP_CipherFinal_ex(Context, OutputData, &Written) == 1 && Out.write(Output.constData(), Written) == Written;
-    EVP_CIPHER_CTX_free(Context);
-    OPENSSL_cleanse(Output.data(), size_t(Output.size()));
-    OPENSSL_cleanse(Input.data(), size_t(Input.size()));
+        Ok = C->Final(Context, OutputData, &Written) == 1 && Out.write(Output.constData(), Written) == Written;
+    C->CtxFree(Context);
+    Cleanse(Output);
+    Cleanse(Input);
     return Ok;
 }
 }
@@ -91,7 +143,7 @@ void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)
     }
     QByteArray Bytes = QByteArray::fromHex(Text.toLatin1());
     std::copy(Bytes.constBegin(), Bytes.constEnd(), ArchiveKey.Bytes);
-    OPENSSL_cleanse(Bytes.data(), size_t(Bytes.size()));
+    Cleanse(Bytes);
     Text.fill(QChar('0'));
 }
 
