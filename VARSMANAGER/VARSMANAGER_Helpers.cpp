@@ -9,6 +9,7 @@
 #include <QBitArray>
 
 #include <atomic>
+#include <cstring>
 
 QList<CLASS_VARS *> VAR_SPECIAL_Desc_List;
 
@@ -35,79 +36,85 @@ bool VarsHelpers_PublicCommIsEnable()
     return PublicComm.load();
 }
 
-static bool TagIs(QStringList const &Sources, char const *Tag)
+// Whether the first source is Tag. Called several times on every get and set:
+// the length is known at compile time and the UTF-16 text is compared in place.
+template <int N>
+static inline bool TagIs(QStringList const &Sources, char16_t const (&Tag)[N])
 {
-    return !Sources.isEmpty() && Sources.first() == QLatin1String(Tag);
+    if (Sources.isEmpty())
+        return false;
+    QString const &First = Sources.first();
+    return First.size() == N - 1 && memcmp(First.constData(), Tag, (N - 1) * sizeof(char16_t)) == 0;
 }
 
 bool VarsHelpers_IsInternalComSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "COM INTERN");
+    return TagIs(Sources, u"COM INTERN");
 }
 
 bool VarsHelpers_IsExternSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "EXTERN") || TagIs(Sources, "FAV") || TagIs(Sources, "TPP");
+    return TagIs(Sources, u"EXTERN") || TagIs(Sources, u"FAV") || TagIs(Sources, u"TPP");
 }
 
 bool VarsHelpers_IsFavSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "FAV");
+    return TagIs(Sources, u"FAV");
 }
 
 bool VarsHelpers_IsMTVWSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "MTVW");
+    return TagIs(Sources, u"MTVW");
 }
 
 bool VarsHelpers_IsWebAppSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "EXTERN");
+    return TagIs(Sources, u"EXTERN");
 }
 
 bool VarsHelpers_IsInternalDieseSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "DIESE INTERN");
+    return TagIs(Sources, u"DIESE INTERN");
 }
 
 bool VarsHelpers_IsExternalDieseSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "DIESE EXTERN");
+    return TagIs(Sources, u"DIESE EXTERN");
 }
 
 bool VarsHelpers_IsMemSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "MEM");
+    return TagIs(Sources, u"MEM");
 }
 
 bool VarsHelpers_IsInitSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "INIT");
+    return TagIs(Sources, u"INIT");
 }
 
 bool VarsHelpers_IsIgnoreSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "IGNORE");
+    return TagIs(Sources, u"IGNORE");
 }
 
 bool VarsHelpers_IsFactorySrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "FACTORY");
+    return TagIs(Sources, u"FACTORY");
 }
 
 bool VarsHelpers_IsDebugSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "DEBUG");
+    return TagIs(Sources, u"DEBUG");
 }
 
 bool VarsHelpers_IsInternalSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "INTERNAL");
+    return TagIs(Sources, u"INTERNAL");
 }
 
 bool VarsHelpers_IsImxSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, "IMX");
+    return TagIs(Sources, u"IMX");
 }
 
 static bool Bit(CLASS_VARS const *Var, unsigned int Mask)
