@@ -137,19 +137,17 @@ T_PRESET_FAMILY const PRESET_RecallOrder[PRESET_FAMILY_COUNT] = {
 T_PRESET_FAMILY_VARS const *PresetModel_FamilyVars()
 {
     static T_PRESET_FAMILY_VARS Vars[PRESET_FAMILY_COUNT];
-    static bool Found = false;
-    if (!Found)
+    // A family is looked up again only while one of its variables is missing.
+    static bool Found[PRESET_FAMILY_COUNT] = {};
+    for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
     {
-        Found = true;
-        for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
-        {
-            QString const Suffix = QString::fromLatin1(PRESET_FamilyTable[Family].Suffix);
-            Vars[Family] = {APP_FindVar("xPE_" + Suffix), APP_FindVar("xPEMEM_BANK_" + Suffix),
-                            APP_FindVar("xPEMEM_SHADOW_BANK_" + Suffix), APP_FindVar("xLAYERMEM_BANK_" + Suffix)};
-            // A family without one of its variables is not usable at all.
-            if (Vars[Family].Live == nullptr || Vars[Family].Bank == nullptr || Vars[Family].Shadow == nullptr)
-                Found = false;
-        }
+        if (Found[Family])
+            continue;
+        QString const Suffix = QString::fromLatin1(PRESET_FamilyTable[Family].Suffix);
+        Vars[Family] = {APP_FindVar("xPE_" + Suffix), APP_FindVar("xPEMEM_BANK_" + Suffix),
+                        APP_FindVar("xPEMEM_SHADOW_BANK_" + Suffix), APP_FindVar("xLAYERMEM_BANK_" + Suffix)};
+        // A family without one of its variables is not usable at all.
+        Found[Family] = Vars[Family].Live != nullptr && Vars[Family].Bank != nullptr && Vars[Family].Shadow != nullptr;
     }
     return Vars;
 }
