@@ -106,8 +106,24 @@ bool AttachRow(CLASS_VARS *Var, T_VAR_EXT_CB_ROW const &Row)
 }
 }
 
+namespace
+{
+int AttachRun = 0;
+int AttachRuns = 0;
+}
+
+int VarExtCb_AttachRun()
+{
+    return AttachRun;
+}
+
 int VarExt_AttachCallbacks(QList<CLASS_VARS *> const &Vars)
 {
+    AttachRun = ++AttachRuns;
+    struct T_END
+    {
+        ~T_END() { AttachRun = 0; }
+    } const End;
     VarExtCb_SetCatalogue(&Vars);
     int Count = 0;
     T_VAR_EXT_CB_ROW const *Rows = VarExtCb_Rows(&Count);

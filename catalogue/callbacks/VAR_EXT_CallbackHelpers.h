@@ -34,6 +34,11 @@ struct T_VAR_EXT_CB_SERVICES
 // The one set of entry points, filled by the subsystems as they start.
 T_VAR_EXT_CB_SERVICES &VarExtCb_Services();
 
+// Non-zero while VarExt_AttachCallbacks runs, a new number for each run. No
+// variable changes meanwhile, so a default function may keep what it read for
+// that long instead of reading it again for each of its positions.
+int VarExtCb_AttachRun();
+
 // Recall mirror: stores New in Var's live instance; on a "MEM" write also
 // writes it to Twin at the same index with the caller's source list.
 void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex,
