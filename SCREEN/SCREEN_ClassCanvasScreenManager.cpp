@@ -42,19 +42,22 @@ constexpr qint64 Relative = 100000;
 // Position and maximum of an output that shows no screen.
 constexpr int AloneMax = 65535;
 
+// Every output update reads hundreds of values. An internal read of these
+// variables is always allowed and reports nothing, so they are read without
+// the access hooks (same values, a third of the cost).
 int ReadSigned(CLASS_VARS_SIGNED<int> *Var, std::vector<int> const &Index)
 {
-    return Var->GetVarSigned(Read, Index);
+    return Var->GetVarSignedValue(Read, Index);
 }
 
 int ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, std::vector<int> const &Index)
 {
-    return int(Var->GetVarUnsigned(Read, Index));
+    return int(Var->GetVarUnsignedValue(Read, Index));
 }
 
 bool ReadBool(CLASS_VARS_BOOL *Var, std::vector<int> const &Index)
 {
-    return Var->GetBool(Read, Index);
+    return Var->GetBoolValue(Read, Index);
 }
 
 // The area-of-interest settings of one slice.
