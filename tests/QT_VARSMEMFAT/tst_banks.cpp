@@ -793,6 +793,61 @@ private slots:
         QVERIFY2(!Trace.contains("ENUM_EMPTY"), qPrintable(Trace));
     }
 
+    // Enough description folders for the read to be spread over threads: the
+    // error lines of the bad files come once per load (each bank here loads
+    // its own), in folder order, and every folder still loads (the bad ones
+    // from their older file).
+    void manyDescriptionFoldersKeepTheirOrder()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QString const Source = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Source);
+        QCOMPARE(Good.size(), 1);
+        QByteArray const GoodData = ReadFile(Source + "/" + Good.first());
+        QByteArray const Corrupt =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-cbor-huge-text-length.bin"));
+        QVERIFY(!Corrupt.isEmpty());
+        QStringList BadPaths;
+        for (int N = 0; N < 60; ++N)
+        {
+            QString const Folder = P.Dim() + QString("/DIM/DIM_COPY_%1").arg(N);
+            QVERIFY(QDir().mkpath(Folder));
+            WriteFile(Folder + "/" + Good.first(), GoodData);
+            if (N % 7 != 3)
+                continue;
+            SetFolderAge(Folder + "/" + Good.first(), 3600);
+            // Newer and broken: a name that lies about its CRC, or content that cannot be decoded.
+            QString const Bad = Folder + "/" + (N % 2 ? BankFileName(Corrupt) : "12345.json");
+            WriteFile(Bad, Corrupt);
+            BadPaths << Bad;
+        }
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QString const Trace = Errors->Take();
+        // The folders in the order a load walks them.
+        QStringList Order;
+        for (QString const &Name : QDir(P.Dim() + "/DIM").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+            for (QString const &Bad : BadPaths)
+                if (QFileInfo(Bad).path().endsWith("/" + Name))
+                    Order << Bad;
+        QCOMPARE(Order.size(), BadPaths.size());
+        int const Loads = Trace.count(Order.first());
+        QVERIFY(Loads >= 1);
+        int At = -1;
+        for (QString const &Bad : Order)
+        {
+            QCOMPARE(Trace.count(Bad), Loads);
+            int const Here = Trace.indexOf(Bad);
+            QVERIFY2(Here > At, qPrintable(Bad));
+            At = Here;
+            QString const Kind = Bad.endsWith("/12345.json") ? "CheckFileValidity() Line " : "DecodeStored() Line ";
+            QVERIFY2(Trace.lastIndexOf(BankSource + Kind, Here) > Trace.lastIndexOf('\n', Here), qPrintable(Bad));
+        }
+    }
+
     void eraseVariableAndBanks()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);

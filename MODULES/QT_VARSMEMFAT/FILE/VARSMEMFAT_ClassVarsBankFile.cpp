@@ -30,6 +30,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 static char const BankPath[] = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile";
@@ -40,13 +42,25 @@ static qint64 const FourteenDaysSecs = 14 * 24 * 3600;
 // bank using that load writes them again.
 static thread_local QStringList *TraceCapture = nullptr;
 
+// Where the error lines of work done ahead on a helper thread wait, to be
+// written in their place by the thread that uses that work.
+static thread_local QStringList *TraceDeferral = nullptr;
+
+static void WriteTraceError(QString const &Text)
+{
+    if (TraceCapture != nullptr)
+        TraceCapture->append(Text);
+    QvTracesLevelError(Text, TRACES_MESSAGE_TYPE_MESSAGE);
+}
+
 static void TraceError(char const *Function, int Line, QString const &Message)
 {
     QString const Text = QString::fromLatin1(BankPath) + " " + QString::fromLatin1(Function) + "() Line " +
                          QString::number(Line) + " " + Message;
-    if (TraceCapture != nullptr)
-        TraceCapture->append(Text);
-    QvTracesLevelError(Text, TRACES_MESSAGE_TYPE_MESSAGE);
+    if (TraceDeferral != nullptr)
+        TraceDeferral->append(Text);
+    else
+        WriteTraceError(Text);
 }
 
 // ---------------------------------------------------------------------------
@@ -884,22 +898,92 @@ QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
 // ---------------------------------------------------------------------------
 // Loading
 
+namespace
+{
+// A description folder read ahead: its files newest first, the first one
+// checked and decoded, with the error lines that work wrote.
+struct T_READ_AHEAD
+{
+    QFileInfo Sub;
+    QFileInfoList Files;
+    bool FirstValid = false;
+    QJsonObject FirstJson;
+    QStringList Traces;
+};
+
+void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    TraceDeferral = &Item.Traces;
+    Item.Files = JsonFilesNewestFirst(Item.Sub.absoluteFilePath());
+    if (!Item.Files.isEmpty())
+    {
+        QByteArray Content;
+        Item.FirstValid = CheckFileValidity(Item.Files.first(), Content);
+        if (Item.FirstValid)
+            Item.FirstJson = DecodeStored(Item.Files.first(), Content, SaveType);
+    }
+    TraceDeferral = nullptr;
+}
+
+// Reading and decoding the ~600 description files is most of a load and does
+// not depend on the order: it is spread over a few threads, and the objects
+// are then built in folder order by the caller.
+void ReadAheadAll(std::vector<T_READ_AHEAD> &Items, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    int const Count = int(Items.size());
+    int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
+    if (Threads < 2 || Count < 32)
+    {
+        for (T_READ_AHEAD &Item : Items)
+            ReadAhead(Item, SaveType);
+        return;
+    }
+    std::atomic<int> Next{0};
+    auto Work = [&]() {
+        for (int I = Next++; I < Count; I = Next++)
+            ReadAhead(Items[size_t(I)], SaveType);
+    };
+    std::vector<std::thread> Helpers;
+    for (int T = 1; T < Threads; ++T)
+        Helpers.emplace_back(Work);
+    Work();
+    for (std::thread &Helper : Helpers)
+        Helper.join();
+}
+}
+
 template <typename OBJ, typename BUILD>
-static bool LoadDescriptionKind(QDir const &Folder, QHash<QString, OBJ const *> &Table,
+static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First,
+                                size_t Last, QHash<QString, OBJ const *> &Table,
                                 CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, char const *FailText,
                                 int Line)
 {
-    if (!Folder.exists())
+    if (!FolderExists)
         return false;
-    for (QFileInfo const &Sub : SubFolders(Folder))
+    for (size_t Position = First; Position < Last; ++Position)
     {
+        T_READ_AHEAD const &Item = Items[Position];
         bool Loaded = false;
-        for (QFileInfo const &File : JsonFilesNewestFirst(Sub.absoluteFilePath()))
+        for (int I = 0; I < Item.Files.size(); ++I)
         {
-            QByteArray Content;
-            if (!CheckFileValidity(File, Content))
-                continue;
-            OBJ *Object = Build(DecodeStored(File, Content, SaveType));
+            QFileInfo const &File = Item.Files.at(I);
+            QJsonObject Json;
+            if (I == 0)
+            {
+                for (QString const &Text : Item.Traces)
+                    WriteTraceError(Text);
+                if (!Item.FirstValid)
+                    continue;
+                Json = Item.FirstJson;
+            }
+            else
+            {
+                QByteArray Content;
+                if (!CheckFileValidity(File, Content))
+                    continue;
+                Json = DecodeStored(File, Content, SaveType);
+            }
+            OBJ *Object = Build(Json);
             if (Object->IsValid())
             {
                 delete Table.value(Object->GetName(), nullptr);
@@ -911,7 +995,7 @@ static bool LoadDescriptionKind(QDir const &Folder, QHash<QString, OBJ const *> 
         }
         if (!Loaded)
         {
-            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Sub.absoluteFilePath());
+            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Sub.absoluteFilePath());
             return false;
         }
     }
@@ -926,17 +1010,35 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     if (!Descriptions)
         Descriptions = std::make_shared<T_STORED_DESCRIPTIONS>();
     T_STORED_DESCRIPTIONS *Into = Descriptions.get();
+    // The three kinds' folders, read ahead together; then built kind by kind.
+    QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
+    bool Exists[3];
+    size_t Ends[3];
+    std::vector<T_READ_AHEAD> Items;
+    for (int Kind = 0; Kind < 3; ++Kind)
+    {
+        Exists[Kind] = Folders[Kind]->exists();
+        if (Exists[Kind])
+            for (QFileInfo const &Sub : SubFolders(*Folders[Kind]))
+            {
+                Items.emplace_back();
+                Items.back().Sub = Sub;
+            }
+        Ends[Kind] = Items.size();
+    }
+    ReadAheadAll(Items, Type);
     if (!LoadDescriptionKind(
-            EnumFolder, Into->Enums, Type, [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
+            Exists[0], Items, 0, Ends[0], Into->Enums, Type,
+            [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
             "Error when loading the enum file at path: ", __LINE__))
         return false;
     if (!LoadDescriptionKind(
-            DimFolderArg, Into->Dims, Type,
+            Exists[1], Items, Ends[0], Ends[1], Into->Dims, Type,
             [Into](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &Into->Enums); },
             "Error when loading the dim file at path: ", __LINE__))
         return false;
     return LoadDescriptionKind(
-        IndexFolder, Into->Indexes, Type,
+        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Type,
         [Into](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &Into->Dims); },
         "Error when loading the index file at path: ", __LINE__);
 }
