@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 QList<CLASS_VARS *> VAR_SPECIAL_Desc_List;
 
@@ -166,15 +167,18 @@ QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearInde
 {
     if (Index == nullptr)
         return QStringLiteral("0");
-    QList<int> Values;
+    // Written for every logged change: the position list is kept per thread.
+    thread_local std::vector<int> Values;
+    Values.clear();
     Index->GetIndexInList(LinearIndex, Values);
     QString Text;
-    for (int i = 0; i < Values.size(); ++i)
+    Text.reserve(int(Values.size()) * 12);
+    for (size_t i = 0; i < Values.size(); ++i)
     {
         if (i > 0)
             Text += QLatin1Char(',');
         CLASS_VARS_ENUM const *Enum = Index->GetDim(static_cast<unsigned int>(i))->GetEnum();
-        Text += Enum != nullptr ? Enum->GetLiteralValue(Values.at(i)) : QString::number(Values.at(i));
+        Text += Enum != nullptr ? Enum->GetLiteralValue(Values[i]) : QString::number(Values[i]);
     }
     return Text;
 }

@@ -66,14 +66,34 @@ void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadFie
 // "[<13-digit time>]<thread><symbol><text>\n", made in one allocation.
 void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType)
 {
-    QString const Time = QString::number(TRACE_FunctionHlp_GetCurrentMachineTime());
-    int const Padding = qMax(0, 13 - Time.size());
+    // The time in decimal, at least 13 digits (zeros in front).
+    qint64 const Now = TRACE_FunctionHlp_GetCurrentMachineTime();
+    QChar Digits[24];
+    int First = 24;
+    if (Now >= 0)
+    {
+        quint64 Rest = quint64(Now);
+        do
+        {
+            Digits[--First] = QLatin1Char(char('0' + Rest % 10));
+            Rest /= 10;
+        } while (Rest != 0);
+        while (24 - First < 13)
+            Digits[--First] = QLatin1Char('0');
+    }
+    QString const Negative = Now < 0 ? QString::number(Now) : QString();
+    int const Padding = Now < 0 ? qMax(0, 13 - Negative.size()) : 0;
     QString const &Mark = Symbol(MessageType);
     QString Line;
-    Line.reserve(2 + Padding + Time.size() + ThreadField.size() + Mark.size() + Text.size() + 1);
+    Line.reserve(2 + (24 - First) + Padding + Negative.size() + ThreadField.size() + Mark.size() + Text.size() + 1);
     Line += QLatin1Char('[');
-    Line.append(QString(Padding, QLatin1Char('0')));
-    Line += Time;
+    if (Now < 0)
+    {
+        Line.append(QString(Padding, QLatin1Char('0')));
+        Line += Negative;
+    }
+    else
+        Line.append(Digits + First, 24 - First);
     Line += QLatin1Char(']');
     Line += ThreadField;
     Line += Mark;
