@@ -137,6 +137,7 @@ int main(int argc, char *argv[])
     QvTracesLevelInfo("MAIN INIT ENDED", 0);
 
     int const ExitCode = Application.exec();
+    MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time
     // to end; the thread objects are left to the end of the process.
     APP_FlushAndStopBanks();

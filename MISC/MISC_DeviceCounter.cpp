@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QThread>
 
 namespace
 {
@@ -41,8 +42,33 @@ QString CLASS_DEVICE_COUNTER::FilePath(int file)
     return Folder + QLatin1String(Names[file]);
 }
 
-CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOfDayArg)
+CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOfDayArg, bool startWritesInBackground)
     : QObject(parent), timeOfDay(timeOfDayArg ? std::move(timeOfDayArg) : [] { return QTime::currentTime(); })
+{
+    if (startWritesInBackground)
+    {
+        QThread *const Owner = thread();
+        startWriter = std::thread([this, Owner] {
+            CountStart();
+            // Their later writes and update events belong to the counter's thread.
+            for (QSettings *Settings : settings)
+                Settings->moveToThread(Owner);
+        });
+    }
+    else
+    {
+        CountStart();
+        startDone = true;
+    }
+    referenceTime = timeOfDay();
+
+    connect(xDEVICE_COUNTER_RESET_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_DEVICE_COUNTER::DeviceCounterReset, Qt::QueuedConnection);
+    connect(xDEVICE_COUNTER_REFRESH_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_DEVICE_COUNTER::DeviceCounterUpdate, Qt::QueuedConnection);
+}
+
+void CLASS_DEVICE_COUNTER::CountStart()
 {
     QMutexLocker Locker(&lock);
     for (int File : {FILE_RESET, FILE_CURRENT, FILE_BACKUP})
@@ -66,16 +92,21 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
     ++cyclesTotal;
     WriteCounters(FILE_CURRENT, true);
     WriteCounters(FILE_BACKUP, true);
-    referenceTime = timeOfDay();
+}
 
-    connect(xDEVICE_COUNTER_RESET_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &CLASS_DEVICE_COUNTER::DeviceCounterReset, Qt::QueuedConnection);
-    connect(xDEVICE_COUNTER_REFRESH_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &CLASS_DEVICE_COUNTER::DeviceCounterUpdate, Qt::QueuedConnection);
+void CLASS_DEVICE_COUNTER::WaitForStartWrites() const
+{
+    if (startDone)
+        return;
+    QMutexLocker Locker(&startLock);
+    if (startWriter.joinable())
+        startWriter.join();
+    startDone = true;
 }
 
 CLASS_DEVICE_COUNTER::~CLASS_DEVICE_COUNTER()
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     for (QSettings *&Settings : settings)
     {
@@ -128,6 +159,7 @@ void CLASS_DEVICE_COUNTER::LoadCounters(int file)
 
 void CLASS_DEVICE_COUNTER::Refresh()
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     QTime const Now = timeOfDay();
     int const Minutes = Now.minute() - referenceTime.minute();
@@ -147,6 +179,7 @@ void CLASS_DEVICE_COUNTER::Refresh()
 
 void CLASS_DEVICE_COUNTER::DeviceCounterUpdate(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
+    WaitForStartWrites();
     if (!value.toBool())
         return;
     quint32 TimeFromStart = 0;
@@ -172,24 +205,28 @@ void CLASS_DEVICE_COUNTER::DeviceCounterUpdate(CLASS_VARS *, QStringList const &
 
 void CLASS_DEVICE_COUNTER::DeviceCounterReset(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
+    WaitForStartWrites();
     if (value.toBool())
         SetResetValueIniFile();
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetTimeUseTotal() const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return timeTotal;
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetUptimeUse() const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return uptime;
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesTotal() const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return cyclesTotal;
 }
@@ -206,18 +243,21 @@ quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesBeforeLastReset() const
 
 quint32 CLASS_DEVICE_COUNTER::GetTimeUseSinceLastReset() const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return timeTotal - ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesSinceLastReset() const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return cyclesTotal - ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
 }
 
 void CLASS_DEVICE_COUNTER::GetResetValues(quint32 &time, quint32 &cycles) const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     time = ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
     cycles = ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
@@ -225,36 +265,42 @@ void CLASS_DEVICE_COUNTER::GetResetValues(quint32 &time, quint32 &cycles) const
 
 quint32 CLASS_DEVICE_COUNTER::GetValueResetIniFile(QString const &key) const
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return ReadKey(*settings[FILE_RESET], key);
 }
 
 void CLASS_DEVICE_COUNTER::SetResetValueIniFile()
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     WriteFile(FILE_RESET, true);
 }
 
 void CLASS_DEVICE_COUNTER::SetCurrentValueIniFile(bool withCycles)
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     WriteCounters(FILE_CURRENT, withCycles);
 }
 
 void CLASS_DEVICE_COUNTER::SetCurrentValueIniFileBackup(bool withCycles)
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     WriteCounters(FILE_BACKUP, withCycles);
 }
 
 void CLASS_DEVICE_COUNTER::GetValueCurrentIniFile()
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     LoadCounters(FILE_CURRENT);
 }
 
 void CLASS_DEVICE_COUNTER::GetValueCurrentIniFileBackup()
 {
+    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     LoadCounters(FILE_BACKUP);
 }

@@ -5,7 +5,9 @@
 // kept in two INI files written in turn (current and backup) and a reset
 // file, published on request. Minutes are counted by the change of the
 // minute of the hour (59 per hour). Main thread; the four getters the log
-// export reads may be called from any thread.
+// export reads may be called from any thread. The files' start-up writes
+// (each synced to disk) may run on a thread of their own, so that a slow disk
+// does not hold up the start; every other call waits for them to end.
 
 #include <QMutex>
 #include <QObject>
@@ -13,7 +15,9 @@
 #include <QTime>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 class CLASS_VARS;
 class QSettings;
@@ -25,8 +29,12 @@ public:
     // The local time of day the counting reads (QTime::currentTime by default).
     typedef std::function<QTime()> T_TIME_OF_DAY;
 
-    explicit CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOfDay = T_TIME_OF_DAY());
+    explicit CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOfDay = T_TIME_OF_DAY(),
+                                  bool startWritesInBackground = false);
     ~CLASS_DEVICE_COUNTER() override;
+
+    // Returns once the start-up reads and writes of the files are done.
+    void WaitForStartWrites() const;
 
     void Refresh();
     void DeviceCounterUpdate(CLASS_VARS *variable, QStringList const &sources, int index, QVariant const &value);
@@ -60,6 +68,8 @@ private:
     // A file that does not read as INI is deleted and written again.
     void RepairFile(int file);
     void WriteFile(int file, bool withCycles);
+    // Opens, repairs and reads the files, counts this start-up and writes them.
+    void CountStart();
 
     T_TIME_OF_DAY timeOfDay;
     mutable QMutex lock;
@@ -71,6 +81,9 @@ private:
     bool nextIsBackup = false;
     bool screenTimeOn = true;
     QSettings *settings[3] = {nullptr, nullptr, nullptr};
+    mutable QMutex startLock;
+    mutable std::thread startWriter;
+    mutable std::atomic<bool> startDone{false};
 };
 
 #endif

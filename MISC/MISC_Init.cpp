@@ -1,6 +1,7 @@
 #include "MISC_Init.h"
 
 #include "MISC_ClassPcieSlotManager.h"
+#include "MISC_DeviceCounter.h"
 #include "MISC_RequestsHandler.h"
 #include "MiscInfoFct.h"
 
@@ -16,13 +17,19 @@ void MISC_RegisterServices()
     Callbacks.ConvertCxpModuleNameToCxpModuleType = MiscInfoFct_ConvertCxpModuleNameToCxpModuleType;
 }
 
+void MISC_FinishStartWrites()
+{
+    if (MiscRequestsHandlerObj != nullptr)
+        MiscRequestsHandlerObj->GetDeviceCounter()->WaitForStartWrites();
+}
+
 void MISC_Init(bool, QCoreApplication &, QThread *)
 {
     MISC_RegisterServices();
     if (SynchroFinishedObj == nullptr)
         SynchroFinishedObj = new CLASS_SIGNAL_SYNCHRO_MOC_FINISH(nullptr);
     if (MiscRequestsHandlerObj == nullptr)
-        MiscRequestsHandlerObj = new CLASS_MISC_REQUESTS_HANDLER(nullptr);
+        MiscRequestsHandlerObj = new CLASS_MISC_REQUESTS_HANDLER(nullptr, {}, true);
     if (PcieSlotSharingManager == nullptr)
         PcieSlotSharingManager = new CLASS_PCIE_SLOT_MANAGER();
 }

@@ -16,4 +16,8 @@ void MISC_RegisterServices();
 // thread. The arguments are not used.
 void MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
 
+// Waits for the usage counters' start-up writes, which run in the background
+// (called before the program ends).
+void MISC_FinishStartWrites();
+
 #endif

@@ -91,10 +91,11 @@ QList<CLASS_VARS *> CuedeckSettings()
 }
 }
 
-CLASS_MISC_REQUESTS_HANDLER::CLASS_MISC_REQUESTS_HANDLER(QObject *parent, std::function<QTime()> timeOfDay)
+CLASS_MISC_REQUESTS_HANDLER::CLASS_MISC_REQUESTS_HANDLER(QObject *parent, std::function<QTime()> timeOfDay,
+                                                         bool counterWritesInBackground)
     : QObject(parent), requestTimer(this)
 {
-    deviceCounter = new CLASS_DEVICE_COUNTER(this, std::move(timeOfDay));
+    deviceCounter = new CLASS_DEVICE_COUNTER(this, std::move(timeOfDay), counterWritesInBackground);
     factoryResetManager = new CLASS_FACTORY_RESET_MANAGER(nullptr);
     componentVersionManager = new CLASS_COMPONENT_VERSION_MANAGER(MiscInfoFct_GetSystemIniFilePath(), this);
     shutdownManager = new CLASS_SHUTDOWN_MANAGER(this);

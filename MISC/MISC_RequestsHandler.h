@@ -62,7 +62,9 @@ public:
         T_CLOCK_PROGRAMMING_HOOK;
 
     // TimeOfDay: the usage counters' clock (the local time by default).
-    explicit CLASS_MISC_REQUESTS_HANDLER(QObject *parent, std::function<QTime()> timeOfDay = {});
+    // The usage counters' start-up writes run in the background when asked (the device does).
+    explicit CLASS_MISC_REQUESTS_HANDLER(QObject *parent, std::function<QTime()> timeOfDay = {},
+                                         bool counterWritesInBackground = false);
     ~CLASS_MISC_REQUESTS_HANDLER() override;
 
     void RequestsTimerEvent();

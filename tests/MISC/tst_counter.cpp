@@ -118,6 +118,34 @@ private slots:
         QCOMPARE(Counter->GetStartupCyclesTotal(), after.at(2).toUInt());
     }
 
+    // The device writes the start-up counts on a thread of their own: the
+    // same files and counts, seen by every call made meanwhile.
+    void seededInBackground_data() { seeded_data(); }
+    void seededInBackground()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(QByteArray, backup);
+        QFETCH(QStringList, after);
+        MiscTest::CURRENT_DIR Dir;
+        MiscTest::WriteFile(Current(), current);
+        if (!backup.isNull())
+            MiscTest::WriteFile(Backup(), backup);
+        {
+            CLASS_DEVICE_COUNTER Counter(nullptr, [this] { return Clock; }, true);
+            QCOMPARE(Counter.GetStartupCyclesTotal(), after.at(2).toUInt());
+            QCOMPARE(Keys(Current()), after);
+            QCOMPARE(Keys(Backup()), after);
+            QCOMPARE(Counter.GetTimeUseTotal(), after.at(0).toUInt());
+            Clock = Clock.addSecs(60);
+            Counter.Refresh();
+            QCOMPARE(Counter.GetTimeUseTotal(), after.at(0).toUInt() + 1);
+        }
+        // Destroyed right after its start, before any other call: the writes are complete.
+        CLASS_DEVICE_COUNTER(nullptr, [this] { return Clock; }, true);
+        QCOMPARE(Keys(Current()).at(2), QString::number(after.at(2).toUInt() + 1));
+        QCOMPARE(Keys(Backup()).at(2), QString::number(after.at(2).toUInt() + 1));
+    }
+
     void refreshByMinute()
     {
         MiscTest::CURRENT_DIR Dir;
