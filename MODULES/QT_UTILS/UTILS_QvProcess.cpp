@@ -2,6 +2,9 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <QDebug>
+#include <QDir>
+
 #define QVPROCESS_LOCATION(Function) \
     (QStringLiteral("MODULES/QT_UTILS/UTILS_QvProcess " Function "() Line ") + QString::number(__LINE__) + " ")
 
@@ -21,6 +24,18 @@ CLASS_UTILS_QVPROCESS::CLASS_UTILS_QVPROCESS(bool CmdReturnLog, bool ErrOnExitCo
     connect(this, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CLASS_UTILS_QVPROCESS::ShellProcessFinished);
     connect(this, &QProcess::errorOccurred, this, &CLASS_UTILS_QVPROCESS::ShellProcessError);
+}
+
+// QProcess's destructor ends a child still running and delivers its end to
+// the handlers; that is done here, while this object is still whole.
+CLASS_UTILS_QVPROCESS::~CLASS_UTILS_QVPROCESS()
+{
+    if (state() == QProcess::NotRunning)
+        return;
+    qWarning().nospace() << "QProcess: Destroyed while process (" << QDir::toNativeSeparators(program())
+                         << ") is still running.";
+    kill();
+    waitForFinished();
 }
 
 QString CLASS_UTILS_QVPROCESS::ProgramAndArguments() const

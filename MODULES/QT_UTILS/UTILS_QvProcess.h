@@ -68,6 +68,7 @@ class CLASS_UTILS_QVPROCESS : public QProcess, public UTILS_QVPROCESS_OUTCOME
     Q_OBJECT
 public:
     CLASS_UTILS_QVPROCESS(bool CommandReturnLog, bool ErrorOnExitCodeLog, QObject *Parent = nullptr);
+    ~CLASS_UTILS_QVPROCESS() override;
 
     bool ShellProcessStart(QString const &CommandLine, unsigned int StartTimeoutMs, unsigned int FinishTimeoutMs);
     bool ShellProcessStart(QString const &Program, QStringList const &Arguments, unsigned int StartTimeoutMs,

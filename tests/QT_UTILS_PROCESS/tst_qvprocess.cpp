@@ -193,6 +193,31 @@ private slots:
         ErrorMessages();
     }
 
+    // A runner destroyed with a killed child whose end was not delivered yet
+    // reaps it and reports the end as it would have.
+    void destroyedBeforeTheEndIsDelivered()
+    {
+        qint64 Pid = 0;
+        {
+            CLASS_UTILS_QVPROCESS Runner(false, false);
+            Runner.ShellProcessStartDetached("sleep", {"30"});
+            QVERIFY(Runner.waitForStarted(30000));
+            Pid = Runner.processId();
+            Runner.ShellProcessKill();
+            QTest::ignoreMessage(QtWarningMsg, "QProcess: Destroyed while process (\"sleep\") is still running.");
+        }
+        QVERIFY(Pid > 0);
+        QVERIFY(!QFileInfo::exists(QString("/proc/%1").arg(Pid)));
+        QStringList const Lines = ErrorMessages();
+        QCOMPARE(Lines.size(), 2);
+        QVERIFY2(Lines.at(0).contains("ShellProcessError() Line ") &&
+                     Lines.at(0).endsWith("Process crashed :\"sleep 30\" (Process crashed)"),
+                 qPrintable(Lines.at(0)));
+        QVERIFY2(Lines.at(1).contains("ShellProcessFinished() Line ") &&
+                     Lines.at(1).endsWith("Process crashed :\"sleep 30\" (Process crashed)"),
+                 qPrintable(Lines.at(1)));
+    }
+
     void argumentListPassesArgumentsUnchanged()
     {
         QTemporaryDir Work;
