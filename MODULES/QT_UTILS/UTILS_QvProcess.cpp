@@ -2,13 +2,14 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <QDebug>
+#include <QDir>
+
 #define QVPROCESS_LOCATION(Function) \
     (QStringLiteral("MODULES/QT_UTILS/UTILS_QvProcess " Function "() Line ") + QString::number(__LINE__) + " ")
 
 namespace
 {
-// Bound for reaping a child after it was sent a kill.
-int const ReapTimeoutMs = 5000;
 QChar const DQ('"');
 
 QString JoinLine(QString const &Program, QStringList const &Arguments)
@@ -18,11 +19,23 @@ QString JoinLine(QString const &Program, QStringList const &Arguments)
 }
 
 CLASS_UTILS_QVPROCESS::CLASS_UTILS_QVPROCESS(bool CmdReturnLog, bool ErrOnExitCodeLog, QObject *Parent)
-    : QProcess(Parent), CommandReturnLog(CmdReturnLog), ErrorOnExitCodeLog(ErrOnExitCodeLog)
+    : QProcess(Parent), UTILS_QVPROCESS_OUTCOME(CmdReturnLog, ErrOnExitCodeLog)
 {
     connect(this, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CLASS_UTILS_QVPROCESS::ShellProcessFinished);
     connect(this, &QProcess::errorOccurred, this, &CLASS_UTILS_QVPROCESS::ShellProcessError);
+}
+
+// QProcess's destructor ends a child still running and delivers its end to
+// the handlers; that is done here, while this object is still whole.
+CLASS_UTILS_QVPROCESS::~CLASS_UTILS_QVPROCESS()
+{
+    if (state() == QProcess::NotRunning)
+        return;
+    qWarning().nospace() << "QProcess: Destroyed while process (" << QDir::toNativeSeparators(program())
+                         << ") is still running.";
+    kill();
+    waitForFinished();
 }
 
 QString CLASS_UTILS_QVPROCESS::ProgramAndArguments() const
@@ -92,14 +105,10 @@ void CLASS_UTILS_QVPROCESS::ShellProcessStartDetached(QString const &Program, QS
 
 void CLASS_UTILS_QVPROCESS::RunDetached(QString const &Program, QStringList const &Arguments)
 {
-    if (!ProcessHasFinished)
-    {
-        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessStartDetached") + "Process not finished");
+    if (RefuseDetachedRun())
         return;
-    }
     ReapPrevious();
-    LastShellReturn.clear();
-    LastShellStatus = false;
+    ClearLastRun();
     ProcessHasFinished = false;
     start(Program, Arguments, QIODevice::ReadWrite);
 }
@@ -109,9 +118,7 @@ void CLASS_UTILS_QVPROCESS::ShellProcessKill()
     if (state() != QProcess::Starting && state() != QProcess::Running)
         return;
     kill();
-    LastShellReturn.clear();
-    LastShellStatus = false;
-    ProcessHasFinished = true;
+    MarkKilled();
 }
 
 // A child killed by ShellProcessKill whose end has not been delivered yet is
@@ -142,21 +149,53 @@ void CLASS_UTILS_QVPROCESS::KillAndReap()
 
 void CLASS_UTILS_QVPROCESS::ShellProcessFinished(int ExitCode, QProcess::ExitStatus Status)
 {
+    if (RecordFinished(ExitCode, Status))
+        emit SIGNAL_QvProcessHasFinished();
+}
+
+void CLASS_UTILS_QVPROCESS::ShellProcessError(QProcess::ProcessError Error)
+{
+    if (RecordError(Error))
+        emit SIGNAL_QvProcessHasFinished();
+}
+
+bool UTILS_QVPROCESS_OUTCOME::RefuseDetachedRun() const
+{
+    if (ProcessHasFinished)
+        return false;
+    QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessStartDetached") + "Process not finished");
+    return true;
+}
+
+void UTILS_QVPROCESS_OUTCOME::ClearLastRun()
+{
+    LastShellReturn.clear();
+    LastShellStatus = false;
+}
+
+void UTILS_QVPROCESS_OUTCOME::MarkKilled()
+{
+    ClearLastRun();
+    ProcessHasFinished = true;
+}
+
+bool UTILS_QVPROCESS_OUTCOME::RecordFinished(int ExitCode, QProcess::ExitStatus Status)
+{
     if (Status == QProcess::CrashExit)
     {
-        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessFinished") + "Process crashed :" + DQ +
-                           ProgramAndArguments() + DQ + " (" + errorString() + ")");
+        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessFinished") + "Process crashed :" + DQ + OutcomeCommand() +
+                           DQ + " (" + OutcomeErrorString() + ")");
         LastShellStatus = false;
         LastShellReturn.clear();
-        LastShellExitCode = -int(error());
+        LastShellExitCode = -int(OutcomeError());
         ProcessHasFinished = true;
-        return;
+        return false;
     }
     LastShellExitCode = ExitCode;
-    LastShellReturn = QString::fromUtf8(readAllStandardOutput().simplified());
+    LastShellReturn = QString::fromUtf8(OutcomeTakeOutput().simplified());
     if (ExitCode != 0 && ErrorOnExitCodeLog)
     {
-        QString Text = QVPROCESS_LOCATION("ShellProcessFinished") + "Process failed : " + ProgramAndArguments() + "(" +
+        QString Text = QVPROCESS_LOCATION("ShellProcessFinished") + "Process failed : " + OutcomeCommand() + "(" +
                        QString::number(ExitCode) + "). ";
         if (!LastShellReturn.isEmpty())
             Text += " Program output: " + LastShellReturn;
@@ -166,37 +205,37 @@ void CLASS_UTILS_QVPROCESS::ShellProcessFinished(int ExitCode, QProcess::ExitSta
     if (!LastShellReturn.isEmpty() && CommandReturnLog)
         QvTracesLevelInfo("Process return = " + LastShellReturn);
     ProcessHasFinished = true;
-    emit SIGNAL_QvProcessHasFinished();
+    return true;
 }
 
-void CLASS_UTILS_QVPROCESS::ShellProcessError(QProcess::ProcessError Error)
+bool UTILS_QVPROCESS_OUTCOME::RecordError(QProcess::ProcessError Error)
 {
     if (Error == QProcess::FailedToStart)
     {
         QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessError") + "Process failed to start :" + DQ +
-                           ProgramAndArguments() + DQ);
+                           OutcomeCommand() + DQ);
         LastShellExitCode = 3;
     }
-    else if (exitStatus() == QProcess::CrashExit)
+    else if (OutcomeExitStatus() == QProcess::CrashExit)
     {
-        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessError") + "Process crashed :" + DQ + ProgramAndArguments() +
-                           DQ + " (" + errorString() + ")");
-        LastShellExitCode = -int(error());
+        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessError") + "Process crashed :" + DQ + OutcomeCommand() + DQ +
+                           " (" + OutcomeErrorString() + ")");
+        LastShellExitCode = -int(OutcomeError());
     }
-    else if (exitCode() == 0)
+    else if (OutcomeExitCode() == 0)
     {
         LastShellExitCode = 0;
     }
     else
     {
-        QString const Output = QString::fromUtf8(readAllStandardOutput().simplified());
+        QString const Output = QString::fromUtf8(OutcomeTakeOutput().simplified());
         QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessError") + "Process failed : " + "Exit code: " +
-                           errorString() + " " + ProgramAndArguments() + "(" + QString::number(exitCode()) + "). " +
-                           " Program output: " + Output + " .");
-        LastShellExitCode = exitCode();
+                           OutcomeErrorString() + " " + OutcomeCommand() + "(" + QString::number(OutcomeExitCode()) +
+                           "). " + " Program output: " + Output + " .");
+        LastShellExitCode = OutcomeExitCode();
     }
     LastShellStatus = false;
     LastShellReturn.clear();
     ProcessHasFinished = true;
-    emit SIGNAL_QvProcessHasFinished();
+    return true;
 }

@@ -32,7 +32,7 @@ WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort,
 }
 
 CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
-    : QObject(Parent), Process(new CLASS_UTILS_QVPROCESS(true, true, this))
+    : QObject(Parent), Process(new CLASS_UTILS_SPAWNPROCESS(true, true, this))
 {
     connect(this, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartWebTavi, this, &CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess,
             Qt::QueuedConnection);
@@ -59,7 +59,7 @@ CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
 CLASS_WEBTAVI_MANAGER::~CLASS_WEBTAVI_MANAGER()
 {
     Process->ShellProcessKill();
-    Process->waitForFinished(KillTimeoutMs);
+    Process->WaitForFinished(KillTimeoutMs);
 }
 
 void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const &, int LinearIndex,
@@ -72,7 +72,7 @@ void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const
 void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments)
 {
     Process->ShellProcessStartDetached(Program, Arguments);
-    if (Process->waitForStarted(StartTimeoutMs))
+    if (Process->WaitForStarted(StartTimeoutMs))
         return;
     APP_ExitNoWait(0);
 }
@@ -88,7 +88,7 @@ void CLASS_WEBTAVI_MANAGER::KillWebTavi()
     else
         return;
     Process->ShellProcessKill();
-    Process->waitForFinished(KillTimeoutMs);
+    Process->WaitForFinished(KillTimeoutMs);
     emit SIGNAL_CloseWebTAVI(ExitCode);
 }
 
@@ -109,7 +109,7 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
                 WEBTAVIInitObj,
                 [] {
                     WEBTAVIInitObj->GetProcess()->ShellProcessKill();
-                    WEBTAVIInitObj->GetProcess()->waitForFinished(KillTimeoutMs);
+                    WEBTAVIInitObj->GetProcess()->WaitForFinished(KillTimeoutMs);
                 },
                 Qt::BlockingQueuedConnection);
     });

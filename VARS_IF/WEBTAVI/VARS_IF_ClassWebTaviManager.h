@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class CLASS_UTILS_QVPROCESS;
+class CLASS_UTILS_SPAWNPROCESS;
 class CLASS_VARS;
 class QCoreApplication;
 class QThread;
@@ -35,7 +35,7 @@ public:
     ~CLASS_WEBTAVI_MANAGER() override;
 
     void ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments);
-    CLASS_UTILS_QVPROCESS *GetProcess() const { return Process; }
+    CLASS_UTILS_SPAWNPROCESS *GetProcess() const { return Process; }
 
 signals:
     void SIGNAL_StartWebTavi(QString const &Program, QStringList const &Arguments);
@@ -47,7 +47,7 @@ public slots:
 private:
     void CuedeckEnableChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
-    CLASS_UTILS_QVPROCESS *Process;
+    CLASS_UTILS_SPAWNPROCESS *Process;
 };
 
 extern CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj;

@@ -2,6 +2,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
+#include "process_traces.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -9,49 +10,12 @@
 
 namespace
 {
-// Reads what the trace module wrote since the last call.
-class TraceReader
-{
-public:
-    explicit TraceReader(QString const &Link) : LinkPath(Link) {}
-    QString Take()
-    {
-        QCoreApplication::sendPostedEvents();
-        QFile File(QFileInfo(LinkPath).symLinkTarget());
-        if (!File.open(QIODevice::ReadOnly))
-            return QString();
-        QString const All = QString::fromUtf8(File.readAll());
-        QString const Fresh = All.mid(Seen);
-        Seen = All.size();
-        return Fresh;
-    }
-
-private:
-    QString LinkPath;
-    int Seen = 0;
-};
-
-QStringList Messages(QString const &Text)
-{
-    // Drops the time and thread fields and the header lines.
-    QStringList Result;
-    for (QString const &Line : Text.split('\n', Qt::SkipEmptyParts))
-    {
-        int const At = Line.indexOf("][M]");
-        if (At < 0 || Line.contains("PROGRAM START") || Line.contains("[M]Version "))
-            continue;
-        Result << Line.mid(At + 4);
-    }
-    return Result;
-}
-
 QString const Source = "MODULES/QT_UTILS/UTILS_QvProcess ";
 }
 
 class TestQvProcess : public QObject
 {
     Q_OBJECT
-    QTemporaryDir Tmp;
     TraceReader *Errors = nullptr;
     TraceReader *Infos = nullptr;
 
@@ -61,10 +25,9 @@ class TestQvProcess : public QObject
 private slots:
     void initTestCase()
     {
-        QvTracesInit("TEST", "", QDir(Tmp.path()), nullptr, nullptr, nullptr, 0, nullptr);
-        QvTracesStart(false);
-        Errors = new TraceReader(Tmp.path() + "/TEST/CURRENT_ERROR.lnk");
-        Infos = new TraceReader(Tmp.path() + "/TEST/CURRENT_INFO.lnk");
+        ProcessTraces::Start();
+        Errors = new TraceReader(ProcessTraces::ErrorLink());
+        Infos = new TraceReader(ProcessTraces::InfoLink());
     }
     void cleanupTestCase()
     {
@@ -228,6 +191,31 @@ private slots:
         QVERIFY(Runner.ShellProcessStart("echo", {"again"}, 30000, 30000));
         QCOMPARE(Runner.GetLastShellReturn(), QString("again"));
         ErrorMessages();
+    }
+
+    // A runner destroyed with a killed child whose end was not delivered yet
+    // reaps it and reports the end as it would have.
+    void destroyedBeforeTheEndIsDelivered()
+    {
+        qint64 Pid = 0;
+        {
+            CLASS_UTILS_QVPROCESS Runner(false, false);
+            Runner.ShellProcessStartDetached("sleep", {"30"});
+            QVERIFY(Runner.waitForStarted(30000));
+            Pid = Runner.processId();
+            Runner.ShellProcessKill();
+            QTest::ignoreMessage(QtWarningMsg, "QProcess: Destroyed while process (\"sleep\") is still running.");
+        }
+        QVERIFY(Pid > 0);
+        QVERIFY(!QFileInfo::exists(QString("/proc/%1").arg(Pid)));
+        QStringList const Lines = ErrorMessages();
+        QCOMPARE(Lines.size(), 2);
+        QVERIFY2(Lines.at(0).contains("ShellProcessError() Line ") &&
+                     Lines.at(0).endsWith("Process crashed :\"sleep 30\" (Process crashed)"),
+                 qPrintable(Lines.at(0)));
+        QVERIFY2(Lines.at(1).contains("ShellProcessFinished() Line ") &&
+                     Lines.at(1).endsWith("Process crashed :\"sleep 30\" (Process crashed)"),
+                 qPrintable(Lines.at(1)));
     }
 
     void argumentListPassesArgumentsUnchanged()
