@@ -848,6 +848,61 @@ private slots:
         }
     }
 
+    // Enough stored variables for their folders to be read on several
+    // threads: every value comes back, and the bad newest files are traced
+    // once each, in folder order, their older files recalled instead.
+    void manyVariableFoldersKeepTheirOrder()
+    {
+        int const Count = 50;
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Vars;
+            for (int N = 0; N < Count; ++N)
+                Vars.push_back(R.Add(MakeUnsigned(100 + N, QString("vMany%1").arg(N), &Index4, 1)));
+            R.Start(&LiveIndexes);
+            for (int N = 0; N < Count; ++N)
+                Vars[size_t(N)]->LinearSetVarUnsigned(Src, 1 + N % 9, 1);
+            R.Fat->FlushAndStopBanks();
+        }
+        QByteArray const Corrupt =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-cbor-huge-text-length.bin"));
+        QVERIFY(!Corrupt.isEmpty());
+        QStringList BadPaths;
+        for (int N = 3; N < Count; N += 7)
+        {
+            QString const Folder = P.Var() + QString("/vMany%1__%2").arg(N).arg(100 + N);
+            QStringList const Files = JsonFiles(Folder);
+            QCOMPARE(Files.size(), 1);
+            SetFolderAge(Folder + "/" + Files.first(), 3600);
+            QString const Bad = Folder + "/" + (N % 2 ? BankFileName(Corrupt) : "12345.json");
+            WriteFile(Bad, Corrupt);
+            BadPaths << Bad;
+        }
+        Errors->Take();
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Vars;
+        for (int N = 0; N < Count; ++N)
+            Vars.push_back(R.Add(MakeUnsigned(100 + N, QString("vMany%1").arg(N), &Index4, 1)));
+        R.Start(&LiveIndexes);
+        for (int N = 0; N < Count; ++N)
+            QCOMPARE(Vars[size_t(N)]->LinearGetVarUnsignedValue(Src, 1), unsigned(1 + N % 9));
+        QString const Trace = Errors->Take();
+        QStringList Order;
+        for (QString const &Name : QDir(P.Var()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+            for (QString const &Bad : BadPaths)
+                if (QFileInfo(Bad).path().endsWith("/" + Name))
+                    Order << Bad;
+        QCOMPARE(Order.size(), BadPaths.size());
+        int At = -1;
+        for (QString const &Bad : Order)
+        {
+            QCOMPARE(Trace.count(Bad), 1);
+            int const Here = Trace.indexOf(Bad);
+            QVERIFY2(Here > At, qPrintable(Bad));
+            At = Here;
+        }
+    }
+
     void eraseVariableAndBanks()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);

@@ -905,6 +905,7 @@ namespace
 struct T_READ_AHEAD
 {
     QFileInfo Sub;
+    bool Wanted = true;
     QFileInfoList Files;
     bool FirstValid = false;
     QJsonObject FirstJson;
@@ -913,6 +914,8 @@ struct T_READ_AHEAD
 
 void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
+    if (!Item.Wanted)
+        return;
     TraceDeferral = &Item.Traces;
     Item.Files = JsonFilesNewestFirst(Item.Sub.absoluteFilePath());
     if (!Item.Files.isEmpty())
@@ -925,9 +928,9 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
     TraceDeferral = nullptr;
 }
 
-// Reading and decoding the ~600 description files is most of a load and does
-// not depend on the order: it is spread over a few threads, and the objects
-// are then built in folder order by the caller.
+// Reading and decoding the stored files (~600 descriptions, a file per
+// stored variable) is most of a load and does not depend on the order: it is
+// spread over a few threads, and the caller then walks the folders in order.
 void ReadAheadAll(std::vector<T_READ_AHEAD> &Items, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
     int const Count = int(Items.size());
@@ -952,6 +955,29 @@ void ReadAheadAll(std::vector<T_READ_AHEAD> &Items, CLASS_VARS_BANK_FILE::T_SAVE
 }
 }
 
+// The decoded content of file I of a folder read ahead; false when the file
+// is not valid. The first file comes from the read-ahead, its error lines
+// written now; the others (older files, rarely needed) are read now.
+static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                          QJsonObject &Json)
+{
+    if (I == 0)
+    {
+        for (QString const &Text : Item.Traces)
+            WriteTraceError(Text);
+        if (!Item.FirstValid)
+            return false;
+        Json = Item.FirstJson;
+        return true;
+    }
+    QFileInfo const &File = Item.Files.at(I);
+    QByteArray Content;
+    if (!CheckFileValidity(File, Content))
+        return false;
+    Json = DecodeStored(File, Content, SaveType);
+    return true;
+}
+
 template <typename OBJ, typename BUILD>
 static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First,
                                 size_t Last, QHash<QString, OBJ const *> &Table,
@@ -966,23 +992,9 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
         bool Loaded = false;
         for (int I = 0; I < Item.Files.size(); ++I)
         {
-            QFileInfo const &File = Item.Files.at(I);
             QJsonObject Json;
-            if (I == 0)
-            {
-                for (QString const &Text : Item.Traces)
-                    WriteTraceError(Text);
-                if (!Item.FirstValid)
-                    continue;
-                Json = Item.FirstJson;
-            }
-            else
-            {
-                QByteArray Content;
-                if (!CheckFileValidity(File, Content))
-                    continue;
-                Json = DecodeStored(File, Content, SaveType);
-            }
+            if (!CandidateJson(Item, I, SaveType, Json))
+                continue;
             OBJ *Object = Build(Json);
             if (Object->IsValid())
             {
@@ -1101,9 +1113,18 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &Descriptions->Indexes : IndexList;
     QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
+    std::vector<T_READ_AHEAD> Items;
     for (QFileInfo const &Folder : SubFolders(VarFolder))
     {
+        Items.emplace_back();
+        Items.back().Sub = Folder;
         // A folder is only ever recalled into the variable it is named after.
+        Items.back().Wanted = PositionByFolder.contains(Folder.fileName());
+    }
+    ReadAheadAll(Items, Type);
+    for (T_READ_AHEAD const &Item : Items)
+    {
+        QFileInfo const &Folder = Item.Sub;
         int const Position = PositionByFolder.value(Folder.fileName(), -1);
         if (Position < 0)
         {
@@ -1113,13 +1134,10 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         CLASS_VARS *Live = Vars.at(Position);
         delete StoredCopies.at(Position);
         StoredCopies[Position] = nullptr;
-        for (QFileInfo const &File : JsonFilesNewestFirst(Folder.absoluteFilePath()))
+        for (int I = 0; I < Item.Files.size(); ++I)
         {
-            QByteArray Content;
-            if (!CheckFileValidity(File, Content))
-                continue;
-            QJsonObject const Json = DecodeStored(File, Content, Type);
-            if (Json.isEmpty())
+            QJsonObject Json;
+            if (!CandidateJson(Item, I, Type, Json) || Json.isEmpty())
                 continue;
             CLASS_VARS *Stored = CreateVarFromJson(Json, Indexes, Enums);
             if (Stored == nullptr)
