@@ -17,9 +17,17 @@ QBitArray WithBits(QBitArray Value, std::initializer_list<int> Bits)
     return Value;
 }
 
+// Thousands of positions take the same all-set array: they share one copy.
 QBitArray AllSet(QBitArray const &Default)
 {
-    return QBitArray(Default.size(), true);
+    thread_local QBitArray Last;
+    thread_local bool Made = false;
+    if (!Made || Last.size() != Default.size())
+    {
+        Last = QBitArray(Default.size(), true);
+        Made = true;
+    }
+    return Last;
 }
 
 void StoreBits(CLASS_VARS_BOOL_ARRAY *Var, QBitArray const &Value, int LinearIndex, std::initializer_list<int> Bits)

@@ -162,11 +162,25 @@ VAR_EXT_DEFINE_MARK_SIGNED(VAR_EXT_SET_PE_TBAR_BEZIER_PT2)
 
 QBitArray VAR_EXT_DEF_PE_TRANSITION_FLAGS(QBitArray const &Default, int)
 {
+    // The same for every position while the callbacks are attached (the
+    // preferences cannot change meanwhile): made once per run and default.
+    static int Run = 0;
+    static QBitArray KeptDefault;
+    static QBitArray Kept;
+    int const Now = VarExtCb_AttachRun();
+    if (Now != 0 && Now == Run && Default == KeptDefault && Default.isNull() == KeptDefault.isNull())
+        return Kept;
     QBitArray Flags = Default;
     if (Flags.size() > 1)
         Flags.setBit(1, PreferenceValue(xPREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc, Flags.testBit(1)));
     if (Flags.size() > 0)
         Flags.setBit(0, PreferenceValue(xPREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION_Desc, Flags.testBit(0)));
+    if (Now != 0)
+    {
+        Run = Now;
+        KeptDefault = Default;
+        Kept = Flags;
+    }
     return Flags;
 }
 
