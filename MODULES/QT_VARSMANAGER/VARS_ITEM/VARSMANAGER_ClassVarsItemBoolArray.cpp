@@ -206,7 +206,7 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(QJsonObject const &Json,
             }
             Live->insert(Index, Bits);
         }
-        Instances.insert(QString(), Live);
+        InsertInstance(QString(), Live);
     }
     Valid = true;
 }

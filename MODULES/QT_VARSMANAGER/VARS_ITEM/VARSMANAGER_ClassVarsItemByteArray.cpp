@@ -210,7 +210,7 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(QJsonObject const &Json,
             }
             Live->insert(Index, Bytes);
         }
-        Instances.insert(QString(), Live);
+        InsertInstance(QString(), Live);
     }
     Valid = true;
 }

@@ -237,7 +237,7 @@ void CLASS_VARS_ITEM_SCALAR<T>::BuildFromJson(QJsonObject const &Json,
             else
                 Live->insert(Index, FromJsonValue<T>(Value));
         }
-        this->Instances.insert(QString(), Live);
+        this->InsertInstance(QString(), Live);
     }
     this->Valid = true;
 }

@@ -98,7 +98,7 @@ template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::CheckCount()
 template <typename T> void CLASS_VARS_ITEM_TYPED<T>::CreateLiveInstance()
 {
     if (!Instances.contains(QString()))
-        Instances.insert(QString(), new QHash<int, T>());
+        InsertInstance(QString(), new QHash<int, T>());
 }
 
 template <typename T> T const &CLASS_VARS_ITEM_TYPED<T>::DefaultAt(int LinearIndex) const
@@ -116,7 +116,7 @@ template <typename T> T const &CLASS_VARS_ITEM_TYPED<T>::DefaultAt(int LinearInd
 template <typename T>
 void CLASS_VARS_ITEM_TYPED<T>::ReadCache(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
 {
-    QHash<int, T> const *Instance = Instances.value(CacheKey, nullptr);
+    QHash<int, T> const *Instance = FindInstance(CacheKey);
     if (Instance == nullptr)
     {
         if (!Instances.isEmpty())
@@ -133,7 +133,7 @@ void CLASS_VARS_ITEM_TYPED<T>::WriteCache(int LinearIndex, T const &Value, QStri
 {
     if (!Valid || Instances.isEmpty())
         return;
-    QHash<int, T> *Instance = Instances.value(CacheKey, nullptr);
+    QHash<int, T> *Instance = FindInstance(CacheKey);
     if (Instance == nullptr)
     {
         VARS_ITEM_TRACE("SetCacheValue", "Failed to set cache for :" + CacheKey);
@@ -199,7 +199,7 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::AddCacheInstance(QString co
         VARS_ITEM_TRACE("AddCacheInstance", "Cache already exist for cache key : " + CacheKey);
         return;
     }
-    Instances.insert(CacheKey, new QHash<int, T>());
+    InsertInstance(CacheKey, new QHash<int, T>());
 }
 
 template <typename T> void CLASS_VARS_ITEM_TYPED<T>::RemoveCacheInstance(QString const &CacheKey)
@@ -211,7 +211,7 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::RemoveCacheInstance(QString
         VARS_ITEM_TRACE("RemoveCacheInstance", QStringLiteral("Cache is forbidden for this variable"));
         return;
     }
-    QHash<int, T> *Instance = Instances.take(CacheKey);
+    QHash<int, T> *Instance = TakeInstance(CacheKey);
     if (Instance == nullptr)
     {
         VARS_ITEM_TRACE("RemoveCacheInstance", "Failed to removed inexistant cache for cache key : " + CacheKey);
@@ -226,7 +226,7 @@ QList<int> CLASS_VARS_ITEM_TYPED<T>::GetAllLinearIndexDifferentsFromDefault(QStr
     QList<int> Keys;
     if (!Valid)
         return Keys;
-    QHash<int, T> const *Instance = Instances.value(CacheKey, nullptr);
+    QHash<int, T> const *Instance = FindInstance(CacheKey);
     if (Instance == nullptr)
         return Keys;
     Keys = Instance->keys();

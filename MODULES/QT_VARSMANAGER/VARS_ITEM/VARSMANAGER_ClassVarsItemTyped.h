@@ -56,13 +56,32 @@ protected:
 
     void Trace(char const *Function, int Line, QString const &Message) const;
 
-    QHash<int, T> const *LiveInstance() const { return Instances.value(QString(), nullptr); }
+    QHash<int, T> const *LiveInstance() const { return Live; }
+    // The instance of a cache key; the live one (empty key), read on every get
+    // and set, without a look-up.
+    QHash<int, T> *FindInstance(QString const &CacheKey) const
+    {
+        return CacheKey.isEmpty() ? Live : Instances.value(CacheKey, nullptr);
+    }
+    // Every change of the instances goes through these two.
+    void InsertInstance(QString const &CacheKey, QHash<int, T> *Instance)
+    {
+        Instances.insert(CacheKey, Instance);
+        Live = Instances.value(QString(), nullptr);
+    }
+    QHash<int, T> *TakeInstance(QString const &CacheKey)
+    {
+        QHash<int, T> *Instance = Instances.take(CacheKey);
+        Live = Instances.value(QString(), nullptr);
+        return Instance;
+    }
 
     char const *SourcePath;
     char const *ClassName;
     T SingleDefault{};
     T Neutral{};
     QHash<QString, QHash<int, T> *> Instances;
+    QHash<int, T> *Live = nullptr;
     QVector<T> *TabDefault = nullptr;
 };
 

@@ -363,7 +363,7 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QJsonObject const &
             }
             Live->insert(Index, List);
         }
-        Instances.insert(QString(), Live);
+        InsertInstance(QString(), Live);
     }
     Valid = true;
 }
