@@ -52,23 +52,27 @@ void VarsExtLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant con
 {
     if (Log && (VarsHelpers_HasToBeLogOnInfo(Var) || VarsHelpers_HasToBeLogOnError(Var)))
     {
-        QString const Position = VarsHelpers_GetIndexForLog(Var->GetIndex(), Index);
+        // Made by the trace thread: the name, index and enumeration texts do
+        // not change once the catalogue is built.
         QString const Source = Tag(Sources);
-        QString const Shown = VarsHelpers_GetValueForLog(Var, Value);
-        QString Text;
-        Text.reserve(Var->GetVarName().size() + Position.size() + Source.size() + Shown.size() + 3);
-        Text += Var->GetVarName();
-        Text += QLatin1Char(';');
-        Text += Position;
-        Text += QLatin1Char(';');
-        Text += Source;
-        Text += QLatin1Char(';');
-        Text += Shown;
-        QString const Line = VarsHelpers_EscapeForLog(Text);
+        auto Make = [Var, Source, Value, Index]() {
+            QString const Position = VarsHelpers_GetIndexForLog(Var->GetIndex(), Index);
+            QString const Shown = VarsHelpers_GetValueForLog(Var, Value);
+            QString Text;
+            Text.reserve(Var->GetVarName().size() + Position.size() + Source.size() + Shown.size() + 3);
+            Text += Var->GetVarName();
+            Text += QLatin1Char(';');
+            Text += Position;
+            Text += QLatin1Char(';');
+            Text += Source;
+            Text += QLatin1Char(';');
+            Text += Shown;
+            return VarsHelpers_EscapeForLog(Text);
+        };
         if (VarsHelpers_HasToBeLogOnInfo(Var))
-            QvTracesLevelInfo(Line, TRACES_MESSAGE_TYPE_VARIABLE);
+            QvTracesLevelInfoMade(Make, TRACES_MESSAGE_TYPE_VARIABLE);
         else
-            QvTracesLevelError(Line, TRACES_MESSAGE_TYPE_VARIABLE);
+            QvTracesLevelErrorMade(Make, TRACES_MESSAGE_TYPE_VARIABLE);
     }
     Registry_ExtSendSet().Send(Var, Sources, Index, Value);
 }

@@ -63,8 +63,19 @@ void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadFie
     QueueLine(true, Text, ThreadField, MessageType);
 }
 
-// "[<13-digit time>]<thread><symbol><text>\n", made in one allocation.
-void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType)
+void CLASS_WORKER::WriteTraceMade(bool Error, std::function<QString()> Make, int MessageType)
+{
+    if (!Initialised || !WritingEnabled)
+        return;
+    if (!(Error ? ErrorHeaderSent : InfoHeaderSent).exchange(true))
+        Queue(Error, Header);
+    if (Error && ErrorCallback)
+        ErrorCallback();
+    Queue(Error, LineStart(CurrentThreadField(), MessageType, 64), std::move(Make));
+}
+
+// "[<13-digit time>]<thread><symbol>", with room for Reserve more characters.
+QString CLASS_WORKER::LineStart(QString const &ThreadField, int MessageType, int Reserve) const
 {
     // The time in decimal, at least 13 digits (zeros in front).
     qint64 const Now = TRACE_FunctionHlp_GetCurrentMachineTime();
@@ -85,7 +96,7 @@ void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &Thr
     int const Padding = Now < 0 ? qMax(0, 13 - Negative.size()) : 0;
     QString const &Mark = Symbol(MessageType);
     QString Line;
-    Line.reserve(2 + (24 - First) + Padding + Negative.size() + ThreadField.size() + Mark.size() + Text.size() + 1);
+    Line.reserve(2 + (24 - First) + Padding + Negative.size() + ThreadField.size() + Mark.size() + Reserve);
     Line += QLatin1Char('[');
     if (Now < 0)
     {
@@ -97,31 +108,64 @@ void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &Thr
     Line += QLatin1Char(']');
     Line += ThreadField;
     Line += Mark;
+    return Line;
+}
+
+// "[<13-digit time>]<thread><symbol><text>\n", made in one allocation.
+void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType)
+{
+    QString Line = LineStart(ThreadField, MessageType, Text.size() + 1);
     Line += Text;
     Line += QLatin1Char('\n');
     Queue(Error, Line);
 }
 
-void CLASS_WORKER::Queue(bool Error, QString const &Line)
+void CLASS_WORKER::Queue(bool Error, QString const &Line, std::function<QString()> Tail)
 {
     bool First = false;
     {
         QMutexLocker Locker(&QueueLock);
         First = Queued.isEmpty();
-        Queued.append({Error, Line});
+        if (Tail)
+            HasTails = true;
+        Queued.append({Error, Line, std::move(Tail)});
     }
     if (First)
         QMetaObject::invokeMethod(this, [this] { WriteQueued(); }, Qt::QueuedConnection);
+}
+
+void CLASS_WORKER::MakeTails(QVector<T_QUEUED> &Lines)
+{
+    for (T_QUEUED &Item : Lines)
+        if (Item.Tail)
+        {
+            Item.Line += Item.Tail();
+            Item.Line += QLatin1Char('\n');
+            Item.Tail = nullptr;
+        }
 }
 
 void CLASS_WORKER::WriteQueued()
 {
     QVector<T_QUEUED> Lines;
     {
-        QMutexLocker Locker(&QueueLock);
-        Lines.swap(Queued);
+        QMutexLocker Making(&MakeLock);
+        {
+            QMutexLocker Locker(&QueueLock);
+            Lines.swap(Queued);
+        }
+        MakeTails(Lines);
     }
     WriteLines(Lines);
+}
+
+void CLASS_WORKER::MakePending()
+{
+    if (!HasTails)
+        return;
+    QMutexLocker Making(&MakeLock);
+    QMutexLocker Locker(&QueueLock);
+    MakeTails(Queued);
 }
 
 void CLASS_WORKER::WriteLines(QVector<T_QUEUED> const &Lines)

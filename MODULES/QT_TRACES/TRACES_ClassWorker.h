@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 #include <atomic>
+#include <functional>
 
 class CLASS_WORKER : public QObject
 {
@@ -29,6 +30,10 @@ public:
     void WriteTraceError(QString const &Text, int MessageType);
     void WriteTraceInfo(QString const &Text, QString const &ThreadField, int MessageType);
     void WriteTraceError(QString const &Text, QString const &ThreadField, int MessageType);
+    // The text is made by Make in the worker's thread, when the line is written.
+    void WriteTraceMade(bool Error, std::function<QString()> Make, int MessageType);
+    // Makes the texts of the lines still waiting, in the calling thread.
+    void MakePending();
 
     bool GetStatusInit() const { return Initialised; }
     bool GetStatusEnableTrace() const { return WritingEnabled; }
@@ -46,6 +51,8 @@ protected:
     {
         bool Error;
         QString Line;
+        // Made in the worker's thread: the rest of the line after Line.
+        std::function<QString()> Tail;
     };
 
     virtual void InitTrace() = 0;
@@ -67,12 +74,18 @@ protected:
     QString Header;
 
 private:
-    void Queue(bool Error, QString const &Line);
+    void Queue(bool Error, QString const &Line, std::function<QString()> Tail = {});
     void QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType);
+    QString LineStart(QString const &ThreadField, int MessageType, int Reserve) const;
+    static void MakeTails(QVector<T_QUEUED> &Lines);
     void WriteQueued();
 
     QMutex QueueLock;
     QVector<T_QUEUED> Queued;
+    // Held while texts are made, so that MakePending also waits for a batch
+    // the worker has taken from the queue.
+    QMutex MakeLock;
+    std::atomic<bool> HasTails{false};
 };
 
 #endif

@@ -145,6 +145,24 @@ void QvTracesLevelError(QString const &Text, int MessageType)
         Worker->WriteTraceError(Text, MessageType);
 }
 
+void QvTracesLevelInfoMade(std::function<QString()> Make, int MessageType)
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->WriteTraceMade(false, std::move(Make), MessageType);
+}
+
+void QvTracesLevelErrorMade(std::function<QString()> Make, int MessageType)
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->WriteTraceMade(true, std::move(Make), MessageType);
+}
+
+void QvTracesMakePending()
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->MakePending();
+}
+
 void QvTracesDeleteToSize(qint64 ByteLimit)
 {
     CLASS_WORKER *Worker = ModuleWorker;

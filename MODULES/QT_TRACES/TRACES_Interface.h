@@ -4,6 +4,7 @@
 // Entry points of the trace module, callable from any thread. Lines passed
 // before QvTracesInit, or while writing is disabled, are dropped.
 
+#include <functional>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -32,6 +33,14 @@ void QvTracesStart(bool NewFiles);
 void QvTracesStop();
 void QvTracesLevelInfo(QString const &Text, int MessageType = TRACES_MESSAGE_TYPE_MESSAGE);
 void QvTracesLevelError(QString const &Text, int MessageType = TRACES_MESSAGE_TYPE_MESSAGE);
+// A line whose text Make returns when the trace thread writes it (its time
+// and thread are the caller's): for lines that take work to make, such as
+// variable changes. Make must only read what no longer changes once made.
+void QvTracesLevelInfoMade(std::function<QString()> Make, int MessageType = TRACES_MESSAGE_TYPE_MESSAGE);
+void QvTracesLevelErrorMade(std::function<QString()> Make, int MessageType = TRACES_MESSAGE_TYPE_MESSAGE);
+// Makes the texts of every line still waiting, in the calling thread; called
+// before something a Make may read is destroyed.
+void QvTracesMakePending();
 void QvTracesDeleteToSize(qint64 ByteLimit);
 void QvTracesLevelDebug_Enable(bool Enable);
 bool QvTracesLevelDebug_IsEnable();

@@ -3,6 +3,7 @@
 
 #include "QT_TRACES/TRACES_ClassWorkerFile.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -233,6 +234,47 @@ private slots:
         QCOMPARE(NextError, 7 * ((Count + 6) / 7));
         QCOMPARE(Info.filter("]main ").size(), Count);
         QCOMPARE(Info.filter("]other ").size(), Count);
+    }
+
+    // A line made by the trace thread keeps its place, its time and its
+    // caller's thread; MakePending makes every waiting text at once, so that
+    // what a text reads can then go away.
+    void madeLinesKeepTheirPlace()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        QThread *MadeIn = nullptr;
+        std::unique_ptr<QThread> Other(QThread::create([&] {
+            Worker.WriteTraceMade(false, [] { return QStringLiteral("other made"); }, 1);
+        }));
+        Other->setObjectName("THREAD_OTHER");
+        Other->start();
+        QVERIFY(Other->wait(20000));
+        Worker.WriteTraceInfo("plain 1", 0);
+        Worker.WriteTraceMade(false, [&] {
+            MadeIn = QThread::currentThread();
+            return QStringLiteral("made 2");
+        }, 1);
+        Worker.WriteTraceMade(true, [] { return QStringLiteral("made error"); }, 0);
+        Worker.WriteTraceInfo("plain 3", 0);
+        auto Owned = std::make_unique<QString>("before");
+        Worker.WriteTraceMade(false, [Text = Owned.get()] { return "owned " + *Text; }, 0);
+        Worker.MakePending();
+        *Owned = "after";
+        Owned.reset();
+        Flush();
+        QStringList const Info = Read(Worker.GetCurrentInfoFilePath()).split('\n', Qt::SkipEmptyParts);
+        QStringList const Errors = Read(Worker.GetCurrentErrorFilePath()).split('\n', Qt::SkipEmptyParts);
+        QStringList Tails;
+        for (QString const &Line : Info)
+            if (QRegularExpression("^\\[\\d{13}\\]").match(Line).hasMatch() && !Line.contains("PROGRAM START") &&
+                !Line.contains("[M]Version ") && !Line.contains("][T]"))
+                Tails << Line.mid(15);
+        QCOMPARE(Tails, (QStringList{"[OTHER][V]other made", "[UNKNOWN][M]plain 1", "[UNKNOWN][V]made 2",
+                                     "[UNKNOWN][M]plain 3", "[UNKNOWN][M]owned before"}));
+        QVERIFY(Errors.last().endsWith("[M]made error"));
+        QVERIFY(MadeIn != nullptr);
     }
 
     void lineReachingIntervalGoesIntoNewFilesBeforeHeader()

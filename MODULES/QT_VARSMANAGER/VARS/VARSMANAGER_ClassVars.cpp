@@ -51,7 +51,11 @@ CLASS_VARS::CLASS_VARS(QObject *Parent) : QObject(Parent)
     RegisterTypes();
 }
 
-CLASS_VARS::~CLASS_VARS() = default;
+// A trace line waiting to be made may read the variable.
+CLASS_VARS::~CLASS_VARS()
+{
+    QvTracesMakePending();
+}
 
 void CLASS_VARS::TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message) const
 {

@@ -182,6 +182,7 @@ CLASS_VARS_ENUM::CLASS_VARS_ENUM(QJsonObject const &Json)
 
 CLASS_VARS_ENUM::~CLASS_VARS_ENUM()
 {
+    QvTracesMakePending();
     Release();
 }
 

@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVarsDim.h"
 
+#include "QT_TRACES/TRACES_Interface.h"
+
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 
 #include <QJsonObject>
@@ -67,7 +69,10 @@ CLASS_VARS_DIM::CLASS_VARS_DIM(QJsonObject const &Json, QHash<QString, CLASS_VAR
     Valid = true;
 }
 
-CLASS_VARS_DIM::~CLASS_VARS_DIM() = default;
+CLASS_VARS_DIM::~CLASS_VARS_DIM()
+{
+    QvTracesMakePending();
+}
 
 int CLASS_VARS_DIM::GetNumberOfValues() const
 {

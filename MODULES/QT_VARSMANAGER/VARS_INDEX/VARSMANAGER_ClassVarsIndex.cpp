@@ -64,7 +64,10 @@ CLASS_VARS_INDEX::CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS
     Valid = ComputeWeights();
 }
 
-CLASS_VARS_INDEX::~CLASS_VARS_INDEX() = default;
+CLASS_VARS_INDEX::~CLASS_VARS_INDEX()
+{
+    QvTracesMakePending();
+}
 
 // Row-major weights in 32-bit arithmetic; false when the item count (a 64-bit
 // product) does not fit a positive 32-bit integer or more than 255 dimensions.
