@@ -46,9 +46,8 @@
 int main(int argc, char *argv[])
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    // Pictures are painted without a display. The minimal platform with its
-    // font database paints text as the offscreen one does, and starts faster.
-    qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
+    // Pictures are painted without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The plain event loop: posting an event wakes it with one write per
     // loop pass, not one per event as the GLib loop does.
     qputenv("QT_NO_GLIB", "1");

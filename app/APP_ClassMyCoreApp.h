@@ -4,7 +4,7 @@
 // Application object of draxim: an exception thrown while an event is
 // delivered is recorded in the crash file and the event counts as handled.
 // A GUI application, for painting pictures with text, on a platform without
-// a display (the "minimal" platform with fonts, chosen by main).
+// a display ("offscreen", chosen by main).
 
 #include <QGuiApplication>
 
