@@ -62,6 +62,14 @@ class TestDeviceCounter : public QObject
         return std::unique_ptr<CLASS_DEVICE_COUNTER>(new CLASS_DEVICE_COUNTER(nullptr, [this] { return Clock; }));
     }
 
+    // The counter files a start finds (no backup file for a null one).
+    static void WriteSeed(QByteArray const &current, QByteArray const &backup)
+    {
+        MiscTest::WriteFile(Current(), current);
+        if (!backup.isNull())
+            MiscTest::WriteFile(Backup(), backup);
+    }
+
 private slots:
     void initTestCase() { MiscTest::BuildCatalogue(); }
     void init() { Clock = QTime(10, 0, 30); }
@@ -108,9 +116,7 @@ private slots:
         QFETCH(QByteArray, backup);
         QFETCH(QStringList, after);
         MiscTest::CURRENT_DIR Dir;
-        MiscTest::WriteFile(Current(), current);
-        if (!backup.isNull())
-            MiscTest::WriteFile(Backup(), backup);
+        WriteSeed(current, backup);
         auto Counter = Make();
         QCOMPARE(Keys(Current()), after);
         QCOMPARE(Keys(Backup()), after);
@@ -127,9 +133,7 @@ private slots:
         QFETCH(QByteArray, backup);
         QFETCH(QStringList, after);
         MiscTest::CURRENT_DIR Dir;
-        MiscTest::WriteFile(Current(), current);
-        if (!backup.isNull())
-            MiscTest::WriteFile(Backup(), backup);
+        WriteSeed(current, backup);
         {
             CLASS_DEVICE_COUNTER Counter(nullptr, [this] { return Clock; }, true);
             QCOMPARE(Counter.GetStartupCyclesTotal(), after.at(2).toUInt());

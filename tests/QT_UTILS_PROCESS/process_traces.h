@@ -4,6 +4,7 @@
 // The trace files the runners of this folder write to: one trace folder for
 // the whole run, shared by every test class.
 
+#include "drxtracereader.h"
 #include "drxtest.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -31,27 +32,8 @@ inline QString InfoLink()
 }
 }
 
-// Reads what the trace module wrote since the last call.
-class TraceReader
-{
-public:
-    explicit TraceReader(QString const &Link) : LinkPath(Link) {}
-    QString Take()
-    {
-        QCoreApplication::sendPostedEvents();
-        QFile File(QFileInfo(LinkPath).symLinkTarget());
-        if (!File.open(QIODevice::ReadOnly))
-            return QString();
-        QString const All = QString::fromUtf8(File.readAll());
-        QString const Fresh = All.mid(Seen);
-        Seen = All.size();
-        return Fresh;
-    }
 
-private:
-    QString LinkPath;
-    int Seen = 0;
-};
+using DrxTest::TraceReader;
 
 inline QStringList Messages(QString const &Text)
 {

@@ -1,5 +1,6 @@
 #include "bank_fixture.h"
 #include "drxtest.h"
+#include "drxtracereader.h"
 
 #include <QCborValue>
 #include <QDateTime>
@@ -62,29 +63,37 @@ QByteArray ReadFile(QString const &Path)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-// Error trace lines written since the last call.
-class TraceReader
-{
-public:
-    explicit TraceReader(QString const &Link) : LinkPath(Link) {}
-    QString Take()
-    {
-        QCoreApplication::sendPostedEvents();
-        QFile File(QFileInfo(LinkPath).symLinkTarget());
-        if (!File.open(QIODevice::ReadOnly))
-            return QString();
-        QString const All = QString::fromUtf8(File.readAll());
-        QString const Fresh = All.mid(Seen);
-        Seen = All.size();
-        return Fresh;
-    }
 
-private:
-    QString LinkPath;
-    int Seen = 0;
-};
+using DrxTest::TraceReader;
 
 QString const BankSource = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile ";
+
+// Empty when every file of Bad appears in Trace as often as the first one
+// (at least once), the files in the order a load walks their folders in Root.
+QString TracedInWalkOrder(QString const &Trace, QString const &Root, QStringList const &Bad)
+{
+    QStringList Order;
+    for (QString const &Name : QDir(Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+        for (QString const &Path : Bad)
+            if (QFileInfo(Path).path().endsWith("/" + Name))
+                Order << Path;
+    if (Order.size() != Bad.size() || Order.isEmpty())
+        return "not every bad file lies in a folder of " + Root;
+    int const Loads = Trace.count(Order.first());
+    if (Loads < 1)
+        return "not traced: " + Order.first();
+    int At = -1;
+    for (QString const &Path : Order)
+    {
+        if (Trace.count(Path) != Loads)
+            return "traced another number of times: " + Path;
+        int const Here = Trace.indexOf(Path);
+        if (Here <= At)
+            return "out of order: " + Path;
+        At = Here;
+    }
+    return QString();
+}
 
 void WriteFile(QString const &Path, QByteArray const &Data)
 {
@@ -827,22 +836,11 @@ private slots:
         QVERIFY(R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
         QString const Trace = Errors->Take();
-        // The folders in the order a load walks them.
-        QStringList Order;
-        for (QString const &Name : QDir(P.Dim() + "/DIM").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
-            for (QString const &Bad : BadPaths)
-                if (QFileInfo(Bad).path().endsWith("/" + Name))
-                    Order << Bad;
-        QCOMPARE(Order.size(), BadPaths.size());
-        int const Loads = Trace.count(Order.first());
-        QVERIFY(Loads >= 1);
-        int At = -1;
-        for (QString const &Bad : Order)
+        QString const Fault = TracedInWalkOrder(Trace, P.Dim() + "/DIM", BadPaths);
+        QVERIFY2(Fault.isEmpty(), qPrintable(Fault));
+        for (QString const &Bad : BadPaths)
         {
-            QCOMPARE(Trace.count(Bad), Loads);
             int const Here = Trace.indexOf(Bad);
-            QVERIFY2(Here > At, qPrintable(Bad));
-            At = Here;
             QString const Kind = Bad.endsWith("/12345.json") ? "CheckFileValidity() Line " : "DecodeStored() Line ";
             QVERIFY2(Trace.lastIndexOf(BankSource + Kind, Here) > Trace.lastIndexOf('\n', Here), qPrintable(Bad));
         }
@@ -887,20 +885,9 @@ private slots:
         for (int N = 0; N < Count; ++N)
             QCOMPARE(Vars[size_t(N)]->LinearGetVarUnsignedValue(Src, 1), unsigned(1 + N % 9));
         QString const Trace = Errors->Take();
-        QStringList Order;
-        for (QString const &Name : QDir(P.Var()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
-            for (QString const &Bad : BadPaths)
-                if (QFileInfo(Bad).path().endsWith("/" + Name))
-                    Order << Bad;
-        QCOMPARE(Order.size(), BadPaths.size());
-        int At = -1;
-        for (QString const &Bad : Order)
-        {
-            QCOMPARE(Trace.count(Bad), 1);
-            int const Here = Trace.indexOf(Bad);
-            QVERIFY2(Here > At, qPrintable(Bad));
-            At = Here;
-        }
+        QString const Fault = TracedInWalkOrder(Trace, P.Var(), BadPaths);
+        QVERIFY2(Fault.isEmpty(), qPrintable(Fault));
+        QCOMPARE(Trace.count(BadPaths.first()), 1);
     }
 
     void eraseVariableAndBanks()
