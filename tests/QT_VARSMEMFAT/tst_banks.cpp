@@ -852,12 +852,16 @@ private slots:
     void manyVariableFoldersKeepTheirOrder()
     {
         int const Count = 50;
-        {
-            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto AddAll = [&](Run &R) {
             std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Vars;
             for (int N = 0; N < Count; ++N)
                 Vars.push_back(R.Add(MakeUnsigned(100 + N, QString("vMany%1").arg(N), &Index4, 1)));
             R.Start(&LiveIndexes);
+            return Vars;
+        };
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto const Vars = AddAll(R);
             for (int N = 0; N < Count; ++N)
                 Vars[size_t(N)]->LinearSetVarUnsigned(Src, 1 + N % 9, 1);
             R.Fat->FlushAndStopBanks();
@@ -878,10 +882,7 @@ private slots:
         }
         Errors->Take();
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
-        std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Vars;
-        for (int N = 0; N < Count; ++N)
-            Vars.push_back(R.Add(MakeUnsigned(100 + N, QString("vMany%1").arg(N), &Index4, 1)));
-        R.Start(&LiveIndexes);
+        auto const Vars = AddAll(R);
         for (int N = 0; N < Count; ++N)
             QCOMPARE(Vars[size_t(N)]->LinearGetVarUnsignedValue(Src, 1), unsigned(1 + N % 9));
         QString const Trace = Errors->Take();
