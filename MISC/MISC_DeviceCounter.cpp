@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <future>
+
 namespace
 {
 QString const Folder = QStringLiteral("QV_INTERNAL/DeviceCounter/");
@@ -47,18 +49,25 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
 {
     if (startWritesInBackground)
     {
+        // The writer holds the counters' lock from before this returns until
+        // its writes are done: every other call waits for them on that lock.
         QThread *const Owner = thread();
-        startWriter = std::thread([this, Owner] {
+        std::promise<void> Locked;
+        std::future<void> const IsLocked = Locked.get_future();
+        startWriter = std::thread([this, Owner, Locked = std::move(Locked)]() mutable {
+            QMutexLocker Locker(&lock);
+            Locked.set_value();
             CountStart();
             // Their later writes and update events belong to the counter's thread.
             for (QSettings *Settings : settings)
                 Settings->moveToThread(Owner);
         });
+        IsLocked.wait();
     }
     else
     {
+        QMutexLocker Locker(&lock);
         CountStart();
-        startDone = true;
     }
     referenceTime = timeOfDay();
 
@@ -70,7 +79,6 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
 
 void CLASS_DEVICE_COUNTER::CountStart()
 {
-    QMutexLocker Locker(&lock);
     for (int File : {FILE_RESET, FILE_CURRENT, FILE_BACKUP})
         settings[File] = new QSettings(FilePath(File), QSettings::IniFormat);
     for (int File : {FILE_RESET, FILE_CURRENT, FILE_BACKUP})
@@ -94,14 +102,11 @@ void CLASS_DEVICE_COUNTER::CountStart()
     WriteCounters(FILE_BACKUP, true);
 }
 
-void CLASS_DEVICE_COUNTER::WaitForStartWrites() const
+void CLASS_DEVICE_COUNTER::WaitForStartWrites()
 {
-    if (startDone)
-        return;
     QMutexLocker Locker(&startLock);
     if (startWriter.joinable())
         startWriter.join();
-    startDone = true;
 }
 
 CLASS_DEVICE_COUNTER::~CLASS_DEVICE_COUNTER()
@@ -159,7 +164,6 @@ void CLASS_DEVICE_COUNTER::LoadCounters(int file)
 
 void CLASS_DEVICE_COUNTER::Refresh()
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     QTime const Now = timeOfDay();
     int const Minutes = Now.minute() - referenceTime.minute();
@@ -179,7 +183,6 @@ void CLASS_DEVICE_COUNTER::Refresh()
 
 void CLASS_DEVICE_COUNTER::DeviceCounterUpdate(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
-    WaitForStartWrites();
     if (!value.toBool())
         return;
     quint32 TimeFromStart = 0;
@@ -205,28 +208,24 @@ void CLASS_DEVICE_COUNTER::DeviceCounterUpdate(CLASS_VARS *, QStringList const &
 
 void CLASS_DEVICE_COUNTER::DeviceCounterReset(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
-    WaitForStartWrites();
     if (value.toBool())
         SetResetValueIniFile();
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetTimeUseTotal() const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return timeTotal;
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetUptimeUse() const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return uptime;
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesTotal() const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return cyclesTotal;
 }
@@ -243,21 +242,18 @@ quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesBeforeLastReset() const
 
 quint32 CLASS_DEVICE_COUNTER::GetTimeUseSinceLastReset() const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return timeTotal - ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesSinceLastReset() const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return cyclesTotal - ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
 }
 
 void CLASS_DEVICE_COUNTER::GetResetValues(quint32 &time, quint32 &cycles) const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     time = ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
     cycles = ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
@@ -265,42 +261,36 @@ void CLASS_DEVICE_COUNTER::GetResetValues(quint32 &time, quint32 &cycles) const
 
 quint32 CLASS_DEVICE_COUNTER::GetValueResetIniFile(QString const &key) const
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     return ReadKey(*settings[FILE_RESET], key);
 }
 
 void CLASS_DEVICE_COUNTER::SetResetValueIniFile()
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     WriteFile(FILE_RESET, true);
 }
 
 void CLASS_DEVICE_COUNTER::SetCurrentValueIniFile(bool withCycles)
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     WriteCounters(FILE_CURRENT, withCycles);
 }
 
 void CLASS_DEVICE_COUNTER::SetCurrentValueIniFileBackup(bool withCycles)
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     WriteCounters(FILE_BACKUP, withCycles);
 }
 
 void CLASS_DEVICE_COUNTER::GetValueCurrentIniFile()
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     LoadCounters(FILE_CURRENT);
 }
 
 void CLASS_DEVICE_COUNTER::GetValueCurrentIniFileBackup()
 {
-    WaitForStartWrites();
     QMutexLocker Locker(&lock);
     LoadCounters(FILE_BACKUP);
 }

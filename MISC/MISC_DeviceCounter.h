@@ -7,7 +7,8 @@
 // minute of the hour (59 per hour). Main thread; the four getters the log
 // export reads may be called from any thread. The files' start-up writes
 // (each synced to disk) may run on a thread of their own, so that a slow disk
-// does not hold up the start; every other call waits for them to end.
+// does not hold up the start; every other call waits for them on the
+// counters' lock.
 
 #include <QMutex>
 #include <QObject>
@@ -15,7 +16,6 @@
 #include <QTime>
 #include <QVariant>
 
-#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -33,8 +33,9 @@ public:
                                   bool startWritesInBackground = false);
     ~CLASS_DEVICE_COUNTER() override;
 
-    // Returns once the start-up reads and writes of the files are done.
-    void WaitForStartWrites() const;
+    // Returns once the start-up reads and writes of the files are done and
+    // their thread has ended.
+    void WaitForStartWrites();
 
     void Refresh();
     void DeviceCounterUpdate(CLASS_VARS *variable, QStringList const &sources, int index, QVariant const &value);
@@ -68,7 +69,8 @@ private:
     // A file that does not read as INI is deleted and written again.
     void RepairFile(int file);
     void WriteFile(int file, bool withCycles);
-    // Opens, repairs and reads the files, counts this start-up and writes them.
+    // Opens, repairs and reads the files, counts this start-up and writes
+    // them; with the lock held.
     void CountStart();
 
     T_TIME_OF_DAY timeOfDay;
@@ -81,9 +83,8 @@ private:
     bool nextIsBackup = false;
     bool screenTimeOn = true;
     QSettings *settings[3] = {nullptr, nullptr, nullptr};
-    mutable QMutex startLock;
-    mutable std::thread startWriter;
-    mutable std::atomic<bool> startDone{false};
+    QMutex startLock;
+    std::thread startWriter;
 };
 
 #endif

@@ -43,69 +43,44 @@ void CLASS_WORKER::WriteTraceError(QString const &Text, int MessageType)
     WriteTraceError(Text, CurrentThreadField(), MessageType);
 }
 
-void CLASS_WORKER::WriteTraceInfo(QString const &Text, QString const &ThreadField, int MessageType)
+// Whether a line goes to the files: the header first, once per file kind,
+// and the error callback for an error line.
+bool CLASS_WORKER::Admit(bool Error)
 {
     if (!Initialised || !WritingEnabled)
-        return;
-    if (!InfoHeaderSent.exchange(true))
-        Queue(false, Header);
-    QueueLine(false, Text, ThreadField, MessageType);
-}
-
-void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadField, int MessageType)
-{
-    if (!Initialised || !WritingEnabled)
-        return;
-    if (!ErrorHeaderSent.exchange(true))
-        Queue(true, Header);
-    if (ErrorCallback)
-        ErrorCallback();
-    QueueLine(true, Text, ThreadField, MessageType);
-}
-
-void CLASS_WORKER::WriteTraceMade(bool Error, std::function<QString()> Make, int MessageType)
-{
-    if (!Initialised || !WritingEnabled)
-        return;
+        return false;
     if (!(Error ? ErrorHeaderSent : InfoHeaderSent).exchange(true))
         Queue(Error, Header);
     if (Error && ErrorCallback)
         ErrorCallback();
-    Queue(Error, LineStart(CurrentThreadField(), MessageType, 64), std::move(Make));
+    return true;
+}
+
+void CLASS_WORKER::WriteTraceInfo(QString const &Text, QString const &ThreadField, int MessageType)
+{
+    if (Admit(false))
+        QueueLine(false, Text, ThreadField, MessageType);
+}
+
+void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadField, int MessageType)
+{
+    if (Admit(true))
+        QueueLine(true, Text, ThreadField, MessageType);
+}
+
+void CLASS_WORKER::WriteTraceMade(bool Error, std::function<QString()> Make, int MessageType)
+{
+    if (Admit(Error))
+        Queue(Error, LineStart(CurrentThreadField(), MessageType, 64), std::move(Make));
 }
 
 // "[<13-digit time>]<thread><symbol>", with room for Reserve more characters.
 QString CLASS_WORKER::LineStart(QString const &ThreadField, int MessageType, int Reserve) const
 {
-    // The time in decimal, at least 13 digits (zeros in front).
-    qint64 const Now = TRACE_FunctionHlp_GetCurrentMachineTime();
-    QChar Digits[24];
-    int First = 24;
-    if (Now >= 0)
-    {
-        quint64 Rest = quint64(Now);
-        do
-        {
-            Digits[--First] = QLatin1Char(char('0' + Rest % 10));
-            Rest /= 10;
-        } while (Rest != 0);
-        while (24 - First < 13)
-            Digits[--First] = QLatin1Char('0');
-    }
-    QString const Negative = Now < 0 ? QString::number(Now) : QString();
-    int const Padding = Now < 0 ? qMax(0, 13 - Negative.size()) : 0;
     QString const &Mark = Symbol(MessageType);
     QString Line;
-    Line.reserve(2 + (24 - First) + Padding + Negative.size() + ThreadField.size() + Mark.size() + Reserve);
-    Line += QLatin1Char('[');
-    if (Now < 0)
-    {
-        Line.append(QString(Padding, QLatin1Char('0')));
-        Line += Negative;
-    }
-    else
-        Line.append(Digits + First, 24 - First);
-    Line += QLatin1Char(']');
+    Line.reserve(15 + ThreadField.size() + Mark.size() + Reserve);
+    TRACE_FunctionHlp_AppendTraceFormatTime(Line);
     Line += ThreadField;
     Line += Mark;
     return Line;

@@ -74,6 +74,7 @@ protected:
     QString Header;
 
 private:
+    bool Admit(bool Error);
     void Queue(bool Error, QString const &Line, std::function<QString()> Tail = {});
     void QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType);
     QString LineStart(QString const &ThreadField, int MessageType, int Reserve) const;

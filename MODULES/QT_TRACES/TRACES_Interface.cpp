@@ -19,11 +19,6 @@ QElapsedTimer ModuleClock;
 std::atomic<bool> DebugLevel{false};
 std::atomic<bool> AppLevel{false};
 
-QString Padded(qint64 Value, int Width)
-{
-    return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0'));
-}
-
 unsigned int LargestNumber(QList<QFileInfo> const &Files, QChar Separator, int MinParts, int Part)
 {
     unsigned int Largest = 0;
@@ -51,9 +46,30 @@ qint64 TRACE_FunctionHlp_GetCurrentMachineTime()
     return ModuleClock.isValid() ? ModuleClock.elapsed() : 0;
 }
 
+void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line)
+{
+    // The clock counts milliseconds from the start: never negative.
+    quint64 Rest = quint64(TRACE_FunctionHlp_GetCurrentMachineTime());
+    QChar Digits[20];
+    int First = 20;
+    do
+    {
+        Digits[--First] = QLatin1Char(char('0' + Rest % 10));
+        Rest /= 10;
+    } while (Rest != 0);
+    while (20 - First < 13)
+        Digits[--First] = QLatin1Char('0');
+    Line += QLatin1Char('[');
+    Line.append(Digits + First, 20 - First);
+    Line += QLatin1Char(']');
+}
+
 QString TRACE_FunctionHlp_GetTraceFormatTime()
 {
-    return QLatin1Char('[') + Padded(TRACE_FunctionHlp_GetCurrentMachineTime(), 13) + QLatin1Char(']');
+    QString Time;
+    Time.reserve(15);
+    TRACE_FunctionHlp_AppendTraceFormatTime(Time);
+    return Time;
 }
 
 QString TRACE_FunctionHlp_GetThreadName(QThread *Thread)

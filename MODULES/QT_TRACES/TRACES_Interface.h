@@ -54,6 +54,8 @@ void TRACE_FunctionHlp_StartMachineTime();
 qint64 TRACE_FunctionHlp_GetCurrentMachineTime();
 // "[" + elapsed milliseconds on 13 digits + "]".
 QString TRACE_FunctionHlp_GetTraceFormatTime();
+// The same, appended to Line.
+void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line);
 // "[" + object name without "THREAD_" + "]", or "[UNKNOWN]" for an unnamed thread.
 QString TRACE_FunctionHlp_GetThreadName(QThread *Thread);
 // Prefix + local time "yyyy-MM-dd_HH-mm-ss" + ".log".

@@ -142,6 +142,7 @@ private:
     void TryReap();
     bool AwaitEnd(int TimeoutMs, int &WaitStatus);
     void DeliverEnd(int WaitStatus);
+    void ReportError(QProcess::ProcessError Kind, QString const &Text);
 
     QString OutcomeCommand() const override;
     QByteArray OutcomeTakeOutput() override;

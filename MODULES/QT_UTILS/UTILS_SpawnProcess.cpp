@@ -160,10 +160,7 @@ void CLASS_UTILS_SPAWNPROCESS::Spawn(QString const &Prog, QStringList const &Arg
     if (Prog.isEmpty())
     {
         // As QProcess: refused at once, the previous command stays named.
-        Error = QProcess::FailedToStart;
-        ErrorText = QCoreApplication::translate("QProcess", "No program defined");
-        if (RecordError(Error))
-            emit SIGNAL_QvProcessHasFinished();
+        ReportError(QProcess::FailedToStart, QCoreApplication::translate("QProcess", "No program defined"));
         return;
     }
     Program = Prog;
@@ -181,12 +178,10 @@ void CLASS_UTILS_SPAWNPROCESS::Spawn(QString const &Prog, QStringList const &Arg
     int Err[2] = {-1, -1};
     if (!OpenPipe(In) || !OpenPipe(Out) || !OpenPipe(Err))
     {
-        Error = QProcess::FailedToStart;
-        ErrorText = qt_error_string(errno);
+        QString const Text = qt_error_string(errno);
         for (int *Fd : {&In[0], &In[1], &Out[0], &Out[1], &Err[0], &Err[1]})
             CloseFd(*Fd);
-        if (RecordError(Error))
-            emit SIGNAL_QvProcessHasFinished();
+        ReportError(QProcess::FailedToStart, Text);
         return;
     }
 
@@ -316,10 +311,7 @@ bool CLASS_UTILS_SPAWNPROCESS::DeliverStart()
         return true;
     }
     State = QProcess::NotRunning;
-    Error = QProcess::FailedToStart;
-    ErrorText = "execvp: " + qt_error_string(SpawnErrno);
-    if (RecordError(Error))
-        emit SIGNAL_QvProcessHasFinished();
+    ReportError(QProcess::FailedToStart, "execvp: " + qt_error_string(SpawnErrno));
     return false;
 }
 
@@ -432,6 +424,15 @@ bool CLASS_UTILS_SPAWNPROCESS::AwaitEnd(int TimeoutMs, int &WaitStatus)
     }
 }
 
+// Records an error of the run, with its text, as QProcess reports it.
+void CLASS_UTILS_SPAWNPROCESS::ReportError(QProcess::ProcessError Kind, QString const &Text)
+{
+    Error = Kind;
+    ErrorText = Text;
+    if (RecordError(Error))
+        emit SIGNAL_QvProcessHasFinished();
+}
+
 // Delivers the end as QProcess does: what the pipes still hold is read, a
 // child ended by a signal is reported as crashed first, then as finished.
 void CLASS_UTILS_SPAWNPROCESS::DeliverEnd(int WaitStatus)
@@ -448,10 +449,7 @@ void CLASS_UTILS_SPAWNPROCESS::DeliverEnd(int WaitStatus)
     quint64 const ThisRun = Run;
     if (Crashed)
     {
-        Error = QProcess::Crashed;
-        ErrorText = QCoreApplication::translate("QProcess", "Process crashed");
-        if (RecordError(Error))
-            emit SIGNAL_QvProcessHasFinished();
+        ReportError(QProcess::Crashed, QCoreApplication::translate("QProcess", "Process crashed"));
         if (Run != ThisRun) // a new run was started from the signal
             return;
     }

@@ -36,37 +36,9 @@ template <typename VAR, typename T> void MarkAndStore(VAR *Var, T const &Value, 
     Var->CacheWriteVarValue(Value, LinearIndex, QString());
 }
 
-bool ReadPreference(CLASS_VARS_BOOL *Preference, bool Fallback)
-{
-    return Preference ? Preference->GetBool(VAR_EVT_SRC_INTERNAL, std::vector<int>()) : Fallback;
-}
-
-// The defaults of the transition flags read two preferences at each of their
-// thousands of positions: while the callbacks are attached, each is read once.
 bool PreferenceValue(CLASS_VARS_BOOL *Preference, bool Fallback)
 {
-    struct T_KEPT
-    {
-        CLASS_VARS_BOOL *Preference;
-        bool Fallback;
-        bool Value;
-    };
-    static int Run = 0;
-    static std::vector<T_KEPT> Kept;
-    int const Now = VarExtCb_AttachRun();
-    if (Now == 0)
-        return ReadPreference(Preference, Fallback);
-    if (Now != Run)
-    {
-        Run = Now;
-        Kept.clear();
-    }
-    for (T_KEPT const &Entry : Kept)
-        if (Entry.Preference == Preference && Entry.Fallback == Fallback)
-            return Entry.Value;
-    bool const Value = ReadPreference(Preference, Fallback);
-    Kept.push_back({Preference, Fallback, Value});
-    return Value;
+    return Preference ? Preference->GetBool(VAR_EVT_SRC_INTERNAL, std::vector<int>()) : Fallback;
 }
 }
 

@@ -900,8 +900,8 @@ QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
 
 namespace
 {
-// A description folder read ahead: its files newest first, the first one
-// checked and decoded, with the error lines that work wrote.
+// A folder of stored files read ahead (when Wanted): its files newest first,
+// the first one checked and decoded, with the error lines that work wrote.
 struct T_READ_AHEAD
 {
     QFileInfo Sub;
