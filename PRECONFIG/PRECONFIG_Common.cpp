@@ -33,21 +33,3 @@ PRECONFIG_FOLD::PRECONFIG_FOLD(CLASS_VARS_INDEX const *Index)
     }
     Known = true;
 }
-
-bool PRECONFIG_FOLD::Linear(std::initializer_list<int> At, int *Linear) const
-{
-    *Linear = 0;
-    if (!Known || At.size() != Count)
-        return false;
-    unsigned int Sum = 0;
-    unsigned int i = 0;
-    for (int Value : At)
-    {
-        if (Value < Min[i] || Value > Max[i])
-            return false;
-        Sum += (static_cast<unsigned int>(Value) - static_cast<unsigned int>(Min[i])) * Weight[i];
-        ++i;
-    }
-    *Linear = static_cast<int>(Sum);
-    return true;
-}

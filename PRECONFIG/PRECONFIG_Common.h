@@ -50,7 +50,23 @@ class PRECONFIG_FOLD
 {
 public:
     explicit PRECONFIG_FOLD(CLASS_VARS_INDEX const *Index);
-    bool Linear(std::initializer_list<int> At, int *Linear) const;
+    bool Linear(std::initializer_list<int> At, int *Linear) const
+    {
+        *Linear = 0;
+        if (!Known || At.size() != Count)
+            return false;
+        unsigned int Sum = 0;
+        unsigned int i = 0;
+        for (int Value : At)
+        {
+            if (Value < Min[i] || Value > Max[i])
+                return false;
+            Sum += (static_cast<unsigned int>(Value) - static_cast<unsigned int>(Min[i])) * Weight[i];
+            ++i;
+        }
+        *Linear = static_cast<int>(Sum);
+        return true;
+    }
 
 private:
     static constexpr unsigned int MaxDims = 4;
