@@ -343,8 +343,7 @@ void CLASS_INPUT_PRECONFIG::SLOT_PreConfigUpdate(CLASS_VARS *, const QStringList
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!LINEARISE(xIN_PRECONFIG_HELPER_FORMAT_Desc, R->input, "SLOT_PreConfigUpdate",
-                       &Linear))
+        if (!LINEARISE(xIN_PRECONFIG_HELPER_FORMAT_Desc, R->input, "SLOT_PreConfigUpdate", &Linear))
             return;
         R->pending.helperFormat = xIN_PRECONFIG_HELPER_FORMAT_Desc->LinearGetVarSignedValue(Src(), Linear);
         R->pending.helperRate = xIN_PRECONFIG_HELPER_RATE_Desc->LinearGetVarSignedValue(Src(), Linear);

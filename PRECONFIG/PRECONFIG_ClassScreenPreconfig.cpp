@@ -71,7 +71,9 @@ void CopyLayers(int Screen, bool ToApplied)
     for (int Layer = 1; Layer <= LastLayer; ++Layer)
     {
         int Index = 0;
-        if (!Layers.Linear({Screen, Layer}, &Index) && !PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
+        // Outside the fold, the index's own check decides (and traces).
+        if (!Layers.Linear({Screen, Layer}, &Index) &&
+            !PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
             continue;
         Capabilities.To->LinearSetVarSigned(PRECONFIG_SRC, Capabilities.From->LinearGetVarSigned(PRECONFIG_SRC, Index),
                                             Index);
@@ -136,7 +138,8 @@ CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObj
             int Linear = 0;
             if (SameIndex && Layers.Linear({Screen, Layer}, &Linear))
             {
-                Entry->Pending.LayerCapabilities << xPRESCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
+                Entry->Pending.LayerCapabilities
+                    << xPRESCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
                 Entry->Applied.LayerCapabilities
                     << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
                 Entry->Pending.LayerCutAndFill
