@@ -119,20 +119,27 @@ bool SlotBool(CLASS_VARS_BOOL *Var, int Slot)
     return Var != nullptr && Var->GetBool(VAR_EVT_SRC_INTERNAL, {Slot});
 }
 
-void Layout(FORMATS_LAYOUT const *Table, int Size, int Mode, int &Count, int &Columns, int &Rows,
-            QString const &Error)
+// The layout of Mode in Table; 1 x 1 and false when Mode is not in it.
+bool LayoutEntry(FORMATS_LAYOUT const *Table, int Size, int Mode, int &Count, int &Columns, int &Rows)
 {
     if (Mode >= 0 && Mode < Size)
     {
         Count = Table[Mode].Count;
         Columns = Table[Mode].Columns;
         Rows = Table[Mode].Rows;
-        return;
+        return true;
     }
     Count = 1;
     Columns = 1;
     Rows = 1;
-    QvTracesLevelError(Error + QString::number(Mode), 0);
+    return false;
+}
+
+void Layout(FORMATS_LAYOUT const *Table, int Size, int Mode, int &Count, int &Columns, int &Rows,
+            QString const &Error)
+{
+    if (!LayoutEntry(Table, Size, Mode, Count, Columns, Rows))
+        QvTracesLevelError(Error + QString::number(Mode), 0);
 }
 
 int Convert(int Which, int Value)
@@ -376,14 +383,18 @@ bool FormatHlp_InputPlugTypeUseCeaFormat(int PlugType)
     return PlugType >= 0 && PlugType < 7 && FormatsInputPlugUsesCea[PlugType];
 }
 
+// Called for every output and input on each evaluation: the trace text is
+// made on the error path only.
 void FormatHlp_GetGroupOutputLayout(int GroupMode, int &Count, int &Columns, int &Rows)
 {
-    Layout(FormatsGroupLayouts, 8, GroupMode, Count, Columns, Rows, HELPERS_LOCATION + "Unknow group mode : ");
+    if (!LayoutEntry(FormatsGroupLayouts, 8, GroupMode, Count, Columns, Rows))
+        QvTracesLevelError(HELPERS_LOCATION + "Unknow group mode : " + QString::number(GroupMode), 0);
 }
 
 void FormatHlp_GetGroupInputLayout(int GroupMode, int &Count, int &Columns, int &Rows)
 {
-    Layout(FormatsGroupLayouts, 8, GroupMode, Count, Columns, Rows, HELPERS_LOCATION + "Unknow input mode : ");
+    if (!LayoutEntry(FormatsGroupLayouts, 8, GroupMode, Count, Columns, Rows))
+        QvTracesLevelError(HELPERS_LOCATION + "Unknow input mode : " + QString::number(GroupMode), 0);
 }
 
 void FormatHlp_GetDPBoxOutputLayout(int DpBoxMode, int &Count, int &Columns, int &Rows)

@@ -22,12 +22,17 @@
 
 #include <algorithm>
 
-#define PRECONFIG_LOCATION(Function)                                                                             \
-    (QStringLiteral("INPUT/INPUT_ClassInputPreConfig " Function "() Line ") + QString::number(__LINE__) + " ")
+#define PRECONFIG_LOCATION(Function) Location(Function, __LINE__)
 
 namespace
 {
 QStringList const &Src() { return VAR_EVT_SRC_INTERNAL; }
+
+QString Location(char const *Function, int Line)
+{
+    return QStringLiteral("INPUT/INPUT_ClassInputPreConfig ") + QLatin1String(Function) + "() Line " +
+           QString::number(Line) + " ";
+}
 
 constexpr int GROUP_COUNT = 8; // ENUM_INPUT_GROUP
 constexpr int STATUS_DISABLE = 0; // ENUM_INPUT_STATUS
@@ -55,20 +60,22 @@ constexpr int CEA_4096_2160P60 = 156;
 
 bool Acceptable(int Units) { return Units == 1 || Units == 2; }
 
-// Linear index of [Input] on Var; traced under Function when it cannot be formed.
-bool Linearise(CLASS_VARS *Var, int Input, QString const &Location, int *Linear)
+// Linear index of [Input] on Var; traced under Function and Line when it
+// cannot be formed (the location text is made on that path only).
+bool Linearise(CLASS_VARS *Var, int Input, char const *Function, int Line, int *Linear)
 {
     if (Var->GetIndex() == nullptr)
     {
-        QvTracesLevelError(Location + "Unable to linearise because the var doesn't have a index", 0);
+        QvTracesLevelError(Location(Function, Line) + "Unable to linearise because the var doesn't have a index", 0);
         return false;
     }
     bool Ok = false;
     *Linear = Var->GetLinearIndex({Input}, &Ok);
     if (!Ok)
-        QvTracesLevelError(Location + "Unable to linearise " + Var->GetIndex()->GetName(), 0);
+        QvTracesLevelError(Location(Function, Line) + "Unable to linearise " + Var->GetIndex()->GetName(), 0);
     return Ok;
 }
+#define LINEARISE(Var, Input, Function, Linear) Linearise(Var, Input, Function, __LINE__, Linear)
 
 // The plug type an input is evaluated with: the IP plug type on an IP board
 // (where it also becomes the status), else the plug's own type.
@@ -109,14 +116,24 @@ void Cover(QBitArray &Covered, int Input, int Group)
         Covered.setBit(Member);
 }
 
-QBitArray EnumBits(CLASS_VARS *Var, CLASS_VARS_ENUM const *Enum, int Count, std::function<bool(int)> const &Test)
+// The values of Enum that Var takes, below Count, ascending.
+std::vector<int> EnumValues(CLASS_VARS *Var, CLASS_VARS_ENUM const *Enum, int Count)
 {
-    QBitArray Bits(Count);
     QList<int> Values = Var->GetEnumInList(Enum);
     std::sort(Values.begin(), Values.end());
+    std::vector<int> Kept;
     for (int Value : Values)
         if (Value >= 0 && Value < Count)
-            Bits.setBit(Value, Test(Value));
+            Kept.push_back(Value);
+    return Kept;
+}
+
+// Bits of Count, set for the Values whose units are acceptable.
+template <typename UNITS> QBitArray AcceptableBits(std::vector<int> const &Values, int Count, UNITS const &Units)
+{
+    QBitArray Bits(Count);
+    for (int Value : Values)
+        Bits.setBit(Value, Acceptable(Units(Value)));
     return Bits;
 }
 
@@ -326,8 +343,7 @@ void CLASS_INPUT_PRECONFIG::SLOT_PreConfigUpdate(CLASS_VARS *, const QStringList
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!Linearise(xIN_PRECONFIG_HELPER_FORMAT_Desc, R->input, PRECONFIG_LOCATION("SLOT_PreConfigUpdate"),
-                       &Linear))
+        if (!LINEARISE(xIN_PRECONFIG_HELPER_FORMAT_Desc, R->input, "SLOT_PreConfigUpdate", &Linear))
             return;
         R->pending.helperFormat = xIN_PRECONFIG_HELPER_FORMAT_Desc->LinearGetVarSignedValue(Src(), Linear);
         R->pending.helperRate = xIN_PRECONFIG_HELPER_RATE_Desc->LinearGetVarSignedValue(Src(), Linear);
@@ -344,7 +360,7 @@ void CLASS_INPUT_PRECONFIG::SLOT_ConfigUpdate(CLASS_VARS *, const QStringList &,
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!Linearise(xIN_CONFIG_CAPABILITY_Desc, R->input, PRECONFIG_LOCATION("SLOT_ConfigUpdate"), &Linear))
+        if (!LINEARISE(xIN_CONFIG_CAPABILITY_Desc, R->input, "SLOT_ConfigUpdate", &Linear))
             return;
         R->applied.capability = xIN_CONFIG_CAPABILITY_Desc->LinearGetVarSigned(Src(), Linear);
         R->applied.helperFormat = xIN_CONFIG_HELPER_FORMAT_Desc->LinearGetVarSigned(Src(), Linear);
@@ -362,7 +378,7 @@ void CLASS_INPUT_PRECONFIG::SLOT_PreConfigApply(CLASS_VARS *, const QStringList 
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!Linearise(xIN_CONFIG_CAPABILITY_Desc, R->input, PRECONFIG_LOCATION("SLOT_PreConfigApply"), &Linear))
+        if (!LINEARISE(xIN_CONFIG_CAPABILITY_Desc, R->input, "SLOT_PreConfigApply", &Linear))
             return;
         xIN_CONFIG_CAPABILITY_Desc->LinearSetVarSigned(Src(), R->pending.statusCapability, Linear);
         xIN_CONFIG_GROUP_Desc->LinearSetVarSigned(Src(), R->pending.statusGroup, Linear);
@@ -390,7 +406,7 @@ void CLASS_INPUT_PRECONFIG::SLOT_PreConfigRecall(CLASS_VARS *, const QStringList
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!Linearise(xIN_PRECONFIG_CAPABILITY_Desc, R->input, PRECONFIG_LOCATION("SLOT_PreConfigRecall"), &Linear))
+        if (!LINEARISE(xIN_PRECONFIG_CAPABILITY_Desc, R->input, "SLOT_PreConfigRecall", &Linear))
             return;
         for (T_PAIR const &Pair : Pairs)
             Pair.Pending->LinearSetVarSigned(Src(), Pair.Applied->LinearGetVarSigned(Src(), Linear), Linear);
@@ -454,6 +470,28 @@ bool CLASS_INPUT_PRECONFIG::EvaluatePending()
         int(FormatGetRoundedNormalizedRate(xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(Src(), 0)));
     int const Formats = ENUM_OFORMAT_NAME_Desc->GetCount();
     int const Rates = ENUM_OFIELDRATE_NAME_Desc->GetCount();
+    if (formatValues.empty() && rateValues.empty())
+    {
+        // The enumerations are read-only once the catalogue is built.
+        formatValues = EnumValues(xIN_PRECONFIG_HELPER_FORMAT_VALIDITY_Desc, ENUM_OFORMAT_NAME_Desc, Formats);
+        rateValues = EnumValues(xIN_PRECONFIG_HELPER_RATE_VALIDITY_Desc, ENUM_OFIELDRATE_NAME_Desc, Rates);
+    }
+    // Within this pass nothing the units depend on is written: records that
+    // share the helper rate, group and plug type share the format validity,
+    // those that also share the helper format the rate validity and units.
+    struct T_FORMATS_SEEN
+    {
+        int Rate, Group, Plug;
+        QBitArray Validity;
+    };
+    struct T_RATES_SEEN
+    {
+        int Format, Rate, Group, Plug;
+        QBitArray Validity;
+        int Units;
+    };
+    std::vector<T_FORMATS_SEEN> FormatsSeen;
+    std::vector<T_RATES_SEEN> RatesSeen;
     for (T_INPUT_PRECONFIG *R : records)
     {
         T_CONFIG_SET &P = R->pending;
@@ -467,20 +505,33 @@ bool CLASS_INPUT_PRECONFIG::EvaluatePending()
         }
         P.capability = 0;
         int const Plug = EvaluatedPlugType(R->input, P.ipPlugType, &P.statusIpPlugType);
-        P.formatValidity = EnumBits(xIN_PRECONFIG_HELPER_FORMAT_VALIDITY_Desc, ENUM_OFORMAT_NAME_Desc, Formats,
-                                    [&](int Format) {
-                                        return Acceptable(PreConfig_GetFormatCapability(
-                                            Format, P.helperRate, ProcessingRate, P.group, Plug));
-                                    });
-        // A candidate rate in place of the processing rate.
-        P.rateValidity = EnumBits(xIN_PRECONFIG_HELPER_RATE_VALIDITY_Desc, ENUM_OFIELDRATE_NAME_Desc, Rates,
-                                  [&](int Rate) {
-                                      return Acceptable(PreConfig_GetFormatCapability(
-                                          P.helperFormat, P.helperRate,
-                                          int(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate)), P.group,
-                                          Plug));
-                                  });
-        int const Units = PreConfig_GetFormatCapability(P.helperFormat, P.helperRate, ProcessingRate, P.group, Plug);
+        auto FormatsHit = std::find_if(FormatsSeen.begin(), FormatsSeen.end(), [&](T_FORMATS_SEEN const &E) {
+            return E.Rate == P.helperRate && E.Group == P.group && E.Plug == Plug;
+        });
+        if (FormatsHit == FormatsSeen.end())
+            FormatsHit = FormatsSeen.insert(
+                FormatsSeen.end(),
+                {P.helperRate, P.group, Plug, AcceptableBits(formatValues, Formats, [&](int Format) {
+                     return PreConfig_GetFormatCapability(Format, P.helperRate, ProcessingRate, P.group, Plug);
+                 })});
+        P.formatValidity = FormatsHit->Validity;
+        auto RatesHit = std::find_if(RatesSeen.begin(), RatesSeen.end(), [&](T_RATES_SEEN const &E) {
+            return E.Format == P.helperFormat && E.Rate == P.helperRate && E.Group == P.group && E.Plug == Plug;
+        });
+        if (RatesHit == RatesSeen.end())
+            RatesHit = RatesSeen.insert(
+                RatesSeen.end(),
+                {P.helperFormat, P.helperRate, P.group, Plug,
+                 // A candidate rate in place of the processing rate.
+                 AcceptableBits(rateValues, Rates,
+                                [&](int Rate) {
+                                    return PreConfig_GetFormatCapability(
+                                        P.helperFormat, P.helperRate,
+                                        int(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate)), P.group, Plug);
+                                }),
+                 PreConfig_GetFormatCapability(P.helperFormat, P.helperRate, ProcessingRate, P.group, Plug)});
+        P.rateValidity = RatesHit->Validity;
+        int const Units = RatesHit->Units;
         P.capability = P.statusCapability = Units;
         P.statusGroup = P.group;
         if (!Acceptable(Units))
@@ -501,7 +552,7 @@ bool CLASS_INPUT_PRECONFIG::EvaluatePending()
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!Linearise(xIN_PRECONFIG_STATUS_CAPABILITY_Desc, R->input, PRECONFIG_LOCATION("TimerEvent"), &Linear))
+        if (!LINEARISE(xIN_PRECONFIG_STATUS_CAPABILITY_Desc, R->input, "TimerEvent", &Linear))
             return false;
         T_CONFIG_SET const &P = R->pending;
         xIN_PRECONFIG_STATUS_CAPABILITY_Desc->LinearSetVarSigned(Src(), P.statusCapability, Linear);
@@ -590,7 +641,7 @@ void CLASS_INPUT_PRECONFIG::EvaluateApplied()
     for (T_INPUT_PRECONFIG *R : records)
     {
         int Linear = 0;
-        if (!Linearise(xIN_CONFIG_STATUS_CAPABILITY_Desc, R->input, PRECONFIG_LOCATION("TimerEvent"), &Linear))
+        if (!LINEARISE(xIN_CONFIG_STATUS_CAPABILITY_Desc, R->input, "TimerEvent", &Linear))
             return;
         T_CONFIG_SET const &A = R->applied;
         xIN_CONFIG_STATUS_CAPABILITY_Desc->LinearSetVarSigned(Src(), A.statusCapability, Linear);

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <vector>
+
 class CLASS_VARS;
 
 // Groups (ENUM_INPUT_GROUP) an input may head, by its position in its block of four.
@@ -83,6 +85,9 @@ private:
     bool pendingRequest = false;
     bool appliedRequest = false;
     QTimer *timer = nullptr;
+    // The values of the helper format and rate enumerations, made at the first evaluation.
+    std::vector<int> formatValues;
+    std::vector<int> rateValues;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "PRECONFIG_ClassBackgroundsPreconfig.h"
 
+#include "PRECONFIG_Common.h"
+
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -13,6 +15,9 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -51,6 +56,70 @@ void SetBit(QBitArray &Bits, int Bit, bool Value = true)
 {
     if (Bit >= 0 && Bit < Bits.size())
         Bits.setBit(Bit, Value);
+}
+
+// One setting over a one-dimension index, each position read at most once,
+// through the read hooks or not; a position outside the index is read (and
+// its error traced) on every call.
+class T_READ_ONCE
+{
+public:
+    T_READ_ONCE(CLASS_VARS_SIGNED<int> *Setting, bool WithHooks)
+        : Var(Setting), Hooked(WithHooks), Fold(Setting->GetIndex())
+    {
+    }
+    int operator()(int Position)
+    {
+        int Linear = 0;
+        if (!Fold.Linear({Position}, &Linear))
+            return Hooked ? Var->GetVarSigned(Src, {Position}) : Var->GetVarSignedValue(Src, {Position});
+        if (Seen.empty())
+            Seen.resize(size_t(Var->GetIndex()->GetNumberOfItems()));
+        std::optional<int> &Value = Seen[size_t(Linear)];
+        if (!Value)
+            Value = Hooked ? Var->LinearGetVarSigned(Src, Linear) : Var->LinearGetVarSignedValue(Src, Linear);
+        return *Value;
+    }
+
+private:
+    CLASS_VARS_SIGNED<int> *const Var;
+    bool const Hooked;
+    PRECONFIG_FOLD const Fold;
+    std::vector<std::optional<int>> Seen;
+};
+
+// What the validity of native-set entries reads besides their layer sources,
+// for one evaluation: it writes validity only, which none of these settings
+// follows. Main thread.
+struct T_ENTRY_READS
+{
+    int const Outputs = OutputCount();
+    PRECONFIG_FOLD const Entries{xSCREEN_NATIVESET_OUTPUT_VALID_Desc->GetIndex()};
+    T_READ_ONCE AuxSelect{xCONFIGOUTPUT_SCREENAUX_SELECT_Desc, false};
+    T_READ_ONCE OutputCapability{xCONFIGOUTPUT_CAPABILITY_Desc, true};
+    T_READ_ONCE InputCapability{xIN_CONFIG_CAPABILITY_Desc, true};
+    T_READ_ONCE StillCapability{xSTILL_SLOT_CONFIG_CAPABILITY_Desc, true};
+};
+
+void UpdateEntryValid(T_ENTRY_READS &Reads, int Screen, int NativeSet, int Output, int Source)
+{
+    bool Valid = false;
+    if (Reads.AuxSelect(Output) == Screen + 1)
+    {
+        if (Source == LayerNone || Source == LayerColor)
+            Valid = true;
+        else if (Source >= FirstLive && Source <= LastLive)
+            Valid = Output < Reads.Outputs &&
+                    Reads.InputCapability(TranslateEnumInputLayerToEnumInput(Source)) <= Reads.OutputCapability(Output);
+        else if (Source >= FirstStill && Source <= LastStill)
+            Valid = Output < Reads.Outputs &&
+                    Reads.StillCapability(TranslateEnumInputLayerToEnumStill(Source)) <= Reads.OutputCapability(Output);
+    }
+    int Linear = 0;
+    if (Reads.Entries.Linear({Screen, NativeSet, Output}, &Linear))
+        xSCREEN_NATIVESET_OUTPUT_VALID_Desc->LinearSetBool(Status, Valid, Linear);
+    else
+        xSCREEN_NATIVESET_OUTPUT_VALID_Desc->SetBool(Status, Valid, {Screen, NativeSet, Output});
 }
 }
 
@@ -152,31 +221,25 @@ void CLASS_BACKGROUNDS_PRECONFIG::ParseStills()
 void CLASS_BACKGROUNDS_PRECONFIG::UpdateNativeSetScreenOutputValid()
 {
     QList<int> const OutputList = Outputs();
+    T_ENTRY_READS Reads;
+    CLASS_VARS_SIGNED<int> *const Sources = xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc;
+    PRECONFIG_FOLD const SourceFold(Sources->GetIndex());
     for (int Screen = 0; Screen <= DIM_SCREEN_Desc->GetMaxValue(); ++Screen)
         for (int NativeSet = 0; NativeSet <= DIM_NATIVESET_Desc->GetMaxValue(); ++NativeSet)
             for (int Output : OutputList)
-                UpdateNativeSetEntryValid(
-                    Screen, NativeSet, Output,
-                    xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc->GetVarSignedValue(Src, {Screen, NativeSet, Output}));
+            {
+                int Linear = 0;
+                int const Source = SourceFold.Linear({Screen, NativeSet, Output}, &Linear)
+                                       ? Sources->LinearGetVarSignedValue(Src, Linear)
+                                       : Sources->GetVarSignedValue(Src, {Screen, NativeSet, Output});
+                UpdateEntryValid(Reads, Screen, NativeSet, Output, Source);
+            }
 }
 
 void UpdateNativeSetEntryValid(int Screen, int NativeSet, int Output, int Source)
 {
-    bool Valid = false;
-    if (xCONFIGOUTPUT_SCREENAUX_SELECT_Desc->GetVarSignedValue(Src, {Output}) == Screen + 1)
-    {
-        if (Source == LayerNone || Source == LayerColor)
-            Valid = true;
-        else if (Source >= FirstLive && Source <= LastLive)
-            Valid = Output < OutputCount() &&
-                    xIN_CONFIG_CAPABILITY_Desc->GetVarSigned(Src, {TranslateEnumInputLayerToEnumInput(Source)}) <=
-                        OutputCapability(Output);
-        else if (Source >= FirstStill && Source <= LastStill)
-            Valid = Output < OutputCount() &&
-                    xSTILL_SLOT_CONFIG_CAPABILITY_Desc->GetVarSigned(
-                        Src, {TranslateEnumInputLayerToEnumStill(Source)}) <= OutputCapability(Output);
-    }
-    xSCREEN_NATIVESET_OUTPUT_VALID_Desc->SetBool(Status, Valid, {Screen, NativeSet, Output});
+    T_ENTRY_READS Reads;
+    UpdateEntryValid(Reads, Screen, NativeSet, Output, Source);
 }
 
 void CLASS_BACKGROUNDS_PRECONFIG::SLOT_NativeSetChanged(CLASS_VARS *pDesc, T_VAR_EVT_SRC, SDWord linearIndex,

@@ -43,36 +43,43 @@ struct T_SCREEN_FIELD
     int TScreenData::*Field;
 };
 
-// The per-layer settings copied by apply (pending to applied) and recall.
-struct T_LAYER_COPY
+// The pair of one per-layer setting that a copy reads and writes.
+template <typename VAR> struct T_LAYER_COPY
 {
-    CLASS_VARS *Pending;
-    CLASS_VARS *Applied;
+    T_LAYER_COPY(VAR *Pending, VAR *Applied, bool ToApplied)
+        : From(ToApplied ? Pending : Applied), To(ToApplied ? Applied : Pending)
+    {
+    }
+    VAR *const From;
+    VAR *const To;
 };
 
-QVector<T_LAYER_COPY> LayerCopies()
-{
-    return {{xPRESCREEN_LAYER_CAPABILITIES_Desc, xCONFIGSCREEN_LAYER_CAPABILITIES_Desc},
-            {xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc},
-            {xPRESCREEN_LAYER_AREA_SELECT_Desc, xCONFIGSCREEN_LAYER_AREA_SELECT_Desc}};
-}
-
-// Copies the layers 1..last of one screen from one set into the other.
+// Copies the layers 1..last of one screen from one set into the other (apply:
+// pending to applied, recall: back); per layer the capability, the cut and
+// fill capability and the area selection, in that order.
 void CopyLayers(int Screen, bool ToApplied)
 {
-    QVector<T_LAYER_COPY> const Copies = LayerCopies();
+    T_LAYER_COPY<CLASS_VARS_SIGNED<int>> const Capabilities(xPRESCREEN_LAYER_CAPABILITIES_Desc,
+                                                           xCONFIGSCREEN_LAYER_CAPABILITIES_Desc, ToApplied);
+    T_LAYER_COPY<CLASS_VARS_BOOL> const CutAndFill(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc,
+                                                   xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, ToApplied);
+    T_LAYER_COPY<CLASS_VARS_BOOL_ARRAY> const Areas(xPRESCREEN_LAYER_AREA_SELECT_Desc,
+                                                    xCONFIGSCREEN_LAYER_AREA_SELECT_Desc, ToApplied);
+    PRECONFIG_FOLD const Layers(IDX_SCREEN_LAYER_Desc);
     int const LastLayer = ENUM_LAYER_Desc->GetMax();
+    QBitArray Area;
     for (int Layer = 1; Layer <= LastLayer; ++Layer)
     {
         int Index = 0;
-        if (!PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
+        // Outside the fold, the index's own check decides (and traces).
+        if (!Layers.Linear({Screen, Layer}, &Index) &&
+            !PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
             continue;
-        for (T_LAYER_COPY const &Copy : Copies)
-        {
-            CLASS_VARS *From = ToApplied ? Copy.Pending : Copy.Applied;
-            CLASS_VARS *To = ToApplied ? Copy.Applied : Copy.Pending;
-            To->LinearSet(PRECONFIG_SRC, From->LinearGet(PRECONFIG_SRC, Index), Index);
-        }
+        Capabilities.To->LinearSetVarSigned(PRECONFIG_SRC, Capabilities.From->LinearGetVarSigned(PRECONFIG_SRC, Index),
+                                            Index);
+        CutAndFill.To->LinearSetBool(PRECONFIG_SRC, CutAndFill.From->LinearGetBool(PRECONFIG_SRC, Index), Index);
+        Areas.From->LinearGetBoolArray(PRECONFIG_SRC, Index, Area);
+        Areas.To->LinearSetBoolArray(PRECONFIG_SRC, Area, Index);
     }
 }
 }
@@ -106,6 +113,12 @@ CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObj
         {xPRESCREEN_STATUS_IS_SEAMLESS_Desc, xCONFIGSCREEN_STATUS_IS_SEAMLESS_Desc, &TScreenData::StatusIsSeamless},
     };
     int const LastLayer = ENUM_LAYER_Desc->GetMax();
+    // The four layer settings share IDX_SCREEN_LAYER.
+    PRECONFIG_FOLD const Layers(IDX_SCREEN_LAYER_Desc);
+    bool const SameIndex = xPRESCREEN_LAYER_CAPABILITIES_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc &&
+                           xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc &&
+                           xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc &&
+                           xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc;
     for (int Screen : xPRESCREEN_MODE_Desc->GetDimInList(DIM_SCREEN_Desc))
     {
         auto *Entry = new TScreenEntry;
@@ -115,8 +128,26 @@ CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObj
             Entry->Pending.*Field.Field = Field.Pending->GetDefaultValue({Screen}).toInt();
             Entry->Applied.*Field.Field = Field.Applied->GetDefaultValue({Screen}).toInt();
         }
+        for (TScreenData *Data : {&Entry->Pending, &Entry->Applied})
+        {
+            Data->LayerCapabilities.reserve(LastLayer);
+            Data->LayerCutAndFill.reserve(LastLayer);
+        }
         for (int Layer = 1; Layer <= LastLayer; ++Layer)
         {
+            int Linear = 0;
+            if (SameIndex && Layers.Linear({Screen, Layer}, &Linear))
+            {
+                Entry->Pending.LayerCapabilities
+                    << xPRESCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
+                Entry->Applied.LayerCapabilities
+                    << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
+                Entry->Pending.LayerCutAndFill
+                    << int(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->LinearGetTypedDefaultValue(Linear));
+                Entry->Applied.LayerCutAndFill
+                    << int(xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->LinearGetTypedDefaultValue(Linear));
+                continue;
+            }
             std::vector<int> const At{Screen, Layer};
             Entry->Pending.LayerCapabilities << xPRESCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue(At);
             Entry->Applied.LayerCapabilities << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue(At);

@@ -5,6 +5,10 @@
 
 #include <QBitArray>
 
+#include <initializer_list>
+
+class CLASS_VARS_INDEX;
+
 // ENUM_OUTPUT_STATUS
 enum T_PRECONFIG_OUTPUT_STATUS : int
 {
@@ -37,5 +41,40 @@ QBitArray PRECONFIG_PlugModeValidity(int PlugType);
 // Whether processing passes may run: the start-up synchronisation has
 // finished (a device without synchronisation object has nothing to wait for).
 bool PRECONFIG_SynchroFinished();
+
+// The folding of one variable index into linear positions, read once: by the
+// rules of CLASS_VARS_INDEX::VerifyVarIndex, with no list to allocate and no
+// call per dimension. Linear() is false, with nothing traced, for a null
+// index, one of more than four dimensions, or a position outside the index.
+class PRECONFIG_FOLD
+{
+public:
+    explicit PRECONFIG_FOLD(CLASS_VARS_INDEX const *Index);
+    bool Linear(std::initializer_list<int> At, int *Linear) const
+    {
+        *Linear = 0;
+        if (!Known || At.size() != Count)
+            return false;
+        unsigned int Sum = 0;
+        unsigned int i = 0;
+        for (int Value : At)
+        {
+            if (Value < Min[i] || Value > Max[i])
+                return false;
+            Sum += (static_cast<unsigned int>(Value) - static_cast<unsigned int>(Min[i])) * Weight[i];
+            ++i;
+        }
+        *Linear = static_cast<int>(Sum);
+        return true;
+    }
+
+private:
+    static constexpr unsigned int MaxDims = 4;
+    unsigned int Count = 0;
+    bool Known = false;
+    int Min[MaxDims] = {};
+    int Max[MaxDims] = {};
+    unsigned int Weight[MaxDims] = {};
+};
 
 #endif

@@ -17,7 +17,10 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -42,33 +45,305 @@ constexpr qint64 Relative = 100000;
 // Position and maximum of an output that shows no screen.
 constexpr int AloneMax = 65535;
 
+typedef CLASS_CANVAS_SCREEN_MANAGER::T_POSITION T_AT;
+
+// The indexed form of a position, for a variable on another index.
+std::vector<int> Values(T_AT const &At)
+{
+    return At.Second < 0 ? std::vector<int>{At.First} : std::vector<int>{At.First, At.Second};
+}
+
+bool Direct(CLASS_VARS const *Var, T_AT const &At)
+{
+    return At.Linear >= 0 && Var->GetIndex() == At.Index;
+}
+
 // Every output update reads hundreds of values. An internal read of these
 // variables is always allowed and reports nothing, so they are read without
-// the access hooks (same values, a third of the cost).
-int ReadSigned(CLASS_VARS_SIGNED<int> *Var, std::vector<int> const &Index)
+// the access hooks, by the linear index found once (same values, same error
+// traces as the indexed read).
+int ReadSigned(CLASS_VARS_SIGNED<int> *Var, T_AT const &At)
 {
-    return Var->GetVarSignedValue(Read, Index);
+    return Direct(Var, At) ? Var->LinearGetVarSignedValue(Read, At.Linear) : Var->GetVarSignedValue(Read, Values(At));
 }
 
-int ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, std::vector<int> const &Index)
+int ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, T_AT const &At)
 {
-    return int(Var->GetVarUnsignedValue(Read, Index));
+    return int(Direct(Var, At) ? Var->LinearGetVarUnsignedValue(Read, At.Linear)
+                               : Var->GetVarUnsignedValue(Read, Values(At)));
 }
 
-bool ReadBool(CLASS_VARS_BOOL *Var, std::vector<int> const &Index)
+bool ReadBool(CLASS_VARS_BOOL *Var, T_AT const &At)
 {
-    return Var->GetBoolValue(Read, Index);
+    return Direct(Var, At) ? Var->LinearGetBoolValue(Read, At.Linear) : Var->GetBoolValue(Read, Values(At));
 }
 
-// The area-of-interest settings of one slice.
-void ReadSliceAoi(T_SLICE &Slice, std::vector<int> const &Index)
+// A write of the value a variable holds changes nothing and reports nothing
+// when the variable notifies changes only (flag bit 0), accepts the
+// manager's source (bit 6, else the refusal is traced) and is not public
+// (public variables send every write of the manager's source): such writes
+// are left out. Linear is the position's index, Known whether it is valid.
+bool SameValueIsSilent(CLASS_VARS const *Var, int Linear, bool Known)
 {
-    Slice.aoiMode = ReadSigned(xOUT_SLICE_AOI_MODE_Desc, Index);
-    Slice.overscanComp = ReadSigned(xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, Index);
-    Slice.aoiCustomWidthH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, Index);
-    Slice.aoiCustomWidthV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, Index);
-    Slice.aoiCustomPosH = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, Index);
-    Slice.aoiCustomPosV = ReadUnsigned(xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, Index);
+    return Known && (Var->GetFlags() & 0x41) == 0x41 && Var->VerifyLinearIndex(Linear) &&
+           Var->GetVarType() != QLatin1String("VAR_TYPE_PUBLIC");
+}
+
+void WriteSigned(CLASS_VARS_SIGNED<int> *Var, int Value, T_AT const &At)
+{
+    bool const Known = Direct(Var, At);
+    // Out of range, the write is refused with a trace.
+    if (SameValueIsSilent(Var, At.Linear, Known) && Value >= Var->GetVarSignedMinValue() &&
+        Value <= Var->GetVarSignedMaxValue() && Var->LinearGetVarSignedValue(Write, At.Linear) == Value)
+        return;
+    if (Known)
+        Var->LinearSetVarSigned(Write, Value, At.Linear);
+    else
+        Var->SetVarSigned(Write, Value, Values(At));
+}
+
+void WriteBool(CLASS_VARS_BOOL *Var, bool Value, T_AT const &At)
+{
+    bool const Known = Direct(Var, At);
+    if (SameValueIsSilent(Var, At.Linear, Known) && Var->LinearGetBoolValue(Write, At.Linear) == Value)
+        return;
+    if (Known)
+        Var->LinearSetBool(Write, Value, At.Linear);
+    else
+        Var->SetBool(Write, Value, Values(At));
+}
+
+T_AT MakePosition(CLASS_VARS_INDEX const *Index, int First, int Second)
+{
+    T_AT At;
+    At.First = First;
+    At.Second = Second;
+    int Linear = 0;
+    if (Index != nullptr && Index->VerifyVarIndex(Values(At), &Linear))
+    {
+        At.Index = Index;
+        At.Linear = Linear;
+    }
+    return At;
+}
+
+struct T_SIGNED_FIELD
+{
+    CLASS_VARS_SIGNED<int> *Var;
+    int T_OUTPUT::*Field;
+};
+
+struct T_SLICE_FIELD
+{
+    CLASS_VARS *Var;
+    int T_SLICE::*Field;
+    bool IsSigned;
+};
+
+// The tables below are made on each use: the variables are the catalogue's.
+
+// Computed fields taken back from their published status: at start-up (the
+// rotation in force, positions left at 0) and by every output refresh (the
+// positions, the rotation in force kept).
+struct T_COMPUTED
+{
+    static constexpr int Count = 21;
+    T_SIGNED_FIELD Fields[Count];
+};
+
+T_COMPUTED Computed()
+{
+    return {{{xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation},
+             {xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
+             {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
+             {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV},
+             {xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
+             {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
+             {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
+             {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
+             {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
+             {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
+             {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
+             {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
+             {xOUT_AOI_SCREEN_ROTATION_Desc, &T_OUTPUT::rotation},
+             {xOUT_AOI_SCREEN_PITCH_RATIO_H_Desc, &T_OUTPUT::pitchRatioH},
+             {xOUT_AOI_SCREEN_PITCH_RATIO_V_Desc, &T_OUTPUT::pitchRatioV},
+             {xOUT_AOI_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosH},
+             {xOUT_AOI_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosV},
+             {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
+             {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
+             {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
+             {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}}};
+}
+
+// The output's configuration, as the configuration status gives it.
+struct T_CONFIGURATION
+{
+    static constexpr int Count = 5;
+    T_SIGNED_FIELD Fields[Count];
+};
+
+T_CONFIGURATION Configuration()
+{
+    return {{{xCONFIGOUTPUT_STATUS_GLOBAL_Desc, &T_OUTPUT::globalStatus},
+             {xCONFIGOUTPUT_STATUS_GROUP_Desc, &T_OUTPUT::group},
+             {xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &T_OUTPUT::plugMode},
+             {xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, &T_OUTPUT::capability},
+             {xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc, &T_OUTPUT::screenAuxSelect}}};
+}
+
+// The published status of an output, in its order of writing.
+struct T_PUBLISHED
+{
+    static constexpr int HeadCount = 3;
+    static constexpr int SliceCount = 3;
+    static constexpr int SizeCount = 12;
+    T_SIGNED_FIELD Head[HeadCount];
+    T_SIGNED_FIELD Rotation;
+    T_SIGNED_FIELD Slices[SliceCount];
+    T_SIGNED_FIELD Sizes[SizeCount];
+};
+
+T_PUBLISHED Published()
+{
+    return {{{xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &T_OUTPUT::dpBoxMode},
+             {xOUT_AOI_STATUS_GROUP_Desc, &T_OUTPUT::group},
+             {xOUT_AOI_STATUS_CAPABILITY_Desc, &T_OUTPUT::capability}},
+            {xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation},
+            {{xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
+             {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
+             {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV}},
+            {{xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
+             {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
+             {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
+             {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
+             {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
+             {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
+             {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
+             {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
+             {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
+             {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
+             {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
+             {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}}};
+}
+
+// The variables of one slice, in their order of reading: its area-of-interest
+// settings, its custom position, its published status (also its order of
+// writing).
+struct T_SLICE_VARS
+{
+    static constexpr int AoiCount = 6;
+    static constexpr int Count = 14;
+    T_SLICE_FIELD Fields[Count];
+};
+
+T_SLICE_VARS SliceVars()
+{
+    return {{{xOUT_SLICE_AOI_MODE_Desc, &T_SLICE::aoiMode, true},
+             {xOUT_SLICE_AOI_OVERSCAN_COMP_Desc, &T_SLICE::overscanComp, true},
+             {xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, &T_SLICE::aoiCustomWidthH, false},
+             {xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc, &T_SLICE::aoiCustomWidthV, false},
+             {xOUT_SLICE_AOI_CUSTOM_POS_H_Desc, &T_SLICE::aoiCustomPosH, false},
+             {xOUT_SLICE_AOI_CUSTOM_POS_V_Desc, &T_SLICE::aoiCustomPosV, false},
+             {xOUT_SLICE_CUSTOM_POS_H_Desc, &T_SLICE::sliceCustomPosH, false},
+             {xOUT_SLICE_CUSTOM_POS_V_Desc, &T_SLICE::sliceCustomPosV, false},
+             {xOUT_SLICE_AOI_STATUS_POS_H_Desc, &T_SLICE::statusPosH, true},
+             {xOUT_SLICE_AOI_STATUS_POS_V_Desc, &T_SLICE::statusPosV, true},
+             {xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, &T_SLICE::statusSizeH, true},
+             {xOUT_SLICE_AOI_STATUS_SIZE_V_Desc, &T_SLICE::statusSizeV, true},
+             {xOUT_SLICE_AOI_STATUS_OUTPUT_POS_H_Desc, &T_SLICE::statusOutputPosH, true},
+             {xOUT_SLICE_AOI_STATUS_OUTPUT_POS_V_Desc, &T_SLICE::statusOutputPosV, true}}};
+}
+
+int ReadSliceField(T_SLICE_FIELD const &Field, T_AT const &At)
+{
+    return Field.IsSigned ? ReadSigned(static_cast<CLASS_VARS_SIGNED<int> *>(Field.Var), At)
+                          : ReadUnsigned(static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(Field.Var), At);
+}
+
+// The variables of the four tables above and the other ones an output refresh
+// reads or writes, each once: a change of any of them may change what the
+// refresh of its output does.
+std::vector<CLASS_VARS *> RefreshVars()
+{
+    std::vector<CLASS_VARS *> Vars{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
+                                   xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc,     xOUT_STATUS_AVAILABLE_Desc,
+                                   xOUT_SLICE_MODE_Desc,                      xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc};
+    for (T_SIGNED_FIELD const &Field : Computed().Fields)
+        Vars.push_back(Field.Var);
+    for (T_SIGNED_FIELD const &Field : Configuration().Fields)
+        Vars.push_back(Field.Var);
+    T_PUBLISHED const Status = Published();
+    for (T_SIGNED_FIELD const &Field : Status.Head)
+        Vars.push_back(Field.Var);
+    for (T_SIGNED_FIELD const &Field : Status.Slices)
+        Vars.push_back(Field.Var);
+    for (T_SIGNED_FIELD const &Field : Status.Sizes)
+        Vars.push_back(Field.Var);
+    Vars.push_back(Status.Rotation.Var);
+    for (T_SLICE_FIELD const &Field : SliceVars().Fields)
+        Vars.push_back(Field.Var);
+    std::sort(Vars.begin(), Vars.end());
+    Vars.erase(std::unique(Vars.begin(), Vars.end()), Vars.end());
+    return Vars;
+}
+
+void ReadComputed(T_OUTPUT &Entry, T_AT const &At, bool Startup)
+{
+    T_COMPUTED const Table = Computed();
+    int const Count = T_COMPUTED::Count;
+    for (int i = Startup ? 0 : 1; i < (Startup ? Count - 4 : Count); ++i)
+        Entry.*Table.Fields[i].Field = ReadSigned(Table.Fields[i].Var, At);
+}
+
+void ReadConfiguration(T_OUTPUT &Entry, T_AT const &At)
+{
+    for (T_SIGNED_FIELD const &Field : Configuration().Fields)
+        Entry.*Field.Field = ReadSigned(Field.Var, At);
+    Entry.rotationEnable = ReadBool(xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, At);
+    Entry.auxAdvanced = ReadSigned(nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc, At) != 0;
+}
+
+// Writes the fields of the table at the output's position, or 0 for each.
+void Publish(T_SIGNED_FIELD const *Fields, int Count, T_OUTPUT const &Entry, T_AT const &At, bool Zero)
+{
+    for (int i = 0; i < Count; ++i)
+        WriteSigned(Fields[i].Var, Zero ? 0 : Entry.*Fields[i].Field, At);
+}
+
+// Every field of an entry that an output refresh without a screen reads
+// without taking it from a variable, or writes: equal entries after two such
+// refreshes with the same variables mean the same computation.
+bool SameRefreshState(T_OUTPUT const &A, T_OUTPUT const &B)
+{
+    static int T_OUTPUT::*const Ints[] = {
+        &T_OUTPUT::rotation,         &T_OUTPUT::globalStatus,     &T_OUTPUT::dpBoxMode,
+        &T_OUTPUT::group,            &T_OUTPUT::plugMode,         &T_OUTPUT::capability,
+        &T_OUTPUT::screenAuxSelect,  &T_OUTPUT::screenPosH,       &T_OUTPUT::screenPosV,
+        &T_OUTPUT::pitchRatioH,      &T_OUTPUT::pitchRatioV,      &T_OUTPUT::outputSizeH,
+        &T_OUTPUT::outputSizeV,      &T_OUTPUT::statusRotation,   &T_OUTPUT::sliceCount,
+        &T_OUTPUT::sliceMaxSizeH,    &T_OUTPUT::sliceMaxSizeV,    &T_OUTPUT::maxSizeH,
+        &T_OUTPUT::maxSizeV,         &T_OUTPUT::aoiPosH,          &T_OUTPUT::aoiPosV,
+        &T_OUTPUT::aoiSizeH,         &T_OUTPUT::aoiSizeV,         &T_OUTPUT::clampedSizeH,
+        &T_OUTPUT::clampedSizeV,     &T_OUTPUT::pitchedSizeH,     &T_OUTPUT::pitchedSizeV,
+        &T_OUTPUT::screenPosStatusH, &T_OUTPUT::screenPosStatusV, &T_OUTPUT::outputIndex};
+    static bool T_OUTPUT::*const Bools[] = {&T_OUTPUT::rotationEnable, &T_OUTPUT::auxAdvanced,
+                                            &T_OUTPUT::available};
+    // The list links and the modified mark are left: such a refresh neither
+    // reads nor keeps them. A new field must join one of the lists.
+    static_assert(sizeof(void *) != 8 || sizeof(T_OUTPUT) == 184,
+                  "every field of T_CONFIG_OUTPUT is compared or left out on purpose");
+    // Fifteen ints: compared as bytes.
+    static_assert(std::is_trivially_copyable<T_SLICE>::value && sizeof(T_SLICE) == 15 * sizeof(int),
+                  "T_CONFIG_SLICE holds ints only");
+    for (int T_OUTPUT::*Field : Ints)
+        if (A.*Field != B.*Field)
+            return false;
+    for (bool T_OUTPUT::*Field : Bools)
+        if (A.*Field != B.*Field)
+            return false;
+    return A.slices.size() == B.slices.size() &&
+           (A.slices.empty() || std::memcmp(A.slices.data(), B.slices.data(), A.slices.size() * sizeof(T_SLICE)) == 0);
 }
 
 int Screens()
@@ -86,65 +361,6 @@ int DpBoxGroup(int DpBoxMode)
 int Scale(int Size, int Fraction)
 {
     return int(qint64(Size) * Fraction / Relative);
-}
-
-struct T_SIGNED_FIELD
-{
-    CLASS_VARS_SIGNED<int> *Var;
-    int T_OUTPUT::*Field;
-};
-
-// Computed fields taken back from their published status: at start-up (the
-// rotation in force, positions left at 0) and by every output refresh (the
-// positions, the rotation in force kept).
-void ReadComputed(T_OUTPUT &Entry, int Output, bool Startup)
-{
-    T_SIGNED_FIELD const Fields[] = {
-        {xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation},
-        {xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
-        {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
-        {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV},
-        {xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
-        {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
-        {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
-        {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
-        {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
-        {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
-        {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
-        {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
-        {xOUT_AOI_SCREEN_ROTATION_Desc, &T_OUTPUT::rotation},
-        {xOUT_AOI_SCREEN_PITCH_RATIO_H_Desc, &T_OUTPUT::pitchRatioH},
-        {xOUT_AOI_SCREEN_PITCH_RATIO_V_Desc, &T_OUTPUT::pitchRatioV},
-        {xOUT_AOI_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosH},
-        {xOUT_AOI_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosV},
-        {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
-        {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
-        {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
-        {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}};
-    int const Count = int(sizeof(Fields) / sizeof(Fields[0]));
-    for (int i = Startup ? 0 : 1; i < (Startup ? Count - 4 : Count); ++i)
-        Entry.*Fields[i].Field = ReadSigned(Fields[i].Var, {Output});
-}
-
-// The output's configuration, as the configuration status gives it.
-void ReadConfiguration(T_OUTPUT &Entry, int Output)
-{
-    T_SIGNED_FIELD const Fields[] = {{xCONFIGOUTPUT_STATUS_GLOBAL_Desc, &T_OUTPUT::globalStatus},
-                                     {xCONFIGOUTPUT_STATUS_GROUP_Desc, &T_OUTPUT::group},
-                                     {xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &T_OUTPUT::plugMode},
-                                     {xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, &T_OUTPUT::capability},
-                                     {xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc, &T_OUTPUT::screenAuxSelect}};
-    for (T_SIGNED_FIELD const &Field : Fields)
-        Entry.*Field.Field = ReadSigned(Field.Var, {Output});
-    Entry.rotationEnable = ReadBool(xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, {Output});
-    Entry.auxAdvanced = ReadSigned(nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc, {Output}) != 0;
-}
-
-// Writes the fields of the table at [Output], or 0 for each.
-void Publish(T_SIGNED_FIELD const *Fields, int Count, T_OUTPUT const &Entry, int Output, bool Zero)
-{
-    for (int i = 0; i < Count; ++i)
-        Fields[i].Var->SetVarSigned(Write, Zero ? 0 : Entry.*Fields[i].Field, {Output});
 }
 }
 
@@ -173,6 +389,12 @@ CLASS_CANVAS_SCREEN_MANAGER::CLASS_CANVAS_SCREEN_MANAGER(QObject *Parent) : QObj
     connect(xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &C::UpdateScreen,
             Qt::QueuedConnection);
     Connect(xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, &C::ScreenManagerNewOutputScreenPreConfig);
+    // Counted in the thread that changes the value, before any queued handler
+    // can see the change.
+    for (CLASS_VARS *Var : RefreshVars())
+        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                [this](CLASS_VARS *Changed, QStringList const &, int LinearIndex) { NoteChange(Changed, LinearIndex); },
+                Qt::DirectConnection);
 }
 
 CLASS_CANVAS_SCREEN_MANAGER::~CLASS_CANVAS_SCREEN_MANAGER()
@@ -183,26 +405,55 @@ CLASS_CANVAS_SCREEN_MANAGER::~CLASS_CANVAS_SCREEN_MANAGER()
 
 void CLASS_CANVAS_SCREEN_MANAGER::ScreenManagerInit()
 {
-    QList<int> const Outputs = IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc);
-    configOutputs.resize(Outputs.size());
-    for (int o : Outputs)
+    outputList = IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc);
+    int const Slices = IDX_OUTPUT_SLICE_Desc->GetDimInList(DIM_SLICE_Desc).size();
+    configOutputs.resize(outputList.size());
+    outputAt.clear();
+    sliceAt.clear();
+    for (int o = 0; o < int(configOutputs.size()); ++o)
+    {
+        outputAt.push_back(MakePosition(IDX_OUTPUT_Desc, o, -1));
+        for (int k = 0; k < Slices; ++k)
+            sliceAt.push_back(MakePosition(IDX_OUTPUT_SLICE_Desc, o, k));
+    }
+    for (int o : outputList)
     {
         T_CONFIG_OUTPUT &Entry = configOutputs.at(o);
-        ReadConfiguration(Entry, o);
+        T_AT const &At = outputAt.at(o);
+        ReadConfiguration(Entry, At);
         // The published box mode; refreshes read the configured one.
-        Entry.dpBoxMode = ReadSigned(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, {o});
-        Entry.slices.resize(IDX_OUTPUT_SLICE_Desc->GetDimInList(DIM_SLICE_Desc).size());
+        Entry.dpBoxMode = ReadSigned(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, At);
+        Entry.slices.resize(Slices);
         ReadSlices(o);
         for (T_CONFIG_SLICE &Slice : Entry.slices)
             Slice.overscanComp = 0;
-        ReadComputed(Entry, o, true);
+        ReadComputed(Entry, At, true);
         Entry.outputSizeH = Entry.aoiSizeH;
         Entry.outputSizeV = Entry.aoiSizeV;
         Entry.available = true;
         Entry.outputIndex = o;
     }
 
+    passes.assign(configOutputs.size(), T_PASS());
+    // Made once: read by the threads that change the variables. The
+    // dimensions never change, so neither do they.
+    if (changeCounts.empty())
+    {
+        changeCounts = std::vector<std::atomic<unsigned int>>(configOutputs.size());
+        outputOfLinear.assign(qMax(0, IDX_OUTPUT_Desc->GetNumberOfItems()), -1);
+        outputOfSliceLinear.assign(qMax(0, IDX_OUTPUT_SLICE_Desc->GetNumberOfItems()), -1);
+        for (T_AT const &At : outputAt)
+            if (At.Linear >= 0 && At.Linear < int(outputOfLinear.size()))
+                outputOfLinear.at(At.Linear) = At.First;
+        for (T_AT const &At : sliceAt)
+            if (At.Linear >= 0 && At.Linear < int(outputOfSliceLinear.size()))
+                outputOfSliceLinear.at(At.Linear) = At.First;
+    }
+
     configScreens.resize(ENUM_SCREENAUX_Desc->GetCount());
+    screenAt.clear();
+    for (int s = 0; s < int(configScreens.size()); ++s)
+        screenAt.push_back(MakePosition(IDX_SCREENAUX_Desc, s, -1));
     for (int s = 0; s < int(configScreens.size()); ++s)
     {
         ReadScreen(s, true, xSCREEN_SIZE_MODE_Desc);
@@ -217,42 +468,64 @@ void CLASS_CANVAS_SCREEN_MANAGER::ScreenManagerInit()
     }
 }
 
+CLASS_CANVAS_SCREEN_MANAGER::T_POSITION const &CLASS_CANVAS_SCREEN_MANAGER::SliceAt(int Output, int Slice) const
+{
+    return sliceAt.at(size_t(Output) * configOutputs.at(Output).slices.size() + size_t(Slice));
+}
+
+void CLASS_CANVAS_SCREEN_MANAGER::NoteChange(CLASS_VARS *Var, int LinearIndex)
+{
+    std::vector<int> const *Map = Var->GetIndex() == IDX_OUTPUT_Desc         ? &outputOfLinear
+                                  : Var->GetIndex() == IDX_OUTPUT_SLICE_Desc ? &outputOfSliceLinear
+                                                                             : nullptr;
+    int const Output = Map != nullptr && LinearIndex >= 0 && LinearIndex < int(Map->size()) ? Map->at(LinearIndex) : -1;
+    if (Output >= 0 && Output < int(changeCounts.size()))
+        ++changeCounts[Output];
+    else
+        ++otherChanges;
+}
+
+bool CLASS_CANVAS_SCREEN_MANAGER::OthersModified(int Output) const
+{
+    for (int o = 0; o < int(configOutputs.size()); ++o)
+        if (o != Output && configOutputs[o].modified)
+            return true;
+    return false;
+}
+
 void CLASS_CANVAS_SCREEN_MANAGER::ReadScreen(int Screen, bool WithFlags, CLASS_VARS *SizeModeVar)
 {
     T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
+    T_AT const &At = screenAt.at(Screen);
     if (WithFlags)
     {
-        Entry.mode = ReadSigned(xSCREEN_STATUS_MODE_Desc, {Screen});
-        Entry.isSeamless = ReadBool(xSCREEN_STATUS_IS_SEAMLESS_Desc, {Screen});
-        Entry.is4kPurple = ReadBool(xSCREEN_STATUS_IS_4KPURPLE_Desc, {Screen});
-        Entry.isPerspective = ReadBool(xSCREEN_STATUS_IS_PERSPECTIVE_Desc, {Screen});
-        Entry.isStacked = ReadBool(xSCREEN_STATUS_IS_STACKED_Desc, {Screen});
+        Entry.mode = ReadSigned(xSCREEN_STATUS_MODE_Desc, At);
+        Entry.isSeamless = ReadBool(xSCREEN_STATUS_IS_SEAMLESS_Desc, At);
+        Entry.is4kPurple = ReadBool(xSCREEN_STATUS_IS_4KPURPLE_Desc, At);
+        Entry.isPerspective = ReadBool(xSCREEN_STATUS_IS_PERSPECTIVE_Desc, At);
+        Entry.isStacked = ReadBool(xSCREEN_STATUS_IS_STACKED_Desc, At);
     }
-    Entry.sizeH = ReadSigned(xSCREEN_STATUS_SIZE_H_Desc, {Screen});
-    Entry.sizeV = ReadSigned(xSCREEN_STATUS_SIZE_V_Desc, {Screen});
-    Entry.customSizeH = ReadSigned(xSCREEN_SIZE_CUSTOM_H_Desc, {Screen});
-    Entry.customSizeV = ReadSigned(xSCREEN_SIZE_CUSTOM_V_Desc, {Screen});
-    Entry.sizeMode = ReadSigned(static_cast<CLASS_VARS_SIGNED<int> *>(SizeModeVar), {Screen});
+    Entry.sizeH = ReadSigned(xSCREEN_STATUS_SIZE_H_Desc, At);
+    Entry.sizeV = ReadSigned(xSCREEN_STATUS_SIZE_V_Desc, At);
+    Entry.customSizeH = ReadSigned(xSCREEN_SIZE_CUSTOM_H_Desc, At);
+    Entry.customSizeV = ReadSigned(xSCREEN_SIZE_CUSTOM_V_Desc, At);
+    Entry.sizeMode = ReadSigned(static_cast<CLASS_VARS_SIGNED<int> *>(SizeModeVar), At);
 }
 
 void CLASS_CANVAS_SCREEN_MANAGER::ReadSlices(int Output)
 {
     T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
-    int const SliceMode = ReadSigned(xOUT_SLICE_MODE_Desc, {Output});
+    int const SliceMode = ReadSigned(xOUT_SLICE_MODE_Desc, outputAt.at(Output));
+    T_SLICE_VARS const Table = SliceVars();
     for (int k = 0; k < int(Entry.slices.size()); ++k)
     {
         T_CONFIG_SLICE &Slice = Entry.slices.at(k);
-        std::vector<int> const Index{Output, k};
-        ReadSliceAoi(Slice, Index);
+        T_AT const &At = SliceAt(Output, k);
+        for (int i = 0; i < T_SLICE_VARS::AoiCount; ++i)
+            Slice.*Table.Fields[i].Field = ReadSliceField(Table.Fields[i], At);
         Slice.sliceMode = SliceMode;
-        Slice.sliceCustomPosH = ReadUnsigned(xOUT_SLICE_CUSTOM_POS_H_Desc, Index);
-        Slice.sliceCustomPosV = ReadUnsigned(xOUT_SLICE_CUSTOM_POS_V_Desc, Index);
-        Slice.statusPosH = ReadSigned(xOUT_SLICE_AOI_STATUS_POS_H_Desc, Index);
-        Slice.statusPosV = ReadSigned(xOUT_SLICE_AOI_STATUS_POS_V_Desc, Index);
-        Slice.statusSizeH = ReadSigned(xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, Index);
-        Slice.statusSizeV = ReadSigned(xOUT_SLICE_AOI_STATUS_SIZE_V_Desc, Index);
-        Slice.statusOutputPosH = ReadSigned(xOUT_SLICE_AOI_STATUS_OUTPUT_POS_H_Desc, Index);
-        Slice.statusOutputPosV = ReadSigned(xOUT_SLICE_AOI_STATUS_OUTPUT_POS_V_Desc, Index);
+        for (int i = T_SLICE_VARS::AoiCount; i < T_SLICE_VARS::Count; ++i)
+            Slice.*Table.Fields[i].Field = ReadSliceField(Table.Fields[i], At);
     }
 }
 
@@ -306,7 +579,7 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreen()
         if (configScreens.at(s).outputsPresent)
             UpdateScreenInfo(s);
     }
-    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    for (int o : qAsConst(outputList))
         UpdateOutput(o);
 }
 
@@ -322,9 +595,10 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateAOIForOutput(CLASS_VARS *Var, QStringLis
     if (Entry.screenAuxSelect == 0)
         return;
     int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Entry.screenAuxSelect);
-    Entry.dpBoxMode = ReadSigned(xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc, {Output});
-    Entry.outputSizeH = ReadSigned(xOUT_STATUS_SIZE_H_Desc, {Output});
-    Entry.outputSizeV = ReadSigned(xOUT_STATUS_SIZE_V_Desc, {Output});
+    T_AT const &At = outputAt.at(Output);
+    Entry.dpBoxMode = ReadSigned(xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc, At);
+    Entry.outputSizeH = ReadSigned(xOUT_STATUS_SIZE_H_Desc, At);
+    Entry.outputSizeV = ReadSigned(xOUT_STATUS_SIZE_V_Desc, At);
     Entry.aoiSizeH = Entry.outputSizeH;
     Entry.aoiSizeV = Entry.outputSizeV;
     ReadSlices(Output);
@@ -341,7 +615,7 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateSlice(CLASS_VARS *, QStringList const &,
         if (Screen >= 0 && Screen < int(configScreens.size()) && configScreens.at(Screen).outputsPresent)
             UpdateScreenInfo(Screen);
     }
-    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    for (int o : qAsConst(outputList))
         UpdateOutput(o);
 }
 
@@ -350,8 +624,8 @@ void CLASS_CANVAS_SCREEN_MANAGER::NewOutputFormat(CLASS_VARS *, QStringList cons
     if (Output < 0 || Output >= int(configOutputs.size()))
         return;
     T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
-    int const Width = ReadSigned(nOUT_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc, {Output});
-    int const Height = ReadSigned(nOUT_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc, {Output});
+    int const Width = ReadSigned(nOUT_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc, outputAt.at(Output));
+    int const Height = ReadSigned(nOUT_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc, outputAt.at(Output));
     if (Entry.outputSizeH == Width && Entry.aoiSizeH == Width && Entry.outputSizeV == Height &&
         Entry.aoiSizeV == Height)
         return;
@@ -371,8 +645,10 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutputAOI(CLASS_VARS *, QStringList cons
     if (Output < 0 || Output >= int(configOutputs.size()))
         return;
     T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
+    T_SLICE_VARS const Table = SliceVars();
     for (int k = 0; k < int(Entry.slices.size()); ++k)
-        ReadSliceAoi(Entry.slices.at(k), {Output, k});
+        for (int i = 0; i < T_SLICE_VARS::AoiCount; ++i)
+            Entry.slices.at(k).*Table.Fields[i].Field = ReadSliceField(Table.Fields[i], SliceAt(Output, k));
     UpdateOutput(Output);
 }
 
@@ -384,16 +660,40 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutput(int Output)
     if (Output < 0 || Output >= int(configOutputs.size()))
         return;
     T_CONFIG_OUTPUT &Entry = configOutputs.at(Output);
-    ReadConfiguration(Entry, Output);
-    Entry.dpBoxMode = ReadSigned(xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc, {Output});
+    T_PASS &Pass = passes.at(Output);
+    // Without a screen, a refresh touches its own output alone, and the
+    // outputs marked modified: it is left out when none of them is marked,
+    // when no variable of the output changed since a refresh that changed
+    // nothing, and the entry is as that refresh left it.
+    bool const Alone = !OthersModified(Output);
+    if (Alone && Pass.Valid && Pass.Changes == changeCounts[Output] && Pass.Others == otherChanges &&
+        SameRefreshState(Entry, Pass.State))
+    {
+        Entry.modified = false;
+        return;
+    }
+    Pass.Valid = false;
+    unsigned int const Changes = changeCounts[Output];
+    unsigned int const Others = otherChanges;
+
+    T_AT const &At = outputAt.at(Output);
+    ReadConfiguration(Entry, At);
+    Entry.dpBoxMode = ReadSigned(xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc, At);
     Entry.outputIndex = Output;
-    Entry.available = ReadBool(xOUT_STATUS_AVAILABLE_Desc, {Output});
+    Entry.available = ReadBool(xOUT_STATUS_AVAILABLE_Desc, At);
     ReadSlices(Output);
-    ReadComputed(Entry, Output, false);
+    ReadComputed(Entry, At, false);
 
     if (Entry.screenAuxSelect == 0)
     {
         UpdateDirectOutScreenInfo(Output);
+        if (Alone && Changes == changeCounts[Output] && Others == otherChanges)
+        {
+            Pass.Valid = true;
+            Pass.Changes = Changes;
+            Pass.Others = Others;
+            Pass.State = Entry;
+        }
         return;
     }
     int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Entry.screenAuxSelect);
@@ -428,7 +728,7 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenInfo(int Screen)
         UnlinkOutput(*Entry.firstOutput);
     Entry.coveringWarning = QBitArray(Entry.coveringWarning.size());
 
-    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    for (int o : qAsConst(outputList))
     {
         T_CONFIG_OUTPUT &Output = configOutputs.at(o);
         if (!Output.available || TranslateEnumScreenAuxSelectToEnumScreenAux(Output.screenAuxSelect) != Screen)
@@ -657,7 +957,7 @@ void CLASS_CANVAS_SCREEN_MANAGER::RemoveOutputFromScreen(int Screen, T_CONFIG_OU
 
 void CLASS_CANVAS_SCREEN_MANAGER::UpdateModifiedOutputScreen()
 {
-    for (int o : IDX_OUTPUT_Desc->GetDimInList(DIM_OUTPUT_Desc))
+    for (int o : qAsConst(outputList))
     {
         if (!configOutputs.at(o).modified)
             continue;
@@ -669,68 +969,51 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateModifiedOutputScreen()
 void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutputScreenVars(int Output)
 {
     T_CONFIG_OUTPUT const &Entry = configOutputs.at(Output);
-    T_SIGNED_FIELD const Head[] = {{xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &T_OUTPUT::dpBoxMode},
-                                   {xOUT_AOI_STATUS_GROUP_Desc, &T_OUTPUT::group},
-                                   {xOUT_AOI_STATUS_CAPABILITY_Desc, &T_OUTPUT::capability}};
-    T_SIGNED_FIELD const Slices[] = {{xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
-                                     {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
-                                     {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV}};
-    T_SIGNED_FIELD const Sizes[] = {{xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
-                                    {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
-                                    {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
-                                    {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
-                                    {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
-                                    {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
-                                    {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
-                                    {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
-                                    {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
-                                    {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
-                                    {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
-                                    {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}};
-    T_SIGNED_FIELD const Rotation{xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation};
-    int const SizeCount = int(sizeof(Sizes) / sizeof(Sizes[0]));
+    T_AT const &At = outputAt.at(Output);
+    T_PUBLISHED const Status = Published();
+    int const SizeCount = T_PUBLISHED::SizeCount;
 
     bool const Off = Entry.globalStatus == StatusDisable || Entry.globalStatus == StatusGrouped;
-    Publish(Head, 3, Entry, Output, Off);
-    xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc->SetBool(Write, Off ? false : Entry.rotationEnable, {Output});
-    Publish(&Rotation, 1, Entry, Output, Off);
+    Publish(Status.Head, T_PUBLISHED::HeadCount, Entry, At, Off);
+    WriteBool(xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc, Off ? false : Entry.rotationEnable, At);
+    Publish(&Status.Rotation, 1, Entry, At, Off);
     if (Off)
     {
         // Sizes first, the area-of-interest position last; the slice count,
         // slice sizes and slice variables keep their values.
-        Publish(Sizes, 2, Entry, Output, true);
-        Publish(Sizes + 4, SizeCount - 4, Entry, Output, true);
-        Publish(Sizes + 2, 2, Entry, Output, true);
+        Publish(Status.Sizes, 2, Entry, At, true);
+        Publish(Status.Sizes + 4, SizeCount - 4, Entry, At, true);
+        Publish(Status.Sizes + 2, 2, Entry, At, true);
         return;
     }
-    Publish(Slices, 3, Entry, Output, false);
-    Publish(Sizes, SizeCount, Entry, Output, false);
+    Publish(Status.Slices, T_PUBLISHED::SliceCount, Entry, At, false);
+    Publish(Status.Sizes, SizeCount, Entry, At, false);
+    T_SLICE_VARS const Table = SliceVars();
     for (int s = 0; s < Entry.sliceCount && s < int(Entry.slices.size()); ++s)
     {
         T_CONFIG_SLICE const &Slice = Entry.slices.at(s);
-        std::vector<int> const Index{Output, s};
-        xOUT_SLICE_AOI_STATUS_POS_H_Desc->SetVarSigned(Write, Slice.statusPosH, Index);
-        xOUT_SLICE_AOI_STATUS_POS_V_Desc->SetVarSigned(Write, Slice.statusPosV, Index);
-        xOUT_SLICE_AOI_STATUS_SIZE_H_Desc->SetVarSigned(Write, Slice.statusSizeH, Index);
-        xOUT_SLICE_AOI_STATUS_SIZE_V_Desc->SetVarSigned(Write, Slice.statusSizeV, Index);
-        xOUT_SLICE_AOI_STATUS_OUTPUT_POS_H_Desc->SetVarSigned(Write, Slice.statusOutputPosH, Index);
-        xOUT_SLICE_AOI_STATUS_OUTPUT_POS_V_Desc->SetVarSigned(Write, Slice.statusOutputPosV, Index);
+        for (int i = T_SLICE_VARS::Count - 6; i < T_SLICE_VARS::Count; ++i)
+            WriteSigned(static_cast<CLASS_VARS_SIGNED<int> *>(Table.Fields[i].Var), Slice.*Table.Fields[i].Field,
+                        SliceAt(Output, s));
     }
 }
 
 void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenVars(int Screen)
 {
     T_CONFIG_SCREEN const &Entry = configScreens.at(Screen);
-    std::vector<int> const Index{Screen};
+    T_AT const &At = screenAt.at(Screen);
     bool const Proper = Screen < Screens();
-    xSCREEN_STATUS_IS_SEAMLESS_Desc->SetBool(Write, Proper && Entry.isSeamless, Index);
-    xSCREEN_STATUS_IS_4KPURPLE_Desc->SetBool(Write, Proper && Entry.is4kPurple, Index);
-    xSCREEN_STATUS_IS_PERSPECTIVE_Desc->SetBool(Write, Proper && Entry.isPerspective, Index);
-    xSCREEN_STATUS_IS_STACKED_Desc->SetBool(Write, Proper && Entry.isStacked, Index);
+    WriteBool(xSCREEN_STATUS_IS_SEAMLESS_Desc, Proper && Entry.isSeamless, At);
+    WriteBool(xSCREEN_STATUS_IS_4KPURPLE_Desc, Proper && Entry.is4kPurple, At);
+    WriteBool(xSCREEN_STATUS_IS_PERSPECTIVE_Desc, Proper && Entry.isPerspective, At);
+    WriteBool(xSCREEN_STATUS_IS_STACKED_Desc, Proper && Entry.isStacked, At);
     if (Proper)
     {
-        xSCREEN_STATUS_IS_AUX_ADVANCED_Desc->SetBool(Write, true, Index);
-        xSCREEN_STATUS_COVERING_WARNING_Desc->SetBoolArray(Write, Entry.coveringWarning, Index);
+        WriteBool(xSCREEN_STATUS_IS_AUX_ADVANCED_Desc, true, At);
+        if (Direct(xSCREEN_STATUS_COVERING_WARNING_Desc, At))
+            xSCREEN_STATUS_COVERING_WARNING_Desc->LinearSetBoolArray(Write, Entry.coveringWarning, At.Linear);
+        else
+            xSCREEN_STATUS_COVERING_WARNING_Desc->SetBoolArray(Write, Entry.coveringWarning, Values(At));
     }
     else
     {
@@ -741,10 +1024,10 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenVars(int Screen)
         int const Capability = Shows ? Entry.firstOutput->capability : 0;
         bool const Advanced = Shows && Entry.firstOutput->auxAdvanced;
         int const Count = Shows ? 1 : 0;
-        xSCREEN_STATUS_IS_AUX_ADVANCED_Desc->SetBool(Write, Advanced, Index);
-        xSCREEN_STATUS_LAYER_COUNT_Desc->SetVarSigned(Write, Advanced ? Capability : Count, Index);
-        xSCREEN_STATUS_OUTPUT_COUNT_Desc->SetVarSigned(Write, Count, Index);
-        xSCREEN_STATUS_CAPABILITIES_COUNT_Desc->SetVarSigned(Write, Count, Index);
+        WriteBool(xSCREEN_STATUS_IS_AUX_ADVANCED_Desc, Advanced, At);
+        WriteSigned(xSCREEN_STATUS_LAYER_COUNT_Desc, Advanced ? Capability : Count, At);
+        WriteSigned(xSCREEN_STATUS_OUTPUT_COUNT_Desc, Count, At);
+        WriteSigned(xSCREEN_STATUS_CAPABILITIES_COUNT_Desc, Count, At);
         int const Layers = ENUM_LAYER_Desc->GetCount();
         for (int Layer = 0; Layer < Layers; ++Layer)
         {
@@ -753,11 +1036,12 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateScreenVars(int Screen)
                 Value = Layer >= 1 && Layer <= Capability ? 1 : 0;
             else if (Shows)
                 Value = Layer == 1 ? Capability : 0;
-            xSCREENLAYER_STATUS_CAPABILITY_Desc->SetVarSigned(Write, Value, {Screen, Layer});
+            WriteSigned(xSCREENLAYER_STATUS_CAPABILITY_Desc, Value,
+                        MakePosition(IDX_SCREENAUX_LAYER_Desc, Screen, Layer));
         }
     }
-    xSCREEN_STATUS_SIZE_H_Desc->SetVarSigned(Write, Entry.sizeH, Index);
-    xSCREEN_STATUS_SIZE_V_Desc->SetVarSigned(Write, Entry.sizeV, Index);
+    WriteSigned(xSCREEN_STATUS_SIZE_H_Desc, Entry.sizeH, At);
+    WriteSigned(xSCREEN_STATUS_SIZE_V_Desc, Entry.sizeV, At);
 }
 
 void CLASS_CANVAS_SCREEN_MANAGER::UpdateDirectOutScreenInfo(int Output)

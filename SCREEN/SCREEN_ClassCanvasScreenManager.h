@@ -7,13 +7,16 @@
 // covering warnings computed from it and published as status variables.
 
 #include <QBitArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <vector>
 
 class CLASS_VARS;
+class CLASS_VARS_INDEX;
 
 class CLASS_CANVAS_SCREEN_MANAGER : public QObject
 {
@@ -104,6 +107,16 @@ public:
         T_CONFIG_SCREEN *nextScreen = nullptr;
     };
 
+    // Where the values of one output, slice or screen sit in the variables
+    // on Index: the linear index of (First[, Second]), found once.
+    struct T_POSITION
+    {
+        CLASS_VARS_INDEX const *Index = nullptr;
+        int Linear = -1;
+        int First = 0;
+        int Second = -1;
+    };
+
     explicit CLASS_CANVAS_SCREEN_MANAGER(QObject *Parent = nullptr);
     ~CLASS_CANVAS_SCREEN_MANAGER() override;
 
@@ -151,11 +164,38 @@ private:
     void ReadScreen(int Screen, bool WithFlags, CLASS_VARS *SizeModeVar);
     void ReadSlices(int Output);
     void UnlinkOutput(T_CONFIG_OUTPUT &Entry);
+    T_POSITION const &SliceAt(int Output, int Slice) const;
+    // Counts a change of a variable an output refresh reads or writes.
+    void NoteChange(CLASS_VARS *Var, int LinearIndex);
+    bool OthersModified(int Output) const;
 
     // Built once by ScreenManagerInit and never resized: the entries point at
     // one another, so they must keep their addresses.
     std::vector<T_CONFIG_OUTPUT> configOutputs;
     std::vector<T_CONFIG_SCREEN> configScreens;
+    QList<int> outputList;
+    std::vector<T_POSITION> outputAt;
+    std::vector<T_POSITION> sliceAt;
+    std::vector<T_POSITION> screenAt;
+
+    // The last refresh of an output without a screen that changed nothing:
+    // the output's change count before it and its entry after it. A refresh
+    // that finds the same count and the same entry would do the same again,
+    // and is left out. Main thread only, like the whole model.
+    struct T_PASS
+    {
+        bool Valid = false;
+        unsigned int Changes = 0;
+        unsigned int Others = 0;
+        T_CONFIG_OUTPUT State;
+    };
+    std::vector<T_PASS> passes;
+    // Changes of the refresh variables per output, counted by the thread that
+    // makes them; changes at a position outside the outputs count in others.
+    std::vector<std::atomic<unsigned int>> changeCounts;
+    std::atomic<unsigned int> otherChanges{0};
+    std::vector<int> outputOfLinear;
+    std::vector<int> outputOfSliceLinear;
 };
 
 #endif

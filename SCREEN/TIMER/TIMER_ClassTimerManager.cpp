@@ -25,6 +25,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
+
+#include <unistd.h>
+
 QString const CLASS_TIMER_MANAGER::ThumbnailFolder =
     QStringLiteral("QV_APPS/") + "webapp-bundle/dist/storage/" + "tmp_ram/" + "TimerThumbnails/";
 QString const CLASS_TIMER_MANAGER::MediaFolder =
@@ -66,6 +70,18 @@ int TimerCount()
     return IDX_TIMER_Desc->GetNumberOfItems();
 }
 
+// Whether Link is a symbolic link holding exactly Target. Removing and making
+// such a link again (what a start does to a link in another state) would
+// leave it as it is; in a folder the process may change, it is kept.
+bool LinksTo(QString const &Link, QString const &Target)
+{
+    QByteArray const Wanted = QFile::encodeName(Target);
+    // One byte more than wanted: a longer target does not fit and differs.
+    QByteArray Found(Wanted.size() + 1, Qt::Uninitialized);
+    ssize_t const Size = ::readlink(QFile::encodeName(Link).constData(), Found.data(), size_t(Found.size()));
+    return Size == Wanted.size() && std::memcmp(Found.constData(), Wanted.constData(), size_t(Size)) == 0;
+}
+
 unsigned int DisplayMs(CLASS_ABSTRACT_TIMER const *Timer)
 {
     return static_cast<unsigned int>(Timer->GetTimeValueToDisplay().msecsSinceStartOfDay());
@@ -96,12 +112,16 @@ CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), Tim
 
     // Until a timer's first picture, its link shows the web application's own.
     QString const Session = QDir::currentPath() + QLatin1Char('/');
+    bool const Writable = ::access(QFile::encodeName(Session + ThumbnailFolder).constData(), W_OK | X_OK) == 0;
     for (int Timer : xTIMER_TYPE_Desc->GetDimInList(DIM_TIMER_Desc))
     {
         QString const Label = ENUM_TIMER_SOURCE_Desc->GetLiteralValue(Timer);
         QString const Link = Session + ThumbnailFolder + Label + ".png";
+        QString const Target = Session + MediaFolder + Label + ".png";
+        if (Writable && LinksTo(Link, Target))
+            continue;
         QFile::remove(Link);
-        if (!QFile::link(Session + MediaFolder + Label + ".png", Link))
+        if (!QFile::link(Target, Link))
             QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") + "Couldn't link image", 0);
     }
 

@@ -1,6 +1,7 @@
 #include "drxtest.h"
 #include "input_fixture.h"
 
+#include "FORMATS/FORMATS_Helpers.h"
 #include "INPUT/INPUT_ClassInputPreConfig.h"
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Cvt.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -328,6 +329,61 @@ private slots:
         QFETCH(bool, Acceptable);
         int const Units = PreConfig_GetFormatCapability(Format, Rate, 9, G1X1, Plug);
         QCOMPARE(Units == 1 || Units == 2, Acceptable);
+    }
+
+    // Records evaluated in one pass share validity only when their rate,
+    // group, plug type (and format, for the rates) match; a later pass sees a
+    // custom slot set in between.
+    void validityPerRecord()
+    {
+        Available({0, 1, 4, 8, 12});
+        xIN_PLUG_TYPE_Desc->SetVarSigned(F(), SDI, {8, 0});
+        PreConfig T;
+        Write(xIN_PRECONFIG_HELPER_RATE_Desc, 1, R50);
+        Write(xIN_PRECONFIG_GROUP_Desc, 4, G2X1);
+        Write(xIN_PRECONFIG_HELPER_FORMAT_Desc, 12, UHDTV_2160P);
+        auto Expected = [](int Input) {
+            int const Rate = Signed(xIN_PRECONFIG_HELPER_RATE_Desc, Input);
+            int const Group = Signed(xIN_PRECONFIG_GROUP_Desc, Input);
+            int const Format = Signed(xIN_PRECONFIG_HELPER_FORMAT_Desc, Input);
+            int const Plug = xIN_PLUG_TYPE_Desc->GetVarSigned(I(), {Input, 0});
+            int const Processing = int(FormatGetRoundedNormalizedRate(
+                xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(I(), 0)));
+            QBitArray Formats(xIN_PRECONFIG_HELPER_FORMAT_VALIDITY_Desc->LinearGetBoolArrayValue(I(), Input).size());
+            for (int Name = 0; Name < Formats.size(); ++Name)
+            {
+                int const Units = PreConfig_GetFormatCapability(Name, Rate, Processing, Group, Plug);
+                Formats.setBit(Name, Units == 1 || Units == 2);
+            }
+            QBitArray Rates(xIN_PRECONFIG_HELPER_RATE_VALIDITY_Desc->LinearGetBoolArrayValue(I(), Input).size());
+            for (int Name = 0; Name < Rates.size(); ++Name)
+            {
+                int const Units = PreConfig_GetFormatCapability(
+                    Format, Rate, int(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Name)), Group, Plug);
+                Rates.setBit(Name, Units == 1 || Units == 2);
+            }
+            return qMakePair(Formats, Rates);
+        };
+        QList<QPair<QBitArray, QBitArray>> Seen;
+        for (int Custom : {0, 1})
+        {
+            if (Custom == 1)
+                CustomSlot(1920, 2200, 60000);
+            Request(xIN_PRECONFIG_UPDATE_Desc);
+            T.Fire();
+            for (int Input : {0, 1, 4, 8, 12})
+            {
+                QPair<QBitArray, QBitArray> const Want = Expected(Input);
+                QCOMPARE(xIN_PRECONFIG_HELPER_FORMAT_VALIDITY_Desc->LinearGetBoolArrayValue(I(), Input), Want.first);
+                QCOMPARE(xIN_PRECONFIG_HELPER_RATE_VALIDITY_Desc->LinearGetBoolArrayValue(I(), Input), Want.second);
+                Seen << Want;
+            }
+        }
+        // The cases differ from each other, so sharing across them would show.
+        for (int K = 1; K < 5; ++K)
+            QVERIFY(Seen.at(K) != Seen.at(0));
+        QVERIFY(!Seen.at(0).first.testBit(CUSTOM_1));
+        QVERIFY(Seen.at(5).first.testBit(CUSTOM_1));
     }
 
     void positionsAndSpans()

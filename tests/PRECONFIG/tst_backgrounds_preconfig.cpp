@@ -174,6 +174,43 @@ private slots:
         QCOMPARE(Rig.Valid(10, 2, Output), false);
     }
 
+    // One full pass over entries of several outputs and sources, each read
+    // once per pass; the next pass sees the settings changed in between.
+    void fullPassFollowsSettings()
+    {
+        NATIVE_RIG Rig;
+        Rig.Output(0, AVAILABLE, DUAL, SEL_S1);
+        Rig.Output(1, AVAILABLE, CAP_4K, SEL_S1);
+        Rig.Output(2, AVAILABLE, CAP_4K, SEL_S2);
+        Set(xIN_CONFIG_CAPABILITY_Desc, {0}, DUAL);
+        Set(xIN_CONFIG_CAPABILITY_Desc, {1}, CAP_4K);
+        Set(xSTILL_SLOT_CONFIG_CAPABILITY_Desc, {0}, CAP_4K);
+        struct ENTRY
+        {
+            int Screen, Set, Output, Source;
+            bool Before, After;
+        };
+        ENTRY const Entries[] = {
+            {0, 0, 0, L_LIVE_1, true, true},       {0, 1, 0, L_LIVE_1 + 1, false, true},
+            {0, 1, 1, L_LIVE_1 + 1, true, false},  {0, 2, 1, L_STILL_1, true, false},
+            {1, 2, 1, L_LIVE_1, false, true},      {1, 0, 2, L_STILL_1, true, false},
+            {0, 0, 2, L_STILL_1, false, false},    {1, 3, 2, L_COLOR, true, true},
+        };
+        for (ENTRY const &E : Entries)
+            Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {E.Screen, E.Set, E.Output}, E.Source);
+        Rig.Build();
+        for (ENTRY const &E : Entries)
+            QVERIFY2(Rig.Valid(E.Screen, E.Set, E.Output) == E.Before,
+                     qPrintable(QString("before %1 %2 %3").arg(E.Screen).arg(E.Set).arg(E.Output)));
+        Set(xIN_CONFIG_CAPABILITY_Desc, {1}, DUAL);
+        Set(xCONFIGOUTPUT_CAPABILITY_Desc, {2}, DUAL);
+        Set(xCONFIGOUTPUT_SCREENAUX_SELECT_Desc, {1}, SEL_S2);
+        Rig.Apply(xPRECONFIG_APPLY_Desc);
+        for (ENTRY const &E : Entries)
+            QVERIFY2(Rig.Valid(E.Screen, E.Set, E.Output) == E.After,
+                     qPrintable(QString("after %1 %2 %3").arg(E.Screen).arg(E.Set).arg(E.Output)));
+    }
+
     void nativeInputs()
     {
         NATIVE_RIG Rig;

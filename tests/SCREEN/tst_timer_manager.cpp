@@ -97,6 +97,44 @@ private slots:
         Session.reset();
     }
 
+    // At start, each link shows the web application's picture, whatever
+    // was left at its place: a link already right is kept as it is.
+    void startupLinks_data()
+    {
+        QTest::addColumn<QString>("Left");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("the right link") << QString("media");
+        QTest::newRow("a link to an earlier picture") << QString("picture");
+        QTest::newRow("a link to a longer name") << QString("longer");
+        QTest::newRow("a link to a shorter name") << QString("shorter");
+        QTest::newRow("a plain file") << QString("file");
+    }
+    void startupLinks()
+    {
+        QFETCH(QString, Left);
+        QString const Media = Session->filePath(CLASS_TIMER_MANAGER::MediaFolder) + "TIMER_3.png";
+        QString const Link = Folder() + "TIMER_3.png";
+        QVERIFY(QDir().mkpath(Folder()));
+        if (Left == "media")
+            QVERIFY(QFile::link(Media, Link));
+        else if (Left == "picture")
+            QVERIFY(QFile::link(Folder() + "TIMER_3_1.png", Link));
+        else if (Left == "longer")
+            QVERIFY(QFile::link(Media + "x", Link));
+        else if (Left == "shorter")
+            QVERIFY(QFile::link(Media.chopped(1), Link));
+        else if (Left == "file")
+        {
+            QFile File(Link);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+        }
+        Create();
+        QFileInfo const Info(Link);
+        QVERIFY(Info.isSymLink());
+        QCOMPARE(Info.symLinkTarget(), Media);
+        QCOMPARE(ScreenFixture::TakeErrors(), QStringList());
+    }
+
     void constructionAndFirstTick()
     {
         Set(xTIMER_TYPE_Desc, {1}, 1);
