@@ -1,5 +1,6 @@
 #include "VARS_IF_ClassServerTcpDeviceObject.h"
 
+#include <QMutex>
 #include <QSet>
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -12,12 +13,23 @@
 static const char *const SOURCE_PATH = "VARS_IF/VARS_IF_ClassServerTcpDeviceObject";
 
 QList<CLASS_VARS *> DeviceObjectList;
-// Membership index of DeviceObjectList, for the send filter.
-static QSet<CLASS_VARS *> DeviceObjectSet;
+
+namespace
+{
+// Membership index of DeviceObjectList for the send filter, which runs only
+// once a client is connected: the entries are indexed by the first filter
+// call after they were appended. The lock guards the list's appends too.
+QMutex DeviceObjectLock;
+QSet<CLASS_VARS *> DeviceObjectSet;
+int DeviceObjectIndexed = 0;
+} // namespace
 
 static bool DeviceObjectFilter(CLASS_VARS *var, QStringList const &,
                                CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
 {
+    QMutexLocker Locker(&DeviceObjectLock);
+    for (; DeviceObjectIndexed < DeviceObjectList.size(); ++DeviceObjectIndexed)
+        DeviceObjectSet.insert(DeviceObjectList.at(DeviceObjectIndexed));
     return DeviceObjectSet.contains(var);
 }
 
@@ -33,16 +45,15 @@ void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_
         CLASS_VARS *Var = static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(item)->GetVarObj();
         if (Var != nullptr)
         {
+            QMutexLocker Locker(&DeviceObjectLock);
             DeviceObjectList.append(Var);
-            DeviceObjectSet.insert(Var);
         }
         else
             QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Property \"" + item->GetName() +
                                    "\" has uninitialized variable pointer",
                                TRACES_MESSAGE_TYPE_MESSAGE);
     }
-    QList<CLASS_VARS_TREE_ITEM *> const Children = item->GetChilds();
-    for (CLASS_VARS_TREE_ITEM *Child : Children)
+    for (CLASS_VARS_TREE_ITEM *Child : item->GetChilds())
         PopulateDeviceObjectList(Child);
 }
 
