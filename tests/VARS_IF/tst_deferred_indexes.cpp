@@ -48,7 +48,7 @@ private slots:
         QVERIFY(Open(Server));
         auto const *Codec =
             static_cast<CLASS_QVP_TRANSCODER_DEVICE const *>(Server.GetTalUniversalPort()->GetCurrentTranscoder());
-        QHash<QString, CLASS_VARS *> const &Codes = Codec->GetCodeTable();
+        CLASS_VARS_KEY_TABLE const &Codes = Codec->GetCodeTable();
         QCOMPARE(Codes.size(), 7);
         for (CLASS_VARS *Var : QList<CLASS_VARS *>{F.Diese.get(), F.Level.get(), F.ReadOnly.get(), F.Orphan.get(),
                                                    F.DbgInternal.get(), F.DbgPublic.get(), F.Internal.get()})

@@ -5,6 +5,7 @@
 // reception buffers with their cap, error codes, character classes, command
 // code search and matching, index reading, the value readers and writers.
 
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsKeyTable.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
 
 #include <QHash>
@@ -55,7 +56,7 @@ public:
     bool GetReadAllFlag() const { return ReadAll; }
     bool GetIeeeFloatFlag() const { return IeeeFloat; }
     bool GetBoolArrayListFlag() const { return BoolArrayAsList; }
-    QHash<QString, CLASS_VARS *> const &GetCodeTable() const { return CodeTable; }
+    CLASS_VARS_KEY_TABLE const &GetCodeTable() const { return CodeTable; }
 
     QString GetErrorStringFromErrorCode(T_ERRORCODE Code) const;
     QString GetErrorString(T_ERRORCODE Code) const;
@@ -122,7 +123,10 @@ protected:
     // The text with every decode terminator removed, as UTF-8.
     QByteArray MessageFromString(QString const &Text) const;
 
-    QHash<QString, CLASS_VARS *> CodeTable;
+    // Fills CodeTable with the variables of the lists under their Key() text.
+    void IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, QString const &(CLASS_VARS::*Key)() const);
+
+    CLASS_VARS_KEY_TABLE CodeTable;
     QByteArray EncodeTerm;
     QByteArray DecodeTerm;
     bool ReadAll = false;
