@@ -38,23 +38,29 @@ static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const DeviceObjectInterfaceSe
 
 void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item)
 {
+    QList<CLASS_VARS *> Found;
+    PopulateDeviceObjectList(item, Found);
+    QMutexLocker Locker(&DeviceObjectLock);
+    DeviceObjectList.append(Found);
+}
+
+void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item,
+                                                                     QList<CLASS_VARS *> &found)
+{
     if (item == nullptr)
         return;
     if (item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
     {
         CLASS_VARS *Var = static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(item)->GetVarObj();
         if (Var != nullptr)
-        {
-            QMutexLocker Locker(&DeviceObjectLock);
-            DeviceObjectList.append(Var);
-        }
+            found.append(Var);
         else
             QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Property \"" + item->GetName() +
                                    "\" has uninitialized variable pointer",
                                TRACES_MESSAGE_TYPE_MESSAGE);
     }
     for (CLASS_VARS_TREE_ITEM *Child : item->GetChilds())
-        PopulateDeviceObjectList(Child);
+        PopulateDeviceObjectList(Child, found);
 }
 
 CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QObject *parent)

@@ -97,12 +97,10 @@ void CLASS_VARS_IF_SERVER_TOOLS::Configure(QHostAddress const &address, unsigned
 
 bool CLASS_VARS_IF_SERVER_TOOLS::Connect()
 {
+    // Indexed while the start-up goes on; the first request waits for it.
     if (!TablesIndexed)
     {
-        QList<QList<CLASS_VARS *> const *> Lists;
-        for (QList<CLASS_VARS *> const &Table : Tables)
-            Lists.append(&Table);
-        Transcoder->SetVarsTableList(Lists);
+        Transcoder->SetVarsTableListInBackground(Tables);
         TablesIndexed = true;
     }
     return Binding->Connect();

@@ -11,6 +11,7 @@
 #include <QBitArray>
 
 #include <cstring>
+#include <future>
 #include <limits>
 
 namespace
@@ -208,21 +209,21 @@ CLASS_QVP_TRANSCODER::CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> co
 {
 }
 
-CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
+struct CLASS_QVP_TRANSCODER::T_PENDING_CODES
 {
-    qDeleteAll(NotTreatedBuffer);
-    NotTreatedBuffer.clear();
-    CodeTable.Clear();
-}
+    std::future<CLASS_VARS_KEY_TABLE> Table;
+};
 
-void CLASS_QVP_TRANSCODER::IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists,
-                                      QString const &(CLASS_VARS::*Key)() const)
+namespace
 {
-    CodeTable.Clear();
+CLASS_VARS_KEY_TABLE CodesOfLists(QList<QList<CLASS_VARS *> const *> const &Lists,
+                                  CLASS_QVP_TRANSCODER::T_CODE_OF CodeOf)
+{
+    CLASS_VARS_KEY_TABLE Table;
     int Count = 0;
     for (QList<CLASS_VARS *> const *List : Lists)
         Count += List != nullptr ? List->size() : 0;
-    CodeTable.Reserve(Count);
+    Table.Reserve(Count);
     for (QList<CLASS_VARS *> const *List : Lists)
     {
         if (List == nullptr)
@@ -230,9 +231,52 @@ void CLASS_QVP_TRANSCODER::IndexCodes(QList<QList<CLASS_VARS *> const *> const &
         for (CLASS_VARS *Var : *List)
         {
             if (Var != nullptr)
-                CodeTable.Insert((Var->*Key)(), Var);
+                Table.Insert((Var->*CodeOf)(), Var);
         }
     }
+    return Table;
+}
+} // namespace
+
+CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
+{
+    qDeleteAll(NotTreatedBuffer);
+    NotTreatedBuffer.clear();
+    // A build still running is waited for when Pending goes.
+}
+
+void CLASS_QVP_TRANSCODER::IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, T_CODE_OF CodeOf)
+{
+    Codes();
+    CodeTable = CodesOfLists(Lists, CodeOf);
+}
+
+void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> const &Lists, T_CODE_OF CodeOf)
+{
+    Codes();
+    QMutexLocker Locker(&PendingLock);
+    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf] {
+        QList<QList<CLASS_VARS *> const *> Pointers;
+        for (QList<CLASS_VARS *> const &List : Lists)
+            Pointers.append(&List);
+        return CodesOfLists(Pointers, CodeOf);
+    })});
+    HasPending.store(true, std::memory_order_release);
+}
+
+CLASS_VARS_KEY_TABLE const &CLASS_QVP_TRANSCODER::Codes() const
+{
+    if (HasPending.load(std::memory_order_acquire))
+    {
+        QMutexLocker Locker(&PendingLock);
+        if (Pending != nullptr)
+        {
+            CodeTable = Pending->Table.get();
+            Pending.reset();
+            HasPending.store(false, std::memory_order_release);
+        }
+    }
+    return CodeTable;
 }
 
 QByteArray CLASS_QVP_TRANSCODER::GetTermModeByteArrayFromTermMode(T_TERM_MODE Mode) const
@@ -431,7 +475,7 @@ bool CLASS_QVP_TRANSCODER::DecodeAndGetVarDesc(QByteArray const &Token, int Leng
     int const Longest = qMin(qMin(Length, Token.size()), 5);
     for (int L = Longest; L >= 1; --L)
     {
-        CLASS_VARS *Found = FindCode(CodeTable, Token.constData(), L);
+        CLASS_VARS *Found = FindCode(Codes(), Token.constData(), L);
         if (Found != nullptr)
         {
             *VarDesc = Found;

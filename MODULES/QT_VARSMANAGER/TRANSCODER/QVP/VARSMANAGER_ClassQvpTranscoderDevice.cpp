@@ -20,6 +20,11 @@ void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableList(QList<QList<CLASS_VARS *> con
     IndexCodes(Lists, &CLASS_VARS::GetCmdStr);
 }
 
+void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableListInBackground(QList<QList<CLASS_VARS *>> const &Lists)
+{
+    IndexCodesInBackground(Lists, &CLASS_VARS::GetCmdStr);
+}
+
 bool CLASS_QVP_TRANSCODER_DEVICE::ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event, int *Consumed,
                                                     T_ERRORCODE *Error) const
 {
