@@ -127,7 +127,7 @@ void CLASS_WORKER_FILE::WriteLine(QString const &Path, QString const &Line)
     File.close();
 }
 
-void CLASS_WORKER_FILE::WriteLines(QVector<T_QUEUED> const &Lines)
+void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
 {
     QMutexLocker Locker(&Lock);
     QString Path;

@@ -47,7 +47,7 @@ public slots:
 protected:
     void InitTrace() override;
     // Lines for one file in one write.
-    void WriteLines(QVector<T_QUEUED> const &Lines) override;
+    void WriteLines(T_QUEUE const &Lines) override;
 
 private:
     void WriteLine(QString const &Path, QString const &Line);

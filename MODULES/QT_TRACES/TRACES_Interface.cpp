@@ -48,8 +48,13 @@ qint64 TRACE_FunctionHlp_GetCurrentMachineTime()
 
 void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line)
 {
+    TRACE_FunctionHlp_AppendTraceFormatTime(Line, TRACE_FunctionHlp_GetCurrentMachineTime());
+}
+
+void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time)
+{
     // The clock counts milliseconds from the start: never negative.
-    quint64 Rest = quint64(TRACE_FunctionHlp_GetCurrentMachineTime());
+    quint64 Rest = quint64(Time);
     QChar Digits[20];
     int First = 20;
     do

@@ -56,6 +56,8 @@ qint64 TRACE_FunctionHlp_GetCurrentMachineTime();
 QString TRACE_FunctionHlp_GetTraceFormatTime();
 // The same, appended to Line.
 void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line);
+// The same for a time of the clock taken before (milliseconds, not negative).
+void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time);
 // "[" + object name without "THREAD_" + "]", or "[UNKNOWN]" for an unnamed thread.
 QString TRACE_FunctionHlp_GetThreadName(QThread *Thread);
 // Prefix + local time "yyyy-MM-dd_HH-mm-ss" + ".log".

@@ -277,6 +277,44 @@ private slots:
         QVERIFY(MadeIn != nullptr);
     }
 
+    // Lines are put together when written: each keeps the time, thread name
+    // and text of its call, whatever changed before the write.
+    void queuedLinesKeepWhatTheCallSaw()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        QString const Before = QThread::currentThread()->objectName();
+        QThread::currentThread()->setObjectName("THREAD_FIRST");
+        TRACE_FunctionHlp_StartMachineTime();
+        qint64 const From = TRACE_FunctionHlp_GetCurrentMachineTime();
+        QString Text = "one";
+        Worker.WriteTraceInfo(Text, 0);
+        Worker.WriteTraceMade(false, [] { return QStringLiteral("made"); }, 1);
+        qint64 const To = TRACE_FunctionHlp_GetCurrentMachineTime();
+        Text = "changed";
+        QThread::currentThread()->setObjectName("THREAD_SECOND");
+        Worker.WriteTraceInfo("two", 2);
+        QThread::currentThread()->setObjectName("THREAD_FIRST");
+        Worker.WriteTraceInfo("three", 0);
+        // The clock moves on before the lines are written.
+        while (TRACE_FunctionHlp_GetCurrentMachineTime() <= To)
+            QThread::yieldCurrentThread();
+        Flush();
+        QThread::currentThread()->setObjectName(Before);
+
+        QStringList const Info = Read(Worker.GetCurrentInfoFilePath()).split('\n', Qt::SkipEmptyParts).mid(3);
+        QStringList Tails;
+        for (QString const &Line : Info)
+            Tails << Line.mid(15);
+        QCOMPARE(Tails, (QStringList{"[FIRST][M]one", "[FIRST][V]made", "[SECOND][T]two", "[FIRST][M]three"}));
+        for (QString const &Line : Info.mid(0, 2))
+        {
+            qint64 const Time = Line.mid(1, 13).toLongLong();
+            QVERIFY2(Time >= From && Time <= To, qPrintable(Line));
+        }
+    }
+
     void lineReachingIntervalGoesIntoNewFilesBeforeHeader()
     {
         QTemporaryDir Tmp;
