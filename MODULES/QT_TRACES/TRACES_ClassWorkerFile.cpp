@@ -32,9 +32,9 @@ static void Relink(QString const &Folder, QString const &LinkName, QString const
 CLASS_WORKER_FILE::CLASS_WORKER_FILE(QString const &Folder, QString const &WorkerName,
                                      TRACES_ErrorCallback ErrorCb, TRACES_RotationCallback RotationCb,
                                      unsigned int Interval, TRACES_FileNumberFunction NumberFunction,
-                                     QObject *Parent)
+                                     QObject *Parent, T_LINKS LinksWhen)
     : CLASS_WORKER(WorkerName, ErrorCb, RotationCb, Interval, Parent), FolderPath(Folder),
-      FileNumberFunction(NumberFunction)
+      FileNumberFunction(NumberFunction), Links(LinksWhen)
 {
     InitTrace();
 }
@@ -72,8 +72,12 @@ void CLASS_WORKER_FILE::InitTrace()
     }
     Info.close();
 
-    Relink(AbsFolder, LinkErrorName, ErrorFilePath);
-    Relink(AbsFolder, LinkInfoName, InfoFilePath);
+    // Replacing a link takes a block of the file system each: off the
+    // caller's thread when asked. The event follows the worker to its thread.
+    if (Links == LINKS_NOW)
+        LinkCurrentFiles(AbsFolder);
+    else
+        QMetaObject::invokeMethod(this, [this, AbsFolder] { LinkCurrentFiles(AbsFolder); }, Qt::QueuedConnection);
 
     QString const ThreadField = TRACE_FunctionHlp_GetThreadName(QThread::currentThread());
     Header = TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + Name +
@@ -84,6 +88,13 @@ void CLASS_WORKER_FILE::InitTrace()
               QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 13, 10, QLatin1Char('0')) + "\n";
 
     Initialised = true;
+}
+
+void CLASS_WORKER_FILE::LinkCurrentFiles(QString const &AbsFolder)
+{
+    QMutexLocker Locker(&Lock);
+    Relink(AbsFolder, LinkErrorName, CurrentErrorFilePath);
+    Relink(AbsFolder, LinkInfoName, CurrentInfoFilePath);
 }
 
 void CLASS_WORKER_FILE::SwitchToNewFile()
@@ -98,9 +109,7 @@ void CLASS_WORKER_FILE::SwitchToNewFile()
     CurrentErrorFilePath = ErrorFilePath + SwitchSuffix(ErrorSwitchNumber);
     ++InfoSwitchNumber;
     CurrentInfoFilePath = InfoFilePath + SwitchSuffix(InfoSwitchNumber);
-    QString const AbsFolder = QDir(FolderPath).absolutePath();
-    Relink(AbsFolder, LinkErrorName, CurrentErrorFilePath);
-    Relink(AbsFolder, LinkInfoName, CurrentInfoFilePath);
+    LinkCurrentFiles(QDir(FolderPath).absolutePath());
     ClearHeadersSent();
     SetStatusEnableTrace(true);
 }
@@ -266,10 +275,20 @@ bool CLASS_WORKER_FILE::ClearToSizeInSuffix(quint64 Limit) const
     return ClearFolderToSizeInSuffix(FolderPath, Limit);
 }
 
-void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
+bool CLASS_WORKER_FILE::ClearToSize(qint64 Limit) const
 {
     quint64 const Bytes = Limit < 0 ? 0 : quint64(Limit);
-    if (ClearToSizeInPrefix(Bytes) || ClearToSizeInSuffix(Bytes))
+    return ClearToSizeInPrefix(Bytes) || ClearToSizeInSuffix(Bytes);
+}
+
+void CLASS_WORKER_FILE::DeleteToSizeInThread(qint64 Limit)
+{
+    QMetaObject::invokeMethod(this, [this, Limit] { ClearToSize(Limit); }, Qt::QueuedConnection);
+}
+
+void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
+{
+    if (ClearToSize(Limit))
         return;
     QvTracesLevelError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") +
                        "Error in files logs suppressions");

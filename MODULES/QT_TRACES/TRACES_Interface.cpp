@@ -104,7 +104,7 @@ unsigned int TRACE_FunctionHlp_GetCurrentLogFileSuffixNumber(QList<QFileInfo> co
 
 void QvTracesInit(QString const &Name, QString const &, QDir const &TraceDir, QThread *Thread,
                   TRACES_ErrorCallback ErrorCallback, TRACES_RotationCallback RotationCallback,
-                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction)
+                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction, bool LinksInThread)
 {
     CLASS_WORKER *Current = ModuleWorker;
     if (Current && Current->GetStatusInit())
@@ -122,8 +122,10 @@ void QvTracesInit(QString const &Name, QString const &, QDir const &TraceDir, QT
         fflush(stderr);
         return;
     }
-    CLASS_WORKER *Worker = new CLASS_WORKER_FILE(AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback,
-                                                 RotationCallback, RotationInterval, FileNumberFunction, nullptr);
+    CLASS_WORKER *Worker = new CLASS_WORKER_FILE(
+        AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback, RotationCallback, RotationInterval,
+        FileNumberFunction, nullptr,
+        LinksInThread && Thread ? CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD : CLASS_WORKER_FILE::LINKS_NOW);
     if (Thread)
         Worker->moveToThread(Thread);
     ModuleWorker = Worker;
@@ -189,6 +191,14 @@ void QvTracesDeleteToSize(qint64 ByteLimit)
     CLASS_WORKER *Worker = ModuleWorker;
     if (Worker && Worker->GetStatusInit())
         Worker->DeleteToSize(ByteLimit);
+}
+
+void QvTracesDeleteToSizeInThread(qint64 ByteLimit)
+{
+    CLASS_WORKER *Worker = ModuleWorker;
+    if (Worker && Worker->GetStatusInit())
+        if (auto *FileWorker = qobject_cast<CLASS_WORKER_FILE *>(Worker))
+            FileWorker->DeleteToSizeInThread(ByteLimit);
 }
 
 void QvTracesLevelDebug_Enable(bool Enable)

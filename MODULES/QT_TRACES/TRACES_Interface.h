@@ -26,9 +26,12 @@ typedef void (*TRACES_ErrorCallback)();
 typedef void (*TRACES_RotationCallback)(unsigned int LineCount);
 typedef unsigned int (*TRACES_FileNumberFunction)(QList<QFileInfo> const &Files);
 
+// LinksInThread: the CURRENT_*.lnk links of the run are made by the first
+// event of Thread instead of before returning.
 void QvTracesInit(QString const &Name, QString const &Label, QDir const &TraceDir, QThread *Thread,
                   TRACES_ErrorCallback ErrorCallback, TRACES_RotationCallback RotationCallback,
-                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction);
+                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction,
+                  bool LinksInThread = false);
 void QvTracesStart(bool NewFiles);
 void QvTracesStop();
 void QvTracesLevelInfo(QString const &Text, int MessageType = TRACES_MESSAGE_TYPE_MESSAGE);
@@ -42,6 +45,10 @@ void QvTracesLevelErrorMade(std::function<QString()> Make, int MessageType = TRA
 // before something a Make may read is destroyed.
 void QvTracesMakePending();
 void QvTracesDeleteToSize(qint64 ByteLimit);
+// The same cut-back made by the worker's thread, before it writes the lines
+// queued after this call, with no report: for the cut-back made before
+// QvTracesStart, whose report would be dropped.
+void QvTracesDeleteToSizeInThread(qint64 ByteLimit);
 void QvTracesLevelDebug_Enable(bool Enable);
 bool QvTracesLevelDebug_IsEnable();
 void QvTracesLevelDebug(QString const &Text);

@@ -120,6 +120,26 @@ private slots:
         Worker.DeleteToSize(1 << 20);
         QCOMPARE(Names(Tmp.path(), "*.log*"), (QStringList{Base, Base + ".003"}));
     }
+
+    // The cut-back of the worker's thread sees the folder as it is when that
+    // thread runs it, before the lines queued after the call.
+    void deleteToSizeInThreadRunsBeforeLaterLines()
+    {
+        QTemporaryDir Tmp;
+        for (int Run = 1; Run <= 3; ++Run)
+            Touch(Tmp.path() + "/" + RunFile(Run), 100);
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        QString const Base = QFileInfo(Worker.GetCurrentInfoFilePath()).fileName();
+        Worker.DeleteToSizeInThread(150);
+        Touch(Tmp.path() + "/" + RunFile(2, "ERROR"), 100);
+        QCOMPARE(Runs(Tmp.path()), (QList<int>{1, 2, 3, 4}));
+        Worker.SetStatusEnableTrace(true);
+        Worker.WriteTraceInfo(QString(200, 'x'), 0);
+        QCoreApplication::sendPostedEvents();
+        // Runs 1 and 2 go, the error file of run 2 made after the call too.
+        QCOMPARE(Names(Tmp.path(), "*.log*"), (QStringList{RunFile(3), Base}));
+        QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).size() > 200);
+    }
 };
 DRX_TEST(TestWorkerDelete)
 

@@ -169,6 +169,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(ErrorBase + ".001"));
     }
 
+    // Links made by the worker's thread: the previous run's links stay until
+    // that thread runs, then name the files in use, a switch's files included.
+    void linksMadeInTheWorkersThread()
+    {
+        QTemporaryDir Tmp;
+        QString const Old = Tmp.path() + "/00000001_INFO_2020-01-01_00-00-00.log";
+        Touch(Old);
+        QVERIFY(QFile::link(Old, Tmp.path() + "/CURRENT_INFO.lnk"));
+        QFileInfo const InfoLink(Tmp.path() + "/CURRENT_INFO.lnk");
+        QFileInfo const ErrorLink(Tmp.path() + "/CURRENT_ERROR.lnk");
+        auto Target = [](QFileInfo Link) {
+            Link.refresh();
+            return Link.symLinkTarget();
+        };
+        {
+            CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr, nullptr,
+                                     CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD);
+            QVERIFY(Worker.GetStatusInit());
+            QVERIFY(QFileInfo::exists(Worker.GetCurrentInfoFilePath()));
+            QCOMPARE(Target(InfoLink), Old);
+            QVERIFY(!ErrorLink.isSymLink());
+            QThread Thread;
+            Worker.moveToThread(&Thread);
+            Thread.start();
+            QTRY_COMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
+            QTRY_COMPARE(Target(InfoLink), Worker.GetCurrentInfoFilePath());
+            QMetaObject::invokeMethod(
+                &Worker, [&] { Worker.moveToThread(QCoreApplication::instance()->thread()); },
+                Qt::BlockingQueuedConnection);
+            Thread.quit();
+            QVERIFY(Thread.wait(20000));
+        }
+        {
+            CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr, nullptr,
+                                     CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD);
+            QString const Base = Worker.GetCurrentInfoFilePath();
+            QVERIFY(QFileInfo(Base).fileName().startsWith("00000003_INFO_"));
+            Worker.SwitchToNewFile();
+            QCOMPARE(Target(InfoLink), Base + ".001");
+            Flush();
+            QCOMPARE(Target(InfoLink), Base + ".001");
+            QCOMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
+        }
+    }
+
     void rotationCountsInfoErrorAndHeaders()
     {
         QTemporaryDir Tmp;
