@@ -24,16 +24,43 @@ unsigned int LargestNumber(QList<QFileInfo> const &Files, QChar Separator, int M
     unsigned int Largest = 0;
     for (QFileInfo const &File : Files)
     {
-        QStringList const Parts = File.fileName().split(Separator, Qt::SkipEmptyParts);
-        if (Parts.size() < MinParts)
-            continue;
-        bool Ok = false;
-        unsigned int const Number = Parts.at(Part).toUInt(&Ok, 10);
-        if (Ok && Number > Largest)
+        unsigned int Number = 0;
+        if (TRACE_FunctionHlp_ReadNamePart(File.fileName(), Separator, MinParts, Part, Number) && Number > Largest)
             Largest = Number;
     }
     return Largest;
 }
+}
+
+bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part,
+                                    unsigned int &Number)
+{
+    // As Name.split(Separator, Qt::SkipEmptyParts), without making the parts.
+    int const Size = Name.size();
+    int Count = 0;
+    int From = 0;
+    int To = 0;
+    for (int At = 0; At < Size && Count < MinParts;)
+    {
+        while (At < Size && Name.at(At) == Separator)
+            ++At;
+        if (At == Size)
+            break;
+        int const Start = At;
+        while (At < Size && Name.at(At) != Separator)
+            ++At;
+        if (Count == Part)
+        {
+            From = Start;
+            To = At;
+        }
+        ++Count;
+    }
+    if (Count < MinParts)
+        return false;
+    bool Ok = false;
+    Number = QStringRef(&Name, From, To - From).toUInt(&Ok, 10);
+    return Ok;
 }
 
 void TRACE_FunctionHlp_StartMachineTime()

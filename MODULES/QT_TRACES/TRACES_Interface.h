@@ -69,6 +69,11 @@ void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time);
 QString TRACE_FunctionHlp_GetThreadName(QThread *Thread);
 // Prefix + local time "yyyy-MM-dd_HH-mm-ss" + ".log".
 QString TRACE_FunctionHlp_GetTraceFileName(QString const &Prefix);
+// Part Part of Name cut at Separator, empty parts skipped, read as a decimal
+// number (QString::toUInt); false when Name has fewer than MinParts parts or
+// the part does not read. Part < MinParts.
+bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part,
+                                    unsigned int &Number);
 // Largest leading number ("<n>_...") of the file names, 0 when none reads.
 unsigned int TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(QList<QFileInfo> const &Files);
 // Largest switch number ("<name>.log.<n>") of the file names, 0 when none reads.

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace TraceTest;
 
 namespace
@@ -12,6 +14,25 @@ namespace
 QString RunFile(int Run, QString const &Kind = "INFO", QString const &Suffix = QString())
 {
     return QString("%1_%2_2020-01-01_00-00-00.log").arg(Run, 8, 10, QChar('0')).arg(Kind) + Suffix;
+}
+
+// A trace folder with every kind of entry the folder walk tells apart:
+// files, a folder and a hidden folder with files inside, a hidden file,
+// links to a file and to a folder, a broken link and a named pipe. Each
+// file's size is its run number.
+void MakeMixedFolder(QString const &Folder)
+{
+    QDir().mkpath(Folder + "/00000050_INFO.log/inner");
+    QDir().mkpath(Folder + "/.00000051_hidden/inner");
+    Touch(Folder + "/00000050_INFO.log/inner/00000052_x.log", 52);
+    Touch(Folder + "/.00000051_hidden/inner/00000053_x.log", 53);
+    Touch(Folder + "/00000007_INFO_x.log", 7);
+    Touch(Folder + "/00000060_x.LOG", 60);
+    Touch(Folder + "/.00000095_hidden.log", 95);
+    QFile::link(Folder + "/00000007_INFO_x.log", Folder + "/00000070_link.log");
+    QFile::link(Folder + "/missing", Folder + "/00000080_broken.log");
+    QFile::link(Folder + "/00000050_INFO.log", Folder + "/00000090_dirlink.log");
+    ::mkfifo(QFile::encodeName(Folder + "/00000085_fifo.log").constData(), 0600);
 }
 
 QList<int> Runs(QString const &Folder)
@@ -42,6 +63,15 @@ private slots:
         QFile::link(Tmp.path() + "/a.log", Tmp.path() + "/link.log");
         QFile::link(Tmp.path() + "/sub", Tmp.path() + "/sublink");
         QCOMPARE(CLASS_WORKER_FILE::FolderSize(Tmp.path()), quint64(150));
+    }
+
+    // Files of every visible folder count; links, hidden entries and the
+    // pipe do not.
+    void folderSizeOfMixedEntries()
+    {
+        QTemporaryDir Tmp;
+        MakeMixedFolder(Tmp.path());
+        QCOMPARE(CLASS_WORKER_FILE::FolderSize(Tmp.path()), quint64(52 + 7 + 60));
     }
 
     void folderSizeIsSixtyFourBits()

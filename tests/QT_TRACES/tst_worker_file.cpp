@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace TraceTest;
@@ -114,6 +115,58 @@ private slots:
         Touch(Tmp.path() + "/123456789_INFO_x.log");
         CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
         QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().startsWith("123456790_INFO_"));
+    }
+
+    // The run number is read from the entries' names and types alone: the
+    // same entries count as in the file list a custom number function gets.
+    void runNumberReadFromFilesAndLinksOnly_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("file") << "00000050_INFO_x.log" << true;
+        QTest::newRow("upper case mark") << "00000050_x.LOG" << true;
+        QTest::newRow("switch file, leading separators") << "__00000050__y.log.003" << true;
+        QTest::newRow("link to a file") << "00000050_link.log" << true;
+        QTest::newRow("link to a pipe") << "00000050_fifolink.log" << true;
+        QTest::newRow("no mark") << "00000050_x.txt" << false;
+        QTest::newRow("hidden") << ".00000050_hidden.log" << false;
+        QTest::newRow("folder") << "00000050_INFO.log" << false;
+        QTest::newRow("broken link") << "00000050_broken.log" << false;
+        QTest::newRow("link to a folder") << "00000050_dirlink.log" << false;
+        QTest::newRow("pipe") << "00000050_fifo.log" << false;
+    }
+    void runNumberReadFromFilesAndLinksOnly()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, counted);
+        QTemporaryDir Tmp;
+        QTemporaryDir Other;
+        Touch(Tmp.path() + "/00000007_INFO_x.log");
+        QString const Path = Tmp.path() + "/" + entry;
+        QString const Kind = QTest::currentDataTag();
+        if (Kind == "folder")
+            QDir().mkpath(Path);
+        else if (Kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(Path).constData(), 0600) == 0);
+        else if (Kind == "link to a file")
+            QVERIFY(QFile::link(Tmp.path() + "/00000007_INFO_x.log", Path));
+        else if (Kind == "link to a pipe")
+        {
+            QVERIFY(::mkfifo(QFile::encodeName(Other.path() + "/pipe").constData(), 0600) == 0);
+            QVERIFY(QFile::link(Other.path() + "/pipe", Path));
+        }
+        else if (Kind == "broken link")
+            QVERIFY(QFile::link(Other.path() + "/missing", Path));
+        else if (Kind == "link to a folder")
+            QVERIFY(QFile::link(Other.path(), Path));
+        else
+            Touch(Path);
+        unsigned int const Expected = counted ? 50 : 7;
+        QFileInfoList const Files = QDir(Tmp.path()).entryInfoList({"*.log*"}, QDir::Files, QDir::Unsorted);
+        QCOMPARE(TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(Files), Expected);
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        QCOMPARE(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().left(8),
+                 QString("%1").arg(Expected + 1, 8, 10, QChar('0')));
     }
 
     void folderThatCannotBeMadeStaysUninitialised()
