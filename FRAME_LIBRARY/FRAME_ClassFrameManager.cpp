@@ -81,8 +81,7 @@ T_CROP_MIRROR const CropMirrors[] = {
 
 QString CLASS_FRAME_MANAGER::ThumbnailLinkFolder()
 {
-    return QStringLiteral("QV_APPS/") + QStringLiteral("webapp-bundle/dist/storage/") + QStringLiteral("tmp_ram/")
-           + QStringLiteral("StillThumbnails/");
+    return QStringLiteral("QV_APPS/webapp-bundle/dist/storage/tmp_ram/StillThumbnails/");
 }
 
 CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &ThumbnailFolder, QObject *Parent)
@@ -151,6 +150,7 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_FRAME_MANAGER::SLOT_ImageStatusHeightOrWidthHasChanged, Qt::QueuedConnection);
 
+    QString const Black = CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath();
     for (int Slot : Slots)
     {
         std::vector<int> const Index{Slot};
@@ -161,7 +161,7 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         Record.globalStatus = xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc->GetVarSignedDefaultValue(Index);
         Record.rescaleMode = xSTILL_SLOT_RESCALE_MODE_Desc->GetVarSignedDefaultValue(Index);
         slotInfos.append(Record);
-        if (!LinkBlackPicture(Slot))
+        if (!LinkBlackPicture(Slot, Black))
             QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create black thumbnail soft link of slot "
                                    + QString::number(Slot),
                                0);
@@ -175,8 +175,12 @@ CLASS_FRAME_MANAGER::~CLASS_FRAME_MANAGER()
 
 bool CLASS_FRAME_MANAGER::LinkBlackPicture(int Slot)
 {
-    return FrameHlp_CreateLinkOfThumbnail(CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath(), SlotName(Slot),
-                                          ThumbnailLinkFolder(),
+    return LinkBlackPicture(Slot, CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath());
+}
+
+bool CLASS_FRAME_MANAGER::LinkBlackPicture(int Slot, QString const &Black)
+{
+    return FrameHlp_CreateLinkOfThumbnail(Black, SlotName(Slot), ThumbnailLinkFolder(),
                                           FrameHlp_LinkChangeCounter(xSTILL_SLOT_SNAPSHOT_NEW_Desc, Slot));
 }
 

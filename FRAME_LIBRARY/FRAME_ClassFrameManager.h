@@ -94,6 +94,7 @@ private:
     void StartTimer();
     void RescaleCrop(T_FRAME_INFO const &In, QSize const &Fitted);
     bool LinkBlackPicture(int Slot);
+    bool LinkBlackPicture(int Slot, QString const &Black);
 
     CLASS_FRAME_BANK *frameBank = nullptr;
     QString iconFolder;

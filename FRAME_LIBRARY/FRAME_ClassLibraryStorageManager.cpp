@@ -84,7 +84,7 @@ int LibraryMax()
 
 bool LinkStill(int Number, QString const &Target)
 {
-    return FrameHlp_CreateLinkOfThumbnail(Target, QString::number(Number) + ".png",
+    return FrameHlp_CreateLinkOfThumbnail(Target, QString::number(Number) + QStringLiteral(".png"),
                                           CLASS_LIBRARY_STORAGE_MANAGER::LinkFolderPath(),
                                           FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number));
 }
@@ -158,14 +158,12 @@ QString CLASS_LIBRARY_STORAGE_MANAGER::GetPrependNameInfo() const
 
 QString CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath()
 {
-    return Absolute(QStringLiteral("QV_USER_LIB/") + QStringLiteral("Frame/") + QStringLiteral("NO_FRAME")
-                    + QStringLiteral(".png"));
+    return Absolute(QStringLiteral("QV_USER_LIB/Frame/NO_FRAME.png"));
 }
 
 QString CLASS_LIBRARY_STORAGE_MANAGER::LinkFolderPath()
 {
-    return QStringLiteral("QV_APPS/") + QStringLiteral("webapp-bundle/dist/storage/") + QStringLiteral("tmp_ram/")
-           + QStringLiteral("StillLibraryThumbnails/");
+    return QStringLiteral("QV_APPS/webapp-bundle/dist/storage/tmp_ram/StillLibraryThumbnails/");
 }
 
 void CLASS_LIBRARY_STORAGE_MANAGER::SetFileOperations(T_FILE_OPERATIONS const &Operations)

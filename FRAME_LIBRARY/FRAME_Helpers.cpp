@@ -23,9 +23,11 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -194,13 +196,14 @@ bool FrameHlp_GenerateBlackThumbnail(QString const &Path)
 
 namespace
 {
-// True when Path is a symbolic link whose stored target is exactly Target.
-bool LinkNames(QString const &Path, QString const &Target)
+// True when Path is a symbolic link whose stored target is exactly Wanted (both
+// in the file system's encoding). One byte more than Wanted is asked for, so a
+// longer stored target is told apart.
+bool LinkNames(QByteArray const &Path, QByteArray const &Wanted)
 {
-    QByteArray const Wanted = QFile::encodeName(Target);
-    QByteArray Stored(Wanted.size() + 1, Qt::Uninitialized);
-    ssize_t const Length = ::readlink(QFile::encodeName(Path).constData(), Stored.data(), size_t(Stored.size()));
-    return Length == Wanted.size() && Stored.left(int(Length)) == Wanted;
+    QVarLengthArray<char, 512> Stored(Wanted.size() + 1);
+    ssize_t const Length = ::readlink(Path.constData(), Stored.data(), size_t(Stored.size()));
+    return Length == Wanted.size() && std::memcmp(Stored.constData(), Wanted.constData(), size_t(Length)) == 0;
 }
 }
 
@@ -210,7 +213,7 @@ bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, 
     QString const LinkPath = Folder + Name;
     // A link that already names Target is kept: the same link, without
     // removing and making it again.
-    if (!LinkNames(LinkPath, Target))
+    if (!LinkNames(QFile::encodeName(LinkPath), QFile::encodeName(Target)))
     {
         QFile::remove(LinkPath);
         if (!QFile::link(Target, LinkPath))

@@ -143,9 +143,12 @@ T_PRESET_FAMILY_VARS const *PresetModel_FamilyVars()
     {
         if (Found[Family])
             continue;
-        QString const Suffix = QString::fromLatin1(PRESET_FamilyTable[Family].Suffix);
+        T_PRESET_FAMILY_ROW const &Row = PRESET_FamilyTable[Family];
+        QString const Suffix = QString::fromLatin1(Row.Suffix);
+        // The layer memories hold no mask: that name is in no catalogue.
         Vars[Family] = {APP_FindVar("xPE_" + Suffix), APP_FindVar("xPEMEM_BANK_" + Suffix),
-                        APP_FindVar("xPEMEM_SHADOW_BANK_" + Suffix), APP_FindVar("xLAYERMEM_BANK_" + Suffix)};
+                        APP_FindVar("xPEMEM_SHADOW_BANK_" + Suffix),
+                        Row.Category == PRESET_CATEGORY_MASK ? nullptr : APP_FindVar("xLAYERMEM_BANK_" + Suffix)};
         // A family without one of its variables is not usable at all.
         Found[Family] = Vars[Family].Live != nullptr && Vars[Family].Bank != nullptr && Vars[Family].Shadow != nullptr;
     }

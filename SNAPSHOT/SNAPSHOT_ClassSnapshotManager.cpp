@@ -86,20 +86,20 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
         if (int const Input = TranslateEnumStreamToEnumInput(Stream); Input != Inputs)
         {
             QString const Name = ENUM_INPUT_Desc->GetLiteralValue(Input);
-            Storage = "Inputs/" + Name + ".png";
-            Picture = "inputs/" + Name + ".png";
+            Storage = QStringLiteral("Inputs/") + Name + QStringLiteral(".png");
+            Picture = QStringLiteral("inputs/") + Name + QStringLiteral(".png");
         }
         else if (int const Output = TranslateEnumStreamToEnumOutput(Stream); Output != Outputs)
         {
             QString const Name = ENUM_OUTPUT_Desc->GetLiteralValue(Output);
-            Storage = "Outputs/OUT_" + Name + ".png";
-            Picture = "outputs/OUT_" + Name + ".png";
+            Storage = QStringLiteral("Outputs/OUT_") + Name + QStringLiteral(".png");
+            Picture = QStringLiteral("outputs/OUT_") + Name + QStringLiteral(".png");
         }
         else if (int const Moc = TranslateEnumStreamToEnumMocOutput(Stream); Moc != Multiviewers)
         {
             QString const Name = ENUM_MOC_OUTPUT_Desc->GetLiteralValue(Moc);
-            Storage = "Outputs/OUT_MTVW_" + Name + ".png";
-            Picture = "outputs/OUT_MTVW_" + Name + ".png";
+            Storage = QStringLiteral("Outputs/OUT_MTVW_") + Name + QStringLiteral(".png");
+            Picture = QStringLiteral("outputs/OUT_MTVW_") + Name + QStringLiteral(".png");
         }
         else
             QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER")
@@ -109,6 +109,7 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
         PictureNames.append(Picture);
     }
 
+    QString const Pictures = Absolute(PictureFolder);
     QString const Folder = Absolute(SnapshotFolder);
     for (QString const &Kind : {QStringLiteral("Inputs/"), QStringLiteral("Outputs/")})
         if (!QFileInfo::exists(Folder + Kind))
@@ -119,8 +120,8 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
     {
         if (!LinkedAtStart(Stream))
             continue;
-        if (!FrameHlp_CreateLinkOfThumbnail(Absolute(PictureFolder + PictureNames.at(Stream)), StorageNames.at(Stream),
-                                            Folder, Nothing))
+        if (!FrameHlp_CreateLinkOfThumbnail(Pictures + PictureNames.at(Stream), StorageNames.at(Stream), Folder,
+                                            Nothing))
             QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER") + "Couldn't link image", 0);
     }
 

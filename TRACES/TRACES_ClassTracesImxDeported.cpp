@@ -25,9 +25,9 @@ bool ClearDeported(char const *Name)
 CLASS_TRACES_IMX_DEPORTED::CLASS_TRACES_IMX_DEPORTED(QString const &TraceFolder, QObject *Parent)
     : QObject(Parent),
       Frame1(TraceFolder + "IMX_FRAME_1", QStringLiteral("IMX_FRAME_1"), nullptr, CounterFunctionImx1,
-             TRACES_ROTATION_LINES, nullptr, this),
+             TRACES_ROTATION_LINES, nullptr, this, CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD),
       Frame2(TraceFolder + "IMX_FRAME_2", QStringLiteral("IMX_FRAME_2"), nullptr, CounterFunctionImx2,
-             TRACES_ROTATION_LINES, nullptr, this)
+             TRACES_ROTATION_LINES, nullptr, this, CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD)
 {
     CounterFunctionImx1(0);
     CounterFunctionImx2(0);

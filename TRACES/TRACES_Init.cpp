@@ -29,8 +29,10 @@ void TRACES_Init(QCoreApplication &, QThread *TraceThread)
     if (!QDir(Folder).exists())
         QDir().mkpath(Folder);
     QvTracesInit(QCoreApplication::applicationName(), QStringLiteral("DRAXIM"), QDir(Folder), TraceThread,
-                 NoTraceError, ProgramRotation, TRACES_ROTATION_LINES, nullptr);
-    QvTracesDeleteToSize(TRACES_FOLDER_LIMIT);
+                 NoTraceError, ProgramRotation, TRACES_ROTATION_LINES, nullptr, true);
+    // Before QvTracesStart a failed cut-back reports nothing: the trace
+    // thread makes it, ahead of every line, and the folder's links.
+    QvTracesDeleteToSizeInThread(TRACES_FOLDER_LIMIT);
     QvTracesStart(false);
 
     TracesExportObj = new CLASS_TRACES_EXPORT(Folder, nullptr);

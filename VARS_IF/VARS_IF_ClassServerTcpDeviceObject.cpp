@@ -1,5 +1,6 @@
 #include "VARS_IF_ClassServerTcpDeviceObject.h"
 
+#include <QMutex>
 #include <QSet>
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -12,12 +13,23 @@
 static const char *const SOURCE_PATH = "VARS_IF/VARS_IF_ClassServerTcpDeviceObject";
 
 QList<CLASS_VARS *> DeviceObjectList;
-// Membership index of DeviceObjectList, for the send filter.
-static QSet<CLASS_VARS *> DeviceObjectSet;
+
+namespace
+{
+// Membership index of DeviceObjectList for the send filter, which runs only
+// once a client is connected: the entries are indexed by the first filter
+// call after they were appended. The lock guards the list's appends too.
+QMutex DeviceObjectLock;
+QSet<CLASS_VARS *> DeviceObjectSet;
+int DeviceObjectIndexed = 0;
+} // namespace
 
 static bool DeviceObjectFilter(CLASS_VARS *var, QStringList const &,
                                CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
 {
+    QMutexLocker Locker(&DeviceObjectLock);
+    for (; DeviceObjectIndexed < DeviceObjectList.size(); ++DeviceObjectIndexed)
+        DeviceObjectSet.insert(DeviceObjectList.at(DeviceObjectIndexed));
     return DeviceObjectSet.contains(var);
 }
 
@@ -26,24 +38,29 @@ static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const DeviceObjectInterfaceSe
 
 void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item)
 {
+    QList<CLASS_VARS *> Found;
+    PopulateDeviceObjectList(item, Found);
+    QMutexLocker Locker(&DeviceObjectLock);
+    DeviceObjectList.append(Found);
+}
+
+void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item,
+                                                                     QList<CLASS_VARS *> &found)
+{
     if (item == nullptr)
         return;
     if (item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
     {
         CLASS_VARS *Var = static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(item)->GetVarObj();
         if (Var != nullptr)
-        {
-            DeviceObjectList.append(Var);
-            DeviceObjectSet.insert(Var);
-        }
+            found.append(Var);
         else
             QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Property \"" + item->GetName() +
                                    "\" has uninitialized variable pointer",
                                TRACES_MESSAGE_TYPE_MESSAGE);
     }
-    QList<CLASS_VARS_TREE_ITEM *> const Children = item->GetChilds();
-    for (CLASS_VARS_TREE_ITEM *Child : Children)
-        PopulateDeviceObjectList(Child);
+    for (CLASS_VARS_TREE_ITEM *Child : item->GetChilds())
+        PopulateDeviceObjectList(Child, found);
 }
 
 CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QObject *parent)

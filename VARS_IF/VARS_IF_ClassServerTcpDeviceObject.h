@@ -33,6 +33,9 @@ public:
     CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *GetTalUniversalPort() const { return Binding; }
 
 private:
+    // Appends the bound variables below item to found, in tree order.
+    static void PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item, QList<CLASS_VARS *> &found);
+
     CLASS_QVJ_TRANSCODER_DEVICE *Transcoder = nullptr;
     CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding = nullptr;
     int ExtSetKey = -1;

@@ -24,19 +24,15 @@ static bool ToolsFilter(CLASS_VARS *var, QStringList const &, CLASS_TAL_ABSTRACT
 static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const ToolsInterfaceSettings{
     QStringLiteral("TCP_SERVER_TOOLS"), QStringList{QStringLiteral("EXTERN")}, ToolsFilter};
 
-static QList<QList<CLASS_VARS *> const *> ToolsTables()
-{
-    static QList<CLASS_VARS *> const Empty;
-    T_VARS_IF_CATALOGUE const &Catalogue = VARS_IF_Catalogue;
-    return {Catalogue.ExternalList ? Catalogue.ExternalList : &Empty,
-            Catalogue.PublicList ? Catalogue.PublicList : &Empty,
-            Catalogue.InternalList ? Catalogue.InternalList : &Empty};
-}
-
 CLASS_VARS_IF_SERVER_TOOLS::CLASS_VARS_IF_SERVER_TOOLS(QObject *parent) : CLASS_ABSTRACT_VARS_IF(parent)
 {
-    Transcoder = new CLASS_QVP_TRANSCODER_DEVICE(ToolsTables(), CLASS_QVP_TRANSCODER::TERM_LF,
-                                                 CLASS_QVP_TRANSCODER::TERM_LF, false, true, false, false);
+    // The lists as they are now; their command codes are indexed when the
+    // server first opens (most servers never do).
+    T_VARS_IF_CATALOGUE const &Catalogue = VARS_IF_Catalogue;
+    for (QList<CLASS_VARS *> const *List : {Catalogue.ExternalList, Catalogue.PublicList, Catalogue.InternalList})
+        Tables.append(List != nullptr ? *List : QList<CLASS_VARS *>());
+    Transcoder = new CLASS_QVP_TRANSCODER_DEVICE({}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF,
+                                                 false, true, false, false);
     Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(ToolsInterfaceSettings, Transcoder, this);
 
     CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
@@ -101,6 +97,12 @@ void CLASS_VARS_IF_SERVER_TOOLS::Configure(QHostAddress const &address, unsigned
 
 bool CLASS_VARS_IF_SERVER_TOOLS::Connect()
 {
+    // Indexed while the start-up goes on; the first request waits for it.
+    if (!TablesIndexed)
+    {
+        Transcoder->SetVarsTableListInBackground(Tables);
+        TablesIndexed = true;
+    }
     return Binding->Connect();
 }
 

@@ -43,6 +43,9 @@ public slots:
                                 QVariant const &value);
 
 private:
+    // The external, public and internal variables, as at construction.
+    QList<QList<CLASS_VARS *>> Tables;
+    bool TablesIndexed = false;
     CLASS_QVP_TRANSCODER_DEVICE *Transcoder = nullptr;
     CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding = nullptr;
     int ExtSetKey = -1;

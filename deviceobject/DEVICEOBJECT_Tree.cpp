@@ -6,33 +6,43 @@
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNode.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNodeDim.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemRoot.h"
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsKeyTable.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/external/CATALOGUE_ExternalLists.h"
 
-#include <QHash>
 #include <QString>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 CLASS_VARS_TREE_ITEM *DeviceObject_RootItem = nullptr;
 
 CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *> const &Lists)
 {
-    QHash<QString, CLASS_VARS *> VarsByName;
+    int Count = 0;
+    for (QList<CLASS_VARS *> const *List : Lists)
+        Count += List->size();
+    CLASS_VARS_KEY_TABLE VarsByName;
+    VarsByName.Reserve(Count);
     for (QList<CLASS_VARS *> const *List : Lists)
         for (CLASS_VARS *Var : *List)
             if (Var != nullptr)
-                VarsByName.insert(Var->GetVarName(), Var);
+                VarsByName.Insert(Var->GetVarName(), Var);
 
     // One shared string per distinct name.
     QVector<QString> Names;
     Names.reserve(DeviceObject_ItemNameCount);
     for (int I = 0; I < DeviceObject_ItemNameCount; ++I)
         Names.append(QString::fromLatin1(DeviceObject_ItemNames[I]));
+    // Each item's children are counted first, so that its list is made once.
+    std::vector<int> ChildCounts(size_t(DeviceObject_RowCount), 0);
+    for (int Row = 1; Row < DeviceObject_RowCount; ++Row)
+        ++ChildCounts[DeviceObject_Rows[Row].Parent];
 
     std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> Root(
         new CLASS_VARS_TREE_ITEM_ROOT(Names.at(DeviceObject_Rows[0].Name)));
+    Root->ReserveChilds(ChildCounts[0]);
     QVector<CLASS_VARS_TREE_ITEM *> Items(DeviceObject_RowCount, nullptr);
     Items[0] = Root.get();
     for (int Row = 1; Row < DeviceObject_RowCount; ++Row)
@@ -47,13 +57,14 @@ CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *>
             Item = new CLASS_VARS_TREE_ITEM_NODE_DIM(Name, *DeviceObject_Dims[R.Ref], Parent);
             break;
         case CLASS_VARS_TREE_ITEM::LEAF:
-            Item = new CLASS_VARS_TREE_ITEM_LEAF(
-                Name, VarsByName.value(QString::fromLatin1(DeviceObject_VarNames[R.Ref]), nullptr), Parent);
+            Item = new CLASS_VARS_TREE_ITEM_LEAF(Name, VarsByName.value(QLatin1String(DeviceObject_VarNames[R.Ref])), Parent);
             break;
         default:
             Item = new CLASS_VARS_TREE_ITEM_NODE(Name, CLASS_VARS_TREE_ITEM::NODE, Parent);
             break;
         }
+        if (ChildCounts[size_t(Row)] > 0)
+            Item->ReserveChilds(ChildCounts[size_t(Row)]);
         Parent->AppendChild(Item);
         Items[Row] = Item;
     }

@@ -77,9 +77,10 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
         int const Rate = FormatMode_Get(Side().MasterRate, Output);
         int const Group = FormatMode_Get(Side().Group, Output);
         int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
+        int const Capability = FormatMode_Get(Side().Capability, Output);
         _FORMAT_FIELDRATE const Floor = FormatGetClosestNormalizeRate(FormatMode_InternalRate());
         for (int Format = 0; Format < List.size(); ++Format)
-            List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType, Floor, Group, PlugMode));
+            List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType, Floor, Group, PlugMode, Capability));
     }
     FormatMode_SetList(Side().MasterFormatValidity, List, Output);
 }
@@ -91,8 +92,10 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Output)
     {
         int const Format = FormatMode_Get(Side().MasterFormat, Output);
         int const PlugType = FormatMode_PlugType(Side(), Output, false);
+        int const Capability = FormatMode_Get(Side().Capability, Output);
         for (int Rate = 0; Rate < List.size(); ++Rate)
-            List.setBit(Rate, IsFormatValid(Format, Rate, Output, PlugType, NoFloor, 0, FORMAT_PLUG_MODE_GROUP));
+            List.setBit(Rate,
+                        IsFormatValid(Format, Rate, Output, PlugType, NoFloor, 0, FORMAT_PLUG_MODE_GROUP, Capability));
     }
     FormatMode_SetList(Side().MasterRateValidity, List, Output);
 }
@@ -105,7 +108,8 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateAllMasterFormatListValidity()
 }
 
 bool CLASS_OUTPUT_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType,
-                                                    _FORMAT_FIELDRATE Floor, int Group, int PlugMode) const
+                                                    _FORMAT_FIELDRATE Floor, int Group, int PlugMode,
+                                                    int Capability) const
 {
     T_FORMAT_SRC_TYPE Kind = FORMAT_SRC_NONE;
     _FORMAT_PARAMETERS const Record =
@@ -115,7 +119,7 @@ bool CLASS_OUTPUT_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Ou
     _FORMAT_FIELDRATE const Own = Kind == FORMAT_SRC_CUSTOM ? FormatGetRoundedNormalizedRate(Record.VERTICAL_FREQ)
                                                             : FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate);
     quint32 const CheckRate = FormatFieldRateName2Value(int(Own) >= int(Floor) ? Own : Floor);
-    if (!FormatMode_CapacityPasses(Side(), Record, Output, Group, PlugMode, int(CheckRate)))
+    if (!FormatMode_CapacityPasses(Record, Capability, Group, PlugMode, int(CheckRate)))
         return false;
     return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
 }
@@ -180,7 +184,8 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLAS
             bool Valid = false;
             if (Set)
                 Valid = IsFormatValid(Format, RateName, Output, FormatMode_PlugType(Side(), Output, false), Floor,
-                                      FormatMode_Get(Side().Group, Output), FormatMode_Get(Side().PlugMode, Output));
+                                      FormatMode_Get(Side().Group, Output), FormatMode_Get(Side().PlugMode, Output),
+                                      FormatMode_Get(Side().Capability, Output));
             List.setBit(Format, Valid);
             FormatMode_SetList(Side().MasterFormatValidity, List, Output);
         }

@@ -27,9 +27,10 @@ public:
     void UpdateMasterRateListValidity(int Output);
     void UpdateAllMasterFormatListValidity();
     // Whether a format name at a field-rate name can run on the output; the
-    // capacity is checked at the later of the format's rate and Floor (20: none).
+    // capacity is checked at the later of the format's rate and Floor (20: none),
+    // against Capability, which the caller reads once for a whole list.
     bool IsFormatValid(int Format, int Rate, int Output, int PlugType, _FORMAT_FIELDRATE Floor, int Group,
-                       int PlugMode) const;
+                       int PlugMode, int Capability) const;
     void ApplyFormat(int Output);
 
     void SLOT_CapabilityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,

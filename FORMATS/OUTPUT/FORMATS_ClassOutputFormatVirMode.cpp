@@ -81,21 +81,22 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateInternalFormatListValidity(int Output, 
         int const PlugType = FormatMode_PlugType(Side(), Output, false);
         int const Group = FormatMode_Get(Side().Group, Output);
         int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
+        int const Capability = FormatMode_Get(Side().Capability, Output);
         for (int Format = 0; Format < List.size(); ++Format)
-            List.setBit(Format, IsFormatValid(Format, RateName, Rate, Output, PlugType, Group, PlugMode));
+            List.setBit(Format, IsFormatValid(Format, RateName, Rate, Output, PlugType, Group, PlugMode, Capability));
     }
     FormatMode_SetList(Side().InternalFormatValidity, List, Output);
 }
 
 bool CLASS_OUTPUT_FORMAT_VIR_MODE::IsFormatValid(int Format, int RateName, unsigned int Rate, int Output,
-                                                 int PlugType, int Group, int PlugMode) const
+                                                 int PlugType, int Group, int PlugMode, int Capability) const
 {
     T_FORMAT_SRC_TYPE Source = FORMAT_SRC_NONE;
     _FORMAT_PARAMETERS const Record = FormatHlp_GetOutputFormatParameter(
         Format, RateName, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Source, false);
     if (Source == FORMAT_SRC_NONE || !FormatMode_FrequencyMatches(Record, Source, Rate))
         return false;
-    if (!FormatMode_CapacityPasses(Side(), Record, Output, Group, PlugMode, int(Rate)))
+    if (!FormatMode_CapacityPasses(Record, Capability, Group, PlugMode, int(Rate)))
         return false;
     return CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
 }
@@ -167,7 +168,8 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_V
             List.setBit(Format, Set && IsFormatValid(Format, RateName, Rate, Output,
                                                      FormatMode_PlugType(Side(), Output, false),
                                                      FormatMode_Get(Side().Group, Output),
-                                                     FormatMode_Get(Side().PlugMode, Output)));
+                                                     FormatMode_Get(Side().PlugMode, Output),
+                                                     FormatMode_Get(Side().Capability, Output)));
             FormatMode_SetList(Side().InternalFormatValidity, List, Output);
         }
         if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_FRAMELOCK, Format))

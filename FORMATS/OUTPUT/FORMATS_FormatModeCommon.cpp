@@ -372,10 +372,8 @@ bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS c
     return true;
 }
 
-bool FormatMode_CapacityPasses(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
-                               int Group, int PlugMode, int Rate)
+bool FormatMode_CapacityPasses(_FORMAT_PARAMETERS const &Format, int Capability, int Group, int PlugMode, int Rate)
 {
-    int const Capability = FormatMode_Get(Side.Capability, Linear);
     if (Capability == 0)
         return false;
     int Count = 1;

@@ -130,10 +130,10 @@ void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mo
 // is Format and the layout 1 x 1 x 1); the caller traces it.
 bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
                             _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows);
-// Capacity of an output's capability (0: none) for Format at Rate (mHz), with
-// the group layout when the plug mode is a group.
-bool FormatMode_CapacityPasses(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
-                               int Group, int PlugMode, int Rate);
+// Capacity of an output's capability (0: none; the caller reads it once for a
+// whole list) for Format at Rate (mHz), with the group layout when the plug
+// mode is a group.
+bool FormatMode_CapacityPasses(_FORMAT_PARAMETERS const &Format, int Capability, int Group, int PlugMode, int Rate);
 
 // Format kinds that the outputs generate (HDTV, UHDTV and computer).
 bool FormatMode_KindAllowed(_FORMAT_PARAMETERS const &Format);

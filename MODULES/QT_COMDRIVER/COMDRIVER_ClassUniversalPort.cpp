@@ -20,12 +20,17 @@ CLASS_UNIVERSALPORT::CLASS_UNIVERSALPORT(bool deliveryFlag, const QString &inter
     : QObject(parent), ConnectionState(CONNECTION_STATE_CLOSED), DeliveryFlag(deliveryFlag), ConnectionCount(0),
       InterfaceName(interfaceName), TxSpy(false)
 {
-    // Both spellings must name one type so the state can cross queued connections.
-    qRegisterMetaType<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>("CLASS_UNIVERSALPORT::T_CONNECTION_STATE");
-    qRegisterMetaType<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>("T_CONNECTION_STATE");
-    qRegisterMetaType<Bool>("Bool");
-    qRegisterMetaType<DWord>("DWord");
-    qRegisterMetaType<SDWord>("SDWord");
+    // Both spellings must name one type so the state can cross queued
+    // connections. Once per process: a registration is the same every time.
+    static bool const Registered = [] {
+        qRegisterMetaType<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>("CLASS_UNIVERSALPORT::T_CONNECTION_STATE");
+        qRegisterMetaType<CLASS_UNIVERSALPORT::T_CONNECTION_STATE>("T_CONNECTION_STATE");
+        qRegisterMetaType<Bool>("Bool");
+        qRegisterMetaType<DWord>("DWord");
+        qRegisterMetaType<SDWord>("SDWord");
+        return true;
+    }();
+    Q_UNUSED(Registered);
     QMutexLocker Locker(&RegistryLock);
     Registry.append(this);
 }

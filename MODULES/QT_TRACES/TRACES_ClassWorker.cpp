@@ -22,9 +22,11 @@ static QString CurrentThreadField()
     thread_local QString Name;
     thread_local QString Field;
     thread_local bool Made = false;
-    QThread *const Thread = QThread::currentThread();
+    // A thread keeps its QThread object for as long as it runs.
+    thread_local QThread *const Thread = QThread::currentThread();
     QString const Now = Thread ? Thread->objectName() : QString();
-    if (!Made || Now != Name)
+    // The name still shared with the one seen last is that name.
+    if (!Made || (!Now.isSharedWith(Name) && Now != Name))
     {
         Field = TRACE_FunctionHlp_GetThreadName(Thread);
         Name = Now;
@@ -50,7 +52,7 @@ bool CLASS_WORKER::Admit(bool Error)
     if (!Initialised || !WritingEnabled)
         return false;
     if (!(Error ? ErrorHeaderSent : InfoHeaderSent).exchange(true))
-        Queue(Error, Header);
+        Queue({Error, TRACES_MESSAGE_TYPE_MESSAGE, -1, QString(), Header, {}});
     if (Error && ErrorCallback)
         ErrorCallback();
     return true;
@@ -71,58 +73,65 @@ void CLASS_WORKER::WriteTraceError(QString const &Text, QString const &ThreadFie
 void CLASS_WORKER::WriteTraceMade(bool Error, std::function<QString()> Make, int MessageType)
 {
     if (Admit(Error))
-        Queue(Error, LineStart(CurrentThreadField(), MessageType, 64), std::move(Make));
+        QueueLine(Error, QString(), CurrentThreadField(), MessageType, std::move(Make));
 }
 
-// "[<13-digit time>]<thread><symbol>", with room for Reserve more characters.
-QString CLASS_WORKER::LineStart(QString const &ThreadField, int MessageType, int Reserve) const
+// The caller's time and thread are taken now; the line is put together in
+// the worker's thread (MakeLines), so that a caller pays for no formatting.
+void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType,
+                             std::function<QString()> Tail)
 {
-    QString const &Mark = Symbol(MessageType);
-    QString Line;
-    Line.reserve(15 + ThreadField.size() + Mark.size() + Reserve);
-    TRACE_FunctionHlp_AppendTraceFormatTime(Line);
-    Line += ThreadField;
-    Line += Mark;
-    return Line;
+    Queue({Error, MessageType, TRACE_FunctionHlp_GetCurrentMachineTime(), ThreadField, Text, std::move(Tail)});
 }
 
-// "[<13-digit time>]<thread><symbol><text>\n", made in one allocation.
-void CLASS_WORKER::QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType)
-{
-    QString Line = LineStart(ThreadField, MessageType, Text.size() + 1);
-    Line += Text;
-    Line += QLatin1Char('\n');
-    Queue(Error, Line);
-}
-
-void CLASS_WORKER::Queue(bool Error, QString const &Line, std::function<QString()> Tail)
+void CLASS_WORKER::Queue(T_QUEUED &&Item)
 {
     bool First = false;
     {
         QMutexLocker Locker(&QueueLock);
-        First = Queued.isEmpty();
-        if (Tail)
+        First = Queued.empty();
+        if (Item.Tail)
             HasTails = true;
-        Queued.append({Error, Line, std::move(Tail)});
+        Queued.push_back(std::move(Item));
     }
     if (First)
         QMetaObject::invokeMethod(this, [this] { WriteQueued(); }, Qt::QueuedConnection);
 }
 
-void CLASS_WORKER::MakeTails(QVector<T_QUEUED> &Lines)
+void CLASS_WORKER::MakeTails(T_QUEUE &Lines)
 {
     for (T_QUEUED &Item : Lines)
         if (Item.Tail)
         {
-            Item.Line += Item.Tail();
-            Item.Line += QLatin1Char('\n');
+            Item.Line = Item.Tail();
             Item.Tail = nullptr;
         }
 }
 
+// "[<13-digit time>]<thread><symbol><text>\n", made in one allocation.
+void CLASS_WORKER::MakeLines(T_QUEUE &Lines)
+{
+    for (T_QUEUED &Item : Lines)
+    {
+        if (Item.Time < 0)
+            continue;
+        QString const &Mark = Symbol(Item.MessageType);
+        QString Line;
+        Line.reserve(16 + Item.ThreadField.size() + Mark.size() + Item.Line.size());
+        TRACE_FunctionHlp_AppendTraceFormatTime(Line, Item.Time);
+        Line += Item.ThreadField;
+        Line += Mark;
+        Line += Item.Line;
+        Line += QLatin1Char('\n');
+        Item.Line = std::move(Line);
+        Item.ThreadField = QString();
+        Item.Time = -1;
+    }
+}
+
 void CLASS_WORKER::WriteQueued()
 {
-    QVector<T_QUEUED> Lines;
+    T_QUEUE Lines;
     {
         QMutexLocker Making(&MakeLock);
         {
@@ -131,6 +140,7 @@ void CLASS_WORKER::WriteQueued()
         }
         MakeTails(Lines);
     }
+    MakeLines(Lines);
     WriteLines(Lines);
 }
 
@@ -143,7 +153,7 @@ void CLASS_WORKER::MakePending()
     MakeTails(Queued);
 }
 
-void CLASS_WORKER::WriteLines(QVector<T_QUEUED> const &Lines)
+void CLASS_WORKER::WriteLines(T_QUEUE const &Lines)
 {
     for (T_QUEUED const &Item : Lines)
     {

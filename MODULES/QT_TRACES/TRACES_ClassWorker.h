@@ -1,17 +1,18 @@
 #ifndef TRACES_CLASSWORKER_H
 #define TRACES_CLASSWORKER_H
 
-// Formatting and line counting part of a trace worker. Lines are formatted in
-// the caller's thread, queued in the order they come, and handed to the
-// worker's slots in its own thread: a burst of lines wakes the worker once.
+// Formatting and line counting part of a trace worker. A line's time and
+// thread are taken in the caller's thread; lines are queued in the order they
+// come, put together and handed to the worker's slots in its own thread: a
+// burst of lines wakes the worker once.
 
 #include "TRACES_Interface.h"
 
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QVector>
 #include <atomic>
+#include <deque>
 #include <functional>
 
 class CLASS_WORKER : public QObject
@@ -47,18 +48,28 @@ public slots:
     virtual void SLOT_WriteTraceInfo(QString const &Line);
 
 protected:
+    // A line as queued: its start ("[<time>]<thread><symbol>") and end are
+    // put around the text in the worker's thread. WriteLines receives whole
+    // lines only (Time < 0, Line holding the line).
     struct T_QUEUED
     {
         bool Error;
+        int MessageType;
+        // Milliseconds of the caller's clock; < 0 for a line queued whole (the header).
+        qint64 Time;
+        QString ThreadField;
         QString Line;
-        // Made in the worker's thread: the rest of the line after Line.
+        // Made in the worker's thread: the text, when Line has none yet.
         std::function<QString()> Tail;
     };
+    // Grows by small blocks: a long burst (the lines of the start-up, queued
+    // before the worker's thread runs) neither moves lines nor takes large blocks.
+    using T_QUEUE = std::deque<T_QUEUED>;
 
     virtual void InitTrace() = 0;
     // Writes queued lines in their order, in the worker's thread; by default
     // through the slots, one line at a time.
-    virtual void WriteLines(QVector<T_QUEUED> const &Lines);
+    virtual void WriteLines(T_QUEUE const &Lines);
     void CountLine();
     void ClearHeadersSent();
 
@@ -75,14 +86,15 @@ protected:
 
 private:
     bool Admit(bool Error);
-    void Queue(bool Error, QString const &Line, std::function<QString()> Tail = {});
-    void QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType);
-    QString LineStart(QString const &ThreadField, int MessageType, int Reserve) const;
-    static void MakeTails(QVector<T_QUEUED> &Lines);
+    void Queue(T_QUEUED &&Item);
+    void QueueLine(bool Error, QString const &Text, QString const &ThreadField, int MessageType,
+                   std::function<QString()> Tail = {});
+    static void MakeTails(T_QUEUE &Lines);
+    static void MakeLines(T_QUEUE &Lines);
     void WriteQueued();
 
     QMutex QueueLock;
-    QVector<T_QUEUED> Queued;
+    T_QUEUE Queued;
     // Held while texts are made, so that MakePending also waits for a batch
     // the worker has taken from the queue.
     QMutex MakeLock;

@@ -7,6 +7,11 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <cstdio>
+#include <functional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 static QString const LinkErrorName = QStringLiteral("CURRENT_ERROR.lnk");
 static QString const LinkInfoName = QStringLiteral("CURRENT_INFO.lnk");
@@ -15,6 +20,79 @@ static QString const ProgramVersion = QStringLiteral("1.1.3");
 static QList<QFileInfo> TraceFiles(QString const &Folder)
 {
     return QDir(Folder).entryInfoList(QStringList{QStringLiteral("*.log*")}, QDir::Files, QDir::Unsorted);
+}
+
+namespace
+{
+// Calls Visit for every entry of Folder but "." and ".."; false when the
+// folder cannot be read. The entries are told apart by their own type, with
+// no file information made for each.
+bool ScanFolder(QString const &Folder, std::function<void(int, dirent const &)> const &Visit)
+{
+    DIR *const Dir = ::opendir(QFile::encodeName(Folder).constData());
+    if (Dir == nullptr)
+        return false;
+    int const Fd = ::dirfd(Dir);
+    while (dirent const *Entry = ::readdir(Dir))
+    {
+        char const *Name = Entry->d_name;
+        if (Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0)))
+            continue;
+        Visit(Fd, *Entry);
+    }
+    ::closedir(Dir);
+    return true;
+}
+
+// Whether the name holds ".log" in any case, as the filter "*.log*" of
+// TraceFiles matches it.
+bool HasLogMark(char const *Name)
+{
+    for (; *Name != 0; ++Name)
+        if (Name[0] == '.' && (Name[1] == 'l' || Name[1] == 'L') && (Name[2] == 'o' || Name[2] == 'O') &&
+            (Name[3] == 'g' || Name[3] == 'G'))
+            return true;
+    return false;
+}
+
+// Whether QDir::Files keeps the entry: a file, or a link to anything but a
+// folder (not a broken link).
+bool KeptAsFile(int Fd, dirent const &Entry)
+{
+    struct stat Info;
+    switch (Entry.d_type)
+    {
+    case DT_REG:
+        return true;
+    case DT_LNK:
+        return ::fstatat(Fd, Entry.d_name, &Info, 0) == 0 && !S_ISDIR(Info.st_mode);
+    case DT_UNKNOWN:
+        if (::fstatat(Fd, Entry.d_name, &Info, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (S_ISREG(Info.st_mode))
+            return true;
+        return S_ISLNK(Info.st_mode) && ::fstatat(Fd, Entry.d_name, &Info, 0) == 0 && !S_ISDIR(Info.st_mode);
+    default:
+        return false;
+    }
+}
+
+// TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(TraceFiles(Folder)), read
+// from the names and types of the entries.
+unsigned int LargestRunNumber(QString const &Folder)
+{
+    unsigned int Largest = 0;
+    ScanFolder(Folder, [&Largest](int Fd, dirent const &Entry) {
+        char const *Name = Entry.d_name;
+        if (Name[0] == '.' || !HasLogMark(Name) || !KeptAsFile(Fd, Entry))
+            return;
+        unsigned int Number = 0;
+        if (TRACE_FunctionHlp_ReadNamePart(QFile::decodeName(Name), QLatin1Char('_'), 2, 0, Number) &&
+            Number > Largest)
+            Largest = Number;
+    });
+    return Largest;
+}
 }
 
 static QString SwitchSuffix(quint32 Number)
@@ -32,9 +110,9 @@ static void Relink(QString const &Folder, QString const &LinkName, QString const
 CLASS_WORKER_FILE::CLASS_WORKER_FILE(QString const &Folder, QString const &WorkerName,
                                      TRACES_ErrorCallback ErrorCb, TRACES_RotationCallback RotationCb,
                                      unsigned int Interval, TRACES_FileNumberFunction NumberFunction,
-                                     QObject *Parent)
+                                     QObject *Parent, T_LINKS LinksWhen)
     : CLASS_WORKER(WorkerName, ErrorCb, RotationCb, Interval, Parent), FolderPath(Folder),
-      FileNumberFunction(NumberFunction)
+      FileNumberFunction(NumberFunction), Links(LinksWhen)
 {
     InitTrace();
 }
@@ -53,9 +131,8 @@ void CLASS_WORKER_FILE::InitTrace()
     }
 
     QMutexLocker Locker(&Lock);
-    QList<QFileInfo> const Files = TraceFiles(AbsFolder);
     unsigned int const InUse =
-        FileNumberFunction ? FileNumberFunction(Files) : TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(Files);
+        FileNumberFunction ? FileNumberFunction(TraceFiles(AbsFolder)) : LargestRunNumber(AbsFolder);
     QString const RunNumber = QStringLiteral("%1").arg(quint64(InUse) + 1, 8, 10, QLatin1Char('0'));
 
     ErrorFilePath = AbsFolder + QLatin1Char('/') + TRACE_FunctionHlp_GetTraceFileName(RunNumber + "_ERROR_");
@@ -72,8 +149,12 @@ void CLASS_WORKER_FILE::InitTrace()
     }
     Info.close();
 
-    Relink(AbsFolder, LinkErrorName, ErrorFilePath);
-    Relink(AbsFolder, LinkInfoName, InfoFilePath);
+    // Replacing a link takes a block of the file system each: off the
+    // caller's thread when asked. The event follows the worker to its thread.
+    if (Links == LINKS_NOW)
+        LinkCurrentFiles(AbsFolder);
+    else
+        QMetaObject::invokeMethod(this, [this, AbsFolder] { LinkCurrentFiles(AbsFolder); }, Qt::QueuedConnection);
 
     QString const ThreadField = TRACE_FunctionHlp_GetThreadName(QThread::currentThread());
     Header = TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + Name +
@@ -84,6 +165,13 @@ void CLASS_WORKER_FILE::InitTrace()
               QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 13, 10, QLatin1Char('0')) + "\n";
 
     Initialised = true;
+}
+
+void CLASS_WORKER_FILE::LinkCurrentFiles(QString const &AbsFolder)
+{
+    QMutexLocker Locker(&Lock);
+    Relink(AbsFolder, LinkErrorName, CurrentErrorFilePath);
+    Relink(AbsFolder, LinkInfoName, CurrentInfoFilePath);
 }
 
 void CLASS_WORKER_FILE::SwitchToNewFile()
@@ -98,9 +186,7 @@ void CLASS_WORKER_FILE::SwitchToNewFile()
     CurrentErrorFilePath = ErrorFilePath + SwitchSuffix(ErrorSwitchNumber);
     ++InfoSwitchNumber;
     CurrentInfoFilePath = InfoFilePath + SwitchSuffix(InfoSwitchNumber);
-    QString const AbsFolder = QDir(FolderPath).absolutePath();
-    Relink(AbsFolder, LinkErrorName, CurrentErrorFilePath);
-    Relink(AbsFolder, LinkInfoName, CurrentInfoFilePath);
+    LinkCurrentFiles(QDir(FolderPath).absolutePath());
     ClearHeadersSent();
     SetStatusEnableTrace(true);
 }
@@ -127,7 +213,7 @@ void CLASS_WORKER_FILE::WriteLine(QString const &Path, QString const &Line)
     File.close();
 }
 
-void CLASS_WORKER_FILE::WriteLines(QVector<T_QUEUED> const &Lines)
+void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
 {
     QMutexLocker Locker(&Lock);
     QString Path;
@@ -171,18 +257,25 @@ void CLASS_WORKER_FILE::SLOT_WriteTraceInfo(QString const &Line)
 
 quint64 CLASS_WORKER_FILE::FolderSize(QString const &Folder)
 {
+    // The visible entries (no leading '.') of every kind.
     quint64 Size = 0;
-    QFileInfoList const Entries =
-        QDir(Folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (QFileInfo const &Entry : Entries)
-    {
-        if (Entry.isSymLink())
-            continue;
-        if (Entry.isDir())
-            Size += FolderSize(Entry.absoluteFilePath());
-        else
-            Size += quint64(Entry.size());
-    }
+    ScanFolder(Folder, [&Size, &Folder](int Fd, dirent const &Entry) {
+        char const *Name = Entry.d_name;
+        if (Name[0] == '.' || Entry.d_type == DT_LNK)
+            return;
+        if (Entry.d_type != DT_DIR)
+        {
+            struct stat Info;
+            if (::fstatat(Fd, Name, &Info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(Info.st_mode))
+                return;
+            if (!S_ISDIR(Info.st_mode))
+            {
+                Size += quint64(Info.st_size);
+                return;
+            }
+        }
+        Size += FolderSize(Folder + QLatin1Char('/') + QFile::decodeName(Name));
+    });
     return Size;
 }
 
@@ -192,22 +285,12 @@ namespace
 // pass, the switch number for the suffix pass.
 bool ReadPrefix(QString const &Name, unsigned int &Number)
 {
-    QStringList const Parts = Name.split(QLatin1Char('_'), Qt::SkipEmptyParts);
-    if (Parts.size() < 2)
-        return false;
-    bool Ok = false;
-    Number = Parts.at(0).toUInt(&Ok, 10);
-    return Ok;
+    return TRACE_FunctionHlp_ReadNamePart(Name, QLatin1Char('_'), 2, 0, Number);
 }
 
 bool ReadSuffix(QString const &Name, unsigned int &Number)
 {
-    QStringList const Parts = Name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (Parts.size() < 3)
-        return false;
-    bool Ok = false;
-    Number = Parts.at(2).toUInt(&Ok, 10);
-    return Ok;
+    return TRACE_FunctionHlp_ReadNamePart(Name, QLatin1Char('.'), 3, 2, Number);
 }
 
 bool ClearFolder(QString const &Folder, quint64 Limit, bool (*Read)(QString const &, unsigned int &),
@@ -266,10 +349,20 @@ bool CLASS_WORKER_FILE::ClearToSizeInSuffix(quint64 Limit) const
     return ClearFolderToSizeInSuffix(FolderPath, Limit);
 }
 
-void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
+bool CLASS_WORKER_FILE::ClearToSize(qint64 Limit) const
 {
     quint64 const Bytes = Limit < 0 ? 0 : quint64(Limit);
-    if (ClearToSizeInPrefix(Bytes) || ClearToSizeInSuffix(Bytes))
+    return ClearToSizeInPrefix(Bytes) || ClearToSizeInSuffix(Bytes);
+}
+
+void CLASS_WORKER_FILE::DeleteToSizeInThread(qint64 Limit)
+{
+    QMetaObject::invokeMethod(this, [this, Limit] { ClearToSize(Limit); }, Qt::QueuedConnection);
+}
+
+void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
+{
+    if (ClearToSize(Limit))
         return;
     QvTracesLevelError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") +
                        "Error in files logs suppressions");

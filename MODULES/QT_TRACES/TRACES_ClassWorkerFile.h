@@ -15,12 +15,27 @@ class CLASS_WORKER_FILE : public CLASS_WORKER
 {
     Q_OBJECT
 public:
+    // When the CURRENT_*.lnk links of the new run are made: by the
+    // constructor, or by the first event of the worker's thread (the links
+    // are written nowhere else until then; a switch to new files makes them
+    // at once in either case).
+    enum T_LINKS
+    {
+        LINKS_NOW,
+        LINKS_IN_WORKER_THREAD
+    };
+
     CLASS_WORKER_FILE(QString const &FolderPath, QString const &Name, TRACES_ErrorCallback ErrorCallback,
                       TRACES_RotationCallback RotationCallback, unsigned int RotationInterval,
-                      TRACES_FileNumberFunction FileNumberFunction, QObject *Parent = nullptr);
+                      TRACES_FileNumberFunction FileNumberFunction, QObject *Parent = nullptr,
+                      T_LINKS Links = LINKS_NOW);
     ~CLASS_WORKER_FILE() override;
 
     void DeleteToSize(qint64 Limit) override;
+    // The same cut-back, made by the worker's thread before it writes the
+    // lines queued after this call, with no report when the folder stays
+    // over the limit.
+    void DeleteToSizeInThread(qint64 Limit);
     int GetWorkerType() const override { return 0; }
 
     void SwitchToNewFile();
@@ -47,10 +62,14 @@ public slots:
 protected:
     void InitTrace() override;
     // Lines for one file in one write.
-    void WriteLines(QVector<T_QUEUED> const &Lines) override;
+    void WriteLines(T_QUEUE const &Lines) override;
 
 private:
     void WriteLine(QString const &Path, QString const &Line);
+    // Both deletion passes: true when the folder ends under Bytes.
+    bool ClearToSize(qint64 Limit) const;
+    // Points both links of the folder at the files in use.
+    void LinkCurrentFiles(QString const &AbsFolder);
 
     QString FolderPath;
     mutable QRecursiveMutex Lock;
@@ -61,6 +80,7 @@ private:
     quint32 InfoSwitchNumber = 0;
     quint32 ErrorSwitchNumber = 0;
     TRACES_FileNumberFunction FileNumberFunction;
+    T_LINKS Links;
 };
 
 // Worker of a deported trace folder: the same files, reported as type 1.

@@ -24,16 +24,43 @@ unsigned int LargestNumber(QList<QFileInfo> const &Files, QChar Separator, int M
     unsigned int Largest = 0;
     for (QFileInfo const &File : Files)
     {
-        QStringList const Parts = File.fileName().split(Separator, Qt::SkipEmptyParts);
-        if (Parts.size() < MinParts)
-            continue;
-        bool Ok = false;
-        unsigned int const Number = Parts.at(Part).toUInt(&Ok, 10);
-        if (Ok && Number > Largest)
+        unsigned int Number = 0;
+        if (TRACE_FunctionHlp_ReadNamePart(File.fileName(), Separator, MinParts, Part, Number) && Number > Largest)
             Largest = Number;
     }
     return Largest;
 }
+}
+
+bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part,
+                                    unsigned int &Number)
+{
+    // As Name.split(Separator, Qt::SkipEmptyParts), without making the parts.
+    int const Size = Name.size();
+    int Count = 0;
+    int From = 0;
+    int To = 0;
+    for (int At = 0; At < Size && Count < MinParts;)
+    {
+        while (At < Size && Name.at(At) == Separator)
+            ++At;
+        if (At == Size)
+            break;
+        int const Start = At;
+        while (At < Size && Name.at(At) != Separator)
+            ++At;
+        if (Count == Part)
+        {
+            From = Start;
+            To = At;
+        }
+        ++Count;
+    }
+    if (Count < MinParts)
+        return false;
+    bool Ok = false;
+    Number = QStringRef(&Name, From, To - From).toUInt(&Ok, 10);
+    return Ok;
 }
 
 void TRACE_FunctionHlp_StartMachineTime()
@@ -48,8 +75,13 @@ qint64 TRACE_FunctionHlp_GetCurrentMachineTime()
 
 void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line)
 {
+    TRACE_FunctionHlp_AppendTraceFormatTime(Line, TRACE_FunctionHlp_GetCurrentMachineTime());
+}
+
+void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time)
+{
     // The clock counts milliseconds from the start: never negative.
-    quint64 Rest = quint64(TRACE_FunctionHlp_GetCurrentMachineTime());
+    quint64 Rest = quint64(Time);
     QChar Digits[20];
     int First = 20;
     do
@@ -99,7 +131,7 @@ unsigned int TRACE_FunctionHlp_GetCurrentLogFileSuffixNumber(QList<QFileInfo> co
 
 void QvTracesInit(QString const &Name, QString const &, QDir const &TraceDir, QThread *Thread,
                   TRACES_ErrorCallback ErrorCallback, TRACES_RotationCallback RotationCallback,
-                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction)
+                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction, bool LinksInThread)
 {
     CLASS_WORKER *Current = ModuleWorker;
     if (Current && Current->GetStatusInit())
@@ -117,8 +149,10 @@ void QvTracesInit(QString const &Name, QString const &, QDir const &TraceDir, QT
         fflush(stderr);
         return;
     }
-    CLASS_WORKER *Worker = new CLASS_WORKER_FILE(AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback,
-                                                 RotationCallback, RotationInterval, FileNumberFunction, nullptr);
+    CLASS_WORKER *Worker = new CLASS_WORKER_FILE(
+        AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback, RotationCallback, RotationInterval,
+        FileNumberFunction, nullptr,
+        LinksInThread && Thread ? CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD : CLASS_WORKER_FILE::LINKS_NOW);
     if (Thread)
         Worker->moveToThread(Thread);
     ModuleWorker = Worker;
@@ -184,6 +218,14 @@ void QvTracesDeleteToSize(qint64 ByteLimit)
     CLASS_WORKER *Worker = ModuleWorker;
     if (Worker && Worker->GetStatusInit())
         Worker->DeleteToSize(ByteLimit);
+}
+
+void QvTracesDeleteToSizeInThread(qint64 ByteLimit)
+{
+    CLASS_WORKER *Worker = ModuleWorker;
+    if (Worker && Worker->GetStatusInit())
+        if (auto *FileWorker = qobject_cast<CLASS_WORKER_FILE *>(Worker))
+            FileWorker->DeleteToSizeInThread(ByteLimit);
 }
 
 void QvTracesLevelDebug_Enable(bool Enable)

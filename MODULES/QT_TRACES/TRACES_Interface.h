@@ -26,9 +26,12 @@ typedef void (*TRACES_ErrorCallback)();
 typedef void (*TRACES_RotationCallback)(unsigned int LineCount);
 typedef unsigned int (*TRACES_FileNumberFunction)(QList<QFileInfo> const &Files);
 
+// LinksInThread: the CURRENT_*.lnk links of the run are made by the first
+// event of Thread instead of before returning.
 void QvTracesInit(QString const &Name, QString const &Label, QDir const &TraceDir, QThread *Thread,
                   TRACES_ErrorCallback ErrorCallback, TRACES_RotationCallback RotationCallback,
-                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction);
+                  unsigned int RotationInterval, TRACES_FileNumberFunction FileNumberFunction,
+                  bool LinksInThread = false);
 void QvTracesStart(bool NewFiles);
 void QvTracesStop();
 void QvTracesLevelInfo(QString const &Text, int MessageType = TRACES_MESSAGE_TYPE_MESSAGE);
@@ -42,6 +45,10 @@ void QvTracesLevelErrorMade(std::function<QString()> Make, int MessageType = TRA
 // before something a Make may read is destroyed.
 void QvTracesMakePending();
 void QvTracesDeleteToSize(qint64 ByteLimit);
+// The same cut-back made by the worker's thread, before it writes the lines
+// queued after this call, with no report: for the cut-back made before
+// QvTracesStart, whose report would be dropped.
+void QvTracesDeleteToSizeInThread(qint64 ByteLimit);
 void QvTracesLevelDebug_Enable(bool Enable);
 bool QvTracesLevelDebug_IsEnable();
 void QvTracesLevelDebug(QString const &Text);
@@ -56,10 +63,17 @@ qint64 TRACE_FunctionHlp_GetCurrentMachineTime();
 QString TRACE_FunctionHlp_GetTraceFormatTime();
 // The same, appended to Line.
 void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line);
+// The same for a time of the clock taken before (milliseconds, not negative).
+void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time);
 // "[" + object name without "THREAD_" + "]", or "[UNKNOWN]" for an unnamed thread.
 QString TRACE_FunctionHlp_GetThreadName(QThread *Thread);
 // Prefix + local time "yyyy-MM-dd_HH-mm-ss" + ".log".
 QString TRACE_FunctionHlp_GetTraceFileName(QString const &Prefix);
+// Part Part of Name cut at Separator, empty parts skipped, read as a decimal
+// number (QString::toUInt); false when Name has fewer than MinParts parts or
+// the part does not read. Part < MinParts.
+bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part,
+                                    unsigned int &Number);
 // Largest leading number ("<n>_...") of the file names, 0 when none reads.
 unsigned int TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(QList<QFileInfo> const &Files);
 // Largest switch number ("<name>.log.<n>") of the file names, 0 when none reads.

@@ -37,6 +37,13 @@ void SetTrue(char const *Name, QStringList const &Sources = VAR_EVT_SRC_INTERNAL
     APP_SetVar(QString::fromLatin1(Name), Sources, true, Index);
 }
 
+// The same on a variable looked up before (nothing when there is none).
+void SetTrue(CLASS_VARS *Var, std::vector<int> const &Index)
+{
+    if (Var != nullptr)
+        Var->Set(VAR_EVT_SRC_INTERNAL, true, Index);
+}
+
 // Values of the enumeration of a variable's first dimension of that name.
 QList<int> EnumRange(CLASS_VARS *Var, int Position)
 {
@@ -71,12 +78,12 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::InitSynchro()
         for (CLASS_VARS *Var : *ExternalList)
             if (Var != nullptr && VarsHelpers_IsMoc(Var) &&
                 (Var->GetFlags() & (FlagWriteInternal | FlagWriteExternal)) != 0 && Var->HasADefaultValue() &&
-                Var->GetVarName() != "xDIESE")
+                Var->GetVarName() != QLatin1String("xDIESE"))
                 SynchroList.append(Var);
     if (InternalList != nullptr)
         for (CLASS_VARS *Var : *InternalList)
             if (Var != nullptr && VarsHelpers_IsMoc(Var) && (Var->GetFlags() & FlagWriteInternal) != 0 &&
-                Var->HasADefaultValue() && Var->GetVarName() != "nVARSCOM_FLOWCTRL_REQ")
+                Var->HasADefaultValue() && Var->GetVarName() != QLatin1String("nVARSCOM_FLOWCTRL_REQ"))
                 SynchroList.append(Var);
     SynchroTimer.setObjectName(QStringLiteral("TIMER_VAR_SYNC"));
     SynchroTimer.setSingleShot(true);
@@ -234,15 +241,18 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::VarCommandAfterSync()
 {
     for (char const *Name : {"xIN_PRECONFIG_RECALL", "xIN_CONFIG_UPDATE", "xPRECONFIG_RECALL", "xCONFIGCONFIG_UPDATE"})
         SetTrue(Name);
+    // Looked up once each, not at every output and slice.
     CLASS_VARS *SliceAoi = APP_FindVar(QStringLiteral("xOUT_SLICE_AOI_UPDATE"));
-    QList<int> const Outputs = EnumRange(SliceAoi != nullptr ? SliceAoi : APP_FindVar("xOUT_SLICE_UPDATE"), 0);
+    CLASS_VARS *SliceUpdate = APP_FindVar(QStringLiteral("xOUT_SLICE_UPDATE"));
+    CLASS_VARS *ScreenUpdate = APP_FindVar(QStringLiteral("xOUT_AOI_SCREEN_UPDATE"));
+    QList<int> const Outputs = EnumRange(SliceAoi != nullptr ? SliceAoi : SliceUpdate, 0);
     QList<int> const Slices = EnumRange(SliceAoi, 1);
     for (int Output : Outputs)
     {
         for (int Slice : Slices)
-            SetTrue("xOUT_SLICE_AOI_UPDATE", VAR_EVT_SRC_INTERNAL, {Output, Slice});
-        SetTrue("xOUT_SLICE_UPDATE", VAR_EVT_SRC_INTERNAL, {Output});
-        SetTrue("xOUT_AOI_SCREEN_UPDATE", VAR_EVT_SRC_INTERNAL, {Output});
+            SetTrue(SliceAoi, {Output, Slice});
+        SetTrue(SliceUpdate, {Output});
+        SetTrue(ScreenUpdate, {Output});
     }
     for (char const *Name : {"xMONITORING_PRECONFIG_RECALL", "xMONITORING_CONFIG_UPDATE",
                              "xSTILL_SLOT_PRECONFIG_RECALL", "xSTILL_SLOT_CONFIG_UPDATE"})

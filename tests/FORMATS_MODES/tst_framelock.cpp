@@ -107,9 +107,9 @@ private slots:
     {
         Put(xOUT_AOI_STATUS_CAPABILITY_Desc, 1, {2});
         CLASS_OUTPUT_FORMAT_VIR_MODE Vir;
-        QVERIFY(Vir.IsFormatValid(HDTV_1080P, 9, 60000, 2, 0, 0, 0));
-        QVERIFY(!Vir.IsFormatValid(HDTV_1080P, 9, 60000, 2, 0, 6, 0));
-        QVERIFY(Vir.IsFormatValid(HDTV_1080P, 9, 60000, 2, 0, 6, 1));
+        QVERIFY(Vir.IsFormatValid(HDTV_1080P, 9, 60000, 2, 0, 0, 0, 1));
+        QVERIFY(!Vir.IsFormatValid(HDTV_1080P, 9, 60000, 2, 0, 6, 0, 1));
+        QVERIFY(Vir.IsFormatValid(HDTV_1080P, 9, 60000, 2, 0, 6, 1, 1));
     }
 
     // 75 Hz has no field-rate name: outputs offer matching custom formats

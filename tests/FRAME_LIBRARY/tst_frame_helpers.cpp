@@ -287,6 +287,49 @@ private slots:
         QVERIFY(FrameTest::TakeErrors().isEmpty());
     }
 
+    // A link is kept only when its stored target is exactly the wanted one:
+    // a longer, a shorter or a same-length other target is made again, and a
+    // target longer than any short buffer is compared in full.
+    void linkTargetComparedInFull_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("wanted");
+        QString const Long = "/deep/" + QString(700, QChar('a')) + "/target.png";
+        QTest::newRow("same") << "/x/target.png" << "/x/target.png";
+        QTest::newRow("stored longer") << "/x/target.png.old" << "/x/target.png";
+        QTest::newRow("stored shorter") << "/x/target" << "/x/target.png";
+        QTest::newRow("same length") << "/x/targeT.png" << "/x/target.png";
+        QTest::newRow("long same") << Long << Long;
+        QTest::newRow("long differs at end") << QString(Long).replace(Long.size() - 1, 1, "x") << Long;
+        QString const Accented = QString::fromUtf8("/x/\xc3\xa9t\xc3\xa9.png");
+        QTest::newRow("non ascii") << Accented << Accented;
+    }
+
+    void linkTargetComparedInFull()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, wanted);
+        QString const Folder = Dir.path() + "/exact/";
+        QDir().mkpath(Folder);
+        QString const Link = Folder + "9.png";
+        QFile::remove(Link);
+        QVERIFY(QFile::link(stored, Link));
+        struct stat Info;
+        QCOMPARE(::lstat(QFile::encodeName(Link).constData(), &Info), 0);
+        ino_t const Before = Info.st_ino;
+        // Hold the old inode so a remade link cannot get its number back.
+        QByteArray const Holder = QFile::encodeName(Dir.path() + "/exact-holder");
+        ::unlink(Holder.constData());
+        QCOMPARE(::link(QFile::encodeName(Link).constData(), Holder.constData()), 0);
+        int Done = 0;
+        QVERIFY(FrameHlp_CreateLinkOfThumbnail(wanted, "9.png", Folder, [&Done] { ++Done; }));
+        QCOMPARE(Done, 1);
+        QCOMPARE(QFile::symLinkTarget(Link), QFileInfo(wanted).absoluteFilePath());
+        QCOMPARE(::lstat(QFile::encodeName(Link).constData(), &Info), 0);
+        QCOMPARE(Info.st_ino == Before, stored == wanted);
+        ::unlink(Holder.constData());
+    }
+
     void cropRectangle_data()
     {
         QTest::addColumn<QSize>("frame");

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace TraceTest;
 
 namespace
@@ -12,6 +14,25 @@ namespace
 QString RunFile(int Run, QString const &Kind = "INFO", QString const &Suffix = QString())
 {
     return QString("%1_%2_2020-01-01_00-00-00.log").arg(Run, 8, 10, QChar('0')).arg(Kind) + Suffix;
+}
+
+// A trace folder with every kind of entry the folder walk tells apart:
+// files, a folder and a hidden folder with files inside, a hidden file,
+// links to a file and to a folder, a broken link and a named pipe. Each
+// file's size is its run number.
+void MakeMixedFolder(QString const &Folder)
+{
+    QDir().mkpath(Folder + "/00000050_INFO.log/inner");
+    QDir().mkpath(Folder + "/.00000051_hidden/inner");
+    Touch(Folder + "/00000050_INFO.log/inner/00000052_x.log", 52);
+    Touch(Folder + "/.00000051_hidden/inner/00000053_x.log", 53);
+    Touch(Folder + "/00000007_INFO_x.log", 7);
+    Touch(Folder + "/00000060_x.LOG", 60);
+    Touch(Folder + "/.00000095_hidden.log", 95);
+    QFile::link(Folder + "/00000007_INFO_x.log", Folder + "/00000070_link.log");
+    QFile::link(Folder + "/missing", Folder + "/00000080_broken.log");
+    QFile::link(Folder + "/00000050_INFO.log", Folder + "/00000090_dirlink.log");
+    ::mkfifo(QFile::encodeName(Folder + "/00000085_fifo.log").constData(), 0600);
 }
 
 QList<int> Runs(QString const &Folder)
@@ -42,6 +63,15 @@ private slots:
         QFile::link(Tmp.path() + "/a.log", Tmp.path() + "/link.log");
         QFile::link(Tmp.path() + "/sub", Tmp.path() + "/sublink");
         QCOMPARE(CLASS_WORKER_FILE::FolderSize(Tmp.path()), quint64(150));
+    }
+
+    // Files of every visible folder count; links, hidden entries and the
+    // pipe do not.
+    void folderSizeOfMixedEntries()
+    {
+        QTemporaryDir Tmp;
+        MakeMixedFolder(Tmp.path());
+        QCOMPARE(CLASS_WORKER_FILE::FolderSize(Tmp.path()), quint64(52 + 7 + 60));
     }
 
     void folderSizeIsSixtyFourBits()
@@ -119,6 +149,26 @@ private slots:
         // Under the limit nothing goes.
         Worker.DeleteToSize(1 << 20);
         QCOMPARE(Names(Tmp.path(), "*.log*"), (QStringList{Base, Base + ".003"}));
+    }
+
+    // The cut-back of the worker's thread sees the folder as it is when that
+    // thread runs it, before the lines queued after the call.
+    void deleteToSizeInThreadRunsBeforeLaterLines()
+    {
+        QTemporaryDir Tmp;
+        for (int Run = 1; Run <= 3; ++Run)
+            Touch(Tmp.path() + "/" + RunFile(Run), 100);
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        QString const Base = QFileInfo(Worker.GetCurrentInfoFilePath()).fileName();
+        Worker.DeleteToSizeInThread(150);
+        Touch(Tmp.path() + "/" + RunFile(2, "ERROR"), 100);
+        QCOMPARE(Runs(Tmp.path()), (QList<int>{1, 2, 3, 4}));
+        Worker.SetStatusEnableTrace(true);
+        Worker.WriteTraceInfo(QString(200, 'x'), 0);
+        QCoreApplication::sendPostedEvents();
+        // Runs 1 and 2 go, the error file of run 2 made after the call too.
+        QCOMPARE(Names(Tmp.path(), "*.log*"), (QStringList{RunFile(3), Base}));
+        QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).size() > 200);
     }
 };
 DRX_TEST(TestWorkerDelete)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace TraceTest;
@@ -116,6 +117,58 @@ private slots:
         QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().startsWith("123456790_INFO_"));
     }
 
+    // The run number is read from the entries' names and types alone: the
+    // same entries count as in the file list a custom number function gets.
+    void runNumberReadFromFilesAndLinksOnly_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("file") << "00000050_INFO_x.log" << true;
+        QTest::newRow("upper case mark") << "00000050_x.LOG" << true;
+        QTest::newRow("switch file, leading separators") << "__00000050__y.log.003" << true;
+        QTest::newRow("link to a file") << "00000050_link.log" << true;
+        QTest::newRow("link to a pipe") << "00000050_fifolink.log" << true;
+        QTest::newRow("no mark") << "00000050_x.txt" << false;
+        QTest::newRow("hidden") << ".00000050_hidden.log" << false;
+        QTest::newRow("folder") << "00000050_INFO.log" << false;
+        QTest::newRow("broken link") << "00000050_broken.log" << false;
+        QTest::newRow("link to a folder") << "00000050_dirlink.log" << false;
+        QTest::newRow("pipe") << "00000050_fifo.log" << false;
+    }
+    void runNumberReadFromFilesAndLinksOnly()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, counted);
+        QTemporaryDir Tmp;
+        QTemporaryDir Other;
+        Touch(Tmp.path() + "/00000007_INFO_x.log");
+        QString const Path = Tmp.path() + "/" + entry;
+        QString const Kind = QTest::currentDataTag();
+        if (Kind == "folder")
+            QDir().mkpath(Path);
+        else if (Kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(Path).constData(), 0600) == 0);
+        else if (Kind == "link to a file")
+            QVERIFY(QFile::link(Tmp.path() + "/00000007_INFO_x.log", Path));
+        else if (Kind == "link to a pipe")
+        {
+            QVERIFY(::mkfifo(QFile::encodeName(Other.path() + "/pipe").constData(), 0600) == 0);
+            QVERIFY(QFile::link(Other.path() + "/pipe", Path));
+        }
+        else if (Kind == "broken link")
+            QVERIFY(QFile::link(Other.path() + "/missing", Path));
+        else if (Kind == "link to a folder")
+            QVERIFY(QFile::link(Other.path(), Path));
+        else
+            Touch(Path);
+        unsigned int const Expected = counted ? 50 : 7;
+        QFileInfoList const Files = QDir(Tmp.path()).entryInfoList({"*.log*"}, QDir::Files, QDir::Unsorted);
+        QCOMPARE(TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(Files), Expected);
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        QCOMPARE(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().left(8),
+                 QString("%1").arg(Expected + 1, 8, 10, QChar('0')));
+    }
+
     void folderThatCannotBeMadeStaysUninitialised()
     {
         QTemporaryDir Tmp;
@@ -167,6 +220,51 @@ private slots:
         QCOMPARE(QFileInfo(Tmp.path() + "/CURRENT_ERROR.lnk").symLinkTarget(), ErrorBase + ".002");
         QCOMPARE(Worker.GetCurrentErrorFilePath(), ErrorBase + ".002");
         QVERIFY(!QFileInfo::exists(ErrorBase + ".001"));
+    }
+
+    // Links made by the worker's thread: the previous run's links stay until
+    // that thread runs, then name the files in use, a switch's files included.
+    void linksMadeInTheWorkersThread()
+    {
+        QTemporaryDir Tmp;
+        QString const Old = Tmp.path() + "/00000001_INFO_2020-01-01_00-00-00.log";
+        Touch(Old);
+        QVERIFY(QFile::link(Old, Tmp.path() + "/CURRENT_INFO.lnk"));
+        QFileInfo const InfoLink(Tmp.path() + "/CURRENT_INFO.lnk");
+        QFileInfo const ErrorLink(Tmp.path() + "/CURRENT_ERROR.lnk");
+        auto Target = [](QFileInfo Link) {
+            Link.refresh();
+            return Link.symLinkTarget();
+        };
+        {
+            CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr, nullptr,
+                                     CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD);
+            QVERIFY(Worker.GetStatusInit());
+            QVERIFY(QFileInfo::exists(Worker.GetCurrentInfoFilePath()));
+            QCOMPARE(Target(InfoLink), Old);
+            QVERIFY(!ErrorLink.isSymLink());
+            QThread Thread;
+            Worker.moveToThread(&Thread);
+            Thread.start();
+            QTRY_COMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
+            QTRY_COMPARE(Target(InfoLink), Worker.GetCurrentInfoFilePath());
+            QMetaObject::invokeMethod(
+                &Worker, [&] { Worker.moveToThread(QCoreApplication::instance()->thread()); },
+                Qt::BlockingQueuedConnection);
+            Thread.quit();
+            QVERIFY(Thread.wait(20000));
+        }
+        {
+            CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr, nullptr,
+                                     CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD);
+            QString const Base = Worker.GetCurrentInfoFilePath();
+            QVERIFY(QFileInfo(Base).fileName().startsWith("00000003_INFO_"));
+            Worker.SwitchToNewFile();
+            QCOMPARE(Target(InfoLink), Base + ".001");
+            Flush();
+            QCOMPARE(Target(InfoLink), Base + ".001");
+            QCOMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
+        }
     }
 
     void rotationCountsInfoErrorAndHeaders()
@@ -275,6 +373,44 @@ private slots:
                                      "[UNKNOWN][M]plain 3", "[UNKNOWN][M]owned before"}));
         QVERIFY(Errors.last().endsWith("[M]made error"));
         QVERIFY(MadeIn != nullptr);
+    }
+
+    // Lines are put together when written: each keeps the time, thread name
+    // and text of its call, whatever changed before the write.
+    void queuedLinesKeepWhatTheCallSaw()
+    {
+        QTemporaryDir Tmp;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        QString const Before = QThread::currentThread()->objectName();
+        QThread::currentThread()->setObjectName("THREAD_FIRST");
+        TRACE_FunctionHlp_StartMachineTime();
+        qint64 const From = TRACE_FunctionHlp_GetCurrentMachineTime();
+        QString Text = "one";
+        Worker.WriteTraceInfo(Text, 0);
+        Worker.WriteTraceMade(false, [] { return QStringLiteral("made"); }, 1);
+        qint64 const To = TRACE_FunctionHlp_GetCurrentMachineTime();
+        Text = "changed";
+        QThread::currentThread()->setObjectName("THREAD_SECOND");
+        Worker.WriteTraceInfo("two", 2);
+        QThread::currentThread()->setObjectName("THREAD_FIRST");
+        Worker.WriteTraceInfo("three", 0);
+        // The clock moves on before the lines are written.
+        while (TRACE_FunctionHlp_GetCurrentMachineTime() <= To)
+            QThread::yieldCurrentThread();
+        Flush();
+        QThread::currentThread()->setObjectName(Before);
+
+        QStringList const Info = Read(Worker.GetCurrentInfoFilePath()).split('\n', Qt::SkipEmptyParts).mid(3);
+        QStringList Tails;
+        for (QString const &Line : Info)
+            Tails << Line.mid(15);
+        QCOMPARE(Tails, (QStringList{"[FIRST][M]one", "[FIRST][V]made", "[SECOND][T]two", "[FIRST][M]three"}));
+        for (QString const &Line : Info.mid(0, 2))
+        {
+            qint64 const Time = Line.mid(1, 13).toLongLong();
+            QVERIFY2(Time >= From && Time <= To, qPrintable(Line));
+        }
     }
 
     void lineReachingIntervalGoesIntoNewFilesBeforeHeader()

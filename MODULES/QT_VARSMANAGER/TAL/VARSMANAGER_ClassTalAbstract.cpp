@@ -5,8 +5,13 @@ CLASS_TAL_ABSTRACT::CLASS_TAL_ABSTRACT(_TAL_INTERFACE_SETTINGS const &settings, 
     : QObject(parent), InterfaceTypeName(interfaceTypeName), ConnectionName(settings.Name),
       SourceList(settings.SourceList), VarFilter(settings.VarFilter)
 {
-    qRegisterMetaType<CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS>("T_TAL_INTERFACE_SETTINGS");
-    qRegisterMetaType<CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS>("T_TAL_VAR_CMD_ACCESS");
+    // Once per process: a registration is the same every time.
+    static bool const Registered = [] {
+        qRegisterMetaType<CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS>("T_TAL_INTERFACE_SETTINGS");
+        qRegisterMetaType<CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS>("T_TAL_VAR_CMD_ACCESS");
+        return true;
+    }();
+    Q_UNUSED(Registered);
 }
 
 CLASS_TAL_ABSTRACT::~CLASS_TAL_ABSTRACT() = default;

@@ -19,11 +19,16 @@ CLASS_TAL_UNIVERSAL_PORT::CLASS_TAL_UNIVERSAL_PORT(_TAL_INTERFACE_SETTINGS const
     : CLASS_TAL_ABSTRACT(settings, interfaceTypeName, parent), TranscoderLock(QReadWriteLock::Recursive),
       Transcoder(transcoder)
 {
-    qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
-    qRegisterMetaType<SDWord>("SDWord");
-    qRegisterMetaType<Bool>("Bool");
-    qRegisterMetaType<DWord>("DWord");
-    qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+    // Once per process: a registration is the same every time.
+    static bool const Registered = [] {
+        qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
+        qRegisterMetaType<SDWord>("SDWord");
+        qRegisterMetaType<Bool>("Bool");
+        qRegisterMetaType<DWord>("DWord");
+        qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
+        return true;
+    }();
+    Q_UNUSED(Registered);
 }
 
 CLASS_TAL_UNIVERSAL_PORT::~CLASS_TAL_UNIVERSAL_PORT()

@@ -7,7 +7,8 @@ CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(
     QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_TCP_SERVER"), transcoder, parent)
 {
-    qRegisterMetaType<_TAL_UP_TCP_SERVER_SETTINGS>("T_TAL_UP_TCP_SERVER_SETTINGS");
+    static int const Registered = qRegisterMetaType<_TAL_UP_TCP_SERVER_SETTINGS>("T_TAL_UP_TCP_SERVER_SETTINGS");
+    Q_UNUSED(Registered);
     CLASS_UNIVERSALPORT_TCP_SERVER *Server = new CLASS_UNIVERSALPORT_TCP_SERVER(true, settings.Name, this);
     Port = Server;
     connect(

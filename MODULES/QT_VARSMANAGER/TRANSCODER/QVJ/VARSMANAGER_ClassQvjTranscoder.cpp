@@ -35,21 +35,51 @@ QByteArray CLASS_QVJ_TRANSCODER::GetTermModeStringFromTermMode(T_TERM_MODE)
     return QByteArray(1, '\x04');
 }
 
-void CLASS_QVJ_TRANSCODER::PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM *Item)
+namespace
+{
+// Calls Visit(Leaf) for each leaf below Item, in depth-first pre-order.
+template <typename VISIT> void ForEachLeaf(CLASS_VARS_TREE_ITEM *Item, VISIT const &Visit)
 {
     if (Item == nullptr)
         return;
     if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
-    {
-        auto *Leaf = static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(Item);
-        if (Leaf->GetVarObj() != nullptr)
-            LeafItemsByVarName.insert(Leaf->GetVarObj()->GetVarName(), Leaf);
-        else
+        Visit(static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(Item));
+    for (CLASS_VARS_TREE_ITEM *Child : Item->GetChilds())
+        ForEachLeaf(Child, Visit);
+}
+} // namespace
+
+void CLASS_QVJ_TRANSCODER::PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM *Item)
+{
+    if (Item == nullptr)
+        return;
+    ForEachLeaf(Item, [](CLASS_VARS_TREE_ITEM_LEAF *Leaf) {
+        if (Leaf->GetVarObj() == nullptr)
             TraceError(QvjPath, "PopulateDeviceObjecLeafItemsList", __LINE__,
                        "Property \"" + Leaf->GetName() + "\" has uninitialized variable pointer");
-    }
-    for (CLASS_VARS_TREE_ITEM *Child : Item->GetChilds())
-        PopulateDeviceObjecLeafItemsList(Child);
+    });
+    QMutexLocker Locker(&IndexLock);
+    PendingTrees.append(Item);
+    IndexReady.store(false, std::memory_order_release);
+}
+
+void CLASS_QVJ_TRANSCODER::IndexPendingTrees() const
+{
+    QMutexLocker Locker(&IndexLock);
+    for (CLASS_VARS_TREE_ITEM *Tree : PendingTrees)
+        ForEachLeaf(Tree, [this](CLASS_VARS_TREE_ITEM_LEAF *Leaf) {
+            if (Leaf->GetVarObj() != nullptr)
+                LeafItemsByVarName.insert(Leaf->GetVarObj()->GetVarName(), Leaf);
+        });
+    PendingTrees.clear();
+    IndexReady.store(true, std::memory_order_release);
+}
+
+CLASS_VARS_TREE_ITEM_LEAF *CLASS_QVJ_TRANSCODER::GetLeafItem(QString const &VarName) const
+{
+    if (!IndexReady.load(std::memory_order_acquire))
+        IndexPendingTrees();
+    return LeafItemsByVarName.value(VarName, nullptr);
 }
 
 void CLASS_QVJ_TRANSCODER::SetDeviceObjectRootItem(CLASS_VARS_TREE_ITEM *Root)

@@ -10,7 +10,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPair>
+
+#include <atomic>
 
 class CLASS_VARS_TREE_ITEM;
 class CLASS_VARS_TREE_ITEM_LEAF;
@@ -41,10 +44,14 @@ public:
     void UnregisterBufferKey(QString const &Key) override;
 
     static QByteArray GetTermModeStringFromTermMode(T_TERM_MODE Mode);
+    // Adds the bound leaves below Item to the index (a later leaf of a name
+    // wins); unbound leaves are traced at once. The index itself is built on
+    // its first look-up.
     void PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM *Item);
     void SetDeviceObjectRootItem(CLASS_VARS_TREE_ITEM *Root);
     CLASS_VARS_TREE_ITEM *GetDeviceObjectRootItem() const { return DeviceObjectRootItem; }
-    CLASS_VARS_TREE_ITEM_LEAF *GetLeafItem(QString const &VarName) const { return LeafItemsByVarName.value(VarName); }
+    // Safe from any thread while no tree is being added.
+    CLASS_VARS_TREE_ITEM_LEAF *GetLeafItem(QString const &VarName) const;
     static QString FormatErrorString(T_ERROR_LIST const &Errors);
     // Answers to a get or fetch of a node are then produced while they are
     // sent (an event whose value is a byte source) instead of prepared whole.
@@ -70,11 +77,21 @@ protected:
     static void TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message);
 
     CLASS_VARS_TREE_ITEM *DeviceObjectRootItem = nullptr;
-    QHash<QString, CLASS_VARS_TREE_ITEM_LEAF *> LeafItemsByVarName;
     QByteArray EncodeTerm;
     QByteArray DecodeTerm;
     QHash<QString, QByteArray *> NotTreatedBuffer;
     bool StreamedAnswers = false;
+
+private:
+    // Indexes the trees added since the last look-up, in the order they came.
+    void IndexPendingTrees() const;
+
+    // Most transcoders never look a leaf up (none of their clients ever gets
+    // a push): added trees wait in PendingTrees until the first look-up.
+    mutable QMutex IndexLock;
+    mutable std::atomic<bool> IndexReady{true};
+    mutable QList<CLASS_VARS_TREE_ITEM *> PendingTrees;
+    mutable QHash<QString, CLASS_VARS_TREE_ITEM_LEAF *> LeafItemsByVarName;
 };
 
 #endif

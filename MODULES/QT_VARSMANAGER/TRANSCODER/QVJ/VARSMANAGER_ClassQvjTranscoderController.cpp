@@ -54,7 +54,7 @@ void CLASS_QVJ_TRANSCODER_CONTROLLER::Encode(T_EVT_INFO const &Event, QByteArray
     if (Event.VarDesc == nullptr)
         return;
     QString const &VarName = Event.VarDesc->GetVarName();
-    CLASS_VARS_TREE_ITEM_LEAF *Leaf = LeafItemsByVarName.value(VarName, nullptr);
+    CLASS_VARS_TREE_ITEM_LEAF *Leaf = GetLeafItem(VarName);
     if (Leaf == nullptr)
     {
         TraceError(ControllerPath, "Encode", __LINE__, "Failed to found leaf object for \"" + VarName + "\"");

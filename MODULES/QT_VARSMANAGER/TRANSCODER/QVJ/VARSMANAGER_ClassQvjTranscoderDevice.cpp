@@ -64,7 +64,7 @@ void CLASS_QVJ_TRANSCODER_DEVICE::Encode(T_EVT_INFO const &Event, QByteArray &Ou
 {
     if (Event.VarDesc == nullptr)
         return;
-    CLASS_VARS_TREE_ITEM_LEAF *Leaf = LeafItemsByVarName.value(Event.VarDesc->GetVarName(), nullptr);
+    CLASS_VARS_TREE_ITEM_LEAF *Leaf = GetLeafItem(Event.VarDesc->GetVarName());
     if (Leaf == nullptr)
     {
         TraceError(DevicePath, "Encode", __LINE__, "Failed to found leaf object for " + Event.VarDesc->GetVarName());

@@ -11,6 +11,7 @@
 #include <QBitArray>
 
 #include <cstring>
+#include <future>
 #include <limits>
 
 namespace
@@ -47,11 +48,26 @@ bool HoldsLineControl(QString const &Text)
     return false;
 }
 
-QString Utf8UpToNul(char const *Data, int Size)
+int LengthUpToNul(char const *Data, int Size)
 {
     void const *Zero = std::memchr(Data, 0, static_cast<size_t>(Size));
-    int const Length = Zero != nullptr ? static_cast<int>(static_cast<char const *>(Zero) - Data) : Size;
-    return QString::fromUtf8(Data, Length);
+    return Zero != nullptr ? static_cast<int>(static_cast<char const *>(Zero) - Data) : Size;
+}
+
+QString Utf8UpToNul(char const *Data, int Size)
+{
+    return QString::fromUtf8(Data, LengthUpToNul(Data, Size));
+}
+
+// The variable of the code that the UTF-8 text up to a NUL spells; ASCII
+// text (every code) is looked up as it is.
+CLASS_VARS *FindCode(CLASS_VARS_KEY_TABLE const &Codes, char const *Data, int Size)
+{
+    int const Length = LengthUpToNul(Data, Size);
+    for (int I = 0; I < Length; ++I)
+        if (static_cast<unsigned char>(Data[I]) >= 0x80)
+            return Codes.value(QString::fromUtf8(Data, Length));
+    return Codes.value(QLatin1String(Data, Length));
 }
 
 // Collects the characters of a number (shared frame of the six readers).
@@ -193,11 +209,74 @@ CLASS_QVP_TRANSCODER::CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> co
 {
 }
 
+struct CLASS_QVP_TRANSCODER::T_PENDING_CODES
+{
+    std::future<CLASS_VARS_KEY_TABLE> Table;
+};
+
+namespace
+{
+CLASS_VARS_KEY_TABLE CodesOfLists(QList<QList<CLASS_VARS *> const *> const &Lists,
+                                  CLASS_QVP_TRANSCODER::T_CODE_OF CodeOf)
+{
+    CLASS_VARS_KEY_TABLE Table;
+    int Count = 0;
+    for (QList<CLASS_VARS *> const *List : Lists)
+        Count += List != nullptr ? List->size() : 0;
+    Table.Reserve(Count);
+    for (QList<CLASS_VARS *> const *List : Lists)
+    {
+        if (List == nullptr)
+            continue;
+        for (CLASS_VARS *Var : *List)
+        {
+            if (Var != nullptr)
+                Table.Insert((Var->*CodeOf)(), Var);
+        }
+    }
+    return Table;
+}
+} // namespace
+
 CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
 {
     qDeleteAll(NotTreatedBuffer);
     NotTreatedBuffer.clear();
-    CodeTable.clear();
+    // A build still running is waited for when Pending goes.
+}
+
+void CLASS_QVP_TRANSCODER::IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, T_CODE_OF CodeOf)
+{
+    Codes();
+    CodeTable = CodesOfLists(Lists, CodeOf);
+}
+
+void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> const &Lists, T_CODE_OF CodeOf)
+{
+    Codes();
+    QMutexLocker Locker(&PendingLock);
+    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf] {
+        QList<QList<CLASS_VARS *> const *> Pointers;
+        for (QList<CLASS_VARS *> const &List : Lists)
+            Pointers.append(&List);
+        return CodesOfLists(Pointers, CodeOf);
+    })});
+    HasPending.store(true, std::memory_order_release);
+}
+
+CLASS_VARS_KEY_TABLE const &CLASS_QVP_TRANSCODER::Codes() const
+{
+    if (HasPending.load(std::memory_order_acquire))
+    {
+        QMutexLocker Locker(&PendingLock);
+        if (Pending != nullptr)
+        {
+            CodeTable = Pending->Table.get();
+            Pending.reset();
+            HasPending.store(false, std::memory_order_release);
+        }
+    }
+    return CodeTable;
 }
 
 QByteArray CLASS_QVP_TRANSCODER::GetTermModeByteArrayFromTermMode(T_TERM_MODE Mode) const
@@ -396,8 +475,7 @@ bool CLASS_QVP_TRANSCODER::DecodeAndGetVarDesc(QByteArray const &Token, int Leng
     int const Longest = qMin(qMin(Length, Token.size()), 5);
     for (int L = Longest; L >= 1; --L)
     {
-        QString const Code = Utf8UpToNul(Token.constData(), L);
-        CLASS_VARS *Found = CodeTable.value(Code, nullptr);
+        CLASS_VARS *Found = FindCode(Codes(), Token.constData(), L);
         if (Found != nullptr)
         {
             *VarDesc = Found;

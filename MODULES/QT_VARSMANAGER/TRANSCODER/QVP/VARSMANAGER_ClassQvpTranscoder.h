@@ -5,10 +5,15 @@
 // reception buffers with their cap, error codes, character classes, command
 // code search and matching, index reading, the value readers and writers.
 
+#include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsKeyTable.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
 
 #include <QHash>
 #include <QMetaType>
+#include <QMutex>
+
+#include <atomic>
+#include <memory>
 
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
@@ -55,7 +60,10 @@ public:
     bool GetReadAllFlag() const { return ReadAll; }
     bool GetIeeeFloatFlag() const { return IeeeFloat; }
     bool GetBoolArrayListFlag() const { return BoolArrayAsList; }
-    QHash<QString, CLASS_VARS *> const &GetCodeTable() const { return CodeTable; }
+    // Waits for a table still being built in the background.
+    CLASS_VARS_KEY_TABLE const &GetCodeTable() const { return Codes(); }
+    // The text a variable is known by in the code table.
+    typedef QString const &(CLASS_VARS::*T_CODE_OF)() const;
 
     QString GetErrorStringFromErrorCode(T_ERRORCODE Code) const;
     QString GetErrorString(T_ERRORCODE Code) const;
@@ -122,13 +130,28 @@ protected:
     // The text with every decode terminator removed, as UTF-8.
     QByteArray MessageFromString(QString const &Text) const;
 
-    QHash<QString, CLASS_VARS *> CodeTable;
+    // Fills the code table with the variables of the lists under their code.
+    void IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, T_CODE_OF CodeOf);
+    // The same on a thread of its own, the table's first use waiting for it:
+    // the lists' variables must live until then.
+    void IndexCodesInBackground(QList<QList<CLASS_VARS *>> const &Lists, T_CODE_OF CodeOf);
+    CLASS_VARS_KEY_TABLE const &Codes() const;
+
     QByteArray EncodeTerm;
     QByteArray DecodeTerm;
     bool ReadAll = false;
     bool IeeeFloat = false;
     bool BoolArrayAsList = false;
     QHash<QString, QByteArray *> NotTreatedBuffer;
+
+private:
+    struct T_PENDING_CODES;
+
+    mutable CLASS_VARS_KEY_TABLE CodeTable;
+    // A build running in the background, taken over by Codes().
+    mutable QMutex PendingLock;
+    mutable std::atomic<bool> HasPending{false};
+    mutable std::unique_ptr<T_PENDING_CODES> Pending;
 };
 
 #endif

@@ -16,17 +16,7 @@ CLASS_QVP_TRANSCODER_CONTROLLER::~CLASS_QVP_TRANSCODER_CONTROLLER() = default;
 
 void CLASS_QVP_TRANSCODER_CONTROLLER::SetVarsTableList(QList<QList<CLASS_VARS *> const *> const &Lists)
 {
-    CodeTable.clear();
-    for (QList<CLASS_VARS *> const *List : Lists)
-    {
-        if (List == nullptr)
-            continue;
-        for (CLASS_VARS *Var : *List)
-        {
-            if (Var != nullptr)
-                CodeTable.insert(Var->GetRespStr(), Var);
-        }
-    }
+    IndexCodes(Lists, &CLASS_VARS::GetRespStr);
 }
 
 bool CLASS_QVP_TRANSCODER_CONTROLLER::ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event,

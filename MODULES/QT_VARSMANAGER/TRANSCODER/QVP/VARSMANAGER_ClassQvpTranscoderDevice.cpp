@@ -17,17 +17,12 @@ CLASS_QVP_TRANSCODER_DEVICE::~CLASS_QVP_TRANSCODER_DEVICE() = default;
 
 void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableList(QList<QList<CLASS_VARS *> const *> const &Lists)
 {
-    CodeTable.clear();
-    for (QList<CLASS_VARS *> const *List : Lists)
-    {
-        if (List == nullptr)
-            continue;
-        for (CLASS_VARS *Var : *List)
-        {
-            if (Var != nullptr)
-                CodeTable.insert(Var->GetCmdStr(), Var);
-        }
-    }
+    IndexCodes(Lists, &CLASS_VARS::GetCmdStr);
+}
+
+void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableListInBackground(QList<QList<CLASS_VARS *>> const &Lists)
+{
+    IndexCodesInBackground(Lists, &CLASS_VARS::GetCmdStr);
 }
 
 bool CLASS_QVP_TRANSCODER_DEVICE::ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event, int *Consumed,

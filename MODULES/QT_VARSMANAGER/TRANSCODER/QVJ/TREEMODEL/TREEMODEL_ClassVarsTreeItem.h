@@ -60,6 +60,8 @@ public:
     T_TYPE GetItemType() const { return ItemType; }
     CLASS_VARS_TREE_ITEM *GetParent() const { return Parent; }
     void AppendChild(CLASS_VARS_TREE_ITEM *Child) { Childs.append(Child); }
+    // Room for that many children, when their number is known beforehand.
+    void ReserveChilds(int Count) { Childs.reserve(Count); }
 
 protected:
     // First child of that name, in append order; null when none.
