@@ -7,6 +7,8 @@
 
 #include "VARSMANAGER_ClassVars.h"
 
+#include <optional>
+
 // Largest variable whose values may all be read (or walked) in one call.
 constexpr int VARS_READ_ALL_LIMIT = 4000000;
 
@@ -103,21 +105,17 @@ private:
     {
     public:
         explicit T_CALL_SOURCES(QStringList const &Sources) : Given(&Sources) {}
-        QStringList const &List() const { return Copied ? Copy : *Given; }
+        QStringList const &List() const { return Copy ? *Copy : *Given; }
         QStringList *Mutable()
         {
-            if (!Copied)
-            {
-                Copy = *Given;
-                Copied = true;
-            }
-            return &Copy;
+            if (!Copy)
+                Copy.emplace(*Given);
+            return &*Copy;
         }
 
     private:
         QStringList const *Given;
-        QStringList Copy;
-        bool Copied = false;
+        std::optional<QStringList> Copy;
     };
 
     VAR *Self() { return static_cast<VAR *>(this); }
