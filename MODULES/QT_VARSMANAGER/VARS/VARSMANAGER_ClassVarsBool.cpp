@@ -128,7 +128,7 @@ QVariant CLASS_VARS_BOOL::GetValueFromJson(QJsonValue const &Value, int) const
     return Value.isBool() ? QVariant(Value.toBool()) : QVariant();
 }
 
-void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback, bool &Out) const
+Q_ALWAYS_INLINE void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback, bool &Out) const
 {
     Out = Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
 }

@@ -172,7 +172,7 @@ template <typename T> QVariant CLASS_VARS_SIGNED<T>::GetValueFromJson(QJsonValue
 }
 
 template <typename T>
-void CLASS_VARS_SIGNED<T>::StoreRead(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
+Q_ALWAYS_INLINE void CLASS_VARS_SIGNED<T>::StoreRead(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
 {
     Out = this->Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
 }
