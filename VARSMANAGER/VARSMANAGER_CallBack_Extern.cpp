@@ -42,9 +42,9 @@ QStringList AnswerList(QStringList const &Sources)
     return Answer;
 }
 
-void SaveRequest(CLASS_VARS *Var, QStringList const &Sources)
+void SaveRequest(CLASS_VARS *Var, T_VARS_SRC_KIND Kind)
 {
-    if (VarsHelpers_IsMemorised(Var) && !VarsHelpers_IsMemSrc(Sources))
+    if (VarsHelpers_IsMemorised(Var) && Kind != VARS_SRC_MEM)
         emit Var->SIGNAL_SaveVarRequest(Var);
 }
 
@@ -89,26 +89,42 @@ void ChangeRouting(CLASS_VARS *Var, QStringList const &Sources, QVariant const &
         Registry_IntSendSet().Send(Var, Sources, Index, Value);
 }
 
+// Each hook classifies the source tag once and decides on the kind.
 bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
 {
     if (!Bit(Var, 0x1))
         return true;
-    return VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsDebugSrc(Sources);
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;
 }
 
 bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
     bool Allowed = false;
-    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsExternalDieseSrc(Sources))
+    switch (VarsHelpers_GetSrcKind(Sources))
+    {
+    case VARS_SRC_EXTERN:
+    case VARS_SRC_FAV:
+    case VARS_SRC_TPP:
+    case VARS_SRC_DIESE_EXTERN:
         Allowed = Bit(Var, 0x8);
-    else if (VarsHelpers_IsInternalSrc(Sources))
+        break;
+    case VARS_SRC_INTERNAL:
         Allowed = Bit(Var, 0x2);
-    else if (VarsHelpers_IsMTVWSrc(Sources))
+        break;
+    case VARS_SRC_MTVW:
         Allowed = Bit(Var, 0x200000);
-    else if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+        break;
+    case VARS_SRC_COM_INTERN:
+    case VARS_SRC_DIESE_INTERN:
         Allowed = Bit(Var, 0x20);
-    else if (VarsHelpers_IsDebugSrc(Sources))
+        break;
+    case VARS_SRC_DEBUG:
         Allowed = true;
+        break;
+    default:
+        break;
+    }
     if (!Allowed)
         Trace("VarsOnBeforeGet", __LINE__, "Read access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
     return Allowed;
@@ -116,7 +132,8 @@ bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 
 void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsExternalDieseSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (VarsHelpers_IsExternKind(Kind) || Kind == VARS_SRC_DIESE_EXTERN)
     {
         QStringList const Answer = AnswerList(Sources);
         if (Var->HasCache())
@@ -124,32 +141,47 @@ void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const 
         else
             Registry_IntSendGet().Send(Var, Answer, Index);
     }
-    else if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+    else if (Kind == VARS_SRC_COM_INTERN || Kind == VARS_SRC_DIESE_INTERN)
         Registry_IntSendSet().Send(Var, Sources, Index, Value);
 }
 
 void VarsOnAfterGetAll(CLASS_VARS *Var, QStringList const &Sources, QList<QVariant> const &Values)
 {
-    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsExternalDieseSrc(Sources) ||
-        VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (VarsHelpers_IsExternKind(Kind) || Kind == VARS_SRC_DIESE_EXTERN || Kind == VARS_SRC_INTERNAL ||
+        Kind == VARS_SRC_MTVW)
         Registry_ExtSendGetAll().Send(Var, AnswerList(Sources), Values);
-    else if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+    else if (Kind == VARS_SRC_COM_INTERN || Kind == VARS_SRC_DIESE_INTERN)
         Registry_IntSendSetAll().Send(Var, Sources, Values);
 }
 
 bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 {
     bool Allowed = false;
-    if (VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsMemSrc(Sources) || VarsHelpers_IsFactorySrc(Sources))
+    switch (VarsHelpers_GetSrcKind(Sources))
+    {
+    case VARS_SRC_INIT:
+    case VARS_SRC_MEM:
+    case VARS_SRC_FACTORY:
         Allowed = true;
-    else if (VarsHelpers_IsExternSrc(Sources))
+        break;
+    case VARS_SRC_EXTERN:
+    case VARS_SRC_FAV:
+    case VARS_SRC_TPP:
         Allowed = Bit(Var, 0x10);
-    else if (VarsHelpers_IsInternalSrc(Sources))
+        break;
+    case VARS_SRC_INTERNAL:
         Allowed = Bit(Var, 0x4);
-    else if (VarsHelpers_IsMTVWSrc(Sources))
+        break;
+    case VARS_SRC_MTVW:
         Allowed = Bit(Var, 0x400000);
-    else if (VarsHelpers_IsInternalComSrc(Sources))
+        break;
+    case VARS_SRC_COM_INTERN:
         Allowed = Bit(Var, 0x40);
+        break;
+    default:
+        break;
+    }
     if (!Allowed)
         Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
     return Allowed;
@@ -157,35 +189,49 @@ bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 
 void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsIgnoreSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (Kind == VARS_SRC_INIT || Kind == VARS_SRC_IGNORE)
         return;
-    if (VarsHelpers_IsMemSrc(Sources))
+    if (Kind == VARS_SRC_MEM)
     {
         ChangeRouting(Var, Sources, Value, Index);
         return;
     }
-    SaveRequest(Var, Sources);
-    if (VarsHelpers_IsExternSrc(Sources) || VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources))
+    SaveRequest(Var, Kind);
+    if (VarsHelpers_IsExternKind(Kind) || Kind == VARS_SRC_INTERNAL || Kind == VARS_SRC_MTVW)
         ChangeRouting(Var, Sources, Value, Index);
-    else if (VarsHelpers_IsInternalComSrc(Sources))
+    else if (Kind == VARS_SRC_COM_INTERN)
     {
         VarsExtLogAndSend(Var, Sources, Value, Index, true);
         Registry_IntDbusMtvwSendSet().Send(Var, Sources, Index, Value);
     }
-    else if (!VarsHelpers_IsFactorySrc(Sources))
+    else if (Kind != VARS_SRC_FACTORY)
         Trace("VarsOnAfterChange", __LINE__,
               "VarsOnAfterChange on variable " + Var->GetVarName() + " with src " + Tag(Sources) + " was not handled");
 }
 
 void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_IsExternSrc(Sources))
+    switch (VarsHelpers_GetSrcKind(Sources))
+    {
+    case VARS_SRC_EXTERN:
+    case VARS_SRC_FAV:
+    case VARS_SRC_TPP:
         VarsExtLogAndSend(Var, Sources, Value, Index, false);
-    else if (!(VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsIgnoreSrc(Sources) || VarsHelpers_IsMemSrc(Sources) ||
-               VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources) ||
-               VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsFactorySrc(Sources)))
+        break;
+    case VARS_SRC_INIT:
+    case VARS_SRC_IGNORE:
+    case VARS_SRC_MEM:
+    case VARS_SRC_INTERNAL:
+    case VARS_SRC_MTVW:
+    case VARS_SRC_COM_INTERN:
+    case VARS_SRC_FACTORY:
+        break;
+    default:
         Trace("VarsOnAfterNotChange", __LINE__,
               "VarsOnAfterNotChange on " + Var->GetVarName() + " with src " + Tag(Sources) + " was not handled by");
+        break;
+    }
 }
 
 CLASS_VARS::_VARS_INIT_DESC MakeDesc()

@@ -31,9 +31,9 @@ void Trace(char const *Function, int Line, QString const &Text)
                        TRACES_MESSAGE_TYPE_MESSAGE);
 }
 
-void SaveRequest(CLASS_VARS *Var, QStringList const &Sources)
+void SaveRequest(CLASS_VARS *Var, T_VARS_SRC_KIND Kind)
 {
-    if (VarsHelpers_IsMemorised(Var) && !VarsHelpers_IsMemSrc(Sources))
+    if (VarsHelpers_IsMemorised(Var) && Kind != VARS_SRC_MEM)
         emit Var->SIGNAL_SaveVarRequest(Var);
 }
 
@@ -57,28 +57,43 @@ void ChangeRouting(CLASS_VARS *Var, QStringList const &Sources, QVariant const &
     Registry_IntServerInternalSendSet().Send(Var, Sources, Index, Value);
 }
 
+// Each hook classifies the source tag once and decides on the kind.
 bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
 {
     if (!Bit(Var, 0x1))
         return true;
-    return VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsDebugSrc(Sources);
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;
 }
 
 bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
     bool Allowed = false;
-    if (VarsHelpers_IsInternalComSrc(Sources))
+    switch (VarsHelpers_GetSrcKind(Sources))
+    {
+    case VARS_SRC_COM_INTERN:
         Allowed = Bit(Var, 0x20);
-    else if (VarsHelpers_IsInternalDieseSrc(Sources))
+        break;
+    case VARS_SRC_DIESE_INTERN:
         Allowed = true;
-    else if (VarsHelpers_IsInternalSrc(Sources))
+        break;
+    case VARS_SRC_INTERNAL:
         Allowed = Bit(Var, 0x2);
-    else if (VarsHelpers_IsMTVWSrc(Sources))
+        break;
+    case VARS_SRC_MTVW:
         Allowed = Bit(Var, 0x200000);
-    else if (VarsHelpers_IsExternSrc(Sources))
+        break;
+    case VARS_SRC_EXTERN:
+    case VARS_SRC_FAV:
+    case VARS_SRC_TPP:
         Allowed = VarsHelpers_InternalDebugCommIsEnable();
-    else if (VarsHelpers_IsImxSrc(Sources))
+        break;
+    case VARS_SRC_IMX:
         Allowed = Bit(Var, 0x800000);
+        break;
+    default:
+        break;
+    }
     if (!Allowed)
         Trace("VarsOnBeforeGet", __LINE__, "Read access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
     return Allowed;
@@ -86,40 +101,56 @@ bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 
 void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources) ||
-        VarsHelpers_IsExternSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (Kind == VARS_SRC_COM_INTERN || Kind == VARS_SRC_DIESE_INTERN || VarsHelpers_IsExternKind(Kind))
         Registry_IntSendSet().Send(Var, Sources, Index, Value);
-    else if (VarsHelpers_IsMTVWSrc(Sources))
+    else if (Kind == VARS_SRC_MTVW)
         Registry_IntDbusMtvwSendSet().Send(Var, Sources, Index, Value);
-    else if (VarsHelpers_IsImxSrc(Sources))
+    else if (Kind == VARS_SRC_IMX)
         Registry_IntServerInternalSendSet().Send(Var, Sources, Index, Value);
 }
 
 void VarsOnAfterGetAll(CLASS_VARS *Var, QStringList const &Sources, QList<QVariant> const &Values)
 {
-    if (VarsHelpers_IsInternalComSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (Kind == VARS_SRC_COM_INTERN)
         Registry_IntSendSetAll().Send(Var, Sources, Values);
-    else if (VarsHelpers_IsMTVWSrc(Sources))
+    else if (Kind == VARS_SRC_MTVW)
         Registry_IntDbusMtvwSendSetAll().Send(Var, Sources, Values);
-    else if (VarsHelpers_IsImxSrc(Sources))
+    else if (Kind == VARS_SRC_IMX)
         Registry_IntServerInternalSendSetAll().Send(Var, Sources, Values);
 }
 
 bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 {
     bool Allowed = false;
-    if (VarsHelpers_IsMemSrc(Sources) || VarsHelpers_IsFactorySrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources))
+    switch (VarsHelpers_GetSrcKind(Sources))
+    {
+    case VARS_SRC_MEM:
+    case VARS_SRC_FACTORY:
+    case VARS_SRC_DIESE_INTERN:
         Allowed = true;
-    else if (VarsHelpers_IsInternalComSrc(Sources))
+        break;
+    case VARS_SRC_COM_INTERN:
         Allowed = Bit(Var, 0x40);
-    else if (VarsHelpers_IsInternalSrc(Sources))
+        break;
+    case VARS_SRC_INTERNAL:
         Allowed = Bit(Var, 0x4);
-    else if (VarsHelpers_IsMTVWSrc(Sources))
+        break;
+    case VARS_SRC_MTVW:
         Allowed = Bit(Var, 0x400000);
-    else if (VarsHelpers_IsExternSrc(Sources))
+        break;
+    case VARS_SRC_EXTERN:
+    case VARS_SRC_FAV:
+    case VARS_SRC_TPP:
         Allowed = VarsHelpers_InternalDebugCommIsEnable();
-    else if (VarsHelpers_IsImxSrc(Sources))
+        break;
+    case VARS_SRC_IMX:
         Allowed = Bit(Var, 0x1000000);
+        break;
+    default:
+        break;
+    }
     if (!Allowed)
         Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
     return Allowed;
@@ -127,21 +158,22 @@ bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 
 void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsMemSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (Kind == VARS_SRC_INIT || Kind == VARS_SRC_MEM)
         return;
-    SaveRequest(Var, Sources);
-    if (VarsHelpers_IsInternalComSrc(Sources))
+    SaveRequest(Var, Kind);
+    if (Kind == VARS_SRC_COM_INTERN)
     {
         Registry_IntDbusMtvwSendSet().Send(Var, Sources, Index, Value);
         Registry_IntServerInternalSendSet().Send(Var, Sources, Index, Value);
     }
-    else if (VarsHelpers_IsInternalSrc(Sources) || VarsHelpers_IsMTVWSrc(Sources) || VarsHelpers_IsExternSrc(Sources))
+    else if (Kind == VARS_SRC_INTERNAL || Kind == VARS_SRC_MTVW || VarsHelpers_IsExternKind(Kind))
         ChangeRouting(Var, Sources, Value, Index);
 }
 
 void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_IsExternSrc(Sources))
+    if (VarsHelpers_IsExternKind(VarsHelpers_GetSrcKind(Sources)))
         Registry_IntSendSet().Send(Var, Sources, Index, Value);
 }
 

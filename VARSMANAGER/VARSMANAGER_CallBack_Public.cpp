@@ -24,21 +24,24 @@ void Trace(char const *Function, int Line, QString const &Text)
                        TRACES_MESSAGE_TYPE_MESSAGE);
 }
 
+// Each hook classifies the source tag once and decides on the kind.
 bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
 {
     if ((Var->GetFlags() & 0x1) == 0)
         return true;
-    return VarsHelpers_IsInitSrc(Sources) || VarsHelpers_IsDebugSrc(Sources);
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;
 }
 
 bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
     if (!VarsHelpers_PublicCommIsEnable())
         return false;
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
     bool Allowed = false;
-    if (VarsHelpers_IsInternalComSrc(Sources))
+    if (Kind == VARS_SRC_COM_INTERN)
         Allowed = (Var->GetFlags() & 0x20) != 0;
-    else if (VarsHelpers_IsInternalDieseSrc(Sources) || VarsHelpers_IsExternSrc(Sources))
+    else if (Kind == VARS_SRC_DIESE_INTERN || VarsHelpers_IsExternKind(Kind))
         Allowed = true;
     if (!Allowed)
         Trace("VarsOnBeforeGet", __LINE__, "Read access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
@@ -47,7 +50,7 @@ bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 
 void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &, int Index)
 {
-    if (VarsHelpers_PublicCommIsEnable() && VarsHelpers_IsExternSrc(Sources))
+    if (VarsHelpers_PublicCommIsEnable() && VarsHelpers_IsExternKind(VarsHelpers_GetSrcKind(Sources)))
         Registry_IntSendGet().Send(Var, Sources, Index);
 }
 
@@ -59,8 +62,9 @@ bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 {
     if (!VarsHelpers_PublicCommIsEnable())
         return false;
-    bool const Allowed = VarsHelpers_IsInternalComSrc(Sources) || VarsHelpers_IsInternalDieseSrc(Sources) ||
-                         VarsHelpers_IsExternSrc(Sources);
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    bool const Allowed =
+        Kind == VARS_SRC_COM_INTERN || Kind == VARS_SRC_DIESE_INTERN || VarsHelpers_IsExternKind(Kind);
     if (!Allowed)
         Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
     return Allowed;
@@ -70,15 +74,16 @@ void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant con
 {
     if (!VarsHelpers_PublicCommIsEnable())
         return;
-    if (VarsHelpers_IsInternalComSrc(Sources))
+    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
+    if (Kind == VARS_SRC_COM_INTERN)
         Registry_ExtSendSet().Send(Var, Sources, Index, Value);
-    else if (VarsHelpers_IsExternSrc(Sources))
+    else if (VarsHelpers_IsExternKind(Kind))
         Registry_IntSendSet().Send(Var, Sources, Index, Value);
 }
 
 void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
 {
-    if (VarsHelpers_PublicCommIsEnable() && VarsHelpers_IsInternalComSrc(Sources))
+    if (VarsHelpers_PublicCommIsEnable() && VarsHelpers_GetSrcKind(Sources) == VARS_SRC_COM_INTERN)
         Registry_ExtSendSet().Send(Var, Sources, Index, Value);
 }
 

@@ -3,15 +3,16 @@
 
 // A keyed list of send callbacks. Register and Unregister replace the list
 // (copy on write) under a mutex; a send walks a snapshot, so it may run in
-// any thread while the main thread registers or unregisters.
+// any thread while the main thread registers or unregisters. The lock is
+// never taken twice by one thread: a plain mutex, locked inline when free.
 
 #include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 template <typename... ARGS> class VARSMANAGER_CALLBACK_REGISTRY
 {
@@ -21,7 +22,7 @@ public:
 
     unsigned int Register(T_CALLBACK const &Callback)
     {
-        QMutexLocker Locker(&Mutex);
+        std::lock_guard<QBasicMutex> Locker(Mutex);
         unsigned int const Key = Counter;
         std::shared_ptr<T_MAP> Next = Map ? std::make_shared<T_MAP>(*Map) : std::make_shared<T_MAP>();
         (*Next)[Key] = Callback;
@@ -33,7 +34,7 @@ public:
     // False when no entry was stored under the key.
     bool Unregister(unsigned int Key)
     {
-        QMutexLocker Locker(&Mutex);
+        std::lock_guard<QBasicMutex> Locker(Mutex);
         if (!Map || Map->find(Key) == Map->end())
             return false;
         std::shared_ptr<T_MAP> Next = std::make_shared<T_MAP>(*Map);
@@ -46,7 +47,7 @@ public:
     {
         std::shared_ptr<T_MAP const> Snapshot;
         {
-            QMutexLocker Locker(&Mutex);
+            std::lock_guard<QBasicMutex> Locker(Mutex);
             Snapshot = Map;
         }
         if (!Snapshot)
@@ -57,12 +58,12 @@ public:
 
     bool IsEmpty() const
     {
-        QMutexLocker Locker(&Mutex);
+        std::lock_guard<QBasicMutex> Locker(Mutex);
         return !Map || Map->empty();
     }
 
 private:
-    mutable QMutex Mutex;
+    mutable QBasicMutex Mutex;
     std::shared_ptr<T_MAP const> Map;
     unsigned int Counter = 0;
 };

@@ -48,6 +48,70 @@ static inline bool TagIs(QStringList const &Sources, char16_t const (&Tag)[N])
     return First.size() == N - 1 && memcmp(First.constData(), Tag, (N - 1) * sizeof(char16_t)) == 0;
 }
 
+// Text of the same length as Tag equal to it.
+template <int N> static inline bool SameText(QString const &Text, char16_t const (&Tag)[N])
+{
+    return memcmp(Text.constData(), Tag, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
+{
+    if (Sources.isEmpty())
+        return VARS_SRC_OTHER;
+    QString const &First = Sources.first();
+    // The tags by length, then one or two comparisons of known size.
+    switch (First.size())
+    {
+    case 3:
+        if (SameText(First, u"MEM"))
+            return VARS_SRC_MEM;
+        if (SameText(First, u"FAV"))
+            return VARS_SRC_FAV;
+        if (SameText(First, u"TPP"))
+            return VARS_SRC_TPP;
+        if (SameText(First, u"IMX"))
+            return VARS_SRC_IMX;
+        break;
+    case 4:
+        if (SameText(First, u"INIT"))
+            return VARS_SRC_INIT;
+        if (SameText(First, u"MTVW"))
+            return VARS_SRC_MTVW;
+        break;
+    case 5:
+        if (SameText(First, u"DEBUG"))
+            return VARS_SRC_DEBUG;
+        break;
+    case 6:
+        if (SameText(First, u"EXTERN"))
+            return VARS_SRC_EXTERN;
+        if (SameText(First, u"IGNORE"))
+            return VARS_SRC_IGNORE;
+        break;
+    case 7:
+        if (SameText(First, u"FACTORY"))
+            return VARS_SRC_FACTORY;
+        break;
+    case 8:
+        if (SameText(First, u"INTERNAL"))
+            return VARS_SRC_INTERNAL;
+        break;
+    case 10:
+        if (SameText(First, u"COM INTERN"))
+            return VARS_SRC_COM_INTERN;
+        break;
+    case 12:
+        if (SameText(First, u"DIESE INTERN"))
+            return VARS_SRC_DIESE_INTERN;
+        if (SameText(First, u"DIESE EXTERN"))
+            return VARS_SRC_DIESE_EXTERN;
+        break;
+    default:
+        break;
+    }
+    return VARS_SRC_OTHER;
+}
+
 bool VarsHelpers_IsInternalComSrc(QStringList const &Sources)
 {
     return TagIs(Sources, u"COM INTERN");

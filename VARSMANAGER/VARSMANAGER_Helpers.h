@@ -24,6 +24,33 @@ void VarsHelpers_EnablePublicComm(bool Enable);
 bool VarsHelpers_InternalDebugCommIsEnable();
 bool VarsHelpers_PublicCommIsEnable();
 
+// The tag of a source list (element 0), classified once for a chain of tests:
+// VarsHelpers_Is<X>Src(Sources) is VarsHelpers_GetSrcKind(Sources) == VARS_SRC_<X>,
+// VarsHelpers_IsExternSrc is EXTERN, FAV or TPP.
+enum T_VARS_SRC_KIND
+{
+    VARS_SRC_OTHER = 0, // no tag, or one not listed here
+    VARS_SRC_EXTERN,
+    VARS_SRC_FAV,
+    VARS_SRC_TPP,
+    VARS_SRC_COM_INTERN,
+    VARS_SRC_MTVW,
+    VARS_SRC_DIESE_INTERN,
+    VARS_SRC_DIESE_EXTERN,
+    VARS_SRC_MEM,
+    VARS_SRC_INIT,
+    VARS_SRC_IGNORE,
+    VARS_SRC_FACTORY,
+    VARS_SRC_DEBUG,
+    VARS_SRC_INTERNAL,
+    VARS_SRC_IMX,
+};
+T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources);
+inline bool VarsHelpers_IsExternKind(T_VARS_SRC_KIND Kind)
+{
+    return Kind == VARS_SRC_EXTERN || Kind == VARS_SRC_FAV || Kind == VARS_SRC_TPP;
+}
+
 bool VarsHelpers_IsInternalComSrc(QStringList const &Sources);
 bool VarsHelpers_IsExternSrc(QStringList const &Sources);
 bool VarsHelpers_IsFavSrc(QStringList const &Sources);

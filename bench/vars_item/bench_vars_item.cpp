@@ -1,6 +1,10 @@
 // Memory and time of creating a value store of 3,102,192 positions and writing
-// 1,000 of them, for a few store types.
+// 1,000 of them, for a few store types; then the time of one indexed read and
+// write of a variable (hooks as cheap as the catalogue's), by kind of call.
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
@@ -50,6 +54,69 @@ template <typename STORE, typename MAKE, typename WRITE> static void Run(char co
                 Json);
 }
 
+// Hooks of the catalogue's shape: a test of the source tag and a flag.
+static bool TagIs(QStringList const &Sources, char const *Tag)
+{
+    return !Sources.isEmpty() && Sources.first() == QLatin1String(Tag);
+}
+static bool AllowSet(CLASS_VARS *, QStringList const &Sources)
+{
+    return !TagIs(Sources, "EXTERN");
+}
+static bool AllowGet(CLASS_VARS *, QStringList const &Sources)
+{
+    return TagIs(Sources, "INTERNAL");
+}
+static bool Force(CLASS_VARS *Var, QStringList const &)
+{
+    return (Var->GetFlags() & 0x1) == 0;
+}
+static void Done(CLASS_VARS *, QStringList const &Sources, QVariant const &, int)
+{
+    static int Count = 0;
+    Count += TagIs(Sources, "MEM") ? 1 : 0;
+}
+
+static int const Calls = 200000;
+
+template <typename CALL> static void Time(char const *Name, CALL Call)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    for (int i = 0; i < Calls; ++i)
+        Call(i);
+    std::printf("%-34s %7.1f ns per call\n", Name, static_cast<double>(Timer.nsecsElapsed()) / Calls);
+}
+
+static void RunReadWrite()
+{
+    CLASS_VARS_DIM Outputs("OUT", 0, 3, nullptr, 0);
+    CLASS_VARS_DIM Layers("LAYER", 0, 15, nullptr, 0);
+    CLASS_VARS_INDEX Index("IDX", {&Outputs, &Layers}, 0);
+    CLASS_VARS::_VARS_INIT_DESC Hooks;
+    Hooks.ForceChange = Force;
+    Hooks.BeforeGet = AllowGet;
+    Hooks.AfterGet = Done;
+    Hooks.BeforeSet = AllowSet;
+    Hooks.AfterChange = Done;
+    Hooks.AfterNotChange = Done;
+    CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0x1, 0, 1000, 0, true, &Index, nullptr, "", "", 0, 0, "",
+                               nullptr, nullptr, nullptr, nullptr, nullptr, &Hooks, nullptr, "SDWORD");
+    QStringList const Internal{"INTERNAL"};
+    QStringList const Extern{"EXTERN"};
+    int Sum = 0;
+    std::printf("indexed calls on a 4x16 variable, %d each\n", Calls);
+    Time("read {o, k} without hooks", [&](int i) { Sum += Var.GetVarSignedValue(Internal, {i & 3, i & 15}); });
+    std::vector<int> const At{1, 2};
+    Time("read std::vector without hooks", [&](int) { Sum += Var.GetVarSignedValue(Internal, At); });
+    Time("read {o, k} with hooks", [&](int i) { Sum += Var.GetVarSigned(Internal, {i & 3, i & 15}); });
+    Time("linear read without hooks", [&](int i) { Sum += Var.LinearGetVarSignedValue(Internal, i & 63); });
+    Time("write that changes", [&](int i) { Var.SetVarSigned(Internal, i & 1, {i & 3, 0}); });
+    Time("write of the same value", [&](int i) { Var.SetVarSigned(Internal, 5, {i & 3, 1}); });
+    Time("refused write", [&](int i) { Var.SetVarSigned(Extern, 7, {i & 3, 2}); });
+    std::printf("(checksum %d)\n", Sum);
+}
+
 int main()
 {
     std::printf("positions %d, writes %d\n", Positions, Writes);
@@ -73,5 +140,6 @@ int main()
     Run<CLASS_VARS_ITEM_BOOL_ARRAY>(
         "BOOL_ARRAY", [] { return new CLASS_VARS_ITEM_BOOL_ARRAY(true, false, Positions, 24, nullptr, "TAB_BOOL"); },
         [](CLASS_VARS_ITEM_BOOL_ARRAY &S, int I) { S.SetCacheValue(I, QBitArray(24, true), ""); });
+    RunReadWrite();
     return 0;
 }

@@ -9,7 +9,6 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QMutexLocker>
 
 #include <cmath>
 
@@ -94,11 +93,6 @@ unsigned short CLASS_VARS::GetItemSize() const
     return Item != nullptr ? Item->GetItemSize() : 0;
 }
 
-int CLASS_VARS::GetItemCount() const
-{
-    return Index != nullptr ? Index->GetNumberOfItems() : 1;
-}
-
 unsigned int CLASS_VARS::GetItemTotalSize() const
 {
     return static_cast<unsigned int>(GetItemSize()) * static_cast<unsigned int>(GetItemCount());
@@ -139,14 +133,6 @@ bool CLASS_VARS::HasCacheKey(QString const &Key) const
     return Item != nullptr && Item->GetCacheKeyList().contains(Key);
 }
 
-bool CLASS_VARS::VerifyVarIndex(std::vector<int> const &Values, int *LinearIndex) const
-{
-    *LinearIndex = 0;
-    if (Index == nullptr)
-        return Values.empty();
-    return Index->VerifyVarIndex(Values, LinearIndex);
-}
-
 bool CLASS_VARS::VerifyVarIndex(QList<int> const &Values, int *LinearIndex) const
 {
     *LinearIndex = 0;
@@ -155,14 +141,7 @@ bool CLASS_VARS::VerifyVarIndex(QList<int> const &Values, int *LinearIndex) cons
     return Index->VerifyVarIndex(Values, LinearIndex);
 }
 
-bool CLASS_VARS::VerifyLinearIndex(int LinearIndex) const
-{
-    if (Index == nullptr)
-        return LinearIndex == 0;
-    return LinearIndex >= 0 && LinearIndex < GetItemCount();
-}
-
-int CLASS_VARS::GetLinearIndex(std::vector<int> const &Values, bool *Ok) const
+int CLASS_VARS::GetLinearIndex(T_VARS_INDEX_VALUES const &Values, bool *Ok) const
 {
     if (Index != nullptr)
         return Index->GetLinearIndex(Values, Ok);
@@ -277,7 +256,7 @@ static unsigned int JsonToUnsigned(QJsonValue const &Value)
 
 QJsonObject CLASS_VARS::ToJson()
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     QJsonObject Json;
     Json.insert("Name", Name);
     Json.insert("Type", VarType);
@@ -328,7 +307,7 @@ bool CLASS_VARS::FromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_IND
     return Index != nullptr;
 }
 
-QVariant CLASS_VARS::GetDefaultValue(std::vector<int> const &Values) const
+QVariant CLASS_VARS::GetDefaultValue(T_VARS_INDEX_VALUES const &Values) const
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -339,7 +318,7 @@ QVariant CLASS_VARS::GetDefaultValue(std::vector<int> const &Values) const
     return LinearGetDefaultValue(Linear);
 }
 
-QVariant CLASS_VARS::MultiCacheGet(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Values)
+QVariant CLASS_VARS::MultiCacheGet(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -350,7 +329,7 @@ QVariant CLASS_VARS::MultiCacheGet(QStringList const &Sources, QString const &Ca
     return LinearGet(Sources, Linear, CacheKey);
 }
 
-QVariant CLASS_VARS::Get(QStringList const &Sources, std::vector<int> const &Values)
+QVariant CLASS_VARS::Get(QStringList const &Sources, T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -362,7 +341,7 @@ QVariant CLASS_VARS::Get(QStringList const &Sources, std::vector<int> const &Val
 }
 
 void CLASS_VARS::MultiCacheSet(QStringList const &Sources, QVariant const &Value, QString const &CacheKey,
-                               std::vector<int> const &Values)
+                               T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -373,7 +352,7 @@ void CLASS_VARS::MultiCacheSet(QStringList const &Sources, QVariant const &Value
     LinearSet(Sources, Value, Linear, CacheKey);
 }
 
-void CLASS_VARS::Set(QStringList const &Sources, QVariant const &Value, std::vector<int> const &Values)
+void CLASS_VARS::Set(QStringList const &Sources, QVariant const &Value, T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -395,7 +374,7 @@ void CLASS_VARS::ResetVar(QStringList const &Sources)
         LinearResetIndex(Sources, Linear);
 }
 
-void CLASS_VARS::ResetIndex(QStringList const &Sources, std::vector<int> const &Values)
+void CLASS_VARS::ResetIndex(QStringList const &Sources, T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -406,7 +385,7 @@ void CLASS_VARS::ResetIndex(QStringList const &Sources, std::vector<int> const &
     LinearResetIndex(Sources, Linear);
 }
 
-void CLASS_VARS::InitIndex(std::vector<int> const &Values)
+void CLASS_VARS::InitIndex(T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))

@@ -6,13 +6,15 @@
 // its kind, the change and save-request signals and the index arithmetic.
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsLock.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
 #include <functional>
 #include <vector>
@@ -86,7 +88,7 @@ public:
     CLASS_VARS_ENUM const *GetEnum() const;
     int GetType() const;
     unsigned short GetItemSize() const;
-    int GetItemCount() const;
+    int GetItemCount() const { return Index != nullptr ? Index->GetNumberOfItems() : 1; }
     unsigned int GetItemTotalSize() const;
     int GetMaxLinearIndex() const;
     bool HasADefaultValue() const;
@@ -95,10 +97,24 @@ public:
     bool HasCache() const;
     bool HasCacheKey(QString const &Key) const;
 
-    bool VerifyVarIndex(std::vector<int> const &Index, int *LinearIndex) const;
+    // An index is a braced list ({Output, k}) or a std::vector<int>, read in place.
+    bool VerifyVarIndex(T_VARS_INDEX_VALUES const &Values, int *LinearIndex) const
+    {
+        if (Index == nullptr)
+        {
+            *LinearIndex = 0;
+            return Values.empty();
+        }
+        return Index->VerifyVarIndex(Values, LinearIndex);
+    }
     bool VerifyVarIndex(QList<int> const &Index, int *LinearIndex) const;
-    bool VerifyLinearIndex(int LinearIndex) const;
-    int GetLinearIndex(std::vector<int> const &Index, bool *Ok) const;
+    bool VerifyLinearIndex(int LinearIndex) const
+    {
+        if (Index == nullptr)
+            return LinearIndex == 0;
+        return LinearIndex >= 0 && LinearIndex < Index->GetNumberOfItems();
+    }
+    int GetLinearIndex(T_VARS_INDEX_VALUES const &Index, bool *Ok) const;
     void GetIndexInList(int LinearIndex, QList<int> &List) const;
     void GetIndexInList(int LinearIndex, std::vector<int> &List) const;
     QList<int> GetDimInList(CLASS_VARS_DIM const *Dim) const;
@@ -117,18 +133,18 @@ public:
     virtual QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const = 0;
     virtual QVariant GetMaxValue() const = 0;
     virtual QVariant GetMinValue() const = 0;
-    virtual QVariant GetDefaultValue(std::vector<int> const &Index) const;
+    virtual QVariant GetDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     virtual QVariant MultiCacheGet(QStringList const &Sources, QString const &CacheKey,
-                                   std::vector<int> const &Index);
-    virtual QVariant Get(QStringList const &Sources, std::vector<int> const &Index);
+                                   T_VARS_INDEX_VALUES const &Index);
+    virtual QVariant Get(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
     virtual void MultiCacheSet(QStringList const &Sources, QVariant const &Value, QString const &CacheKey,
-                               std::vector<int> const &Index);
-    virtual void Set(QStringList const &Sources, QVariant const &Value, std::vector<int> const &Index);
+                               T_VARS_INDEX_VALUES const &Index);
+    virtual void Set(QStringList const &Sources, QVariant const &Value, T_VARS_INDEX_VALUES const &Index);
     virtual void ResetVar(QStringList const &Sources);
-    virtual void ResetIndex(QStringList const &Sources, std::vector<int> const &Index);
+    virtual void ResetIndex(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
     virtual void LinearResetIndex(QStringList const &Sources, int LinearIndex) = 0;
     virtual void InitVar();
-    void InitIndex(std::vector<int> const &Index);
+    void InitIndex(T_VARS_INDEX_VALUES const &Index);
     virtual QVariant LinearGetDefaultValue(int LinearIndex) const = 0;
     virtual QVariant LinearGetValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey) = 0;
     // Also invokable by name (queued by the protocol bindings), with or
@@ -173,7 +189,7 @@ protected:
     T_TYPE ClassType = INVALID;
     bool Valid = false;
     CLASS_VARS_INDEX const *Index = nullptr;
-    mutable QRecursiveMutex Mutex;
+    mutable CLASS_VARS_LOCK Mutex;
     _VARS_INIT_DESC Hooks;
 };
 

@@ -71,34 +71,34 @@ CLASS_VARS_BOOL::CLASS_VARS_BOOL(QJsonObject const &Json, QHash<QString, CLASS_V
 
 CLASS_VARS_BOOL::~CLASS_VARS_BOOL() = default;
 
-bool CLASS_VARS_BOOL::GetBool(QStringList const &Sources, std::vector<int> const &Index)
+bool CLASS_VARS_BOOL::GetBool(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetBool", __LINE__, true);
 }
 
-bool CLASS_VARS_BOOL::GetBoolValue(QStringList const &Sources, std::vector<int> const &Index)
+bool CLASS_VARS_BOOL::GetBoolValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetBoolValue", __LINE__, false);
 }
 
 bool CLASS_VARS_BOOL::MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey,
-                                        std::vector<int> const &Index)
+                                        T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBool", __LINE__, true);
 }
 
-void CLASS_VARS_BOOL::SetBool(QStringList const &Sources, bool Value, std::vector<int> const &Index)
+void CLASS_VARS_BOOL::SetBool(QStringList const &Sources, bool Value, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetBool", __LINE__);
 }
 
 void CLASS_VARS_BOOL::MultiCacheSetBool(QStringList const &Sources, bool Value, QString const &CacheKey,
-                                        std::vector<int> const &Index)
+                                        T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBool", __LINE__);
 }
 
-bool CLASS_VARS_BOOL::GetBoolDefaultValue(std::vector<int> const &Index) const
+bool CLASS_VARS_BOOL::GetBoolDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetBoolDefaultValue", __LINE__);
 }
@@ -128,7 +128,7 @@ QVariant CLASS_VARS_BOOL::GetValueFromJson(QJsonValue const &Value, int) const
     return Value.isBool() ? QVariant(Value.toBool()) : QVariant();
 }
 
-void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback, bool &Out) const
+Q_ALWAYS_INLINE void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback, bool &Out) const
 {
     Out = Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
 }

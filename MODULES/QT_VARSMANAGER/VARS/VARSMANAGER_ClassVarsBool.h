@@ -34,13 +34,13 @@ public:
                     QObject *Parent = nullptr);
     ~CLASS_VARS_BOOL() override;
 
-    bool GetBool(QStringList const &Sources, std::vector<int> const &Index);
-    bool GetBoolValue(QStringList const &Sources, std::vector<int> const &Index);
-    bool MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index);
-    void SetBool(QStringList const &Sources, bool Value, std::vector<int> const &Index);
+    bool GetBool(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    bool GetBoolValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    bool MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index);
+    void SetBool(QStringList const &Sources, bool Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetBool(QStringList const &Sources, bool Value, QString const &CacheKey,
-                           std::vector<int> const &Index);
-    bool GetBoolDefaultValue(std::vector<int> const &Index) const;
+                           T_VARS_INDEX_VALUES const &Index);
+    bool GetBoolDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     bool LinearGetBool(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     bool LinearGetBoolValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     void LinearSetBool(QStringList const &Sources, bool Value, int LinearIndex, QString const &CacheKey = QString());

@@ -75,18 +75,18 @@ CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(QJsonObject const &Json,
 
 CLASS_VARS_BOOL_ARRAY::~CLASS_VARS_BOOL_ARRAY() = default;
 
-QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArray(QStringList const &Sources, std::vector<int> const &Index)
+QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArray(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetBoolArray", __LINE__, true);
 }
 
-QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArrayValue(QStringList const &Sources, std::vector<int> const &Index)
+QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArrayValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetBoolArrayValue", __LINE__, false);
 }
 
 QBitArray CLASS_VARS_BOOL_ARRAY::MultiCacheGetBoolArray(QStringList const &Sources, QString const &CacheKey,
-                                                        std::vector<int> const &Index)
+                                                        T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBoolArray", __LINE__, true);
 }
@@ -110,13 +110,13 @@ QBitArray CLASS_VARS_BOOL_ARRAY::LinearGetBoolArrayValue(QStringList const &Sour
 }
 
 void CLASS_VARS_BOOL_ARRAY::SetBoolArray(QStringList const &Sources, QBitArray const &Value,
-                                         std::vector<int> const &Index)
+                                         T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetBoolArray", __LINE__);
 }
 
 void CLASS_VARS_BOOL_ARRAY::MultiCacheSetBoolArray(QStringList const &Sources, QBitArray const &Value,
-                                                   QString const &CacheKey, std::vector<int> const &Index)
+                                                   QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBoolArray", __LINE__);
 }
@@ -127,7 +127,7 @@ void CLASS_VARS_BOOL_ARRAY::LinearSetBoolArray(QStringList const &Sources, QBitA
     InternalSet(Sources, Value, LinearIndex, CacheKey);
 }
 
-QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArrayDefaultValue(std::vector<int> const &Index) const
+QBitArray CLASS_VARS_BOOL_ARRAY::GetBoolArrayDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetBoolArrayDefaultValue", __LINE__);
 }
@@ -231,7 +231,7 @@ QVariant CLASS_VARS_BOOL_ARRAY::GetValueFromJson(QJsonValue const &Value, int Li
 
 QJsonObject CLASS_VARS_BOOL_ARRAY::ToJson()
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     QJsonObject Json = CLASS_VARS_TYPED::ToJson();
     Json.insert("UseBitField", UseBitField);
     return Json;

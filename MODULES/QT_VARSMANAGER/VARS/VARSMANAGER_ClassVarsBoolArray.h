@@ -38,22 +38,22 @@ public:
                           QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_BOOL_ARRAY() override;
 
-    QBitArray GetBoolArray(QStringList const &Sources, std::vector<int> const &Index);
-    QBitArray GetBoolArrayValue(QStringList const &Sources, std::vector<int> const &Index);
+    QBitArray GetBoolArray(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    QBitArray GetBoolArrayValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
     QBitArray MultiCacheGetBoolArray(QStringList const &Sources, QString const &CacheKey,
-                                     std::vector<int> const &Index);
+                                     T_VARS_INDEX_VALUES const &Index);
     void LinearGetBoolArray(QStringList const &Sources, int LinearIndex, QBitArray &Out,
                             QString const &CacheKey = QString());
     void LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex, QBitArray &Out,
                                  QString const &CacheKey = QString());
     QBitArray LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex,
                                       QString const &CacheKey = QString());
-    void SetBoolArray(QStringList const &Sources, QBitArray const &Value, std::vector<int> const &Index);
+    void SetBoolArray(QStringList const &Sources, QBitArray const &Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetBoolArray(QStringList const &Sources, QBitArray const &Value, QString const &CacheKey,
-                                std::vector<int> const &Index);
+                                T_VARS_INDEX_VALUES const &Index);
     void LinearSetBoolArray(QStringList const &Sources, QBitArray const &Value, int LinearIndex,
                             QString const &CacheKey = QString());
-    QBitArray GetBoolArrayDefaultValue(std::vector<int> const &Index) const;
+    QBitArray GetBoolArrayDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     QBitArray const &LinearGetBoolArrayDefaultValue(int LinearIndex) const;
     bool CallBoolArrayUserFunction(QStringList *Sources, QBitArray const &Value, int LinearIndex, void *UserData)
     {

@@ -74,30 +74,30 @@ CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(QJsonObject const &Json,
 
 CLASS_VARS_BYTE_ARRAY::~CLASS_VARS_BYTE_ARRAY() = default;
 
-QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArray(QStringList const &Sources, std::vector<int> const &Index)
+QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArray(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetByteArray", __LINE__, true);
 }
 
-QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayValue(QStringList const &Sources, std::vector<int> const &Index)
+QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetByteArrayValue", __LINE__, false);
 }
 
 QByteArray CLASS_VARS_BYTE_ARRAY::MultiCacheGetByteArray(QStringList const &Sources, QString const &CacheKey,
-                                                         std::vector<int> const &Index)
+                                                         T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetByteArray", __LINE__, true);
 }
 
 void CLASS_VARS_BYTE_ARRAY::SetByteArray(QStringList const &Sources, QByteArray const &Value,
-                                         std::vector<int> const &Index)
+                                         T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetByteArray", __LINE__);
 }
 
 void CLASS_VARS_BYTE_ARRAY::MultiCacheSetByteArray(QStringList const &Sources, QByteArray const &Value,
-                                                   QString const &CacheKey, std::vector<int> const &Index)
+                                                   QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetByteArray", __LINE__);
 }
@@ -120,7 +120,7 @@ void CLASS_VARS_BYTE_ARRAY::LinearSetByteArray(QStringList const &Sources, QByte
     InternalSet(Sources, Value, LinearIndex, CacheKey);
 }
 
-QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayDefaultValue(std::vector<int> const &Index) const
+QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetByteArrayDefaultValue", __LINE__);
 }

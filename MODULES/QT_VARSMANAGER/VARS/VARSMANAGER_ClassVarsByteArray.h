@@ -57,20 +57,20 @@ public:
                           QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_BYTE_ARRAY() override;
 
-    QByteArray GetByteArray(QStringList const &Sources, std::vector<int> const &Index);
-    QByteArray GetByteArrayValue(QStringList const &Sources, std::vector<int> const &Index);
+    QByteArray GetByteArray(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    QByteArray GetByteArrayValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
     QByteArray MultiCacheGetByteArray(QStringList const &Sources, QString const &CacheKey,
-                                      std::vector<int> const &Index);
-    void SetByteArray(QStringList const &Sources, QByteArray const &Value, std::vector<int> const &Index);
+                                      T_VARS_INDEX_VALUES const &Index);
+    void SetByteArray(QStringList const &Sources, QByteArray const &Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetByteArray(QStringList const &Sources, QByteArray const &Value, QString const &CacheKey,
-                                std::vector<int> const &Index);
+                                T_VARS_INDEX_VALUES const &Index);
     void LinearGetByteArray(QStringList const &Sources, int LinearIndex, QByteArray &Out,
                             QString const &CacheKey = QString());
     void LinearGetByteArrayValue(QStringList const &Sources, int LinearIndex, QByteArray &Out,
                                  QString const &CacheKey = QString());
     void LinearSetByteArray(QStringList const &Sources, QByteArray const &Value, int LinearIndex,
                             QString const &CacheKey = QString());
-    QByteArray GetByteArrayDefaultValue(std::vector<int> const &Index) const;
+    QByteArray GetByteArrayDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     QByteArray const &LinearGetByteArrayDefaultValue(int LinearIndex) const;
     bool CallByteArrayUserFunction(QStringList *Sources, QByteArray const &Value, int LinearIndex, void *UserData)
     {

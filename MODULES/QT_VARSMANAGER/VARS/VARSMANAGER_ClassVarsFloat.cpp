@@ -102,34 +102,34 @@ CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
 
 CLASS_VARS_FLOAT::~CLASS_VARS_FLOAT() = default;
 
-float CLASS_VARS_FLOAT::GetFloat(QStringList const &Sources, std::vector<int> const &Index)
+float CLASS_VARS_FLOAT::GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetFloat", __LINE__, true);
 }
 
-float CLASS_VARS_FLOAT::GetFloatValue(QStringList const &Sources, std::vector<int> const &Index)
+float CLASS_VARS_FLOAT::GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetFloatValue", __LINE__, false);
 }
 
 float CLASS_VARS_FLOAT::MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey,
-                                           std::vector<int> const &Index)
+                                           T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetFloat", __LINE__, true);
 }
 
-void CLASS_VARS_FLOAT::SetFloat(QStringList const &Sources, float Value, std::vector<int> const &Index)
+void CLASS_VARS_FLOAT::SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetFloat", __LINE__);
 }
 
 void CLASS_VARS_FLOAT::MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
-                                          std::vector<int> const &Index)
+                                          T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetFloat", __LINE__);
 }
 
-float CLASS_VARS_FLOAT::GetFloatDefaultValue(std::vector<int> const &Index) const
+float CLASS_VARS_FLOAT::GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetFloatDefaultValue", __LINE__);
 }

@@ -47,13 +47,13 @@ public:
                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_FLOAT() override;
 
-    float GetFloat(QStringList const &Sources, std::vector<int> const &Index);
-    float GetFloatValue(QStringList const &Sources, std::vector<int> const &Index);
-    float MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index);
-    void SetFloat(QStringList const &Sources, float Value, std::vector<int> const &Index);
+    float GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    float GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    float MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index);
+    void SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
-                            std::vector<int> const &Index);
-    float GetFloatDefaultValue(std::vector<int> const &Index) const;
+                            T_VARS_INDEX_VALUES const &Index);
+    float GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     float LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     float LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     void LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,

@@ -78,23 +78,23 @@ CLASS_VARS_SIGNED<T>::CLASS_VARS_SIGNED(QJsonObject const &Json,
 template <typename T> CLASS_VARS_SIGNED<T>::~CLASS_VARS_SIGNED() = default;
 
 template <typename T>
-void CLASS_VARS_SIGNED<T>::SetVarSigned(QStringList const &Sources, T Value, std::vector<int> const &Index)
+void CLASS_VARS_SIGNED<T>::SetVarSigned(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index)
 {
     this->IndexedSet(Sources, Value, QString(), Index, "SetVarSigned", __LINE__);
 }
 
-template <typename T> T CLASS_VARS_SIGNED<T>::GetVarSigned(QStringList const &Sources, std::vector<int> const &Index)
+template <typename T> T CLASS_VARS_SIGNED<T>::GetVarSigned(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return this->IndexedGet(Sources, QString(), Index, "GetVarSigned", __LINE__, true);
 }
 
 template <typename T>
-T CLASS_VARS_SIGNED<T>::GetVarSignedValue(QStringList const &Sources, std::vector<int> const &Index)
+T CLASS_VARS_SIGNED<T>::GetVarSignedValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return this->IndexedGet(Sources, QString(), Index, "GetVarSignedValue", __LINE__, false);
 }
 
-template <typename T> T CLASS_VARS_SIGNED<T>::GetVarSignedDefaultValue(std::vector<int> const &Index) const
+template <typename T> T CLASS_VARS_SIGNED<T>::GetVarSignedDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return this->IndexedDefault(Index, "GetVarSignedDefaultValue", __LINE__);
 }
@@ -172,7 +172,7 @@ template <typename T> QVariant CLASS_VARS_SIGNED<T>::GetValueFromJson(QJsonValue
 }
 
 template <typename T>
-void CLASS_VARS_SIGNED<T>::StoreRead(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
+Q_ALWAYS_INLINE void CLASS_VARS_SIGNED<T>::StoreRead(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
 {
     Out = this->Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
 }

@@ -38,10 +38,10 @@ public:
                       QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_SIGNED() override;
 
-    void SetVarSigned(QStringList const &Sources, T Value, std::vector<int> const &Index);
-    T GetVarSigned(QStringList const &Sources, std::vector<int> const &Index);
-    T GetVarSignedValue(QStringList const &Sources, std::vector<int> const &Index);
-    T GetVarSignedDefaultValue(std::vector<int> const &Index) const;
+    void SetVarSigned(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index);
+    T GetVarSigned(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    T GetVarSignedValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    T GetVarSignedDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     void LinearSetVarSigned(QStringList const &Sources, T Value, int LinearIndex, QString const &CacheKey = QString());
     T LinearGetVarSigned(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     T LinearGetVarSignedValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());

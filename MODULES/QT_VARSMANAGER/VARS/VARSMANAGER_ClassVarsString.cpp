@@ -72,34 +72,34 @@ CLASS_VARS_STRING::CLASS_VARS_STRING(QJsonObject const &Json,
 
 CLASS_VARS_STRING::~CLASS_VARS_STRING() = default;
 
-QString CLASS_VARS_STRING::GetString(QStringList const &Sources, std::vector<int> const &Index)
+QString CLASS_VARS_STRING::GetString(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetString", __LINE__, true);
 }
 
-QString CLASS_VARS_STRING::GetStringValue(QStringList const &Sources, std::vector<int> const &Index)
+QString CLASS_VARS_STRING::GetStringValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetStringValue", __LINE__, false);
 }
 
 QString CLASS_VARS_STRING::MultiCacheGetString(QStringList const &Sources, QString const &CacheKey,
-                                               std::vector<int> const &Index)
+                                               T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetString", __LINE__, true);
 }
 
-void CLASS_VARS_STRING::SetString(QStringList const &Sources, QString const &Value, std::vector<int> const &Index)
+void CLASS_VARS_STRING::SetString(QStringList const &Sources, QString const &Value, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetString", __LINE__);
 }
 
 void CLASS_VARS_STRING::MultiCacheSetString(QStringList const &Sources, QString const &Value,
-                                            QString const &CacheKey, std::vector<int> const &Index)
+                                            QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetString", __LINE__);
 }
 
-QString CLASS_VARS_STRING::GetStringDefaultValue(std::vector<int> const &Index) const
+QString CLASS_VARS_STRING::GetStringDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetStringDefaultValue", __LINE__);
 }

@@ -35,13 +35,13 @@ public:
                       QObject *Parent = nullptr);
     ~CLASS_VARS_STRING() override;
 
-    QString GetString(QStringList const &Sources, std::vector<int> const &Index);
-    QString GetStringValue(QStringList const &Sources, std::vector<int> const &Index);
-    QString MultiCacheGetString(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index);
-    void SetString(QStringList const &Sources, QString const &Value, std::vector<int> const &Index);
+    QString GetString(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    QString GetStringValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    QString MultiCacheGetString(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index);
+    void SetString(QStringList const &Sources, QString const &Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetString(QStringList const &Sources, QString const &Value, QString const &CacheKey,
-                             std::vector<int> const &Index);
-    QString GetStringDefaultValue(std::vector<int> const &Index) const;
+                             T_VARS_INDEX_VALUES const &Index);
+    QString GetStringDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     QString LinearGetString(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     void LinearGetStringValue(QStringList const &Sources, int LinearIndex, QString &Out,
                               QString const &CacheKey = QString());

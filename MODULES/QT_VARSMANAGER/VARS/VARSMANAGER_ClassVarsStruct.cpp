@@ -85,29 +85,29 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(QJsonObject const &Json,
 
 CLASS_VARS_STRUCT::~CLASS_VARS_STRUCT() = default;
 
-QVariant CLASS_VARS_STRUCT::GetStruct(QStringList const &Sources, std::vector<int> const &Index)
+QVariant CLASS_VARS_STRUCT::GetStruct(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return QVariant(IndexedGet(Sources, QString(), Index, "GetStruct", __LINE__, true));
 }
 
-QVariant CLASS_VARS_STRUCT::GetStructValue(QStringList const &Sources, std::vector<int> const &Index)
+QVariant CLASS_VARS_STRUCT::GetStructValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return QVariant(IndexedGet(Sources, QString(), Index, "GetStructValue", __LINE__, false));
 }
 
 QList<QVariant> CLASS_VARS_STRUCT::MultiCacheGetStruct(QStringList const &Sources, QString const &CacheKey,
-                                                       std::vector<int> const &Index)
+                                                       T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetStruct", __LINE__, false);
 }
 
-void CLASS_VARS_STRUCT::SetStruct(QStringList const &Sources, T_LIST const &Value, std::vector<int> const &Index)
+void CLASS_VARS_STRUCT::SetStruct(QStringList const &Sources, T_LIST const &Value, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetStruct", __LINE__);
 }
 
 void CLASS_VARS_STRUCT::MultiCacheSetStruct(QStringList const &Sources, T_LIST const &Value, QString const &CacheKey,
-                                            std::vector<int> const &Index)
+                                            T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetStruct", __LINE__);
 }
@@ -130,7 +130,7 @@ void CLASS_VARS_STRUCT::LinearSetStruct(QStringList const &Sources, T_LIST const
     InternalSet(Sources, Value, LinearIndex, CacheKey);
 }
 
-QList<QVariant> CLASS_VARS_STRUCT::GetStructDefaultValue(std::vector<int> const &Index) const
+QList<QVariant> CLASS_VARS_STRUCT::GetStructDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetStructDefaultValue", __LINE__);
 }
@@ -444,7 +444,7 @@ QVariant CLASS_VARS_STRUCT::GetValueFromJson(QJsonValue const &Value, int) const
 
 QJsonObject CLASS_VARS_STRUCT::ToJson()
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     QJsonObject Json = CLASS_VARS_TYPED::ToJson();
     Json.insert("ItemNameList", QJsonArray::fromStringList(NameList));
     Json.insert("ItemSizeList", QJsonArray::fromVariantList(SizeList));

@@ -39,17 +39,17 @@ public:
                       QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_STRUCT() override;
 
-    QVariant GetStruct(QStringList const &Sources, std::vector<int> const &Index);
-    QVariant GetStructValue(QStringList const &Sources, std::vector<int> const &Index);
-    T_LIST MultiCacheGetStruct(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index);
-    void SetStruct(QStringList const &Sources, T_LIST const &Value, std::vector<int> const &Index);
+    QVariant GetStruct(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    QVariant GetStructValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    T_LIST MultiCacheGetStruct(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index);
+    void SetStruct(QStringList const &Sources, T_LIST const &Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetStruct(QStringList const &Sources, T_LIST const &Value, QString const &CacheKey,
-                             std::vector<int> const &Index);
+                             T_VARS_INDEX_VALUES const &Index);
     T_LIST LinearGetStruct(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     T_LIST LinearGetStructValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     void LinearSetStruct(QStringList const &Sources, T_LIST const &Value, int LinearIndex,
                          QString const &CacheKey = QString());
-    T_LIST GetStructDefaultValue(std::vector<int> const &Index) const;
+    T_LIST GetStructDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     T_LIST const &LinearGetStructDefaultValue(int LinearIndex) const;
     bool CallStructUserFunction(QStringList *Sources, T_LIST const &Value, int LinearIndex, void *UserData)
     {

@@ -7,6 +7,8 @@
 
 #include "VARSMANAGER_ClassVars.h"
 
+#include <optional>
+
 // Largest variable whose values may all be read (or walked) in one call.
 constexpr int VARS_READ_ALL_LIMIT = 4000000;
 
@@ -22,11 +24,13 @@ public:
 
     // Write pipeline: index check, write-allowed hook, value check, force hook,
     // comparison, set callback or store, read-back, changed hook, signal.
-    void InternalSet(QStringList Sources, T const &Value, int LinearIndex, QString const &CacheKey);
+    // The get and set callbacks receive a copy of Sources (made only for
+    // them), which they may change for the hooks and the signal that follow.
+    void InternalSet(QStringList const &Sources, T const &Value, int LinearIndex, QString const &CacheKey);
     // Read with the read-allowed and value-read hooks.
-    T InternalGet(QStringList Sources, int LinearIndex, QString const &CacheKey);
+    T InternalGet(QStringList const &Sources, int LinearIndex, QString const &CacheKey);
     // Read without any hook.
-    T InternalGetValue(QStringList Sources, int LinearIndex, QString const &CacheKey);
+    T InternalGetValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey);
     void InternalGetAll(QStringList Sources, bool OnlyNonDefault, QString const &CacheKey) override;
 
     // The get callback's value, else the store's (fallback for a missing instance); no lock.
@@ -80,11 +84,11 @@ protected:
     using CLASS_VARS::CLASS_VARS;
 
     // Forms by multi-dimensional index; a refused index is traced under Function.
-    T IndexedGet(QStringList const &Sources, QString const &CacheKey, std::vector<int> const &Index,
+    T IndexedGet(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index,
                  char const *Function, int Line, bool WithHooks);
     void IndexedSet(QStringList const &Sources, T const &Value, QString const &CacheKey,
-                    std::vector<int> const &Index, char const *Function, int Line);
-    T IndexedDefault(std::vector<int> const &Index, char const *Function, int Line) const;
+                    T_VARS_INDEX_VALUES const &Index, char const *Function, int Line);
+    T IndexedDefault(T_VARS_INDEX_VALUES const &Index, char const *Function, int Line) const;
     // Rebuilds a store from "ItemObj" after the common JSON checks.
     bool JsonPrecheck(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable);
 
@@ -95,9 +99,31 @@ protected:
     T_CHECK_FCT CheckFct;
 
 private:
+    // The sources of one get or set: the caller's list, copied on the first
+    // use by a callback; from then on the hooks see the callback's copy.
+    class T_CALL_SOURCES
+    {
+    public:
+        explicit T_CALL_SOURCES(QStringList const &Sources) : Given(&Sources) {}
+        QStringList const &List() const { return Copy ? *Copy : *Given; }
+        QStringList *Mutable()
+        {
+            if (!Copy)
+                Copy.emplace(*Given);
+            return &*Copy;
+        }
+
+    private:
+        QStringList const *Given;
+        std::optional<QStringList> Copy;
+    };
+
     VAR *Self() { return static_cast<VAR *>(this); }
     VAR const *Self() const { return static_cast<VAR const *>(this); }
     T ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey, T const *Fallback);
+    // Inlined: it is the core of every read.
+    Q_ALWAYS_INLINE T ReadCurrent(T_CALL_SOURCES &Sources, int LinearIndex, QString const &CacheKey,
+                                  T const *Fallback);
 };
 
 #endif

@@ -12,7 +12,6 @@
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
 
 #include <QJsonObject>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <utility>
@@ -37,10 +36,24 @@ T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(QStringList *Sources, int LinearI
 }
 
 template <typename VAR, typename T, typename STORE>
-void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList Sources, T const &Value, int LinearIndex,
+T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(T_CALL_SOURCES &Sources, int LinearIndex, QString const &CacheKey,
+                                               T const *Fallback)
+{
+    if (GetFct)
+        return GetFct(Self(), Sources.Mutable(), LinearIndex);
+    T Out{};
+    if (Store != nullptr)
+        Self()->StoreRead(LinearIndex, CacheKey, Fallback, Out);
+    else if (Fallback != nullptr)
+        Out = *Fallback;
+    return Out;
+}
+
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList const &GivenSources, T const &Value, int LinearIndex,
                                                   QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (!VerifyLinearIndex(LinearIndex))
     {
         TraceLinearIndexError(VAR::SourcePath(), "InternalSet", __LINE__, LinearIndex);
@@ -48,73 +61,78 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList Sources, T const &
     }
     if (!Self()->PreCheck(Value))
         return;
-    bool Refused = Hooks.BeforeSet && !Hooks.BeforeSet(this, Sources);
+    T_CALL_SOURCES Sources(GivenSources);
+    bool Refused = Hooks.BeforeSet && !Hooks.BeforeSet(this, Sources.List());
     if (!Refused && !Self()->VerifyVarValue(Value))
         Refused = true;
     if (Refused)
     {
         if (Hooks.AfterNotChange)
         {
-            T const Current = ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
-            Hooks.AfterNotChange(this, Sources, VAR::ToVariant(Current), LinearIndex);
+            T const Current = ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
+            Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Current), LinearIndex);
         }
         return;
     }
     T Old = Value;
-    if (!(Hooks.ForceChange && Hooks.ForceChange(this, Sources)))
+    if (!(Hooks.ForceChange && Hooks.ForceChange(this, Sources.List())))
     {
-        Old = ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+        Old = ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
         if (Old == Value)
         {
             if (Hooks.AfterNotChange)
-                Hooks.AfterNotChange(this, Sources, VAR::ToVariant(Old), LinearIndex);
+                Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), LinearIndex);
             return;
         }
     }
     if (SetFct)
-        SetFct(Self(), &Sources, Value, Old, LinearIndex);
+        SetFct(Self(), Sources.Mutable(), Value, Old, LinearIndex);
     else
         CacheWriteVarValue(Value, LinearIndex, CacheKey);
-    QVariant const ReadBack = VAR::ToVariant(ReadCurrent(&Sources, LinearIndex, CacheKey, &Value));
+    QVariant const ReadBack = VAR::ToVariant(ReadCurrent(Sources, LinearIndex, CacheKey, &Value));
     if (Hooks.AfterChange)
-        Hooks.AfterChange(this, Sources, ReadBack, LinearIndex);
-    emit SIGNAL_NewValueEvent(this, Sources, LinearIndex, ReadBack);
+        Hooks.AfterChange(this, Sources.List(), ReadBack, LinearIndex);
+    emit SIGNAL_NewValueEvent(this, Sources.List(), LinearIndex, ReadBack);
 }
 
 template <typename VAR, typename T, typename STORE>
-T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGet(QStringList Sources, int LinearIndex, QString const &CacheKey)
+T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGet(QStringList const &GivenSources, int LinearIndex,
+                                               QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (!VerifyLinearIndex(LinearIndex))
     {
         TraceLinearIndexError(VAR::SourcePath(), "InternalGet", __LINE__, LinearIndex);
         return Self()->RefusedReadValue(LinearIndex);
     }
-    if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources))
+    T_CALL_SOURCES Sources(GivenSources);
+    if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources.List()))
         return Self()->RefusedReadValue(LinearIndex);
-    T const Value = ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+    T const Value = ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
     if (Hooks.AfterGet)
-        Hooks.AfterGet(this, Sources, VAR::ToVariant(Value), LinearIndex);
+        Hooks.AfterGet(this, Sources.List(), VAR::ToVariant(Value), LinearIndex);
     return Value;
 }
 
 template <typename VAR, typename T, typename STORE>
-T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetValue(QStringList Sources, int LinearIndex, QString const &CacheKey)
+T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetValue(QStringList const &GivenSources, int LinearIndex,
+                                                    QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (!VerifyLinearIndex(LinearIndex))
     {
         TraceLinearIndexError(VAR::SourcePath(), "InternalGetValue", __LINE__, LinearIndex);
         return Self()->RefusedReadValue(LinearIndex);
     }
-    return ReadCurrent(&Sources, LinearIndex, CacheKey, nullptr);
+    T_CALL_SOURCES Sources(GivenSources);
+    return ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
 }
 
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool OnlyNonDefault,
                                                      QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources))
         return;
     int const Count = GetItemCount();
@@ -178,7 +196,7 @@ T CLASS_VARS_TYPED<VAR, T, STORE>::ReadVarValue(QStringList *Sources, int Linear
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::CacheWriteVarValue(T const &Value, int LinearIndex, QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (Store == nullptr || !Self()->CacheWriteCheck(Value))
         return;
     Self()->StoreWrite(LinearIndex, Value, CacheKey);
@@ -241,7 +259,7 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::LinearResetIndex(QStringList const &Source
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::LinearInitIndex(int LinearIndex)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     int Translated = LinearIndex;
     if (!IndexExtToInt(&Translated) || !InitFct)
         return;
@@ -265,14 +283,14 @@ template <typename VAR, typename T, typename STORE>
 bool CLASS_VARS_TYPED<VAR, T, STORE>::CallTypedUserFunction(QStringList *Sources, T const &Value, int LinearIndex,
                                                             void *UserData)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     return CheckFct ? CheckFct(Self(), Sources, Value, LinearIndex, UserData) : false;
 }
 
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::AddCacheInstance(QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (Store != nullptr)
         Store->AddCacheInstance(CacheKey);
 }
@@ -280,7 +298,7 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::AddCacheInstance(QString const &CacheKey)
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::RemoveCacheInstance(QString const &CacheKey)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     if (Store != nullptr)
         Store->RemoveCacheInstance(CacheKey);
 }
@@ -293,33 +311,33 @@ CLASS_VARS_ITEM const *CLASS_VARS_TYPED<VAR, T, STORE>::GetVarsItemObj() const
 
 template <typename VAR, typename T, typename STORE> void CLASS_VARS_TYPED<VAR, T, STORE>::SetGetFunction(T_GET_FCT Fct)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     GetFct = std::move(Fct);
 }
 
 template <typename VAR, typename T, typename STORE> void CLASS_VARS_TYPED<VAR, T, STORE>::SetSetFunction(T_SET_FCT Fct)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     SetFct = std::move(Fct);
 }
 
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::SetInitFunction(T_INIT_FCT Fct)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     InitFct = std::move(Fct);
 }
 
 template <typename VAR, typename T, typename STORE>
 bool CLASS_VARS_TYPED<VAR, T, STORE>::ApplyDefaultFunction(std::function<T(T const &, int)> const &Fct)
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     return Store != nullptr && Store->ApplyCustomDefaultFunction(Fct);
 }
 
 template <typename VAR, typename T, typename STORE> QJsonObject CLASS_VARS_TYPED<VAR, T, STORE>::ToJson()
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     QJsonObject Json = CLASS_VARS::ToJson();
     if (Store != nullptr)
         Json.insert("ItemObj", Store->ToJson());
@@ -328,7 +346,7 @@ template <typename VAR, typename T, typename STORE> QJsonObject CLASS_VARS_TYPED
 
 template <typename VAR, typename T, typename STORE>
 T CLASS_VARS_TYPED<VAR, T, STORE>::IndexedGet(QStringList const &Sources, QString const &CacheKey,
-                                              std::vector<int> const &Values, char const *Function, int Line,
+                                              T_VARS_INDEX_VALUES const &Values, char const *Function, int Line,
                                               bool WithHooks)
 {
     int Linear = 0;
@@ -342,7 +360,7 @@ T CLASS_VARS_TYPED<VAR, T, STORE>::IndexedGet(QStringList const &Sources, QStrin
 
 template <typename VAR, typename T, typename STORE>
 void CLASS_VARS_TYPED<VAR, T, STORE>::IndexedSet(QStringList const &Sources, T const &Value, QString const &CacheKey,
-                                                 std::vector<int> const &Values, char const *Function, int Line)
+                                                 T_VARS_INDEX_VALUES const &Values, char const *Function, int Line)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))
@@ -354,7 +372,7 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::IndexedSet(QStringList const &Sources, T c
 }
 
 template <typename VAR, typename T, typename STORE>
-T CLASS_VARS_TYPED<VAR, T, STORE>::IndexedDefault(std::vector<int> const &Values, char const *Function,
+T CLASS_VARS_TYPED<VAR, T, STORE>::IndexedDefault(T_VARS_INDEX_VALUES const &Values, char const *Function,
                                                   int Line) const
 {
     int Linear = 0;

@@ -78,23 +78,23 @@ CLASS_VARS_UNSIGNED<T>::CLASS_VARS_UNSIGNED(QJsonObject const &Json,
 template <typename T> CLASS_VARS_UNSIGNED<T>::~CLASS_VARS_UNSIGNED() = default;
 
 template <typename T>
-void CLASS_VARS_UNSIGNED<T>::SetVarUnsigned(QStringList const &Sources, T Value, std::vector<int> const &Index)
+void CLASS_VARS_UNSIGNED<T>::SetVarUnsigned(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index)
 {
     this->IndexedSet(Sources, Value, QString(), Index, "SetVarUnsigned", __LINE__);
 }
 
-template <typename T> T CLASS_VARS_UNSIGNED<T>::GetVarUnsigned(QStringList const &Sources, std::vector<int> const &Index)
+template <typename T> T CLASS_VARS_UNSIGNED<T>::GetVarUnsigned(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return this->IndexedGet(Sources, QString(), Index, "GetVarUnsigned", __LINE__, true);
 }
 
 template <typename T>
-T CLASS_VARS_UNSIGNED<T>::GetVarUnsignedValue(QStringList const &Sources, std::vector<int> const &Index)
+T CLASS_VARS_UNSIGNED<T>::GetVarUnsignedValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return this->IndexedGet(Sources, QString(), Index, "GetVarUnsignedValue", __LINE__, false);
 }
 
-template <typename T> T CLASS_VARS_UNSIGNED<T>::GetVarUnsignedDefaultValue(std::vector<int> const &Index) const
+template <typename T> T CLASS_VARS_UNSIGNED<T>::GetVarUnsignedDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return this->IndexedDefault(Index, "GetVarUnsignedDefaultValue", __LINE__);
 }
@@ -172,7 +172,7 @@ template <typename T> QVariant CLASS_VARS_UNSIGNED<T>::GetValueFromJson(QJsonVal
 }
 
 template <typename T>
-void CLASS_VARS_UNSIGNED<T>::StoreRead(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
+Q_ALWAYS_INLINE void CLASS_VARS_UNSIGNED<T>::StoreRead(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
 {
     Out = this->Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
 }

@@ -52,10 +52,10 @@ public:
                       QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_UNSIGNED() override;
 
-    void SetVarUnsigned(QStringList const &Sources, T Value, std::vector<int> const &Index);
-    T GetVarUnsigned(QStringList const &Sources, std::vector<int> const &Index);
-    T GetVarUnsignedValue(QStringList const &Sources, std::vector<int> const &Index);
-    T GetVarUnsignedDefaultValue(std::vector<int> const &Index) const;
+    void SetVarUnsigned(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index);
+    T GetVarUnsigned(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    T GetVarUnsignedValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    T GetVarUnsignedDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     void LinearSetVarUnsigned(QStringList const &Sources, T Value, int LinearIndex, QString const &CacheKey = QString());
     T LinearGetVarUnsigned(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     T LinearGetVarUnsignedValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());

@@ -90,32 +90,32 @@ CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(QJsonObject const &Json,
 
 CLASS_VARS_VARIANT_ARRAY::~CLASS_VARS_VARIANT_ARRAY() = default;
 
-QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArray(QStringList const &Sources, std::vector<int> const &Index)
+QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArray(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetVariantArray", __LINE__, true);
 }
 
 QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArrayValue(QStringList const &Sources,
-                                                               std::vector<int> const &Index)
+                                                               T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, QString(), Index, "GetVariantArrayValue", __LINE__, false);
 }
 
 QList<QVariant> CLASS_VARS_VARIANT_ARRAY::MultiCacheGetVariantArray(QStringList const &Sources,
                                                                     QString const &CacheKey,
-                                                                    std::vector<int> const &Index)
+                                                                    T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetVariantArray", __LINE__, false);
 }
 
 void CLASS_VARS_VARIANT_ARRAY::SetVariantArray(QStringList const &Sources, T_LIST const &Value,
-                                               std::vector<int> const &Index)
+                                               T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, QString(), Index, "SetVariantArray", __LINE__);
 }
 
 void CLASS_VARS_VARIANT_ARRAY::MultiCacheSetVariantArray(QStringList const &Sources, T_LIST const &Value,
-                                                         QString const &CacheKey, std::vector<int> const &Index)
+                                                         QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetVariantArray", __LINE__);
 }
@@ -138,7 +138,7 @@ void CLASS_VARS_VARIANT_ARRAY::LinearSetArray(QStringList const &Sources, T_LIST
     InternalSet(Sources, Value, LinearIndex, CacheKey);
 }
 
-QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArrayDefaultValue(std::vector<int> const &Index) const
+QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArrayDefaultValue(T_VARS_INDEX_VALUES const &Index) const
 {
     return IndexedDefault(Index, "GetVariantArrayDefaultValue", __LINE__);
 }
@@ -311,7 +311,7 @@ QVariant CLASS_VARS_VARIANT_ARRAY::GetValueFromJson(QJsonValue const &Value, int
 
 QJsonObject CLASS_VARS_VARIANT_ARRAY::ToJson()
 {
-    QMutexLocker Locker(&Mutex);
+    CLASS_VARS_LOCKER Locker(&Mutex);
     QJsonObject Json = CLASS_VARS_TYPED::ToJson();
     Json.insert("ItemCharCount", static_cast<int>(CharCount));
     return Json;

@@ -43,18 +43,18 @@ public:
                              QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_VARIANT_ARRAY() override;
 
-    T_LIST GetVariantArray(QStringList const &Sources, std::vector<int> const &Index);
-    T_LIST GetVariantArrayValue(QStringList const &Sources, std::vector<int> const &Index);
+    T_LIST GetVariantArray(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
+    T_LIST GetVariantArrayValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
     T_LIST MultiCacheGetVariantArray(QStringList const &Sources, QString const &CacheKey,
-                                     std::vector<int> const &Index);
-    void SetVariantArray(QStringList const &Sources, T_LIST const &Value, std::vector<int> const &Index);
+                                     T_VARS_INDEX_VALUES const &Index);
+    void SetVariantArray(QStringList const &Sources, T_LIST const &Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetVariantArray(QStringList const &Sources, T_LIST const &Value, QString const &CacheKey,
-                                   std::vector<int> const &Index);
+                                   T_VARS_INDEX_VALUES const &Index);
     T_LIST LinearGetArray(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     T_LIST LinearGetArrayValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     void LinearSetArray(QStringList const &Sources, T_LIST const &Value, int LinearIndex,
                         QString const &CacheKey = QString());
-    T_LIST GetVariantArrayDefaultValue(std::vector<int> const &Index) const;
+    T_LIST GetVariantArrayDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
     T_LIST const &LinearGetArrayDefaultValue(int LinearIndex) const;
     bool CallArrayUserFunction(QStringList *Sources, T_LIST const &Value, int LinearIndex, void *UserData)
     {

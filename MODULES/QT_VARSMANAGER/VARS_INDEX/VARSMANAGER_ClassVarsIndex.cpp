@@ -33,6 +33,7 @@ CLASS_VARS_INDEX::CLASS_VARS_INDEX(QString const &IndexName, QList<CLASS_VARS_DI
     : Name(IndexName), Dims(DimList), Revision(Rev)
 {
     Valid = ComputeWeights();
+    BuildSteps();
 }
 
 CLASS_VARS_INDEX::CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS_VARS_DIM const *> const *DimTable)
@@ -62,6 +63,7 @@ CLASS_VARS_INDEX::CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS
     Revision = JsonRevision;
     Dims = DimList;
     Valid = ComputeWeights();
+    BuildSteps();
 }
 
 CLASS_VARS_INDEX::~CLASS_VARS_INDEX()
@@ -101,6 +103,20 @@ bool CLASS_VARS_INDEX::ComputeWeights()
     return Fits;
 }
 
+// After ComputeWeights; a missing dimension takes no value.
+void CLASS_VARS_INDEX::BuildSteps()
+{
+    Steps.clear();
+    Steps.reserve(GetNumberOfDimensions());
+    for (unsigned int i = 0; i < GetNumberOfDimensions(); ++i)
+    {
+        CLASS_VARS_DIM const *Dim = Dims.at(static_cast<int>(i));
+        Steps.push_back(Dim != nullptr ? T_STEP{Dim->GetMinValue(), Dim->GetMaxValue(),
+                                                static_cast<unsigned int>(Weights[i])}
+                                       : T_STEP{1, 0, 0u});
+    }
+}
+
 CLASS_VARS_DIM const *CLASS_VARS_INDEX::GetDim(unsigned int Position) const
 {
     return Position < GetNumberOfDimensions() ? Dims.at(static_cast<int>(Position)) : nullptr;
@@ -111,37 +127,7 @@ int CLASS_VARS_INDEX::GetDimWeight(unsigned int Position) const
     return Position < GetNumberOfDimensions() ? Weights[Position] : 0;
 }
 
-template <typename LIST> bool CLASS_VARS_INDEX::Verify(LIST const &Values, int *LinearIndex) const
-{
-    *LinearIndex = 0;
-    unsigned int const Count = GetNumberOfDimensions();
-    if (static_cast<qint64>(Values.size()) != static_cast<qint64>(Count))
-        return false;
-    unsigned int Sum = 0;
-    for (unsigned int i = 0; i < Count; ++i)
-    {
-        CLASS_VARS_DIM const *Dim = Dims.at(static_cast<int>(i));
-        int const Value = Values[i];
-        if (Value < Dim->GetMinValue() || Value > Dim->GetMaxValue())
-            return false;
-        Sum += (static_cast<unsigned int>(Value) - static_cast<unsigned int>(Dim->GetMinValue())) *
-               static_cast<unsigned int>(Weights[i]);
-        *LinearIndex = static_cast<int>(Sum);
-    }
-    return true;
-}
-
-bool CLASS_VARS_INDEX::VerifyVarIndex(QList<int> const &Values, int *LinearIndex) const
-{
-    return Verify(Values, LinearIndex);
-}
-
-bool CLASS_VARS_INDEX::VerifyVarIndex(std::vector<int> const &Values, int *LinearIndex) const
-{
-    return Verify(Values, LinearIndex);
-}
-
-int CLASS_VARS_INDEX::GetLinearIndex(std::vector<int> const &Values, bool *Ok) const
+int CLASS_VARS_INDEX::GetLinearIndex(T_VARS_INDEX_VALUES const &Values, bool *Ok) const
 {
     int Linear = 0;
     if (Verify(Values, &Linear))

@@ -4,6 +4,8 @@
 // An ordered list of dimensions (outermost first, row-major) that folds one
 // value per dimension into a linear index and unfolds it again.
 
+#include "VARSMANAGER_IndexValues.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -37,9 +39,12 @@ public:
     CLASS_VARS_DIM const *GetDim(unsigned int Position) const;
     int GetDimWeight(unsigned int Position) const;
 
-    bool VerifyVarIndex(QList<int> const &Values, int *LinearIndex) const;
-    bool VerifyVarIndex(std::vector<int> const &Values, int *LinearIndex) const;
-    int GetLinearIndex(std::vector<int> const &Values, bool *Ok) const;
+    // True when there is one value per dimension, each in its range; the
+    // linear index is the sum of the offsets folded so far (0 when the count
+    // differs).
+    bool VerifyVarIndex(QList<int> const &Values, int *LinearIndex) const { return Verify(Values, LinearIndex); }
+    bool VerifyVarIndex(T_VARS_INDEX_VALUES const &Values, int *LinearIndex) const { return Verify(Values, LinearIndex); }
+    int GetLinearIndex(T_VARS_INDEX_VALUES const &Values, bool *Ok) const;
     void GetIndexInList(int LinearIndex, QList<int> &Values) const;
     void GetIndexInList(int LinearIndex, std::vector<int> &Values) const;
     QList<int> GetDimInList(CLASS_VARS_DIM const *Dim) const;
@@ -54,7 +59,17 @@ public:
     QJsonObject ToJson() const;
 
 private:
+    // Range and weight of one dimension, read by every indexed get and set
+    // without going through the dimension.
+    struct T_STEP
+    {
+        int Min;
+        int Max;
+        unsigned int Weight;
+    };
+
     bool ComputeWeights();
+    void BuildSteps();
     template <typename LIST> bool Verify(LIST const &Values, int *LinearIndex) const;
     template <typename LIST> bool SameList(LIST const &A, LIST const &B) const;
 
@@ -62,10 +77,36 @@ private:
     QString Name;
     QList<CLASS_VARS_DIM const *> Dims;
     std::vector<int> Weights;
+    // One entry per dimension counted by GetNumberOfDimensions().
+    std::vector<T_STEP> Steps;
     int NumberOfItems = 0;
     T_VARS_INDEX_TRANSLATE_FCT ExtToInternFct = nullptr;
     T_VARS_INDEX_TRANSLATE_FCT IntToExternFct = nullptr;
     unsigned int Revision = 0;
 };
+
+template <typename LIST> inline bool CLASS_VARS_INDEX::Verify(LIST const &Values, int *LinearIndex) const
+{
+    std::size_t const Count = Steps.size();
+    if (static_cast<std::size_t>(Values.size()) != Count)
+    {
+        *LinearIndex = 0;
+        return false;
+    }
+    unsigned int Sum = 0;
+    for (std::size_t i = 0; i < Count; ++i)
+    {
+        T_STEP const &Step = Steps[i];
+        int const Value = Values[static_cast<int>(i)];
+        if (Value < Step.Min || Value > Step.Max)
+        {
+            *LinearIndex = static_cast<int>(Sum);
+            return false;
+        }
+        Sum += (static_cast<unsigned int>(Value) - static_cast<unsigned int>(Step.Min)) * Step.Weight;
+    }
+    *LinearIndex = static_cast<int>(Sum);
+    return true;
+}
 
 #endif

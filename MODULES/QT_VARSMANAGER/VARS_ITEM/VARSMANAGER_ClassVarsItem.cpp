@@ -26,20 +26,30 @@ CLASS_VARS_ITEM::~CLASS_VARS_ITEM() = default;
 
 int CLASS_VARS_ITEM::MetaTypeFromText(QString const &Text)
 {
+    // Read once per variable built: the length is compared before the text.
     static struct
     {
-        char const *Text;
+        QLatin1String Text;
         int Type;
-    } const Table[] = {{"BOOL", QMetaType::Bool},        {"BYTE", QMetaType::UChar},
-                       {"SBYTE", QMetaType::SChar},      {"WORD", QMetaType::UShort},
-                       {"SWORD", QMetaType::Short},      {"DWORD", QMetaType::UInt},
-                       {"SDWORD", QMetaType::Int},       {"QWORD", QMetaType::ULongLong},
-                       {"SQWORD", QMetaType::LongLong},  {"FLOAT", QMetaType::Float},
-                       {"STRING", QMetaType::QString},   {"QVARIANT", QMetaType::QVariant},
-                       {"TAB_BOOL", QMetaType::QBitArray}, {"MAP_ENUM", QMetaType::QBitArray},
-                       {"TAB_BYTE", QMetaType::QByteArray}};
+    } const Table[] = {
+        {QLatin1String("BOOL"), QMetaType::Bool},
+        {QLatin1String("BYTE"), QMetaType::UChar},
+        {QLatin1String("SBYTE"), QMetaType::SChar},
+        {QLatin1String("WORD"), QMetaType::UShort},
+        {QLatin1String("SWORD"), QMetaType::Short},
+        {QLatin1String("DWORD"), QMetaType::UInt},
+        {QLatin1String("SDWORD"), QMetaType::Int},
+        {QLatin1String("QWORD"), QMetaType::ULongLong},
+        {QLatin1String("SQWORD"), QMetaType::LongLong},
+        {QLatin1String("FLOAT"), QMetaType::Float},
+        {QLatin1String("STRING"), QMetaType::QString},
+        {QLatin1String("QVARIANT"), QMetaType::QVariant},
+        {QLatin1String("TAB_BOOL"), QMetaType::QBitArray},
+        {QLatin1String("MAP_ENUM"), QMetaType::QBitArray},
+        {QLatin1String("TAB_BYTE"), QMetaType::QByteArray},
+    };
     for (auto const &Entry : Table)
-        if (Text == QLatin1String(Entry.Text))
+        if (Text.size() == Entry.Text.size() && Text == Entry.Text)
             return Entry.Type;
     if (Text.startsWith(QLatin1String("TAB_")))
         return QMetaType::QVariantList;

@@ -163,16 +163,6 @@ void CLASS_VARS_ITEM_SCALAR<T>::BuildInCode(T_FORM Form, QList<T> const *List, D
 }
 
 template <typename T>
-T CLASS_VARS_ITEM_SCALAR<T>::ReadValue(int LinearIndex, QString const &CacheKey, T const *Fallback) const
-{
-    if (!this->Valid)
-        return this->Neutral;
-    T Out;
-    this->ReadCache(LinearIndex, CacheKey, Fallback, Out);
-    return Out;
-}
-
-template <typename T>
 void CLASS_VARS_ITEM_SCALAR<T>::BuildFromJson(QJsonObject const &Json,
                                               QHash<QString, CLASS_VARS_ENUM const *> const *Enums,
                                               CLASS_VARS_ITEM::T_TYPE Type, bool IsNumeric)

@@ -35,7 +35,14 @@ protected:
     // by enumeration name.
     void BuildFromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_ENUM const *> const *Enums,
                        CLASS_VARS_ITEM::T_TYPE Type, bool Numeric);
-    T ReadValue(int LinearIndex, QString const &CacheKey, T const *Fallback) const;
+    T ReadValue(int LinearIndex, QString const &CacheKey, T const *Fallback) const
+    {
+        if (!this->Valid)
+            return this->Neutral;
+        T Out;
+        this->ReadCache(LinearIndex, CacheKey, Fallback, Out);
+        return Out;
+    }
 
     bool Numeric = false;
     T Min{};

@@ -101,31 +101,18 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::CreateLiveInstance()
         InsertInstance(QString(), new QHash<int, T>());
 }
 
-template <typename T> T const &CLASS_VARS_ITEM_TYPED<T>::DefaultAt(int LinearIndex) const
+template <typename T> T const &CLASS_VARS_ITEM_TYPED<T>::Nothing()
 {
-    if (Valid && TabDefault != nullptr)
-    {
-        if (LinearIndex >= 0 && LinearIndex < TabDefault->size())
-            return TabDefault->at(LinearIndex);
-        static T const Nothing{};
-        return Nothing;
-    }
-    return SingleDefault;
+    static T const Value{};
+    return Value;
 }
 
 template <typename T>
-void CLASS_VARS_ITEM_TYPED<T>::ReadCache(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
+void CLASS_VARS_ITEM_TYPED<T>::ReadMissingInstance(QString const &CacheKey, T const *Fallback, T &Out) const
 {
-    QHash<int, T> const *Instance = FindInstance(CacheKey);
-    if (Instance == nullptr)
-    {
-        if (!Instances.isEmpty())
-            VARS_ITEM_TRACE("GetCacheValue", "Failed to get cache for :" + CacheKey);
-        Out = Fallback != nullptr ? *Fallback : Neutral;
-        return;
-    }
-    auto const It = Instance->constFind(LinearIndex);
-    Out = It != Instance->constEnd() ? It.value() : DefaultAt(LinearIndex);
+    if (!Instances.isEmpty())
+        VARS_ITEM_TRACE("GetCacheValue", "Failed to get cache for :" + CacheKey);
+    Out = Fallback != nullptr ? *Fallback : Neutral;
 }
 
 template <typename T>

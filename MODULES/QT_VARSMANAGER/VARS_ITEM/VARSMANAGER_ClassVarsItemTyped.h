@@ -39,10 +39,28 @@ protected:
 
     // Default of a linear index: the per-index entry when the store is valid and
     // has per-index defaults, else the single default.
-    T const &DefaultAt(int LinearIndex) const;
+    T const &DefaultAt(int LinearIndex) const
+    {
+        if (Valid && TabDefault != nullptr)
+            return LinearIndex >= 0 && LinearIndex < TabDefault->size() ? TabDefault->at(LinearIndex) : Nothing();
+        return SingleDefault;
+    }
     // Steps of a read once the store is known valid: missing instance (traced
-    // when the store has instances) gives the fallback or Neutral.
-    void ReadCache(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const;
+    // when the store has instances) gives the fallback or Neutral. Inline: it
+    // is the end of every read.
+    void ReadCache(int LinearIndex, QString const &CacheKey, T const *Fallback, T &Out) const
+    {
+        QHash<int, T> const *Instance = FindInstance(CacheKey);
+        if (Instance == nullptr)
+        {
+            ReadMissingInstance(CacheKey, Fallback, Out);
+            return;
+        }
+        auto const It = Instance->constFind(LinearIndex);
+        Out = It != Instance->constEnd() ? It.value() : DefaultAt(LinearIndex);
+    }
+    void ReadMissingInstance(QString const &CacheKey, T const *Fallback, T &Out) const;
+    static T const &Nothing();
     void WriteCache(int LinearIndex, T const &Value, QString const &CacheKey);
 
     // Per-index defaults of the single-default and no-default forms:
