@@ -120,6 +120,8 @@ private:
 
     VAR *Self() { return static_cast<VAR *>(this); }
     VAR const *Self() const { return static_cast<VAR const *>(this); }
+    // The stored value, or Fallback (else T()) without a store.
+    Q_ALWAYS_INLINE T ReadStore(int LinearIndex, QString const &CacheKey, T const *Fallback);
     T ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey, T const *Fallback);
     // Inlined: it is the core of every read.
     Q_ALWAYS_INLINE T ReadCurrent(T_CALL_SOURCES &Sources, int LinearIndex, QString const &CacheKey,

@@ -22,11 +22,8 @@ template <typename VAR, typename T, typename STORE> CLASS_VARS_TYPED<VAR, T, STO
 }
 
 template <typename VAR, typename T, typename STORE>
-T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey,
-                                               T const *Fallback)
+T CLASS_VARS_TYPED<VAR, T, STORE>::ReadStore(int LinearIndex, QString const &CacheKey, T const *Fallback)
 {
-    if (GetFct)
-        return GetFct(Self(), Sources, LinearIndex);
     T Out{};
     if (Store != nullptr)
         Self()->StoreRead(LinearIndex, CacheKey, Fallback, Out);
@@ -36,17 +33,17 @@ T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(QStringList *Sources, int LinearI
 }
 
 template <typename VAR, typename T, typename STORE>
+T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey,
+                                               T const *Fallback)
+{
+    return GetFct ? GetFct(Self(), Sources, LinearIndex) : ReadStore(LinearIndex, CacheKey, Fallback);
+}
+
+template <typename VAR, typename T, typename STORE>
 T CLASS_VARS_TYPED<VAR, T, STORE>::ReadCurrent(T_CALL_SOURCES &Sources, int LinearIndex, QString const &CacheKey,
                                                T const *Fallback)
 {
-    if (GetFct)
-        return GetFct(Self(), Sources.Mutable(), LinearIndex);
-    T Out{};
-    if (Store != nullptr)
-        Self()->StoreRead(LinearIndex, CacheKey, Fallback, Out);
-    else if (Fallback != nullptr)
-        Out = *Fallback;
-    return Out;
+    return GetFct ? GetFct(Self(), Sources.Mutable(), LinearIndex) : ReadStore(LinearIndex, CacheKey, Fallback);
 }
 
 template <typename VAR, typename T, typename STORE>
