@@ -105,3 +105,17 @@ int ORDER_RECORDER::Count(CLASS_VARS *Var, int LinearIndex) const
             ++Found;
     return Found;
 }
+
+QRect CanvasFixture::Aoi(int Output)
+{
+    return QRect(Int(xOUT_AOI_STATUS_POS_H_Desc, {Output}), Int(xOUT_AOI_STATUS_POS_V_Desc, {Output}),
+                 Int(xOUT_AOI_STATUS_SIZE_H_Desc, {Output}), Int(xOUT_AOI_STATUS_SIZE_V_Desc, {Output}));
+}
+
+QRect CanvasFixture::SliceAoi(int Output, int Slice)
+{
+    return QRect(Int(xOUT_SLICE_AOI_STATUS_POS_H_Desc, {Output, Slice}),
+                 Int(xOUT_SLICE_AOI_STATUS_POS_V_Desc, {Output, Slice}),
+                 Int(xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, {Output, Slice}),
+                 Int(xOUT_SLICE_AOI_STATUS_SIZE_V_Desc, {Output, Slice}));
+}

@@ -8,6 +8,7 @@
 #include "screen_fixture.h"
 
 #include <QList>
+#include <QRect>
 #include <QVariant>
 
 #include <vector>
@@ -29,6 +30,9 @@ inline int Int(CLASS_VARS *Var, std::vector<int> const &Index)
 {
     return ScreenFixture::Get(Var, Index).toInt();
 }
+// The published area of interest of an output and of one of its slices.
+QRect Aoi(int Output);
+QRect SliceAoi(int Output, int Slice);
 // Values of a variable at [First, i] for i from 0 to Count - 1.
 QList<int> Ints(CLASS_VARS *Var, int First, int Count);
 

@@ -21,20 +21,6 @@ namespace
 {
 typedef CLASS_CANVAS_SCREEN_MANAGER::T_CONFIG_OUTPUT T_OUTPUT;
 
-QRect Aoi(int Output)
-{
-    return QRect(Int(xOUT_AOI_STATUS_POS_H_Desc, {Output}), Int(xOUT_AOI_STATUS_POS_V_Desc, {Output}),
-                 Int(xOUT_AOI_STATUS_SIZE_H_Desc, {Output}), Int(xOUT_AOI_STATUS_SIZE_V_Desc, {Output}));
-}
-
-QRect SliceAoi(int Output, int Slice)
-{
-    return QRect(Int(xOUT_SLICE_AOI_STATUS_POS_H_Desc, {Output, Slice}),
-                 Int(xOUT_SLICE_AOI_STATUS_POS_V_Desc, {Output, Slice}),
-                 Int(xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, {Output, Slice}),
-                 Int(xOUT_SLICE_AOI_STATUS_SIZE_V_Desc, {Output, Slice}));
-}
-
 QPoint SliceInOutput(int Output, int Slice)
 {
     return QPoint(Int(xOUT_SLICE_AOI_STATUS_OUTPUT_POS_H_Desc, {Output, Slice}),

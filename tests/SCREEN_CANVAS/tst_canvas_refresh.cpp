@@ -22,20 +22,6 @@ namespace
 typedef CLASS_CANVAS_SCREEN_MANAGER::T_CONFIG_OUTPUT T_OUTPUT;
 constexpr int Out = 2;
 
-QRect Aoi(int Output)
-{
-    return QRect(Int(xOUT_AOI_STATUS_POS_H_Desc, {Output}), Int(xOUT_AOI_STATUS_POS_V_Desc, {Output}),
-                 Int(xOUT_AOI_STATUS_SIZE_H_Desc, {Output}), Int(xOUT_AOI_STATUS_SIZE_V_Desc, {Output}));
-}
-
-QRect SliceAoi(int Output, int Slice)
-{
-    return QRect(Int(xOUT_SLICE_AOI_STATUS_POS_H_Desc, {Output, Slice}),
-                 Int(xOUT_SLICE_AOI_STATUS_POS_V_Desc, {Output, Slice}),
-                 Int(xOUT_SLICE_AOI_STATUS_SIZE_H_Desc, {Output, Slice}),
-                 Int(xOUT_SLICE_AOI_STATUS_SIZE_V_Desc, {Output, Slice}));
-}
-
 // A value of a variable: one changed between two refreshes, or one expected.
 struct VALUE
 {
