@@ -12,6 +12,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 using namespace BankFixture;
@@ -338,6 +339,66 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
         QCOMPARE(Done.at(0).at(0).toString(), QString("0.0.0"));
         QCOMPARE(QSettings(P.Var() + "/Version.ini", QSettings::IniFormat).value("TYPE").toInt(), 2);
+    }
+
+    // Version.ini ends as the two QSettings writes of the version and the
+    // type would leave it, whatever form it had; a file already in that
+    // form is not written again.
+    void versionFileEndsAsQSettingsWrites_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("same") << QByteArray("[General]\nTYPE=2\nVERSION=1.2.3\n");
+        QTest::newRow("older version") << QByteArray("[General]\nTYPE=2\nVERSION=1.0.0\n");
+        QTest::newRow("other type") << QByteArray("[General]\nTYPE=1\nVERSION=1.2.3\n");
+        QTest::newRow("keys swapped") << QByteArray("[General]\nVERSION=1.2.3\nTYPE=2\n");
+        QTest::newRow("other key") << QByteArray("[General]\nTYPE=2\nVERSION=1.2.3\nX=1\n");
+        QTest::newRow("comment") << QByteArray("; c\n[General]\nTYPE=2\nVERSION=1.2.3\n");
+        QTest::newRow("quoted") << QByteArray("[General]\nTYPE=2\nVERSION=\"1.2.3\"\n");
+        QTest::newRow("escaped") << QByteArray("[General]\nTYPE=2\nVERSION=1\\x2e2.3\n");
+        QTest::newRow("crlf") << QByteArray("[General]\r\nTYPE=2\r\nVERSION=1.2.3\r\n");
+        QTest::newRow("padded type") << QByteArray("[General]\nTYPE=02\nVERSION=1.2.3\n");
+        QTest::newRow("no end of line") << QByteArray("[General]\nTYPE=2\nVERSION=1.2.3");
+        QTest::newRow("list") << QByteArray("[General]\nTYPE=2\nVERSION=1, 2\n");
+    }
+    void versionFileEndsAsQSettingsWrites()
+    {
+        QFETCH(QByteArray, before);
+        QString const Ini = P.Var() + "/Version.ini";
+        QVERIFY(QDir().mkpath(P.Var()));
+        // What the version read and the two writes make of the same file elsewhere.
+        QTemporaryDir Other;
+        QString const Copy = Other.path() + "/Version.ini";
+        if (!before.isEmpty())
+        {
+            WriteFile(Ini, before);
+            WriteFile(Copy, before);
+        }
+        QString const OldVersion = QSettings(Copy, QSettings::IniFormat).value("VERSION").toString();
+        QSettings(Copy, QSettings::IniFormat).setValue("VERSION", "1.2.3");
+        QSettings(Copy, QSettings::IniFormat).setValue("TYPE", 2);
+        QByteArray const Expected = ReadFile(Copy);
+        struct stat Old;
+        bool const Existed = ::stat(QFile::encodeName(Ini).constData(), &Old) == 0;
+
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            QSignalSpy Done(R.Main.get(), &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone);
+            R.Start(&LiveIndexes);
+            QCOMPARE(Done.count(), 1);
+            QCOMPARE(Done.at(0).at(0).toString(), OldVersion.isEmpty() ? QString("0.0.0") : OldVersion);
+        }
+        QCOMPARE(ReadFile(Ini), Expected);
+        QCOMPARE(QFileInfo(Ini).permissions(), QFileInfo(Copy).permissions());
+        struct stat New;
+        QVERIFY(::stat(QFile::encodeName(Ini).constData(), &New) == 0);
+        // The same inode: not replaced.
+        if (QByteArray(QTest::currentDataTag()) == "same")
+            QVERIFY(Existed && New.st_ino == Old.st_ino);
+        else if (Existed)
+            QVERIFY(New.st_ino != Old.st_ino);
+        QCOMPARE(Errors->Take(), QString());
     }
 
     void unusableVersionLeavesBankUntouched_data()

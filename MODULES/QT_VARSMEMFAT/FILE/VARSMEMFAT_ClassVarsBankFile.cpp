@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -267,15 +268,28 @@ bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
 
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
 {
-    QDateTime const Now = QDateTime::currentDateTime();
-    QDateTime const Modified = Folder.lastModified();
-    if (!Force && !(Modified.addSecs(FourteenDaysSecs) < Now))
-        return;
+    if (!Force)
+    {
+        // The instants QDateTime would compare, without its local-time
+        // conversions; a folder that cannot be examined counts as old.
+        struct stat Status;
+        if (::stat(QFile::encodeName(Folder.filePath()).constData(), &Status) == 0)
+        {
+            qint64 const Modified =
+                qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+            if (!(Modified + FourteenDaysSecs * 1000 < QDateTime::currentMSecsSinceEpoch()))
+                return;
+        }
+    }
     QDir Dir(Folder.absoluteFilePath());
     if (!Dir.removeRecursively())
+    {
+        QDateTime const Now = QDateTime::currentDateTime();
+        QDateTime const Modified = Folder.lastModified();
         TraceError("CheckVarDirForErase", __LINE__,
                    "Can't delete directory " + Folder.absoluteFilePath() + " of bank " + BankName +
                        " (delete because unknown since " + QString::number(Modified.daysTo(Now)) + " days)");
+    }
 }
 
 QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
@@ -834,6 +848,66 @@ static bool IniUnreadable(QString const &Path)
     return Info.exists() && (!Info.isFile() || !Info.isReadable());
 }
 
+namespace
+{
+// A Version.ini as a start finds it: missing, or holding exactly what
+// QSettings writes for the two keys (then read without QSettings), or else
+// anything QSettings has to read.
+struct T_VERSION_INI
+{
+    bool Missing = false;
+    bool Plain = false;
+    int Type = 0;
+    QString Version;
+};
+}
+
+// The bytes QSettings writes for a Version.ini of just these two keys, when
+// the version needs no escaping in an ini file; empty otherwise.
+static QByteArray PlainVersionIni(int Type, QString const &Version)
+{
+    for (QChar const C : Version)
+    {
+        ushort const U = C.unicode();
+        bool const Plain = (U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || U == '.' ||
+                           U == '-' || U == '_';
+        if (!Plain)
+            return QByteArray();
+    }
+    return "[General]\nTYPE=" + QByteArray::number(Type) + "\nVERSION=" + Version.toLatin1() + "\n";
+}
+
+static T_VERSION_INI ReadVersionIni(QString const &Path)
+{
+    T_VERSION_INI Ini;
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+    {
+        Ini.Missing = !QFileInfo::exists(Path);
+        return Ini;
+    }
+    QByteArray const Bytes = File.read(4096);
+    static char const Head[] = "[General]\nTYPE=";
+    static char const Key[] = "VERSION=";
+    int const HeadSize = int(sizeof(Head)) - 1;
+    int const TypeEnd = Bytes.indexOf('\n', HeadSize);
+    if (!Bytes.startsWith(Head) || TypeEnd < 0 || !Bytes.endsWith('\n'))
+        return Ini;
+    int const VersionStart = TypeEnd + 1 + int(sizeof(Key)) - 1;
+    if (Bytes.mid(TypeEnd + 1, int(sizeof(Key)) - 1) != Key || VersionStart > Bytes.size() - 1)
+        return Ini;
+    bool Ok = false;
+    int const Type = Bytes.mid(HeadSize, TypeEnd - HeadSize).toInt(&Ok);
+    QString const Version = QString::fromLatin1(Bytes.constData() + VersionStart, Bytes.size() - 1 - VersionStart);
+    // Anything but the exact form (other keys, comments, escapes, spacing) is QSettings' to read.
+    if (!Ok || PlainVersionIni(Type, Version) != Bytes)
+        return Ini;
+    Ini.Plain = true;
+    Ini.Type = Type;
+    Ini.Version = Version;
+    return Ini;
+}
+
 void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
@@ -858,21 +932,51 @@ void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
     Settings.setValue("TYPE", static_cast<int>(SaveType));
 }
 
+void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    // Already what the two writes below would leave.
+    if (Ini.Plain && Ini.Type == static_cast<int>(SaveType) && Ini.Version == Version)
+        return;
+    if (Ini.Missing)
+    {
+        // A new file: one write holds both keys, as the second write would.
+        QSettings Settings(Path, QSettings::IniFormat);
+        if (Settings.status() == QSettings::NoError && !IniUnreadable(Path))
+        {
+            Settings.setValue("VERSION", Version);
+            Settings.setValue("TYPE", static_cast<int>(SaveType));
+            return;
+        }
+    }
+    SetVersionInIniFile();
+    SetSaveTypeInIniFile();
+}
+
 CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile() const
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
-    QSettings Settings(Path, QSettings::IniFormat);
-    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
-    {
-        TraceError("GetSaveTypeFromIniFile", __LINE__, "Invalid ini file, unable retreive the save type");
-        return SAVE_TYPE_NONE;
-    }
-    if (!Settings.contains("TYPE"))
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    // QSettings reads a missing file as an empty one.
+    if (Ini.Missing)
         return SAVE_TYPE_QT_BINARY_JSON;
-    bool Ok = false;
-    int const Type = Settings.value("TYPE").toInt(&Ok);
-    if (!Ok)
-        return SAVE_TYPE_NONE;
+    int Type = Ini.Type;
+    if (!Ini.Plain)
+    {
+        QSettings Settings(Path, QSettings::IniFormat);
+        if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+        {
+            TraceError("GetSaveTypeFromIniFile", __LINE__, "Invalid ini file, unable retreive the save type");
+            return SAVE_TYPE_NONE;
+        }
+        if (!Settings.contains("TYPE"))
+            return SAVE_TYPE_QT_BINARY_JSON;
+        bool Ok = false;
+        Type = Settings.value("TYPE").toInt(&Ok);
+        if (!Ok)
+            return SAVE_TYPE_NONE;
+    }
     if (Type > SAVE_TYPE_CBOR)
     {
         TraceError("GetSaveTypeFromIniFile", __LINE__, "Save type unknow (too recent) : " + QString::number(Type));
@@ -886,6 +990,9 @@ CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile()
 QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    if (Ini.Missing || Ini.Plain)
+        return Ini.Version;
     QSettings Settings(Path, QSettings::IniFormat);
     if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
     {
@@ -1297,10 +1404,7 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         OldVersion = QStringLiteral("0.0.0");
     emit SIGNAL_RecallDone(OldVersion, SavedDimensionsUsed);
     if (!LeftUntouched && VarFolderUsable)
-    {
-        SetVersionInIniFile();
-        SetSaveTypeInIniFile();
-    }
+        WriteVersionAndSaveType();
     // Saves marked during load and recall run once the bank has its event loop.
     if (GetBankValidity() && SavePending.contains(true))
         SaveTimer->start();

@@ -53,6 +53,9 @@ public:
     void SaveAllIndex(QList<CLASS_VARS_INDEX const *> const &List);
     void SetVersionInIniFile();
     void SetSaveTypeInIniFile();
+    // Both, written once: nothing when the file holds them already, one
+    // write for a new file.
+    void WriteVersionAndSaveType();
     bool ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder);
     bool SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identifier);
     void EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier);
