@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
 
-#include <sys/stat.h>
 #include <sys/time.h>
 
 using namespace BankFixture;
@@ -378,8 +378,9 @@ private slots:
         QSettings(Copy, QSettings::IniFormat).setValue("VERSION", "1.2.3");
         QSettings(Copy, QSettings::IniFormat).setValue("TYPE", 2);
         QByteArray const Expected = ReadFile(Copy);
-        struct stat Old;
-        bool const Existed = ::stat(QFile::encodeName(Ini).constData(), &Old) == 0;
+        // An hour old: a write makes it new.
+        if (!before.isEmpty())
+            SetFolderAge(Ini, 3600);
 
         {
             Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -391,13 +392,11 @@ private slots:
         }
         QCOMPARE(ReadFile(Ini), Expected);
         QCOMPARE(QFileInfo(Ini).permissions(), QFileInfo(Copy).permissions());
-        struct stat New;
-        QVERIFY(::stat(QFile::encodeName(Ini).constData(), &New) == 0);
-        // The same inode: not replaced.
+        qint64 const Age = QFileInfo(Ini).lastModified().secsTo(QDateTime::currentDateTime());
         if (QByteArray(QTest::currentDataTag()) == "same")
-            QVERIFY(Existed && New.st_ino == Old.st_ino);
-        else if (Existed)
-            QVERIFY(New.st_ino != Old.st_ino);
+            QVERIFY2(Age > 3000, "written again");
+        else
+            QVERIFY2(Age < 600, "not written");
         QCOMPARE(Errors->Take(), QString());
     }
 
@@ -658,6 +657,52 @@ private slots:
         QCOMPARE(Snapshot(P.Var() + "/vGain__10"), Before);
     }
 
+    // A variable's folder is whatever QDir lists as a folder under its name.
+    void folderKindsAsQDirLists_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("recalled");
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("link to a folder") << "dirlink" << true;
+        QTest::newRow("link to a file") << "filelink" << false;
+        QTest::newRow("broken link") << "broken" << false;
+        QTest::newRow("file") << "file" << false;
+        QTest::newRow("stored file through a link") << "storedlink" << true;
+    }
+    void folderKindsAsQDirLists()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, recalled);
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QString const Folder = P.Var() + "/vGain__10";
+        QString const Moved = P.Root + "/elsewhere";
+        QVERIFY(QDir().rename(Folder, Moved));
+        QString const Stored = JsonFiles(Moved).first();
+        if (kind == "folder")
+            QVERIFY(QDir().rename(Moved, Folder));
+        else if (kind == "dirlink")
+            QVERIFY(QFile::link(Moved, Folder));
+        else if (kind == "filelink")
+            QVERIFY(QFile::link(Moved + "/" + Stored, Folder));
+        else if (kind == "broken")
+            QVERIFY(QFile::link(P.Root + "/missing", Folder));
+        else if (kind == "file")
+            QVERIFY(QFile::copy(Moved + "/" + Stored, Folder));
+        else
+        {
+            QVERIFY(QDir().mkpath(Folder));
+            QVERIFY(QFile::link(Moved + "/" + Stored, Folder + "/" + Stored));
+        }
+        QCOMPARE(QDir(P.Var()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains("vGain__10"),
+                 kind == "folder" || kind == "dirlink" || kind == "storedlink");
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), recalled ? 7u : 0u);
+        R.Fat->FlushAndStopBanks();
+        Errors->Take();
+    }
+
     void classMismatchIsNotRecalled()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -816,6 +861,87 @@ private slots:
         R.Start();
         QVERIFY(R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Mode->LinearGetVarUnsignedValue(Src, 0), 5u);
+    }
+
+    // Descriptions whose stored form is known ahead: a folder whose newest
+    // file is exactly the form of the live object of its name gives that
+    // object, anything else is decoded as always, and a known object that
+    // decoding would tie to other (decoded) objects is decoded too. Told
+    // apart by the recall of 7 stored at the first position: the stored
+    // dimensions' enumeration says where it lands (stored C: live 2 * 2).
+    void knownFormsServeOnlyExactFiles_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("position");
+        // Older catalogue: same names, the enumeration reordered, one
+        // dimension longer; the dimension using the enumeration keeps its form.
+        QTest::newRow("older catalogue") << "older" << 2 * 2;
+        QTest::newRow("same enumeration") << "same" << 0;
+        // As above, but the enumeration folder has a newer file of the older form.
+        QTest::newRow("newer file wins") << "newer" << 2 * 2;
+        QTest::newRow("every form known") << "exact" << 0;
+    }
+    void knownFormsServeOnlyExactFiles()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, position);
+        auto const Type = CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON;
+        QMap<int, QString> const NewNames{{0, "A"}, {1, "B"}, {2, "C"}};
+        QMap<int, QString> const OldNames{{0, "C"}, {1, "A"}, {2, "B"}};
+        CLASS_VARS_ENUM const NewEnum("ENUM_BANK_K", &NewNames, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM const OldEnum("ENUM_BANK_K", &OldNames, nullptr, nullptr, 0);
+        CLASS_VARS_DIM const NewK("DIM_BANK_K", 0, 2, &NewEnum, 0);
+        CLASS_VARS_DIM const OldK("DIM_BANK_K", 0, 2, &OldEnum, 0);
+        CLASS_VARS_DIM const NewW("DIM_BANK_W", 0, 1, nullptr, 0);
+        CLASS_VARS_DIM const OldW("DIM_BANK_W", 0, 2, nullptr, 0);
+        CLASS_VARS_INDEX const NewIndex("IDX_BANK_K", {&NewK, &NewW}, 0);
+        CLASS_VARS_INDEX const OldIndex("IDX_BANK_K", {&OldK, &OldW}, 0);
+        CLASS_VARS_INDEX const MixedIndex("IDX_BANK_K", {&NewK, &OldW}, 0);
+        QCOMPARE(JsonToBankData(NewK.ToJson(), Type), JsonToBankData(OldK.ToJson(), Type));
+        CLASS_VARS_INDEX const *const StoredIndex =
+            stored == "older" ? &OldIndex : stored == "exact" ? &NewIndex : &MixedIndex;
+        {
+            Run R(P, Type);
+            auto *Var = R.Add(MakeUnsigned(30, "vKind", StoredIndex, 1));
+            R.Start();
+            Var->LinearSetVarUnsigned(Src, 7, 0);
+            R.Fat->FlushAndStopBanks();
+        }
+        QString const EnumFolder = P.Dim() + "/ENUM/ENUM_BANK_K";
+        if (stored == "newer")
+        {
+            QStringList const Files = JsonFiles(EnumFolder);
+            QCOMPARE(Files.size(), 1);
+            SetFolderAge(EnumFolder + "/" + Files.first(), 3600);
+            QByteArray const Older = JsonToBankData(OldEnum.ToJson(), Type);
+            WriteFile(EnumFolder + "/" + BankFileName(Older), Older);
+        }
+
+        QHash<QString, CLASS_VARS_ENUM const *> const Enums{{"ENUM_BANK_K", &NewEnum}};
+        QHash<QString, CLASS_VARS_DIM const *> const Dims{{"DIM_BANK_K", &NewK}, {"DIM_BANK_W", &NewW}};
+        QHash<QString, CLASS_VARS_INDEX const *> const Indexes{{"IDX_BANK_K", &NewIndex}};
+        CLASS_VARS_DESCRIPTION_FORMS Forms(Type, &Enums, &Dims, &Indexes);
+        auto const Know = [&Forms, Type](void const *Object, QJsonObject const &Json) {
+            Forms.SetForm(Object, JsonToBankData(Json, Type));
+        };
+        Know(&NewEnum, NewEnum.ToJson());
+        Know(&NewK, NewK.ToJson());
+        Know(&NewW, NewW.ToJson());
+        Know(&NewIndex, NewIndex.ToJson());
+        Run R(P, Type);
+        R.Pref->SetDescriptionForms(&Forms);
+        R.Main->SetDescriptionForms(&Forms);
+        auto *Var = R.Add(MakeUnsigned(30, "vKind", &NewIndex, 1));
+        R.Start(&Indexes, &Enums);
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Var->GetAllLinearIndexDifferentsFromDefault(QString()), QList<int>{position});
+        QCOMPARE(Var->LinearGetVarUnsignedValue(Src, position), 7u);
+        R.Fat->FlushAndStopBanks();
+        // The descriptions written afterwards are the live ones, in their forms.
+        QStringList const Files = JsonFiles(EnumFolder);
+        QCOMPARE(Files.size(), 1);
+        QCOMPARE(ReadFile(EnumFolder + "/" + Files.first()), *Forms.FormOf(&NewEnum));
+        Errors->Take();
     }
 
     void brokenDescriptionFolderFallsBackToLiveTables()

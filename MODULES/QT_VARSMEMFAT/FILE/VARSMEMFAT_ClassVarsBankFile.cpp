@@ -15,6 +15,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "VARSMEMFAT_ClassDescriptionForms.h"
 
 #include <QCborMap>
 #include <QCborStreamReader>
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <QtEndian>
@@ -31,7 +33,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -220,7 +226,7 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
 // A bank whose type was changed still holds files of the former encoding
 // until each is written again: read those too rather than losing them. A file
 // that neither encoding accepts for decoding is unreadable and traced.
-static QJsonObject DecodeStored(QFileInfo const &File, QByteArray const &Content,
+static QJsonObject DecodeStored(QString const &FilePath, QByteArray const &Content,
                                 CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
     QString Refusal;
@@ -240,19 +246,48 @@ static QJsonObject DecodeStored(QFileInfo const &File, QByteArray const &Content
     Refusal += OtherRefusal;
     if (!Refusal.isEmpty())
         TraceError("DecodeStored", __LINE__,
-                   "Unreadable content (" + Refusal + ") in file " + File.filePath() + ", file not decoded");
+                   "Unreadable content (" + Refusal + ") in file " + FilePath + ", file not decoded");
     return Other;
 }
 
-bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
+// The whole content of the file at Path (links followed); false when it
+// cannot be opened or read, or is a folder.
+static bool ReadWholeFile(QString const &Path, QByteArray &Bytes)
 {
-    QFile File(Info.absoluteFilePath());
-    if (!File.open(QIODevice::ReadOnly))
+    int const Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
         return false;
-    QByteArray const Bytes = File.readAll();
-    File.close();
+    struct stat Status;
+    bool Ok = ::fstat(Fd, &Status) == 0 && !S_ISDIR(Status.st_mode);
+    qint64 Size = 0;
+    Bytes.resize(Ok && Status.st_size > 0 && Status.st_size < (1 << 30) ? int(Status.st_size) + 1 : 4096);
+    while (Ok)
+    {
+        if (Size == Bytes.size())
+            Bytes.resize(Bytes.size() * 2);
+        ssize_t const Got = ::read(Fd, Bytes.data() + Size, size_t(Bytes.size() - Size));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+        {
+            Ok = Got == 0;
+            break;
+        }
+        Size += Got;
+    }
+    ::close(Fd);
+    Bytes.resize(Ok ? int(Size) : 0);
+    return Ok;
+}
+
+// CheckFileValidity for the file Name read at Path, traced as TracePath.
+static bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content)
+{
+    QByteArray Bytes;
+    if (!ReadWholeFile(Path, Bytes))
+        return false;
     quint16 const Crc = qChecksum(Bytes.constData(), static_cast<uint>(Bytes.size()), Qt::ChecksumIso3309);
-    QString Name = Info.fileName();
+    QString Name = FileName;
     Name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
     bool Ok = false;
     qlonglong const Number = Name.toLongLong(&Ok);
@@ -262,18 +297,24 @@ bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
         return true;
     }
     TraceError("CheckFileValidity", __LINE__,
-               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + Info.filePath());
+               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + TracePath);
     return false;
 }
 
-void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
+bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
+{
+    return ReadValidFile(Info.absoluteFilePath(), Info.fileName(), Info.filePath(), Content);
+}
+
+// CheckVarDirForErase of the folder at the absolute Path.
+static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force)
 {
     if (!Force)
     {
         // The instants QDateTime would compare, without its local-time
         // conversions; a folder that cannot be examined counts as old.
         struct stat Status;
-        if (::stat(QFile::encodeName(Folder.filePath()).constData(), &Status) == 0)
+        if (::stat(QFile::encodeName(Path).constData(), &Status) == 0)
         {
             qint64 const Modified =
                 qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
@@ -281,56 +322,137 @@ void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool 
                 return;
         }
     }
-    QDir Dir(Folder.absoluteFilePath());
+    QDir Dir(Path);
     if (!Dir.removeRecursively())
     {
         QDateTime const Now = QDateTime::currentDateTime();
-        QDateTime const Modified = Folder.lastModified();
+        QDateTime const Modified = QFileInfo(Path).lastModified();
         TraceError("CheckVarDirForErase", __LINE__,
-                   "Can't delete directory " + Folder.absoluteFilePath() + " of bank " + BankName +
-                       " (delete because unknown since " + QString::number(Modified.daysTo(Now)) + " days)");
+                   "Can't delete directory " + Path + " of bank " + BankName + " (delete because unknown since " +
+                       QString::number(Modified.daysTo(Now)) + " days)");
     }
 }
 
-QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
+void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
 {
-    // The order of QDir's entryInfoList({"*.json"}, QDir::Files, QDir::Time),
-    // without compiling a name filter for every folder.
-    QFileInfoList Files;
-    QDirIterator It(QDir(FolderPath).path(), QDir::Files);
-    while (It.hasNext())
+    EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force);
+}
+
+// The names of the entries QDir lists in Folder with QDir::Dirs |
+// NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
+// to folders, or files and links to anything else; no broken link and no
+// other kind of entry. Folders come in QDir's default order (by name, case
+// ignored), files in the directory's.
+static QStringList ListEntries(QString const &Folder, bool Dirs)
+{
+    QStringList Names;
+    QByteArray const Native = QFile::encodeName(Folder);
+    DIR *Dir = ::opendir(Native.constData());
+    if (Dir == nullptr)
+        return Names;
+    while (struct dirent *Entry = ::readdir(Dir))
     {
-        It.next();
-        if (It.fileName().endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
-            Files.append(It.fileInfo());
+        char const *Name = Entry->d_name;
+        if (Name[0] == '.')
+            continue;
+        unsigned char Type = Entry->d_type;
+        struct stat Status;
+        QByteArray Path;
+        if (Type == DT_UNKNOWN || Type == DT_LNK)
+        {
+            Path = Native + '/' + Name;
+            if (Type == DT_UNKNOWN)
+            {
+                if (::lstat(Path.constData(), &Status) != 0)
+                    continue;
+                Type = S_ISLNK(Status.st_mode) ? DT_LNK : S_ISDIR(Status.st_mode) ? DT_DIR
+                                                         : S_ISREG(Status.st_mode) ? DT_REG
+                                                                                   : DT_UNKNOWN;
+            }
+        }
+        bool IsDir;
+        if (Type == DT_DIR || Type == DT_REG)
+            IsDir = Type == DT_DIR;
+        else if (Type == DT_LNK)
+        {
+            if (::stat(Path.constData(), &Status) != 0)
+                continue;
+            IsDir = S_ISDIR(Status.st_mode);
+        }
+        else
+            continue;
+        if (IsDir == Dirs)
+            Names.append(QFile::decodeName(Name));
     }
-    if (Files.size() < 2)
-        return Files;
+    ::closedir(Dir);
+    if (!Dirs || Names.size() < 2)
+        return Names;
+    struct T_ITEM
+    {
+        QString Key;
+        int Position;
+    };
+    std::vector<T_ITEM> Items;
+    Items.reserve(size_t(Names.size()));
+    for (int I = 0; I < Names.size(); ++I)
+        Items.push_back({Names.at(I).toLower(), I});
+    std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
+        int const Order = A.Key.compare(B.Key);
+        return Order != 0 ? Order < 0 : A.Position < B.Position;
+    });
+    QStringList Sorted;
+    Sorted.reserve(Names.size());
+    for (T_ITEM const &Item : Items)
+        Sorted.append(Names.at(Item.Position));
+    return Sorted;
+}
+
+// Modification time in milliseconds, as QFileInfo gives it; 0 when unknown.
+static qint64 ModifiedMSecs(QString const &Path)
+{
+    struct stat Status;
+    if (::stat(QFile::encodeName(Path).constData(), &Status) != 0)
+        return 0;
+    return qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+}
+
+// The names of the folder's "*.json" files (any case, not hidden), newest
+// first, then by name: the order of QDir's entryInfoList({"*.json"},
+// QDir::Files, QDir::Time).
+static QStringList JsonNamesNewestFirst(QString const &FolderPath)
+{
+    QStringList Names;
+    for (QString const &Name : ListEntries(FolderPath, false))
+        if (Name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+            Names.append(Name);
+    if (Names.size() < 2)
+        return Names;
     struct T_ITEM
     {
         qint64 Modified;
         QString Name;
-        int Position;
     };
     std::vector<T_ITEM> Items;
-    Items.reserve(static_cast<size_t>(Files.size()));
-    for (int i = 0; i < Files.size(); ++i)
-        Items.push_back({Files.at(i).lastModified().toMSecsSinceEpoch(), Files.at(i).fileName(), i});
+    Items.reserve(static_cast<size_t>(Names.size()));
+    for (QString const &Name : qAsConst(Names))
+        Items.push_back({ModifiedMSecs(FolderPath + "/" + Name), Name});
     std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
         if (A.Modified != B.Modified)
             return A.Modified > B.Modified;
         return A.Name.compare(B.Name) < 0;
     });
-    QFileInfoList Sorted;
-    Sorted.reserve(Files.size());
-    for (T_ITEM const &Item : Items)
-        Sorted.append(Files.at(Item.Position));
-    return Sorted;
+    for (int I = 0; I < Names.size(); ++I)
+        Names[I] = Items[size_t(I)].Name;
+    return Names;
 }
 
-static QFileInfoList SubFolders(QDir const &Dir)
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
 {
-    return Dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    QString const Path = QDir(FolderPath).path();
+    QFileInfoList Files;
+    for (QString const &Name : JsonNamesNewestFirst(Path))
+        Files.append(QFileInfo(Path + "/" + Name));
+    return Files;
 }
 
 // True when Path is a file holding exactly Data.
@@ -358,12 +480,20 @@ struct CLASS_VARS_BANK_FILE::T_STORED_DESCRIPTIONS
     QHash<QString, CLASS_VARS_ENUM const *> Enums;
     QHash<QString, CLASS_VARS_DIM const *> Dims;
     QHash<QString, CLASS_VARS_INDEX const *> Indexes;
+    // Objects of the known forms: not owned.
+    QSet<void const *> Known;
 
+    template <typename OBJ> void Release(QHash<QString, OBJ const *> const &Table)
+    {
+        for (OBJ const *Object : Table)
+            if (!Known.contains(Object))
+                delete Object;
+    }
     ~T_STORED_DESCRIPTIONS()
     {
-        qDeleteAll(Indexes);
-        qDeleteAll(Dims);
-        qDeleteAll(Enums);
+        Release(Indexes);
+        Release(Dims);
+        Release(Enums);
     }
 };
 
@@ -816,7 +946,8 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
             TraceError(Function, __LINE__, FailText + Folder.absolutePath());
             continue;
         }
-        QByteArray const Data = JsonToBankData(Object->ToJson(), SaveType);
+        QByteArray const *Form = Forms != nullptr && Forms->GetSaveType() == SaveType ? Forms->FormOf(Object) : nullptr;
+        QByteArray const Data = Form != nullptr ? *Form : JsonToBankData(Object->ToJson(), SaveType);
         QString FileName = BankFileName(Data);
         // A description already stored with the same content is not written
         // (and synced) again at every start.
@@ -1011,10 +1142,17 @@ namespace
 // the first one checked and decoded, with the error lines that work wrote.
 struct T_READ_AHEAD
 {
-    QFileInfo Sub;
+    // The folder's name and absolute path.
+    QString Name;
+    QString Path;
     bool Wanted = true;
-    QFileInfoList Files;
+    // The form of the known object the folder is named after, if any.
+    QByteArray const *Form = nullptr;
+    // The names of its files.
+    QStringList Files;
     bool FirstValid = false;
+    // The first file holds exactly the form: not decoded.
+    bool FirstIsForm = false;
     QJsonObject FirstJson;
     QStringList Traces;
 };
@@ -1024,13 +1162,15 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
     if (!Item.Wanted)
         return;
     TraceDeferral = &Item.Traces;
-    Item.Files = JsonFilesNewestFirst(Item.Sub.absoluteFilePath());
+    Item.Files = JsonNamesNewestFirst(Item.Path);
     if (!Item.Files.isEmpty())
     {
         QByteArray Content;
-        Item.FirstValid = CheckFileValidity(Item.Files.first(), Content);
-        if (Item.FirstValid)
-            Item.FirstJson = DecodeStored(Item.Files.first(), Content, SaveType);
+        QString const First = Item.Path + "/" + Item.Files.first();
+        Item.FirstValid = ReadValidFile(First, Item.Files.first(), First, Content);
+        Item.FirstIsForm = Item.FirstValid && Item.Form != nullptr && Content == *Item.Form;
+        if (Item.FirstValid && !Item.FirstIsForm)
+            Item.FirstJson = DecodeStored(First, Content, SaveType);
     }
     TraceDeferral = nullptr;
 }
@@ -1077,22 +1217,35 @@ static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE:
         Json = Item.FirstJson;
         return true;
     }
-    QFileInfo const &File = Item.Files.at(I);
+    QString const File = Item.Path + "/" + Item.Files.at(I);
     QByteArray Content;
-    if (!CheckFileValidity(File, Content))
+    if (!ReadValidFile(File, Item.Files.at(I), File, Content))
         return false;
     Json = DecodeStored(File, Content, SaveType);
     return true;
 }
 
-template <typename OBJ, typename BUILD>
+// A description folder read ahead whose first file is the form of a known
+// object gives that object when Accept says that decoding the form would
+// resolve its references to the very objects it holds; otherwise the form is
+// decoded like any file.
+template <typename OBJ, typename BUILD, typename ACCEPT>
 static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First,
-                                size_t Last, QHash<QString, OBJ const *> &Table,
-                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, char const *FailText,
-                                int Line)
+                                size_t Last, QHash<QString, OBJ const *> &Table, QSet<void const *> &Known,
+                                CLASS_VARS_DESCRIPTION_FORMS const *Forms,
+                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, ACCEPT Accept,
+                                char const *FailText, int Line)
 {
     if (!FolderExists)
         return false;
+    auto const Keep = [&Table, &Known](OBJ const *Object, bool Owned) {
+        OBJ const *Previous = Table.value(Object->GetName(), nullptr);
+        if (Previous != nullptr && !Known.contains(Previous))
+            delete Previous;
+        Table.insert(Object->GetName(), Object);
+        if (!Owned)
+            Known.insert(Object);
+    };
     for (size_t Position = First; Position < Last; ++Position)
     {
         T_READ_AHEAD const &Item = Items[Position];
@@ -1100,13 +1253,24 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
         for (int I = 0; I < Item.Files.size(); ++I)
         {
             QJsonObject Json;
-            if (!CandidateJson(Item, I, SaveType, Json))
+            if (I == 0 && Item.FirstIsForm)
+            {
+                QByteArray const *Form = nullptr;
+                OBJ const *Object = Forms->Find<OBJ>(Item.Name, &Form);
+                if (Object != nullptr && Accept(Object))
+                {
+                    Keep(Object, false);
+                    Loaded = true;
+                    break;
+                }
+                Json = DecodeStored(Item.Path + "/" + Item.Files.first(), *Item.Form, SaveType);
+            }
+            else if (!CandidateJson(Item, I, SaveType, Json))
                 continue;
             OBJ *Object = Build(Json);
             if (Object->IsValid())
             {
-                delete Table.value(Object->GetName(), nullptr);
-                Table.insert(Object->GetName(), Object);
+                Keep(Object, true);
                 Loaded = true;
                 break;
             }
@@ -1114,7 +1278,7 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
         }
         if (!Loaded)
         {
-            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Sub.absoluteFilePath());
+            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Path);
             return false;
         }
     }
@@ -1129,6 +1293,8 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     if (!Descriptions)
         Descriptions = std::make_shared<T_STORED_DESCRIPTIONS>();
     T_STORED_DESCRIPTIONS *Into = Descriptions.get();
+    CLASS_VARS_DESCRIPTION_FORMS const *const Known =
+        Forms != nullptr && Forms->GetSaveType() == Type ? Forms : nullptr;
     // The three kinds' folders, read ahead together; then built kind by kind.
     QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
     bool Exists[3];
@@ -1137,28 +1303,58 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     for (int Kind = 0; Kind < 3; ++Kind)
     {
         Exists[Kind] = Folders[Kind]->exists();
-        if (Exists[Kind])
-            for (QFileInfo const &Sub : SubFolders(*Folders[Kind]))
-            {
-                Items.emplace_back();
-                Items.back().Sub = Sub;
-            }
+        if (!Exists[Kind])
+        {
+            Ends[Kind] = Items.size();
+            continue;
+        }
+        QString const Parent = Folders[Kind]->absolutePath();
+        for (QString const &Name : ListEntries(Parent, true))
+        {
+            Items.emplace_back();
+            T_READ_AHEAD &Item = Items.back();
+            Item.Name = Name;
+            Item.Path = Parent + "/" + Name;
+            if (Known == nullptr)
+                continue;
+            if (Kind == 0)
+                Known->Find<CLASS_VARS_ENUM>(Name, &Item.Form);
+            else if (Kind == 1)
+                Known->Find<CLASS_VARS_DIM>(Name, &Item.Form);
+            else
+                Known->Find<CLASS_VARS_INDEX>(Name, &Item.Form);
+        }
         Ends[Kind] = Items.size();
     }
     ReadAheadAll(Items, Type);
     if (!LoadDescriptionKind(
-            Exists[0], Items, 0, Ends[0], Into->Enums, Type,
+            Exists[0], Items, 0, Ends[0], Into->Enums, Into->Known, Known, Type,
             [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
-            "Error when loading the enum file at path: ", __LINE__))
+            [](CLASS_VARS_ENUM const *) { return true; }, "Error when loading the enum file at path: ", __LINE__))
         return false;
     if (!LoadDescriptionKind(
-            Exists[1], Items, Ends[0], Ends[1], Into->Dims, Type,
+            Exists[1], Items, Ends[0], Ends[1], Into->Dims, Into->Known, Known, Type,
             [Into](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &Into->Enums); },
+            [Into](CLASS_VARS_DIM const *Dim) {
+                // Decoding looks the enumeration up by name among those read.
+                CLASS_VARS_ENUM const *Enum = Dim->GetEnum();
+                return Enum == nullptr || Into->Enums.value(Enum->GetName(), nullptr) == Enum;
+            },
             "Error when loading the dim file at path: ", __LINE__))
         return false;
     return LoadDescriptionKind(
-        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Type,
+        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Into->Known, Known, Type,
         [Into](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &Into->Dims); },
+        [Into](CLASS_VARS_INDEX const *Index) {
+            // Decoding looks every dimension up by name among those read,
+            // and gives no translation functions.
+            if (Index->GetExtToInternFct() != nullptr || Index->GetIntToExternFct() != nullptr)
+                return false;
+            for (unsigned int I = 0; I < Index->GetNumberOfDimensions(); ++I)
+                if (Into->Dims.value(Index->GetDim(I)->GetName(), nullptr) != Index->GetDim(I))
+                    return false;
+            return true;
+        },
         "Error when loading the index file at path: ", __LINE__);
 }
 
@@ -1221,21 +1417,22 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
     std::vector<T_READ_AHEAD> Items;
-    for (QFileInfo const &Folder : SubFolders(VarFolder))
+    QString const Parent = VarFolder.absolutePath();
+    for (QString const &Name : ListEntries(Parent, true))
     {
         Items.emplace_back();
-        Items.back().Sub = Folder;
+        Items.back().Name = Name;
+        Items.back().Path = Parent + "/" + Name;
         // A folder is only ever recalled into the variable it is named after.
-        Items.back().Wanted = PositionByFolder.contains(Folder.fileName());
+        Items.back().Wanted = PositionByFolder.contains(Name);
     }
     ReadAheadAll(Items, Type);
     for (T_READ_AHEAD const &Item : Items)
     {
-        QFileInfo const &Folder = Item.Sub;
-        int const Position = PositionByFolder.value(Folder.fileName(), -1);
+        int const Position = PositionByFolder.value(Item.Name, -1);
         if (Position < 0)
         {
-            CheckVarDirForErase(Folder, GetBankName(), false);
+            EraseFolderIfOld(Item.Path, GetBankName(), false);
             continue;
         }
         CLASS_VARS *Live = Vars.at(Position);
@@ -1259,7 +1456,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             delete Stored;
         }
         if (StoredCopies.at(Position) == nullptr)
-            CheckVarDirForErase(Folder, GetBankName(), false);
+            EraseFolderIfOld(Item.Path, GetBankName(), false);
     }
     emit LoadAllIsDone(GetBankName(), true);
     return true;

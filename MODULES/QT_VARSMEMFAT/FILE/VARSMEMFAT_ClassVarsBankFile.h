@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class CLASS_VARS_DESCRIPTION_FORMS;
 class CLASS_VARS_DIM;
 class QTimer;
 
@@ -71,6 +72,9 @@ public:
     // type, and still holds, are used by LoadAll in place of reading them
     // again; otherwise LoadAll reads them itself.
     void ReadDescriptionsFrom(CLASS_VARS_BANK_FILE const *Other) { DescriptionsSource = Other; }
+    // Descriptions whose stored form is known ahead (see the class); set
+    // before LoadAll, outliving the bank.
+    void SetDescriptionForms(CLASS_VARS_DESCRIPTION_FORMS const *Known) { Forms = Known; }
 
 public slots:
     bool EraseAll() override;
@@ -123,6 +127,7 @@ private:
     std::shared_ptr<T_STORED_DESCRIPTIONS> Descriptions;
     QList<std::shared_ptr<T_STORED_DESCRIPTIONS>> EarlierDescriptions;
     CLASS_VARS_BANK_FILE const *DescriptionsSource = nullptr;
+    CLASS_VARS_DESCRIPTION_FORMS const *Forms = nullptr;
     QString Version;
     bool SavedDimensionsUsed = false;
     T_RECALL_CALLBACK RecallCallback;
