@@ -658,6 +658,36 @@ private slots:
     }
 
     // A variable's folder is whatever QDir lists as a folder under its name.
+    // Files are read whole whatever their size (the read buffer grows).
+    void filesReadWhole()
+    {
+        QVERIFY(QDir().mkpath(P.Var() + "/sizes"));
+        for (int Size : {0, 1, 65535, 65536, 65537, 131072, 300001})
+        {
+            QByteArray Data(Size, '\0');
+            for (int I = 0; I < Size; ++I)
+                Data[I] = char((I * 7 + Size) & 0xFF);
+            QString const Path = P.Var() + "/sizes/" + BankFileName(Data);
+            WriteFile(Path, Data);
+            QByteArray Content;
+            QVERIFY(CheckFileValidity(QFileInfo(Path), Content));
+            QCOMPARE(Content.size(), Size);
+            QVERIFY(Content == Data);
+            QVERIFY(QFile::remove(Path));
+        }
+    }
+
+    // A variable's folder is its name, "__" and its identifier in decimal.
+    void varFolderNames()
+    {
+        for (unsigned int Id : {0u, 7u, 10u, 99u, 100u, 123456789u, 4294967295u})
+            for (QString const &Name : {QString("vGain"), QString("x"), QString::fromUtf8("v\xc3\xa9_2")})
+            {
+                std::unique_ptr<CLASS_VARS> Var(MakeUnsigned(Id, Name, nullptr, 1));
+                QCOMPARE(GetVarDirName(Var.get()), Name + "__" + QString::number(Id));
+            }
+    }
+
     void folderKindsAsQDirLists_data()
     {
         QTest::addColumn<QString>("kind");

@@ -114,7 +114,22 @@ bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QStri
 
 QString GetVarDirName(CLASS_VARS const *Var)
 {
-    return Var->GetVarName() + "__" + QString::number(Var->GetVarID());
+    // The name, "__" and the identifier in decimal (as QString::number
+    // writes it), made in one allocation.
+    QString const &Name = Var->GetVarName();
+    char16_t Digits[10];
+    int Count = 0;
+    for (unsigned int Id = Var->GetVarID(); Count == 0 || Id != 0; Id /= 10)
+        Digits[Count++] = char16_t(u'0' + Id % 10);
+    QString Folder(Name.size() + 2 + Count, Qt::Uninitialized);
+    QChar *Out = Folder.data();
+    std::copy(Name.constData(), Name.constData() + Name.size(), Out);
+    Out += Name.size();
+    *Out++ = QLatin1Char('_');
+    *Out++ = QLatin1Char('_');
+    while (Count > 0)
+        *Out++ = QChar(Digits[--Count]);
+    return Folder;
 }
 
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
@@ -250,42 +265,50 @@ static QJsonObject DecodeStored(QString const &FilePath, QByteArray const &Conte
     return Other;
 }
 
-// The whole content of the file at Path (links followed); false when it
-// cannot be opened or read, or is a folder.
-static bool ReadWholeFile(QString const &Path, QByteArray &Bytes)
+// The whole content of the file Name in the open folder DirFd (AT_FDCWD:
+// Name is a path), links followed; false when it cannot be opened or read,
+// or is a folder (read refuses it). Read through one buffer per thread,
+// without asking the size first.
+static bool ReadWholeFileAt(int DirFd, char const *Name, QByteArray &Bytes)
 {
-    int const Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    int const Fd = ::openat(DirFd, Name, O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
         return false;
-    struct stat Status;
-    bool Ok = ::fstat(Fd, &Status) == 0 && !S_ISDIR(Status.st_mode);
-    qint64 Size = 0;
-    Bytes.resize(Ok && Status.st_size > 0 && Status.st_size < (1 << 30) ? int(Status.st_size) + 1 : 4096);
-    while (Ok)
+    thread_local std::vector<char> Buffer(size_t(64 * 1024));
+    size_t Size = 0;
+    bool Ok = true;
+    for (;;)
     {
-        if (Size == Bytes.size())
-            Bytes.resize(Bytes.size() * 2);
-        ssize_t const Got = ::read(Fd, Bytes.data() + Size, size_t(Bytes.size() - Size));
+        if (Size == Buffer.size())
+            Buffer.resize(Buffer.size() * 2);
+        ssize_t const Got = ::read(Fd, Buffer.data() + Size, Buffer.size() - Size);
         if (Got < 0 && errno == EINTR)
             continue;
         if (Got <= 0)
         {
-            Ok = Got == 0;
+            Ok = Got == 0 && Size < size_t(1 << 30);
             break;
         }
-        Size += Got;
+        Size += size_t(Got);
     }
     ::close(Fd);
-    Bytes.resize(Ok ? int(Size) : 0);
+    Bytes = Ok ? QByteArray(Buffer.data(), int(Size)) : QByteArray();
+    // A rare large file does not keep its buffer.
+    if (Buffer.size() > size_t(1 << 20))
+        std::vector<char>(size_t(64 * 1024)).swap(Buffer);
     return Ok;
 }
 
-// CheckFileValidity for the file Name read at Path, traced as TracePath.
-static bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content)
+static bool ReadWholeFile(QString const &Path, QByteArray &Bytes)
 {
-    QByteArray Bytes;
-    if (!ReadWholeFile(Path, Bytes))
-        return false;
+    return ReadWholeFileAt(AT_FDCWD, QFile::encodeName(Path).constData(), Bytes);
+}
+
+// The bytes of the file Name when its name holds their CRC, as
+// CheckFileValidity does; otherwise traced as the path TracePath() gives.
+template <typename TRACE_PATH>
+static bool ValidContent(QByteArray const &Bytes, QString const &FileName, TRACE_PATH TracePath, QByteArray &Content)
+{
     quint16 const Crc = qChecksum(Bytes.constData(), static_cast<uint>(Bytes.size()), Qt::ChecksumIso3309);
     QString Name = FileName;
     Name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
@@ -297,8 +320,16 @@ static bool ReadValidFile(QString const &Path, QString const &FileName, QString 
         return true;
     }
     TraceError("CheckFileValidity", __LINE__,
-               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + TracePath);
+               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + TracePath());
     return false;
+}
+
+// CheckFileValidity for the file Name read at Path, traced as TracePath.
+static bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content)
+{
+    QByteArray Bytes;
+    return ReadWholeFile(Path, Bytes) &&
+           ValidContent(Bytes, FileName, [&TracePath] { return TracePath; }, Content);
 }
 
 bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
@@ -338,53 +369,93 @@ void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool 
     EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force);
 }
 
-// The names of the entries QDir lists in Folder with QDir::Dirs |
-// NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
+// The open folder Folder, closed when this ends; -1 when it cannot be opened.
+struct T_FOLDER
+{
+    int Fd;
+    // Name in the open folder At (AT_FDCWD: Name is a path).
+    T_FOLDER(int At, char const *Name) : Fd(::openat(At, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~T_FOLDER()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    T_FOLDER(T_FOLDER const &) = delete;
+    T_FOLDER &operator=(T_FOLDER const &) = delete;
+};
+
+// Every entry of the open folder Fd, in the directory's order, as (name,
+// type) with the type of its dirent (DT_UNKNOWN when the file system does
+// not give it). Reads Fd from its start; Fd stays open.
+template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
+{
+#if defined(__linux__)
+    alignas(struct dirent64) char Buffer[32 * 1024];
+    for (;;)
+    {
+        ssize_t const Got = ::getdents64(Fd, Buffer, sizeof(Buffer));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+            return;
+        for (ssize_t Offset = 0; Offset < Got;)
+        {
+            auto const *Item = reinterpret_cast<struct dirent64 const *>(Buffer + Offset);
+            Entry(Item->d_name, Item->d_type);
+            Offset += Item->d_reclen;
+        }
+    }
+#else
+    int const Copy = ::dup(Fd);
+    DIR *Dir = Copy >= 0 ? ::fdopendir(Copy) : nullptr;
+    if (Dir == nullptr)
+    {
+        if (Copy >= 0)
+            ::close(Copy);
+        return;
+    }
+    while (struct dirent *Item = ::readdir(Dir))
+        Entry(Item->d_name, Item->d_type);
+    ::closedir(Dir);
+#endif
+}
+
+// The names of the entries QDir lists in the open folder Fd with QDir::Dirs
+// | NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
 // to folders, or files and links to anything else; no broken link and no
 // other kind of entry. Folders come in QDir's default order (by name, case
 // ignored), files in the directory's.
-static QStringList ListEntries(QString const &Folder, bool Dirs)
+static QStringList ListEntriesIn(int Fd, bool Dirs)
 {
     QStringList Names;
-    QByteArray const Native = QFile::encodeName(Folder);
-    DIR *Dir = ::opendir(Native.constData());
-    if (Dir == nullptr)
+    if (Fd < 0)
         return Names;
-    while (struct dirent *Entry = ::readdir(Dir))
-    {
-        char const *Name = Entry->d_name;
+    ForEachEntry(Fd, [Fd, Dirs, &Names](char const *Name, unsigned char Type) {
         if (Name[0] == '.')
-            continue;
-        unsigned char Type = Entry->d_type;
+            return;
         struct stat Status;
-        QByteArray Path;
-        if (Type == DT_UNKNOWN || Type == DT_LNK)
+        if (Type == DT_UNKNOWN)
         {
-            Path = Native + '/' + Name;
-            if (Type == DT_UNKNOWN)
-            {
-                if (::lstat(Path.constData(), &Status) != 0)
-                    continue;
-                Type = S_ISLNK(Status.st_mode) ? DT_LNK : S_ISDIR(Status.st_mode) ? DT_DIR
-                                                         : S_ISREG(Status.st_mode) ? DT_REG
-                                                                                   : DT_UNKNOWN;
-            }
+            if (::fstatat(Fd, Name, &Status, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+            Type = S_ISLNK(Status.st_mode) ? DT_LNK : S_ISDIR(Status.st_mode) ? DT_DIR
+                                                     : S_ISREG(Status.st_mode) ? DT_REG
+                                                                               : DT_UNKNOWN;
         }
         bool IsDir;
         if (Type == DT_DIR || Type == DT_REG)
             IsDir = Type == DT_DIR;
         else if (Type == DT_LNK)
         {
-            if (::stat(Path.constData(), &Status) != 0)
-                continue;
+            if (::fstatat(Fd, Name, &Status, 0) != 0)
+                return;
             IsDir = S_ISDIR(Status.st_mode);
         }
         else
-            continue;
+            return;
         if (IsDir == Dirs)
             Names.append(QFile::decodeName(Name));
-    }
-    ::closedir(Dir);
+    });
     if (!Dirs || Names.size() < 2)
         return Names;
     struct T_ITEM
@@ -407,22 +478,14 @@ static QStringList ListEntries(QString const &Folder, bool Dirs)
     return Sorted;
 }
 
-// Modification time in milliseconds, as QFileInfo gives it; 0 when unknown.
-static qint64 ModifiedMSecs(QString const &Path)
-{
-    struct stat Status;
-    if (::stat(QFile::encodeName(Path).constData(), &Status) != 0)
-        return 0;
-    return qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
-}
-
-// The names of the folder's "*.json" files (any case, not hidden), newest
-// first, then by name: the order of QDir's entryInfoList({"*.json"},
-// QDir::Files, QDir::Time).
-static QStringList JsonNamesNewestFirst(QString const &FolderPath)
+// The names of the "*.json" files (any case, not hidden) of the open folder
+// Fd, newest first (modification time in milliseconds, as QFileInfo gives
+// it; 0 when unknown), then by name: the order of QDir's
+// entryInfoList({"*.json"}, QDir::Files, QDir::Time).
+static QStringList JsonNamesNewestFirstIn(int Fd)
 {
     QStringList Names;
-    for (QString const &Name : ListEntries(FolderPath, false))
+    for (QString const &Name : ListEntriesIn(Fd, false))
         if (Name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
             Names.append(Name);
     if (Names.size() < 2)
@@ -435,7 +498,13 @@ static QStringList JsonNamesNewestFirst(QString const &FolderPath)
     std::vector<T_ITEM> Items;
     Items.reserve(static_cast<size_t>(Names.size()));
     for (QString const &Name : qAsConst(Names))
-        Items.push_back({ModifiedMSecs(FolderPath + "/" + Name), Name});
+    {
+        struct stat Status;
+        qint64 Modified = 0;
+        if (::fstatat(Fd, QFile::encodeName(Name).constData(), &Status, 0) == 0)
+            Modified = qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+        Items.push_back({Modified, Name});
+    }
     std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
         if (A.Modified != B.Modified)
             return A.Modified > B.Modified;
@@ -450,7 +519,8 @@ QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
 {
     QString const Path = QDir(FolderPath).path();
     QFileInfoList Files;
-    for (QString const &Name : JsonNamesNewestFirst(Path))
+    T_FOLDER const Open(AT_FDCWD, QFile::encodeName(Path).constData());
+    for (QString const &Name : JsonNamesNewestFirstIn(Open.Fd))
         Files.append(QFileInfo(Path + "/" + Name));
     return Files;
 }
@@ -1142,9 +1212,12 @@ namespace
 // the first one checked and decoded, with the error lines that work wrote.
 struct T_READ_AHEAD
 {
-    // The folder's name and absolute path.
+    // The folder's name in the open parent folder ParentFd, whose absolute
+    // path is *Parent.
+    int ParentFd = AT_FDCWD;
+    QString const *Parent = nullptr;
     QString Name;
-    QString Path;
+    QString Path() const { return *Parent + "/" + Name; }
     bool Wanted = true;
     // The form of the known object the folder is named after, if any.
     QByteArray const *Form = nullptr;
@@ -1162,15 +1235,20 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
     if (!Item.Wanted)
         return;
     TraceDeferral = &Item.Traces;
-    Item.Files = JsonNamesNewestFirst(Item.Path);
+    // The folder and its newest file are opened from the folder above.
+    T_FOLDER const Folder(Item.ParentFd, QFile::encodeName(Item.Name).constData());
+    Item.Files = JsonNamesNewestFirstIn(Folder.Fd);
     if (!Item.Files.isEmpty())
     {
+        QString const &Name = Item.Files.first();
+        auto const First = [&Item, &Name] { return Item.Path() + "/" + Name; };
+        QByteArray Bytes;
         QByteArray Content;
-        QString const First = Item.Path + "/" + Item.Files.first();
-        Item.FirstValid = ReadValidFile(First, Item.Files.first(), First, Content);
+        Item.FirstValid = ReadWholeFileAt(Folder.Fd, QFile::encodeName(Name).constData(), Bytes) &&
+                          ValidContent(Bytes, Name, First, Content);
         Item.FirstIsForm = Item.FirstValid && Item.Form != nullptr && Content == *Item.Form;
         if (Item.FirstValid && !Item.FirstIsForm)
-            Item.FirstJson = DecodeStored(First, Content, SaveType);
+            Item.FirstJson = DecodeStored(First(), Content, SaveType);
     }
     TraceDeferral = nullptr;
 }
@@ -1217,7 +1295,7 @@ static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE:
         Json = Item.FirstJson;
         return true;
     }
-    QString const File = Item.Path + "/" + Item.Files.at(I);
+    QString const File = Item.Path() + "/" + Item.Files.at(I);
     QByteArray Content;
     if (!ReadValidFile(File, Item.Files.at(I), File, Content))
         return false;
@@ -1263,7 +1341,7 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
                     Loaded = true;
                     break;
                 }
-                Json = DecodeStored(Item.Path + "/" + Item.Files.first(), *Item.Form, SaveType);
+                Json = DecodeStored(Item.Path() + "/" + Item.Files.first(), *Item.Form, SaveType);
             }
             else if (!CandidateJson(Item, I, SaveType, Json))
                 continue;
@@ -1278,7 +1356,7 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
         }
         if (!Loaded)
         {
-            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Path);
+            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Path());
             return false;
         }
     }
@@ -1299,6 +1377,8 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
     bool Exists[3];
     size_t Ends[3];
+    QString Parents[3];
+    std::unique_ptr<T_FOLDER> Opened[3];
     std::vector<T_READ_AHEAD> Items;
     for (int Kind = 0; Kind < 3; ++Kind)
     {
@@ -1308,13 +1388,15 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
             Ends[Kind] = Items.size();
             continue;
         }
-        QString const Parent = Folders[Kind]->absolutePath();
-        for (QString const &Name : ListEntries(Parent, true))
+        Parents[Kind] = Folders[Kind]->absolutePath();
+        Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
+        for (QString const &Name : ListEntriesIn(Opened[Kind]->Fd, true))
         {
             Items.emplace_back();
             T_READ_AHEAD &Item = Items.back();
+            Item.ParentFd = Opened[Kind]->Fd;
+            Item.Parent = &Parents[Kind];
             Item.Name = Name;
-            Item.Path = Parent + "/" + Name;
             if (Known == nullptr)
                 continue;
             if (Kind == 0)
@@ -1418,13 +1500,16 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
 
     std::vector<T_READ_AHEAD> Items;
     QString const Parent = VarFolder.absolutePath();
-    for (QString const &Name : ListEntries(Parent, true))
+    T_FOLDER const Opened(AT_FDCWD, QFile::encodeName(Parent).constData());
+    for (QString const &Name : ListEntriesIn(Opened.Fd, true))
     {
         Items.emplace_back();
-        Items.back().Name = Name;
-        Items.back().Path = Parent + "/" + Name;
+        T_READ_AHEAD &Item = Items.back();
+        Item.ParentFd = Opened.Fd;
+        Item.Parent = &Parent;
+        Item.Name = Name;
         // A folder is only ever recalled into the variable it is named after.
-        Items.back().Wanted = PositionByFolder.contains(Name);
+        Item.Wanted = PositionByFolder.contains(Name);
     }
     ReadAheadAll(Items, Type);
     for (T_READ_AHEAD const &Item : Items)
@@ -1432,7 +1517,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         int const Position = PositionByFolder.value(Item.Name, -1);
         if (Position < 0)
         {
-            EraseFolderIfOld(Item.Path, GetBankName(), false);
+            EraseFolderIfOld(Item.Path(), GetBankName(), false);
             continue;
         }
         CLASS_VARS *Live = Vars.at(Position);
@@ -1456,7 +1541,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             delete Stored;
         }
         if (StoredCopies.at(Position) == nullptr)
-            EraseFolderIfOld(Item.Path, GetBankName(), false);
+            EraseFolderIfOld(Item.Path(), GetBankName(), false);
     }
     emit LoadAllIsDone(GetBankName(), true);
     return true;
