@@ -848,6 +848,29 @@ private slots:
         QCOMPARE(JsonFiles(Gain).size(), 1);
     }
 
+    // Folders are used while later ones are still being read: a folder is
+    // deleted only once every folder is read. Here the stored variable's
+    // folder is a link into an old unknown folder that the load deletes
+    // first: the variable is still recalled, as when all reads came first.
+    void deletionWaitsForEveryRead()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Gain = P.Var() + "/vGain__10";
+        QString const Old = P.Var() + "/aOld__1";
+        QVERIFY(QDir().rename(Gain, Old));
+        QVERIFY(QFile::link(Old, Gain));
+        SetFolderAge(Old, 15 * 86400);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *GainVar = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        QVERIFY(!QDir(Old).exists());
+        QCOMPARE(GainVar->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("hello"));
+        R.Fat->FlushAndStopBanks();
+        Errors->Take();
+    }
+
     void recallAcrossIndexShapes()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);

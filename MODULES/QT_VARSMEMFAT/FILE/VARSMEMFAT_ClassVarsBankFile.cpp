@@ -33,11 +33,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -337,8 +339,10 @@ bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
     return ReadValidFile(Info.absoluteFilePath(), Info.fileName(), Info.filePath(), Content);
 }
 
-// CheckVarDirForErase of the folder at the absolute Path.
-static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force)
+// CheckVarDirForErase of the folder at the absolute Path; BeforeDelete()
+// runs before anything is deleted.
+template <typename BEFORE>
+static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force, BEFORE BeforeDelete)
 {
     if (!Force)
     {
@@ -353,6 +357,7 @@ static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool 
                 return;
         }
     }
+    BeforeDelete();
     QDir Dir(Path);
     if (!Dir.removeRecursively())
     {
@@ -366,7 +371,7 @@ static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool 
 
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
 {
-    EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force);
+    EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force, [] {});
 }
 
 // The open folder Folder, closed when this ends; -1 when it cannot be opened.
@@ -1254,29 +1259,87 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 }
 
 // Reading and decoding the stored files (~600 descriptions, a file per
-// stored variable) is most of a load and does not depend on the order: it is
-// spread over a few threads, and the caller then walks the folders in order.
+// stored variable) is most of a load and does not depend on the order: a few
+// helper threads read the folders ahead, in order, while the caller walks
+// them in order too, each folder once it is read (the caller reads a folder
+// itself when no helper has taken it yet). Only reading happens meanwhile:
+// whoever deletes a folder first lets every read end (Finish).
+class T_READER
+{
+public:
+    T_READER(std::vector<T_READ_AHEAD> &List, CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type)
+        : Items(List), SaveType(Type), Count(List.size()), States(new std::atomic<int>[List.size()])
+    {
+        for (size_t I = 0; I < Count; ++I)
+            States[I].store(FREE, std::memory_order_relaxed);
+        int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
+        if (Threads < 2 || Count < 32)
+            return;
+        for (int T = 1; T < Threads; ++T)
+            Helpers.emplace_back([this] {
+                for (size_t I = Next++; I < Count; I = Next++)
+                    Read(I);
+            });
+    }
+    ~T_READER() { Finish(); }
+    T_READER(T_READER const &) = delete;
+    T_READER &operator=(T_READER const &) = delete;
+
+    // Folder I, read.
+    T_READ_AHEAD const &At(size_t I)
+    {
+        if (States[I].load(std::memory_order_acquire) != DONE && !Read(I))
+        {
+            std::unique_lock<std::mutex> Locker(DoneLock);
+            DoneSignal.wait(Locker, [this, I] { return States[I].load(std::memory_order_acquire) == DONE; });
+        }
+        return Items[I];
+    }
+    // Every folder read and every helper ended.
+    void Finish()
+    {
+        for (size_t I = 0; I < Count; ++I)
+            At(I);
+        for (std::thread &Helper : Helpers)
+            Helper.join();
+        Helpers.clear();
+    }
+
+private:
+    enum
+    {
+        FREE,
+        TAKEN,
+        DONE
+    };
+    // Reads folder I unless someone else took it; false then.
+    bool Read(size_t I)
+    {
+        int Free = FREE;
+        if (!States[I].compare_exchange_strong(Free, TAKEN, std::memory_order_acq_rel))
+            return false;
+        ReadAhead(Items[I], SaveType);
+        {
+            std::lock_guard<std::mutex> Locker(DoneLock);
+            States[I].store(DONE, std::memory_order_release);
+        }
+        DoneSignal.notify_all();
+        return true;
+    }
+
+    std::vector<T_READ_AHEAD> &Items;
+    CLASS_VARS_BANK_FILE::T_SAVE_TYPE const SaveType;
+    size_t const Count;
+    std::unique_ptr<std::atomic<int>[]> States;
+    std::atomic<size_t> Next{0};
+    std::mutex DoneLock;
+    std::condition_variable DoneSignal;
+    std::vector<std::thread> Helpers;
+};
+
 void ReadAheadAll(std::vector<T_READ_AHEAD> &Items, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
-    int const Count = int(Items.size());
-    int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
-    if (Threads < 2 || Count < 32)
-    {
-        for (T_READ_AHEAD &Item : Items)
-            ReadAhead(Item, SaveType);
-        return;
-    }
-    std::atomic<int> Next{0};
-    auto Work = [&]() {
-        for (int I = Next++; I < Count; I = Next++)
-            ReadAhead(Items[size_t(I)], SaveType);
-    };
-    std::vector<std::thread> Helpers;
-    for (int T = 1; T < Threads; ++T)
-        Helpers.emplace_back(Work);
-    Work();
-    for (std::thread &Helper : Helpers)
-        Helper.join();
+    T_READER(Items, SaveType).Finish();
 }
 }
 
@@ -1511,13 +1574,17 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         // A folder is only ever recalled into the variable it is named after.
         Item.Wanted = PositionByFolder.contains(Name);
     }
-    ReadAheadAll(Items, Type);
-    for (T_READ_AHEAD const &Item : Items)
+    // Each folder is used as soon as it is read; the reads end before a
+    // folder is deleted.
+    T_READER Reader(Items, Type);
+    auto const EndReads = [&Reader] { Reader.Finish(); };
+    for (size_t Index = 0; Index < Items.size(); ++Index)
     {
+        T_READ_AHEAD const &Item = Reader.At(Index);
         int const Position = PositionByFolder.value(Item.Name, -1);
         if (Position < 0)
         {
-            EraseFolderIfOld(Item.Path(), GetBankName(), false);
+            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
             continue;
         }
         CLASS_VARS *Live = Vars.at(Position);
@@ -1541,8 +1608,9 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             delete Stored;
         }
         if (StoredCopies.at(Position) == nullptr)
-            EraseFolderIfOld(Item.Path(), GetBankName(), false);
+            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
     }
+    Reader.Finish();
     emit LoadAllIsDone(GetBankName(), true);
     return true;
 }
