@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -328,6 +331,41 @@ private slots:
         QVERIFY(!QDir(P.Var() + "/vPref__12").exists());
     }
 
+    // A first start: the bank thread writes both new Version.ini files (the
+    // preference bank's first) before any description and any variable.
+    void newVersionFilesComeFirst()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        int const Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(Watch >= 0);
+        QHash<int, QString> Folders;
+        for (QString const &Folder : {P.Pref(), P.Var(), P.Dim()})
+            Folders.insert(::inotify_add_watch(Watch, QFile::encodeName(Folder).constData(), IN_CREATE | IN_MOVED_TO),
+                           QFileInfo(Folder).fileName());
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        Gain->LinearSetVarUnsigned(Src, 7, 2);
+        R.Fat->FlushAndStopBanks();
+        QStringList Created;
+        alignas(struct inotify_event) char Buffer[16384];
+        for (ssize_t Got; (Got = ::read(Watch, Buffer, sizeof(Buffer))) > 0;)
+            for (ssize_t Offset = 0; Offset < Got;)
+            {
+                auto const *Event = reinterpret_cast<struct inotify_event const *>(Buffer + Offset);
+                QString const Name = QString::fromUtf8(Event->name);
+                if (!Name.endsWith(".lock") && !Name.startsWith("."))
+                    Created.append(Folders.value(Event->wd) + "/" + Name);
+                Offset += sizeof(struct inotify_event) + Event->len;
+            }
+        ::close(Watch);
+        QVERIFY2(Created.size() >= 4, qPrintable(Created.join(" ")));
+        QCOMPARE(Created.at(0), QString("SavePrefVarFileBank/Version.ini"));
+        QCOMPARE(Created.at(1), QString("SaveVarFileBank/Version.ini"));
+        QVERIFY2(Created.at(2).startsWith("SaveDimensionsFileBank/"), qPrintable(Created.join(" ")));
+        QVERIFY2(Created.contains("SaveVarFileBank/vGain__10"), qPrintable(Created.join(" ")));
+        QVERIFY(Created.indexOf("SaveVarFileBank/vGain__10") > 2);
+    }
+
     void noVersionFileReadsBinaryJson()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
@@ -338,6 +376,8 @@ private slots:
         R.Start(&LiveIndexes);
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
         QCOMPARE(Done.at(0).at(0).toString(), QString("0.0.0"));
+        // A new Version.ini is written by the bank's thread, first.
+        R.Fat->FlushBanks();
         QCOMPARE(QSettings(P.Var() + "/Version.ini", QSettings::IniFormat).value("TYPE").toInt(), 2);
     }
 

@@ -18,6 +18,8 @@
 #include "VARSMEMFAT_ClassDescriptionForms.h"
 
 #include <QCborMap>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QDateTime>
@@ -1138,6 +1140,36 @@ void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
     Settings.setValue("TYPE", static_cast<int>(SaveType));
 }
 
+namespace
+{
+// Work for a bank's thread, queued ahead of the bank's other events (those
+// of every bank sharing the thread too), in the order it was posted.
+class T_FIRST_WORK : public QEvent
+{
+public:
+    explicit T_FIRST_WORK(std::function<void()> Made) : QEvent(Kind()), Work(std::move(Made)) {}
+    static QEvent::Type Kind()
+    {
+        static QEvent::Type const Type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return Type;
+    }
+    std::function<void()> const Work;
+};
+
+void PostFirst(QObject *Bank, std::function<void()> Work)
+{
+    QCoreApplication::postEvent(Bank, new T_FIRST_WORK(std::move(Work)), Qt::HighEventPriority);
+}
+}
+
+bool CLASS_VARS_BANK_FILE::event(QEvent *Event)
+{
+    if (Event->type() != T_FIRST_WORK::Kind())
+        return CLASS_ABSTRACT_VARS_BANK::event(Event);
+    static_cast<T_FIRST_WORK *>(Event)->Work();
+    return true;
+}
+
 void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
@@ -1148,11 +1180,22 @@ void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
     if (Ini.Missing)
     {
         // A new file: one write holds both keys, as the second write would.
-        QSettings Settings(Path, QSettings::IniFormat);
-        if (Settings.status() == QSettings::NoError && !IniUnreadable(Path))
+        // Written (and synced) by the bank's thread before anything else the
+        // bank writes; nothing it could trace.
+        bool Usable;
         {
-            Settings.setValue("VERSION", Version);
-            Settings.setValue("TYPE", static_cast<int>(SaveType));
+            QSettings const Settings(Path, QSettings::IniFormat);
+            Usable = Settings.status() == QSettings::NoError && !IniUnreadable(Path);
+        }
+        if (Usable)
+        {
+            QString const Written = Version;
+            int const Type = static_cast<int>(SaveType);
+            PostFirst(this, [Path, Written, Type] {
+                QSettings Settings(Path, QSettings::IniFormat);
+                Settings.setValue("VERSION", Written);
+                Settings.setValue("TYPE", Type);
+            });
             return;
         }
     }
@@ -1739,7 +1782,8 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_INDEX const *> Indexes;
         GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
         // The descriptions are written by the bank's thread once it runs (a
-        // flush writes them first), off the start-up path.
+        // flush writes them first), off the start-up path, after a new
+        // Version.ini (below).
         {
             QMutexLocker Locker(&Lock);
             PendingEnums = Enums;
@@ -1747,7 +1791,6 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
             PendingIndexes = Indexes;
             DescriptionsPending = true;
         }
-        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     }
     QString OldVersion = VarFolderUsable ? GetVersionFromIniFile() : QString();
     if (OldVersion.isEmpty())
@@ -1755,6 +1798,8 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
     emit SIGNAL_RecallDone(OldVersion, SavedDimensionsUsed);
     if (!LeftUntouched && VarFolderUsable)
         WriteVersionAndSaveType();
+    if (!LeftUntouched)
+        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     // Saves marked during load and recall run once the bank has its event loop.
     if (GetBankValidity() && SavePending.contains(true))
         SaveTimer->start();

@@ -88,6 +88,10 @@ public slots:
     void FlushPendingSaves() override;
     void SaveVarBackgroundProcess();
 
+protected:
+    // Runs the work posted to run before anything else queued to the bank.
+    bool event(QEvent *Event) override;
+
 signals:
     void SIGNAL_RecallDone(QString const &oldUpdaterVersion, bool savedDimWereUsed);
 
