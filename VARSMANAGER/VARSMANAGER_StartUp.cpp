@@ -92,6 +92,9 @@ QString VARSMANAGER_StoredVersion()
 void VARSMANAGER_StartUp_Init(QCoreApplication &)
 {
     VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
+    // The stored descriptions are read meanwhile, for the preference bank's
+    // load below (nothing writes them before).
+    CLASS_VARS_BANK_FILE::PrefetchDescriptions(kDimFolder);
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();

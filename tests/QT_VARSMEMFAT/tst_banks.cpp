@@ -1048,6 +1048,111 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
+    // Descriptions read ahead of the load (PrefetchDescriptions) give what
+    // the load would read itself, error lines included, in their place.
+    void prefetchedDescriptionsAsRead()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        QByteArray const Bad =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        QVERIFY(!Bad.isEmpty());
+        QString const BadPath = Folder + "/" + BankFileName(Bad);
+        WriteFile(BadPath, Bad);
+        // Older than the bad file, newer than the good one; its name is not its CRC.
+        QString const Unchecked = Folder + "/1.json";
+        QString Traces[2];
+        for (int Pass = 0; Pass < 2; ++Pass)
+        {
+            Errors->Take();
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+            // Both passes find the same folders.
+            WriteFile(BadPath, Bad);
+            WriteFile(Unchecked, "x");
+            SetFolderAge(Unchecked, 1800);
+            if (Pass == 1)
+                CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            // As at start-up: the preference bank loads them, the main bank takes its read.
+            R.Main->ReadDescriptionsFrom(R.Pref.get());
+            R.Start(&LiveIndexes);
+            QVERIFY(R.Main->GetSavedDimensionsUsed());
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            Traces[Pass] = Errors->Take();
+            R.Fat->FlushAndStopBanks();
+            Errors->Take();
+        }
+        QVERIFY2(Traces[1].indexOf(BadPath) >= 0 && Traces[1].indexOf(Unchecked) > Traces[1].indexOf(BadPath),
+                 qPrintable(Traces[1]));
+        auto const Lines = [](QString const &Text) {
+            QStringList Kept;
+            for (QString const &Line : Text.split('\n'))
+                Kept.append(Line.mid(Line.indexOf("]MODULES")));
+            return Kept;
+        };
+        QCOMPARE(Lines(Traces[1]), Lines(Traces[0]));
+    }
+
+    // A read ahead is not used once a bank wrote descriptions since: the
+    // load reads the folders itself. Told apart by a stored enumeration
+    // rewritten after the read ahead (B at 3 becomes C at 3: the live
+    // enumeration has no C, the value is not recalled).
+    void prefetchNotUsedAfterAWrite()
+    {
+        QMap<int, QString> const OldNames{{0, "A"}, {3, "B"}};
+        QMap<int, QString> const Rewritten{{0, "A"}, {3, "C"}};
+        QMap<int, QString> const NewNames{{0, "A"}, {5, "B"}};
+        CLASS_VARS_ENUM OldEnum("ENUM_BANK_T", &OldNames, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM RewrittenEnum("ENUM_BANK_T", &Rewritten, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM NewEnum("ENUM_BANK_T", &NewNames, nullptr, nullptr, 0);
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &OldEnum, 10));
+            R.Start();
+            Mode->LinearSetVarUnsigned(Src, 3, 0);
+            R.Fat->FlushBanks();
+            // Enough folders for the read ahead to run on helper threads.
+            std::vector<std::unique_ptr<CLASS_VARS_ENUM>> Others;
+            QList<CLASS_VARS_ENUM const *> Listed;
+            for (int I = 0; I < 40; ++I)
+            {
+                Others.emplace_back(new CLASS_VARS_ENUM(QString("ENUM_BANK_X%1").arg(I), &OldNames, nullptr, nullptr, 0));
+                Listed.append(Others.back().get());
+            }
+            R.Main->SaveAllEnum(Listed);
+            CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
+            QTest::qWait(100);
+            R.Main->SaveAllEnum({&RewrittenEnum});
+            R.Fat->FlushAndStopBanks();
+        }
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &NewEnum, 10));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Start();
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Mode->LinearGetVarUnsignedValue(Src, 0), 0u);
+        Errors->Take();
+    }
+
+    // Nor when the kind folders list other description folders than read.
+    void prefetchNotUsedForOtherFolders()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
+        QTest::qWait(50);
+        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Start(&LiveIndexes);
+        QVERIFY(!R.Pref->GetSavedDimensionsUsed());
+        QVERIFY(!R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
     // The main bank uses the descriptions the preference bank read from the
     // shared folder: a change of the folder between the two loads is not
     // seen, and the error lines of that read are written for both banks.

@@ -56,6 +56,20 @@ static thread_local QStringList *TraceCapture = nullptr;
 // Where the error lines of work done ahead on a helper thread wait, to be
 // written in their place by the thread that uses that work.
 static thread_local QStringList *TraceDeferral = nullptr;
+// Writes into any bank's description folder begun and ended so far (see
+// PrefetchDescriptions): a T_DESCRIPTION_WRITE lasts as long as one.
+static std::atomic<unsigned> DescriptionWritesBegun{0};
+static std::atomic<unsigned> DescriptionWritesEnded{0};
+namespace
+{
+struct T_DESCRIPTION_WRITE
+{
+    T_DESCRIPTION_WRITE() { DescriptionWritesBegun.fetch_add(1); }
+    ~T_DESCRIPTION_WRITE() { DescriptionWritesEnded.fetch_add(1); }
+    T_DESCRIPTION_WRITE(T_DESCRIPTION_WRITE const &) = delete;
+    T_DESCRIPTION_WRITE &operator=(T_DESCRIPTION_WRITE const &) = delete;
+};
+}
 
 static void WriteTraceError(QString const &Text)
 {
@@ -837,6 +851,7 @@ void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
     }
     // The three kinds always have their folder, so that a bank without
     // enumerations still has its descriptions read back.
+    T_DESCRIPTION_WRITE const Writing;
     if (DimFolderUsable)
         for (char const *Kind : {"ENUM", "DIM", "INDEX"})
             QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
@@ -995,7 +1010,10 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     }
     if (DimFolderUsable)
     {
-        QDir(DimFolder.absolutePath()).removeRecursively();
+        {
+            T_DESCRIPTION_WRITE const Writing;
+            QDir(DimFolder.absolutePath()).removeRecursively();
+        }
         SetBankValidity(false);
         emit EraseAllIsDone(GetBankName(), true);
         return true;
@@ -1014,6 +1032,7 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
     QMutexLocker Locker(&Lock);
     if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
         return;
+    T_DESCRIPTION_WRITE const Writing;
     for (OBJ const *Object : List)
     {
         QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
@@ -1272,13 +1291,16 @@ struct T_READ_AHEAD
     // The names of its files.
     QStringList Files;
     bool FirstValid = false;
+    // The content of the valid first file until it is settled.
+    QByteArray FirstBytes;
     // The first file holds exactly the form: not decoded.
     bool FirstIsForm = false;
     QJsonObject FirstJson;
     QStringList Traces;
 };
 
-void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+// Lists the folder and reads its newest file, kept when valid.
+void ReadFirst(T_READ_AHEAD &Item)
 {
     if (!Item.Wanted)
         return;
@@ -1289,16 +1311,39 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
     if (!Item.Files.isEmpty())
     {
         QString const &Name = Item.Files.first();
-        auto const First = [&Item, &Name] { return Item.Path() + "/" + Name; };
         QByteArray Bytes;
-        QByteArray Content;
         Item.FirstValid = ReadWholeFileAt(Folder.Fd, QFile::encodeName(Name).constData(), Bytes) &&
-                          ValidContent(Bytes, Name, First, Content);
-        Item.FirstIsForm = Item.FirstValid && Item.Form != nullptr && Content == *Item.Form;
-        if (Item.FirstValid && !Item.FirstIsForm)
-            Item.FirstJson = DecodeStored(First(), Content, SaveType);
+                          ValidContent(Bytes, Name, [&Item, &Name] { return Item.Path() + "/" + Name; },
+                                       Item.FirstBytes);
     }
     TraceDeferral = nullptr;
+}
+
+// True when the valid first file read is not exactly the folder's form.
+bool MustDecode(T_READ_AHEAD const &Item)
+{
+    return Item.FirstValid && (Item.Form == nullptr || Item.FirstBytes != *Item.Form);
+}
+
+// The first file read compared with the form, decoded when it differs.
+void Settle(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    if (!Item.FirstValid)
+        return;
+    Item.FirstIsForm = !MustDecode(Item);
+    if (!Item.FirstIsForm)
+    {
+        TraceDeferral = &Item.Traces;
+        Item.FirstJson = DecodeStored(Item.Path() + "/" + Item.Files.first(), Item.FirstBytes, SaveType);
+        TraceDeferral = nullptr;
+    }
+    Item.FirstBytes.clear();
+}
+
+void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    ReadFirst(Item);
+    Settle(Item, SaveType);
 }
 
 // Reading and decoding the stored files (~600 descriptions, a file per
@@ -1310,8 +1355,9 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 class T_READER
 {
 public:
-    T_READER(std::vector<T_READ_AHEAD> &List, CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type)
-        : Items(List), SaveType(Type), Count(List.size()), States(new std::atomic<int>[List.size()])
+    // Work(Item) reads one folder (ReadAhead unless told otherwise).
+    T_READER(std::vector<T_READ_AHEAD> &List, std::function<void(T_READ_AHEAD &)> Work)
+        : Items(List), Job(std::move(Work)), Count(List.size()), States(new std::atomic<int>[List.size()])
     {
         for (size_t I = 0; I < Count; ++I)
             States[I].store(FREE, std::memory_order_relaxed);
@@ -1361,7 +1407,7 @@ private:
         int Free = FREE;
         if (!States[I].compare_exchange_strong(Free, TAKEN, std::memory_order_acq_rel))
             return false;
-        ReadAhead(Items[I], SaveType);
+        Job(Items[I]);
         {
             std::lock_guard<std::mutex> Locker(DoneLock);
             States[I].store(DONE, std::memory_order_release);
@@ -1371,7 +1417,7 @@ private:
     }
 
     std::vector<T_READ_AHEAD> &Items;
-    CLASS_VARS_BANK_FILE::T_SAVE_TYPE const SaveType;
+    std::function<void(T_READ_AHEAD &)> const Job;
     size_t const Count;
     std::unique_ptr<std::atomic<int>[]> States;
     std::atomic<size_t> Next{0};
@@ -1380,10 +1426,110 @@ private:
     std::vector<std::thread> Helpers;
 };
 
-void ReadAheadAll(std::vector<T_READ_AHEAD> &Items, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+std::function<void(T_READ_AHEAD &)> ReadAheadAs(CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
-    T_READER(Items, SaveType).Finish();
+    return [SaveType](T_READ_AHEAD &Item) { ReadAhead(Item, SaveType); };
 }
+
+// The description folders of the three kinds, listed (in the kinds' order)
+// and read: each folder's newest file, not yet compared with the forms
+// nor decoded.
+struct T_DESCRIPTION_READ
+{
+    QString Paths[3];
+    bool Exists[3] = {false, false, false};
+    QString Parents[3];
+    QStringList Listed[3];
+    std::unique_ptr<T_FOLDER> Opened[3];
+    std::vector<T_READ_AHEAD> Items;
+    size_t Ends[3] = {0, 0, 0};
+    // Declared last: ends (and its helpers with it) before the folders close.
+    std::unique_ptr<T_READER> Reader;
+
+    explicit T_DESCRIPTION_READ(QDir const *const (&Folders)[3])
+    {
+        for (int Kind = 0; Kind < 3; ++Kind)
+        {
+            Paths[Kind] = Folders[Kind]->absolutePath();
+            Exists[Kind] = Folders[Kind]->exists();
+            if (Exists[Kind])
+            {
+                Parents[Kind] = Paths[Kind];
+                Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
+                Listed[Kind] = ListEntriesIn(Opened[Kind]->Fd, true);
+                for (QString const &Name : qAsConst(Listed[Kind]))
+                {
+                    Items.emplace_back();
+                    T_READ_AHEAD &Item = Items.back();
+                    Item.ParentFd = Opened[Kind]->Fd;
+                    Item.Parent = &Parents[Kind];
+                    Item.Name = Name;
+                }
+            }
+            Ends[Kind] = Items.size();
+        }
+        Reader.reset(new T_READER(Items, ReadFirst));
+    }
+    // Still what the folders hold: the same kind folders, listing the same
+    // description folders.
+    bool Matches(QDir const *const (&Folders)[3]) const
+    {
+        for (int Kind = 0; Kind < 3; ++Kind)
+        {
+            if (Folders[Kind]->absolutePath() != Paths[Kind] || Folders[Kind]->exists() != Exists[Kind])
+                return false;
+            if (!Exists[Kind])
+                continue;
+            T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Paths[Kind]).constData());
+            if (ListEntriesIn(Again.Fd, true) != Listed[Kind])
+                return false;
+        }
+        return true;
+    }
+};
+
+// Description folders read ahead of their load (PrefetchDescriptions), and
+// the count of writes into any bank's description folder begun before it,
+// none of them under way: a read is not used once another write began.
+std::mutex PrefetchLock;
+std::unique_ptr<T_DESCRIPTION_READ> Prefetched;
+unsigned PrefetchedAt = 0;
+
+// The read made ahead for these folders, if any is still valid; taken.
+std::unique_ptr<T_DESCRIPTION_READ> TakePrefetched(QDir const *const (&Folders)[3])
+{
+    std::unique_ptr<T_DESCRIPTION_READ> Read;
+    {
+        std::lock_guard<std::mutex> Locker(PrefetchLock);
+        Read.swap(Prefetched);
+        if (Read && PrefetchedAt != DescriptionWritesBegun.load())
+            Read.reset();
+    }
+    if (Read)
+    {
+        Read->Reader->Finish();
+        if (!Read->Matches(Folders) || PrefetchedAt != DescriptionWritesBegun.load())
+            Read.reset();
+    }
+    return Read;
+}
+}
+
+void CLASS_VARS_BANK_FILE::PrefetchDescriptions(QString const &DimFolderPath)
+{
+    QString const Root = QDir(DimFolderPath).absolutePath();
+    QDir const Enum(Root + "/ENUM"), Dim(Root + "/DIM"), Index(Root + "/INDEX");
+    QDir const *const Folders[3] = {&Enum, &Dim, &Index};
+    // Ended, then begun: equal only when no write was under way as the
+    // reading below starts.
+    unsigned const Ended = DescriptionWritesEnded.load();
+    unsigned const Writes = DescriptionWritesBegun.load();
+    if (Writes != Ended)
+        return;
+    std::unique_ptr<T_DESCRIPTION_READ> Read(new T_DESCRIPTION_READ(Folders));
+    std::lock_guard<std::mutex> Locker(PrefetchLock);
+    Prefetched.swap(Read);
+    PrefetchedAt = Writes;
 }
 
 // The decoded content of file I of a folder read ahead; false when the file
@@ -1479,42 +1625,37 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     T_STORED_DESCRIPTIONS *Into = Descriptions.get();
     CLASS_VARS_DESCRIPTION_FORMS const *const Known =
         Forms != nullptr && Forms->GetSaveType() == Type ? Forms : nullptr;
-    // The three kinds' folders, read ahead together; then built kind by kind.
+    // The three kinds' folders, read ahead together (or already, see
+    // PrefetchDescriptions); then built kind by kind.
     QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
-    bool Exists[3];
-    size_t Ends[3];
-    QString Parents[3];
-    std::unique_ptr<T_FOLDER> Opened[3];
-    std::vector<T_READ_AHEAD> Items;
-    for (int Kind = 0; Kind < 3; ++Kind)
+    std::unique_ptr<T_DESCRIPTION_READ> Read = TakePrefetched(Folders);
+    if (!Read)
     {
-        Exists[Kind] = Folders[Kind]->exists();
-        if (!Exists[Kind])
-        {
-            Ends[Kind] = Items.size();
-            continue;
-        }
-        Parents[Kind] = Folders[Kind]->absolutePath();
-        Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
-        for (QString const &Name : ListEntriesIn(Opened[Kind]->Fd, true))
-        {
-            Items.emplace_back();
-            T_READ_AHEAD &Item = Items.back();
-            Item.ParentFd = Opened[Kind]->Fd;
-            Item.Parent = &Parents[Kind];
-            Item.Name = Name;
-            if (Known == nullptr)
-                continue;
-            if (Kind == 0)
-                Known->Find<CLASS_VARS_ENUM>(Name, &Item.Form);
-            else if (Kind == 1)
-                Known->Find<CLASS_VARS_DIM>(Name, &Item.Form);
-            else
-                Known->Find<CLASS_VARS_INDEX>(Name, &Item.Form);
-        }
-        Ends[Kind] = Items.size();
+        Read.reset(new T_DESCRIPTION_READ(Folders));
+        Read->Reader->Finish();
     }
-    ReadAheadAll(Items, Type);
+    bool const *const Exists = Read->Exists;
+    size_t const *const Ends = Read->Ends;
+    std::vector<T_READ_AHEAD> &Items = Read->Items;
+    size_t Decodes = 0;
+    for (int Kind = 0; Kind < 3; ++Kind)
+        for (size_t Position = Kind == 0 ? 0 : Ends[Kind - 1]; Position < Ends[Kind]; ++Position)
+        {
+            T_READ_AHEAD &Item = Items[Position];
+            if (Known != nullptr && Kind == 0)
+                Known->Find<CLASS_VARS_ENUM>(Item.Name, &Item.Form);
+            else if (Known != nullptr && Kind == 1)
+                Known->Find<CLASS_VARS_DIM>(Item.Name, &Item.Form);
+            else if (Known != nullptr)
+                Known->Find<CLASS_VARS_INDEX>(Item.Name, &Item.Form);
+            Decodes += MustDecode(Item) ? 1 : 0;
+        }
+    // Files that are not the forms are decoded, spread over threads when many.
+    if (Decodes < 32)
+        for (T_READ_AHEAD &Item : Items)
+            Settle(Item, Type);
+    else
+        T_READER(Items, [Type](T_READ_AHEAD &Item) { Settle(Item, Type); }).Finish();
     if (!LoadDescriptionKind(
             Exists[0], Items, 0, Ends[0], Into->Enums, Into->Known, Known, Type,
             [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
@@ -1619,7 +1760,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     }
     // Each folder is used as soon as it is read; the reads end before a
     // folder is deleted.
-    T_READER Reader(Items, Type);
+    T_READER Reader(Items, ReadAheadAs(Type));
     auto const EndReads = [&Reader] { Reader.Finish(); };
     for (size_t Index = 0; Index < Items.size(); ++Index)
     {

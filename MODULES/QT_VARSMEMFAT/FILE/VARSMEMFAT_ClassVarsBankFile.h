@@ -47,6 +47,13 @@ public:
 
     bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
                            T_SAVE_TYPE SaveType);
+    // Starts reading the description folders under DimFolderPath on helper
+    // threads, for the next LoadAllDimensions of those folders (any bank's)
+    // to take instead of reading them: it does, unless a bank wrote
+    // descriptions meanwhile or the folders list other description folders.
+    // Meant for the start-up, where nothing else writes there before that
+    // load; the error lines of the read are written by the load as always.
+    static void PrefetchDescriptions(QString const &DimFolderPath);
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
     void SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List);
