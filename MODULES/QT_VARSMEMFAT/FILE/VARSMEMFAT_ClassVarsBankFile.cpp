@@ -1351,7 +1351,9 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 // helper threads read the folders ahead, in order, while the caller walks
 // them in order too, each folder once it is read (the caller reads a folder
 // itself when no helper has taken it yet). Only reading happens meanwhile:
-// whoever deletes a folder first lets every read end (Finish).
+// whoever deletes a folder first lets every read end (Finish). Reading is
+// mostly system calls that wait little on each other: up to one reader per
+// processor (8 at most) shortens it.
 class T_READER
 {
 public:
@@ -1361,7 +1363,7 @@ public:
     {
         for (size_t I = 0; I < Count; ++I)
             States[I].store(FREE, std::memory_order_relaxed);
-        int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
+        int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 8);
         if (Threads < 2 || Count < 32)
             return;
         for (int T = 1; T < Threads; ++T)
