@@ -3,6 +3,7 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Forms.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "EDID/EDID_SpecialVars.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers_Compat.h"
@@ -91,6 +92,9 @@ QString VARSMANAGER_StoredVersion()
 void VARSMANAGER_StartUp_Init(QCoreApplication &)
 {
     VARSMANAGER_STARTUP_SERVICES const &S = VARSMANAGER_StartUp_Services();
+    // The stored descriptions are read meanwhile, for the preference bank's
+    // load below (nothing writes them before).
+    CLASS_VARS_BANK_FILE::PrefetchDescriptions(kDimFolder);
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();
@@ -101,6 +105,7 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
     PrefBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kPrefBank,
                                         QStringLiteral("QV_USER_INTERNAL/SavePrefVarFileBank"), kDimFolder, true,
                                         QString(), nullptr, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    PrefBank->SetDescriptionForms(Catalogue_DescriptionForms());
     VarsMemFatObj->AddBank(PrefBank);
     for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
         if (VarsHelpers_IsMemorised(Var))
@@ -132,6 +137,7 @@ void VARSMANAGER_Init(QCoreApplication &)
     MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank,
                                         QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank"), kDimFolder, true,
                                         Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    MainBank->SetDescriptionForms(Catalogue_DescriptionForms());
     VarsMemFatObj->AddBank(MainBank);
     // Both banks keep their descriptions in one folder, unchanged until the
     // banks write them after the recall: it is read once.

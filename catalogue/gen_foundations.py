@@ -185,8 +185,20 @@ def gen_enums(enums, out_dir):
            '#include "%s"\n\n' % ENUM_CLASS_HEADER,
            "#include <QMap>\n\n",
            "namespace\n{\n\n",
-           "// Every literal of every enumeration in catalogue order, each ended by NUL.\n",
-           "char const kLiterals[] =\n"]
+           "// Every distinct literal once, in order of first use: static strings that\n"
+           "// the maps share.\n",
+           "QString const kTexts[] = {\n"]
+    numbers = {}
+    for e in enums:
+        for literal in e["literals"]:
+            if literal not in numbers:
+                numbers[literal] = len(numbers)
+                out.append("    QStringLiteral(%s),\n" % c_string(literal))
+    out.append("};\n\n")
+    if len(numbers) > 0xFFFF:
+        raise DataError("more than 65535 distinct literals")
+    out.append("// Every enumeration's literals in catalogue order, as numbers in kTexts.\n"
+               "unsigned short const kLiterals[] = {\n")
     offsets = []
     offset = 0
     for e in enums:
@@ -194,14 +206,14 @@ def gen_enums(enums, out_dir):
         out.append("    // %s\n" % e["name"])
         line = "   "
         for literal in e["literals"]:
-            piece = ' "%s\\0"' % literal
+            piece = " %d," % numbers[literal]
             if len(line) + len(piece) > 110:
                 out.append(line + "\n")
                 line = "   "
             line += piece
-            offset += len(literal) + 1
+            offset += 1
         out.append(line + "\n")
-    out.append("    ;\n\n")
+    out.append("};\n\n")
 
     out.append("struct EnumRow\n{\n"
                "    char const *Name;\n"
@@ -216,15 +228,13 @@ def gen_enums(enums, out_dir):
         out.append("    {%s, %du, %d, %d},\n" % (c_string(e["name"]), off, len(e["literals"]), e["revision"]))
     out.append("};\n\n")
 
-    out.append("// Value v of a row's map is the v-th literal from the row's offset.\n"
+    out.append("// Value v of a row's map is the v-th literal from the row's offset; the\n"
+               "// values come in increasing order, each placed at the end.\n"
                "QMap<int, QString> BuildLiteralMap(int Row)\n{\n"
                "    QMap<int, QString> Map;\n"
-               "    char const *Literal = kLiterals + kRows[Row].Offset;\n"
-               "    for (int Value = 0; Value < kRows[Row].Count; ++Value)\n    {\n"
-               "        int const Length = int(qstrlen(Literal));\n"
-               "        Map.insert(Value, QString::fromLatin1(Literal, Length));\n"
-               "        Literal += Length + 1;\n"
-               "    }\n"
+               "    unsigned short const *Literal = kLiterals + kRows[Row].Offset;\n"
+               "    for (int Value = 0; Value < kRows[Row].Count; ++Value)\n"
+               "        Map.insert(Map.constEnd(), Value, kTexts[Literal[Value]]);\n"
                "    return Map;\n}\n\n")
 
     out.append("// The literal maps, built in catalogue order before main.\n")

@@ -26,18 +26,23 @@ namespace
 {
 char const *const SourcePath = "catalogue/callbacks/VAR_EXT_CallbackAttach";
 
-// The default of every position, from the row's function. Bool arrays mostly
-// get equal defaults at every position: a result equal to the previous one
-// (same bits, not empty) is replaced by that one, so that the positions share
-// one copy instead of holding one allocation each.
+// The default of every position, from the row's function. No default
+// function looks at the position (its index parameter is unnamed; the
+// catalogue test checks every one at every position), and all positions are
+// given the same start value one after the other: for a bool array, the
+// result for the value already seen (the very same data, kept alive here) is
+// that result again, so that the positions share one copy and the function
+// runs once.
 template <typename T, typename DEF> std::function<T(T const &, int)> SharedDefault(DEF Fct)
 {
     if constexpr (std::is_same<T, QBitArray>::value)
-        return [Fct, Previous = QBitArray()](QBitArray const &Value, int Index) mutable {
-            QBitArray Result = Fct(Value, Index);
-            if (!Result.isEmpty() && Result == Previous)
-                return Previous;
-            Previous = Result;
+        return [Fct, Seen = QBitArray(), Result = QBitArray(), Made = false](QBitArray const &Value,
+                                                                             int Index) mutable {
+            if (Made && const_cast<QBitArray &>(Value).data_ptr() == Seen.data_ptr())
+                return Result;
+            Result = Fct(Value, Index);
+            Seen = Value;
+            Made = true;
             return Result;
         };
     else

@@ -330,8 +330,15 @@ def gen_source(rows, lists_by_name):
                        cat_of[r["export_category"]], int(r["mem_level"] or 0), int(r["revision"]),
                        int(r["version"]), int(r["item_size"] or 0), int(r["meta_type"] or 0), bits))
     out.append("};\n\n")
+    out.append("// The rows' names and codes as static strings, shared by the variables.\n")
+    for table, column in (("kNames", "name"), ("kCodes", "code")):
+        out.append("QString const %s[] = {\n" % table)
+        out.extend("    QStringLiteral(%s),\n" % c_string(r[column]) for r in rows)
+        out.append("};\n\n")
     out.append("int const kCount = int(sizeof(kRows) / sizeof(kRows[0]));\n")
-    out.append("static_assert(sizeof(kRows) / sizeof(kRows[0]) == VAR_EXT_CATALOGUE_COUNT, \"rows\");\n\n")
+    out.append("static_assert(sizeof(kRows) / sizeof(kRows[0]) == VAR_EXT_CATALOGUE_COUNT, \"rows\");\n")
+    out.append("static_assert(sizeof(kNames) / sizeof(kNames[0]) == VAR_EXT_CATALOGUE_COUNT, \"names\");\n")
+    out.append("static_assert(sizeof(kCodes) / sizeof(kCodes[0]) == VAR_EXT_CATALOGUE_COUNT, \"codes\");\n\n")
 
     # Typed slots, one array per kind, in catalogue order.
     for kind in KINDS:

@@ -8,9 +8,13 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
 
 #include <sys/time.h>
 
@@ -327,6 +331,41 @@ private slots:
         QVERIFY(!QDir(P.Var() + "/vPref__12").exists());
     }
 
+    // A first start: the bank thread writes both new Version.ini files (the
+    // preference bank's first) before any description and any variable.
+    void newVersionFilesComeFirst()
+    {
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        int const Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(Watch >= 0);
+        QHash<int, QString> Folders;
+        for (QString const &Folder : {P.Pref(), P.Var(), P.Dim()})
+            Folders.insert(::inotify_add_watch(Watch, QFile::encodeName(Folder).constData(), IN_CREATE | IN_MOVED_TO),
+                           QFileInfo(Folder).fileName());
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        Gain->LinearSetVarUnsigned(Src, 7, 2);
+        R.Fat->FlushAndStopBanks();
+        QStringList Created;
+        alignas(struct inotify_event) char Buffer[16384];
+        for (ssize_t Got; (Got = ::read(Watch, Buffer, sizeof(Buffer))) > 0;)
+            for (ssize_t Offset = 0; Offset < Got;)
+            {
+                auto const *Event = reinterpret_cast<struct inotify_event const *>(Buffer + Offset);
+                QString const Name = QString::fromUtf8(Event->name);
+                if (!Name.endsWith(".lock") && !Name.startsWith("."))
+                    Created.append(Folders.value(Event->wd) + "/" + Name);
+                Offset += sizeof(struct inotify_event) + Event->len;
+            }
+        ::close(Watch);
+        QVERIFY2(Created.size() >= 4, qPrintable(Created.join(" ")));
+        QCOMPARE(Created.at(0), QString("SavePrefVarFileBank/Version.ini"));
+        QCOMPARE(Created.at(1), QString("SaveVarFileBank/Version.ini"));
+        QVERIFY2(Created.at(2).startsWith("SaveDimensionsFileBank/"), qPrintable(Created.join(" ")));
+        QVERIFY2(Created.contains("SaveVarFileBank/vGain__10"), qPrintable(Created.join(" ")));
+        QVERIFY(Created.indexOf("SaveVarFileBank/vGain__10") > 2);
+    }
+
     void noVersionFileReadsBinaryJson()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
@@ -337,7 +376,68 @@ private slots:
         R.Start(&LiveIndexes);
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
         QCOMPARE(Done.at(0).at(0).toString(), QString("0.0.0"));
+        // A new Version.ini is written by the bank's thread, first.
+        R.Fat->FlushBanks();
         QCOMPARE(QSettings(P.Var() + "/Version.ini", QSettings::IniFormat).value("TYPE").toInt(), 2);
+    }
+
+    // Version.ini ends as the two QSettings writes of the version and the
+    // type would leave it, whatever form it had; a file already in that
+    // form is not written again.
+    void versionFileEndsAsQSettingsWrites_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("same") << QByteArray("[General]\nTYPE=2\nVERSION=1.2.3\n");
+        QTest::newRow("older version") << QByteArray("[General]\nTYPE=2\nVERSION=1.0.0\n");
+        QTest::newRow("other type") << QByteArray("[General]\nTYPE=1\nVERSION=1.2.3\n");
+        QTest::newRow("keys swapped") << QByteArray("[General]\nVERSION=1.2.3\nTYPE=2\n");
+        QTest::newRow("other key") << QByteArray("[General]\nTYPE=2\nVERSION=1.2.3\nX=1\n");
+        QTest::newRow("comment") << QByteArray("; c\n[General]\nTYPE=2\nVERSION=1.2.3\n");
+        QTest::newRow("quoted") << QByteArray("[General]\nTYPE=2\nVERSION=\"1.2.3\"\n");
+        QTest::newRow("escaped") << QByteArray("[General]\nTYPE=2\nVERSION=1\\x2e2.3\n");
+        QTest::newRow("crlf") << QByteArray("[General]\r\nTYPE=2\r\nVERSION=1.2.3\r\n");
+        QTest::newRow("padded type") << QByteArray("[General]\nTYPE=02\nVERSION=1.2.3\n");
+        QTest::newRow("no end of line") << QByteArray("[General]\nTYPE=2\nVERSION=1.2.3");
+        QTest::newRow("list") << QByteArray("[General]\nTYPE=2\nVERSION=1, 2\n");
+    }
+    void versionFileEndsAsQSettingsWrites()
+    {
+        QFETCH(QByteArray, before);
+        QString const Ini = P.Var() + "/Version.ini";
+        QVERIFY(QDir().mkpath(P.Var()));
+        // What the version read and the two writes make of the same file elsewhere.
+        QTemporaryDir Other;
+        QString const Copy = Other.path() + "/Version.ini";
+        if (!before.isEmpty())
+        {
+            WriteFile(Ini, before);
+            WriteFile(Copy, before);
+        }
+        QString const OldVersion = QSettings(Copy, QSettings::IniFormat).value("VERSION").toString();
+        QSettings(Copy, QSettings::IniFormat).setValue("VERSION", "1.2.3");
+        QSettings(Copy, QSettings::IniFormat).setValue("TYPE", 2);
+        QByteArray const Expected = ReadFile(Copy);
+        // An hour old: a write makes it new.
+        if (!before.isEmpty())
+            SetFolderAge(Ini, 3600);
+
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            QSignalSpy Done(R.Main.get(), &CLASS_VARS_BANK_FILE::SIGNAL_RecallDone);
+            R.Start(&LiveIndexes);
+            QCOMPARE(Done.count(), 1);
+            QCOMPARE(Done.at(0).at(0).toString(), OldVersion.isEmpty() ? QString("0.0.0") : OldVersion);
+        }
+        QCOMPARE(ReadFile(Ini), Expected);
+        QCOMPARE(QFileInfo(Ini).permissions(), QFileInfo(Copy).permissions());
+        qint64 const Age = QFileInfo(Ini).lastModified().secsTo(QDateTime::currentDateTime());
+        if (QByteArray(QTest::currentDataTag()) == "same")
+            QVERIFY2(Age > 3000, "written again");
+        else
+            QVERIFY2(Age < 600, "not written");
+        QCOMPARE(Errors->Take(), QString());
     }
 
     void unusableVersionLeavesBankUntouched_data()
@@ -597,6 +697,82 @@ private slots:
         QCOMPARE(Snapshot(P.Var() + "/vGain__10"), Before);
     }
 
+    // A variable's folder is whatever QDir lists as a folder under its name.
+    // Files are read whole whatever their size (the read buffer grows).
+    void filesReadWhole()
+    {
+        QVERIFY(QDir().mkpath(P.Var() + "/sizes"));
+        for (int Size : {0, 1, 65535, 65536, 65537, 131072, 300001})
+        {
+            QByteArray Data(Size, '\0');
+            for (int I = 0; I < Size; ++I)
+                Data[I] = char((I * 7 + Size) & 0xFF);
+            QString const Path = P.Var() + "/sizes/" + BankFileName(Data);
+            WriteFile(Path, Data);
+            QByteArray Content;
+            QVERIFY(CheckFileValidity(QFileInfo(Path), Content));
+            QCOMPARE(Content.size(), Size);
+            QVERIFY(Content == Data);
+            QVERIFY(QFile::remove(Path));
+        }
+    }
+
+    // A variable's folder is its name, "__" and its identifier in decimal.
+    void varFolderNames()
+    {
+        for (unsigned int Id : {0u, 7u, 10u, 99u, 100u, 123456789u, 4294967295u})
+            for (QString const &Name : {QString("vGain"), QString("x"), QString::fromUtf8("v\xc3\xa9_2")})
+            {
+                std::unique_ptr<CLASS_VARS> Var(MakeUnsigned(Id, Name, nullptr, 1));
+                QCOMPARE(GetVarDirName(Var.get()), Name + "__" + QString::number(Id));
+            }
+    }
+
+    void folderKindsAsQDirLists_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("recalled");
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("link to a folder") << "dirlink" << true;
+        QTest::newRow("link to a file") << "filelink" << false;
+        QTest::newRow("broken link") << "broken" << false;
+        QTest::newRow("file") << "file" << false;
+        QTest::newRow("stored file through a link") << "storedlink" << true;
+    }
+    void folderKindsAsQDirLists()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, recalled);
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QString const Folder = P.Var() + "/vGain__10";
+        QString const Moved = P.Root + "/elsewhere";
+        QVERIFY(QDir().rename(Folder, Moved));
+        QString const Stored = JsonFiles(Moved).first();
+        if (kind == "folder")
+            QVERIFY(QDir().rename(Moved, Folder));
+        else if (kind == "dirlink")
+            QVERIFY(QFile::link(Moved, Folder));
+        else if (kind == "filelink")
+            QVERIFY(QFile::link(Moved + "/" + Stored, Folder));
+        else if (kind == "broken")
+            QVERIFY(QFile::link(P.Root + "/missing", Folder));
+        else if (kind == "file")
+            QVERIFY(QFile::copy(Moved + "/" + Stored, Folder));
+        else
+        {
+            QVERIFY(QDir().mkpath(Folder));
+            QVERIFY(QFile::link(Moved + "/" + Stored, Folder + "/" + Stored));
+        }
+        QCOMPARE(QDir(P.Var()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains("vGain__10"),
+                 kind == "folder" || kind == "dirlink" || kind == "storedlink");
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Start(&LiveIndexes);
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), recalled ? 7u : 0u);
+        R.Fat->FlushAndStopBanks();
+        Errors->Take();
+    }
+
     void classMismatchIsNotRecalled()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -712,6 +888,29 @@ private slots:
         QCOMPARE(JsonFiles(Gain).size(), 1);
     }
 
+    // Folders are used while later ones are still being read: a folder is
+    // deleted only once every folder is read. Here the stored variable's
+    // folder is a link into an old unknown folder that the load deletes
+    // first: the variable is still recalled, as when all reads came first.
+    void deletionWaitsForEveryRead()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Gain = P.Var() + "/vGain__10";
+        QString const Old = P.Var() + "/aOld__1";
+        QVERIFY(QDir().rename(Gain, Old));
+        QVERIFY(QFile::link(Old, Gain));
+        SetFolderAge(Old, 15 * 86400);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        auto *GainVar = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *Name = R.Add(MakeString(11, "vName", nullptr, 3));
+        R.Start(&LiveIndexes);
+        QVERIFY(!QDir(Old).exists());
+        QCOMPARE(GainVar->LinearGetVarUnsignedValue(Src, 2), 7u);
+        QCOMPARE(Name->LinearGetString(Src, 0), QString("hello"));
+        R.Fat->FlushAndStopBanks();
+        Errors->Take();
+    }
+
     void recallAcrossIndexShapes()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -757,6 +956,87 @@ private slots:
         QCOMPARE(Mode->LinearGetVarUnsignedValue(Src, 0), 5u);
     }
 
+    // Descriptions whose stored form is known ahead: a folder whose newest
+    // file is exactly the form of the live object of its name gives that
+    // object, anything else is decoded as always, and a known object that
+    // decoding would tie to other (decoded) objects is decoded too. Told
+    // apart by the recall of 7 stored at the first position: the stored
+    // dimensions' enumeration says where it lands (stored C: live 2 * 2).
+    void knownFormsServeOnlyExactFiles_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("position");
+        // Older catalogue: same names, the enumeration reordered, one
+        // dimension longer; the dimension using the enumeration keeps its form.
+        QTest::newRow("older catalogue") << "older" << 2 * 2;
+        QTest::newRow("same enumeration") << "same" << 0;
+        // As above, but the enumeration folder has a newer file of the older form.
+        QTest::newRow("newer file wins") << "newer" << 2 * 2;
+        QTest::newRow("every form known") << "exact" << 0;
+    }
+    void knownFormsServeOnlyExactFiles()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, position);
+        auto const Type = CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON;
+        QMap<int, QString> const NewNames{{0, "A"}, {1, "B"}, {2, "C"}};
+        QMap<int, QString> const OldNames{{0, "C"}, {1, "A"}, {2, "B"}};
+        CLASS_VARS_ENUM const NewEnum("ENUM_BANK_K", &NewNames, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM const OldEnum("ENUM_BANK_K", &OldNames, nullptr, nullptr, 0);
+        CLASS_VARS_DIM const NewK("DIM_BANK_K", 0, 2, &NewEnum, 0);
+        CLASS_VARS_DIM const OldK("DIM_BANK_K", 0, 2, &OldEnum, 0);
+        CLASS_VARS_DIM const NewW("DIM_BANK_W", 0, 1, nullptr, 0);
+        CLASS_VARS_DIM const OldW("DIM_BANK_W", 0, 2, nullptr, 0);
+        CLASS_VARS_INDEX const NewIndex("IDX_BANK_K", {&NewK, &NewW}, 0);
+        CLASS_VARS_INDEX const OldIndex("IDX_BANK_K", {&OldK, &OldW}, 0);
+        CLASS_VARS_INDEX const MixedIndex("IDX_BANK_K", {&NewK, &OldW}, 0);
+        QCOMPARE(JsonToBankData(NewK.ToJson(), Type), JsonToBankData(OldK.ToJson(), Type));
+        CLASS_VARS_INDEX const *const StoredIndex =
+            stored == "older" ? &OldIndex : stored == "exact" ? &NewIndex : &MixedIndex;
+        {
+            Run R(P, Type);
+            auto *Var = R.Add(MakeUnsigned(30, "vKind", StoredIndex, 1));
+            R.Start();
+            Var->LinearSetVarUnsigned(Src, 7, 0);
+            R.Fat->FlushAndStopBanks();
+        }
+        QString const EnumFolder = P.Dim() + "/ENUM/ENUM_BANK_K";
+        if (stored == "newer")
+        {
+            QStringList const Files = JsonFiles(EnumFolder);
+            QCOMPARE(Files.size(), 1);
+            SetFolderAge(EnumFolder + "/" + Files.first(), 3600);
+            QByteArray const Older = JsonToBankData(OldEnum.ToJson(), Type);
+            WriteFile(EnumFolder + "/" + BankFileName(Older), Older);
+        }
+
+        QHash<QString, CLASS_VARS_ENUM const *> const Enums{{"ENUM_BANK_K", &NewEnum}};
+        QHash<QString, CLASS_VARS_DIM const *> const Dims{{"DIM_BANK_K", &NewK}, {"DIM_BANK_W", &NewW}};
+        QHash<QString, CLASS_VARS_INDEX const *> const Indexes{{"IDX_BANK_K", &NewIndex}};
+        CLASS_VARS_DESCRIPTION_FORMS Forms(Type, &Enums, &Dims, &Indexes);
+        auto const Know = [&Forms, Type](void const *Object, QJsonObject const &Json) {
+            Forms.SetForm(Object, JsonToBankData(Json, Type));
+        };
+        Know(&NewEnum, NewEnum.ToJson());
+        Know(&NewK, NewK.ToJson());
+        Know(&NewW, NewW.ToJson());
+        Know(&NewIndex, NewIndex.ToJson());
+        Run R(P, Type);
+        R.Pref->SetDescriptionForms(&Forms);
+        R.Main->SetDescriptionForms(&Forms);
+        auto *Var = R.Add(MakeUnsigned(30, "vKind", &NewIndex, 1));
+        R.Start(&Indexes, &Enums);
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Var->GetAllLinearIndexDifferentsFromDefault(QString()), QList<int>{position});
+        QCOMPARE(Var->LinearGetVarUnsignedValue(Src, position), 7u);
+        R.Fat->FlushAndStopBanks();
+        // The descriptions written afterwards are the live ones, in their forms.
+        QStringList const Files = JsonFiles(EnumFolder);
+        QCOMPARE(Files.size(), 1);
+        QCOMPARE(ReadFile(EnumFolder + "/" + Files.first()), *Forms.FormOf(&NewEnum));
+        Errors->Take();
+    }
+
     void brokenDescriptionFolderFallsBackToLiveTables()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
@@ -764,6 +1044,111 @@ private slots:
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
         R.Start(&LiveIndexes);
+        QVERIFY(!R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+    }
+
+    // Descriptions read ahead of the load (PrefetchDescriptions) give what
+    // the load would read itself, error lines included, in their place.
+    void prefetchedDescriptionsAsRead()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Folder);
+        QCOMPARE(Good.size(), 1);
+        SetFolderAge(Folder + "/" + Good.first(), 3600);
+        QByteArray const Bad =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        QVERIFY(!Bad.isEmpty());
+        QString const BadPath = Folder + "/" + BankFileName(Bad);
+        WriteFile(BadPath, Bad);
+        // Older than the bad file, newer than the good one; its name is not its CRC.
+        QString const Unchecked = Folder + "/1.json";
+        QString Traces[2];
+        for (int Pass = 0; Pass < 2; ++Pass)
+        {
+            Errors->Take();
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+            // Both passes find the same folders.
+            WriteFile(BadPath, Bad);
+            WriteFile(Unchecked, "x");
+            SetFolderAge(Unchecked, 1800);
+            if (Pass == 1)
+                CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            // As at start-up: the preference bank loads them, the main bank takes its read.
+            R.Main->ReadDescriptionsFrom(R.Pref.get());
+            R.Start(&LiveIndexes);
+            QVERIFY(R.Main->GetSavedDimensionsUsed());
+            QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
+            Traces[Pass] = Errors->Take();
+            R.Fat->FlushAndStopBanks();
+            Errors->Take();
+        }
+        QVERIFY2(Traces[1].indexOf(BadPath) >= 0 && Traces[1].indexOf(Unchecked) > Traces[1].indexOf(BadPath),
+                 qPrintable(Traces[1]));
+        auto const Lines = [](QString const &Text) {
+            QStringList Kept;
+            for (QString const &Line : Text.split('\n'))
+                Kept.append(Line.mid(Line.indexOf("]MODULES")));
+            return Kept;
+        };
+        QCOMPARE(Lines(Traces[1]), Lines(Traces[0]));
+    }
+
+    // A read ahead is not used once a bank wrote descriptions since: the
+    // load reads the folders itself. Told apart by a stored enumeration
+    // rewritten after the read ahead (B at 3 becomes C at 3: the live
+    // enumeration has no C, the value is not recalled).
+    void prefetchNotUsedAfterAWrite()
+    {
+        QMap<int, QString> const OldNames{{0, "A"}, {3, "B"}};
+        QMap<int, QString> const Rewritten{{0, "A"}, {3, "C"}};
+        QMap<int, QString> const NewNames{{0, "A"}, {5, "B"}};
+        CLASS_VARS_ENUM OldEnum("ENUM_BANK_T", &OldNames, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM RewrittenEnum("ENUM_BANK_T", &Rewritten, nullptr, nullptr, 0);
+        CLASS_VARS_ENUM NewEnum("ENUM_BANK_T", &NewNames, nullptr, nullptr, 0);
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &OldEnum, 10));
+            R.Start();
+            Mode->LinearSetVarUnsigned(Src, 3, 0);
+            R.Fat->FlushBanks();
+            // Enough folders for the read ahead to run on helper threads.
+            std::vector<std::unique_ptr<CLASS_VARS_ENUM>> Others;
+            QList<CLASS_VARS_ENUM const *> Listed;
+            for (int I = 0; I < 40; ++I)
+            {
+                Others.emplace_back(new CLASS_VARS_ENUM(QString("ENUM_BANK_X%1").arg(I), &OldNames, nullptr, nullptr, 0));
+                Listed.append(Others.back().get());
+            }
+            R.Main->SaveAllEnum(Listed);
+            CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
+            QTest::qWait(100);
+            R.Main->SaveAllEnum({&RewrittenEnum});
+            R.Fat->FlushAndStopBanks();
+        }
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Mode = R.Add(MakeUnsigned(20, "vMode", nullptr, 1, 0, &NewEnum, 10));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Start();
+        QVERIFY(R.Main->GetSavedDimensionsUsed());
+        QCOMPARE(Mode->LinearGetVarUnsignedValue(Src, 0), 0u);
+        Errors->Take();
+    }
+
+    // Nor when the kind folders list other description folders than read.
+    void prefetchNotUsedForOtherFolders()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        CLASS_VARS_BANK_FILE::PrefetchDescriptions(P.Dim());
+        QTest::qWait(50);
+        QVERIFY(QDir().mkpath(P.Dim() + "/ENUM/ENUM_EMPTY"));
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Start(&LiveIndexes);
+        QVERIFY(!R.Pref->GetSavedDimensionsUsed());
         QVERIFY(!R.Main->GetSavedDimensionsUsed());
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }

@@ -115,6 +115,85 @@ private slots:
         QCOMPARE(xDEV_PLATFORM_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 0), 1280);
     }
 
+    // No default function looks at the position: the attachment computes a
+    // bool array's default once for all positions of a variable.
+    void defaultsIgnoreThePosition()
+    {
+        int Count = 0;
+        T_VAR_EXT_CB_ROW const *Rows = VarExtCb_Rows(&Count);
+        int Checked = 0;
+        for (int i = 0; i < Count; ++i)
+        {
+            T_VAR_EXT_CB_ROW const &Row = Rows[i];
+            if (!Row.Def)
+                continue;
+            CLASS_VARS *Var = VarExtCb_Find(QString::fromLatin1(Row.Name));
+            QVERIFY2(Var != nullptr, Row.Name);
+            int const Positions = qMax(2, Var->GetItemCount());
+            auto const Same = [&](auto Fct, auto const &Inputs) {
+                for (auto const &Input : Inputs)
+                {
+                    auto const First = Fct(Input, 0);
+                    for (int Position = 1; Position < Positions; ++Position)
+                        if (!(Fct(Input, Position) == First))
+                            return false;
+                }
+                return true;
+            };
+            bool Ok = false;
+            switch (Row.Class)
+            {
+            case VAR_EXT_CB_BOOL:
+                Ok = Same(reinterpret_cast<bool (*)(bool, int)>(Row.Def), QList<bool>{false, true});
+                break;
+            case VAR_EXT_CB_SIGNED:
+                Ok = Same(reinterpret_cast<int (*)(int, int)>(Row.Def), QList<int>{0, -1, 7});
+                break;
+            case VAR_EXT_CB_UNSIGNED:
+                Ok = Same(reinterpret_cast<unsigned int (*)(unsigned int, int)>(Row.Def),
+                          QList<unsigned int>{0u, 7u});
+                break;
+            case VAR_EXT_CB_FLOAT:
+                Ok = Same(reinterpret_cast<float (*)(float, int)>(Row.Def), QList<float>{0.0f, 1.5f});
+                break;
+            case VAR_EXT_CB_STRING:
+                Ok = Same(reinterpret_cast<QString (*)(QString const &, int)>(Row.Def),
+                          QList<QString>{QString(), QString("x")});
+                break;
+            case VAR_EXT_CB_BOOL_ARRAY:
+            {
+                QBitArray Some(129);
+                Some.setBit(1);
+                Ok = Same(reinterpret_cast<QBitArray (*)(QBitArray const &, int)>(Row.Def),
+                          QList<QBitArray>{QBitArray(), QBitArray(5), Some, QBitArray(19, true)});
+                break;
+            }
+            case VAR_EXT_CB_BYTE_ARRAY:
+                Ok = Same(reinterpret_cast<QByteArray (*)(QByteArray const &, int)>(Row.Def),
+                          QList<QByteArray>{QByteArray(), QByteArray(4, '\0'), QByteArray("\x01\x02")});
+                break;
+            case VAR_EXT_CB_VARIANT_ARRAY:
+                Ok = Same(reinterpret_cast<QList<QVariant> (*)(QList<QVariant> const &, int)>(Row.Def),
+                          QList<QList<QVariant>>{QList<QVariant>(), Words({1, 2})});
+                break;
+            }
+            QVERIFY2(Ok, Row.Name);
+            ++Checked;
+        }
+        QVERIFY(Checked > 20);
+        // Every position holds the default its variable's function gives.
+        for (CLASS_VARS_BOOL_ARRAY *Var : {xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc, xPEMEM_SHADOW_BANK_FILTER_LAYER_Desc,
+                                           xPE_TRANSITION_FLAGS_Desc, xPRESCREEN_LAYER_AREA_SELECT_Desc})
+        {
+            QBitArray const First = Var->LinearGetBoolArrayDefaultValue(0);
+            QVERIFY2(!First.isEmpty(), qPrintable(Var->GetVarName()));
+            for (int Position = 1; Position < Var->GetItemCount(); ++Position)
+                QVERIFY2(Var->LinearGetBoolArrayDefaultValue(Position) == First, qPrintable(Var->GetVarName()));
+        }
+        QCOMPARE(xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArrayDefaultValue(7).count(true),
+                 xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArrayDefaultValue(7).size());
+    }
+
     // The network start values come from the recalled preferences.
     void networkDefaultsFromPreferences()
     {

@@ -201,6 +201,7 @@ void CLASS_VARS_ENUM::Release()
 void CLASS_VARS_ENUM::BuildLiteralTable()
 {
     LiteralTable.clear();
+    LiteralTable.reserve(Values->size());
     for (auto It = Values->constBegin(); It != Values->constEnd(); ++It)
         LiteralTable.insert(It.value(), It.key());
 }

@@ -15,8 +15,11 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "VARSMEMFAT_ClassDescriptionForms.h"
 
 #include <QCborMap>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QDateTime>
@@ -24,6 +27,7 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <QtEndian>
@@ -31,6 +35,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,6 +56,20 @@ static thread_local QStringList *TraceCapture = nullptr;
 // Where the error lines of work done ahead on a helper thread wait, to be
 // written in their place by the thread that uses that work.
 static thread_local QStringList *TraceDeferral = nullptr;
+// Writes into any bank's description folder begun and ended so far (see
+// PrefetchDescriptions): a T_DESCRIPTION_WRITE lasts as long as one.
+static std::atomic<unsigned> DescriptionWritesBegun{0};
+static std::atomic<unsigned> DescriptionWritesEnded{0};
+namespace
+{
+struct T_DESCRIPTION_WRITE
+{
+    T_DESCRIPTION_WRITE() { DescriptionWritesBegun.fetch_add(1); }
+    ~T_DESCRIPTION_WRITE() { DescriptionWritesEnded.fetch_add(1); }
+    T_DESCRIPTION_WRITE(T_DESCRIPTION_WRITE const &) = delete;
+    T_DESCRIPTION_WRITE &operator=(T_DESCRIPTION_WRITE const &) = delete;
+};
+}
 
 static void WriteTraceError(QString const &Text)
 {
@@ -107,7 +132,22 @@ bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QStri
 
 QString GetVarDirName(CLASS_VARS const *Var)
 {
-    return Var->GetVarName() + "__" + QString::number(Var->GetVarID());
+    // The name, "__" and the identifier in decimal (as QString::number
+    // writes it), made in one allocation.
+    QString const &Name = Var->GetVarName();
+    char16_t Digits[10];
+    int Count = 0;
+    for (unsigned int Id = Var->GetVarID(); Count == 0 || Id != 0; Id /= 10)
+        Digits[Count++] = char16_t(u'0' + Id % 10);
+    QString Folder(Name.size() + 2 + Count, Qt::Uninitialized);
+    QChar *Out = Folder.data();
+    std::copy(Name.constData(), Name.constData() + Name.size(), Out);
+    Out += Name.size();
+    *Out++ = QLatin1Char('_');
+    *Out++ = QLatin1Char('_');
+    while (Count > 0)
+        *Out++ = QChar(Digits[--Count]);
+    return Folder;
 }
 
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
@@ -219,7 +259,7 @@ QJsonObject BankDataToJson(QByteArray const &Content, CLASS_VARS_BANK_FILE::T_SA
 // A bank whose type was changed still holds files of the former encoding
 // until each is written again: read those too rather than losing them. A file
 // that neither encoding accepts for decoding is unreadable and traced.
-static QJsonObject DecodeStored(QFileInfo const &File, QByteArray const &Content,
+static QJsonObject DecodeStored(QString const &FilePath, QByteArray const &Content,
                                 CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 {
     QString Refusal;
@@ -239,19 +279,56 @@ static QJsonObject DecodeStored(QFileInfo const &File, QByteArray const &Content
     Refusal += OtherRefusal;
     if (!Refusal.isEmpty())
         TraceError("DecodeStored", __LINE__,
-                   "Unreadable content (" + Refusal + ") in file " + File.filePath() + ", file not decoded");
+                   "Unreadable content (" + Refusal + ") in file " + FilePath + ", file not decoded");
     return Other;
 }
 
-bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
+// The whole content of the file Name in the open folder DirFd (AT_FDCWD:
+// Name is a path), links followed; false when it cannot be opened or read,
+// or is a folder (read refuses it). Read through one buffer per thread,
+// without asking the size first.
+static bool ReadWholeFileAt(int DirFd, char const *Name, QByteArray &Bytes)
 {
-    QFile File(Info.absoluteFilePath());
-    if (!File.open(QIODevice::ReadOnly))
+    int const Fd = ::openat(DirFd, Name, O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
         return false;
-    QByteArray const Bytes = File.readAll();
-    File.close();
+    thread_local std::vector<char> Buffer(size_t(64 * 1024));
+    size_t Size = 0;
+    bool Ok = true;
+    for (;;)
+    {
+        if (Size == Buffer.size())
+            Buffer.resize(Buffer.size() * 2);
+        ssize_t const Got = ::read(Fd, Buffer.data() + Size, Buffer.size() - Size);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+        {
+            Ok = Got == 0 && Size < size_t(1 << 30);
+            break;
+        }
+        Size += size_t(Got);
+    }
+    ::close(Fd);
+    Bytes = Ok ? QByteArray(Buffer.data(), int(Size)) : QByteArray();
+    // A rare large file does not keep its buffer.
+    if (Buffer.size() > size_t(1 << 20))
+        std::vector<char>(size_t(64 * 1024)).swap(Buffer);
+    return Ok;
+}
+
+static bool ReadWholeFile(QString const &Path, QByteArray &Bytes)
+{
+    return ReadWholeFileAt(AT_FDCWD, QFile::encodeName(Path).constData(), Bytes);
+}
+
+// The bytes of the file Name when its name holds their CRC, as
+// CheckFileValidity does; otherwise traced as the path TracePath() gives.
+template <typename TRACE_PATH>
+static bool ValidContent(QByteArray const &Bytes, QString const &FileName, TRACE_PATH TracePath, QByteArray &Content)
+{
     quint16 const Crc = qChecksum(Bytes.constData(), static_cast<uint>(Bytes.size()), Qt::ChecksumIso3309);
-    QString Name = Info.fileName();
+    QString Name = FileName;
     Name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
     bool Ok = false;
     qlonglong const Number = Name.toLongLong(&Ok);
@@ -261,62 +338,212 @@ bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
         return true;
     }
     TraceError("CheckFileValidity", __LINE__,
-               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + Info.filePath());
+               "CRC16 (" + QString::number(Crc) + ") is not coherent for file " + TracePath());
     return false;
+}
+
+// CheckFileValidity for the file Name read at Path, traced as TracePath.
+static bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content)
+{
+    QByteArray Bytes;
+    return ReadWholeFile(Path, Bytes) &&
+           ValidContent(Bytes, FileName, [&TracePath] { return TracePath; }, Content);
+}
+
+bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
+{
+    return ReadValidFile(Info.absoluteFilePath(), Info.fileName(), Info.filePath(), Content);
+}
+
+// CheckVarDirForErase of the folder at the absolute Path; BeforeDelete()
+// runs before anything is deleted.
+template <typename BEFORE>
+static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force, BEFORE BeforeDelete)
+{
+    if (!Force)
+    {
+        // The instants QDateTime would compare, without its local-time
+        // conversions; a folder that cannot be examined counts as old.
+        struct stat Status;
+        if (::stat(QFile::encodeName(Path).constData(), &Status) == 0)
+        {
+            qint64 const Modified =
+                qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+            if (!(Modified + FourteenDaysSecs * 1000 < QDateTime::currentMSecsSinceEpoch()))
+                return;
+        }
+    }
+    BeforeDelete();
+    QDir Dir(Path);
+    if (!Dir.removeRecursively())
+    {
+        QDateTime const Now = QDateTime::currentDateTime();
+        QDateTime const Modified = QFileInfo(Path).lastModified();
+        TraceError("CheckVarDirForErase", __LINE__,
+                   "Can't delete directory " + Path + " of bank " + BankName + " (delete because unknown since " +
+                       QString::number(Modified.daysTo(Now)) + " days)");
+    }
 }
 
 void CheckVarDirForErase(QFileInfo const &Folder, QString const &BankName, bool Force)
 {
-    QDateTime const Now = QDateTime::currentDateTime();
-    QDateTime const Modified = Folder.lastModified();
-    if (!Force && !(Modified.addSecs(FourteenDaysSecs) < Now))
-        return;
-    QDir Dir(Folder.absoluteFilePath());
-    if (!Dir.removeRecursively())
-        TraceError("CheckVarDirForErase", __LINE__,
-                   "Can't delete directory " + Folder.absoluteFilePath() + " of bank " + BankName +
-                       " (delete because unknown since " + QString::number(Modified.daysTo(Now)) + " days)");
+    EraseFolderIfOld(Folder.absoluteFilePath(), BankName, Force, [] {});
 }
 
-QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
+// The open folder Folder, closed when this ends; -1 when it cannot be opened.
+struct T_FOLDER
 {
-    // The order of QDir's entryInfoList({"*.json"}, QDir::Files, QDir::Time),
-    // without compiling a name filter for every folder.
-    QFileInfoList Files;
-    QDirIterator It(QDir(FolderPath).path(), QDir::Files);
-    while (It.hasNext())
+    int Fd;
+    // Name in the open folder At (AT_FDCWD: Name is a path).
+    T_FOLDER(int At, char const *Name) : Fd(::openat(At, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~T_FOLDER()
     {
-        It.next();
-        if (It.fileName().endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
-            Files.append(It.fileInfo());
+        if (Fd >= 0)
+            ::close(Fd);
     }
-    if (Files.size() < 2)
-        return Files;
+    T_FOLDER(T_FOLDER const &) = delete;
+    T_FOLDER &operator=(T_FOLDER const &) = delete;
+};
+
+// Every entry of the open folder Fd, in the directory's order, as (name,
+// type) with the type of its dirent (DT_UNKNOWN when the file system does
+// not give it). Reads Fd from its start; Fd stays open.
+template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
+{
+#if defined(__linux__)
+    alignas(struct dirent64) char Buffer[32 * 1024];
+    for (;;)
+    {
+        ssize_t const Got = ::getdents64(Fd, Buffer, sizeof(Buffer));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+            return;
+        for (ssize_t Offset = 0; Offset < Got;)
+        {
+            auto const *Item = reinterpret_cast<struct dirent64 const *>(Buffer + Offset);
+            Entry(Item->d_name, Item->d_type);
+            Offset += Item->d_reclen;
+        }
+    }
+#else
+    int const Copy = ::dup(Fd);
+    DIR *Dir = Copy >= 0 ? ::fdopendir(Copy) : nullptr;
+    if (Dir == nullptr)
+    {
+        if (Copy >= 0)
+            ::close(Copy);
+        return;
+    }
+    while (struct dirent *Item = ::readdir(Dir))
+        Entry(Item->d_name, Item->d_type);
+    ::closedir(Dir);
+#endif
+}
+
+// The names of the entries QDir lists in the open folder Fd with QDir::Dirs
+// | NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
+// to folders, or files and links to anything else; no broken link and no
+// other kind of entry. Folders come in QDir's default order (by name, case
+// ignored), files in the directory's.
+static QStringList ListEntriesIn(int Fd, bool Dirs)
+{
+    QStringList Names;
+    if (Fd < 0)
+        return Names;
+    ForEachEntry(Fd, [Fd, Dirs, &Names](char const *Name, unsigned char Type) {
+        if (Name[0] == '.')
+            return;
+        struct stat Status;
+        if (Type == DT_UNKNOWN)
+        {
+            if (::fstatat(Fd, Name, &Status, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+            Type = S_ISLNK(Status.st_mode) ? DT_LNK : S_ISDIR(Status.st_mode) ? DT_DIR
+                                                     : S_ISREG(Status.st_mode) ? DT_REG
+                                                                               : DT_UNKNOWN;
+        }
+        bool IsDir;
+        if (Type == DT_DIR || Type == DT_REG)
+            IsDir = Type == DT_DIR;
+        else if (Type == DT_LNK)
+        {
+            if (::fstatat(Fd, Name, &Status, 0) != 0)
+                return;
+            IsDir = S_ISDIR(Status.st_mode);
+        }
+        else
+            return;
+        if (IsDir == Dirs)
+            Names.append(QFile::decodeName(Name));
+    });
+    if (!Dirs || Names.size() < 2)
+        return Names;
+    struct T_ITEM
+    {
+        QString Key;
+        int Position;
+    };
+    std::vector<T_ITEM> Items;
+    Items.reserve(size_t(Names.size()));
+    for (int I = 0; I < Names.size(); ++I)
+        Items.push_back({Names.at(I).toLower(), I});
+    std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
+        int const Order = A.Key.compare(B.Key);
+        return Order != 0 ? Order < 0 : A.Position < B.Position;
+    });
+    QStringList Sorted;
+    Sorted.reserve(Names.size());
+    for (T_ITEM const &Item : Items)
+        Sorted.append(Names.at(Item.Position));
+    return Sorted;
+}
+
+// The names of the "*.json" files (any case, not hidden) of the open folder
+// Fd, newest first (modification time in milliseconds, as QFileInfo gives
+// it; 0 when unknown), then by name: the order of QDir's
+// entryInfoList({"*.json"}, QDir::Files, QDir::Time).
+static QStringList JsonNamesNewestFirstIn(int Fd)
+{
+    QStringList Names;
+    for (QString const &Name : ListEntriesIn(Fd, false))
+        if (Name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+            Names.append(Name);
+    if (Names.size() < 2)
+        return Names;
     struct T_ITEM
     {
         qint64 Modified;
         QString Name;
-        int Position;
     };
     std::vector<T_ITEM> Items;
-    Items.reserve(static_cast<size_t>(Files.size()));
-    for (int i = 0; i < Files.size(); ++i)
-        Items.push_back({Files.at(i).lastModified().toMSecsSinceEpoch(), Files.at(i).fileName(), i});
+    Items.reserve(static_cast<size_t>(Names.size()));
+    for (QString const &Name : qAsConst(Names))
+    {
+        struct stat Status;
+        qint64 Modified = 0;
+        if (::fstatat(Fd, QFile::encodeName(Name).constData(), &Status, 0) == 0)
+            Modified = qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+        Items.push_back({Modified, Name});
+    }
     std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
         if (A.Modified != B.Modified)
             return A.Modified > B.Modified;
         return A.Name.compare(B.Name) < 0;
     });
-    QFileInfoList Sorted;
-    Sorted.reserve(Files.size());
-    for (T_ITEM const &Item : Items)
-        Sorted.append(Files.at(Item.Position));
-    return Sorted;
+    for (int I = 0; I < Names.size(); ++I)
+        Names[I] = Items[size_t(I)].Name;
+    return Names;
 }
 
-static QFileInfoList SubFolders(QDir const &Dir)
+QFileInfoList JsonFilesNewestFirst(QString const &FolderPath)
 {
-    return Dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    QString const Path = QDir(FolderPath).path();
+    QFileInfoList Files;
+    T_FOLDER const Open(AT_FDCWD, QFile::encodeName(Path).constData());
+    for (QString const &Name : JsonNamesNewestFirstIn(Open.Fd))
+        Files.append(QFileInfo(Path + "/" + Name));
+    return Files;
 }
 
 // True when Path is a file holding exactly Data.
@@ -344,12 +571,20 @@ struct CLASS_VARS_BANK_FILE::T_STORED_DESCRIPTIONS
     QHash<QString, CLASS_VARS_ENUM const *> Enums;
     QHash<QString, CLASS_VARS_DIM const *> Dims;
     QHash<QString, CLASS_VARS_INDEX const *> Indexes;
+    // Objects of the known forms: not owned.
+    QSet<void const *> Known;
 
+    template <typename OBJ> void Release(QHash<QString, OBJ const *> const &Table)
+    {
+        for (OBJ const *Object : Table)
+            if (!Known.contains(Object))
+                delete Object;
+    }
     ~T_STORED_DESCRIPTIONS()
     {
-        qDeleteAll(Indexes);
-        qDeleteAll(Dims);
-        qDeleteAll(Enums);
+        Release(Indexes);
+        Release(Dims);
+        Release(Enums);
     }
 };
 
@@ -616,6 +851,7 @@ void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
     }
     // The three kinds always have their folder, so that a bank without
     // enumerations still has its descriptions read back.
+    T_DESCRIPTION_WRITE const Writing;
     if (DimFolderUsable)
         for (char const *Kind : {"ENUM", "DIM", "INDEX"})
             QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
@@ -774,7 +1010,10 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     }
     if (DimFolderUsable)
     {
-        QDir(DimFolder.absolutePath()).removeRecursively();
+        {
+            T_DESCRIPTION_WRITE const Writing;
+            QDir(DimFolder.absolutePath()).removeRecursively();
+        }
         SetBankValidity(false);
         emit EraseAllIsDone(GetBankName(), true);
         return true;
@@ -793,6 +1032,7 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
     QMutexLocker Locker(&Lock);
     if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
         return;
+    T_DESCRIPTION_WRITE const Writing;
     for (OBJ const *Object : List)
     {
         QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
@@ -802,7 +1042,8 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
             TraceError(Function, __LINE__, FailText + Folder.absolutePath());
             continue;
         }
-        QByteArray const Data = JsonToBankData(Object->ToJson(), SaveType);
+        QByteArray const *Form = Forms != nullptr && Forms->GetSaveType() == SaveType ? Forms->FormOf(Object) : nullptr;
+        QByteArray const Data = Form != nullptr ? *Form : JsonToBankData(Object->ToJson(), SaveType);
         QString FileName = BankFileName(Data);
         // A description already stored with the same content is not written
         // (and synced) again at every start.
@@ -834,6 +1075,66 @@ static bool IniUnreadable(QString const &Path)
     return Info.exists() && (!Info.isFile() || !Info.isReadable());
 }
 
+namespace
+{
+// A Version.ini as a start finds it: missing, or holding exactly what
+// QSettings writes for the two keys (then read without QSettings), or else
+// anything QSettings has to read.
+struct T_VERSION_INI
+{
+    bool Missing = false;
+    bool Plain = false;
+    int Type = 0;
+    QString Version;
+};
+}
+
+// The bytes QSettings writes for a Version.ini of just these two keys, when
+// the version needs no escaping in an ini file; empty otherwise.
+static QByteArray PlainVersionIni(int Type, QString const &Version)
+{
+    for (QChar const C : Version)
+    {
+        ushort const U = C.unicode();
+        bool const Plain = (U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || U == '.' ||
+                           U == '-' || U == '_';
+        if (!Plain)
+            return QByteArray();
+    }
+    return "[General]\nTYPE=" + QByteArray::number(Type) + "\nVERSION=" + Version.toLatin1() + "\n";
+}
+
+static T_VERSION_INI ReadVersionIni(QString const &Path)
+{
+    T_VERSION_INI Ini;
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+    {
+        Ini.Missing = !QFileInfo::exists(Path);
+        return Ini;
+    }
+    QByteArray const Bytes = File.read(4096);
+    static char const Head[] = "[General]\nTYPE=";
+    static char const Key[] = "VERSION=";
+    int const HeadSize = int(sizeof(Head)) - 1;
+    int const TypeEnd = Bytes.indexOf('\n', HeadSize);
+    if (!Bytes.startsWith(Head) || TypeEnd < 0 || !Bytes.endsWith('\n'))
+        return Ini;
+    int const VersionStart = TypeEnd + 1 + int(sizeof(Key)) - 1;
+    if (Bytes.mid(TypeEnd + 1, int(sizeof(Key)) - 1) != Key || VersionStart > Bytes.size() - 1)
+        return Ini;
+    bool Ok = false;
+    int const Type = Bytes.mid(HeadSize, TypeEnd - HeadSize).toInt(&Ok);
+    QString const Version = QString::fromLatin1(Bytes.constData() + VersionStart, Bytes.size() - 1 - VersionStart);
+    // Anything but the exact form (other keys, comments, escapes, spacing) is QSettings' to read.
+    if (!Ok || PlainVersionIni(Type, Version) != Bytes)
+        return Ini;
+    Ini.Plain = true;
+    Ini.Type = Type;
+    Ini.Version = Version;
+    return Ini;
+}
+
 void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
@@ -858,21 +1159,92 @@ void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
     Settings.setValue("TYPE", static_cast<int>(SaveType));
 }
 
+namespace
+{
+// Work for a bank's thread, queued ahead of the bank's other events (those
+// of every bank sharing the thread too), in the order it was posted.
+class T_FIRST_WORK : public QEvent
+{
+public:
+    explicit T_FIRST_WORK(std::function<void()> Made) : QEvent(Kind()), Work(std::move(Made)) {}
+    static QEvent::Type Kind()
+    {
+        static QEvent::Type const Type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return Type;
+    }
+    std::function<void()> const Work;
+};
+
+void PostFirst(QObject *Bank, std::function<void()> Work)
+{
+    QCoreApplication::postEvent(Bank, new T_FIRST_WORK(std::move(Work)), Qt::HighEventPriority);
+}
+}
+
+bool CLASS_VARS_BANK_FILE::event(QEvent *Event)
+{
+    if (Event->type() != T_FIRST_WORK::Kind())
+        return CLASS_ABSTRACT_VARS_BANK::event(Event);
+    static_cast<T_FIRST_WORK *>(Event)->Work();
+    return true;
+}
+
+void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    // Already what the two writes below would leave.
+    if (Ini.Plain && Ini.Type == static_cast<int>(SaveType) && Ini.Version == Version)
+        return;
+    if (Ini.Missing)
+    {
+        // A new file: one write holds both keys, as the second write would.
+        // Written (and synced) by the bank's thread before anything else the
+        // bank writes; nothing it could trace.
+        bool Usable;
+        {
+            QSettings const Settings(Path, QSettings::IniFormat);
+            Usable = Settings.status() == QSettings::NoError && !IniUnreadable(Path);
+        }
+        if (Usable)
+        {
+            QString const Written = Version;
+            int const Type = static_cast<int>(SaveType);
+            PostFirst(this, [Path, Written, Type] {
+                QSettings Settings(Path, QSettings::IniFormat);
+                Settings.setValue("VERSION", Written);
+                Settings.setValue("TYPE", Type);
+            });
+            return;
+        }
+    }
+    SetVersionInIniFile();
+    SetSaveTypeInIniFile();
+}
+
 CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile() const
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
-    QSettings Settings(Path, QSettings::IniFormat);
-    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
-    {
-        TraceError("GetSaveTypeFromIniFile", __LINE__, "Invalid ini file, unable retreive the save type");
-        return SAVE_TYPE_NONE;
-    }
-    if (!Settings.contains("TYPE"))
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    // QSettings reads a missing file as an empty one.
+    if (Ini.Missing)
         return SAVE_TYPE_QT_BINARY_JSON;
-    bool Ok = false;
-    int const Type = Settings.value("TYPE").toInt(&Ok);
-    if (!Ok)
-        return SAVE_TYPE_NONE;
+    int Type = Ini.Type;
+    if (!Ini.Plain)
+    {
+        QSettings Settings(Path, QSettings::IniFormat);
+        if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+        {
+            TraceError("GetSaveTypeFromIniFile", __LINE__, "Invalid ini file, unable retreive the save type");
+            return SAVE_TYPE_NONE;
+        }
+        if (!Settings.contains("TYPE"))
+            return SAVE_TYPE_QT_BINARY_JSON;
+        bool Ok = false;
+        Type = Settings.value("TYPE").toInt(&Ok);
+        if (!Ok)
+            return SAVE_TYPE_NONE;
+    }
     if (Type > SAVE_TYPE_CBOR)
     {
         TraceError("GetSaveTypeFromIniFile", __LINE__, "Save type unknow (too recent) : " + QString::number(Type));
@@ -886,6 +1258,9 @@ CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile()
 QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
 {
     QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    if (Ini.Missing || Ini.Plain)
+        return Ini.Version;
     QSettings Settings(Path, QSettings::IniFormat);
     if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
     {
@@ -904,55 +1279,259 @@ namespace
 // the first one checked and decoded, with the error lines that work wrote.
 struct T_READ_AHEAD
 {
-    QFileInfo Sub;
+    // The folder's name in the open parent folder ParentFd, whose absolute
+    // path is *Parent.
+    int ParentFd = AT_FDCWD;
+    QString const *Parent = nullptr;
+    QString Name;
+    QString Path() const { return *Parent + "/" + Name; }
     bool Wanted = true;
-    QFileInfoList Files;
+    // The form of the known object the folder is named after, if any.
+    QByteArray const *Form = nullptr;
+    // The names of its files.
+    QStringList Files;
     bool FirstValid = false;
+    // The content of the valid first file until it is settled.
+    QByteArray FirstBytes;
+    // The first file holds exactly the form: not decoded.
+    bool FirstIsForm = false;
     QJsonObject FirstJson;
     QStringList Traces;
 };
 
-void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+// Lists the folder and reads its newest file, kept when valid.
+void ReadFirst(T_READ_AHEAD &Item)
 {
     if (!Item.Wanted)
         return;
     TraceDeferral = &Item.Traces;
-    Item.Files = JsonFilesNewestFirst(Item.Sub.absoluteFilePath());
+    // The folder and its newest file are opened from the folder above.
+    T_FOLDER const Folder(Item.ParentFd, QFile::encodeName(Item.Name).constData());
+    Item.Files = JsonNamesNewestFirstIn(Folder.Fd);
     if (!Item.Files.isEmpty())
     {
-        QByteArray Content;
-        Item.FirstValid = CheckFileValidity(Item.Files.first(), Content);
-        if (Item.FirstValid)
-            Item.FirstJson = DecodeStored(Item.Files.first(), Content, SaveType);
+        QString const &Name = Item.Files.first();
+        QByteArray Bytes;
+        Item.FirstValid = ReadWholeFileAt(Folder.Fd, QFile::encodeName(Name).constData(), Bytes) &&
+                          ValidContent(Bytes, Name, [&Item, &Name] { return Item.Path() + "/" + Name; },
+                                       Item.FirstBytes);
     }
     TraceDeferral = nullptr;
 }
 
-// Reading and decoding the stored files (~600 descriptions, a file per
-// stored variable) is most of a load and does not depend on the order: it is
-// spread over a few threads, and the caller then walks the folders in order.
-void ReadAheadAll(std::vector<T_READ_AHEAD> &Items, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+// True when the valid first file read is not exactly the folder's form.
+bool MustDecode(T_READ_AHEAD const &Item)
 {
-    int const Count = int(Items.size());
-    int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 4);
-    if (Threads < 2 || Count < 32)
-    {
-        for (T_READ_AHEAD &Item : Items)
-            ReadAhead(Item, SaveType);
-        return;
-    }
-    std::atomic<int> Next{0};
-    auto Work = [&]() {
-        for (int I = Next++; I < Count; I = Next++)
-            ReadAhead(Items[size_t(I)], SaveType);
-    };
-    std::vector<std::thread> Helpers;
-    for (int T = 1; T < Threads; ++T)
-        Helpers.emplace_back(Work);
-    Work();
-    for (std::thread &Helper : Helpers)
-        Helper.join();
+    return Item.FirstValid && (Item.Form == nullptr || Item.FirstBytes != *Item.Form);
 }
+
+// The first file read compared with the form, decoded when it differs.
+void Settle(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    if (!Item.FirstValid)
+        return;
+    Item.FirstIsForm = !MustDecode(Item);
+    if (!Item.FirstIsForm)
+    {
+        TraceDeferral = &Item.Traces;
+        Item.FirstJson = DecodeStored(Item.Path() + "/" + Item.Files.first(), Item.FirstBytes, SaveType);
+        TraceDeferral = nullptr;
+    }
+    Item.FirstBytes.clear();
+}
+
+void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    ReadFirst(Item);
+    Settle(Item, SaveType);
+}
+
+// Reading and decoding the stored files (~600 descriptions, a file per
+// stored variable) is most of a load and does not depend on the order: a few
+// helper threads read the folders ahead, in order, while the caller walks
+// them in order too, each folder once it is read (the caller reads a folder
+// itself when no helper has taken it yet). Only reading happens meanwhile:
+// whoever deletes a folder first lets every read end (Finish). Reading is
+// mostly system calls that wait little on each other: up to one reader per
+// processor (8 at most) shortens it.
+class T_READER
+{
+public:
+    // Work(Item) reads one folder (ReadAhead unless told otherwise).
+    T_READER(std::vector<T_READ_AHEAD> &List, std::function<void(T_READ_AHEAD &)> Work)
+        : Items(List), Job(std::move(Work)), Count(List.size()), States(new std::atomic<int>[List.size()])
+    {
+        for (size_t I = 0; I < Count; ++I)
+            States[I].store(FREE, std::memory_order_relaxed);
+        int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 8);
+        if (Threads < 2 || Count < 32)
+            return;
+        for (int T = 1; T < Threads; ++T)
+            Helpers.emplace_back([this] {
+                for (size_t I = Next++; I < Count; I = Next++)
+                    Read(I);
+            });
+    }
+    ~T_READER() { Finish(); }
+    T_READER(T_READER const &) = delete;
+    T_READER &operator=(T_READER const &) = delete;
+
+    // Folder I, read.
+    T_READ_AHEAD const &At(size_t I)
+    {
+        if (States[I].load(std::memory_order_acquire) != DONE && !Read(I))
+        {
+            std::unique_lock<std::mutex> Locker(DoneLock);
+            DoneSignal.wait(Locker, [this, I] { return States[I].load(std::memory_order_acquire) == DONE; });
+        }
+        return Items[I];
+    }
+    // Every folder read and every helper ended.
+    void Finish()
+    {
+        for (size_t I = 0; I < Count; ++I)
+            At(I);
+        for (std::thread &Helper : Helpers)
+            Helper.join();
+        Helpers.clear();
+    }
+
+private:
+    enum
+    {
+        FREE,
+        TAKEN,
+        DONE
+    };
+    // Reads folder I unless someone else took it; false then.
+    bool Read(size_t I)
+    {
+        int Free = FREE;
+        if (!States[I].compare_exchange_strong(Free, TAKEN, std::memory_order_acq_rel))
+            return false;
+        Job(Items[I]);
+        {
+            std::lock_guard<std::mutex> Locker(DoneLock);
+            States[I].store(DONE, std::memory_order_release);
+        }
+        DoneSignal.notify_all();
+        return true;
+    }
+
+    std::vector<T_READ_AHEAD> &Items;
+    std::function<void(T_READ_AHEAD &)> const Job;
+    size_t const Count;
+    std::unique_ptr<std::atomic<int>[]> States;
+    std::atomic<size_t> Next{0};
+    std::mutex DoneLock;
+    std::condition_variable DoneSignal;
+    std::vector<std::thread> Helpers;
+};
+
+std::function<void(T_READ_AHEAD &)> ReadAheadAs(CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+{
+    return [SaveType](T_READ_AHEAD &Item) { ReadAhead(Item, SaveType); };
+}
+
+// The description folders of the three kinds, listed (in the kinds' order)
+// and read: each folder's newest file, not yet compared with the forms
+// nor decoded.
+struct T_DESCRIPTION_READ
+{
+    QString Paths[3];
+    bool Exists[3] = {false, false, false};
+    QString Parents[3];
+    QStringList Listed[3];
+    std::unique_ptr<T_FOLDER> Opened[3];
+    std::vector<T_READ_AHEAD> Items;
+    size_t Ends[3] = {0, 0, 0};
+    // Declared last: ends (and its helpers with it) before the folders close.
+    std::unique_ptr<T_READER> Reader;
+
+    explicit T_DESCRIPTION_READ(QDir const *const (&Folders)[3])
+    {
+        for (int Kind = 0; Kind < 3; ++Kind)
+        {
+            Paths[Kind] = Folders[Kind]->absolutePath();
+            Exists[Kind] = Folders[Kind]->exists();
+            if (Exists[Kind])
+            {
+                Parents[Kind] = Paths[Kind];
+                Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
+                Listed[Kind] = ListEntriesIn(Opened[Kind]->Fd, true);
+                for (QString const &Name : qAsConst(Listed[Kind]))
+                {
+                    Items.emplace_back();
+                    T_READ_AHEAD &Item = Items.back();
+                    Item.ParentFd = Opened[Kind]->Fd;
+                    Item.Parent = &Parents[Kind];
+                    Item.Name = Name;
+                }
+            }
+            Ends[Kind] = Items.size();
+        }
+        Reader.reset(new T_READER(Items, ReadFirst));
+    }
+    // Still what the folders hold: the same kind folders, listing the same
+    // description folders.
+    bool Matches(QDir const *const (&Folders)[3]) const
+    {
+        for (int Kind = 0; Kind < 3; ++Kind)
+        {
+            if (Folders[Kind]->absolutePath() != Paths[Kind] || Folders[Kind]->exists() != Exists[Kind])
+                return false;
+            if (!Exists[Kind])
+                continue;
+            T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Paths[Kind]).constData());
+            if (ListEntriesIn(Again.Fd, true) != Listed[Kind])
+                return false;
+        }
+        return true;
+    }
+};
+
+// Description folders read ahead of their load (PrefetchDescriptions), and
+// the count of writes into any bank's description folder begun before it,
+// none of them under way: a read is not used once another write began.
+std::mutex PrefetchLock;
+std::unique_ptr<T_DESCRIPTION_READ> Prefetched;
+unsigned PrefetchedAt = 0;
+
+// The read made ahead for these folders, if any is still valid; taken.
+std::unique_ptr<T_DESCRIPTION_READ> TakePrefetched(QDir const *const (&Folders)[3])
+{
+    std::unique_ptr<T_DESCRIPTION_READ> Read;
+    {
+        std::lock_guard<std::mutex> Locker(PrefetchLock);
+        Read.swap(Prefetched);
+        if (Read && PrefetchedAt != DescriptionWritesBegun.load())
+            Read.reset();
+    }
+    if (Read)
+    {
+        Read->Reader->Finish();
+        if (!Read->Matches(Folders) || PrefetchedAt != DescriptionWritesBegun.load())
+            Read.reset();
+    }
+    return Read;
+}
+}
+
+void CLASS_VARS_BANK_FILE::PrefetchDescriptions(QString const &DimFolderPath)
+{
+    QString const Root = QDir(DimFolderPath).absolutePath();
+    QDir const Enum(Root + "/ENUM"), Dim(Root + "/DIM"), Index(Root + "/INDEX");
+    QDir const *const Folders[3] = {&Enum, &Dim, &Index};
+    // Ended, then begun: equal only when no write was under way as the
+    // reading below starts.
+    unsigned const Ended = DescriptionWritesEnded.load();
+    unsigned const Writes = DescriptionWritesBegun.load();
+    if (Writes != Ended)
+        return;
+    std::unique_ptr<T_DESCRIPTION_READ> Read(new T_DESCRIPTION_READ(Folders));
+    std::lock_guard<std::mutex> Locker(PrefetchLock);
+    Prefetched.swap(Read);
+    PrefetchedAt = Writes;
 }
 
 // The decoded content of file I of a folder read ahead; false when the file
@@ -970,22 +1549,35 @@ static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE:
         Json = Item.FirstJson;
         return true;
     }
-    QFileInfo const &File = Item.Files.at(I);
+    QString const File = Item.Path() + "/" + Item.Files.at(I);
     QByteArray Content;
-    if (!CheckFileValidity(File, Content))
+    if (!ReadValidFile(File, Item.Files.at(I), File, Content))
         return false;
     Json = DecodeStored(File, Content, SaveType);
     return true;
 }
 
-template <typename OBJ, typename BUILD>
+// A description folder read ahead whose first file is the form of a known
+// object gives that object when Accept says that decoding the form would
+// resolve its references to the very objects it holds; otherwise the form is
+// decoded like any file.
+template <typename OBJ, typename BUILD, typename ACCEPT>
 static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First,
-                                size_t Last, QHash<QString, OBJ const *> &Table,
-                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, char const *FailText,
-                                int Line)
+                                size_t Last, QHash<QString, OBJ const *> &Table, QSet<void const *> &Known,
+                                CLASS_VARS_DESCRIPTION_FORMS const *Forms,
+                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, ACCEPT Accept,
+                                char const *FailText, int Line)
 {
     if (!FolderExists)
         return false;
+    auto const Keep = [&Table, &Known](OBJ const *Object, bool Owned) {
+        OBJ const *Previous = Table.value(Object->GetName(), nullptr);
+        if (Previous != nullptr && !Known.contains(Previous))
+            delete Previous;
+        Table.insert(Object->GetName(), Object);
+        if (!Owned)
+            Known.insert(Object);
+    };
     for (size_t Position = First; Position < Last; ++Position)
     {
         T_READ_AHEAD const &Item = Items[Position];
@@ -993,13 +1585,24 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
         for (int I = 0; I < Item.Files.size(); ++I)
         {
             QJsonObject Json;
-            if (!CandidateJson(Item, I, SaveType, Json))
+            if (I == 0 && Item.FirstIsForm)
+            {
+                QByteArray const *Form = nullptr;
+                OBJ const *Object = Forms->Find<OBJ>(Item.Name, &Form);
+                if (Object != nullptr && Accept(Object))
+                {
+                    Keep(Object, false);
+                    Loaded = true;
+                    break;
+                }
+                Json = DecodeStored(Item.Path() + "/" + Item.Files.first(), *Item.Form, SaveType);
+            }
+            else if (!CandidateJson(Item, I, SaveType, Json))
                 continue;
             OBJ *Object = Build(Json);
             if (Object->IsValid())
             {
-                delete Table.value(Object->GetName(), nullptr);
-                Table.insert(Object->GetName(), Object);
+                Keep(Object, true);
                 Loaded = true;
                 break;
             }
@@ -1007,7 +1610,7 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
         }
         if (!Loaded)
         {
-            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Sub.absoluteFilePath());
+            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Path());
             return false;
         }
     }
@@ -1022,36 +1625,67 @@ bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const 
     if (!Descriptions)
         Descriptions = std::make_shared<T_STORED_DESCRIPTIONS>();
     T_STORED_DESCRIPTIONS *Into = Descriptions.get();
-    // The three kinds' folders, read ahead together; then built kind by kind.
+    CLASS_VARS_DESCRIPTION_FORMS const *const Known =
+        Forms != nullptr && Forms->GetSaveType() == Type ? Forms : nullptr;
+    // The three kinds' folders, read ahead together (or already, see
+    // PrefetchDescriptions); then built kind by kind.
     QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
-    bool Exists[3];
-    size_t Ends[3];
-    std::vector<T_READ_AHEAD> Items;
-    for (int Kind = 0; Kind < 3; ++Kind)
+    std::unique_ptr<T_DESCRIPTION_READ> Read = TakePrefetched(Folders);
+    if (!Read)
     {
-        Exists[Kind] = Folders[Kind]->exists();
-        if (Exists[Kind])
-            for (QFileInfo const &Sub : SubFolders(*Folders[Kind]))
-            {
-                Items.emplace_back();
-                Items.back().Sub = Sub;
-            }
-        Ends[Kind] = Items.size();
+        Read.reset(new T_DESCRIPTION_READ(Folders));
+        Read->Reader->Finish();
     }
-    ReadAheadAll(Items, Type);
+    bool const *const Exists = Read->Exists;
+    size_t const *const Ends = Read->Ends;
+    std::vector<T_READ_AHEAD> &Items = Read->Items;
+    size_t Decodes = 0;
+    for (int Kind = 0; Kind < 3; ++Kind)
+        for (size_t Position = Kind == 0 ? 0 : Ends[Kind - 1]; Position < Ends[Kind]; ++Position)
+        {
+            T_READ_AHEAD &Item = Items[Position];
+            if (Known != nullptr && Kind == 0)
+                Known->Find<CLASS_VARS_ENUM>(Item.Name, &Item.Form);
+            else if (Known != nullptr && Kind == 1)
+                Known->Find<CLASS_VARS_DIM>(Item.Name, &Item.Form);
+            else if (Known != nullptr)
+                Known->Find<CLASS_VARS_INDEX>(Item.Name, &Item.Form);
+            Decodes += MustDecode(Item) ? 1 : 0;
+        }
+    // Files that are not the forms are decoded, spread over threads when many.
+    if (Decodes < 32)
+        for (T_READ_AHEAD &Item : Items)
+            Settle(Item, Type);
+    else
+        T_READER(Items, [Type](T_READ_AHEAD &Item) { Settle(Item, Type); }).Finish();
     if (!LoadDescriptionKind(
-            Exists[0], Items, 0, Ends[0], Into->Enums, Type,
+            Exists[0], Items, 0, Ends[0], Into->Enums, Into->Known, Known, Type,
             [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
-            "Error when loading the enum file at path: ", __LINE__))
+            [](CLASS_VARS_ENUM const *) { return true; }, "Error when loading the enum file at path: ", __LINE__))
         return false;
     if (!LoadDescriptionKind(
-            Exists[1], Items, Ends[0], Ends[1], Into->Dims, Type,
+            Exists[1], Items, Ends[0], Ends[1], Into->Dims, Into->Known, Known, Type,
             [Into](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &Into->Enums); },
+            [Into](CLASS_VARS_DIM const *Dim) {
+                // Decoding looks the enumeration up by name among those read.
+                CLASS_VARS_ENUM const *Enum = Dim->GetEnum();
+                return Enum == nullptr || Into->Enums.value(Enum->GetName(), nullptr) == Enum;
+            },
             "Error when loading the dim file at path: ", __LINE__))
         return false;
     return LoadDescriptionKind(
-        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Type,
+        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Into->Known, Known, Type,
         [Into](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &Into->Dims); },
+        [Into](CLASS_VARS_INDEX const *Index) {
+            // Decoding looks every dimension up by name among those read,
+            // and gives no translation functions.
+            if (Index->GetExtToInternFct() != nullptr || Index->GetIntToExternFct() != nullptr)
+                return false;
+            for (unsigned int I = 0; I < Index->GetNumberOfDimensions(); ++I)
+                if (Into->Dims.value(Index->GetDim(I)->GetName(), nullptr) != Index->GetDim(I))
+                    return false;
+            return true;
+        },
         "Error when loading the index file at path: ", __LINE__);
 }
 
@@ -1114,21 +1748,29 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
     std::vector<T_READ_AHEAD> Items;
-    for (QFileInfo const &Folder : SubFolders(VarFolder))
+    QString const Parent = VarFolder.absolutePath();
+    T_FOLDER const Opened(AT_FDCWD, QFile::encodeName(Parent).constData());
+    for (QString const &Name : ListEntriesIn(Opened.Fd, true))
     {
         Items.emplace_back();
-        Items.back().Sub = Folder;
+        T_READ_AHEAD &Item = Items.back();
+        Item.ParentFd = Opened.Fd;
+        Item.Parent = &Parent;
+        Item.Name = Name;
         // A folder is only ever recalled into the variable it is named after.
-        Items.back().Wanted = PositionByFolder.contains(Folder.fileName());
+        Item.Wanted = PositionByFolder.contains(Name);
     }
-    ReadAheadAll(Items, Type);
-    for (T_READ_AHEAD const &Item : Items)
+    // Each folder is used as soon as it is read; the reads end before a
+    // folder is deleted.
+    T_READER Reader(Items, ReadAheadAs(Type));
+    auto const EndReads = [&Reader] { Reader.Finish(); };
+    for (size_t Index = 0; Index < Items.size(); ++Index)
     {
-        QFileInfo const &Folder = Item.Sub;
-        int const Position = PositionByFolder.value(Folder.fileName(), -1);
+        T_READ_AHEAD const &Item = Reader.At(Index);
+        int const Position = PositionByFolder.value(Item.Name, -1);
         if (Position < 0)
         {
-            CheckVarDirForErase(Folder, GetBankName(), false);
+            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
             continue;
         }
         CLASS_VARS *Live = Vars.at(Position);
@@ -1152,8 +1794,9 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             delete Stored;
         }
         if (StoredCopies.at(Position) == nullptr)
-            CheckVarDirForErase(Folder, GetBankName(), false);
+            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
     }
+    Reader.Finish();
     emit LoadAllIsDone(GetBankName(), true);
     return true;
 }
@@ -1282,7 +1925,8 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
         QList<CLASS_VARS_INDEX const *> Indexes;
         GetDimIndexEnumFromVarsList(Vars, Enums, Dims, Indexes);
         // The descriptions are written by the bank's thread once it runs (a
-        // flush writes them first), off the start-up path.
+        // flush writes them first), off the start-up path, after a new
+        // Version.ini (below).
         {
             QMutexLocker Locker(&Lock);
             PendingEnums = Enums;
@@ -1290,17 +1934,15 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
             PendingIndexes = Indexes;
             DescriptionsPending = true;
         }
-        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     }
     QString OldVersion = VarFolderUsable ? GetVersionFromIniFile() : QString();
     if (OldVersion.isEmpty())
         OldVersion = QStringLiteral("0.0.0");
     emit SIGNAL_RecallDone(OldVersion, SavedDimensionsUsed);
     if (!LeftUntouched && VarFolderUsable)
-    {
-        SetVersionInIniFile();
-        SetSaveTypeInIniFile();
-    }
+        WriteVersionAndSaveType();
+    if (!LeftUntouched)
+        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     // Saves marked during load and recall run once the bank has its event loop.
     if (GetBankValidity() && SavePending.contains(true))
         SaveTimer->start();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class CLASS_VARS_DESCRIPTION_FORMS;
 class CLASS_VARS_DIM;
 class QTimer;
 
@@ -46,6 +47,13 @@ public:
 
     bool LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolder, QDir const &IndexFolder,
                            T_SAVE_TYPE SaveType);
+    // Starts reading the description folders under DimFolderPath on helper
+    // threads, for the next LoadAllDimensions of those folders (any bank's)
+    // to take instead of reading them: it does, unless a bank wrote
+    // descriptions meanwhile or the folders list other description folders.
+    // Meant for the start-up, where nothing else writes there before that
+    // load; the error lines of the read are written by the load as always.
+    static void PrefetchDescriptions(QString const &DimFolderPath);
     T_SAVE_TYPE GetSaveTypeFromIniFile() const;
     QString GetVersionFromIniFile() const;
     void SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List);
@@ -53,6 +61,9 @@ public:
     void SaveAllIndex(QList<CLASS_VARS_INDEX const *> const &List);
     void SetVersionInIniFile();
     void SetSaveTypeInIniFile();
+    // Both, written once: nothing when the file holds them already, one
+    // write for a new file.
+    void WriteVersionAndSaveType();
     bool ValidateVarDirectory(CLASS_VARS const *Var, QDir *Folder);
     bool SaveVarIntoFiles(CLASS_VARS *Var, unsigned int Identifier);
     void EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier);
@@ -68,6 +79,9 @@ public:
     // type, and still holds, are used by LoadAll in place of reading them
     // again; otherwise LoadAll reads them itself.
     void ReadDescriptionsFrom(CLASS_VARS_BANK_FILE const *Other) { DescriptionsSource = Other; }
+    // Descriptions whose stored form is known ahead (see the class); set
+    // before LoadAll, outliving the bank.
+    void SetDescriptionForms(CLASS_VARS_DESCRIPTION_FORMS const *Known) { Forms = Known; }
 
 public slots:
     bool EraseAll() override;
@@ -80,6 +94,10 @@ public slots:
     void SaveVar(CLASS_VARS *VarToSave) override;
     void FlushPendingSaves() override;
     void SaveVarBackgroundProcess();
+
+protected:
+    // Runs the work posted to run before anything else queued to the bank.
+    bool event(QEvent *Event) override;
 
 signals:
     void SIGNAL_RecallDone(QString const &oldUpdaterVersion, bool savedDimWereUsed);
@@ -120,6 +138,7 @@ private:
     std::shared_ptr<T_STORED_DESCRIPTIONS> Descriptions;
     QList<std::shared_ptr<T_STORED_DESCRIPTIONS>> EarlierDescriptions;
     CLASS_VARS_BANK_FILE const *DescriptionsSource = nullptr;
+    CLASS_VARS_DESCRIPTION_FORMS const *Forms = nullptr;
     QString Version;
     bool SavedDimensionsUsed = false;
     T_RECALL_CALLBACK RecallCallback;
