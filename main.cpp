@@ -1,5 +1,6 @@
 // draxim: the simulated device.
 #include "app/APP_ClassMyCoreApp.h"
+#include "app/APP_Heap.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -45,6 +46,7 @@
 
 int main(int argc, char *argv[])
 {
+    APP_HeapInHugePages();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // Pictures are painted without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
