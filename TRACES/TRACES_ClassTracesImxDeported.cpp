@@ -29,8 +29,15 @@ CLASS_TRACES_IMX_DEPORTED::CLASS_TRACES_IMX_DEPORTED(QString const &TraceFolder,
       Frame2(TraceFolder + "IMX_FRAME_2", QStringLiteral("IMX_FRAME_2"), nullptr, CounterFunctionImx2,
              TRACES_ROTATION_LINES, nullptr, this, CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD)
 {
-    CounterFunctionImx1(0);
-    CounterFunctionImx2(0);
+    // The folders are trimmed to their limit by the object's thread: a folder
+    // of many runs is a stat per file.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            CounterFunctionImx1(0);
+            CounterFunctionImx2(0);
+        },
+        Qt::QueuedConnection);
     Frame1.SetStatusEnableTrace(true);
     Frame2.SetStatusEnableTrace(true);
     if (CLASS_VARS *Info = APP_FindVar(QStringLiteral("nTRACE_IMX_INFO")))

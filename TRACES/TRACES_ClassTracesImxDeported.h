@@ -3,8 +3,8 @@
 
 // Trace files of the two frame processors: a write of nTRACE_IMX_INFO or
 // nTRACE_IMX_ERROR at index 0 or 1 becomes one line in "IMX_FRAME_1" or
-// "IMX_FRAME_2" under the trace folder. The folders' links are made by the
-// first events of the object's thread.
+// "IMX_FRAME_2" under the trace folder. The folders' links and their first
+// trim to the size limit are made by the first events of the object's thread.
 
 #include "QT_TRACES/TRACES_ClassWorkerFile.h"
 

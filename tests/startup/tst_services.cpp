@@ -5,6 +5,7 @@
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "TRACES/TRACES_ClassExport.h"
 #include "TRACES/TRACES_ClassTracesImxDeported.h"
+#include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 
@@ -223,6 +224,30 @@ private slots:
             QVERIFY(WaitFor([&]() { return Read("QV_TRACES/IMX_FRAME_2", "INFO").contains("MAIN[M]abc\n"); }));
             QVERIFY(WaitFor([&]() { return Read("QV_TRACES/IMX_FRAME_1", "ERROR").contains("MAIN[M]def\n"); }));
             QVERIFY(!Read("QV_TRACES/IMX_FRAME_1", "INFO").contains("abc"));
+        }
+        QDir::setCurrent(Previous);
+    }
+
+    // A frame folder over the limit at start is trimmed by the first events:
+    // the older half of the runs goes, the newest stays.
+    void deportedFolderTrimmedAtStart()
+    {
+        QTemporaryDir Session;
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(Session.path());
+        QDir().mkpath("QV_TRACES/IMX_FRAME_1");
+        for (int Run = 1; Run <= 4; ++Run)
+        {
+            QFile File(QString("QV_TRACES/IMX_FRAME_1/0000000%1_INFO_x.log").arg(Run));
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            QVERIFY(File.resize(TRACES_FOLDER_LIMIT / 3));
+        }
+        {
+            CLASS_TRACES_IMX_DEPORTED Deported("QV_TRACES/");
+            QVERIFY(QFileInfo::exists("QV_TRACES/IMX_FRAME_1/00000001_INFO_x.log"));
+            QVERIFY(WaitFor([] { return !QFileInfo::exists("QV_TRACES/IMX_FRAME_1/00000001_INFO_x.log"); }));
+            QVERIFY(!QFileInfo::exists("QV_TRACES/IMX_FRAME_1/00000003_INFO_x.log"));
+            QVERIFY(QFileInfo::exists("QV_TRACES/IMX_FRAME_1/00000004_INFO_x.log"));
         }
         QDir::setCurrent(Previous);
     }
