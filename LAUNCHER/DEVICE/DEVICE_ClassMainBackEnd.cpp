@@ -7,7 +7,6 @@
 
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
-#include "app/APP_DeviceEnvironment.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "launcher_gui/GUI_ClassGlobalSetup.h"
@@ -876,7 +875,6 @@ bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
     connect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession, Qt::QueuedConnection);
     Process->setStandardInputFile(QProcess::nullDevice());
-    Process->setProcessEnvironment(APP_DeviceEnvironment(QProcessEnvironment::systemEnvironment()));
     Process->start(Program, {Session->Folder + "/"}, QIODevice::ReadWrite);
     if (!Process->waitForStarted(StartTimeoutMs))
     {

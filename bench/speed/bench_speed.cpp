@@ -6,7 +6,6 @@
 // Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
 // redis-benchmark from PATH); "qvp" runs the QVP round trips only.
 
-#include "app/APP_DeviceEnvironment.h"
 #include "drxdevice.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
@@ -215,14 +213,11 @@ struct StartFigures
     double ReadyMs = -1;
 };
 
-// Starts draxim on S, in the environment the launcher gives it unless Plain:
-// ms from process start to the first answer to SYrdy, then to SYrdy1.
-StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S, bool Plain = false)
+// Starts draxim on S: ms from process start to the first answer to SYrdy, then to SYrdy1.
+StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S)
 {
     StartFigures Result;
     Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment const System = QProcessEnvironment::systemEnvironment();
-    Device.Process.setProcessEnvironment(Plain ? System : APP_DeviceEnvironment(System));
     QElapsedTimer Timer;
     Timer.start();
     Device.Process.start(DraximExe, {S.Path() + "/"});
@@ -303,8 +298,7 @@ void StartUp(Redis &R)
     for (int Run = 0; Run < Runs; ++Run)
         RedisMs.push_back(static_cast<double>(R.Start()));
     R.Stop();
-    std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady, FreshPlain,
-        PopulatedPlain;
+    std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady;
     int Folders = 0, FoldersWithFile = 0, Writes = 0;
     for (int Run = 0; Run < Runs; ++Run)
     {
@@ -321,11 +315,6 @@ void StartUp(Redis &R)
             StartFigures const F = StartDevice(Device, S);
             Fresh.push_back(F.FirstMs);
             FreshReady.push_back(F.ReadyMs);
-            Device.Shutdown(2);
-        }
-        {
-            DrxTest::Device Device;
-            FreshPlain.push_back(StartDevice(Device, S, true).FirstMs);
             if (Run == 0)
                 Writes = PopulateBanks(Device);
             Device.Shutdown(2);
@@ -341,9 +330,6 @@ void StartUp(Redis &R)
             Populated.push_back(F.FirstMs);
             PopulatedReady.push_back(F.ReadyMs);
             Device.Shutdown(2);
-            DrxTest::Device PlainDevice;
-            PopulatedPlain.push_back(StartDevice(PlainDevice, S, true).FirstMs);
-            PlainDevice.Shutdown(2);
         }
     }
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
@@ -351,8 +337,6 @@ void StartUp(Redis &R)
     Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 5x)");
     Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", "(goal <= 3x)");
     Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", "(goal <= 3x)");
-    Row("fresh session, plain environment", Median(FreshPlain), RedisMedian, "ms", "");
-    Row("populated banks, plain environment", Median(PopulatedPlain), RedisMedian, "ms", "");
     Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
     Row("fresh session: SYrdy1", Median(FreshReady), 0, "ms", "");
     Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
