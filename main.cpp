@@ -42,11 +42,17 @@
 #include <QThread>
 #include <cstdio>
 
+// Before the static objects of the program are built (the C++ libraries' own
+// come first whatever the priority).
+__attribute__((constructor(101))) static void HeapFirst()
+{
+    APP_HeapInHugePages();
+}
+
 #define MAIN_LOCATION (QStringLiteral("main main() Line ") + QString::number(__LINE__) + " ")
 
 int main(int argc, char *argv[])
 {
-    APP_HeapInHugePages();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // Pictures are painted without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
