@@ -41,6 +41,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -1297,6 +1298,9 @@ struct T_READ_AHEAD
     bool FirstIsForm = false;
     QJsonObject FirstJson;
     QStringList Traces;
+    // The variable FirstJson describes, made by the read-ahead when asked
+    // (nullptr when it describes none); whoever uses it takes it.
+    std::unique_ptr<CLASS_VARS> FirstStored;
 };
 
 // Lists the folder and reads its newest file, kept when valid.
@@ -1357,7 +1361,7 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 class T_READER
 {
 public:
-    // Work(Item) reads one folder (ReadAhead unless told otherwise).
+    // Work(Item) reads one folder.
     T_READER(std::vector<T_READ_AHEAD> &List, std::function<void(T_READ_AHEAD &)> Work)
         : Items(List), Job(std::move(Work)), Count(List.size()), States(new std::atomic<int>[List.size()])
     {
@@ -1428,9 +1432,23 @@ private:
     std::vector<std::thread> Helpers;
 };
 
-std::function<void(T_READ_AHEAD &)> ReadAheadAs(CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
+// ReadAhead, then the stored variable of the first file made from it with
+// the given descriptions and handed to the thread Owner (the one that
+// recalls it). Making it touches nothing shared but the descriptions, read
+// only.
+std::function<void(T_READ_AHEAD &)> ReadAheadAndMakeAs(CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                                                       QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                                                       QHash<QString, CLASS_VARS_ENUM const *> const *Enums,
+                                                       QThread *Owner)
 {
-    return [SaveType](T_READ_AHEAD &Item) { ReadAhead(Item, SaveType); };
+    return [SaveType, Indexes, Enums, Owner](T_READ_AHEAD &Item) {
+        ReadAhead(Item, SaveType);
+        if (!Item.Wanted || !Item.FirstValid || Item.FirstJson.isEmpty())
+            return;
+        Item.FirstStored.reset(CreateVarFromJson(Item.FirstJson, Indexes, Enums));
+        if (Item.FirstStored && Item.FirstStored->thread() != Owner)
+            Item.FirstStored->moveToThread(Owner);
+    };
 }
 
 // The description folders of the three kinds, listed (in the kinds' order)
@@ -1762,7 +1780,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     }
     // Each folder is used as soon as it is read; the reads end before a
     // folder is deleted.
-    T_READER Reader(Items, ReadAheadAs(Type));
+    T_READER Reader(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, QThread::currentThread()));
     auto const EndReads = [&Reader] { Reader.Finish(); };
     for (size_t Index = 0; Index < Items.size(); ++Index)
     {
@@ -1781,7 +1799,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
             QJsonObject Json;
             if (!CandidateJson(Item, I, Type, Json) || Json.isEmpty())
                 continue;
-            CLASS_VARS *Stored = CreateVarFromJson(Json, Indexes, Enums);
+            CLASS_VARS *Stored = I == 0 ? Items[Index].FirstStored.release() : CreateVarFromJson(Json, Indexes, Enums);
             if (Stored == nullptr)
                 continue;
             if (Stored->IsValid() && Stored->GetVarRevision() == Live->GetVarRevision() &&
