@@ -77,6 +77,31 @@ bool KeptAsFile(int Fd, dirent const &Entry)
     }
 }
 
+// TRACE_FunctionHlp_ReadNamePart(Name, '_', 2, 0, Number) on the name's
+// bytes: the names the traces write ("<digits>_<more>") are read in place,
+// any other goes through the general reading.
+bool ReadRunNumber(char const *Name, unsigned int &Number)
+{
+    char const *At = Name;
+    while (*At == '_')
+        ++At;
+    char const *const Start = At;
+    quint64 Value = 0;
+    while (*At >= '0' && *At <= '9' && At - Start < 9)
+        Value = Value * 10 + quint64(*At++ - '0');
+    if (At > Start && *At == '_')
+    {
+        char const *Next = At;
+        while (*Next == '_')
+            ++Next;
+        if (*Next == 0)
+            return false;
+        Number = static_cast<unsigned int>(Value);
+        return true;
+    }
+    return TRACE_FunctionHlp_ReadNamePart(QFile::decodeName(Name), QLatin1Char('_'), 2, 0, Number);
+}
+
 // TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(TraceFiles(Folder)), read
 // from the names and types of the entries.
 unsigned int LargestRunNumber(QString const &Folder)
@@ -87,8 +112,7 @@ unsigned int LargestRunNumber(QString const &Folder)
         if (Name[0] == '.' || !HasLogMark(Name) || !KeptAsFile(Fd, Entry))
             return;
         unsigned int Number = 0;
-        if (TRACE_FunctionHlp_ReadNamePart(QFile::decodeName(Name), QLatin1Char('_'), 2, 0, Number) &&
-            Number > Largest)
+        if (ReadRunNumber(Name, Number) && Number > Largest)
             Largest = Number;
     });
     return Largest;

@@ -117,6 +117,36 @@ private slots:
         QVERIFY(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().startsWith("123456790_INFO_"));
     }
 
+    // Names read in place and names read the general way give the number the
+    // file list gives.
+    void runNumberOfUnusualNames_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("nine digits") << "999999999_x.log";
+        QTest::newRow("largest") << "4294967294_x.log";
+        QTest::newRow("too large") << "4294967296_x.log";
+        QTest::newRow("leading zeros") << "000000000060_x.log";
+        QTest::newRow("plus sign") << "+60_x.log";
+        QTest::newRow("space") << " 60_x.log";
+        QTest::newRow("letters after digits") << "60a_x.log";
+        QTest::newRow("empty second part") << "60_.log";
+        QTest::newRow("separators only after") << "60__";
+        QTest::newRow("mark in first part") << "60.log";
+        QTest::newRow("mark then separator") << "60.log_x";
+    }
+    void runNumberOfUnusualNames()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir Tmp;
+        Touch(Tmp.path() + "/00000007_INFO_x.log");
+        Touch(Tmp.path() + "/" + entry);
+        QFileInfoList const Files = QDir(Tmp.path()).entryInfoList({"*.log*"}, QDir::Files, QDir::Unsorted);
+        quint64 const Expected = TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(Files);
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        QCOMPARE(QFileInfo(Worker.GetCurrentInfoFilePath()).fileName().section('_', 0, 0),
+                 QString("%1").arg(Expected + 1, 8, 10, QChar('0')));
+    }
+
     // The run number is read from the entries' names and types alone: the
     // same entries count as in the file list a custom number function gets.
     void runNumberReadFromFilesAndLinksOnly_data()
