@@ -128,6 +128,30 @@ class TestBanks : public QObject
         R.Fat->FlushAndStopBanks();
     }
 
+    // StoreFirstRun, then a bad file (newer than the good one, which is an
+    // hour old) in the description folder of DIM_BANK_4: its path and bytes.
+    struct T_BAD_DESCRIPTION
+    {
+        QString Folder;
+        QString Path;
+        QByteArray Bytes;
+    };
+    T_BAD_DESCRIPTION StoreFirstRunWithBadDescription()
+    {
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+        T_BAD_DESCRIPTION Bad;
+        Bad.Folder = P.Dim() + "/DIM/DIM_BANK_4";
+        QStringList const Good = JsonFiles(Bad.Folder);
+        if (Good.size() != 1)
+            return {};
+        SetFolderAge(Bad.Folder + "/" + Good.first(), 3600);
+        Bad.Bytes =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        Bad.Path = Bad.Folder + "/" + BankFileName(Bad.Bytes);
+        WriteFile(Bad.Path, Bad.Bytes);
+        return Bad;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1052,18 +1076,12 @@ private slots:
     // the load would read itself, error lines included, in their place.
     void prefetchedDescriptionsAsRead()
     {
-        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
-        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
-        QStringList const Good = JsonFiles(Folder);
-        QCOMPARE(Good.size(), 1);
-        SetFolderAge(Folder + "/" + Good.first(), 3600);
-        QByteArray const Bad =
-            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
-        QVERIFY(!Bad.isEmpty());
-        QString const BadPath = Folder + "/" + BankFileName(Bad);
-        WriteFile(BadPath, Bad);
+        T_BAD_DESCRIPTION const Stored = StoreFirstRunWithBadDescription();
+        QVERIFY(!Stored.Bytes.isEmpty());
+        QString const &BadPath = Stored.Path;
+        QByteArray const &Bad = Stored.Bytes;
         // Older than the bad file, newer than the good one; its name is not its CRC.
-        QString const Unchecked = Folder + "/1.json";
+        QString const Unchecked = Stored.Folder + "/1.json";
         QString Traces[2];
         for (int Pass = 0; Pass < 2; ++Pass)
         {
@@ -1158,16 +1176,9 @@ private slots:
     // seen, and the error lines of that read are written for both banks.
     void descriptionsReadOnceForBothBanks()
     {
-        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
-        QString const Folder = P.Dim() + "/DIM/DIM_BANK_4";
-        QStringList const Good = JsonFiles(Folder);
-        QCOMPARE(Good.size(), 1);
-        SetFolderAge(Folder + "/" + Good.first(), 3600);
-        QByteArray const Bad =
-            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
-        QVERIFY(!Bad.isEmpty());
-        QString const BadPath = Folder + "/" + BankFileName(Bad);
-        WriteFile(BadPath, Bad);
+        T_BAD_DESCRIPTION const Stored = StoreFirstRunWithBadDescription();
+        QVERIFY(!Stored.Bytes.isEmpty());
+        QString const &BadPath = Stored.Path;
 
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
