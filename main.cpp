@@ -111,6 +111,8 @@ int main(int argc, char *argv[])
     APP_CreateWorkerThreads();
 
     TRACES_Init(Application, TraceWorkerThread);
+    // The start-up's lines are written meanwhile, not after it.
+    TraceWorkerThread->start(QThread::InheritPriority);
     MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);
