@@ -80,9 +80,12 @@ private slots:
             Later->SetVarsTableListInBackground({F.External});
             std::vector<int> Found(4, 0);
             std::vector<std::thread> Threads;
+            // Read through a const list: a non-const one would detach from
+            // the copy the build holds, in every thread at once.
+            QList<CLASS_VARS *> const &External = F.External;
             for (int T = 0; T < 4; ++T)
                 Threads.emplace_back([&, T] {
-                    for (CLASS_VARS *Var : F.External)
+                    for (CLASS_VARS *Var : External)
                         Found[size_t(T)] += Later->GetCodeTable().value(Var->GetCmdStr()) == Var;
                 });
             for (std::thread &Thread : Threads)
