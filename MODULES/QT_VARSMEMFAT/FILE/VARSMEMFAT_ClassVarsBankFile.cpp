@@ -1451,6 +1451,20 @@ std::function<void(T_READ_AHEAD &)> ReadAheadAndMakeAs(CLASS_VARS_BANK_FILE::T_S
     };
 }
 
+// The folders Names of the open folder ParentFd (at *Parent), to read.
+void AppendFolders(std::vector<T_READ_AHEAD> &Items, int ParentFd, QString const *Parent, QStringList const &Names)
+{
+    Items.reserve(Items.size() + size_t(Names.size()));
+    for (QString const &Name : Names)
+    {
+        Items.emplace_back();
+        T_READ_AHEAD &Item = Items.back();
+        Item.ParentFd = ParentFd;
+        Item.Parent = Parent;
+        Item.Name = Name;
+    }
+}
+
 // The description folders of the three kinds, listed (in the kinds' order)
 // and read: each folder's newest file, not yet compared with the forms
 // nor decoded.
@@ -1477,14 +1491,7 @@ struct T_DESCRIPTION_READ
                 Parents[Kind] = Paths[Kind];
                 Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
                 Listed[Kind] = ListEntriesIn(Opened[Kind]->Fd, true);
-                for (QString const &Name : qAsConst(Listed[Kind]))
-                {
-                    Items.emplace_back();
-                    T_READ_AHEAD &Item = Items.back();
-                    Item.ParentFd = Opened[Kind]->Fd;
-                    Item.Parent = &Parents[Kind];
-                    Item.Name = Name;
-                }
+                AppendFolders(Items, Opened[Kind]->Fd, &Parents[Kind], Listed[Kind]);
             }
             Ends[Kind] = Items.size();
         }
@@ -1768,16 +1775,10 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     std::vector<T_READ_AHEAD> Items;
     QString const Parent = VarFolder.absolutePath();
     T_FOLDER const Opened(AT_FDCWD, QFile::encodeName(Parent).constData());
-    for (QString const &Name : ListEntriesIn(Opened.Fd, true))
-    {
-        Items.emplace_back();
-        T_READ_AHEAD &Item = Items.back();
-        Item.ParentFd = Opened.Fd;
-        Item.Parent = &Parent;
-        Item.Name = Name;
-        // A folder is only ever recalled into the variable it is named after.
-        Item.Wanted = PositionByFolder.contains(Name);
-    }
+    AppendFolders(Items, Opened.Fd, &Parent, ListEntriesIn(Opened.Fd, true));
+    // A folder is only ever recalled into the variable it is named after.
+    for (T_READ_AHEAD &Item : Items)
+        Item.Wanted = PositionByFolder.contains(Item.Name);
     // Each folder is used as soon as it is read; the reads end before a
     // folder is deleted.
     T_READER Reader(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, QThread::currentThread()));
