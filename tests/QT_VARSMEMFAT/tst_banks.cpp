@@ -130,26 +130,25 @@ class TestBanks : public QObject
 
     // StoreFirstRun, then a bad file (newer than the good one, which is an
     // hour old) in the description folder of DIM_BANK_4: its path and bytes.
+    // The caller returns when the test failed here.
     struct T_BAD_DESCRIPTION
     {
         QString Folder;
         QString Path;
         QByteArray Bytes;
     };
-    T_BAD_DESCRIPTION StoreFirstRunWithBadDescription()
+    void StoreFirstRunWithBadDescription(T_BAD_DESCRIPTION &Bad)
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
-        T_BAD_DESCRIPTION Bad;
         Bad.Folder = P.Dim() + "/DIM/DIM_BANK_4";
         QStringList const Good = JsonFiles(Bad.Folder);
-        if (Good.size() != 1)
-            return {};
+        QCOMPARE(Good.size(), 1);
         SetFolderAge(Bad.Folder + "/" + Good.first(), 3600);
         Bad.Bytes =
             ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-binary-json-huge-base-size.bin"));
+        QVERIFY(!Bad.Bytes.isEmpty());
         Bad.Path = Bad.Folder + "/" + BankFileName(Bad.Bytes);
         WriteFile(Bad.Path, Bad.Bytes);
-        return Bad;
     }
 
 private slots:
@@ -1076,8 +1075,10 @@ private slots:
     // the load would read itself, error lines included, in their place.
     void prefetchedDescriptionsAsRead()
     {
-        T_BAD_DESCRIPTION const Stored = StoreFirstRunWithBadDescription();
-        QVERIFY(!Stored.Bytes.isEmpty());
+        T_BAD_DESCRIPTION Stored;
+        StoreFirstRunWithBadDescription(Stored);
+        if (QTest::currentTestFailed())
+            return;
         QString const &BadPath = Stored.Path;
         QByteArray const &Bad = Stored.Bytes;
         // Older than the bad file, newer than the good one; its name is not its CRC.
@@ -1176,8 +1177,10 @@ private slots:
     // seen, and the error lines of that read are written for both banks.
     void descriptionsReadOnceForBothBanks()
     {
-        T_BAD_DESCRIPTION const Stored = StoreFirstRunWithBadDescription();
-        QVERIFY(!Stored.Bytes.isEmpty());
+        T_BAD_DESCRIPTION Stored;
+        StoreFirstRunWithBadDescription(Stored);
+        if (QTest::currentTestFailed())
+            return;
         QString const &BadPath = Stored.Path;
 
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
