@@ -37,17 +37,6 @@ bool VarsHelpers_PublicCommIsEnable()
     return PublicComm.load();
 }
 
-// Whether the first source is Tag. Called several times on every get and set:
-// the length is known at compile time and the UTF-16 text is compared in place.
-template <int N>
-static inline bool TagIs(QStringList const &Sources, char16_t const (&Tag)[N])
-{
-    if (Sources.isEmpty())
-        return false;
-    QString const &First = Sources.first();
-    return First.size() == N - 1 && memcmp(First.constData(), Tag, (N - 1) * sizeof(char16_t)) == 0;
-}
-
 // Text of the same length as Tag equal to it.
 template <int N> static inline bool SameText(QString const &Text, char16_t const (&Tag)[N])
 {
@@ -114,72 +103,72 @@ T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
 
 bool VarsHelpers_IsInternalComSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"COM INTERN");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_COM_INTERN;
 }
 
 bool VarsHelpers_IsExternSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"EXTERN") || TagIs(Sources, u"FAV") || TagIs(Sources, u"TPP");
+    return VarsHelpers_IsExternKind(VarsHelpers_GetSrcKind(Sources));
 }
 
 bool VarsHelpers_IsFavSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"FAV");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_FAV;
 }
 
 bool VarsHelpers_IsMTVWSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"MTVW");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_MTVW;
 }
 
 bool VarsHelpers_IsWebAppSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"EXTERN");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_EXTERN;
 }
 
 bool VarsHelpers_IsInternalDieseSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"DIESE INTERN");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_DIESE_INTERN;
 }
 
 bool VarsHelpers_IsExternalDieseSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"DIESE EXTERN");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_DIESE_EXTERN;
 }
 
 bool VarsHelpers_IsMemSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"MEM");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_MEM;
 }
 
 bool VarsHelpers_IsInitSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"INIT");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_INIT;
 }
 
 bool VarsHelpers_IsIgnoreSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"IGNORE");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_IGNORE;
 }
 
 bool VarsHelpers_IsFactorySrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"FACTORY");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_FACTORY;
 }
 
 bool VarsHelpers_IsDebugSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"DEBUG");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_DEBUG;
 }
 
 bool VarsHelpers_IsInternalSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"INTERNAL");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_INTERNAL;
 }
 
 bool VarsHelpers_IsImxSrc(QStringList const &Sources)
 {
-    return TagIs(Sources, u"IMX");
+    return VarsHelpers_GetSrcKind(Sources) == VARS_SRC_IMX;
 }
 
 static bool Bit(CLASS_VARS const *Var, unsigned int Mask)
