@@ -265,8 +265,6 @@ def gen_source(rows, lists_by_name):
                "    BIT_HAS_CACHE = 1,\n    BIT_ARRAY_FLAG = 2,\n    BIT_LIMIT_UINT = 4,\n"
                "    BIT_NO_DEFAULT = 8,\n    BIT_SIZE_FROM_DIM = 16,\n};\n\n")
     out.append("struct Row\n{\n"
-               "    char const *Name;\n"
-               "    char const *Code;\n"
                "    char const *Text;      // string default\n"
                "    double Min;\n    double Max;\n    double Default;\n"
                "    unsigned int Id;\n    unsigned int Flags;\n"
@@ -319,9 +317,9 @@ def gen_source(rows, lists_by_name):
         elif r["size_from"]:
             size_from = enum_of[r["size_from"]]
         cbs = ", ".join(str(cb_of[r[c]]) if r[c] else "-1" for c in ("get_fn", "set_fn", "init_fn", "def_fn"))
-        out.append("    {%s, %s, %s, %s, %s, %s, %su, 0x%Xu, %d, %d, %d, %d, {%s}, %d, %d, %s, %d, %d, %d, %d, %d, "
+        out.append("    {%s, %s, %s, %s, %su, 0x%Xu, %d, %d, %d, %d, {%s}, %d, %d, %s, %d, %d, %d, %d, %d, "
                    "%d, %d, %d},\n" % (
-                       c_string(r["name"]), c_string(r["code"]), text, c_double(lo), c_double(hi),
+                       text, c_double(lo), c_double(hi),
                        c_double(default), r["id"], int(r["flags"], 16),
                        idx_of[r["index"]] if r["index"] else -1,
                        enum_of[r["enum"]] if r["enum"] else -1,
