@@ -38,7 +38,7 @@ void SetTrue(char const *Name, QStringList const &Sources = VAR_EVT_SRC_INTERNAL
 }
 
 // The same on a variable looked up before (nothing when there is none).
-void SetTrue(CLASS_VARS *Var, std::vector<int> const &Index)
+void SetTrue(CLASS_VARS *Var, T_VARS_INDEX_VALUES const &Index)
 {
     if (Var != nullptr)
         Var->Set(VAR_EVT_SRC_INTERNAL, true, Index);
