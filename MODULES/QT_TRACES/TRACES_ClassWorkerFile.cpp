@@ -24,24 +24,19 @@ static QList<QFileInfo> TraceFiles(QString const &Folder)
 
 namespace
 {
-// Calls Visit for every entry of Folder but "." and ".."; false when the
-// folder cannot be read. The entries are told apart by their own type, with
+// Calls Visit for every visible entry of Folder (no leading '.'); none when
+// the folder cannot be read. The entries are told apart by their own type, with
 // no file information made for each.
-bool ScanFolder(QString const &Folder, std::function<void(int, dirent const &)> const &Visit)
+void ScanFolder(QString const &Folder, std::function<void(int, dirent const &)> const &Visit)
 {
     DIR *const Dir = ::opendir(QFile::encodeName(Folder).constData());
     if (Dir == nullptr)
-        return false;
+        return;
     int const Fd = ::dirfd(Dir);
     while (dirent const *Entry = ::readdir(Dir))
-    {
-        char const *Name = Entry->d_name;
-        if (Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0)))
-            continue;
-        Visit(Fd, *Entry);
-    }
+        if (Entry->d_name[0] != '.')
+            Visit(Fd, *Entry);
     ::closedir(Dir);
-    return true;
 }
 
 // Whether the name holds ".log" in any case, as the filter "*.log*" of
@@ -77,8 +72,13 @@ bool KeptAsFile(int Fd, dirent const &Entry)
     }
 }
 
-// TRACE_FunctionHlp_ReadNamePart(Name, '_', 2, 0, Number) on the name's
-// bytes: the names the traces write ("<digits>_<more>") are read in place,
+// Reads the leading number of a trace file name, for the prefix pass.
+bool ReadPrefix(QString const &Name, unsigned int &Number)
+{
+    return TRACE_FunctionHlp_ReadNamePart(Name, QLatin1Char('_'), 2, 0, Number);
+}
+
+// ReadPrefix on the name's bytes: the names the traces write ("<digits>_<more>") are read in place,
 // any other goes through the general reading.
 bool ReadRunNumber(char const *Name, unsigned int &Number)
 {
@@ -99,7 +99,7 @@ bool ReadRunNumber(char const *Name, unsigned int &Number)
         Number = static_cast<unsigned int>(Value);
         return true;
     }
-    return TRACE_FunctionHlp_ReadNamePart(QFile::decodeName(Name), QLatin1Char('_'), 2, 0, Number);
+    return ReadPrefix(QFile::decodeName(Name), Number);
 }
 
 // TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(TraceFiles(Folder)), read
@@ -109,7 +109,7 @@ unsigned int LargestRunNumber(QString const &Folder)
     unsigned int Largest = 0;
     ScanFolder(Folder, [&Largest](int Fd, dirent const &Entry) {
         char const *Name = Entry.d_name;
-        if (Name[0] == '.' || !HasLogMark(Name) || !KeptAsFile(Fd, Entry))
+        if (!HasLogMark(Name) || !KeptAsFile(Fd, Entry))
             return;
         unsigned int Number = 0;
         if (ReadRunNumber(Name, Number) && Number > Largest)
@@ -285,7 +285,7 @@ quint64 CLASS_WORKER_FILE::FolderSize(QString const &Folder)
     quint64 Size = 0;
     ScanFolder(Folder, [&Size, &Folder](int Fd, dirent const &Entry) {
         char const *Name = Entry.d_name;
-        if (Name[0] == '.' || Entry.d_type == DT_LNK)
+        if (Entry.d_type == DT_LNK)
             return;
         if (Entry.d_type != DT_DIR)
         {
@@ -305,13 +305,7 @@ quint64 CLASS_WORKER_FILE::FolderSize(QString const &Folder)
 
 namespace
 {
-// Reads the number of a trace file name: the leading number for the prefix
-// pass, the switch number for the suffix pass.
-bool ReadPrefix(QString const &Name, unsigned int &Number)
-{
-    return TRACE_FunctionHlp_ReadNamePart(Name, QLatin1Char('_'), 2, 0, Number);
-}
-
+// Reads the switch number of a trace file name, for the suffix pass.
 bool ReadSuffix(QString const &Name, unsigned int &Number)
 {
     return TRACE_FunctionHlp_ReadNamePart(Name, QLatin1Char('.'), 3, 2, Number);

@@ -73,11 +73,6 @@ qint64 TRACE_FunctionHlp_GetCurrentMachineTime()
     return ModuleClock.isValid() ? ModuleClock.elapsed() : 0;
 }
 
-void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line)
-{
-    TRACE_FunctionHlp_AppendTraceFormatTime(Line, TRACE_FunctionHlp_GetCurrentMachineTime());
-}
-
 void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time)
 {
     // The clock counts milliseconds from the start: never negative.
@@ -100,7 +95,7 @@ QString TRACE_FunctionHlp_GetTraceFormatTime()
 {
     QString Time;
     Time.reserve(15);
-    TRACE_FunctionHlp_AppendTraceFormatTime(Time);
+    TRACE_FunctionHlp_AppendTraceFormatTime(Time, TRACE_FunctionHlp_GetCurrentMachineTime());
     return Time;
 }
 

@@ -61,9 +61,8 @@ void TRACE_FunctionHlp_StartMachineTime();
 qint64 TRACE_FunctionHlp_GetCurrentMachineTime();
 // "[" + elapsed milliseconds on 13 digits + "]".
 QString TRACE_FunctionHlp_GetTraceFormatTime();
-// The same, appended to Line.
-void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line);
-// The same for a time of the clock taken before (milliseconds, not negative).
+// The same for a time of the clock taken before (milliseconds, not
+// negative), appended to Line.
 void TRACE_FunctionHlp_AppendTraceFormatTime(QString &Line, qint64 Time);
 // "[" + object name without "THREAD_" + "]", or "[UNKNOWN]" for an unnamed thread.
 QString TRACE_FunctionHlp_GetThreadName(QThread *Thread);
