@@ -3,8 +3,6 @@
 #include "catalogue/CATALOGUE_Enums.h"
 
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
-#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
-#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 QBitArray PRECONFIG_PlugModeValidity(int PlugType)
@@ -20,16 +18,3 @@ bool PRECONFIG_SynchroFinished()
     return SynchroFinishedObj == nullptr || SynchroFinishedObj->SyncroIsFinished();
 }
 
-PRECONFIG_FOLD::PRECONFIG_FOLD(CLASS_VARS_INDEX const *Index)
-{
-    if (Index == nullptr || Index->GetNumberOfDimensions() > MaxDims)
-        return;
-    Count = Index->GetNumberOfDimensions();
-    for (unsigned int i = 0; i < Count; ++i)
-    {
-        Min[i] = Index->GetDim(i)->GetMinValue();
-        Max[i] = Index->GetDim(i)->GetMaxValue();
-        Weight[i] = static_cast<unsigned int>(Index->GetDimWeight(i));
-    }
-    Known = true;
-}

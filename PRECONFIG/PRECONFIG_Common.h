@@ -3,11 +3,11 @@
 
 // Values and helpers the pre-configuration objects share.
 
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+
 #include <QBitArray>
 
 #include <initializer_list>
-
-class CLASS_VARS_INDEX;
 
 // ENUM_OUTPUT_STATUS
 enum T_PRECONFIG_OUTPUT_STATUS : int
@@ -42,39 +42,23 @@ QBitArray PRECONFIG_PlugModeValidity(int PlugType);
 // finished (a device without synchronisation object has nothing to wait for).
 bool PRECONFIG_SynchroFinished();
 
-// The folding of one variable index into linear positions, read once: by the
-// rules of CLASS_VARS_INDEX::VerifyVarIndex, with no list to allocate and no
-// call per dimension. Linear() is false, with nothing traced, for a null
-// index, one of more than four dimensions, or a position outside the index.
+// The folding of one variable index into linear positions: the index's own
+// VerifyVarIndex, with no list to allocate. Linear() is false, *Linear 0 and
+// nothing traced, for a null index or a position outside the index.
 class PRECONFIG_FOLD
 {
 public:
-    explicit PRECONFIG_FOLD(CLASS_VARS_INDEX const *Index);
+    explicit PRECONFIG_FOLD(CLASS_VARS_INDEX const *IndexArg) : Index(IndexArg) {}
     bool Linear(std::initializer_list<int> At, int *Linear) const
     {
+        if (Index != nullptr && Index->VerifyVarIndex(T_VARS_INDEX_VALUES(At), Linear))
+            return true;
         *Linear = 0;
-        if (!Known || At.size() != Count)
-            return false;
-        unsigned int Sum = 0;
-        unsigned int i = 0;
-        for (int Value : At)
-        {
-            if (Value < Min[i] || Value > Max[i])
-                return false;
-            Sum += (static_cast<unsigned int>(Value) - static_cast<unsigned int>(Min[i])) * Weight[i];
-            ++i;
-        }
-        *Linear = static_cast<int>(Sum);
-        return true;
+        return false;
     }
 
 private:
-    static constexpr unsigned int MaxDims = 4;
-    unsigned int Count = 0;
-    bool Known = false;
-    int Min[MaxDims] = {};
-    int Max[MaxDims] = {};
-    unsigned int Weight[MaxDims] = {};
+    CLASS_VARS_INDEX const *Index;
 };
 
 #endif
