@@ -42,12 +42,6 @@ QStringList AnswerList(QStringList const &Sources)
     return Answer;
 }
 
-void SaveRequest(CLASS_VARS *Var, T_VARS_SRC_KIND Kind)
-{
-    if (VarsHelpers_IsMemorised(Var) && Kind != VARS_SRC_MEM)
-        emit Var->SIGNAL_SaveVarRequest(Var);
-}
-
 void VarsExtLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index, bool Log)
 {
     if (Log && (VarsHelpers_HasToBeLogOnInfo(Var) || VarsHelpers_HasToBeLogOnError(Var)))
@@ -197,7 +191,7 @@ void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant con
         ChangeRouting(Var, Sources, Value, Index);
         return;
     }
-    SaveRequest(Var, Kind);
+    VarsHelpers_RequestSave(Var, Kind);
     if (VarsHelpers_IsExternKind(Kind) || Kind == VARS_SRC_INTERNAL || Kind == VARS_SRC_MTVW)
         ChangeRouting(Var, Sources, Value, Index);
     else if (Kind == VARS_SRC_COM_INTERN)

@@ -31,12 +31,6 @@ void Trace(char const *Function, int Line, QString const &Text)
                        TRACES_MESSAGE_TYPE_MESSAGE);
 }
 
-void SaveRequest(CLASS_VARS *Var, T_VARS_SRC_KIND Kind)
-{
-    if (VarsHelpers_IsMemorised(Var) && Kind != VARS_SRC_MEM)
-        emit Var->SIGNAL_SaveVarRequest(Var);
-}
-
 void VarsIntLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index, bool Log)
 {
     if (Log)
@@ -161,7 +155,7 @@ void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant con
     T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
     if (Kind == VARS_SRC_INIT || Kind == VARS_SRC_MEM)
         return;
-    SaveRequest(Var, Kind);
+    VarsHelpers_RequestSave(Var, Kind);
     if (Kind == VARS_SRC_COM_INTERN)
     {
         Registry_IntDbusMtvwSendSet().Send(Var, Sources, Index, Value);

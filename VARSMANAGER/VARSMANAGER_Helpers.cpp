@@ -191,6 +191,12 @@ bool VarsHelpers_IsMemorised(CLASS_VARS const *Var)
     return Var->GetMemInfo() != nullptr;
 }
 
+void VarsHelpers_RequestSave(CLASS_VARS *Var, T_VARS_SRC_KIND Kind)
+{
+    if (VarsHelpers_IsMemorised(Var) && Kind != VARS_SRC_MEM)
+        emit Var->SIGNAL_SaveVarRequest(Var);
+}
+
 bool VarsHelpers_IsProtected(CLASS_VARS const *Var)
 {
     return Bit(Var, 0x200);

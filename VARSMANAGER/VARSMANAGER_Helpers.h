@@ -69,6 +69,9 @@ bool VarsHelpers_IsImxSrc(QStringList const &Sources);
 bool VarsHelpers_HasToBeLogOnInfo(CLASS_VARS const *Var);
 bool VarsHelpers_HasToBeLogOnError(CLASS_VARS const *Var);
 bool VarsHelpers_IsMemorised(CLASS_VARS const *Var);
+// A save of Var asked, for a memorised variable whose change does not come
+// from a bank recall (Kind, of the change's sources).
+void VarsHelpers_RequestSave(CLASS_VARS *Var, T_VARS_SRC_KIND Kind);
 bool VarsHelpers_IsProtected(CLASS_VARS const *Var);
 bool VarsHelpers_IsMoc(CLASS_VARS const *Var);
 bool VarsHelpers_IsUpdateMtvw(CLASS_VARS const *Var);
