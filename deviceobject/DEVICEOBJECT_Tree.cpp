@@ -20,15 +20,7 @@ CLASS_VARS_TREE_ITEM *DeviceObject_RootItem = nullptr;
 
 CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *> const &Lists)
 {
-    int Count = 0;
-    for (QList<CLASS_VARS *> const *List : Lists)
-        Count += List->size();
-    CLASS_VARS_KEY_TABLE VarsByName;
-    VarsByName.Reserve(Count);
-    for (QList<CLASS_VARS *> const *List : Lists)
-        for (CLASS_VARS *Var : *List)
-            if (Var != nullptr)
-                VarsByName.Insert(Var->GetVarName(), Var);
+    CLASS_VARS_KEY_TABLE const VarsByName = CLASS_VARS_KEY_TABLE::FromLists(Lists, &CLASS_VARS::GetVarName);
 
     // One shared string per distinct name.
     QVector<QString> Names;

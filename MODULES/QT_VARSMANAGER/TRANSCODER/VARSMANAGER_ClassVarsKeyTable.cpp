@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVarsKeyTable.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
 namespace
 {
 unsigned CodeOf(QChar C)
@@ -104,4 +106,22 @@ CLASS_VARS *CLASS_VARS_KEY_TABLE::value(QString const &Key, CLASS_VARS *Default)
 CLASS_VARS *CLASS_VARS_KEY_TABLE::value(QLatin1String Key, CLASS_VARS *Default) const
 {
     return Find(Key, Default);
+}
+
+CLASS_VARS_KEY_TABLE CLASS_VARS_KEY_TABLE::FromLists(QList<QList<CLASS_VARS *> const *> const &Lists, T_KEY_OF KeyOf)
+{
+    CLASS_VARS_KEY_TABLE Table;
+    int Count = 0;
+    for (QList<CLASS_VARS *> const *List : Lists)
+        Count += List != nullptr ? List->size() : 0;
+    Table.Reserve(Count);
+    for (QList<CLASS_VARS *> const *List : Lists)
+    {
+        if (List == nullptr)
+            continue;
+        for (CLASS_VARS *Var : *List)
+            if (Var != nullptr)
+                Table.Insert((Var->*KeyOf)(), Var);
+    }
+    return Table;
 }

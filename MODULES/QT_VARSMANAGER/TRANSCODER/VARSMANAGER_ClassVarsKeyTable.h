@@ -7,6 +7,7 @@
 // Read like a QHash; filled by one thread before it is read by several.
 
 #include <QLatin1String>
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -16,6 +17,11 @@ class CLASS_VARS;
 class CLASS_VARS_KEY_TABLE
 {
 public:
+    typedef QString const &(CLASS_VARS::*T_KEY_OF)() const;
+    // The variables of the lists (null lists and variables left out) under
+    // the key KeyOf gives, in the lists' order.
+    static CLASS_VARS_KEY_TABLE FromLists(QList<QList<CLASS_VARS *> const *> const &Lists, T_KEY_OF KeyOf);
+
     // Room for Count keys without growing.
     void Reserve(int Count);
     void Clear();

@@ -214,29 +214,6 @@ struct CLASS_QVP_TRANSCODER::T_PENDING_CODES
     std::future<CLASS_VARS_KEY_TABLE> Table;
 };
 
-namespace
-{
-CLASS_VARS_KEY_TABLE CodesOfLists(QList<QList<CLASS_VARS *> const *> const &Lists,
-                                  CLASS_QVP_TRANSCODER::T_CODE_OF CodeOf)
-{
-    CLASS_VARS_KEY_TABLE Table;
-    int Count = 0;
-    for (QList<CLASS_VARS *> const *List : Lists)
-        Count += List != nullptr ? List->size() : 0;
-    Table.Reserve(Count);
-    for (QList<CLASS_VARS *> const *List : Lists)
-    {
-        if (List == nullptr)
-            continue;
-        for (CLASS_VARS *Var : *List)
-        {
-            if (Var != nullptr)
-                Table.Insert((Var->*CodeOf)(), Var);
-        }
-    }
-    return Table;
-}
-} // namespace
 
 CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
 {
@@ -248,7 +225,7 @@ CLASS_QVP_TRANSCODER::~CLASS_QVP_TRANSCODER()
 void CLASS_QVP_TRANSCODER::IndexCodes(QList<QList<CLASS_VARS *> const *> const &Lists, T_CODE_OF CodeOf)
 {
     Codes();
-    CodeTable = CodesOfLists(Lists, CodeOf);
+    CodeTable = CLASS_VARS_KEY_TABLE::FromLists(Lists, CodeOf);
 }
 
 void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> const &Lists, T_CODE_OF CodeOf)
@@ -259,7 +236,7 @@ void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> con
         QList<QList<CLASS_VARS *> const *> Pointers;
         for (QList<CLASS_VARS *> const &List : Lists)
             Pointers.append(&List);
-        return CodesOfLists(Pointers, CodeOf);
+        return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
     })});
     HasPending.store(true, std::memory_order_release);
 }

@@ -63,7 +63,7 @@ public:
     // Waits for a table still being built in the background.
     CLASS_VARS_KEY_TABLE const &GetCodeTable() const { return Codes(); }
     // The text a variable is known by in the code table.
-    typedef QString const &(CLASS_VARS::*T_CODE_OF)() const;
+    typedef CLASS_VARS_KEY_TABLE::T_KEY_OF T_CODE_OF;
 
     QString GetErrorStringFromErrorCode(T_ERRORCODE Code) const;
     QString GetErrorString(T_ERRORCODE Code) const;
