@@ -207,6 +207,11 @@ bool LinkNames(QByteArray const &Path, QByteArray const &Wanted)
 }
 }
 
+bool FrameHlp_LinkNames(QString const &Link, QString const &Target)
+{
+    return LinkNames(QFile::encodeName(Link), QFile::encodeName(Target));
+}
+
 bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
                                     std::function<void()> const &Done)
 {

@@ -26,6 +26,8 @@ bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &Thum
                                     QSize const &Size, std::function<void()> const &Done);
 // 256 x 256 opaque black ARGB picture saved as PNG.
 bool FrameHlp_GenerateBlackThumbnail(QString const &Path);
+// True when Link is a symbolic link whose stored target is exactly Target.
+bool FrameHlp_LinkNames(QString const &Link, QString const &Target);
 // Replaces Folder + Name by a symbolic link to Target; Done runs only when the
 // link was made.
 bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,

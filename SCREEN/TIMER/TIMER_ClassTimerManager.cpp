@@ -25,8 +25,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstring>
-
 #include <unistd.h>
 
 QString const CLASS_TIMER_MANAGER::ThumbnailFolder =
@@ -70,18 +68,6 @@ int TimerCount()
     return IDX_TIMER_Desc->GetNumberOfItems();
 }
 
-// Whether Link is a symbolic link holding exactly Target. Removing and making
-// such a link again (what a start does to a link in another state) would
-// leave it as it is; in a folder the process may change, it is kept.
-bool LinksTo(QString const &Link, QString const &Target)
-{
-    QByteArray const Wanted = QFile::encodeName(Target);
-    // One byte more than wanted: a longer target does not fit and differs.
-    QByteArray Found(Wanted.size() + 1, Qt::Uninitialized);
-    ssize_t const Size = ::readlink(QFile::encodeName(Link).constData(), Found.data(), size_t(Found.size()));
-    return Size == Wanted.size() && std::memcmp(Found.constData(), Wanted.constData(), size_t(Size)) == 0;
-}
-
 unsigned int DisplayMs(CLASS_ABSTRACT_TIMER const *Timer)
 {
     return static_cast<unsigned int>(Timer->GetTimeValueToDisplay().msecsSinceStartOfDay());
@@ -118,7 +104,9 @@ CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), Tim
         QString const Label = ENUM_TIMER_SOURCE_Desc->GetLiteralValue(Timer);
         QString const Link = Session + ThumbnailFolder + Label + ".png";
         QString const Target = Session + MediaFolder + Label + ".png";
-        if (Writable && LinksTo(Link, Target))
+        // Removing and making again a link that already names Target would
+        // leave it as it is; in a folder the process may change, it is kept.
+        if (Writable && FrameHlp_LinkNames(Link, Target))
             continue;
         QFile::remove(Link);
         if (!QFile::link(Target, Link))
