@@ -94,7 +94,6 @@ private:
 struct T_ENTRY_READS
 {
     int const Outputs = OutputCount();
-    PRECONFIG_FOLD const Entries{xSCREEN_NATIVESET_OUTPUT_VALID_Desc->GetIndex()};
     T_READ_ONCE AuxSelect{xCONFIGOUTPUT_SCREENAUX_SELECT_Desc, false};
     T_READ_ONCE OutputCapability{xCONFIGOUTPUT_CAPABILITY_Desc, true};
     T_READ_ONCE InputCapability{xIN_CONFIG_CAPABILITY_Desc, true};
@@ -115,11 +114,7 @@ void UpdateEntryValid(T_ENTRY_READS &Reads, int Screen, int NativeSet, int Outpu
             Valid = Output < Reads.Outputs &&
                     Reads.StillCapability(TranslateEnumInputLayerToEnumStill(Source)) <= Reads.OutputCapability(Output);
     }
-    int Linear = 0;
-    if (Reads.Entries.Linear({Screen, NativeSet, Output}, &Linear))
-        xSCREEN_NATIVESET_OUTPUT_VALID_Desc->LinearSetBool(Status, Valid, Linear);
-    else
-        xSCREEN_NATIVESET_OUTPUT_VALID_Desc->SetBool(Status, Valid, {Screen, NativeSet, Output});
+    xSCREEN_NATIVESET_OUTPUT_VALID_Desc->SetBool(Status, Valid, {Screen, NativeSet, Output});
 }
 }
 
@@ -223,16 +218,12 @@ void CLASS_BACKGROUNDS_PRECONFIG::UpdateNativeSetScreenOutputValid()
     QList<int> const OutputList = Outputs();
     T_ENTRY_READS Reads;
     CLASS_VARS_SIGNED<int> *const Sources = xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc;
-    PRECONFIG_FOLD const SourceFold(Sources->GetIndex());
     for (int Screen = 0; Screen <= DIM_SCREEN_Desc->GetMaxValue(); ++Screen)
         for (int NativeSet = 0; NativeSet <= DIM_NATIVESET_Desc->GetMaxValue(); ++NativeSet)
             for (int Output : OutputList)
             {
-                int Linear = 0;
-                int const Source = SourceFold.Linear({Screen, NativeSet, Output}, &Linear)
-                                       ? Sources->LinearGetVarSignedValue(Src, Linear)
-                                       : Sources->GetVarSignedValue(Src, {Screen, NativeSet, Output});
-                UpdateEntryValid(Reads, Screen, NativeSet, Output, Source);
+                UpdateEntryValid(Reads, Screen, NativeSet, Output,
+                                 Sources->GetVarSignedValue(Src, {Screen, NativeSet, Output}));
             }
 }
 

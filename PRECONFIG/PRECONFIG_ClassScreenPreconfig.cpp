@@ -65,15 +65,12 @@ void CopyLayers(int Screen, bool ToApplied)
                                                    xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, ToApplied);
     T_LAYER_COPY<CLASS_VARS_BOOL_ARRAY> const Areas(xPRESCREEN_LAYER_AREA_SELECT_Desc,
                                                     xCONFIGSCREEN_LAYER_AREA_SELECT_Desc, ToApplied);
-    PRECONFIG_FOLD const Layers(IDX_SCREEN_LAYER_Desc);
     int const LastLayer = ENUM_LAYER_Desc->GetMax();
     QBitArray Area;
     for (int Layer = 1; Layer <= LastLayer; ++Layer)
     {
         int Index = 0;
-        // Outside the fold, the index's own check decides (and traces).
-        if (!Layers.Linear({Screen, Layer}, &Index) &&
-            !PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
+        if (!PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
             continue;
         Capabilities.To->LinearSetVarSigned(PRECONFIG_SRC, Capabilities.From->LinearGetVarSigned(PRECONFIG_SRC, Index),
                                             Index);
@@ -113,12 +110,6 @@ CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObj
         {xPRESCREEN_STATUS_IS_SEAMLESS_Desc, xCONFIGSCREEN_STATUS_IS_SEAMLESS_Desc, &TScreenData::StatusIsSeamless},
     };
     int const LastLayer = ENUM_LAYER_Desc->GetMax();
-    // The four layer settings share IDX_SCREEN_LAYER.
-    PRECONFIG_FOLD const Layers(IDX_SCREEN_LAYER_Desc);
-    bool const SameIndex = xPRESCREEN_LAYER_CAPABILITIES_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc &&
-                           xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc &&
-                           xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc &&
-                           xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetIndex() == IDX_SCREEN_LAYER_Desc;
     for (int Screen : xPRESCREEN_MODE_Desc->GetDimInList(DIM_SCREEN_Desc))
     {
         auto *Entry = new TScreenEntry;
@@ -135,25 +126,14 @@ CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObj
         }
         for (int Layer = 1; Layer <= LastLayer; ++Layer)
         {
-            int Linear = 0;
-            if (SameIndex && Layers.Linear({Screen, Layer}, &Linear))
-            {
-                Entry->Pending.LayerCapabilities
-                    << xPRESCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
-                Entry->Applied.LayerCapabilities
-                    << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->LinearGetTypedDefaultValue(Linear);
-                Entry->Pending.LayerCutAndFill
-                    << int(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->LinearGetTypedDefaultValue(Linear));
-                Entry->Applied.LayerCutAndFill
-                    << int(xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->LinearGetTypedDefaultValue(Linear));
-                continue;
-            }
-            std::vector<int> const At{Screen, Layer};
-            Entry->Pending.LayerCapabilities << xPRESCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue(At);
-            Entry->Applied.LayerCapabilities << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue(At);
-            Entry->Pending.LayerCutAndFill << int(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetBoolDefaultValue(At));
+            Entry->Pending.LayerCapabilities
+                << xPRESCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue({Screen, Layer});
+            Entry->Applied.LayerCapabilities
+                << xCONFIGSCREEN_LAYER_CAPABILITIES_Desc->GetVarSignedDefaultValue({Screen, Layer});
+            Entry->Pending.LayerCutAndFill
+                << int(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetBoolDefaultValue({Screen, Layer}));
             Entry->Applied.LayerCutAndFill
-                << int(xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetBoolDefaultValue(At));
+                << int(xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc->GetBoolDefaultValue({Screen, Layer}));
         }
         ScreenList.append(Entry);
     }

@@ -34,7 +34,7 @@
 // xCARD_STATUS of processing cell n is at card n + 5 (PROC_1 .. PROC_4).
 constexpr int PRECONFIG_FIRST_PROCESSING_CARD = 5;
 
-inline bool PRECONFIG_Linear(CLASS_VARS_INDEX const *Index, std::vector<int> const &At, int *LinearIndex)
+inline bool PRECONFIG_Linear(CLASS_VARS_INDEX const *Index, T_VARS_INDEX_VALUES const &At, int *LinearIndex)
 {
     bool Ok = false;
     *LinearIndex = Index->GetLinearIndex(At, &Ok);
