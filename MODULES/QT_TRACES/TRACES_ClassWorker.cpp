@@ -153,17 +153,6 @@ void CLASS_WORKER::MakePending()
     MakeTails(Queued);
 }
 
-void CLASS_WORKER::WriteLines(T_QUEUE const &Lines)
-{
-    for (T_QUEUED const &Item : Lines)
-    {
-        if (Item.Error)
-            SLOT_WriteTraceError(Item.Line);
-        else
-            SLOT_WriteTraceInfo(Item.Line);
-    }
-}
-
 void CLASS_WORKER::CountLine()
 {
     if (RotationInterval == 0)
@@ -177,14 +166,4 @@ void CLASS_WORKER::ClearHeadersSent()
 {
     InfoHeaderSent = false;
     ErrorHeaderSent = false;
-}
-
-void CLASS_WORKER::SLOT_WriteTraceError(QString const &)
-{
-    CountLine();
-}
-
-void CLASS_WORKER::SLOT_WriteTraceInfo(QString const &)
-{
-    CountLine();
 }

@@ -3,7 +3,7 @@
 
 // Formatting and line counting part of a trace worker. A line's time and
 // thread are taken in the caller's thread; lines are queued in the order they
-// come, put together and handed to the worker's slots in its own thread: a
+// come, put together and written (WriteLines) in the worker's own thread: a
 // burst of lines wakes the worker once.
 
 #include "TRACES_Interface.h"
@@ -42,11 +42,6 @@ public:
     QString const &GetName() const { return Name; }
     QString const &GetHeader() const { return Header; }
 
-public slots:
-    // Base behaviour, run first by every override: line counting and rotation.
-    virtual void SLOT_WriteTraceError(QString const &Line);
-    virtual void SLOT_WriteTraceInfo(QString const &Line);
-
 protected:
     // A line as queued: its start ("[<time>]<thread><symbol>") and end are
     // put around the text in the worker's thread. WriteLines receives whole
@@ -62,14 +57,14 @@ protected:
         // Made in the worker's thread: the text, when Line has none yet.
         std::function<QString()> Tail;
     };
-    // Grows by small blocks: a long burst (the lines of the start-up, queued
-    // before the worker's thread runs) neither moves lines nor takes large blocks.
+    // Grows by small blocks: a long burst (the lines of the start-up) neither
+    // moves lines nor takes large blocks.
     using T_QUEUE = std::deque<T_QUEUED>;
 
     virtual void InitTrace() = 0;
-    // Writes queued lines in their order, in the worker's thread; by default
-    // through the slots, one line at a time.
-    virtual void WriteLines(T_QUEUE const &Lines);
+    // Writes queued lines in their order, in the worker's thread, counting
+    // each (CountLine).
+    virtual void WriteLines(T_QUEUE const &Lines) = 0;
     void CountLine();
     void ClearHeadersSent();
 

@@ -227,16 +227,6 @@ QString CLASS_WORKER_FILE::GetCurrentErrorFilePath() const
     return CurrentErrorFilePath;
 }
 
-void CLASS_WORKER_FILE::WriteLine(QString const &Path, QString const &Line)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    QByteArray const Bytes = Line.toUtf8();
-    File.write(Bytes.constData());
-    File.close();
-}
-
 void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
 {
     QMutexLocker Locker(&Lock);
@@ -263,20 +253,6 @@ void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
         Bytes.append(Item.Line.toUtf8().constData());
     }
     Flush();
-}
-
-void CLASS_WORKER_FILE::SLOT_WriteTraceError(QString const &Line)
-{
-    CLASS_WORKER::SLOT_WriteTraceError(Line);
-    QMutexLocker Locker(&Lock);
-    WriteLine(CurrentErrorFilePath, Line);
-}
-
-void CLASS_WORKER_FILE::SLOT_WriteTraceInfo(QString const &Line)
-{
-    CLASS_WORKER::SLOT_WriteTraceInfo(Line);
-    QMutexLocker Locker(&Lock);
-    WriteLine(CurrentInfoFilePath, Line);
 }
 
 quint64 CLASS_WORKER_FILE::FolderSize(QString const &Folder)

@@ -55,17 +55,12 @@ public:
     // symbolic links are not followed and count for nothing.
     static quint64 FolderSize(QString const &Folder);
 
-public slots:
-    void SLOT_WriteTraceError(QString const &Line) override;
-    void SLOT_WriteTraceInfo(QString const &Line) override;
-
 protected:
     void InitTrace() override;
     // Lines for one file in one write.
     void WriteLines(T_QUEUE const &Lines) override;
 
 private:
-    void WriteLine(QString const &Path, QString const &Line);
     // Both deletion passes: true when the folder ends under Bytes.
     bool ClearToSize(qint64 Limit) const;
     // Points both links of the folder at the files in use.
