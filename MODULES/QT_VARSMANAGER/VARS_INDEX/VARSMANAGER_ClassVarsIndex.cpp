@@ -33,7 +33,6 @@ CLASS_VARS_INDEX::CLASS_VARS_INDEX(QString const &IndexName, QList<CLASS_VARS_DI
     : Name(IndexName), Dims(DimList), Revision(Rev)
 {
     Valid = ComputeWeights();
-    BuildSteps();
 }
 
 CLASS_VARS_INDEX::CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS_VARS_DIM const *> const *DimTable)
@@ -63,7 +62,6 @@ CLASS_VARS_INDEX::CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS
     Revision = JsonRevision;
     Dims = DimList;
     Valid = ComputeWeights();
-    BuildSteps();
 }
 
 CLASS_VARS_INDEX::~CLASS_VARS_INDEX()
@@ -71,20 +69,28 @@ CLASS_VARS_INDEX::~CLASS_VARS_INDEX()
     QvTracesMakePending();
 }
 
-// Row-major weights in 32-bit arithmetic; false when the item count (a 64-bit
+// The steps: each dimension's range (a missing dimension takes no value) and
+// row-major weight in 32-bit arithmetic; false when the item count (a 64-bit
 // product) does not fit a positive 32-bit integer or more than 255 dimensions.
 bool CLASS_VARS_INDEX::ComputeWeights()
 {
     int const Count = Dims.size();
-    Weights.assign(static_cast<size_t>(Count), 1);
+    Steps.clear();
+    Steps.reserve(static_cast<size_t>(Count));
+    for (CLASS_VARS_DIM const *Dim : qAsConst(Dims))
+        Steps.push_back(Dim != nullptr ? T_STEP{Dim->GetMinValue(), Dim->GetMaxValue(), 1u} : T_STEP{1, 0, 1u});
     NumberOfItems = 1;
     if (Count > 255)
+    {
+        // As many steps as GetNumberOfDimensions() counts.
+        Steps.resize(GetNumberOfDimensions());
         return false;
+    }
     qint64 Product = 1;
     bool Fits = true;
     for (int i = Count - 1; i >= 0; --i)
     {
-        Weights[static_cast<size_t>(i)] = static_cast<int>(Product);
+        Steps[static_cast<size_t>(i)].Weight = static_cast<unsigned int>(Product);
         qint64 const Values = Dims.at(i) != nullptr ? static_cast<qint64>(Dims.at(i)->GetMaxValue()) -
                                                           static_cast<qint64>(Dims.at(i)->GetMinValue()) + 1
                                                     : 0;
@@ -103,20 +109,6 @@ bool CLASS_VARS_INDEX::ComputeWeights()
     return Fits;
 }
 
-// After ComputeWeights; a missing dimension takes no value.
-void CLASS_VARS_INDEX::BuildSteps()
-{
-    Steps.clear();
-    Steps.reserve(GetNumberOfDimensions());
-    for (unsigned int i = 0; i < GetNumberOfDimensions(); ++i)
-    {
-        CLASS_VARS_DIM const *Dim = Dims.at(static_cast<int>(i));
-        Steps.push_back(Dim != nullptr ? T_STEP{Dim->GetMinValue(), Dim->GetMaxValue(),
-                                                static_cast<unsigned int>(Weights[i])}
-                                       : T_STEP{1, 0, 0u});
-    }
-}
-
 CLASS_VARS_DIM const *CLASS_VARS_INDEX::GetDim(unsigned int Position) const
 {
     return Position < GetNumberOfDimensions() ? Dims.at(static_cast<int>(Position)) : nullptr;
@@ -124,7 +116,7 @@ CLASS_VARS_DIM const *CLASS_VARS_INDEX::GetDim(unsigned int Position) const
 
 int CLASS_VARS_INDEX::GetDimWeight(unsigned int Position) const
 {
-    return Position < GetNumberOfDimensions() ? Weights[Position] : 0;
+    return Position < GetNumberOfDimensions() ? static_cast<int>(Steps[Position].Weight) : 0;
 }
 
 int CLASS_VARS_INDEX::GetLinearIndex(T_VARS_INDEX_VALUES const &Values, bool *Ok) const
@@ -148,7 +140,7 @@ void CLASS_VARS_INDEX::GetIndexInList(int LinearIndex, QList<int> &Values) const
     unsigned int const Count = GetNumberOfDimensions();
     for (unsigned int i = 0; i < Count; ++i)
     {
-        unsigned int const Weight = static_cast<unsigned int>(Weights[i]);
+        unsigned int const Weight = Steps[i].Weight;
         Values.append(static_cast<int>(Rest / Weight + static_cast<unsigned int>(Dims.at(int(i))->GetMinValue())));
         Rest %= Weight;
     }
@@ -160,7 +152,7 @@ void CLASS_VARS_INDEX::GetIndexInList(int LinearIndex, std::vector<int> &Values)
     unsigned int const Count = GetNumberOfDimensions();
     for (unsigned int i = 0; i < Count; ++i)
     {
-        unsigned int const Weight = static_cast<unsigned int>(Weights[i]);
+        unsigned int const Weight = Steps[i].Weight;
         Values.push_back(static_cast<int>(Rest / Weight + static_cast<unsigned int>(Dims.at(int(i))->GetMinValue())));
         Rest %= Weight;
     }

@@ -69,14 +69,12 @@ private:
     };
 
     bool ComputeWeights();
-    void BuildSteps();
     template <typename LIST> bool Verify(LIST const &Values, int *LinearIndex) const;
     template <typename LIST> bool SameList(LIST const &A, LIST const &B) const;
 
     bool Valid = false;
     QString Name;
     QList<CLASS_VARS_DIM const *> Dims;
-    std::vector<int> Weights;
     // One entry per dimension counted by GetNumberOfDimensions().
     std::vector<T_STEP> Steps;
     int NumberOfItems = 0;
