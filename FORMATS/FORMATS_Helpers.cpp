@@ -135,13 +135,6 @@ bool LayoutEntry(FORMATS_LAYOUT const *Table, int Size, int Mode, int &Count, in
     return false;
 }
 
-void Layout(FORMATS_LAYOUT const *Table, int Size, int Mode, int &Count, int &Columns, int &Rows,
-            QString const &Error)
-{
-    if (!LayoutEntry(Table, Size, Mode, Count, Columns, Rows))
-        QvTracesLevelError(Error + QString::number(Mode), 0);
-}
-
 int Convert(int Which, int Value)
 {
     FORMATS_CONVERSION const &C = FormatsConversions[Which];
@@ -383,7 +376,7 @@ bool FormatHlp_InputPlugTypeUseCeaFormat(int PlugType)
     return PlugType >= 0 && PlugType < 7 && FormatsInputPlugUsesCea[PlugType];
 }
 
-// Called for every output and input on each evaluation: the trace text is
+// Called for every output and input on each evaluation: the trace texts are
 // made on the error path only.
 void FormatHlp_GetGroupOutputLayout(int GroupMode, int &Count, int &Columns, int &Rows)
 {
@@ -399,7 +392,8 @@ void FormatHlp_GetGroupInputLayout(int GroupMode, int &Count, int &Columns, int 
 
 void FormatHlp_GetDPBoxOutputLayout(int DpBoxMode, int &Count, int &Columns, int &Rows)
 {
-    Layout(FormatsDpboxLayouts, 4, DpBoxMode, Count, Columns, Rows, HELPERS_LOCATION + "Unknow DpBox mode mode : ");
+    if (!LayoutEntry(FormatsDpboxLayouts, 4, DpBoxMode, Count, Columns, Rows))
+        QvTracesLevelError(HELPERS_LOCATION + "Unknow DpBox mode mode : " + QString::number(DpBoxMode), 0);
 }
 
 void FormatHlp_GetAuxLayout(int Capability, int &Count)
