@@ -142,46 +142,26 @@ struct T_SLICE_FIELD
 
 // The tables below are made on each use: the variables are the catalogue's.
 
-// Computed fields taken back from their published status: at start-up (the
-// rotation in force, positions left at 0) and by every output refresh (the
-// positions, the rotation in force kept).
-struct T_COMPUTED
+template <int N> struct T_FIELDS
 {
-    static constexpr int Count = 21;
-    T_SIGNED_FIELD Fields[Count];
+    static constexpr int Count = N;
+    T_SIGNED_FIELD Fields[N];
 };
 
-T_COMPUTED Computed()
+// The output's place on its screen, as its screen settings give it.
+typedef T_FIELDS<5> T_PLACE;
+
+T_PLACE Place()
 {
-    return {{{xOUT_AOI_STATUS_ROTATION_Desc, &T_OUTPUT::statusRotation},
-             {xOUT_AOI_STATUS_SLICE_COUNT_Desc, &T_OUTPUT::sliceCount},
-             {xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, &T_OUTPUT::sliceMaxSizeH},
-             {xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc, &T_OUTPUT::sliceMaxSizeV},
-             {xOUT_AOI_STATUS_MAX_SIZE_H_Desc, &T_OUTPUT::maxSizeH},
-             {xOUT_AOI_STATUS_MAX_SIZE_V_Desc, &T_OUTPUT::maxSizeV},
-             {xOUT_AOI_STATUS_SIZE_H_Desc, &T_OUTPUT::aoiSizeH},
-             {xOUT_AOI_STATUS_SIZE_V_Desc, &T_OUTPUT::aoiSizeV},
-             {xOUT_AOI_STATUS_CLAMPED_SIZE_H_Desc, &T_OUTPUT::clampedSizeH},
-             {xOUT_AOI_STATUS_CLAMPED_SIZE_V_Desc, &T_OUTPUT::clampedSizeV},
-             {xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, &T_OUTPUT::pitchedSizeH},
-             {xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, &T_OUTPUT::pitchedSizeV},
-             {xOUT_AOI_SCREEN_ROTATION_Desc, &T_OUTPUT::rotation},
+    return {{{xOUT_AOI_SCREEN_ROTATION_Desc, &T_OUTPUT::rotation},
              {xOUT_AOI_SCREEN_PITCH_RATIO_H_Desc, &T_OUTPUT::pitchRatioH},
              {xOUT_AOI_SCREEN_PITCH_RATIO_V_Desc, &T_OUTPUT::pitchRatioV},
              {xOUT_AOI_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosH},
-             {xOUT_AOI_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosV},
-             {xOUT_AOI_STATUS_POS_H_Desc, &T_OUTPUT::aoiPosH},
-             {xOUT_AOI_STATUS_POS_V_Desc, &T_OUTPUT::aoiPosV},
-             {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, &T_OUTPUT::screenPosStatusH},
-             {xOUT_AOI_STATUS_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosStatusV}}};
+             {xOUT_AOI_SCREEN_POS_V_Desc, &T_OUTPUT::screenPosV}}};
 }
 
 // The output's configuration, as the configuration status gives it.
-struct T_CONFIGURATION
-{
-    static constexpr int Count = 5;
-    T_SIGNED_FIELD Fields[Count];
-};
+typedef T_FIELDS<5> T_CONFIGURATION;
 
 T_CONFIGURATION Configuration()
 {
@@ -269,7 +249,7 @@ std::vector<CLASS_VARS *> RefreshVars()
     std::vector<CLASS_VARS *> Vars{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
                                    xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc,     xOUT_STATUS_AVAILABLE_Desc,
                                    xOUT_SLICE_MODE_Desc,                      xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc};
-    for (T_SIGNED_FIELD const &Field : Computed().Fields)
+    for (T_SIGNED_FIELD const &Field : Place().Fields)
         Vars.push_back(Field.Var);
     for (T_SIGNED_FIELD const &Field : Configuration().Fields)
         Vars.push_back(Field.Var);
@@ -288,18 +268,34 @@ std::vector<CLASS_VARS *> RefreshVars()
     return Vars;
 }
 
+void Take(T_SIGNED_FIELD const *Fields, int Count, T_OUTPUT &Entry, T_AT const &At)
+{
+    for (int i = 0; i < Count; ++i)
+        Entry.*Fields[i].Field = ReadSigned(Fields[i].Var, At);
+}
+
+// Computed fields taken back from their published status, with the output's
+// place: at start-up (the rotation in force, positions left at 0) and by
+// every output refresh (the positions, the rotation in force kept).
 void ReadComputed(T_OUTPUT &Entry, T_AT const &At, bool Startup)
 {
-    T_COMPUTED const Table = Computed();
-    int const Count = T_COMPUTED::Count;
-    for (int i = Startup ? 0 : 1; i < (Startup ? Count - 4 : Count); ++i)
-        Entry.*Table.Fields[i].Field = ReadSigned(Table.Fields[i].Var, At);
+    T_PUBLISHED const Status = Published();
+    int const SizeCount = T_PUBLISHED::SizeCount;
+    Take(Status.Slices, T_PUBLISHED::SliceCount, Entry, At);
+    if (Startup)
+    {
+        Take(&Status.Rotation, 1, Entry, At);
+        Take(Status.Sizes, 2, Entry, At);
+        Take(Status.Sizes + 4, SizeCount - 6, Entry, At);
+    }
+    else
+        Take(Status.Sizes, SizeCount, Entry, At);
+    Take(Place().Fields, T_PLACE::Count, Entry, At);
 }
 
 void ReadConfiguration(T_OUTPUT &Entry, T_AT const &At)
 {
-    for (T_SIGNED_FIELD const &Field : Configuration().Fields)
-        Entry.*Field.Field = ReadSigned(Field.Var, At);
+    Take(Configuration().Fields, T_CONFIGURATION::Count, Entry, At);
     Entry.rotationEnable = ReadBool(xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, At);
     Entry.auxAdvanced = ReadSigned(nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc, At) != 0;
 }
