@@ -37,10 +37,35 @@ bool VarsHelpers_PublicCommIsEnable()
     return PublicComm.load();
 }
 
-// Text of the same length as Tag equal to it.
-template <int N> static inline bool SameText(QString const &Text, char16_t const (&Tag)[N])
+namespace
 {
-    return memcmp(Text.constData(), Tag, (N - 1) * sizeof(char16_t)) == 0;
+struct T_SRC_TAG
+{
+    template <int N>
+    constexpr T_SRC_TAG(char16_t const (&Tag)[N], T_VARS_SRC_KIND TagKind) : Text(Tag), Size(N - 1), Kind(TagKind)
+    {
+    }
+    char16_t const *Text;
+    int Size;
+    T_VARS_SRC_KIND Kind;
+};
+
+constexpr T_SRC_TAG SrcTags[] = {
+    {u"MEM", VARS_SRC_MEM},
+    {u"FAV", VARS_SRC_FAV},
+    {u"TPP", VARS_SRC_TPP},
+    {u"IMX", VARS_SRC_IMX},
+    {u"INIT", VARS_SRC_INIT},
+    {u"MTVW", VARS_SRC_MTVW},
+    {u"DEBUG", VARS_SRC_DEBUG},
+    {u"EXTERN", VARS_SRC_EXTERN},
+    {u"IGNORE", VARS_SRC_IGNORE},
+    {u"FACTORY", VARS_SRC_FACTORY},
+    {u"INTERNAL", VARS_SRC_INTERNAL},
+    {u"COM INTERN", VARS_SRC_COM_INTERN},
+    {u"DIESE INTERN", VARS_SRC_DIESE_INTERN},
+    {u"DIESE EXTERN", VARS_SRC_DIESE_EXTERN},
+};
 }
 
 T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
@@ -48,56 +73,10 @@ T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
     if (Sources.isEmpty())
         return VARS_SRC_OTHER;
     QString const &First = Sources.first();
-    // The tags by length, then one or two comparisons of known size.
-    switch (First.size())
-    {
-    case 3:
-        if (SameText(First, u"MEM"))
-            return VARS_SRC_MEM;
-        if (SameText(First, u"FAV"))
-            return VARS_SRC_FAV;
-        if (SameText(First, u"TPP"))
-            return VARS_SRC_TPP;
-        if (SameText(First, u"IMX"))
-            return VARS_SRC_IMX;
-        break;
-    case 4:
-        if (SameText(First, u"INIT"))
-            return VARS_SRC_INIT;
-        if (SameText(First, u"MTVW"))
-            return VARS_SRC_MTVW;
-        break;
-    case 5:
-        if (SameText(First, u"DEBUG"))
-            return VARS_SRC_DEBUG;
-        break;
-    case 6:
-        if (SameText(First, u"EXTERN"))
-            return VARS_SRC_EXTERN;
-        if (SameText(First, u"IGNORE"))
-            return VARS_SRC_IGNORE;
-        break;
-    case 7:
-        if (SameText(First, u"FACTORY"))
-            return VARS_SRC_FACTORY;
-        break;
-    case 8:
-        if (SameText(First, u"INTERNAL"))
-            return VARS_SRC_INTERNAL;
-        break;
-    case 10:
-        if (SameText(First, u"COM INTERN"))
-            return VARS_SRC_COM_INTERN;
-        break;
-    case 12:
-        if (SameText(First, u"DIESE INTERN"))
-            return VARS_SRC_DIESE_INTERN;
-        if (SameText(First, u"DIESE EXTERN"))
-            return VARS_SRC_DIESE_EXTERN;
-        break;
-    default:
-        break;
-    }
+    // The length first: one comparison of known size at most per tag.
+    for (T_SRC_TAG const &Tag : SrcTags)
+        if (First.size() == Tag.Size && memcmp(First.constData(), Tag.Text, size_t(Tag.Size) * sizeof(char16_t)) == 0)
+            return Tag.Kind;
     return VARS_SRC_OTHER;
 }
 
