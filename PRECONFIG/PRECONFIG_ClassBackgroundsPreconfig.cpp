@@ -221,10 +221,8 @@ void CLASS_BACKGROUNDS_PRECONFIG::UpdateNativeSetScreenOutputValid()
     for (int Screen = 0; Screen <= DIM_SCREEN_Desc->GetMaxValue(); ++Screen)
         for (int NativeSet = 0; NativeSet <= DIM_NATIVESET_Desc->GetMaxValue(); ++NativeSet)
             for (int Output : OutputList)
-            {
                 UpdateEntryValid(Reads, Screen, NativeSet, Output,
                                  Sources->GetVarSignedValue(Src, {Screen, NativeSet, Output}));
-            }
 }
 
 void UpdateNativeSetEntryValid(int Screen, int NativeSet, int Output, int Source)

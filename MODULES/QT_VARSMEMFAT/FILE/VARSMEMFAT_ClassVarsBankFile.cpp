@@ -356,6 +356,12 @@ bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
     return ReadValidFile(Info.absoluteFilePath(), Info.fileName(), Info.filePath(), Content);
 }
 
+// The modification time in milliseconds, as QFileInfo gives it.
+static qint64 ModifiedMSecs(struct stat const &Status)
+{
+    return qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+}
+
 // CheckVarDirForErase of the folder at the absolute Path; BeforeDelete()
 // runs before anything is deleted.
 template <typename BEFORE>
@@ -368,9 +374,7 @@ static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool 
         struct stat Status;
         if (::stat(QFile::encodeName(Path).constData(), &Status) == 0)
         {
-            qint64 const Modified =
-                qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
-            if (!(Modified + FourteenDaysSecs * 1000 < QDateTime::currentMSecsSinceEpoch()))
+            if (!(ModifiedMSecs(Status) + FourteenDaysSecs * 1000 < QDateTime::currentMSecsSinceEpoch()))
                 return;
         }
     }
@@ -524,7 +528,7 @@ static QStringList JsonNamesNewestFirstIn(int Fd)
         struct stat Status;
         qint64 Modified = 0;
         if (::fstatat(Fd, QFile::encodeName(Name).constData(), &Status, 0) == 0)
-            Modified = qint64(Status.st_mtim.tv_sec) * 1000 + qint64(Status.st_mtim.tv_nsec) / 1000000;
+            Modified = ModifiedMSecs(Status);
         Items.push_back({Modified, Name});
     }
     std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
