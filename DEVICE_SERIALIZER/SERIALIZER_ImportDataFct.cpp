@@ -1,4 +1,5 @@
 #include "SERIALIZER_Helpers_Compat.h"
+#include "QT_UTILS/UTILS_Json.h"
 #include "SERIALIZER_ImportFct.h"
 
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
@@ -370,7 +371,7 @@ bool ImportStillLib(unsigned char Method, QString const &DataFolder)
         QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "No still list in the archive, no still imported", 0);
         return false;
     }
-    QJsonObject const List = QJsonDocument::fromJson(Content).object();
+    QJsonObject const List = UTILS_JsonParse(Content).object();
     if (!List.contains("StillInLibrary") || !List.contains("Count_StillInLibrary"))
     {
         QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "Invalid Json file", 0);
@@ -435,7 +436,7 @@ bool ImportLutLib(unsigned char Method, QString const &LutFolder, QString const 
         QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "No LUT library for " + ListFile, 0);
         return false;
     }
-    QJsonObject const List = QJsonDocument::fromJson(Content).object();
+    QJsonObject const List = UTILS_JsonParse(Content).object();
     if (!List.contains("FileVersion_major") || !List.contains("FileVersion_minor"))
     {
         QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "Invalid Json file ; missing version info", 0);

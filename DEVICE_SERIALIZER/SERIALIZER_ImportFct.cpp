@@ -1,4 +1,5 @@
 #include "SERIALIZER_ImportFct.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include "SERIALIZER_ArchiveCipher.h"
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
@@ -327,7 +328,7 @@ bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path, T_SE
         Status(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
         return false;
     }
-    QJsonObject const Package = QJsonDocument::fromJson(Content).object();
+    QJsonObject const Package = UTILS_JsonParse(Content).object();
     bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
     if (!Accepted)
         Status(DEV_CFG_IMPORT_ERROR_VERSION_NEWER);
