@@ -236,15 +236,18 @@ int main(int argc, char **argv)
     xPEMEM_EXPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Folder.path(), {});
     Timer.restart();
     Export.SLOT_ExportRequest(xPEMEM_EXPORT_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    RunUntil([] { return xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 1; });
     double const Exported = Ms(Timer);
     xPEMEM_IMPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Folder.filePath("Preset.json"), {});
     Timer.restart();
     Import.SLOT_ParseRequest(xPEMEM_IMPORT_PARSE_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    RunUntil([] { return xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 1; });
     double const Parsed = Ms(Timer);
     for (int Row = 1; Row <= 50; ++Row)
         xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 50 + Row, {Row});
     Timer.restart();
     Import.SLOT_PresetApplyRequest(xPEMEM_IMPORT_APPLY_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    RunUntil([&] { return !Busy(Import); });
     double const Applied = Ms(Timer);
     std::printf("preset file of 50 full slots: %.1f MiB; build and format %8.1f ms (RSS +%ld KiB), export with "
                 "write %8.1f ms (status %d), parse %8.1f ms (status %d), apply into 50 slots %8.1f ms; peak RSS "
