@@ -66,7 +66,10 @@ bool DecompressArchive(QString const &Folder, QString const &Archive)
 {
     QProcess Process;
     Process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!RunTool(Process, QStringLiteral("unzip"), {Archive}, Folder))
+    bool const Ran = RunTool(Process, QStringLiteral("unzip"), {SERIALIZER_ImportFct_LiteralArchivePath(Archive)}, Folder);
+    // Whatever unzip left, its folder modes never stop a check or a removal.
+    SERIALIZER_Helpers_MakeOwnerWritable(Folder);
+    if (!Ran)
     {
         QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress"
                                + QString::number(Process.exitCode()),
@@ -88,10 +91,20 @@ bool DecompressArchive(QString const &Folder, QString const &Archive)
     return true;
 }
 
-// Lists the archive, refuses unsafe names, then unpacks it into Folder and
-// refuses what is not a folder or a regular file. Expected, when not empty,
-// is the archive's only allowed entry.
-bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected)
+// What one unpacking may write: at most Limit bytes, and less than the free
+// space of SpaceFolder divided by 1.1.
+struct T_UNPACK_BOUND
+{
+    QString SpaceFolder;
+    qint64 Limit;
+};
+
+// Lists the archive, refuses unsafe names and content beyond Bound (status 7
+// or 8 through Status, otherwise the caller's corrupted-file status), then
+// unpacks it into Folder and refuses what is not a folder or a regular file.
+// Expected, when not empty, is the archive's only allowed entry.
+bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected,
+                       T_UNPACK_BOUND const &Bound, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QStringList Names;
     if (!SERIALIZER_ImportFct_ListArchive(Archive, Names))
@@ -108,6 +121,29 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
         QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
                                + " holds a name outside its folder",
                            0);
+        return false;
+    }
+    qint64 Content = 0;
+    if (!SERIALIZER_ImportFct_ArchiveContentSize(Archive, Content))
+        return false;
+    if (Content > Bound.Limit)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
+                               + QString::number(Content) + " bytes, more than " + QString::number(Bound.Limit),
+                           0);
+        if (Status)
+            Status(DEV_CFG_IMPORT_ERROR_SIZE_MAX);
+        return false;
+    }
+    qint64 const Free = SERIALIZER_Environment().FreeSpace(Bound.SpaceFolder);
+    if (11 * Content >= 10 * Free)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
+                               + QString::number(Content) + " bytes, " + QString::number(Free) + " bytes free in "
+                               + Bound.SpaceFolder,
+                           0);
+        if (Status)
+            Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
     if (!DecompressArchive(Folder, Archive))
@@ -227,7 +263,8 @@ bool SERIALIZER_ImportFct_IsMemberName(QString const &Name)
 bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names)
 {
     QProcess Process;
-    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive}, QString())
+    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Z1"), SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
+                 QString())
         || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
     {
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive, 0);
@@ -237,6 +274,44 @@ bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names
     for (QByteArray const &Line : Process.readAllStandardOutput().split('\n'))
         if (!Line.isEmpty())
             Names << QString::fromUtf8(Line);
+    return true;
+}
+
+QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path)
+{
+    int const Slash = Path.lastIndexOf('/');
+    QString Literal = Path.left(Slash + 1);
+    for (QChar const C : Path.mid(Slash + 1))
+        if (C == '[' || C == '*' || C == '?')
+            Literal += QLatin1Char('[') + C + QLatin1Char(']');
+        else
+            Literal += C;
+    return Literal;
+}
+
+bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size)
+{
+    static QRegularExpression const Pattern(QStringLiteral("^\\d+ files?, (\\d{1,18}) bytes? uncompressed"));
+    QRegularExpressionMatch const Match = Pattern.match(QString::fromLatin1(Totals));
+    if (!Match.hasMatch())
+        return false;
+    Size = Match.captured(1).toLongLong();
+    return true;
+}
+
+bool SERIALIZER_ImportFct_ArchiveContentSize(QString const &Archive, qint64 &Size)
+{
+    QProcess Process;
+    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Zt"), SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
+                 QString())
+        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0
+        || !SERIALIZER_ImportFct_ParseContentSize(Process.readAllStandardOutput(), Size))
+    {
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ArchiveContentSize") + "Cannot total archive "
+                               + Archive,
+                           0);
+        return false;
+    }
     return true;
 }
 
@@ -277,43 +352,46 @@ bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder)
 
 bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
                                          QString const &DecryptFolder, QString const &DataFolder,
-                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress)
+                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress,
+                                         T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
-    SERIALIZER_Helpers_ResetFolder(ExtractFolder);
-    bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name);
+    bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name) && QFileInfo(Archive).isFile();
     if (!NameOk)
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive member name "
-                               + Name,
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive
+                               + " or its member name " + Name,
                            0);
-    bool const Unpacked = NameOk && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name);
+    bool const Unpacked = NameOk && SERIALIZER_Helpers_ResetFolder(ExtractFolder)
+                          && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name,
+                                               {ExtractFolder, SERIALIZER_MAX_ARCHIVE_SIZE}, Status);
     Progress(30);
     if (WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
         QFile::remove(Archive);
     if (!Unpacked)
     {
-        QDir(ExtractFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(ExtractFolder);
         return false;
     }
 
-    SERIALIZER_Helpers_ResetFolder(DecryptFolder);
     QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
     bool const Decrypted =
-        SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
+        SERIALIZER_Helpers_ResetFolder(DecryptFolder)
+        && SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
     Progress(60);
-    QDir(ExtractFolder).removeRecursively();
-    if (!Decrypted)
+    bool const ExtractRemoved = SERIALIZER_Helpers_RemoveFolder(ExtractFolder);
+    if (!Decrypted || !ExtractRemoved)
     {
-        QDir(DecryptFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(DecryptFolder);
         return false;
     }
 
-    SERIALIZER_Helpers_ResetFolder(DataFolder);
-    bool const Data = GuardedDecompress(Absolute(DataFolder), InnerZip, QString());
+    bool const Data = SERIALIZER_Helpers_ResetFolder(DataFolder)
+                      && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
+                                           {DataFolder, SERIALIZER_MAX_DATA_SIZE}, Status);
     Progress(85);
-    QDir(DecryptFolder).removeRecursively();
-    if (!Data)
+    bool const DecryptRemoved = SERIALIZER_Helpers_RemoveFolder(DecryptFolder);
+    if (!Data || !DecryptRemoved)
     {
-        QDir(DataFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(DataFolder);
         return false;
     }
     return true;

@@ -75,6 +75,14 @@ QByteArray SERIALIZER_ImportFct_GetFileNameFromMetadata(QByteArray const &Listin
 bool SERIALIZER_ImportFct_IsMemberName(QString const &Name);
 // The entry names of a zip archive (unzip -Z1); false when it cannot be listed.
 bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names);
+// Path with the wildcard characters of its last component ("[", "*", "?")
+// bracketed, so that unzip reads the archive name literally.
+QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path);
+// The uncompressed total of an unzip -Zt line; false when it is no such line.
+bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size);
+// The uncompressed size of the archive's content (unzip -Zt); false, traced,
+// when it cannot be read.
+bool SERIALIZER_ImportFct_ArchiveContentSize(QString const &Archive, qint64 &Size);
 // True when no name is absolute, holds a ".." component or lies below an
 // entry that is not a folder entry (a link placed in the path).
 bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names);
@@ -87,10 +95,16 @@ bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder);
 // A member name that is not one the device writes, an archive with other
 // entries, unsafe entry names or unpacked links refuse the archive. An
 // archive inside the web application's folder is removed after the first
-// unpacking. Only DataFolder remains, and only on success.
+// unpacking. Before each unpacking the listed content is checked: more than
+// 2152726528 bytes (outer archive) or 2147483648 bytes (data set) reports 7
+// through Status, not more than 1.1 times the free space of its folder
+// reports 8; other refusals report nothing (the caller's corrupted-file
+// status). Each unpacked tree is made owner-writable before it is checked.
+// Only DataFolder remains, and only on success.
 bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
                                          QString const &DecryptFolder, QString const &DataFolder,
-                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress);
+                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress,
+                                         T_SERIALIZER_IMPORT_STATUS_FCT const &Status = nullptr);
 // Checks the export version of an unpacked package.json (status 10 or 5).
 bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path,
                                                        T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
