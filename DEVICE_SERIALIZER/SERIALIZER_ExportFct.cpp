@@ -354,8 +354,10 @@ bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString con
     if (Ok && Stored)
         Ok = RunTool(Process, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-0"), Archive, Method.StoredFolder},
                      ZIP_TIMEOUT_MS);
+    // The archive and its folder entry reach the disk; the other file systems are none of this export's business.
     if (Ok)
-        Ok = RunTool(Process, QStringLiteral("sync"), {}, SYNC_TIMEOUT_MS);
+        Ok = RunTool(Process, QStringLiteral("sync"), {QStringLiteral("--"), Archive, QFileInfo(Archive).absolutePath()},
+                     SYNC_TIMEOUT_MS);
     if (!Ok)
         QFile::remove(Archive);
     return Ok;

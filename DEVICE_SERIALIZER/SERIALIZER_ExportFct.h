@@ -73,7 +73,8 @@ extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD;
 
 // Runs "zip -r <compression> Archive Item" in WorkingFolder (comment from
 // CommentFile when one is given; the stored folder left out and then added
-// by "zip -r -0"), then "sync". On failure the archive file is removed.
+// by "zip -r -0"), then "sync" of the archive and its folder. On failure the
+// archive file is removed.
 bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
                                        QString const &CommentFile,
                                        T_SERIALIZER_ZIP_METHOD const &Method = T_SERIALIZER_ZIP_METHOD());

@@ -99,12 +99,11 @@ struct T_UNPACK_BOUND
     qint64 Limit;
 };
 
-// Lists the archive, refuses unsafe names and content beyond Bound (status 7
-// or 8 through Status, otherwise the caller's corrupted-file status), then
-// unpacks it into Folder and refuses what is not a folder or a regular file.
-// Expected, when not empty, is the archive's only allowed entry.
-bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected,
-                       T_UNPACK_BOUND const &Bound, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+// Lists the archive and refuses unsafe names and content beyond Bound
+// (status 7 or 8 through Status, otherwise the caller's corrupted-file
+// status). Expected, when not empty, is the archive's only allowed entry.
+bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUND const &Bound,
+                  T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QStringList Names;
     if (!SERIALIZER_ImportFct_ListArchive(Archive, Names))
@@ -146,7 +145,15 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
             Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
-    if (!DecompressArchive(Folder, Archive))
+    return true;
+}
+
+// CheckListing, then the archive unpacked into Folder; what is not a folder
+// or a regular file refuses it.
+bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected,
+                       T_UNPACK_BOUND const &Bound, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
+    if (!CheckListing(Archive, Expected, Bound, Status) || !DecompressArchive(Folder, Archive))
         return false;
     if (!SERIALIZER_ImportFct_HoldsOnlyRegularFiles(Folder))
     {
@@ -158,6 +165,22 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
     return true;
 }
 
+quint32 Le(QByteArray const &Bytes, int At, int Size)
+{
+    quint32 Value = 0;
+    for (int I = Size - 1; I >= 0; --I)
+        Value = (Value << 8) | quint8(Bytes.at(At + I));
+    return Value;
+}
+
+// Reads Size bytes at Offset of File; empty when they are not all there.
+QByteArray ReadAt(QFile &File, qint64 Offset, int Size)
+{
+    QByteArray Bytes;
+    if (Offset >= 0 && File.seek(Offset))
+        Bytes = File.read(Size);
+    return Bytes.size() == Size ? Bytes : QByteArray();
+}
 QString VersionText(QJsonObject const &Package, QString const &Group, QString const &Key)
 {
     return SERIALIZER_Helpers_GetInfoFromJsonObject(Package, Group, Key).toString();
@@ -315,6 +338,38 @@ bool SERIALIZER_ImportFct_ArchiveContentSize(QString const &Archive, qint64 &Siz
     return true;
 }
 
+bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name, T_SERIALIZER_STORED_MEMBER &Member)
+{
+    QFile File(Archive);
+    if (!File.open(QIODevice::ReadOnly) || File.size() < 22)
+        return false;
+    // The end record: the last signature whose comment runs to the end of the file.
+    qint64 const Tail = qMin<qint64>(File.size(), 22 + 65535);
+    QByteArray const End = ReadAt(File, File.size() - Tail, int(Tail));
+    int At = End.size() - 22;
+    while (At >= 0 && !(Le(End, At, 4) == 0x06054b50u && At + 22 + int(Le(End, At + 20, 2)) == End.size()))
+        --At;
+    if (At < 0 || Le(End, At + 4, 4) != 0 || Le(End, At + 8, 2) != 1 || Le(End, At + 10, 2) != 1)
+        return false;
+    QByteArray const NameBytes = Name.toUtf8();
+    qint64 const CentralOffset = Le(End, At + 16, 4);
+    QByteArray const Central = ReadAt(File, CentralOffset, 46 + NameBytes.size());
+    // One entry, stored, not encrypted, not Zip64, named Name.
+    if (Central.isEmpty() || Le(Central, 0, 4) != 0x02014b50u || (Le(Central, 8, 2) & 1u) != 0
+        || Le(Central, 10, 2) != 0 || Le(Central, 20, 4) != Le(Central, 24, 4) || Le(Central, 20, 4) == 0xFFFFFFFFu
+        || Le(Central, 28, 2) != quint32(NameBytes.size()) || Central.mid(46) != NameBytes)
+        return false;
+    qint64 const LocalOffset = Le(Central, 42, 4);
+    QByteArray const Local = ReadAt(File, LocalOffset, 30 + NameBytes.size());
+    if (Local.isEmpty() || Le(Local, 0, 4) != 0x04034b50u || Le(Local, 8, 2) != 0
+        || Le(Local, 26, 2) != quint32(NameBytes.size()) || Local.mid(30) != NameBytes)
+        return false;
+    Member.Offset = LocalOffset + 30 + NameBytes.size() + Le(Local, 28, 2);
+    Member.Size = Le(Central, 20, 4);
+    Member.Crc = Le(Central, 16, 4);
+    return Member.Offset + Member.Size <= CentralOffset;
+}
+
 bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names)
 {
     QStringList Files;
@@ -360,9 +415,26 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive
                                + " or its member name " + Name,
                            0);
-    bool const Unpacked = NameOk && SERIALIZER_Helpers_ResetFolder(ExtractFolder)
-                          && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name,
-                                               {ExtractFolder, SERIALIZER_MAX_ARCHIVE_SIZE}, Status);
+    T_UNPACK_BOUND const Outer{ExtractFolder, SERIALIZER_MAX_ARCHIVE_SIZE};
+    QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
+    // A stored member (what this device writes) is decrypted where it lies;
+    // any other is unpacked first.
+    T_SERIALIZER_STORED_MEMBER Member;
+    bool const InPlace = NameOk && SERIALIZER_ImportFct_FindStoredMember(Absolute(Archive), Name, Member);
+    bool Unpacked = false;
+    bool Decrypted = false;
+    if (InPlace)
+    {
+        Unpacked = CheckListing(Absolute(Archive), Name, Outer, Status);
+        Decrypted = Unpacked && SERIALIZER_Helpers_ResetFolder(DecryptFolder)
+                    && SERIALIZER_CommonFct_DecryptMember(Absolute(Archive), Member.Offset, Member.Size, Member.Crc,
+                                                          InnerZip);
+    }
+    else
+    {
+        Unpacked = NameOk && SERIALIZER_Helpers_ResetFolder(ExtractFolder)
+                   && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name, Outer, Status);
+    }
     Progress(30);
     if (WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
         QFile::remove(Archive);
@@ -372,10 +444,10 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         return false;
     }
 
-    QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
-    bool const Decrypted =
-        SERIALIZER_Helpers_ResetFolder(DecryptFolder)
-        && SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
+    if (!InPlace)
+        Decrypted = SERIALIZER_Helpers_ResetFolder(DecryptFolder)
+                    && SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name),
+                                                           false);
     Progress(60);
     bool const ExtractRemoved = SERIALIZER_Helpers_RemoveFolder(ExtractFolder);
     if (!Decrypted || !ExtractRemoved)

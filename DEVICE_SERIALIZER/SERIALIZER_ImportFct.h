@@ -83,6 +83,17 @@ bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Siz
 // The uncompressed size of the archive's content (unzip -Zt); false, traced,
 // when it cannot be read.
 bool SERIALIZER_ImportFct_ArchiveContentSize(QString const &Archive, qint64 &Size);
+// Where the data of an archive's stored member lies.
+struct T_SERIALIZER_STORED_MEMBER
+{
+    qint64 Offset = 0;
+    qint64 Size = 0;
+    quint32 Crc = 0;
+};
+// True when Archive holds only the member Name, stored without compression,
+// encryption or Zip64 records; Member then tells where its data lies.
+bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name,
+                                           T_SERIALIZER_STORED_MEMBER &Member);
 // True when no name is absolute, holds a ".." component or lies below an
 // entry that is not a folder entry (a link placed in the path).
 bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names);
@@ -90,8 +101,8 @@ bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names);
 // socket or pipe), its sub-folders included.
 bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder);
 
-// Unpacks the archive's only member Name into ExtractFolder, decrypts it into
-// DecryptFolder and unpacks the result into DataFolder (progress 30, 60, 85).
+// Unpacks the archive's only member Name into ExtractFolder (a stored member
+// is read in place instead), decrypts it into DecryptFolder and unpacks the result into DataFolder (progress 30, 60, 85).
 // A member name that is not one the device writes, an archive with other
 // entries, unsafe entry names or unpacked links refuse the archive. An
 // archive inside the web application's folder is removed after the first

@@ -8,6 +8,7 @@
 #include "import_fixture.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_BankFct.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ExportFct.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
@@ -216,6 +217,8 @@ private slots:
     void sourceMustBeRegularFile();
     void listingBoundsBeforeUnpacking_data();
     void listingBoundsBeforeUnpacking();
+    void outerMemberReadInPlaceOrUnpacked_data();
+    void outerMemberReadInPlaceOrUnpacked();
 };
 
 void TestImportExtract::refusedArchives_data()
@@ -798,10 +801,81 @@ void TestImportExtract::listingBoundsBeforeUnpacking()
     QCOMPARE(ExtractStatus(), status);
     QCOMPARE(Watch.Progress, progress);
     QCOMPARE(StandingStaging(), QStringList());
-    // The outer archive is unpacked only within its bounds, the data set likewise.
+    // A stored outer member is read in place; the data set is unpacked only within its bounds.
     int const Unpackings = DrxTest::ReadFile(Mark).count('\n');
-    QCOMPARE(Unpackings, memberClaim >= 0 ? 0 : status == 11 ? 2 : 1);
+    QCOMPARE(Unpackings, status == 11 ? 1 : 0);
     QCOMPARE(Errors.filter("would unpack").size(), status == 11 ? 0 : 1);
+}
+
+void TestImportExtract::outerMemberReadInPlaceOrUnpacked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("unpackings");
+    QTest::newRow("stored member of this build: read in place") << "stored" << 2 << 1;
+    QTest::newRow("deflated Zip64 member: unpacked") << "deflated" << 2 << 2;
+    QTest::newRow("stored member with a flipped byte") << "flipped" << 10 << 0;
+    QTest::newRow("stored member cut short") << "cut" << 10 << 0;
+}
+
+void TestImportExtract::outerMemberReadInPlaceOrUnpacked()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(int, unpackings);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString const Archive = ExportArchive(BUNDLE + "exports");
+    QVERIFY(!Archive.isEmpty());
+    QByteArray Bytes = DrxTest::ReadFile(Archive);
+    QByteArray const Listing = SERIALIZER_CommonFct_GetArchiveComment(Archive);
+    QString const Member = QString::fromLatin1(SERIALIZER_ImportFct_GetFileNameFromMetadata(Listing));
+    T_SERIALIZER_STORED_MEMBER Stored;
+    QVERIFY(SERIALIZER_ImportFct_FindStoredMember(Archive, Member, Stored));
+    QVERIFY(Stored.Offset > 30 + Member.size() && Stored.Offset + Stored.Size < Bytes.size());
+    if (kind == "deflated")
+    {
+        QDir().mkpath(S.FilePath("work"));
+        QVERIFY(Run("unzip", {"-q", Archive}, S.FilePath("work")).ExitCode == 0);
+        QFile::remove(Archive);
+        QByteArray const Comment = Listing.mid(Listing.indexOf("below this line)") + 17);
+        // Zip64 records keep zip from storing the incompressible member.
+        QVERIFY(Run("zip", {"-q", "-fz", "-6", Archive, Member, "-z"}, S.FilePath("work"), Comment).ExitCode == 0);
+        QVERIFY(!SERIALIZER_ImportFct_FindStoredMember(Archive, Member, Stored));
+    }
+    else if (kind == "flipped")
+    {
+        Bytes[int(Stored.Offset + Stored.Size / 2)] = char(Bytes.at(int(Stored.Offset + Stored.Size / 2)) ^ 0x20);
+        DrxTest::WriteFile(Archive, Bytes);
+    }
+    else if (kind == "cut")
+    {
+        // The central directory claims more data than stands before it.
+        Bytes.remove(int(Stored.Offset + Stored.Size - 16), 16);
+        DrxTest::WriteFile(Archive, Bytes);
+    }
+    QString const Mark = S.FilePath("unpacked");
+    QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
+    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \""
+                                     + Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+    SelectOutside("exports/" + QFileInfo(Archive).fileName());
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QCOMPARE(ExtractStatus(), status);
+    QCOMPARE(DrxTest::ReadFile(Mark).count('\n'), unpackings);
+    if (status == 2)
+    {
+        QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
+        QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0, 5}));
+        QCOMPARE(Watch.Progress, QList<int>({1, 5, 10, 15, 30, 60, 85, 90, 100}));
+    }
+    else
+    {
+        QCOMPARE(StandingStaging(), QStringList());
+        QVERIFY(!Errors.isEmpty());
+    }
 }
 
 DRX_TEST(TestImportExtract)
