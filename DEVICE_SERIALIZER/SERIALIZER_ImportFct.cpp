@@ -477,6 +477,11 @@ bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path, T_SE
         Status(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
         return false;
     }
+    return SERIALIZER_ImportFct_CheckPackageContent(Content, Status);
+}
+
+bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
     QJsonObject const Package = QJsonDocument::fromJson(Content).object();
     bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
     if (!Accepted)

@@ -119,6 +119,8 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
 // Checks the export version of an unpacked package.json (status 10 or 5).
 bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path,
                                                        T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
+// The same check over the content of a package.json (status 5).
+bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
 // Publishes the archive's updater and variable versions and reports 2 when
 // they are the device's, 3 otherwise.
 void SERIALIZER_ImportFct_CheckVersionsFromImportVar(QList<CLASS_VARS *> *Imported,
