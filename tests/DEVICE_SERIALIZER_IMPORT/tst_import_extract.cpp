@@ -187,6 +187,17 @@ QStringList Tree(QString const &Folder)
     return Files;
 }
 
+// An unzip that runs the real one and, when it unpacks (no -Z listing),
+// appends a line to the file whose path it gives.
+QString MarkUnpackings(SessionFolder &S)
+{
+    QString const Mark = S.FilePath("unpacked");
+    QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
+    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \""
+                                     + Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
+    return Mark;
+}
+
 mode_t ModeOf(QString const &Path)
 {
     struct stat Info;
@@ -789,11 +800,7 @@ void TestImportExtract::listingBoundsBeforeUnpacking()
         return Path.startsWith(DATA) ? DataFree : qint64(1) << 40;
     };
     WriteArchive(BUNDLE + "in.qvc", Entries, PackageText(Package()), "1a2b3c", memberClaim);
-    // Any unpacking run leaves a mark; listings do not.
-    QString const Mark = S.FilePath("unpacked");
-    QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
-    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \""
-                                     + Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
+    QString const Mark = MarkUnpackings(S);
     T_WATCH Watch;
     CLASS_DEVICE_CONFIG Config;
     SelectOutside("in.qvc");
@@ -855,10 +862,7 @@ void TestImportExtract::outerMemberReadInPlaceOrUnpacked()
         Bytes.remove(int(Stored.Offset + Stored.Size - 16), 16);
         DrxTest::WriteFile(Archive, Bytes);
     }
-    QString const Mark = S.FilePath("unpacked");
-    QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
-    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \""
-                                     + Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
+    QString const Mark = MarkUnpackings(S);
     T_WATCH Watch;
     CLASS_DEVICE_CONFIG Config;
     SelectOutside("exports/" + QFileInfo(Archive).fileName());
