@@ -410,6 +410,13 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
                                          T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress,
                                          T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
+    // A staging folder that cannot be emptied leaves no room to unpack: the archive is not at fault.
+    auto const Reset = [&Status](QString const &Folder) {
+        bool const Ok = SERIALIZER_Helpers_ResetFolder(Folder);
+        if (!Ok && Status)
+            Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
+        return Ok;
+    };
     bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name) && QFileInfo(Archive).isFile();
     if (!NameOk)
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive
@@ -426,13 +433,13 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     if (InPlace)
     {
         Unpacked = CheckListing(Absolute(Archive), Name, Outer, Status);
-        Decrypted = Unpacked && SERIALIZER_Helpers_ResetFolder(DecryptFolder)
+        Decrypted = Unpacked && Reset(DecryptFolder)
                     && SERIALIZER_CommonFct_DecryptMember(Absolute(Archive), Member.Offset, Member.Size, Member.Crc,
                                                           InnerZip);
     }
     else
     {
-        Unpacked = NameOk && SERIALIZER_Helpers_ResetFolder(ExtractFolder)
+        Unpacked = NameOk && Reset(ExtractFolder)
                    && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name, Outer, Status);
     }
     Progress(30);
@@ -445,7 +452,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     }
 
     if (!InPlace)
-        Decrypted = SERIALIZER_Helpers_ResetFolder(DecryptFolder)
+        Decrypted = Reset(DecryptFolder)
                     && SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name),
                                                            false);
     Progress(60);
@@ -456,7 +463,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         return false;
     }
 
-    bool const Data = SERIALIZER_Helpers_ResetFolder(DataFolder)
+    bool const Data = Reset(DataFolder)
                       && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
                                            {DataFolder, SERIALIZER_MAX_DATA_SIZE}, Status);
     Progress(85);

@@ -109,8 +109,9 @@ bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder);
 // unpacking. Before each unpacking the listed content is checked: more than
 // 2152726528 bytes (outer archive) or 2147483648 bytes (data set) reports 7
 // through Status, not more than 1.1 times the free space of its folder
-// reports 8; other refusals report nothing (the caller's corrupted-file
-// status). Each unpacked tree is made owner-writable before it is checked.
+// reports 8, as does a staging folder that cannot be emptied; other refusals
+// report nothing (the caller's corrupted-file status). Each unpacked tree is
+// made owner-writable before it is checked.
 // Only DataFolder remains, and only on success.
 bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
                                          QString const &DecryptFolder, QString const &DataFolder,

@@ -230,6 +230,7 @@ private slots:
     void listingBoundsBeforeUnpacking();
     void outerMemberReadInPlaceOrUnpacked_data();
     void outerMemberReadInPlaceOrUnpacked();
+    void stagingThatCannotBeEmptied();
 };
 
 void TestImportExtract::refusedArchives_data()
@@ -880,6 +881,37 @@ void TestImportExtract::outerMemberReadInPlaceOrUnpacked()
         QCOMPARE(StandingStaging(), QStringList());
         QVERIFY(!Errors.isEmpty());
     }
+}
+
+void TestImportExtract::stagingThatCannotBeEmptied()
+{
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString const Slot = SERIALIZER_BankFct_SlotFolder(0);
+    QVERIFY(!ExportArchive(Slot).isEmpty());
+    xCFG_BANK_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_VALID, {0});
+    SelectSlot(0);
+    // A leftover data folder in a parent that an ordinary user cannot change (root can).
+    DrxTest::WriteFile(DATA + "FRAMES/left", "left");
+    QVERIFY(chmod("QV_TEMP/SERIALIZER/IMPORT", 0555) == 0);
+    CLASS_DEVICE_CONFIG Config;
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    chmod("QV_TEMP/SERIALIZER/IMPORT", 0755);
+    if (geteuid() == 0)
+    {
+        QCOMPARE(ExtractStatus(), 2);
+        QVERIFY(!QFileInfo::exists(DATA + "FRAMES"));
+    }
+    else
+    {
+        // Refused for lack of room, traced with the path, and the slot is not blamed.
+        QCOMPARE(ExtractStatus(), 8);
+        QVERIFY2(!Errors.filter("Cannot remove " + QDir::current().absoluteFilePath(DATA)).isEmpty(),
+                 qPrintable(Errors.join('\n')));
+        QVERIFY(!QFileInfo::exists(DATA + "FRAMES"));
+    }
+    QCOMPARE(xCFG_BANK_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0}), int(SERIALIZER_BANK_VALID));
 }
 
 DRX_TEST(TestImportExtract)
