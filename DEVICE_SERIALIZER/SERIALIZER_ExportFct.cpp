@@ -39,9 +39,9 @@
 T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD{
     {QStringLiteral("-1"), QStringLiteral("-n"),
      QStringLiteral(".png:.PNG:.jpg:.JPG:.jpeg:.JPEG:.zip:.ZIP:.gz:.tgz:.bz2:.xz:.zst")},
-    QStringLiteral("FRAMES")};
+    QStringLiteral("FRAMES"), false};
 // The only member is encrypted: nothing to gain from deflating it.
-T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD{{QStringLiteral("-0")}, QString()};
+T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD{{QStringLiteral("-0")}, QString(), true};
 
 namespace
 {
@@ -355,7 +355,7 @@ bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString con
         Ok = RunTool(Process, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-0"), Archive, Method.StoredFolder},
                      ZIP_TIMEOUT_MS);
     // The archive and its folder entry reach the disk; the other file systems are none of this export's business.
-    if (Ok)
+    if (Ok && Method.Sync)
         Ok = RunTool(Process, QStringLiteral("sync"), {QStringLiteral("--"), Archive, QFileInfo(Archive).absolutePath()},
                      SYNC_TIMEOUT_MS);
     if (!Ok)

@@ -65,16 +65,19 @@ struct T_SERIALIZER_ZIP_METHOD
 {
     QStringList Compression;
     QString StoredFolder;
+    // Whether the archive is flushed to its disk ("sync") once written.
+    bool Sync = true;
 };
-// The data set: fast deflate, pictures and archives stored, "FRAMES" stored.
+// The data set: fast deflate, pictures and archives stored, "FRAMES" stored;
+// not flushed, as it is encrypted and removed at once.
 extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD;
 // The outer archive: stored.
 extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD;
 
 // Runs "zip -r <compression> Archive Item" in WorkingFolder (comment from
 // CommentFile when one is given; the stored folder left out and then added
-// by "zip -r -0"), then "sync" of the archive and its folder. On failure the
-// archive file is removed.
+// by "zip -r -0"), then, unless the method says otherwise, "sync" of the
+// archive and its folder. On failure the archive file is removed.
 bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
                                        QString const &CommentFile,
                                        T_SERIALIZER_ZIP_METHOD const &Method = T_SERIALIZER_ZIP_METHOD());

@@ -106,7 +106,8 @@ bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUN
                   T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QStringList Names;
-    if (!SERIALIZER_ImportFct_ListArchive(Archive, Names))
+    qint64 Content = 0;
+    if (!SERIALIZER_ImportFct_ListArchive(Archive, Names, Content))
         return false;
     if (!Expected.isEmpty() && Names != QStringList{Expected})
     {
@@ -122,9 +123,6 @@ bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUN
                            0);
         return false;
     }
-    qint64 Content = 0;
-    if (!SERIALIZER_ImportFct_ArchiveContentSize(Archive, Content))
-        return false;
     if (Content > Bound.Limit)
     {
         QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
@@ -283,18 +281,30 @@ bool SERIALIZER_ImportFct_IsMemberName(QString const &Name)
     return Pattern.match(Name).hasMatch();
 }
 
-bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names)
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names, qint64 &Content)
 {
+    // Names only, then the totals line.
     QProcess Process;
-    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Z1"), SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
-                 QString())
-        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
+    QList<QByteArray> Lines;
+    bool Ok = RunTool(Process, QStringLiteral("unzip"),
+                      {QStringLiteral("-Z"), QStringLiteral("-2"), QStringLiteral("-t"),
+                       SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
+                      QString())
+              && Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
+    if (Ok)
+    {
+        Lines = Process.readAllStandardOutput().split('\n');
+        while (!Lines.isEmpty() && Lines.last().isEmpty())
+            Lines.removeLast();
+        Ok = !Lines.isEmpty() && SERIALIZER_ImportFct_ParseContentSize(Lines.takeLast(), Content);
+    }
+    if (!Ok)
     {
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive, 0);
         return false;
     }
     Names.clear();
-    for (QByteArray const &Line : Process.readAllStandardOutput().split('\n'))
+    for (QByteArray const &Line : Lines)
         if (!Line.isEmpty())
             Names << QString::fromUtf8(Line);
     return true;
@@ -319,22 +329,6 @@ bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Siz
     if (!Match.hasMatch())
         return false;
     Size = Match.captured(1).toLongLong();
-    return true;
-}
-
-bool SERIALIZER_ImportFct_ArchiveContentSize(QString const &Archive, qint64 &Size)
-{
-    QProcess Process;
-    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Zt"), SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
-                 QString())
-        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0
-        || !SERIALIZER_ImportFct_ParseContentSize(Process.readAllStandardOutput(), Size))
-    {
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ArchiveContentSize") + "Cannot total archive "
-                               + Archive,
-                           0);
-        return false;
-    }
     return true;
 }
 

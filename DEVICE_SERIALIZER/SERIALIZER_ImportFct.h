@@ -73,16 +73,14 @@ QByteArray SERIALIZER_ImportFct_GetFileNameFromMetadata(QByteArray const &Listin
 // True when Name is a member name the device writes: 1 to 8 lowercase
 // hexadecimal digits.
 bool SERIALIZER_ImportFct_IsMemberName(QString const &Name);
-// The entry names of a zip archive (unzip -Z1); false when it cannot be listed.
-bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names);
+// The entry names of a zip archive and the uncompressed size of its content
+// (one unzip -Z -2 -t run); false, traced, when it cannot be listed.
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names, qint64 &Content);
 // Path with the wildcard characters of its last component ("[", "*", "?")
 // bracketed, so that unzip reads the archive name literally.
 QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path);
 // The uncompressed total of an unzip -Zt line; false when it is no such line.
 bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size);
-// The uncompressed size of the archive's content (unzip -Zt); false, traced,
-// when it cannot be read.
-bool SERIALIZER_ImportFct_ArchiveContentSize(QString const &Archive, qint64 &Size);
 // Where the data of an archive's stored member lies.
 struct T_SERIALIZER_STORED_MEMBER
 {
