@@ -64,6 +64,15 @@ class TestExplorer(WebTestCase):
         self.device.wait_value("PCedh", "1")
         self.set_field(path, False)
         self.device.wait_value("PCedh", "0")
+        # An array through the JSON editor.
+        ip = "DeviceObject/system/userPref/control/@props/ip"
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '[192,168,2,140]'", row(ip))
+        self.js("""const box = document.querySelector(arguments[0] + ' .editor.json');
+                   box.querySelector('textarea').value = '[10, 0, 0, 5]';
+                   box.querySelector('button').click();""", row(ip))
+        self.device.wait_value("PCdip", "[10;0;0;5]")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '[10,0,0,5]'", row(ip))
+        self.screenshot("explorer-userpref")
 
     def test_qvp_write_shows_in_page(self):
         self.open_node(PANEL)
