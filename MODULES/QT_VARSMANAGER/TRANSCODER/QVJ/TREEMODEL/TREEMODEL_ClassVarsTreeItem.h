@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class CLASS_VARS_TREE_ITEM
 {
 public:
@@ -30,6 +32,20 @@ public:
     typedef CLASS_QVJ_PROTOCOL::T_ERROR_LIST T_ERROR_LIST;
     typedef CLASS_QVJ_PROTOCOL::ENUM_QVJ_OPERATOR T_OPERATOR;
     typedef CLASS_VARS_TRANSCODER::T_EVT_INFO T_EVT_INFO;
+
+    // A member of an answer's object: a child item, or one value of a
+    // dimension node's collection. Members of one key follow each other, the
+    // one an object keeps first: once one is written, the next member to look
+    // at is GroupEnd.
+    struct T_ANSWER_MEMBER
+    {
+        // The key written as JSON, with its colon.
+        QByteArray KeyText;
+        CLASS_VARS_TREE_ITEM const *Child;
+        int DimValue;
+        int GroupEnd;
+    };
+    typedef std::vector<T_ANSWER_MEMBER> T_ANSWER_MEMBERS;
 
     CLASS_VARS_TREE_ITEM(QString const &Name, T_TYPE Type, CLASS_VARS_TREE_ITEM *Parent);
     virtual ~CLASS_VARS_TREE_ITEM();
@@ -59,9 +75,20 @@ public:
     QList<CLASS_VARS_TREE_ITEM *> const &GetChilds() const { return Childs; }
     T_TYPE GetItemType() const { return ItemType; }
     CLASS_VARS_TREE_ITEM *GetParent() const { return Parent; }
-    void AppendChild(CLASS_VARS_TREE_ITEM *Child) { Childs.append(Child); }
+    void AppendChild(CLASS_VARS_TREE_ITEM *Child)
+    {
+        Childs.append(Child);
+        AnswerOrder.clear();
+        AnswerOrderMade = false;
+    }
     // Room for that many children, when their number is known beforehand.
     void ReserveChilds(int Count) { Childs.reserve(Count); }
+    // The children in the order answers write them (by key; for one key, the
+    // last one appended first). Made on first use, by the thread that answers.
+    T_ANSWER_MEMBERS const &AnswerChildren() const;
+    // Members sorted by Keys (one per member) in that order, with their key
+    // texts and group ends set.
+    static void SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringList const &Keys);
 
 protected:
     // First child of that name, in append order; null when none.
@@ -75,6 +102,8 @@ private:
     QString Name;
     T_TYPE ItemType;
     CLASS_VARS_TREE_ITEM *Parent;
+    mutable T_ANSWER_MEMBERS AnswerOrder;
+    mutable bool AnswerOrderMade = false;
 };
 
 #endif
