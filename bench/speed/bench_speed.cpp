@@ -4,7 +4,8 @@
 // device-object root and of one leaf. Each figure is printed with its redis
 // counterpart (where there is one) and the ratio.
 // Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
-// redis-benchmark from PATH); "qvp" runs the QVP round trips only.
+// redis-benchmark from PATH); "qvp" runs the QVP round trips only, "startup"
+// the start-up figures only.
 
 #include "drxdevice.h"
 
@@ -676,10 +677,13 @@ int main(int argc, char **argv)
         return 1;
     }
     bool const QvpOnly = argc > 3 && QByteArray(argv[3]) == "qvp";
+    bool const StartUpOnly = argc > 3 && QByteArray(argv[3]) == "startup";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
     if (!QvpOnly)
         StartUp(R);
+    if (StartUpOnly)
+        return 0;
     if (R.Start() < 0)
     {
         std::printf("redis-server did not start\n");
