@@ -5,7 +5,7 @@
 // counterpart (where there is one) and the ratio.
 // Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
 // redis-benchmark from PATH); "qvp" runs the QVP round trips only, "startup"
-// the start-up figures only.
+// the start-up figures only, "fanout" the fan-out figures only.
 
 #include "drxdevice.h"
 
@@ -678,9 +678,10 @@ int main(int argc, char **argv)
     }
     bool const QvpOnly = argc > 3 && QByteArray(argv[3]) == "qvp";
     bool const StartUpOnly = argc > 3 && QByteArray(argv[3]) == "startup";
+    bool const FanOutOnly = argc > 3 && QByteArray(argv[3]) == "fanout";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
-    if (!QvpOnly)
+    if (!QvpOnly && !FanOutOnly)
         StartUp(R);
     if (StartUpOnly)
         return 0;
@@ -699,12 +700,12 @@ int main(int argc, char **argv)
     QThread::msleep(1000);
     Device.Pending();
     double QvpGetRate = -1;
-    Qvp(R, S, QvpGetRate);
+    if (!FanOutOnly)
+        Qvp(R, S, QvpGetRate);
     if (!QvpOnly)
-    {
         FanOut(Device, S);
+    if (!QvpOnly && !FanOutOnly)
         Qvj(S, QvpGetRate);
-    }
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
     return Device.Shutdown(2) == 0 ? 0 : 1;
 }

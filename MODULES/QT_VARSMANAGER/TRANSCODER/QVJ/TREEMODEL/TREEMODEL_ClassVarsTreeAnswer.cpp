@@ -273,7 +273,7 @@ void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *N
               Element ? CASE_BELOW : CASE_COLLECTION);
 }
 
-bool CLASS_VARS_TREE_ANSWER::WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount)
+bool CLASS_VARS_TREE_ANSWER::LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw)
 {
     CLASS_VARS const *Var = Leaf->GetVarObj();
     if (Var == nullptr)
@@ -281,11 +281,7 @@ bool CLASS_VARS_TREE_ANSWER::WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, in
     Values.resize(size_t(DimCount));
     bool Ok = false;
     int const LinearIndex = Var->GetLinearIndex(T_VARS_INDEX_VALUES(Values), &Ok);
-    QVariant Raw;
-    if (!Ok || !Leaf->AnswerValue(Op, LinearIndex, &Raw))
-        return false;
-    AppendLeafValue(*Buffer, Leaf, Raw);
-    return true;
+    return Ok && Leaf->AnswerValue(Op, LinearIndex, Raw);
 }
 
 CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount,
@@ -294,16 +290,16 @@ CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TRE
     int const GroupEnd = Member != nullptr ? Member->GroupEnd : 0;
     if (Form->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
     {
-        int const Mark = Buffer->size();
-        if (Member != nullptr)
-            AppendMemberKey(Stack.back(), *Member);
-        if (!WriteLeaf(static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Form), DimCount))
-        {
-            Buffer->truncate(Mark);
+        auto const *Leaf = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Form);
+        QVariant Raw;
+        if (!LeafValue(Leaf, DimCount, &Raw))
             return LEFT_OUT;
-        }
         if (Member != nullptr)
+        {
+            AppendMemberKey(Stack.back(), *Member);
             Stack.back().Next = GroupEnd;
+        }
+        AppendLeafValue(*Buffer, Leaf, Raw);
         MarkWritten();
         return WRITTEN;
     }
@@ -402,6 +398,11 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
 {
     Buffer = &Out;
     int const Base = Out.size();
+    // Room for the slice, so that it is written without moving; a buffer
+    // that keeps growing over many slices still grows by doubling.
+    int const Needed = Base + Pending.size() + qMin(MaxBytes, 1024 * 1024) + 4096;
+    if (Out.capacity() < Needed)
+        Out.reserve(qMax(Needed, Base * 2));
     // What the last slice kept back comes first.
     Out.append(Pending);
     Pending.clear();

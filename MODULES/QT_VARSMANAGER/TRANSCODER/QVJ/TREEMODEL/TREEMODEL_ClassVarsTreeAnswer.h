@@ -88,8 +88,8 @@ private:
     // answer's value: a leaf's value at once, an object opened on the stack.
     T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount, bool Element, int Start,
                       T_MEMBER const *Member);
-    // False (nothing written) where the leaf is left out.
-    bool WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount);
+    // The leaf's raw value at the stack's index; false where it is left out.
+    bool LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw);
     void PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMBER const *Members, int Count, int DimCount, bool Element,
                    int Start, bool KeptWhenEmpty, int GroupEnd, bool Elements, int ElementCase);
     void PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element, int Start,

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -103,10 +104,24 @@ void CLASS_VARS_TREE_ITEM::SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringL
     Members.swap(Sorted);
 }
 
+namespace
+{
+QBasicMutex OrdersLock;
+}
+
+void CLASS_VARS_TREE_ITEM::LockOrders()
+{
+    OrdersLock.lock();
+}
+
+void CLASS_VARS_TREE_ITEM::UnlockOrders()
+{
+    OrdersLock.unlock();
+}
+
 CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM::AnswerChildren() const
 {
-    if (!AnswerOrderMade)
-    {
+    return MadeOnce(AnswerOrder, AnswerOrderMade, [this] {
         T_ANSWER_MEMBERS Members;
         Members.reserve(size_t(Childs.size()));
         QStringList Keys;
@@ -116,8 +131,6 @@ CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM::AnswerChildr
             Keys.append(Child->GetName());
         }
         SortAnswerMembers(Members, Keys);
-        AnswerOrder.swap(Members);
-        AnswerOrderMade = true;
-    }
-    return AnswerOrder;
+        return Members;
+    });
 }

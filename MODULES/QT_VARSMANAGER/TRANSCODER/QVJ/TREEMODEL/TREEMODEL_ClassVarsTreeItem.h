@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 class CLASS_VARS_TREE_ITEM
@@ -78,13 +79,12 @@ public:
     void AppendChild(CLASS_VARS_TREE_ITEM *Child)
     {
         Childs.append(Child);
-        AnswerOrder.clear();
-        AnswerOrderMade = false;
+        AnswerOrderMade.store(false, std::memory_order_relaxed);
     }
     // Room for that many children, when their number is known beforehand.
     void ReserveChilds(int Count) { Childs.reserve(Count); }
     // The children in the order answers write them (by key; for one key, the
-    // last one appended first). Made on first use, by the thread that answers.
+    // last one appended first). Made on first use, once the tree is built.
     T_ANSWER_MEMBERS const &AnswerChildren() const;
     // Members sorted by Keys (one per member) in that order, with their key
     // texts and group ends set.
@@ -96,6 +96,11 @@ protected:
     // Members of the children's forms, keyed by child name.
     QJsonObject ChildsToJson(T_OPERATOR Op, bool Element, T_DIM_LIST const &DimList, QString const &ClientKey) const;
     static QString Quoted(QString const &Text) { return QLatin1Char('"') + Text + QLatin1Char('"'); }
+    // Sets Order once, by Make, whichever thread asks first.
+    template <typename MAKE>
+    static T_ANSWER_MEMBERS const &MadeOnce(T_ANSWER_MEMBERS &Order, std::atomic<bool> &Made, MAKE const &Make);
+    static void LockOrders();
+    static void UnlockOrders();
 
 private:
     QList<CLASS_VARS_TREE_ITEM *> Childs;
@@ -103,7 +108,24 @@ private:
     T_TYPE ItemType;
     CLASS_VARS_TREE_ITEM *Parent;
     mutable T_ANSWER_MEMBERS AnswerOrder;
-    mutable bool AnswerOrderMade = false;
+    mutable std::atomic<bool> AnswerOrderMade{false};
 };
+
+template <typename MAKE>
+CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &
+CLASS_VARS_TREE_ITEM::MadeOnce(T_ANSWER_MEMBERS &Order, std::atomic<bool> &Made, MAKE const &Make)
+{
+    if (!Made.load(std::memory_order_acquire))
+    {
+        LockOrders();
+        if (!Made.load(std::memory_order_relaxed))
+        {
+            Order = Make();
+            Made.store(true, std::memory_order_release);
+        }
+        UnlockOrders();
+    }
+    return Order;
+}
 
 #endif

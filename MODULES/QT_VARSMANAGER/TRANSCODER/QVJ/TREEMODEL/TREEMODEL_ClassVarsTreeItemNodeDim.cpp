@@ -40,8 +40,7 @@ bool CLASS_VARS_TREE_ITEM_NODE_DIM::HoldsOwnPair(T_DIM_LIST const &DimList) cons
 
 CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM_NODE_DIM::AnswerValues() const
 {
-    if (!ValueOrderMade)
-    {
+    return MadeOnce(ValueOrder, ValueOrderMade, [this] {
         T_ANSWER_MEMBERS Members;
         QStringList Keys;
         for (qint64 Value = Dim->GetMinValue(); Value <= Dim->GetMaxValue(); ++Value)
@@ -50,10 +49,8 @@ CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM_NODE_DIM::Ans
             Keys.append(Label(int(Value)));
         }
         SortAnswerMembers(Members, Keys);
-        ValueOrder.swap(Members);
-        ValueOrderMade = true;
-    }
-    return ValueOrder;
+        return Members;
+    });
 }
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_NODE_DIM::GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList,

@@ -38,7 +38,7 @@ private:
 
     CLASS_VARS_DIM const *Dim;
     mutable T_ANSWER_MEMBERS ValueOrder;
-    mutable bool ValueOrderMade = false;
+    mutable std::atomic<bool> ValueOrderMade{false};
 };
 
 #endif
