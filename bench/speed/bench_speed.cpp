@@ -5,7 +5,8 @@
 // counterpart (where there is one) and the ratio.
 // Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
 // redis-benchmark from PATH); "qvp" runs the QVP round trips only, "startup"
-// the start-up figures only, "fanout" the fan-out figures only.
+// the start-up figures only, "fanout" the fan-out figures only, "qvj" the QVJ
+// figures only.
 
 #include "drxdevice.h"
 
@@ -679,9 +680,10 @@ int main(int argc, char **argv)
     bool const QvpOnly = argc > 3 && QByteArray(argv[3]) == "qvp";
     bool const StartUpOnly = argc > 3 && QByteArray(argv[3]) == "startup";
     bool const FanOutOnly = argc > 3 && QByteArray(argv[3]) == "fanout";
+    bool const QvjOnly = argc > 3 && QByteArray(argv[3]) == "qvj";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
-    if (!QvpOnly && !FanOutOnly)
+    if (!QvpOnly && !FanOutOnly && !QvjOnly)
         StartUp(R);
     if (StartUpOnly)
         return 0;
@@ -702,7 +704,7 @@ int main(int argc, char **argv)
     double QvpGetRate = -1;
     if (!FanOutOnly)
         Qvp(R, S, QvpGetRate);
-    if (!QvpOnly)
+    if (!QvpOnly && !QvjOnly)
         FanOut(Device, S);
     if (!QvpOnly && !FanOutOnly)
         Qvj(S, QvpGetRate);

@@ -10,6 +10,7 @@
 #include "deviceobject_reference_answer.h"
 
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 
 #include <cstring>
@@ -93,6 +94,40 @@ class TestDeviceObjectAnswer : public QObject
             Compare(Op, Path + "/" + Child->GetName(), Child, false);
     }
 
+    static QList<CLASS_VARS *> ChangeValues()
+    {
+        QList<CLASS_VARS *> Changed;
+        QString const Text = QString::fromUtf8("caf\xc3\xa9 \"1\"\\");
+        int Seed = 0;
+        for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        {
+            CLASS_VARS::T_TYPE const Type = Var->GetItemType();
+            if (Type != CLASS_VARS::BOOL && Type != CLASS_VARS::SIGNED && Type != CLASS_VARS::UNSIGNED &&
+                Type != CLASS_VARS::FLOAT && Type != CLASS_VARS::STRING)
+                continue;
+            bool Any = false;
+            for (int Position = ++Seed % 5; Position < qMin(Var->GetItemCount(), 600); Position += 5)
+            {
+                QVariant Value;
+                if (Type == CLASS_VARS::BOOL)
+                    Value = !Var->LinearGetDefaultValue(Position).toBool();
+                else if (Type == CLASS_VARS::STRING)
+                    Value = Text.left(qMax(1, Position % 8));
+                else if (Type == CLASS_VARS::FLOAT)
+                    Value = float(Var->GetMinValue().toDouble() +
+                                  (Var->GetMaxValue().toDouble() - Var->GetMinValue().toDouble()) * 0.37);
+                else
+                    Value = Var->GetMaxValue();
+                Var->LinearSet(VAR_EVT_SRC_INIT, Value, Position, QString());
+                Any = Any || Var->LinearGetValue(VAR_EVT_SRC_INIT, Position, QString()) !=
+                                 Var->LinearGetDefaultValue(Position);
+            }
+            if (Any)
+                Changed.append(Var);
+        }
+        return Changed;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -124,14 +159,37 @@ private slots:
         QTest::addColumn<QByteArray>("op");
         QTest::addColumn<int>("op_code");
         QTest::addColumn<int>("least");
-        QTest::newRow("get") << QByteArray("get") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_GET) << 50 * 1000 * 1000;
-        QTest::newRow("fetch") << QByteArray("fetch") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH) << 100000;
+        QTest::addColumn<bool>("changed");
+        for (bool Changed : {false, true})
+        {
+            QByteArray const Values = Changed ? " changed values" : " defaults";
+            QTest::newRow("get" + Values) << QByteArray("get") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_GET)
+                                          << 50 * 1000 * 1000 << Changed;
+            QTest::newRow("fetch" + Values) << QByteArray("fetch") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH) << 100000
+                                            << Changed;
+        }
     }
     void wholeTreeAsReference()
     {
         QFETCH(QByteArray, op);
         QFETCH(int, op_code);
         QFETCH(int, least);
+        QFETCH(bool, changed);
+        // Values away from their defaults at some positions of every plain
+        // variable (names, escapes, fractions), taken back after.
+        QList<CLASS_VARS *> Changed;
+        struct T_RESET
+        {
+            QList<CLASS_VARS *> &Vars;
+            ~T_RESET()
+            {
+                for (CLASS_VARS *Var : Vars)
+                    Var->ResetVar(VAR_EVT_SRC_INIT);
+            }
+        } const Reset{Changed};
+        if (changed)
+            Changed = ChangeValues();
+        QVERIFY(!changed || Changed.size() > 100);
         T_UTILS_BYTE_SOURCE const Answer = Streamed->Ask(op, "DeviceObject").Value.value<T_UTILS_BYTE_SOURCE>();
         QVERIFY(!Answer.isNull());
         REFERENCE_TREE_ANSWER Reference(DeviceObject_RootItem, {}, false,
