@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -56,7 +55,6 @@ void AppendInteger(QByteArray &Out, qint64 Number)
         *--Digit = '-';
     Out.append(Digit, int(End - Digit));
 }
-
 } // namespace
 
 CLASS_VARS_TREE_ANSWER::CLASS_VARS_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *ItemArg, T_DIM_LIST const &DimList,
