@@ -8,5 +8,6 @@ export default {
   async mount(container, context) {
     useStyle();
     await mountDevice(container, context.device);
+    container.dataset.ready = 'true';
   },
 };

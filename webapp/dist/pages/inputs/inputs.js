@@ -3,7 +3,7 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, message, attempt } from '../operator/dom.js';
-import { labels, field, group, release, format } from '../operator/forms.js';
+import { labels, field, group, release, format, request } from '../operator/forms.js';
 
 // Picture settings of an input plug, by family.
 const SETTINGS = [
@@ -80,7 +80,7 @@ export async function mountInputs(root, device, options = {}) {
     const changed = v(pc('new/status/@props/hasChanged'));
     const req = (name, text) => h('button', {
       type: 'button', class: 'op-button', dataset: { cmd: name },
-      onclick: () => attempt(status, async () => { await live.set(pc('new/control/@props/' + name), true); message(status, text, 'ok'); }),
+      onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
     }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
     const rows = inputs.map((i) => {
       const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);

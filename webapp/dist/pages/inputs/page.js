@@ -10,6 +10,7 @@ export default {
   async mount(container, context) {
     useStyle();
     view = await mountInputs(container, context.device, { onInput: (i) => context.setRest(i) });
+    container.dataset.ready = 'true';
   },
   async show(rest) {
     if (view && rest && rest !== view.state.input) await view.choose(rest);

@@ -8,5 +8,6 @@ export default {
   async mount(container, context) {
     useStyle();
     await mountMultiviewer(container, context.device);
+    container.dataset.ready = 'true';
   },
 };

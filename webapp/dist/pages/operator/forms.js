@@ -53,6 +53,13 @@ function humanName(name) {
   return name.replace(/^x/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2').replace(/^./, (c) => c.toUpperCase());
 }
 
+// Writes a request variable. An apply request acts on a change of value
+// only, so it is written false first; the others act on every write.
+export async function request(live, p) {
+  if (/\/xApply$/.test(p)) await live.set(p, false);
+  return live.set(p, true);
+}
+
 // One labelled field for the leaf at P, kept current from Live.
 export function field(live, schema, p, options = {}) {
   const entry = entryOf(schema, p) || { type: 'STRING', writable: true };
@@ -83,7 +90,7 @@ export function field(live, schema, p, options = {}) {
   const type = entry.type;
   const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
   if (isRequest && writable) {
-    input = h('button', { type: 'button', class: 'op-button', onclick: () => write(true) }, name);
+    input = h('button', { type: 'button', class: 'op-button', onclick: () => { if (/\/xApply$/.test(p)) live.set(p, false).then(() => write(true)); else write(true); } }, name);
     wrap.replaceChildren(input, note);
     render = () => {};
   } else if (!writable) {

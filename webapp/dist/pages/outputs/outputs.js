@@ -4,7 +4,7 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt } from '../operator/dom.js';
-import { labels, field, group, release, format } from '../operator/forms.js';
+import { labels, field, group, release, format, request } from '../operator/forms.js';
 
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
   ['preoutputs', 'Output pre-configuration'], ['prescreens', 'Screen pre-configuration']];
@@ -33,7 +33,7 @@ export async function mountOutputs(root, device, options = {}) {
 
   const req = (p, text, label, cmd) => h('button', {
     type: 'button', class: 'op-button', dataset: { cmd },
-    onclick: () => attempt(status, async () => { await live.set(p, true); message(status, text, 'ok'); }),
+    onclick: () => attempt(status, async () => { await request(live, p); message(status, text, 'ok'); }),
   }, label);
 
   // One format block: the command (mode, formats and rate offered by the

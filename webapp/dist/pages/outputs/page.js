@@ -10,6 +10,7 @@ export default {
   async mount(container, context) {
     useStyle();
     view = await mountOutputs(container, context.device);
+    container.dataset.ready = 'true';
   },
   async show(rest) {
     if (view && rest && rest !== view.state.tab) await view.select(rest);

@@ -10,6 +10,7 @@ export default {
   async mount(container, context) {
     useStyle();
     view = await mountPresets(container, context.device);
+    container.dataset.ready = 'true';
   },
   show(rest) {
     if (view && rest && rest !== view.state.tab) view.select(rest);

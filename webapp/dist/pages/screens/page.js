@@ -10,6 +10,7 @@ export default {
   async mount(container, context) {
     useStyle();
     view = await mountScreens(container, context.device, { onScreen: (s) => context.setRest(s) });
+    container.dataset.ready = 'true';
   },
   async show(rest) {
     if (view && rest && rest !== view.state.screen) await view.choose(rest);
