@@ -2,7 +2,7 @@
 // usage counters, temperatures, the simulated LAN settings, clock and time zone.
 
 import { Live, path } from '../operator/live.js';
-import { h, s, clear, message, attempt } from '../operator/dom.js';
+import { h, s, clear, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, field, group, release, format } from '../operator/forms.js';
 
 export async function mountDevice(root, device) {
@@ -126,12 +126,9 @@ export async function mountDevice(root, device) {
       path('system/network'), path('system/rtc')]);
     drawAll();
   }
-  let queued = false;
-  live.watch(path('system'), (p) => {
-    if (queued || /\/control\/|\/cmd\//.test(p)) return;
-    queued = true;
-    requestAnimationFrame(() => { queued = false; drawIdentity(); drawPanel(); drawVersions(); drawHealth(); });
-  });
+  const later = redrawer();
+  const drawStatus = () => { drawIdentity(); drawPanel(); drawVersions(); drawHealth(); };
+  live.watch(path('system'), (p) => { if (!/\/control\/|\/cmd\//.test(p)) later(drawStatus); });
   live.listen([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware'), path('system/counter'),
     path('system/temperature'), path('system/network'), path('system/rtc')], () => attempt(status, loadAll));
   await attempt(status, loadAll);

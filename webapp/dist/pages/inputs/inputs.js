@@ -2,7 +2,7 @@
 // picture settings and setting memory, and the input pre-configuration.
 
 import { Live, path } from '../operator/live.js';
-import { h, clear, message, attempt } from '../operator/dom.js';
+import { h, clear, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, field, group, release, format, request } from '../operator/forms.js';
 
 // Picture settings of an input plug, by family.
@@ -116,10 +116,9 @@ export async function mountInputs(root, device, options = {}) {
     drawDetail();
   }
 
-  let queued = false;
-  const redraw = () => { if (queued) return; queued = true; requestAnimationFrame(() => { queued = false; drawTable(); }); };
-  live.watch(path('$input/@items'), (p) => { if (/\/status\/|\/control\/@props\/label$/.test(p)) redraw(); });
-  live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') { queued || requestAnimationFrame(drawDetail); } });
+  const later = redrawer();
+  live.watch(path('$input/@items'), (p) => { if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable); });
+  live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(drawDetail); });
   live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live, state, choose };

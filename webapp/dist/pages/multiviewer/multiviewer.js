@@ -2,7 +2,7 @@
 // edited by form or by dragging, with the sources the device offers.
 
 import { Live, path } from '../operator/live.js';
-import { h, clear, select, message, attempt } from '../operator/dom.js';
+import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { CanvasView, sourceColor } from '../operator/canvas.js';
 import { labels, literals, field, release, format } from '../operator/forms.js';
 
@@ -107,15 +107,11 @@ export async function mountMultiviewer(root, device, options = {}) {
     drawAvailability();
   }
 
-  let queued = false;
+  const later = redrawer();
+  const drawSources = () => { drawAvailability(); drawEditor(); };
   live.watch(path('$monitoring/@items'), (p) => {
-    if (queued) return;
-    queued = true;
-    requestAnimationFrame(() => {
-      queued = false;
-      drawCanvas();
-      if (/sourceValidity$/.test(p)) { drawAvailability(); drawEditor(); }
-    });
+    later(drawCanvas);
+    if (/sourceValidity$/.test(p)) later(drawSources);
   });
   live.watch(path('$monitoring/@items'), (p, value) => {
     if (state.widget !== null && p === wid(state.widget, 'control/@props/source')) {

@@ -66,3 +66,14 @@ export async function attempt(statusEl, fn) {
     return undefined;
   }
 }
+
+// A scheduler of redraws: later(fn) runs fn at the next animation frame,
+// once however many changes asked for it meanwhile.
+export function redrawer() {
+  const queued = new Set();
+  return (fn) => {
+    if (queued.has(fn)) return;
+    queued.add(fn);
+    requestAnimationFrame(() => { queued.delete(fn); fn(); });
+  };
+}

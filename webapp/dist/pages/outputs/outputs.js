@@ -3,7 +3,7 @@
 // pre-configuration with the device's validity before apply.
 
 import { Live, path } from '../operator/live.js';
-import { h, clear, select, message, attempt } from '../operator/dom.js';
+import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, field, group, release, format, request } from '../operator/forms.js';
 
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
@@ -233,17 +233,13 @@ export async function mountOutputs(root, device, options = {}) {
     await live.loadAll(labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
   }
 
-  let queued = false;
-  const redraw = () => {
-    if (queued) return;
-    queued = true;
-    requestAnimationFrame(() => {
-      queued = false;
-      // A field being edited keeps its focus: the status parts are redrawn later.
-      if (document.activeElement && body.contains(document.activeElement) && document.activeElement.tagName === 'INPUT') { setTimeout(redraw, 300); return; }
-      drawBody();
-    });
+  const later = redrawer();
+  const drawUnlessEditing = () => {
+    // A field being edited keeps its focus: the page is redrawn after it.
+    if (document.activeElement && body.contains(document.activeElement) && document.activeElement.tagName === 'INPUT') { setTimeout(redraw, 300); return; }
+    drawBody();
   };
+  const redraw = () => later(drawUnlessEditing);
   for (const p of ['$output/@items', '$monitoring/@items', 'customFormats', 'preconfig/resources']) live.watch(path(p), redraw);
   live.listen([path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')], () => attempt(status, loadAll).then(drawBody));
   drawTabs();

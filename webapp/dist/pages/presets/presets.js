@@ -2,7 +2,7 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, path } from '../operator/live.js';
-import { h, clear, select, message, attempt } from '../operator/dom.js';
+import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, literals, field, release } from '../operator/forms.js';
 import { exportMessage, importMessage, settle } from '../operator/messages.js';
 
@@ -309,13 +309,13 @@ export async function mountPresets(root, device) {
     else drawMtvwTab();
   }
 
-  let queued = false;
-  const later = (fn) => { if (queued) return; queued = true; requestAnimationFrame(() => { queued = false; fn(); }); };
+  const later = redrawer();
+  const redrawCurrent = () => { if (current) current.redraw(); };
   live.watch(path('presetBank/$bank'), () => later(drawTable));
   live.watch(path('presetBank/export/status'), () => later(drawFilePanel));
   live.watch(path('presetBank/import'), () => later(drawFilePanel));
   for (const b of ['masterPresetBank/$bank', 'layerBank/$bank', 'monitoringBank/$bank']) {
-    live.watch(path(b), () => later(() => { if (current) current.redraw(); }));
+    live.watch(path(b), () => later(redrawCurrent));
   }
 
   async function loadAll() {

@@ -2,7 +2,7 @@
 // drawn with their layers, the transition controls and the layer editor.
 
 import { Live, path } from '../operator/live.js';
-import { h, clear, select, message, attempt } from '../operator/dom.js';
+import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { CanvasView, anchoredBox, anchorPoint, sourceColor } from '../operator/canvas.js';
 import { literals, labels, field, group, release, format } from '../operator/forms.js';
 
@@ -362,20 +362,16 @@ export async function mountScreens(root, device, options = {}) {
     drawEditor();
   }
 
-  let pending = false;
-  const redraw = () => {
-    if (pending) return;
-    pending = true;
-    requestAnimationFrame(() => { pending = false; drawScreen(); });
-  };
+  const later = redrawer();
+  const redraw = () => later(drawScreen);
   live.watch(path('$screen/@items'), (p) => {
     redraw();
-    if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\//.test(p)) drawList();
+    if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(drawList);
     if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(state.screen).then(redraw);
   });
   live.watch(path('$screenGroup/@items'), redraw);
   live.watch(path('$output/@items'), redraw);
-  live.watch(path('$input/@items'), () => drawTally());
+  live.watch(path('$input/@items'), () => later(drawTally));
   live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live, choose, selectLayer, state };
