@@ -60,9 +60,7 @@ export async function mountInputs(root, device, options = {}) {
       detail.append(
         h('h3', {}, `${i.replace('_', ' ')} · ${sig(i, 'isValid') ? sig(i, 'formatName') : 'no signal'}`),
         field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
-        h('div', { class: 'op-row op-memory', dataset: { memory: String(slot || 0) } },
-          h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
-          h('span', { class: 'op-muted' }, ' · changed settings of a valid signal are kept in a memory and recalled when the same source comes back')),
+        memoryRow(i),
         field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
         h('div', { class: 'op-row' }, h('button', {
           type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
@@ -72,6 +70,19 @@ export async function mountInputs(root, device, options = {}) {
     } else {
       drawPreconfig();
     }
+  }
+
+  function memoryRow(i) {
+    const slot = sig(i, 'slot');
+    const row = h('div', { class: 'op-row op-memory', dataset: { memory: String(slot || 0) } },
+      h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+      h('span', { class: 'op-muted' }, ' · changed settings of a valid signal are kept in a memory and recalled when the same source comes back'));
+    return row;
+  }
+
+  function drawMemory() {
+    const old = detail.querySelector('.op-memory');
+    if (old) old.replaceWith(memoryRow(state.input));
   }
 
   function drawPreconfig() {
@@ -117,7 +128,10 @@ export async function mountInputs(root, device, options = {}) {
   }
 
   const later = redrawer();
-  live.watch(path('$input/@items'), (p) => { if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable); });
+  live.watch(path('$input/@items'), (p) => {
+    if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable);
+    if (p === plg(state.input, 'status/signal/@props/slot')) later(drawMemory);
+  });
   live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(drawDetail); });
   live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
   await attempt(status, loadAll);

@@ -151,12 +151,13 @@ export async function mountOutputs(root, device, options = {}) {
     const st = (k) => v(n('status/@props/' + k));
     const rows = outputs.map((x) => h('tr', { class: x === o ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(); } },
       h('td', {}, x), h('td', {}, format(v(`${base}/$output/@items/${x}/status/@props/mode`))),
+      h('td', {}, format(v(`${base}/$output/@items/${x}/control/@props/useInScreen`))),
       h('td', {}, format(v(`${base}/$output/@items/${x}/status/@props/usedInScreen`))),
       h('td', {}, format(v(`${base}/$output/@items/${x}/status/@props/global`))),
       h('td', {}, format(v(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`))))));
-    body.append(preStatus(base), h('div', { class: 'op-split' },
+    body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
       h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
-        h('thead', {}, h('tr', {}, ['Output', 'Pending mode', 'Pending screen', 'Use', 'Applied screen'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
+        h('thead', {}, h('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
       h('div', { class: 'op-panel' }, h('h3', {}, `Output ${o}: pending`),
         ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
           .map((k) => field(live, schema, n('control/@props/' + k))),
@@ -189,7 +190,7 @@ export async function mountOutputs(root, device, options = {}) {
       return h('tr', { dataset: { layer: l } }, h('td', {}, l), h('td', {}, field(live, schema, lp('control/@props/capability'), { label: ' ' })),
         h('td', {}, format(v(lp('status/@props/capability')))), h('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
     });
-    body.append(preStatus(base), h('div', { class: 'op-split' },
+    body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
       h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
         h('thead', {}, h('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', '', 'Applied mode'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
       h('div', { class: 'op-panel' }, h('h3', {}, `Screen ${s}: pending`),
