@@ -33,6 +33,29 @@ class TestFrame(WebTestCase):
         self.device.qvp_write('"CASTREL"DVlab', "DVlab")
         self.wait_text("#label", "CASTREL")
 
+    def test_many_pages_live_at_once(self):
+        # More pages than a browser's connections to one server: each is live.
+        first = self.driver.current_window_handle
+        handles = [first]
+        try:
+            for _ in range(7):
+                self.driver.switch_to.new_window("window")
+                handles.append(self.driver.current_window_handle)
+            for handle in handles:
+                self.driver.switch_to.window(handle)
+                self.open("#/explorer/DeviceObject/system/@props")
+                self.wait_text("#label", "CASTREL")
+            self.device.qvp_write('"MANY"DVlab', "DVlab")
+            for handle in handles:
+                self.driver.switch_to.window(handle)
+                self.wait_text("#label", "MANY")
+        finally:
+            for handle in handles[1:]:
+                self.driver.switch_to.window(handle)
+                self.driver.close()
+            self.driver.switch_to.window(first)
+            self.device.qvp_write('"CASTREL"DVlab', "DVlab")
+
     def test_zz_web_server_ends_with_device(self):
         self.device.stop()
 

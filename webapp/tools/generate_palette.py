@@ -7,8 +7,9 @@ Each colour NAME of the table becomes --name (lower case, "_" as "-"); the
 launcher's #AARRGGBB values become rgba(). Standard library only.
 """
 
-import os
 import sys
+
+from tables import read_tsv, write_text
 
 
 def css_colour(value):
@@ -25,20 +26,11 @@ def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
         return 2
-    with open(argv[1], encoding="utf-8") as f:
-        lines = [line.rstrip("\n").split("\t") for line in f if line.strip()]
-    header = lines[0]
-    name_at, value_at = header.index("name"), header.index("value")
     out = ["/* The launcher's palette (generated). */", ":root {"]
-    for cells in lines[1:]:
-        out.append("  --%s: %s;" % (cells[name_at].lower().replace("_", "-"), css_colour(cells[value_at])))
+    for row in read_tsv(argv[1]):
+        out.append("  --%s: %s;" % (row["name"].lower().replace("_", "-"), css_colour(row["value"])))
     out.append("}")
-    text = "\n".join(out) + "\n"
-    os.makedirs(os.path.dirname(os.path.abspath(argv[2])), exist_ok=True)
-    tmp = argv[2] + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, argv[2])
+    write_text(argv[2], "\n".join(out) + "\n")
     return 0
 
 

@@ -16,28 +16,13 @@ import json
 import os
 import sys
 
+from tables import DataError, read_tsv, write_text
+
 ROOT = "DeviceObject"
 # Flag bit of a variable a protocol client may write.
 CLIENT_WRITE_FLAG = 0x10
 INTEGER_TYPES = {"BYTE", "WORD", "DWORD", "SWORD", "SDWORD"}
 ARRAY_TYPES = {"TAB_BOOL": "BOOL", "TAB_BYTE": "BYTE", "TAB_WORD": "WORD"}
-
-
-class DataError(Exception):
-    pass
-
-
-def read_tsv(path):
-    with open(path, encoding="utf-8", newline="") as f:
-        lines = [line for line in f.read().split("\n") if line != ""]
-    header = lines[0].split("\t")
-    rows = []
-    for number, line in enumerate(lines[1:], start=2):
-        cells = line.split("\t")
-        if len(cells) != len(header):
-            raise DataError("%s:%d: %d cells, expected %d" % (path, number, len(cells), len(header)))
-        rows.append(dict(zip(header, cells)))
-    return rows
 
 
 def number(text):
@@ -116,8 +101,8 @@ def build(data, preferences):
     default_lists = {row["name"]: row["values"].split(",")
                      for row in read_tsv(os.path.join(data, "external-default-lists.tsv"))}
     variables = {}
-    tables = [os.path.join(data, name) for name in ("external.tsv", "public.tsv", "internal.tsv")]
-    for table in tables + [preferences]:
+    catalogue = [os.path.join(data, name) for name in ("external.tsv", "public.tsv", "internal.tsv")]
+    for table in catalogue + [preferences]:
         for row in read_tsv(table):
             variables.setdefault(row["name"], row)
 
@@ -176,12 +161,7 @@ def main(argv):
     except (DataError, KeyError, ValueError, OSError) as error:
         sys.stderr.write("generate_schema: %s\n" % error)
         return 1
-    text = json.dumps(schema, separators=(",", ":"), sort_keys=True) + "\n"
-    tmp = argv[3] + ".tmp"
-    os.makedirs(os.path.dirname(os.path.abspath(argv[3])), exist_ok=True)
-    with open(tmp, "w", encoding="utf-8") as out:
-        out.write(text)
-    os.replace(tmp, argv[3])
+    write_text(argv[3], json.dumps(schema, separators=(",", ":"), sort_keys=True) + "\n")
     return 0
 
 

@@ -2,7 +2,9 @@
 // API, change events by path prefix, the device's up/down state and the
 // schema of the device-object tree. One module instance per browser page.
 
-export const ROOT = 'DeviceObject';
+import { ROOT, Streams, covers } from './streams.js';
+
+export { ROOT };
 
 // A refusal of the web server or of the device: `status` is the HTTP status
 // (0 when the server could not be reached), `frame` the error frame.
@@ -67,24 +69,20 @@ export function fileUrl(relative) {
 }
 
 // ---------------------------------------------------------------- events
-// One event stream carries every subscription of the page; it is opened
-// again with the new prefix list when the list changes.
+// The page's subscriptions go, as one prefix list, to the worker that holds
+// the browser's one event stream for every page of the interface (a stream
+// of the page's own where shared workers are missing).
 
 const subscriptions = new Set();
 const stateListeners = new Set();
-let source = null;
-let sourcePrefixes = '';
-let reopenQueued = false;
-let deviceState = 'down';
-let serverState = 'down';
+let state = { server: 'down', device: 'down' };
+let transport = null;
+let updateQueued = false;
 
-function covers(prefix, path) {
-  return path === prefix || path.startsWith(prefix + '/');
-}
-
-function publishState() {
-  const state = serverState === 'up' && deviceState === 'up' ? 'up' : 'down';
-  for (const listener of stateListeners) listener(state, { server: serverState, device: deviceState });
+function publishState(next) {
+  state = next;
+  const summary = isUp() ? 'up' : 'down';
+  for (const listener of stateListeners) listener(summary, { ...state });
 }
 
 function dispatch(frame) {
@@ -99,56 +97,42 @@ function dispatch(frame) {
   }
 }
 
-function reopen() {
-  reopenQueued = false;
-  const prefixes = [...new Set([...subscriptions].flatMap((s) => s.prefixes))].sort();
-  const key = prefixes.join('\n');
-  if (source && key === sourcePrefixes) return;
-  const old = source;
-  sourcePrefixes = key;
-  // A stream is kept for the device state even with no subscription.
-  const query = (prefixes.length ? prefixes : [ROOT + '/system/@props/ready'])
-    .map((p) => 'path=' + encodeURIComponent(p)).join('&');
-  const next = new EventSource('/api/events?' + query);
-  source = next;
-  next.addEventListener('change', (event) => {
-    if (source !== next) return;
-    let frame;
-    try {
-      frame = JSON.parse(event.data);
-    } catch (e) {
-      return;
-    }
-    dispatch(frame);
-  });
-  next.addEventListener('device', (event) => {
-    if (source !== next) return;
-    try {
-      deviceState = JSON.parse(event.data).state === 'up' ? 'up' : 'down';
-    } catch (e) {
-      deviceState = 'down';
-    }
-    publishState();
-  });
-  next.addEventListener('open', () => {
-    if (old) old.close();
-    if (source !== next) return;
-    serverState = 'up';
-    publishState();
-  });
-  next.addEventListener('error', () => {
-    if (old) old.close();
-    if (source !== next) return;
-    serverState = 'down';
-    deviceState = 'down';
-    publishState();
-  });
+function prefixList() {
+  return [...new Set([...subscriptions].flatMap((s) => s.prefixes))];
 }
 
-function queueReopen() {
-  if (reopenQueued) return;
-  reopenQueued = true;
-  queueMicrotask(reopen);
+function openTransport() {
+  if (typeof SharedWorker === 'function') {
+    try {
+      const worker = new SharedWorker(new URL('./events-worker.js', import.meta.url),
+        { type: 'module', name: 'device-events' });
+      const port = worker.port;
+      port.onmessage = ({ data }) => {
+        if (data.type === 'change') dispatch(data.frame);
+        else if (data.type === 'state') publishState(data.state);
+      };
+      port.start();
+      window.addEventListener('pagehide', () => port.postMessage({ type: 'bye' }));
+      window.addEventListener('pageshow', (event) => {
+        if (event.persisted) port.postMessage({ type: 'prefixes', prefixes: prefixList() });
+      });
+      return { update: (prefixes) => port.postMessage({ type: 'prefixes', prefixes }) };
+    } catch (e) {
+      /* a stream of the page's own */
+    }
+  }
+  const own = new Streams(dispatch, publishState);
+  return { update: (prefixes) => own.setPrefixes(prefixes) };
+}
+
+function queueUpdate() {
+  if (updateQueued) return;
+  updateQueued = true;
+  queueMicrotask(() => {
+    updateQueued = false;
+    if (!transport) transport = openTransport();
+    transport.update(prefixList());
+  });
 }
 
 // Calls onChange(frame) for every change under one of `prefixes` (paths of
@@ -157,9 +141,9 @@ export function subscribe(prefixes, onChange) {
   const list = (Array.isArray(prefixes) ? prefixes : [prefixes]).map((p) => String(p).replace(/\/+$/, ''));
   const sub = { prefixes: list, onChange };
   subscriptions.add(sub);
-  queueReopen();
+  queueUpdate();
   return () => {
-    if (subscriptions.delete(sub)) queueReopen();
+    if (subscriptions.delete(sub)) queueUpdate();
   };
 }
 
@@ -167,13 +151,13 @@ export function subscribe(prefixes, onChange) {
 // while the web server is reachable and connected to the device.
 export function onDeviceState(listener) {
   stateListeners.add(listener);
-  if (!source) queueReopen();
-  listener(serverState === 'up' && deviceState === 'up' ? 'up' : 'down', { server: serverState, device: deviceState });
+  if (!transport) queueUpdate();
+  listener(isUp() ? 'up' : 'down', { ...state });
   return () => stateListeners.delete(listener);
 }
 
 export function isUp() {
-  return serverState === 'up' && deviceState === 'up';
+  return state.server === 'up' && state.device === 'up';
 }
 
 // ---------------------------------------------------------------- schema

@@ -188,6 +188,8 @@ async function start() {
   window.addEventListener('hashchange', route);
   await route();
   document.body.dataset.frame = 'ready';
+  // The first page shows the device's values: the page is interactive.
+  performance.mark('frame-ready');
 }
 
 start();

@@ -212,7 +212,7 @@ async function write(path, value) {
     }
     if ('value' in echo && !echo.changes) showValue(path, echo.value);
   } catch (error) {
-    showAnswer(path, error.message);
+    showAnswer(path, (error.status ? 'the device refused: ' : '') + error.message);
     try {
       showValue(path, await device.get(path));
     } catch (e) {

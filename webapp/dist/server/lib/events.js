@@ -7,8 +7,9 @@ function covers(prefix, path) {
 }
 
 class EventHub {
-  constructor({ heartbeatMs = 15000 } = {}) {
+  constructor({ heartbeatMs = 15000, backlogLimit = 4 << 20 } = {}) {
     this.streams = new Set();
+    this.backlogLimit = backlogLimit;
     this.state = 'down';
     this.heartbeat = setInterval(() => this.broadcast(': keep-alive\n\n'), heartbeatMs);
     this.heartbeat.unref();
@@ -37,8 +38,19 @@ class EventHub {
     for (const stream of this.streams) {
       if (!stream.prefixes.some((p) => covers(p, frame.path))) continue;
       if (text === null) text = `event: change\ndata: ${JSON.stringify(frame)}\n\n`;
-      stream.res.write(text);
+      this.write(stream, text);
     }
+  }
+
+  // A stream that does not read what it is sent is ended rather than held in
+  // memory; its browser opens it again.
+  write(stream, text) {
+    if (stream.res.writableLength > this.backlogLimit) {
+      this.streams.delete(stream);
+      stream.res.destroy();
+      return;
+    }
+    stream.res.write(text);
   }
 
   device(state) {
@@ -47,7 +59,7 @@ class EventHub {
   }
 
   broadcast(text) {
-    for (const stream of this.streams) stream.res.write(text);
+    for (const stream of this.streams) this.write(stream, text);
   }
 
   close() {
