@@ -86,3 +86,19 @@ def place_layer(session, screen, buffer, layer, posH, posV, sizeH, sizeV, source
         put(session, base + "position/@props/" + name, value)
     if source is not None:
         put(session, base + "source/@props/inputNum", source)
+
+
+def drag(driver, selector, dx, dy, attempts=3):
+    """Drags the element at `selector` by (dx, dy) with the pointer; the page
+    may redraw it between the look-up and the drag, so that is tried again."""
+    from selenium.common.exceptions import StaleElementReferenceException
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    for attempt in range(attempts):
+        try:
+            element = driver.find_element(By.CSS_SELECTOR, selector)
+            ActionChains(driver).click_and_hold(element).move_by_offset(dx, dy).release().perform()
+            return
+        except StaleElementReferenceException:
+            if attempt == attempts - 1:
+                raise

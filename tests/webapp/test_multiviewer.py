@@ -2,10 +2,7 @@
 in the page and read on QVP, a widget dragged on the drawing, and QVP
 changes shown in the page."""
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-
-from operator_setup import qvp_at, wait_qvp_at
+from operator_setup import drag, qvp_at, wait_qvp_at
 from webui import WebTestCase, main
 
 PAGE = "#page-multiviewer"
@@ -40,8 +37,7 @@ class TestMultiviewer(WebTestCase):
     def test_b_drag_widget(self):
         self.open_page()
         before = int(qvp_at(self.device, "0,5", "MVwph"))
-        rect = self.driver.find_element(By.CSS_SELECTOR, PAGE + " .op-rect[data-id='5'] rect")
-        ActionChains(self.driver).click_and_hold(rect).move_by_offset(0, 40).release().perform()
+        drag(self.driver, PAGE + " .op-rect[data-id='5'] rect", 0, 40)
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Widget 5 placed')", PAGE)
         self.assertEqual(int(qvp_at(self.device, "0,5", "MVwph")), before)
         self.assertGreater(int(qvp_at(self.device, "0,5", "MVwpv")), 40)

@@ -2,10 +2,7 @@
 layer, TAKE, a layer dragged on the preview drawing and the T-bar, each read
 back on QVP, and QVP changes shown in the page."""
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-
-from operator_setup import configure_screen, place_layer, qvp_at, qvp_float, wait_qvp_at
+from operator_setup import drag, configure_screen, place_layer, qvp_at, qvp_float, wait_qvp_at
 from webui import WebTestCase, main
 
 PAGE = "#page-screens"
@@ -58,8 +55,7 @@ class TestScreens(WebTestCase):
         program, preview = self.buffers()
         index = "0,%d,2" % "ABC".index(preview)
         before = qvp_float(qvp_at(self.device, index, "PRpoh"))
-        rect = self.driver.find_element(By.CSS_SELECTOR, PAGE + " .op-preview .op-rect[data-id='2'] rect")
-        ActionChains(self.driver).click_and_hold(rect).move_by_offset(60, 30).release().perform()
+        drag(self.driver, PAGE + " .op-preview .op-rect[data-id='2'] rect", 60, 30)
         # The new position is written on release and read back on QVP.
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", PAGE)
         after = qvp_float(qvp_at(self.device, index, "PRpoh"))

@@ -61,6 +61,11 @@ export class CanvasView {
 
   render() {
     const svg = this.svg;
+    // Nothing redrawn when nothing changed: live updates come often.
+    const key = JSON.stringify([this.width, this.height, this.selected, this.borders,
+      this.rects.map(({ node, ...r }) => r)]);
+    if (key === this.drawn) return;
+    this.drawn = key;
     clear(svg);
     const W = this.width, H = this.height;
     const pad = Math.max(W, H) * 0.02;
@@ -157,10 +162,11 @@ export class CanvasView {
       Object.assign(d.r, d.now);
       this.options.onChange(d.r.id, d.now);
     }
+    this.drawn = null;
     this.render();
   }
 
-  cancel() { this.drag = null; this.render(); }
+  cancel() { this.drag = null; this.drawn = null; this.render(); }
 }
 
 // Fill colour of a source by its kind, from its QVJ literal.

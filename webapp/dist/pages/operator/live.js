@@ -46,6 +46,8 @@ export class Live {
     this.device = device;
     this.values = new Map();
     this.watchers = [];
+    // Count of change frames received per leaf path.
+    this.changes = new Map();
     this.unsubscribe = null;
     this.onDevice = null;
   }
@@ -78,10 +80,12 @@ export class Live {
     await Promise.all(paths.map((p) => this.load(p)));
   }
 
-  // Writes a leaf; the device's echo (its current value when refused) is stored.
+  // Writes a leaf; the device's echo (its current value when refused) is
+  // stored, unless a change of the leaf came meanwhile: that one is newer.
   async set(p, value) {
+    const before = this.changes.get(p) || 0;
     const frame = await this.device.replace(p, value);
-    if (frame && frame.path) this.absorb(frame.path, frame.value);
+    if (frame && frame.path && (this.changes.get(frame.path) || 0) === before) this.absorb(frame.path, frame.value);
     return frame;
   }
 
@@ -89,7 +93,9 @@ export class Live {
   listen(prefixes, reload) {
     if (this.unsubscribe) this.unsubscribe();
     const stop = this.device.subscribe(prefixes, (frame) => {
-      if (frame && frame.path) this.absorb(frame.path, frame.value);
+      if (!frame || !frame.path) return;
+      flatten(frame.path, frame.value, (lp) => this.changes.set(lp, (this.changes.get(lp) || 0) + 1));
+      this.absorb(frame.path, frame.value);
     });
     let wasUp = this.device.isUp ? this.device.isUp() : true;
     const stopState = this.device.onDeviceState((state) => {
