@@ -46,6 +46,16 @@ class TestExplorer(WebTestCase):
         self.set_field(LOCK, "NONE")
         self.device.wait_value("CTloc", "0")
 
+    def test_text_edit_read_back_on_qvp(self):
+        label = "DeviceObject/system/@props/label"
+        self.open_node("DeviceObject/system/@props")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(label))
+        self.set_field(label, "FOH-RACK")
+        self.device.wait_value("DVlab", '"FOH-RACK"')
+        self.wait_text("#label", "FOH-RACK")
+        self.set_field(label, "CASTREL")
+        self.device.wait_value("DVlab", '"CASTREL"')
+
     def test_bool_edit_read_back_on_qvp(self):
         path = "DeviceObject/system/userPref/control/@props/enableDhcp"
         self.open_node("DeviceObject/system/userPref/control/@props")

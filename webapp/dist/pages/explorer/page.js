@@ -6,6 +6,7 @@ import { editorFor } from './editors.js';
 
 const STYLE = new URL('./explorer.css', import.meta.url).href;
 const SEARCH_LIMIT = 200;
+const CHANGED_FLASH = [{ backgroundColor: 'var(--blue-darker)' }, { backgroundColor: 'transparent' }];
 
 let ctx = null;
 let device = null;
@@ -188,11 +189,8 @@ function showValue(path, value, { flash = false } = {}) {
   if (!row) return;
   row.editor.set(value);
   row.tr.dataset.value = JSON.stringify(value);
-  if (flash) {
-    row.tr.classList.remove('changed');
-    void row.tr.offsetWidth;
-    row.tr.classList.add('changed');
-  }
+  // Highlighted briefly, without forcing a layout now.
+  if (flash) row.tr.animate(CHANGED_FLASH, { duration: 1200, easing: 'ease-out' });
 }
 
 function showAnswer(path, text) {

@@ -29,7 +29,7 @@ function errorFrame(message, code = '') {
 }
 
 class Bridge extends EventEmitter {
-  constructor({ port, host = HOST, timeoutMs = 5000, minDelayMs = 100, maxDelayMs = 2000 } = {}) {
+  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000 } = {}) {
     super();
     this.port = port;
     this.host = host;
