@@ -58,8 +58,14 @@ function storeUpload(req, bundleDir, kind) {
       failed = true;
       req.unpipe(out);
       req.pause();
-      out.destroy();
-      fs.rm(target, { force: true }, () => reject(error));
+      // The file may still be being opened: it is removed once closed.
+      const remove = () => fs.rm(target, { force: true }, () => reject(error));
+      if (out.closed) {
+        remove();
+      } else {
+        out.once('close', remove);
+        out.destroy();
+      }
     };
     req.on('data', (chunk) => {
       size += chunk.length;
