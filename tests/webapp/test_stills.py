@@ -78,7 +78,7 @@ class TestStills(WebTestCase):
         self.wait_css(PAGE + " button[data-cmd='eraseAll']").click()
         wait_qvp_at(self.device, "1", "SLval", "0")
         wait_qvp_at(self.device, "2", "SLval", "0")
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-thumb') === null", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-thumb[data-still]') === null", PAGE)
 
     def test_b_refused_files(self):
         self.open_page()
@@ -101,6 +101,19 @@ class TestStills(WebTestCase):
         self.assertIn("Import failed", self.status())
         self.screenshot("stills-refused")
         self.assertEqual(qvp_at(self.device, "1", "SLval"), "0")
+
+    def test_d_stream_snapshot(self):
+        self.open_page()
+        card = PAGE + " .op-snapshots .op-thumb[data-input='IN_2']"
+        # Off from QVP: the page follows.
+        self.device.send("1,0SNine")
+        self.wait_css(card + " .op-snapshot-off")
+        # On from the page: read on QVP, and the device's picture shows.
+        self.js("document.querySelector(arguments[0] + ' input[type=checkbox]').click()", card)
+        wait_qvp_at(self.device, "1", "SNine", "1")
+        self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card, timeout=30)
+        self.js("document.querySelector(arguments[0]).scrollIntoView()", PAGE + " .op-snapshots")
+        self.screenshot("stills-snapshots")
 
     def test_c_qvp_slot_change_shows(self):
         self.open_page()

@@ -5,8 +5,7 @@
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, field, release, format, leavesUnder } from '../operator/forms.js';
-import { settle } from '../operator/messages.js';
-import { EXPORT_FOLDER } from '../presets/presets.js';
+import { libraryExport, libraryImport } from '../operator/exports.js';
 import { shownName } from '../stills/stills.js';
 
 export const LIBRARIES = [
@@ -102,38 +101,11 @@ export async function mountLuts(root, device) {
   }
 
   async function upload(file, types, max) {
-    const refused = checkLut(file, types, max);
-    if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return; }
-    delete status.dataset.refused;
-    await attempt(status, async () => {
-      message(status, `Sending ${file.name}…`, 'info');
-      const relative = await device.upload('lut', file, file.name);
-      await live.set(L('import/cmd/@props/path'), relative);
-      const done = settle(live, L('import/status/@props/state'), 60000);
-      await live.set(L('import/cmd/@props/xRequest'), 'AUTO_SLOT');
-      const result = await done;
-      const [text, kind] = said(IMPORT, result);
-      message(status, text, kind);
-      status.dataset.result = result;
-    });
+    await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
   }
 
   async function exportLut(n) {
-    await attempt(status, async () => {
-      await live.set(L('export/cmd/@props/slot'), n);
-      await live.set(L('export/cmd/@props/path'), EXPORT_FOLDER);
-      const done = settle(live, L('export/status/@props/state'), 60000);
-      await live.set(L('export/cmd/@props/xRequest'), 'EXPORT_OVERWRITE');
-      const result = await done;
-      const [text, kind] = said(EXPORT, result);
-      message(status, text, kind);
-      await live.load(L('export/status'));
-      const name = v(L('export/status/@props/fileName'));
-      clear(download);
-      if (result === 'FINISH' && name) {
-        download.append(h('a', { class: 'op-button', dataset: { role: 'download', slot: n }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
-      }
-    });
+    await attempt(status, () => libraryExport(live, device, { base: L('export'), stateLeaf: 'state', slot: n, say: (r) => said(EXPORT, r), status, download, dataset: { slot: n } }));
   }
 
   async function remove(n) {

@@ -5,10 +5,11 @@
 import { Live, path } from '../operator/live.js';
 import { h, clear, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, field, release, format } from '../operator/forms.js';
-import { settle, stillImportMessage, stillExportMessage } from '../operator/messages.js';
-import { EXPORT_FOLDER } from '../presets/presets.js';
+import { stillImportMessage, stillExportMessage } from '../operator/messages.js';
+import { libraryExport, libraryImport } from '../operator/exports.js';
 
 const THUMBNAILS = 'dist/storage/tmp_ram/StillLibraryThumbnails/';
+const SNAPSHOTS = 'dist/storage/tmp_ram/Snapshots/Inputs/';
 
 // The page's own check of a file against the device's published limits;
 // an empty text when the file may be sent.
@@ -53,9 +54,11 @@ export async function mountStills(root, device) {
   const grid = h('div', { class: 'op-thumbs' });
   const slotPanel = h('div', { class: 'op-panel' });
   const download = h('div', { class: 'op-row' });
+  const streams = h('div', { class: 'op-panel' });
+  const inputs = labels(schema, 'DIM_INPUT');
   clear(root).append(h('div', { class: 'op-page op-stills op-column' }, drop, status, download,
     h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, h('div', { class: 'op-row' }, h('h3', {}, 'Still library'),
-      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel)));
+      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel), streams));
 
   function limits() {
     return { types: v(imp('fileTypeValidity')) || [], maxFileSize: v(imp('maxFileSize')), maxWidth: v(imp('maxWidth')),
@@ -80,19 +83,7 @@ export async function mountStills(root, device) {
 
   async function upload(file) {
     const refused = checkStill(file, limits(), await pictureSize(file));
-    if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return; }
-    delete status.dataset.refused;
-    await attempt(status, async () => {
-      message(status, `Sending ${file.name}…`, 'info');
-      const relative = await device.upload('still', file, file.name);
-      await live.set(path('$still/library/import/cmd/@props/path'), relative);
-      const done = settle(live, imp('status'), 60000);
-      await live.set(path('$still/library/import/cmd/@props/xRequest'), 'AUTO_SLOT');
-      const result = await done;
-      const [text, kind] = stillImportMessage(result);
-      message(status, text, kind);
-      status.dataset.result = result;
-    });
+    await attempt(status, () => libraryImport(live, device, { kind: 'still', file, refused, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status }));
   }
 
   function drawGrid() {
@@ -113,21 +104,7 @@ export async function mountStills(root, device) {
   }
 
   async function exportStill(n) {
-    await attempt(status, async () => {
-      await live.set(path('$still/library/export/cmd/@props/slot'), Number(n));
-      await live.set(path('$still/library/export/cmd/@props/path'), EXPORT_FOLDER);
-      const done = settle(live, path('$still/library/export/status/@props/status'), 60000);
-      await live.set(path('$still/library/export/cmd/@props/xRequest'), 'EXPORT_OVERWRITE');
-      const result = await done;
-      const [text, kind] = stillExportMessage(result);
-      message(status, text, kind);
-      await live.load(path('$still/library/export/status'));
-      const name = v(path('$still/library/export/status/@props/fileName'));
-      clear(download);
-      if (result === 'FINISH' && name) {
-        download.append(h('a', { class: 'op-button', dataset: { role: 'download', still: n }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
-      }
-    });
+    await attempt(status, () => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), say: stillExportMessage, status, download, dataset: { still: n } }));
   }
 
   async function erase(n) {
@@ -160,18 +137,37 @@ export async function mountStills(root, device) {
         `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
   }
 
+  // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
+  const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
+  function drawStreams() {
+    release(streams);
+    streams.append(h('h3', {}, 'Stream snapshots'), h('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
+      const on = v(snapshot(i, 'enable'));
+      return h('div', { class: 'op-thumb', dataset: { input: i } },
+        on ? h('img', { src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: '', title: `snapshot of ${i}` }) : h('div', { class: 'op-empty op-snapshot-off' }, 'off'),
+        h('div', { class: 'op-row' }, h('b', {}, format(i)), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
+    })));
+  }
+  const snapshotTimer = setInterval(() => {
+    if (!root.isConnected) { clearInterval(snapshotTimer); return; }
+    if (root.offsetParent === null) return; // the page is hidden
+    streams.querySelectorAll('.op-thumb[data-input] img').forEach((img) => { img.src = device.fileUrl(`${SNAPSHOTS}${img.closest('[data-input]').dataset.input}.png`) + '?t=' + Date.now(); });
+  }, 2000);
+
   async function loadAll() {
-    await live.loadAll([path('$still/library'), ...slots.flatMap((n) => [path(`$still/@items/${n}/control/@props`), path(`$still/@items/${n}/status/@props`)])]);
+    await live.loadAll([path('$still/library'), ...inputs.map((i) => path(`$input/@items/${i}/snapshot`)), ...slots.flatMap((n) => [path(`$still/@items/${n}/control/@props`), path(`$still/@items/${n}/status/@props`)])]);
     drawDrop();
     drawGrid();
     drawSlots();
+    drawStreams();
   }
 
   const later = redrawer();
   live.watch(path('$still/library/$bank'), () => later(drawGrid));
   live.watch(path('$still/library/import/status'), () => later(drawDrop));
   live.watch(path('$still/@items'), () => later(drawSlots));
-  live.listen([path('$still')], () => attempt(status, loadAll));
+  live.watch(path('$input'), (p) => { if (p.includes('/snapshot/')) later(drawStreams); });
+  live.listen([path('$still'), path('$input')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live };
 }
