@@ -96,5 +96,27 @@ class TestLuts(WebTestCase):
         wait_until(lambda: get(self.session, "lutLibraries/correction/import/cmd/@props/label") == "Grade", 30, "correction import label")
 
 
+    def test_d_hdr(self):
+        self.open_page()
+        self.wait_css(PAGE + " button[data-lib='hdr']").click()
+        row = PAGE + " .op-hdr-table tr[data-source='IN_1']"
+        self.wait_css(row)
+        # The page writes an input's HDR mode: read on QVP (input 1, plug 1).
+        self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='control/hdr/@props/mode'] select\");"
+                "f.value = 'HDR10'; f.dispatchEvent(new Event('change'));", row)
+        wait_qvp_at(self.device, "0,0", "INhcf", "2")
+        # A QVP change of its LUT mode shows in the page.
+        self.device.send("0,0,1INlen")
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-field[data-path$='control/conversionLut/@props/mode'] select\").value === 'CUSTOM'", row)
+        # The infoframe library: label and save a slot, read on QVP.
+        self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='hdrInfoFrame/library/$bank/@items/1/control/@props/label'] input\");"
+                "f.value = 'Grade 1000'; f.dispatchEvent(new Event('change'));", PAGE)
+        wait_until(lambda: qvp_at(self.device, "0", "LHlab") == '"Grade 1000"', 30, "infoframe label")
+        self.wait_css(PAGE + " button[data-cmd='capture']").click()
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent !== ''", PAGE)
+        self.js("window.scrollTo(0, 0)")
+        self.screenshot("luts-hdr")
+
+
 if __name__ == "__main__":
     main()

@@ -7,6 +7,7 @@ import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js
 import { labels, field, release, format, leavesUnder } from '../operator/forms.js';
 import { libraryExport, libraryImport } from '../operator/exports.js';
 import { shownName } from '../stills/stills.js';
+import { mountHdr } from './hdr.js';
 
 export const LIBRARIES = [
   { id: 'conversion', title: 'Conversion', dim: 'DIM_LUT_CONV_LIBRARY' },
@@ -61,8 +62,12 @@ export async function mountLuts(root, device) {
   const spaceLeaves = () => leavesUnder(schema, L(`$bank/@items/${items()[0]}/status/@props`))
     .map((l) => l.name).filter((n) => /ColorSpace|HdrType|NitLevel|colorSpace/.test(n));
 
+  const TABS = [...LIBRARIES, { id: 'hdr', title: 'HDR' }];
+  let hdr = null;
+  const isHdr = () => state.lib === 'hdr';
+
   function drawTabs() {
-    clear(tabs).append(...LIBRARIES.map((l) => h('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
+    clear(tabs).append(...TABS.map((l) => h('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
       onclick: () => { state.lib = l.id; clear(download); drawTabs(); attempt(status, loadAll); } }, l.title)));
   }
 
@@ -119,19 +124,28 @@ export async function mountLuts(root, device) {
   }
 
   async function loadAll() {
+    if (isHdr()) {
+      hdr = mountHdr(body, { live, schema, status });
+      await hdr.load();
+      return;
+    }
+    hdr = null;
     await live.loadAll([L('$bank'), L('import'), L('export')]);
     draw();
   }
 
   const later = redrawer();
-  live.watch(path('lutLibraries'), (p) => { if (p.startsWith(L('$bank'))) later(draw); });
-  live.listen([path('lutLibraries')], () => attempt(status, loadAll));
+  live.watch(path('lutLibraries'), (p) => { if (!isHdr() && p.startsWith(L('$bank'))) later(draw); });
+  const hdrChange = (p) => { if (hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(hdr.drawSources); };
+  for (const root of ['$input', '$output', '$still']) live.watch(path(root), hdrChange);
+  live.watch(path('hdrInfoFrame'), () => { if (hdr) later(hdr.drawLibrary); });
+  live.listen([path('lutLibraries'), path('hdrInfoFrame'), path('$input'), path('$output'), path('$still')], () => attempt(status, loadAll));
   drawTabs();
   await attempt(status, loadAll);
   return {
     live,
     async show(rest) {
-      const lib = LIBRARIES.find((l) => l.id === rest.split('/')[0]);
+      const lib = TABS.find((l) => l.id === rest.split('/')[0]);
       if (lib && lib.id !== state.lib) { state.lib = lib.id; drawTabs(); await attempt(status, loadAll); }
     },
   };
