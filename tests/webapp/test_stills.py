@@ -9,7 +9,7 @@ import struct
 import urllib.request
 import zlib
 
-from operator_setup import qvp_at, wait_qvp_at
+from operator_setup import click, qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-stills"
@@ -58,13 +58,13 @@ class TestStills(WebTestCase):
         self.screenshot("stills-library")
 
         # Export it and download the same picture.
-        self.wait_css(PAGE + " .op-thumb[data-still='1'] button[data-cmd='export']").click()
+        click(self, PAGE + " .op-thumb[data-still='1'] button[data-cmd='export']")
         href = self.wait_css(PAGE + " a[data-role='download'][data-still='1']", timeout=60).get_attribute("href")
         with urllib.request.urlopen(href, timeout=30) as res:
             self.assertEqual(res.read(), data)
 
         # Erase it: gone on QVP and from the page.
-        self.wait_css(PAGE + " .op-thumb[data-still='1'] button[data-cmd='erase']").click()
+        click(self, PAGE + " .op-thumb[data-still='1'] button[data-cmd='erase']")
         wait_qvp_at(self.device, "1", "SLval", "0")
         self.wait_js("return document.querySelector(arguments[0] + \" .op-thumb[data-still='1']\") === null", PAGE)
         self.wait_js("return document.querySelector(arguments[0] + \" a[data-role='download']\") === null", PAGE)
@@ -75,7 +75,7 @@ class TestStills(WebTestCase):
         self.send_file(self.write("green.png", png(32, 64, (20, 200, 40))))
         wait_qvp_at(self.device, "2", "SLval", "1", timeout=60)
         self.wait_css(PAGE + " .op-thumb[data-still='2']")
-        self.wait_css(PAGE + " button[data-cmd='eraseAll']").click()
+        click(self, PAGE + " button[data-cmd='eraseAll']")
         wait_qvp_at(self.device, "1", "SLval", "0")
         wait_qvp_at(self.device, "2", "SLval", "0")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-thumb[data-still]') === null", PAGE)

@@ -23,6 +23,11 @@ class TestTimers(WebTestCase):
         self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='TIMER_1/control/@props/\" + arguments[1] + \"'] \" + arguments[3]);"
                 "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", CARD, leaf, value, tag)
 
+    def press(self, cmd):
+        # A click in the page itself: the card may be redrawn meanwhile.
+        self.wait_css(CARD + " button[data-cmd='%s']" % cmd)
+        self.js("document.querySelector(arguments[0] + \" button[data-cmd='\" + arguments[1] + \"']\").click()", CARD, cmd)
+
     def picture(self):
         src = self.js("return document.querySelector(arguments[0] + ' img.op-timer-picture').src", CARD)
         with urllib.request.urlopen(src.split("?")[0] + "?x=" + str(id(src)), timeout=30) as res:
@@ -45,7 +50,7 @@ class TestTimers(WebTestCase):
         self.set_field("unitMode", "IN_SECONDS", "select")
         self.wait_js("return document.querySelector(arguments[0] + ' img.op-timer-picture').naturalWidth > 0", CARD)
         before = self.picture()
-        self.wait_css(CARD + " button[data-cmd='xStart']").click()
+        self.press("xStart")
         wait_qvp_at(self.device, "0", "TIsta", "1")
         self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", CARD)
         loads = int(self.js("return document.querySelector(arguments[0] + ' img.op-timer-picture').dataset.loaded || 0", CARD))
@@ -58,7 +63,7 @@ class TestTimers(WebTestCase):
         self.assertIn("ELAPSED", self.js("return document.querySelector(arguments[0] + \" [data-role='state']\").textContent", CARD))
         self.screenshot("timers-elapsed")
         # Stop resets it.
-        self.wait_css(CARD + " button[data-cmd='xStop']").click()
+        self.press("xStop")
         wait_qvp_at(self.device, "0", "TIsta", "0")
 
     def test_b_colour_written(self):
