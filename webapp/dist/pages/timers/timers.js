@@ -69,7 +69,7 @@ export async function mountTimers(root, device) {
     const box = h('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },
       h('div', { class: 'op-row' }, h('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
         h('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, format(state))),
-      img, h('div', { class: 'op-timer-nopicture op-muted' }, 'The device has painted no picture of this timer yet.'),
+      img, h('div', { class: 'op-timer-nopicture op-muted' }, 'No picture from the device yet: it paints timer pictures once its snapshot inhibition is lifted (QVP SNgin).'),
       h('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
       field(live, schema, c('type'), { label: 'kind' }),
       field(live, schema, c('label')),
