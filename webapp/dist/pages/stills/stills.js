@@ -144,7 +144,7 @@ export async function mountStills(root, device) {
     streams.append(h('h3', {}, 'Stream snapshots'), h('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
       const on = v(snapshot(i, 'enable'));
       return h('div', { class: 'op-thumb', dataset: { input: i } },
-        on ? h('img', { src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: '', title: `snapshot of ${i}` }) : h('div', { class: 'op-empty op-snapshot-off' }, 'off'),
+        on ? h('img', { src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: '', title: `snapshot of ${i}`, onerror: (e) => e.target.classList.add('op-missing'), onload: (e) => e.target.classList.remove('op-missing') }) : h('div', { class: 'op-empty op-snapshot-off' }, 'off'),
         h('div', { class: 'op-row' }, h('b', {}, format(i)), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
     })));
   }
