@@ -1,0 +1,111 @@
+"""Helpers of the operator's page tests: device set-up through the web API,
+indexed QVP reads and the decoding of QVP floats."""
+
+import http.client
+import json
+import struct
+import time
+
+from webui import WAIT_TIMEOUT, wait_until
+
+ROOT = "DeviceObject/"
+
+
+def api(session, method, route, body=None):
+    conn = http.client.HTTPConnection("127.0.0.1", session.http_port, timeout=WAIT_TIMEOUT)
+    conn.request(method, route, body=json.dumps(body).encode() if body is not None else None,
+                 headers={"Content-Type": "application/json"} if body is not None else {})
+    res = conn.getresponse()
+    text = res.read()
+    conn.close()
+    return res.status, json.loads(text) if text else None
+
+
+def put(session, path, value):
+    """A replace through the web API; the device's echo."""
+    status, frame = api(session, "POST", "/api/replace", {"path": ROOT + path, "value": value})
+    if status != 200:
+        raise AssertionError("replace %s=%r: %s %s" % (path, value, status, frame))
+    return frame
+
+
+def get(session, path):
+    from urllib.parse import quote
+    status, frame = api(session, "GET", "/api/get?path=" + quote(ROOT + path, safe=""))
+    if status != 200:
+        raise AssertionError("get %s: %s %s" % (path, status, frame))
+    return frame["value"]
+
+
+def wait_get(session, path, expected, timeout=WAIT_TIMEOUT):
+    return wait_until(lambda: get(session, path) == expected or time.sleep(0.05), timeout,
+                      "%s reads %r" % (path, expected))
+
+
+def qvp_float(text):
+    """A QVP float ("i44700000") as a number."""
+    return struct.unpack(">f", bytes.fromhex(text[1:]))[0]
+
+
+def qvp_at(device, indexes, code):
+    """The value text of an indexed read ("0,1,1", "PRinp" -> "1")."""
+    prefix = "%s%s," % (code, indexes)
+    answer = device.ask("%s,%s" % (indexes, code), prefix)
+    if not answer or not answer.startswith(prefix):
+        raise AssertionError("read %s,%s answered %r" % (indexes, code, answer))
+    return answer[len(prefix):]
+
+
+def wait_qvp_at(device, indexes, code, expected, timeout=WAIT_TIMEOUT):
+    return wait_until(lambda: qvp_at(device, indexes, code) == expected or time.sleep(0.05), timeout,
+                      "%s,%s reads %s" % (indexes, code, expected))
+
+
+PRE = "preconfig/resources/new/"
+
+
+def configure_screen(session, screen=1, outputs=("1",), layers=3, capability="DUAL"):
+    """Puts outputs on screen `screen` with `layers` layers through the
+    screen pre-configuration, applies it and waits for the screen."""
+    for output in outputs:
+        put(session, PRE + "$output/@items/%s/control/@props/useInScreen" % output, "S%d" % screen)
+    put(session, PRE + "$screen/@items/%d/control/@props/mode" % screen, "FREESTYLE")
+    for layer in range(1, layers + 1):
+        put(session, PRE + "$screen/@items/%d/$layer/@items/%d/control/@props/capability" % (screen, layer), capability)
+    put(session, PRE + "control/@props/xCheck", True)
+    wait_get(session, PRE + "$screen/@items/%d/status/@props/layerCount" % screen, layers)
+    # The apply acts on a change of its value.
+    put(session, PRE + "control/@props/xApply", False)
+    put(session, PRE + "control/@props/xApply", True)
+    wait_get(session, "$screen/@items/S%d/status/@props/layerCount" % screen, layers)
+
+
+def place_layer(session, screen, buffer, layer, posH, posV, sizeH, sizeV, source=None):
+    base = "$screen/@items/S%d/$preset/@items/%s/$layer/@items/%d/" % (screen, buffer, layer)
+    for name, value in (("posH", posH), ("posV", posV), ("sizeH", sizeH), ("sizeV", sizeV)):
+        put(session, base + "position/@props/" + name, value)
+    if source is not None:
+        put(session, base + "source/@props/inputNum", source)
+
+
+def drag(driver, selector, dx, dy, attempts=3):
+    """Drags the element at `selector` by (dx, dy) with the pointer; the page
+    may redraw it between the look-up and the drag, so that is tried again."""
+    from selenium.common.exceptions import StaleElementReferenceException
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    for attempt in range(attempts):
+        try:
+            element = driver.find_element(By.CSS_SELECTOR, selector)
+            ActionChains(driver).click_and_hold(element).move_by_offset(dx, dy).release().perform()
+            return
+        except StaleElementReferenceException:
+            if attempt == attempts - 1:
+                raise
+
+
+def click(test, selector):
+    """Clicks the element at Selector from inside the page, so that a redraw
+    between finding and clicking it does not leave a stale element."""
+    test.wait_css(selector)
+    test.js("document.querySelector(arguments[0]).click()", selector)

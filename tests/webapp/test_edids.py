@@ -1,0 +1,113 @@
+"""The EDIDs page against the real draxim: load factory slot 101 into the
+editing area, save it into slot 7 with a label (read on QVP), download
+slot 7's bytes and check them with edid-decode, upload that .bin into the
+editing area and save it into slot 8, store it on input 1, delete slot 7;
+a file of the wrong size refused by the page; a QVP label change shown."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+from operator_setup import click, get, qvp_at, wait_qvp_at
+from webui import WebTestCase, main, wait_until
+
+PAGE = "#page-edids"
+
+
+class TestEdids(WebTestCase):
+    def open_page(self):
+        self.open("#/edids")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_css(PAGE + " table.op-edid-bank tr[data-slot='7']")
+        self.js("window.confirm = () => true;")
+
+    def pick_slot(self, slot):
+        self.js("document.querySelector(arguments[0] + \" table.op-edid-bank tr[data-slot='\" + arguments[1] + \"']\").click()", PAGE, slot)
+        self.wait_css(PAGE + " table.op-edid-bank tr.op-active[data-slot='%s']" % slot)
+
+    def pick(self, role, value):
+        self.js("const s = document.querySelector(arguments[0] + \" select[data-role='\" + arguments[1] + \"']\");"
+                "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, role, value)
+
+    def click(self, cmd):
+        click(self, PAGE + " button[data-cmd='%s']" % cmd)
+
+    def downloaded(self, slot):
+        """The bytes behind the page's download link of SLOT."""
+        self.wait_css(PAGE + " a[data-role='download'][data-slot='%s']" % slot)
+        return bytes(self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(document.querySelector(arguments[0] + \" a[data-role='download']\").href)"
+            ".then((r) => r.arrayBuffer()).then((b) => done(Array.from(new Uint8Array(b))));", PAGE))
+
+    def test_a_load_save_download_upload(self):
+        self.open_page()
+        # Factory slot 101: protected, loaded into the editing area.
+        self.pick_slot("DEFAULT_DP_4K60")
+        self.assertIn("factory", self.js("return document.querySelector(arguments[0] + \" tr[data-slot='DEFAULT_DP_4K60']\").textContent", PAGE))
+        self.click("load")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+        self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='system/edid/edit/control/@props/label'] input\");"
+                "f.value = 'Studio wall'; f.dispatchEvent(new Event('change'));", PAGE)
+        wait_until(lambda: get(self.session, "system/edid/edit/control/@props/label") == "Studio wall", 30, "edit label")
+        self.click("check")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='check']\").dataset.status === 'VALID'", PAGE)
+        self.pick("target", "7")
+        self.click("save")
+        wait_qvp_at(self.device, "6", "EBwst", "1")
+        self.assertEqual(qvp_at(self.device, "6", "EBlab"), '"Studio wall"')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='7'] .op-label\").textContent === 'Studio wall'", PAGE)
+        self.js("window.scrollTo(0, 0); document.querySelector(\"#page-edids .op-edid-scroll\").scrollTop = 0;")
+        self.screenshot("edids")
+
+        # Download slot 7 and decode it.
+        self.pick_slot("7")
+        data = self.downloaded("7")
+        self.assertEqual(len(data), 128)
+        self.assertEqual(data[:8], b"\x00\xff\xff\xff\xff\xff\xff\x00")
+        path = os.path.join(self.session.home, "tmp", "slot7.bin")
+        with open(path, "wb") as f:
+            f.write(data)
+        if shutil.which("edid-decode"):
+            out = subprocess.run(["edid-decode", path], capture_output=True, text=True, timeout=30)
+            self.assertIn("DP 4K60", out.stdout)
+            self.assertIn("3840x2160", out.stdout)
+
+        # Upload it into the editing area, save into slot 8, store on input 1.
+        self.wait_css(PAGE + " input[data-role='binFile']").send_keys(path)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='check']\").dataset.status === 'VALID'", PAGE)
+        wait_until(lambda: get(self.session, "system/edid/edit/control/@props/label") == "slot7", 30, "label from the file name")
+        self.pick("target", "8")
+        self.click("save")
+        wait_qvp_at(self.device, "7", "EBwst", "1")
+        self.assertEqual(qvp_at(self.device, "7", "EBpna"), '"DP 4K60"')
+        click(self, PAGE + " tr[data-input='IN_1'] button[data-cmd='store']")
+        wait_until(lambda: get(self.session, "$input/@items/IN_1/$plug/@items/1/edid/status/@props/productName") == "DP 4K60", 30, "EDID of input 1")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-input='IN_1']\").textContent.includes('DP 4K60')", PAGE)
+
+        # Delete slot 7.
+        self.pick_slot("7")
+        self.click("delete")
+        wait_qvp_at(self.device, "6", "EBwst", "0")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='7']\").textContent.includes('empty')", PAGE)
+
+    def test_b_refused_file(self):
+        self.open_page()
+        path = os.path.join(self.session.home, "tmp", "short.bin")
+        with open(path, "wb") as f:
+            f.write(b"\x00\xff\xff\xff\xff\xff\xff\x00" + bytes(92))
+        before = get(self.session, "system/edid/edit/control/@props/dataSize")
+        self.wait_css(PAGE + " input[data-role='binFile']").send_keys(path)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.refused === 'page'", PAGE)
+        self.assertIn("100 bytes", self.js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent", PAGE))
+        self.assertEqual(get(self.session, "system/edid/edit/control/@props/dataSize"), before)
+
+    def test_c_qvp_label_shows(self):
+        self.open_page()
+        self.device.send('9,"FromQvp"EBlab')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='10'] .op-label\").textContent === 'FromQvp'", PAGE)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,72 @@
+"""The Outputs page against the real draxim: output 1's format command
+changed in the page, its published status and validity following, read on
+QVP; a QVP command shown in the page; the output and screen
+pre-configuration with the device's validity before apply."""
+
+from operator_setup import get, qvp_at, wait_qvp_at
+from webui import WebTestCase, main, wait_until
+
+PAGE = "#page-outputs"
+# Values of ENUM_OFORMAT_NAME.
+HDTV_720P, HDTV_1080P = 10, 14
+
+
+class TestOutputs(WebTestCase):
+    def open_tab(self, tab):
+        self.open("#/outputs/" + tab)
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-tab[data-tab='\" + arguments[1] + \"']\").classList.contains('op-active')", PAGE, tab)
+
+    def status_text(self):
+        return self.js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent", PAGE)
+
+    def test_a_format_command_and_status(self):
+        self.open_tab("outputs")
+        self.wait_css(PAGE + " [data-output='Output 1'] select[data-role='internalFormat']")
+        self.js("const s = document.querySelector(arguments[0] + \" select[data-role='internalFormat']\"); s.value = 'HDTV_720P';"
+                "s.dispatchEvent(new Event('change'));", PAGE)
+        wait_qvp_at(self.device, "0", "OUffr", str(HDTV_720P))
+        self.wait_css(PAGE + " button[data-cmd='update']").click()
+        # The published status follows the command, and stays valid.
+        wait_qvp_at(self.device, "0", "OUfst", str(HDTV_720P))
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV_720P 1280×720')", PAGE)
+        self.assertEqual(qvp_at(self.device, "0", "OUcva"), "0")
+        self.wait_text(PAGE + " [data-output='Output 1'] [data-role='validity']", "valid")
+        self.screenshot("outputs")
+        # A QVP command and update: the page shows the new command and status.
+        self.device.send("0,%dOUffr" % HDTV_1080P)
+        self.device.send("0,1OUfru")
+        self.wait_js("return document.querySelector(arguments[0] + \" select[data-role='internalFormat']\").value === 'HDTV_1080P'", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV_1080P 1920×1080')", PAGE)
+
+    def test_b_preconfiguration_validity(self):
+        # Screen 3 enabled in the pending screen set.
+        self.open_tab("prescreens")
+        self.js("document.querySelector(arguments[0] + \" tr[data-screen='3']\").click()", PAGE)
+        mode = PAGE + " .op-field[data-path$='preconfig/resources/new/$screen/@items/3/control/@props/mode'] select"
+        self.wait_css(mode)
+        self.js("const s = document.querySelector(arguments[0]); s.value = 'FREESTYLE'; s.dispatchEvent(new Event('change'));", mode)
+        wait_until(lambda: get(self.session, "preconfig/resources/new/$screen/@items/3/control/@props/mode") == "FREESTYLE", 30, "pending mode")
+        self.js("document.querySelector(arguments[0] + \" .op-tab[data-tab='preoutputs']\").click()", PAGE)
+        # Output 3 onto screen 3 in the pending set, checked by the device.
+        field = PAGE + " .op-field[data-path$='preconfig/resources/new/$output/@items/3/control/@props/useInScreen'] select"
+        self.js("document.querySelector(arguments[0] + \" tr[data-output='3']\").click()", PAGE)
+        self.wait_css(field)
+        self.js("const s = document.querySelector(arguments[0]); s.value = 'S3'; s.dispatchEvent(new Event('change'));", field)
+        wait_until(lambda: get(self.session, "preconfig/resources/new/$output/@items/3/control/@props/useInScreen") == "S3", 30, "pending screen")
+        self.wait_css(PAGE + " button[data-cmd='check']").click()
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='validity']\").dataset.error === 'false'", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(4)\").textContent === 'S3'", PAGE)
+        self.screenshot("outputs-preconfig")
+        self.js("document.querySelector(arguments[0] + \" .op-tab[data-tab='prescreens']\").click()", PAGE)
+        self.wait_css(PAGE + " [data-role='allocation']")
+        self.screenshot("outputs-screen-preconfig")
+        # Apply: the applied configuration takes output 3 on screen 3.
+        self.js("document.querySelector(arguments[0] + \" .op-tab[data-tab='preoutputs']\").click()", PAGE)
+        self.wait_css(PAGE + " button[data-cmd='apply']").click()
+        wait_until(lambda: get(self.session, "preconfig/resources/current/$output/@items/3/status/@props/usedInScreen") == "S3", 30, "applied screen")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(6)\").textContent === 'S3'", PAGE)
+
+
+if __name__ == "__main__":
+    main()

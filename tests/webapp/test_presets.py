@@ -1,0 +1,122 @@
+"""The Presets page against the real draxim: save a screen's preview to a
+slot with a label, recall it to another screen, export two slots, download
+the preset file and import it back into other slots, each checked on QVP,
+and a QVP change of a slot shown in the page."""
+
+import json
+import os
+import urllib.request
+
+from operator_setup import configure_screen, get, put, qvp_at, wait_qvp_at
+from webui import WebTestCase, main, wait_until
+
+PAGE = "#page-presets"
+
+
+class TestPresets(WebTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        configure_screen(cls.session, screen=1, outputs=("1",), layers=2)
+        configure_screen(cls.session, screen=2, outputs=("2",), layers=2)
+        # Input 4 on layer 1 of screen 1's preview (buffer B), input 5 on its program (A).
+        put(cls.session, "$screen/@items/S1/$preset/@items/B/$layer/@items/1/source/@props/inputNum", "LIVE_4")
+        put(cls.session, "$screen/@items/S1/$preset/@items/A/$layer/@items/1/source/@props/inputNum", "LIVE_5")
+
+    def open_page(self):
+        self.open("#/presets/screen")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_css(PAGE + " table.op-bank tr[data-slot='7']")
+
+    def pick_slot(self, slot):
+        self.js("document.querySelector(arguments[0] + \" table.op-bank tr[data-slot='\" + arguments[1] + \"']\").click()", PAGE, str(slot))
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-panel h3').textContent === 'Slot ' + arguments[1]", PAGE, str(slot))
+
+    def pick(self, role, value):
+        self.js("const s = document.querySelector(arguments[0] + \" select[data-role='\" + arguments[1] + \"']\");"
+                "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, role, value)
+
+    def click(self, cmd):
+        self.wait_css(PAGE + " button[data-cmd='%s']" % cmd).click()
+
+    def test_a_save_recall_export_import(self):
+        self.open_page()
+        # Save screen 1's preview to slot 7 with a label.
+        self.pick_slot(7)
+        self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='presetBank/$bank/@items/7/control/@props/label'] input\");"
+                "f.value = 'Opening'; f.dispatchEvent(new Event('change'));", PAGE)
+        wait_until(lambda: qvp_at(self.device, "7", "PMlab") == '"Opening"', 30, "label of slot 7")
+        self.pick("screen", "S1")
+        self.pick("mode", "PREVIEW")
+        self.click("save")
+        wait_qvp_at(self.device, "7", "PMval", "1")
+        self.assertEqual(qvp_at(self.device, "0,1", "PIpid"), "7")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='7'] .op-ok-text\") !== null", PAGE)
+        # Slot 8: the program of screen 1.
+        self.pick_slot(8)
+        self.pick("mode", "PROGRAM")
+        self.click("save")
+        wait_qvp_at(self.device, "8", "PMval", "1")
+        # Recall slot 7 to the preview of screen 2 (buffer B of S2): input 4 on its layer 1.
+        self.pick_slot(7)
+        self.pick("screen", "S2")
+        self.pick("mode", "PREVIEW")
+        self.click("recall")
+        wait_qvp_at(self.device, "1,1,1", "PRinp", "4")
+        wait_qvp_at(self.device, "1,1", "PIpid", "7")
+        self.screenshot("presets-bank")
+
+        # Export slots 7 and 8 and download the file.
+        for slot in (7, 8):
+            self.js("document.querySelector(arguments[0] + \" tr[data-slot='\" + arguments[1] + \"'] input[type=checkbox]\").click()", PAGE, str(slot))
+        self.click("export")
+        self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
+        href = self.wait_css(PAGE + " a[data-role='download']").get_attribute("href")
+        with urllib.request.urlopen(href, timeout=30) as res:
+            data = res.read()
+        presets = json.loads(data)
+        self.assertEqual([p["BankSlot"] for p in presets], [7, 8])
+        self.assertEqual(presets[0]["xPEMEM_BANK_LABEL"], "Opening")
+        self.screenshot("presets-export")
+
+        # Import it back into slots 20 and 21.
+        path = os.path.join(self.session.home, "tmp", "Preset-download.json")
+        with open(path, "wb") as f:
+            f.write(data)
+        self.wait_css(PAGE + " input[data-role='importFile']").send_keys(path)
+        self.click("import")
+        self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='importStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
+        self.wait_css(PAGE + " .op-import-rows tr[data-row='2']")
+        for row, target in (("1", "20"), ("2", "21")):
+            self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"
+                    "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", PAGE, row, target)
+            wait_until(lambda: get(self.session, "presetBank/import/load/$bank/@items/%s/@props/dstIndex" % row) == int(target), 30, "target " + target)
+        self.screenshot("presets-import")
+        self.click("apply")
+        wait_qvp_at(self.device, "20", "PMval", "1")
+        wait_qvp_at(self.device, "21", "PMval", "1")
+        self.assertEqual(qvp_at(self.device, "20", "PMlab"), '"Opening"')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='21'] .op-ok-text\") !== null", PAGE)
+
+    def test_b_refused_import_shows_message(self):
+        self.open_page()
+        path = os.path.join(self.session.home, "tmp", "not-presets.json")
+        with open(path, "w") as f:
+            f.write('{"not": "an array"}')
+        self.wait_css(PAGE + " input[data-role='importFile']").send_keys(path)
+        self.click("import")
+        self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='importStatus']\"); return s && s.dataset.status === 'ERROR_INVALID_FILE'", PAGE)
+        self.assertIn("not a preset file", self.js("return document.querySelector(arguments[0] + \" [data-role='importStatus']\").textContent", PAGE))
+
+    def test_c_qvp_label_change_shows(self):
+        self.open_page()
+        self.device.send('9,"FromQvp"PMlab')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='9'] .op-label\").textContent === 'FromQvp'", PAGE)
+        # The list filter finds it by its label.
+        self.js("const f = document.querySelector(arguments[0] + \" input[data-role='filter']\"); f.value = 'fromqvp';"
+                "f.dispatchEvent(new Event('input'));", PAGE)
+        self.wait_js("return document.querySelectorAll(arguments[0] + ' table.op-bank tbody tr').length === 1", PAGE)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,129 @@
+"""The Stills page against the real draxim: upload a picture (it lands in
+the library on QVP and its thumbnail shows), export it and download the
+same bytes, erase it; a wrong file type and a too big file refused by the
+page before sending, a damaged picture refused by the device with its
+message; a QVP change of a still slot shown in the page."""
+
+import os
+import struct
+import urllib.request
+import zlib
+
+from operator_setup import click, qvp_at, wait_qvp_at
+from webui import WebTestCase, main, wait_until
+
+PAGE = "#page-stills"
+
+
+def png(width, height, rgb=(200, 60, 30)):
+    """A small valid PNG of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+class TestStills(WebTestCase):
+    def open_page(self):
+        self.open("#/stills")
+        self.wait_css(PAGE + "[data-ready='true']")
+        self.wait_css(PAGE + " table.op-table tr[data-slot='1']")
+        self.js("window.confirm = () => true;")
+
+    def write(self, name, data):
+        path = os.path.join(self.session.home, "tmp", name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def send_file(self, path):
+        self.wait_css(PAGE + " input[data-role='file']").send_keys(path)
+
+    def status(self):
+        return self.js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent", PAGE)
+
+    def test_a_upload_export_erase(self):
+        self.open_page()
+        data = png(320, 180)
+        self.send_file(self.write("red-card.png", data))
+        wait_qvp_at(self.device, "1", "SLval", "1", timeout=60)
+        # The server gives uploads a unique prefix.
+        self.assertTrue(qvp_at(self.device, "1", "SLfil").endswith('red-card.png"'))
+        self.assertEqual(qvp_at(self.device, "1", "SLiwd"), "320")
+        # The thumbnail shows, loaded from the device's thumbnail folder.
+        self.wait_js("const i = document.querySelector(arguments[0] + \" .op-thumb[data-still='1'] img\");"
+                     "return i !== null && i.complete && i.naturalWidth > 0", PAGE, timeout=60)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result === 'FINISH'", PAGE)
+        self.screenshot("stills-library")
+
+        # Export it and download the same picture.
+        click(self, PAGE + " .op-thumb[data-still='1'] button[data-cmd='export']")
+        href = self.wait_css(PAGE + " a[data-role='download'][data-still='1']", timeout=60).get_attribute("href")
+        with urllib.request.urlopen(href, timeout=30) as res:
+            self.assertEqual(res.read(), data)
+
+        # Erase it: gone on QVP and from the page.
+        click(self, PAGE + " .op-thumb[data-still='1'] button[data-cmd='erase']")
+        wait_qvp_at(self.device, "1", "SLval", "0")
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-thumb[data-still='1']\") === null", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" a[data-role='download']\") === null", PAGE)
+
+        # Two stills, then erase the whole library.
+        self.send_file(self.write("blue.png", png(64, 32, (20, 40, 200))))
+        wait_qvp_at(self.device, "1", "SLval", "1", timeout=60)
+        self.send_file(self.write("green.png", png(32, 64, (20, 200, 40))))
+        wait_qvp_at(self.device, "2", "SLval", "1", timeout=60)
+        self.wait_css(PAGE + " .op-thumb[data-still='2']")
+        click(self, PAGE + " button[data-cmd='eraseAll']")
+        wait_qvp_at(self.device, "1", "SLval", "0")
+        wait_qvp_at(self.device, "2", "SLval", "0")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-thumb[data-still]') === null", PAGE)
+
+    def test_b_refused_files(self):
+        self.open_page()
+        # Not a picture type the device takes: refused by the page, nothing sent.
+        self.send_file(self.write("notes.txt", b"hello"))
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.refused === 'page'", PAGE)
+        self.assertIn("not a picture the device takes", self.status())
+        # Bigger than the device's maximum file size.
+        big = os.path.join(self.session.home, "tmp", "huge.png")
+        with open(big, "wb") as f:
+            f.write(png(4, 4))
+            f.truncate(39321600 + 1)
+        self.send_file(big)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent.includes('too big')", PAGE)
+        self.assertEqual(qvp_at(self.device, "1", "SLval"), "0")
+        # A damaged picture goes to the device, which refuses it with its reason.
+        self.send_file(self.write("damaged.png", png(64, 64)[:60]))
+        self.wait_js("const r = document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result;"
+                     "return r !== undefined && r.startsWith('ERROR_')", PAGE, timeout=60)
+        self.assertIn("Import failed", self.status())
+        self.screenshot("stills-refused")
+        self.assertEqual(qvp_at(self.device, "1", "SLval"), "0")
+
+    def test_d_stream_snapshot(self):
+        self.open_page()
+        card = PAGE + " .op-snapshots .op-thumb[data-input='IN_2']"
+        # Off from QVP: the page follows.
+        self.device.send("1,0SNine")
+        self.wait_css(card + " .op-snapshot-off")
+        # On from the page: read on QVP, and the device's picture shows.
+        self.js("document.querySelector(arguments[0] + ' input[type=checkbox]').click()", card)
+        wait_qvp_at(self.device, "1", "SNine", "1")
+        self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card, timeout=30)
+        self.js("document.querySelector(arguments[0]).scrollIntoView()", PAGE + " .op-snapshots")
+        self.screenshot("stills-snapshots")
+
+    def test_c_qvp_slot_change_shows(self):
+        self.open_page()
+        self.device.send('0,"Logo"STlab')
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='1'] td:nth-child(2)\").textContent === 'Logo'", PAGE)
+        # And the page writes a slot's label.
+        self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='$still/@items/1/control/@props/label'] input\");"
+                "f.value = 'Sponsor'; f.dispatchEvent(new Event('change'));", PAGE)
+        wait_until(lambda: qvp_at(self.device, "0", "STlab") == '"Sponsor"', 30, "label of still slot 1")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,139 @@
+// Inputs: the 32 inputs with their detected signal, the selected input's
+// picture settings and setting memory, and the input pre-configuration.
+
+import { Live, path } from '../operator/live.js';
+import { h, clear, message, attempt, redrawer } from '../operator/dom.js';
+import { labels, field, group, release, format, request } from '../operator/forms.js';
+
+// Picture settings of an input plug, by family.
+const SETTINGS = [
+  ['Colour', 'color'], ['Processing', 'processing'], ['Aspect', 'aspect'], ['Crop', 'cropping/control'],
+  ['Keyer', 'keying/control'], ['Chroma key', 'keying/chroma'], ['Luma key', 'keying/luma'],
+  ['Keyer background', 'keying/monitoring/backgroundColor'], ['Correction LUT', 'correctionLut/control'],
+  ['3D matte LUT', 'keying/crematte3d/control'],
+];
+
+export async function mountInputs(root, device, options = {}) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const inputs = labels(schema, 'DIM_INPUT');
+  const plug = labels(schema, 'DIM_INPUT_PLUG')[0] || '1';
+  const state = { input: options.input || inputs[0], tab: 'settings' };
+  const v = (p) => live.value(p);
+  const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
+  const plg = (i, rest) => inp(i, `$plug/@items/${plug}/${rest}`);
+  const sig = (i, n) => v(plg(i, 'status/signal/@props/' + n));
+
+  const status = h('div', { class: 'op-message' });
+  const table = h('table', { class: 'op-table op-inputs' });
+  const detail = h('div', { class: 'op-panel' });
+  clear(root).append(h('div', { class: 'op-page op-inputs-page op-column' }, status,
+    h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, table), detail)));
+
+  function drawTable() {
+    const rows = inputs.map((i) => {
+      const valid = sig(i, 'isValid');
+      const rate = sig(i, 'fieldFrequency');
+      return h('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(i) },
+        h('td', {}, i.replace('_', ' ')),
+        h('td', {}, v(inp(i, 'control/@props/label')) || ''),
+        h('td', {}, `plug ${format(v(inp(i, 'status/@props/plug')))} · ${format(v(plg(i, 'status/@props/type')))}`),
+        h('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? `${sig(i, 'formatName')}` : 'no signal'),
+        h('td', {}, valid && rate ? `${(rate / 1000).toFixed(2)} Hz` : ''),
+        h('td', {}, valid ? format(sig(i, 'isHdcp')) : ''),
+        h('td', {}, valid ? format(sig(i, 'colorSpace')) : ''),
+        h('td', {}, valid ? format(v(plg(i, 'status/signal/hdr/@props/type'))) : ''),
+        h('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `mem ${sig(i, 'slot')}` : ''));
+    });
+    clear(table).append(h('thead', {}, h('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((t) => h('th', {}, t)))),
+      h('tbody', {}, rows));
+  }
+
+  function drawDetail() {
+    release(detail);
+    const i = state.input;
+    const tabs = h('div', { class: 'op-tabs' }, [['settings', 'Picture settings'], ['preconfig', 'Pre-configuration']].map(([id, text]) =>
+      h('button', { type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id }, onclick: () => { state.tab = id; drawDetail(); } }, text)));
+    detail.append(tabs);
+    if (state.tab === 'settings') {
+      const slot = sig(i, 'slot');
+      detail.append(
+        h('h3', {}, `${i.replace('_', ' ')} · ${sig(i, 'isValid') ? sig(i, 'formatName') : 'no signal'}`),
+        field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
+        memoryRow(i),
+        field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
+        h('div', { class: 'op-row' }, h('button', {
+          type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
+          onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${i} settings reset to their defaults.`, 'ok'); }),
+        }, 'Reset to defaults')),
+        h('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
+    } else {
+      drawPreconfig();
+    }
+  }
+
+  function memoryRow(i) {
+    const slot = sig(i, 'slot');
+    const row = h('div', { class: 'op-row op-memory', dataset: { memory: String(slot || 0) } },
+      h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+      h('span', { class: 'op-muted' }, ' · changed settings of a valid signal are kept in a memory and recalled when the same source comes back'));
+    return row;
+  }
+
+  function drawMemory() {
+    const old = detail.querySelector('.op-memory');
+    if (old) old.replaceWith(memoryRow(state.input));
+  }
+
+  function drawPreconfig() {
+    const pc = (rest) => path('preconfig/inputs/' + rest);
+    const err = v(pc('new/status/@props/error'));
+    const changed = v(pc('new/status/@props/hasChanged'));
+    const req = (name, text) => h('button', {
+      type: 'button', class: 'op-button', dataset: { cmd: name },
+      onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
+    }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
+    const rows = inputs.map((i) => {
+      const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
+      const c = (rest) => v(pc(`current/$input/@items/${i}/${rest}`));
+      return h('tr', { dataset: { input: i } }, h('td', {}, i),
+        h('td', {}, field(live, schema, n('control/@props/group'), { label: ' ' })),
+        h('td', {}, format(v(n('status/@props/group'))), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? h('span', { class: 'op-bad-text' }, '(invalid)') : ''),
+        h('td', {}, format(v(n('status/@props/capability'))), ' / ', format(v(n('status/@props/global')))),
+        h('td', {}, `${format(c('status/@props/group'))} · ${format(c('status/@props/capability'))} · ${format(c('status/@props/global'))}`));
+    });
+    detail.append(
+      h('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
+        h('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
+          err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
+        h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
+      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' },
+        h('thead', {}, h('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))));
+  }
+
+  async function choose(i) {
+    state.input = i;
+    await attempt(status, () => live.load(plg(i, 'settings')));
+    drawTable();
+    drawDetail();
+    if (options.onInput) options.onInput(i);
+  }
+
+  async function loadAll() {
+    await live.loadAll(inputs.flatMap((i) => [inp(i, 'status/@props'), inp(i, 'control/@props'), plg(i, 'status/@props'),
+      plg(i, 'status/signal'), plg(i, 'control/@props')]));
+    await live.loadAll([plg(state.input, 'settings'), path('preconfig/inputs')]);
+    drawTable();
+    drawDetail();
+  }
+
+  const later = redrawer();
+  live.watch(path('$input/@items'), (p) => {
+    if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable);
+    if (p === plg(state.input, 'status/signal/@props/slot')) later(drawMemory);
+  });
+  live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(drawDetail); });
+  live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
+  await attempt(status, loadAll);
+  return { live, state, choose };
+}

@@ -1,0 +1,125 @@
+// Multiviewer: the widgets of each multiviewer output drawn on its canvas,
+// edited by form or by dragging, with the sources the device offers.
+
+import { Live, path } from '../operator/live.js';
+import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
+import { CanvasView, sourceColor } from '../operator/canvas.js';
+import { labels, literals, field, release, format } from '../operator/forms.js';
+
+export async function mountMultiviewer(root, device, options = {}) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const outputs = labels(schema, 'DIM_MOC_OUTPUT');
+  const widgets = labels(schema, 'DIM_MTVW_WIDGET');
+  const state = { output: options.output || outputs[0], widget: null };
+  const v = (p) => live.value(p);
+  const mon = (rest) => path(`$monitoring/@items/${state.output}/${rest}`);
+  const wid = (w, rest) => mon(`layout/$widget/@items/${w}/${rest}`);
+  const sources = literals(schema, wid('0', 'control/@props/source'));
+
+  const status = h('div', { class: 'op-message' });
+  const picker = h('div', { class: 'op-row' });
+  const info = h('div', { class: 'op-row op-muted' });
+  const view = new CanvasView({ editable: true, onSelect: (id) => choose(id), onChange: (id, box) => place(id, box) });
+  const editor = h('div', { class: 'op-panel op-editor' });
+  const avail = h('div', { class: 'op-panel' });
+  clear(root).append(h('div', { class: 'op-page op-mtvw op-column' },
+    picker, info, status,
+    h('div', { class: 'op-split op-split-canvas' },
+      h('div', { class: 'op-panel' }, view.element),
+      h('div', {}, editor, avail))));
+
+  function drawPicker() {
+    clear(picker).append('Multiviewer output ', select(outputs, state.output, (o) => { state.output = o; state.widget = null; reload(); }, { dataset: { role: 'output' } }),
+      field(live, schema, mon('control/@props/label'), { label: 'Label' }));
+  }
+
+  function drawCanvas() {
+    const w = v(mon('status/@props/sizeH')) || 1920, hh = v(mon('status/@props/sizeV')) || 1080;
+    clear(info).append(`${w}×${hh} · ${format(v(mon('status/@props/format')))} · ${(v(mon('status/@props/rate')) || 0) / 1000} Hz · `,
+      `${format(v(mon('status/@props/widgetQtyUsed')))} widgets used · validity ${format(v(mon('status/@props/isValid')))}`);
+    view.setSize(w, hh);
+    const rects = [];
+    for (const id of widgets) {
+      if (!v(wid(id, 'control/@props/enable'))) continue;
+      const c = (n) => v(wid(id, 'control/@props/' + n));
+      const source = c('source');
+      rects.push({
+        id, x: c('posH') || 0, y: c('posV') || 0, w: c('sizeH') || 0, h: c('sizeV') || 0,
+        label: `${id} · ${source === 'NONE' ? 'no source' : source}`, sub: `OSD ${format(c('displayOsd'))}` +
+          (v(wid(id, 'status/@props/isOverlapped')) ? ' · overlapped' : '') + (v(wid(id, 'status/@props/isDuplicated')) ? ' · duplicated' : ''),
+        color: sourceColor(source), dim: source === 'NONE',
+      });
+    }
+    view.setRects(rects);
+    view.select(state.widget);
+    view.element.dataset.output = state.output;
+  }
+
+  function drawEditor() {
+    release(editor);
+    const id = state.widget;
+    if (id === null) { editor.append(h('p', { class: 'op-empty' }, 'Select a widget on the drawing or by number.'), widgetPicker()); return; }
+    const valid = new Set(v(mon('layout/status/@props/sourceValidity')) || []);
+    const sourcePath = wid(id, 'control/@props/source');
+    const sourceSelect = select(sources.map((s) => [s, valid.has(s) ? s : s + ' (not available)']), v(sourcePath),
+      (value) => attempt(status, () => live.set(sourcePath, value)), { dataset: { role: 'source', widget: id } });
+    editor.dataset.widget = id;
+    editor.append(h('h3', {}, `Widget ${id}`), widgetPicker(),
+      h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
+      ...['enable', 'displayOsd', 'posH', 'posV', 'sizeH', 'sizeV'].map((n) => field(live, schema, wid(id, 'control/@props/' + n))),
+      h('p', { class: 'op-muted' }, `Device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))}, ` +
+        `${format(v(wid(id, 'status/@props/sizeH')))}×${format(v(wid(id, 'status/@props/sizeV')))}`));
+  }
+
+  function widgetPicker() {
+    return h('div', { class: 'op-row' }, 'Widget ', select(['', ...widgets].map((w) => [w, w === '' ? '—' : w]), state.widget ?? '',
+      (w) => choose(w === '' ? null : w), { dataset: { role: 'widget' } }));
+  }
+
+  function drawAvailability() {
+    const valid = v(mon('layout/status/@props/sourceValidity')) || [];
+    clear(avail).append(h('h3', {}, `Sources available (${valid.length})`),
+      h('div', { class: 'op-chips' }, valid.filter((s) => s !== 'NONE').map((s) => h('span', { class: 'op-chip', style: `border-color:${sourceColor(s)}` }, s))));
+  }
+
+  function choose(id) {
+    state.widget = id;
+    view.select(id);
+    drawEditor();
+  }
+
+  async function place(id, box) {
+    await attempt(status, async () => {
+      for (const [n, value] of [['posH', box.x], ['posV', box.y], ['sizeH', box.w], ['sizeV', box.h]]) {
+        if (v(wid(id, 'control/@props/' + n)) !== value) await live.set(wid(id, 'control/@props/' + n), value);
+      }
+      message(status, `Widget ${id} placed at ${box.x}, ${box.y} (${box.w}×${box.h}).`, 'ok');
+    });
+    drawCanvas();
+  }
+
+  async function reload() {
+    await attempt(status, () => live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout')]));
+    drawPicker();
+    drawCanvas();
+    drawEditor();
+    drawAvailability();
+  }
+
+  const later = redrawer();
+  const drawSources = () => { drawAvailability(); drawEditor(); };
+  live.watch(path('$monitoring/@items'), (p) => {
+    later(drawCanvas);
+    if (/sourceValidity$/.test(p)) later(drawSources);
+  });
+  live.watch(path('$monitoring/@items'), (p, value) => {
+    if (state.widget !== null && p === wid(state.widget, 'control/@props/source')) {
+      const s = editor.querySelector('select[data-role=source]');
+      if (s) s.value = value;
+    }
+  });
+  live.listen([path('$monitoring/@items')], reload);
+  await reload();
+  return { live, state, choose };
+}

@@ -1,0 +1,79 @@
+// Small DOM helpers shared by the operator's pages.
+
+export function h(tag, attrs, ...children) {
+  const el = document.createElement(tag);
+  setAttrs(el, attrs);
+  append(el, children);
+  return el;
+}
+
+const SVG_NS = 'http://www.w3.org/2000/svg';
+
+export function s(tag, attrs, ...children) {
+  const el = document.createElementNS(SVG_NS, tag);
+  setAttrs(el, attrs);
+  append(el, children);
+  return el;
+}
+
+function setAttrs(el, attrs) {
+  if (!attrs) return;
+  for (const [k, v] of Object.entries(attrs)) {
+    if (v === undefined || v === null || v === false) continue;
+    if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), v);
+    else if (k === 'dataset') Object.assign(el.dataset, v);
+    else if (k === 'value' && 'value' in el) el.value = v;
+    else if (k === 'checked' && 'checked' in el) el.checked = v;
+    else el.setAttribute(k, v === true ? '' : String(v));
+  }
+}
+
+function append(el, children) {
+  for (const c of children.flat(Infinity)) {
+    if (c === undefined || c === null || c === false) continue;
+    el.append(c instanceof Node ? c : document.createTextNode(String(c)));
+  }
+}
+
+export function clear(el) {
+  while (el.firstChild) el.removeChild(el.firstChild);
+  return el;
+}
+
+// A select of Options (strings or [value, text]) with Value selected.
+export function select(options, value, onchange, attrs = {}) {
+  const el = h('select', { ...attrs, onchange: () => onchange(el.value) },
+    options.map((o) => {
+      const [v, t] = Array.isArray(o) ? o : [o, o];
+      return h('option', { value: v, selected: String(v) === String(value) }, t);
+    }));
+  el.value = value;
+  return el;
+}
+
+// A status line that shows one message at a time ("ok", "error" or "info").
+export function message(el, text, kind = 'info') {
+  el.textContent = text;
+  el.className = 'op-message op-' + kind;
+}
+
+// Runs an async action and reports a failure in the status element.
+export async function attempt(statusEl, fn) {
+  try {
+    return await fn();
+  } catch (e) {
+    if (statusEl) message(statusEl, e.message || String(e), 'error');
+    return undefined;
+  }
+}
+
+// A scheduler of redraws: later(fn) runs fn at the next animation frame,
+// once however many changes asked for it meanwhile.
+export function redrawer() {
+  const queued = new Set();
+  return (fn) => {
+    if (queued.has(fn)) return;
+    queued.add(fn);
+    requestAnimationFrame(() => { queued.delete(fn); fn(); });
+  };
+}

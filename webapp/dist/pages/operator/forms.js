@@ -1,0 +1,176 @@
+// Fields generated from the device schema, bound to live values: a change
+// is written through the API, a refused value shows the device's answer and
+// the field returns to the device's value.
+
+import { h, clear } from './dom.js';
+
+// The schema key of a path: the dimension values after "@items" left out.
+export function schemaKey(p) {
+  const parts = p.split('/');
+  const out = [];
+  for (let i = 0; i < parts.length; i++) {
+    out.push(parts[i]);
+    if (parts[i] === '@items') i++;
+  }
+  return out.join('/');
+}
+
+export function entryOf(schema, p) {
+  return schema && schema.items ? schema.items[schemaKey(p)] : undefined;
+}
+
+// The literals of an enumerated leaf (or the labels of a dimension).
+export function literals(schema, p) {
+  const e = entryOf(schema, p);
+  return (e && (e.literals || e.keys)) || [];
+}
+
+export function labels(schema, dim) {
+  const d = schema && schema.dimensions && schema.dimensions[dim];
+  if (!d) return [];
+  if (d.labels) return d.labels;
+  const out = [];
+  for (let v = d.min; v <= d.max; v++) out.push(String(v));
+  return out;
+}
+
+// Leaf paths below a node path, in schema order, each with its entry.
+export function leavesUnder(schema, nodePath) {
+  const out = [];
+  const key = schemaKey(nodePath);
+  const visit = (realPath, k) => {
+    const e = schema.items[k];
+    if (!e) return;
+    if (e.kind === 'leaf') { out.push({ path: realPath, entry: e, name: realPath.split('/').pop() }); return; }
+    if (e.kind === 'dim') return; // collections below are left to their own pages
+    for (const c of e.children || []) visit(realPath + '/' + c, k + '/' + c);
+  };
+  visit(nodePath, key);
+  return out;
+}
+
+function humanName(name) {
+  return name.replace(/^x/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2').replace(/^./, (c) => c.toUpperCase());
+}
+
+// Writes a request variable. An apply request acts on a change of value
+// only, so it is written false first; the others act on every write.
+export async function request(live, p) {
+  if (/\/xApply$/.test(p)) await live.set(p, false);
+  return live.set(p, true);
+}
+
+// One labelled field for the leaf at P, kept current from Live.
+export function field(live, schema, p, options = {}) {
+  const entry = entryOf(schema, p) || { type: 'STRING', writable: true };
+  const name = options.label || humanName(p.split('/').pop());
+  const note = h('span', { class: 'op-field-note' });
+  const wrap = h('label', { class: 'op-field', dataset: { path: p } }, h('span', { class: 'op-field-name' }, name));
+  const writable = entry.writable !== false && !options.readOnly;
+  let input;
+  let render;
+  let summary = null;
+
+  const write = async (value) => {
+    note.textContent = '';
+    wrap.classList.remove('op-refused');
+    try {
+      const frame = await live.set(p, value);
+      if (frame && frame.refused) {
+        wrap.classList.add('op-refused');
+        note.textContent = 'refused, device keeps ' + JSON.stringify(frame.value);
+      }
+    } catch (e) {
+      wrap.classList.add('op-refused');
+      note.textContent = e.message;
+    }
+    render(live.value(p));
+  };
+
+  const type = entry.type;
+  const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
+  if (isRequest && writable) {
+    input = h('button', { type: 'button', class: 'op-button', onclick: () => { if (/\/xApply$/.test(p)) live.set(p, false).then(() => write(true)); else write(true); } }, name);
+    wrap.replaceChildren(input, note);
+    render = () => {};
+  } else if (!writable) {
+    input = h('span', { class: 'op-field-value' });
+    render = (v) => { input.textContent = format(v); };
+  } else if (type === 'BOOL') {
+    input = h('input', { type: 'checkbox', onchange: () => write(input.checked) });
+    render = (v) => { input.checked = v === true; };
+  } else if (type === 'ENUM') {
+    input = h('select', { onchange: () => write(input.value) },
+      (entry.literals || []).map((l) => h('option', { value: l }, l)));
+    render = (v) => { if (v !== undefined) input.value = v; };
+  } else if (type === 'MAP_ENUM' && entry.keys) {
+    input = h('span', { class: 'op-flags' });
+    const boxes = entry.keys.map((k) => {
+      const b = h('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
+      input.append(h('label', { class: 'op-flag' }, b, k));
+      return b;
+    });
+    render = (v) => {
+      const set = new Set(Array.isArray(v) ? v : []);
+      boxes.forEach((b) => { b.checked = set.has(b.value); });
+      if (summary) summary.textContent = `${set.size} of ${boxes.length} selected`;
+    };
+    if (options.compact) {
+      summary = h('summary', {});
+      const all = h('button', { type: 'button', class: 'op-button', onclick: () => write(entry.keys.slice()) }, 'all');
+      const none = h('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
+      input = h('details', { class: 'op-flags-box' }, summary, h('div', { class: 'op-row' }, all, none), input);
+    }
+  } else if (type === 'STRING') {
+    input = h('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(input.value) });
+    render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : v; };
+  } else if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) {
+    input = h('input', {
+      type: 'number', min: entry.min, max: entry.max, step: type === 'FLOAT' ? 'any' : 1,
+      onchange: () => write(type === 'FLOAT' ? parseFloat(input.value) : parseInt(input.value, 10)),
+    });
+    render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = v; };
+  } else {
+    input = h('input', {
+      type: 'text', class: 'op-json',
+      onchange: () => { try { write(JSON.parse(input.value)); } catch (e) { note.textContent = 'not JSON: ' + e.message; } },
+    });
+    render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : JSON.stringify(v); };
+  }
+  if (!isRequest || !writable) wrap.append(input, note);
+  input.dataset.path = p;
+  render(live.value(p));
+  const stop = live.watch(p, (lp, v) => { if (lp === p) { render(v); flash(wrap); } });
+  wrap.detach = stop;
+  return wrap;
+}
+
+export function format(v) {
+  if (v === undefined) return '…';
+  if (Array.isArray(v)) return v.length ? v.join(', ') : '—';
+  if (typeof v === 'boolean') return v ? 'yes' : 'no';
+  return String(v);
+}
+
+export function flash(el) {
+  el.classList.remove('op-flash');
+  void el.offsetWidth;
+  el.classList.add('op-flash');
+}
+
+// Fields for every leaf below NodePath, grouped under a heading.
+export function group(live, schema, title, nodePath, options = {}) {
+  const leaves = leavesUnder(schema, nodePath).filter((l) => !(options.skip || []).includes(l.name));
+  return h('fieldset', { class: 'op-group' }, h('legend', {}, title),
+    leaves.map((l) => field(live, schema, l.path, { label: options.prefixLabel ? relLabel(nodePath, l.path) : undefined })));
+}
+
+function relLabel(base, p) {
+  return p.slice(base.length + 1).replace('/@props/', ' ').replace(/\/@props$/, '').replace(/@props\//, '');
+}
+
+// Detaches every field's watcher inside El (before it is cleared).
+export function release(el) {
+  el.querySelectorAll('.op-field').forEach((f) => f.detach && f.detach());
+  clear(el);
+}

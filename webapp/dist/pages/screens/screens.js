@@ -1,0 +1,383 @@
+// Screens: the screens in use, program and preview of the selected screen
+// drawn with their layers, the transition controls and the layer editor.
+
+import { Live, path } from '../operator/live.js';
+import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
+import { CanvasView, anchoredBox, anchorPoint, sourceColor } from '../operator/canvas.js';
+import { literals, labels, field, group, release, format } from '../operator/forms.js';
+
+const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
+const TBAR_MAX = 65535;
+
+// Layer families of the editor, by category, below a layer of a preset buffer.
+const CATEGORIES = [
+  ['Source colour', 'source/color'],
+  ['Opacity', 'opacity'],
+  ['Crop', 'cropping/classic'],
+  ['Mask crop', 'cropping/mask'],
+  ['Border', 'border/edge'],
+  ['Shadow', 'border/shadow'],
+  ['Transitions', 'transition'],
+  ['Flying', 'flying'],
+  ['Timing', 'timing'],
+  ['Speed', 'speed'],
+  ['Cut and fill', 'mask'],
+  ['Effects', 'effects'],
+];
+
+export function programBuffer(group) {
+  return UP_SIDE.has(group.transition) ? group.presetUp : group.presetDown;
+}
+
+export function previewBuffer(group) {
+  return UP_SIDE.has(group.transition) ? group.presetDown : group.presetUp;
+}
+
+export async function mountScreens(root, device, options = {}) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const screens = labels(schema, 'DIM_SCREENAUX');
+  const sources = literals(schema, path('$screen/@items/S1/$preset/@items/A/$layer/@items/1/source/@props/inputNum'));
+  const inputs = labels(schema, 'DIM_INPUT');
+  const outputs = labels(schema, 'DIM_OUTPUT');
+  const layerLabels = labels(schema, 'DIM_LAYER');
+  const state = { screen: options.screen || null, layer: null, showAll: false };
+
+  const status = h('div', { class: 'op-message' });
+  const list = h('div', { class: 'op-list op-screen-list' });
+  const title = h('h2', { class: 'op-title' });
+  const programView = new CanvasView({ onSelect: (id) => selectLayer(id) });
+  const previewView = new CanvasView({
+    editable: true,
+    onSelect: (id) => selectLayer(id),
+    onChange: (id, box) => moveLayer(id, box),
+  });
+  const programHead = h('div', { class: 'op-side-head' });
+  const previewHead = h('div', { class: 'op-side-head' });
+  const controls = h('div', { class: 'op-controls' });
+  const layers = h('div', { class: 'op-layers' });
+  const editor = h('div', { class: 'op-editor' });
+  const tally = h('div', { class: 'op-tally' });
+
+  clear(root).append(
+    h('div', { class: 'op-page op-screens' },
+      h('aside', { class: 'op-side' },
+        h('h3', {}, 'Screens'),
+        h('label', { class: 'op-check' },
+          h('input', { type: 'checkbox', onchange: (e) => { state.showAll = e.target.checked; drawList(); } }),
+          'show disabled screens'),
+        list,
+        h('h3', {}, 'Sources'),
+        tally),
+      h('main', { class: 'op-main' },
+        title,
+        h('div', { class: 'op-pgm-pvw' },
+          h('section', { class: 'op-program' }, programHead, programView.element),
+          h('section', { class: 'op-preview' }, previewHead, previewView.element)),
+        controls,
+        status,
+        h('div', { class: 'op-split' }, layers, editor))));
+
+  const scr = (s, rest) => path(`$screen/@items/${s}/${rest}`);
+  const grp = (g, rest) => path(`$screenGroup/@items/${g}/${rest}`);
+  const v = (p) => live.value(p);
+
+  function groupOf(s) { return v(scr(s, 'status/@props/transitionGroup')) || s; }
+
+  function groupState(g) {
+    const c = (n) => v(grp(g, 'control/@props/' + n));
+    const st = (n) => v(grp(g, 'status/@props/' + n));
+    return {
+      presetUp: c('presetUp') || 'B', presetDown: c('presetDown') || 'A',
+      transition: st('transition') || 'AT_DOWN', take: st('take') || 'OFF',
+      tbar: c('tbarPosition') || 0, tbarStatus: st('tbarPosition') || 0,
+      takeUpTime: c('takeUpTime'), takeDownTime: c('takeDownTime'),
+    };
+  }
+
+  function usedLayers(s) {
+    return layerLabels.filter((l) => {
+      const cap = v(scr(s, `$layer/@items/${l}/status/@props/capability`));
+      return cap !== undefined && cap !== 'OFF';
+    });
+  }
+
+  function layerPath(s, buffer, l, rest) {
+    return scr(s, `$preset/@items/${buffer}/$layer/@items/${l}/${rest}`);
+  }
+
+  function layerRect(s, buffer, l) {
+    const lp = (r) => v(layerPath(s, buffer, l, r));
+    const posH = lp('position/@props/posH');
+    if (posH === undefined) return null;
+    const box = anchoredBox(lp('position/@props/anchor'), posH, lp('position/@props/posV'),
+      lp('position/@props/sizeH'), lp('position/@props/sizeV'));
+    const source = lp('source/@props/inputNum');
+    return {
+      id: l, ...box, label: `Layer ${l}`, sub: sourceName(source),
+      color: source === 'COLOR' ? rgb(lp('source/color/@props/red'), lp('source/color/@props/green'), lp('source/color/@props/blue')) : sourceColor(source),
+      dim: source === 'NONE' || source === undefined,
+    };
+  }
+
+  function sourceName(source) {
+    if (!source || source === 'NONE') return 'no source';
+    const m = /^LIVE_(\d+)$/.exec(source);
+    if (m) {
+      const label = v(path(`$input/@items/IN_${m[1]}/control/@props/label`));
+      return label ? `IN ${m[1]} ${label}` : `IN ${m[1]}`;
+    }
+    return source.replace('_', ' ');
+  }
+
+  function drawList() {
+    clear(list);
+    for (const s of screens) {
+      const mode = v(scr(s, 'status/@props/mode'));
+      if (!state.showAll && (mode === 'DISABLED' || mode === undefined)) continue;
+      const w = v(scr(s, 'status/size/@props/sizeH')), hgt = v(scr(s, 'status/size/@props/sizeV'));
+      const label = v(scr(s, 'control/@props/label'));
+      list.append(h('button', {
+        type: 'button', class: 'op-list-item' + (s === state.screen ? ' op-active' : ''), dataset: { screen: s },
+        onclick: () => choose(s),
+      }, h('b', {}, s), ' ', label || '', h('small', {}, ` ${w}×${hgt} · ${format(mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
+    }
+    if (!list.firstChild) list.append(h('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
+  }
+
+  function drawTally() {
+    clear(tally);
+    for (const i of inputs) {
+      const pgm = v(path(`$input/@items/${i}/status/@props/isOnProgram`));
+      const pvw = v(path(`$input/@items/${i}/status/@props/isOnPreview`));
+      const avail = v(path(`$input/@items/${i}/status/@props/isAvailable`));
+      if (!avail && !pgm && !pvw) continue;
+      const n = i.replace('IN_', '');
+      tally.append(h('div', {
+        class: 'op-tally-item', dataset: { input: i, program: String(!!pgm), preview: String(!!pvw) },
+        title: 'drop on the selected preview layer', onclick: () => assignSource('LIVE_' + n),
+      }, h('span', { class: 'op-lamp op-lamp-pgm' + (pgm ? ' op-on' : '') }, 'PGM'),
+      h('span', { class: 'op-lamp op-lamp-pvw' + (pvw ? ' op-on' : '') }, 'PVW'),
+      ' ', sourceName('LIVE_' + n)));
+    }
+  }
+
+  function borders(s) {
+    const out = [];
+    for (const o of outputs) {
+      const cs = (n) => v(path(`$output/@items/${o}/canvas/status/${n}`));
+      if (cs('@props/usedInScreen') !== s) continue;
+      const left = cs('@props/left') || 0, top = cs('@props/top') || 0;
+      const w = cs('@props/pitchedWidth') || v(path(`$output/@items/${o}/status/@props/sizeH`)) || 0;
+      const hh = cs('@props/pitchedHeight') || v(path(`$output/@items/${o}/status/@props/sizeV`)) || 0;
+      out.push({ x: left, y: top, w, h: hh, label: `Output ${o}`, kind: 'output' });
+      const count = cs('slices/@props/count') || 1;
+      if (count > 1) {
+        for (let k = 1; k <= count; k++) {
+          const sl = (n) => cs(`slices/$slice/@items/${k}/${n}`);
+          out.push({
+            x: left + (sl('@props/left') || 0), y: top + (sl('@props/top') || 0),
+            w: sl('aoi/@props/width') || 0, h: sl('aoi/@props/height') || 0, label: `slice ${k}`, kind: 'slice',
+          });
+        }
+      }
+    }
+    return out;
+  }
+
+  function drawScreen() {
+    const s = state.screen;
+    if (!s) { title.textContent = 'Select a screen'; return; }
+    const g = groupOf(s);
+    const gs = groupState(g);
+    const pgm = programBuffer(gs), pvw = previewBuffer(gs);
+    const w = v(scr(s, 'status/size/@props/sizeH')) || 1920, hh = v(scr(s, 'status/size/@props/sizeV')) || 1080;
+    title.textContent = `Screen ${s} ${v(scr(s, 'control/@props/label')) || ''} · ${w}×${hh} · group ${g}`;
+    const ls = usedLayers(s);
+    const bd = borders(s);
+    for (const [view, buffer, head, name] of [[programView, pgm, programHead, 'Program'], [previewView, pvw, previewHead, 'Preview']]) {
+      view.setSize(w, hh);
+      view.setBorders(bd);
+      view.setRects(ls.map((l) => layerRect(s, buffer, l)).filter(Boolean));
+      view.select(state.layer);
+      const id = v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/id`));
+      const unmodified = v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/isNotModified`));
+      clear(head).append(h('b', {}, name), ` buffer ${buffer} · `,
+        h('span', { class: 'op-preset-id', dataset: { buffer } }, id ? `preset ${id}` : 'no preset'),
+        id ? h('span', { class: 'op-badge' + (unmodified ? '' : ' op-warn') }, unmodified ? 'unmodified' : 'modified') : '');
+    }
+    programView.element.dataset.buffer = pgm;
+    previewView.element.dataset.buffer = pvw;
+    drawControls(g, gs);
+    drawLayers(s, pvw, ls);
+  }
+
+  let tbarInput = null;
+  function drawControls(g, gs) {
+    const busy = gs.take !== 'OFF' || /^EFFECT|^COPY/.test(gs.transition);
+    const time = (gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0;
+    if (!controls.dataset.group || controls.dataset.group !== g) {
+      clear(controls);
+      controls.dataset.group = g;
+      const cmd = (name, text, cls = '') => h('button', {
+        type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
+        onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + name), true)),
+      }, text);
+      tbarInput = h('input', {
+        type: 'range', min: 0, max: TBAR_MAX, class: 'op-tbar', dataset: { cmd: 'tbar' },
+        oninput: () => throttledTbar(g, parseInt(tbarInput.value, 10)),
+        onchange: () => attempt(status, () => live.set(grp(g, 'control/@props/tbarPosition'), parseInt(tbarInput.value, 10))),
+      });
+      controls.append(
+        cmd('xTake', 'TAKE', 'op-take'), cmd('xCut', 'CUT'),
+        h('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
+        field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up (×100 ms)' }),
+        field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down (×100 ms)' }),
+        cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
+        h('div', { class: 'op-take-state' }, h('span', { class: 'op-take-text' }), h('div', { class: 'op-progress' }, h('div', { class: 'op-progress-bar' }))));
+    }
+    if (document.activeElement !== tbarInput) tbarInput.value = gs.tbar;
+    const text = controls.querySelector('.op-take-text');
+    text.textContent = `${gs.transition} · take ${gs.take} · T-bar status ${gs.tbarStatus}`;
+    text.dataset.transition = gs.transition;
+    text.dataset.take = gs.take;
+    const bar = controls.querySelector('.op-progress-bar');
+    if (busy && !bar.dataset.running) {
+      bar.dataset.running = '1';
+      bar.style.transition = 'none';
+      bar.style.width = '0%';
+      void bar.offsetWidth;
+      bar.style.transition = `width ${time * 100}ms linear`;
+      bar.style.width = '100%';
+    } else if (!busy && bar.dataset.running) {
+      delete bar.dataset.running;
+      bar.style.transition = 'none';
+      bar.style.width = '0%';
+    }
+  }
+
+  let tbarTimer = null, tbarValue = 0;
+  function throttledTbar(g, value) {
+    tbarValue = value;
+    if (tbarTimer) return;
+    tbarTimer = setTimeout(() => {
+      tbarTimer = null;
+      attempt(status, () => live.set(grp(g, 'control/@props/tbarPosition'), tbarValue));
+    }, 50);
+  }
+
+  function drawLayers(s, buffer, ls) {
+    clear(layers).append(h('h3', {}, `Preview layers (buffer ${buffer})`));
+    if (!ls.length) layers.append(h('p', { class: 'op-empty' }, 'This screen has no layer.'));
+    for (const l of ls) {
+      const p = layerPath(s, buffer, l, 'source/@props/inputNum');
+      const row = h('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
+        h('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
+        select(sources, v(p), (value) => attempt(status, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l } }));
+      layers.append(row);
+    }
+  }
+
+  function drawEditor() {
+    release(editor);
+    const s = state.screen, l = state.layer;
+    if (!s || !l) { editor.append(h('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
+    const buffer = previewBuffer(groupState(groupOf(s)));
+    const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
+    editor.dataset.layer = l;
+    editor.append(
+      h('h3', {}, `Layer ${l} of the preview (buffer ${buffer})`),
+      h('fieldset', { class: 'op-group' }, h('legend', {}, 'Source and position'),
+        field(live, schema, base + '/source/@props/inputNum', { label: 'Source' }),
+        field(live, schema, base + '/position/@props/anchor', { label: 'Anchor' }),
+        field(live, schema, base + '/position/@props/posH', { label: 'Position H' }),
+        field(live, schema, base + '/position/@props/posV', { label: 'Position V' }),
+        field(live, schema, base + '/position/@props/sizeH', { label: 'Width' }),
+        field(live, schema, base + '/position/@props/sizeV', { label: 'Height' })),
+      h('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true }))));
+  }
+
+  function selectLayer(l) {
+    state.layer = l;
+    previewView.select(l);
+    programView.select(l);
+    drawEditor();
+    if (state.screen) drawLayers(state.screen, previewBuffer(groupState(groupOf(state.screen))), usedLayers(state.screen));
+  }
+
+  async function assignSource(source) {
+    if (!state.screen || !state.layer) { message(status, 'Select a preview layer first.', 'info'); return; }
+    const buffer = previewBuffer(groupState(groupOf(state.screen)));
+    await attempt(status, () => live.set(layerPath(state.screen, buffer, state.layer, 'source/@props/inputNum'), source));
+  }
+
+  async function moveLayer(l, box) {
+    const s = state.screen;
+    const buffer = previewBuffer(groupState(groupOf(s)));
+    const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
+    const pt = anchorPoint(anchor, box);
+    const pp = (n) => layerPath(s, buffer, l, 'position/@props/' + n);
+    await attempt(status, async () => {
+      const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
+      if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
+      for (const [p, value] of writes) await live.set(p, value);
+      message(status, `Layer ${l} placed at ${Math.round(pt.posH)}, ${Math.round(pt.posV)} (${box.w}×${box.h})`, 'ok');
+    });
+    drawScreen();
+  }
+
+  async function loadScreen(s) {
+    const g = groupOf(s);
+    await live.loadAll([scr(s, 'control'), scr(s, '$layer/@items'), grp(g, ''), scr(s, '$preset/@items/A/presetId'),
+      scr(s, '$preset/@items/B/presetId'), scr(s, '$preset/@items/C/presetId')].map((p) => p.replace(/\/$/, '')));
+    const ls = usedLayers(s);
+    const gs = groupState(g);
+    const buffers = [...new Set([gs.presetUp, gs.presetDown])];
+    await live.loadAll(buffers.flatMap((b) => ls.map((l) => scr(s, `$preset/@items/${b}/$layer/@items/${l}`))));
+  }
+
+  async function choose(s) {
+    state.screen = s;
+    state.layer = null;
+    await attempt(status, () => loadScreen(s));
+    drawList();
+    drawScreen();
+    drawEditor();
+    if (options.onScreen) options.onScreen(s);
+  }
+
+  async function loadAll() {
+    await live.loadAll(screens.map((s) => scr(s, 'status')));
+    await live.loadAll(screens.map((s) => scr(s, 'control/@props')));
+    await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
+    await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
+    await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/control/@props`)));
+    if (!state.screen) {
+      state.screen = screens.find((s) => v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
+    }
+    if (state.screen) await loadScreen(state.screen);
+    drawList();
+    drawTally();
+    drawScreen();
+    drawEditor();
+  }
+
+  const later = redrawer();
+  const redraw = () => later(drawScreen);
+  live.watch(path('$screen/@items'), (p) => {
+    redraw();
+    if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(drawList);
+    if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(state.screen).then(redraw);
+  });
+  live.watch(path('$screenGroup/@items'), redraw);
+  live.watch(path('$output/@items'), redraw);
+  live.watch(path('$input/@items'), () => later(drawTally));
+  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items')], () => attempt(status, loadAll));
+  await attempt(status, loadAll);
+  return { live, choose, selectLayer, state };
+}
+
+function rgb(r, g, b) {
+  const c = (x) => Math.max(0, Math.min(255, x | 0)).toString(16).padStart(2, '0');
+  return '#' + c(r) + c(g) + c(b);
+}
