@@ -185,13 +185,13 @@ private slots:
         Environment Env;
         MakeSession("Existing", S1Settings);
         MakeArchive(Env.Path("archive.zip"), names);
-        QStringList const Before = Tree(Env.Dir.path());
+        QStringList const Before = Tree(Env.Folder());
         Launcher L;
         Env.ChosenFile = Env.Path("archive.zip");
         L.BackEnd->ImportRequest();
         QCOMPARE(Env.BoxTexts(), QStringList({text}));
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Information);
-        QStringList After = Tree(Env.Dir.path());
+        QStringList After = Tree(Env.Folder());
         After.removeAll("/work/versionsconfig");
         QStringList Expected = Before;
         Expected.removeAll("/work/versionsconfig");
