@@ -24,8 +24,13 @@ unsigned int const ToolTimeoutMs = 30000;
 unsigned int const ExtractTimeoutMs = 600000;
 // A step may take as long as the slowest sound disk needs for its bytes.
 qint64 const SlowestBytesPerSecond = 4 << 20;
-// Stored as they are: their content is compressed already.
-char const StoredSuffixes[] = ".png:.jpg:.jpeg:.zip:.qvc:.gz:.tgz:.bz2:.xz:.zst:.7z:.rar:.mp4:.mov:.webp";
+// Stored as they are: their content is compressed already. zip matches the
+// suffixes case-sensitively, so each is given in both cases.
+QString StoredSuffixes()
+{
+    QString const Lower = QStringLiteral(".png:.jpg:.jpeg:.zip:.qvc:.gz:.tgz:.bz2:.xz:.zst:.7z:.rar:.mp4:.mov:.webp");
+    return Lower + ":" + Lower.toUpper();
+}
 
 // Runs one tool with standard input from the null device (or InputFile) and,
 // when Output is given, its raw standard output collected in a file. A time-out
@@ -154,7 +159,7 @@ bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &
                                    QString const &ArchivePath, QString const &CommentFile)
 {
     // Already compressed content is stored, the rest deflated at the fast level.
-    QStringList Arguments = {"-r", "-q", "-1", "-n", StoredSuffixes, ArchivePath, FolderName};
+    QStringList Arguments = {"-r", "-q", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
     if (!CommentFile.isEmpty())
         Arguments << "-z";
     unsigned int const TimeoutMs =

@@ -169,6 +169,61 @@ class TestLauncherReal : public QObject
 {
     Q_OBJECT
 private slots:
+    void realSimulator()
+    {
+        REQUIRE_FIXED_PORTS_FREE();
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            QSKIP("no node runtime");
+        Environment Env;
+        qint64 Pid = 0;
+        QList<qint64> WebServer;
+        {
+            Launcher L;
+            L.New();
+            // The web port is the session's own; a free one avoids other servers.
+            L.Form()->SetPortValue(DrxTest::FreePort());
+            Settle();
+            L.Save();
+            // The session has the whole assembled web application, pictures included.
+            for (char const *File : {"server/server.app.js", "server/assets/media/snapshots/inputs/IN_1.png"})
+                QVERIFY2(QFileInfo::exists(L.Current()->Folder + "/QV_APPS/webapp-bundle/dist/" + File), File);
+            QVERIFY(L.StartEnabled());
+            L.Click(L.Start()->StartButton());
+            QVERIFY(L.Current()->Process != nullptr);
+            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
+            QCOMPARE(Ask("\"LANVIK STAGE\"DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
+            // Stop: draxim ends through its exit path and keeps the value. The
+            // banks' post-start-up rewrite is let through first: on a loaded
+            // machine flushing it could outlast the stop's 10 s before kill.
+            QVERIFY(WaitFor([&] { return BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE"); }, 30000));
+            Pid = L.Current()->Process->processId();
+            L.Click(L.Start()->StartButton());
+            QVERIFY(L.Current()->Stopped);
+            QVERIFY(!Alive(Pid));
+            L.Click(L.Start()->StartButton());
+            QVERIFY(WaitReady());
+            QByteArray const Label = Ask("DVlab", "DVlab");
+            QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
+                     qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
+
+            // A reboot request: draxim exits with 1 and is started again.
+            Pid = L.Current()->Process->processId();
+            Ask("1SHsre", "SHsre", 1000);
+            QVERIFY2(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
+                             60000),
+                     qPrintable(Diagnostics(L)));
+            QVERIFY(!L.Current()->Stopped);
+            QVERIFY(WaitReady());
+            Pid = L.Current()->Process->processId();
+            QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
+            WebServer = Children(Pid);
+        }
+        // Closing the launcher ends draxim and its web server.
+        QVERIFY(!Alive(Pid));
+        for (qint64 Child : WebServer)
+            QVERIFY(!Alive(Child));
+    }
+
     void singleInstance()
     {
         Environment Env;
@@ -252,61 +307,6 @@ private slots:
                  qPrintable(QString("status %1 code %2 ").arg(Third->exitStatus()).arg(Third->exitCode()) +
                             Third->readAllStandardError()));
         QVERIFY(!QFileInfo::exists(Lock));
-    }
-
-    void realSimulator()
-    {
-        REQUIRE_FIXED_PORTS_FREE();
-        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
-            QSKIP("no node runtime");
-        Environment Env;
-        qint64 Pid = 0;
-        QList<qint64> WebServer;
-        {
-            Launcher L;
-            L.New();
-            // The web port is the session's own; a free one avoids other servers.
-            L.Form()->SetPortValue(DrxTest::FreePort());
-            Settle();
-            L.Save();
-            // The session has the whole assembled web application, pictures included.
-            for (char const *File : {"server/server.app.js", "server/assets/media/snapshots/inputs/IN_1.png"})
-                QVERIFY2(QFileInfo::exists(L.Current()->Folder + "/QV_APPS/webapp-bundle/dist/" + File), File);
-            QVERIFY(L.StartEnabled());
-            L.Click(L.Start()->StartButton());
-            QVERIFY(L.Current()->Process != nullptr);
-            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
-            QCOMPARE(Ask("\"LANVIK STAGE\"DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
-            // Stop: draxim ends through its exit path and keeps the value. The
-            // banks' post-start-up rewrite is let through first: on a loaded
-            // machine flushing it could outlast the stop's 10 s before kill.
-            QVERIFY(WaitFor([&] { return BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE"); }, 30000));
-            Pid = L.Current()->Process->processId();
-            L.Click(L.Start()->StartButton());
-            QVERIFY(L.Current()->Stopped);
-            QVERIFY(!Alive(Pid));
-            L.Click(L.Start()->StartButton());
-            QVERIFY(WaitReady());
-            QByteArray const Label = Ask("DVlab", "DVlab");
-            QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
-                     qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
-
-            // A reboot request: draxim exits with 1 and is started again.
-            Pid = L.Current()->Process->processId();
-            Ask("1SHsre", "SHsre", 1000);
-            QVERIFY2(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
-                             60000),
-                     qPrintable(Diagnostics(L)));
-            QVERIFY(!L.Current()->Stopped);
-            QVERIFY(WaitReady());
-            Pid = L.Current()->Process->processId();
-            QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
-            WebServer = Children(Pid);
-        }
-        // Closing the launcher ends draxim and its web server.
-        QVERIFY(!Alive(Pid));
-        for (qint64 Child : WebServer)
-            QVERIFY(!Alive(Child));
     }
 };
 
