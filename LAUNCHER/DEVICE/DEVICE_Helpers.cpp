@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <climits>
+#include <memory>
 #include <sys/stat.h>
 
 #define HELPERS_FILE "LAUNCHER/DEVICE/DEVICE_Helpers"
@@ -83,6 +85,30 @@ qint64 ListedBytes(QByteArray const &Totals)
     int const At = Words.indexOf("bytes");
     return At > 0 ? Words.at(At - 1).toLongLong() : 0;
 }
+
+// unzip reads its archive argument as a pattern ("[", "*", "?"): a path with
+// such a character is reached through a link of a plain name in a private
+// folder, so that every listing and the unpacking read the same file.
+class LITERAL_ARCHIVE
+{
+public:
+    explicit LITERAL_ARCHIVE(QString const &Path)
+    {
+        if (!Path.contains(QRegularExpression(QStringLiteral("[][*?\\\\]"))))
+        {
+            Name = Path;
+            return;
+        }
+        Folder.reset(new QTemporaryDir);
+        QString const Link = Folder->filePath("archive.zip");
+        if (Folder->isValid() && QFile::link(QFileInfo(Path).absoluteFilePath(), Link))
+            Name = Link;
+    }
+    QString Name;
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder;
+};
 
 // Folders u+rwx, files u+rw, no set-id or sticky bit; links left alone.
 bool FixMode(QString const &Path)
@@ -218,10 +244,18 @@ bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const
 bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder)
 {
     TopFolder.clear();
+    // A FIFO or a device would hold the tools until their time-out.
+    if (!QFileInfo(ArchivePath).isFile())
+    {
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Not a regular file : " + ArchivePath);
+        return false;
+    }
+    LITERAL_ARCHIVE const Archive(ArchivePath);
     QByteArray Names;
     QByteArray Long;
-    if (!RunTool("unzip", {"-Z1", ArchivePath}, ToolTimeoutMs, QString(), QString(), &Names) ||
-        !RunTool("unzip", {"-Z", ArchivePath}, ToolTimeoutMs, QString(), QString(), &Long))
+    if (Archive.Name.isEmpty() ||
+        !RunTool("unzip", {"-Z1", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Names) ||
+        !RunTool("unzip", {"-Z", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Long))
         return false;
     return DEVICE_Helprs_CheckSessionListing(Names, Long, TopFolder);
 }
@@ -233,10 +267,13 @@ bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString con
         return false;
     // Removed below, whatever modes the archive gave its folders.
     Staging.setAutoRemove(false);
+    LITERAL_ARCHIVE const Archive(ArchivePath);
     QByteArray Totals;
-    RunTool("unzip", {"-Z", "-t", ArchivePath}, ToolTimeoutMs, QString(), QString(), &Totals);
+    bool Done = !Archive.Name.isEmpty() && QFileInfo(ArchivePath).isFile();
+    if (Done)
+        RunTool("unzip", {"-Z", "-t", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Totals);
     unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(ListedBytes(Totals), ExtractTimeoutMs);
-    bool Done = RunTool("unzip", {"-qq", "-o", ArchivePath, "-d", Staging.path()}, TimeoutMs);
+    Done = Done && RunTool("unzip", {"-qq", "-o", Archive.Name, "-d", Staging.path()}, TimeoutMs);
     // unzip gives folders their stored modes after writing into them: a
     // read-only folder would make a session nobody can delete.
     Done = DEVICE_Helprs_MakeOwnerWritable(Staging.path()) && Done;

@@ -114,6 +114,7 @@ private slots:
     {
         qApp->setApplicationDisplayName("Meridane Simulator");
         qApp->setApplicationVersion("2.1.2");
+        TraceFolder();
     }
 
     void exportReplacesAnOlderArchive()
@@ -333,6 +334,37 @@ private slots:
         Test.start("unzip", {"-tqq", Env.Path("S1.zip")});
         QVERIFY(Test.waitForFinished(30000));
         QCOMPARE(Test.exitCode(), 0);
+    }
+
+    void archivePathsAreLiteral()
+    {
+        // unzip would read "S[ab].zip" as a pattern matching "Sa.zip": the
+        // listing check and the unpacking read the named file, nothing else.
+        Environment Env;
+        QDir().mkpath(Env.Path("x1"));
+        QDir().mkpath(Env.Path("x2"));
+        MakeArchive(Env.Path("x1/Sa.zip"), {"S9/", "S9/settings.ini"});
+        MakeArchive(Env.Path("x1/S[ab].zip"), {"S1/", "S1/settings.ini"});
+        MakeArchive(Env.Path("x2/Sb.zip"), {"S8/", "S8/settings.ini"});
+        MakeArchive(Env.Path("x2/S?.zip"), {"S2/", "S2/settings.ini"});
+        QString Top;
+        QVERIFY(DEVICE_Helprs_CheckSessionArchive(Env.Path("x1/S[ab].zip"), Top));
+        QCOMPARE(Top, QString("S1"));
+        QVERIFY(DEVICE_Helprs_CheckSessionArchive(Env.Path("x2/S?.zip"), Top));
+        QCOMPARE(Top, QString("S2"));
+        QDir().mkpath(Env.Root());
+        QVERIFY(DEVICE_Helprs_ExtractSessionArchive(Env.Path("x1/S[ab].zip"), Env.Root(), "S1"));
+        QVERIFY(QFileInfo::exists(Env.Root() + "S1/settings.ini"));
+        QVERIFY(!QFileInfo::exists(Env.Root() + "S9"));
+
+        // A FIFO (or a device, a folder) is refused before any tool starts.
+        QString const Fifo = Env.Path("pipe.zip");
+        QCOMPARE(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+        QVERIFY(!DEVICE_Helprs_CheckSessionArchive(Fifo, Top));
+        QVERIFY(Top.isEmpty());
+        QVERIFY(WaitTrace("ERROR", "Not a regular file : " + Fifo));
+        QVERIFY(!DEVICE_Helprs_CheckSessionArchive(Env.Path("x1"), Top));
+        QVERIFY(WaitTrace("ERROR", "Not a regular file : " + Env.Path("x1")));
     }
 
     void stepTimeOutsFollowTheBytes_data()
