@@ -134,21 +134,15 @@ unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs)
 bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path)
 {
     bool Done = FixMode(Path);
+    if (!Done)
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Cannot make writable : " + Path);
     QFileInfo const Top(Path);
     if (!Top.isDir() || Top.isSymLink())
         return Done;
-    // A folder is fixed before its entries are listed.
-    QDirIterator It(Path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext())
-    {
-        QString const Entry = It.next();
-        if (!FixMode(Entry))
-        {
-            QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Cannot make writable : " + Entry);
-            Done = false;
-        }
-    }
+    // A folder is listed only once fixed: a 0000 folder hides its entries.
+    for (QString const &Name :
+         QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
+        Done = DEVICE_Helprs_MakeOwnerWritable(Path + "/" + Name) && Done;
     return Done;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -27,23 +26,19 @@ namespace DrxTest
 // read-only can be removed.
 inline void MakeOwnerWritable(QString const &Path)
 {
-    auto Fix = [](QString const &Entry) {
-        struct stat Info;
-        QByteArray const Name = QFile::encodeName(Entry);
-        if (::lstat(Name.constData(), &Info) != 0 || S_ISLNK(Info.st_mode))
-            return;
-        mode_t const Wanted = S_ISDIR(Info.st_mode) ? (S_IRWXU) : (S_IRUSR | S_IWUSR);
-        if ((Info.st_mode & Wanted) != Wanted)
-            ::chmod(Name.constData(), (Info.st_mode & 07777) | Wanted);
-    };
-    Fix(Path);
-    if (!QFileInfo(Path).isDir() || QFileInfo(Path).isSymLink())
+    struct stat Info;
+    QByteArray const Name = QFile::encodeName(Path);
+    if (::lstat(Name.constData(), &Info) != 0 || S_ISLNK(Info.st_mode))
         return;
-    // Parents first, so that their children can be listed.
-    QDirIterator It(Path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext())
-        Fix(It.next());
+    mode_t const Wanted = S_ISDIR(Info.st_mode) ? (S_IRWXU) : (S_IRUSR | S_IWUSR);
+    if ((Info.st_mode & Wanted) != Wanted)
+        ::chmod(Name.constData(), (Info.st_mode & 07777) | Wanted);
+    if (!S_ISDIR(Info.st_mode))
+        return;
+    // Listed once fixed: a 0000 folder hides its entries.
+    for (QString const &Entry :
+         QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
+        MakeOwnerWritable(Path + "/" + Entry);
 }
 
 class PrivateEnvironment
