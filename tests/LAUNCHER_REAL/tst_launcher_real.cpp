@@ -291,15 +291,16 @@ private slots:
 
         // After the first is killed without cleaning up, its stale lock is
         // taken over by a new one.
-        ::kill(pid_t(First->processId()), SIGKILL);
+        qint64 const FirstPid = First->processId();
+        ::kill(pid_t(FirstPid), SIGKILL);
         QVERIFY(First->waitForFinished(10000));
         QVERIFY(QFileInfo::exists(Lock));
-        QString const Stale = QString::fromUtf8(ReadFile(Lock));
+        QVERIFY(ReadFile(Lock).startsWith(QByteArray::number(FirstPid) + "\n"));
         std::unique_ptr<QProcess> Third(StartLanvik(Env));
-        QVERIFY(WaitFor([&] { return QString::fromUtf8(ReadFile(Lock)) != Stale || Third->state() == QProcess::NotRunning; },
+        QByteArray const Owner = QByteArray::number(Third->processId()) + "\n";
+        QVERIFY(WaitFor([&] { return ReadFile(Lock).startsWith(Owner) || Third->state() == QProcess::NotRunning; },
                         20000));
         QCOMPARE(Third->state(), QProcess::Running);
-        QVERIFY(ReadFile(Lock).startsWith(QByteArray::number(Third->processId()) + "\n"));
         // SIGTERM (a logout) ends it like closing its window: exit code 0, lock released.
         Third->terminate();
         QVERIFY(Third->waitForFinished(20000));
