@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -299,6 +300,16 @@ inline quint16 TakenPort(QList<quint16> const &Ports)
             return Port;
     }
     return 0;
+}
+
+// Who listens on Port, as "ss" shows it (empty when it cannot tell).
+inline QString PortHolder(quint16 Port)
+{
+    QProcess Ss;
+    Ss.start("ss", {"-Hltnp", QString("sport = :%1").arg(Port)});
+    if (!Ss.waitForFinished(5000))
+        return QString();
+    return QString::fromUtf8(Ss.readAllStandardOutput()).simplified();
 }
 
 // The rows of a catalogue table, split at tabs, header left out.

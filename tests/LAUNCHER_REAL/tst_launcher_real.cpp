@@ -125,7 +125,7 @@ QList<quint16> const FixedPorts = {10500, 10506, 10606, 10691, 10692, 10693};
         quint16 const Taken = TakenPort(FixedPorts);                                                               \
         if (Taken != 0)                                                                                            \
             QFAIL(qPrintable(QString("port %1 is taken: a device is already running on it; stop it and run "      \
-                                     "again").arg(Taken)));                                                        \
+                                     "again (%2)").arg(Taken).arg(PortHolder(Taken))));                            \
     } while (0)
 
 // A folder of another user: made under the environment, given to Uid, and
