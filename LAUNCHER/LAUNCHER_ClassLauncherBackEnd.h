@@ -15,6 +15,9 @@ public:
     ~CLASS_LAUNCHER_BACKEND() override;
 
     void Init();
+    // What closing the window does: the event loop ends, then the running
+    // session is stopped as the window goes.
+    void Close();
     CLASS_LAUNCHER_WINDOW *Window() const { return LauncherWindow; }
 
 private:

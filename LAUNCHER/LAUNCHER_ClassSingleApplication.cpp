@@ -1,30 +1,40 @@
 #include "LAUNCHER_ClassSingleApplication.h"
 
-#include <QSharedMemory>
+#include "LAUNCHER_UserFolder.h"
 
-namespace
-{
-char const LockKey[] = "5b0e7c3a-94d1-4f6e-8a2b-c71d3e9f0a46";
-}
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
 
-CLASS_SINGLE_APPLICATION::CLASS_SINGLE_APPLICATION(int &Argc, char **Argv)
-    : QApplication(Argc, Argv), Lock(new QSharedMemory(LockKey, this))
+#include <unistd.h>
+
+CLASS_SINGLE_APPLICATION::CLASS_SINGLE_APPLICATION(int &Argc, char **Argv) : QApplication(Argc, Argv)
 {
 }
 
 CLASS_SINGLE_APPLICATION::~CLASS_SINGLE_APPLICATION()
 {
-    if (Lock->isAttached())
-        Lock->detach();
     delete Lock;
+}
+
+QString CLASS_SINGLE_APPLICATION::LockPath()
+{
+    // The runtime folder is the user's own (0700); without one, a folder of
+    // the user's own in the user's cache.
+    QString Folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (Folder.isEmpty())
+        Folder = LAUNCHER_UserFolder();
+    return Folder + QString("/lanvik-%1.lock").arg(::getuid());
 }
 
 bool CLASS_SINGLE_APPLICATION::LockAppli()
 {
-    if (Lock->create(1, QSharedMemory::ReadWrite))
-        return true;
-    // A segment left by a launcher that died has no user left after this.
-    Lock->attach(QSharedMemory::ReadOnly);
-    Lock->detach();
-    return Lock->create(1, QSharedMemory::ReadWrite);
+    if (Lock == nullptr)
+    {
+        Lock = new QLockFile(LockPath());
+        // A lock is stale only when its process is gone, however old it is.
+        Lock->setStaleLockTime(0);
+    }
+    // tryLock removes a lock whose process has died and takes it.
+    return Lock->isLocked() || Lock->tryLock(0);
 }

@@ -1,12 +1,14 @@
 #ifndef LAUNCHER_CLASSSINGLEAPPLICATION_H
 #define LAUNCHER_CLASSSINGLEAPPLICATION_H
 
-// lanvik's application object: a widgets application holding a one-byte
-// shared-memory segment on a fixed key, so that one launcher runs at a time.
+// lanvik's application object: a widgets application holding a lock file in
+// the user's runtime folder, so that one launcher per user runs at a time. A
+// lock left by a launcher that died is taken over; other users never meet it.
 
 #include <QApplication>
+#include <QString>
 
-class QSharedMemory;
+class QLockFile;
 
 class CLASS_SINGLE_APPLICATION : public QApplication
 {
@@ -17,9 +19,11 @@ public:
 
     // True when this process now holds the lock.
     bool LockAppli();
+    // The lock file of the current user.
+    static QString LockPath();
 
 private:
-    QSharedMemory *Lock;
+    QLockFile *Lock = nullptr;
 };
 
 #endif

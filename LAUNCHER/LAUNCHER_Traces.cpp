@@ -1,4 +1,5 @@
 #include "LAUNCHER_Traces.h"
+#include "LAUNCHER_UserFolder.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 
@@ -9,7 +10,7 @@ QThread *TraceWorkerThread = nullptr;
 
 void TRACES_Init(QCoreApplication &, QThread *Thread)
 {
-    QString const Folder = QDir::tempPath() + "/" + "lanvik" + "/QV_TRACES/";
+    QString const Folder = LAUNCHER_UserFolder() + "/QV_TRACES/";
     if (!QDir(Folder).exists())
         QDir().mkpath(Folder);
     QvTracesInit(QCoreApplication::applicationName(), "lanvik", QDir(Folder), Thread, nullptr, nullptr, 10300,

@@ -1,7 +1,8 @@
 #ifndef LAUNCHER_TRACES_H
 #define LAUNCHER_TRACES_H
 
-// lanvik's trace files: <temp>/lanvik/QV_TRACES/<application name>/, never rotated.
+// lanvik's trace files: <user folder>/QV_TRACES/<application name>/ (see
+// LAUNCHER_UserFolder), never rotated.
 
 class QCoreApplication;
 class QThread;

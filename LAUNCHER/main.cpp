@@ -1,6 +1,7 @@
 // lanvik: the launcher of the simulated devices.
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
 #include "LAUNCHER/LAUNCHER_ClassSingleApplication.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "LAUNCHER/LAUNCHER_Traces.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
 
@@ -18,6 +19,12 @@ int main(int argc, char *argv[])
     // The archive comment of an exported session: display name and version.
     Application.setApplicationDisplayName(LAUNCHER_PRODUCT_NAME);
     Application.setApplicationVersion(LAUNCHER_VERSION);
+    // A logout (SIGHUP, SIGTERM) or Ctrl-C ends the launcher: before the
+    // window exists the event loop just ends; then it closes the window,
+    // which stops the running session, and the launcher exits with 0.
+    CLASS_QUIT_SIGNALS QuitSignals;
+    QMetaObject::Connection const EarlyQuit =
+        QObject::connect(&QuitSignals, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, &Application, &QCoreApplication::quit);
     if (!Application.LockAppli())
     {
         QMessageBox Box(QMessageBox::Critical, "Error", "Application already running.", QMessageBox::Ok);
@@ -36,6 +43,8 @@ int main(int argc, char *argv[])
 
     CLASS_LAUNCHER_BACKEND BackEnd(nullptr);
     BackEnd.Init();
+    QObject::disconnect(EarlyQuit);
+    QObject::connect(&QuitSignals, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, &BackEnd, &CLASS_LAUNCHER_BACKEND::Close);
     int const ExitCode = Application.exec();
     return ExitCode;
 }

@@ -1,6 +1,8 @@
 #include "GUI_ClassAboutWindow.h"
 
 #include "LAUNCHER/LAUNCHER_Types.h"
+#include "LAUNCHER/LAUNCHER_UserFolder.h"
+#include "QT_TRACES/TRACES_Interface.h"
 
 #include <QDate>
 #include <QDir>
@@ -38,7 +40,7 @@ CLASS_ABOUT_WINDOW::~CLASS_ABOUT_WINDOW() = default;
 
 QString CLASS_ABOUT_WINDOW::LicencePath()
 {
-    return QDir(QDir::tempPath()).filePath(LicenceFileName);
+    return QDir(LAUNCHER_UserFolder()).filePath(LicenceFileName);
 }
 
 void CLASS_ABOUT_WINDOW::SetupUserInterface()
@@ -83,7 +85,8 @@ void CLASS_ABOUT_WINDOW::SetupUserInterface()
     // the copy is readable and writable by its owner only.
     QString const Path = LicencePath();
     QFile::remove(Path);
-    QFile::copy(LicenceResource, Path);
+    if (!QFile::copy(LicenceResource, Path))
+        QvTracesLevelError(QString("launcher_gui/GUI_ClassAboutWindow : Cannot write the licence copy : ") + Path);
     QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     licenceLink.setText(QString("<a href=\"file://%1\"><span style=\"%2\"> View License</span></a>")
                             .arg(Path.toHtmlEscaped(), LinkStyle));

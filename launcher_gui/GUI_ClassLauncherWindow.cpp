@@ -47,11 +47,21 @@ CLASS_LAUNCHER_WINDOW::CLASS_LAUNCHER_WINDOW(QWidget *Parent)
     updater = new CLASS_UPDATER_FROM_WEB(LAUNCHER_VERSION, backEnd->GetVersionFileUrl(), ProductId, DevId, this);
     connect(updater, &CLASS_ABSTRACT_UPDATER::SIGNAL_VersionCheckingFinished, this,
             &CLASS_LAUNCHER_WINDOW::SLOT_VersionCheckingFinished, Queued);
+    // Without an update address there is nothing to ask: no check at start,
+    // and the menu entry says so.
+    bool const HasAddress = !backEnd->GetVersionFileUrl().trimmed().isEmpty();
     automaticCheck = true;
-    updater->CheckIfNewVersionIsAvailable();
+    if (HasAddress)
+        updater->CheckIfNewVersionIsAvailable();
     connect(
         &updateAction, &QAction::triggered, this,
-        [this]() {
+        [this, HasAddress]() {
+            if (!HasAddress)
+            {
+                LAUNCHER_ShowBox(this, QMessageBox::Information, LAUNCHER_PRODUCT_NAME,
+                                 tr("No update address is configured."));
+                return;
+            }
             automaticCheck = false;
             updater->ResetVersionFound();
             updater->CheckIfNewVersionIsAvailable();

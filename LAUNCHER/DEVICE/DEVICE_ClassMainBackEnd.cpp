@@ -222,6 +222,8 @@ int CLASS_MAIN_BACKEND::CurrentSessionIndex() const
 
 void CLASS_MAIN_BACKEND::RecallExistingSession()
 {
+    // What an interrupted import left goes first.
+    DEVICE_Helprs_RemoveStaging(DEVICE_Helprs_SessionsRoot());
     QDir const Root(DEVICE_Helprs_SessionsRoot());
     QFileInfoList const Entries = Root.entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::NoSort);
     for (QFileInfo const &Entry : Entries)
@@ -999,7 +1001,11 @@ void CLASS_MAIN_BACKEND::ExportRequest()
     QString const Name = QDir(Session->Folder).dirName();
     QString const Archive = Target + "/" + Name;
     // zip would update an existing archive and keep its stale entries.
-    DEVICE_Helprs_RemovePath(Archive + ".zip");
+    if (!DEVICE_Helprs_RemovePath(Archive + ".zip"))
+    {
+        LAUNCHER_Warning("Couldn't compress session");
+        return;
+    }
     if (!DEVICE_Helprs_CompressArchive(DEVICE_Helprs_SessionsRoot(), Name, Archive, Comment.fileName()))
     {
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Couldn't compress session");

@@ -4,21 +4,39 @@
 #include "QT_UTILS/UTILS_QvProcess.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <climits>
+#include <memory>
+#include <sys/stat.h>
 
 #define HELPERS_FILE "LAUNCHER/DEVICE/DEVICE_Helpers"
 
 namespace
 {
+// The floor of every step: small sessions keep the 30 s of a step.
 unsigned int const ToolTimeoutMs = 30000;
 unsigned int const ExtractTimeoutMs = 600000;
+// A step may take as long as the slowest sound disk needs for its bytes.
+qint64 const SlowestBytesPerSecond = 4 << 20;
+// Stored as they are: their content is compressed already. zip matches the
+// suffixes case-sensitively, so each is given in both cases.
+QString StoredSuffixes()
+{
+    QString const Lower = QStringLiteral(".png:.jpg:.jpeg:.zip:.qvc:.gz:.tgz:.bz2:.xz:.zst:.7z:.rar:.mp4:.mov:.webp");
+    return Lower + ":" + Lower.toUpper();
+}
 
 // Runs one tool with standard input from the null device (or InputFile) and,
-// when Output is given, its raw standard output collected in a file.
+// when Output is given, its raw standard output collected in a file. A time-out
+// that fires is traced with what it was for.
 bool RunTool(QString const &Program, QStringList const &Arguments, unsigned int FinishTimeoutMs,
              QString const &WorkingFolder = QString(), QString const &InputFile = QString(),
              QByteArray *Output = nullptr, bool TraceExitCode = true)
@@ -34,11 +52,98 @@ bool RunTool(QString const &Program, QStringList const &Arguments, unsigned int 
             return false;
         Runner.setStandardOutputFile(OutputFile.fileName());
     }
+    QElapsedTimer Clock;
+    Clock.start();
     bool const Done = Runner.ShellProcessStart(Program, Arguments, ToolTimeoutMs, FinishTimeoutMs);
+    if (!Done && Clock.elapsed() >= qint64(FinishTimeoutMs))
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + Program + " stopped after its time-out of " +
+                           QString::number(FinishTimeoutMs) + " ms : " + Arguments.join(' '));
     if (Output != nullptr)
         *Output = OutputFile.readAll();
     return Done;
 }
+
+// Bytes of the regular files under Path (links not followed).
+qint64 TreeBytes(QString const &Path)
+{
+    qint64 Bytes = 0;
+    QDirIterator It(Path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext())
+    {
+        It.next();
+        if (!It.fileInfo().isSymLink())
+            Bytes += It.fileInfo().size();
+    }
+    return Bytes;
+}
+
+// Sum of the sizes in the last line of "unzip -Z -t" ("N files, B bytes uncompressed, ...").
+qint64 ListedBytes(QByteArray const &Totals)
+{
+    QList<QByteArray> const Words = Totals.simplified().split(' ');
+    int const At = Words.indexOf("bytes");
+    return At > 0 ? Words.at(At - 1).toLongLong() : 0;
+}
+
+// unzip reads its archive argument as a pattern ("[", "*", "?"): a path with
+// such a character is reached through a link of a plain name in a private
+// folder, so that every listing and the unpacking read the same file.
+class LITERAL_ARCHIVE
+{
+public:
+    explicit LITERAL_ARCHIVE(QString const &Path)
+    {
+        if (!Path.contains(QRegularExpression(QStringLiteral("[][*?\\\\]"))))
+        {
+            Name = Path;
+            return;
+        }
+        Folder.reset(new QTemporaryDir);
+        QString const Link = Folder->filePath("archive.zip");
+        if (Folder->isValid() && QFile::link(QFileInfo(Path).absoluteFilePath(), Link))
+            Name = Link;
+    }
+    QString Name;
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder;
+};
+
+// Folders u+rwx, files u+rw, no set-id or sticky bit; links left alone.
+bool FixMode(QString const &Path)
+{
+    QByteArray const Name = QFile::encodeName(Path);
+    struct stat Info;
+    if (::lstat(Name.constData(), &Info) != 0)
+        return false;
+    if (S_ISLNK(Info.st_mode))
+        return true;
+    mode_t const Wanted = S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR);
+    mode_t const Mode = ((Info.st_mode & 0777) | Wanted);
+    return (Info.st_mode & 07777) == Mode || ::chmod(Name.constData(), Mode) == 0;
+}
+}
+
+unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs)
+{
+    qint64 const Scaled = Bytes / SlowestBytesPerSecond * 1000;
+    return unsigned(qBound(qint64(FloorMs), Scaled, qint64(INT_MAX)));
+}
+
+bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path)
+{
+    bool Done = FixMode(Path);
+    if (!Done)
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Cannot make writable : " + Path);
+    QFileInfo const Top(Path);
+    if (!Top.isDir() || Top.isSymLink())
+        return Done;
+    // A folder is listed only once fixed: a 0000 folder hides its entries.
+    for (QString const &Name :
+         QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
+        Done = DEVICE_Helprs_MakeOwnerWritable(Path + "/" + Name) && Done;
+    return Done;
 }
 
 QString DEVICE_Helprs_SessionsRoot()
@@ -49,12 +154,20 @@ QString DEVICE_Helprs_SessionsRoot()
 bool DEVICE_Helprs_RemovePath(QString const &Path)
 {
     QFileInfo const Info(Path);
+    bool Done = true;
     if (Info.isSymLink() || (Info.exists() && !Info.isDir()))
-        return QFile::remove(Path);
-    if (!Info.exists())
-        return true;
-    // QDir removes the links met inside the tree without following them.
-    return QDir(Path).removeRecursively();
+        Done = QFile::remove(Path);
+    else if (Info.exists() && !QDir(Path).removeRecursively())
+    {
+        // A folder without write permission keeps its entries: the tree is
+        // ours, made writable, and removed again. QDir removes the links met
+        // inside the tree without following them.
+        DEVICE_Helprs_MakeOwnerWritable(Path);
+        Done = QDir(Path).removeRecursively();
+    }
+    if (!Done)
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Cannot remove : " + Path);
+    return Done;
 }
 
 bool DEVICE_Helprs_IsSessionName(QString const &Name)
@@ -65,12 +178,15 @@ bool DEVICE_Helprs_IsSessionName(QString const &Name)
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName,
                                    QString const &ArchivePath, QString const &CommentFile)
 {
-    QStringList Arguments = {"-r", ArchivePath, FolderName};
+    // Already compressed content is stored, the rest deflated at the fast level.
+    QStringList Arguments = {"-r", "-q", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
     if (!CommentFile.isEmpty())
         Arguments << "-z";
-    if (!RunTool("zip", Arguments, ToolTimeoutMs, WorkingFolder, CommentFile))
+    unsigned int const TimeoutMs =
+        DEVICE_Helprs_StepTimeoutMs(TreeBytes(QDir(WorkingFolder).filePath(FolderName)), ToolTimeoutMs);
+    if (!RunTool("zip", Arguments, TimeoutMs, WorkingFolder, CommentFile))
         return false;
-    return RunTool("sync", {}, ToolTimeoutMs);
+    return RunTool("sync", {}, TimeoutMs);
 }
 
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath)
@@ -85,25 +201,18 @@ QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath)
     return QByteArray();
 }
 
-bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder)
+bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const &Long, QString &TopFolder)
 {
     TopFolder.clear();
-    QByteArray Names;
-    QByteArray Long;
-    if (!RunTool("unzip", {"-Z1", ArchivePath}, ToolTimeoutMs, QString(), QString(), &Names) ||
-        !RunTool("unzip", {"-Z", ArchivePath}, ToolTimeoutMs, QString(), QString(), &Long))
-        return false;
-
     QString Top;
-    QList<QByteArray> const Lines = Names.split('\n');
     int Count = 0;
-    for (QByteArray const &Line : Lines)
+    for (QByteArray const &Line : Names.split('\n'))
     {
         if (Line.isEmpty())
             continue;
         ++Count;
         QString const Name = QString::fromUtf8(Line);
-        if (Name.startsWith('/') || Name.contains('\\'))
+        if (Name.startsWith('/') || Name.contains('\\') || Name.contains(QChar(0)))
             return false;
         QStringList const Parts = Name.split('/');
         if (Parts.size() < 2 || Parts.contains(".."))
@@ -126,15 +235,54 @@ bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopF
     return true;
 }
 
+bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder)
+{
+    TopFolder.clear();
+    // A FIFO or a device would hold the tools until their time-out.
+    if (!QFileInfo(ArchivePath).isFile())
+    {
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Not a regular file : " + ArchivePath);
+        return false;
+    }
+    LITERAL_ARCHIVE const Archive(ArchivePath);
+    QByteArray Names;
+    QByteArray Long;
+    if (Archive.Name.isEmpty() ||
+        !RunTool("unzip", {"-Z1", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Names) ||
+        !RunTool("unzip", {"-Z", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Long))
+        return false;
+    return DEVICE_Helprs_CheckSessionListing(Names, Long, TopFolder);
+}
+
 bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder)
 {
     QTemporaryDir Staging(Root + "/.import-XXXXXX");
     if (!Staging.isValid())
         return false;
-    bool Done = RunTool("unzip", {"-qq", "-o", ArchivePath, "-d", Staging.path()}, ExtractTimeoutMs);
+    // Removed below, whatever modes the archive gave its folders.
+    Staging.setAutoRemove(false);
+    LITERAL_ARCHIVE const Archive(ArchivePath);
+    QByteArray Totals;
+    bool Done = !Archive.Name.isEmpty() && QFileInfo(ArchivePath).isFile();
+    if (Done)
+        RunTool("unzip", {"-Z", "-t", Archive.Name}, ToolTimeoutMs, QString(), QString(), &Totals);
+    unsigned int const TimeoutMs = DEVICE_Helprs_StepTimeoutMs(ListedBytes(Totals), ExtractTimeoutMs);
+    Done = Done && RunTool("unzip", {"-qq", "-o", Archive.Name, "-d", Staging.path()}, TimeoutMs);
+    // unzip gives folders their stored modes after writing into them: a
+    // read-only folder would make a session nobody can delete.
+    Done = DEVICE_Helprs_MakeOwnerWritable(Staging.path()) && Done;
     QString const Extracted = Staging.path() + "/" + TopFolder;
     QFileInfo const Info(Extracted);
     Done = Done && Info.isDir() && !Info.isSymLink() && QDir().rename(Extracted, Root + "/" + TopFolder);
-    // The staging folder and what is left in it go with Staging.
+    DEVICE_Helprs_RemovePath(Staging.path());
+    return Done;
+}
+
+bool DEVICE_Helprs_RemoveStaging(QString const &Root)
+{
+    bool Done = true;
+    for (QFileInfo const &Entry :
+         QDir(Root).entryInfoList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+        Done = (Entry.isSymLink() ? QFile::remove(Entry.filePath()) : DEVICE_Helprs_RemovePath(Entry.filePath())) && Done;
     return Done;
 }

@@ -11,14 +11,26 @@
 // The folder that holds every session folder, ending with "/".
 QString DEVICE_Helprs_SessionsRoot();
 // Removes a file, a link (never what it points to) or a folder tree whose
-// links are removed, not followed. True when nothing is left; a missing path
-// counts as removed.
+// links are removed, not followed; a tree with read-only folders is made
+// owner-writable first. True when nothing is left (a missing path counts as
+// removed); a failure is traced with the path.
 bool DEVICE_Helprs_RemovePath(QString const &Path);
 // A session folder name usable directly under the sessions root.
 bool DEVICE_Helprs_IsSessionName(QString const &Name);
 
-// Runs "zip -r <archive> <folder name> [-z]" in WorkingFolder, the comment read
-// from CommentFile when one is named, then "sync". True when both succeeded.
+// Folders u+rwx, files u+rw, set-id and sticky bits cleared, for Path and
+// everything under it; links are neither changed nor followed. False (and
+// traced) when an entry could not be changed.
+bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path);
+// The finish time-out of one zip or unzip step over Bytes: FloorMs, or more
+// when the bytes need longer at the slowest sound disk rate (4 MiB/s).
+unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs);
+
+// Runs "zip -r -q -1 -n <stored suffixes> <archive> <folder name> [-z]" in
+// WorkingFolder (already compressed files such as .png and .zip stored, the
+// rest deflated at the fast level), the comment read from CommentFile when
+// one is named, then "sync". True when both succeeded; the time-out follows
+// the bytes of the folder.
 bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName,
                                    QString const &ArchivePath, QString const &CommentFile);
 // The "zipnote" listing of an archive, white space simplified; empty on failure.
@@ -27,8 +39,15 @@ QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath);
 // Checks that an archive holds one visible top folder and nothing else: no
 // absolute name, no "..", no link. Gives the top folder; false when refused.
 bool DEVICE_Helprs_CheckSessionArchive(QString const &ArchivePath, QString &TopFolder);
-// Extracts the archive into a private folder of Root and moves its top folder
-// into Root. The private folder is always removed.
+// The same check over the listings: Names as "unzip -Z1" writes it, Long as
+// "unzip -Z" does.
+bool DEVICE_Helprs_CheckSessionListing(QByteArray const &Names, QByteArray const &Long, QString &TopFolder);
+// Extracts the archive into a private folder of Root, makes the tree owner-
+// writable and moves its top folder into Root. The private folder is always
+// removed (a failure traced); the time-out follows the listed bytes.
 bool DEVICE_Helprs_ExtractSessionArchive(QString const &ArchivePath, QString const &Root, QString const &TopFolder);
+// Removes the private import folders (".import-*") an interrupted import
+// left in Root. False when one stays (traced).
+bool DEVICE_Helprs_RemoveStaging(QString const &Root);
 
 #endif

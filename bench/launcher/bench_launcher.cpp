@@ -1,10 +1,14 @@
 // lanvik: start-up with 10 saved sessions, one save, and the export and
-// import of 10, 100 and 500 MB sessions (zip and unzip run with a 30000 ms
-// finish time-out). Usage: bench_launcher [sizes in MB...]
+// import of sessions of 100 and 1024 MiB of stills (incompressible PNG files
+// of 4 MiB, as a still library holds) with a few compressible files, each
+// size RUNS times (3 unless given), printing ms per MiB. Usage:
+//   bench_launcher [sizes in MiB...]     RUNS=3 bench_launcher 100 1024 2048
+// The big files are made under the temporary folder and removed after.
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
 #include "LAUNCHER/DEVICE/DEVICE_Helpers.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "launcher_gui/GUI_ClassMainWindow.h"
+#include "drxenv.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +44,24 @@ void WriteRandom(QString const &Path, int MiB)
     }
 }
 
+// A still library of MiB mebibytes: PNG-named files of random bytes behind
+// a PNG signature, plus some compressible text files.
+void WriteStills(QString const &Folder, int MiB)
+{
+    int const Chunk = 4;
+    for (int i = 0; i * Chunk < MiB; ++i)
+    {
+        QString const Path = Folder + QString("/media/QV_STILLS/still_%1.png").arg(i, 4, 10, QChar('0'));
+        WriteRandom(Path, qMin(Chunk, MiB - i * Chunk));
+        QFile File(Path);
+        if (File.open(QIODevice::ReadWrite))
+            File.write("\x89PNG\r\n\x1a\n", 8);
+    }
+    for (int i = 0; i < 20; ++i)
+        WriteFile(Folder + QString("/QV_USER_INTERNAL/bank_%1.json").arg(i),
+                  QByteArray("{\"Values\": [") + QByteArray("0, 1, 2, 3, ").repeated(2000) + "4]}");
+}
+
 void Settle(int Ms)
 {
     QElapsedTimer Timer;
@@ -61,11 +83,12 @@ QByteArray SessionSettings(int i)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // HOME, the XDG folders and the temporary folder of the run's own.
+    DrxTest::PrivateEnvironment Private;
     QApplication App(argc, argv);
     App.setApplicationDisplayName("Meridane Simulator");
     App.setApplicationVersion("2.1.2");
     QTemporaryDir Dir;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data")));
     QDir().mkpath(Dir.filePath("work"));
     QDir::setCurrent(Dir.filePath("work"));
     LAUNCHER_SetBoxHook([](LAUNCHER_T_BOX const &Box) { std::printf("box: %s\n", qPrintable(Box.Text)); });
@@ -100,40 +123,51 @@ int main(int argc, char *argv[])
     BackEnd->SLOT_SaveRequest();
     std::printf("one save: %lld ms\n", Timer.elapsed());
 
-    QList<int> Sizes = {10, 100, 500};
+    QList<int> Sizes = {100, 1024};
     if (argc > 1)
     {
         Sizes.clear();
         for (int i = 1; i < argc; ++i)
             Sizes << QString(argv[i]).toInt();
     }
+    int const Runs = qMax(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
     Window.reset();
     for (int MiB : Sizes)
     {
-        QDir(Root).removeRecursively();
-        QString const Name = QString("Big%1").arg(MiB);
-        WriteFile(Root + Name + "/settings.ini", SessionSettings(0));
-        WriteRandom(Root + Name + "/media/data.bin", MiB);
-        auto Main = std::make_unique<CLASS_MAIN_WINDOW>(nullptr);
-        auto *Back = new CLASS_MAIN_BACKEND(Main.get(), Main.get());
-        Chosen = Dir.filePath("out");
-        QDir().mkpath(Chosen);
-        Timer.restart();
-        Back->ExportRequest();
-        qint64 const Export = Timer.elapsed();
-        bool const Exported = QFileInfo::exists(Chosen + "/" + Name + ".zip");
-        Main.reset();
-        QDir(Root).removeRecursively();
-        auto Again = std::make_unique<CLASS_MAIN_WINDOW>(nullptr);
-        auto *Loader = new CLASS_MAIN_BACKEND(Again.get(), Again.get());
-        Chosen = Dir.filePath("out/") + Name + ".zip";
-        Timer.restart();
-        Loader->ImportRequest();
-        qint64 const Import = Timer.elapsed();
-        std::printf("%d MB session: export %lld ms (%s), import %lld ms (%d session), zip time-out 30000 ms\n", MiB,
-                    Export, Exported ? "done" : "FAILED", Import, int(Loader->Sessions().size()));
-        Again.reset();
-        QFile::remove(Dir.filePath("out/") + Name + ".zip");
+        for (int Run = 1; Run <= Runs; ++Run)
+        {
+            QDir(Root).removeRecursively();
+            QString const Name = QString("Big%1").arg(MiB);
+            WriteFile(Root + Name + "/settings.ini", SessionSettings(0));
+            WriteStills(Root + Name, MiB);
+            auto Main = std::make_unique<CLASS_MAIN_WINDOW>(nullptr);
+            auto *Back = new CLASS_MAIN_BACKEND(Main.get(), Main.get());
+            Chosen = Dir.filePath("out");
+            QDir().mkpath(Chosen);
+            Timer.restart();
+            Back->ExportRequest();
+            qint64 const Export = Timer.elapsed();
+            qint64 const ArchiveBytes = QFileInfo(Chosen + "/" + Name + ".zip").size();
+            bool const Exported = ArchiveBytes > 0;
+            Main.reset();
+            QDir(Root).removeRecursively();
+            auto Again = std::make_unique<CLASS_MAIN_WINDOW>(nullptr);
+            auto *Loader = new CLASS_MAIN_BACKEND(Again.get(), Again.get());
+            Chosen = Dir.filePath("out/") + Name + ".zip";
+            Timer.restart();
+            Loader->ImportRequest();
+            qint64 const Import = Timer.elapsed();
+            bool const Imported = Loader->Sessions().size() == 1 &&
+                                  QFileInfo::exists(Root + Name + "/media/QV_STILLS/still_0000.png");
+            std::printf("%d MiB session, run %d: export %lld ms = %.2f ms/MiB (%s, archive %lld MiB), "
+                        "import %lld ms = %.2f ms/MiB (%s)\n",
+                        MiB, Run, Export, double(Export) / MiB, Exported ? "done" : "FAILED", ArchiveBytes >> 20,
+                        Import, double(Import) / MiB, Imported ? "done" : "FAILED");
+            std::fflush(stdout);
+            Again.reset();
+            QFile::remove(Dir.filePath("out/") + Name + ".zip");
+            QDir(Root).removeRecursively();
+        }
     }
     return 0;
 }

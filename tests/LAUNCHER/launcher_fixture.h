@@ -15,6 +15,7 @@
 #include "launcher_gui/GUI_ClassStartWindow.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "drxenv.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -66,18 +68,16 @@ inline QByteArray ReadFile(QString const &Path)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-// A private environment: sessions root, temporary folder and working folder
-// in a fresh temporary tree; boxes and choosers answered by the test.
+// A private environment: HOME, the XDG folders (the sessions root among
+// them) and the temporary folder in a fresh tree, restored afterwards, a
+// working folder, and boxes and choosers answered by the test.
 class Environment
 {
 public:
     Environment()
     {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data")));
-        qputenv("TMPDIR", QFile::encodeName(Dir.filePath("tmp")));
-        QDir().mkpath(Dir.filePath("tmp"));
-        QDir().mkpath(Dir.filePath("work"));
-        QDir::setCurrent(Dir.filePath("work"));
+        QDir().mkpath(Dir.Path("work"));
+        QDir::setCurrent(Dir.Path("work"));
         LAUNCHER_SetBoxHook([this](LAUNCHER_T_BOX const &Box) { Boxes.append(Box); });
         LAUNCHER_SetChooserHook([this](LAUNCHER_T_CHOOSER Kind, QString const &) {
             return Kind == LAUNCHER_CHOOSE_DIRECTORY ? ChosenDirectory : ChosenFile;
@@ -91,7 +91,8 @@ public:
     }
 
     QString Root() const { return DEVICE_Helprs_SessionsRoot(); }
-    QString Path(QString const &Relative) const { return Dir.filePath(Relative); }
+    QString Path(QString const &Relative) const { return Dir.Path(Relative); }
+    QString Folder() const { return Dir.Root(); }
     QStringList BoxTexts() const
     {
         QStringList Texts;
@@ -104,7 +105,7 @@ public:
         return QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
 
-    QTemporaryDir Dir;
+    DrxTest::PrivateEnvironment Dir;
     QList<LAUNCHER_T_BOX> Boxes;
     QString ChosenDirectory;
     QString ChosenFile;
@@ -287,6 +288,28 @@ inline QMap<QString, QString> ReadSettings(QString const &Path)
     for (QString const &Key : File.allKeys())
         Values.insert(Key, File.value(Key).toString());
     return Values;
+}
+
+// The first of Ports another process listens on (on any address), 0 when all are free.
+inline quint16 TakenPort(QList<quint16> const &Ports)
+{
+    for (quint16 Port : Ports)
+    {
+        QTcpServer Probe;
+        if (!Probe.listen(QHostAddress::Any, Port))
+            return Port;
+    }
+    return 0;
+}
+
+// Who listens on Port, as "ss" shows it (empty when it cannot tell).
+inline QString PortHolder(quint16 Port)
+{
+    QProcess Ss;
+    Ss.start("ss", {"-Hltnp", QString("sport = :%1").arg(Port)});
+    if (!Ss.waitForFinished(5000))
+        return QString();
+    return QString::fromUtf8(Ss.readAllStandardOutput()).simplified();
 }
 
 // The rows of a catalogue table, split at tabs, header left out.

@@ -5,6 +5,9 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 using namespace LauncherTest;
 
@@ -48,6 +51,48 @@ void MakeArchive(QString const &Path, QStringList const &Names)
     QCOMPARE(Python.exitCode(), 0);
 }
 
+using ModeEntries = QList<QPair<QString, int>>;
+
+// Writes a zip archive of (name, Unix mode) entries: a name ending in "/" is
+// a folder; files hold "x".
+void MakeArchiveWithModes(QString const &Path, ModeEntries const &Entries)
+{
+    QString Script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
+    for (auto const &Entry : Entries)
+        Script += QString("i = zipfile.ZipInfo('%1'); i.create_system = 3; i.external_attr = 0o%2 << 16\n"
+                          "z.writestr(i, '%3')\n")
+                      .arg(Entry.first)
+                      .arg(Entry.second, 0, 8)
+                      .arg(Entry.first.endsWith('/') ? "" : "x");
+    Script += "z.close()\n";
+    QProcess Python;
+    Python.start("python3", {"-c", Script, Path});
+    QVERIFY(Python.waitForFinished(30000));
+    QCOMPARE(Python.exitCode(), 0);
+}
+
+// Entries under Folder (itself included) that are not owner-writable
+// (folders u+rwx, files u+rw) or keep a set-id or sticky bit.
+QStringList NotOwnerWritable(QString const &Folder)
+{
+    QStringList Result;
+    QStringList Paths{Folder};
+    QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Paths << It.next();
+    for (QString const &Path : Paths)
+    {
+        struct stat Info;
+        if (::lstat(QFile::encodeName(Path).constData(), &Info) != 0 || S_ISLNK(Info.st_mode))
+            continue;
+        mode_t const Wanted = S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR);
+        if ((Info.st_mode & Wanted) != Wanted || (Info.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0)
+            Result << Path.mid(Folder.size()) + QString(" %1").arg(Info.st_mode & 07777, 0, 8);
+    }
+    return Result;
+}
+
 // A listing of everything under a folder, for before/after comparisons.
 QStringList Tree(QString const &Folder)
 {
@@ -69,6 +114,7 @@ private slots:
     {
         qApp->setApplicationDisplayName("Meridane Simulator");
         qApp->setApplicationVersion("2.1.2");
+        TraceFolder();
     }
 
     void exportReplacesAnOlderArchive()
@@ -185,18 +231,163 @@ private slots:
         Environment Env;
         MakeSession("Existing", S1Settings);
         MakeArchive(Env.Path("archive.zip"), names);
-        QStringList const Before = Tree(Env.Dir.path());
+        QStringList const Before = Tree(Env.Folder());
         Launcher L;
         Env.ChosenFile = Env.Path("archive.zip");
         L.BackEnd->ImportRequest();
         QCOMPARE(Env.BoxTexts(), QStringList({text}));
         QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Information);
-        QStringList After = Tree(Env.Dir.path());
+        QStringList After = Tree(Env.Folder());
         After.removeAll("/work/versionsconfig");
         QStringList Expected = Before;
         Expected.removeAll("/work/versionsconfig");
         QCOMPARE(After, Expected);
         QCOMPARE(L.Count(), 1);
+    }
+
+    void importedTreesAreOwnerWritable_data()
+    {
+        // unzip gives folders their stored modes after writing into them.
+        QTest::addColumn<ModeEntries>("entries");
+        using E = ModeEntries;
+        QTest::newRow("0555 folder") << E{{"S2/", 040755}, {"S2/settings.ini", 0100644}, {"S2/media/", 040555},
+                                          {"S2/media/a.png", 0100644}};
+        QTest::newRow("0444 file") << E{{"S2/", 040755}, {"S2/settings.ini", 0100444}, {"S2/media/", 040755},
+                                        {"S2/media/a.png", 0100444}};
+        QTest::newRow("0000 folder, 0000 file") << E{{"S2/", 040755}, {"S2/settings.ini", 0100644},
+                                                     {"S2/media/", 040000}, {"S2/media/a.png", 0100000}};
+        QTest::newRow("read-only top") << E{{"S2/", 040555}, {"S2/settings.ini", 0100644}};
+        QTest::newRow("set-id bits") << E{{"S2/", 043755}, {"S2/settings.ini", 0104755}, {"S2/run", 0102755}};
+    }
+
+    void importedTreesAreOwnerWritable()
+    {
+        QFETCH(ModeEntries, entries);
+        Environment Env;
+        MakeArchiveWithModes(Env.Path("S2.zip"), entries);
+        QString Top;
+        QVERIFY(DEVICE_Helprs_CheckSessionArchive(Env.Path("S2.zip"), Top));
+        Launcher L;
+        Env.ChosenFile = Env.Path("S2.zip");
+        L.BackEnd->ImportRequest();
+        QCOMPARE(L.Count(), 1);
+        QString const Folder = Env.Root() + "S2";
+        QCOMPARE(NotOwnerWritable(Folder), QStringList());
+        for (auto const &Entry : entries)
+            QVERIFY2(QFileInfo::exists(Env.Root() + Entry.first), qPrintable(Entry.first));
+        // No private import folder is left, and Delete Session removes it all.
+        QCOMPARE(QDir(Env.Root()).entryList({".import-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        L.BackEnd->DeleteSession();
+        Settle();
+        QVERIFY(!QFileInfo::exists(Folder));
+        QCOMPARE(L.Count(), 0);
+    }
+
+    void removalOfReadOnlyTrees()
+    {
+        // A session imported by an older build can hold read-only folders.
+        Environment Env;
+        QString const Folder = Env.Root() + "Old";
+        WriteFile(Folder + "/media/deep/a.png", "x");
+        WriteFile(Folder + "/settings.ini", S1Settings);
+        QFile::setPermissions(Folder + "/media/deep", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Folder + "/media", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        QVERIFY(!QFileInfo::exists(Folder));
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+
+        // What an interrupted import left goes at the next start, read-only folders included.
+        WriteFile(Env.Root() + ".import-Ab12Cd/S3/media/b.png", "x");
+        WriteFile(Env.Root() + ".import-Ab12Cd/S3/settings.ini", S1Settings);
+        QFile::setPermissions(Env.Root() + ".import-Ab12Cd/S3/media", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        MakeSession("Kept", S1Settings);
+        Launcher L;
+        QCOMPARE(L.Count(), 1);
+        QCOMPARE(QDir(Env.Root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"Kept"}));
+    }
+
+    void exportStoresCompressedContent()
+    {
+        // Already compressed files are stored, the rest deflated at the fast
+        // level; the archive is a plain zip that unzip reads back.
+        Environment Env;
+        QByteArray Noise(256 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(Noise.data()), Noise.size() / 4);
+        WriteFile(Env.Path("src/S1/settings.ini"), S1Settings);
+        for (char const *Name : {"a.png", "b.JPG", "c.jpeg", "d.zip", "e.qvc", "f.gz"})
+            WriteFile(Env.Path("src/S1/media/") + Name, Noise);
+        WriteFile(Env.Path("src/S1/bank.json"), QByteArray("{\"Values\": [0, 1, 2]}").repeated(1000));
+        QVERIFY(DEVICE_Helprs_CompressArchive(Env.Path("src"), "S1", Env.Path("S1"), QString()));
+        QMap<QString, QString> Methods;
+        for (QByteArray const &Line : Run("unzip", {"-v", Env.Path("S1.zip")}).split('\n'))
+        {
+            QList<QByteArray> const Words = Line.simplified().split(' ');
+            if (Words.size() == 8 && Words.at(0).toLongLong() > 0)
+                Methods.insert(QString::fromUtf8(Words.last()), QString::fromLatin1(Words.at(1)));
+        }
+        for (char const *Name : {"a.png", "b.JPG", "c.jpeg", "d.zip", "e.qvc", "f.gz"})
+            QCOMPARE(Methods.value(QString("S1/media/") + Name), QString("Stored"));
+        QCOMPARE(Methods.value("S1/bank.json"), QString("Defl:F"));
+        QCOMPARE(Methods.value("S1/settings.ini"), QString("Defl:F"));
+        QProcess Test;
+        Test.start("unzip", {"-tqq", Env.Path("S1.zip")});
+        QVERIFY(Test.waitForFinished(30000));
+        QCOMPARE(Test.exitCode(), 0);
+    }
+
+    void archivePathsAreLiteral()
+    {
+        // unzip would read "S[ab].zip" as a pattern matching "Sa.zip": the
+        // listing check and the unpacking read the named file, nothing else.
+        Environment Env;
+        QDir().mkpath(Env.Path("x1"));
+        QDir().mkpath(Env.Path("x2"));
+        MakeArchive(Env.Path("x1/Sa.zip"), {"S9/", "S9/settings.ini"});
+        MakeArchive(Env.Path("x1/S[ab].zip"), {"S1/", "S1/settings.ini"});
+        MakeArchive(Env.Path("x2/Sb.zip"), {"S8/", "S8/settings.ini"});
+        MakeArchive(Env.Path("x2/S?.zip"), {"S2/", "S2/settings.ini"});
+        QString Top;
+        QVERIFY(DEVICE_Helprs_CheckSessionArchive(Env.Path("x1/S[ab].zip"), Top));
+        QCOMPARE(Top, QString("S1"));
+        QVERIFY(DEVICE_Helprs_CheckSessionArchive(Env.Path("x2/S?.zip"), Top));
+        QCOMPARE(Top, QString("S2"));
+        QDir().mkpath(Env.Root());
+        QVERIFY(DEVICE_Helprs_ExtractSessionArchive(Env.Path("x1/S[ab].zip"), Env.Root(), "S1"));
+        QVERIFY(QFileInfo::exists(Env.Root() + "S1/settings.ini"));
+        QVERIFY(!QFileInfo::exists(Env.Root() + "S9"));
+
+        // A FIFO (or a device, a folder) is refused before any tool starts.
+        QString const Fifo = Env.Path("pipe.zip");
+        QCOMPARE(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+        QVERIFY(!DEVICE_Helprs_CheckSessionArchive(Fifo, Top));
+        QVERIFY(Top.isEmpty());
+        QVERIFY(WaitTrace("ERROR", "Not a regular file : " + Fifo));
+        QVERIFY(!DEVICE_Helprs_CheckSessionArchive(Env.Path("x1"), Top));
+        QVERIFY(WaitTrace("ERROR", "Not a regular file : " + Env.Path("x1")));
+    }
+
+    void stepTimeOutsFollowTheBytes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<uint>("floor");
+        QTest::addColumn<uint>("expected");
+        qint64 const MiB = 1 << 20;
+        QTest::newRow("empty") << qint64(0) << 30000u << 30000u;
+        QTest::newRow("100 MiB: the floor") << 100 * MiB << 30000u << 30000u;
+        QTest::newRow("1 GiB") << 1024 * MiB << 30000u << 256000u;
+        QTest::newRow("2 GiB") << 2048 * MiB << 30000u << 512000u;
+        QTest::newRow("2 GiB, extract floor") << 2048 * MiB << 600000u << 600000u;
+        QTest::newRow("10 GiB, extract floor") << 10240 * MiB << 600000u << 2560000u;
+        QTest::newRow("beyond int") << (qint64(1) << 50) << 30000u << uint(INT_MAX);
+    }
+
+    void stepTimeOutsFollowTheBytes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(uint, floor);
+        QFETCH(uint, expected);
+        QCOMPARE(DEVICE_Helprs_StepTimeoutMs(bytes, floor), expected);
     }
 
     void importHasNoSessionLimit()

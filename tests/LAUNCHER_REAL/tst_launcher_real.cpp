@@ -4,11 +4,19 @@
 #include "drxtest.h"
 #include "launcher_fixture.h"
 
+#include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
+#include "launcher_gui/GUI_ClassLauncherWindow.h"
+
 #include <QDirIterator>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace LauncherTest;
 
@@ -91,28 +99,67 @@ bool WaitReady(int TimeoutMs = 60000)
     return WaitFor([] { return Ask("SYrdy", "SYrdy", 1000) == "SYrdy1"; }, TimeoutMs);
 }
 
-QProcess *StartLanvik(Environment const &Env)
+// lanvik in the test's environment (HOME, XDG folders and TMPDIR are the
+// Environment's own), or as Program with Arguments in front (another user).
+QProcess *StartLanvik(Environment const &Env, QProcessEnvironment const &Vars = QProcessEnvironment::systemEnvironment(),
+                      QStringList const &Before = QStringList(), QString const &WorkFolder = QString())
 {
     auto *Process = new QProcess;
-    QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
-    Vars.insert("TMPDIR", Env.Path("tmp"));
-    Vars.insert("XDG_DATA_HOME", Env.Path("data"));
     Process->setProcessEnvironment(Vars);
-    Process->setWorkingDirectory(Env.Path("work"));
-    Process->start(LANVIK_EXE, QStringList());
+    Process->setWorkingDirectory(WorkFolder.isEmpty() ? Env.Path("work") : WorkFolder);
+    if (Before.isEmpty())
+        Process->start(LANVIK_EXE, QStringList());
+    else
+        Process->start(Before.first(), Before.mid(1) + QStringList{LANVIK_EXE});
     Process->waitForStarted(10000);
     return Process;
 }
 
-// Presses Return in the window titled Title (xdotool on the test's display).
-bool PressReturnIn(QString const &Title, int TimeoutMs = 20000)
+// The ports a session of the launcher always uses.
+QList<quint16> const FixedPorts = {10500, 10506, 10606, 10691, 10692, 10693};
+
+// A test on the fixed ports fails at once when one is taken.
+#define REQUIRE_FIXED_PORTS_FREE()                                                                                 \
+    do                                                                                                             \
+    {                                                                                                              \
+        quint16 const Taken = TakenPort(FixedPorts);                                                               \
+        if (Taken != 0)                                                                                            \
+            QFAIL(qPrintable(QString("port %1 is taken: a device is already running on it; stop it and run "      \
+                                     "again (%2)").arg(Taken).arg(PortHolder(Taken))));                            \
+    } while (0)
+
+// A folder of another user: made under the environment, given to Uid, and
+// reachable by it (the folders above get o+x).
+QString OtherUserFolder(Environment const &Env, QString const &Name, uid_t Uid)
+{
+    QString const Folder = Env.Path(Name);
+    QDir().mkpath(Folder);
+    for (QString Path = Folder; Path.length() > 1; Path = QFileInfo(Path).path())
+    {
+        struct stat Info;
+        if (::stat(QFile::encodeName(Path).constData(), &Info) == 0 && Info.st_uid == ::getuid())
+            ::chmod(QFile::encodeName(Path).constData(), (Info.st_mode & 07777) | S_IXOTH);
+        if (Path == QDir::rootPath())
+            break;
+    }
+    if (::chown(QFile::encodeName(Folder).constData(), Uid, Uid) != 0)
+        return QString();
+    ::chmod(QFile::encodeName(Folder).constData(), S_IRWXU);
+    return Folder;
+}
+
+// Presses Return in the window titled Title (xdotool on the test's display)
+// until Process, whose window it is, has ended.
+bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 20000)
 {
     return WaitFor(
         [&] {
+            if (Process.state() == QProcess::NotRunning)
+                return true;
             QProcess Tool;
             Tool.start("xdotool", {"search", "--name", Title, "windowfocus", "--sync", "key", "Return"});
             Tool.waitForFinished(5000);
-            return Tool.exitCode() == 0;
+            return Process.waitForFinished(Tool.exitCode() == 0 ? 1000 : 10);
         },
         TimeoutMs);
 }
@@ -122,38 +169,9 @@ class TestLauncherReal : public QObject
 {
     Q_OBJECT
 private slots:
-    void singleInstance()
-    {
-        Environment Env;
-        std::unique_ptr<QProcess> First(StartLanvik(Env));
-        QString const Traces = Env.Path("tmp/lanvik/QV_TRACES/lanvik");
-        QVERIFY(WaitFor([&] { return QFileInfo::exists(Env.Path("work/versionsconfig")); }, 20000));
-        QSettings Versions(Env.Path("work/versionsconfig"), QSettings::IniFormat);
-        QCOMPARE(Versions.value("LAST_VERSION_CHECKED").toString(), QString("2.1.2"));
-        QVERIFY(ReadFile(Env.Path("work/versionsconfig")).contains("[General]"));
-        QVERIFY(!QDir(Traces).entryList({"*_INFO_*.log"}).isEmpty());
-        QVERIFY(QFileInfo(Traces + "/CURRENT_INFO.lnk").isSymLink());
-
-        // A second launcher on the same temporary folder refuses to run.
-        std::unique_ptr<QProcess> Second(StartLanvik(Env));
-        QVERIFY(PressReturnIn("^Error"));
-        QVERIFY(Second->waitForFinished(20000));
-        QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Second->exitCode(), 1);
-        QCOMPARE(First->state(), QProcess::Running);
-
-        // After the first is killed without cleaning up, a new one starts.
-        ::kill(pid_t(First->processId()), SIGKILL);
-        QVERIFY(First->waitForFinished(10000));
-        std::unique_ptr<QProcess> Third(StartLanvik(Env));
-        QVERIFY(!Third->waitForFinished(3000));
-        QCOMPARE(Third->state(), QProcess::Running);
-        Third->terminate();
-        QVERIFY(Third->waitForFinished(10000));
-    }
-
     void realSimulator()
     {
+        REQUIRE_FIXED_PORTS_FREE();
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
             QSKIP("no node runtime");
         Environment Env;
@@ -205,6 +223,141 @@ private slots:
         for (qint64 Child : WebServer)
             QVERIFY(!Alive(Child));
     }
+
+    void singleInstance()
+    {
+        Environment Env;
+        std::unique_ptr<QProcess> First(StartLanvik(Env));
+        // Traces in the user's cache folder, the lock in the user's runtime folder.
+        QString const Traces = Env.Path("cache/lanvik/QV_TRACES/lanvik");
+        QString const Lock = Env.Path(QString("runtime/lanvik-%1.lock").arg(::getuid()));
+        QVERIFY(WaitFor([&] { return QFileInfo::exists(Lock); }, 20000));
+        QVERIFY(WaitFor([&] { return QFileInfo::exists(Env.Path("work/versionsconfig")); }, 20000));
+        QSettings Versions(Env.Path("work/versionsconfig"), QSettings::IniFormat);
+        QCOMPARE(Versions.value("LAST_VERSION_CHECKED").toString(), QString("2.1.2"));
+        QVERIFY(ReadFile(Env.Path("work/versionsconfig")).contains("[General]"));
+        QVERIFY(!QDir(Traces).entryList({"*_INFO_*.log"}).isEmpty());
+        QVERIFY(QFileInfo(Traces + "/CURRENT_INFO.lnk").isSymLink());
+
+        // A second launcher on the same temporary folder refuses to run.
+        std::unique_ptr<QProcess> Second(StartLanvik(Env));
+        QVERIFY(PressReturnIn("^Error", *Second));
+        QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Second->exitCode(), 1);
+        QCOMPARE(First->state(), QProcess::Running);
+
+        // Another user's launcher is never blocked by this one: a launcher
+        // of its own runtime folder starts beside it (as a real other user
+        // when the test may switch users).
+        {
+            QProcessEnvironment Vars = QProcessEnvironment::systemEnvironment();
+            QStringList Before;
+            QString Home = Env.Path("other");
+            uid_t const Nobody = 65534;
+            if (::getuid() == 0)
+            {
+                Home = OtherUserFolder(Env, "other", Nobody);
+                QVERIFY(!Home.isEmpty());
+                Before = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+                // No access to the test's display: the other user's launcher draws off screen.
+                Vars.insert("QT_QPA_PLATFORM", "offscreen");
+            }
+            for (char const *Sub : {"runtime", "cache", "data", "config", "tmp", "work"})
+            {
+                QDir().mkpath(Home + "/" + Sub);
+                if (::getuid() == 0 && ::chown(QFile::encodeName(Home + "/" + Sub).constData(), Nobody, Nobody) != 0)
+                    QFAIL("cannot give the other user its folders");
+                QFile::setPermissions(Home + "/" + Sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            }
+            Vars.insert("HOME", Home);
+            Vars.insert("XDG_RUNTIME_DIR", Home + "/runtime");
+            Vars.insert("XDG_CACHE_HOME", Home + "/cache");
+            Vars.insert("XDG_DATA_HOME", Home + "/data");
+            Vars.insert("XDG_CONFIG_HOME", Home + "/config");
+            Vars.insert("TMPDIR", Home + "/tmp");
+            std::unique_ptr<QProcess> Other(StartLanvik(Env, Vars, Before, Home + "/work"));
+            uid_t const OtherUid = ::getuid() == 0 ? Nobody : ::getuid();
+            QString const OtherLock = Home + QString("/runtime/lanvik-%1.lock").arg(OtherUid);
+            QVERIFY2(WaitFor([&] { return QFileInfo::exists(OtherLock) || Other->state() == QProcess::NotRunning; }, 20000),
+                     qPrintable(Other->readAllStandardError()));
+            QVERIFY2(Other->state() == QProcess::Running, qPrintable(Other->readAllStandardError()));
+            QCOMPARE(First->state(), QProcess::Running);
+            // A signal ends it like closing its window: exit code 0.
+            ::kill(pid_t(Other->processId()), SIGTERM);
+            QVERIFY(Other->waitForFinished(20000));
+            QCOMPARE(Other->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(Other->exitCode(), 0);
+        }
+
+        // After the first is killed without cleaning up, its stale lock is
+        // taken over by a new one.
+        qint64 const FirstPid = First->processId();
+        ::kill(pid_t(FirstPid), SIGKILL);
+        QVERIFY(First->waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(Lock));
+        QVERIFY(ReadFile(Lock).startsWith(QByteArray::number(FirstPid) + "\n"));
+        std::unique_ptr<QProcess> Third(StartLanvik(Env));
+        QByteArray const Owner = QByteArray::number(Third->processId()) + "\n";
+        QVERIFY(WaitFor([&] { return ReadFile(Lock).startsWith(Owner) || Third->state() == QProcess::NotRunning; },
+                        20000));
+        QCOMPARE(Third->state(), QProcess::Running);
+        // SIGTERM (a logout) ends it like closing its window: exit code 0, lock released.
+        Third->terminate();
+        QVERIFY(Third->waitForFinished(20000));
+        QVERIFY2(Third->exitStatus() == QProcess::NormalExit && Third->exitCode() == 0,
+                 qPrintable(QString("status %1 code %2 ").arg(Third->exitStatus()).arg(Third->exitCode()) +
+                            Third->readAllStandardError()));
+        QVERIFY(!QFileInfo::exists(Lock));
+    }
+};
+
+// A signal to the launcher does what closing its window does: the running
+// session's web server, then its draxim, are stopped and the loop ends with 0.
+class TestLauncherSignals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void signalStopsTheSession_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void signalStopsTheSession()
+    {
+        QFETCH(int, signal);
+        REQUIRE_FIXED_PORTS_FREE();
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
+            QSKIP("no node runtime");
+        Environment Env;
+        CLASS_QUIT_SIGNALS Quit;
+        QVERIFY(Quit.IsValid());
+        auto BackEnd = std::make_unique<CLASS_LAUNCHER_BACKEND>(nullptr);
+        BackEnd->Init();
+        CLASS_MAIN_BACKEND *Sessions = BackEnd->Window()->BackEnd();
+        QTest::mouseClick(BackEnd->Window()->MainWindow()->CreateButton(), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
+        Settle();
+        Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());
+        Settle();
+        Sessions->SLOT_SaveRequest();
+        QVERIFY(WaitFor([&] { return !Sessions->Sessions().first()->Modified; }));
+        Sessions->SLOT_StartOrStop(0);
+        QVERIFY(Sessions->Sessions().first()->Process != nullptr);
+        QVERIFY(WaitReady());
+        qint64 const Pid = Sessions->Sessions().first()->Process->processId();
+        QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
+        QList<qint64> const WebServer = Children(Pid);
+
+        connect(&Quit, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+        QTimer::singleShot(0, [signal]() { ::raise(signal); });
+        QCOMPARE(qApp->exec(), 0);
+        BackEnd.reset();
+        QVERIFY(!Alive(Pid));
+        for (qint64 Child : WebServer)
+            QVERIFY(!Alive(Child));
+    }
 };
 
 // SIGTERM ends draxim through its exit path: the last write is on disk.
@@ -237,5 +390,6 @@ private slots:
 };
 
 DRX_TEST(TestLauncherReal)
+DRX_TEST(TestLauncherSignals)
 DRX_TEST(TestDraximTerm)
 #include "tst_launcher_real.moc"

@@ -5,6 +5,7 @@
 
 #include "LAUNCHER/DEVICE/DEVICE_TablesData.h"
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
+#include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "LAUNCHER/MODULES/QT_UPDATER/UPDATER_ClassAbstractUpdater.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
@@ -116,14 +117,22 @@ private slots:
     void exitAndCloseStopTheSimulator_data()
     {
         QTest::addColumn<bool>("viaMenu");
-        QTest::newRow("&Exit") << true;
-        QTest::newRow("close button") << false;
+        QTest::addColumn<int>("signal");
+        QTest::newRow("&Exit") << true << 0;
+        QTest::newRow("close button") << false << 0;
+        // A logout, a kill or Ctrl-C does what closing the window does.
+        QTest::newRow("SIGTERM") << false << int(SIGTERM);
+        QTest::newRow("SIGHUP") << false << int(SIGHUP);
+        QTest::newRow("SIGINT") << false << int(SIGINT);
     }
 
     void exitAndCloseStopTheSimulator()
     {
         QFETCH(bool, viaMenu);
+        QFETCH(int, signal);
         Environment Env;
+        CLASS_QUIT_SIGNALS QuitSignals;
+        QVERIFY(QuitSignals.IsValid());
         QFile::remove(DrxTest::TempDir() + "/fake.log");
         auto BackEnd = Open(Env, QString());
         CLASS_LAUNCHER_WINDOW *Window = BackEnd->Window();
@@ -135,8 +144,11 @@ private slots:
         Window->BackEnd()->SLOT_StartOrStop(0);
         qint64 const Pid = Window->BackEnd()->Sessions().first()->Process->processId();
         QVERIFY(::kill(pid_t(Pid), 0) == 0);
-        QTimer::singleShot(200, Window, [Window, viaMenu]() {
-            if (viaMenu)
+        connect(&QuitSignals, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, BackEnd.get(), &CLASS_LAUNCHER_BACKEND::Close);
+        QTimer::singleShot(200, Window, [Window, viaMenu, signal]() {
+            if (signal != 0)
+                ::raise(signal);
+            else if (viaMenu)
                 Window->ExitAction()->trigger();
             else
                 Window->close();
@@ -214,7 +226,10 @@ private slots:
         struct stat Before = {};
         ::stat(QFile::encodeName(Target).constData(), &Before);
         QFile::link(Target, CLASS_ABOUT_WINDOW::LicencePath());
-        QVERIFY(CLASS_ABOUT_WINDOW::LicencePath().startsWith(Env.Path("tmp")));
+        // The copy is in the user's own cache folder, 0700, never in the shared temporary folder.
+        QCOMPARE(CLASS_ABOUT_WINDOW::LicencePath(), Env.Path("cache/lanvik/Meridane_Simulator_Licence.txt"));
+        QCOMPARE(QFileInfo(Env.Path("cache/lanvik")).permissions() & QFileDevice::Permissions(0x7077),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         auto BackEnd = Open(Env, QString());
         CLASS_LAUNCHER_WINDOW *Window = BackEnd->Window();
@@ -295,6 +310,35 @@ private slots:
             auto BackEnd = Open(Env, Server.Url());
             QTest::qWait(1000);
             QCOMPARE(Env.Boxes.size(), 4);
+        }
+    }
+
+    void noUpdateAddress()
+    {
+        // No address configured: no check at start (no error trace), and
+        // the menu entry says why it cannot check.
+        TraceFolder();
+        Environment Env;
+        QvTracesLevelError(QString("noUpdateAddress start"));
+        QVERIFY(WaitTrace("ERROR", "noUpdateAddress start"));
+        {
+            auto BackEnd = Open(Env, QString());
+            QVERIFY(QTest::qWaitForWindowExposed(BackEnd->Window()));
+            Settle(300);
+            QvTracesLevelError(QString("noUpdateAddress end"));
+            QVERIFY(WaitTrace("ERROR", "noUpdateAddress end"));
+            QString const During = Traces("ERROR").section("noUpdateAddress start", -1);
+            QVERIFY2(!During.contains("Download of"), qPrintable(During));
+            QVERIFY(Env.Boxes.isEmpty());
+            BackEnd->Window()->UpdateAction()->trigger();
+            QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }));
+            QCOMPARE(Env.Boxes.last().Text, QString("No update address is configured."));
+        }
+        {
+            auto BackEnd = Open(Env, QString("  "));
+            BackEnd->Window()->UpdateAction()->trigger();
+            QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
+            QCOMPARE(Env.Boxes.last().Text, QString("No update address is configured."));
         }
     }
 

@@ -1,7 +1,9 @@
 #include "drxtest.h"
+#include "drxenv.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <vector>
 #ifdef DRX_TEST_GUI
 #include <QApplication>
@@ -9,6 +11,8 @@
 
 namespace
 {
+int RunAll(int argc, char *argv[]);
+
 struct Entry
 {
     char const *Name;
@@ -36,6 +40,22 @@ QString DrxTest::TempDir()
 
 int main(int argc, char *argv[])
 {
+    // Nothing a test does reaches the real user's folders or a shared name
+    // in the temporary folder.
+    DrxTest::PrivateEnvironment Environment;
+    if (!Environment.IsValid())
+    {
+        std::fprintf(stderr, "cannot make a private test environment under %s\n", qPrintable(QDir::tempPath()));
+        return 1;
+    }
+    int const Code = RunAll(argc, argv);
+    return Code;
+}
+
+namespace
+{
+int RunAll(int argc, char *argv[])
+{
 #ifdef DRX_TEST_GUI
     QApplication App(argc, argv);
 #else
@@ -60,4 +80,5 @@ int main(int argc, char *argv[])
         delete Test;
     }
     return Failed == 0 ? 0 : 1;
+}
 }

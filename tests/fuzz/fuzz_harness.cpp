@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 void DrxFuzz::Application()
 {
     static int Argc = 1;
@@ -51,11 +53,18 @@ CLASS_VARS_TREE_ITEM *DrxFuzz::DeviceObjectTree()
 
 QString DrxFuzz::WorkFolder()
 {
-    static QTemporaryDir *const Folder = [] {
+    static QTemporaryDir *Folder = nullptr;
+    if (Folder == nullptr)
+    {
         Application();
-        auto *Made = new QTemporaryDir;
-        QDir::setCurrent(Made->path());
-        return Made;
-    }();
+        Folder = new QTemporaryDir;
+        QDir::setCurrent(Folder->path());
+        // Removed when the run ends, libFuzzer's exit included.
+        std::atexit([] {
+            QDir::setCurrent(QDir::rootPath());
+            delete Folder;
+            Folder = nullptr;
+        });
+    }
     return Folder->path();
 }

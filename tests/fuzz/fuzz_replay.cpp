@@ -1,6 +1,7 @@
 // Replays every file of a harness's corpus folder through it, as the normal
 // build's test of that harness: "fuzz_replay <harness> <corpus folder>".
 
+#include "drxenv.h"
 #include "fuzz_harness.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <harness> <corpus folder>\n", argv[0]);
         return 2;
     }
+    // Whatever a harness writes goes to a private tree removed at the end.
+    DrxTest::PrivateEnvironment Environment;
     for (T_HARNESS const &Harness : Harnesses)
     {
         if (std::strcmp(Harness.Name, argv[1]) != 0)
