@@ -24,6 +24,8 @@ namespace
 {
 using PresetFixture::Get;
 using PresetFixture::Only;
+using PresetFixture::Parse;
+using PresetFixture::ParseStatus;
 using PresetFixture::Request;
 using PresetFixture::Set;
 
@@ -48,17 +50,6 @@ QByteArray PresetText(QByteArray const &BankSlot, QByteArray const &Label)
         "xPEMEM_BANK_COLOR_BLUE": 3}}, "xPEMEM_BANK_DURATION": 30, "xPEMEM_BANK_FILTER_CATEGORY": ["SOURCE"],
         "xPEMEM_BANK_FILTER_LAYER": ["NATIVE"], "xPEMEM_BANK_LABEL": ")" + Label +
            R"(", "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
-}
-
-void Parse(QString const &Path)
-{
-    Set(xPEMEM_IMPORT_PATH_Desc, {}, Path);
-    Request(xPEMEM_IMPORT_PARSE_REQ_Desc, {});
-}
-
-int ParseStatus()
-{
-    return Get(xPEMEM_IMPORT_PARSE_STATUS_Desc, {}).toInt();
 }
 
 // Every valid row: its label and its "BankSlot".
