@@ -25,6 +25,10 @@
 #include <chrono>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace
 {
 QStringList const &Source = VAR_EVT_SRC_INTERNAL;
@@ -104,6 +108,15 @@ int Workers()
 {
     static int const Count = qBound(1, QThread::idealThreadCount() - 1, 4);
     return Count;
+}
+
+// What the workers' batches and presets took goes back to the system once
+// a request ends (each worker thread has its own allocator arena).
+void GiveBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 template <typename T> bool Ready(std::future<T> const &Future, qint64 WaitNs)
@@ -336,6 +349,7 @@ void CLASS_IMPORT_PRESET_MONITOR::Finish(int Value)
     Found.clear();
     Found.squeeze();
     Written = -1;
+    GiveBackMemory();
     Status(Value);
 }
 
@@ -431,6 +445,7 @@ bool CLASS_IMPORT_PRESET_MONITOR::ApplySlice(QElapsedTimer const &Clock)
             if (Preparing.empty())
             {
                 Work.clear();
+                GiveBackMemory();
                 return true;
             }
             if (!Ready(Preparing.front(), SliceNs - Clock.nsecsElapsed()))
