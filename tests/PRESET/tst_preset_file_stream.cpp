@@ -156,6 +156,43 @@ private slots:
         QCOMPARE(Errors.filter("BankSlot out of range").size(), Kept ? 0 : 1);
     }
 
+    // A file of many batches, checked a few at a time by the workers: rows
+    // in file order, the presets past row 1000 counted, an out-of-range
+    // "BankSlot" left out where it stands; the apply reads back the right
+    // preset for rows far apart.
+    void rowsFollowTheFileAcrossBatches()
+    {
+        QByteArray Text = "[";
+        QStringList Expected;
+        for (int I = 0; I < 3000; ++I)
+        {
+            QByteArray const Slot = I == 700 ? QByteArray("1001") : QByteArray::number(I % 1000);
+            Text += (I > 0 ? ",\n" : "") + PresetText(Slot, "p" + QByteArray::number(I));
+            if (I != 700 && Expected.size() < 1000)
+                Expected << "p" + QString::number(I) + "@" + QString::number(I % 1000);
+        }
+        QString const Path = Dir.filePath("batches.json");
+        Write(Path, Text + "]");
+        ScreenFixture::TakeErrors();
+        Parse(Path);
+        QCOMPARE(ParseStatus(), 2);
+        QCOMPARE(ValidRows(), Expected);
+        QStringList const Errors = ScreenFixture::TakeErrors();
+        QCOMPARE(Errors.filter("BankSlot out of range").size(), 1);
+        QCOMPARE(Errors.filter("1999 presets beyond row 1000 are left out").size(), 1);
+        Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {1}, 11);
+        Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {701}, 12);
+        Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {1000}, 13);
+        Request(xPEMEM_IMPORT_APPLY_Desc, {});
+        QVERIFY(!PRESETMEMORY_ImportMonitor()->IsBusy());
+        QCOMPARE(Get(xPEMEM_BANK_LABEL_Desc, {11}).toString(), QString("p0"));
+        QCOMPARE(Get(xPEMEM_BANK_LABEL_Desc, {12}).toString(), QString("p701"));
+        QCOMPARE(Get(xPEMEM_BANK_LABEL_Desc, {13}).toString(), QString("p1000"));
+        QCOMPARE(Get(xPEMEM_BANK_INPUTNUM_Desc, {13, 0}).toInt(), Get(xPEMEM_BANK_INPUTNUM_Desc, {11, 0}).toInt());
+        for (int Row : {1, 701, 1000})
+            Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {Row}, 0);
+    }
+
     // The stream's verdict is the JSON parser's, across batch boundaries.
     void readerAgreesWithParser_data()
     {
