@@ -21,6 +21,7 @@
 #include <QJsonObject>
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cmath>
@@ -119,6 +120,24 @@ void GiveBackMemory()
 #endif
 }
 
+// Work handed to the monitor's own pool, whose threads stay between
+// requests; its result as a future.
+template <typename F> auto OnWorker(QThreadPool &Pool, F &&Work) -> std::future<decltype(Work())>
+{
+    auto Task = std::make_shared<std::packaged_task<decltype(Work())()>>(std::forward<F>(Work));
+    auto Result = Task->get_future();
+    Pool.start([Task] { (*Task)(); });
+    return Result;
+}
+
+// Waits for work still under way, then forgets it.
+template <typename T> void Drain(std::deque<std::future<T>> &Futures)
+{
+    for (std::future<T> const &Future : Futures)
+        Future.wait();
+    Futures.clear();
+}
+
 template <typename T> bool Ready(std::future<T> const &Future, qint64 WaitNs)
 {
     return Future.wait_for(std::chrono::nanoseconds(qMax<qint64>(0, WaitNs))) == std::future_status::ready;
@@ -170,15 +189,21 @@ QBitArray Complete(QJsonObject const &Preset, QStringList &Errors)
 }
 }
 
-CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent) : CLASS_PRESET_SLICED_WORK(Parent)
+CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent)
+    : CLASS_PRESET_SLICED_WORK(Parent), Pool(std::make_unique<QThreadPool>())
 {
+    Pool->setMaxThreadCount(Workers());
     connect(xPEMEM_IMPORT_PARSE_REQ_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_IMPORT_PRESET_MONITOR::SLOT_ParseRequest, Qt::QueuedConnection);
     connect(xPEMEM_IMPORT_APPLY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_IMPORT_PRESET_MONITOR::SLOT_PresetApplyRequest, Qt::QueuedConnection);
 }
 
-CLASS_IMPORT_PRESET_MONITOR::~CLASS_IMPORT_PRESET_MONITOR() = default;
+CLASS_IMPORT_PRESET_MONITOR::~CLASS_IMPORT_PRESET_MONITOR()
+{
+    Drain(Checking);
+    Drain(Preparing);
+}
 
 CLASS_IMPORT_PRESET_MONITOR::T_CHECKED CLASS_IMPORT_PRESET_MONITOR::Check(CLASS_PRESET_FILE_READER::T_BATCH Batch,
                                                                         double LowestSlot, double HighestSlot)
@@ -244,7 +269,7 @@ CLASS_PRESET_FILE_READER::T_STATE CLASS_IMPORT_PRESET_MONITOR::Scan(QElapsedTime
             Checking.pop_front();
             if (!Checked.Valid)
             {
-                Checking.clear();
+                Drain(Checking);
                 return CLASS_PRESET_FILE_READER::INVALID;
             }
             Take(Checked);
@@ -259,13 +284,14 @@ CLASS_PRESET_FILE_READER::T_STATE CLASS_IMPORT_PRESET_MONITOR::Scan(QElapsedTime
             CLASS_PRESET_FILE_READER::T_STATE const State = Parsing->NextBatch(Batch);
             if (State == CLASS_PRESET_FILE_READER::INVALID)
             {
-                Checking.clear();
+                Drain(Checking);
                 return State;
             }
             ReadToEnd = State == CLASS_PRESET_FILE_READER::END;
             if (!Batch.Places.isEmpty())
-                Checking.push_back(std::async(std::launch::async, &CLASS_IMPORT_PRESET_MONITOR::Check,
-                                              std::move(Batch), Lowest, Highest));
+                Checking.push_back(OnWorker(*Pool, [Batch = std::move(Batch), Lowest, Highest]() mutable {
+                    return Check(std::move(Batch), Lowest, Highest);
+                }));
             continue;
         }
         Ready(Checking.front(), Left());
@@ -276,7 +302,7 @@ bool CLASS_IMPORT_PRESET_MONITOR::IsFileCompatibleWithPresetFile(QString const &
 {
     File.reset();
     Rows.clear();
-    Checking.clear();
+    Drain(Checking);
     Parsing = std::make_unique<CLASS_PRESET_FILE_READER>();
     ReadToEnd = false;
     Found.clear();
@@ -313,7 +339,7 @@ void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
         QString const Path = xPEMEM_IMPORT_PATH_Desc->GetString(Source, {});
         Status(IN_PROGRESS);
         Written = -1;
-        Checking.clear();
+        Drain(Checking);
         ReadToEnd = false;
         Found.clear();
         Beyond = 0;
@@ -330,7 +356,7 @@ void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
     }
     // The rows a client gave a target, in row order.
     Work.clear();
-    Preparing.clear();
+    Drain(Preparing);
     Current.reset();
     At = 0;
     Loaded = 0;
@@ -344,7 +370,7 @@ void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
 
 void CLASS_IMPORT_PRESET_MONITOR::Finish(int Value)
 {
-    Checking.clear();
+    Drain(Checking);
     Parsing.reset();
     Found.clear();
     Found.squeeze();
@@ -429,8 +455,11 @@ void CLASS_IMPORT_PRESET_MONITOR::Load()
     {
         T_ROW const &Row = Rows.at(Work.at(Loaded).first - 1);
         QByteArray Bytes = File ? File->ReadBytes(Row.Place) : QByteArray();
-        Preparing.push_back(std::async(std::launch::async, &CLASS_IMPORT_PRESET_MONITOR::Prepare, std::move(Bytes),
-                                       Row.Place, Row.Layers));
+        CLASS_PRESET_FILE_READER::T_PLACE const Place = Row.Place;
+        QBitArray const Layers = Row.Layers;
+        Preparing.push_back(OnWorker(*Pool, [Bytes = std::move(Bytes), Place, Layers] {
+            return Prepare(Bytes, Place, Layers);
+        }));
     }
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 
 class CLASS_VARS;
+class QThreadPool;
 
 class CLASS_IMPORT_PRESET_MONITOR : public CLASS_PRESET_SLICED_WORK
 {
@@ -97,6 +98,9 @@ private:
     bool ParseSlice(QElapsedTimer const &Clock);
     bool ApplySlice(QElapsedTimer const &Clock);
     void Finish(int Status);
+
+    // The worker threads.
+    std::unique_ptr<QThreadPool> Pool;
 
     // The last accepted file, open for the applies, and its rows.
     std::unique_ptr<CLASS_PRESET_FILE_READER> File;
