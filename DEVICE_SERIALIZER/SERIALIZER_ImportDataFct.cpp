@@ -125,11 +125,11 @@ bool ImportWebAppSettings(QString const &DataFolder)
 {
     QString const Incoming = WEBAPP_SETTINGS_FOLDER + WEBAPP_INCOMING_SUFFIX;
     QString const Previous = WEBAPP_SETTINGS_FOLDER + WEBAPP_PREVIOUS_SUFFIX;
-    QDir(Incoming).removeRecursively();
-    QDir(Previous).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(Incoming);
+    SERIALIZER_Helpers_RemoveFolder(Previous);
     if (!SERIALIZER_CommonFct_CopyDir(DataFolder + "WebApp", Incoming))
     {
-        QDir(Incoming).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(Incoming);
         QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData")
                                + "Cannot copy the web application settings, previous settings kept",
                            0);
@@ -140,13 +140,13 @@ bool ImportWebAppSettings(QString const &DataFolder)
     {
         if (HadSettings && !QFileInfo::exists(WEBAPP_SETTINGS_FOLDER))
             QDir().rename(Previous, WEBAPP_SETTINGS_FOLDER);
-        QDir(Incoming).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(Incoming);
         QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData")
                                + "Cannot replace the web application settings, previous settings kept",
                            0);
         return false;
     }
-    QDir(Previous).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(Previous);
     return true;
 }
 
