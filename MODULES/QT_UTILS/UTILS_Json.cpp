@@ -135,7 +135,25 @@ void FindRepeats(char const *Text, std::vector<T_KEY> const &Keys, std::vector<T
         char const *End = Text + Keys[I].End;
         if (std::find(Begin, End, '\\') == End)
         {
-            Names.emplace_back(Begin, size_t(End - Begin));
+            char const *Nul = std::find(Begin, End, '\0');
+            if (Nul == End)
+            {
+                Names.emplace_back(Begin, size_t(End - Begin));
+                continue;
+            }
+            // Qt compares a key without escapes that holds a raw NUL only up
+            // to that NUL, and by its length: two such keys of the same
+            // length and the same text before it are one key.
+            int Units = 0;
+            for (char const *P = Begin; P < End; ++P)
+            {
+                unsigned char const Byte = static_cast<unsigned char>(*P);
+                Units += (Byte & 0xc0) != 0x80 ? 1 : 0;
+                Units += Byte >= 0xf0 ? 1 : 0;
+            }
+            Storage.emplace_back(Begin, size_t(Nul + 1 - Begin));
+            Storage.back() += std::to_string(Units);
+            Names.emplace_back(Storage.back());
             continue;
         }
         Storage.emplace_back();

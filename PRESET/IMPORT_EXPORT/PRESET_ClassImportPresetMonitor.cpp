@@ -20,7 +20,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <chrono>
 #include <cmath>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -82,24 +90,62 @@ QBitArray Filter(QJsonObject const &Preset, CLASS_VARS const *Var)
 }
 
 // The preset's "BankSlot": a number must be a whole one within the rows'
-// slots (false otherwise); anything else reads as 0.
-bool BankSlot(QJsonObject const &Preset, int &Slot)
+// slots, Lowest to Highest (false otherwise); anything else reads as 0.
+bool BankSlot(QJsonObject const &Preset, double Lowest, double Highest, int &Slot)
 {
     QJsonValue const Value = Preset.value(BankSlotKey);
     Slot = 0;
     if (!Value.isDouble())
         return true;
     double const Number = Value.toDouble();
-    if (Number != std::trunc(Number) || Number < xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetMinValue().toDouble() ||
-        Number > xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetMaxValue().toDouble())
+    if (Number != std::trunc(Number) || Number < Lowest || Number > Highest)
         return false;
     Slot = static_cast<int>(Number);
     return true;
 }
 
+// Workers at most, each a batch or a preset ahead of the main thread.
+int Workers()
+{
+    static int const Count = qBound(1, QThread::idealThreadCount() - 1, 4);
+    return Count;
+}
+
+// What the workers' batches and presets took goes back to the system once
+// a request ends (each worker thread has its own allocator arena).
+void GiveBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Work handed to the monitor's own pool, whose threads stay between
+// requests; its result as a future.
+template <typename F> auto OnWorker(QThreadPool &Pool, F &&Work) -> std::future<decltype(Work())>
+{
+    auto Task = std::make_shared<std::packaged_task<decltype(Work())()>>(std::forward<F>(Work));
+    auto Result = Task->get_future();
+    Pool.start([Task] { (*Task)(); });
+    return Result;
+}
+
+// Waits for work still under way, then forgets it.
+template <typename T> void Drain(std::deque<std::future<T>> &Futures)
+{
+    for (std::future<T> const &Future : Futures)
+        Future.wait();
+    Futures.clear();
+}
+
+template <typename T> bool Ready(std::future<T> const &Future, qint64 WaitNs)
+{
+    return Future.wait_for(std::chrono::nanoseconds(qMax<qint64>(0, WaitNs))) == std::future_status::ready;
+}
+
 // The layers of a preset's layer filter that hold every member its category
-// filter asks for; each missing part traced.
-QBitArray Complete(QJsonObject const &Preset)
+// filter asks for; each missing part noted in Errors.
+QBitArray Complete(QJsonObject const &Preset, QStringList &Errors)
 {
     QBitArray const Layers = Filter(Preset, xPEMEM_BANK_FILTER_LAYER_Desc);
     QBitArray const Categories = Filter(Preset, xPEMEM_BANK_FILTER_CATEGORY_Desc);
@@ -112,13 +158,13 @@ QBitArray Complete(QJsonObject const &Preset)
         QString const Key = QString::number(Layer);
         if (!LayerObjects.contains(Key))
         {
-            Error(IMPORT_LOCATION, "Preset do not contain layer " + Key + " but is indicated as if. ");
+            Errors << IMPORT_LOCATION + "Preset do not contain layer " + Key + " but is indicated as if. ";
             continue;
         }
         QJsonObject const LayerObject = LayerObjects.value(Key).toObject();
         if (!LayerObject.contains(xPEMEM_BANK_LAYER_CAPABILITY_Desc->GetVarName()))
         {
-            Error(IMPORT_LOCATION, "Capability layer is not full for " + Key);
+            Errors << IMPORT_LOCATION + "Capability layer is not full for " + Key;
             continue;
         }
         bool Full = true;
@@ -131,8 +177,8 @@ QBitArray Complete(QJsonObject const &Preset)
                 CategoryFull = CategoryFull && LayerObject.contains(Var->GetVarName());
             if (!CategoryFull)
             {
-                Error(IMPORT_LOCATION, "Categorie " + ENUM_PEMEM_CATEGORY_Desc->GetLiteralValue(Category) +
-                                           " is not full for " + Key);
+                Errors << IMPORT_LOCATION + "Categorie " + ENUM_PEMEM_CATEGORY_Desc->GetLiteralValue(Category) +
+                              " is not full for " + Key;
                 Full = false;
             }
         }
@@ -143,50 +189,112 @@ QBitArray Complete(QJsonObject const &Preset)
 }
 }
 
-CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent) : CLASS_PRESET_SLICED_WORK(Parent)
+CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent)
+    : CLASS_PRESET_SLICED_WORK(Parent), Pool(std::make_unique<QThreadPool>())
 {
+    Pool->setMaxThreadCount(Workers());
     connect(xPEMEM_IMPORT_PARSE_REQ_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_IMPORT_PRESET_MONITOR::SLOT_ParseRequest, Qt::QueuedConnection);
     connect(xPEMEM_IMPORT_APPLY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_IMPORT_PRESET_MONITOR::SLOT_PresetApplyRequest, Qt::QueuedConnection);
 }
 
-CLASS_IMPORT_PRESET_MONITOR::~CLASS_IMPORT_PRESET_MONITOR() = default;
+CLASS_IMPORT_PRESET_MONITOR::~CLASS_IMPORT_PRESET_MONITOR()
+{
+    Drain(Checking);
+    Drain(Preparing);
+}
+
+CLASS_IMPORT_PRESET_MONITOR::T_CHECKED CLASS_IMPORT_PRESET_MONITOR::Check(CLASS_PRESET_FILE_READER::T_BATCH Batch,
+                                                                        double LowestSlot, double HighestSlot)
+{
+    T_CHECKED Checked;
+    QJsonArray Elements;
+    if (!CLASS_PRESET_FILE_READER::ParseBatch(Batch, Elements))
+        return Checked;
+    Checked.Valid = true;
+    for (int Element = 0; Element < Elements.size(); ++Element)
+    {
+        QJsonValue const Value = Elements.at(Element);
+        if (!IsAcceptable(Value))
+            continue;
+        QJsonObject const Preset = Value.toObject();
+        T_CANDIDATE Candidate;
+        Candidate.Row.Place = Batch.Places.at(Element);
+        Candidate.SlotOk = BankSlot(Preset, LowestSlot, HighestSlot, Candidate.Row.BankSlot);
+        if (Candidate.SlotOk)
+        {
+            Candidate.Row.Layers = Complete(Preset, Candidate.Errors);
+            QJsonValue const Label = Preset.value(xPEMEM_BANK_LABEL_Desc->GetVarName());
+            Candidate.Row.Label = Label.isString() ? Label.toString() : QString();
+        }
+        Checked.Candidates.append(Candidate);
+    }
+    return Checked;
+}
+
+// Rows past the last one are only counted; the traces of each row come as
+// they would from a check in the main thread.
+void CLASS_IMPORT_PRESET_MONITOR::Take(T_CHECKED &Checked)
+{
+    for (T_CANDIDATE &Candidate : Checked.Candidates)
+    {
+        if (Found.size() >= LastRow)
+        {
+            ++Beyond;
+            continue;
+        }
+        if (!Candidate.SlotOk)
+        {
+            Error(IMPORT_LOCATION, "BankSlot out of range at byte " + QString::number(Candidate.Row.Place.Offset) +
+                                       " of the file: that preset is not imported");
+            continue;
+        }
+        for (QString const &Text : Candidate.Errors)
+            QvTracesLevelError(Text, 0);
+        Found.append(std::move(Candidate.Row));
+    }
+}
 
 CLASS_PRESET_FILE_READER::T_STATE CLASS_IMPORT_PRESET_MONITOR::Scan(QElapsedTimer const *Clock)
 {
-    QJsonArray Elements;
-    QVector<CLASS_PRESET_FILE_READER::T_PLACE> Places;
+    auto Left = [Clock] { return Clock != nullptr ? SliceNs - Clock->nsecsElapsed() : qint64(3600) * 1000000000; };
+    double const Lowest = xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetMinValue().toDouble();
+    double const Highest = xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetMaxValue().toDouble();
     for (;;)
     {
-        CLASS_PRESET_FILE_READER::T_STATE const State = Parsing->Next(Elements, Places);
-        if (State == CLASS_PRESET_FILE_READER::INVALID)
-            return State;
-        for (int Element = 0; Element < Elements.size(); ++Element)
+        while (!Checking.empty() && Ready(Checking.front(), 0))
         {
-            if (!IsAcceptable(Elements.at(Element)))
-                continue;
-            if (Found.size() >= LastRow)
+            T_CHECKED Checked = Checking.front().get();
+            Checking.pop_front();
+            if (!Checked.Valid)
             {
-                ++Beyond;
-                continue;
+                Drain(Checking);
+                return CLASS_PRESET_FILE_READER::INVALID;
             }
-            QJsonObject const Preset = Elements.at(Element).toObject();
-            T_ROW Row;
-            Row.Place = Places.at(Element);
-            if (!BankSlot(Preset, Row.BankSlot))
-            {
-                Error(IMPORT_LOCATION, "BankSlot out of range at byte " + QString::number(Row.Place.Offset) +
-                                           " of the file: that preset is not imported");
-                continue;
-            }
-            Row.Layers = Complete(Preset);
-            QJsonValue const Label = Preset.value(xPEMEM_BANK_LABEL_Desc->GetVarName());
-            Row.Label = Label.isString() ? Label.toString() : QString();
-            Found.append(Row);
+            Take(Checked);
         }
-        if (State == CLASS_PRESET_FILE_READER::END || (Clock != nullptr && Clock->nsecsElapsed() >= SliceNs))
-            return State;
+        if (ReadToEnd && Checking.empty())
+            return CLASS_PRESET_FILE_READER::END;
+        if (Left() <= 0)
+            return CLASS_PRESET_FILE_READER::MORE;
+        if (!ReadToEnd && int(Checking.size()) < Workers())
+        {
+            CLASS_PRESET_FILE_READER::T_BATCH Batch;
+            CLASS_PRESET_FILE_READER::T_STATE const State = Parsing->NextBatch(Batch);
+            if (State == CLASS_PRESET_FILE_READER::INVALID)
+            {
+                Drain(Checking);
+                return State;
+            }
+            ReadToEnd = State == CLASS_PRESET_FILE_READER::END;
+            if (!Batch.Places.isEmpty())
+                Checking.push_back(OnWorker(*Pool, [Batch = std::move(Batch), Lowest, Highest]() mutable {
+                    return Check(std::move(Batch), Lowest, Highest);
+                }));
+            continue;
+        }
+        Ready(Checking.front(), Left());
     }
 }
 
@@ -194,7 +302,9 @@ bool CLASS_IMPORT_PRESET_MONITOR::IsFileCompatibleWithPresetFile(QString const &
 {
     File.reset();
     Rows.clear();
+    Drain(Checking);
     Parsing = std::make_unique<CLASS_PRESET_FILE_READER>();
+    ReadToEnd = false;
     Found.clear();
     Beyond = 0;
     bool const Accepted = Parsing->Open(Path) && Scan(nullptr) == CLASS_PRESET_FILE_READER::END;
@@ -229,6 +339,8 @@ void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
         QString const Path = xPEMEM_IMPORT_PATH_Desc->GetString(Source, {});
         Status(IN_PROGRESS);
         Written = -1;
+        Drain(Checking);
+        ReadToEnd = false;
         Found.clear();
         Beyond = 0;
         Parsing.reset();
@@ -244,8 +356,10 @@ void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
     }
     // The rows a client gave a target, in row order.
     Work.clear();
+    Drain(Preparing);
+    Current.reset();
     At = 0;
-    Preset = QJsonObject();
+    Loaded = 0;
     for (int Row = 1; Row <= Rows.size(); ++Row)
     {
         int const Target = xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->GetVarSigned(Source, {Row});
@@ -256,10 +370,12 @@ void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
 
 void CLASS_IMPORT_PRESET_MONITOR::Finish(int Value)
 {
+    Drain(Checking);
     Parsing.reset();
     Found.clear();
     Found.squeeze();
     Written = -1;
+    GiveBackMemory();
     Status(Value);
 }
 
@@ -307,37 +423,77 @@ bool CLASS_IMPORT_PRESET_MONITOR::ParseSlice(QElapsedTimer const &Clock)
     return true;
 }
 
+CLASS_IMPORT_PRESET_MONITOR::T_PREPARED CLASS_IMPORT_PRESET_MONITOR::Prepare(
+    QByteArray const &Bytes, CLASS_PRESET_FILE_READER::T_PLACE const &Place, QBitArray const &Layers)
+{
+    T_PREPARED Prepared;
+    Prepared.Preset = CLASS_PRESET_FILE_READER::ParseElement(Bytes, Place);
+    if (Prepared.Preset.isEmpty())
+        return Prepared;
+    Prepared.Ok = true;
+    Prepared.Categories = Filter(Prepared.Preset, xPEMEM_BANK_FILTER_CATEGORY_Desc);
+    Prepared.Families = PRESET_Helpers_GetVarObjAssociateToFilters(Prepared.Categories);
+    QJsonObject const LayerObjects = Prepared.Preset.value(LayerKey).toObject();
+    Prepared.LayerValues.resize(Layers.size());
+    for (int Layer = 0; Layer < Layers.size(); ++Layer)
+    {
+        if (!Layers.testBit(Layer))
+            continue;
+        QJsonObject const LayerObject = LayerObjects.value(QString::number(Layer)).toObject();
+        QVector<QJsonValue> &Values = Prepared.LayerValues[Layer];
+        Values.reserve(Prepared.Families.size() + 1);
+        Values << LayerObject.value(xPEMEM_BANK_LAYER_CAPABILITY_Desc->GetVarName());
+        for (CLASS_VARS const *Var : Prepared.Families)
+            Values << LayerObject.value(Var->GetVarName());
+    }
+    return Prepared;
+}
+
+void CLASS_IMPORT_PRESET_MONITOR::Load()
+{
+    for (; Loaded < Work.size() && int(Preparing.size()) < Workers(); ++Loaded)
+    {
+        T_ROW const &Row = Rows.at(Work.at(Loaded).first - 1);
+        QByteArray Bytes = File ? File->ReadBytes(Row.Place) : QByteArray();
+        CLASS_PRESET_FILE_READER::T_PLACE const Place = Row.Place;
+        QBitArray const Layers = Row.Layers;
+        Preparing.push_back(OnWorker(*Pool, [Bytes = std::move(Bytes), Place, Layers] {
+            return Prepare(Bytes, Place, Layers);
+        }));
+    }
+}
+
 bool CLASS_IMPORT_PRESET_MONITOR::ApplySlice(QElapsedTimer const &Clock)
 {
     bool Ok = false;
-    do
+    for (;;)
     {
-        if (At >= Work.size())
+        if (!Current)
         {
-            Work.clear();
-            Preset = QJsonObject();
-            LayerObjects = QJsonObject();
-            return true;
-        }
-        int const RowNumber = Work.at(At).first;
-        int const Target = Work.at(At).second;
-        T_ROW const &Row = Rows.at(RowNumber - 1);
-        if (Preset.isEmpty())
-        {
-            Preset = File ? File->ReadBack(Row.Place) : QJsonObject();
-            if (Preset.isEmpty())
+            Load();
+            if (Preparing.empty())
             {
-                Error(IMPORT_LOCATION, "Preset file changed since its parse: row " + QString::number(RowNumber) +
-                                           " not imported");
+                Work.clear();
+                GiveBackMemory();
+                return true;
+            }
+            if (!Ready(Preparing.front(), SliceNs - Clock.nsecsElapsed()))
+                return false;
+            Current = std::make_unique<T_PREPARED>(Preparing.front().get());
+            Preparing.pop_front();
+            Load();
+            Layer = 0;
+            if (!Current->Ok)
+            {
+                Error(IMPORT_LOCATION, "Preset file changed since its parse: row " +
+                                           QString::number(Work.at(At).first) + " not imported");
+                Current.reset();
                 ++At;
                 continue;
             }
-            Categories = Filter(Preset, xPEMEM_BANK_FILTER_CATEGORY_Desc);
-            Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
-            LayerObjects = Preset.value(LayerKey).toObject();
-            Layer = 0;
         }
-        QBitArray const &Layers = Row.Layers;
+        int const Target = Work.at(At).second;
+        QBitArray const &Layers = Rows.at(Work.at(At).first - 1).Layers;
         for (; Layer < Layers.size(); ++Layer)
         {
             if (Clock.nsecsElapsed() >= SliceNs)
@@ -347,10 +503,10 @@ bool CLASS_IMPORT_PRESET_MONITOR::ApplySlice(QElapsedTimer const &Clock)
             int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Target, Layer}, &Ok);
             if (!Ok)
                 continue;
-            QJsonObject const LayerObject = LayerObjects.value(QString::number(Layer)).toObject();
-            PRESET_Helpers_SetVarFromJson(xPEMEM_BANK_LAYER_CAPABILITY_Desc, LayerObject, Stored);
-            for (CLASS_VARS *Var : Families)
-                PRESET_Helpers_SetVarFromJson(Var, LayerObject, Stored);
+            QVector<QJsonValue> const &Values = Current->LayerValues.at(Layer);
+            PRESET_Helpers_SetVarFromJsonValue(xPEMEM_BANK_LAYER_CAPABILITY_Desc, Values.at(0), Stored);
+            for (int Member = 0; Member < Current->Families.size(); ++Member)
+                PRESET_Helpers_SetVarFromJsonValue(Current->Families.at(Member), Values.at(Member + 1), Stored);
         }
         int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Target}, &Ok);
         if (Ok)
@@ -359,14 +515,14 @@ bool CLASS_IMPORT_PRESET_MONITOR::ApplySlice(QElapsedTimer const &Clock)
                                     static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
                                     static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
                                     static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
-                PRESET_Helpers_SetVarFromJson(Var, Preset, SlotIndex);
-            xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearSetBoolArray(Source, Categories, SlotIndex);
+                PRESET_Helpers_SetVarFromJson(Var, Current->Preset, SlotIndex);
+            xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearSetBoolArray(Source, Current->Categories, SlotIndex);
             xPEMEM_BANK_FILTER_LAYER_Desc->LinearSetBoolArray(Source, Layers, SlotIndex);
             xPEMEM_BANK_WAS_SETTED_Desc->LinearSetBool(Source, true, SlotIndex);
         }
-        Preset = QJsonObject();
-        LayerObjects = QJsonObject();
+        Current.reset();
         ++At;
-    } while (Clock.nsecsElapsed() < SliceNs);
-    return false;
+        if (Clock.nsecsElapsed() >= SliceNs)
+            return false;
+    }
 }

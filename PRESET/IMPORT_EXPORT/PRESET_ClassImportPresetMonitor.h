@@ -5,21 +5,26 @@
 // the file as a stream and publishes one import row per acceptable preset,
 // in file order; an apply writes the rows a client gave a target slot into
 // those bank slots, each preset read back from the file as it goes. Both
-// run in slices of the main thread (see CLASS_PRESET_SLICED_WORK); memory
-// holds a few presets whatever the file's size.
+// run in slices of the main thread (see CLASS_PRESET_SLICED_WORK); the JSON
+// work (parse, checks, look-ups) is done by a few worker threads, a few
+// batches ahead, so memory holds a few presets whatever the file's size.
 
 #include "PRESET_PresetFileReader.h"
 #include "PRESET_SlicedWork.h"
 
 #include <QBitArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <deque>
+#include <future>
 #include <memory>
 
 class CLASS_VARS;
+class QThreadPool;
 
 class CLASS_IMPORT_PRESET_MONITOR : public CLASS_PRESET_SLICED_WORK
 {
@@ -56,32 +61,69 @@ private:
         int BankSlot = 0;
         QBitArray Layers;
     };
-    // Reads batches of the file being parsed until Clock passes its slice
-    // (no limit when null); the reader's state.
+    // What a worker makes of one batch: each acceptable element in file
+    // order with its row, whether its BankSlot is usable, and the traces of
+    // its check; invalid when the batch is not JSON.
+    struct T_CANDIDATE
+    {
+        T_ROW Row;
+        bool SlotOk = true;
+        QStringList Errors;
+    };
+    struct T_CHECKED
+    {
+        bool Valid = false;
+        QVector<T_CANDIDATE> Candidates;
+    };
+    // One preset read back for an apply, made ready by a worker: per layer
+    // to write, the capability then the members of Families, in that order.
+    struct T_PREPARED
+    {
+        bool Ok = false;
+        QJsonObject Preset;
+        QBitArray Categories;
+        QList<CLASS_VARS *> Families;
+        QVector<QVector<QJsonValue>> LayerValues;
+    };
+    static T_CHECKED Check(CLASS_PRESET_FILE_READER::T_BATCH Batch, double LowestSlot, double HighestSlot);
+    static T_PREPARED Prepare(QByteArray const &Bytes, CLASS_PRESET_FILE_READER::T_PLACE const &Place,
+                              QBitArray const &Layers);
+
+    // Reads and checks batches of the file being parsed until Clock passes
+    // its slice (no limit when null); MORE until every batch is checked.
     CLASS_PRESET_FILE_READER::T_STATE Scan(QElapsedTimer const *Clock);
+    void Take(T_CHECKED &Checked);
+    // Hands the next pairs of the apply to the workers.
+    void Load();
     bool ParseSlice(QElapsedTimer const &Clock);
     bool ApplySlice(QElapsedTimer const &Clock);
     void Finish(int Status);
+
+    // The worker threads.
+    std::unique_ptr<QThreadPool> Pool;
 
     // The last accepted file, open for the applies, and its rows.
     std::unique_ptr<CLASS_PRESET_FILE_READER> File;
     QVector<T_ROW> Rows;
 
-    // The parse that runs: its file, the rows found so far, rows left out
-    // above the last row, rows written.
+    // The parse that runs: its file, batches being checked (oldest first),
+    // whether the file is read to its end, the rows found so far, rows left
+    // out above the last row, rows written.
     std::unique_ptr<CLASS_PRESET_FILE_READER> Parsing;
+    std::deque<std::future<T_CHECKED>> Checking;
+    bool ReadToEnd = false;
     QVector<T_ROW> Found;
     int Beyond = 0;
     int Written = -1;
 
-    // The apply that runs: (row, target slot) pairs, the pair at work, its
-    // preset read back, the next layer to write.
+    // The apply that runs: (row, target slot) pairs, the pair at work,
+    // pairs handed to the workers, presets being prepared (the pair at work
+    // first), the one being written and its next layer.
     QVector<QPair<int, int>> Work;
     int At = 0;
-    QJsonObject Preset;
-    QBitArray Categories;
-    QList<CLASS_VARS *> Families;
-    QJsonObject LayerObjects;
+    int Loaded = 0;
+    std::deque<std::future<T_PREPARED>> Preparing;
+    std::unique_ptr<T_PREPARED> Current;
     int Layer = 0;
 };
 

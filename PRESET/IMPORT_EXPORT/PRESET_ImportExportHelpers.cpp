@@ -266,7 +266,11 @@ bool PRESET_Helpers_IsCleanText(QString const &Text)
 
 void PRESET_Helpers_SetVarFromJson(CLASS_VARS *variable, QJsonObject const &object, int linearIndex)
 {
-    QJsonValue const Value = object.value(variable->GetVarName());
+    PRESET_Helpers_SetVarFromJsonValue(variable, object.value(variable->GetVarName()), linearIndex);
+}
+
+void PRESET_Helpers_SetVarFromJsonValue(CLASS_VARS *variable, QJsonValue const &Value, int linearIndex)
+{
     CLASS_VARS_ENUM const *Enum = variable->GetEnum();
     switch (variable->GetItemType())
     {

@@ -45,6 +45,8 @@ void PRESET_Helpers_VarVariantArrayToJson(QJsonObject &object, int linearIndex, 
 // Reads the variable's member of object and writes it at linearIndex; what
 // the variable refuses it keeps.
 void PRESET_Helpers_SetVarFromJson(CLASS_VARS *variable, QJsonObject const &object, int linearIndex);
+// The same with the member already looked up (undefined when missing).
+void PRESET_Helpers_SetVarFromJsonValue(CLASS_VARS *variable, QJsonValue const &Value, int linearIndex);
 
 // Readers: Enum is the variable's enumeration, null when it has none.
 unsigned int PRESET_Helpers_GetUnsignedFromJson(QJsonValue const &value, CLASS_VARS_ENUM const *Enum);

@@ -48,25 +48,15 @@ bool CLASS_PRESET_FILE_READER::Open(QString const &Path)
     return true;
 }
 
-CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::Flush(QJsonArray &Elements, QVector<T_PLACE> &Places)
+CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::Flush(T_BATCH &Batch)
 {
     if (Pending.isEmpty())
         return MORE;
     int const First = int(Pending.first().Offset - BufferOffset);
     int const Last = int(Pending.last().Offset + Pending.last().Size - BufferOffset);
-    QByteArray Batch;
-    Batch.reserve(Last - First + 2);
-    Batch.append('[').append(Buffer.constData() + First, Last - First).append(']');
-    QJsonParseError Error;
-    QJsonDocument const Document = UTILS_JsonParse(Batch, &Error);
-    Batch.clear();
-    if (Error.error != QJsonParseError::NoError || !Document.isArray() ||
-        Document.array().size() != Pending.size())
-        return INVALID;
-    for (T_PLACE &Place : Pending)
-        Place.Digest = Digest(Buffer.constData() + (Place.Offset - BufferOffset), Place.Size);
-    Elements = Document.array();
-    Places = Pending;
+    Batch.Bytes.reserve(Last - First + 2);
+    Batch.Bytes.append('[').append(Buffer.constData() + First, Last - First).append(']');
+    Batch.Places = Pending;
     Pending.clear();
     // What the batch held is no longer needed.
     Buffer.remove(0, Last);
@@ -76,10 +66,40 @@ CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::Flush(QJsonArray &El
     return MORE;
 }
 
-CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::Next(QJsonArray &Elements, QVector<T_PLACE> &Places)
+bool CLASS_PRESET_FILE_READER::ParseBatch(T_BATCH &Batch, QJsonArray &Elements)
 {
     Elements = QJsonArray();
+    if (Batch.Places.isEmpty())
+        return true;
+    QJsonParseError Error;
+    QJsonDocument const Document = UTILS_JsonParse(Batch.Bytes, &Error);
+    if (Error.error != QJsonParseError::NoError || !Document.isArray() ||
+        Document.array().size() != Batch.Places.size())
+        return false;
+    qint64 const Start = Batch.Places.first().Offset - 1;
+    for (T_PLACE &Place : Batch.Places)
+        Place.Digest = Digest(Batch.Bytes.constData() + (Place.Offset - Start), Place.Size);
+    Elements = Document.array();
+    return true;
+}
+
+CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::Next(QJsonArray &Elements, QVector<T_PLACE> &Places)
+{
+    T_BATCH Batch;
+    T_STATE const State = NextBatch(Batch);
     Places.clear();
+    if (State == INVALID || !ParseBatch(Batch, Elements))
+    {
+        Elements = QJsonArray();
+        return INVALID;
+    }
+    Places = Batch.Places;
+    return State;
+}
+
+CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::NextBatch(T_BATCH &Batch)
+{
+    Batch = T_BATCH();
     if (!File)
         return INVALID;
     auto AddElement = [this](int End) {
@@ -143,57 +163,97 @@ CLASS_PRESET_FILE_READER::T_STATE CLASS_PRESET_FILE_READER::Next(QJsonArray &Ele
             break;
         }
 
-        if (InString)
+        // Runs over the buffer to the next event at the array's own level.
+        char const *const Data = Buffer.constData();
+        int const Size = Buffer.size();
+        int At = Scan;
+        bool Event = false;
+        while (At < Size)
         {
-            if (Escape)
-                Escape = false;
-            else if (C == '\\')
-                Escape = true;
-            else if (C == '"')
-                InString = false;
-        }
-        else if (C == '"')
-            InString = true;
-        else if (C == '[' || C == '{')
-            ++Depth;
-        else if (C == ']' || C == '}')
-        {
-            if (Depth == 0)
+            if (InString)
             {
-                // The end of the top-level array: "[ ]" holds nothing, any
-                // other blank element is a missing value.
-                if (C != ']')
-                    return INVALID;
-                if (AddElement(Scan) && SawComma)
-                    return INVALID;
-                Part = AFTER;
-                ++Scan;
-                return Flush(Elements, Places);
+                if (Escape)
+                {
+                    Escape = false;
+                    ++At;
+                    continue;
+                }
+                while (At < Size && Data[At] != '"' && Data[At] != '\\')
+                    ++At;
+                if (At == Size)
+                    break;
+                if (Data[At] == '\\')
+                    Escape = true;
+                else
+                    InString = false;
+                ++At;
+                continue;
             }
-            --Depth;
+            char const Byte = Data[At];
+            if (Byte == '"')
+                InString = true;
+            else if (Byte == '[' || Byte == '{')
+                ++Depth;
+            else if (Byte == ']' || Byte == '}')
+            {
+                if (Depth == 0)
+                {
+                    Event = true;
+                    break;
+                }
+                --Depth;
+            }
+            else if (Byte == ',' && Depth == 0)
+            {
+                Event = true;
+                break;
+            }
+            ++At;
         }
-        else if (C == ',' && Depth == 0)
-        {
-            if (AddElement(Scan))
-                return INVALID;
-            SawComma = true;
-            ElementStart = Scan + 1;
-            ++Scan;
-            if (Scan - int(Pending.first().Offset - BufferOffset) >= BatchBytes)
-                return Flush(Elements, Places);
-            continue;
-        }
-        ++Scan;
+        Scan = At;
         if (Scan - ElementStart > LargestElement)
             return INVALID;
+        if (!Event)
+            continue;
+        char const Mark = Data[Scan];
+        if (Mark == ']' || Mark == '}')
+        {
+            // The end of the top-level array: "[ ]" holds nothing, any
+            // other blank element is a missing value.
+            if (Mark != ']')
+                return INVALID;
+            if (AddElement(Scan) && SawComma)
+                return INVALID;
+            Part = AFTER;
+            ++Scan;
+            Flush(Batch);
+            return MORE;
+        }
+        // A comma between two elements.
+        if (AddElement(Scan))
+            return INVALID;
+        SawComma = true;
+        ElementStart = Scan + 1;
+        ++Scan;
+        if (Scan - int(Pending.first().Offset - BufferOffset) >= BatchBytes)
+            return Flush(Batch);
     }
 }
 
 QJsonObject CLASS_PRESET_FILE_READER::ReadBack(T_PLACE const &Place)
 {
+    return ParseElement(ReadBytes(Place), Place);
+}
+
+QByteArray CLASS_PRESET_FILE_READER::ReadBytes(T_PLACE const &Place)
+{
     if (!File || !File->seek(Place.Offset))
-        return QJsonObject();
-    QByteArray const Bytes = File->read(Place.Size);
+        return QByteArray();
+    return File->read(Place.Size);
+}
+
+QJsonObject CLASS_PRESET_FILE_READER::ParseElement(QByteArray const &Bytes, T_PLACE const &Place)
+{
     if (Bytes.size() != Place.Size || Digest(Bytes.constData(), Bytes.size()) != Place.Digest)
         return QJsonObject();
     QJsonDocument const Document = UTILS_JsonParse(Bytes);

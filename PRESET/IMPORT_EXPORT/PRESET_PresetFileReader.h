@@ -42,15 +42,30 @@ public:
     // Opens Path: false for anything but a readable regular file of at most
     // LargestFile bytes.
     bool Open(QString const &Path);
+    // A batch of elements as the file holds them, framed as an array, and
+    // their places (digests not yet made).
+    struct T_BATCH
+    {
+        QByteArray Bytes;
+        QVector<T_PLACE> Places;
+    };
+
     // The next batch of elements with their places; INVALID as soon as the
     // file cannot be a JSON array, END after its last batch.
     T_STATE Next(QJsonArray &Elements, QVector<T_PLACE> &Places);
+    // The same in two steps: the next batch unparsed (possibly empty), then,
+    // in any thread, its parse and digests; false when the batch is not
+    // JSON or not as many elements as found.
+    T_STATE NextBatch(T_BATCH &Batch);
+    static bool ParseBatch(T_BATCH &Batch, QJsonArray &Elements);
     // The element at Place parsed again, null when it no longer reads as the
-    // same bytes or as an object.
+    // same bytes or as an object; also in two steps, the parse in any thread.
     QJsonObject ReadBack(T_PLACE const &Place);
+    QByteArray ReadBytes(T_PLACE const &Place);
+    static QJsonObject ParseElement(QByteArray const &Bytes, T_PLACE const &Place);
 
 private:
-    T_STATE Flush(QJsonArray &Elements, QVector<T_PLACE> &Places);
+    T_STATE Flush(T_BATCH &Batch);
 
     std::unique_ptr<QFile> File;
     QByteArray Buffer;      // bytes from BufferOffset on

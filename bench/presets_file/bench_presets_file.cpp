@@ -4,7 +4,7 @@
 // client's longest wait, and the device's RSS before, at its peak and after.
 // "bench_presets_file [draxim] [MB]" measures another build.
 
-#include "drxdevice.h"
+#include "benchdevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,44 +13,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
 
 namespace
 {
-class Pinger : public QThread
-{
-public:
-    explicit Pinger(quint16 Port) : Port(Port) {}
-    std::atomic<bool> Stop{false};
-    std::atomic<qint64> LongestMs{0};
-
-protected:
-    void run() override
-    {
-        QTcpSocket Socket;
-        Socket.connectToHost(QHostAddress::LocalHost, Port);
-        if (!Socket.waitForConnected(5000))
-            return;
-        QByteArray Buffer;
-        while (!Stop)
-        {
-            QElapsedTimer Timer;
-            Timer.start();
-            Socket.write("SYrdy\n");
-            Socket.flush();
-            while (!Buffer.contains("SYrdy") && Socket.waitForReadyRead(60000))
-                Buffer += Socket.readAll();
-            Buffer.clear();
-            LongestMs = qMax<qint64>(LongestMs, Timer.elapsed());
-            QThread::msleep(10);
-        }
-    }
-
-private:
-    quint16 Port;
-};
-
 QByteArray Bits(int Size)
 {
     QByteArrayList Values;
@@ -77,28 +43,12 @@ bool SendUntil(DrxTest::Device &D, QByteArray const &Line, QByteArray const &Awa
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    QString const Draxim = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DRX_DRAXIM_EXE);
+    QString const Draxim = DrxBench::Draxim(argc, argv, QStringLiteral(DRX_DRAXIM_EXE));
     qint64 const Target = (argc > 2 ? QByteArray(argv[2]).toLongLong() : 100) * 1000 * 1000;
     DrxTest::Session Session;
     DrxTest::Device Device;
-    Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    Device.Process.start(Draxim, {Session.Path() + "/"});
-    if (!Device.Process.waitForStarted(10000))
+    if (!DrxBench::Start(Device, Session, Draxim))
         return 1;
-    QElapsedTimer Starting;
-    Starting.start();
-    while (Starting.elapsed() < 30000 && Device.Socket.state() != QAbstractSocket::ConnectedState)
-    {
-        Device.Socket.connectToHost(QHostAddress::LocalHost, Session.QvpPort);
-        if (!Device.Socket.waitForConnected(100))
-        {
-            Device.Socket.abort();
-            QThread::msleep(50);
-        }
-    }
-    if (!Device.WaitReady())
-        return 1;
-    std::printf("draxim: %s\n", qPrintable(Draxim));
 
     // One full slot exported, then repeated into the big file.
     QString const Folder = Session.FilePath("exports");
@@ -133,7 +83,7 @@ int main(int argc, char **argv)
     Big.squeeze();
 
     qint64 const Before = Device.MemoryKb("VmRSS");
-    Pinger Other(Session.QvpPort);
+    DrxBench::Prober Other(Session.QvpPort);
     Other.start();
     QThread::msleep(300);
     Device.Ask("\"" + Path.toUtf8() + "\"PMpth", "PMpth");
@@ -147,8 +97,7 @@ int main(int argc, char **argv)
     Timer.restart();
     bool const Applied = SendUntil(Device, "1PMapp", "PMval110,1");
     qint64 const ApplyMs = Timer.elapsed();
-    Other.Stop = true;
-    Other.wait();
+    Other.Finish();
     QThread::msleep(1000);
     std::printf("parse %s in %lld ms (other client's longest wait %lld ms), apply of 10 rows %s in %lld ms (longest "
                 "wait %lld ms); RSS %lld KiB before, peak %lld KiB, %lld KiB after\n",

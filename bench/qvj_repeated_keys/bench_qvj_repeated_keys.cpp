@@ -3,7 +3,7 @@
 // one client; RSS before, after each run and after the client has gone.
 // "bench_qvj_repeated_keys [draxim] [frames]" measures another build.
 
-#include "drxdevice.h"
+#include "benchdevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,26 +44,11 @@ int Run(quint16 Port, QByteArray const &Frame, int Count)
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    QString const Draxim = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DRX_DRAXIM_EXE);
+    QString const Draxim = DrxBench::Draxim(argc, argv, QStringLiteral(DRX_DRAXIM_EXE));
     int const Count = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
     DrxTest::Session Session;
     DrxTest::Device Device;
-    Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    Device.Process.start(Draxim, {Session.Path() + "/"});
-    if (!Device.Process.waitForStarted(10000))
-        return 1;
-    QElapsedTimer Starting;
-    Starting.start();
-    while (Starting.elapsed() < 30000 && Device.Socket.state() != QAbstractSocket::ConnectedState)
-    {
-        Device.Socket.connectToHost(QHostAddress::LocalHost, Session.QvpPort);
-        if (!Device.Socket.waitForConnected(100))
-        {
-            Device.Socket.abort();
-            QThread::msleep(50);
-        }
-    }
-    if (!Device.WaitReady())
+    if (!DrxBench::Start(Device, Session, Draxim))
         return 1;
     std::printf("draxim: %s, %d frames per run\n", qPrintable(Draxim), Count);
     // A first run without the repeat warms the device's buffers.

@@ -8,7 +8,7 @@
 // ("bench_qvj_tree producer" measures that alone).
 
 #include "deviceobject_fixture.h"
-#include "drxdevice.h"
+#include "benchdevice.h"
 
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 
@@ -18,45 +18,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-class Pinger : public QThread
-{
-public:
-    explicit Pinger(quint16 Port) : Port(Port) {}
-    std::atomic<bool> Stop{false};
-    std::atomic<qint64> LongestMs{0};
-
-protected:
-    void run() override
-    {
-        QTcpSocket Socket;
-        Socket.connectToHost(QHostAddress::LocalHost, Port);
-        if (!Socket.waitForConnected(5000))
-            return;
-        QByteArray Buffer;
-        while (!Stop)
-        {
-            QElapsedTimer Timer;
-            Timer.start();
-            Socket.write("SYrdy\n");
-            Socket.flush();
-            while (!Buffer.contains('\n') && Socket.waitForReadyRead(60000))
-                Buffer += Socket.readAll();
-            Buffer.remove(0, Buffer.indexOf('\n') + 1);
-            LongestMs = qMax<qint64>(LongestMs, Timer.elapsed());
-            QThread::msleep(10);
-        }
-    }
-
-private:
-    quint16 Port;
-};
-
 struct Figures
 {
     qint64 FirstByteMs = -1;
@@ -68,7 +34,7 @@ struct Figures
 Figures Measure(quint16 QvjPort, quint16 QvpPort, QByteArray const &Request)
 {
     Figures Result;
-    Pinger Other(QvpPort);
+    DrxBench::Prober Other(QvpPort);
     Other.start();
     QThread::msleep(300);
     QTcpSocket Client;
@@ -89,8 +55,7 @@ Figures Measure(quint16 QvjPort, quint16 QvpPort, QByteArray const &Request)
             break;
     }
     Result.LastByteMs = Timer.elapsed();
-    Other.Stop = true;
-    Other.wait();
+    Other.Finish();
     Result.LongestWaitMs = Other.LongestMs;
     return Result;
 }
@@ -125,37 +90,15 @@ void MeasureProducer(CLASS_QVJ_PROTOCOL::ENUM_QVJ_OPERATOR Op, char const *Name,
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    QString const Draxim = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DRX_DRAXIM_EXE);
+    QString const Draxim = DrxBench::Draxim(argc, argv, QStringLiteral(DRX_DRAXIM_EXE));
     MeasureProducer(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH, "fetch", 3);
     MeasureProducer(CLASS_QVJ_PROTOCOL::QVJ_OP_GET, "get", 3);
     if (Draxim == "producer")
         return 0;
     DrxTest::Session Session;
     DrxTest::Device Device;
-    Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    Device.Process.start(Draxim, {Session.Path() + "/"});
-    if (!Device.Process.waitForStarted(10000))
-    {
-        std::printf("draxim did not start: %s\n", qPrintable(Draxim));
+    if (!DrxBench::Start(Device, Session, Draxim))
         return 1;
-    }
-    QElapsedTimer Starting;
-    Starting.start();
-    while (Starting.elapsed() < 30000 && Device.Socket.state() != QAbstractSocket::ConnectedState)
-    {
-        Device.Socket.connectToHost(QHostAddress::LocalHost, Session.QvpPort);
-        if (!Device.Socket.waitForConnected(100))
-        {
-            Device.Socket.abort();
-            QThread::msleep(50);
-        }
-    }
-    if (!Device.WaitReady())
-    {
-        std::printf("draxim did not get ready\n");
-        return 1;
-    }
-    std::printf("draxim: %s\n", qPrintable(Draxim));
     for (char const *Op : {"fetch", "get"})
     {
         qint64 const Before = Device.MemoryKb("VmRSS");

@@ -7,7 +7,9 @@
 #include "catalogue/external/CATALOGUE_ExternalLists.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -112,6 +114,17 @@ void PresetFixture::Set(CLASS_VARS *Var, std::vector<int> const &Index, QVariant
 QVariant PresetFixture::Get(CLASS_VARS *Var, std::vector<int> const &Index)
 {
     return ScreenFixture::Get(Var, Index);
+}
+
+void PresetFixture::Parse(QString const &Path)
+{
+    Set(xPEMEM_IMPORT_PATH_Desc, {}, Path);
+    Request(xPEMEM_IMPORT_PARSE_REQ_Desc, {});
+}
+
+int PresetFixture::ParseStatus()
+{
+    return Get(xPEMEM_IMPORT_PARSE_STATUS_Desc, {}).toInt();
 }
 
 QBitArray PresetFixture::All(int Size)

@@ -8,6 +8,7 @@
 
 #include <QBitArray>
 #include <QList>
+#include <QString>
 #include <QVariant>
 
 #include <vector>
@@ -31,6 +32,10 @@ QList<CLASS_VARS *> ShadowLayerVars();
 void Request(CLASS_VARS *Var, std::vector<int> const &Index);
 void Set(CLASS_VARS *Var, std::vector<int> const &Index, QVariant const &Value);
 QVariant Get(CLASS_VARS *Var, std::vector<int> const &Index);
+// Asks for the parse of the preset file at Path as a client does; the
+// status of the last parse.
+void Parse(QString const &Path);
+int ParseStatus();
 
 // Bit arrays of Size bits: all set, none set, or only the given bits set.
 QBitArray All(int Size);

@@ -32,6 +32,8 @@ namespace
 using PresetFixture::All;
 using PresetFixture::Get;
 using PresetFixture::Only;
+using PresetFixture::Parse;
+using PresetFixture::ParseStatus;
 using PresetFixture::Request;
 using PresetFixture::Set;
 
@@ -111,20 +113,9 @@ void Export(QString const &Path)
     Request(xPEMEM_EXPORT_REQ_Desc, {});
 }
 
-void Parse(QString const &Path)
-{
-    Set(xPEMEM_IMPORT_PATH_Desc, {}, Path);
-    Request(xPEMEM_IMPORT_PARSE_REQ_Desc, {});
-}
-
 int ExportStatus()
 {
     return Get(xPEMEM_EXPORT_STATUS_Desc, {}).toInt();
-}
-
-int ParseStatus()
-{
-    return Get(xPEMEM_IMPORT_PARSE_STATUS_Desc, {}).toInt();
 }
 
 // One preset element with every slot member; Layers maps layer keys to

@@ -24,6 +24,8 @@ namespace
 {
 using PresetFixture::Get;
 using PresetFixture::Only;
+using PresetFixture::Parse;
+using PresetFixture::ParseStatus;
 using PresetFixture::Request;
 using PresetFixture::Set;
 
@@ -48,17 +50,6 @@ QByteArray PresetText(QByteArray const &BankSlot, QByteArray const &Label)
         "xPEMEM_BANK_COLOR_BLUE": 3}}, "xPEMEM_BANK_DURATION": 30, "xPEMEM_BANK_FILTER_CATEGORY": ["SOURCE"],
         "xPEMEM_BANK_FILTER_LAYER": ["NATIVE"], "xPEMEM_BANK_LABEL": ")" + Label +
            R"(", "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
-}
-
-void Parse(QString const &Path)
-{
-    Set(xPEMEM_IMPORT_PATH_Desc, {}, Path);
-    Request(xPEMEM_IMPORT_PARSE_REQ_Desc, {});
-}
-
-int ParseStatus()
-{
-    return Get(xPEMEM_IMPORT_PARSE_STATUS_Desc, {}).toInt();
 }
 
 // Every valid row: its label and its "BankSlot".
@@ -163,6 +154,43 @@ private slots:
         QCOMPARE(ValidRows(), Kept ? QStringList({"a@3", Middle, "c@4"}) : QStringList({"a@3", "c@4"}));
         QStringList const Errors = ScreenFixture::TakeErrors();
         QCOMPARE(Errors.filter("BankSlot out of range").size(), Kept ? 0 : 1);
+    }
+
+    // A file of many batches, checked a few at a time by the workers: rows
+    // in file order, the presets past row 1000 counted, an out-of-range
+    // "BankSlot" left out where it stands; the apply reads back the right
+    // preset for rows far apart.
+    void rowsFollowTheFileAcrossBatches()
+    {
+        QByteArray Text = "[";
+        QStringList Expected;
+        for (int I = 0; I < 3000; ++I)
+        {
+            QByteArray const Slot = I == 700 ? QByteArray("1001") : QByteArray::number(I % 1000);
+            Text += (I > 0 ? ",\n" : "") + PresetText(Slot, "p" + QByteArray::number(I));
+            if (I != 700 && Expected.size() < 1000)
+                Expected << "p" + QString::number(I) + "@" + QString::number(I % 1000);
+        }
+        QString const Path = Dir.filePath("batches.json");
+        Write(Path, Text + "]");
+        ScreenFixture::TakeErrors();
+        Parse(Path);
+        QCOMPARE(ParseStatus(), 2);
+        QCOMPARE(ValidRows(), Expected);
+        QStringList const Errors = ScreenFixture::TakeErrors();
+        QCOMPARE(Errors.filter("BankSlot out of range").size(), 1);
+        QCOMPARE(Errors.filter("1999 presets beyond row 1000 are left out").size(), 1);
+        Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {1}, 11);
+        Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {701}, 12);
+        Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {1000}, 13);
+        Request(xPEMEM_IMPORT_APPLY_Desc, {});
+        QVERIFY(!PRESETMEMORY_ImportMonitor()->IsBusy());
+        QCOMPARE(Get(xPEMEM_BANK_LABEL_Desc, {11}).toString(), QString("p0"));
+        QCOMPARE(Get(xPEMEM_BANK_LABEL_Desc, {12}).toString(), QString("p701"));
+        QCOMPARE(Get(xPEMEM_BANK_LABEL_Desc, {13}).toString(), QString("p1000"));
+        QCOMPARE(Get(xPEMEM_BANK_INPUTNUM_Desc, {13, 0}).toInt(), Get(xPEMEM_BANK_INPUTNUM_Desc, {11, 0}).toInt());
+        for (int Row : {1, 701, 1000})
+            Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {Row}, 0);
     }
 
     // The stream's verdict is the JSON parser's, across batch boundaries.

@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace
 {
 using PresetFixture::All;
@@ -93,6 +95,16 @@ unsigned int PresetId(int Screen, int Preset)
 bool Unmodified(int Screen, int Preset)
 {
     return Get(xSCREEN_PRESET_STATUS_UNMODIFIED_Desc, {Screen, Preset}).toBool();
+}
+
+// The variable of Bank named by the first word of Text.
+CLASS_VARS *VarNamed(QList<CLASS_VARS *> const &Bank, QString const &Text)
+{
+    QString const Name = Text.section(' ', 0, 0);
+    for (CLASS_VARS *Var : Bank)
+        if (Var->GetVarName() == Name)
+            return Var;
+    return nullptr;
 }
 
 QList<CLASS_VARS *> SlotVars()
@@ -530,15 +542,34 @@ private slots:
     // leaves the shadow bank; on an empty bank it writes nothing.
     void eraseAll()
     {
-        Set(xPE_INPUTNUM_Desc, {5, 0, 9}, 3);
+        for (int Layer : {0, 1, 2, 9, 10, 100, 128})
+            Set(xPE_INPUTNUM_Desc, {5, 0, Layer}, 3);
         Monitor()->SavePresetToBank(5, 0, 1, All(13), All(129));
         Monitor()->SavePresetToBank(5, 1, 1000, All(13), All(129));
         Monitor()->SavePresetToBankShadow(5, 0, 300, All(13), All(129));
         Set(xPEMEM_BANK_LABEL_Desc, {1000}, "Last");
         Set(xSCREEN_PRESET_ID_Desc, {40, 2}, 77u);
-        Request(xPEMEM_BANK_ERASE_ALL_Desc, {});
         QList<CLASS_VARS *> Bank = PresetFixture::BankLayerVars();
         Bank << SlotVars().mid(0, 8);
+        // Every stored entry is announced once, with its default, variable
+        // by variable in the store's listing order, as one reset per entry did.
+        QStringList Expected;
+        for (CLASS_VARS *Var : Bank)
+            for (int Linear : Var->GetAllLinearIndexDifferentsFromDefault(QString()))
+                Expected << Var->GetVarName() + " " + QString::number(Linear) + " " +
+                                Var->LinearGetDefaultValue(Linear).toString();
+        QVERIFY(Expected.size() >= 12);
+        CHANGE_RECORDER Erasing(Bank);
+        Request(xPEMEM_BANK_ERASE_ALL_Desc, {});
+        QStringList Announced;
+        for (CHANGE_RECORDER::CHANGE const &Change : Erasing.Changes)
+            Announced << Change.Var->GetVarName() + " " + QString::number(Change.LinearIndex) + " " +
+                             Change.Value.toString();
+        QStringList Sorted = Announced;
+        std::stable_sort(Sorted.begin(), Sorted.end(), [&Bank](QString const &A, QString const &B) {
+            return Bank.indexOf(VarNamed(Bank, A)) < Bank.indexOf(VarNamed(Bank, B));
+        });
+        QCOMPARE(Sorted, Expected);
         QCOMPARE(PresetFixture::StoredEntries(Bank), 0);
         QCOMPARE(Get(xPEMEM_SHADOW_BANK_INPUTNUM_Desc, {300, 9}).toInt(), 3);
         QVERIFY(Get(xPEMEM_SHADOW_BANK_WAS_SETTED_Desc, {300}).toBool());

@@ -27,6 +27,10 @@ private slots:
         QTest::newRow("missing member") << QByteArray("{\"a\":[1],\"a\":2,}") << 1;
         QTest::newRow("garbage after") << QByteArray("{\"a\":[1],\"a\":2}   x") << 1;
         QTest::newRow("bad value before repeat") << QByteArray("{\"a\":[1 2],\"a\":3}") << 1;
+        QTest::newRow("raw NUL, same length") << QByteArray("{\"a\0b\":[1],\"a\0c\":2}", 19) << 1;
+        QTest::newRow("raw NUL after UTF-8") << QByteArray("{\"a\xc3\xa9\0b\":[1],\"a\xc3\xa9\0c\":2}", 23) << 1;
+        QTest::newRow("raw NUL, other length") << QByteArray("{\"a\0b\":[1],\"a\":2,\"a\0bc\":3}", 26) << 0;
+        QTest::newRow("raw NUL with an escape") << QByteArray("{\"a\0b\\n\":[1],\"a\0c\\n\":2}", 23) << 0;
         QTest::newRow("no json") << QByteArray("not json") << 0;
         QTest::newRow("empty") << QByteArray() << 0;
     }

@@ -72,6 +72,22 @@ private slots:
         QCOMPARE(CLASS_VARS_ITEM::GetTypeText(CLASS_VARS_ITEM::INVALID), QString("INVALID"));
     }
 
+    // Stored indexes come in the text order of their decimal form, every
+    // int included: the order of JSON forms and of a bulk reset's changes.
+    void keysInDecimalTextOrder()
+    {
+        QList<int> Keys = {2, 10, 0, 1, 100, 9, 2147483647, 1000000000, 21, 19, 3, 4294, 429496729, 99999, 200};
+        QStringList Texts;
+        for (int Key : Keys)
+            Texts << QString::number(Key);
+        Texts.sort();
+        VarsItemHlp_SortByDecimalText(Keys);
+        QStringList Sorted;
+        for (int Key : Keys)
+            Sorted << QString::number(Key);
+        QCOMPARE(Sorted, Texts);
+    }
+
     void boolStore()
     {
         CLASS_VARS_ITEM_BOOL Store(true, true, 4, "BOOL");

@@ -58,6 +58,9 @@ public:
                    QString const &CacheKey = QString()) override;
     QVariant LinearGetDefaultValue(int LinearIndex) const override;
     void LinearResetIndex(QStringList const &Sources, int LinearIndex) override;
+    // Every stored entry back to its default in one pass under one lock: the
+    // same writes, hooks and signals as one reset per entry, in the same order.
+    void ResetVar(QStringList const &Sources) override;
     void LinearInitIndex(int LinearIndex) override;
     QList<int> GetAllLinearIndexDifferentsFromDefault(QString const &CacheKey) override;
     bool CallUserFunction(QStringList *Sources, QVariant Value, int LinearIndex, void *UserData) override;

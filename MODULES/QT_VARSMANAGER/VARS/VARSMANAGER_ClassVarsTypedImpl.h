@@ -9,12 +9,13 @@
 
 #include "VARSMANAGER_ClassVarsTyped.h"
 
-#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemTyped.h"
 
 #include <QJsonObject>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 template <typename VAR, typename T, typename STORE> CLASS_VARS_TYPED<VAR, T, STORE>::~CLASS_VARS_TYPED()
 {
@@ -251,6 +252,73 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::LinearResetIndex(QStringList const &Source
     if (!IndexIntToExt(&Translated))
         return;
     InternalSet(Sources, Self()->StoreDefault(Translated), Translated, QString());
+}
+
+// The live entries leave the store at once; each is then announced as its
+// own reset would (InternalSet with the default), in the order of the
+// store's listing. An entry whose reset is refused goes back.
+template <typename VAR, typename T, typename STORE>
+void CLASS_VARS_TYPED<VAR, T, STORE>::ResetVar(QStringList const &GivenSources)
+{
+    CLASS_VARS_LOCKER Locker(&Mutex);
+    bool const Plain =
+        Index != nullptr && Index->GetIntToExternFct() == nullptr && Store != nullptr && !GetFct && !SetFct;
+    if (!Plain)
+    {
+        CLASS_VARS::ResetVar(GivenSources);
+        return;
+    }
+    QHash<int, T> const Taken = Store->TakeLiveEntries();
+    if (Taken.isEmpty())
+        return;
+    struct T_ENTRY
+    {
+        quint64 Order;
+        int Linear;
+        T const *Old;
+        bool operator<(T_ENTRY const &Other) const { return Order < Other.Order; }
+    };
+    std::vector<T_ENTRY> Entries;
+    Entries.reserve(size_t(Taken.size()));
+    for (auto It = Taken.constBegin(); It != Taken.constEnd(); ++It)
+        Entries.push_back({VarsItemHlp_DecimalTextKey(It.key()), It.key(), &It.value()});
+    std::sort(Entries.begin(), Entries.end());
+    T_CALL_SOURCES Sources(GivenSources);
+    for (T_ENTRY const &Entry : Entries)
+    {
+        int const Linear = Entry.Linear;
+        T const &Old = *Entry.Old;
+        if (!VerifyLinearIndex(Linear))
+        {
+            TraceLinearIndexError(VAR::SourcePath(), "ResetVar", __LINE__, Linear);
+            continue;
+        }
+        T const Value = Self()->StoreDefault(Linear);
+        bool Refused = !Self()->PreCheck(Value);
+        if (!Refused && ((Hooks.BeforeSet && !Hooks.BeforeSet(this, Sources.List())) || !Self()->VerifyVarValue(Value)))
+        {
+            Refused = true;
+            if (Hooks.AfterNotChange)
+                Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), Linear);
+        }
+        if (Refused)
+        {
+            Self()->StoreWrite(Linear, Old, QString());
+            continue;
+        }
+        if (!(Hooks.ForceChange && Hooks.ForceChange(this, Sources.List())) && Old == Value)
+        {
+            if (Hooks.AfterNotChange)
+                Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), Linear);
+            continue;
+        }
+        if (!Self()->CacheWriteCheck(Value))
+            Self()->StoreWrite(Linear, Old, QString());
+        QVariant const ReadBack = VAR::ToVariant(ReadStore(Linear, QString(), &Value));
+        if (Hooks.AfterChange)
+            Hooks.AfterChange(this, Sources.List(), ReadBack, Linear);
+        emit SIGNAL_NewValueEvent(this, Sources.List(), Linear, ReadBack);
+    }
 }
 
 template <typename VAR, typename T, typename STORE>

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <vector>
 
 bool VarsItemHlp_ParseIndexKey(QString const &Key, int Count, int *LinearIndex)
 {
@@ -23,38 +24,29 @@ bool VarsItemHlp_ParseIndexKey(QString const &Key, int Count, int *LinearIndex)
     return true;
 }
 
-static int DecimalDigits(quint64 Value)
+// The digits left-aligned on ten places, then the length (a prefix comes
+// first); every int has ten digits at most.
+quint64 VarsItemHlp_DecimalTextKey(int Value)
 {
-    int Digits = 1;
-    while (Value >= 10)
-    {
-        Value /= 10;
+    quint64 Scaled = static_cast<unsigned int>(Value);
+    quint64 Digits = 1;
+    for (quint64 Rest = Scaled; Rest >= 10; Rest /= 10)
         ++Digits;
-    }
-    return Digits;
-}
-
-// Compares the decimal texts of two non-negative numbers without building them.
-static bool DecimalTextLess(int A, int B)
-{
-    quint64 X = static_cast<quint64>(static_cast<unsigned int>(A));
-    quint64 Y = static_cast<quint64>(static_cast<unsigned int>(B));
-    int const DX = DecimalDigits(X);
-    int const DY = DecimalDigits(Y);
-    quint64 XS = X;
-    quint64 YS = Y;
-    for (int i = DX; i < DY; ++i)
-        XS *= 10;
-    for (int i = DY; i < DX; ++i)
-        YS *= 10;
-    if (XS != YS)
-        return XS < YS;
-    return DX < DY;
+    for (quint64 i = Digits; i < 10; ++i)
+        Scaled *= 10;
+    return Scaled << 4 | Digits;
 }
 
 void VarsItemHlp_SortByDecimalText(QList<int> &Keys)
 {
-    std::sort(Keys.begin(), Keys.end(), DecimalTextLess);
+    // Each key's text form computed once, not at each comparison.
+    std::vector<std::pair<quint64, int>> Sorted;
+    Sorted.reserve(size_t(Keys.size()));
+    for (int Key : Keys)
+        Sorted.emplace_back(VarsItemHlp_DecimalTextKey(Key), Key);
+    std::sort(Sorted.begin(), Sorted.end());
+    for (int i = 0; i < Keys.size(); ++i)
+        Keys[i] = Sorted[size_t(i)].second;
 }
 
 template <typename T>

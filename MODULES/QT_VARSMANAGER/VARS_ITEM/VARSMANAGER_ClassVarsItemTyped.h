@@ -29,6 +29,15 @@ public:
     // construction, marked custom. False, with nothing changed, when Fct is
     // empty, the store is invalid or it already has per-index defaults.
     bool ApplyCustomDefaultFunction(DEFAULT_FCT const &Fct);
+    // Empties the live instance at once and hands over its entries (a bulk
+    // reset); an invalid store or one without a live instance gives none.
+    QHash<int, T> TakeLiveEntries()
+    {
+        QHash<int, T> Entries;
+        if (Valid && Live != nullptr)
+            Entries.swap(*Live);
+        return Entries;
+    }
 
 protected:
 
@@ -109,5 +118,7 @@ protected:
 bool VarsItemHlp_ParseIndexKey(QString const &Key, int Count, int *LinearIndex);
 // Integer keys in the text order of their decimal form.
 void VarsItemHlp_SortByDecimalText(QList<int> &Keys);
+// A non-negative key as one integer that sorts in the text order of its decimal form.
+quint64 VarsItemHlp_DecimalTextKey(int Key);
 
 #endif
