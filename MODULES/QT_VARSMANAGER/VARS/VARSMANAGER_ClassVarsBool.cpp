@@ -25,16 +25,8 @@ CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QStrin
                                  _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
 {
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-    Store = new CLASS_VARS_ITEM_BOOL(HasCache, Default, GetItemCount(), Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BOOL(HasCache, Default, GetItemCount(), Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -47,26 +39,15 @@ CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QStrin
                                  QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
 {
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-    Store = new CLASS_VARS_ITEM_BOOL(HasCache, Defaults, GetItemCount(), Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BOOL(HasCache, Defaults, GetItemCount(), Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL::CLASS_VARS_BOOL(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                                  QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_BOOL(Json.value("ItemObj").toObject(), nullptr);
-    Valid = Store->IsValid();
+    BuildStoreFromJson(Json, IndexTable, nullptr);
 }
 
 CLASS_VARS_BOOL::~CLASS_VARS_BOOL() = default;

@@ -39,54 +39,38 @@ static float HexToFloat(QByteArray const &Text)
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
         ExportCategory, Desc, FLOAT, Parent
 
-void CLASS_VARS_FLOAT::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
-{
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-}
-
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, float Default, VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Default, GetItemCount(), Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Default, GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, QList<float> const *Defaults,
                                    VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Defaults, GetItemCount(), Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Defaults, GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray Default,
                                    VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache, HexToFloat(Default),
-                                      GetItemCount(), Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache, HexToFloat(Default),
+                                      GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray *Default,
                                    VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache,
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache,
                                       HexToFloat(Default != nullptr ? *Default : QByteArray()), GetItemCount(), Enum,
-                                      Info, DefaultFct);
-    Valid = Store->IsValid();
+                                      Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
@@ -94,10 +78,7 @@ CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
                                    QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_FLOAT(Json.value("ItemObj").toObject(), EnumTable);
-    Valid = Store->IsValid();
+    BuildStoreFromJson(Json, IndexTable, EnumTable);
 }
 
 CLASS_VARS_FLOAT::~CLASS_VARS_FLOAT() = default;

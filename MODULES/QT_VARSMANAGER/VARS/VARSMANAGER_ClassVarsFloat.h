@@ -87,8 +87,6 @@ public:
     void StoreWrite(int LinearIndex, float Value, QString const &CacheKey);
     float StoreDefault(int LinearIndex) const;
 
-private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;
