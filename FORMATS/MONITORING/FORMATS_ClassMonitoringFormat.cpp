@@ -52,33 +52,29 @@ int CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETER
 {
     T_FORMAT_MODE_SIDE const &Side = FormatMode_MonitoringSide();
     int const Capability = FormatMode_Get(Side.Capability, Output);
-    int Count = 1;
-    int Columns = 1;
-    int Rows = 1;
-    int PlugMode = FORMAT_PLUG_MODE_GROUP;
-    _FORMAT_PARAMETERS Working;
-    if (!FormatMode_CheckLayout(Side, Format, Output, Working, PlugMode, Count, Columns, Rows))
+    T_FORMAT_LAYOUT const Layout = FormatMode_Layout(Side, Format, Output);
+    if (!Layout.Handled)
         QvTracesLevelError(MONITORING_FORMAT_LOCATION + "OutputMode not handle", 0);
 
     if ((Capability != 1 && Capability != 2) || FormatMode_Get(Side.Global, Output) == FORMAT_OUTPUT_DISABLE)
         return FORMAT_CHECK_CAPABILITY;
-    if (qint64(Working.H_ACTIVE_PIXEL_PER_LINE) * Columns > qint64(Capability) * UnitWidth)
+    if (qint64(Layout.Working.H_ACTIVE_PIXEL_PER_LINE) * Layout.Columns > qint64(Capability) * UnitWidth)
         return FORMAT_CHECK_WIDTH_HIGH;
-    if (Working.PIXEL_CLK * quint64(Count) > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
+    if (Layout.Working.PIXEL_CLK * quint64(Layout.Count) > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
         return FORMAT_CHECK_CLOCK_HIGH;
-    if (qint64(Working.TOTAL_LINES) * Rows > MaxLines)
+    if (qint64(Layout.Working.TOTAL_LINES) * Layout.Rows > MaxLines)
         return FORMAT_CHECK_LINES_HIGH;
-    if (Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
+    if (Layout.Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
         return FORMAT_CHECK_WIDTH_LOW;
-    if (Working.PIXEL_CLK < MinPixelClock)
+    if (Layout.Working.PIXEL_CLK < MinPixelClock)
         return FORMAT_CHECK_CLOCK_LOW;
-    if (Working.VERTICAL_FREQ > MaxFrameRate)
+    if (Layout.Working.VERTICAL_FREQ > MaxFrameRate)
         return FORMAT_CHECK_RATE_HIGH;
-    if (Working.VERTICAL_FREQ < MinFrameRate)
+    if (Layout.Working.VERTICAL_FREQ < MinFrameRate)
         return FORMAT_CHECK_RATE_LOW;
     if (!FormatMode_KindAllowed(Format) || !FormatMode_PlugTypeAllowed(Format, PlugType))
         return FORMAT_CHECK_NOT_ALLOWED;
-    if (PlugMode == FORMAT_PLUG_MODE_DPBOX && !FormatMode_HasDpboxComposite(Format))
+    if (Layout.PlugMode == FORMAT_PLUG_MODE_DPBOX && !FormatMode_HasDpboxComposite(Format))
         return FORMAT_CHECK_NOT_ALLOWED;
     return FORMAT_CHECK_VALID;
 }

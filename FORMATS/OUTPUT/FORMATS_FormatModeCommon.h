@@ -7,6 +7,8 @@
 // command variables, and the format rules both checks apply. Every access
 // uses the source list ["INTERNAL"] and the main cache instance.
 
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+
 #include <QBitArray>
 
 #include <vector>
@@ -130,6 +132,17 @@ void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mo
 // is Format and the layout 1 x 1 x 1); the caller traces it.
 bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
                             _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows);
+// The same as one value: Handled is what FormatMode_CheckLayout returned.
+struct T_FORMAT_LAYOUT
+{
+    _FORMAT_PARAMETERS Working;
+    int PlugMode = FORMAT_PLUG_MODE_GROUP;
+    int Count = 1;
+    int Columns = 1;
+    int Rows = 1;
+    bool Handled = false;
+};
+T_FORMAT_LAYOUT FormatMode_Layout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear);
 // Capacity of an output's capability (0: none; the caller reads it once for a
 // whole list) for Format at Rate (mHz), with the group layout when the plug
 // mode is a group.
