@@ -22,30 +22,20 @@ constexpr int UnitWidth = 8192; // pixels a line per capability unit of a monito
 constexpr int DuplicatedOutput = 1; // the monitoring output that may duplicate output 0
 } // namespace
 
-CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent) : QObject(Parent)
+CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent) : CLASS_FORMAT_MODE_BASE(Parent)
 {
     typedef CLASS_MONITORING_FORMAT_ABSTRACT_MODE M;
-    auto Connect = [this](CLASS_VARS *Var, void (M::*Slot)(CLASS_VARS *, QStringList const &, int, QVariant const &)) {
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
-    };
-    Connect(xMONITORING_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
-    Connect(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_ConfigurationChangedRequest);
-    Connect(xMONITORING_CONFIG_STATUS_GLOBAL_Desc, &M::SLOT_ConfigurationChangedRequest);
-    Connect(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
-    Connect(xMONITORING_CONFIG_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_ConfigurationChangedRequest);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_GLOBAL_Desc, &M::SLOT_ConfigurationChangedRequest);
+    ConnectQueued<M>(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
 }
 
 CLASS_MONITORING_FORMAT_ABSTRACT_MODE::~CLASS_MONITORING_FORMAT_ABSTRACT_MODE() = default;
-
-void CLASS_MONITORING_FORMAT_ABSTRACT_MODE::SLOT_UpdateFormatRequest(CLASS_VARS *, QStringList const &, int Output,
-                                                                     QVariant const &Value)
-{
-    if (Value.toBool())
-        UpdateFormat(Output);
-}
 
 int CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output,
                                                                int PlugType) const

@@ -29,31 +29,21 @@ bool CapabilityAccepted(int Capability)
 }
 } // namespace
 
-CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(QObject *Parent) : QObject(Parent)
+CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(QObject *Parent) : CLASS_FORMAT_MODE_BASE(Parent)
 {
     typedef CLASS_OUTPUT_FORMAT_ABSTRACT_MODE M;
-    auto Connect = [this](CLASS_VARS *Var, void (M::*Slot)(CLASS_VARS *, QStringList const &, int, QVariant const &)) {
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
-    };
-    Connect(xOUT_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
-    Connect(xOUT_AOI_STATUS_CAPABILITY_Desc, &M::SLOT_CapabilityChangedRequest);
-    Connect(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
-    Connect(xOUT_AOI_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xOUT_AOI_STATUS_GLOBAL_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xCONFIGOUTPUT_STATUS_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xCONFIGOUTPUT_STATUS_AUX_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xOUT_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
+    ConnectQueued<M>(xOUT_AOI_STATUS_CAPABILITY_Desc, &M::SLOT_CapabilityChangedRequest);
+    ConnectQueued<M>(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
+    ConnectQueued<M>(xOUT_AOI_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xOUT_AOI_STATUS_GLOBAL_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xCONFIGOUTPUT_STATUS_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xCONFIGOUTPUT_STATUS_AUX_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
 }
 
 CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::~CLASS_OUTPUT_FORMAT_ABSTRACT_MODE() = default;
-
-void CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::SLOT_UpdateFormatRequest(CLASS_VARS *, QStringList const &, int Output,
-                                                                 QVariant const &Value)
-{
-    if (Value.toBool())
-        UpdateFormat(Output);
-}
 
 int CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output,
                                                            int PlugType) const
