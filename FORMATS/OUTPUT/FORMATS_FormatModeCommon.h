@@ -125,6 +125,17 @@ bool FormatMode_TakePendingOfMode(T_FORMAT_MODE_SIDE const &Side, int Linear, in
 // Whether the output's command is Mode with the format name Format (the
 // master format in the master mode, the internal format in framelock).
 bool FormatMode_IsCommanded(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode, int Format);
+// The master mode's refresh of one output: both its validity lists computed
+// again, then its command applied again when the output is commanded in
+// master mode and Apply holds (the mode's own condition, read after the mode).
+template <typename MODE>
+void FormatMode_RefreshMaster(MODE &Mode, T_FORMAT_MODE_SIDE const &Side, int Linear, bool Apply = true)
+{
+    Mode.UpdateMasterFormatListValidity(Linear);
+    Mode.UpdateMasterRateListValidity(Linear);
+    if (FormatMode_Get(Side.CmdMode, Linear) == FORMAT_MODE_MASTER && Apply)
+        Mode.ApplyFormat(Linear);
+}
 // The generation variables of a mode: the mode, and for framelock its VIR reference.
 void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode);
 // The layout a check applies: the record as converted for a DP box, or the
