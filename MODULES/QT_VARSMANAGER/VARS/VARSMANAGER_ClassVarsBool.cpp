@@ -52,53 +52,6 @@ CLASS_VARS_BOOL::CLASS_VARS_BOOL(QJsonObject const &Json, QHash<QString, CLASS_V
 
 CLASS_VARS_BOOL::~CLASS_VARS_BOOL() = default;
 
-bool CLASS_VARS_BOOL::GetBool(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetBool", __LINE__, true);
-}
-
-bool CLASS_VARS_BOOL::GetBoolValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetBoolValue", __LINE__, false);
-}
-
-bool CLASS_VARS_BOOL::MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey,
-                                        T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBool", __LINE__, true);
-}
-
-void CLASS_VARS_BOOL::SetBool(QStringList const &Sources, bool Value, T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, QString(), Index, "SetBool", __LINE__);
-}
-
-void CLASS_VARS_BOOL::MultiCacheSetBool(QStringList const &Sources, bool Value, QString const &CacheKey,
-                                        T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBool", __LINE__);
-}
-
-bool CLASS_VARS_BOOL::GetBoolDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-{
-    return IndexedDefault(Index, "GetBoolDefaultValue", __LINE__);
-}
-
-bool CLASS_VARS_BOOL::LinearGetBool(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGet(Sources, LinearIndex, CacheKey);
-}
-
-bool CLASS_VARS_BOOL::LinearGetBoolValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGetValue(Sources, LinearIndex, CacheKey);
-}
-
-void CLASS_VARS_BOOL::LinearSetBool(QStringList const &Sources, bool Value, int LinearIndex, QString const &CacheKey)
-{
-    InternalSet(Sources, Value, LinearIndex, CacheKey);
-}
-
 bool CLASS_VARS_BOOL::CheckValue(QVariant const &Value) const
 {
     return Value.type() == QVariant::Bool;

@@ -110,13 +110,7 @@ QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayDefaultValue(T_VARS_INDEX_VALUES c
 
 QByteArray const &CLASS_VARS_BYTE_ARRAY::LinearGetByteArrayDefaultValue(int LinearIndex) const
 {
-    static QByteArray const Empty;
-    if (Store == nullptr)
-        return Empty;
-    int Translated = LinearIndex;
-    if (!IndexIntToExt(&Translated))
-        return Store->GetTabMin();
-    return Store->GetDefaultValue(Translated);
+    return LinearDefaultRef(LinearIndex);
 }
 
 unsigned char CLASS_VARS_BYTE_ARRAY::GetByteMinValue() const

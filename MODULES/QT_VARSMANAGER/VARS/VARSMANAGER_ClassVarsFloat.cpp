@@ -83,54 +83,6 @@ CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
 
 CLASS_VARS_FLOAT::~CLASS_VARS_FLOAT() = default;
 
-float CLASS_VARS_FLOAT::GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetFloat", __LINE__, true);
-}
-
-float CLASS_VARS_FLOAT::GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetFloatValue", __LINE__, false);
-}
-
-float CLASS_VARS_FLOAT::MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey,
-                                           T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetFloat", __LINE__, true);
-}
-
-void CLASS_VARS_FLOAT::SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, QString(), Index, "SetFloat", __LINE__);
-}
-
-void CLASS_VARS_FLOAT::MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
-                                          T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetFloat", __LINE__);
-}
-
-float CLASS_VARS_FLOAT::GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-{
-    return IndexedDefault(Index, "GetFloatDefaultValue", __LINE__);
-}
-
-float CLASS_VARS_FLOAT::LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGet(Sources, LinearIndex, CacheKey);
-}
-
-float CLASS_VARS_FLOAT::LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGetValue(Sources, LinearIndex, CacheKey);
-}
-
-void CLASS_VARS_FLOAT::LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,
-                                      QString const &CacheKey)
-{
-    InternalSet(Sources, Value, LinearIndex, CacheKey);
-}
-
 float CLASS_VARS_FLOAT::GetFloatMinValue() const
 {
     return Store != nullptr ? Store->GetMin() : 0.0f;

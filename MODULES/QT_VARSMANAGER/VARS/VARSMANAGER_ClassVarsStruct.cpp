@@ -122,13 +122,7 @@ QList<QVariant> CLASS_VARS_STRUCT::GetStructDefaultValue(T_VARS_INDEX_VALUES con
 
 QList<QVariant> const &CLASS_VARS_STRUCT::LinearGetStructDefaultValue(int LinearIndex) const
 {
-    static T_LIST const Empty;
-    if (Store == nullptr)
-        return Empty;
-    int Translated = LinearIndex;
-    if (!IndexIntToExt(&Translated))
-        return Store->GetTabMin();
-    return Store->GetDefaultValue(static_cast<unsigned int>(Translated));
+    return LinearDefaultRef(LinearIndex);
 }
 
 QString CLASS_VARS_STRUCT::GetItemNameByIndex(int Field) const

@@ -96,6 +96,21 @@ protected:
     template <typename... ARGS>
     bool BuildStoreFromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                             ARGS... StoreArgs);
+    // The stored default of a linear index by reference: an empty value
+    // without a store, the store's lower limit when the index does not
+    // translate (a template so that stores without a lower limit need none).
+    template <typename S = STORE>
+    T const &LinearDefaultRef(int LinearIndex) const
+    {
+        static T const Empty;
+        S const *Held = Store;
+        if (Held == nullptr)
+            return Empty;
+        int Translated = LinearIndex;
+        if (!IndexIntToExt(&Translated))
+            return Held->GetTabMin();
+        return Held->GetDefaultValue(Translated);
+    }
     // Takes the store a code constructor built; the variable is valid as the store is.
     void AdoptStore(STORE *Built);
     // Installs the constructors' callbacks; a null one leaves the current in place.

@@ -127,13 +127,7 @@ QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArrayDefaultValue(T_VARS_IND
 
 QList<QVariant> const &CLASS_VARS_VARIANT_ARRAY::LinearGetArrayDefaultValue(int LinearIndex) const
 {
-    static T_LIST const Empty;
-    if (Store == nullptr)
-        return Empty;
-    int Translated = LinearIndex;
-    if (!IndexIntToExt(&Translated))
-        return Store->GetTabMin();
-    return Store->GetDefaultValue(static_cast<unsigned int>(Translated));
+    return LinearDefaultRef(LinearIndex);
 }
 
 QMetaType::Type CLASS_VARS_VARIANT_ARRAY::GetBaseItemType() const
