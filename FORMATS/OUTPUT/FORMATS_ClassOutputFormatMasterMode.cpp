@@ -48,18 +48,6 @@ CLASS_OUTPUT_FORMAT_MASTER_MODE::CLASS_OUTPUT_FORMAT_MASTER_MODE(QObject *Parent
 
 CLASS_OUTPUT_FORMAT_MASTER_MODE::~CLASS_OUTPUT_FORMAT_MASTER_MODE() = default;
 
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &,
-                                                                           int Output, QVariant const &)
-{
-    UpdateMasterRateListValidity(Output);
-}
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int,
-                                                                          QVariant const &)
-{
-    UpdateAllMasterFormatListValidity();
-}
-
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
 {
     QBitArray List = ENUM_OFORMAT_NAME_Desc->GetAllFalseBitArray();
