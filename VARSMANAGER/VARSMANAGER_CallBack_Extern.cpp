@@ -1,7 +1,7 @@
 #include "VARSMANAGER_CallBack_Extern.h"
 
+#include "VARSMANAGER_CallBack_Common.h"
 #include "VARSMANAGER_CallBack_RegistryDef.h"
-#include "VARSMANAGER_Helpers.h"
 
 static char const ExternPath[] = "VARSMANAGER/VARSMANAGER_CallBack_Extern";
 
@@ -16,20 +16,12 @@ VARS_REGISTRY_DEF(ExternPath, Extern, IntDbusMtvwSendSet, T_VARS_SEND_VALUE_FCT,
 
 namespace
 {
-QString Tag(QStringList const &Sources)
-{
-    return Sources.isEmpty() ? QString() : Sources.first();
-}
-
-bool Bit(CLASS_VARS const *Var, unsigned int Mask)
-{
-    return (Var->GetFlags() & Mask) != 0;
-}
+using VarsCallBack::Bit;
+using VarsCallBack::Tag;
 
 void Trace(char const *Function, int Line, QString const &Text)
 {
-    QvTracesLevelError(QString(ExternPath) + " " + Function + "() Line " + QString::number(Line) + " " + Text,
-                       TRACES_MESSAGE_TYPE_MESSAGE);
+    VarsCallBack::Trace(ExternPath, Function, Line, Text);
 }
 
 // The list a read answer travels with: the requester's key is repeated so
@@ -84,44 +76,20 @@ void ChangeRouting(CLASS_VARS *Var, QStringList const &Sources, QVariant const &
 }
 
 // Each hook classifies the source tag once and decides on the kind.
-bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
-{
-    if (!Bit(Var, 0x1))
-        return true;
-    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
-    return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;
-}
 
 bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
-    bool Allowed = false;
-    switch (VarsHelpers_GetSrcKind(Sources))
-    {
-    case VARS_SRC_EXTERN:
-    case VARS_SRC_FAV:
-    case VARS_SRC_TPP:
-    case VARS_SRC_DIESE_EXTERN:
-        Allowed = Bit(Var, 0x8);
-        break;
-    case VARS_SRC_INTERNAL:
-        Allowed = Bit(Var, 0x2);
-        break;
-    case VARS_SRC_MTVW:
-        Allowed = Bit(Var, 0x200000);
-        break;
-    case VARS_SRC_COM_INTERN:
-    case VARS_SRC_DIESE_INTERN:
-        Allowed = Bit(Var, 0x20);
-        break;
-    case VARS_SRC_DEBUG:
-        Allowed = true;
-        break;
-    default:
-        break;
-    }
-    if (!Allowed)
-        Trace("VarsOnBeforeGet", __LINE__, "Read access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
-    return Allowed;
+    using namespace VarsCallBack;
+    return Access(ExternPath, "VarsOnBeforeGet", __LINE__, "Read", Var, Sources,
+                  {{VARS_SRC_EXTERN, 0x8},
+                   {VARS_SRC_FAV, 0x8},
+                   {VARS_SRC_TPP, 0x8},
+                   {VARS_SRC_DIESE_EXTERN, 0x8},
+                   {VARS_SRC_INTERNAL, 0x2},
+                   {VARS_SRC_MTVW, 0x200000},
+                   {VARS_SRC_COM_INTERN, 0x20},
+                   {VARS_SRC_DIESE_INTERN, 0x20},
+                   {VARS_SRC_DEBUG, ACCESS_ALWAYS}});
 }
 
 void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
@@ -151,34 +119,17 @@ void VarsOnAfterGetAll(CLASS_VARS *Var, QStringList const &Sources, QList<QVaria
 
 bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 {
-    bool Allowed = false;
-    switch (VarsHelpers_GetSrcKind(Sources))
-    {
-    case VARS_SRC_INIT:
-    case VARS_SRC_MEM:
-    case VARS_SRC_FACTORY:
-        Allowed = true;
-        break;
-    case VARS_SRC_EXTERN:
-    case VARS_SRC_FAV:
-    case VARS_SRC_TPP:
-        Allowed = Bit(Var, 0x10);
-        break;
-    case VARS_SRC_INTERNAL:
-        Allowed = Bit(Var, 0x4);
-        break;
-    case VARS_SRC_MTVW:
-        Allowed = Bit(Var, 0x400000);
-        break;
-    case VARS_SRC_COM_INTERN:
-        Allowed = Bit(Var, 0x40);
-        break;
-    default:
-        break;
-    }
-    if (!Allowed)
-        Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
-    return Allowed;
+    using namespace VarsCallBack;
+    return Access(ExternPath, "VarsOnBeforeSet", __LINE__, "Write", Var, Sources,
+                  {{VARS_SRC_INIT, ACCESS_ALWAYS},
+                   {VARS_SRC_MEM, ACCESS_ALWAYS},
+                   {VARS_SRC_FACTORY, ACCESS_ALWAYS},
+                   {VARS_SRC_EXTERN, 0x10},
+                   {VARS_SRC_FAV, 0x10},
+                   {VARS_SRC_TPP, 0x10},
+                   {VARS_SRC_INTERNAL, 0x4},
+                   {VARS_SRC_MTVW, 0x400000},
+                   {VARS_SRC_COM_INTERN, 0x40}});
 }
 
 void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
@@ -228,18 +179,8 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
     }
 }
 
-CLASS_VARS::_VARS_INIT_DESC MakeDesc()
-{
-    CLASS_VARS::_VARS_INIT_DESC Desc;
-    Desc.ForceChange = VarsOnForceChange;
-    Desc.BeforeGet = VarsOnBeforeGet;
-    Desc.AfterGet = VarsOnAfterGet;
-    Desc.AfterGetAll = VarsOnAfterGetAll;
-    Desc.BeforeSet = VarsOnBeforeSet;
-    Desc.AfterChange = VarsOnAfterChange;
-    Desc.AfterNotChange = VarsOnAfterNotChange;
-    return Desc;
-}
 } // namespace
 
-CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc = MakeDesc();
+CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
+                                                 VarsOnAfterGetAll, VarsOnBeforeSet, VarsOnAfterChange,
+                                                 VarsOnAfterNotChange};

@@ -1,7 +1,7 @@
 #include "VARSMANAGER_CallBack_Internal.h"
 
+#include "VARSMANAGER_CallBack_Common.h"
 #include "VARSMANAGER_CallBack_RegistryDef.h"
-#include "VARSMANAGER_Helpers.h"
 
 static char const InternalPath[] = "VARSMANAGER/VARSMANAGER_CallBack_Internal";
 
@@ -15,21 +15,8 @@ VARS_REGISTRY_DEF(InternalPath, Internal, IntServerInternalSendSetAll, T_VARS_SE
 
 namespace
 {
-QString Tag(QStringList const &Sources)
-{
-    return Sources.isEmpty() ? QString() : Sources.first();
-}
-
-bool Bit(CLASS_VARS const *Var, unsigned int Mask)
-{
-    return (Var->GetFlags() & Mask) != 0;
-}
-
-void Trace(char const *Function, int Line, QString const &Text)
-{
-    QvTracesLevelError(QString(InternalPath) + " " + Function + "() Line " + QString::number(Line) + " " + Text,
-                       TRACES_MESSAGE_TYPE_MESSAGE);
-}
+using VarsCallBack::Bit;
+using VarsCallBack::Tag;
 
 void VarsIntLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index, bool Log)
 {
@@ -52,45 +39,19 @@ void ChangeRouting(CLASS_VARS *Var, QStringList const &Sources, QVariant const &
 }
 
 // Each hook classifies the source tag once and decides on the kind.
-bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
-{
-    if (!Bit(Var, 0x1))
-        return true;
-    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
-    return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;
-}
 
 bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
-    bool Allowed = false;
-    switch (VarsHelpers_GetSrcKind(Sources))
-    {
-    case VARS_SRC_COM_INTERN:
-        Allowed = Bit(Var, 0x20);
-        break;
-    case VARS_SRC_DIESE_INTERN:
-        Allowed = true;
-        break;
-    case VARS_SRC_INTERNAL:
-        Allowed = Bit(Var, 0x2);
-        break;
-    case VARS_SRC_MTVW:
-        Allowed = Bit(Var, 0x200000);
-        break;
-    case VARS_SRC_EXTERN:
-    case VARS_SRC_FAV:
-    case VARS_SRC_TPP:
-        Allowed = VarsHelpers_InternalDebugCommIsEnable();
-        break;
-    case VARS_SRC_IMX:
-        Allowed = Bit(Var, 0x800000);
-        break;
-    default:
-        break;
-    }
-    if (!Allowed)
-        Trace("VarsOnBeforeGet", __LINE__, "Read access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
-    return Allowed;
+    using namespace VarsCallBack;
+    return Access(InternalPath, "VarsOnBeforeGet", __LINE__, "Read", Var, Sources,
+                  {{VARS_SRC_COM_INTERN, 0x20},
+                   {VARS_SRC_DIESE_INTERN, ACCESS_ALWAYS},
+                   {VARS_SRC_INTERNAL, 0x2},
+                   {VARS_SRC_MTVW, 0x200000},
+                   {VARS_SRC_EXTERN, ACCESS_WHILE_DEBUG},
+                   {VARS_SRC_FAV, ACCESS_WHILE_DEBUG},
+                   {VARS_SRC_TPP, ACCESS_WHILE_DEBUG},
+                   {VARS_SRC_IMX, 0x800000}});
 }
 
 void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
@@ -117,37 +78,18 @@ void VarsOnAfterGetAll(CLASS_VARS *Var, QStringList const &Sources, QList<QVaria
 
 bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 {
-    bool Allowed = false;
-    switch (VarsHelpers_GetSrcKind(Sources))
-    {
-    case VARS_SRC_MEM:
-    case VARS_SRC_FACTORY:
-    case VARS_SRC_DIESE_INTERN:
-        Allowed = true;
-        break;
-    case VARS_SRC_COM_INTERN:
-        Allowed = Bit(Var, 0x40);
-        break;
-    case VARS_SRC_INTERNAL:
-        Allowed = Bit(Var, 0x4);
-        break;
-    case VARS_SRC_MTVW:
-        Allowed = Bit(Var, 0x400000);
-        break;
-    case VARS_SRC_EXTERN:
-    case VARS_SRC_FAV:
-    case VARS_SRC_TPP:
-        Allowed = VarsHelpers_InternalDebugCommIsEnable();
-        break;
-    case VARS_SRC_IMX:
-        Allowed = Bit(Var, 0x1000000);
-        break;
-    default:
-        break;
-    }
-    if (!Allowed)
-        Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
-    return Allowed;
+    using namespace VarsCallBack;
+    return Access(InternalPath, "VarsOnBeforeSet", __LINE__, "Write", Var, Sources,
+                  {{VARS_SRC_MEM, ACCESS_ALWAYS},
+                   {VARS_SRC_FACTORY, ACCESS_ALWAYS},
+                   {VARS_SRC_DIESE_INTERN, ACCESS_ALWAYS},
+                   {VARS_SRC_COM_INTERN, 0x40},
+                   {VARS_SRC_INTERNAL, 0x4},
+                   {VARS_SRC_MTVW, 0x400000},
+                   {VARS_SRC_EXTERN, ACCESS_WHILE_DEBUG},
+                   {VARS_SRC_FAV, ACCESS_WHILE_DEBUG},
+                   {VARS_SRC_TPP, ACCESS_WHILE_DEBUG},
+                   {VARS_SRC_IMX, 0x1000000}});
 }
 
 void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
@@ -171,18 +113,8 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
         Registry_IntSendSet().Send(Var, Sources, Index, Value);
 }
 
-CLASS_VARS::_VARS_INIT_DESC MakeDesc()
-{
-    CLASS_VARS::_VARS_INIT_DESC Desc;
-    Desc.ForceChange = VarsOnForceChange;
-    Desc.BeforeGet = VarsOnBeforeGet;
-    Desc.AfterGet = VarsOnAfterGet;
-    Desc.AfterGetAll = VarsOnAfterGetAll;
-    Desc.BeforeSet = VarsOnBeforeSet;
-    Desc.AfterChange = VarsOnAfterChange;
-    Desc.AfterNotChange = VarsOnAfterNotChange;
-    return Desc;
-}
 } // namespace
 
-CLASS_VARS::_VARS_INIT_DESC const VAR_INTERNAL_VarsFctDesc = MakeDesc();
+CLASS_VARS::_VARS_INIT_DESC const VAR_INTERNAL_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
+                                                 VarsOnAfterGetAll, VarsOnBeforeSet, VarsOnAfterChange,
+                                                 VarsOnAfterNotChange};

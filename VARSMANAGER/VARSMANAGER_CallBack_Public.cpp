@@ -1,7 +1,7 @@
 #include "VARSMANAGER_CallBack_Public.h"
 
+#include "VARSMANAGER_CallBack_Common.h"
 #include "VARSMANAGER_CallBack_RegistryDef.h"
-#include "VARSMANAGER_Helpers.h"
 
 static char const PublicPath[] = "VARSMANAGER/VARSMANAGER_CallBack_Public";
 
@@ -13,25 +13,14 @@ VARS_REGISTRY_DEF(PublicPath, Public, IntSendGet, T_VARS_SEND_READ_FCT, T_READ_R
 
 namespace
 {
-QString Tag(QStringList const &Sources)
-{
-    return Sources.isEmpty() ? QString() : Sources.first();
-}
+using VarsCallBack::Tag;
 
 void Trace(char const *Function, int Line, QString const &Text)
 {
-    QvTracesLevelError(QString(PublicPath) + " " + Function + "() Line " + QString::number(Line) + " " + Text,
-                       TRACES_MESSAGE_TYPE_MESSAGE);
+    VarsCallBack::Trace(PublicPath, Function, Line, Text);
 }
 
 // Each hook classifies the source tag once and decides on the kind.
-bool VarsOnForceChange(CLASS_VARS *Var, QStringList const &Sources)
-{
-    if ((Var->GetFlags() & 0x1) == 0)
-        return true;
-    T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
-    return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;
-}
 
 bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
@@ -87,18 +76,8 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
         Registry_ExtSendSet().Send(Var, Sources, Index, Value);
 }
 
-CLASS_VARS::_VARS_INIT_DESC MakeDesc()
-{
-    CLASS_VARS::_VARS_INIT_DESC Desc;
-    Desc.ForceChange = VarsOnForceChange;
-    Desc.BeforeGet = VarsOnBeforeGet;
-    Desc.AfterGet = VarsOnAfterGet;
-    Desc.AfterGetAll = VarsOnAfterGetAll;
-    Desc.BeforeSet = VarsOnBeforeSet;
-    Desc.AfterChange = VarsOnAfterChange;
-    Desc.AfterNotChange = VarsOnAfterNotChange;
-    return Desc;
-}
 } // namespace
 
-CLASS_VARS::_VARS_INIT_DESC const VAR_PUBLIC_VarsFctDesc = MakeDesc();
+CLASS_VARS::_VARS_INIT_DESC const VAR_PUBLIC_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
+                                                 VarsOnAfterGetAll, VarsOnBeforeSet, VarsOnAfterChange,
+                                                 VarsOnAfterNotChange};

@@ -1,5 +1,7 @@
 #include "VARS_IF_ClassServerInternal.h"
 
+#include "VARS_IF_ServerHelpers.h"
+
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
@@ -39,10 +41,8 @@ CLASS_VARS_IF_SERVER_INTERNAL::CLASS_VARS_IF_SERVER_INTERNAL(QObject *parent) : 
 
 CLASS_VARS_IF_SERVER_INTERNAL::~CLASS_VARS_IF_SERVER_INTERNAL()
 {
-    if (SetKey != -1)
-        VARSMANAGER_CallBackInternal_IntServerInternalSendSet_Unregister(static_cast<unsigned int>(SetKey));
-    if (SetAllKey != -1)
-        VARSMANAGER_CallBackInternal_IntServerInternalSendSetAll_Unregister(static_cast<unsigned int>(SetAllKey));
+    VarsIf_Unregister(SetKey, VARSMANAGER_CallBackInternal_IntServerInternalSendSet_Unregister);
+    VarsIf_Unregister(SetAllKey, VARSMANAGER_CallBackInternal_IntServerInternalSendSetAll_Unregister);
     delete Binding;
     Binding = nullptr;
     delete Transcoder;
@@ -56,14 +56,7 @@ void CLASS_VARS_IF_SERVER_INTERNAL::ConnectionCounterChanged(unsigned int count)
 
 void CLASS_VARS_IF_SERVER_INTERNAL::Configure(QHostAddress const &address, unsigned short port)
 {
-    _TAL_UP_TCP_SERVER_SETTINGS Settings;
-    Settings.MaxConnectedClient = 5;
-    // Control servers listen on the loopback interface only.
-    Settings.ServerAddress = address.isLoopback() ? address : QHostAddress(QHostAddress::LocalHost);
-    Settings.ServerPort = port;
-    Settings.KeepAlive = false;
-    Settings.LowDelay = true;
-    Binding->SetPortSettings(Settings);
+    VarsIf_ConfigureServer(Binding, address, port, 5);
 }
 
 bool CLASS_VARS_IF_SERVER_INTERNAL::Connect()

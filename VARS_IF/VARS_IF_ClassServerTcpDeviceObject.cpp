@@ -1,5 +1,7 @@
 #include "VARS_IF_ClassServerTcpDeviceObject.h"
 
+#include "VARS_IF_ServerHelpers.h"
+
 #include <QMutex>
 #include <QSet>
 
@@ -89,14 +91,10 @@ CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QOb
 
 CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::~CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT()
 {
-    if (ExtSetKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendSet_Unregister(static_cast<unsigned int>(ExtSetKey));
-    if (ExtSetAllKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister(static_cast<unsigned int>(ExtSetAllKey));
-    if (ExtGetKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendGet_Unregister(static_cast<unsigned int>(ExtGetKey));
-    if (ExtGetAllKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister(static_cast<unsigned int>(ExtGetAllKey));
+    VarsIf_Unregister(ExtSetKey, VARSMANAGER_CallBackExtern_ExtSendSet_Unregister);
+    VarsIf_Unregister(ExtSetAllKey, VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister);
+    VarsIf_Unregister(ExtGetKey, VARSMANAGER_CallBackExtern_ExtSendGet_Unregister);
+    VarsIf_Unregister(ExtGetAllKey, VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister);
     delete Binding;
     Binding = nullptr;
     delete Transcoder;
@@ -104,14 +102,7 @@ CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::~CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT()
 
 void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Configure(QHostAddress const &address, unsigned short port)
 {
-    _TAL_UP_TCP_SERVER_SETTINGS Settings;
-    Settings.MaxConnectedClient = 10;
-    // Control servers listen on the loopback interface only.
-    Settings.ServerAddress = address.isLoopback() ? address : QHostAddress(QHostAddress::LocalHost);
-    Settings.ServerPort = port;
-    Settings.KeepAlive = false;
-    Settings.LowDelay = true;
-    Binding->SetPortSettings(Settings);
+    VarsIf_ConfigureServer(Binding, address, port, 10);
 }
 
 bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Connect()

@@ -1,5 +1,7 @@
 #include "VARS_IF_ClassServerTools.h"
 
+#include "VARS_IF_ServerHelpers.h"
+
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -59,24 +61,15 @@ CLASS_VARS_IF_SERVER_TOOLS::CLASS_VARS_IF_SERVER_TOOLS(QObject *parent) : CLASS_
 
 CLASS_VARS_IF_SERVER_TOOLS::~CLASS_VARS_IF_SERVER_TOOLS()
 {
-    if (ExtSetKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendSet_Unregister(static_cast<unsigned int>(ExtSetKey));
-    if (ExtSetAllKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister(static_cast<unsigned int>(ExtSetAllKey));
-    if (ExtGetKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendGet_Unregister(static_cast<unsigned int>(ExtGetKey));
-    if (ExtGetAllKey != -1)
-        VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister(static_cast<unsigned int>(ExtGetAllKey));
-    if (IntSetKey != -1)
-        VARSMANAGER_CallBackInternal_IntSendSet_Unregister(static_cast<unsigned int>(IntSetKey));
-    if (IntSetAllKey != -1)
-        VARSMANAGER_CallBackInternal_IntSendSetAll_Unregister(static_cast<unsigned int>(IntSetAllKey));
-    if (IntGetKey != -1)
-        VARSMANAGER_CallBackInternal_IntSendGet_Unregister(static_cast<unsigned int>(IntGetKey));
-    if (PubSetKey != -1)
-        VARSMANAGER_CallBackPublic_ExtSendSet_Unregister(static_cast<unsigned int>(PubSetKey));
-    if (PubSetAllKey != -1)
-        VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister(static_cast<unsigned int>(PubSetAllKey));
+    VarsIf_Unregister(ExtSetKey, VARSMANAGER_CallBackExtern_ExtSendSet_Unregister);
+    VarsIf_Unregister(ExtSetAllKey, VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister);
+    VarsIf_Unregister(ExtGetKey, VARSMANAGER_CallBackExtern_ExtSendGet_Unregister);
+    VarsIf_Unregister(ExtGetAllKey, VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister);
+    VarsIf_Unregister(IntSetKey, VARSMANAGER_CallBackInternal_IntSendSet_Unregister);
+    VarsIf_Unregister(IntSetAllKey, VARSMANAGER_CallBackInternal_IntSendSetAll_Unregister);
+    VarsIf_Unregister(IntGetKey, VARSMANAGER_CallBackInternal_IntSendGet_Unregister);
+    VarsIf_Unregister(PubSetKey, VARSMANAGER_CallBackPublic_ExtSendSet_Unregister);
+    VarsIf_Unregister(PubSetAllKey, VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister);
     // The binding goes first: it uses the transcoder until it is destroyed.
     delete Binding;
     Binding = nullptr;
@@ -85,14 +78,7 @@ CLASS_VARS_IF_SERVER_TOOLS::~CLASS_VARS_IF_SERVER_TOOLS()
 
 void CLASS_VARS_IF_SERVER_TOOLS::Configure(QHostAddress const &address, unsigned short port)
 {
-    _TAL_UP_TCP_SERVER_SETTINGS Settings;
-    Settings.MaxConnectedClient = 5;
-    // Control servers listen on the loopback interface only.
-    Settings.ServerAddress = address.isLoopback() ? address : QHostAddress(QHostAddress::LocalHost);
-    Settings.ServerPort = port;
-    Settings.KeepAlive = false;
-    Settings.LowDelay = true;
-    Binding->SetPortSettings(Settings);
+    VarsIf_ConfigureServer(Binding, address, port, 5);
 }
 
 bool CLASS_VARS_IF_SERVER_TOOLS::Connect()
@@ -145,15 +131,9 @@ void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugIntern(CLASS_VARS *, QStringLis
         return;
     }
     VarsHelpers_EnableInternComm(false);
-    if (IntSetKey != -1)
-        VARSMANAGER_CallBackInternal_IntSendSet_Unregister(static_cast<unsigned int>(IntSetKey));
-    IntSetKey = -1;
-    if (IntSetAllKey != -1)
-        VARSMANAGER_CallBackInternal_IntSendSetAll_Unregister(static_cast<unsigned int>(IntSetAllKey));
-    IntSetAllKey = -1;
-    if (IntGetKey != -1)
-        VARSMANAGER_CallBackInternal_IntSendGet_Unregister(static_cast<unsigned int>(IntGetKey));
-    IntGetKey = -1;
+    VarsIf_Unregister(IntSetKey, VARSMANAGER_CallBackInternal_IntSendSet_Unregister);
+    VarsIf_Unregister(IntSetAllKey, VARSMANAGER_CallBackInternal_IntSendSetAll_Unregister);
+    VarsIf_Unregister(IntGetKey, VARSMANAGER_CallBackInternal_IntSendGet_Unregister);
 }
 
 void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugPublic(CLASS_VARS *, QStringList const &, unsigned int,
@@ -176,10 +156,6 @@ void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugPublic(CLASS_VARS *, QStringLis
         return;
     }
     VarsHelpers_EnablePublicComm(false);
-    if (PubSetKey != -1)
-        VARSMANAGER_CallBackPublic_ExtSendSet_Unregister(static_cast<unsigned int>(PubSetKey));
-    PubSetKey = -1;
-    if (PubSetAllKey != -1)
-        VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister(static_cast<unsigned int>(PubSetAllKey));
-    PubSetAllKey = -1;
+    VarsIf_Unregister(PubSetKey, VARSMANAGER_CallBackPublic_ExtSendSet_Unregister);
+    VarsIf_Unregister(PubSetAllKey, VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister);
 }

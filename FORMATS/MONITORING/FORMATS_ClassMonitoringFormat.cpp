@@ -22,63 +22,49 @@ constexpr int UnitWidth = 8192; // pixels a line per capability unit of a monito
 constexpr int DuplicatedOutput = 1; // the monitoring output that may duplicate output 0
 } // namespace
 
-CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent) : QObject(Parent)
+CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent) : CLASS_FORMAT_MODE_BASE(Parent)
 {
     typedef CLASS_MONITORING_FORMAT_ABSTRACT_MODE M;
-    auto Connect = [this](CLASS_VARS *Var, void (M::*Slot)(CLASS_VARS *, QStringList const &, int, QVariant const &)) {
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
-    };
-    Connect(xMONITORING_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
-    Connect(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_ConfigurationChangedRequest);
-    Connect(xMONITORING_CONFIG_STATUS_GLOBAL_Desc, &M::SLOT_ConfigurationChangedRequest);
-    Connect(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
-    Connect(xMONITORING_CONFIG_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_ConfigurationChangedRequest);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_GLOBAL_Desc, &M::SLOT_ConfigurationChangedRequest);
+    ConnectQueued<M>(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xMONITORING_CONFIG_STATUS_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
 }
 
 CLASS_MONITORING_FORMAT_ABSTRACT_MODE::~CLASS_MONITORING_FORMAT_ABSTRACT_MODE() = default;
-
-void CLASS_MONITORING_FORMAT_ABSTRACT_MODE::SLOT_UpdateFormatRequest(CLASS_VARS *, QStringList const &, int Output,
-                                                                     QVariant const &Value)
-{
-    if (Value.toBool())
-        UpdateFormat(Output);
-}
 
 int CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output,
                                                                int PlugType) const
 {
     T_FORMAT_MODE_SIDE const &Side = FormatMode_MonitoringSide();
     int const Capability = FormatMode_Get(Side.Capability, Output);
-    int Count = 1;
-    int Columns = 1;
-    int Rows = 1;
-    int PlugMode = FORMAT_PLUG_MODE_GROUP;
-    _FORMAT_PARAMETERS Working;
-    if (!FormatMode_CheckLayout(Side, Format, Output, Working, PlugMode, Count, Columns, Rows))
+    T_FORMAT_LAYOUT const Layout = FormatMode_Layout(Side, Format, Output);
+    if (!Layout.Handled)
         QvTracesLevelError(MONITORING_FORMAT_LOCATION + "OutputMode not handle", 0);
 
     if ((Capability != 1 && Capability != 2) || FormatMode_Get(Side.Global, Output) == FORMAT_OUTPUT_DISABLE)
         return FORMAT_CHECK_CAPABILITY;
-    if (qint64(Working.H_ACTIVE_PIXEL_PER_LINE) * Columns > qint64(Capability) * UnitWidth)
+    if (qint64(Layout.Working.H_ACTIVE_PIXEL_PER_LINE) * Layout.Columns > qint64(Capability) * UnitWidth)
         return FORMAT_CHECK_WIDTH_HIGH;
-    if (Working.PIXEL_CLK * quint64(Count) > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
+    if (Layout.Working.PIXEL_CLK * quint64(Layout.Count) > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
         return FORMAT_CHECK_CLOCK_HIGH;
-    if (qint64(Working.TOTAL_LINES) * Rows > MaxLines)
+    if (qint64(Layout.Working.TOTAL_LINES) * Layout.Rows > MaxLines)
         return FORMAT_CHECK_LINES_HIGH;
-    if (Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
+    if (Layout.Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
         return FORMAT_CHECK_WIDTH_LOW;
-    if (Working.PIXEL_CLK < MinPixelClock)
+    if (Layout.Working.PIXEL_CLK < MinPixelClock)
         return FORMAT_CHECK_CLOCK_LOW;
-    if (Working.VERTICAL_FREQ > MaxFrameRate)
+    if (Layout.Working.VERTICAL_FREQ > MaxFrameRate)
         return FORMAT_CHECK_RATE_HIGH;
-    if (Working.VERTICAL_FREQ < MinFrameRate)
+    if (Layout.Working.VERTICAL_FREQ < MinFrameRate)
         return FORMAT_CHECK_RATE_LOW;
     if (!FormatMode_KindAllowed(Format) || !FormatMode_PlugTypeAllowed(Format, PlugType))
         return FORMAT_CHECK_NOT_ALLOWED;
-    if (PlugMode == FORMAT_PLUG_MODE_DPBOX && !FormatMode_HasDpboxComposite(Format))
+    if (Layout.PlugMode == FORMAT_PLUG_MODE_DPBOX && !FormatMode_HasDpboxComposite(Format))
         return FORMAT_CHECK_NOT_ALLOWED;
     return FORMAT_CHECK_VALID;
 }

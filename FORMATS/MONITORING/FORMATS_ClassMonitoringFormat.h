@@ -6,20 +6,15 @@
 // output status, a capacity test on every check, and the duplicate rule: a
 // monitoring output 1 that duplicates output 0 carries output 0's format.
 
-#include <QObject>
-#include <QStringList>
-#include <QVariant>
+#include "FORMATS/OUTPUT/FORMATS_ClassFormatModeBase.h"
 
-class CLASS_VARS;
 struct _FORMAT_PARAMETERS;
 
-class CLASS_MONITORING_FORMAT_ABSTRACT_MODE : public QObject
+class CLASS_MONITORING_FORMAT_ABSTRACT_MODE : public CLASS_FORMAT_MODE_BASE
 {
 public:
     explicit CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent = nullptr);
     ~CLASS_MONITORING_FORMAT_ABSTRACT_MODE() override;
-
-    void SLOT_UpdateFormatRequest(CLASS_VARS *Var, QStringList const &Sources, int Output, QVariant const &Value);
 
     // A change of the capability or of the global status of a monitoring output.
     virtual void SLOT_ConfigurationChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
@@ -28,7 +23,6 @@ public:
                                                        QVariant const &Value) = 0;
     virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                           QVariant const &Value) = 0;
-    virtual void UpdateFormat(int Output) = 0;
     virtual void UpdateVarModeFormatParameters(int Output) const = 0;
 
     int CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output, int PlugType) const;

@@ -32,33 +32,14 @@ CLASS_MONITORING_FORMAT_MASTER_MODE::CLASS_MONITORING_FORMAT_MASTER_MODE(QObject
     : CLASS_MONITORING_FORMAT_ABSTRACT_MODE(Parent)
 {
     typedef CLASS_MONITORING_FORMAT_MASTER_MODE M;
-    connect(xMONITORING_MASTER_FORMAT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &M::SLOT_UpdateMasterRateValidityRequest, Qt::QueuedConnection);
-    connect(xMONITORING_MASTER_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &M::SLOT_UpdateVirFormatValidityRequest, Qt::QueuedConnection);
+    ConnectQueued<M>(xMONITORING_MASTER_FORMAT_Desc, &M::SLOT_UpdateMasterRateValidityRequest);
+    ConnectQueued<M>(xMONITORING_MASTER_RATE_Desc, &M::SLOT_UpdateVirFormatValidityRequest);
     int const Outputs = Side().Index->GetNumberOfItems();
     for (int Output = 0; Output < Outputs; ++Output)
-    {
-        UpdateMasterFormatListValidity(Output);
-        UpdateMasterRateListValidity(Output);
-        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER)
-            ApplyFormat(Output);
-    }
+        FormatMode_RefreshMaster(*this, Side(), Output);
 }
 
 CLASS_MONITORING_FORMAT_MASTER_MODE::~CLASS_MONITORING_FORMAT_MASTER_MODE() = default;
-
-void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &,
-                                                                               int Output, QVariant const &)
-{
-    UpdateMasterRateListValidity(Output);
-}
-
-void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int,
-                                                                              QVariant const &)
-{
-    UpdateAllMasterFormatListValidity();
-}
 
 void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
 {

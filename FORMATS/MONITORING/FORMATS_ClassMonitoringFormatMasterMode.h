@@ -14,10 +14,16 @@ public:
     explicit CLASS_MONITORING_FORMAT_MASTER_MODE(QObject *Parent = nullptr);
     ~CLASS_MONITORING_FORMAT_MASTER_MODE() override;
 
-    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                              QVariant const &Value);
-    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *Var, QStringList const &Sources, int Index,
-                                             QVariant const &Value);
+    // A change of an output's pending master format: its rate list.
+    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
+    {
+        UpdateMasterRateListValidity(Output);
+    }
+    // A change of a pending master rate: every format list.
+    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)
+    {
+        UpdateAllMasterFormatListValidity();
+    }
     void UpdateMasterFormatListValidity(int Output);
     void UpdateMasterRateListValidity(int Output);
     void UpdateAllMasterFormatListValidity();

@@ -29,66 +29,52 @@ bool CapabilityAccepted(int Capability)
 }
 } // namespace
 
-CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(QObject *Parent) : QObject(Parent)
+CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(QObject *Parent) : CLASS_FORMAT_MODE_BASE(Parent)
 {
     typedef CLASS_OUTPUT_FORMAT_ABSTRACT_MODE M;
-    auto Connect = [this](CLASS_VARS *Var, void (M::*Slot)(CLASS_VARS *, QStringList const &, int, QVariant const &)) {
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
-    };
-    Connect(xOUT_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
-    Connect(xOUT_AOI_STATUS_CAPABILITY_Desc, &M::SLOT_CapabilityChangedRequest);
-    Connect(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
-    Connect(xOUT_AOI_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xOUT_AOI_STATUS_GLOBAL_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xCONFIGOUTPUT_STATUS_MODE_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xCONFIGOUTPUT_STATUS_AUX_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
-    Connect(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xOUT_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
+    ConnectQueued<M>(xOUT_AOI_STATUS_CAPABILITY_Desc, &M::SLOT_CapabilityChangedRequest);
+    ConnectQueued<M>(xCUSTOM_FORMAT_WAS_SETTED_Desc, &M::SLOT_CustomSlotValidityChangedRequest);
+    ConnectQueued<M>(xOUT_AOI_STATUS_GROUP_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xOUT_AOI_STATUS_GLOBAL_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xCONFIGOUTPUT_STATUS_MODE_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xCONFIGOUTPUT_STATUS_AUX_CAPABILITY_Desc, &M::SLOT_GroupSettingChanged);
+    ConnectQueued<M>(xOUT_AOI_STATUS_DP_BOX_MODE_Desc, &M::SLOT_GroupSettingChanged);
 }
 
 CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::~CLASS_OUTPUT_FORMAT_ABSTRACT_MODE() = default;
-
-void CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::SLOT_UpdateFormatRequest(CLASS_VARS *, QStringList const &, int Output,
-                                                                 QVariant const &Value)
-{
-    if (Value.toBool())
-        UpdateFormat(Output);
-}
 
 int CLASS_OUTPUT_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output,
                                                            int PlugType) const
 {
     T_FORMAT_MODE_SIDE const &Side = FormatMode_OutputSide();
     int const Capability = FormatMode_Get(Side.Capability, Output);
-    int Count = 1;
-    int Columns = 1;
-    int Rows = 1;
-    int PlugMode = FORMAT_PLUG_MODE_GROUP;
-    _FORMAT_PARAMETERS Working;
-    if (!FormatMode_CheckLayout(Side, Format, Output, Working, PlugMode, Count, Columns, Rows))
+    T_FORMAT_LAYOUT const Layout = FormatMode_Layout(Side, Format, Output);
+    if (!Layout.Handled)
         QvTracesLevelError(OUTPUT_FORMAT_LOCATION + "OutputMode not handle", 0);
 
     if (!CapabilityAccepted(Capability))
         return FORMAT_CHECK_CAPABILITY;
-    if (qint64(Working.TOTAL_LINES) * Rows > MaxLines)
+    if (qint64(Layout.Working.TOTAL_LINES) * Layout.Rows > MaxLines)
         return FORMAT_CHECK_LINES_HIGH;
-    if (Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
+    if (Layout.Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
         return FORMAT_CHECK_WIDTH_LOW;
-    if (Working.PIXEL_CLK < MinPixelClock)
+    if (Layout.Working.PIXEL_CLK < MinPixelClock)
         return FORMAT_CHECK_CLOCK_LOW;
-    if (Working.PIXEL_CLK > MaxPixelClock)
+    if (Layout.Working.PIXEL_CLK > MaxPixelClock)
         return FORMAT_CHECK_CLOCK_HIGH;
-    if (Working.VERTICAL_FREQ > MaxFrameRate)
+    if (Layout.Working.VERTICAL_FREQ > MaxFrameRate)
         return FORMAT_CHECK_RATE_HIGH;
-    if (Working.VERTICAL_FREQ < MinFrameRate)
+    if (Layout.Working.VERTICAL_FREQ < MinFrameRate)
         return FORMAT_CHECK_RATE_LOW;
     if (!FormatMode_KindAllowed(Format) || !FormatMode_PlugTypeAllowed(Format, PlugType))
         return FORMAT_CHECK_NOT_ALLOWED;
-    if (PlugMode != FORMAT_PLUG_MODE_DPBOX)
+    if (Layout.PlugMode != FORMAT_PLUG_MODE_DPBOX)
         return FORMAT_CHECK_VALID;
-    if (qint64(Working.H_ACTIVE_PIXEL_PER_LINE) > qint64(Capability) * FORMATS_UNIT_MAX_WIDTH)
+    if (qint64(Layout.Working.H_ACTIVE_PIXEL_PER_LINE) > qint64(Capability) * FORMATS_UNIT_MAX_WIDTH)
         return FORMAT_CHECK_WIDTH_HIGH;
-    if (Working.PIXEL_CLK > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
+    if (Layout.Working.PIXEL_CLK > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
         return FORMAT_CHECK_CLOCK_HIGH;
     return FormatMode_HasDpboxComposite(Format) ? FORMAT_CHECK_VALID : FORMAT_CHECK_NOT_ALLOWED;
 }

@@ -7,21 +7,15 @@
 // format-parameter sets of the outputs that carry it. Holds no state: every
 // value lives in a catalogue variable.
 
-#include <QObject>
-#include <QStringList>
-#include <QVariant>
+#include "FORMATS/OUTPUT/FORMATS_ClassFormatModeBase.h"
 
-class CLASS_VARS;
 struct _FORMAT_PARAMETERS;
 
-class CLASS_OUTPUT_FORMAT_ABSTRACT_MODE : public QObject
+class CLASS_OUTPUT_FORMAT_ABSTRACT_MODE : public CLASS_FORMAT_MODE_BASE
 {
 public:
     explicit CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(QObject *Parent = nullptr);
     ~CLASS_OUTPUT_FORMAT_ABSTRACT_MODE() override;
-
-    // A write of true to the update request of an output.
-    void SLOT_UpdateFormatRequest(CLASS_VARS *Var, QStringList const &Sources, int Output, QVariant const &Value);
 
     virtual void SLOT_CapabilityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                                QVariant const &Value) = 0;
@@ -29,8 +23,6 @@ public:
                                                        QVariant const &Value) = 0;
     virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                           QVariant const &Value) = 0;
-    // Applies the current request of the output when it is in this object's mode.
-    virtual void UpdateFormat(int Output) = 0;
     // Writes the mode's generation variables of the output.
     virtual void UpdateVarModeFormatParameters(int Output) const = 0;
 

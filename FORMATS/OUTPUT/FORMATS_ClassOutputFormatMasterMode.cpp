@@ -37,36 +37,16 @@ CLASS_OUTPUT_FORMAT_MASTER_MODE::CLASS_OUTPUT_FORMAT_MASTER_MODE(QObject *Parent
     : CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(Parent)
 {
     typedef CLASS_OUTPUT_FORMAT_MASTER_MODE M;
-    connect(xOUT_MASTER_FORMAT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &M::SLOT_UpdateMasterRateValidityRequest, Qt::QueuedConnection);
-    connect(xOUT_MASTER_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &M::SLOT_UpdateVirFormatValidityRequest,
-            Qt::QueuedConnection);
-    connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &M::SLOT_UpdateVirFormatValidityRequest, Qt::QueuedConnection);
+    ConnectQueued<M>(xOUT_MASTER_FORMAT_Desc, &M::SLOT_UpdateMasterRateValidityRequest);
+    ConnectQueued<M>(xOUT_MASTER_RATE_Desc, &M::SLOT_UpdateVirFormatValidityRequest);
+    ConnectQueued<M>(xINT_FRM_RATE_STATUS_RATE_Desc, &M::SLOT_UpdateVirFormatValidityRequest);
     // The command variables were recalled from the memory bank: apply them.
     int const Outputs = Side().Index->GetNumberOfItems();
     for (int Output = 0; Output < Outputs; ++Output)
-    {
-        UpdateMasterFormatListValidity(Output);
-        UpdateMasterRateListValidity(Output);
-        if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER)
-            ApplyFormat(Output);
-    }
+        FormatMode_RefreshMaster(*this, Side(), Output);
 }
 
 CLASS_OUTPUT_FORMAT_MASTER_MODE::~CLASS_OUTPUT_FORMAT_MASTER_MODE() = default;
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &,
-                                                                           int Output, QVariant const &)
-{
-    UpdateMasterRateListValidity(Output);
-}
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int,
-                                                                          QVariant const &)
-{
-    UpdateAllMasterFormatListValidity();
-}
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
 {
@@ -153,10 +133,7 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::ApplyFormat(int Output)
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *, QStringList const &, int Output,
                                                                     QVariant const &Value)
 {
-    UpdateMasterFormatListValidity(Output);
-    UpdateMasterRateListValidity(Output);
-    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_MASTER && Value.toInt() != 0)
-        ApplyFormat(Output);
+    FormatMode_RefreshMaster(*this, Side(), Output, Value.toInt() != 0);
 }
 
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &,

@@ -18,11 +18,15 @@ public:
     ~CLASS_OUTPUT_FORMAT_MASTER_MODE() override;
 
     // A change of an output's pending master format: its rate list.
-    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                              QVariant const &Value);
+    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
+    {
+        UpdateMasterRateListValidity(Output);
+    }
     // A change of a pending master rate or of the internal frame rate: every format list.
-    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *Var, QStringList const &Sources, int Index,
-                                             QVariant const &Value);
+    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)
+    {
+        UpdateAllMasterFormatListValidity();
+    }
     void UpdateMasterFormatListValidity(int Output);
     void UpdateMasterRateListValidity(int Output);
     void UpdateAllMasterFormatListValidity();

@@ -355,6 +355,14 @@ void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mo
         FormatMode_Set(Side.GenRef, FramelockRefVir, Linear);
 }
 
+T_FORMAT_LAYOUT FormatMode_Layout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear)
+{
+    T_FORMAT_LAYOUT Layout;
+    Layout.Handled = FormatMode_CheckLayout(Side, Format, Linear, Layout.Working, Layout.PlugMode, Layout.Count,
+                                            Layout.Columns, Layout.Rows);
+    return Layout;
+}
+
 bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
                             _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows)
 {

@@ -7,6 +7,8 @@
 // command variables, and the format rules both checks apply. Every access
 // uses the source list ["INTERNAL"] and the main cache instance.
 
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+
 #include <QBitArray>
 
 #include <vector>
@@ -123,6 +125,17 @@ bool FormatMode_TakePendingOfMode(T_FORMAT_MODE_SIDE const &Side, int Linear, in
 // Whether the output's command is Mode with the format name Format (the
 // master format in the master mode, the internal format in framelock).
 bool FormatMode_IsCommanded(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode, int Format);
+// The master mode's refresh of one output: both its validity lists computed
+// again, then its command applied again when the output is commanded in
+// master mode and Apply holds (the mode's own condition, read after the mode).
+template <typename MODE>
+void FormatMode_RefreshMaster(MODE &Mode, T_FORMAT_MODE_SIDE const &Side, int Linear, bool Apply = true)
+{
+    Mode.UpdateMasterFormatListValidity(Linear);
+    Mode.UpdateMasterRateListValidity(Linear);
+    if (FormatMode_Get(Side.CmdMode, Linear) == FORMAT_MODE_MASTER && Apply)
+        Mode.ApplyFormat(Linear);
+}
 // The generation variables of a mode: the mode, and for framelock its VIR reference.
 void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode);
 // The layout a check applies: the record as converted for a DP box, or the
@@ -130,6 +143,17 @@ void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mo
 // is Format and the layout 1 x 1 x 1); the caller traces it.
 bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
                             _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows);
+// The same as one value: Handled is what FormatMode_CheckLayout returned.
+struct T_FORMAT_LAYOUT
+{
+    _FORMAT_PARAMETERS Working;
+    int PlugMode = FORMAT_PLUG_MODE_GROUP;
+    int Count = 1;
+    int Columns = 1;
+    int Rows = 1;
+    bool Handled = false;
+};
+T_FORMAT_LAYOUT FormatMode_Layout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear);
 // Capacity of an output's capability (0: none; the caller reads it once for a
 // whole list) for Format at Rate (mHz), with the group layout when the plug
 // mode is a group.

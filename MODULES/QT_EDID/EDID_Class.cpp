@@ -1,5 +1,7 @@
 #include "EDID_Class.h"
 
+#include "EDID_Helpers.h"
+
 #include "QT_EDID/EXTENSIONS/EDID_ClassExtensionCea861.h"
 #include "QT_EDID/EXTENSIONS/EDID_ClassExtensionDisplayID.h"
 #include "QT_TRACES/TRACES_Interface.h"
@@ -15,35 +17,12 @@ char const *const SOURCE_PATH = "MODULES/QT_EDID/EDID_Class";
 
 void TraceError(char const *function, int line, QString const &message)
 {
-    QvTracesLevelError(QString(SOURCE_PATH) + " " + function + "() Line " + QString::number(line) + " " + message,
-                       TRACES_MESSAGE_TYPE_MESSAGE);
+    EdidHelpers_TraceError(SOURCE_PATH, function, line, message);
 }
 
 #define EDID_ERROR(message) TraceError(__func__, __LINE__, (message))
 
-struct CodePair
-{
-    int key;
-    int value;
-};
-
-template <int N>
-int Forward(CodePair const (&table)[N], int key, int missing)
-{
-    for (CodePair const &pair : table)
-        if (pair.key == key)
-            return pair.value;
-    return missing;
-}
-
-template <int N>
-int Backward(CodePair const (&table)[N], int value)
-{
-    for (CodePair const &pair : table) // keys are ascending
-        if (pair.value == value)
-            return pair.key;
-    return 0;
-}
+typedef EDID_CODE_PAIR CodePair;
 
 // Extension kinds by tag; any other tag is kind 8.
 CodePair const EXTENSION_KINDS[] = {{0x02, 0}, {0x10, 1}, {0x40, 2}, {0x50, 3}, {0x70, 4}, {0xF0, 5}, {0xFF, 7}};
@@ -127,7 +106,7 @@ CLASS_EDID::CLASS_EDID(QByteArray const &data) : valid(false)
     {
         QByteArray const block = data.mid(128 * k, 128);
         int const position = k - 1;
-        int const kind = Forward(EXTENSION_KINDS, static_cast<unsigned char>(block.at(0)), 8);
+        int const kind = EdidHelpers_Forward(EXTENSION_KINDS, static_cast<unsigned char>(block.at(0)), 8);
         switch (kind)
         {
         case 0:
@@ -481,7 +460,7 @@ bool CLASS_EDID::GetAnalogVideoInputDefinition(_ANALOG_VIDEO_INPUT_DEFINITION &d
         EDID_ERROR("The video input is not an analog input");
         return false;
     }
-    definition.signalLevel = static_cast<T_ANALOG_SIGNAL_LEVEL>(Forward(SIGNAL_LEVELS, (b >> 5) & 0x03, 4));
+    definition.signalLevel = static_cast<T_ANALOG_SIGNAL_LEVEL>(EdidHelpers_Forward(SIGNAL_LEVELS, (b >> 5) & 0x03, 4));
     definition.videoSetup = (b >> 4) & 1;
     definition.compositeSyncOnHorizontal = (b & 0x04) != 0;
     definition.compositeSyncOnGreen = (b & 0x02) != 0;
@@ -499,7 +478,7 @@ void CLASS_EDID::SetAnalogVideoInputDefinition(_ANALOG_VIDEO_INPUT_DEFINITION co
         EDID_ERROR("The video input is not an analog input");
         return;
     }
-    baseBlock[20] = static_cast<unsigned char>(((Backward(SIGNAL_LEVELS, definition.signalLevel) & 0x03) << 5) |
+    baseBlock[20] = static_cast<unsigned char>(((EdidHelpers_Backward(SIGNAL_LEVELS, definition.signalLevel) & 0x03) << 5) |
                                                (definition.videoSetup ? 0x10 : 0) |
                                                (definition.separateSyncs ? 0x08 : 0) |
                                                (definition.compositeSyncOnHorizontal ? 0x04 : 0) |
@@ -518,8 +497,8 @@ bool CLASS_EDID::GetDigitalVideoInputDefinition(_DIGITAL_VIDEO_INPUT_DEFINITION 
         EDID_ERROR("The video input is not a digital input");
         return false;
     }
-    definition.colorBitDepth = static_cast<T_DIGITAL_COLOR_DEPTH>(Forward(COLOR_DEPTHS, (b >> 4) & 0x07, 0));
-    definition.interface = static_cast<T_DIGITAL_INTERFACE>(Forward(INTERFACES, b & 0x0F, 6));
+    definition.colorBitDepth = static_cast<T_DIGITAL_COLOR_DEPTH>(EdidHelpers_Forward(COLOR_DEPTHS, (b >> 4) & 0x07, 0));
+    definition.interface = static_cast<T_DIGITAL_INTERFACE>(EdidHelpers_Forward(INTERFACES, b & 0x0F, 6));
     definition.dfpCompatible = (b & 0x0F) != 0;
     return true;
 }
@@ -536,8 +515,8 @@ void CLASS_EDID::SetDigitalVideoInputDefinition(_DIGITAL_VIDEO_INPUT_DEFINITION 
     if (baseBlock[19] == 3)
         baseBlock[20] = static_cast<unsigned char>(0x80 | (definition.dfpCompatible ? 0x01 : 0));
     else
-        baseBlock[20] = static_cast<unsigned char>(0x80 | ((Backward(COLOR_DEPTHS, definition.colorBitDepth) & 0x07) << 4) |
-                                                   (Backward(INTERFACES, definition.interface) & 0x0F));
+        baseBlock[20] = static_cast<unsigned char>(0x80 | ((EdidHelpers_Backward(COLOR_DEPTHS, definition.colorBitDepth) & 0x07) << 4) |
+                                                   (EdidHelpers_Backward(INTERFACES, definition.interface) & 0x0F));
     RewriteChecksum();
 }
 
@@ -639,11 +618,11 @@ bool CLASS_EDID::GetFeatureSupport(_SUPPORTED_FEATURES &features) const
     if (baseBlock[20] & 0x80)
     {
         features.displayType = DISPLAY_TYPE_MONOCHROME;
-        features.colorEncoding = static_cast<T_DIGITAL_COLOR_ENCODING>(Forward(COLOR_ENCODINGS, (b >> 3) & 0x03, 4));
+        features.colorEncoding = static_cast<T_DIGITAL_COLOR_ENCODING>(EdidHelpers_Forward(COLOR_ENCODINGS, (b >> 3) & 0x03, 4));
     }
     else
     {
-        features.displayType = static_cast<T_ANALOG_DISPLAY_TYPE>(Forward(DISPLAY_TYPES, (b >> 3) & 0x03, 4));
+        features.displayType = static_cast<T_ANALOG_DISPLAY_TYPE>(EdidHelpers_Forward(DISPLAY_TYPES, (b >> 3) & 0x03, 4));
         features.colorEncoding = COLOR_ENCODING_NONE;
     }
     features.srgbDefault = (b & 0x04) != 0;
@@ -656,8 +635,8 @@ void CLASS_EDID::SetFeatureSupport(_SUPPORTED_FEATURES const &features)
 {
     if (!Guard(__func__))
         return;
-    int const kind = (baseBlock[20] & 0x80) ? Backward(COLOR_ENCODINGS, features.colorEncoding)
-                                            : Backward(DISPLAY_TYPES, features.displayType);
+    int const kind = (baseBlock[20] & 0x80) ? EdidHelpers_Backward(COLOR_ENCODINGS, features.colorEncoding)
+                                            : EdidHelpers_Backward(DISPLAY_TYPES, features.displayType);
     baseBlock[24] = static_cast<unsigned char>((features.standby ? 0x80 : 0) | (features.suspend ? 0x40 : 0) |
                                                (features.activeOff ? 0x20 : 0) | ((kind & 0x03) << 3) |
                                                (features.srgbDefault ? 0x04 : 0) |
@@ -780,7 +759,7 @@ CLASS_EDID::T_STANDARD_TIMINGS_PARAMETERS ComputeStandardTiming(unsigned char fi
         t.verticalActiveLines = 0;
         break;
     }
-    int const ratio = Forward(STANDARD_ASPECTS, aspect, -1);
+    int const ratio = EdidHelpers_Forward(STANDARD_ASPECTS, aspect, -1);
     if (ratio < 0)
         EDID_ERROR("Unable to retrieve a known aspect ratio with byte: " + QString::number(aspect));
     t.aspectRatio = ratio < 0 ? FORMAT_ASP_RATIO_NONE : static_cast<_FORMAT_ASP_RATIO>(ratio);

@@ -1,6 +1,14 @@
 #include "EDID_Helpers.h"
 
+#include "QT_TRACES/TRACES_Interface.h"
+
 #include <cmath>
+
+void EdidHelpers_TraceError(char const *path, char const *function, int line, QString const &message)
+{
+    QvTracesLevelError(QString(path) + " " + function + "() Line " + QString::number(line) + " " + message,
+                       TRACES_MESSAGE_TYPE_MESSAGE);
+}
 
 double EdidHelpers_GetChromaticityCoordinate(unsigned char high, unsigned char bit1, unsigned char bit0)
 {

@@ -8,6 +8,35 @@
 #include <QByteArray>
 #include <QString>
 
+// Coded fields go through tables of integer pairs: forward with a default for
+// a missing key, backward as the smallest key whose value equals the field
+// (0 when none does).
+struct EDID_CODE_PAIR
+{
+    int key;
+    int value;
+};
+
+template <int N> int EdidHelpers_Forward(EDID_CODE_PAIR const (&table)[N], int key, int missing)
+{
+    for (EDID_CODE_PAIR const &pair : table)
+        if (pair.key == key)
+            return pair.value;
+    return missing;
+}
+
+template <int N> int EdidHelpers_Backward(EDID_CODE_PAIR const (&table)[N], int value)
+{
+    int best = -1;
+    for (EDID_CODE_PAIR const &pair : table)
+        if (pair.value == value && (best < 0 || pair.key < best))
+            best = pair.key;
+    return best < 0 ? 0 : best;
+}
+
+// An error trace line of the library: "<path> <function>() Line <line> <message>".
+void EdidHelpers_TraceError(char const *path, char const *function, int line, QString const &message);
+
 // A 10-bit CIE coordinate from its high eight bits and its two low bits.
 double EdidHelpers_GetChromaticityCoordinate(unsigned char high, unsigned char bit1, unsigned char bit0);
 // 8 bits per byte, bit 8k + i being bit i of byte k.

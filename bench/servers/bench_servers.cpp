@@ -1,6 +1,9 @@
 // QVP tools server round trips over loopback: one client, reads and writes,
 // unpipelined and pipelined. Prints one "name value" line per figure
 // (round trips per second).
+// "bench_servers nonreading": a TCP server port with 15 clients that never
+// read, pushed 1 KiB messages until every client is let go; prints the
+// process's resident memory (KiB) before, at its peak and after.
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
@@ -11,13 +14,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
 
 #include <atomic>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -58,11 +65,87 @@ double RoundTrips(quint16 Port, QByteArray const &Request, int Count, int Depth)
     Socket.disconnectFromHost();
     return Done / Seconds;
 }
+long MemoryKib(char const *Field)
+{
+    QFile Status("/proc/self/status");
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const &Line : Status.readAll().split('\n'))
+        if (Line.startsWith(Field))
+            return Line.mid(int(qstrlen(Field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// A loopback connection with a small receive window, never read.
+int Sleeper(quint16 Port)
+{
+    int const Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int const Window = 4096;
+    ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Window, sizeof(Window));
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_port = htons(Port);
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) != 0)
+    {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+int NonReading()
+{
+    int const Clients = 15;
+    CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "BENCH_NONREADING", nullptr);
+    Port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(Clients, QHostAddress(QHostAddress::LocalHost), 0,
+                                                                  false, true, false));
+    if (!Port.Open())
+        return 1;
+    QList<int> Sleepers;
+    for (int Client = 0; Client < Clients; ++Client)
+        Sleepers.append(Sleeper(Port.GetListeningPort()));
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Port.GetConnectionCount() < DWord(Clients) && Timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    long const Before = MemoryKib("VmRSS:");
+    QByteArray const Push(1024, 'p');
+    qint64 Pushes = 0;
+    long Peak = Before;
+    Timer.restart();
+    while (Port.GetConnectionCount() > 0 && Timer.elapsed() < 120000)
+    {
+        Port.SendData(Push);
+        if (++Pushes % 256 == 0)
+        {
+            QCoreApplication::processEvents();
+            Peak = qMax(Peak, MemoryKib("VmRSS:"));
+        }
+    }
+    double const Seconds = Timer.nsecsElapsed() / 1e9;
+    int const Left = int(Port.GetConnectionCount());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    std::printf("nonreading_output_bound_bytes %lld\n",
+                static_cast<long long>(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::DefaultMaxClientOutput()));
+    std::printf("nonreading_rss_before_kib %ld\n", Before);
+    std::printf("nonreading_rss_peak_kib %ld\n", qMax(Peak, MemoryKib("VmHWM:")));
+    std::printf("nonreading_rss_after_kib %ld\n", MemoryKib("VmRSS:"));
+    std::printf("nonreading_pushes %lld\n", static_cast<long long>(Pushes));
+    std::printf("nonreading_clients_not_let_go %d\n", Left);
+    std::printf("nonreading_seconds %.2f\n", Seconds);
+    for (int Fd : Sleepers)
+        ::close(Fd);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "nonreading")
+        return NonReading();
     int Count = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
     CLASS_VARS_SIGNED<int> Level(101, 101, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", 0x1E, -100000000, 100000000, 0,
                                  true, nullptr, nullptr, "LVval", "LVval", 0, 0, "", nullptr, nullptr, nullptr,

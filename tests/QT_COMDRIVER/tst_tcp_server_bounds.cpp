@@ -117,7 +117,7 @@ private slots:
         CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings;
         qint64 const Expected = qEnvironmentVariableIsSet("DRX_CLIENT_OUTPUT_LIMIT")
                                     ? qEnvironmentVariable("DRX_CLIENT_OUTPUT_LIMIT").toLongLong()
-                                    : 128 * 1024 * 1024;
+                                    : 16 * 1024 * 1024;
         QCOMPARE(Settings.GetMaxClientOutput(), Expected);
     }
 

@@ -104,6 +104,23 @@ QByteArray AskQvj(quint16 Port, QByteArray const &Request, int Expected, int Tim
     return QByteArray();
 }
 
+// Connects Socket, sends Request and returns what came up to and with End
+// (less when the connection ended first or after 10 s).
+QByteArray ConnectAndAsk(QTcpSocket &Socket, quint16 Port, QByteArray const &Request, char End)
+{
+    Socket.connectToHost(QHostAddress::LocalHost, Port);
+    if (!Socket.waitForConnected(5000))
+        return QByteArray();
+    Socket.write(Request);
+    QByteArray Answer;
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Answer.contains(End) && Timer.elapsed() < 10000 && Socket.state() == QAbstractSocket::ConnectedState)
+        if (Socket.waitForReadyRead(100))
+            Answer += Socket.readAll();
+    return Answer;
+}
+
 bool SendAll(int Fd, QByteArray const &Data)
 {
     return ::send(Fd, Data.constData(), size_t(Data.size()), MSG_NOSIGNAL) == Data.size();
@@ -251,16 +268,42 @@ private slots:
         for (int Client = 0; Client < 12; ++Client)
         {
             QTcpSocket Socket;
-            Socket.connectToHost(QHostAddress::LocalHost, Session.QvpPort);
-            QVERIFY(Socket.waitForConnected(5000));
-            Socket.write("SYrdy\n");
-            QByteArray Answer;
-            QElapsedTimer Timer;
-            Timer.start();
-            while (!Answer.contains('\n') && Timer.elapsed() < 5000 && Socket.state() == QAbstractSocket::ConnectedState)
-                if (Socket.waitForReadyRead(100))
-                    Answer += Socket.readAll();
+            QByteArray const Answer = ConnectAndAsk(Socket, Session.QvpPort, "SYrdy\n", '\n');
             QVERIFY2(Answer == "SYrdy1\n", qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
+        }
+    }
+
+    // 600 connections that send a request and close at once, without
+    // reading the answer, on either server: 12 legitimate clients that come
+    // next, one after the other, are all admitted and answered.
+    void sendThenCloseStormLocksNobodyOut_data()
+    {
+        QTest::addColumn<bool>("Qvj");
+        QTest::newRow("QVP") << false;
+        QTest::newRow("QVJ") << true;
+    }
+    void sendThenCloseStormLocksNobodyOut()
+    {
+        QFETCH(bool, Qvj);
+        quint16 const Port = Qvj ? Session.QvjPort : Session.QvpPort;
+        QByteArray const Request =
+            Qvj ? QByteArray("{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04") : "SYrdy\n";
+        char const End = Qvj ? '\x04' : '\n';
+        for (int Cycle = 0; Cycle < 600; ++Cycle)
+        {
+            int const Fd = Open(Port);
+            if (Fd < 0)
+                continue;
+            SendAll(Fd, Request);
+            ::close(Fd);
+        }
+        for (int Client = 0; Client < 12; ++Client)
+        {
+            QTcpSocket Socket;
+            QByteArray const Answer = ConnectAndAsk(Socket, Port, Request, End);
+            bool const Answered = Qvj ? Answer.startsWith("{\"path\":\"DeviceObject/system/@props/label\"")
+                                      : Answer == "SYrdy1\n";
+            QVERIFY2(Answered, qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
         }
     }
 

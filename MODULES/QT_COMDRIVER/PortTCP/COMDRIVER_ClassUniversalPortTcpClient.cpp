@@ -41,20 +41,31 @@ CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT::CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT::~CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT() = default;
 
+// Queued errors: a disconnection reported with an error is handled first.
 CLASS_UNIVERSALPORT_TCP_CLIENT::CLASS_UNIVERSALPORT_TCP_CLIENT(bool deliveryFlag, const QString &interfaceName,
                                                                QObject *parent)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Socket(this), ClosingSocket(false)
+    : CLASS_UNIVERSALPORT_TCP_CLIENT(deliveryFlag, interfaceName, parent, new QTcpSocket, SOURCE_PATH,
+                                     Qt::QueuedConnection)
 {
+}
+
+CLASS_UNIVERSALPORT_TCP_CLIENT::CLASS_UNIVERSALPORT_TCP_CLIENT(bool deliveryFlag, const QString &interfaceName,
+                                                               QObject *parent, QTcpSocket *connection,
+                                                               const char *tracePath,
+                                                               Qt::ConnectionType errorConnection)
+    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Socket(connection), TracePath(tracePath),
+      ClosingSocket(false)
+{
+    Socket->setParent(this);
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
-    connect(&Socket, &QTcpSocket::connected, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::ConnectedtoServer,
+    connect(Socket, &QTcpSocket::connected, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::ConnectedtoServer,
             Qt::DirectConnection);
-    connect(&Socket, &QTcpSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveDataFromPort,
+    connect(Socket, &QTcpSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveDataFromPort,
             Qt::DirectConnection);
-    connect(&Socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::DisconnectFromServer,
+    connect(Socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::DisconnectFromServer,
             Qt::DirectConnection);
-    // Queued: a disconnection reported with an error is handled first.
-    connect(&Socket, &QTcpSocket::errorOccurred, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveErrorFromPort,
-            Qt::QueuedConnection);
+    connect(Socket, &QTcpSocket::errorOccurred, this, &CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveErrorFromPort,
+            errorConnection);
 }
 
 CLASS_UNIVERSALPORT_TCP_CLIENT::~CLASS_UNIVERSALPORT_TCP_CLIENT()
@@ -76,7 +87,7 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::SetConfiguration(const CLASS_UNIVERSALPORT_
 
 Bool CLASS_UNIVERSALPORT_TCP_CLIENT::Open()
 {
-    Socket.connectToHost(Settings.GetServerAddress(), Settings.GetServerPort(), QIODevice::ReadWrite);
+    Socket->connectToHost(Settings.GetServerAddress(), Settings.GetServerPort(), QIODevice::ReadWrite);
     SetConnectionState(CONNECTION_STATE_CONNECTING);
     return true;
 }
@@ -85,9 +96,9 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::CloseSocket(bool abort)
 {
     ClosingSocket = true;
     if (abort)
-        Socket.abort();
+        Socket->abort();
     else
-        Socket.close();
+        Socket->close();
     ClosingSocket = false;
 }
 
@@ -105,7 +116,7 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::Abort()
 
 bool CLASS_UNIVERSALPORT_TCP_CLIENT::WaitForConnected(int milliseconds)
 {
-    return Socket.waitForConnected(milliseconds);
+    return Socket->waitForConnected(milliseconds);
 }
 
 void CLASS_UNIVERSALPORT_TCP_CLIENT::ConnectedtoServer()
@@ -133,9 +144,9 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveErrorFromPort(QAbstractSocket::Socke
 
 void CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveDataFromPort()
 {
-    if (Socket.bytesAvailable() <= 0)
+    if (Socket->bytesAvailable() <= 0)
         return;
-    const QByteArray data = Socket.readAll();
+    const QByteArray data = Socket->readAll();
     if (IsSignalMode())
         emit SIGNAL_NewDataAvailable(data, GetInterfaceName());
     else
@@ -144,9 +155,9 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::ReceiveDataFromPort()
 
 Bool CLASS_UNIVERSALPORT_TCP_CLIENT::SendData(const QByteArray &dataToSend, const QString &portInfo)
 {
-    if (Socket.state() == QAbstractSocket::ConnectedState)
+    if (Socket->state() == QAbstractSocket::ConnectedState)
     {
-        const qint64 written = Socket.write(dataToSend);
+        const qint64 written = Socket->write(dataToSend);
         const bool result = written == dataToSend.size();
         if (IsTxSpyEnabled())
             NotifyTxSpyData(dataToSend, result, int(written), portInfo);
@@ -154,7 +165,7 @@ Bool CLASS_UNIVERSALPORT_TCP_CLIENT::SendData(const QByteArray &dataToSend, cons
     }
     if (IsTxSpyEnabled())
         emit SIGNAL_TxSpyNewRefusedData(dataToSend, portInfo);
-    QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Socket is not connected", TRACES_MESSAGE_TYPE_MESSAGE);
+    QvTracesLevelError(TRACE_LOCATION(TracePath) + "Socket is not connected", TRACES_MESSAGE_TYPE_MESSAGE);
     return false;
 }
 

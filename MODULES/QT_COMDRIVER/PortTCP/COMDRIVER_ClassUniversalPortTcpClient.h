@@ -54,12 +54,19 @@ public:
     void ReceiveErrorFromPort(QAbstractSocket::SocketError code);
     void DisconnectFromServer();
 
-private:
+protected:
+    // The same port on Connection (made a child of the port), its traces
+    // under TracePath, its errors handled through ErrorConnection.
+    CLASS_UNIVERSALPORT_TCP_CLIENT(bool deliveryFlag, const QString &interfaceName, QObject *parent,
+                                   QTcpSocket *connection, const char *tracePath, Qt::ConnectionType errorConnection);
     // Closes the socket without its disconnected notification reaching the
     // handler: the caller announces the closed state itself.
     void CloseSocket(bool abort);
 
-    QTcpSocket Socket;
+    QTcpSocket *const Socket;
+
+private:
+    const char *const TracePath;
     CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT Settings;
     QList<QByteArray> ReceiveQueue;
     bool ClosingSocket;

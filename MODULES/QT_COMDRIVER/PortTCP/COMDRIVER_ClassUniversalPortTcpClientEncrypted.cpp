@@ -22,30 +22,18 @@ CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED::CLASS_UNIVERSALPORT_SETTINGS_
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED::~CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED() = default;
 
+// Direct errors: ignoring handshake errors only takes effect inside their report.
 CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED(bool deliveryFlag,
                                                                                    const QString &interfaceName,
                                                                                    QObject *parent)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Socket(this), ClosingSocket(false)
+    : CLASS_UNIVERSALPORT_TCP_CLIENT(deliveryFlag, interfaceName, parent, new QSslSocket, SOURCE_PATH,
+                                     Qt::DirectConnection)
 {
-    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
-    connect(&Socket, &QSslSocket::connected, this, &CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ConnectedToServer,
-            Qt::DirectConnection);
-    connect(&Socket, &QSslSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ReceiveDataFromPort,
-            Qt::DirectConnection);
-    connect(&Socket, &QSslSocket::errorOccurred, this,
-            &CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ReceiveErrorFromPort, Qt::DirectConnection);
-    // Direct: ignoring handshake errors only takes effect inside their report.
-    connect(&Socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this,
+    connect(Tls(), QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this,
             &CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ReceiveSslErrorFromPort, Qt::DirectConnection);
-    connect(&Socket, &QSslSocket::disconnected, this,
-            &CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::DisconnectFromServer, Qt::DirectConnection);
 }
 
-CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::~CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED()
-{
-    CloseSocket();
-    SetClosedAndAnnounce();
-}
+CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::~CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED() = default;
 
 void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::GetConfiguration(
     CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED *out) const
@@ -58,6 +46,7 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SetConfiguration(
     const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED &settings)
 {
     Settings = settings;
+    CLASS_UNIVERSALPORT_TCP_CLIENT::SetConfiguration(settings);
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Open()
@@ -76,8 +65,8 @@ Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Open()
         return false;
     }
     keyFile.close();
-    Socket.setPrivateKey(key);
-    Socket.setLocalCertificate(Settings.GetCertificatePath(), QSsl::Pem);
+    Tls()->setPrivateKey(key);
+    Tls()->setLocalCertificate(Settings.GetCertificatePath(), QSsl::Pem);
 
     const QList<QSslCertificate> authorities =
         QSslCertificate::fromPath(Settings.GetCaCertificatePath(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
@@ -86,39 +75,26 @@ Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Open()
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unable to open ca certificates", TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    QSslConfiguration configuration = Socket.sslConfiguration();
+    QSslConfiguration configuration = Tls()->sslConfiguration();
     configuration.addCaCertificates(authorities);
     configuration.setPeerVerifyMode(Settings.GetPeerVerifyMode());
-    Socket.setSslConfiguration(configuration);
+    Tls()->setSslConfiguration(configuration);
     // Errors allowed at an earlier handshake are not carried over to this one.
-    Socket.ignoreSslErrors(QList<QSslError>());
+    Tls()->ignoreSslErrors(QList<QSslError>());
 
-    Socket.connectToHostEncrypted(Settings.GetServerAddress().toString(), Settings.GetServerPort(),
+    Tls()->connectToHostEncrypted(Settings.GetServerAddress().toString(), Settings.GetServerPort(),
                                   QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     SetConnectionState(CONNECTION_STATE_CONNECTING);
-    if (!Socket.waitForEncrypted(5000))
+    if (!Tls()->waitForEncrypted(5000))
     {
-        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Error when waiting for encryption: " + Socket.errorString(),
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Error when waiting for encryption: " + Tls()->errorString(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
         // No late connection after a failure was reported: the handlers see the abort.
-        if (Socket.state() != QAbstractSocket::UnconnectedState)
-            Socket.abort();
+        if (Tls()->state() != QAbstractSocket::UnconnectedState)
+            Tls()->abort();
         return false;
     }
     return true;
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::CloseSocket()
-{
-    ClosingSocket = true;
-    Socket.close();
-    ClosingSocket = false;
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Close()
-{
-    CloseSocket();
-    SetClosedAndAnnounce();
 }
 
 bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SslErrorsAllowed(const QList<QSslError> &sslErrors,
@@ -141,7 +117,7 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ReceiveSslErrorFromPort(const QLi
     if (SslErrorsAllowed(sslErrors, Settings.GetIgnoreSelfSignedError(), Settings.GetIgnoreHostNameError()))
     {
         // Only these very errors are ignored, nothing else the handshake may add.
-        Socket.ignoreSslErrors(sslErrors);
+        Tls()->ignoreSslErrors(sslErrors);
         return;
     }
     SocketIsInError(sslErrors);
@@ -153,70 +129,4 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SocketIsInError(const QList<QSslE
     for (const QSslError &error : sslErrors)
         emit SIGNAL_ErrorFromPort(error.errorString());
     emit SIGNAL_StatusChanged(CONNECTION_STATE_ERROR);
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ConnectedToServer()
-{
-    StoreConnectionState(CONNECTION_STATE_OPEN);
-    SetConnectionCount(1);
-    emit SIGNAL_StatusChanged(CONNECTION_STATE_OPEN);
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::DisconnectFromServer()
-{
-    if (ClosingSocket)
-        return;
-    CloseSocket();
-    SetClosedAndAnnounce();
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ReceiveErrorFromPort(QAbstractSocket::SocketError code)
-{
-    StoreConnectionState(CONNECTION_STATE_ERROR);
-    emit SIGNAL_ErrorFromPort(SocketErrorConversion.value(quint32(code)));
-    emit SIGNAL_StatusChanged(CONNECTION_STATE_ERROR);
-    emit SIGNAL_ConnectionLost();
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ReceiveDataFromPort()
-{
-    if (Socket.bytesAvailable() <= 0)
-        return;
-    const QByteArray data = Socket.readAll();
-    if (IsSignalMode())
-        emit SIGNAL_NewDataAvailable(data, GetInterfaceName());
-    else
-        ReceiveQueue.append(data);
-}
-
-Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SendData(const QByteArray &dataToSend, const QString &portInfo)
-{
-    if (Socket.state() == QAbstractSocket::ConnectedState)
-    {
-        const qint64 written = Socket.write(dataToSend);
-        const bool result = written == dataToSend.size();
-        if (IsTxSpyEnabled())
-            NotifyTxSpyData(dataToSend, result, int(written), portInfo);
-        return result;
-    }
-    if (IsTxSpyEnabled())
-        emit SIGNAL_TxSpyNewRefusedData(dataToSend, portInfo);
-    QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Socket is not connected", TRACES_MESSAGE_TYPE_MESSAGE);
-    return false;
-}
-
-Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::HasDataAvailable(const QString &)
-{
-    return !IsSignalMode() && !ReceiveQueue.isEmpty();
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::GetData(QByteArray *out, int size, const QString &)
-{
-    QueueGetData(ReceiveQueue, out, size);
-}
-
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::ConsumeData(SDWord sizeToConsume, const QString &)
-{
-    if (!IsSignalMode())
-        QueueConsumeData(ReceiveQueue, sizeToConsume);
 }

@@ -46,7 +46,9 @@ private:
     bool IgnoreHostNameError;
 };
 
-class CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED : public CLASS_UNIVERSALPORT
+// The TCP client port on a TLS socket: its own opening (key, certificates,
+// handshake) and handshake errors; the rest is the TCP client port's.
+class CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED : public CLASS_UNIVERSALPORT_TCP_CLIENT
 {
     Q_OBJECT
 public:
@@ -56,33 +58,22 @@ public:
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED *out) const;
     void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED &settings);
 
-    void GetData(QByteArray *out, int size, const QString &portInfo) override;
     Bool Open() override;
-    void Close() override;
-    Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) override;
-    Bool HasDataAvailable(const QString &portInfo = QString()) override;
-    void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
-    virtual void ReceiveDataFromPort();
 
     // Whether the handshake errors of a report may be ignored under the given options.
     static bool SslErrorsAllowed(const QList<QSslError> &sslErrors, bool ignoreSelfSigned, bool ignoreHostName);
 
     // Handlers of the socket.
-    void ConnectedToServer();
-    void ReceiveErrorFromPort(QAbstractSocket::SocketError code);
-    void DisconnectFromServer();
+    void ConnectedToServer() { ConnectedtoServer(); }
     void SocketIsInError(const QList<QSslError> &sslErrors);
 
 public slots:
     void ReceiveSslErrorFromPort(const QList<QSslError> &sslErrors);
 
 private:
-    void CloseSocket();
+    QSslSocket *Tls() const { return static_cast<QSslSocket *>(Socket); }
 
-    QSslSocket Socket;
     CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED Settings;
-    QList<QByteArray> ReceiveQueue;
-    bool ClosingSocket;
 };
 
 #endif

@@ -5,6 +5,8 @@
 #include "QT_TRACES/TRACES_Interface.h"
 
 #include <cerrno>
+#include <malloc.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 static const char *const SOURCE_PATH = "MODULES/QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer";
@@ -17,6 +19,9 @@ static const qint64 SLICE_BYTES = 256 * 1024;
 // Pause between two checks of clients whose sources all wait for their
 // clients to read.
 static const int WAITING_PUMP_MS = 5;
+// Output dropped with a client from which on the heap is given back to the
+// system once the socket is gone.
+static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(
     unsigned char maxConnectedClient, const QHostAddress &serverAddress, unsigned short serverPort, bool keepAlive,
@@ -32,7 +37,7 @@ qint64 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::DefaultMaxClientOutput()
     static const qint64 Value = [] {
         bool ok = false;
         const qint64 configured = qEnvironmentVariable("DRX_CLIENT_OUTPUT_LIMIT").toLongLong(&ok);
-        return ok && configured > 0 ? configured : qint64(128) * 1024 * 1024;
+        return ok && configured > 0 ? configured : qint64(16) * 1024 * 1024;
     }();
     return Value;
 }
@@ -43,9 +48,16 @@ CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::~CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVE
 // deleted twice whatever becomes of the port's parent.
 CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName,
                                                                QObject *parent)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(this), PumpTimer(this)
+    : CLASS_UNIVERSALPORT_TCP_SERVER(deliveryFlag, interfaceName, parent, new QTcpServer)
 {
-    connect(&Server, &QTcpServer::newConnection, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient);
+}
+
+CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName,
+                                                               QObject *parent, QTcpServer *listener)
+    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this)
+{
+    Server->setParent(this);
+    connect(Server, &QTcpServer::newConnection, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient);
     PumpTimer.setSingleShot(true);
     connect(&PumpTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources);
 }
@@ -78,11 +90,11 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    if (!Server.listen(address, Settings.GetServerPort()))
+    if (!Server->listen(address, Settings.GetServerPort()))
     {
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP Server with Address: " +
                                address.toString() + " Port: " + QString::number(Settings.GetServerPort()) +
-                               ". Error: " + Server.errorString(),
+                               ". Error: " + Server->errorString(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
@@ -105,7 +117,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     PumpTimer.stop();
     qDeleteAll(QueueTable);
     QueueTable.clear();
-    Server.close();
+    Server->close();
     SetClosedAndAnnounce();
 }
 
@@ -113,8 +125,16 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PeerHasGone(QTcpSocket *socket)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
         return true;
-    // What the peer sent is still handled: only a connection with nothing
-    // left to read and closed or reset by its peer is gone.
+    // The end of the peer's stream is seen behind any data still unread.
+    pollfd watched{int(socket->socketDescriptor()), POLLRDHUP, 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::PeerHasGoneEmpty(QTcpSocket *socket)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return true;
+    // What a new peer sent before it closed is still handled.
     if (socket->bytesAvailable() > 0)
         return false;
     char byte;
@@ -124,11 +144,11 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PeerHasGone(QTcpSocket *socket)
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
 {
-    QTcpSocket *socket = Server.nextPendingConnection();
+    QTcpSocket *socket = Server->nextPendingConnection();
     if (socket == nullptr)
         return;
-    // A connection closed before it was taken is not a client.
-    if (PeerHasGone(socket))
+    // A connection closed before it was taken, with nothing to handle, is not a client.
+    if (PeerHasGoneEmpty(socket))
     {
         socket->abort();
         socket->deleteLater();
@@ -138,7 +158,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     if (limit != 0 && GetConnectionCount() >= limit)
     {
         // Only live connections count: those whose close or reset has not
-        // been handled yet go now.
+        // been handled yet go now, with whatever they left unread.
         for (QTcpSocket *counted : ClientTable.keys())
             if (PeerHasGone(counted))
                 RemoveClient(counted);
@@ -160,6 +180,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     SetConnectionCount(GetConnectionCount() + 1);
     connect(socket, &QTcpSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort);
     connect(socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient);
+    ClientAdded(socket);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
@@ -208,13 +229,17 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
 void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
 {
     const QString key = ClientTable.value(socket);
+    const qint64 dropped = Backlog(socket);
     delete QueueTable.take(key);
     ClientList.removeOne(key);
     // Out of the tables first: closing may report the disconnection once more.
     ClientTable.remove(socket);
     Outputs.remove(socket);
     socket->disconnect(this);
-    // Whatever still waits for the client is dropped with the connection.
+    // Whatever still waits for the client is dropped with the connection;
+    // a large drop is given back to the system once the socket is deleted.
+    if (dropped >= TRIM_AFTER_BYTES)
+        connect(socket, &QObject::destroyed, [] { ::malloc_trim(0); });
     socket->abort();
     socket->deleteLater();
     if (GetConnectionCount() > 0)

@@ -40,7 +40,7 @@ public:
     void SetLowDelay(bool value) { LowDelay = value; }
     void SetMaxClientOutput(qint64 value) { MaxClientOutput = value; }
 
-    // 128 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
+    // 16 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
     static qint64 DefaultMaxClientOutput();
 
 private:
@@ -84,11 +84,22 @@ public:
     void DisconnectClient();
 
     // Address and port actually listened on (the port chosen by the system when 0 was asked).
-    QHostAddress GetListeningAddress() const { return Server.serverAddress(); }
-    quint16 GetListeningPort() const { return Server.serverPort(); }
+    QHostAddress GetListeningAddress() const { return Server->serverAddress(); }
+    quint16 GetListeningPort() const { return Server->serverPort(); }
 
 signals:
     void SIGNAL_DisconnectClient(QString portInfo);
+
+protected:
+    // The same port listening with Listener (made a child of the port).
+    CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName, QObject *parent,
+                                   QTcpServer *listener);
+    // Called once a new client is counted and its socket connected.
+    virtual void ClientAdded(QTcpSocket *) {}
+    QTcpServer *ListeningServer() const { return Server; }
+    bool IsClient(QTcpSocket *socket) const { return ClientTable.contains(socket); }
+    // Forgets a client and closes its socket, announcing the new count.
+    void RemoveClient(QTcpSocket *socket);
 
 private:
     // Output of a client behind a source being sent: sources and bytes in order.
@@ -111,14 +122,16 @@ private:
     qint64 Backlog(QTcpSocket *socket) const;
     // Disconnects a client that let too much wait; true when it did.
     bool EnforceOutputBound(QTcpSocket *socket);
-    // Forgets a client and closes its socket, announcing the new count.
-    void RemoveClient(QTcpSocket *socket);
-    // True when the peer of a counted socket has closed or reset the connection.
+    // True when the peer has closed or reset the connection, whatever it
+    // left unread.
     static bool PeerHasGone(QTcpSocket *socket);
+    // True when a connection not yet taken was closed or reset with nothing
+    // sent that is still to be read.
+    static bool PeerHasGoneEmpty(QTcpSocket *socket);
     // Sends the next slices of the sources that clients are waiting for.
     void PumpSources();
 
-    QTcpServer Server;
+    QTcpServer *Server;
     QTimer PumpTimer;
     QHash<QTcpSocket *, T_CLIENT_OUTPUT> Outputs;
     QHash<QTcpSocket *, QString> ClientTable;

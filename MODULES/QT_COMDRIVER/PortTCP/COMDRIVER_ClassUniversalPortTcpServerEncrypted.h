@@ -2,7 +2,8 @@
 #define COMDRIVER_CLASSUNIVERSALPORTTCPSERVERENCRYPTED_H
 
 // TLS server port: a TCP server port whose every client is a TLS socket on
-// which the server side of the handshake starts at once.
+// which the server side of the handshake starts at once. Clients, their
+// output and its bound are the TCP server port's.
 
 #include <QSslCertificate>
 #include <QSslKey>
@@ -45,7 +46,7 @@ private:
     bool CaCertificateMustBeTheSame;
 };
 
-class CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED : public CLASS_UNIVERSALPORT
+class CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED : public CLASS_UNIVERSALPORT_TCP_SERVER
 {
     Q_OBJECT
 public:
@@ -82,36 +83,21 @@ public:
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED *out) const;
     void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED &settings);
 
-    void GetData(QByteArray *out, int size, const QString &portInfo) override;
+    // Loads the key and certificates, refusing to listen without both.
     Bool Open() override;
-    void Close() override;
-    Bool SendData(const QByteArray &dataToSend, const QString &portInfo = QString()) override;
-    Bool HasDataAvailable(const QString &portInfo = QString()) override;
-    void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
-    virtual void ReceiveDataFromPort();
 
     // Handlers of the listening server and of the client sockets.
-    void ConnectNewClient();
     void ReceivedErrorFromPort(QAbstractSocket::SocketError code);
-    void DisconnectClient();
     void RemoveAndDeleteClientFromList(QTcpSocket *socket);
     // After a client's handshake: with the CA-must-be-the-same option, the
     // client's chain must end with the first certificate of the CA file.
     void SocketEncrypted();
 
-    QHostAddress GetListeningAddress() const { return Server.serverAddress(); }
-    quint16 GetListeningPort() const { return Server.serverPort(); }
-
-signals:
-    void SIGNAL_DisconnectClient(QString portInfo);
+protected:
+    void ClientAdded(QTcpSocket *socket) override;
 
 private:
-    QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
-
-    EncryptedQTcpServer Server;
-    QHash<QTcpSocket *, QString> ClientTable;
-    QHash<QString, QQueue<QByteArray> *> QueueTable;
-    QList<QString> ClientList;
+    EncryptedQTcpServer *Listener;
     CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED Settings;
 };
 

@@ -13,38 +13,13 @@ char const *const SOURCE_PATH = "MODULES/QT_EDID/EXTENSIONS/EDID_ClassExtensionC
 
 void TraceError(char const *function, int line, QString const &message)
 {
-    QvTracesLevelError(QString(SOURCE_PATH) + " " + function + "() Line " + QString::number(line) + " " + message,
-                       TRACES_MESSAGE_TYPE_MESSAGE);
+    EdidHelpers_TraceError(SOURCE_PATH, function, line, message);
 }
 
 #define CEA_ERROR(message) TraceError(__func__, __LINE__, (message))
 
-// Coded fields go through tables of integer pairs: forward with a default for
-// a missing key, backward as the smallest key whose value equals the field.
-struct CodePair
-{
-    int key;
-    int value;
-};
+typedef EDID_CODE_PAIR CodePair;
 
-template <int N>
-int Forward(CodePair const (&table)[N], int key, int missing)
-{
-    for (CodePair const &pair : table)
-        if (pair.key == key)
-            return pair.value;
-    return missing;
-}
-
-template <int N>
-int Backward(CodePair const (&table)[N], int value)
-{
-    int best = -1;
-    for (CodePair const &pair : table)
-        if (pair.value == value && (best < 0 || pair.key < best))
-            best = pair.key;
-    return best < 0 ? 0 : best;
-}
 
 CodePair const EXTENDED_TAGS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 5}, {5, 6}, {6, 7},
                                   {7, 13}, {8, 14}, {9, 15}, {10, 17}, {11, 19}, {12, 20}, {13, 32}};
@@ -168,7 +143,7 @@ bool CLASS_EXTENSION_CEA_861::VerifyExtension()
 
 int CLASS_EXTENSION_CEA_861::ExtendedTagCode(T_CEA_DATA_BLOCK_EXTENDED key)
 {
-    return Forward(EXTENDED_TAGS, static_cast<int>(key), 0);
+    return EdidHelpers_Forward(EXTENDED_TAGS, static_cast<int>(key), 0);
 }
 
 // ---------------------------------------------------------------- header
@@ -648,9 +623,9 @@ bool CLASS_EXTENSION_CEA_861::GetVideoCapability(T_VIDEO_CAPABILITY &capability,
     unsigned char const p1 = PayloadByte(block, 1);
     capability.ycQuantizationSelectable = (p1 & 0x80) != 0;
     capability.rgbQuantizationSelectable = (p1 & 0x40) != 0;
-    capability.ptScanBehaviour = Forward(VIDEO_CAPABILITY, (p1 >> 4) & 0x03, 0);
-    capability.itScanBehaviour = Forward(VIDEO_CAPABILITY, (p1 >> 2) & 0x03, 0);
-    capability.ceScanBehaviour = Forward(VIDEO_CAPABILITY, p1 & 0x03, 0);
+    capability.ptScanBehaviour = EdidHelpers_Forward(VIDEO_CAPABILITY, (p1 >> 4) & 0x03, 0);
+    capability.itScanBehaviour = EdidHelpers_Forward(VIDEO_CAPABILITY, (p1 >> 2) & 0x03, 0);
+    capability.ceScanBehaviour = EdidHelpers_Forward(VIDEO_CAPABILITY, p1 & 0x03, 0);
     return true;
 }
 
@@ -791,9 +766,9 @@ bool CLASS_EXTENSION_CEA_861::SetVideoCapability(T_VIDEO_CAPABILITY const &capab
     QByteArray payload;
     payload.append(static_cast<char>((capability.ycQuantizationSelectable ? 0x80 : 0) |
                                      (capability.rgbQuantizationSelectable ? 0x40 : 0) |
-                                     ((Backward(VIDEO_CAPABILITY, capability.ptScanBehaviour) & 0x03) << 4) |
-                                     ((Backward(VIDEO_CAPABILITY, capability.itScanBehaviour) & 0x03) << 2) |
-                                     (Backward(VIDEO_CAPABILITY, capability.ceScanBehaviour) & 0x03)));
+                                     ((EdidHelpers_Backward(VIDEO_CAPABILITY, capability.ptScanBehaviour) & 0x03) << 4) |
+                                     ((EdidHelpers_Backward(VIDEO_CAPABILITY, capability.itScanBehaviour) & 0x03) << 2) |
+                                     (EdidHelpers_Backward(VIDEO_CAPABILITY, capability.ceScanBehaviour) & 0x03)));
     return AppendDataBlock(CEA_TAG_EXTENDED, ExtendedTagCode(CEA_EXT_VIDEO_CAPABILITY), payload, __func__);
 }
 
@@ -892,14 +867,14 @@ QList<CLASS_EXTENSION_CEA_861::T_AUDIO_BLOCK> CLASS_EXTENSION_CEA_861::GetAudioD
         }
         else if (code >= 2 && code <= 8)
         {
-            audio.format = Forward(AUDIO_FORMAT_CODES, code, 24);
+            audio.format = EdidHelpers_Forward(AUDIO_FORMAT_CODES, code, 24);
             audio.channelCount = channels;
             allRates();
             audio.maxBitRate = b2 * 8;
         }
         else if (code >= 9 && code <= 13)
         {
-            audio.format = Forward(AUDIO_FORMAT_CODES, code, 24);
+            audio.format = EdidHelpers_Forward(AUDIO_FORMAT_CODES, code, 24);
             audio.channelCount = channels;
             allRates();
             audio.formatValue = b2;
@@ -916,7 +891,7 @@ QList<CLASS_EXTENSION_CEA_861::T_AUDIO_BLOCK> CLASS_EXTENSION_CEA_861::GetAudioD
             int const type = (b2 >> 3) & 0x1F;
             if (type == 4 || type == 5 || type == 6 || type == 8 || type == 10)
             {
-                audio.format = Forward(AUDIO_EXTENSION_TYPES, type, 24);
+                audio.format = EdidHelpers_Forward(AUDIO_EXTENSION_TYPES, type, 24);
                 audio.channelCount = channels;
                 lowRates();
                 audio.frameLengths.setBit(0, (b2 & 0x02) != 0);
@@ -969,7 +944,7 @@ bool CLASS_EXTENSION_CEA_861::SetAudioData(QList<T_AUDIO_BLOCK> const &descripto
         for (int i = 0; i < 3; ++i)
             sizes |= Bit(a.sampleSizes, i) ? (1 << i) : 0;
         int const lengths = (Bit(a.frameLengths, 1) ? 0x04 : 0) | (Bit(a.frameLengths, 0) ? 0x02 : 0);
-        int const type = Backward(AUDIO_EXTENSION_TYPES, a.format);
+        int const type = EdidHelpers_Backward(AUDIO_EXTENSION_TYPES, a.format);
         int b0 = 0;
         int b1 = 0;
         int b2 = 0;
@@ -981,13 +956,13 @@ bool CLASS_EXTENSION_CEA_861::SetAudioData(QList<T_AUDIO_BLOCK> const &descripto
         }
         else if (a.format >= 2 && a.format <= 8)
         {
-            b0 = (Backward(AUDIO_FORMAT_CODES, a.format) << 3) | n;
+            b0 = (EdidHelpers_Backward(AUDIO_FORMAT_CODES, a.format) << 3) | n;
             b1 = rates;
             b2 = (a.maxBitRate / 8) & 0xFF;
         }
         else if (a.format >= 9 && a.format <= 13)
         {
-            b0 = (Backward(AUDIO_FORMAT_CODES, a.format) << 3) | n;
+            b0 = (EdidHelpers_Backward(AUDIO_FORMAT_CODES, a.format) << 3) | n;
             b1 = rates;
             b2 = a.formatValue & 0xFF;
         }
@@ -1124,7 +1099,7 @@ QList<CLASS_EXTENSION_CEA_861::T_SPEAKER_LOCATION> CLASS_EXTENSION_CEA_861::GetS
         if (offset + size > block.length) // a truncated last descriptor is left out
             break;
         T_SPEAKER_LOCATION location;
-        location.speakerId = Forward(SPEAKER_IDS, PayloadByte(block, offset + 1) & 0x1F, 29);
+        location.speakerId = EdidHelpers_Forward(SPEAKER_IDS, PayloadByte(block, offset + 1) & 0x1F, 29);
         location.channelIndex = d0 & 0x1F;
         location.active = (d0 & 0x20) != 0;
         location.coordinatesPresent = (d0 & 0x40) != 0;
@@ -1148,7 +1123,7 @@ bool CLASS_EXTENSION_CEA_861::SetSpeakerLocationDescriptors(QList<T_SPEAKER_LOCA
         // The channel index keeps to its five bits so that it cannot change the flags.
         payload.append(static_cast<char>((location.channelIndex & 0x1F) | (location.active ? 0x20 : 0) |
                                          (location.coordinatesPresent ? 0x40 : 0)));
-        payload.append(static_cast<char>(Backward(SPEAKER_IDS, location.speakerId)));
+        payload.append(static_cast<char>(EdidHelpers_Backward(SPEAKER_IDS, location.speakerId)));
         if (location.coordinatesPresent)
         {
             payload.append(static_cast<char>(DecodeDoubleToUnsignedChar(static_cast<double>(location.x))));
@@ -1170,31 +1145,31 @@ bool CLASS_EXTENSION_CEA_861::GetVesaDisplayDeviceDataBlock(T_VESA_DDDB_V1_DECOD
     auto B = [this, &block](int k) { return static_cast<int>(PayloadByte(block, k - 1)); };
     int const type = B(2) >> 4;
     int const nibble = B(2) & 0x0F;
-    device.interfaceType = Forward(INTERFACE_TYPES, type, 14);
+    device.interfaceType = EdidHelpers_Forward(INTERFACE_TYPES, type, 14);
     bool const subtype = (device.interfaceType == 0 || device.interfaceType == 4 || device.interfaceType == 10 ||
                           device.interfaceType == 11) &&
                          nibble <= 2;
     device.laneCount = subtype ? 0 : nibble;
-    device.interfaceSubtype = subtype ? Forward(INTERFACE_SUBTYPES, nibble, 4) : 4;
+    device.interfaceSubtype = subtype ? EdidHelpers_Forward(INTERFACE_SUBTYPES, nibble, 4) : 4;
     device.interfaceVersion = QVersionNumber(B(3) >> 4, B(3) & 0x0F);
-    device.contentProtection = Forward(CONTENT_PROTECTION, B(4), 5);
+    device.contentProtection = EdidHelpers_Forward(CONTENT_PROTECTION, B(4), 5);
     device.minClock = B(5) >> 2;
     device.maxClock = ((B(5) & 0x03) << 8) | B(6);
     device.nativeWidth = B(7) | (B(8) << 8);
     device.nativeHeight = B(9) | (B(10) << 8);
     device.aspectRatio = static_cast<float>(B(11) / 100.0 + 1.0);
-    device.defaultOrientation = Forward(ORIENTATIONS, (B(12) >> 6) & 0x03, 4);
-    device.rotationCapability = Forward(ROTATIONS, (B(12) >> 4) & 0x03, 4);
-    device.zeroPixelLocation = Forward(ZERO_PIXELS, (B(12) >> 2) & 0x03, 4);
-    device.scanDirection = Forward(SCAN_DIRECTIONS, B(12) & 0x03, 3);
-    device.subpixelLayout = Forward(SUBPIXEL_LAYOUTS, B(13), 14);
+    device.defaultOrientation = EdidHelpers_Forward(ORIENTATIONS, (B(12) >> 6) & 0x03, 4);
+    device.rotationCapability = EdidHelpers_Forward(ROTATIONS, (B(12) >> 4) & 0x03, 4);
+    device.zeroPixelLocation = EdidHelpers_Forward(ZERO_PIXELS, (B(12) >> 2) & 0x03, 4);
+    device.scanDirection = EdidHelpers_Forward(SCAN_DIRECTIONS, B(12) & 0x03, 3);
+    device.subpixelLayout = EdidHelpers_Forward(SUBPIXEL_LAYOUTS, B(13), 14);
     device.horizontalPitch = static_cast<float>(B(14) / 100.0);
     device.verticalPitch = static_cast<float>(B(15) / 100.0);
     device.responseTimeFlag = (B(30) >> 7) & 1;
     device.responseTime = B(30) & 0x7F;
     device.horizontalOverscan = B(31) >> 4;
     device.verticalOverscan = B(31) & 0x0F;
-    device.miscellaneousCode = Forward(MISCELLANEOUS_CODES, (B(16) >> 6) & 0x03, 4);
+    device.miscellaneousCode = EdidHelpers_Forward(MISCELLANEOUS_CODES, (B(16) >> 6) & 0x03, 4);
     device.miscellaneousBit4 = (B(16) & 0x10) != 0;
     device.miscellaneousBit3 = (B(16) & 0x08) != 0;
     device.miscellaneousBit5 = (B(16) & 0x20) != 0;
@@ -1203,7 +1178,7 @@ bool CLASS_EXTENSION_CEA_861::GetVesaDisplayDeviceDataBlock(T_VESA_DDDB_V1_DECOD
     device.audioFlagBit5 = (B(17) & 0x20) != 0;
     int const delay = (B(18) & 0x7F) * 2;
     device.audioDelay = static_cast<short>((B(18) & 0x80) ? delay : -delay);
-    device.frameRateConversion = Forward(FRAME_RATE_CONVERSION, (B(19) >> 6) & 0x03, 4);
+    device.frameRateConversion = EdidHelpers_Forward(FRAME_RATE_CONVERSION, (B(19) >> 6) & 0x03, 4);
     device.frameRateRange = B(19) & 0x3F;
     device.nativeFrameRate = B(20);
     device.interfaceColourDepth = (B(21) >> 4) + 1;
@@ -1227,16 +1202,16 @@ bool CLASS_EXTENSION_CEA_861::SetVesaDisplayDeviceDataBlock(T_VESA_DDDB_V1_DECOD
     std::memset(b, 0, sizeof(b));
     b[0] = 0xFF;
     b[1] = Byte(ExtendedTagCode(CEA_EXT_VESA_DISPLAY_DEVICE));
-    int const type = Backward(INTERFACE_TYPES, device.interfaceType);
+    int const type = EdidHelpers_Backward(INTERFACE_TYPES, device.interfaceType);
     int nibble = device.laneCount & 0x0F;
     if (device.interfaceType == 0 || device.interfaceType == 4 || device.interfaceType == 10 ||
         device.interfaceType == 11)
-        nibble = device.laneCount != 0 ? (device.laneCount & 0x0F) : (Backward(INTERFACE_SUBTYPES, device.interfaceSubtype) & 0x0F);
+        nibble = device.laneCount != 0 ? (device.laneCount & 0x0F) : (EdidHelpers_Backward(INTERFACE_SUBTYPES, device.interfaceSubtype) & 0x0F);
     b[2] = Byte((type << 4) | nibble);
     int const major = device.interfaceVersion.segmentCount() > 0 ? device.interfaceVersion.segmentAt(0) : 0;
     int const minor = device.interfaceVersion.segmentCount() > 1 ? device.interfaceVersion.segmentAt(1) : 0;
     b[3] = Byte((major << 4) | (minor & 0x0F));
-    b[4] = Byte(Backward(CONTENT_PROTECTION, device.contentProtection));
+    b[4] = Byte(EdidHelpers_Backward(CONTENT_PROTECTION, device.contentProtection));
     b[5] = Byte(((device.minClock & 0x3F) << 2) | ((device.maxClock >> 8) & 0x03));
     b[6] = Byte(device.maxClock);
     b[7] = Byte(device.nativeWidth);
@@ -1244,14 +1219,14 @@ bool CLASS_EXTENSION_CEA_861::SetVesaDisplayDeviceDataBlock(T_VESA_DDDB_V1_DECOD
     b[9] = Byte(device.nativeHeight);
     b[10] = Byte(device.nativeHeight >> 8);
     b[11] = Byte(TruncToInt(static_cast<double>((device.aspectRatio - 1.0f) * 100.0f)));
-    b[12] = Byte((Backward(ORIENTATIONS, device.defaultOrientation) << 6) |
-                 ((Backward(ROTATIONS, device.rotationCapability) & 0x03) << 4) |
-                 ((Backward(ZERO_PIXELS, device.zeroPixelLocation) & 0x03) << 2) |
-                 (Backward(SCAN_DIRECTIONS, device.scanDirection) & 0x03));
-    b[13] = Byte(Backward(SUBPIXEL_LAYOUTS, device.subpixelLayout));
+    b[12] = Byte((EdidHelpers_Backward(ORIENTATIONS, device.defaultOrientation) << 6) |
+                 ((EdidHelpers_Backward(ROTATIONS, device.rotationCapability) & 0x03) << 4) |
+                 ((EdidHelpers_Backward(ZERO_PIXELS, device.zeroPixelLocation) & 0x03) << 2) |
+                 (EdidHelpers_Backward(SCAN_DIRECTIONS, device.scanDirection) & 0x03));
+    b[13] = Byte(EdidHelpers_Backward(SUBPIXEL_LAYOUTS, device.subpixelLayout));
     b[14] = Byte(TruncToInt(static_cast<double>(device.horizontalPitch * 100.0f)));
     b[15] = Byte(TruncToInt(static_cast<double>(device.verticalPitch * 100.0f)));
-    b[16] = Byte((Backward(MISCELLANEOUS_CODES, device.miscellaneousCode) << 6) | (device.miscellaneousBit5 ? 0x20 : 0) |
+    b[16] = Byte((EdidHelpers_Backward(MISCELLANEOUS_CODES, device.miscellaneousCode) << 6) | (device.miscellaneousBit5 ? 0x20 : 0) |
                  (device.miscellaneousBit4 ? 0x10 : 0) | (device.miscellaneousBit3 ? 0x08 : 0));
     b[17] = Byte((device.audioFlagBit7 ? 0x80 : 0) | (device.audioFlagBit6 ? 0x40 : 0) |
                  (device.audioFlagBit5 ? 0x20 : 0));
@@ -1285,7 +1260,7 @@ bool CLASS_EXTENSION_CEA_861::GetVesaDisplayTransferCaracteristics(T_DISPLAY_TRA
     if (!FindTag(CEA_TAG_VESA_DTC, -1, occurrence, block))
         return false;
     unsigned char const p0 = PayloadByte(block, 0);
-    transfer.curveType = Forward(TRANSFER_CURVES, p0 >> 6, 4);
+    transfer.curveType = EdidHelpers_Forward(TRANSFER_CURVES, p0 >> 6, 4);
     transfer.blockLength = block.length + 1;
     transfer.firstLuminance = static_cast<float>((p0 & 0x3F) * 0.098);
     int sum = 0;
@@ -1308,7 +1283,7 @@ bool CLASS_EXTENSION_CEA_861::SetVesaDisplayTransferCaracteristics(T_DISPLAY_TRA
     unsigned char b[32];
     std::memset(b, 0, sizeof(b));
     b[0] = 0xBF;
-    b[1] = Byte((Backward(TRANSFER_CURVES, transfer.curveType) << 6) |
+    b[1] = Byte((EdidHelpers_Backward(TRANSFER_CURVES, transfer.curveType) << 6) |
                 (TruncToInt(static_cast<double>(transfer.firstLuminance) / 0.098) & 0x3F));
     int written = 0;
     for (int j = 0; j + 2 < transfer.blockLength; ++j)
@@ -1779,7 +1754,7 @@ bool CLASS_EXTENSION_CEA_861::GetHdrDynamicMetadata(QList<T_HDR_DYNAMIC_METADATA
         int const n = PayloadByte(block, p);
         int const type = PayloadByte(block, p + 1) | (PayloadByte(block, p + 2) << 8);
         T_HDR_DYNAMIC_METADATA element;
-        element.type = Forward(HDR_DYNAMIC_TYPES, type, 0);
+        element.type = EdidHelpers_Forward(HDR_DYNAMIC_TYPES, type, 0);
         element.length = n;
         if (type == 3)
         {
@@ -1802,7 +1777,7 @@ bool CLASS_EXTENSION_CEA_861::SetHdrDynamicMetadata(QList<T_HDR_DYNAMIC_METADATA
     QByteArray bytes;
     for (T_HDR_DYNAMIC_METADATA const &element : metadata)
     {
-        int const type = Backward(HDR_DYNAMIC_TYPES, element.type);
+        int const type = EdidHelpers_Backward(HDR_DYNAMIC_TYPES, element.type);
         bytes.append(static_cast<char>(Byte(element.length)));
         bytes.append(static_cast<char>(type & 0xFF));
         bytes.append(static_cast<char>((type >> 8) & 0xFF));

@@ -25,16 +25,8 @@ CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QStrin
                                  _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
 {
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-    Store = new CLASS_VARS_ITEM_BOOL(HasCache, Default, GetItemCount(), Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BOOL(HasCache, Default, GetItemCount(), Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -47,76 +39,18 @@ CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QStrin
                                  QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
 {
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-    Store = new CLASS_VARS_ITEM_BOOL(HasCache, Defaults, GetItemCount(), Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BOOL(HasCache, Defaults, GetItemCount(), Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL::CLASS_VARS_BOOL(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                                  QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_BOOL(Json.value("ItemObj").toObject(), nullptr);
-    Valid = Store->IsValid();
+    BuildStoreFromJson(Json, IndexTable, nullptr);
 }
 
 CLASS_VARS_BOOL::~CLASS_VARS_BOOL() = default;
-
-bool CLASS_VARS_BOOL::GetBool(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetBool", __LINE__, true);
-}
-
-bool CLASS_VARS_BOOL::GetBoolValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetBoolValue", __LINE__, false);
-}
-
-bool CLASS_VARS_BOOL::MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey,
-                                        T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBool", __LINE__, true);
-}
-
-void CLASS_VARS_BOOL::SetBool(QStringList const &Sources, bool Value, T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, QString(), Index, "SetBool", __LINE__);
-}
-
-void CLASS_VARS_BOOL::MultiCacheSetBool(QStringList const &Sources, bool Value, QString const &CacheKey,
-                                        T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBool", __LINE__);
-}
-
-bool CLASS_VARS_BOOL::GetBoolDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-{
-    return IndexedDefault(Index, "GetBoolDefaultValue", __LINE__);
-}
-
-bool CLASS_VARS_BOOL::LinearGetBool(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGet(Sources, LinearIndex, CacheKey);
-}
-
-bool CLASS_VARS_BOOL::LinearGetBoolValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGetValue(Sources, LinearIndex, CacheKey);
-}
-
-void CLASS_VARS_BOOL::LinearSetBool(QStringList const &Sources, bool Value, int LinearIndex, QString const &CacheKey)
-{
-    InternalSet(Sources, Value, LinearIndex, CacheKey);
-}
 
 bool CLASS_VARS_BOOL::CheckValue(QVariant const &Value) const
 {

@@ -18,18 +18,6 @@ char const *CLASS_VARS_BOOL_ARRAY::SourcePath()
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
         ExportCategory, Desc, BOOL_ARRAY, Parent
 
-void CLASS_VARS_BOOL_ARRAY::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
-{
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-}
-
 CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
     QString const &Name, unsigned int Flags, bool DefaultBit, bool HasCache, CLASS_VARS_INDEX const *Index,
@@ -39,10 +27,9 @@ CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
     bool BitField, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BITS_BASE_ARGS), UseBitField(BitField)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, DefaultBit, GetItemCount(), static_cast<int>(ArraySize), Enum,
-                                           Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, DefaultBit, GetItemCount(), static_cast<int>(ArraySize), Enum,
+                                           Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
@@ -54,10 +41,9 @@ CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
     CLASS_VARS_ENUM const *Enum, unsigned int ArraySize, bool BitField, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BITS_BASE_ARGS), UseBitField(BitField)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, Defaults, GetItemCount(), static_cast<int>(ArraySize), Enum,
-                                           Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, Defaults, GetItemCount(), static_cast<int>(ArraySize), Enum,
+                                           Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(QJsonObject const &Json,
@@ -66,11 +52,8 @@ CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(QJsonObject const &Json,
                                              QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_BOOL_ARRAY(Json.value("ItemObj").toObject(), EnumTable);
-    UseBitField = Json.value("UseBitField").toBool(false);
-    Valid = Store->IsValid();
+    if (BuildStoreFromJson(Json, IndexTable, EnumTable))
+        UseBitField = Json.value("UseBitField").toBool(false);
 }
 
 CLASS_VARS_BOOL_ARRAY::~CLASS_VARS_BOOL_ARRAY() = default;
@@ -148,30 +131,19 @@ int CLASS_VARS_BOOL_ARRAY::GetItemArrayCount() const
     return Store != nullptr ? Store->GetItemArrayCount() : 0;
 }
 
-bool CLASS_VARS_BOOL_ARRAY::LengthCheck(QBitArray const &Value, char const *Function, int Line,
-                                        char const *Word) const
-{
-    if (Value.size() == GetItemArrayCount())
-        return true;
-    TraceError(SourcePath(), Function, Line,
-               QString::fromLatin1(Word) + Name + " : " + QString::number(Value.size()) + " instead of " +
-                   QString::number(GetItemArrayCount()));
-    return false;
-}
-
 bool CLASS_VARS_BOOL_ARRAY::PreCheck(QBitArray const &Value) const
 {
-    return LengthCheck(Value, "InternalSet", __LINE__, "Wrong Array size for ");
+    return SizeCheck(Value.size(), "InternalSet", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_BOOL_ARRAY::CacheWriteCheck(QBitArray const &Value) const
 {
-    return LengthCheck(Value, "CacheWriteVarValue", __LINE__, "Wrong Array size for ");
+    return SizeCheck(Value.size(), "CacheWriteVarValue", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_BOOL_ARRAY::VerifyVarValue(QBitArray const &Value) const
 {
-    return LengthCheck(Value, "VerifyVarValue", __LINE__, "Wrong array size for ");
+    return SizeCheck(Value.size(), "VerifyVarValue", __LINE__, "Wrong array size for ");
 }
 
 bool CLASS_VARS_BOOL_ARRAY::CheckValue(QVariant const &Value) const

@@ -98,9 +98,6 @@ public:
     QBitArray StoreDefault(int LinearIndex) const;
 
 private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
-    bool LengthCheck(QBitArray const &Value, char const *Function, int Line, char const *Word) const;
-
     bool UseBitField = false;
 };
 

@@ -18,18 +18,6 @@ char const *CLASS_VARS_BYTE_ARRAY::SourcePath()
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
         ExportCategory, Desc, BYTE_ARRAY, Parent
 
-void CLASS_VARS_BYTE_ARRAY::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
-{
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-}
-
 CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
     QString const &Name, unsigned int Flags, unsigned char Min, unsigned char Max, unsigned char Default,
@@ -39,10 +27,9 @@ CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
     CLASS_VARS_ENUM const *Enum, unsigned int ArrayCount, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BYTES_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(ArrayCount),
-                                           Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(ArrayCount),
+                                           Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
@@ -54,10 +41,9 @@ CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
     CLASS_VARS_ENUM const *Enum, unsigned int ArrayCount, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BYTES_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(), static_cast<int>(ArrayCount),
-                                           Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(), static_cast<int>(ArrayCount),
+                                           Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(QJsonObject const &Json,
@@ -66,10 +52,7 @@ CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(QJsonObject const &Json,
                                              QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_BYTE_ARRAY(Json.value("ItemObj").toObject(), EnumTable);
-    Valid = Store->IsValid();
+    BuildStoreFromJson(Json, IndexTable, EnumTable);
 }
 
 CLASS_VARS_BYTE_ARRAY::~CLASS_VARS_BYTE_ARRAY() = default;
@@ -127,13 +110,7 @@ QByteArray CLASS_VARS_BYTE_ARRAY::GetByteArrayDefaultValue(T_VARS_INDEX_VALUES c
 
 QByteArray const &CLASS_VARS_BYTE_ARRAY::LinearGetByteArrayDefaultValue(int LinearIndex) const
 {
-    static QByteArray const Empty;
-    if (Store == nullptr)
-        return Empty;
-    int Translated = LinearIndex;
-    if (!IndexIntToExt(&Translated))
-        return Store->GetTabMin();
-    return Store->GetDefaultValue(Translated);
+    return LinearDefaultRef(LinearIndex);
 }
 
 unsigned char CLASS_VARS_BYTE_ARRAY::GetByteMinValue() const
@@ -170,33 +147,18 @@ QByteArray CLASS_VARS_BYTE_ARRAY::RefusedReadValue(int LinearIndex) const
 
 bool CLASS_VARS_BYTE_ARRAY::PreCheck(QByteArray const &Value) const
 {
-    if (Value.size() == GetItemArrayCount())
-        return true;
-    TraceError(SourcePath(), "InternalSet", __LINE__,
-               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                   QString::number(GetItemArrayCount()));
-    return false;
+    return SizeCheck(Value.size(), "InternalSet", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_BYTE_ARRAY::CacheWriteCheck(QByteArray const &Value) const
 {
-    if (Value.size() == GetItemArrayCount())
-        return true;
-    TraceError(SourcePath(), "CacheWriteVarValue", __LINE__,
-               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                   QString::number(GetItemArrayCount()));
-    return false;
+    return SizeCheck(Value.size(), "CacheWriteVarValue", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_BYTE_ARRAY::VerifyVarValue(QByteArray const &Value) const
 {
-    if (Value.size() != GetItemArrayCount())
-    {
-        TraceError(SourcePath(), "VerifyVarValue", __LINE__,
-                   "Wrong array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                       QString::number(GetItemArrayCount()));
+    if (!SizeCheck(Value.size(), "VerifyVarValue", __LINE__, "Wrong array size for "))
         return false;
-    }
     unsigned char const Min = GetByteMinValue();
     unsigned char const Max = GetByteMaxValue();
     for (char const C : Value)

@@ -102,8 +102,6 @@ public:
     void StoreWrite(int LinearIndex, QByteArray const &Value, QString const &CacheKey);
     QByteArray StoreDefault(int LinearIndex) const;
 
-private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_BYTE_ARRAY, QByteArray, CLASS_VARS_ITEM_BYTE_ARRAY>;

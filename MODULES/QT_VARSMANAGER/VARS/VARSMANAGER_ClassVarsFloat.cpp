@@ -39,54 +39,38 @@ static float HexToFloat(QByteArray const &Text)
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
         ExportCategory, Desc, FLOAT, Parent
 
-void CLASS_VARS_FLOAT::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
-{
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-}
-
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, float Default, VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Default, GetItemCount(), Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Default, GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, QList<float> const *Defaults,
                                    VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Defaults, GetItemCount(), Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(Min, Max, HasCache, Defaults, GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray Default,
                                    VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache, HexToFloat(Default),
-                                      GetItemCount(), Enum, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache, HexToFloat(Default),
+                                      GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray *Default,
                                    VARS_FLOAT_TAIL_DEF)
     : CLASS_VARS_TYPED(VARS_FLOAT_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache,
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache,
                                       HexToFloat(Default != nullptr ? *Default : QByteArray()), GetItemCount(), Enum,
-                                      Info, DefaultFct);
-    Valid = Store->IsValid();
+                                      Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
@@ -94,61 +78,10 @@ CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
                                    QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_FLOAT(Json.value("ItemObj").toObject(), EnumTable);
-    Valid = Store->IsValid();
+    BuildStoreFromJson(Json, IndexTable, EnumTable);
 }
 
 CLASS_VARS_FLOAT::~CLASS_VARS_FLOAT() = default;
-
-float CLASS_VARS_FLOAT::GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetFloat", __LINE__, true);
-}
-
-float CLASS_VARS_FLOAT::GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, QString(), Index, "GetFloatValue", __LINE__, false);
-}
-
-float CLASS_VARS_FLOAT::MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey,
-                                           T_VARS_INDEX_VALUES const &Index)
-{
-    return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetFloat", __LINE__, true);
-}
-
-void CLASS_VARS_FLOAT::SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, QString(), Index, "SetFloat", __LINE__);
-}
-
-void CLASS_VARS_FLOAT::MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
-                                          T_VARS_INDEX_VALUES const &Index)
-{
-    IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetFloat", __LINE__);
-}
-
-float CLASS_VARS_FLOAT::GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-{
-    return IndexedDefault(Index, "GetFloatDefaultValue", __LINE__);
-}
-
-float CLASS_VARS_FLOAT::LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGet(Sources, LinearIndex, CacheKey);
-}
-
-float CLASS_VARS_FLOAT::LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
-{
-    return InternalGetValue(Sources, LinearIndex, CacheKey);
-}
-
-void CLASS_VARS_FLOAT::LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,
-                                      QString const &CacheKey)
-{
-    InternalSet(Sources, Value, LinearIndex, CacheKey);
-}
 
 float CLASS_VARS_FLOAT::GetFloatMinValue() const
 {

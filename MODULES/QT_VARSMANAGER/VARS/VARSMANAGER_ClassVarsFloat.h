@@ -47,17 +47,44 @@ public:
                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_FLOAT() override;
 
-    float GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
-    float GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index);
-    float MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index);
-    void SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index);
+    float GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
+    {
+        return IndexedGet(Sources, QString(), Index, "GetFloat", __LINE__, true);
+    }
+    float GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
+    {
+        return IndexedGet(Sources, QString(), Index, "GetFloatValue", __LINE__, false);
+    }
+    float MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
+    {
+        return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetFloat", __LINE__, true);
+    }
+    void SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index)
+    {
+        IndexedSet(Sources, Value, QString(), Index, "SetFloat", __LINE__);
+    }
     void MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
-                            T_VARS_INDEX_VALUES const &Index);
-    float GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const;
-    float LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
-    float LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
+                            T_VARS_INDEX_VALUES const &Index)
+    {
+        IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetFloat", __LINE__);
+    }
+    float GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const
+    {
+        return IndexedDefault(Index, "GetFloatDefaultValue", __LINE__);
+    }
+    float LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
+    {
+        return InternalGet(Sources, LinearIndex, CacheKey);
+    }
+    float LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
+    {
+        return InternalGetValue(Sources, LinearIndex, CacheKey);
+    }
     void LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,
-                        QString const &CacheKey = QString());
+                        QString const &CacheKey = QString())
+    {
+        InternalSet(Sources, Value, LinearIndex, CacheKey);
+    }
     float LinearGetFloatDefaultValue(int LinearIndex) const { return LinearGetTypedDefaultValue(LinearIndex); }
     bool CallFloatUserFunction(QStringList *Sources, float Value, int LinearIndex, void *UserData)
     {
@@ -87,8 +114,6 @@ public:
     void StoreWrite(int LinearIndex, float Value, QString const &CacheKey);
     float StoreDefault(int LinearIndex) const;
 
-private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;

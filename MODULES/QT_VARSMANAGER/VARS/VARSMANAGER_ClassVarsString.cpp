@@ -16,18 +16,14 @@ char const *CLASS_VARS_STRING::SourcePath()
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
         ExportCategory, Desc, STRING, Parent
 
-void CLASS_VARS_STRING::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
+// The set callback of the constructors takes no old value.
+static CLASS_VARS_STRING::T_SET_FCT WithOldValue(CLASS_VARS_STRING::T_SET Set)
 {
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = [Set](CLASS_VARS_STRING *Var, QStringList *Sources, QString const &New, QString const &, int Index) {
-            Set(Var, Sources, New, Index);
-        };
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
+    if (!Set)
+        return {};
+    return [Set](CLASS_VARS_STRING *Var, QStringList *Sources, QString const &New, QString const &, int Index) {
+        Set(Var, Sources, New, Index);
+    };
 }
 
 CLASS_VARS_STRING::CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -40,9 +36,8 @@ CLASS_VARS_STRING::CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QS
                                      unsigned short MaxLength, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_STRING_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_STRING(MaxLength, HasCache, Default, GetItemCount(), Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, WithOldValue(Set), Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_STRING(MaxLength, HasCache, Default, GetItemCount(), Info, DefaultFct));
 }
 
 CLASS_VARS_STRING::CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -55,19 +50,15 @@ CLASS_VARS_STRING::CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QS
                                      unsigned short MaxLength, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_STRING_BASE_ARGS)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_STRING(MaxLength, HasCache, Defaults, GetItemCount(), Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, WithOldValue(Set), Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_STRING(MaxLength, HasCache, Defaults, GetItemCount(), Info, DefaultFct));
 }
 
 CLASS_VARS_STRING::CLASS_VARS_STRING(QJsonObject const &Json,
                                      QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_STRING(Json.value("ItemObj").toObject(), nullptr);
-    Valid = Store->IsValid();
+    BuildStoreFromJson(Json, IndexTable, nullptr);
 }
 
 CLASS_VARS_STRING::~CLASS_VARS_STRING() = default;

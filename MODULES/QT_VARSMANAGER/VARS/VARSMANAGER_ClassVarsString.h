@@ -74,8 +74,6 @@ public:
     void StoreWrite(int LinearIndex, QString const &Value, QString const &CacheKey);
     QString StoreDefault(int LinearIndex) const;
 
-private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_STRING, QString, CLASS_VARS_ITEM_STRING>;

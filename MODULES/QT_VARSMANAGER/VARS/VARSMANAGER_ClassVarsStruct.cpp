@@ -20,18 +20,6 @@ char const *CLASS_VARS_STRUCT::SourcePath()
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
         ExportCategory, Desc, STRUCT, Parent
 
-void CLASS_VARS_STRUCT::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
-{
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-}
-
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QString const &VarType,
                                      QString const &Group, QString const &SubGroup, QString const &Name,
                                      unsigned int Flags, T_LIST const &Min, T_LIST const &Max, T_LIST const &Default,
@@ -44,10 +32,9 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QS
                                      QObject *Parent)
     : CLASS_VARS_TYPED(VARS_STRUCT_BASE_ARGS), NameList(Names), SizeList(Sizes)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(FieldCount),
-                                              Enum, QMetaType::QVariantList, Info, DefaultFct);
-    Valid = Store->IsValid();
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(FieldCount),
+                                              Enum, QMetaType::QVariantList, Info, DefaultFct));
 }
 
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -62,11 +49,10 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QS
                                      QObject *Parent)
     : CLASS_VARS_TYPED(VARS_STRUCT_BASE_ARGS), NameList(Names), SizeList(Sizes)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(),
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(),
                                               static_cast<int>(FieldCount), Enum, QMetaType::QVariantList, Info,
-                                              DefaultFct);
-    Valid = Store->IsValid();
+                                              DefaultFct));
 }
 
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(QJsonObject const &Json,
@@ -74,9 +60,8 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(QJsonObject const &Json,
                                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
+    if (!BuildStoreFromJson(Json, IndexTable, EnumTable))
         return;
-    Store = new CLASS_VARS_ITEM_VARIANT_ARRAY(Json.value("ItemObj").toObject(), EnumTable);
     for (QJsonValue const &Entry : Json.value("ItemNameList").toArray())
         NameList.append(Entry.toString());
     SizeList = Json.value("ItemSizeList").toArray().toVariantList();
@@ -137,13 +122,7 @@ QList<QVariant> CLASS_VARS_STRUCT::GetStructDefaultValue(T_VARS_INDEX_VALUES con
 
 QList<QVariant> const &CLASS_VARS_STRUCT::LinearGetStructDefaultValue(int LinearIndex) const
 {
-    static T_LIST const Empty;
-    if (Store == nullptr)
-        return Empty;
-    int Translated = LinearIndex;
-    if (!IndexIntToExt(&Translated))
-        return Store->GetTabMin();
-    return Store->GetDefaultValue(static_cast<unsigned int>(Translated));
+    return LinearDefaultRef(LinearIndex);
 }
 
 QString CLASS_VARS_STRUCT::GetItemNameByIndex(int Field) const
@@ -191,24 +170,14 @@ int CLASS_VARS_STRUCT::GetItemArrayCount() const
     return Store != nullptr ? Store->GetItemArrayCount() : 0;
 }
 
-bool CLASS_VARS_STRUCT::SizeCheck(T_LIST const &Value, char const *Function, int Line) const
-{
-    if (Value.size() == GetItemArrayCount())
-        return true;
-    TraceError(SourcePath(), Function, Line,
-               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                   QString::number(GetItemArrayCount()));
-    return false;
-}
-
 bool CLASS_VARS_STRUCT::PreCheck(T_LIST const &Value) const
 {
-    return SizeCheck(Value, "InternalSet", __LINE__);
+    return SizeCheck(Value.size(), "InternalSet", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_STRUCT::CacheWriteCheck(T_LIST const &Value) const
 {
-    return SizeCheck(Value, "CacheWriteVarValue", __LINE__);
+    return SizeCheck(Value.size(), "CacheWriteVarValue", __LINE__, "Wrong Array size for ");
 }
 
 QList<QVariant> CLASS_VARS_STRUCT::RefusedReadValue(int LinearIndex) const
@@ -218,13 +187,8 @@ QList<QVariant> CLASS_VARS_STRUCT::RefusedReadValue(int LinearIndex) const
 
 bool CLASS_VARS_STRUCT::VerifyVarValue(T_LIST const &Value) const
 {
-    if (Value.size() != GetItemArrayCount())
-    {
-        TraceError(SourcePath(), "VerifyVarValue", __LINE__,
-                   "Wrong struct size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                       QString::number(GetItemArrayCount()));
+    if (!SizeCheck(Value.size(), "VerifyVarValue", __LINE__, "Wrong struct size for "))
         return false;
-    }
     T_LIST const Default = StoreDefault(0);
     for (int i = 0; i < Value.size(); ++i)
         if (!VerifyVarValue(Value.at(i), GetStructMinValue().value(i), GetStructMaxValue().value(i),

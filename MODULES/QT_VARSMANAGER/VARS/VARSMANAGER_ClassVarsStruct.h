@@ -91,9 +91,6 @@ public:
     T_LIST StoreDefault(int LinearIndex) const;
 
 private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
-    bool SizeCheck(T_LIST const &Value, char const *Function, int Line) const;
-
     QStringList NameList;
     T_LIST SizeList;
 };

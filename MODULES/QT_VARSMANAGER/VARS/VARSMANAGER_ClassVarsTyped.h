@@ -94,6 +94,44 @@ protected:
     T IndexedDefault(T_VARS_INDEX_VALUES const &Index, char const *Function, int Line) const;
     // Rebuilds a store from "ItemObj" after the common JSON checks.
     bool JsonPrecheck(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable);
+    // The JSON constructors' body: the common checks, then the store from
+    // "ItemObj" and the store's own arguments; false when the checks refuse.
+    template <typename... ARGS>
+    bool BuildStoreFromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                            ARGS... StoreArgs);
+    // The stored default of a linear index by reference: an empty value
+    // without a store, the store's lower limit when the index does not
+    // translate (a template so that stores without a lower limit need none).
+    template <typename S = STORE>
+    T const &LinearDefaultRef(int LinearIndex) const
+    {
+        static T const Empty;
+        S const *Held = Store;
+        if (Held == nullptr)
+            return Empty;
+        int Translated = LinearIndex;
+        if (!IndexIntToExt(&Translated))
+            return Held->GetTabMin();
+        return Held->GetDefaultValue(Translated);
+    }
+    // Takes the store a code constructor built; the variable is valid as the store is.
+    void AdoptStore(STORE *Built);
+    // Installs the constructors' callbacks; a null one leaves the current in place.
+    template <typename GET, typename SET, typename INIT, typename CHECK>
+    void SetCallbacks(GET Get, SET Set, INIT Init, CHECK Check)
+    {
+        if (Get)
+            GetFct = Get;
+        if (Set)
+            SetFct = Set;
+        if (Init)
+            InitFct = Init;
+        if (Check)
+            CheckFct = Check;
+    }
+    // True when a value of Size elements fits the variable's array count, else
+    // traced under Function as Word followed by the name and both sizes.
+    bool SizeCheck(int Size, char const *Function, int Line, char const *Word) const;
 
     STORE *Store = nullptr;
     T_GET_FCT GetFct;

@@ -456,4 +456,33 @@ bool CLASS_VARS_TYPED<VAR, T, STORE>::JsonPrecheck(QJsonObject const &Json,
     return GetTypeFromJson(Json) == VAR::ClassTypeOf() && Json.contains("ItemObj") && FromJson(Json, IndexTable);
 }
 
+template <typename VAR, typename T, typename STORE>
+template <typename... ARGS>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::BuildStoreFromJson(QJsonObject const &Json,
+                                                         QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                                                         ARGS... StoreArgs)
+{
+    if (!JsonPrecheck(Json, IndexTable))
+        return false;
+    AdoptStore(new STORE(Json.value("ItemObj").toObject(), StoreArgs...));
+    return true;
+}
+
+template <typename VAR, typename T, typename STORE> void CLASS_VARS_TYPED<VAR, T, STORE>::AdoptStore(STORE *Built)
+{
+    Store = Built;
+    Valid = Store->IsValid();
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::SizeCheck(int Size, char const *Function, int Line, char const *Word) const
+{
+    if (Size == GetItemArrayCount())
+        return true;
+    TraceError(VAR::SourcePath(), Function, Line,
+               QString::fromLatin1(Word) + Name + " : " + QString::number(Size) + " instead of " +
+                   QString::number(GetItemArrayCount()));
+    return false;
+}
+
 #endif

@@ -28,18 +28,6 @@ static QList<QVariant> Repeat(QVariant const &Value, unsigned int Count)
     return List;
 }
 
-void CLASS_VARS_VARIANT_ARRAY::Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check)
-{
-    if (Get)
-        GetFct = Get;
-    if (Set)
-        SetFct = Set;
-    if (Init)
-        InitFct = Init;
-    if (Check)
-        CheckFct = Check;
-}
-
 CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
     QString const &Name, unsigned int Flags, QVariant const &Min, QVariant const &Max, QVariant const &Default,
@@ -50,11 +38,10 @@ CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(
     QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_LIST_BASE_ARGS), CharCount(Chars)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_VARIANT_ARRAY(Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache,
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache,
                                               Repeat(Default, ItemArrayCount), GetItemCount(),
-                                              static_cast<int>(ItemArrayCount), Enum, BaseItemType, Info, DefaultFct);
-    Valid = Store->IsValid();
+                                              static_cast<int>(ItemArrayCount), Enum, BaseItemType, Info, DefaultFct));
 }
 
 CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(
@@ -67,11 +54,10 @@ CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(
     QMetaType::Type BaseItemType, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_LIST_BASE_ARGS), CharCount(Chars)
 {
-    Setup(Get, Set, Init, Check);
-    Store = new CLASS_VARS_ITEM_VARIANT_ARRAY(Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache,
+    SetCallbacks(Get, Set, Init, Check);
+    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache,
                                               Defaults, GetItemCount(), static_cast<int>(ItemArrayCount), Enum,
-                                              BaseItemType, Info, DefaultFct);
-    Valid = Store->IsValid();
+                                              BaseItemType, Info, DefaultFct));
 }
 
 CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(QJsonObject const &Json,
@@ -80,12 +66,8 @@ CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(QJsonObject const &Json,
                                                    QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
-    if (!JsonPrecheck(Json, IndexTable))
-        return;
-    Store = new CLASS_VARS_ITEM_VARIANT_ARRAY(Json.value("ItemObj").toObject(), EnumTable);
-    if (Json.contains("ItemCharCount"))
+    if (BuildStoreFromJson(Json, IndexTable, EnumTable) && Json.contains("ItemCharCount"))
         CharCount = static_cast<unsigned short>(Json.value("ItemCharCount").toInt(0) & 0xFFFF);
-    Valid = Store->IsValid();
 }
 
 CLASS_VARS_VARIANT_ARRAY::~CLASS_VARS_VARIANT_ARRAY() = default;
@@ -145,13 +127,7 @@ QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArrayDefaultValue(T_VARS_IND
 
 QList<QVariant> const &CLASS_VARS_VARIANT_ARRAY::LinearGetArrayDefaultValue(int LinearIndex) const
 {
-    static T_LIST const Empty;
-    if (Store == nullptr)
-        return Empty;
-    int Translated = LinearIndex;
-    if (!IndexIntToExt(&Translated))
-        return Store->GetTabMin();
-    return Store->GetDefaultValue(static_cast<unsigned int>(Translated));
+    return LinearDefaultRef(LinearIndex);
 }
 
 QMetaType::Type CLASS_VARS_VARIANT_ARRAY::GetBaseItemType() const
@@ -191,33 +167,18 @@ QList<QVariant> CLASS_VARS_VARIANT_ARRAY::TranslationRefusedDefault() const
 
 bool CLASS_VARS_VARIANT_ARRAY::PreCheck(T_LIST const &Value) const
 {
-    if (Value.size() == GetItemArrayCount())
-        return true;
-    TraceError(SourcePath(), "InternalSet", __LINE__,
-               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                   QString::number(GetItemArrayCount()));
-    return false;
+    return SizeCheck(Value.size(), "InternalSet", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_VARIANT_ARRAY::CacheWriteCheck(T_LIST const &Value) const
 {
-    if (Value.size() == GetItemArrayCount())
-        return true;
-    TraceError(SourcePath(), "CacheWriteVarValue", __LINE__,
-               "Wrong Array size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                   QString::number(GetItemArrayCount()));
-    return false;
+    return SizeCheck(Value.size(), "CacheWriteVarValue", __LINE__, "Wrong Array size for ");
 }
 
 bool CLASS_VARS_VARIANT_ARRAY::VerifyVarValue(T_LIST const &Value) const
 {
-    if (Value.size() != GetItemArrayCount())
-    {
-        TraceError(SourcePath(), "VerifyVarValue", __LINE__,
-                   "Wrong list size for " + Name + " : " + QString::number(Value.size()) + " instead of " +
-                       QString::number(GetItemArrayCount()));
+    if (!SizeCheck(Value.size(), "VerifyVarValue", __LINE__, "Wrong list size for "))
         return false;
-    }
     if (Store == nullptr)
         return Value.isEmpty();
     int const Base = GetBaseItemType();

@@ -87,8 +87,6 @@ public:
     T_LIST StoreDefault(int LinearIndex) const;
 
 private:
-    void Setup(T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check);
-
     unsigned short CharCount = 0;
 };
 

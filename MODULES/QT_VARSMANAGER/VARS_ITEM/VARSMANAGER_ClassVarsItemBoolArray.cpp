@@ -236,25 +236,7 @@ QJsonObject CLASS_VARS_ITEM_BOOL_ARRAY::ToJson() const
     if (!Valid)
         return Json;
     Json.insert("ItemArrayCount", ItemArrayCount);
-    QHash<int, QBitArray> const *Live = LiveInstance();
-    if (Live != nullptr)
-    {
-        QList<int> Keys = Live->keys();
-        VarsItemHlp_SortByDecimalText(Keys);
-        QJsonObject Values;
-        for (int Key : Keys)
-            Values.insert(QString::number(Key), WriteBitList(Live->value(Key), Enum));
-        Json.insert("Values", Values);
-        Json.insert("ValuesCount", Live->size());
-    }
-    if (TabDefault != nullptr)
-    {
-        QJsonArray Tab;
-        for (QBitArray const &Entry : *TabDefault)
-            Tab.append(WriteBitList(Entry, Enum));
-        Json.insert("TabDefault", Tab);
-    }
-    else if (DefaultFlag)
-        Json.insert("SingleDefault", WriteBitList(SingleDefault, Enum));
+    auto const Write = [this](QBitArray const &Bits) { return WriteBitList(Bits, Enum); };
+    InsertStoredJson(Json, Write, Write);
     return Json;
 }

@@ -265,25 +265,9 @@ QJsonObject CLASS_VARS_ITEM_BYTE_ARRAY::ToJson() const
     Json.insert("Min", TabMin.isEmpty() ? 0 : static_cast<int>(static_cast<signed char>(TabMin.at(0))));
     Json.insert("Max", TabMax.isEmpty() ? 0 : static_cast<int>(static_cast<signed char>(TabMax.at(0))));
     Json.insert("ItemArrayCount", ItemArrayCount);
-    QHash<int, QByteArray> const *Live = LiveInstance();
-    if (Live != nullptr)
-    {
-        QList<int> Keys = Live->keys();
-        VarsItemHlp_SortByDecimalText(Keys);
-        QJsonObject Values;
-        for (int Key : Keys)
-            Values.insert(QString::number(Key), WriteByteList(Live->value(Key), Enum));
-        Json.insert("Values", Values);
-        Json.insert("ValuesCount", Live->size());
-    }
-    if (TabDefault != nullptr)
-    {
-        QJsonArray Tab;
-        for (QByteArray const &Entry : *TabDefault)
-            Tab.append(WriteByteList(Entry, nullptr));
-        Json.insert("TabDefault", Tab);
-    }
-    else if (DefaultFlag)
-        Json.insert("SingleDefault", WriteByteList(SingleDefault, nullptr));
+    // Stored values by enumeration name, defaults as numbers.
+    InsertStoredJson(
+        Json, [this](QByteArray const &Bytes) { return WriteByteList(Bytes, Enum); },
+        [](QByteArray const &Bytes) { return WriteByteList(Bytes, nullptr); });
     return Json;
 }

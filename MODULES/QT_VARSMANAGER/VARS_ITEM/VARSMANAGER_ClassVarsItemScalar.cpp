@@ -242,39 +242,19 @@ template <typename T> QJsonObject CLASS_VARS_ITEM_SCALAR<T>::ToJson() const
         Json.insert("Min", ToJsonValue(Min));
         Json.insert("Max", ToJsonValue(Max));
     }
-    QHash<int, T> const *Live = this->LiveInstance();
-    if (Live != nullptr)
-    {
-        bool const ByName = Numeric && this->Enum != nullptr;
-        QJsonObject Values;
-        // Keys in text order append at the end of the object's sorted storage.
-        QList<int> Keys = Live->keys();
-        VarsItemHlp_SortByDecimalText(Keys);
-        for (int Key : Keys)
+    bool const ByName = Numeric && this->Enum != nullptr;
+    auto const WriteValue = [this, ByName](T const &Stored) {
+        QJsonValue Value = ToJsonValue(Stored);
+        if (ByName)
         {
-            T const &Stored = Live->value(Key);
-            QJsonValue Value = ToJsonValue(Stored);
-            if (ByName)
-            {
-                // A value without a name stays a number so that it reads back.
-                QString const Name = this->Enum->GetLiteralValue(EnumKey(Stored));
-                if (!Name.isEmpty())
-                    Value = Name;
-            }
-            Values.insert(QString::number(Key), Value);
+            // A value without a name stays a number so that it reads back.
+            QString const Name = this->Enum->GetLiteralValue(EnumKey(Stored));
+            if (!Name.isEmpty())
+                Value = Name;
         }
-        Json.insert("Values", Values);
-        Json.insert("ValuesCount", static_cast<double>(Live->size()));
-    }
-    if (this->TabDefault != nullptr)
-    {
-        QJsonArray Tab;
-        for (T const &Entry : *this->TabDefault)
-            Tab.append(ToJsonValue(Entry));
-        Json.insert("TabDefault", Tab);
-    }
-    else if (this->DefaultFlag)
-        Json.insert("SingleDefault", ToJsonValue(this->SingleDefault));
+        return Value;
+    };
+    this->InsertStoredJson(Json, WriteValue, [](T const &Entry) { return ToJsonValue(Entry); });
     return Json;
 }
 

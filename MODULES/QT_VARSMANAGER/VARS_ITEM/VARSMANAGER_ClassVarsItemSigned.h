@@ -1,36 +1,22 @@
 #ifndef VARSMANAGER_CLASSVARSITEMSIGNED_H
 #define VARSMANAGER_CLASSVARSITEMSIGNED_H
 
-#include "VARSMANAGER_ClassVarsItemScalar.h"
+#include "VARSMANAGER_ClassVarsItemInteger.h"
 
-// Value store of a signed 32-bit integer variable; the limits are kept for the
-// variable, which applies them. The minimum is the answer when there is no value.
-// Only CLASS_VARS_ITEM_SIGNED<int> exists (instantiated in the .cpp).
-template <typename T> class CLASS_VARS_ITEM_SIGNED : public CLASS_VARS_ITEM_SCALAR<T>
+// Value store of a signed 32-bit integer variable. Only
+// CLASS_VARS_ITEM_SIGNED<int> exists (instantiated in VARSMANAGER_ClassVarsItemInteger.cpp).
+template <typename T>
+class CLASS_VARS_ITEM_SIGNED : public CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_SIGNED<T>, T>
 {
 public:
-    typedef T (*T_DEFAULT_FCT)(T GivenDefault, int LinearIndex);
+    using CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_SIGNED<T>, T>::CLASS_VARS_ITEM_INTEGER;
 
-    CLASS_VARS_ITEM_SIGNED(T Min, T Max, bool HasCache, T Default, int ItemCount, CLASS_VARS_ENUM const *Enum,
-                           QString const &Info, T_DEFAULT_FCT Fct = nullptr);
-    CLASS_VARS_ITEM_SIGNED(T Min, T Max, bool HasCache, QList<T> const *Defaults, int ItemCount,
-                           CLASS_VARS_ENUM const *Enum, QString const &Info, T_DEFAULT_FCT Fct = nullptr);
-    CLASS_VARS_ITEM_SIGNED(QJsonObject const &Json, QHash<QString, CLASS_VARS_ENUM const *> const *Enums);
-    ~CLASS_VARS_ITEM_SIGNED() override;
-
-    T GetMin() const { return this->Min; }
-    T GetMax() const { return this->Max; }
-    T GetDefaultValue(int LinearIndex) const { return this->DefaultAt(LinearIndex); }
-    T GetCacheValue(int LinearIndex, QString const &CacheKey, T const *Fallback = nullptr) const
-    {
-        return this->ReadValue(LinearIndex, CacheKey, Fallback);
-    }
-    void SetCacheValue(int LinearIndex, T Value, QString const &CacheKey)
-    {
-        this->WriteCache(LinearIndex, Value, CacheKey);
-    }
+    static constexpr char const *StorePath = "MODULES/QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemSigned";
+    static constexpr char const *StoreClass = "CLASS_VARS_ITEM_SIGNED";
+    static constexpr CLASS_VARS_ITEM::T_TYPE Kind = CLASS_VARS_ITEM::SIGNED;
 };
 
+extern template class CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_SIGNED<int>, int>;
 extern template class CLASS_VARS_ITEM_SIGNED<int>;
 
 #endif

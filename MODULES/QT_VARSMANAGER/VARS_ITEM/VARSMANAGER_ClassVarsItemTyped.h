@@ -8,6 +8,8 @@
 #include "VARSMANAGER_ClassVarsItem.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QVector>
 
 #include <functional>
@@ -84,6 +86,11 @@ protected:
     void Trace(char const *Function, int Line, QString const &Message) const;
 
     QHash<int, T> const *LiveInstance() const { return Live; }
+    // The live values ("Values", "ValuesCount") and the defaults ("TabDefault",
+    // else "SingleDefault" when there is one) of the JSON form, each value
+    // written by WriteValue and each default by WriteDefault.
+    template <typename VALUE, typename DEFAULT>
+    void InsertStoredJson(QJsonObject &Json, VALUE WriteValue, DEFAULT WriteDefault) const;
     // The instance of a cache key; the live one (empty key), read on every get
     // and set, without a look-up.
     QHash<int, T> *FindInstance(QString const &CacheKey) const
@@ -112,13 +119,39 @@ protected:
     QVector<T> *TabDefault = nullptr;
 };
 
-#define VARS_ITEM_TRACE(Function, Message) this->Trace(Function, __LINE__, Message)
-
 // A "Values" key of a JSON form: the decimal form of an index in 0..Count-1.
 bool VarsItemHlp_ParseIndexKey(QString const &Key, int Count, int *LinearIndex);
 // Integer keys in the text order of their decimal form.
 void VarsItemHlp_SortByDecimalText(QList<int> &Keys);
 // A non-negative key as one integer that sorts in the text order of its decimal form.
 quint64 VarsItemHlp_DecimalTextKey(int Key);
+
+template <typename T>
+template <typename VALUE, typename DEFAULT>
+void CLASS_VARS_ITEM_TYPED<T>::InsertStoredJson(QJsonObject &Json, VALUE WriteValue, DEFAULT WriteDefault) const
+{
+    if (Live != nullptr)
+    {
+        QJsonObject Values;
+        // Keys in text order append at the end of the object's sorted storage.
+        QList<int> Keys = Live->keys();
+        VarsItemHlp_SortByDecimalText(Keys);
+        for (int Key : Keys)
+            Values.insert(QString::number(Key), QJsonValue(WriteValue(Live->value(Key))));
+        Json.insert("Values", Values);
+        Json.insert("ValuesCount", Live->size());
+    }
+    if (TabDefault != nullptr)
+    {
+        QJsonArray Tab;
+        for (T const &Entry : *TabDefault)
+            Tab.append(QJsonValue(WriteDefault(Entry)));
+        Json.insert("TabDefault", Tab);
+    }
+    else if (this->DefaultFlag)
+        Json.insert("SingleDefault", QJsonValue(WriteDefault(SingleDefault)));
+}
+
+#define VARS_ITEM_TRACE(Function, Message) this->Trace(Function, __LINE__, Message)
 
 #endif

@@ -1,36 +1,22 @@
 #ifndef VARSMANAGER_CLASSVARSITEMUNSIGNED_H
 #define VARSMANAGER_CLASSVARSITEMUNSIGNED_H
 
-#include "VARSMANAGER_ClassVarsItemScalar.h"
+#include "VARSMANAGER_ClassVarsItemInteger.h"
 
-// Value store of a unsigned 32-bit integer variable; the limits are kept for the
-// variable, which applies them. The minimum is the answer when there is no value.
-// Only CLASS_VARS_ITEM_UNSIGNED<unsigned int> exists (instantiated in the .cpp).
-template <typename T> class CLASS_VARS_ITEM_UNSIGNED : public CLASS_VARS_ITEM_SCALAR<T>
+// Value store of a unsigned 32-bit integer variable. Only
+// CLASS_VARS_ITEM_UNSIGNED<unsigned int> exists (instantiated in VARSMANAGER_ClassVarsItemInteger.cpp).
+template <typename T>
+class CLASS_VARS_ITEM_UNSIGNED : public CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_UNSIGNED<T>, T>
 {
 public:
-    typedef T (*T_DEFAULT_FCT)(T GivenDefault, int LinearIndex);
+    using CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_UNSIGNED<T>, T>::CLASS_VARS_ITEM_INTEGER;
 
-    CLASS_VARS_ITEM_UNSIGNED(T Min, T Max, bool HasCache, T Default, int ItemCount, CLASS_VARS_ENUM const *Enum,
-                           QString const &Info, T_DEFAULT_FCT Fct = nullptr);
-    CLASS_VARS_ITEM_UNSIGNED(T Min, T Max, bool HasCache, QList<T> const *Defaults, int ItemCount,
-                           CLASS_VARS_ENUM const *Enum, QString const &Info, T_DEFAULT_FCT Fct = nullptr);
-    CLASS_VARS_ITEM_UNSIGNED(QJsonObject const &Json, QHash<QString, CLASS_VARS_ENUM const *> const *Enums);
-    ~CLASS_VARS_ITEM_UNSIGNED() override;
-
-    T GetMin() const { return this->Min; }
-    T GetMax() const { return this->Max; }
-    T GetDefaultValue(int LinearIndex) const { return this->DefaultAt(LinearIndex); }
-    T GetCacheValue(int LinearIndex, QString const &CacheKey, T const *Fallback = nullptr) const
-    {
-        return this->ReadValue(LinearIndex, CacheKey, Fallback);
-    }
-    void SetCacheValue(int LinearIndex, T Value, QString const &CacheKey)
-    {
-        this->WriteCache(LinearIndex, Value, CacheKey);
-    }
+    static constexpr char const *StorePath = "MODULES/QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned";
+    static constexpr char const *StoreClass = "CLASS_VARS_ITEM_UNSIGNED";
+    static constexpr CLASS_VARS_ITEM::T_TYPE Kind = CLASS_VARS_ITEM::UNSIGNED;
 };
 
+extern template class CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_UNSIGNED<unsigned int>, unsigned int>;
 extern template class CLASS_VARS_ITEM_UNSIGNED<unsigned int>;
 
 #endif

@@ -396,45 +396,23 @@ QJsonObject CLASS_VARS_ITEM_VARIANT_ARRAY::ToJson() const
     Json.insert("Max", WriteList(TabMax, Typed));
     Json.insert("ItemArrayCount", ItemArrayCount);
     Json.insert("BaseItemType", BaseItemType);
-    QHash<int, QList<QVariant>> const *Live = LiveInstance();
-    if (Live != nullptr)
-    {
-        QList<int> Keys = Live->keys();
-        VarsItemHlp_SortByDecimalText(Keys);
-        QJsonObject Values;
-        for (int Key : Keys)
+    auto const WriteValue = [this](QList<QVariant> const &List) {
+        if (Enum == nullptr)
+            return QJsonArray::fromVariantList(List);
+        QJsonArray Array;
+        for (QVariant const &Element : List)
         {
-            QList<QVariant> const List = Live->value(Key);
-            QJsonArray Array;
-            if (Enum != nullptr)
-            {
-                for (QVariant const &Element : List)
-                {
-                    double const D = Element.toDouble();
-                    int const Value = std::isfinite(D) && std::fabs(D) < 2147483648.0 ? static_cast<int>(D) : 0;
-                    QString const Name = Enum->GetLiteralValue(Value);
-                    // A value without a name stays a number so that the form reads back.
-                    if (!Name.isEmpty())
-                        Array.append(Name);
-                    else
-                        Array.append(Value);
-                }
-            }
+            double const D = Element.toDouble();
+            int const Value = std::isfinite(D) && std::fabs(D) < 2147483648.0 ? static_cast<int>(D) : 0;
+            QString const Name = Enum->GetLiteralValue(Value);
+            // A value without a name stays a number so that the form reads back.
+            if (!Name.isEmpty())
+                Array.append(Name);
             else
-                Array = QJsonArray::fromVariantList(List);
-            Values.insert(QString::number(Key), Array);
+                Array.append(Value);
         }
-        Json.insert("Values", Values);
-        Json.insert("ValuesCount", Live->size());
-    }
-    if (TabDefault != nullptr)
-    {
-        QJsonArray Tab;
-        for (QList<QVariant> const &Entry : *TabDefault)
-            Tab.append(WriteList(Entry, Typed));
-        Json.insert("TabDefault", Tab);
-    }
-    else if (DefaultFlag)
-        Json.insert("SingleDefault", WriteList(SingleDefault, Typed));
+        return Array;
+    };
+    InsertStoredJson(Json, WriteValue, [Typed](QList<QVariant> const &List) { return WriteList(List, Typed); });
     return Json;
 }

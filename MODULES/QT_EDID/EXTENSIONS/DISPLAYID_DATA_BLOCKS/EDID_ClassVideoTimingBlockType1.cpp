@@ -10,8 +10,6 @@
 
 namespace
 {
-int const DescriptorSize = 20;
-
 unsigned int W(unsigned char const *B, int Offset)
 {
     return B[Offset] | (B[Offset + 1] << 8);
@@ -24,31 +22,14 @@ void PutW(unsigned char *B, int Offset, unsigned int Value)
 }
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE1::CLASS_VIDEO_TIMING_BLOCK_TYPE1(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+    : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    if (GetBlockTag() != 0x03)
-    {
-        blockValid = false;
-        return;
-    }
-    int const n = NumberOfDescriptor(DescriptorSize);
-    for (int i = 0; i < n; ++i)
-    {
-        int const offset = 3 + DescriptorSize * i;
-        if (offset + DescriptorSize > Block.size())
-            break;
-        T_TYPE_1_DETAILED_TIMING raw;
-        std::memcpy(raw.bytes, Block.constData() + offset, DescriptorSize);
-        rawList.append(raw);
-        simplifiedList.append(GetType1SimplifiedTiming(raw));
-    }
+    ReadDescriptors(Block, 0x03, [this](T_TYPE_1_DETAILED_TIMING const &Raw) {
+        return GetType1SimplifiedTiming(Raw);
+    });
 }
 
-CLASS_VIDEO_TIMING_BLOCK_TYPE1::CLASS_VIDEO_TIMING_BLOCK_TYPE1()
-{
-    SetBlockTag(0x03);
-    SetBlockRevision(1);
-}
+CLASS_VIDEO_TIMING_BLOCK_TYPE1::CLASS_VIDEO_TIMING_BLOCK_TYPE1() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x03, 1) {}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE1::~CLASS_VIDEO_TIMING_BLOCK_TYPE1() = default;
 
@@ -101,13 +82,9 @@ CLASS_VIDEO_TIMING_BLOCK_TYPE1::T_TYPE_1_DETAILED_TIMING CLASS_VIDEO_TIMING_BLOC
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE1::SaveVideoTiming()
 {
-    rawList.clear();
-    for (T_TYPE_1_DETAILED_TIMING_SIMPLIFIED const &t : simplifiedList)
-        rawList.append(EncodeType1DetailedTiming(t));
-    QByteArray payload(DescriptorSize * rawList.size(), '\0');
-    for (int i = 0; i < rawList.size(); ++i)
-        std::memcpy(payload.data() + DescriptorSize * i, rawList.at(i).bytes, DescriptorSize);
-    WriteBack(0x03, payload, TRACE_LOCATION(SOURCE_FILE));
+    WriteDescriptors(
+        0x03, [this](T_TYPE_1_DETAILED_TIMING_SIMPLIFIED const &Timing) { return EncodeType1DetailedTiming(Timing); },
+        TRACE_LOCATION(SOURCE_FILE));
 }
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE1::GetPreferredFormat(_FORMAT_PARAMETERS *Format) const

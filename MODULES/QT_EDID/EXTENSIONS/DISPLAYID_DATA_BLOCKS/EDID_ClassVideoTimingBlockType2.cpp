@@ -9,37 +9,16 @@
 
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassVideoTimingBlockType2"
 
-namespace
-{
-int const DescriptorSize = 11;
-}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE2::CLASS_VIDEO_TIMING_BLOCK_TYPE2(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+    : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    if (GetBlockTag() != 0x04)
-    {
-        blockValid = false;
-        return;
-    }
-    int const n = NumberOfDescriptor(DescriptorSize);
-    for (int i = 0; i < n; ++i)
-    {
-        int const offset = 3 + DescriptorSize * i;
-        if (offset + DescriptorSize > Block.size())
-            break;
-        T_TYPE_2_DETAILED_TIMING raw;
-        std::memcpy(raw.bytes, Block.constData() + offset, DescriptorSize);
-        rawList.append(raw);
-        simplifiedList.append(GetType2SimplifiedTiming(raw));
-    }
+    ReadDescriptors(Block, 0x04, [this](T_TYPE_2_DETAILED_TIMING const &Raw) {
+        return GetType2SimplifiedTiming(Raw);
+    });
 }
 
-CLASS_VIDEO_TIMING_BLOCK_TYPE2::CLASS_VIDEO_TIMING_BLOCK_TYPE2()
-{
-    SetBlockTag(0x04);
-    SetBlockRevision(0);
-}
+CLASS_VIDEO_TIMING_BLOCK_TYPE2::CLASS_VIDEO_TIMING_BLOCK_TYPE2() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x04, 0) {}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE2::~CLASS_VIDEO_TIMING_BLOCK_TYPE2() = default;
 
@@ -95,13 +74,9 @@ CLASS_VIDEO_TIMING_BLOCK_TYPE2::T_TYPE_2_DETAILED_TIMING CLASS_VIDEO_TIMING_BLOC
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE2::SaveVideoTiming()
 {
-    rawList.clear();
-    for (T_TYPE_2_DETAILED_TIMING_SIMPLIFIED const &t : simplifiedList)
-        rawList.append(EncodeType2DetailedTiming(t));
-    QByteArray payload(DescriptorSize * rawList.size(), '\0');
-    for (int i = 0; i < rawList.size(); ++i)
-        std::memcpy(payload.data() + DescriptorSize * i, rawList.at(i).bytes, DescriptorSize);
-    WriteBack(0x04, payload, TRACE_LOCATION(SOURCE_FILE));
+    WriteDescriptors(
+        0x04, [this](T_TYPE_2_DETAILED_TIMING_SIMPLIFIED const &Timing) { return EncodeType2DetailedTiming(Timing); },
+        TRACE_LOCATION(SOURCE_FILE));
 }
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE2::GetPreferredFormat(_FORMAT_PARAMETERS *Format) const

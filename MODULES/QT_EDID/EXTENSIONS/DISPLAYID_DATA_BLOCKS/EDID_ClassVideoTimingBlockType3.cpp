@@ -8,37 +8,16 @@
 
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassVideoTimingBlockType3"
 
-namespace
-{
-int const DescriptorSize = 3;
-}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE3::CLASS_VIDEO_TIMING_BLOCK_TYPE3(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+    : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    if (GetBlockTag() != 0x05)
-    {
-        blockValid = false;
-        return;
-    }
-    int const n = NumberOfDescriptor(DescriptorSize);
-    for (int i = 0; i < n; ++i)
-    {
-        int const offset = 3 + DescriptorSize * i;
-        if (offset + DescriptorSize > Block.size())
-            break;
-        T_TYPE_3_SHORT_TIMING raw;
-        std::memcpy(raw.bytes, Block.constData() + offset, DescriptorSize);
-        rawList.append(raw);
-        simplifiedList.append(GetType3SimplifiedTiming(raw));
-    }
+    ReadDescriptors(Block, 0x05, [this](T_TYPE_3_SHORT_TIMING const &Raw) {
+        return GetType3SimplifiedTiming(Raw);
+    });
 }
 
-CLASS_VIDEO_TIMING_BLOCK_TYPE3::CLASS_VIDEO_TIMING_BLOCK_TYPE3()
-{
-    SetBlockTag(0x05);
-    SetBlockRevision(1);
-}
+CLASS_VIDEO_TIMING_BLOCK_TYPE3::CLASS_VIDEO_TIMING_BLOCK_TYPE3() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x05, 1) {}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE3::~CLASS_VIDEO_TIMING_BLOCK_TYPE3() = default;
 
@@ -69,13 +48,9 @@ CLASS_VIDEO_TIMING_BLOCK_TYPE3::T_TYPE_3_SHORT_TIMING CLASS_VIDEO_TIMING_BLOCK_T
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE3::SaveVideoTiming()
 {
-    rawList.clear();
-    for (T_TYPE_3_SHORT_TIMING_SIMPLIFIED const &t : simplifiedList)
-        rawList.append(EncodeType3ShortTiming(t));
-    QByteArray payload(DescriptorSize * rawList.size(), '\0');
-    for (int i = 0; i < rawList.size(); ++i)
-        std::memcpy(payload.data() + DescriptorSize * i, rawList.at(i).bytes, DescriptorSize);
-    WriteBack(0x05, payload, TRACE_LOCATION(SOURCE_FILE));
+    WriteDescriptors(
+        0x05, [this](T_TYPE_3_SHORT_TIMING_SIMPLIFIED const &Timing) { return EncodeType3ShortTiming(Timing); },
+        TRACE_LOCATION(SOURCE_FILE));
 }
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE3::GetPreferredFormat(_FORMAT_PARAMETERS *Format) const

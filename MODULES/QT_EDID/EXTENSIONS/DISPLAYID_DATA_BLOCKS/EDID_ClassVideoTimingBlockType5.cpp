@@ -7,37 +7,16 @@
 
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassVideoTimingBlockType5"
 
-namespace
-{
-int const DescriptorSize = 7;
-}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE5::CLASS_VIDEO_TIMING_BLOCK_TYPE5(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+    : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    if (GetBlockTag() != 0x11)
-    {
-        blockValid = false;
-        return;
-    }
-    int const n = NumberOfDescriptor(DescriptorSize);
-    for (int i = 0; i < n; ++i)
-    {
-        int const offset = 3 + DescriptorSize * i;
-        if (offset + DescriptorSize > Block.size())
-            break;
-        T_TYPE_5_SHORT_TIMING raw;
-        std::memcpy(raw.bytes, Block.constData() + offset, DescriptorSize);
-        rawList.append(raw);
-        simplifiedList.append(GetType5SimplifiedTiming(raw));
-    }
+    ReadDescriptors(Block, 0x11, [this](T_TYPE_5_SHORT_TIMING const &Raw) {
+        return GetType5SimplifiedTiming(Raw);
+    });
 }
 
-CLASS_VIDEO_TIMING_BLOCK_TYPE5::CLASS_VIDEO_TIMING_BLOCK_TYPE5()
-{
-    SetBlockTag(0x11);
-    SetBlockRevision(0);
-}
+CLASS_VIDEO_TIMING_BLOCK_TYPE5::CLASS_VIDEO_TIMING_BLOCK_TYPE5() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x11, 0) {}
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE5::~CLASS_VIDEO_TIMING_BLOCK_TYPE5() = default;
 
@@ -74,13 +53,9 @@ CLASS_VIDEO_TIMING_BLOCK_TYPE5::T_TYPE_5_SHORT_TIMING CLASS_VIDEO_TIMING_BLOCK_T
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE5::SaveVideoTiming()
 {
-    rawList.clear();
-    for (T_TYPE_5_SHORT_TIMING_SIMPLIFIED const &t : simplifiedList)
-        rawList.append(EncodeType5ShortTiming(t));
-    QByteArray payload(DescriptorSize * rawList.size(), '\0');
-    for (int i = 0; i < rawList.size(); ++i)
-        std::memcpy(payload.data() + DescriptorSize * i, rawList.at(i).bytes, DescriptorSize);
-    WriteBack(0x11, payload, TRACE_LOCATION(SOURCE_FILE));
+    WriteDescriptors(
+        0x11, [this](T_TYPE_5_SHORT_TIMING_SIMPLIFIED const &Timing) { return EncodeType5ShortTiming(Timing); },
+        TRACE_LOCATION(SOURCE_FILE));
 }
 
 void CLASS_VIDEO_TIMING_BLOCK_TYPE5::GetPreferredFormat(_FORMAT_PARAMETERS *Format) const

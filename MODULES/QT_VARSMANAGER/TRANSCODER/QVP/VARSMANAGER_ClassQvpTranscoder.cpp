@@ -37,6 +37,32 @@ bool OutOfBuffer(QByteArray const &Buffer, int Start, int Length)
     return Length <= 0 || Start < 0 || static_cast<qint64>(Start) + Length > Buffer.size();
 }
 
+// A number over Length bytes from Start: read by Prefixed after its prefix
+// character, else by Plain; a range outside the buffer is traced under Function.
+template <typename NUMBER>
+bool DecodeNumberData(char const *Function, int Line, QByteArray const &Buffer, int Start, int Length, int *End,
+                      QVariant *Value, CLASS_QVP_TRANSCODER::T_ERRORCODE *Error, bool (*IsPrefix)(char),
+                      bool (*Prefixed)(QByteArray const &, int *, int, NUMBER *),
+                      bool (*Plain)(QByteArray const &, int *, int, NUMBER *))
+{
+    if (OutOfBuffer(Buffer, Start, Length))
+    {
+        TraceDecodeError(Function, Line, Buffer, Start, Length);
+        *Error = CLASS_QVP_TRANSCODER::E10;
+        return false;
+    }
+    NUMBER Number = 0;
+    bool const WithPrefix = IsPrefix(Buffer.at(Start));
+    *End = WithPrefix ? Start + 1 : Start;
+    if (!(WithPrefix ? Prefixed : Plain)(Buffer, End, Start + Length, &Number))
+    {
+        *Error = CLASS_QVP_TRANSCODER::E13;
+        return false;
+    }
+    *Value = QVariant(Number);
+    return true;
+}
+
 // CR, LF and NUL never travel inside a value.
 bool HoldsLineControl(QString const &Text)
 {
@@ -719,91 +745,22 @@ bool CLASS_QVP_TRANSCODER::DecodIEEE754FloatValue(QByteArray const &Buffer, int 
 bool CLASS_QVP_TRANSCODER::DecodeDecimalData(QByteArray const &Buffer, int Start, int Length, int *End,
                                              QVariant *Value, T_ERRORCODE *Error)
 {
-    if (OutOfBuffer(Buffer, Start, Length))
-    {
-        TraceDecodeError("DecodeDecimalData", __LINE__, Buffer, Start, Length);
-        *Error = E10;
-        return false;
-    }
-    unsigned int Number = 0;
-    bool Ok;
-    if (CharIsHexaPrefix(Buffer.at(Start)))
-    {
-        *End = Start + 1;
-        Ok = DecodHexaValue(Buffer, End, Start + Length, &Number);
-    }
-    else
-    {
-        *End = Start;
-        Ok = DecodDecimalValue(Buffer, End, Start + Length, &Number);
-    }
-    if (!Ok)
-    {
-        *Error = E13;
-        return false;
-    }
-    *Value = QVariant(Number);
-    return true;
+    return DecodeNumberData<unsigned int>("DecodeDecimalData", __LINE__, Buffer, Start, Length, End, Value, Error, CharIsHexaPrefix,
+                                DecodHexaValue, DecodDecimalValue);
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeSignedDecimalData(QByteArray const &Buffer, int Start, int Length, int *End,
                                                    QVariant *Value, T_ERRORCODE *Error)
 {
-    if (OutOfBuffer(Buffer, Start, Length))
-    {
-        TraceDecodeError("DecodeSignedDecimalData", __LINE__, Buffer, Start, Length);
-        *Error = E10;
-        return false;
-    }
-    int Number = 0;
-    bool Ok;
-    if (CharIsHexaPrefix(Buffer.at(Start)))
-    {
-        *End = Start + 1;
-        Ok = DecodSignedHexaValue(Buffer, End, Start + Length, &Number);
-    }
-    else
-    {
-        *End = Start;
-        Ok = DecodSignedDecimalValue(Buffer, End, Start + Length, &Number);
-    }
-    if (!Ok)
-    {
-        *Error = E13;
-        return false;
-    }
-    *Value = QVariant(Number);
-    return true;
+    return DecodeNumberData<int>("DecodeSignedDecimalData", __LINE__, Buffer, Start, Length, End, Value, Error, CharIsHexaPrefix,
+                                DecodSignedHexaValue, DecodSignedDecimalValue);
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeFloatData(QByteArray const &Buffer, int Start, int Length, int *End,
                                            QVariant *Value, T_ERRORCODE *Error)
 {
-    if (OutOfBuffer(Buffer, Start, Length))
-    {
-        TraceDecodeError("DecodeFloatData", __LINE__, Buffer, Start, Length);
-        *Error = E10;
-        return false;
-    }
-    float Number = 0.0f;
-    bool Ok;
-    if (CharIsIeeeFloatPrefix(Buffer.at(Start)))
-    {
-        *End = Start + 1;
-        Ok = DecodIEEE754FloatValue(Buffer, End, Start + Length, &Number);
-    }
-    else
-    {
-        *End = Start;
-        Ok = DecodFloatValue(Buffer, End, Start + Length, &Number);
-    }
-    if (!Ok)
-    {
-        *Error = E13;
-        return false;
-    }
-    *Value = QVariant(Number);
-    return true;
+    return DecodeNumberData<float>("DecodeFloatData", __LINE__, Buffer, Start, Length, End, Value, Error, CharIsIeeeFloatPrefix,
+                                DecodIEEE754FloatValue, DecodFloatValue);
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End,

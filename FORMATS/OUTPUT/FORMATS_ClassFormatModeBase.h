@@ -1,0 +1,36 @@
+#ifndef FORMATS_CLASSFORMATMODEBASE_H
+#define FORMATS_CLASSFORMATMODEBASE_H
+
+// What the format modes of the outputs and of the monitoring outputs share as
+// objects: a format update request turned into the mode's UpdateFormat, and
+// the change notifications of their variables queued to their handlers.
+
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+class CLASS_FORMAT_MODE_BASE : public QObject
+{
+public:
+    explicit CLASS_FORMAT_MODE_BASE(QObject *Parent) : QObject(Parent) {}
+
+    // A write of true to the update request of an output.
+    void SLOT_UpdateFormatRequest(CLASS_VARS *, QStringList const &, int Output, QVariant const &Value)
+    {
+        if (Value.toBool())
+            UpdateFormat(Output);
+    }
+    // Applies the current request of the output when it is in this object's mode.
+    virtual void UpdateFormat(int Output) = 0;
+
+protected:
+    template <typename MODE>
+    void ConnectQueued(CLASS_VARS *Var, void (MODE::*Slot)(CLASS_VARS *, QStringList const &, int, QVariant const &))
+    {
+        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, static_cast<MODE *>(this), Slot, Qt::QueuedConnection);
+    }
+};
+
+#endif
