@@ -4,6 +4,7 @@ QVP comes back after the file is imported through the page and the device has
 restarted; a bank slot filled from the page reads back on QVP; a refused
 upload leaves the device as it was; a DEFAULT factory reset runs to its end."""
 
+import json
 import os
 import subprocess
 import tempfile
@@ -105,6 +106,22 @@ class TestConfig(WebTestCase):
         self.wait_text("td[data-slot-status='SLOT_2']", "Valid")
         self.wait_slot("CBsta", "1")
         self.assertTrue(self.js("return document.querySelector(\"tr[data-slot='SLOT_2'] td:nth-child(4)\").textContent.length > 0"))
+        # The slot's archive downloaded as it stands, and read back from the slot.
+        self.click("button[data-action='bank-download-SLOT_2']")
+        self.wait_js("return document.querySelector(\"[data-status='bank']\").textContent.startsWith('Slot archive ready: ')")
+        name = self.status("bank").replace("Slot archive ready: ", "")
+        self.assertTrue(name.endswith(".qvc"), name)
+        copy = os.path.join(self.work.name, "slot-" + name)
+        with open(copy, "wb") as f:
+            f.write(fetch(self.base + "files/" + name))
+        self.assertEqual(len(subprocess.run(["unzip", "-Z1", copy], capture_output=True, text=True,
+                                            check=True).stdout.split()), 1)
+        self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_2';")
+        self.click("button[data-action='extract']")
+        self.wait_js("return !document.querySelector('.load-area').hidden")
+        self.assertFalse(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"LOGS\"]').checked"))
+        self.click("button[data-action='extract-cancel']")
+        self.wait_js("return document.querySelector('.load-area').hidden")
         # A label written on QVP shows in the page.
         self.device.qvp_write('1,"late"CBbla', "CBbla")
         self.wait_text("input[data-slot-label='SLOT_2']", "late")
@@ -114,6 +131,15 @@ class TestConfig(WebTestCase):
         self.click("button[data-confirm='bank-delete-SLOT_2']")
         self.wait_text("td[data-slot-status='SLOT_2']", "Empty")
         self.wait_slot("CBsta", "0")
+
+    def test_hardware_information_file(self):
+        self.open_page()
+        self.click("button[data-action='hardware']")
+        link = self.wait_css("a[data-download='hardware']:not([hidden])")
+        self.assertEqual(self.status("hardware"), "Hardware information written.")
+        info = json.loads(fetch(link.get_attribute("href")))
+        self.assertIsInstance(info, dict)
+        self.assertTrue(link.get_attribute("download").endswith(".json"))
 
     def test_refused_upload_leaves_device_unchanged(self):
         self.open_page()
