@@ -4,7 +4,7 @@
 // information file, factory reset, reboot and shut down.
 
 import {
-  el, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
+  styleFilePage, el, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
 } from './widgets.js';
 
 const CFG = 'DeviceObject/system/configuration';
@@ -95,9 +95,7 @@ export default {
     const moduleKeys = schema.items[EXPORT + '/cmd/@props/xRequest'].keys;
     const slots = device.dimensionLabels(schema, 'DIM_DEV_CFG_BANK_SLOT');
     const slotPath = (slot, rest) => `${BANK}/$bank/@items/${slot}/${rest}`;
-    container.classList.add('config-page');
-    const css = el('link', { rel: 'stylesheet', href: new URL('./config.css', import.meta.url).href });
-    container.append(css);
+    styleFilePage(container, new URL('./config.css', import.meta.url).href);
     const write = async (path, value, line) => {
       try {
         await device.replace(path, value);
@@ -227,6 +225,10 @@ export default {
       const usable = status === 'DONE' || status === 'DONE_VERSION_WARNING';
       if (!usable) {
         if (status !== 'IN_PROGRESS') loadArea.hidden = true;
+        if (status === 'NO_REQUEST') {
+          extractProgress.hide();
+          versions.textContent = '';
+        }
         return;
       }
       const [modules, updater, vervar] = await Promise.all([

@@ -2,6 +2,16 @@
 // element creation, a progress bar, a status line, an inline confirmation,
 // module masks and the download of a file the device wrote.
 
+// Gives `container` the shared look of the file pages, plus a style sheet of its own.
+export function styleFilePage(container, ownSheet) {
+  container.classList.add('filepage');
+  for (const href of [new URL('./widgets.css', import.meta.url).href, ownSheet]) {
+    if (href && !document.querySelector(`link[href="${href}"]`)) {
+      document.head.append(el('link', { rel: 'stylesheet', href }));
+    }
+  }
+}
+
 export function el(tag, attrs = {}, ...children) {
   const node = document.createElement(tag);
   for (const [key, value] of Object.entries(attrs)) {
