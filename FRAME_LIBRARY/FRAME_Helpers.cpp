@@ -26,6 +26,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -196,32 +197,47 @@ bool FrameHlp_GenerateBlackThumbnail(QString const &Path)
 
 namespace
 {
-// True when Path is a symbolic link whose stored target is exactly Wanted (both
-// in the file system's encoding). One byte more than Wanted is asked for, so a
-// longer stored target is told apart.
-bool LinkNames(QByteArray const &Path, QByteArray const &Wanted)
+// What Path holds compared with the link wanted.
+enum T_LINK_STATE
+{
+    LINK_SAME,
+    LINK_MISSING,
+    LINK_OTHER,
+};
+
+// Whether Path is a symbolic link whose stored target is exactly Wanted (both
+// in the file system's encoding), is missing, or holds anything else. One
+// byte more than Wanted is asked for, so a longer stored target is told apart.
+T_LINK_STATE LinkState(QByteArray const &Path, QByteArray const &Wanted)
 {
     QVarLengthArray<char, 512> Stored(Wanted.size() + 1);
     ssize_t const Length = ::readlink(Path.constData(), Stored.data(), size_t(Stored.size()));
-    return Length == Wanted.size() && std::memcmp(Stored.constData(), Wanted.constData(), size_t(Length)) == 0;
+    if (Length < 0)
+        return errno == ENOENT ? LINK_MISSING : LINK_OTHER;
+    return Length == Wanted.size() && std::memcmp(Stored.constData(), Wanted.constData(), size_t(Length)) == 0
+               ? LINK_SAME
+               : LINK_OTHER;
 }
 }
 
 bool FrameHlp_LinkNames(QString const &Link, QString const &Target)
 {
-    return LinkNames(QFile::encodeName(Link), QFile::encodeName(Target));
+    return LinkState(QFile::encodeName(Link), QFile::encodeName(Target)) == LINK_SAME;
 }
 
 bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, QString const &Folder,
                                     std::function<void()> const &Done)
 {
-    QString const LinkPath = Folder + Name;
+    QByteArray const LinkPath = QFile::encodeName(Folder + Name);
+    QByteArray const Wanted = QFile::encodeName(Target);
     // A link that already names Target is kept: the same link, without
-    // removing and making it again.
-    if (!LinkNames(QFile::encodeName(LinkPath), QFile::encodeName(Target)))
+    // removing and making it again; a missing one is made without a removal.
+    T_LINK_STATE const State = LinkState(LinkPath, Wanted);
+    if (State != LINK_SAME)
     {
-        QFile::remove(LinkPath);
-        if (!QFile::link(Target, LinkPath))
+        if (State == LINK_OTHER)
+            ::unlink(LinkPath.constData());
+        if (::symlink(Wanted.constData(), LinkPath.constData()) != 0)
             return false;
     }
     if (Done)

@@ -66,6 +66,38 @@ constexpr T_SRC_TAG SrcTags[] = {
     {u"DIESE INTERN", VARS_SRC_DIESE_INTERN},
     {u"DIESE EXTERN", VARS_SRC_DIESE_EXTERN},
 };
+int const SrcTagCount = int(sizeof(SrcTags) / sizeof(SrcTags[0]));
+int const LongestSrcTag = SrcTags[SrcTagCount - 1].Size;
+
+// The tags are listed by length: for each length, where its tags start (one
+// more entry gives the end of the last).
+struct T_SRC_TAG_STARTS
+{
+    int At[LongestSrcTag + 2] = {};
+};
+
+constexpr T_SRC_TAG_STARTS SrcTagStarts()
+{
+    T_SRC_TAG_STARTS Starts;
+    int Tag = 0;
+    for (int Size = 0; Size <= LongestSrcTag + 1; ++Size)
+    {
+        while (Tag < SrcTagCount && SrcTags[Tag].Size < Size)
+            ++Tag;
+        Starts.At[Size] = Tag;
+    }
+    return Starts;
+}
+
+constexpr bool SrcTagsByLength()
+{
+    for (int Tag = 1; Tag < SrcTagCount; ++Tag)
+        if (SrcTags[Tag].Size < SrcTags[Tag - 1].Size)
+            return false;
+    return true;
+}
+static_assert(SrcTagsByLength(), "source tags must be listed by length");
+constexpr T_SRC_TAG_STARTS SrcTagStart = SrcTagStarts();
 }
 
 T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
@@ -73,10 +105,15 @@ T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
     if (Sources.isEmpty())
         return VARS_SRC_OTHER;
     QString const &First = Sources.first();
-    // The length first: one comparison of known size at most per tag.
-    for (T_SRC_TAG const &Tag : SrcTags)
-        if (First.size() == Tag.Size && memcmp(First.constData(), Tag.Text, size_t(Tag.Size) * sizeof(char16_t)) == 0)
-            return Tag.Kind;
+    int const Size = First.size();
+    if (Size > LongestSrcTag)
+        return VARS_SRC_OTHER;
+    // Only the tags of that length whose first character matches are compared.
+    QChar const *const Text = First.constData();
+    for (int Tag = SrcTagStart.At[Size]; Tag < SrcTagStart.At[Size + 1]; ++Tag)
+        if (Text[0].unicode() == SrcTags[Tag].Text[0] &&
+            memcmp(Text, SrcTags[Tag].Text, size_t(Size) * sizeof(char16_t)) == 0)
+            return SrcTags[Tag].Kind;
     return VARS_SRC_OTHER;
 }
 

@@ -3,8 +3,14 @@
 // each: time to the first and to the last byte, answer size, the device's
 // resident memory before, at its peak and after, and the second client's
 // longest wait. "bench_qvj_tree [draxim]" measures another build of draxim.
+// First, the producer of those answers alone, in this process, over the tree
+// of a device with default values: time to produce each answer and its rate
+// ("bench_qvj_tree producer" measures that alone).
 
+#include "deviceobject_fixture.h"
 #include "drxdevice.h"
+
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,12 +94,42 @@ Figures Measure(quint16 QvjPort, quint16 QvpPort, QByteArray const &Request)
     Result.LongestWaitMs = Other.LongestMs;
     return Result;
 }
+// The answer to Op of the whole tree, produced in slices of the size the TCP
+// server asks for; best of Rounds.
+void MeasureProducer(CLASS_QVJ_PROTOCOL::ENUM_QVJ_OPERATOR Op, char const *Name, int Rounds)
+{
+    qint64 BestNs = -1;
+    qint64 Bytes = 0;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        CLASS_VARS_TREE_ANSWER Answer(DeviceObjectFixture::Root(), {}, false, Op, "bench", "\x04");
+        QByteArray Slice;
+        Bytes = 0;
+        QElapsedTimer Timer;
+        Timer.start();
+        bool Done = false;
+        while (!Done)
+        {
+            Slice.clear();
+            Done = Answer.Produce(Slice, 256 * 1024);
+            Bytes += Slice.size();
+        }
+        qint64 const Ns = Timer.nsecsElapsed();
+        BestNs = BestNs < 0 ? Ns : qMin(BestNs, Ns);
+    }
+    std::printf("%-5s of the root, producer alone: %lld bytes in %.1f ms (%.0f MB/s), best of %d\n", Name, Bytes,
+                double(BestNs) / 1e6, double(Bytes) * 1e3 / double(BestNs), Rounds);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
     QString const Draxim = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DRX_DRAXIM_EXE);
+    MeasureProducer(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH, "fetch", 3);
+    MeasureProducer(CLASS_QVJ_PROTOCOL::QVJ_OP_GET, "get", 3);
+    if (Draxim == "producer")
+        return 0;
     DrxTest::Session Session;
     DrxTest::Device Device;
     Device.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

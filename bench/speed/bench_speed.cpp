@@ -4,7 +4,9 @@
 // device-object root and of one leaf. Each figure is printed with its redis
 // counterpart (where there is one) and the ratio.
 // Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
-// redis-benchmark from PATH); "qvp" runs the QVP round trips only.
+// redis-benchmark from PATH); "qvp" runs the QVP round trips only, "startup"
+// the start-up figures only, "fanout" the fan-out figures only, "qvj" the QVJ
+// figures only.
 
 #include "drxdevice.h"
 
@@ -676,10 +678,15 @@ int main(int argc, char **argv)
         return 1;
     }
     bool const QvpOnly = argc > 3 && QByteArray(argv[3]) == "qvp";
+    bool const StartUpOnly = argc > 3 && QByteArray(argv[3]) == "startup";
+    bool const FanOutOnly = argc > 3 && QByteArray(argv[3]) == "fanout";
+    bool const QvjOnly = argc > 3 && QByteArray(argv[3]) == "qvj";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
-    if (!QvpOnly)
+    if (!QvpOnly && !FanOutOnly && !QvjOnly)
         StartUp(R);
+    if (StartUpOnly)
+        return 0;
     if (R.Start() < 0)
     {
         std::printf("redis-server did not start\n");
@@ -695,12 +702,12 @@ int main(int argc, char **argv)
     QThread::msleep(1000);
     Device.Pending();
     double QvpGetRate = -1;
-    Qvp(R, S, QvpGetRate);
-    if (!QvpOnly)
-    {
+    if (!FanOutOnly)
+        Qvp(R, S, QvpGetRate);
+    if (!QvpOnly && !QvjOnly)
         FanOut(Device, S);
+    if (!QvpOnly && !FanOutOnly)
         Qvj(S, QvpGetRate);
-    }
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
     return Device.Shutdown(2) == 0 ? 0 : 1;
 }

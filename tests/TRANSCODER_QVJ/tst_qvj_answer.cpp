@@ -9,6 +9,9 @@
 
 #include <QJsonArray>
 
+#include <cstring>
+#include <random>
+
 typedef CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
 
 namespace
@@ -228,6 +231,43 @@ private slots:
         QByteArray Written;
         CLASS_VARS_TREE_ANSWER::AppendValue(Written, value);
         QCOMPARE(Written, Expected);
+    }
+
+    // Numbers of every magnitude, and the floats variables hold, as Qt's
+    // writer gives them.
+    void numbersAsQtWritesThem()
+    {
+        std::mt19937_64 Random(65);
+        for (int Round = 0; Round < 20000; ++Round)
+        {
+            quint64 const Bits = Random();
+            double Number = 0;
+            switch (Round % 4)
+            {
+            case 0:
+                std::memcpy(&Number, &Bits, sizeof(Number));
+                break;
+            case 1:
+            {
+                float Single = 0;
+                quint32 const Low = quint32(Bits);
+                std::memcpy(&Single, &Low, sizeof(Single));
+                Number = Single;
+                break;
+            }
+            case 2:
+                Number = float(double(qint64(Bits)) / double(1ULL << (Bits % 60)));
+                break;
+            default:
+                Number = double(qint64(Bits % 2000001) - 1000000) / 1000.0;
+                break;
+            }
+            QByteArray Expected = QJsonDocument(QJsonArray{Number}).toJson(QJsonDocument::Compact);
+            Expected = Expected.mid(1, Expected.size() - 2);
+            QByteArray Written;
+            CLASS_VARS_TREE_ANSWER::AppendNumber(Written, Number);
+            QVERIFY2(Written == Expected, qPrintable(QString::number(Number, 'g', 17) + " " + Written));
+        }
     }
 };
 DRX_TEST(TestQvjAnswer)

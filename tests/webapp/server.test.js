@@ -70,7 +70,7 @@ function events(port, prefixes) {
   return stream;
 }
 
-async function setup(t, values = {}) {
+async function setup(t, values = {}, bridgeOptions = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-test-'));
   const session = path.join(root, 'session');
   const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
@@ -89,7 +89,7 @@ async function setup(t, values = {}) {
   });
   await bridge.listen();
   const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
-    sessionDir: session, log: () => {}, bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000 } });
+    sessionDir: session, log: () => {}, bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000, ...bridgeOptions } });
   const connected = new Promise((resolve) => app.bridge.once('up', resolve));
   const port = await app.listen();
   await connected;
@@ -115,6 +115,15 @@ test('get answers the device frame or its error', async (t) => {
   const many = await Promise.all([...Array(20)].map((_, i) => request(port,
     { route: '/api/get?path=' + encodeURIComponent(i % 2 ? P + '/lock' : 'DeviceObject/x' + i) })));
   many.forEach((r, i) => assert.strictEqual(r.status, i % 2 ? 200 : 404));
+});
+
+test('an answer over the frame limit is refused, the next is answered', async (t) => {
+  const { port } = await setup(t, { [P + '/text']: 'x'.repeat(5000) }, { frameLimit: 1000 });
+  const big = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/text') });
+  assert.strictEqual(big.status, 413);
+  assert.match(big.json.error[0].message, /larger than 1000 bytes/);
+  const next = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
+  assert.deepStrictEqual(next.json, { path: P + '/lock', value: 'NONE' });
 });
 
 test('replace: echo, refused value, device error, bad bodies', async (t) => {

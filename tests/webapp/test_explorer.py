@@ -46,24 +46,26 @@ class TestExplorer(WebTestCase):
         self.set_field(LOCK, "NONE")
         self.device.wait_value("CTloc", "0")
 
-    def test_text_edit_read_back_on_qvp(self):
-        label = "DeviceObject/system/@props/label"
-        self.open_node("DeviceObject/system/@props")
-        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(label))
-        self.set_field(label, "FOH-RACK")
-        self.device.wait_value("DVlab", '"FOH-RACK"')
-        self.wait_text("#label", "FOH-RACK")
-        self.set_field(label, "CASTREL")
-        self.device.wait_value("DVlab", '"CASTREL"')
+    def test_edits_read_back_on_qvp(self):
+        # (node, leaf, [(value typed, QVP read of the device)], QVP code)
+        cases = [
+            ("DeviceObject/system/@props", "label", [("FOH-RACK", '"FOH-RACK"'), ("CASTREL", '"CASTREL"')], "DVlab"),
+            ("DeviceObject/system/userPref/control/@props", "enableDhcp", [(True, "1"), (False, "0")], "PCedh"),
+            (PANEL, "lcdStandby", [("30MIN", "2"), ("5MIN", "0")], "CTlst"),
+        ]
+        for node, leaf, steps, code in cases:
+            path = node + "/" + leaf
+            self.open_node(node)
+            self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(path))
+            for typed, read in steps:
+                self.set_field(path, typed)
+                self.device.wait_value(code, read)
+                self.wait_js("return document.querySelector(arguments[0]).dataset.value === arguments[1]",
+                             row(path), json.dumps(typed))
+        self.wait_text("#label", "CASTREL")
 
-    def test_bool_edit_read_back_on_qvp(self):
-        path = "DeviceObject/system/userPref/control/@props/enableDhcp"
+    def test_array_edit_read_back_on_qvp(self):
         self.open_node("DeviceObject/system/userPref/control/@props")
-        self.wait_js("return document.querySelector(arguments[0]).dataset.value === 'false'", row(path))
-        self.set_field(path, True)
-        self.device.wait_value("PCedh", "1")
-        self.set_field(path, False)
-        self.device.wait_value("PCedh", "0")
         # An array through the JSON editor.
         ip = "DeviceObject/system/userPref/control/@props/ip"
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '[192,168,2,140]'", row(ip))
@@ -79,9 +81,9 @@ class TestExplorer(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
         for value in ("61", "17"):
             self.assertEqual(self.device.qvp_write(value + "CTbri", "CTbri"), value)
-            # The change is pushed: no reload, within a second.
+            # The change is pushed, no reload (its delay is measured by bench/webui).
             self.wait_js("return document.querySelector(arguments[0]).dataset.value === arguments[1]",
-                         row(BRIGHTNESS), value, timeout=1.0)
+                         row(BRIGHTNESS), value)
         self.wait_text(row(BRIGHTNESS) + " .editor", "17")
 
     def test_refused_value_shows_device_answer(self):

@@ -15,6 +15,9 @@ const { FrameReader, encode } = require('./frames');
 
 const MARKER_PATH = 'DeviceObject/system/@props/platformId';
 const HOST = '127.0.0.1';
+// The largest answer the web server takes in (the whole tree is ~100 MB:
+// a read of an item that big is refused, a deeper path is to be read).
+const FRAME_LIMIT = 16 << 20;
 
 class BridgeError extends Error {
   constructor(status, frame) {
@@ -29,8 +32,10 @@ function errorFrame(message, code = '') {
 }
 
 class Bridge extends EventEmitter {
-  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000 } = {}) {
+  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
+    frameLimit = FRAME_LIMIT } = {}) {
     super();
+    this.frameLimit = frameLimit;
     this.port = port;
     this.host = host;
     this.timeoutMs = timeoutMs;
@@ -61,7 +66,9 @@ class Bridge extends EventEmitter {
     if (this.closed) return;
     const socket = net.connect(this.port, this.host);
     this.socket = socket;
-    const reader = new FrameReader((frame) => this.onFrame(frame));
+    const reader = new FrameReader((frame) => this.onFrame(frame), this.frameLimit, () => {
+      if (this.current) this.current.tooLarge = true;
+    });
     socket.setNoDelay(true);
     socket.on('connect', () => {
       this.delayMs = this.minDelayMs;
@@ -140,7 +147,10 @@ class Bridge extends EventEmitter {
   finish(request) {
     clearTimeout(request.timer);
     this.current = null;
-    if (request.errors.length > 0) {
+    if (request.tooLarge) {
+      request.reject(new BridgeError(413, errorFrame(
+        `the answer is larger than ${this.frameLimit} bytes: read the items under this path`)));
+    } else if (request.errors.length > 0) {
       const code = request.errors[0].code;
       request.reject(new BridgeError(code === 'E12' ? 404 : 400, { error: request.errors }));
     } else {
@@ -170,7 +180,7 @@ class Bridge extends EventEmitter {
         return;
       }
       const markerOwed = message.path === MARKER_PATH ? 1 : 0;
-      this.queue.push({ message, resolve, reject, frames: [], errors: [], markerOwed, answered: false, timer: null });
+      this.queue.push({ message, resolve, reject, frames: [], errors: [], markerOwed, answered: false, tooLarge: false, timer: null });
       this.pump();
     });
   }

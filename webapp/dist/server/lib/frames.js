@@ -3,13 +3,16 @@
 
 const EOT = 0x04;
 
-// Cuts a byte stream into frames; holds at most `limit` unterminated bytes.
+// Cuts a byte stream into frames. A frame longer than `limit` bytes is
+// skipped up to its terminator and reported to onOversize.
 class FrameReader {
-  constructor(onFrame, limit = 1 << 20) {
+  constructor(onFrame, limit = 1 << 20, onOversize = () => {}) {
     this.onFrame = onFrame;
+    this.onOversize = onOversize;
     this.limit = limit;
     this.chunks = [];
     this.held = 0;
+    this.skipping = false;
   }
 
   push(chunk) {
@@ -17,19 +20,29 @@ class FrameReader {
     let end;
     while ((end = chunk.indexOf(EOT, start)) >= 0) {
       let frame = chunk.subarray(start, end);
+      start = end + 1;
+      if (this.skipping) {
+        this.skipping = false;
+        continue;
+      }
       if (this.held > 0) {
         frame = Buffer.concat([...this.chunks, frame]);
         this.chunks = [];
         this.held = 0;
       }
-      start = end + 1;
+      if (frame.length > this.limit) {
+        this.onOversize();
+        continue;
+      }
       if (frame.length > 0) this.onFrame(frame);
     }
-    if (start < chunk.length) {
+    if (start < chunk.length && !this.skipping) {
       const rest = chunk.subarray(start);
       if (this.held + rest.length > this.limit) {
         this.chunks = [];
         this.held = 0;
+        this.skipping = true;
+        this.onOversize();
         return;
       }
       this.chunks.push(rest);

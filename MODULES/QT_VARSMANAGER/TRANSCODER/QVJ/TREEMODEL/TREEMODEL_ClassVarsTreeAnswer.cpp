@@ -1,5 +1,7 @@
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "TREEMODEL_ClassVarsTreeItemNodeDim.h"
@@ -7,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -17,7 +19,7 @@ namespace
 // for long.
 qint64 const DefaultSliceNanoseconds = 5 * 1000 * 1000;
 // Steps between two looks at the clock.
-int const StepsPerCheck = 32;
+int const StepsPerCheck = 64;
 
 // How the members of a dimension node's object are made.
 enum T_ELEMENT_CASE
@@ -38,15 +40,20 @@ void AppendThroughQt(QByteArray &Out, QJsonValue const &Value)
     Out.append(Text.constData() + 1, Text.size() - 2);
 }
 
-bool IsPlainAscii(QString const &Text)
+void AppendInteger(QByteArray &Out, qint64 Number)
 {
-    for (QChar const C : Text)
+    char Text[24];
+    char *const End = Text + sizeof(Text);
+    char *Digit = End;
+    quint64 Magnitude = Number < 0 ? 0 - quint64(Number) : quint64(Number);
+    do
     {
-        ushort const Code = C.unicode();
-        if (Code < 0x20 || Code > 0x7E || Code == '"' || Code == '\\')
-            return false;
-    }
-    return true;
+        *--Digit = char('0' + Magnitude % 10);
+        Magnitude /= 10;
+    } while (Magnitude != 0);
+    if (Number < 0)
+        *--Digit = '-';
+    Out.append(Digit, int(End - Digit));
 }
 } // namespace
 
@@ -56,6 +63,11 @@ CLASS_VARS_TREE_ANSWER::CLASS_VARS_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *ItemA
     : Op(OpArg), ClientKey(ClientKeyArg), Terminator(TerminatorArg), Item(ItemArg), RootDimList(DimList),
       RootElement(Element), SliceNanoseconds(DefaultSliceNanoseconds)
 {
+    for (auto const &Pair : qAsConst(RootDimList))
+    {
+        Dims.push_back(T_DIM{&Pair.first, Pair.second});
+        Values.push_back(Pair.second);
+    }
 }
 
 CLASS_VARS_TREE_ANSWER::~CLASS_VARS_TREE_ANSWER() = default;
@@ -67,14 +79,41 @@ void CLASS_VARS_TREE_ANSWER::SetSliceTime(qint64 Nanoseconds)
 
 void CLASS_VARS_TREE_ANSWER::AppendString(QByteArray &Out, QString const &Text)
 {
-    if (!IsPlainAscii(Text))
+    int const Base = Out.size();
+    int const Length = Text.size();
+    Out.resize(Base + Length + 2);
+    char *To = Out.data() + Base;
+    *To++ = '"';
+    QChar const *From = Text.constData();
+    for (int Position = 0; Position < Length; ++Position)
     {
-        AppendThroughQt(Out, QJsonValue(Text));
-        return;
+        ushort const Code = From[Position].unicode();
+        if (Code < 0x20 || Code > 0x7E || Code == '"' || Code == '\\')
+        {
+            // Escapes and UTF-8 as Qt writes them.
+            Out.resize(Base);
+            AppendThroughQt(Out, QJsonValue(Text));
+            return;
+        }
+        *To++ = char(Code);
     }
-    Out.append('"');
-    Out.append(Text.toLatin1());
-    Out.append('"');
+    *To = '"';
+}
+
+void CLASS_VARS_TREE_ANSWER::AppendNumber(QByteArray &Out, double Number)
+{
+    // Whole numbers that a double holds exactly are written as integers.
+    if (std::floor(Number) != Number)
+    {
+        if (std::isfinite(Number))
+            Out.append(QByteArray::number(Number, 'g', QLocale::FloatingPointShortest));
+        else
+            Out.append("null");
+    }
+    else if (std::fabs(Number) < 9007199254740992.0)
+        AppendInteger(Out, qint64(Number));
+    else
+        AppendThroughQt(Out, QJsonValue(Number));
 }
 
 void CLASS_VARS_TREE_ANSWER::AppendValue(QByteArray &Out, QJsonValue const &Value)
@@ -91,15 +130,8 @@ void CLASS_VARS_TREE_ANSWER::AppendValue(QByteArray &Out, QJsonValue const &Valu
         AppendString(Out, Value.toString());
         return;
     case QJsonValue::Double:
-    {
-        // Whole numbers that a double holds exactly are written as integers.
-        double const Number = Value.toDouble();
-        if (std::floor(Number) == Number && std::fabs(Number) < 9007199254740992.0)
-            Out.append(QByteArray::number(qint64(Number)));
-        else
-            AppendThroughQt(Out, Value);
+        AppendNumber(Out, Value.toDouble());
         return;
-    }
     case QJsonValue::Array:
     {
         QJsonArray const Array = Value.toArray();
@@ -119,284 +151,308 @@ void CLASS_VARS_TREE_ANSWER::AppendValue(QByteArray &Out, QJsonValue const &Valu
     }
 }
 
-void CLASS_VARS_TREE_ANSWER::SortMembers(QVector<T_MEMBER> &Members, QStringList const &Keys)
+void CLASS_VARS_TREE_ANSWER::AppendLeafValue(QByteArray &Out, CLASS_VARS_TREE_ITEM_LEAF const *Leaf,
+                                             QVariant const &Raw)
 {
-    QVector<int> Order(Members.size());
-    for (int Position = 0; Position < Order.size(); ++Position)
-        Order[Position] = Position;
-    // The last one of a key that has a form is the one an object keeps.
-    std::sort(Order.begin(), Order.end(), [&Keys](int A, int B) {
-        int const Compared = QString::compare(Keys.at(A), Keys.at(B), Qt::CaseSensitive);
-        return Compared != 0 ? Compared < 0 : A > B;
-    });
-    QVector<T_MEMBER> Sorted;
-    Sorted.reserve(Members.size());
-    for (int Position : Order)
+    CLASS_VARS const *Var = Leaf->GetVarObj();
+    CLASS_VARS::T_TYPE const Type = Var->GetItemType();
+    bool Plain = Type == CLASS_VARS::BOOL || Type == CLASS_VARS::FLOAT || Type == CLASS_VARS::STRING;
+    if (Type == CLASS_VARS::UNSIGNED || Type == CLASS_VARS::SIGNED)
     {
-        T_MEMBER Member = Members.at(Position);
-        AppendString(Member.KeyText, Keys.at(Position));
+        CLASS_VARS_ENUM const *Enum = Var->GetEnum();
+        if (Enum != nullptr)
+        {
+            // The value's name.
+            AppendString(Out, Enum->GetLiteralValue(Type == CLASS_VARS::UNSIGNED ? int(Raw.toUInt()) : Raw.toInt()));
+            return;
+        }
+        Plain = true;
+    }
+    if (Plain)
+        switch (Raw.userType())
+        {
+        case QMetaType::Bool:
+            Out.append(Raw.toBool() ? "true" : "false");
+            return;
+        case QMetaType::Int:
+            AppendInteger(Out, Raw.toInt());
+            return;
+        case QMetaType::UInt:
+            AppendInteger(Out, Raw.toUInt());
+            return;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            AppendNumber(Out, Raw.toDouble());
+            return;
+        case QMetaType::QString:
+            AppendString(Out, *static_cast<QString const *>(Raw.constData()));
+            return;
+        default:
+            break;
+        }
+    AppendValue(Out, QJsonValue::fromVariant(Leaf->ConvertEnumValueToEnumValueName(Raw)));
+}
+
+CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node,
+                                                                             int Value)
+{
+    auto const Key = std::make_pair(static_cast<CLASS_VARS_TREE_ITEM const *>(Node), Value);
+    auto It = Selected.find(Key);
+    if (It == Selected.end())
+    {
+        T_MEMBER Member{QByteArray(), nullptr, Value, 1};
+        AppendString(Member.KeyText, Node->Label(Value));
         Member.KeyText.append(':');
-        Sorted.append(Member);
+        It = Selected.emplace(Key, Member).first;
     }
-    for (int Position = Sorted.size() - 1; Position >= 0; --Position)
-    {
-        bool const SameAsNext = Position + 1 < Sorted.size() && Keys.at(Order.at(Position)) == Keys.at(Order.at(Position + 1));
-        Sorted[Position].GroupEnd = SameAsNext ? Sorted.at(Position + 1).GroupEnd : Position + 1;
-    }
-    Members = Sorted;
-}
-
-QVector<CLASS_VARS_TREE_ANSWER::T_MEMBER> const &
-CLASS_VARS_TREE_ANSWER::SortedChildren(CLASS_VARS_TREE_ITEM const *Owner)
-{
-    auto It = ChildOrder.find(Owner);
-    if (It != ChildOrder.end())
-        return *It;
-    QVector<T_MEMBER> Members;
-    QStringList Keys;
-    for (CLASS_VARS_TREE_ITEM const *Child : Owner->GetChilds())
-    {
-        Members.append(T_MEMBER{QByteArray(), Child, 0, 0});
-        Keys.append(Child->GetName());
-    }
-    SortMembers(Members, Keys);
-    return *ChildOrder.insert(Owner, Members);
-}
-
-QVector<CLASS_VARS_TREE_ANSWER::T_MEMBER> const &
-CLASS_VARS_TREE_ANSWER::SortedValues(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node)
-{
-    auto It = ValueOrder.find(Node);
-    if (It != ValueOrder.end())
-        return *It;
-    QVector<T_MEMBER> Members;
-    QStringList Keys;
-    CLASS_VARS_DIM const *Dim = Node->GetDim();
-    for (qint64 Value = Dim->GetMinValue(); Value <= Dim->GetMaxValue(); ++Value)
-    {
-        Members.append(T_MEMBER{QByteArray(), nullptr, int(Value), 0});
-        Keys.append(Node->Label(int(Value)));
-    }
-    SortMembers(Members, Keys);
-    return *ValueOrder.insert(Node, Members);
+    return &It->second;
 }
 
 void CLASS_VARS_TREE_ANSWER::AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member)
 {
     if (Frame.Written)
-        Pending.append(',');
-    Pending.append(Member.KeyText);
+        Buffer->append(',');
+    Buffer->append(Member.KeyText);
 }
 
 // The object on top of the stack has a member: so has every object around it.
 void CLASS_VARS_TREE_ANSWER::MarkWritten()
 {
-    for (int Position = Stack.size() - 1; Position >= 0 && !Stack.at(Position).Written; --Position)
-        Stack[Position].Written = true;
+    for (auto It = Stack.rbegin(); It != Stack.rend() && !It->Written; ++It)
+        It->Written = true;
 }
 
-CLASS_VARS_TREE_ANSWER::T_FRAME &CLASS_VARS_TREE_ANSWER::Push(CLASS_VARS_TREE_ITEM const *Owner,
-                                                               T_DIM_LIST const &DimList, bool Element, int Start)
+void CLASS_VARS_TREE_ANSWER::SetDim(int DimCount, QString const *Name, int Value)
 {
-    // DimList may live in a frame of the stack: copied before the stack grows.
-    T_DIM_LIST const Dims = DimList;
-    Stack.resize(Stack.size() + 1);
-    T_FRAME &Frame = Stack.last();
-    Frame.Owner = Owner;
-    Frame.DimList = Dims;
-    Frame.Element = Element;
-    Frame.Start = Start;
-    return Frame;
+    Dims.resize(size_t(DimCount));
+    Values.resize(size_t(DimCount));
+    Dims.push_back(T_DIM{Name, Value});
+    Values.push_back(Value);
 }
 
-void CLASS_VARS_TREE_ANSWER::PushChildren(CLASS_VARS_TREE_ITEM const *Owner, T_DIM_LIST const &DimList,
-                                          bool Element, int Start, bool KeptWhenEmpty, int GroupEnd)
+bool CLASS_VARS_TREE_ANSWER::HoldsName(int DimCount, QString const &Name) const
 {
-    QVector<T_MEMBER> const &Members = SortedChildren(Owner);
-    T_FRAME &Frame = Push(Owner, DimList, Element, Start);
-    Frame.Members = Members;
-    Frame.KeptWhenEmpty = KeptWhenEmpty;
-    Frame.GroupEnd = GroupEnd;
+    for (int Position = 0; Position < DimCount; ++Position)
+        if (Dims[size_t(Position)].Name == &Name || *Dims[size_t(Position)].Name == Name)
+            return true;
+    return false;
 }
 
-void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, T_DIM_LIST const &DimList,
-                                          bool Element, int Start, int GroupEnd)
+bool CLASS_VARS_TREE_ANSWER::HoldsPair(int DimCount, QString const &Name, int Value) const
 {
-    QVector<T_MEMBER> Members;
-    int Case = CASE_COLLECTION;
-    if (!Element)
-        Members = SortedValues(Node);
-    else if (Node->HoldsOwnPair(DimList))
+    for (int Position = 0; Position < DimCount; ++Position)
     {
-        Case = CASE_SELECTED;
-        int const Selected = DimList.last().second;
-        T_MEMBER Member{QByteArray(), nullptr, Selected, 1};
-        AppendString(Member.KeyText, Node->Label(Selected));
-        Member.KeyText.append(':');
-        Members.append(Member);
+        T_DIM const &Dim = Dims[size_t(Position)];
+        if (Dim.Value == Value && (Dim.Name == &Name || *Dim.Name == Name))
+            return true;
     }
-    else
-    {
-        Case = CASE_BELOW;
-        Members = SortedValues(Node);
-    }
-    T_FRAME &Frame = Push(Node, DimList, Element, Start);
-    Frame.Elements = true;
-    Frame.ElementCase = Case;
-    Frame.Members = Members;
-    Frame.GroupEnd = GroupEnd;
+    return false;
 }
 
-CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TREE_ITEM const *Form,
-                                                                  T_DIM_LIST const &DimList, bool Element,
-                                                                  int Start, T_MEMBER const *Member)
+void CLASS_VARS_TREE_ANSWER::PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMBER const *Members, int Count,
+                                       int DimCount, bool Element, int Start, bool KeptWhenEmpty, int GroupEnd,
+                                       bool Elements, int ElementCase)
+{
+    Stack.push_back(T_FRAME{Owner, Members, Count, 0, DimCount, Start, GroupEnd, ElementCase, Elements, Element, false,
+                            KeptWhenEmpty});
+}
+
+void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element,
+                                          int Start, int GroupEnd)
+{
+    if (Element && HoldsName(DimCount, Node->GetDim()->GetName()))
+    {
+        PushFrame(Node, SelectedMember(Node, Dims[size_t(DimCount) - 1].Value), 1, DimCount, Element, Start, false,
+                  GroupEnd, true, CASE_SELECTED);
+        return;
+    }
+    T_ANSWER_MEMBERS const &Members = Node->AnswerValues();
+    PushFrame(Node, Members.data(), int(Members.size()), DimCount, Element, Start, false, GroupEnd, true,
+              Element ? CASE_BELOW : CASE_COLLECTION);
+}
+
+bool CLASS_VARS_TREE_ANSWER::LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw)
+{
+    CLASS_VARS const *Var = Leaf->GetVarObj();
+    if (Var == nullptr)
+        return false;
+    Values.resize(size_t(DimCount));
+    bool Ok = false;
+    int const LinearIndex = Var->GetLinearIndex(T_VARS_INDEX_VALUES(Values), &Ok);
+    return Ok && Leaf->AnswerValue(Op, LinearIndex, Raw);
+}
+
+CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount,
+                                                                  bool Element, int Start, T_MEMBER const *Member)
 {
     int const GroupEnd = Member != nullptr ? Member->GroupEnd : 0;
     if (Form->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
     {
-        QJsonValue const Value =
-            static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Form)->ToJson(Op, Element, DimList, ClientKey);
-        if (Value.isUndefined())
+        auto const *Leaf = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Form);
+        QVariant Raw;
+        if (!LeafValue(Leaf, DimCount, &Raw))
             return LEFT_OUT;
         if (Member != nullptr)
         {
-            AppendMemberKey(Stack.last(), *Member);
-            Stack.last().Next = GroupEnd;
+            AppendMemberKey(Stack.back(), *Member);
+            Stack.back().Next = GroupEnd;
         }
-        AppendValue(Pending, Value);
+        AppendLeafValue(*Buffer, Leaf, Raw);
         MarkWritten();
         return WRITTEN;
     }
     if (Member != nullptr)
-        AppendMemberKey(Stack.last(), *Member);
-    Pending.append('{');
+        AppendMemberKey(Stack.back(), *Member);
+    Buffer->append('{');
     if (Form->GetItemType() == CLASS_VARS_TREE_ITEM::NODE_DIM)
-        PushElements(static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Form), DimList, Element, Start, GroupEnd);
+        PushElements(static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Form), DimCount, Element, Start, GroupEnd);
     else
-        PushChildren(Form, DimList, Element, Start, false, GroupEnd);
+    {
+        T_ANSWER_MEMBERS const &Members = Form->AnswerChildren();
+        PushFrame(Form, Members.data(), int(Members.size()), DimCount, Element, Start, false, GroupEnd, false, 0);
+    }
     return OPENED;
 }
 
 void CLASS_VARS_TREE_ANSWER::CloseFrame()
 {
-    T_FRAME &Top = Stack.last();
+    T_FRAME const &Top = Stack.back();
     bool const Kept = Top.Written || Top.KeptWhenEmpty;
     int const Start = Top.Start;
     int const GroupEnd = Top.GroupEnd;
-    Stack.removeLast();
-    if (Stack.isEmpty())
+    Stack.pop_back();
+    if (Stack.empty())
     {
         // The item's own form; an empty one is answered as "".
         if (Kept)
-            Pending.append('}');
+            Buffer->append('}');
         else
         {
-            Pending.truncate(Start);
-            Pending.append("\"\"");
+            Buffer->truncate(Start);
+            Buffer->append("\"\"");
         }
         return;
     }
     if (!Kept)
     {
         // An empty object is no member: the candidates behind it are tried.
-        Pending.truncate(Start);
+        Buffer->truncate(Start);
         return;
     }
-    Pending.append('}');
-    Stack.last().Next = GroupEnd;
+    Buffer->append('}');
+    Stack.back().Next = GroupEnd;
 }
 
 void CLASS_VARS_TREE_ANSWER::Step()
 {
-    T_FRAME &Top = Stack.last();
-    if (Top.Next >= Top.Members.size())
+    T_FRAME &Top = Stack.back();
+    if (Top.Next >= Top.Count)
     {
         CloseFrame();
         return;
     }
-    T_MEMBER const &Member = Top.Members.at(Top.Next++);
-    int const Start = Pending.size();
+    T_MEMBER const &Member = Top.Members[Top.Next++];
+    int const Start = Buffer->size();
     if (!Top.Elements)
     {
-        // Member stays valid while the stack grows: frames share their members.
-        OpenForm(Member.Child, Top.DimList, Top.Element, Start, &Member);
+        // Members live in the items: they stay valid while the stack grows.
+        OpenForm(Member.Child, Top.DimCount, Top.Element, Start, &Member);
         return;
     }
     auto const *Node = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Top.Owner);
-    QPair<QString, int> const Pair(Node->GetDim()->GetName(), Member.DimValue);
-    T_DIM_LIST DimList = Top.DimList;
+    CLASS_VARS_DIM const *Dim = Node->GetDim();
+    int DimCount = Top.DimCount;
     bool Element = true;
     bool Kept = true;
+    bool Appended = false;
     switch (Top.ElementCase)
     {
     case CASE_COLLECTION:
-        if (!DimList.contains(Pair))
-            DimList.append(Pair);
+        Appended = !HoldsPair(DimCount, Dim->GetName(), Member.DimValue);
         Element = false;
         Kept = false;
         break;
     case CASE_SELECTED:
         break;
     default:
-        DimList.append(Pair);
-        Kept = Node->GetDim()->GetEnum() != nullptr;
+        Appended = true;
+        Kept = Dim->GetEnum() != nullptr;
         break;
     }
     AppendMemberKey(Top, Member);
-    Pending.append('{');
+    Buffer->append('{');
     if (Kept)
         MarkWritten();
-    PushChildren(Node, DimList, Element, Start, Kept, Member.GroupEnd);
+    if (Appended)
+    {
+        SetDim(DimCount, &Dim->GetName(), Member.DimValue);
+        ++DimCount;
+    }
+    T_ANSWER_MEMBERS const &Children = Node->AnswerChildren();
+    PushFrame(Node, Children.data(), int(Children.size()), DimCount, Element, Start, Kept, Member.GroupEnd, false, 0);
 }
 
 bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
 {
+    Buffer = &Out;
+    int const Base = Out.size();
+    // Room for the slice, so that it is written without moving; a buffer
+    // that keeps growing over many slices still grows by doubling.
+    int const Needed = Base + Pending.size() + qMin(MaxBytes, 1024 * 1024) + 4096;
+    if (Out.capacity() < Needed)
+        Out.reserve(qMax(Needed, Base * 2));
+    // What the last slice kept back comes first.
+    Out.append(Pending);
+    Pending.clear();
+    for (T_FRAME &Frame : Stack)
+        Frame.Start += Base;
     if (!Started)
     {
         Started = true;
         QStringList Path;
         T_DIM_LIST Consumed = RootDimList;
         Item->AddingParentNameToList(Path, Consumed);
-        Pending.append("{\"path\":");
-        AppendString(Pending, CLASS_QVJ_PROTOCOL::PathText(Path));
-        Pending.append(",\"value\":");
-        int const Start = Pending.size();
-        T_OPENED const Opened = OpenForm(Item, RootDimList, RootElement, Start, nullptr);
+        Out.append("{\"path\":");
+        AppendString(Out, CLASS_QVJ_PROTOCOL::PathText(Path));
+        Out.append(",\"value\":");
+        int const Start = Out.size();
+        T_OPENED const Opened = OpenForm(Item, int(Dims.size()), RootElement, Start, nullptr);
         if (Opened == LEFT_OUT)
-            Pending.append("\"\"");
+            Out.append("\"\"");
         if (Opened != OPENED)
         {
-            Pending.append('}');
-            Pending.append(Terminator);
+            Out.append('}');
+            Out.append(Terminator);
             Finished = true;
         }
     }
     QElapsedTimer Timer;
     Timer.start();
     int Steps = 0;
-    while (!Stack.isEmpty())
+    while (!Stack.empty())
     {
         Step();
-        if (Pending.size() >= MaxBytes || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
+        if (Out.size() - Base >= MaxBytes || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
             break;
     }
-    if (Stack.isEmpty() && !Finished)
+    if (Stack.empty() && !Finished)
     {
-        Pending.append('}');
-        Pending.append(Terminator);
+        Out.append('}');
+        Out.append(Terminator);
         Finished = true;
     }
     // What no empty object can take back any more goes out.
-    int Safe = Pending.size();
-    for (T_FRAME const &Frame : qAsConst(Stack))
+    int Safe = Out.size();
+    for (T_FRAME const &Frame : Stack)
         if (!Frame.Written && !Frame.KeptWhenEmpty)
         {
             Safe = Frame.Start;
             break;
         }
-    Out.append(Pending.constData(), Safe);
-    Pending.remove(0, Safe);
+    Pending.append(Out.constData() + Safe, Out.size() - Safe);
+    Out.truncate(Safe);
     for (T_FRAME &Frame : Stack)
         Frame.Start -= Safe;
+    Buffer = nullptr;
     return Finished && Pending.isEmpty();
 }

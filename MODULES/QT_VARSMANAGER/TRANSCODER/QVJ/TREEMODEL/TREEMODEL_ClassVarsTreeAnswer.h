@@ -5,14 +5,18 @@
 // slice at a time: byte for byte the compact JSON of the item's ToJson form
 // (members in key order, empty objects and undefined values left out), but
 // never built whole, so that a large subtree neither holds the event loop nor
-// its size in memory.
+// its size in memory. The text goes straight into the caller's buffer; the
+// dimension values met on the way down live in one stack shared by the
+// objects being written.
 
 #include "QT_UTILS/UTILS_ByteSource.h"
 #include "TREEMODEL_ClassVarsTreeItem.h"
 
-#include <QHash>
-#include <QVector>
+#include <map>
+#include <utility>
+#include <vector>
 
+class CLASS_VARS_TREE_ITEM_LEAF;
 class CLASS_VARS_TREE_ITEM_NODE_DIM;
 
 class CLASS_VARS_TREE_ANSWER : public CLASS_UTILS_BYTE_SOURCE
@@ -34,39 +38,43 @@ public:
     // Compact JSON of a value, as QJsonDocument writes it.
     static void AppendValue(QByteArray &Out, QJsonValue const &Value);
     static void AppendString(QByteArray &Out, QString const &Text);
+    static void AppendNumber(QByteArray &Out, double Number);
+    // What AppendValue writes for QJsonValue::fromVariant of Leaf's
+    // ConvertEnumValueToEnumValueName(Raw), without those temporaries for
+    // plain numbers, texts and names.
+    static void AppendLeafValue(QByteArray &Out, CLASS_VARS_TREE_ITEM_LEAF const *Leaf, QVariant const &Raw);
 
 private:
-    // A member of an object being written: a child item, or one value of a
-    // dimension node's collection.
-    struct T_MEMBER
-    {
-        // The key written as JSON, with its colon.
-        QByteArray KeyText;
-        CLASS_VARS_TREE_ITEM const *Child;
-        int DimValue;
-        // Members of one key follow each other, the one an object keeps
-        // first: once one is written, the next member to look at is here.
-        int GroupEnd;
-    };
+    typedef CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER T_MEMBER;
+    typedef CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS T_ANSWER_MEMBERS;
+
     // An object being written.
     struct T_FRAME
     {
-        CLASS_VARS_TREE_ITEM const *Owner = nullptr;
+        CLASS_VARS_TREE_ITEM const *Owner;
         // Children of Owner, or values of the dimension node Owner.
-        bool Elements = false;
-        QVector<T_MEMBER> Members;
-        int Next = 0;
-        T_DIM_LIST DimList;
-        bool Element = false;
-        // For the values of a dimension node: which of its forms.
-        int ElementCase = 0;
-        // Where the member holding this object starts, to take it back when
-        // the object stays empty.
-        int Start = 0;
-        bool Written = false;
-        bool KeptWhenEmpty = false;
+        T_MEMBER const *Members;
+        int Count;
+        int Next;
+        // Dimension values of this object: the first DimCount of the stack.
+        int DimCount;
+        // Where the member holding this object starts in the buffer, to take
+        // it back when the object stays empty.
+        int Start;
         // Where the object around this one goes on once this one is written.
-        int GroupEnd = 0;
+        int GroupEnd;
+        // For the values of a dimension node: which of its forms.
+        int ElementCase;
+        bool Elements;
+        bool Element;
+        bool Written;
+        bool KeptWhenEmpty;
+    };
+    // A (dimension name, value) pair of the request or met on the way down.
+    struct T_DIM
+    {
+        QString const *Name;
+        int Value;
     };
     enum T_OPENED
     {
@@ -76,36 +84,45 @@ private:
     };
 
     void Step();
-    // Writes the form of an item as a member (Key given) or as the answer's
-    // value: a leaf's value at once, an object opened on the stack.
-    T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, T_DIM_LIST const &DimList, bool Element, int Start,
+    // Writes the form of an item as a member (Member given) or as the
+    // answer's value: a leaf's value at once, an object opened on the stack.
+    T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount, bool Element, int Start,
                       T_MEMBER const *Member);
-    T_FRAME &Push(CLASS_VARS_TREE_ITEM const *Owner, T_DIM_LIST const &DimList, bool Element, int Start);
-    void PushChildren(CLASS_VARS_TREE_ITEM const *Owner, T_DIM_LIST const &DimList, bool Element, int Start,
-                      bool KeptWhenEmpty, int GroupEnd);
-    void PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, T_DIM_LIST const &DimList, bool Element, int Start,
+    // The leaf's raw value at the stack's index; false where it is left out.
+    bool LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw);
+    void PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMBER const *Members, int Count, int DimCount, bool Element,
+                   int Start, bool KeptWhenEmpty, int GroupEnd, bool Elements, int ElementCase);
+    void PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element, int Start,
                       int GroupEnd);
+    // Makes the pair the DimCount-th of the stack.
+    void SetDim(int DimCount, QString const *Name, int Value);
+    bool HoldsName(int DimCount, QString const &Name) const;
+    bool HoldsPair(int DimCount, QString const &Name, int Value) const;
     void CloseFrame();
     void AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member);
-    // Members sorted by key; for one key, the last one declared first.
-    static void SortMembers(QVector<T_MEMBER> &Members, QStringList const &Keys);
     void MarkWritten();
-    QVector<T_MEMBER> const &SortedChildren(CLASS_VARS_TREE_ITEM const *Owner);
-    QVector<T_MEMBER> const &SortedValues(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node);
+    T_MEMBER const *SelectedMember(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int Value);
 
     T_OPERATOR Op;
     QString ClientKey;
     QByteArray Terminator;
+    // The buffer of the slice being produced.
+    QByteArray *Buffer = nullptr;
+    // What an empty object may still take back, kept from one slice to the next.
     QByteArray Pending;
-    QVector<T_FRAME> Stack;
+    std::vector<T_FRAME> Stack;
+    std::vector<T_DIM> Dims;
+    // The values of Dims, read by the leaves' index folding.
+    std::vector<int> Values;
     bool Started = false;
     bool Finished = false;
     CLASS_VARS_TREE_ITEM const *Item;
+    // The request's pairs; Dims points into them.
     T_DIM_LIST RootDimList;
     bool RootElement;
     qint64 SliceNanoseconds;
-    QHash<CLASS_VARS_TREE_ITEM const *, QVector<T_MEMBER>> ChildOrder;
-    QHash<CLASS_VARS_TREE_ITEM const *, QVector<T_MEMBER>> ValueOrder;
+    // The one member of a selected element, by node and value.
+    std::map<std::pair<CLASS_VARS_TREE_ITEM const *, int>, T_MEMBER> Selected;
 };
 
 #endif

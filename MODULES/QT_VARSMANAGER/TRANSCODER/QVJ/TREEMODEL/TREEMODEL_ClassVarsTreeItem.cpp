@@ -1,7 +1,12 @@
 #include "TREEMODEL_ClassVarsTreeItem.h"
 
+#include "TREEMODEL_ClassVarsTreeAnswer.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+
+#include <algorithm>
 
 CLASS_VARS_TREE_ITEM::CLASS_VARS_TREE_ITEM(QString const &NameArg, T_TYPE Type, CLASS_VARS_TREE_ITEM *ParentArg)
     : Name(NameArg), ItemType(Type), Parent(ParentArg)
@@ -70,4 +75,62 @@ void CLASS_VARS_TREE_ITEM::AddingParentNameToList(QStringList &Path, T_DIM_LIST 
         Path.prepend(Name);
     if (Parent != nullptr)
         Parent->AddingParentNameToList(Path, DimList);
+}
+
+void CLASS_VARS_TREE_ITEM::SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringList const &Keys)
+{
+    std::vector<int> Order(Members.size());
+    for (size_t Position = 0; Position < Order.size(); ++Position)
+        Order[Position] = int(Position);
+    // The last one of a key that has a form is the one an object keeps.
+    std::sort(Order.begin(), Order.end(), [&Keys](int A, int B) {
+        int const Compared = QString::compare(Keys.at(A), Keys.at(B), Qt::CaseSensitive);
+        return Compared != 0 ? Compared < 0 : A > B;
+    });
+    T_ANSWER_MEMBERS Sorted;
+    Sorted.reserve(Members.size());
+    for (int Position : Order)
+    {
+        Sorted.push_back(Members.at(size_t(Position)));
+        CLASS_VARS_TREE_ANSWER::AppendString(Sorted.back().KeyText, Keys.at(Position));
+        Sorted.back().KeyText.append(':');
+    }
+    for (int Position = int(Sorted.size()) - 1; Position >= 0; --Position)
+    {
+        bool const SameAsNext = Position + 1 < int(Sorted.size()) &&
+                                Keys.at(Order.at(size_t(Position))) == Keys.at(Order.at(size_t(Position) + 1));
+        Sorted[size_t(Position)].GroupEnd = SameAsNext ? Sorted.at(size_t(Position) + 1).GroupEnd : Position + 1;
+    }
+    Members.swap(Sorted);
+}
+
+namespace
+{
+QBasicMutex OrdersLock;
+}
+
+void CLASS_VARS_TREE_ITEM::LockOrders()
+{
+    OrdersLock.lock();
+}
+
+void CLASS_VARS_TREE_ITEM::UnlockOrders()
+{
+    OrdersLock.unlock();
+}
+
+CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM::AnswerChildren() const
+{
+    return MadeOnce(AnswerOrder, AnswerOrderMade, [this] {
+        T_ANSWER_MEMBERS Members;
+        Members.reserve(size_t(Childs.size()));
+        QStringList Keys;
+        for (CLASS_VARS_TREE_ITEM const *Child : Childs)
+        {
+            Members.push_back(T_ANSWER_MEMBER{QByteArray(), Child, 0, 0});
+            Keys.append(Child->GetName());
+        }
+        SortAnswerMembers(Members, Keys);
+        return Members;
+    });
 }

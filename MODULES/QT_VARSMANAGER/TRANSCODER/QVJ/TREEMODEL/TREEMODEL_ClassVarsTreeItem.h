@@ -15,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <vector>
+
 class CLASS_VARS_TREE_ITEM
 {
 public:
@@ -30,6 +33,20 @@ public:
     typedef CLASS_QVJ_PROTOCOL::T_ERROR_LIST T_ERROR_LIST;
     typedef CLASS_QVJ_PROTOCOL::ENUM_QVJ_OPERATOR T_OPERATOR;
     typedef CLASS_VARS_TRANSCODER::T_EVT_INFO T_EVT_INFO;
+
+    // A member of an answer's object: a child item, or one value of a
+    // dimension node's collection. Members of one key follow each other, the
+    // one an object keeps first: once one is written, the next member to look
+    // at is GroupEnd.
+    struct T_ANSWER_MEMBER
+    {
+        // The key written as JSON, with its colon.
+        QByteArray KeyText;
+        CLASS_VARS_TREE_ITEM const *Child;
+        int DimValue;
+        int GroupEnd;
+    };
+    typedef std::vector<T_ANSWER_MEMBER> T_ANSWER_MEMBERS;
 
     CLASS_VARS_TREE_ITEM(QString const &Name, T_TYPE Type, CLASS_VARS_TREE_ITEM *Parent);
     virtual ~CLASS_VARS_TREE_ITEM();
@@ -59,9 +76,19 @@ public:
     QList<CLASS_VARS_TREE_ITEM *> const &GetChilds() const { return Childs; }
     T_TYPE GetItemType() const { return ItemType; }
     CLASS_VARS_TREE_ITEM *GetParent() const { return Parent; }
-    void AppendChild(CLASS_VARS_TREE_ITEM *Child) { Childs.append(Child); }
+    void AppendChild(CLASS_VARS_TREE_ITEM *Child)
+    {
+        Childs.append(Child);
+        AnswerOrderMade.store(false, std::memory_order_relaxed);
+    }
     // Room for that many children, when their number is known beforehand.
     void ReserveChilds(int Count) { Childs.reserve(Count); }
+    // The children in the order answers write them (by key; for one key, the
+    // last one appended first). Made on first use, once the tree is built.
+    T_ANSWER_MEMBERS const &AnswerChildren() const;
+    // Members sorted by Keys (one per member) in that order, with their key
+    // texts and group ends set.
+    static void SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringList const &Keys);
 
 protected:
     // First child of that name, in append order; null when none.
@@ -69,12 +96,36 @@ protected:
     // Members of the children's forms, keyed by child name.
     QJsonObject ChildsToJson(T_OPERATOR Op, bool Element, T_DIM_LIST const &DimList, QString const &ClientKey) const;
     static QString Quoted(QString const &Text) { return QLatin1Char('"') + Text + QLatin1Char('"'); }
+    // Sets Order once, by Make, whichever thread asks first.
+    template <typename MAKE>
+    static T_ANSWER_MEMBERS const &MadeOnce(T_ANSWER_MEMBERS &Order, std::atomic<bool> &Made, MAKE const &Make);
+    static void LockOrders();
+    static void UnlockOrders();
 
 private:
     QList<CLASS_VARS_TREE_ITEM *> Childs;
     QString Name;
     T_TYPE ItemType;
     CLASS_VARS_TREE_ITEM *Parent;
+    mutable T_ANSWER_MEMBERS AnswerOrder;
+    mutable std::atomic<bool> AnswerOrderMade{false};
 };
+
+template <typename MAKE>
+CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &
+CLASS_VARS_TREE_ITEM::MadeOnce(T_ANSWER_MEMBERS &Order, std::atomic<bool> &Made, MAKE const &Make)
+{
+    if (!Made.load(std::memory_order_acquire))
+    {
+        LockOrders();
+        if (!Made.load(std::memory_order_relaxed))
+        {
+            Order = Make();
+            Made.store(true, std::memory_order_release);
+        }
+        UnlockOrders();
+    }
+    return Order;
+}
 
 #endif

@@ -126,29 +126,32 @@ QVariant CLASS_VARS_TREE_ITEM_LEAF::ConvertEnumValueToEnumValueName(QVariant con
     }
 }
 
-QJsonValue CLASS_VARS_TREE_ITEM_LEAF::ToJson(T_OPERATOR Op, bool, T_DIM_LIST DimList, QString const &) const
+bool CLASS_VARS_TREE_ITEM_LEAF::AnswerValue(T_OPERATOR Op, int LinearIndex, QVariant *Raw) const
 {
-    int LinearIndex = -1;
-    if (!FoldIndex(DimList, &LinearIndex))
-        return QJsonValue(QJsonValue::Undefined);
-    QVariant const Raw = Var->LinearGetValue(InternalSource, LinearIndex, QString());
-    QJsonValue const Form = QJsonValue::fromVariant(ConvertEnumValueToEnumValueName(Raw));
+    *Raw = Var->LinearGetValue(InternalSource, LinearIndex, QString());
     switch (Op)
     {
     case CLASS_QVJ_PROTOCOL::QVJ_OP_GET:
     case CLASS_QVJ_PROTOCOL::QVJ_OP_REPLACE:
-        return Form;
+        return true;
     case CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH:
-        if (Var->HasMultipleDefaultValues() || Var->HasACustomDefaultValue() ||
-            Raw != Var->LinearGetDefaultValue(LinearIndex))
-            return Form;
-        return QJsonValue(QJsonValue::Undefined);
+        return Var->HasMultipleDefaultValues() || Var->HasACustomDefaultValue() ||
+               *Raw != Var->LinearGetDefaultValue(LinearIndex);
     default:
         TraceLeafError("ToJson", __LINE__,
                        "Invalid operator (we waiting get or fetch operator) for the prop named " + Quoted(GetName()) +
                            " associated to the variable named: " + Var->GetVarName() + QLatin1Char('"'));
-        return QJsonValue(QJsonValue::Undefined);
+        return false;
     }
+}
+
+QJsonValue CLASS_VARS_TREE_ITEM_LEAF::ToJson(T_OPERATOR Op, bool, T_DIM_LIST DimList, QString const &) const
+{
+    int LinearIndex = -1;
+    QVariant Raw;
+    if (!FoldIndex(DimList, &LinearIndex) || !AnswerValue(Op, LinearIndex, &Raw))
+        return QJsonValue(QJsonValue::Undefined);
+    return QJsonValue::fromVariant(ConvertEnumValueToEnumValueName(Raw));
 }
 
 void CLASS_VARS_TREE_ITEM_LEAF::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,

@@ -25,6 +25,9 @@ public:
     bool ExtractReplaceEvents(QList<T_EVT_INFO> &Events, QJsonValue const &Value, T_DIM_LIST DimList,
                               T_ERROR_LIST &Errors, bool Element) override;
 
+    // The raw value ToJson answers for LinearIndex; false where it leaves the
+    // leaf out.
+    bool AnswerValue(T_OPERATOR Op, int LinearIndex, QVariant *Raw) const;
     // A value of the variable in the shape QJsonValue::fromVariant turns into
     // its protocol form (enumerated values become their names, arrays JSON arrays).
     QVariant ConvertEnumValueToEnumValueName(QVariant const &Value) const;

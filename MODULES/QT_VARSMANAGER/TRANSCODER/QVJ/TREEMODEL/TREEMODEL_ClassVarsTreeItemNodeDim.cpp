@@ -38,6 +38,21 @@ bool CLASS_VARS_TREE_ITEM_NODE_DIM::HoldsOwnPair(T_DIM_LIST const &DimList) cons
     return false;
 }
 
+CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM_NODE_DIM::AnswerValues() const
+{
+    return MadeOnce(ValueOrder, ValueOrderMade, [this] {
+        T_ANSWER_MEMBERS Members;
+        QStringList Keys;
+        for (qint64 Value = Dim->GetMinValue(); Value <= Dim->GetMaxValue(); ++Value)
+        {
+            Members.push_back(T_ANSWER_MEMBER{QByteArray(), nullptr, int(Value), 0});
+            Keys.append(Label(int(Value)));
+        }
+        SortAnswerMembers(Members, Keys);
+        return Members;
+    });
+}
+
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_NODE_DIM::GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList,
                                                                    bool *Element, T_ERROR_LIST &Errors)
 {

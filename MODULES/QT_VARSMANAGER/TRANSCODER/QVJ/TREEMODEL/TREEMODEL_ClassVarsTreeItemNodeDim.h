@@ -19,6 +19,9 @@ public:
     QString Label(int Value) const;
     // True when DimList holds a value of this node's dimension.
     bool HoldsOwnPair(T_DIM_LIST const &DimList) const;
+    // The values of the dimension in the order answers write them (by
+    // label; for one label, the greatest value first), made on first use.
+    T_ANSWER_MEMBERS const &AnswerValues() const;
 
     CLASS_VARS_TREE_ITEM *GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList, bool *Element,
                                          T_ERROR_LIST &Errors) override;
@@ -34,6 +37,8 @@ private:
                         T_ERROR_LIST &Errors, bool Element, bool *Named);
 
     CLASS_VARS_DIM const *Dim;
+    mutable T_ANSWER_MEMBERS ValueOrder;
+    mutable std::atomic<bool> ValueOrderMade{false};
 };
 
 #endif
