@@ -163,20 +163,33 @@ class TestConfig(WebTestCase):
         self.assertRegex(self.status("extract"), "damaged|not a configuration archive")
         self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
 
+    def test_reboot_asks_first(self):
+        self.open_page()
+        # Shut down, then cancelled: nothing is sent.
+        self.click("button[data-action='shutdown']")
+        self.click("button[data-cancel='shutdown']")
+        self.wait_css("button[data-action='shutdown']:not([hidden])")
+        self.assertEqual(self.device.qvp_read("SYrdy"), "1")
+        self.assertIsNone(self.device.process.poll())
+        # Reboot, confirmed: the device restarts and the page follows it.
+        self.click("button[data-action='reboot']")
+        self.click("button[data-confirm='reboot']")
+        self.assertEqual(restarted(self.device), 1)
+        self.wait_text("[data-status='power']", "The device is back.", timeout=START_TIMEOUT)
+        self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'")
+
     def test_zz_factory_reset_default(self):
         self.open_page()
         self.device.qvp_write("13CTbri", "CTbri")
+        self.device.wait_value("CTbri", "13")
         self.click("button[data-action='reset']")
         self.wait_css("button[data-confirm='reset']:not([hidden])")
         self.screenshot("config-reset-confirm")
         self.click("button[data-confirm='reset']")
         self.wait_js("return document.querySelector('[data-status=\"reset\"]').textContent.length > 0")
-        wait_until(lambda: self.device.process.poll() is not None or self.device.qvp_read("CTfrs") == "2"
-                   or time.sleep(0.1), START_TIMEOUT, "factory reset ends")
-        if self.device.process.poll() is not None:
-            self.device.sock.close()
-            self.device.start()
-        self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'", timeout=START_TIMEOUT)
+        # The reset ends with the device's own restart.
+        self.assertEqual(restarted(self.device), 1)
+        self.wait_text("[data-status='reset']", "Reset done: the device is back.", timeout=START_TIMEOUT)
         self.assertEqual(self.device.qvp_read("SYrdy"), "1")
         self.assertNotEqual(self.device.qvp_read("CTbri"), "13")
 

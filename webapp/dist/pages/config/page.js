@@ -349,6 +349,7 @@ export default {
     const reset = confirmButton('Reset', 'Reset the device? Settings are lost and the device restarts.', async () => {
       resetProgress.set(0);
       resetStatus.set('Resetting…', 'busy');
+      this.rebooting = 'reset';
       if (resetMode.value === 'DEFAULT'
           && !await write(RESET + '/cmd/@props/filter', setToMask(resetModules.get(), moduleKeys), resetStatus)) return;
       if (!await write(RESET + '/cmd/@props/mode', resetMode.value, resetStatus)) return;
@@ -359,6 +360,7 @@ export default {
     const powerStatus = statusLine('power');
     const power = (request, text) => async () => {
       powerStatus.set(text, 'busy');
+      this.rebooting = 'power';
       await write(SHUTDOWN + '/cmd/@props/xRequest', request, powerStatus);
     };
     const reboot = confirmButton('Reboot', 'Restart the device now?', power('REBOOT', 'The device restarts…'), { name: 'reboot' });
@@ -430,13 +432,18 @@ export default {
       deviceState.dataset.state = state;
       if (state === 'down') {
         if (this.rebooting === 'load') loadStatus.set('The device is restarting…', 'busy');
+        if (this.rebooting === 'reset') resetStatus.set('The device restarts after the reset…', 'busy');
         return;
       }
       if (container.dataset.ready !== 'true') return;
       await readAll();
       if (this.rebooting === 'load') loadStatus.set('The device is back with the loaded configuration.', 'ok');
+      if (this.rebooting === 'reset') {
+        resetProgress.hide();
+        resetStatus.set('Reset done: the device is back.', 'ok');
+      }
+      powerStatus.set(this.rebooting === 'power' ? 'The device is back.' : '', 'ok');
       this.rebooting = null;
-      powerStatus.set('', 'info');
       loading = false;
     });
     await readAll();
