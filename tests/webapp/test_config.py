@@ -143,25 +143,28 @@ class TestConfig(WebTestCase):
 
     def test_refused_upload_leaves_device_unchanged(self):
         self.open_page()
-        before = self.api("GET", "/api/get?path=DeviceObject/system/configuration/backup/import/extract/cmd/@props/path")[1]
-        wrong = os.path.join(self.work.name, "notes.txt")
-        with open(wrong, "w") as f:
-            f.write("not an archive")
-        self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(wrong)
-        self.click("button[data-action='extract']")
-        self.wait_js("return document.querySelector('[data-status=\"extract\"]').dataset.tone === 'error'")
-        self.assertIn(".qvc", self.status("extract"))
-        after = self.api("GET", "/api/get?path=DeviceObject/system/configuration/backup/import/extract/cmd/@props/path")[1]
-        self.assertEqual(before, after)
-        # A file named .qvc that is none: the device's own refusal, in words.
-        fake = os.path.join(self.work.name, "fake.qvc")
-        with open(fake, "w") as f:
-            f.write("not an archive either")
-        self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(fake)
-        self.click("button[data-action='extract']")
-        self.wait_js("return document.querySelector('[data-status=\"extract\"]').dataset.tone === 'error'")
-        self.assertRegex(self.status("extract"), "damaged|not a configuration archive")
-        self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
+        import_path = "/api/get?path=DeviceObject/system/configuration/backup/import/extract/cmd/@props/path"
+        cases = [
+            # file name, content, message expected, refused by the page (device untouched)
+            ("notes.txt", "not an archive", r"\.qvc", True),
+            ("fake.qvc", "not an archive either", "damaged|not a configuration archive", False),
+        ]
+        for name, content, message, by_page in cases:
+            with self.subTest(name=name):
+                before = self.api("GET", import_path)[1]
+                path = os.path.join(self.work.name, name)
+                with open(path, "w") as f:
+                    f.write(content)
+                self.js("document.querySelector('[data-status=\"extract\"]').textContent = '';")
+                self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(path)
+                self.click("button[data-action='extract']")
+                self.wait_js("const e = document.querySelector('[data-status=\"extract\"]');"
+                             "return e.dataset.tone === 'error' && new RegExp(arguments[0]).test(e.textContent)", message)
+                self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
+                if by_page:
+                    self.assertEqual(self.api("GET", import_path)[1], before)
+        # Nothing kept on the device was touched.
+        self.wait_slot("CBsta", "0")
 
     def test_reboot_asks_first(self):
         self.open_page()
