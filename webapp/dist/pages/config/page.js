@@ -95,6 +95,7 @@ export default {
     const moduleKeys = schema.items[EXPORT + '/cmd/@props/xRequest'].keys;
     const slots = device.dimensionLabels(schema, 'DIM_DEV_CFG_BANK_SLOT');
     const slotPath = (slot, rest) => `${BANK}/$bank/@items/${slot}/${rest}`;
+    const labelLength = schema.items[BANK + '/$bank/@items/control/@props/label'].maxLength || 64;
     styleFilePage(container, new URL('./config.css', import.meta.url).href);
     const write = async (path, value, line) => {
       try {
@@ -249,7 +250,7 @@ export default {
     const bankRows = new Map();
     const bankWanted = new Set();
     for (const [i, slot] of slots.entries()) {
-      const label = el('input', { type: 'text', maxlength: 64, 'data-slot-label': slot, placeholder: 'label' });
+      const label = el('input', { type: 'text', maxlength: labelLength, 'data-slot-label': slot, placeholder: 'label' });
       label.addEventListener('change', () => write(slotPath(slot, 'control/@props/label'), label.value, bankStatus));
       const cells = {
         status: el('td', { 'data-slot-status': slot }),
