@@ -270,7 +270,7 @@ export default {
       const row = el('tr', { 'data-slot': slot },
         el('td', { text: String(i + 1) }), cells.status, el('td', {}, label), cells.time, cells.version, cells.modules,
         el('td', { class: 'actions' }, downloadButton, remove.element, cells.progress.element));
-      bankRows.set(slot, { row, label, cells, downloadButton });
+      bankRows.set(slot, { row, label, cells, downloadButton, deleteButton: remove.button });
       bankBody.append(row);
     }
     const deleteAll = confirmButton('Delete both', 'Delete the configurations of both slots?',
@@ -300,6 +300,7 @@ export default {
       entry.cells.modules.textContent = filled ? names.length + ' modules' : '';
       entry.cells.modules.title = names.join(', ');
       entry.downloadButton.disabled = !filled;
+      entry.deleteButton.disabled = !filled;
     };
     const showBankExport = async (slot, status) => {
       const [text, tone] = message(EXPORT_MESSAGES, status);
