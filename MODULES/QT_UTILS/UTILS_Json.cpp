@@ -118,6 +118,20 @@ bool Unescape(char const *Begin, char const *End, std::string &Out)
     return true;
 }
 
+// The name under which Qt compares an unescaped key holding a NUL byte: its
+// UTF-16 length and its bytes before the NUL, marked by a byte UTF-8 never has.
+std::string RawNulName(char const *Begin, char const *Nul, char const *End)
+{
+    unsigned Units = 0;
+    for (char const *P = Begin; P < End; ++P)
+    {
+        unsigned char const Byte = static_cast<unsigned char>(*P);
+        if ((Byte & 0xc0) != 0x80)
+            Units += Byte >= 0xf0 ? 2 : 1;
+    }
+    return "\xff" + std::to_string(Units) + "\xff" + std::string(Begin, Nul);
+}
+
 // Adds to Renamed every key of an object that a later key of the same
 // object repeats.
 void FindRepeats(char const *Text, std::vector<T_KEY> const &Keys, std::vector<T_KEY> &Renamed)
@@ -135,24 +149,15 @@ void FindRepeats(char const *Text, std::vector<T_KEY> const &Keys, std::vector<T
         char const *End = Text + Keys[I].End;
         if (std::find(Begin, End, '\\') == End)
         {
-            char const *Nul = std::find(Begin, End, '\0');
+            char const *const Nul = std::find(Begin, End, '\0');
             if (Nul == End)
             {
                 Names.emplace_back(Begin, size_t(End - Begin));
                 continue;
             }
-            // Qt compares a key without escapes that holds a raw NUL only up
-            // to that NUL, and by its length: two such keys of the same
-            // length and the same text before it are one key.
-            int Units = 0;
-            for (char const *P = Begin; P < End; ++P)
-            {
-                unsigned char const Byte = static_cast<unsigned char>(*P);
-                Units += (Byte & 0xc0) != 0x80 ? 1 : 0;
-                Units += Byte >= 0xf0 ? 1 : 0;
-            }
-            Storage.emplace_back(Begin, size_t(Nul + 1 - Begin));
-            Storage.back() += std::to_string(Units);
+            // Qt takes two unescaped keys with a NUL byte for the same when
+            // their lengths agree and their bytes do up to the first NUL.
+            Storage.push_back(RawNulName(Begin, Nul, End));
             Names.emplace_back(Storage.back());
             continue;
         }

@@ -6,6 +6,11 @@
 
 // The parser for outside JSON gives Qt's own result and error, repeated keys
 // included (the last member wins), without keeping what a repeat replaces.
+template <int N> QByteArray Bytes(char const (&Text)[N])
+{
+    return QByteArray(Text, N - 1);
+}
+
 class TestJson : public QObject
 {
     Q_OBJECT
@@ -31,6 +36,13 @@ private slots:
         QTest::newRow("raw NUL after UTF-8") << QByteArray("{\"a\xc3\xa9\0b\":[1],\"a\xc3\xa9\0c\":2}", 23) << 1;
         QTest::newRow("raw NUL, other length") << QByteArray("{\"a\0b\":[1],\"a\":2,\"a\0bc\":3}", 26) << 0;
         QTest::newRow("raw NUL with an escape") << QByteArray("{\"a\0b\\n\":[1],\"a\0c\\n\":2}", 23) << 0;
+        // Qt compares unescaped keys with a NUL byte by length and up to the NUL.
+        QTest::newRow("raw nul same") << Bytes("{\"a\0x\":[1],\"a\0y\":2}") << 1;
+        QTest::newRow("raw nul nested") << Bytes("{\"k\0\0x\":{\"b\":1},\"k\0\0y\":{\"c\":2}}") << 1;
+        QTest::newRow("raw nul utf-8") << Bytes("{\"\xc3\xa9\0x\":[1],\"\xc3\xa9\0y\":2}") << 1;
+        QTest::newRow("raw nul longer") << Bytes("{\"a\0x\":[1],\"a\0yz\":2}") << 0;
+        QTest::newRow("raw nul and prefix") << Bytes("{\"a\0x\":[1],\"a\":2}") << 0;
+        QTest::newRow("escaped nul") << QByteArray("{\"a\\u0000x\":[1],\"a\\u0000y\":2}") << 0;
         QTest::newRow("no json") << QByteArray("not json") << 0;
         QTest::newRow("empty") << QByteArray() << 0;
     }

@@ -1,0 +1,201 @@
+"""The configuration page against the real draxim: an export to a file is
+downloaded, decrypted and unzipped with openssl and unzip, a value changed on
+QVP comes back after the file is imported through the page and the device has
+restarted; a bank slot filled from the page reads back on QVP; a refused
+upload leaves the device as it was; a DEFAULT factory reset runs to its end."""
+
+import json
+import os
+import subprocess
+import tempfile
+import time
+
+from selenium.webdriver.common.by import By
+
+from filepages import fetch, restarted
+from webui import WebTestCase, main, wait_until, START_TIMEOUT
+
+# The test's own archive key (key then IV), given to the device in its settings.
+KEY = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
+IV = "0f0e0d0c0b0a09080706050403020100"
+
+
+class TestConfig(WebTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Restart once with the test's archive key.
+        cls.device.stop()
+        with open(os.path.join(cls.session.path, "settings.ini"), "a", encoding="utf-8") as f:
+            f.write("\n[CONFIG_ARCHIVE]\nARCHIVE_KEY=%s%s\n" % (KEY, IV))
+        cls.device.start()
+        cls.work = tempfile.TemporaryDirectory(dir=os.path.join(cls.session.home, "tmp"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+        super().tearDownClass()
+
+    def click(self, selector):
+        self.wait_css(selector).click()
+
+    def status(self, name):
+        return self.js("return document.querySelector('[data-status=\"%s\"]').textContent" % name)
+
+    def wait_slot(self, code, value):
+        """Bank slot 2 (index 1) reads `value` on QVP."""
+        wait_until(lambda: self.device.ask("1," + code, code) == "%s1,%s" % (code, value) or time.sleep(0.05),
+                   30, "%s of slot 2 reads %s" % (code, value))
+
+    def open_page(self):
+        self.driver.get("about:blank")
+        self.open("#/config")
+        self.wait_js("return document.getElementById('page-config').dataset.ready === 'true'")
+
+    def test_export_file_and_import_it_back(self):
+        self.open_page()
+        before = self.device.qvp_read("CTbri")
+        changed = "11" if before != "11" else "12"
+        self.js("document.querySelector(\"select[name='export-destination']\").value = 'EXTERNAL';")
+        self.click("button[data-action='export']")
+        link = self.wait_css("a[data-download='export']:not([hidden])")
+        self.wait_js("return document.querySelector('[data-progress=\"export\"]').dataset.value === '100'")
+        self.assertEqual(self.status("export"), "Export done.")
+        self.screenshot("config-export")
+        name = link.get_attribute("download")
+        self.assertTrue(name.endswith(".qvc"), name)
+        archive = os.path.join(self.work.name, name)
+        with open(archive, "wb") as f:
+            f.write(fetch(link.get_attribute("href")))
+
+        # The archive: one encrypted member, a zip once decrypted.
+        members = subprocess.run(["unzip", "-Z1", archive], capture_output=True, text=True, check=True).stdout.split()
+        self.assertEqual(len(members), 1, members)
+        opened = os.path.join(self.work.name, "opened")
+        subprocess.run(["unzip", "-o", "-q", archive, "-d", opened], check=True)
+        inner = os.path.join(self.work.name, "inner.zip")
+        subprocess.run(["openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY, "-iv", IV,
+                        "-in", os.path.join(opened, members[0]), "-out", inner], check=True)
+        listing = subprocess.run(["unzip", "-Z1", inner], capture_output=True, text=True, check=True).stdout
+        self.assertIn("package.json", listing)
+
+        # Changed on QVP, then the file imported through the page.
+        self.device.qvp_write(changed + "CTbri", "CTbri")
+        self.device.wait_value("CTbri", changed)
+        self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(archive)
+        self.click("button[data-action='extract']")
+        self.wait_js("return !document.querySelector('.load-area').hidden")
+        self.assertIn("Archive read", self.status("extract"))
+        self.assertTrue(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"FRONTPANEL\"]').checked"))
+        self.screenshot("config-import-extracted")
+        self.click("button[data-action='load']")
+        self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('restart')")
+        self.assertEqual(restarted(self.device), 1)
+        self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('is back')",
+                     timeout=START_TIMEOUT)
+        self.assertEqual(self.device.qvp_read("CTbri"), before)
+
+    def test_bank_slot_from_page_and_qvp(self):
+        self.open_page()
+        label = self.wait_css("input[data-slot-label='SLOT_2']")
+        label.clear()
+        label.send_keys("evening show\n")
+        self.wait_slot("CBbla", '"evening show"')
+        self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_2';")
+        self.click("button[data-action='export']")
+        self.wait_text("td[data-slot-status='SLOT_2']", "Valid")
+        self.wait_slot("CBsta", "1")
+        self.assertTrue(self.js("return document.querySelector(\"tr[data-slot='SLOT_2'] td:nth-child(4)\").textContent.length > 0"))
+        # The slot's archive downloaded as it stands, and read back from the slot.
+        self.click("button[data-action='bank-download-SLOT_2']")
+        self.wait_js("return document.querySelector(\"[data-status='bank']\").textContent.startsWith('Slot archive ready: ')")
+        name = self.status("bank").replace("Slot archive ready: ", "")
+        self.assertTrue(name.endswith(".qvc"), name)
+        copy = os.path.join(self.work.name, "slot-" + name)
+        with open(copy, "wb") as f:
+            f.write(fetch(self.base + "files/" + name))
+        self.assertEqual(len(subprocess.run(["unzip", "-Z1", copy], capture_output=True, text=True,
+                                            check=True).stdout.split()), 1)
+        self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_2';")
+        self.click("button[data-action='extract']")
+        self.wait_js("return !document.querySelector('.load-area').hidden")
+        self.assertFalse(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"LOGS\"]').checked"))
+        self.click("button[data-action='extract-cancel']")
+        self.wait_js("return document.querySelector('.load-area').hidden")
+        # A label written on QVP shows in the page.
+        self.device.qvp_write('1,"late"CBbla', "CBbla")
+        self.wait_text("input[data-slot-label='SLOT_2']", "late")
+        self.screenshot("config")
+        # Deleted after the confirmation.
+        self.click("button[data-action='bank-delete-SLOT_2']")
+        self.click("button[data-confirm='bank-delete-SLOT_2']")
+        self.wait_text("td[data-slot-status='SLOT_2']", "Empty")
+        self.wait_slot("CBsta", "0")
+
+    def test_hardware_information_file(self):
+        self.open_page()
+        self.click("button[data-action='hardware']")
+        link = self.wait_css("a[data-download='hardware']:not([hidden])")
+        self.assertEqual(self.status("hardware"), "Hardware information written.")
+        info = json.loads(fetch(link.get_attribute("href")))
+        self.assertIsInstance(info, dict)
+        self.assertTrue(link.get_attribute("download").endswith(".json"))
+
+    def test_refused_upload_leaves_device_unchanged(self):
+        self.open_page()
+        import_path = "/api/get?path=DeviceObject/system/configuration/backup/import/extract/cmd/@props/path"
+        cases = [
+            # file name, content, message expected, refused by the page (device untouched)
+            ("notes.txt", "not an archive", r"\.qvc", True),
+            ("fake.qvc", "not an archive either", "damaged|not a configuration archive", False),
+        ]
+        for name, content, message, by_page in cases:
+            with self.subTest(name=name):
+                before = self.api("GET", import_path)[1]
+                path = os.path.join(self.work.name, name)
+                with open(path, "w") as f:
+                    f.write(content)
+                self.js("document.querySelector('[data-status=\"extract\"]').textContent = '';")
+                self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(path)
+                self.click("button[data-action='extract']")
+                self.wait_js("const e = document.querySelector('[data-status=\"extract\"]');"
+                             "return e.dataset.tone === 'error' && new RegExp(arguments[0]).test(e.textContent)", message)
+                self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
+                if by_page:
+                    self.assertEqual(self.api("GET", import_path)[1], before)
+        # Nothing kept on the device was touched.
+        self.wait_slot("CBsta", "0")
+
+    def test_reboot_asks_first(self):
+        self.open_page()
+        # Shut down, then cancelled: nothing is sent.
+        self.click("button[data-action='shutdown']")
+        self.click("button[data-cancel='shutdown']")
+        self.wait_css("button[data-action='shutdown']:not([hidden])")
+        self.assertEqual(self.device.qvp_read("SYrdy"), "1")
+        self.assertIsNone(self.device.process.poll())
+        # Reboot, confirmed: the device restarts and the page follows it.
+        self.click("button[data-action='reboot']")
+        self.click("button[data-confirm='reboot']")
+        self.assertEqual(restarted(self.device), 1)
+        self.wait_text("[data-status='power']", "The device is back.", timeout=START_TIMEOUT)
+        self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'")
+
+    def test_zz_factory_reset_default(self):
+        self.open_page()
+        self.device.qvp_write("13CTbri", "CTbri")
+        self.device.wait_value("CTbri", "13")
+        self.click("button[data-action='reset']")
+        self.wait_css("button[data-confirm='reset']:not([hidden])")
+        self.screenshot("config-reset-confirm")
+        self.click("button[data-confirm='reset']")
+        self.wait_js("return document.querySelector('[data-status=\"reset\"]').textContent.length > 0")
+        # The reset ends with the device's own restart.
+        self.assertEqual(restarted(self.device), 1)
+        self.wait_text("[data-status='reset']", "Reset done: the device is back.", timeout=START_TIMEOUT)
+        self.assertEqual(self.device.qvp_read("SYrdy"), "1")
+        self.assertNotEqual(self.device.qvp_read("CTbri"), "13")
+
+
+if __name__ == "__main__":
+    main()

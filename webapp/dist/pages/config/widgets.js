@@ -1,0 +1,135 @@
+// Small building blocks shared by the file pages (configuration, stills):
+// element creation, a progress bar, a status line, an inline confirmation,
+// module masks and the download of a file the device wrote.
+
+// Gives `container` the shared look of the file pages, plus a style sheet of its own.
+export function styleFilePage(container, ownSheet) {
+  container.classList.add('filepage');
+  for (const href of [new URL('./widgets.css', import.meta.url).href, ownSheet]) {
+    if (href && !document.querySelector(`link[href="${href}"]`)) {
+      document.head.append(el('link', { rel: 'stylesheet', href }));
+    }
+  }
+}
+
+export function el(tag, attrs = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(attrs)) {
+    if (value === undefined || value === null || value === false) continue;
+    if (key === 'class') node.className = value;
+    else if (key === 'text') node.textContent = value;
+    else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
+    else if (key in node && typeof value !== 'string') node[key] = value;
+    else node.setAttribute(key, value === true ? '' : value);
+  }
+  for (const child of children.flat()) {
+    if (child !== null && child !== undefined) node.append(child);
+  }
+  return node;
+}
+
+// A labelled progress bar: set(percent) shows it, hide() takes it away.
+export function progressBar(name) {
+  const bar = el('progress', { max: 100, value: 0 });
+  const label = el('span', { class: 'percent', text: '' });
+  const element = el('div', { class: 'progress', 'data-progress': name, hidden: true }, bar, label);
+  return {
+    element,
+    set(percent) {
+      const value = Math.max(0, Math.min(100, Number(percent) || 0));
+      bar.value = value;
+      label.textContent = value + ' %';
+      element.hidden = false;
+      element.dataset.value = String(value);
+    },
+    hide() { element.hidden = true; },
+  };
+}
+
+// A line of text with a tone: 'info', 'ok', 'busy' or 'error'.
+export function statusLine(name) {
+  const element = el('div', { class: 'status-line', 'data-status': name });
+  return {
+    element,
+    set(text, tone = 'info') {
+      element.textContent = text || '';
+      element.dataset.tone = tone;
+    },
+  };
+}
+
+// A button that asks once more before `action` runs: the first click shows
+// the question with confirm and cancel buttons beside it.
+export function confirmButton(label, question, action, { name, primary = false } = {}) {
+  const button = el('button', { type: 'button', class: primary ? 'primary' : '', text: label, 'data-action': name });
+  const yes = el('button', { type: 'button', class: 'primary', text: 'Yes, ' + label.toLowerCase(), 'data-confirm': name });
+  const no = el('button', { type: 'button', text: 'Cancel', 'data-cancel': name });
+  const ask = el('span', { class: 'confirm', hidden: true }, el('span', { class: 'question', text: question }), yes, no);
+  const close = () => { ask.hidden = true; button.hidden = false; };
+  button.addEventListener('click', () => { ask.hidden = false; button.hidden = true; });
+  no.addEventListener('click', close);
+  yes.addEventListener('click', async () => { close(); await action(); });
+  return { element: el('span', { class: 'confirm-button' }, button, ask), button };
+}
+
+// Module masks travel as the list of the names set (["GENERAL", "INPUT"]).
+export function maskToSet(value, keys) {
+  const set = new Set();
+  if (!Array.isArray(value)) return set;
+  value.forEach((item, i) => {
+    if (typeof item === 'string') set.add(item);
+    else if (item === true && keys[i]) set.add(keys[i]);
+  });
+  return set;
+}
+
+export function setToMask(set, keys) {
+  return keys.filter((key) => set.has(key));
+}
+
+// Readable names of the configuration modules.
+export const MODULE_NAMES = {
+  GENERAL: 'General', FRONTPANEL: 'Front panel', COMM_INTERFACE: 'Communication', INPUT: 'Inputs',
+  INPUT_EDID: 'Input EDIDs', OUTPUT: 'Outputs', MULTIVIEWER: 'Multiviewer', STILL: 'Still settings',
+  STILL_BANK: 'Still library', PRESET_BANK: 'Presets', CUSTOM_FORMAT_BANK: 'Custom formats',
+  MTVW_BANK: 'Multiviewer presets', EDID_BANK: 'EDID bank', WEBAPP_SETTINGS: 'Web interface settings',
+  AUDIO: 'Audio', GPO: 'GPO', LUT_BANK: 'LUTs', HDR_INFO_BANK: 'HDR infoframes', LOGS: 'Logs',
+};
+
+// A set of checkboxes over `keys`; get() the checked ones, set(names) checks them,
+// enable(names) allows only those.
+export function moduleChooser(name, keys, checked = keys) {
+  const boxes = new Map();
+  const element = el('div', { class: 'modules', 'data-modules': name });
+  for (const key of keys) {
+    const box = el('input', { type: 'checkbox', value: key, checked: checked.includes(key) });
+    boxes.set(key, box);
+    element.append(el('label', { class: 'module' }, box, el('span', { text: MODULE_NAMES[key] || key })));
+  }
+  return {
+    element,
+    get() { return new Set([...boxes].filter(([, box]) => box.checked && !box.disabled).map(([key]) => key)); },
+    set(names) { for (const [key, box] of boxes) box.checked = names.has(key); },
+    enable(names) {
+      for (const [key, box] of boxes) {
+        box.disabled = !names.has(key);
+        box.parentElement.classList.toggle('absent', !names.has(key));
+      }
+    },
+  };
+}
+
+// Starts the browser's download of a file under the bundle folder.
+export function download(url, name) {
+  const link = el('a', { href: url, download: name || '' });
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
+export function describeError(e) {
+  if (e && e.status === 413) return 'The file is larger than the device accepts.';
+  if (e && e.status === 0) return 'The web server cannot be reached.';
+  if (e && e.status === 503) return 'The device is not connected.';
+  return (e && e.message) || String(e);
+}
