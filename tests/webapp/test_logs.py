@@ -26,6 +26,8 @@ MARKER = "**** USER MARKING ****"
 
 class TestLogs(WebTestCase):
     def open_page(self):
+        # A fresh load each time: the browser is shared by the tests.
+        self.driver.get("about:blank")
         self.open("#/logs")
         self.wait_css(PAGE + "[data-ready='true']")
 
@@ -77,6 +79,27 @@ class TestLogs(WebTestCase):
                                       PAGE))
         wait_until(lambda: self.info_trace().count(MARKER) == before + 1, WAIT_TIMEOUT, "marker line in the trace")
         self.screenshot("logs-mark")
+
+    def test_status_of_another_request(self):
+        # Another client asks for an export into a folder that does not exist:
+        # the page tells it, and its own export still succeeds after.
+        # The device sends every change to each QVP client: earlier lines may be queued.
+        self.device.send('"no/such/folder"TEpat')
+        self.device.wait_value("TEpat", '"no/such/folder"')
+        self.device.send("1TEreq")
+        self.device.wait_value("TEsta", "3")
+        for old in glob.glob(os.path.join(self.session.bundle, "exports", "logs", "*.zip")):
+            os.remove(old)
+        self.open_page()
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='export-status']\").dataset.status"
+                     " === 'ERROR_INVALID_PATH'", PAGE)
+        self.assertIn("does not exist", self.js(
+            "return document.querySelector(arguments[0] + \" [data-role='export-status']\").textContent", PAGE))
+        self.screenshot("logs-refused")
+        self.click("export")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='export-status']\").dataset.status"
+                     " === 'FINISH'", PAGE, timeout=120)
+        self.assertEqual(len(glob.glob(os.path.join(self.session.bundle, "exports", "logs", "*.zip"))), 1)
 
 
 if __name__ == "__main__":

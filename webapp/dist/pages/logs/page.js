@@ -74,7 +74,7 @@ function mountLogs(container, device) {
   }
 
   function showArchives(archives) {
-    rows.replaceChildren(...archives.map((a) => h('tr', { dataset: { archive: a.name } },
+    rows.replaceChildren(...archives.map((a) => h('tr', { dataset: { archive: a.name, mtime: String(a.mtime) } },
       h('td', {}, a.name), h('td', {}, size(a.size)), h('td', {}, new Date(a.mtime).toLocaleString()),
       h('td', {}, h('a', { href: device.fileUrl(a.path), download: a.name, dataset: { role: 'download' } }, 'Download')))));
     table.hidden = archives.length === 0;
@@ -97,7 +97,7 @@ function mountLogs(container, device) {
     if (exporting) return;
     exporting = true;
     exportButton.disabled = true;
-    const before = new Set([...rows.children].map((r) => r.dataset.archive));
+    const before = new Map([...rows.children].map((r) => [r.dataset.archive, r.dataset.mtime]));
     showStatus({ status: 1, statusName: 'IN_TRANSITION' });
     delete message.dataset.status;
     const start = Date.now();
@@ -106,7 +106,7 @@ function mountLogs(container, device) {
       let seenBusy = false;
       for (;;) {
         const state = await call('GET', '/api/logs');
-        const fresh = state.archives.some((a) => !before.has(a.name));
+        const fresh = state.archives.some((a) => before.get(a.name) !== String(a.mtime));
         const elapsed = Date.now() - start;
         seenBusy = seenBusy || state.statusName === 'IN_TRANSITION';
         const settled = state.statusName === 'FINISH' ? fresh
@@ -145,8 +145,10 @@ function mountLogs(container, device) {
   exportButton.addEventListener('click', runExport);
   markButton.addEventListener('click', mark);
   device.onDeviceState((state) => { if (state === 'up' && !exporting) refresh(); });
-  return refresh();
+  return { refresh: () => (exporting ? null : refresh()), ready: refresh() };
 }
+
+let view = null;
 
 export default {
   title: 'Logs',
@@ -155,8 +157,12 @@ export default {
     if (!document.querySelector(`link[href="${STYLE}"]`)) {
       document.head.append(h('link', { rel: 'stylesheet', href: STYLE }));
     }
-    await mountLogs(container, ctx.device);
+    view = mountLogs(container, ctx.device);
+    await view.ready;
     container.dataset.ready = 'true';
   },
-  async show() {},
+  // Every visit shows the device's present status (another client may export).
+  async show() {
+    if (view) await view.refresh();
+  },
 };
