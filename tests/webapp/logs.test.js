@@ -5,13 +5,13 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
-const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
 const { createApp } = require('../../webapp/dist/server/lib/app');
 const { mountLogs, qvpPortFromSettings } = require('../../webapp/dist/server/lib/logs');
 const { FakeBridge } = require('./fake_bridge');
+const { request: call } = require('./http_request');
 
 // Answers QVP lines the way the device does for the trace export variables:
 // a write echoes "<code><value>", a read answers it, an unknown code "E12".
@@ -76,20 +76,6 @@ class FakeQvp {
   }
 }
 
-function call(port, { method = 'GET', route, headers = {}, body }) {
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port, method, path: route,
-      headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
-      const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => resolve({ status: res.statusCode, json: JSON.parse(Buffer.concat(chunks).toString()) }));
-    });
-    req.on('error', reject);
-    if (body !== undefined) req.write(body);
-    req.end();
-  });
-}
-
 async function start(t, { qvpPort } = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-test-'));
   const session = path.join(root, 'session');
@@ -103,14 +89,14 @@ async function start(t, { qvpPort } = {}) {
   const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
     sessionDir: session, log: () => {} });
   mountLogs(app, { bundleDir: bundle, sessionDir: session, qvpPort: port });
-  const http = await app.listen();
+  const httpPort = await app.listen();
   t.after(async () => {
     await app.close();
     await bridge.stop().catch(() => {});
     await qvp.stop().catch(() => {});
     fs.rmSync(root, { recursive: true, force: true });
   });
-  return { session, bundle, qvp, port: http };
+  return { session, bundle, qvp, port: httpPort };
 }
 
 test('export writes the fixed folder, requests, and lists the archive', async (t) => {
