@@ -147,6 +147,16 @@ test('refusals: host, origin, body, method, unknown call', async (t) => {
   assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
 });
 
+test('an export folder that cannot be made is told, and the device is not asked', async (t) => {
+  const s = await start(t);
+  fs.mkdirSync(path.join(s.bundle, 'exports'));
+  fs.writeFileSync(path.join(s.bundle, 'exports', 'logs'), 'not a folder');
+  const answer = await call(s.port, { method: 'POST', route: '/api/logs/export' });
+  assert.strictEqual(answer.status, 500);
+  assert.match(answer.json.error[0].message, /^cannot create the export folder \(E[A-Z]+\)$/);
+  assert.deepStrictEqual(s.qvp.lines, []);
+});
+
 test('device down answers 503, a refused line 502 with its code', async (t) => {
   const closed = net.createServer();
   await new Promise((resolve) => closed.listen(0, '127.0.0.1', resolve));

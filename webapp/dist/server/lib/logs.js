@@ -128,7 +128,11 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
       sendJson(res, 200, { ...status, archives: await listArchives(folder) });
     } else if (route === '/api/logs/export' && req.method === 'POST') {
       if (!/^[A-Za-z0-9_./-]{1,254}$/.test(devicePath)) throw new HttpError(500, 'export folder unusable');
-      await fs.promises.mkdir(folder, { recursive: true });
+      try {
+        await fs.promises.mkdir(folder, { recursive: true });
+      } catch (e) {
+        throw new HttpError(500, `cannot create the export folder (${e.code})`);
+      }
       await qvpAsk(port, `"${devicePath}"TEpat`, 'TEpat');
       await qvpAsk(port, '1TEreq', 'TEreq');
       sendJson(res, 200, statusOf(await qvpAsk(port, 'TEsta', 'TEsta')));
