@@ -28,7 +28,9 @@ async function call(method, route) {
   try { body = await res.json(); } catch (e) { /* no JSON */ }
   if (!res.ok) {
     const reason = body && body.error && body.error[0] ? body.error[0].message : res.statusText;
-    throw new Error(res.status === 503 ? 'The device is not connected.' : `The device refused (${reason}).`);
+    if (res.status === 503) throw new Error('The device is not connected.');
+    if (res.status === 504) throw new Error('The device did not answer.');
+    throw new Error(res.status === 502 ? `The device refused the request (${reason}).` : `The request failed (${reason}).`);
   }
   return body;
 }
@@ -69,7 +71,7 @@ function mountLogs(container, device) {
     const [kind, text] = STATUS_TEXT[state.statusName] || ['error', `Unknown export status ${state.status}.`];
     say(message, kind, text);
     message.dataset.status = state.statusName;
-    bar.hidden = kind === 'idle';
+    bar.hidden = kind === 'idle' || kind === 'error';
     if (kind === 'busy') bar.removeAttribute('value'); else bar.value = kind === 'done' ? 1 : 0;
   }
 
