@@ -22,7 +22,10 @@ class FakeQvp {
     this.values = { TEsta: '0', TEpat: '', TEreq: '1', TEumk: '1' };
     this.lines = [];
     this.marks = 0;
+    this.sockets = new Set();
     this.server = net.createServer((socket) => {
+      this.sockets.add(socket);
+      socket.on('close', () => this.sockets.delete(socket));
       let buffer = '';
       socket.setEncoding('utf8');
       socket.on('error', () => {});
@@ -57,18 +60,26 @@ class FakeQvp {
     }
     if (code === 'TEpat') this.values.TEpat = JSON.parse(value);
     if (code === 'TEumk' && value === '1') this.marks += 1;
-    if (code === 'TEreq' && value === '1') this.exportLogs();
     socket.write(`${code}${value}\n`);
+    if (code === 'TEreq' && value === '1') this.exportLogs();
+  }
+
+  // A change goes to every client, as the device sends it.
+  setStatus(value) {
+    if (this.values.TEsta === value) return;
+    this.values.TEsta = value;
+    for (const socket of this.sockets) socket.write(`TEsta${value}\n`);
   }
 
   exportLogs() {
     const folder = path.resolve(this.sessionDir, this.values.TEpat);
     if (!fs.existsSync(folder)) {
-      this.values.TEsta = '3';
+      this.setStatus('3');
       return;
     }
+    this.setStatus('1');
     fs.writeFileSync(path.join(folder, 'TRV_BackupFile_7_18_12_2026_01_02_03.zip'), 'PK');
-    this.values.TEsta = '2';
+    this.setStatus('2');
   }
 
   stop() {
@@ -103,12 +114,15 @@ test('export writes the fixed folder, requests, and lists the archive', async (t
   const s = await start(t);
   let answer = await call(s.port, { route: '/api/logs' });
   assert.deepStrictEqual(answer.json, { status: 0, statusName: 'NO_REQUEST', archives: [] });
+  assert.deepStrictEqual(s.qvp.lines, ['TEsta']);
   s.qvp.lines.length = 0;
 
+  // A previous export's failure is still there: the answer is this export's start.
+  s.qvp.values.TEsta = '3';
   answer = await call(s.port, { method: 'POST', route: '/api/logs/export?path=%2Fetc%22%0D%0A1SHsre' });
   assert.strictEqual(answer.status, 200);
-  assert.deepStrictEqual(answer.json, { status: 2, statusName: 'FINISH' });
-  assert.deepStrictEqual(s.qvp.lines, ['"QV_APPS/webapp-bundle/exports/logs"TEpat', '1TEreq', 'TEsta']);
+  assert.deepStrictEqual(answer.json, { status: 1, statusName: 'IN_TRANSITION' });
+  assert.deepStrictEqual(s.qvp.lines, ['"QV_APPS/webapp-bundle/exports/logs"TEpat', '1TEreq']);
   assert.ok(fs.statSync(path.join(s.bundle, 'exports', 'logs')).isDirectory());
 
   answer = await call(s.port, { route: '/api/logs' });

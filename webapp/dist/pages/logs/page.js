@@ -6,8 +6,8 @@ import { h } from '../operator/dom.js';
 
 const STYLE = new URL('./logs.css', import.meta.url).href;
 const POLL_MS = 250;
-// An error status already there before the request is taken as this export's
-// only once the device had this long to run the request.
+// Without a sign that the device took the request up, an error status is
+// taken as this export's only after this long.
 const SETTLE_MS = 2000;
 const EXPORT_LIMIT_MS = 12 * 60 * 1000;
 
@@ -104,8 +104,9 @@ function mountLogs(container, device) {
     delete message.dataset.status;
     const start = Date.now();
     try {
-      await call('POST', '/api/logs/export');
-      let seenBusy = false;
+      // The answer is the status the device gave when it took the request up.
+      const started = await call('POST', '/api/logs/export');
+      let seenBusy = started.statusName === 'IN_TRANSITION';
       for (;;) {
         const state = await call('GET', '/api/logs');
         const fresh = state.archives.some((a) => before.get(a.name) !== String(a.mtime));

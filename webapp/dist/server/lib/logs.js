@@ -16,6 +16,8 @@ const { sendJson } = require('./files');
 const HOST = '127.0.0.1';
 const DEFAULT_QVP_PORT = 10500;
 const ANSWER_TIMEOUT_MS = 5000;
+// How long an export request waits for the device to take it up.
+const EXPORT_START_MS = 5000;
 // Archives land here, under the bundle folder, so /files/ serves them.
 const EXPORT_FOLDER = 'exports/logs';
 const STATUS_NAMES = ['NO_REQUEST', 'IN_TRANSITION', 'FINISH', 'ERROR_INVALID_PATH', 'ERROR_NO_FREE_SPACE',
@@ -48,42 +50,92 @@ function qvpPortFromSettings(file) {
   return DEFAULT_QVP_PORT;
 }
 
-// One QVP line and the device's answer to it: the first line starting with
-// `code` (its value text) or an error line "E<n>" (thrown).
-function qvpAsk(port, line, code, timeoutMs = ANSWER_TIMEOUT_MS) {
-  if (/[\r\n\0]/.test(line)) return Promise.reject(new HttpError(400, 'bad request line'));
-  return new Promise((resolve, reject) => {
-    const socket = net.connect(port, HOST);
+// One connection to the device's QVP port. The device also sends every
+// change to each client, so lines are kept and a wait names the line it needs.
+class QvpLink {
+  constructor(port) {
+    this.lines = [];
+    this.waiters = new Set();
+    this.failure = null;
+    this.socket = net.connect(port, HOST);
+    this.socket.setEncoding('utf8');
     let buffer = '';
-    let done = false;
-    const finish = (error, value) => {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      socket.destroy();
-      if (error) reject(error); else resolve(value);
-    };
-    const timer = setTimeout(() => finish(new HttpError(504, 'device did not answer')), timeoutMs);
-    socket.setEncoding('utf8');
-    socket.on('connect', () => socket.write(line + '\n'));
-    socket.on('data', (chunk) => {
+    this.socket.on('data', (chunk) => {
       buffer += chunk;
       let cut;
       while ((cut = buffer.indexOf('\n')) >= 0) {
-        const answer = buffer.slice(0, cut).trim();
+        this.lines.push(buffer.slice(0, cut).trim());
         buffer = buffer.slice(cut + 1);
-        if (answer.startsWith(code)) return finish(null, answer.slice(code.length));
-        if (/^E\d+$/.test(answer)) {
-          const error = new HttpError(502, `device refused (${answer})`);
-          error.code = answer;
-          return finish(error);
-        }
       }
-      if (buffer.length > 65536) finish(new HttpError(502, 'answer too long'));
+      if (buffer.length > 65536) this.fail(new HttpError(502, 'answer too long'));
+      this.check();
     });
-    socket.on('error', () => finish(new HttpError(503, 'device not connected')));
-    socket.on('close', () => finish(new HttpError(503, 'device not connected')));
-  });
+    this.socket.on('error', () => this.fail(new HttpError(503, 'device not connected')));
+    this.socket.on('close', () => this.fail(new HttpError(503, 'device not connected')));
+  }
+
+  fail(error) {
+    if (!this.failure) this.failure = error;
+    this.check();
+  }
+
+  check() {
+    for (const waiter of [...this.waiters]) waiter();
+  }
+
+  // The position of the next line to come.
+  mark() {
+    return this.lines.length;
+  }
+
+  // The value text of the first line from `from` on that starts with `code`;
+  // with `answer`, an error line "E<n>" there is thrown as the device's refusal.
+  wait(code, from, { answer = false, timeoutMs = ANSWER_TIMEOUT_MS } = {}) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => done(new HttpError(504, 'device did not answer')), timeoutMs);
+      const done = (error, value) => {
+        clearTimeout(timer);
+        this.waiters.delete(waiter);
+        if (error) reject(error); else resolve(value);
+      };
+      let next = from;
+      const waiter = () => {
+        for (; next < this.lines.length; next += 1) {
+          const line = this.lines[next];
+          if (line.startsWith(code)) return done(null, line.slice(code.length));
+          if (answer && /^E\d+$/.test(line)) {
+            const error = new HttpError(502, `device refused (${line})`);
+            error.code = line;
+            return done(error);
+          }
+        }
+        if (this.failure) done(this.failure);
+      };
+      this.waiters.add(waiter);
+      waiter();
+    });
+  }
+
+  // Sends one line and waits for its answer.
+  ask(line, code) {
+    if (/[\r\n\0]/.test(line)) return Promise.reject(new HttpError(400, 'bad request line'));
+    const from = this.mark();
+    this.socket.write(line + '\n');
+    return this.wait(code, from, { answer: true });
+  }
+
+  close() {
+    this.socket.destroy();
+  }
+}
+
+async function withLink(port, use) {
+  const link = new QvpLink(port);
+  try {
+    return await use(link);
+  } finally {
+    link.close();
+  }
 }
 
 function statusOf(text) {
@@ -124,7 +176,7 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
     if (req.method === 'POST') await readBody(req, 0);
     const port = portOf();
     if (route === '/api/logs' && req.method === 'GET') {
-      const status = statusOf(await qvpAsk(port, 'TEsta', 'TEsta'));
+      const status = statusOf(await withLink(port, (link) => link.ask('TEsta', 'TEsta')));
       sendJson(res, 200, { ...status, archives: await listArchives(folder) });
     } else if (route === '/api/logs/export' && req.method === 'POST') {
       if (!/^[A-Za-z0-9_./-]{1,254}$/.test(devicePath)) throw new HttpError(500, 'export folder unusable');
@@ -133,11 +185,22 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
       } catch (e) {
         throw new HttpError(500, `cannot create the export folder (${e.code})`);
       }
-      await qvpAsk(port, `"${devicePath}"TEpat`, 'TEpat');
-      await qvpAsk(port, '1TEreq', 'TEreq');
-      sendJson(res, 200, statusOf(await qvpAsk(port, 'TEsta', 'TEsta')));
+      const status = await withLink(port, async (link) => {
+        await link.ask(`"${devicePath}"TEpat`, 'TEpat');
+        // The status the device sends once it takes this request up, not the
+        // one a previous export left.
+        const from = link.mark();
+        await link.ask('1TEreq', 'TEreq');
+        try {
+          return await link.wait('TEsta', from, { timeoutMs: EXPORT_START_MS });
+        } catch (e) {
+          if (e.status !== 504) throw e;
+          return link.ask('TEsta', 'TEsta');
+        }
+      });
+      sendJson(res, 200, statusOf(status));
     } else if (route === '/api/logs/mark' && req.method === 'POST') {
-      await qvpAsk(port, '1TEumk', 'TEumk');
+      await withLink(port, (link) => link.ask('1TEumk', 'TEumk'));
       sendJson(res, 200, { marked: true, time: new Date().toISOString() });
     } else {
       throw new HttpError(404, 'no such call');
@@ -167,4 +230,4 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
   });
 }
 
-module.exports = { mountLogs, qvpAsk, qvpPortFromSettings, listArchives, EXPORT_FOLDER, STATUS_NAMES };
+module.exports = { mountLogs, QvpLink, qvpPortFromSettings, listArchives, EXPORT_FOLDER, STATUS_NAMES };
