@@ -12,27 +12,9 @@ const path = require('path');
 const { createApp } = require('../../webapp/dist/server/lib/app');
 const { safeBaseName } = require('../../webapp/dist/server/lib/upload');
 const { FakeBridge } = require('./fake_bridge');
+const { request } = require('./http_request');
 
 const P = 'DeviceObject/system/frontPanel/@props';
-
-function request(port, { method = 'GET', route, headers = {}, body }) {
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port, method, path: route,
-      headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
-      const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => {
-        const text = Buffer.concat(chunks).toString();
-        let json = null;
-        try { json = JSON.parse(text); } catch (e) { /* not JSON */ }
-        resolve({ status: res.statusCode, headers: res.headers, text, json });
-      });
-    });
-    req.on('error', reject);
-    if (body !== undefined) req.write(typeof body === 'string' || Buffer.isBuffer(body) ? body : JSON.stringify(body));
-    req.end();
-  });
-}
 
 // An open event stream: events as {event, data} in arrival order.
 function events(port, prefixes) {

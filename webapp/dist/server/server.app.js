@@ -9,6 +9,7 @@
 const net = require('net');
 const path = require('path');
 const { createApp } = require('./lib/app');
+const { mountLogs, qvpPortFromSettings } = require('./lib/logs');
 
 const HOST = '127.0.0.1';
 
@@ -68,6 +69,9 @@ async function main() {
     bundleDir,
     sessionDir,
   });
+  // Log export and trace marking go over the device's internal QVP port.
+  const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
+  mountLogs(app, { bundleDir, sessionDir, qvpPort });
   const port = await app.listen();
   if (opts.QVJ_PORT) forward(opts.QVJ_PORT, opts.BRIDGE_PORT || 10506);
   console.log(`web server: http://${HOST}:${port}/ (device bridge port ${opts.BRIDGE_PORT || 10506})`);

@@ -1,0 +1,208 @@
+'use strict';
+// The log export calls against a fake QVP port: the only lines they send, the
+// status and archive list, the request checks, and the device down or refusing.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const { createApp } = require('../../webapp/dist/server/lib/app');
+const { mountLogs, qvpPortFromSettings } = require('../../webapp/dist/server/lib/logs');
+const { FakeBridge } = require('./fake_bridge');
+const { request: call } = require('./http_request');
+
+// Answers QVP lines the way the device does for the trace export variables:
+// a write echoes "<code><value>", a read answers it, an unknown code "E12".
+// An export request writes an archive into the folder named by TEpat.
+class FakeQvp {
+  constructor(sessionDir) {
+    this.sessionDir = sessionDir;
+    this.values = { TEsta: '0', TEpat: '', TEreq: '1', TEumk: '1' };
+    this.lines = [];
+    this.marks = 0;
+    this.sockets = new Set();
+    this.server = net.createServer((socket) => {
+      this.sockets.add(socket);
+      socket.on('close', () => this.sockets.delete(socket));
+      let buffer = '';
+      socket.setEncoding('utf8');
+      socket.on('error', () => {});
+      socket.on('data', (chunk) => {
+        buffer += chunk;
+        let cut;
+        while ((cut = buffer.indexOf('\n')) >= 0) {
+          this.onLine(socket, buffer.slice(0, cut));
+          buffer = buffer.slice(cut + 1);
+        }
+      });
+    });
+  }
+
+  listen() {
+    return new Promise((resolve) => this.server.listen(0, '127.0.0.1', () => resolve(this.server.address().port)));
+  }
+
+  onLine(socket, line) {
+    this.lines.push(line);
+    const m = /^(.*?)(TE[a-z]{3})$/.exec(line);
+    if (!m || !(m[2] in this.values)) {
+      socket.write('E12\n');
+      return;
+    }
+    const [, value, code] = m;
+    // Unrelated traffic first: the answer is picked by its code.
+    socket.write('SYrdy1\n');
+    if (value === '') {
+      socket.write(`${code}${this.values[code]}\n`);
+      return;
+    }
+    if (code === 'TEpat') this.values.TEpat = JSON.parse(value);
+    if (code === 'TEumk' && value === '1') this.marks += 1;
+    socket.write(`${code}${value}\n`);
+    if (code === 'TEreq' && value === '1') this.exportLogs();
+  }
+
+  // A change goes to every client, as the device sends it.
+  setStatus(value) {
+    if (this.values.TEsta === value) return;
+    this.values.TEsta = value;
+    for (const socket of this.sockets) socket.write(`TEsta${value}\n`);
+  }
+
+  exportLogs() {
+    const folder = path.resolve(this.sessionDir, this.values.TEpat);
+    if (!fs.existsSync(folder)) {
+      this.setStatus('3');
+      return;
+    }
+    this.setStatus('1');
+    fs.writeFileSync(path.join(folder, 'TRV_BackupFile_7_18_12_2026_01_02_03.zip'), 'PK');
+    this.setStatus('2');
+  }
+
+  stop() {
+    return new Promise((resolve) => this.server.close(() => resolve()));
+  }
+}
+
+async function start(t, { qvpPort } = {}) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-test-'));
+  const session = path.join(root, 'session');
+  const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
+  const dist = path.join(bundle, 'dist');
+  fs.mkdirSync(dist, { recursive: true });
+  const bridge = new FakeBridge({});
+  await bridge.listen();
+  const qvp = new FakeQvp(session);
+  const port = qvpPort || await qvp.listen();
+  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
+    sessionDir: session, log: () => {} });
+  mountLogs(app, { bundleDir: bundle, sessionDir: session, qvpPort: port });
+  const httpPort = await app.listen();
+  t.after(async () => {
+    await app.close();
+    await bridge.stop().catch(() => {});
+    await qvp.stop().catch(() => {});
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  return { session, bundle, qvp, port: httpPort };
+}
+
+test('export writes the fixed folder, requests, and lists the archive', async (t) => {
+  const s = await start(t);
+  let answer = await call(s.port, { route: '/api/logs' });
+  assert.deepStrictEqual(answer.json, { status: 0, statusName: 'NO_REQUEST', archives: [] });
+  assert.deepStrictEqual(s.qvp.lines, ['TEsta']);
+  s.qvp.lines.length = 0;
+
+  // A previous export's failure is still there: the answer is this export's start.
+  s.qvp.values.TEsta = '3';
+  answer = await call(s.port, { method: 'POST', route: '/api/logs/export?path=%2Fetc%22%0D%0A1SHsre' });
+  assert.strictEqual(answer.status, 200);
+  assert.deepStrictEqual(answer.json, { status: 1, statusName: 'IN_TRANSITION' });
+  assert.deepStrictEqual(s.qvp.lines, ['"QV_APPS/webapp-bundle/exports/logs"TEpat', '1TEreq']);
+  assert.ok(fs.statSync(path.join(s.bundle, 'exports', 'logs')).isDirectory());
+
+  answer = await call(s.port, { route: '/api/logs' });
+  assert.strictEqual(answer.json.statusName, 'FINISH');
+  assert.deepStrictEqual(answer.json.archives.map((a) => [a.name, a.path, a.size]),
+    [['TRV_BackupFile_7_18_12_2026_01_02_03.zip', 'exports/logs/TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2]]);
+});
+
+test('marking sends only the marker write, whatever the request carries', async (t) => {
+  const s = await start(t);
+  const answer = await call(s.port, { method: 'POST', route: '/api/logs/mark?text=%0D%0A2SHsre',
+    headers: { Origin: `http://localhost:${s.port}` } });
+  assert.strictEqual(answer.status, 200);
+  assert.strictEqual(answer.json.marked, true);
+  assert.strictEqual(s.qvp.marks, 1);
+  assert.deepStrictEqual(s.qvp.lines, ['1TEumk']);
+});
+
+test('refusals: host, origin, body, method, unknown call', async (t) => {
+  const s = await start(t);
+  const cases = [
+    [{ route: '/api/logs', headers: { Host: 'evil.example' } }, 403],
+    [{ method: 'POST', route: '/api/logs/mark', headers: { Origin: 'http://evil.example' } }, 403],
+    [{ method: 'POST', route: '/api/logs/mark', body: '"x"TEpat\r\n' }, 413],
+    [{ method: 'GET', route: '/api/logs/mark' }, 404],
+    [{ method: 'POST', route: '/api/logs/TEpat' }, 404],
+    [{ method: 'POST', route: '/api/logs/../logs/mark' }, 404],
+  ];
+  for (const [request, status] of cases) {
+    const answer = await call(s.port, request);
+    assert.strictEqual(answer.status, status, JSON.stringify(request));
+    assert.ok(answer.json.error[0].message);
+  }
+  assert.deepStrictEqual(s.qvp.lines, []);
+  // The other calls still reach the app's own handler.
+  assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
+});
+
+test('an export folder that cannot be made is told, and the device is not asked', async (t) => {
+  const s = await start(t);
+  fs.mkdirSync(path.join(s.bundle, 'exports'));
+  fs.writeFileSync(path.join(s.bundle, 'exports', 'logs'), 'not a folder');
+  const answer = await call(s.port, { method: 'POST', route: '/api/logs/export' });
+  assert.strictEqual(answer.status, 500);
+  assert.match(answer.json.error[0].message, /^cannot create the export folder \(E[A-Z]+\)$/);
+  assert.deepStrictEqual(s.qvp.lines, []);
+});
+
+test('device down answers 503, a refused line 502 with its code', async (t) => {
+  const closed = net.createServer();
+  await new Promise((resolve) => closed.listen(0, '127.0.0.1', resolve));
+  const port = closed.address().port;
+  await new Promise((resolve) => closed.close(resolve));
+  const down = await start(t, { qvpPort: port });
+  const answer = await call(down.port, { route: '/api/logs' });
+  assert.strictEqual(answer.status, 503);
+
+  const s = await start(t);
+  delete s.qvp.values.TEumk;
+  const refused = await call(s.port, { method: 'POST', route: '/api/logs/mark' });
+  assert.strictEqual(refused.status, 502);
+  assert.strictEqual(refused.json.error[0].code, 'E12');
+});
+
+test('the QVP port comes from the session settings', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-settings-'));
+  const file = path.join(dir, 'settings.ini');
+  const cases = [
+    ['[General]\nPORT=1\nQVP_INT_PORT=12345\n[IN_1]\nQVP_INT_PORT=9\n', 12345],
+    ['QVP_INT_PORT=23456\r\nPORT=2\r\n', 23456],
+    ['[IN_1]\nQVP_INT_PORT=9\n', 10500],
+    ['QVP_INT_PORT=99999\n', 10500],
+    [null, 10500],
+  ];
+  try {
+    for (const [text, port] of cases) {
+      if (text === null) fs.rmSync(file, { force: true }); else fs.writeFileSync(file, text);
+      assert.strictEqual(qvpPortFromSettings(file), port, String(text));
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
