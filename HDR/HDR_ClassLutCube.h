@@ -60,7 +60,8 @@ public:
     void SetLutType(T_LUT_TYPE const &type);
     void SetElt(int i, int j, int k, T_LUT_VALUE const &v);
 
-    // The packed image of the table for the processing FPGAs.
+    // The packed image of the table for the processing FPGAs; a 1D table as
+    // its entries in order.
     void BinaryFpgaConversion(QByteArray &out);
     // True when the tokens of a line form a keyword line.
     bool ParseCommonKeyword(QList<QByteArray> const &tokens);
