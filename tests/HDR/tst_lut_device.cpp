@@ -1,4 +1,5 @@
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 #include "hdr_fixture.h"
 
@@ -102,7 +103,7 @@ private slots:
     void initTestCase()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         Corr = Session.FilePath("QV_USER_LIB/LutLibrary/Corr/");
         Keyer = Session.FilePath("QV_USER_LIB/LutLibrary/Keyer/");
         QVERIFY(Start());

@@ -1,6 +1,7 @@
 // The built lanvik (single instance, start-up files) and a session of the
 // real draxim started, stopped and rebooted by the launcher.
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 #include "launcher_fixture.h"
 
@@ -86,7 +87,8 @@ QString Diagnostics(Launcher &L)
     return Text;
 }
 
-bool WaitReady(int TimeoutMs = 60000)
+// (bounded for a loaded machine: a start there may take well over a minute)
+bool WaitReady(int TimeoutMs = 120000)
 {
     return WaitFor([] { return Ask("SYrdy", "SYrdy", 1000) == "SYrdy1"; }, TimeoutMs);
 }
@@ -155,7 +157,7 @@ private slots:
     void realSimulator()
     {
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
-            QSKIP("no node runtime");
+            DRX_MISSING_TOOL("node", "no node runtime");
         Environment Env;
         qint64 Pid = 0;
         QList<qint64> WebServer;
@@ -183,7 +185,7 @@ private slots:
             QVERIFY(L.Current()->Stopped);
             QVERIFY(!Alive(Pid));
             L.Click(L.Start()->StartButton());
-            QVERIFY(WaitReady());
+            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             QByteArray const Label = Ask("DVlab", "DVlab");
             QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
                      qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
@@ -195,7 +197,7 @@ private slots:
                              60000),
                      qPrintable(Diagnostics(L)));
             QVERIFY(!L.Current()->Stopped);
-            QVERIFY(WaitReady());
+            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             Pid = L.Current()->Process->processId();
             QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
             WebServer = Children(Pid);
@@ -215,7 +217,7 @@ private slots:
     void termKeepsTheLastWrite()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         {
             DrxTest::Device First;

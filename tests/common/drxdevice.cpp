@@ -8,16 +8,30 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 
+#include <cctype>
 #include <signal.h>
 
 quint16 DrxTest::FreePort()
 {
-    QTcpServer Server;
-    Server.listen(QHostAddress::LocalHost, 0);
-    return Server.serverPort();
+    // The system may hand out a port it gave a moment ago (about one session
+    // of seven ports in 650 would hold the same port twice): a port is given
+    // once per process.
+    static QSet<quint16> Given;
+    for (;;)
+    {
+        QTcpServer Server;
+        Server.listen(QHostAddress::LocalHost, 0);
+        quint16 const Port = Server.serverPort();
+        if (Port == 0 || !Given.contains(Port))
+        {
+            Given.insert(Port);
+            return Port;
+        }
+    }
 }
 
 void DrxTest::WriteFile(QString const &Path, QByteArray const &Data)
@@ -273,6 +287,9 @@ bool DrxTest::Device::WaitReady(int TimeoutMs)
     {
         if (Ask("SYrdy", "SYrdy", 2000) == "SYrdy1")
             return true;
+        // A device that ended never gets ready.
+        if (Process.state() == QProcess::NotRunning)
+            return false;
         QTest::qWait(200);
     }
     return false;
@@ -310,12 +327,34 @@ QByteArray DrxTest::Device::WaitLine(QByteArray const &Code, int TimeoutMs)
     }
 }
 
+namespace
+{
+// The start of the answer to an indexed QVP line ("1,CBsta" or "6,1,0,100PRpoh"
+// under the code "CBsta" or "PRpoh"): the code and the indexes ("CBsta1,",
+// "PRpoh6,1,0,"), so that a change of another index pushed meanwhile is not
+// taken for the answer. Code itself for a line without indexes.
+QByteArray AnswerStart(QByteArray const &Line, QByteArray const &Code)
+{
+    if (Code.size() != 5 || !Line.endsWith(Code))
+        return Code;
+    QByteArray const Arguments = Line.left(Line.size() - Code.size());
+    int Run = 0;
+    while (Run < Arguments.size() && (std::isdigit(uchar(Arguments.at(Run))) || Arguments.at(Run) == ','))
+        ++Run;
+    // A read ends its indexes with a comma; a write's value follows the last one.
+    int Indexes = Run;
+    while (Indexes > 0 && Arguments.at(Indexes - 1) != ',')
+        --Indexes;
+    return Code + Arguments.left(Indexes);
+}
+} // namespace
+
 QByteArray DrxTest::Device::Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs)
 {
     ReadLines();
     Lines.clear();
     Send(Line);
-    return WaitLine(Code, TimeoutMs);
+    return WaitLine(AnswerStart(Line, Code), TimeoutMs);
 }
 
 QByteArray DrxTest::Device::Read(QByteArray const &Query, int TimeoutMs)

@@ -5,6 +5,7 @@
 // corrupted banks and serves the other cases, with a small output bound.
 
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 
 #include <QCryptographicHash>
@@ -186,7 +187,7 @@ private slots:
     void initTestCase()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         {
             DrxTest::Device First;
             QVERIFY(First.Start(Session));

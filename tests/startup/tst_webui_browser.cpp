@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -106,9 +107,9 @@ private slots:
     void pageShowsDeviceState()
     {
         if (!QFileInfo::exists(Browser))
-            QSKIP("no headless browser at /usr/bin/chromium");
+            DRX_MISSING_TOOL("chromium", "no headless browser at /usr/bin/chromium");
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         QFile Script(WebAppScript());
         QVERIFY2(Script.open(QIODevice::ReadOnly), qPrintable(WebAppScript()));
 
