@@ -200,6 +200,14 @@ void CLASS_LUT_CUBE::GetEltTetra(int i, int j, int k, T_LUT_CUBE_TETRAHEDRA *r, 
     }
 }
 
+bool CLASS_LUT_CUBE::IsFinite() const
+{
+    for (T_LUT_VALUE const &v : elements)
+        if (!std::isfinite(v.r) || !std::isfinite(v.g) || !std::isfinite(v.b) || !std::isfinite(v.a))
+            return false;
+    return true;
+}
+
 void CLASS_LUT_CUBE::SetLutType(T_LUT_TYPE const &type)
 {
     if (type == LUT_TYPE_NONE || type == lutType)

@@ -51,6 +51,8 @@ public:
     T_LUT_VALUE const &GetDomainMin() const { return domainMin; }
     T_LUT_VALUE const &GetDomainMax() const { return domainMax; }
     bool Is3D4() const { return is3D4; }
+    // Every component of every entry is finite.
+    bool IsFinite() const;
 
     // The entry at (i, j, k), or the default entry (0, 0, 0, 1) outside the table.
     T_LUT_VALUE const &GetElt(int i, int j, int k) const;

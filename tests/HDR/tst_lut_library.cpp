@@ -262,6 +262,9 @@ private slots:
                                             << DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR
                                                                                 "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube"))
                                             << 1 << 8 << -1;
+        QTest::newRow("finite values that overflow once rewritten")
+            << false << "o.cube" << QByteArray("LUT_3D_SIZE 2\n" + QByteArray("3e38 -3e38 3e38\n-3e38 3e38 -3e38\n").repeated(4))
+            << 1 << 8 << -1;
         QTest::newRow("2,097,152 bytes") << false << "m.cube" << Padded(Cube17(), 2097152) << 0 << 2 << 1;
         QTest::newRow("2,097,153 bytes") << false << "m.cube" << Padded(Cube17(), 2097153) << 0 << 5 << -1;
     }
