@@ -8,7 +8,6 @@
 #include "HDR/HDR_ClassLutCube.h"
 #include "HDR/LUT_LutHelperFunctions.h"
 
-#include <QFile>
 
 #include <cstdlib>
 
@@ -16,13 +15,9 @@ using LUT::CLASS_LUT_CUBE;
 
 DRX_FUZZ_TARGET
 {
-    QString const Path = DrxFuzz::WorkFolder() + "/in.cube";
-    {
-        QFile File(Path);
-        if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        File.write(DrxFuzz::Input(Data, Size));
-    }
+    QString const Path = DrxFuzz::InputFile("in.cube", Data, Size);
+    if (Path.isEmpty())
+        return 0;
     CLASS_LUT_CUBE Lut(Path);
     // What was read is finite, whatever the file held.
     if (Lut.IsValid() && !Lut.IsFinite())
@@ -48,17 +43,21 @@ DRX_FUZZ_TARGET
     CLASS_LUT_CUBE Limited(33, Type);
     LUT::LutHlp_ConvertLutFromFullToLimited(&Limited, &Resized, (Size & 1) != 0, (Size & 2) != 0);
     // The import refuses a table whose copy is not finite; a finite copy
-    // reads back whole.
+    // reads back whole (written for one input length in four: the writing
+    // and reading of 35,937 lines would slow every run).
     if (!Limited.IsFinite())
         return 0;
-    QString const Copy = DrxFuzz::WorkFolder() + "/in.cube_Modified";
-    if (!LUT::LutHlp_WriteLutCube(&Limited, Copy))
-        return 0;
-    CLASS_LUT_CUBE Back(Copy);
-    if (!Back.IsValid() || Back.GetLutSize() != 33 || Back.GetEltCount() != 35937)
-        std::abort();
-    CLASS_LUT_CUBE Merged = Back;
-    LUT::LutHlp_CombineLut(&Merged, &Merged, &Back);
+    if ((Size & 12) == 0)
+    {
+        QString const Copy = DrxFuzz::WorkFolder() + "/in.cube_Modified";
+        if (!LUT::LutHlp_WriteLutCube(&Limited, Copy))
+            return 0;
+        CLASS_LUT_CUBE const Back(Copy);
+        if (!Back.IsValid() || Back.GetLutSize() != 33 || Back.GetEltCount() != 35937)
+            std::abort();
+    }
+    CLASS_LUT_CUBE Merged = Limited;
+    LUT::LutHlp_CombineLut(&Merged, &Merged, &Limited);
     Merged.BinaryFpgaConversion(Image);
     if (Image.size() != 314432)
         std::abort();

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 void DrxFuzz::Application()
@@ -58,4 +59,13 @@ QString DrxFuzz::WorkFolder()
         return Made;
     }();
     return Folder->path();
+}
+
+QString DrxFuzz::InputFile(QString const &Name, uint8_t const *Data, size_t Size)
+{
+    QString const Path = WorkFolder() + "/" + Name;
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Input(Data, Size)) != qint64(Size))
+        return QString();
+    return Path;
 }

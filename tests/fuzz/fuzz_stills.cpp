@@ -7,7 +7,6 @@
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSize>
 
@@ -15,13 +14,9 @@
 
 DRX_FUZZ_TARGET
 {
-    QString const Path = DrxFuzz::WorkFolder() + "/upload";
-    {
-        QFile File(Path);
-        if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        File.write(DrxFuzz::Input(Data, Size));
-    }
+    QString const Path = DrxFuzz::InputFile("upload", Data, Size);
+    if (Path.isEmpty())
+        return 0;
     QSize Declared;
     if (CLASS_LIBRARY_STORAGE_MANAGER::CheckImportLimits(Path, qint64(Size), Declared) != 2)
         return 0;
