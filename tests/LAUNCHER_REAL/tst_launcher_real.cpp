@@ -120,6 +120,29 @@ bool PressReturnIn(QString const &Title, int TimeoutMs = 20000)
 }
 }
 
+// The names of the windows on the test's display and the state of Process.
+QString WindowNames(QProcess &Process)
+{
+    QProcess Tool;
+    Tool.start("xdotool", {"search", "--name", "."});
+    Tool.waitForFinished(5000);
+    QString Names;
+    for (QByteArray const &Id : Tool.readAllStandardOutput().split('\n'))
+    {
+        if (Id.isEmpty())
+            continue;
+        QProcess Name;
+        Name.start("xdotool", {"getwindowname", QString::fromLatin1(Id)});
+        Name.waitForFinished(5000);
+        Names += "[" + QString::fromUtf8(Name.readAllStandardOutput().trimmed()) + "]";
+    }
+    return QString("windows %1; second launcher state %2 exit %3: %4")
+        .arg(Names)
+        .arg(Process.state())
+        .arg(Process.exitCode())
+        .arg(QString::fromUtf8(Process.readAllStandardError().right(2000)));
+}
+
 class TestLauncherReal : public QObject
 {
     Q_OBJECT
@@ -138,7 +161,7 @@ private slots:
 
         // A second launcher on the same temporary folder refuses to run.
         std::unique_ptr<QProcess> Second(StartLanvik(Env));
-        QVERIFY(PressReturnIn("^Error"));
+        QVERIFY2(PressReturnIn("^Error"), qPrintable(WindowNames(*Second)));
         QVERIFY(Second->waitForFinished(20000));
         QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Second->exitCode(), 1);

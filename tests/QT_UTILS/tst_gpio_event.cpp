@@ -197,8 +197,10 @@ private slots:
             Line.SetValue(Value);
             if (SinceLast.isValid())
                 LongestGap = qMax(LongestGap, SinceLast.elapsed());
-            Watcher.SLOT_NewNotifierEvent(0);
+            // Started before the notification starts the debounce timer: the
+            // time measured is never shorter than the timer's.
             SinceLast.start();
+            Watcher.SLOT_NewNotifierEvent(0);
             QTest::qWait(10);
         }
         LongestGap = qMax(LongestGap, SinceLast.elapsed());

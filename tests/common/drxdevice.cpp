@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <QTest>
@@ -15,12 +16,52 @@
 #include <cctype>
 #include <signal.h>
 
+namespace
+{
+// Whether a server may listen on Port now (loopback, as the device does).
+bool CanListen(quint16 Port)
+{
+    QTcpServer Server;
+    return Server.listen(QHostAddress::LocalHost, Port);
+}
+
+// The first port of the system's ephemeral range (32768 unless told).
+int EphemeralStart()
+{
+    QList<QByteArray> const Range = DrxTest::ReadFile("/proc/sys/net/ipv4/ip_local_port_range").simplified().split(' ');
+    bool Ok = false;
+    int const First = Range.value(0).toInt(&Ok);
+    return Ok ? First : 32768;
+}
+} // namespace
+
 quint16 DrxTest::FreePort()
 {
-    // The system may hand out a port it gave a moment ago (about one session
-    // of seven ports in 650 would hold the same port twice): a port is given
-    // once per process.
+    // A port the system handed out (listen on port 0) may be handed out again
+    // at once, to this process or to any other, and any outgoing connection
+    // may take it as its local port before the device listens on it: ports
+    // come from below the ephemeral range instead, from a block chosen by the
+    // process id, from a random place in it (so that test processes running at
+// once seldom try the same ports),
+    // and are given once per process.
     static QSet<quint16> Given;
+    static int const First = 20000;
+    static int const Count = qMax(0, EphemeralStart() - First);
+    static int const Block = 192;
+    static int Next = Count >= Block ? int(QCoreApplication::applicationPid() % (Count / Block)) * Block +
+                                           QRandomGenerator::global()->bounded(Block)
+                                     : 0;
+    for (int Tried = 0; Tried < Count; ++Tried, Next = (Next + 1) % Count)
+    {
+        quint16 const Port = quint16(First + Next);
+        if (!Given.contains(Port) && CanListen(Port))
+        {
+            Given.insert(Port);
+            Next = (Next + 1) % Count;
+            return Port;
+        }
+    }
+    // No room below the ephemeral range: one the system picks.
     for (;;)
     {
         QTcpServer Server;

@@ -17,7 +17,8 @@
 
 namespace DrxTest
 {
-// A free loopback port, never the same one twice in a process.
+// A free loopback port below the ephemeral range, never the same one twice
+// in a process.
 quint16 FreePort();
 void WriteFile(QString const &Path, QByteArray const &Data);
 QByteArray ReadFile(QString const &Path);
