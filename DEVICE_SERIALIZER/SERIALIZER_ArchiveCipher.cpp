@@ -14,6 +14,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
+#include <zlib.h>
 
 #define CIPHER_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -93,8 +94,10 @@ bool IsHexText(QString const &Text)
     return true;
 }
 
-// Streams In through the cipher into Out; false on any read, cipher or write failure.
-bool RunCipher(QFile &In, QFile &Out, bool Encrypt)
+// Streams In (Limit bytes from its position, all when negative) through the
+// cipher into Out, the zip CRC-32 of what was read into Crc when given; false
+// on any read, cipher or write failure, or when In ends before Limit.
+bool RunCipher(QFile &In, QFile &Out, bool Encrypt, qint64 Limit = -1, quint32 *Crc = nullptr)
 {
     T_CRYPTO const *C = Crypto();
     EVP_CIPHER_CTX *Context = C != nullptr ? C->CtxNew() : nullptr;
@@ -106,13 +109,18 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt)
     QByteArray Output(CHUNK_SIZE + EVP_MAX_BLOCK_LENGTH, Qt::Uninitialized);
     auto const OutputData = reinterpret_cast<unsigned char *>(Output.data());
     int Written = 0;
-    while (Ok)
+    uLong Sum = crc32(0L, Z_NULL, 0);
+    while (Ok && Limit != 0)
     {
-        qint64 const Read = In.read(Input.data(), CHUNK_SIZE);
-        if (Read < 0)
+        qint64 const Read = In.read(Input.data(), Limit < 0 ? CHUNK_SIZE : qMin<qint64>(CHUNK_SIZE, Limit));
+        if (Read < 0 || (Read == 0 && Limit > 0))
             Ok = false;
         if (Read <= 0)
             break;
+        if (Limit > 0)
+            Limit -= Read;
+        if (Crc != nullptr)
+            Sum = crc32(Sum, reinterpret_cast<Bytef const *>(Input.constData()), uInt(Read));
         Ok = C->Update(Context, OutputData, &Written, reinterpret_cast<unsigned char const *>(Input.constData()),
                               int(Read)) == 1
              && Out.write(Output.constData(), Written) == Written;
@@ -120,6 +128,8 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt)
     if (Ok)
         Ok = C->Final(Context, OutputData, &Written) == 1 && Out.write(Output.constData(), Written) == Written;
     C->CtxFree(Context);
+    if (Crc != nullptr)
+        *Crc = quint32(Sum);
     Cleanse(Output);
     Cleanse(Input);
     return Ok;
@@ -153,15 +163,15 @@ void SERIALIZER_CommonFct_BuildArchiveKey(QString &Key, QString &Iv)
         (I < KEY_SIZE ? Key : Iv) += QString::number(ArchiveKey.Bytes[I], 16).rightJustified(2, QChar('0'));
 }
 
-bool SERIALIZER_CommonFct_EncryptArchive(QString const &ClearPath, QString const &EncryptedPath, bool Encrypt)
+namespace
 {
-    QFile In(Encrypt ? ClearPath : EncryptedPath);
-    QString const Target = Encrypt ? EncryptedPath : ClearPath;
-    // Written beside the target, which is replaced only once all is written.
+// Runs Cipher from In into the file beside Target, which it replaces only
+// once all is written; a failure removes the partial file and is traced.
+template <typename CIPHER> bool CipherInto(QString const &Target, bool Encrypt, CIPHER const &Cipher)
+{
     QFile Out(Target + ".partial");
     Out.remove();
-    bool Ok = In.open(QIODevice::ReadOnly) && Out.open(QIODevice::WriteOnly) && RunCipher(In, Out, Encrypt)
-              && Out.flush();
+    bool Ok = Out.open(QIODevice::WriteOnly) && Cipher(Out) && Out.flush();
     Out.close();
     if (Ok)
     {
@@ -176,4 +186,29 @@ bool SERIALIZER_CommonFct_EncryptArchive(QString const &ClearPath, QString const
                            0);
     }
     return Ok;
+}
+}
+
+bool SERIALIZER_CommonFct_EncryptArchive(QString const &ClearPath, QString const &EncryptedPath, bool Encrypt)
+{
+    QFile In(Encrypt ? ClearPath : EncryptedPath);
+    return CipherInto(Encrypt ? EncryptedPath : ClearPath, Encrypt,
+                      [&](QFile &Out) { return In.open(QIODevice::ReadOnly) && RunCipher(In, Out, Encrypt); });
+}
+
+bool SERIALIZER_CommonFct_DecryptMember(QString const &ArchivePath, qint64 Offset, qint64 Size, quint32 Crc,
+                                        QString const &ClearPath)
+{
+    QFile In(ArchivePath);
+    return CipherInto(ClearPath, false, [&](QFile &Out) {
+        quint32 Read = 0;
+        if (!In.open(QIODevice::ReadOnly) || !In.seek(Offset) || !RunCipher(In, Out, false, Size, &Read))
+            return false;
+        if (Read == Crc)
+            return true;
+        QvTracesLevelError(CIPHER_LOCATION("SERIALIZER_CommonFct_DecryptMember") + "Bad CRC of the member of "
+                               + ArchivePath,
+                           0);
+        return false;
+    });
 }

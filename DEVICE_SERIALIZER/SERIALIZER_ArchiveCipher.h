@@ -8,6 +8,7 @@
 // holds. The key never reaches a trace, a file or a command line.
 
 #include <QString>
+#include <QtGlobal>
 
 // Takes the key from the settings file at Path; a malformed setting keeps
 // the built-in key and is traced (without its value). Call before the
@@ -22,5 +23,9 @@ void SERIALIZER_CommonFct_BuildArchiveKey(QString &Key, QString &Iv);
 // replaced only on success: false, with an error trace and the output left as
 // it was, when a file cannot be read or written or the data is not valid.
 bool SERIALIZER_CommonFct_EncryptArchive(QString const &ClearPath, QString const &EncryptedPath, bool Encrypt);
+// Decrypts the Size bytes at Offset of ArchivePath (a stored archive member)
+// into ClearPath, as above; false too when their zip CRC-32 is not Crc.
+bool SERIALIZER_CommonFct_DecryptMember(QString const &ArchivePath, qint64 Offset, qint64 Size, quint32 Crc,
+                                        QString const &ClearPath);
 
 #endif

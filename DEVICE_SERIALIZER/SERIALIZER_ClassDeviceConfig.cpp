@@ -51,7 +51,6 @@ QString const STAMP_FORMAT = QStringLiteral("yyyy_MM_dd_HH_mm_ss");
 QString const SLOT_INCOMING = QStringLiteral(".incoming");
 
 qint64 const MIN_DATA_FREE_SPACE = 153599;
-quint64 const MAX_DATA_SIZE = 2147483648ull;
 unsigned int const QUERY_TIMEOUT_MS = 30000;
 int const WRITE_WAIT_MS = 500;
 
@@ -119,7 +118,7 @@ bool InstallSlotArchive(QString const &Staged, QString const &SlotFolder, QStrin
         if (Entry.fileName() == SLOT_INCOMING)
             continue;
         if (Entry.isDir() && !Entry.isSymLink())
-            QDir(Entry.filePath()).removeRecursively();
+            SERIALIZER_Helpers_RemoveFolder(Entry.filePath());
         else
             QFile::remove(Entry.filePath());
     }
@@ -272,7 +271,7 @@ void CLASS_DEVICE_CONFIG::StartupInit()
     SERIALIZER_BankFct_InitializeBankSlots();
     for (QString const &Folder : {EXPORT_DATA_FOLDER, EXPORT_ZIP_FOLDER, EXPORT_ENCRYPT_FOLDER, IMPORT_EXTRACT_FOLDER,
                                   IMPORT_DECRYPT_FOLDER, IMPORT_DATA_FOLDER, EXPORT_BANK_STAGING_FOLDER})
-        QDir(Folder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(Folder);
 }
 
 void CLASS_DEVICE_CONFIG::SLOT_ExportRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt, DWord, QVariant const &exportCfgMask)
@@ -305,19 +304,19 @@ bool CLASS_DEVICE_CONFIG::ExportArchive(QBitArray &Mask, QString const &Label, Q
     T_SERIALIZER_REPORT_FCT const Status = Writer(xCFG_EXPORT_REQUEST_STATUS_Desc);
     if (!SERIALIZER_ExportFct_CreateData(EXPORT_DATA_FOLDER, Mask, Timestamp, Label, Progress, Status))
     {
-        QDir(EXPORT_DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
         return false;
     }
     QString const Serial = xDEVICE_SERIAL_NUM_Desc->GetString(VAR_EVT_SRC_INTERNAL, {});
     if (!CreateConfigurationFile(EXPORT_DATA_FOLDER + "CSL_" + Serial + "_" + Timestamp + ".json"))
     {
-        QDir(EXPORT_DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
         Status(DEV_CFG_EXPORT_ERROR_COPY);
         return false;
     }
-    if (SERIALIZER_CommonFct_GetDirectorySize(EXPORT_DATA_FOLDER) > MAX_DATA_SIZE)
+    if (SERIALIZER_CommonFct_GetDirectorySize(EXPORT_DATA_FOLDER) > quint64(SERIALIZER_MAX_DATA_SIZE))
     {
-        QDir(EXPORT_DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
         Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE_FRAME_LIB);
         return false;
     }
@@ -343,7 +342,7 @@ void CLASS_DEVICE_CONFIG::ExportToExternal(QBitArray const &Modules, QStringList
     QDir().mkpath(EXPORT_DATA_FOLDER);
     if (SERIALIZER_Environment().FreeSpace(EXPORT_DATA_FOLDER) <= MIN_DATA_FREE_SPACE)
     {
-        QDir(EXPORT_DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
         xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE, {});
         return;
     }
@@ -369,7 +368,7 @@ void CLASS_DEVICE_CONFIG::ExportToDeviceBank(QBitArray const &Modules)
     QDir().mkpath(EXPORT_DATA_FOLDER);
     if (SERIALIZER_Environment().FreeSpace(EXPORT_DATA_FOLDER) <= MIN_DATA_FREE_SPACE)
     {
-        QDir(EXPORT_DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
         xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE, {});
         return;
     }
@@ -387,7 +386,7 @@ void CLASS_DEVICE_CONFIG::ExportToDeviceBank(QBitArray const &Modules)
         xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_COPY, {});
         Ok = false;
     }
-    QDir(EXPORT_BANK_STAGING_FOLDER).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(EXPORT_BANK_STAGING_FOLDER);
     if (!Ok)
         return;
     SetIndexed(xCFG_BANK_STATUS_Desc, SERIALIZER_BANK_VALID, Slot);
@@ -468,7 +467,7 @@ void CLASS_DEVICE_CONFIG::SLOT_ResetBankRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWo
     int const Index = int(linearIndex);
     QList<int> Position;
     xCFG_BANK_SLOT_RESET_REQUEST_Desc->GetIndexInList(Index, Position);
-    QDir(SERIALIZER_BankFct_SlotFolder(Position.value(0))).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(SERIALIZER_BankFct_SlotFolder(Position.value(0)));
     xCFG_BANK_STATUS_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_EMPTY, Index);
     for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{xCFG_BANK_UPDATER_VERSION_Desc, xCFG_BANK_MODULE_LIST_Desc,
                                                                 xCFG_BANK_TIMESTAMP_Desc, xCFG_BANK_LABEL_Desc})

@@ -1,4 +1,5 @@
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
@@ -120,5 +121,5 @@ QJsonObject SERIALIZER_CommonFct_GetJsonObjectFromMetadata(QByteArray const &Lis
     QByteArray const Comment = SERIALIZER_CommonFct_GetMetadataComment(Listing);
     if (Comment.isEmpty())
         return QJsonObject();
-    return QJsonDocument::fromJson(Comment).object();
+    return UTILS_JsonParse(Comment).object();
 }

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 #define IMPORT_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + QString::number(__LINE__) \
      + " ")
@@ -28,7 +30,6 @@ namespace
 QString const EXTRACT_FOLDER = QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/EXTRACT/");
 QString const DECRYPT_FOLDER = QStringLiteral("tmp/IMPORT/DECRYPT/");
 QString const DATA_FOLDER = QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/DATA/");
-qint64 const MAX_ARCHIVE_SIZE = 2152726528;
 unsigned long const REBOOT_PAUSE_MS = 5000;
 
 enum
@@ -60,7 +61,8 @@ void RemoveIfWebFolderArchive(QString const &Archive)
 // Removes Folder and then its parents as long as they are empty.
 void RemoveWithEmptyParents(QString const &Folder)
 {
-    QDir(Folder).removeRecursively();
+    if (!SERIALIZER_Helpers_RemoveFolder(Folder))
+        return;
     QString Path = QDir::cleanPath(Folder);
     while (Path.contains('/'))
     {
@@ -120,7 +122,9 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         extractCancelRequested = false;
         extractRequested = false;
         extractStep = 0;
-        QDir(DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
+        RemoveWithEmptyParents(EXTRACT_FOLDER);
+        RemoveWithEmptyParents(DECRYPT_FOLDER);
         for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{
                  xCFG_IMPORT_EXTRACT_STATUS_Desc, xCFG_IMPORT_EXTRACT_PROGRESS_Desc, xCFG_IMPORT_EXTRACTED_VERSION_Desc,
                  xCFG_IMPORT_EXTRACTED_VERVAR_Desc, xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc})
@@ -136,8 +140,8 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         extractRequested = false;
         return NextExtractStep(1);
     case 1:
-        if (extractReady)
-            QDir(DATA_FOLDER).removeRecursively();
+        // Whatever an earlier extraction left, this one starts from empty folders.
+        SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
         extractReady = false;
         SetStatus(DEV_CFG_IMPORT_IN_PROGRESS);
         SetProgress(1);
@@ -150,12 +154,17 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
             importArchivePath = QFileInfo(WebAppFct_GetRealPath(xCFG_IMPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})))
                                     .absoluteFilePath();
             QFileInfo const Archive(importArchivePath);
-            if (!Archive.exists())
+            // A pipe or a device would hold the unpacking tools for their whole time-out.
+            if (!Archive.isFile())
             {
+                if (Archive.exists())
+                    QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Import source " + importArchivePath
+                                           + " is not a regular file",
+                                       0);
                 SetStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
                 return EndExtraction();
             }
-            if (Archive.size() > MAX_ARCHIVE_SIZE)
+            if (Archive.size() > SERIALIZER_MAX_ARCHIVE_SIZE)
             {
                 RemoveIfWebFolderArchive(importArchivePath);
                 SetStatus(DEV_CFG_IMPORT_ERROR_SIZE_MAX);
@@ -170,7 +179,9 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                 SetStatus(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
                 return EndExtraction();
             }
-            QFileInfoList const Files = QDir(SERIALIZER_BankFct_SlotFolder(Slot)).entryInfoList(QDir::Files, QDir::NoSort);
+            QFileInfoList Files = QDir(SERIALIZER_BankFct_SlotFolder(Slot)).entryInfoList(QDir::Files, QDir::NoSort);
+            Files.erase(std::remove_if(Files.begin(), Files.end(), [](QFileInfo const &File) { return !File.isFile(); }),
+                        Files.end());
             if (Files.isEmpty())
             {
                 SetStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
@@ -223,18 +234,22 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         QByteArray const Member = SERIALIZER_ImportFct_GetFileNameFromMetadata(importArchiveComment);
         QString const Name = QString::fromLatin1(Member.constData(), int(qstrnlen(Member.constData(), uint(Member.size()))));
         bool const FromBank = xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 1;
-        bool const Unpacked =
-            SERIALIZER_ImportFct_ExtractArchive(importArchivePath, Name, EXTRACT_FOLDER, DECRYPT_FOLDER, DATA_FOLDER,
-                                                [](unsigned char Value) { SetProgress(Value); });
+        T_DEV_CFG_IMPORT_STATUS Refusal = DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE;
+        bool const Unpacked = SERIALIZER_ImportFct_ExtractArchive(
+            importArchivePath, Name, EXTRACT_FOLDER, DECRYPT_FOLDER, DATA_FOLDER,
+            [](unsigned char Value) { SetProgress(Value); },
+            [&Refusal](T_DEV_CFG_IMPORT_STATUS Value) { Refusal = Value; });
         if (!Unpacked)
         {
             RemoveWithEmptyParents(EXTRACT_FOLDER);
             RemoveWithEmptyParents(DECRYPT_FOLDER);
-            if (FromBank)
+            SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
+            // Only an archive that does not unpack is a broken slot; size and space refusals are not.
+            if (FromBank && Refusal == DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE)
                 xCFG_BANK_STATUS_Desc->SetVarSigned(
                     VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_INVALID,
                     {xCFG_IMPORT_BANK_SLOT_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {})});
-            SetStatus(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
+            SetStatus(Refusal);
             return EndExtraction();
         }
         SetProgress(90);
@@ -243,7 +258,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
     case 6:
         if (!SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QDir(DATA_FOLDER).absoluteFilePath("package.json"), Status))
         {
-            QDir(DATA_FOLDER).removeRecursively();
+            SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
             return EndExtraction();
         }
         return NextExtractStep(7);
@@ -255,7 +270,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                 xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {})))
         {
             SetStatus(DEV_CFG_IMPORT_ERROR_NO_MODULE_AVAILABLE);
-            QDir(DATA_FOLDER).removeRecursively();
+            SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
             return EndExtraction();
         }
         SERIALIZER_ImportFct_CheckVersionsFromImportVar(&importedVars, Status);
@@ -285,7 +300,7 @@ void CLASS_DEVICE_CONFIG::SLOT_ImportRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord,
     Mask &= Present;
     if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Mask))
     {
-        QDir(DATA_FOLDER).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
         return Status(LOAD_NO_CONFIG_FOUND);
     }
     xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 5, {});

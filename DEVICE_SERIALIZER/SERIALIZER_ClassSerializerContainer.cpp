@@ -1,4 +1,5 @@
 #include "SERIALIZER_ClassSerializerContainer.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,5 +46,5 @@ void CLASS_SERIALIZER_CONTAINER::FromJson(QJsonObject const &Json)
 
 void CLASS_SERIALIZER_CONTAINER::Deserialize(QByteArray const &Text)
 {
-    FromJson(QJsonDocument::fromJson(Text).object());
+    FromJson(UTILS_JsonParse(Text).object());
 }

@@ -34,6 +34,15 @@
 #define EXPORT_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ExportFct " Function "() Line ") + QString::number(__LINE__) + " ")
 
+// Pictures and archives are stored as they are; the stills folder holds
+// pictures under names without a suffix.
+T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD{
+    {QStringLiteral("-1"), QStringLiteral("-n"),
+     QStringLiteral(".png:.PNG:.jpg:.JPG:.jpeg:.JPEG:.zip:.ZIP:.gz:.tgz:.bz2:.xz:.zst")},
+    QStringLiteral("FRAMES"), false};
+// The only member is encrypted: nothing to gain from deflating it.
+T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD{{QStringLiteral("-0")}, QString(), true};
+
 namespace
 {
 QString const DEVICE_INFO = QStringLiteral("DEVICE_INFO");
@@ -330,16 +339,25 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
 }
 
 bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
-                                       QString const &CommentFile)
+                                       QString const &CommentFile, T_SERIALIZER_ZIP_METHOD const &Method)
 {
     CLASS_UTILS_QVPROCESS Process(false, true);
     Process.setWorkingDirectory(WorkingFolder);
-    QStringList Arguments{QStringLiteral("-r"), Archive, Item};
+    bool const Stored = !Method.StoredFolder.isEmpty() && QFileInfo(WorkingFolder + "/" + Method.StoredFolder).isDir();
+    QStringList Arguments{QStringLiteral("-r")};
+    Arguments << Method.Compression << Archive << Item;
+    if (Stored)
+        Arguments << QStringLiteral("-x") << Method.StoredFolder + "/*";
     if (!CommentFile.isEmpty())
         Arguments << QStringLiteral("-z");
     bool Ok = RunTool(Process, QStringLiteral("zip"), Arguments, ZIP_TIMEOUT_MS, CommentFile);
-    if (Ok)
-        Ok = RunTool(Process, QStringLiteral("sync"), {}, SYNC_TIMEOUT_MS);
+    if (Ok && Stored)
+        Ok = RunTool(Process, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-0"), Archive, Method.StoredFolder},
+                     ZIP_TIMEOUT_MS);
+    // The archive and its folder entry reach the disk; the other file systems are none of this export's business.
+    if (Ok && Method.Sync)
+        Ok = RunTool(Process, QStringLiteral("sync"), {QStringLiteral("--"), Archive, QFileInfo(Archive).absolutePath()},
+                     SYNC_TIMEOUT_MS);
     if (!Ok)
         QFile::remove(Archive);
     return Ok;
@@ -363,12 +381,13 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
 
     QDir().mkpath(ZipFolder);
     QString const InnerZip = QDir(ZipFolder).absoluteFilePath(Base + ".zip");
-    bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip, QString());
+    bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip, QString(),
+                                                          SERIALIZER_INNER_ZIP_METHOD);
     Progress(60);
-    QDir(DataFolder).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(DataFolder);
     if (!Zipped)
     {
-        QDir(ZipFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(ZipFolder);
         Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
@@ -378,11 +397,11 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
     QString const EncryptedName = SERIALIZER_Helpers_GetRandomFilename();
     QString const Encrypted = QDir(EncryptFolder).absoluteFilePath(EncryptedName);
     bool const Ciphered = SERIALIZER_CommonFct_EncryptArchive(InnerZip, Encrypted, true);
-    QDir(ZipFolder).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(ZipFolder);
     Progress(80);
     if (!Ciphered)
     {
-        QDir(EncryptFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EncryptFolder);
         Status(DEV_CFG_EXPORT_ERROR_COPY);
         return false;
     }
@@ -391,7 +410,7 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
     qint64 const Needed10 = 11 * QFileInfo(Encrypted).size();
     if (Needed10 > 10 * SERIALIZER_Environment().FreeSpace(Destination))
     {
-        QDir(EncryptFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(EncryptFolder);
         Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
@@ -400,9 +419,10 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
     if (Name != nullptr)
         *Name = Chosen;
     QString const Archive = QDir(Absolute(Destination)).absoluteFilePath(Chosen);
-    bool const Packed = SERIALIZER_ExportFct_ZipDirectory(Absolute(EncryptFolder), EncryptedName, Archive, Comment.Path);
+    bool const Packed = SERIALIZER_ExportFct_ZipDirectory(Absolute(EncryptFolder), EncryptedName, Archive, Comment.Path,
+                                                          SERIALIZER_OUTER_ZIP_METHOD);
     Progress(95);
-    QDir(EncryptFolder).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(EncryptFolder);
     if (!Packed)
     {
         QFile::remove(Archive);

@@ -6,6 +6,7 @@
 
 #include <QBitArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -57,9 +58,28 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
                                         T_SERIALIZER_REPORT_FCT const &Progress,
                                         T_SERIALIZER_REPORT_FCT const &Status, QString *Name);
 
-// Runs "zip -r Archive Item" in WorkingFolder (comment from CommentFile when
-// one is given), then "sync". On failure the archive file is removed.
+// How an archive is packed: the compression arguments of zip, and a folder
+// of the item (relative to the working folder) added afterwards without
+// compression (none when empty).
+struct T_SERIALIZER_ZIP_METHOD
+{
+    QStringList Compression;
+    QString StoredFolder;
+    // Whether the archive is flushed to its disk ("sync") once written.
+    bool Sync = true;
+};
+// The data set: fast deflate, pictures and archives stored, "FRAMES" stored;
+// not flushed, as it is encrypted and removed at once.
+extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD;
+// The outer archive: stored.
+extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD;
+
+// Runs "zip -r <compression> Archive Item" in WorkingFolder (comment from
+// CommentFile when one is given; the stored folder left out and then added
+// by "zip -r -0"), then, unless the method says otherwise, "sync" of the
+// archive and its folder. On failure the archive file is removed.
 bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
-                                       QString const &CommentFile);
+                                       QString const &CommentFile,
+                                       T_SERIALIZER_ZIP_METHOD const &Method = T_SERIALIZER_ZIP_METHOD());
 
 #endif

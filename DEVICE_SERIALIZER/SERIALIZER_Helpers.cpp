@@ -2,15 +2,27 @@
 
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/VersionFct_Helpers.h"
+#include "QT_TRACES/TRACES_Interface.h"
 
 #include <QBitArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 QString const SERIALIZER_EXPORT_STANDARD = QStringLiteral("01.00.01");
+qint64 const SERIALIZER_MAX_ARCHIVE_SIZE = 2152726528;
+qint64 const SERIALIZER_MAX_DATA_SIZE = 2147483648;
+
+#define HELPERS_LOCATION(Function) \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_Helpers " Function "() Line ") + QString::number(__LINE__) + " ")
 
 namespace
 {
@@ -38,6 +50,46 @@ QHash<unsigned int, QString> ModuleTable(bool VariablesOnly)
         if (!VariablesOnly || MODULE_ROWS[Module].HasVariables)
             Table.insert(Module, QString::fromLatin1(MODULE_ROWS[Module].Name));
     return Table;
+}
+
+// One entry of MakeOwnerWritable, then what is below it; the folder is
+// opened only once its own mode allows it.
+bool OwnerWritable(QByteArray const &Path)
+{
+    struct stat Info;
+    if (lstat(Path.constData(), &Info) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(Info.st_mode) && !S_ISREG(Info.st_mode))
+        return true;
+    mode_t const Old = Info.st_mode & 07777;
+    mode_t const New = (Old & ~mode_t(S_ISUID | S_ISGID | S_ISVTX))
+                       | (S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR));
+    if (New != Old && chmod(Path.constData(), New) != 0)
+    {
+        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_MakeOwnerWritable") + "Cannot change the mode of "
+                               + QString::fromLocal8Bit(Path),
+                           0);
+        return false;
+    }
+    if (!S_ISDIR(Info.st_mode))
+        return true;
+    DIR *Folder = opendir(Path.constData());
+    if (Folder == nullptr)
+    {
+        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_MakeOwnerWritable") + "Cannot read the folder "
+                               + QString::fromLocal8Bit(Path),
+                           0);
+        return false;
+    }
+    QList<QByteArray> Children;
+    while (dirent const *Entry = readdir(Folder))
+        if (qstrcmp(Entry->d_name, ".") != 0 && qstrcmp(Entry->d_name, "..") != 0)
+            Children << Path + '/' + Entry->d_name;
+    closedir(Folder);
+    bool Ok = true;
+    for (QByteArray const &Child : Children)
+        Ok = OwnerWritable(Child) && Ok;
+    return Ok;
 }
 
 int FirstField(QString const &Version)
@@ -99,10 +151,44 @@ bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit)
     return Bit < Selection.size() && Selection.testBit(Bit);
 }
 
-void SERIALIZER_Helpers_ResetFolder(QString const &Folder)
+bool SERIALIZER_Helpers_MakeOwnerWritable(QString const &Folder)
 {
-    QDir(Folder).removeRecursively();
-    QDir().mkpath(Folder);
+    return OwnerWritable(QFile::encodeName(QDir::cleanPath(Folder)));
+}
+
+bool SERIALIZER_Helpers_RemoveFolder(QString const &Path)
+{
+    QFileInfo const Info(Path);
+    if (!SERIALIZER_Helpers_PathTaken(Path))
+        return true;
+    bool Removed = false;
+    if (Info.isDir() && !Info.isSymLink())
+    {
+        SERIALIZER_Helpers_MakeOwnerWritable(Path);
+        Removed = QDir(Path).removeRecursively();
+    }
+    else
+    {
+        Removed = QFile::remove(Path);
+    }
+    if (Removed && !SERIALIZER_Helpers_PathTaken(Path))
+        return true;
+    QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_RemoveFolder") + "Cannot remove "
+                           + QDir::current().absoluteFilePath(Path),
+                       0);
+    return false;
+}
+
+bool SERIALIZER_Helpers_ResetFolder(QString const &Folder)
+{
+    if (!SERIALIZER_Helpers_RemoveFolder(Folder))
+        return false;
+    if (QDir().mkpath(Folder))
+        return true;
+    QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_ResetFolder") + "Cannot create "
+                           + QDir::current().absoluteFilePath(Folder),
+                       0);
+    return false;
 }
 
 T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment()

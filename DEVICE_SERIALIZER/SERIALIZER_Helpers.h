@@ -15,6 +15,11 @@
 
 class QBitArray;
 
+// The largest outside archive an import accepts, and the largest content a
+// data set may hold (export gathering and import unpacking alike).
+extern qint64 const SERIALIZER_MAX_ARCHIVE_SIZE; // 2152726528
+extern qint64 const SERIALIZER_MAX_DATA_SIZE;    // 2147483648
+
 // The export standard this device writes and reads.
 extern QString const SERIALIZER_EXPORT_STANDARD; // "01.00.01"
 
@@ -42,8 +47,16 @@ bool SERIALIZER_Helpers_PathTaken(QString const &Path);
 QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension);
 // True when Bit is within Selection and set.
 bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit);
-// Removes Folder with its content and creates it again, empty.
-void SERIALIZER_Helpers_ResetFolder(QString const &Folder);
+// Makes Folder and everything below it owner-writable: folders u+rwx, files
+// u+rw, set-id and sticky bits dropped. Links are neither followed nor
+// changed. False, after a trace naming the path, when an entry resists.
+bool SERIALIZER_Helpers_MakeOwnerWritable(QString const &Folder);
+// Removes what stands at Path, a folder with its content (made owner-writable
+// first); true when nothing is left. A failure is traced with the path.
+bool SERIALIZER_Helpers_RemoveFolder(QString const &Path);
+// Removes Folder with its content and creates it again, empty; false, traced,
+// when either fails.
+bool SERIALIZER_Helpers_ResetFolder(QString const &Folder);
 
 struct T_SERIALIZER_ENVIRONMENT
 {

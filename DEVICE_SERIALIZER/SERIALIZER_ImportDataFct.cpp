@@ -1,4 +1,5 @@
 #include "SERIALIZER_Helpers_Compat.h"
+#include "QT_UTILS/UTILS_Json.h"
 #include "SERIALIZER_ImportFct.h"
 
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
@@ -124,11 +125,11 @@ bool ImportWebAppSettings(QString const &DataFolder)
 {
     QString const Incoming = WEBAPP_SETTINGS_FOLDER + WEBAPP_INCOMING_SUFFIX;
     QString const Previous = WEBAPP_SETTINGS_FOLDER + WEBAPP_PREVIOUS_SUFFIX;
-    QDir(Incoming).removeRecursively();
-    QDir(Previous).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(Incoming);
+    SERIALIZER_Helpers_RemoveFolder(Previous);
     if (!SERIALIZER_CommonFct_CopyDir(DataFolder + "WebApp", Incoming))
     {
-        QDir(Incoming).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(Incoming);
         QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData")
                                + "Cannot copy the web application settings, previous settings kept",
                            0);
@@ -139,13 +140,13 @@ bool ImportWebAppSettings(QString const &DataFolder)
     {
         if (HadSettings && !QFileInfo::exists(WEBAPP_SETTINGS_FOLDER))
             QDir().rename(Previous, WEBAPP_SETTINGS_FOLDER);
-        QDir(Incoming).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(Incoming);
         QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData")
                                + "Cannot replace the web application settings, previous settings kept",
                            0);
         return false;
     }
-    QDir(Previous).removeRecursively();
+    SERIALIZER_Helpers_RemoveFolder(Previous);
     return true;
 }
 
@@ -370,7 +371,7 @@ bool ImportStillLib(unsigned char Method, QString const &DataFolder)
         QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "No still list in the archive, no still imported", 0);
         return false;
     }
-    QJsonObject const List = QJsonDocument::fromJson(Content).object();
+    QJsonObject const List = UTILS_JsonParse(Content).object();
     if (!List.contains("StillInLibrary") || !List.contains("Count_StillInLibrary"))
     {
         QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "Invalid Json file", 0);
@@ -435,7 +436,7 @@ bool ImportLutLib(unsigned char Method, QString const &LutFolder, QString const 
         QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "No LUT library for " + ListFile, 0);
         return false;
     }
-    QJsonObject const List = QJsonDocument::fromJson(Content).object();
+    QJsonObject const List = UTILS_JsonParse(Content).object();
     if (!List.contains("FileVersion_major") || !List.contains("FileVersion_minor"))
     {
         QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "Invalid Json file ; missing version info", 0);

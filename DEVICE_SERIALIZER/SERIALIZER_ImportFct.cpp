@@ -1,4 +1,5 @@
 #include "SERIALIZER_ImportFct.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include "SERIALIZER_ArchiveCipher.h"
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
@@ -66,7 +67,10 @@ bool DecompressArchive(QString const &Folder, QString const &Archive)
 {
     QProcess Process;
     Process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!RunTool(Process, QStringLiteral("unzip"), {Archive}, Folder))
+    bool const Ran = RunTool(Process, QStringLiteral("unzip"), {SERIALIZER_ImportFct_LiteralArchivePath(Archive)}, Folder);
+    // Whatever unzip left, its folder modes never stop a check or a removal.
+    SERIALIZER_Helpers_MakeOwnerWritable(Folder);
+    if (!Ran)
     {
         QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress"
                                + QString::number(Process.exitCode()),
@@ -88,13 +92,23 @@ bool DecompressArchive(QString const &Folder, QString const &Archive)
     return true;
 }
 
-// Lists the archive, refuses unsafe names, then unpacks it into Folder and
-// refuses what is not a folder or a regular file. Expected, when not empty,
-// is the archive's only allowed entry.
-bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected)
+// What one unpacking may write: at most Limit bytes, and less than the free
+// space of SpaceFolder divided by 1.1.
+struct T_UNPACK_BOUND
+{
+    QString SpaceFolder;
+    qint64 Limit;
+};
+
+// Lists the archive and refuses unsafe names and content beyond Bound
+// (status 7 or 8 through Status, otherwise the caller's corrupted-file
+// status). Expected, when not empty, is the archive's only allowed entry.
+bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUND const &Bound,
+                  T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QStringList Names;
-    if (!SERIALIZER_ImportFct_ListArchive(Archive, Names))
+    qint64 Content = 0;
+    if (!SERIALIZER_ImportFct_ListArchive(Archive, Names, Content))
         return false;
     if (!Expected.isEmpty() && Names != QStringList{Expected})
     {
@@ -110,7 +124,35 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
                            0);
         return false;
     }
-    if (!DecompressArchive(Folder, Archive))
+    if (Content > Bound.Limit)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
+                               + QString::number(Content) + " bytes, more than " + QString::number(Bound.Limit),
+                           0);
+        if (Status)
+            Status(DEV_CFG_IMPORT_ERROR_SIZE_MAX);
+        return false;
+    }
+    qint64 const Free = SERIALIZER_Environment().FreeSpace(Bound.SpaceFolder);
+    if (11 * Content >= 10 * Free)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
+                               + QString::number(Content) + " bytes, " + QString::number(Free) + " bytes free in "
+                               + Bound.SpaceFolder,
+                           0);
+        if (Status)
+            Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
+        return false;
+    }
+    return true;
+}
+
+// CheckListing, then the archive unpacked into Folder; what is not a folder
+// or a regular file refuses it.
+bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected,
+                       T_UNPACK_BOUND const &Bound, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
+    if (!CheckListing(Archive, Expected, Bound, Status) || !DecompressArchive(Folder, Archive))
         return false;
     if (!SERIALIZER_ImportFct_HoldsOnlyRegularFiles(Folder))
     {
@@ -122,6 +164,22 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
     return true;
 }
 
+quint32 Le(QByteArray const &Bytes, int At, int Size)
+{
+    quint32 Value = 0;
+    for (int I = Size - 1; I >= 0; --I)
+        Value = (Value << 8) | quint8(Bytes.at(At + I));
+    return Value;
+}
+
+// Reads Size bytes at Offset of File; empty when they are not all there.
+QByteArray ReadAt(QFile &File, qint64 Offset, int Size)
+{
+    QByteArray Bytes;
+    if (Offset >= 0 && File.seek(Offset))
+        Bytes = File.read(Size);
+    return Bytes.size() == Size ? Bytes : QByteArray();
+}
 QString VersionText(QJsonObject const &Package, QString const &Group, QString const &Key)
 {
     return SERIALIZER_Helpers_GetInfoFromJsonObject(Package, Group, Key).toString();
@@ -224,20 +282,87 @@ bool SERIALIZER_ImportFct_IsMemberName(QString const &Name)
     return Pattern.match(Name).hasMatch();
 }
 
-bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names)
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names, qint64 &Content)
 {
+    // Names only, then the totals line.
     QProcess Process;
-    if (!RunTool(Process, QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive}, QString())
-        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
+    QList<QByteArray> Lines;
+    bool Ok = RunTool(Process, QStringLiteral("unzip"),
+                      {QStringLiteral("-Z"), QStringLiteral("-2"), QStringLiteral("-t"),
+                       SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
+                      QString())
+              && Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
+    if (Ok)
+    {
+        Lines = Process.readAllStandardOutput().split('\n');
+        while (!Lines.isEmpty() && Lines.last().isEmpty())
+            Lines.removeLast();
+        Ok = !Lines.isEmpty() && SERIALIZER_ImportFct_ParseContentSize(Lines.takeLast(), Content);
+    }
+    if (!Ok)
     {
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive, 0);
         return false;
     }
     Names.clear();
-    for (QByteArray const &Line : Process.readAllStandardOutput().split('\n'))
+    for (QByteArray const &Line : Lines)
         if (!Line.isEmpty())
             Names << QString::fromUtf8(Line);
     return true;
+}
+
+QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path)
+{
+    int const Slash = Path.lastIndexOf('/');
+    QString Literal = Path.left(Slash + 1);
+    for (QChar const C : Path.mid(Slash + 1))
+        if (C == '[' || C == '*' || C == '?')
+            Literal += QLatin1Char('[') + C + QLatin1Char(']');
+        else
+            Literal += C;
+    return Literal;
+}
+
+bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size)
+{
+    static QRegularExpression const Pattern(QStringLiteral("^\\d+ files?, (\\d{1,18}) bytes? uncompressed"));
+    QRegularExpressionMatch const Match = Pattern.match(QString::fromLatin1(Totals));
+    if (!Match.hasMatch())
+        return false;
+    Size = Match.captured(1).toLongLong();
+    return true;
+}
+
+bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name, T_SERIALIZER_STORED_MEMBER &Member)
+{
+    QFile File(Archive);
+    if (!File.open(QIODevice::ReadOnly) || File.size() < 22)
+        return false;
+    // The end record: the last signature whose comment runs to the end of the file.
+    qint64 const Tail = qMin<qint64>(File.size(), 22 + 65535);
+    QByteArray const End = ReadAt(File, File.size() - Tail, int(Tail));
+    int At = End.size() - 22;
+    while (At >= 0 && !(Le(End, At, 4) == 0x06054b50u && At + 22 + int(Le(End, At + 20, 2)) == End.size()))
+        --At;
+    if (At < 0 || Le(End, At + 4, 4) != 0 || Le(End, At + 8, 2) != 1 || Le(End, At + 10, 2) != 1)
+        return false;
+    QByteArray const NameBytes = Name.toUtf8();
+    qint64 const CentralOffset = Le(End, At + 16, 4);
+    QByteArray const Central = ReadAt(File, CentralOffset, 46 + NameBytes.size());
+    // One entry, stored, not encrypted, not Zip64, named Name.
+    if (Central.isEmpty() || Le(Central, 0, 4) != 0x02014b50u || (Le(Central, 8, 2) & 1u) != 0
+        || Le(Central, 10, 2) != 0 || Le(Central, 20, 4) != Le(Central, 24, 4) || Le(Central, 20, 4) == 0xFFFFFFFFu
+        || Le(Central, 28, 2) != quint32(NameBytes.size()) || Central.mid(46) != NameBytes)
+        return false;
+    qint64 const LocalOffset = Le(Central, 42, 4);
+    QByteArray const Local = ReadAt(File, LocalOffset, 30 + NameBytes.size());
+    if (Local.isEmpty() || Le(Local, 0, 4) != 0x04034b50u || Le(Local, 8, 2) != 0
+        || Le(Local, 26, 2) != quint32(NameBytes.size()) || Local.mid(30) != NameBytes)
+        return false;
+    Member.Offset = LocalOffset + 30 + NameBytes.size() + Le(Local, 28, 2);
+    Member.Size = Le(Central, 20, 4);
+    Member.Crc = Le(Central, 16, 4);
+    return Member.Offset + Member.Size <= CentralOffset;
 }
 
 bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names)
@@ -277,43 +402,70 @@ bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder)
 
 bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
                                          QString const &DecryptFolder, QString const &DataFolder,
-                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress)
+                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress,
+                                         T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
-    SERIALIZER_Helpers_ResetFolder(ExtractFolder);
-    bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name);
+    // A staging folder that cannot be emptied leaves no room to unpack: the archive is not at fault.
+    auto const Reset = [&Status](QString const &Folder) {
+        bool const Ok = SERIALIZER_Helpers_ResetFolder(Folder);
+        if (!Ok && Status)
+            Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
+        return Ok;
+    };
+    bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name) && QFileInfo(Archive).isFile();
     if (!NameOk)
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive member name "
-                               + Name,
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive
+                               + " or its member name " + Name,
                            0);
-    bool const Unpacked = NameOk && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name);
+    T_UNPACK_BOUND const Outer{ExtractFolder, SERIALIZER_MAX_ARCHIVE_SIZE};
+    QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
+    // A stored member (what this device writes) is decrypted where it lies;
+    // any other is unpacked first.
+    T_SERIALIZER_STORED_MEMBER Member;
+    bool const InPlace = NameOk && SERIALIZER_ImportFct_FindStoredMember(Absolute(Archive), Name, Member);
+    bool Unpacked = false;
+    bool Decrypted = false;
+    if (InPlace)
+    {
+        Unpacked = CheckListing(Absolute(Archive), Name, Outer, Status);
+        Decrypted = Unpacked && Reset(DecryptFolder)
+                    && SERIALIZER_CommonFct_DecryptMember(Absolute(Archive), Member.Offset, Member.Size, Member.Crc,
+                                                          InnerZip);
+    }
+    else
+    {
+        Unpacked = NameOk && Reset(ExtractFolder)
+                   && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name, Outer, Status);
+    }
     Progress(30);
     if (WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
         QFile::remove(Archive);
     if (!Unpacked)
     {
-        QDir(ExtractFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(ExtractFolder);
         return false;
     }
 
-    SERIALIZER_Helpers_ResetFolder(DecryptFolder);
-    QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
-    bool const Decrypted =
-        SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
+    if (!InPlace)
+        Decrypted = Reset(DecryptFolder)
+                    && SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name),
+                                                           false);
     Progress(60);
-    QDir(ExtractFolder).removeRecursively();
-    if (!Decrypted)
+    bool const ExtractRemoved = SERIALIZER_Helpers_RemoveFolder(ExtractFolder);
+    if (!Decrypted || !ExtractRemoved)
     {
-        QDir(DecryptFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(DecryptFolder);
         return false;
     }
 
-    SERIALIZER_Helpers_ResetFolder(DataFolder);
-    bool const Data = GuardedDecompress(Absolute(DataFolder), InnerZip, QString());
+    bool const Data = Reset(DataFolder)
+                      && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
+                                           {DataFolder, SERIALIZER_MAX_DATA_SIZE}, Status);
     Progress(85);
-    QDir(DecryptFolder).removeRecursively();
-    if (!Data)
+    bool const DecryptRemoved = SERIALIZER_Helpers_RemoveFolder(DecryptFolder);
+    if (!Data || !DecryptRemoved)
     {
-        QDir(DataFolder).removeRecursively();
+        SERIALIZER_Helpers_RemoveFolder(DataFolder);
         return false;
     }
     return true;
@@ -327,7 +479,12 @@ bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path, T_SE
         Status(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
         return false;
     }
-    QJsonObject const Package = QJsonDocument::fromJson(Content).object();
+    return SERIALIZER_ImportFct_CheckPackageContent(Content, Status);
+}
+
+bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
+    QJsonObject const Package = UTILS_JsonParse(Content).object();
     bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
     if (!Accepted)
         Status(DEV_CFG_IMPORT_ERROR_VERSION_NEWER);

@@ -73,8 +73,25 @@ QByteArray SERIALIZER_ImportFct_GetFileNameFromMetadata(QByteArray const &Listin
 // True when Name is a member name the device writes: 1 to 8 lowercase
 // hexadecimal digits.
 bool SERIALIZER_ImportFct_IsMemberName(QString const &Name);
-// The entry names of a zip archive (unzip -Z1); false when it cannot be listed.
-bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names);
+// The entry names of a zip archive and the uncompressed size of its content
+// (one unzip -Z -2 -t run); false, traced, when it cannot be listed.
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names, qint64 &Content);
+// Path with the wildcard characters of its last component ("[", "*", "?")
+// bracketed, so that unzip reads the archive name literally.
+QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path);
+// The uncompressed total of an unzip -Zt line; false when it is no such line.
+bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size);
+// Where the data of an archive's stored member lies.
+struct T_SERIALIZER_STORED_MEMBER
+{
+    qint64 Offset = 0;
+    qint64 Size = 0;
+    quint32 Crc = 0;
+};
+// True when Archive holds only the member Name, stored without compression,
+// encryption or Zip64 records; Member then tells where its data lies.
+bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name,
+                                           T_SERIALIZER_STORED_MEMBER &Member);
 // True when no name is absolute, holds a ".." component or lies below an
 // entry that is not a folder entry (a link placed in the path).
 bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names);
@@ -82,18 +99,27 @@ bool SERIALIZER_ImportFct_AreSafeNames(QStringList const &Names);
 // socket or pipe), its sub-folders included.
 bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder);
 
-// Unpacks the archive's only member Name into ExtractFolder, decrypts it into
-// DecryptFolder and unpacks the result into DataFolder (progress 30, 60, 85).
+// Unpacks the archive's only member Name into ExtractFolder (a stored member
+// is read in place instead), decrypts it into DecryptFolder and unpacks the result into DataFolder (progress 30, 60, 85).
 // A member name that is not one the device writes, an archive with other
 // entries, unsafe entry names or unpacked links refuse the archive. An
 // archive inside the web application's folder is removed after the first
-// unpacking. Only DataFolder remains, and only on success.
+// unpacking. Before each unpacking the listed content is checked: more than
+// 2152726528 bytes (outer archive) or 2147483648 bytes (data set) reports 7
+// through Status, not more than 1.1 times the free space of its folder
+// reports 8, as does a staging folder that cannot be emptied; other refusals
+// report nothing (the caller's corrupted-file status). Each unpacked tree is
+// made owner-writable before it is checked.
+// Only DataFolder remains, and only on success.
 bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
                                          QString const &DecryptFolder, QString const &DataFolder,
-                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress);
+                                         T_SERIALIZER_IMPORT_PROGRESS_FCT const &Progress,
+                                         T_SERIALIZER_IMPORT_STATUS_FCT const &Status = nullptr);
 // Checks the export version of an unpacked package.json (status 10 or 5).
 bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path,
                                                        T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
+// The same check over the content of a package.json (status 5).
+bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
 // Publishes the archive's updater and variable versions and reports 2 when
 // they are the device's, 3 otherwise.
 void SERIALIZER_ImportFct_CheckVersionsFromImportVar(QList<CLASS_VARS *> *Imported,

@@ -24,6 +24,11 @@ template <typename T> void Delete(T *&Object)
 }
 }
 
+CLASS_IMPORT_PRESET_MONITOR *PRESETMEMORY_ImportMonitor()
+{
+    return ImportPresetMonitorObj;
+}
+
 void PRESETMEMORY_Init(QCoreApplication &)
 {
     ExportPresetMonitorObj = new CLASS_EXPORT_PRESET_MONITOR(nullptr);

@@ -7,7 +7,10 @@
 
 class QCoreApplication;
 
+class CLASS_IMPORT_PRESET_MONITOR;
 void PRESETMEMORY_Init(QCoreApplication &Application);
+// The preset file import (null before PRESETMEMORY_Init).
+CLASS_IMPORT_PRESET_MONITOR *PRESETMEMORY_ImportMonitor();
 // Deletes the screen preset, layer memory, master preset and multiviewer
 // preset managers (nothing calls it).
 void PRESETMEMORY_Del();

@@ -97,26 +97,29 @@ QString FreeName(QString const &Folder)
     return Name;
 }
 
-// Creates Path (never over an existing file) holding Data; on any failure
-// nothing is left behind.
-bool WriteNewFile(QString const &Path, QByteArray const &Data)
+// The slot object as it stands in the file's array: Qt's indented form one
+// level in, without the brackets around it.
+QByteArray ElementText(QJsonObject const &Object)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    bool Written = File.write(Data) == Data.size() && File.flush();
-    File.close();
-    Written = Written && File.error() == QFileDevice::NoError;
-    if (!Written)
-        File.remove();
-    return Written;
+    QByteArray Text = QJsonDocument(QJsonArray{Object}).toJson(QJsonDocument::Indented);
+    return Text.mid(2, Text.size() - 5);
 }
 }
 
-CLASS_EXPORT_PRESET_MONITOR::CLASS_EXPORT_PRESET_MONITOR(QObject *Parent) : QObject(Parent)
+CLASS_EXPORT_PRESET_MONITOR::CLASS_EXPORT_PRESET_MONITOR(QObject *Parent) : CLASS_PRESET_SLICED_WORK(Parent)
 {
     connect(xPEMEM_EXPORT_REQ_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest, Qt::QueuedConnection);
+}
+
+CLASS_EXPORT_PRESET_MONITOR::~CLASS_EXPORT_PRESET_MONITOR()
+{
+    // An export cut short leaves no partial file.
+    if (File && File->isOpen())
+    {
+        File->close();
+        File->remove();
+    }
 }
 
 void CLASS_EXPORT_PRESET_MONITOR::SetFreeSpaceProbe(qint64 (*Probe)(QString const &))
@@ -140,9 +143,14 @@ QJsonArray CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(QBitArray const &Select
 void CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest(CLASS_VARS *, QStringList const &, int,
                                                      QVariant const &newValue)
 {
-    if (!newValue.toBool())
-        return;
-    QBitArray const Selection = xPEMEM_EXPORT_LIST_Desc->GetBoolArray(Source, {});
+    if (newValue.toBool())
+        Ask(1);
+}
+
+void CLASS_EXPORT_PRESET_MONITOR::Begin(int)
+{
+    File.reset();
+    Selection = xPEMEM_EXPORT_LIST_Desc->GetBoolArray(Source, {});
     if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Selection))
         return;
     Status(IN_PROGRESS);
@@ -159,14 +167,61 @@ void CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest(CLASS_VARS *, QStringList c
         QvTracesLevelError(EXPORT_LOCATION + "Not enough free space for exporting preset", 0);
         return Status(ERROR_NO_FREE_SPACE);
     }
-
-    QByteArray const Data = QJsonDocument(BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
-    QString const Name = FreeName(Folder);
-    if (!WriteNewFile(Folder + Name, Data))
+    // The file is written slot by slot; never over an existing file.
+    Name = FreeName(Folder);
+    File = std::make_unique<QFile>(Folder + Name);
+    if (!File->open(QIODevice::WriteOnly | QIODevice::NewOnly))
     {
         QvTracesLevelError(EXPORT_LOCATION + "Unable to write " + Folder + Name, 0);
+        File.reset();
         return Status(ERROR_COPY);
     }
+    if (File->write("[\n", 2) != 2)
+        return Fail();
+    Slot = DIM_PEMEM_BANK_SLOT_Desc->GetMinValue();
+    Written = 0;
+}
+
+void CLASS_EXPORT_PRESET_MONITOR::Fail()
+{
+    QvTracesLevelError(EXPORT_LOCATION + "Unable to write " + File->fileName(), 0);
+    // The file was made by this export: it goes.
+    File->close();
+    File->remove();
+    File.reset();
+    Status(ERROR_COPY);
+}
+
+bool CLASS_EXPORT_PRESET_MONITOR::Slice(int, QElapsedTimer const &Clock)
+{
+    if (!File)
+        return true;
+    for (; Slot <= DIM_PEMEM_BANK_SLOT_Desc->GetMaxValue(); ++Slot)
+    {
+        if (Written > 0 && Clock.nsecsElapsed() >= SliceNs)
+            return false;
+        if (Slot - 1 >= Selection.size() || !Selection.testBit(Slot - 1) ||
+            !xPEMEM_BANK_WAS_SETTED_Desc->GetBool(Source, {Slot}))
+            continue;
+        QByteArray const Text = (Written > 0 ? QByteArray(",\n") : QByteArray()) + ElementText(SlotObject(Slot));
+        ++Written;
+        if (File->write(Text) != Text.size())
+        {
+            Fail();
+            return true;
+        }
+    }
+    QByteArray const End = Written > 0 ? QByteArray("\n]\n") : QByteArray("]\n");
+    bool Done = File->write(End) == End.size() && File->flush();
+    File->close();
+    Done = Done && File->error() == QFileDevice::NoError;
+    if (!Done)
+    {
+        Fail();
+        return true;
+    }
+    File.reset();
     xPEMEM_EXPORT_FILENAME_Desc->SetString(Source, Name, {});
     Status(DONE);
+    return true;
 }

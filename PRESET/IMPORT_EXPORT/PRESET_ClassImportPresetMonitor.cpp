@@ -19,9 +19,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 
-#include <sys/stat.h>
+#include <cmath>
 
 namespace
 {
@@ -38,8 +37,14 @@ enum
     ERROR_INVALID_FILE = 4
 };
 
-// Larger files are refused unread; the largest export is about 520 MiB.
-constexpr qint64 LargestFile = qint64(1) << 30;
+enum
+{
+    PARSE = 1,
+    APPLY = 2
+};
+
+// Import rows are numbered 1 to this.
+constexpr int LastRow = 1000;
 
 QString const LayerKey = QStringLiteral("Layer");
 QString const BankSlotKey = QStringLiteral("BankSlot");
@@ -76,9 +81,20 @@ QBitArray Filter(QJsonObject const &Preset, CLASS_VARS const *Var)
     return PRESET_Helpers_GetBoolArrayFromJson(Preset.value(Var->GetVarName()), Var->GetEnum());
 }
 
-int BankSlot(QJsonObject const &Preset)
+// The preset's "BankSlot": a number must be a whole one within the rows'
+// slots (false otherwise); anything else reads as 0.
+bool BankSlot(QJsonObject const &Preset, int &Slot)
 {
-    return PRESET_Helpers_GetSignedFromJson(Preset.value(BankSlotKey), nullptr);
+    QJsonValue const Value = Preset.value(BankSlotKey);
+    Slot = 0;
+    if (!Value.isDouble())
+        return true;
+    double const Number = Value.toDouble();
+    if (Number != std::trunc(Number) || Number < xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetMinValue().toDouble() ||
+        Number > xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetMaxValue().toDouble())
+        return false;
+    Slot = static_cast<int>(Number);
+    return true;
 }
 
 // The layers of a preset's layer filter that hold every member its category
@@ -127,7 +143,7 @@ QBitArray Complete(QJsonObject const &Preset)
 }
 }
 
-CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent) : QObject(Parent)
+CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent) : CLASS_PRESET_SLICED_WORK(Parent)
 {
     connect(xPEMEM_IMPORT_PARSE_REQ_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_IMPORT_PRESET_MONITOR::SLOT_ParseRequest, Qt::QueuedConnection);
@@ -137,91 +153,195 @@ CLASS_IMPORT_PRESET_MONITOR::CLASS_IMPORT_PRESET_MONITOR(QObject *Parent) : QObj
 
 CLASS_IMPORT_PRESET_MONITOR::~CLASS_IMPORT_PRESET_MONITOR() = default;
 
+CLASS_PRESET_FILE_READER::T_STATE CLASS_IMPORT_PRESET_MONITOR::Scan(QElapsedTimer const *Clock)
+{
+    QJsonArray Elements;
+    QVector<CLASS_PRESET_FILE_READER::T_PLACE> Places;
+    for (;;)
+    {
+        CLASS_PRESET_FILE_READER::T_STATE const State = Parsing->Next(Elements, Places);
+        if (State == CLASS_PRESET_FILE_READER::INVALID)
+            return State;
+        for (int Element = 0; Element < Elements.size(); ++Element)
+        {
+            if (!IsAcceptable(Elements.at(Element)))
+                continue;
+            if (Found.size() >= LastRow)
+            {
+                ++Beyond;
+                continue;
+            }
+            QJsonObject const Preset = Elements.at(Element).toObject();
+            T_ROW Row;
+            Row.Place = Places.at(Element);
+            if (!BankSlot(Preset, Row.BankSlot))
+            {
+                Error(IMPORT_LOCATION, "BankSlot out of range at byte " + QString::number(Row.Place.Offset) +
+                                           " of the file: that preset is not imported");
+                continue;
+            }
+            Row.Layers = Complete(Preset);
+            QJsonValue const Label = Preset.value(xPEMEM_BANK_LABEL_Desc->GetVarName());
+            Row.Label = Label.isString() ? Label.toString() : QString();
+            Found.append(Row);
+        }
+        if (State == CLASS_PRESET_FILE_READER::END || (Clock != nullptr && Clock->nsecsElapsed() >= SliceNs))
+            return State;
+    }
+}
+
 bool CLASS_IMPORT_PRESET_MONITOR::IsFileCompatibleWithPresetFile(QString const &Path)
 {
-    Presets = QJsonArray();
-    // Only a regular file is opened: a FIFO or a device would block the
-    // main thread or never end.
-    struct stat Info;
-    if (::stat(QFile::encodeName(Path).constData(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        Info.st_size > LargestFile)
-        return false;
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QByteArray const Data = File.readAll();
-    File.close();
-    QJsonParseError Result;
-    QJsonDocument const Document = QJsonDocument::fromJson(Data, &Result);
-    if (Result.error != QJsonParseError::NoError || !Document.isArray())
-        return false;
-    Presets = Document.array();
-    return true;
+    File.reset();
+    Rows.clear();
+    Parsing = std::make_unique<CLASS_PRESET_FILE_READER>();
+    Found.clear();
+    Beyond = 0;
+    bool const Accepted = Parsing->Open(Path) && Scan(nullptr) == CLASS_PRESET_FILE_READER::END;
+    if (Accepted)
+    {
+        File = std::move(Parsing);
+        Rows = std::move(Found);
+    }
+    Parsing.reset();
+    Found.clear();
+    return Accepted;
 }
 
 void CLASS_IMPORT_PRESET_MONITOR::SLOT_ParseRequest(CLASS_VARS *const, QStringList const &, int,
                                                     QVariant const &isARequest)
 {
-    if (!isARequest.toBool())
-        return;
-    QString const Path = xPEMEM_IMPORT_PATH_Desc->GetString(Source, {});
-    Status(IN_PROGRESS);
-    if (Path.isEmpty() || !QFileInfo::exists(Path))
-        return Status(ERROR_NO_FILE);
-    if (!IsFileCompatibleWithPresetFile(Path))
-        return Status(ERROR_INVALID_FILE);
-
-    xPEMEM_IMPORT_PRESET_VALID_Desc->ResetVar(Source);
-    CompleteLayers.clear();
-    int Row = 1;
-    for (QJsonValue const &Element : Presets)
-    {
-        if (!IsAcceptable(Element))
-            continue;
-        QJsonObject const Preset = Element.toObject();
-        QBitArray const Layers = Complete(Preset);
-        QJsonValue const Label = Preset.value(xPEMEM_BANK_LABEL_Desc->GetVarName());
-        QString const Text = Label.isString() ? Label.toString() : QString();
-        if (PRESET_Helpers_IsCleanText(Text))
-            xPEMEM_IMPORT_PRESET_LABEL_Desc->SetString(Source, Text, {Row});
-        else
-            Error(IMPORT_LOCATION, "Wrong value for " + xPEMEM_IMPORT_PRESET_LABEL_Desc->GetVarName());
-        xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->SetVarSigned(Source, BankSlot(Preset), {Row});
-        xPEMEM_IMPORT_PRESET_VALID_Desc->SetBool(Source, true, {Row});
-        CompleteLayers.insert(BankSlot(Preset), Layers);
-        ++Row;
-    }
-    Status(DONE);
+    if (isARequest.toBool())
+        Ask(PARSE);
 }
 
 void CLASS_IMPORT_PRESET_MONITOR::SLOT_PresetApplyRequest(CLASS_VARS *const, QStringList const &, int,
                                                           QVariant const &isARequest)
 {
-    if (!isARequest.toBool() || Presets.isEmpty())
+    if (isARequest.toBool())
+        Ask(APPLY);
+}
+
+void CLASS_IMPORT_PRESET_MONITOR::Begin(int Kind)
+{
+    if (Kind == PARSE)
+    {
+        QString const Path = xPEMEM_IMPORT_PATH_Desc->GetString(Source, {});
+        Status(IN_PROGRESS);
+        Written = -1;
+        Found.clear();
+        Beyond = 0;
+        Parsing.reset();
+        if (Path.isEmpty() || !QFileInfo::exists(Path))
+            return Finish(ERROR_NO_FILE);
+        // From here on the last file is given up, whatever this one holds.
+        File.reset();
+        Rows.clear();
+        Parsing = std::make_unique<CLASS_PRESET_FILE_READER>();
+        if (!Parsing->Open(Path))
+            return Finish(ERROR_INVALID_FILE);
         return;
-    // File bank slot -> target bank slot, from the rows of the last parse.
-    QMap<int, int> Targets;
-    for (int Row = 1; Row <= CompleteLayers.size(); ++Row)
+    }
+    // The rows a client gave a target, in row order.
+    Work.clear();
+    At = 0;
+    Preset = QJsonObject();
+    for (int Row = 1; Row <= Rows.size(); ++Row)
     {
         int const Target = xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->GetVarSigned(Source, {Row});
         if (Target != 0)
-            Targets.insert(xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->GetVarSigned(Source, {Row}), Target);
+            Work.append({Row, Target});
     }
+}
 
-    for (QJsonValue const &Element : Presets)
+void CLASS_IMPORT_PRESET_MONITOR::Finish(int Value)
+{
+    Parsing.reset();
+    Found.clear();
+    Found.squeeze();
+    Written = -1;
+    Status(Value);
+}
+
+bool CLASS_IMPORT_PRESET_MONITOR::Slice(int Kind, QElapsedTimer const &Clock)
+{
+    return Kind == PARSE ? ParseSlice(Clock) : ApplySlice(Clock);
+}
+
+bool CLASS_IMPORT_PRESET_MONITOR::ParseSlice(QElapsedTimer const &Clock)
+{
+    if (!Parsing)
+        return true;
+    if (Written < 0)
     {
-        QJsonObject const Preset = Element.toObject();
-        if (!Element.isObject() || !Preset.contains(BankSlotKey) || !Targets.contains(BankSlot(Preset)))
-            continue;
-        int const FileSlot = BankSlot(Preset);
-        int const Target = Targets.value(FileSlot);
-        QBitArray const Layers = CompleteLayers.value(FileSlot, ENUM_LAYER_Desc->GetAllFalseBitArray());
-        QBitArray const Categories = Filter(Preset, xPEMEM_BANK_FILTER_CATEGORY_Desc);
-        QList<CLASS_VARS *> const Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
-        QJsonObject const LayerObjects = Preset.value(LayerKey).toObject();
-        bool Ok = false;
-        for (int Layer = 0; Layer < Layers.size(); ++Layer)
+        CLASS_PRESET_FILE_READER::T_STATE const State = Scan(&Clock);
+        if (State == CLASS_PRESET_FILE_READER::INVALID)
         {
+            Finish(ERROR_INVALID_FILE);
+            return true;
+        }
+        if (State == CLASS_PRESET_FILE_READER::MORE)
+            return false;
+        xPEMEM_IMPORT_PRESET_VALID_Desc->ResetVar(Source);
+        Written = 0;
+    }
+    for (; Written < Found.size() && (Written == 0 || Clock.nsecsElapsed() < SliceNs); ++Written)
+    {
+        T_ROW const &Row = Found.at(Written);
+        int const Number = Written + 1;
+        if (PRESET_Helpers_IsCleanText(Row.Label))
+            xPEMEM_IMPORT_PRESET_LABEL_Desc->SetString(Source, Row.Label, {Number});
+        else
+            Error(IMPORT_LOCATION, "Wrong value for " + xPEMEM_IMPORT_PRESET_LABEL_Desc->GetVarName());
+        xPEMEM_IMPORT_PRESET_INDEX_FROM_FILE_Desc->SetVarSigned(Source, Row.BankSlot, {Number});
+        xPEMEM_IMPORT_PRESET_VALID_Desc->SetBool(Source, true, {Number});
+    }
+    if (Written < Found.size())
+        return false;
+    if (Beyond > 0)
+        Error(IMPORT_LOCATION, QString::number(Beyond) + " presets beyond row " + QString::number(LastRow) +
+                                   " are left out");
+    File = std::move(Parsing);
+    Rows = std::move(Found);
+    Finish(DONE);
+    return true;
+}
+
+bool CLASS_IMPORT_PRESET_MONITOR::ApplySlice(QElapsedTimer const &Clock)
+{
+    bool Ok = false;
+    do
+    {
+        if (At >= Work.size())
+        {
+            Work.clear();
+            Preset = QJsonObject();
+            LayerObjects = QJsonObject();
+            return true;
+        }
+        int const RowNumber = Work.at(At).first;
+        int const Target = Work.at(At).second;
+        T_ROW const &Row = Rows.at(RowNumber - 1);
+        if (Preset.isEmpty())
+        {
+            Preset = File ? File->ReadBack(Row.Place) : QJsonObject();
+            if (Preset.isEmpty())
+            {
+                Error(IMPORT_LOCATION, "Preset file changed since its parse: row " + QString::number(RowNumber) +
+                                           " not imported");
+                ++At;
+                continue;
+            }
+            Categories = Filter(Preset, xPEMEM_BANK_FILTER_CATEGORY_Desc);
+            Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
+            LayerObjects = Preset.value(LayerKey).toObject();
+            Layer = 0;
+        }
+        QBitArray const &Layers = Row.Layers;
+        for (; Layer < Layers.size(); ++Layer)
+        {
+            if (Clock.nsecsElapsed() >= SliceNs)
+                return false;
             if (!Layers.testBit(Layer))
                 continue;
             int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Target, Layer}, &Ok);
@@ -233,15 +353,20 @@ void CLASS_IMPORT_PRESET_MONITOR::SLOT_PresetApplyRequest(CLASS_VARS *const, QSt
                 PRESET_Helpers_SetVarFromJson(Var, LayerObject, Stored);
         }
         int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Target}, &Ok);
-        if (!Ok)
-            continue;
-        for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
-            PRESET_Helpers_SetVarFromJson(Var, Preset, SlotIndex);
-        xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearSetBoolArray(Source, Categories, SlotIndex);
-        xPEMEM_BANK_FILTER_LAYER_Desc->LinearSetBoolArray(Source, Layers, SlotIndex);
-        xPEMEM_BANK_WAS_SETTED_Desc->LinearSetBool(Source, true, SlotIndex);
-    }
+        if (Ok)
+        {
+            for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
+                                    static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
+                                    static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
+                                    static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
+                PRESET_Helpers_SetVarFromJson(Var, Preset, SlotIndex);
+            xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearSetBoolArray(Source, Categories, SlotIndex);
+            xPEMEM_BANK_FILTER_LAYER_Desc->LinearSetBoolArray(Source, Layers, SlotIndex);
+            xPEMEM_BANK_WAS_SETTED_Desc->LinearSetBool(Source, true, SlotIndex);
+        }
+        Preset = QJsonObject();
+        LayerObjects = QJsonObject();
+        ++At;
+    } while (Clock.nsecsElapsed() < SliceNs);
+    return false;
 }

@@ -130,8 +130,8 @@ bool FullExport(int Rounds, int StillMiB)
     }
     std::printf("full outside export, %d stills of %d MiB, archive %.1f MiB:\n", Stills, STILL_MIB,
                 ArchiveSize / 1048576.0);
-    std::printf("  wall median %.1f ms, CPU (with children) median %.1f ms over %d runs\n", Median(Walls),
-                Median(Cpus), Rounds);
+    std::printf("  wall median %.1f ms (%.2f ms/MiB of stills), CPU (with children) median %.1f ms over %d runs\n",
+                Median(Walls), Median(Walls) / (Stills * STILL_MIB), Median(Cpus), Rounds);
     std::printf("  gather %.1f ms, hardware file + inner zip %.1f ms, encryption %.1f ms, outer zip %.1f ms\n",
                 Median(Stages[0]), Median(Stages[1]), Median(Stages[2]), Median(Stages[3]));
     return true;

@@ -139,7 +139,8 @@ bool Run(int Rounds, int StillMiB)
     }
     std::printf("import of a full export, %d stills of %d MiB, archive %.1f MiB, %d rounds:\n", Stills, STILL_MIB,
                 ArchiveSize / 1048576.0, Rounds);
-    std::printf("  extraction median %.1f ms (without the 200 ms timer periods):", Median(Extractions));
+    std::printf("  extraction median %.1f ms (%.2f ms/MiB of stills, without the 200 ms timer periods):",
+                Median(Extractions), Median(Extractions) / (Stills * STILL_MIB));
     char const *Names[] = {"idle", "start", "locate", "metadata", "free space", "unpack", "package", "content"};
     for (auto It = Steps.cbegin(); It != Steps.cend(); ++It)
         std::printf(" %s %.1f", It.key() < 8 ? Names[It.key()] : "?", Median(It.value()));

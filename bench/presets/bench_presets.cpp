@@ -2,7 +2,8 @@
 // per-layer variables (into an empty slot, then over unchanged values), a
 // master preset saved in a shadow mode from 48 screens with the memory one
 // full shadow slot takes, 50 full slots exported to a preset file and parsed
-// back, and erase all over 1,000 set slots.
+// back, erase all over 1,000 set slots, and the whole bank of 1,000 full
+// slots exported, parsed and applied (time and peak extra RSS of each).
 
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassImportPresetMonitor.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -101,6 +103,44 @@ int Stored(QList<CLASS_VARS *> const &Vars)
 double Ms(QElapsedTimer const &Timer)
 {
     return Timer.nsecsElapsed() / 1e6;
+}
+
+// Starts a new peak: VmHWM falls back to the current RSS.
+void ResetPeak()
+{
+    QFile Refs("/proc/self/clear_refs");
+    if (Refs.open(QIODevice::WriteOnly))
+        Refs.write("5");
+}
+
+// Runs the event loop until Done holds (a monitor that works in slices
+// finishes in later turns; one that works in its slot call is done at once).
+template <typename F> void RunUntil(F const &Done)
+{
+    while (!Done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+struct T_PHASE
+{
+    double Ms;
+    long ExtraKiB;
+};
+
+template <typename F> T_PHASE Phase(F const &Run)
+{
+    QCoreApplication::sendPostedEvents();
+    ResetPeak();
+    long const Before = RssKiB();
+    QElapsedTimer Timer;
+    Timer.start();
+    Run();
+    return {Ms(Timer), StatusKiB("VmHWM") - Before};
+}
+
+bool Busy(QObject const &Monitor)
+{
+    return Monitor.property("busy").toBool();
 }
 }
 
@@ -196,15 +236,18 @@ int main(int argc, char **argv)
     xPEMEM_EXPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Folder.path(), {});
     Timer.restart();
     Export.SLOT_ExportRequest(xPEMEM_EXPORT_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    RunUntil([] { return xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 1; });
     double const Exported = Ms(Timer);
     xPEMEM_IMPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Folder.filePath("Preset.json"), {});
     Timer.restart();
     Import.SLOT_ParseRequest(xPEMEM_IMPORT_PARSE_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    RunUntil([] { return xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != 1; });
     double const Parsed = Ms(Timer);
     for (int Row = 1; Row <= 50; ++Row)
         xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 50 + Row, {Row});
     Timer.restart();
     Import.SLOT_PresetApplyRequest(xPEMEM_IMPORT_APPLY_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+    RunUntil([&] { return !Busy(Import); });
     double const Applied = Ms(Timer);
     std::printf("preset file of 50 full slots: %.1f MiB; build and format %8.1f ms (RSS +%ld KiB), export with "
                 "write %8.1f ms (status %d), parse %8.1f ms (status %d), apply into 50 slots %8.1f ms; peak RSS "
@@ -234,5 +277,44 @@ int main(int argc, char **argv)
     double const EraseEmpty = Ms(Timer);
     std::printf("erase all: 1,000 set slots (%d layer entries) %8.3f ms, empty bank %8.3f ms (%d left)\n",
                 BankEntries, EraseAll, EraseEmpty, Stored(Bank));
+
+    // The whole bank: 1,000 full slots exported, parsed and applied back
+    // into the same slots.
+    for (int Slot = 1; Slot <= 1000; ++Slot)
+    {
+        Presets->SavePresetToBank(Slot % 48, 0, Slot, Categories, Layers);
+        if (Slot % 50 == 0)
+            QCoreApplication::sendPostedEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    QTemporaryDir Whole;
+    Selection.fill(true);
+    xPEMEM_EXPORT_LIST_Desc->SetBoolArray(VAR_EVT_SRC_INIT, Selection, {});
+    xPEMEM_EXPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Whole.path(), {});
+    auto ExportStatus = [] { return xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}); };
+    auto ImportStatus = [] { return xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}); };
+    T_PHASE const WholeExport = Phase([&] {
+        Export.SLOT_ExportRequest(xPEMEM_EXPORT_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+        RunUntil([&] { return ExportStatus() != 1; });
+    });
+    int const Exported1000 = ExportStatus();
+    qint64 const WholeSize = QFileInfo(Whole.filePath("Preset.json")).size();
+    xPEMEM_IMPORT_PATH_Desc->SetString(VAR_EVT_SRC_INIT, Whole.filePath("Preset.json"), {});
+    T_PHASE const WholeParse = Phase([&] {
+        Import.SLOT_ParseRequest(xPEMEM_IMPORT_PARSE_REQ_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+        RunUntil([&] { return ImportStatus() != 1; });
+    });
+    int const Parsed1000 = ImportStatus();
+    for (int Row = 1; Row <= 1000; ++Row)
+        xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->SetVarSigned(VAR_EVT_SRC_INIT, Row, {Row});
+    T_PHASE const WholeApply = Phase([&] {
+        Import.SLOT_PresetApplyRequest(xPEMEM_IMPORT_APPLY_Desc, VAR_EVT_SRC_EXTERN, 0, true);
+        QCoreApplication::processEvents();
+        RunUntil([&] { return !Busy(Import); });
+    });
+    std::printf("whole bank of 1,000 full slots: file %.1f MiB; export %8.1f ms (status %d, peak extra RSS %ld KiB), "
+                "parse %8.1f ms (status %d, peak extra RSS %ld KiB), apply %8.1f ms (peak extra RSS %ld KiB)\n",
+                WholeSize / 1048576.0, WholeExport.Ms, Exported1000, WholeExport.ExtraKiB, WholeParse.Ms, Parsed1000,
+                WholeParse.ExtraKiB, WholeApply.Ms, WholeApply.ExtraKiB);
     return 0;
 }

@@ -401,7 +401,8 @@ void TestExportData::archiveFailures_data()
     QTest::addColumn<int>("Status");
     QTest::addColumn<QString>("Name");
     QTest::newRow("no data folder") << "no data" << QList<int>{60} << 5 << "base";
-    QTest::newRow("sync fails") << "sync" << QList<int>{60} << 5 << "base";
+    // Only the outer archive is flushed: the data set is encrypted and removed at once.
+    QTest::newRow("sync of the archive fails") << "sync" << QList<int>{60, 70, 80, 95} << 7 << "base.qvc";
     QTest::newRow("cipher cannot write") << "cipher" << QList<int>{60, 70, 80} << 7 << "base";
     QTest::newRow("one byte short") << "short" << QList<int>{60, 70, 80} << 5 << "base";
     QTest::newRow("exactly 1.1 times") << "exact" << QList<int>{60, 70, 80, 95, 100} << 0 << "base.qvc";

@@ -39,15 +39,17 @@ QByteArray ImportTest::ZipBytes(QList<T_ENTRY> const &Entries, QByteArray const 
         quint32 const Crc = Crc32(Entry.Data);
         quint32 const Offset = quint32(Out.size());
         bool const Folder = Name.endsWith('/');
-        quint32 const Mode = Entry.Link ? 0120777u : Folder ? 040755u : 0100644u;
+        quint32 const Mode = Entry.Link ? 0120777u
+                             : Folder   ? 040000u | (Entry.Mode >= 0 ? quint32(Entry.Mode) : 0755u)
+                                        : 0100000u | (Entry.Mode >= 0 ? quint32(Entry.Mode) : 0644u);
+        quint32 const Claimed = Entry.ClaimedSize < 0 ? quint32(Entry.Data.size()) : quint32(Entry.ClaimedSize);
         Local << quint32(0x04034b50) << quint16(20) << quint16(0) << quint16(0) << quint16(0) << quint16(0x21)
               << Crc << quint32(Entry.Data.size()) << quint32(Entry.Data.size()) << quint16(Name.size())
               << quint16(0);
         Local.writeRawData(Name.constData(), Name.size());
         Local.writeRawData(Entry.Data.constData(), Entry.Data.size());
         Dir << quint32(0x02014b50) << quint16(0x0314) << quint16(20) << quint16(0) << quint16(0) << quint16(0)
-            << quint16(0x21) << Crc << quint32(Entry.Data.size()) << quint32(Entry.Data.size())
-            << quint16(Name.size()) << quint16(0) << quint16(0) << quint16(0) << quint16(0) << quint32(Mode << 16)
+            << quint16(0x21) << Crc << quint32(Entry.Data.size()) << Claimed << quint16(Name.size()) << quint16(0) << quint16(0) << quint16(0) << quint16(0) << quint32(Mode << 16)
             << Offset;
         Dir.writeRawData(Name.constData(), Name.size());
     }
@@ -82,13 +84,15 @@ QByteArray ImportTest::PackageText(QJsonObject const &Package)
 }
 
 void ImportTest::WriteArchive(QString const &Path, QList<T_ENTRY> const &Inner, QByteArray const &Comment,
-                              QString const &Member)
+                              QString const &Member, qint64 MemberClaimedSize)
 {
     QTemporaryDir Work;
     DrxTest::WriteFile(Work.filePath("inner.zip"), ZipBytes(Inner));
     SERIALIZER_CommonFct_EncryptArchive(Work.filePath("inner.zip"), Work.filePath("member"), true);
     QDir().mkpath(QFileInfo(Path).absolutePath());
-    DrxTest::WriteFile(Path, ZipBytes({{Member, DrxTest::ReadFile(Work.filePath("member"))}}, Comment));
+    T_ENTRY Entry{Member, DrxTest::ReadFile(Work.filePath("member"))};
+    Entry.ClaimedSize = MemberClaimedSize;
+    DrxTest::WriteFile(Path, ZipBytes({Entry}, Comment));
 }
 
 QList<ImportTest::T_ENTRY> ImportTest::MinimalDataSet(QByteArray const &PackageJson)

@@ -17,6 +17,11 @@ struct T_ENTRY
     QByteArray Data;
     // A symbolic link whose target is Data.
     bool Link = false;
+    // The mode bits unzip restores (permissions and set-id bits); -1: 0755
+    // for a folder, 0644 for a file.
+    int Mode = -1;
+    // The uncompressed size the central directory claims; -1: the real one.
+    qint64 ClaimedSize = -1;
 };
 
 // A stored (uncompressed) zip of the entries with Comment as archive comment.
@@ -29,9 +34,10 @@ QJsonObject Package(QString const &Group = QString(), QString const &Key = QStri
 QByteArray PackageText(QJsonObject const &Package);
 
 // A configuration archive: the inner zip of Inner encrypted with the
-// device's key under Member, packed with the package description as comment.
+// device's key under Member, packed with the package description as comment
+// (the member's claimed size as given when not -1).
 void WriteArchive(QString const &Path, QList<T_ENTRY> const &Inner, QByteArray const &Comment,
-                  QString const &Member = QStringLiteral("1a2b3c"));
+                  QString const &Member = QStringLiteral("1a2b3c"), qint64 MemberClaimedSize = -1);
 // A data set holding package.json and one GENERAL variable file.
 QList<T_ENTRY> MinimalDataSet(QByteArray const &PackageJson);
 }

@@ -8,6 +8,7 @@
 #include "import_fixture.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_BankFct.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ExportFct.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
@@ -17,12 +18,25 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "catalogue/CATALOGUE_External.h"
 
+#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ArchiveTest;
 using namespace ImportTest;
+
+Q_DECLARE_METATYPE(ImportTest::T_ENTRY)
 
 namespace
 {
@@ -103,12 +117,11 @@ QBitArray Mask(std::initializer_list<int> Bits)
     return Result;
 }
 
-// A real export of the GENERAL and OUTPUT modules into Folder; the archive's path.
-QString ExportArchive(QString const &Folder)
+// A real export of the modules (GENERAL and OUTPUT unless given) into Folder; the archive's path.
+QString ExportArchive(QString const &Folder, QBitArray Selection = Mask({0, 5}))
 {
     QDir().mkpath("QV_INTERNAL/DeviceCounter");
     QDir().mkpath(Folder);
-    QBitArray Selection = Mask({0, 5});
     auto const Ignore = [](unsigned char) {};
     if (!SERIALIZER_ExportFct_CreateData("QV_TEMP/SERIALIZER/EXPORT/DATA/", Selection, "ts", "label", Ignore, Ignore))
         return QString();
@@ -117,6 +130,78 @@ QString ExportArchive(QString const &Folder)
                                             "QV_TEMP/SERIALIZER/EXPORT/FLOP/", Folder, Ignore, Ignore, &Name))
         return QString();
     return QDir(Folder).absoluteFilePath(Name);
+}
+
+QStringList const STAGING = {QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/DATA"),
+                              QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/EXTRACT"), QStringLiteral("tmp/IMPORT/DECRYPT")};
+
+// The staging folders of the import that still stand.
+QStringList StandingStaging()
+{
+    QStringList Standing;
+    for (QString const &Folder : STAGING)
+        if (QFileInfo::exists(Folder))
+            Standing << Folder;
+    return Standing;
+}
+
+// A still library of two pictures (slots 1 and 2), with their side files and thumbnails.
+struct T_STILL_LIBRARY
+{
+    QString const Stills = QStringLiteral("QV_USER_LIB/Frame/FrameLibrary/");
+    QString const Icons = QStringLiteral("QV_USER_LIB/Frame/IconFrameLibrary/");
+    T_STILL_LIBRARY()
+    {
+        QDir().mkpath(Stills);
+        QDir().mkpath(Icons);
+        FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(Stills, Icons);
+        for (int Slot = 1; Slot <= 200; ++Slot)
+            xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, Slot <= 2, {Slot});
+        for (int Slot = 1; Slot <= 2; ++Slot)
+        {
+            QString const Name = "s" + QString::number(Slot);
+            DrxTest::WriteFile(Stills + Name, "\x89PNG picture " + Name.toUtf8());
+            DrxTest::WriteFile(Stills + "INFO_" + Name, "[General]\nSlot=" + QByteArray::number(Slot) + "\n");
+            DrxTest::WriteFile(Icons + Name, "\x89PNG icon");
+            xSTILL_HASHNAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {Slot});
+        }
+    }
+    ~T_STILL_LIBRARY()
+    {
+        for (int Slot = 1; Slot <= 2; ++Slot)
+            xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, false, {Slot});
+        delete FrameLibMonitorObj;
+        FrameLibMonitorObj = nullptr;
+    }
+};
+
+// The files below Folder, relative to it, sorted.
+QStringList Tree(QString const &Folder)
+{
+    QStringList Files;
+    QDir const Top(QDir::current().absoluteFilePath(Folder));
+    QDirIterator Walk(Top.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (Walk.hasNext())
+        Files << Top.relativeFilePath(Walk.next());
+    Files.sort();
+    return Files;
+}
+
+// An unzip that runs the real one and, when it unpacks (no -Z listing),
+// appends a line to the file whose path it gives.
+QString MarkUnpackings(SessionFolder &S)
+{
+    QString const Mark = S.FilePath("unpacked");
+    QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
+    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \""
+                                     + Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
+    return Mark;
+}
+
+mode_t ModeOf(QString const &Path)
+{
+    struct stat Info;
+    return lstat(QFile::encodeName(Path).constData(), &Info) == 0 ? Info.st_mode & 07777 : mode_t(-1);
 }
 }
 
@@ -134,6 +219,18 @@ private slots:
     void roundTripAndCancel();
     void bankSlots();
     void loadRequest();
+    void craftedModesChangeNoLaterImport_data();
+    void craftedModesChangeNoLaterImport();
+    void unpackedTreeMadeOwnerWritable();
+    void startupEmptiesStaging();
+    void wildcardPathsReadLiterally_data();
+    void wildcardPathsReadLiterally();
+    void sourceMustBeRegularFile();
+    void listingBoundsBeforeUnpacking_data();
+    void listingBoundsBeforeUnpacking();
+    void outerMemberReadInPlaceOrUnpacked_data();
+    void outerMemberReadInPlaceOrUnpacked();
+    void stagingThatCannotBeEmptied();
 };
 
 void TestImportExtract::refusedArchives_data()
@@ -278,7 +375,7 @@ void TestImportExtract::freeSpace()
     // The largest free space that does not exceed 1.1 times the size.
     qint64 const Limit = 11 * QFileInfo(Archive).size() / 10;
     SERIALIZER_Environment().FreeSpace = [=](QString const &Path) {
-        bool const Tested = decryptFolder ? Path.startsWith("tmp/") : Path.startsWith("QV_TEMP/");
+        bool const Tested = decryptFolder ? Path.startsWith("tmp/") : Path.startsWith("QV_TEMP/SERIALIZER/IMPORT/EXTRACT");
         return Tested ? Limit + extraSpace : qint64(1) << 40;
     };
     SelectOutside(QFileInfo(Archive).fileName());
@@ -456,6 +553,365 @@ void TestImportExtract::loadRequest()
     QCOMPARE(Sleeps.count(10ul), Sleeps.size() - 1);
     QCOMPARE(Errors.filter("Misc Request handler is nullptr, cannot request reboot").size(), 1);
     SERIALIZER_ImportEnvironment() = Saved;
+}
+
+void TestImportExtract::craftedModesChangeNoLaterImport_data()
+{
+    QTest::addColumn<QList<T_ENTRY>>("crafted");
+    QTest::addColumn<int>("status");
+    QByteArray const Newer = PackageText(Package("Platform", "VersionExport", "03.00.00"));
+    QByteArray const Good = PackageText(Package());
+    QList<T_ENTRY> const Frames = {{"FRAMES/", QByteArray()},
+                                   {"FRAMES/FrameLibrary/", QByteArray()},
+                                   {"FRAMES/FrameLibrary/evil", "crafted still"},
+                                   {"FRAMES/frameslist.json", "{\"StillInLibrary\": {\"1\": \"evil\"}}"}};
+    auto const With = [&Frames](QByteArray const &PackageJson, int Entry, int Mode) {
+        QList<T_ENTRY> Entries = MinimalDataSet(PackageJson) + Frames;
+        Entries[3 + Entry].Mode = Mode;
+        return Entries;
+    };
+    QTest::newRow("0555 inner folder, newer data set") << With(Newer, 0, 0555) << 5;
+    QTest::newRow("0555 library folder, newer data set") << With(Newer, 1, 0555) << 5;
+    QTest::newRow("0444 file, newer data set") << With(Newer, 2, 0444) << 5;
+    QTest::newRow("set-user-id file, newer data set") << With(Newer, 2, 04755) << 5;
+    QTest::newRow("0000 folder, no module") << QList<T_ENTRY>{{"package.json", Good}, {"X/", QByteArray(), false, 0},
+                                                              {"X/f", "x"}}
+                                            << 11;
+    QList<T_ENTRY> Hidden = {{"package.json", Good}, {"X/", QByteArray(), false, 0}, {"X/lnk", "/", true}};
+    QTest::newRow("link inside a 0000 folder") << Hidden << 10;
+}
+
+void TestImportExtract::craftedModesChangeNoLaterImport()
+{
+    QFETCH(QList<T_ENTRY>, crafted);
+    QFETCH(int, status);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString Stills;
+    QStringList ExportedFrames;
+    {
+        T_STILL_LIBRARY Library;
+        Stills = ExportArchive("exports/stills", Mask({0, 7, 8}));
+        QVERIFY(!Stills.isEmpty());
+    }
+    QString const General = ExportArchive("exports/general", Mask({0}));
+    QVERIFY(!General.isEmpty());
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+
+    WriteArchive(BUNDLE + "crafted.qvc", crafted, PackageText(Package()));
+    SelectOutside("crafted.qvc");
+    QStringList Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QCOMPARE(ExtractStatus(), status);
+    QCOMPARE(StandingStaging(), QStringList());
+    QCOMPARE(Errors.filter("Cannot").join('\n'), QString());
+
+    // A cancel after the refusal changes nothing either.
+    Cancel(Config);
+    QCOMPARE(StandingStaging(), QStringList());
+
+    // Then a clean archive with stills: status 2, its own modules, its own stills only.
+    SelectOutside(Stills);
+    Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
+    QCOMPARE(ExtractStatus(), 2);
+    QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0, 7, 8}));
+    QCOMPARE(Tree(DATA + "FRAMES"), QStringList({"FrameLibrary/INFO_s1", "FrameLibrary/INFO_s2", "FrameLibrary/s1",
+                                                 "FrameLibrary/s2", "IconFrameLibrary/s1", "IconFrameLibrary/s2",
+                                                 "frameslist.json"}));
+
+    // The crafted archive again, then a GENERAL-only archive: GENERAL alone.
+    WriteArchive(BUNDLE + "crafted.qvc", crafted, PackageText(Package()));
+    SelectOutside("crafted.qvc");
+    DrxTest::ErrorTraces([&] { Extract(Config); });
+    QCOMPARE(ExtractStatus(), status);
+    SelectOutside(General);
+    Extract(Config);
+    QCOMPARE(ExtractStatus(), 2);
+    QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0}));
+    QVERIFY(!QFileInfo::exists(DATA + "FRAMES"));
+    Cancel(Config);
+    QCOMPARE(StandingStaging(), QStringList());
+}
+
+void TestImportExtract::unpackedTreeMadeOwnerWritable()
+{
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QList<T_ENTRY> Entries = MinimalDataSet(PackageText(Package()));
+    Entries << T_ENTRY{"R/", QByteArray(), false, 0555} << T_ENTRY{"R/ro", "r", false, 0444}
+            << T_ENTRY{"R/suid", "s", false, 06755} << T_ENTRY{"R/none/", QByteArray(), false, 0}
+            << T_ENTRY{"R/none/f", "f", false, 0400} << T_ENTRY{"R/sticky/", QByteArray(), false, 01777};
+    WriteArchive("in.qvc", Entries, PackageText(Package()));
+    QVERIFY(SERIALIZER_ImportFct_ExtractArchive(QDir::current().absoluteFilePath("in.qvc"), "1a2b3c",
+                                                "QV_TEMP/SERIALIZER/IMPORT/EXTRACT/", "tmp/IMPORT/DECRYPT/", DATA,
+                                                [](unsigned char) {}));
+    struct T_EXPECTED
+    {
+        char const *Path;
+        mode_t Mode;
+    };
+    // Owner bits added, set-id and sticky bits dropped, the group and other bits kept.
+    for (T_EXPECTED const &Expected : {T_EXPECTED{"R", 0755}, T_EXPECTED{"R/ro", 0644}, T_EXPECTED{"R/suid", 0755},
+                                       T_EXPECTED{"R/none", 0700}, T_EXPECTED{"R/none/f", 0600},
+                                       T_EXPECTED{"R/sticky", 0777}})
+        QVERIFY2(ModeOf(DATA + Expected.Path) == Expected.Mode,
+                 qPrintable(QString("%1: %2").arg(Expected.Path).arg(ModeOf(DATA + Expected.Path), 0, 8)));
+    QCOMPARE(StandingStaging(), QStringList({STAGING.first()}));
+    QVERIFY(SERIALIZER_Helpers_RemoveFolder(DATA));
+    QVERIFY(!QFileInfo::exists(DATA));
+}
+
+void TestImportExtract::startupEmptiesStaging()
+{
+    SessionFolder S;
+    QStringList const Folders = {"QV_TEMP/SERIALIZER/EXPORT/DATA", "tmp/EXPORT/FLIP", "QV_TEMP/SERIALIZER/EXPORT/FLOP",
+                                 "QV_TEMP/SERIALIZER/IMPORT/EXTRACT", "tmp/IMPORT/DECRYPT",
+                                 "QV_TEMP/SERIALIZER/IMPORT/DATA", "QV_TEMP/SERIALIZER/EXPORT/BANK"};
+    // What a crafted archive and an older build could leave: read-only folders and files.
+    DrxTest::WriteFile("outside/kept", "kept");
+    for (QString const &Folder : Folders)
+    {
+        DrxTest::WriteFile(Folder + "/FRAMES/sub/file", "left");
+        QFile::link(QDir::current().absoluteFilePath("outside"), Folder + "/FRAMES/link");
+        QVERIFY(chmod(QFile::encodeName(Folder + "/FRAMES/sub/file").constData(), 0444) == 0);
+        QVERIFY(chmod(QFile::encodeName(Folder + "/FRAMES/sub").constData(), 0555) == 0);
+        QVERIFY(chmod(QFile::encodeName(Folder + "/FRAMES").constData(), 0555) == 0);
+    }
+    QVERIFY(chmod("outside", 0555) == 0);
+    CLASS_DEVICE_CONFIG Config;
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Config.StartupInit(); });
+    QCOMPARE(Errors.filter("Cannot").join('\n'), QString());
+    for (QString const &Folder : Folders)
+        QVERIFY2(!QFileInfo::exists(Folder), qPrintable(Folder));
+    // A link is removed, never followed.
+    QCOMPARE(ModeOf("outside"), mode_t(0555));
+    QCOMPARE(DrxTest::ReadFile("outside/kept"), QByteArray("kept"));
+    chmod("outside", 0755);
+}
+
+void TestImportExtract::wildcardPathsReadLiterally_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("[ab]") << "x[ab].qvc";
+    QTest::newRow("*") << "x*.qvc";
+    QTest::newRow("?") << "x?.qvc";
+    QTest::newRow("[ in a folder name too") << "d[1]/x[a].qvc";
+}
+
+void TestImportExtract::wildcardPathsReadLiterally()
+{
+    QFETCH(QString, name);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString const Real = ExportArchive(BUNDLE + "exports");
+    QVERIFY(!Real.isEmpty());
+    QDir().mkpath(QFileInfo(BUNDLE + name).path());
+    QVERIFY(QFile::rename(Real, BUNDLE + name));
+    // Decoys a pattern would match: another archive of another member beside it.
+    QString const Decoy = QFileInfo(BUNDLE + name).path() + "/xa.qvc";
+    WriteArchive(Decoy, MinimalDataSet(PackageText(Package())), PackageText(Package()), "dec0y");
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+    SelectOutside(name);
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
+    QCOMPARE(ExtractStatus(), 2);
+    QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0, 5}));
+    QVERIFY(QFileInfo::exists(Decoy));
+    QVERIFY(!QFileInfo::exists(BUNDLE + name));
+    QCOMPARE(SERIALIZER_ImportFct_LiteralArchivePath("/a[b]/c[*?].zip"), QString("/a[b]/c[[][*][?]].zip"));
+}
+
+void TestImportExtract::sourceMustBeRegularFile()
+{
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    // A tool that is started at all shows up: every child leaves a mark.
+    for (char const *Tool : {"zipnote", "unzip"})
+        S.Tools().AddScript(Tool, "echo started >> \"" + S.FilePath("started").toUtf8() + "\"\nexit 1\n");
+    QVERIFY(mkfifo(QFile::encodeName(BUNDLE + "pipe.qvc").constData(), 0600) == 0);
+    QDir().mkpath(BUNDLE + "folder.qvc");
+    QString const Slot = SERIALIZER_BankFct_SlotFolder(1);
+    QDir().mkpath(Slot);
+    QVERIFY(mkfifo(QFile::encodeName(Slot + "pipe.qvc").constData(), 0600) == 0);
+    xCFG_BANK_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_VALID, {1});
+    CLASS_DEVICE_CONFIG Config;
+    for (QString const &Source : {QString("pipe.qvc"), QString("folder.qvc"), QString("/dev/null"), QString()})
+    {
+        T_WATCH Watch;
+        if (Source.isEmpty())
+            SelectSlot(1);
+        else
+            SelectOutside(Source);
+        DrxTest::ErrorTraces([&] { Extract(Config); });
+        QVERIFY2(ExtractStatus() == 4, qPrintable(Source));
+        QCOMPARE(Watch.Progress, QList<int>({1}));
+    }
+    QVERIFY(!QFileInfo::exists(S.FilePath("started")));
+    QCOMPARE(xCFG_BANK_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {1}), int(SERIALIZER_BANK_VALID));
+}
+
+void TestImportExtract::listingBoundsBeforeUnpacking_data()
+{
+    QTest::addColumn<qint64>("memberClaim");
+    QTest::addColumn<qint64>("dataClaim");
+    // Free space of the data folder beyond 1.1 times the data set; none: plenty.
+    QTest::addColumn<qint64>("freeBeyond");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QList<int>>("progress");
+    qint64 const Plenty = std::numeric_limits<qint64>::min();
+    QList<int> const Outer = {1, 5, 10, 15, 30};
+    QList<int> const Inner = {1, 5, 10, 15, 30, 60, 85};
+    QTest::newRow("outer member over 2152726528 bytes") << qint64(2152726529) << qint64(-1) << Plenty << 7 << Outer;
+    QTest::newRow("data set over 2147483648 bytes") << qint64(-1) << qint64(2147483649) << Plenty << 7 << Inner;
+    QTest::newRow("data set of 1.1 times the free space") << qint64(-1) << qint64(1000000000) << qint64(0) << 8 << Inner;
+    QTest::newRow("data set of 2 GB on 1 GB free") << qint64(-1) << qint64(2000000000) << qint64(-1200000000) << 8
+                                                   << Inner;
+    // Past the check the data set unpacks (its entry lied) and holds no module.
+    QTest::newRow("one byte more free passes the check") << qint64(-1) << qint64(1000000000) << qint64(1) << 11
+                                                         << QList<int>({1, 5, 10, 15, 30, 60, 85, 90});
+}
+
+void TestImportExtract::listingBoundsBeforeUnpacking()
+{
+    QFETCH(qint64, memberClaim);
+    QFETCH(qint64, dataClaim);
+    QFETCH(qint64, freeBeyond);
+    QFETCH(int, status);
+    QFETCH(QList<int>, progress);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    QList<T_ENTRY> Entries = MinimalDataSet(PackageText(Package()));
+    qint64 Total = 0;
+    for (T_ENTRY const &Entry : Entries)
+        Total += Entry.Data.size();
+    T_ENTRY Big{"VARS/big.bin", "tiny"};
+    // A claim that makes 1.1 times the total a whole number of bytes.
+    Big.ClaimedSize = dataClaim + (10 - (dataClaim + Total) % 10) % 10;
+    Total += Big.ClaimedSize;
+    if (dataClaim >= 0)
+        Entries << Big;
+    qint64 const DataFree = freeBeyond == std::numeric_limits<qint64>::min() ? qint64(1) << 40 : 11 * Total / 10 + freeBeyond;
+    SERIALIZER_Environment().FreeSpace = [=](QString const &Path) {
+        return Path.startsWith(DATA) ? DataFree : qint64(1) << 40;
+    };
+    WriteArchive(BUNDLE + "in.qvc", Entries, PackageText(Package()), "1a2b3c", memberClaim);
+    QString const Mark = MarkUnpackings(S);
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+    SelectOutside("in.qvc");
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QCOMPARE(ExtractStatus(), status);
+    QCOMPARE(Watch.Progress, progress);
+    QCOMPARE(StandingStaging(), QStringList());
+    // A stored outer member is read in place; the data set is unpacked only within its bounds.
+    int const Unpackings = DrxTest::ReadFile(Mark).count('\n');
+    QCOMPARE(Unpackings, status == 11 ? 1 : 0);
+    QCOMPARE(Errors.filter("would unpack").size(), status == 11 ? 0 : 1);
+}
+
+void TestImportExtract::outerMemberReadInPlaceOrUnpacked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("unpackings");
+    QTest::newRow("stored member of this build: read in place") << "stored" << 2 << 1;
+    QTest::newRow("deflated Zip64 member: unpacked") << "deflated" << 2 << 2;
+    QTest::newRow("stored member with a flipped byte") << "flipped" << 10 << 0;
+    QTest::newRow("stored member cut short") << "cut" << 10 << 0;
+}
+
+void TestImportExtract::outerMemberReadInPlaceOrUnpacked()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(int, unpackings);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString const Archive = ExportArchive(BUNDLE + "exports");
+    QVERIFY(!Archive.isEmpty());
+    QByteArray Bytes = DrxTest::ReadFile(Archive);
+    QByteArray const Listing = SERIALIZER_CommonFct_GetArchiveComment(Archive);
+    QString const Member = QString::fromLatin1(SERIALIZER_ImportFct_GetFileNameFromMetadata(Listing));
+    T_SERIALIZER_STORED_MEMBER Stored;
+    QVERIFY(SERIALIZER_ImportFct_FindStoredMember(Archive, Member, Stored));
+    QVERIFY(Stored.Offset > 30 + Member.size() && Stored.Offset + Stored.Size < Bytes.size());
+    if (kind == "deflated")
+    {
+        QDir().mkpath(S.FilePath("work"));
+        QVERIFY(Run("unzip", {"-q", Archive}, S.FilePath("work")).ExitCode == 0);
+        QFile::remove(Archive);
+        QByteArray const Comment = Listing.mid(Listing.indexOf("below this line)") + 17);
+        // Zip64 records keep zip from storing the incompressible member.
+        QVERIFY(Run("zip", {"-q", "-fz", "-6", Archive, Member, "-z"}, S.FilePath("work"), Comment).ExitCode == 0);
+        QVERIFY(!SERIALIZER_ImportFct_FindStoredMember(Archive, Member, Stored));
+    }
+    else if (kind == "flipped")
+    {
+        Bytes[int(Stored.Offset + Stored.Size / 2)] = char(Bytes.at(int(Stored.Offset + Stored.Size / 2)) ^ 0x20);
+        DrxTest::WriteFile(Archive, Bytes);
+    }
+    else if (kind == "cut")
+    {
+        // The central directory claims more data than stands before it.
+        Bytes.remove(int(Stored.Offset + Stored.Size - 16), 16);
+        DrxTest::WriteFile(Archive, Bytes);
+    }
+    QString const Mark = MarkUnpackings(S);
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+    SelectOutside("exports/" + QFileInfo(Archive).fileName());
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QCOMPARE(ExtractStatus(), status);
+    QCOMPARE(DrxTest::ReadFile(Mark).count('\n'), unpackings);
+    if (status == 2)
+    {
+        QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
+        QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0, 5}));
+        QCOMPARE(Watch.Progress, QList<int>({1, 5, 10, 15, 30, 60, 85, 90, 100}));
+    }
+    else
+    {
+        QCOMPARE(StandingStaging(), QStringList());
+        QVERIFY(!Errors.isEmpty());
+    }
+}
+
+void TestImportExtract::stagingThatCannotBeEmptied()
+{
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString const Slot = SERIALIZER_BankFct_SlotFolder(0);
+    QVERIFY(!ExportArchive(Slot).isEmpty());
+    xCFG_BANK_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_VALID, {0});
+    SelectSlot(0);
+    // A leftover data folder in a parent that an ordinary user cannot change (root can).
+    DrxTest::WriteFile(DATA + "FRAMES/left", "left");
+    QVERIFY(chmod("QV_TEMP/SERIALIZER/IMPORT", 0555) == 0);
+    CLASS_DEVICE_CONFIG Config;
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    chmod("QV_TEMP/SERIALIZER/IMPORT", 0755);
+    if (geteuid() == 0)
+    {
+        QCOMPARE(ExtractStatus(), 2);
+        QVERIFY(!QFileInfo::exists(DATA + "FRAMES"));
+    }
+    else
+    {
+        // Refused for lack of room, traced with the path, and the slot is not blamed.
+        QCOMPARE(ExtractStatus(), 8);
+        QVERIFY2(!Errors.filter("Cannot remove " + QDir::current().absoluteFilePath(DATA)).isEmpty(),
+                 qPrintable(Errors.join('\n')));
+        QVERIFY(!QFileInfo::exists(DATA + "FRAMES"));
+    }
+    QCOMPARE(xCFG_BANK_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0}), int(SERIALIZER_BANK_VALID));
 }
 
 DRX_TEST(TestImportExtract)

@@ -197,8 +197,8 @@ private slots:
             Line.SetValue(Value);
             if (SinceLast.isValid())
                 LongestGap = qMax(LongestGap, SinceLast.elapsed());
-            // Started before the notification starts the debounce timer: the
-            // time measured is never shorter than the timer's.
+            // Started before the notification, so that it never reads less
+            // than the debounce timer's own time.
             SinceLast.start();
             Watcher.SLOT_NewNotifierEvent(0);
             QTest::qWait(10);
@@ -211,8 +211,8 @@ private slots:
         if (Spy.isEmpty())
         {
             QVERIFY(Spy.wait(5000));
-            // Coarse timers may fire up to 5 % early.
-            QVERIFY2(SinceLast.elapsed() >= Debounce * 95 / 100, qPrintable(QString::number(SinceLast.elapsed())));
+            // Coarse timers may fire up to 5 % early; elapsed() truncates.
+            QVERIFY2(SinceLast.elapsed() + 1 >= Debounce * 95 / 100, qPrintable(QString::number(SinceLast.elapsed())));
         }
         QCOMPARE(States(Spy).last(), true);
         int const Readings = Spy.count();

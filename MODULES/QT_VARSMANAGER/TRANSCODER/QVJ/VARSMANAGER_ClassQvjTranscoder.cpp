@@ -1,4 +1,5 @@
 #include "VARSMANAGER_ClassQvjTranscoder.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
@@ -169,7 +170,7 @@ bool CLASS_QVJ_TRANSCODER::DecodeNextFrame(QList<T_EVT_INFO> &Events, QByteArray
 
     T_ERROR_LIST Errors;
     QJsonParseError ParseError;
-    QJsonDocument const Document = QJsonDocument::fromJson(Frame, &ParseError);
+    QJsonDocument const Document = UTILS_JsonParse(Frame, &ParseError);
     if (ParseError.error != QJsonParseError::NoError || Document.isNull())
     {
         Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_PARSE,
@@ -196,7 +197,7 @@ bool CLASS_QVJ_TRANSCODER::DecodeText(QString const &Text, QList<T_EVT_INFO> &Ev
 {
     T_ERROR_LIST Errors;
     QJsonParseError ParseError;
-    QJsonDocument const Document = QJsonDocument::fromJson(Text.toUtf8(), &ParseError);
+    QJsonDocument const Document = UTILS_JsonParse(Text.toUtf8(), &ParseError);
     if (ParseError.error != QJsonParseError::NoError || Document.isNull())
     {
         Errors.insert(CLASS_QVJ_PROTOCOL::QVJ_ERROR_PARSE,

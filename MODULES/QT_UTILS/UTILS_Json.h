@@ -1,0 +1,21 @@
+#ifndef UTILS_JSON_H
+#define UTILS_JSON_H
+
+// Parses JSON that comes from outside the program. Qt's parser keeps the
+// memory of a value that a later member with the same key replaces; this
+// reader gives the earlier members of a repeated key another name for the
+// parse and drops them afterwards, so the result is Qt's own (the last
+// member wins, the same errors) without the leak.
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+// As QJsonDocument::fromJson; Error's offset refers to Text.
+QJsonDocument UTILS_JsonParse(QByteArray const &Text, QJsonParseError *Error = nullptr);
+
+// The number of objects of Text in which a key repeats (the scan the parse
+// runs first).
+int UTILS_JsonRepeatedKeyObjects(QByteArray const &Text);
+
+#endif

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Web interface figures: QVP write to DOM (p50, p99), page load to
+# interactive, the web server's RSS. Needs chromium, chromium-driver and
+# python3-selenium (scripts/packages.d/webui.txt).
+# Usage: bench/webui/run_bench.sh [writes] [windows] [loads]
+set -eu
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+cmake --build "$ROOT/build" --target draxim webapp_dist >/dev/null
+export DRX_SOURCE_DIR="$ROOT" DRX_DRAXIM="$ROOT/build/draxim" DRX_WEBAPP_DIST="$ROOT/build/webapp/dist"
+exec /usr/bin/python3 -u "$ROOT/bench/webui/bench_webui.py" "$@"

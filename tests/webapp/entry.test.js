@@ -1,0 +1,72 @@
+'use strict';
+// The server as draxim starts it: its arguments, its start and bridge lines on
+// standard output, the forwarding of the external QVJ port, and its end when
+// its parent process goes away.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const { FakeBridge } = require('./fake_bridge');
+const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+
+const ENTRY = path.resolve(__dirname, '../../webapp/dist/server/server.app.js');
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+function connects(port) {
+  return new Promise((resolve) => {
+    const s = net.connect(port, '127.0.0.1');
+    s.on('connect', () => { s.destroy(); resolve(true); });
+    s.on('error', () => resolve(false));
+  });
+}
+
+async function until(condition) {
+  while (!(await condition())) await new Promise((r) => setTimeout(r, 20));
+}
+
+test('started by a parent: logs, forwards QVJ, ends with its parent', async (t) => {
+  const bridge = new FakeBridge({ 'DeviceObject/system/@props/label': 'CASTREL',
+    'DeviceObject/system/@props/platformId': 1280 });
+  await bridge.listen();
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
+  const http = await freePort();
+  const qvj = await freePort();
+  // The parent: a shell that starts the server and waits.
+  const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${ENTRY}" --HTTP_PORT=${http} --QVJ_PORT=${qvj} `
+    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'] });
+  let out = '';
+  parent.stdout.on('data', (c) => { out += c; });
+  t.after(async () => {
+    parent.kill('SIGKILL');
+    await bridge.stop();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  await until(() => out.includes('device connected'));
+  assert.match(out, new RegExp(`^web server: http://127\\.0\\.0\\.1:${http}/`, 'm'));
+  assert.strictEqual(out.trim().split('\n').length, 2, out);
+
+  // A QVJ client of the external port talks to the bridge.
+  const answer = await new Promise((resolve, reject) => {
+    const s = net.connect(qvj, '127.0.0.1', () => s.write(encode({ op: 'get', path: 'DeviceObject/system/@props/label' })));
+    const reader = new FrameReader((frame) => { s.destroy(); resolve(JSON.parse(frame.toString())); });
+    s.on('data', (c) => reader.push(c));
+    s.on('error', reject);
+  });
+  assert.deepStrictEqual(answer, { path: 'DeviceObject/system/@props/label', value: 'CASTREL' });
+
+  parent.kill('SIGKILL');
+  await until(async () => !(await connects(http)));
+  await until(async () => !(await connects(qvj)));
+});

@@ -1,0 +1,303 @@
+'use strict';
+// The web server against a fake bridge: event fan-out by prefix, reconnection,
+// replace answers, the Host/Origin checks, body limits, confined file serving
+// and upload names.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { createApp } = require('../../webapp/dist/server/lib/app');
+const { safeBaseName } = require('../../webapp/dist/server/lib/upload');
+const { FakeBridge } = require('./fake_bridge');
+
+const P = 'DeviceObject/system/frontPanel/@props';
+
+function request(port, { method = 'GET', route, headers = {}, body }) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path: route,
+      headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => {
+        const text = Buffer.concat(chunks).toString();
+        let json = null;
+        try { json = JSON.parse(text); } catch (e) { /* not JSON */ }
+        resolve({ status: res.statusCode, headers: res.headers, text, json });
+      });
+    });
+    req.on('error', reject);
+    if (body !== undefined) req.write(typeof body === 'string' || Buffer.isBuffer(body) ? body : JSON.stringify(body));
+    req.end();
+  });
+}
+
+// An open event stream: events as {event, data} in arrival order.
+function events(port, prefixes) {
+  const stream = { events: [], waiters: [] };
+  const query = prefixes.map((p) => 'path=' + encodeURIComponent(p)).join('&');
+  stream.req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + query,
+    headers: { Host: `127.0.0.1:${port}` } }, (res) => {
+    let buffer = '';
+    res.setEncoding('utf8');
+    res.on('data', (chunk) => {
+      buffer += chunk;
+      let cut;
+      while ((cut = buffer.indexOf('\n\n')) >= 0) {
+        const block = buffer.slice(0, cut);
+        buffer = buffer.slice(cut + 2);
+        const event = /^event: (.*)$/m.exec(block);
+        const data = /^data: (.*)$/m.exec(block);
+        if (event && data) stream.events.push({ event: event[1], data: JSON.parse(data[1]) });
+      }
+      for (const w of [...stream.waiters]) w();
+    });
+  });
+  stream.until = (predicate) => new Promise((resolve) => {
+    const check = () => {
+      const found = stream.events.find(predicate);
+      if (found) {
+        stream.waiters = stream.waiters.filter((w) => w !== check);
+        resolve(found);
+      }
+    };
+    stream.waiters.push(check);
+    check();
+  });
+  stream.close = () => stream.req.destroy();
+  return stream;
+}
+
+async function setup(t, values = {}, bridgeOptions = {}) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-test-'));
+  const session = path.join(root, 'session');
+  const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
+  const dist = path.join(bundle, 'dist');
+  fs.mkdirSync(path.join(dist, 'server'), { recursive: true });
+  fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>x</title>');
+  fs.writeFileSync(path.join(dist, 'schema.json'), '{"root":"DeviceObject","items":{}}');
+  fs.writeFileSync(path.join(dist, 'server', 'server.app.js'), '// code');
+  const bridge = new FakeBridge({
+    [P + '/lcdBrightness']: 100,
+    [P + '/lock']: 'NONE',
+    [P + '/lcdBrightnessMax']: 1,
+    'DeviceObject/system/@props/ready': true,
+    'DeviceObject/system/@props/platformId': 1280,
+    ...values,
+  });
+  await bridge.listen();
+  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
+    sessionDir: session, log: () => {}, bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000, ...bridgeOptions } });
+  const connected = new Promise((resolve) => app.bridge.once('up', resolve));
+  const port = await app.listen();
+  await connected;
+  t.after(async () => {
+    await app.close();
+    await bridge.stop().catch(() => {});
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  return { root, session, bundle, dist, bridge, app, port };
+}
+
+test('get answers the device frame or its error', async (t) => {
+  const { port } = await setup(t);
+  const ok = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lcdBrightness') });
+  assert.strictEqual(ok.status, 200);
+  assert.deepStrictEqual(ok.json, { path: P + '/lcdBrightness', value: 100 });
+  const node = await request(port, { route: '/api/get?path=' + encodeURIComponent(P) });
+  assert.strictEqual(node.json.value.lock, 'NONE');
+  const missing = await request(port, { route: '/api/get?path=DeviceObject/nope' });
+  assert.strictEqual(missing.status, 404);
+  assert.strictEqual(missing.json.error[0].code, 'E12');
+  // Requests in flight together each get their own answer.
+  const many = await Promise.all([...Array(20)].map((_, i) => request(port,
+    { route: '/api/get?path=' + encodeURIComponent(i % 2 ? P + '/lock' : 'DeviceObject/x' + i) })));
+  many.forEach((r, i) => assert.strictEqual(r.status, i % 2 ? 200 : 404));
+});
+
+test('an answer over the frame limit is refused, the next is answered', async (t) => {
+  const { port } = await setup(t, { [P + '/text']: 'x'.repeat(5000) }, { frameLimit: 1000 });
+  const big = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/text') });
+  assert.strictEqual(big.status, 413);
+  assert.match(big.json.error[0].message, /larger than 1000 bytes/);
+  const next = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
+  assert.deepStrictEqual(next.json, { path: P + '/lock', value: 'NONE' });
+});
+
+test('replace: echo, refused value, device error, bad bodies', async (t) => {
+  const { port, bridge } = await setup(t);
+  bridge.readOnly.add('DeviceObject/system/@props/ready');
+  bridge.limits.set(P + '/lcdBrightness', [10, 100]);
+  const ok = await request(port, { method: 'POST', route: '/api/replace', body: { path: P + '/lcdBrightness', value: 42 } });
+  assert.deepStrictEqual(ok.json, { path: P + '/lcdBrightness', value: 42 });
+  const refused = await request(port, { method: 'POST', route: '/api/replace',
+    body: { path: 'DeviceObject/system/@props/ready', value: false } });
+  assert.strictEqual(refused.status, 200);
+  assert.deepStrictEqual(refused.json, { path: 'DeviceObject/system/@props/ready', value: true, refused: true });
+  const out = await request(port, { method: 'POST', route: '/api/replace', body: { path: P + '/lcdBrightness', value: 500 } });
+  assert.strictEqual(out.status, 400);
+  assert.strictEqual(out.json.error[0].code, 'E13');
+  for (const body of ['not json', '{"path":"x"}', '[]']) {
+    const bad = await request(port, { method: 'POST', route: '/api/replace', body });
+    assert.strictEqual(bad.status, 400, body);
+  }
+  // The device still holds the accepted value only.
+  assert.strictEqual(bridge.values.get(P + '/lcdBrightness'), 42);
+});
+
+test('changes fan out to the streams whose prefixes cover them', async (t) => {
+  const { port, bridge } = await setup(t);
+  const a = events(port, [P + '/lcdBrightness']);
+  const b = events(port, [P, 'DeviceObject/system/@props']);
+  t.after(() => { a.close(); b.close(); });
+  await a.until((e) => e.event === 'device' && e.data.state === 'up');
+  await b.until((e) => e.event === 'device' && e.data.state === 'up');
+  // A read's answer goes to the asker, not to the streams.
+  await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lcdBrightness') });
+  bridge.change(P + '/lcdBrightnessMax', 7); // a string prefix of a's path, not under it
+  bridge.change(P + '/lock', 'ALL');
+  bridge.change(P + '/lcdBrightness', 55);
+  bridge.change('DeviceObject/system/@props/ready', false);
+  await a.until((e) => e.event === 'change' && e.data.value === 55);
+  await b.until((e) => e.event === 'change' && e.data.path === 'DeviceObject/system/@props/ready');
+  const changes = (s) => s.events.filter((e) => e.event === 'change').map((e) => e.data.path.split('/').pop());
+  assert.deepStrictEqual(changes(a), ['lcdBrightness']);
+  assert.deepStrictEqual(changes(b), ['lcdBrightnessMax', 'lock', 'lcdBrightness', 'ready']);
+  const none = await request(port, { route: '/api/events' });
+  assert.strictEqual(none.status, 400);
+});
+
+test('the bridge reconnects after the device drops, streams see down then up', async (t) => {
+  const { port, bridge } = await setup(t);
+  const stream = events(port, [P]);
+  t.after(() => stream.close());
+  await stream.until((e) => e.event === 'device' && e.data.state === 'up');
+  await bridge.stop();
+  await stream.until((e) => e.event === 'device' && e.data.state === 'down');
+  const down = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
+  assert.strictEqual(down.status, 503);
+  const again = bridge.nextConnection();
+  await bridge.restart();
+  await again;
+  const states = () => stream.events.filter((e) => e.event === 'device').map((e) => e.data.state);
+  await stream.until((e) => e.event === 'device' && e.data.state === 'up' && states().length >= 3);
+  assert.deepStrictEqual(states(), ['up', 'down', 'up']);
+  bridge.change(P + '/lock', 'ALL');
+  await stream.until((e) => e.event === 'change' && e.data.value === 'ALL');
+  const up = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
+  assert.deepStrictEqual(up.json, { path: P + '/lock', value: 'ALL' });
+});
+
+test('Host and Origin: loopback names of the server port only', async (t) => {
+  const { port } = await setup(t);
+  const cases = [
+    { headers: { Host: 'evil.example' }, status: 403 },
+    { headers: { Host: `evil.example:${port}` }, status: 403 },
+    { headers: { Host: `127.0.0.1:${port + 1}` }, status: 403 },
+    { headers: { Host: `localhost:${port}` }, status: 200 },
+    { method: 'POST', headers: { Origin: 'http://evil.example' }, status: 403 },
+    { method: 'POST', headers: { Origin: `http://localhost:${port + 1}` }, status: 403 },
+    { method: 'POST', headers: { Origin: 'null' }, status: 403 },
+    { method: 'POST', headers: { Origin: `http://127.0.0.1:${port}` }, status: 200 },
+    { method: 'POST', headers: {}, status: 200 },
+  ];
+  for (const c of cases) {
+    const r = c.method === 'POST'
+      ? await request(port, { method: 'POST', route: '/api/replace', headers: c.headers, body: { path: P + '/lock', value: 'NONE' } })
+      : await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock'), headers: c.headers });
+    assert.strictEqual(r.status, c.status, JSON.stringify(c));
+  }
+});
+
+// Sends the headers and `sent` bytes of a body announced (or chunked) as
+// larger, and waits for the answer without sending the rest.
+function partialPost(port, route, headers, sent) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method: 'POST', path: route,
+      headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.statusCode));
+    });
+    req.on('error', reject);
+    req.write(Buffer.alloc(sent, 0x41));
+  });
+}
+
+test('a body over its limit is refused before it is read whole', async (t) => {
+  const { port, bundle } = await setup(t);
+  // Announced too large: refused from the headers.
+  assert.strictEqual(await partialPost(port, '/api/replace', { 'Content-Length': 50 * 1024 * 1024 }, 1024), 413);
+  assert.strictEqual(await partialPost(port, '/api/upload?kind=edid',
+    { 'Content-Length': 10 * 1024 * 1024, 'X-File-Name': 'a.bin' }, 4096), 413);
+  // Chunked without a length: refused once the limit is passed.
+  assert.strictEqual(await partialPost(port, '/api/upload?kind=edid',
+    { 'Transfer-Encoding': 'chunked', 'X-File-Name': 'b.bin' }, 40000), 413);
+  assert.strictEqual(await partialPost(port, '/api/replace', { 'Transfer-Encoding': 'chunked' }, (1 << 20) + 10), 413);
+  // Nothing of the refused uploads stays.
+  const folder = path.join(bundle, 'uploads', 'edid');
+  assert.deepStrictEqual(fs.existsSync(folder) ? fs.readdirSync(folder) : [], []);
+  const unknown = await request(port, { method: 'POST', route: '/api/upload?kind=exe', body: 'x' });
+  assert.strictEqual(unknown.status, 400);
+});
+
+test('uploads: stored under a fresh safe base name', async (t) => {
+  const { port, bundle } = await setup(t);
+  for (const name of ['../../evil/../x.png', '/etc/passwd', 'a\\..\\b.png', '..', '%2e%2e%2fup.png', 'ok name.png']) {
+    const r = await request(port, { method: 'POST', route: '/api/upload?kind=still',
+      headers: { 'X-File-Name': name }, body: 'PNG' });
+    assert.strictEqual(r.status, 200, name);
+    assert.match(r.json.path, /^uploads\/still\/[0-9a-f]{16}_[A-Za-z0-9._-]+$/, name);
+    assert.ok(!r.json.path.slice('uploads/still/'.length).includes('..') || /_\w/.test(r.json.path), name);
+    const stored = path.join(bundle, r.json.path);
+    assert.strictEqual(path.dirname(stored), path.join(bundle, 'uploads', 'still'));
+    assert.strictEqual(fs.readFileSync(stored, 'utf8'), 'PNG');
+  }
+  assert.strictEqual(safeBaseName('../../evil/../x.png'), 'x.png');
+  assert.strictEqual(safeBaseName('/etc/passwd'), 'passwd');
+  assert.strictEqual(safeBaseName('..'), 'upload');
+  assert.strictEqual(safeBaseName('.hidden'), 'hidden');
+  assert.strictEqual(safeBaseName('ok name.png'), 'ok_name.png');
+});
+
+test('files: under the bundle, links only into the session', async (t) => {
+  const { port, root, session, bundle, dist } = await setup(t);
+  const thumbs = path.join(dist, 'storage', 'tmp_ram', 'StillLibraryThumbnails');
+  fs.mkdirSync(thumbs, { recursive: true });
+  fs.mkdirSync(path.join(session, 'QV_USER_LIB'), { recursive: true });
+  fs.writeFileSync(path.join(session, 'QV_USER_LIB', 'thumb.png'), 'picture');
+  fs.writeFileSync(path.join(session, 'settings.ini'), 'secret');
+  fs.writeFileSync(path.join(root, 'outside.txt'), 'outside');
+  fs.symlinkSync(path.join(session, 'QV_USER_LIB', 'thumb.png'), path.join(thumbs, '1.png'));
+  fs.symlinkSync(path.join(root, 'outside.txt'), path.join(thumbs, '2.png'));
+  fs.symlinkSync('/etc', path.join(dist, 'etc'));
+  const served = await request(port, { route: '/files/dist/storage/tmp_ram/StillLibraryThumbnails/1.png' });
+  assert.strictEqual(served.status, 200);
+  assert.strictEqual(served.text, 'picture');
+  assert.strictEqual(served.headers['content-type'], 'image/png');
+  for (const route of [
+    '/files/dist/storage/tmp_ram/StillLibraryThumbnails/2.png',
+    '/files/../settings.ini',
+    '/files/../../settings.ini',
+    '/files/dist/../../../settings.ini',
+    '/files/%2e%2e/%2e%2e/settings.ini',
+    '/files/..%2f..%2fsettings.ini',
+    '/files/dist/etc/hostname',
+    '/files/dist/storage/nothing.png',
+    '/files/%00',
+    '/../settings.ini',
+    '/server/server.app.js',
+  ]) {
+    const r = await request(port, { route });
+    assert.strictEqual(r.status, 404, route);
+    assert.ok(!r.text.includes('secret') && !r.text.includes('outside'), route);
+  }
+  const page = await request(port, { route: '/' });
+  assert.strictEqual(page.status, 200);
+  assert.match(page.headers['content-type'], /text\/html/);
+  const schema = await request(port, { route: '/api/schema' });
+  assert.strictEqual(schema.json.root, 'DeviceObject');
+  const post = await request(port, { method: 'POST', route: '/index.html', body: 'x' });
+  assert.strictEqual(post.status, 405);
+});

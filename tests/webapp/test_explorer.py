@@ -1,0 +1,134 @@
+"""The device explorer against the real draxim: deep links, edits read back
+on QVP, QVP writes shown live, refusals, and a device reboot."""
+
+import json
+
+from webui import WebTestCase, main
+
+PANEL = "DeviceObject/system/frontPanel/@props"
+BRIGHTNESS = PANEL + "/lcdBrightness"
+LOCK = PANEL + "/lock"
+CARD = "DeviceObject/system/hardware/$card/@items/IN_1/@props"
+
+
+def row(path):
+    return "#page-explorer tr[data-path='%s']" % path
+
+
+class TestExplorer(WebTestCase):
+    def open_node(self, path):
+        self.open("#/explorer/" + path)
+        self.wait_css("#page-explorer .detail[data-ready='true']")
+        self.wait_js("return location.hash === arguments[0]", "#/explorer/" + path)
+
+    def cell_value(self, path):
+        return self.js("const r = document.querySelector(arguments[0]); return r && r.dataset.value;", row(path))
+
+    def set_field(self, path, value):
+        """Types `value` in the row's editor and commits it as a user would."""
+        self.js("""
+            const e = document.querySelector(arguments[0] + ' .editor');
+            if (e.type === 'checkbox') { e.checked = arguments[1]; }
+            else { e.value = arguments[1]; }
+            e.dispatchEvent(new Event('change', {bubbles: true}));""", row(path), value)
+
+    def test_deep_link_and_edits_read_back_on_qvp(self):
+        self.open_node(PANEL)
+        self.assertEqual(self.js("return document.querySelector('#page-explorer .tree-row.selected').dataset.path"), PANEL)
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
+        self.screenshot("explorer-frontpanel")
+        # A number.
+        self.set_field(BRIGHTNESS, "42")
+        self.device.wait_value("CTbri", "42")
+        # An enumeration (by literal).
+        self.set_field(LOCK, "ALL")
+        self.device.wait_value("CTloc", "1")
+        self.set_field(LOCK, "NONE")
+        self.device.wait_value("CTloc", "0")
+
+    def test_edits_read_back_on_qvp(self):
+        # (node, leaf, [(value typed, QVP read of the device)], QVP code)
+        cases = [
+            ("DeviceObject/system/@props", "label", [("FOH-RACK", '"FOH-RACK"'), ("CASTREL", '"CASTREL"')], "DVlab"),
+            ("DeviceObject/system/userPref/control/@props", "enableDhcp", [(True, "1"), (False, "0")], "PCedh"),
+            (PANEL, "lcdStandby", [("30MIN", "2"), ("5MIN", "0")], "CTlst"),
+        ]
+        for node, leaf, steps, code in cases:
+            path = node + "/" + leaf
+            self.open_node(node)
+            self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(path))
+            for typed, read in steps:
+                self.set_field(path, typed)
+                self.device.wait_value(code, read)
+                self.wait_js("return document.querySelector(arguments[0]).dataset.value === arguments[1]",
+                             row(path), json.dumps(typed))
+        self.wait_text("#label", "CASTREL")
+
+    def test_array_edit_read_back_on_qvp(self):
+        self.open_node("DeviceObject/system/userPref/control/@props")
+        # An array through the JSON editor.
+        ip = "DeviceObject/system/userPref/control/@props/ip"
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '[192,168,2,140]'", row(ip))
+        self.js("""const box = document.querySelector(arguments[0] + ' .editor.json');
+                   box.querySelector('textarea').value = '[10, 0, 0, 5]';
+                   box.querySelector('button').click();""", row(ip))
+        self.device.wait_value("PCdip", "[10;0;0;5]")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '[10,0,0,5]'", row(ip))
+        self.screenshot("explorer-userpref")
+
+    def test_qvp_write_shows_in_page(self):
+        self.open_node(PANEL)
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(BRIGHTNESS))
+        for value in ("61", "17"):
+            self.assertEqual(self.device.qvp_write(value + "CTbri", "CTbri"), value)
+            # The change is pushed, no reload (its delay is measured by bench/webui).
+            self.wait_js("return document.querySelector(arguments[0]).dataset.value === arguments[1]",
+                         row(BRIGHTNESS), value)
+        self.wait_text(row(BRIGHTNESS) + " .editor", "17")
+
+    def test_refused_value_shows_device_answer(self):
+        self.open_node(PANEL)
+        self.device.qvp_write("33CTbri", "CTbri")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '33'", row(BRIGHTNESS))
+        self.set_field(BRIGHTNESS, "500")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.refused === 'true'", row(BRIGHTNESS))
+        answer = self.js("return document.querySelector(arguments[0] + ' .answer').textContent", row(BRIGHTNESS))
+        self.assertIn("E13", answer)
+        # The field shows the device's value again.
+        self.wait_text(row(BRIGHTNESS) + " .editor", "33")
+        self.assertEqual(self.device.qvp_read("CTbri"), "33")
+        self.screenshot("explorer-refused")
+
+    def test_read_only_leaf_and_dimension_items(self):
+        self.open_node(CARD)
+        plugged = CARD + "/isPlugged"
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value !== undefined", row(plugged))
+        self.assertTrue(self.js("return document.querySelector(arguments[0] + ' .editor').disabled", row(plugged)))
+        self.assertIn("read-only", self.js("return document.querySelector(arguments[0]).textContent", row(plugged)))
+        # The dimension node lists its items by label.
+        labels = self.js("""return [...document.querySelectorAll(
+            "#page-explorer .tree-row[data-path^='DeviceObject/system/hardware/$card/@items/']")]
+            .map(r => r.dataset.path.split('/')[5])""")
+        self.assertIn("IN_1", labels)
+        self.screenshot("explorer-card")
+
+    def test_search_finds_leaf(self):
+        self.open_node(PANEL)
+        self.js("""const s = document.querySelector('#page-explorer .search');
+                   s.value = 'lcdStandby'; s.dispatchEvent(new Event('input'));""")
+        self.wait_css("#page-explorer .result[data-path='%s/lcdStandby']" % PANEL).click()
+        self.wait_css(row(PANEL + "/lcdStandby"))
+
+    def test_zz_reboot_shows_down_then_up(self):
+        self.open_node(PANEL)
+        self.js("window.sawDown = false; new MutationObserver(() => { if (document.body.dataset.device === 'down') "
+                "window.sawDown = true; }).observe(document.body, {attributes: true});")
+        self.device.reboot()
+        self.wait_js("return window.sawDown === true && document.body.dataset.device === 'up'", timeout=120)
+        # Same page (no reload: the marker survives), values live again.
+        self.device.qvp_write("77CTbri", "CTbri")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '77'", row(BRIGHTNESS))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,74 @@
+"""The page frame against the real draxim: the header shows the device's
+label, model, version and ready state, follows a QVP change of the label,
+and the web server ends with the device."""
+
+import socket
+import time
+
+from webui import WebTestCase, main, wait_until
+
+
+class TestFrame(WebTestCase):
+    def test_header_shows_device(self):
+        self.open("")
+        self.wait_text("#label", "CASTREL")
+        status, model = self.api("GET", "/api/get?path=DeviceObject/system/@props/dev")
+        self.assertEqual(status, 200)
+        self.wait_text("#model", model["value"])
+        self.wait_js("return document.getElementById('ready').dataset.state === 'true'")
+        self.wait_js("return document.getElementById('connection').dataset.state === 'up'")
+        self.assertTrue(self.js("return document.getElementById('version').textContent.length > 0"))
+        # The navigation lists the explorer and the URL names the page shown.
+        self.assertIn("explorer", self.js("return [...document.querySelectorAll('#frame-nav a')].map(a => a.dataset.page)"))
+        self.wait_js("return location.hash.startsWith('#/')")
+        self.assertEqual(self.js("return getComputedStyle(document.body).backgroundColor"), "rgb(50, 63, 72)")
+        self.screenshot("frame")
+
+    def test_label_change_on_qvp_shows_in_header(self):
+        self.open("")
+        self.wait_text("#label", "CASTREL")
+        self.assertEqual(self.device.qvp_write('"STAGE-LEFT"DVlab', "DVlab"), '"STAGE-LEFT"')
+        self.wait_text("#label", "STAGE-LEFT")
+        self.wait_js("return document.title.startsWith('STAGE-LEFT')")
+        self.device.qvp_write('"CASTREL"DVlab', "DVlab")
+        self.wait_text("#label", "CASTREL")
+
+    def test_many_pages_live_at_once(self):
+        # More pages than a browser's connections to one server: each is live.
+        first = self.driver.current_window_handle
+        handles = [first]
+        try:
+            for _ in range(7):
+                self.driver.switch_to.new_window("window")
+                handles.append(self.driver.current_window_handle)
+            for handle in handles:
+                self.driver.switch_to.window(handle)
+                self.open("#/explorer/DeviceObject/system/@props")
+                self.wait_text("#label", "CASTREL")
+            self.device.qvp_write('"MANY"DVlab', "DVlab")
+            for handle in handles:
+                self.driver.switch_to.window(handle)
+                self.wait_text("#label", "MANY")
+        finally:
+            for handle in handles[1:]:
+                self.driver.switch_to.window(handle)
+                self.driver.close()
+            self.driver.switch_to.window(first)
+            self.device.qvp_write('"CASTREL"DVlab', "DVlab")
+
+    def test_zz_web_server_ends_with_device(self):
+        self.device.stop()
+
+        def refused():
+            try:
+                socket.create_connection(("127.0.0.1", self.session.http_port), timeout=1).close()
+                return False
+            except OSError:
+                return True
+        wait_until(refused, 30, "web server ended")
+        self.wait_js("return document.body.dataset.device === 'down'")
+        self.assertFalse(self.js("return document.getElementById('frame-down').hidden"))
+
+
+if __name__ == "__main__":
+    main()

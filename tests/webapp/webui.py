@@ -1,0 +1,359 @@
+"""Browser tests of the web application against the real draxim.
+
+A temporary session (settings.ini on free loopback ports, the web application
+the build assembles), draxim started on it with its own HOME, TMPDIR and XDG
+folders, a QVP client, and headless chromium driven by chromedriver.
+
+    from webui import WebTestCase
+
+    class TestMyPage(WebTestCase):
+        def test_something(self):
+            self.open("#/mypage")                      # loads the page, waits for the frame
+            self.wait_css("#page-mypage[data-ready='true']")
+            self.device.qvp_write("70CTbri", "CTbri")  # a QVP write and its echo
+            self.wait_text("#page-mypage .value", "70")
+            self.screenshot("mypage")                  # <screenshot folder>/mypage.png
+
+The device and the browser are shared by the tests of one class (started in
+setUpClass). Paths come from the environment CTest sets: DRX_DRAXIM (the
+draxim binary), DRX_SOURCE_DIR, DRX_WEBAPP_DIST (the assembled dist folder)
+and WEBUI_SCREENSHOTS (where screenshots go).
+"""
+
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+# CTest's code for a skipped test: the browser stack is not installed.
+SKIP = 77
+
+
+def missing_tool(tool):
+    """Skips outside CI; with CI=true fails, naming the tool (as tests/common/drxtool.h does)."""
+    if os.environ.get("CI", "").strip().lower() in ("true", "1", "yes"):
+        print("missing tool %s (CI=true: a test whose tool is missing fails)" % tool)
+        sys.exit(1)
+    print("skipped: missing tool %s" % tool)
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import JavascriptException, TimeoutException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    missing_tool("python3-selenium")
+
+SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+DRAXIM = os.environ.get("DRX_DRAXIM", os.path.join(SOURCE_DIR, "build", "draxim"))
+WEBAPP_DIST = os.environ.get("DRX_WEBAPP_DIST", os.path.join(SOURCE_DIR, "build", "webapp", "dist"))
+SCREENSHOTS = os.environ.get("WEBUI_SCREENSHOTS", os.path.join(SOURCE_DIR, "build", "webui-screenshots"))
+CHROMIUM = os.environ.get("WEBUI_CHROMIUM", "/usr/bin/chromium")
+CHROMEDRIVER = os.environ.get("WEBUI_CHROMEDRIVER", "/usr/bin/chromedriver")
+# Generous bounds for a loaded machine; waits end as soon as the condition holds.
+START_TIMEOUT = 120
+WAIT_TIMEOUT = 30
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until(condition, timeout, what):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise TimeoutError(what)
+
+
+class Session:
+    """A temporary session folder with the launcher's default settings on
+    free ports and the assembled web application."""
+
+    def __init__(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="webui-")
+        self.path = os.path.join(self.tmp.name, "session")
+        self.home = os.path.join(self.tmp.name, "home")
+        for folder in (self.path, self.home, os.path.join(self.home, "tmp")):
+            os.makedirs(folder)
+        self.ports = {name: free_port() for name in (
+            "PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
+            "QV_TK880_1_PORT", "QV_TK880_2_PORT", "QV_TK880_3_PORT")}
+        self.http_port = self.ports["PORT"]
+        self.qvp_port = self.ports["QVP_INT_PORT"]
+        self.qvj_port = self.ports["QVJ_INT_PORT"]
+        self.write_settings()
+        self.bundle = os.path.join(self.path, "QV_APPS", "webapp-bundle")
+        shutil.copytree(WEBAPP_DIST, os.path.join(self.bundle, "dist"), symlinks=True)
+        edids = os.path.join(SOURCE_DIR, "resources", "media", "QV_EDID")
+        if os.path.isdir(edids):
+            shutil.copytree(edids, os.path.join(self.path, "media", "QV_EDID"))
+
+    def write_settings(self):
+        table = os.path.join(SOURCE_DIR, "catalogue", "data", "launcher-settings-default.tsv")
+        general = []
+        groups = []
+        current = None
+        with open(table, encoding="utf-8") as f:
+            for number, line in enumerate(f.read().split("\n")):
+                cells = line.split("\t")
+                if number == 0 or len(cells) < 4:
+                    continue
+                group, key, value = cells[0], cells[1], cells[3]
+                if group == "":
+                    if key not in self.ports:
+                        general.append("%s=%s" % (key, value))
+                    continue
+                if group != current:
+                    groups.append("\n[%s]" % group)
+                    current = group
+                groups.append("%s=%s" % (key, value))
+        general += ["%s=%d" % item for item in self.ports.items()]
+        with open(os.path.join(self.path, "settings.ini"), "w", encoding="utf-8") as f:
+            f.write("\n".join(general + groups) + "\n")
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update({
+            "HOME": self.home,
+            "TMPDIR": os.path.join(self.home, "tmp"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "tmp"),
+        })
+        return env
+
+    def cleanup(self):
+        self.tmp.cleanup()
+
+
+class Device:
+    """draxim on a session, with a QVP client."""
+
+    def __init__(self, session):
+        self.session = session
+        self.process = None
+        self.sock = None
+        self.buffer = b""
+
+    def start(self):
+        log = open(os.path.join(self.session.home, "draxim.log"), "ab")
+        self.process = subprocess.Popen([DRAXIM, self.session.path + "/"], env=self.session.environment(),
+                                        stdout=log, stderr=subprocess.STDOUT, cwd=self.session.home)
+        log.close()
+        self.sock = wait_until(self._connect, START_TIMEOUT, "QVP port")
+        wait_until(lambda: self.ask("SYrdy", "SYrdy") == "SYrdy1" or time.sleep(0.2), START_TIMEOUT, "device ready")
+        wait_until(lambda: self._http_up(), START_TIMEOUT, "web server")
+
+    def _connect(self):
+        if self.process.poll() is not None:
+            raise RuntimeError("draxim ended with %s" % self.process.returncode)
+        try:
+            sock = socket.create_connection(("127.0.0.1", self.session.qvp_port), timeout=1)
+        except OSError:
+            return None
+        sock.settimeout(0.2)
+        self.buffer = b""
+        return sock
+
+    def _http_up(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.session.http_port), timeout=1):
+                return True
+        except OSError:
+            return False
+
+    def send(self, line):
+        self.sock.sendall(line.encode("utf-8") + b"\n")
+
+    def lines(self, timeout):
+        """Answer lines received within `timeout` seconds, one at a time."""
+        end = time.monotonic() + timeout
+        while True:
+            while b"\n" in self.buffer:
+                line, self.buffer = self.buffer.split(b"\n", 1)
+                yield line.decode("utf-8", "replace").strip()
+            if time.monotonic() >= end:
+                return
+            try:
+                chunk = self.sock.recv(65536)
+            except socket.timeout:
+                continue
+            if not chunk:
+                return
+            self.buffer += chunk
+
+    def ask(self, line, code, timeout=10):
+        """Sends `line` and returns the first answer starting with `code` or
+        an error code ("E..."); None when nothing came."""
+        self.send(line)
+        for answer in self.lines(timeout):
+            if answer.startswith(code) or (answer.startswith("E") and answer[1:].isdigit()):
+                return answer
+        return None
+
+    def qvp_read(self, code):
+        """The value text of a read ("CTbri" -> "70")."""
+        answer = self.ask(code, code)
+        return answer[len(code):] if answer and answer.startswith(code) else answer
+
+    def qvp_write(self, line, code):
+        """A write ("70CTbri"); returns the echo's value text."""
+        answer = self.ask(line, code)
+        return answer[len(code):] if answer and answer.startswith(code) else answer
+
+    def wait_value(self, code, expected, timeout=WAIT_TIMEOUT):
+        """Reads `code` until it answers `expected`."""
+        return wait_until(lambda: self.qvp_read(code) == expected or time.sleep(0.05), timeout,
+                          "%s reads %s" % (code, expected))
+
+    def reboot(self):
+        """The device's reboot request, then draxim started again on the same
+        session (the launcher's part)."""
+        self.send("1SHsre")
+        self.process.wait(timeout=START_TIMEOUT)
+        self.sock.close()
+        self.start()
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            try:
+                self.send("2SHsre")
+                self.process.wait(timeout=60)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        if self.sock:
+            self.sock.close()
+
+    def memory_kb(self, pid, field="VmRSS"):
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+        return -1
+
+    def web_server_pid(self):
+        """The pid of draxim's web server child."""
+        out = subprocess.run(["ps", "-o", "pid=,args=", "--ppid", str(self.process.pid)],
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            if "server.app.js" in line:
+                return int(line.split()[0])
+        return None
+
+
+def browser(session, width=1280, height=800):
+    """Headless chromium with a profile inside the session's home."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-extensions", "--window-size=%d,%d" % (width, height),
+                "--user-data-dir=" + os.path.join(session.home, "chromium-%d" % free_port())):
+        options.add_argument(arg)
+    service = Service(CHROMEDRIVER, env=session.environment())
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.set_script_timeout(WAIT_TIMEOUT)
+    # The page's own area at the given size, whatever the window's decorations.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+    return driver
+
+
+class WebTestCase(unittest.TestCase):
+    """One device and one browser for the tests of a class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        cls.device = Device(cls.session)
+        try:
+            cls.device.start()
+            cls.driver = browser(cls.session)
+        except Exception:
+            cls.device.stop()
+            cls.session.cleanup()
+            raise
+        cls.base = "http://127.0.0.1:%d/" % cls.session.http_port
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            cls.driver.quit()
+        finally:
+            cls.device.stop()
+            cls.session.cleanup()
+
+    # ---------------------------------------------------------- browser
+    def open(self, fragment=""):
+        """Loads the page at `fragment` ("#/explorer/...") and waits for the
+        frame to be ready and connected."""
+        self.driver.get(self.base + fragment)
+        self.wait_js("return document.body.dataset.frame === 'ready' && document.body.dataset.device === 'up'")
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_js(self, script, *args, timeout=WAIT_TIMEOUT):
+        def check(_):
+            try:
+                return self.driver.execute_script(script, *args)
+            except JavascriptException:
+                return False
+        try:
+            return WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(check)
+        except TimeoutException:
+            self.screenshot("timeout-" + self.id().split(".")[-1])
+            raise AssertionError("timed out waiting for: " + script)
+
+    def wait_css(self, selector, timeout=WAIT_TIMEOUT):
+        self.wait_js("return document.querySelector(arguments[0]) !== null", selector, timeout=timeout)
+        return self.driver.find_element(By.CSS_SELECTOR, selector)
+
+    def wait_text(self, selector, text, timeout=WAIT_TIMEOUT):
+        self.wait_js("const e = document.querySelector(arguments[0]); return e !== null && "
+                     "(e.value !== undefined && e.tagName !== 'DIV' ? e.value : e.textContent).trim() === arguments[1]",
+                     selector, text, timeout=timeout)
+
+    def screenshot(self, name):
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        path = os.path.join(SCREENSHOTS, name + ".png")
+        self.driver.save_screenshot(path)
+        return path
+
+    # ---------------------------------------------------------- HTTP API
+    def api(self, method, route, body=None, headers=None):
+        """One request to the web server: (status, parsed JSON body)."""
+        import http.client
+        conn = http.client.HTTPConnection("127.0.0.1", self.session.http_port, timeout=WAIT_TIMEOUT)
+        data = json.dumps(body).encode() if body is not None else None
+        conn.request(method, route, body=data, headers=headers or {})
+        res = conn.getresponse()
+        text = res.read()
+        conn.close()
+        try:
+            return res.status, json.loads(text)
+        except ValueError:
+            return res.status, text
+
+
+def main():
+    for program in (CHROMIUM, CHROMEDRIVER):
+        if not os.access(program, os.X_OK):
+            missing_tool(program)
+    unittest.main(verbosity=2)

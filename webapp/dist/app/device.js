@@ -1,0 +1,229 @@
+// The device as the pages see it: reads and writes through the web server's
+// API, change events by path prefix, the device's up/down state and the
+// schema of the device-object tree. One module instance per browser page.
+
+import { ROOT, Streams, covers } from './streams.js';
+
+export { ROOT };
+
+// A refusal of the web server or of the device: `status` is the HTTP status
+// (0 when the server could not be reached), `frame` the error frame.
+export class DeviceError extends Error {
+  constructor(status, frame) {
+    const first = frame && Array.isArray(frame.error) && frame.error[0];
+    super(first ? [first.code, first.message].filter(Boolean).join(' ') : `HTTP ${status}`);
+    this.status = status;
+    this.frame = frame;
+  }
+}
+
+async function call(url, options) {
+  let res;
+  try {
+    res = await fetch(url, options);
+  } catch (e) {
+    throw new DeviceError(0, { error: [{ code: '', message: 'web server not reachable' }] });
+  }
+  let body = null;
+  try {
+    body = await res.json();
+  } catch (e) {
+    body = null;
+  }
+  if (!res.ok) throw new DeviceError(res.status, body);
+  return body;
+}
+
+// The device's {"path","value"} answer for `path`.
+export function getFrame(path) {
+  return call('/api/get?path=' + encodeURIComponent(path));
+}
+
+export async function get(path) {
+  return (await getFrame(path)).value;
+}
+
+// Writes `value` at `path`; resolves with the device's echo
+// {"path","value"[,"refused":true]} or rejects with a DeviceError.
+export function replace(path, value) {
+  return call('/api/replace', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ path, value }),
+  });
+}
+
+// Stores a file for an import; resolves with the path the import takes.
+export async function upload(kind, blob, name) {
+  const body = await call('/api/upload?kind=' + encodeURIComponent(kind), {
+    method: 'POST',
+    headers: { 'X-File-Name': encodeURIComponent(name || blob.name || 'upload') },
+    body: blob,
+  });
+  return body.path;
+}
+
+// URL of a file under the bundle folder (thumbnails, snapshots, exports).
+export function fileUrl(relative) {
+  return '/files/' + String(relative).split('/').map(encodeURIComponent).join('/');
+}
+
+// ---------------------------------------------------------------- events
+// The page's subscriptions go, as one prefix list, to the worker that holds
+// the browser's one event stream for every page of the interface (a stream
+// of the page's own where shared workers are missing).
+
+const subscriptions = new Set();
+const stateListeners = new Set();
+let state = { server: 'down', device: 'down' };
+let transport = null;
+let updateQueued = false;
+
+function publishState(next) {
+  state = next;
+  const summary = isUp() ? 'up' : 'down';
+  for (const listener of stateListeners) listener(summary, { ...state });
+}
+
+function dispatch(frame) {
+  for (const sub of subscriptions) {
+    if (sub.prefixes.some((p) => covers(p, frame.path))) {
+      try {
+        sub.onChange(frame);
+      } catch (e) {
+        console.error(e);
+      }
+    }
+  }
+}
+
+function prefixList() {
+  return [...new Set([...subscriptions].flatMap((s) => s.prefixes))];
+}
+
+function openTransport() {
+  if (typeof SharedWorker === 'function') {
+    try {
+      const worker = new SharedWorker(new URL('./events-worker.js', import.meta.url),
+        { type: 'module', name: 'device-events' });
+      const port = worker.port;
+      port.onmessage = ({ data }) => {
+        if (data.type === 'change') dispatch(data.frame);
+        else if (data.type === 'state') publishState(data.state);
+      };
+      port.start();
+      window.addEventListener('pagehide', () => port.postMessage({ type: 'bye' }));
+      window.addEventListener('pageshow', (event) => {
+        if (event.persisted) port.postMessage({ type: 'prefixes', prefixes: prefixList() });
+      });
+      return { update: (prefixes) => port.postMessage({ type: 'prefixes', prefixes }) };
+    } catch (e) {
+      /* a stream of the page's own */
+    }
+  }
+  const own = new Streams(dispatch, publishState);
+  return { update: (prefixes) => own.setPrefixes(prefixes) };
+}
+
+function queueUpdate() {
+  if (updateQueued) return;
+  updateQueued = true;
+  queueMicrotask(() => {
+    updateQueued = false;
+    if (!transport) transport = openTransport();
+    transport.update(prefixList());
+  });
+}
+
+// Calls onChange(frame) for every change under one of `prefixes` (paths of
+// the device-object tree); returns the function that ends the subscription.
+export function subscribe(prefixes, onChange) {
+  const list = (Array.isArray(prefixes) ? prefixes : [prefixes]).map((p) => String(p).replace(/\/+$/, ''));
+  const sub = { prefixes: list, onChange };
+  subscriptions.add(sub);
+  queueUpdate();
+  return () => {
+    if (subscriptions.delete(sub)) queueUpdate();
+  };
+}
+
+// Calls listener(state) with 'up' or 'down' now and on every change: 'up'
+// while the web server is reachable and connected to the device.
+export function onDeviceState(listener) {
+  stateListeners.add(listener);
+  if (!transport) queueUpdate();
+  listener(isUp() ? 'up' : 'down', { ...state });
+  return () => stateListeners.delete(listener);
+}
+
+export function isUp() {
+  return state.server === 'up' && state.device === 'up';
+}
+
+// ---------------------------------------------------------------- schema
+
+let schemaPromise = null;
+
+export function schema() {
+  if (!schemaPromise) {
+    schemaPromise = call('/api/schema').catch((e) => {
+      schemaPromise = null;
+      throw e;
+    });
+  }
+  return schemaPromise;
+}
+
+// The schema entry of a concrete path ("DeviceObject/a/$b/@items/3/c"):
+// { key, item, dims: [{dimension, value}], element } where key is the
+// schema's path (dimension values left out), element is true when the path
+// ends on one item of a dimension; null for a path the tree does not have.
+export function describeIn(tree, path) {
+  const steps = String(path).split('/').filter((s) => s !== '');
+  if (steps[0] !== tree.root) return null;
+  let key = tree.root;
+  const dims = [];
+  let element = false;
+  for (let i = 1; i < steps.length; i++) {
+    const item = tree.items[key];
+    if (!item) return null;
+    if (item.kind === 'dim' && !element) {
+      const labels = dimensionLabels(tree, item.dimension);
+      if (!labels.includes(steps[i])) return null;
+      dims.push({ dimension: item.dimension, value: steps[i] });
+      element = true;
+      continue;
+    }
+    if (!(item.children || []).includes(steps[i])) return null;
+    key += '/' + steps[i];
+    element = false;
+  }
+  return { key, item: tree.items[key], dims, element };
+}
+
+export async function describe(path) {
+  return describeIn(await schema(), path);
+}
+
+// The path steps that name the items of a dimension: its labels, or its
+// values when it has none.
+export function dimensionLabels(tree, name) {
+  const dim = tree.dimensions[name];
+  if (!dim) return [];
+  if (dim.labels) return dim.labels;
+  if (!dim._values) {
+    const values = [];
+    for (let v = dim.min; v <= dim.max && values.length < 4096; v++) values.push(String(v));
+    dim._values = values;
+  }
+  return dim._values;
+}
+
+// Child steps of a concrete path: the items of a dimension node (by label),
+// the children of any other item.
+export function childrenIn(tree, path) {
+  const found = describeIn(tree, path);
+  if (!found || !found.item) return [];
+  if (found.item.kind === 'dim' && !found.element) return dimensionLabels(tree, found.item.dimension);
+  return found.item.children || [];
+}

@@ -1,0 +1,357 @@
+// The device explorer: the device-object tree, a search over its names and
+// paths, and the leaves of the selected item with their live values and an
+// editor for each, made from the schema. "#/explorer/<path>" selects <path>.
+
+import { editorFor } from './editors.js';
+
+const STYLE = new URL('./explorer.css', import.meta.url).href;
+const SEARCH_LIMIT = 200;
+const CHANGED_FLASH = [{ backgroundColor: 'var(--blue-darker)' }, { backgroundColor: 'transparent' }];
+
+let ctx = null;
+let device = null;
+let tree = null;
+let root = null;
+let treeBox = null;
+let searchBox = null;
+let resultsBox = null;
+let detail = null;
+let selected = null;
+let unsubscribe = null;
+let rows = new Map();
+let loadToken = 0;
+
+function el(tag, props = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(props)) {
+    if (key === 'class') node.className = value;
+    else if (key === 'dataset') Object.assign(node.dataset, value);
+    else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
+    else node.setAttribute(key, value);
+  }
+  for (const child of children) {
+    if (child !== null && child !== undefined) node.append(child);
+  }
+  return node;
+}
+
+// ---------------------------------------------------------------- tree
+
+function kindOf(path) {
+  const found = device.describeIn(tree, path);
+  if (!found) return null;
+  if (found.element) return 'element';
+  return found.item.kind;
+}
+
+function treeRow(path, name, depth) {
+  const kind = kindOf(path);
+  const expandable = kind !== 'leaf';
+  const row = el('div', { class: `tree-row kind-${kind}`, dataset: { path }, role: 'treeitem' },
+    el('span', { class: 'caret' }, expandable ? '▸' : ''),
+    el('span', { class: 'name' }, name));
+  row.style.paddingLeft = 6 + depth * 14 + 'px';
+  const item = el('div', { class: 'tree-item' }, row);
+  row.addEventListener('click', (event) => {
+    if (expandable && (event.target.classList.contains('caret') || row.classList.contains('selected'))) {
+      toggle(item, path, depth);
+    } else {
+      select(path);
+    }
+  });
+  row.addEventListener('dblclick', () => { if (expandable) toggle(item, path, depth); });
+  return item;
+}
+
+function toggle(item, path, depth, open) {
+  let box = item.querySelector(':scope > .tree-children');
+  const wanted = open === undefined ? !box : open;
+  const caret = item.querySelector(':scope > .tree-row .caret');
+  if (!wanted) {
+    if (box) box.remove();
+    if (caret && caret.textContent) caret.textContent = '▸';
+    return null;
+  }
+  if (box) return box;
+  box = el('div', { class: 'tree-children', role: 'group' });
+  for (const child of device.childrenIn(tree, path)) {
+    box.append(treeRow(path + '/' + child, child, depth + 1));
+  }
+  item.append(box);
+  if (caret && caret.textContent) caret.textContent = '▾';
+  return box;
+}
+
+// Opens the tree down to `path` and marks its row.
+function reveal(path) {
+  const steps = path.split('/');
+  let item = treeBox.querySelector(':scope > .tree-item');
+  for (let i = 1; i < steps.length && item; i++) {
+    const box = toggle(item, steps.slice(0, i).join('/'), i - 1, true);
+    const target = steps.slice(0, i + 1).join('/');
+    item = [...box.children].find((child) => child.firstChild.dataset.path === target) || null;
+  }
+  for (const row of treeBox.querySelectorAll('.tree-row.selected')) row.classList.remove('selected');
+  if (item) {
+    item.firstChild.classList.add('selected');
+    item.firstChild.scrollIntoView({ block: 'nearest' });
+  }
+}
+
+// ---------------------------------------------------------------- search
+
+// The concrete path of a schema key: each dimension at its first item.
+function firstConcrete(key) {
+  const steps = key.split('/');
+  let path = steps[0];
+  let generic = steps[0];
+  for (let i = 1; i < steps.length; i++) {
+    const item = tree.items[generic];
+    if (item && item.kind === 'dim') {
+      path += '/' + device.dimensionLabels(tree, item.dimension)[0];
+    }
+    generic += '/' + steps[i];
+    path += '/' + steps[i];
+  }
+  return path;
+}
+
+function search(text) {
+  resultsBox.textContent = '';
+  const words = text.trim().toLowerCase().split(/\s+/).filter(Boolean);
+  if (words.length === 0) {
+    resultsBox.hidden = true;
+    treeBox.hidden = false;
+    return;
+  }
+  const found = [];
+  for (const [key, item] of Object.entries(tree.items)) {
+    const hay = (key + ' ' + (item.variable || '')).toLowerCase();
+    if (words.every((w) => hay.includes(w))) {
+      found.push(key);
+      if (found.length > SEARCH_LIMIT) break;
+    }
+  }
+  for (const key of found.slice(0, SEARCH_LIMIT)) {
+    const item = tree.items[key];
+    const path = firstConcrete(key);
+    resultsBox.append(el('div', {
+      class: `result kind-${item.kind}`,
+      dataset: { path },
+      onclick: () => select(path),
+    }, el('span', { class: 'name' }, key.split('/').pop()), el('span', { class: 'path' }, key)));
+  }
+  if (found.length > SEARCH_LIMIT) resultsBox.append(el('div', { class: 'more' }, `more than ${SEARCH_LIMIT} found: refine the search`));
+  if (found.length === 0) resultsBox.append(el('div', { class: 'more' }, 'nothing found'));
+  resultsBox.hidden = false;
+  treeBox.hidden = true;
+}
+
+// ---------------------------------------------------------------- detail
+
+// The leaves the detail table shows for `path`: the leaf itself, or the
+// leaves among its children and its "@props" child's children.
+function leavesOf(path) {
+  const found = device.describeIn(tree, path);
+  if (!found) return [];
+  if (found.item.kind === 'leaf') return [path];
+  const leaves = [];
+  for (const child of device.childrenIn(tree, path)) {
+    const childPath = path + '/' + child;
+    const kind = kindOf(childPath);
+    if (kind === 'leaf') leaves.push(childPath);
+    else if (child === '@props') leaves.push(...leavesOf(childPath).filter((p) => kindOf(p) === 'leaf'));
+  }
+  return leaves;
+}
+
+function breadcrumb(path) {
+  const steps = path.split('/');
+  const box = el('div', { class: 'crumbs' });
+  steps.forEach((step, i) => {
+    const target = steps.slice(0, i + 1).join('/');
+    if (i > 0) box.append(el('span', { class: 'sep' }, '/'));
+    box.append(el('a', { href: ctx.pageHref('explorer', target) }, step));
+  });
+  return box;
+}
+
+function limitsText(item) {
+  const parts = [];
+  if (item.literals) parts.push(`${item.literals.length} literals`);
+  if (item.min !== undefined || item.max !== undefined) parts.push(`${item.min ?? ''} … ${item.max ?? ''}`);
+  if (item.maxLength) parts.push(`≤ ${item.maxLength} chars`);
+  return parts.join(', ');
+}
+
+function showValue(path, value, { flash = false } = {}) {
+  const row = rows.get(path);
+  if (!row) return;
+  row.editor.set(value);
+  row.tr.dataset.value = JSON.stringify(value);
+  // Highlighted briefly, without forcing a layout now.
+  if (flash) row.tr.animate(CHANGED_FLASH, { duration: 1200, easing: 'ease-out' });
+}
+
+function showAnswer(path, text) {
+  const row = rows.get(path);
+  if (!row) return;
+  row.answer.textContent = text || '';
+  row.tr.dataset.refused = text ? 'true' : '';
+}
+
+async function write(path, value) {
+  const row = rows.get(path);
+  showAnswer(path, '');
+  try {
+    const echo = await device.replace(path, value);
+    if (echo.refused) {
+      showAnswer(path, `refused: the device keeps ${JSON.stringify(echo.value)}`);
+    }
+    if ('value' in echo && !echo.changes) showValue(path, echo.value);
+  } catch (error) {
+    showAnswer(path, (error.status ? 'the device refused: ' : '') + error.message);
+    try {
+      showValue(path, await device.get(path));
+    } catch (e) {
+      if (row) row.editor.reset();
+    }
+  }
+}
+
+async function loadValues(paths, token) {
+  // A "@props" node is read in one request; other leaves one by one.
+  const groups = new Map();
+  for (const path of paths) {
+    const parent = path.slice(0, path.lastIndexOf('/'));
+    const key = parent.endsWith('/@props') ? parent : path;
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(path);
+  }
+  await Promise.all([...groups].map(async ([key, members]) => {
+    try {
+      const value = await device.get(key);
+      if (token !== loadToken) return;
+      if (members.length === 1 && members[0] === key) {
+        showValue(key, value);
+      } else {
+        for (const path of members) showValue(path, value ? value[path.slice(key.length + 1)] : undefined);
+      }
+    } catch (error) {
+      if (token !== loadToken) return;
+      for (const path of members) showAnswer(path, error.message);
+    }
+  }));
+}
+
+async function showDetail(path) {
+  const token = ++loadToken;
+  if (unsubscribe) unsubscribe();
+  unsubscribe = null;
+  rows = new Map();
+  detail.textContent = '';
+  detail.dataset.ready = '';
+  const found = device.describeIn(tree, path);
+  if (!found) {
+    detail.append(el('p', { class: 'refusal' }, `${path}: no such item`));
+    detail.dataset.ready = 'true';
+    return;
+  }
+  const title = found.element ? `${found.dims[found.dims.length - 1].value}` : path.split('/').pop();
+  detail.append(el('h2', {}, title), breadcrumb(path));
+  const leaves = leavesOf(path);
+  if (leaves.length === 0) {
+    detail.append(el('p', { class: 'hint' }, 'No leaf here: open an item of the tree.'));
+    const list = el('ul', { class: 'children' });
+    for (const child of device.childrenIn(tree, path).slice(0, 300)) {
+      list.append(el('li', {}, el('a', { href: ctx.pageHref('explorer', path + '/' + child) }, child)));
+    }
+    detail.append(list);
+    detail.dataset.ready = 'true';
+    return;
+  }
+  const body = el('tbody');
+  const table = el('table', { class: 'grid leaves' },
+    el('thead', {}, el('tr', {}, ...['Name', 'Value', 'Type', 'Limits', 'Access'].map((h) => el('th', {}, h)))),
+    body);
+  for (const leaf of leaves) {
+    const item = device.describeIn(tree, leaf).item;
+    const editor = editorFor(item, (value) => write(leaf, value));
+    const answer = el('div', { class: 'refusal answer' });
+    const tr = el('tr', { dataset: { path: leaf, type: item.type } },
+      el('td', { class: 'leaf-name', title: leaf }, leaf.split('/').pop()),
+      el('td', { class: 'leaf-value' }, editor.element, answer),
+      el('td', { class: 'leaf-type' }, item.type === 'ENUM' ? item.enum : item.type),
+      el('td', { class: 'leaf-limits' }, limitsText(item)),
+      el('td', { class: 'leaf-access' }, item.writable ? 'read/write' : el('span', { class: 'readonly' }, 'read-only')));
+    rows.set(leaf, { tr, editor, answer });
+    body.append(tr);
+  }
+  detail.append(table);
+  const prefix = leaves.length === 1 ? leaves[0] : path;
+  unsubscribe = device.subscribe([prefix], (frame) => {
+    if (rows.has(frame.path)) {
+      showValue(frame.path, frame.value, { flash: true });
+    } else if (frame.value && typeof frame.value === 'object' && !Array.isArray(frame.value)) {
+      // An answer for an inner item: its leaves' values.
+      for (const [leaf] of rows) {
+        if (leaf.startsWith(frame.path + '/')) {
+          const steps = leaf.slice(frame.path.length + 1).split('/');
+          let value = frame.value;
+          for (const step of steps) value = value && typeof value === 'object' ? value[step] : undefined;
+          if (value !== undefined) showValue(leaf, value);
+        }
+      }
+    }
+  });
+  await loadValues(leaves, token);
+  if (token === loadToken) detail.dataset.ready = 'true';
+}
+
+function select(path) {
+  const clean = path.replace(/\/+$/, '');
+  selected = clean;
+  ctx.setRest(clean);
+  if (!searchBox.value) reveal(clean);
+  return showDetail(clean);
+}
+
+// ---------------------------------------------------------------- page
+
+export default {
+  title: 'Explorer',
+  order: 900,
+
+  async mount(container, context) {
+    ctx = context;
+    device = context.device;
+    root = container;
+    root.classList.add('explorer');
+    document.head.append(el('link', { rel: 'stylesheet', href: STYLE }));
+    searchBox = el('input', { type: 'search', class: 'search', placeholder: 'Search names and paths', 'aria-label': 'Search' });
+    resultsBox = el('div', { class: 'results' });
+    resultsBox.hidden = true;
+    treeBox = el('div', { class: 'tree', role: 'tree' });
+    detail = el('div', { class: 'detail' });
+    root.append(el('div', { class: 'side' }, searchBox, resultsBox, treeBox), detail);
+    tree = await device.schema();
+    treeBox.append(treeRow(tree.root, tree.root, 0));
+    toggle(treeBox.firstChild, tree.root, 0, true);
+    let timer = null;
+    searchBox.addEventListener('input', () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => search(searchBox.value), 120);
+    });
+    // Values are read again when the device comes back.
+    let wasUp = true;
+    device.onDeviceState((state) => {
+      if (state === 'up' && !wasUp && selected && !root.hidden) showDetail(selected);
+      wasUp = state === 'up';
+    });
+  },
+
+  async show(rest) {
+    const path = rest || tree.root + '/system';
+    if (path !== selected) await select(path);
+  },
+};
