@@ -106,15 +106,19 @@ QProcess *StartLanvik(Environment const &Env)
     return Process;
 }
 
-// Presses Return in the window titled Title (xdotool on the test's display).
-bool PressReturnIn(QString const &Title, int TimeoutMs = 20000)
+// Presses Return in the window titled Title (xdotool on the test's display)
+// until Owner, the program that shows it, has ended: xdotool may report a
+// failure once the window it pressed in is gone.
+bool PressReturnIn(QString const &Title, QProcess &Owner, int TimeoutMs = 20000)
 {
     return WaitFor(
         [&] {
+            if (Owner.state() == QProcess::NotRunning)
+                return true;
             QProcess Tool;
             Tool.start("xdotool", {"search", "--name", Title, "windowfocus", "--sync", "key", "Return"});
             Tool.waitForFinished(5000);
-            return Tool.exitCode() == 0;
+            return Owner.waitForFinished(Tool.exitCode() == 0 ? 5000 : 0) || Owner.state() == QProcess::NotRunning;
         },
         TimeoutMs);
 }
@@ -161,7 +165,7 @@ private slots:
 
         // A second launcher on the same temporary folder refuses to run.
         std::unique_ptr<QProcess> Second(StartLanvik(Env));
-        QVERIFY2(PressReturnIn("^Error"), qPrintable(WindowNames(*Second)));
+        QVERIFY2(PressReturnIn("^Error", *Second), qPrintable(WindowNames(*Second)));
         QVERIFY(Second->waitForFinished(20000));
         QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Second->exitCode(), 1);

@@ -229,9 +229,15 @@ private slots:
     void corruptBankFilesAreSkipped()
     {
         QCOMPARE(Device.Ask("DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
-        QString const Errors = Session.ErrorTrace();
+        // The trace thread writes the lines in its own time.
         for (QString const &Path : BadFiles)
-            QVERIFY2(Errors.contains("DecodeStored() Line ") && Errors.contains(Path), qPrintable(Path));
+            QVERIFY2(DrxTest::WaitFor(
+                         [&] {
+                             QString const Errors = Session.ErrorTrace();
+                             return Errors.contains("DecodeStored() Line ") && Errors.contains(Path);
+                         },
+                         30000),
+                     qPrintable(Path));
         QVERIFY2(Device.MemoryKb("VmHWM") < 64 * 1024, qPrintable(QString::number(Device.MemoryKb("VmHWM"))));
     }
 
