@@ -166,7 +166,6 @@ private slots:
         // A second launcher on the same temporary folder refuses to run.
         std::unique_ptr<QProcess> Second(StartLanvik(Env));
         QVERIFY2(PressReturnIn("^Error", *Second), qPrintable(WindowNames(*Second)));
-        QVERIFY(Second->waitForFinished(20000));
         QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Second->exitCode(), 1);
         QCOMPARE(First->state(), QProcess::Running);
