@@ -285,8 +285,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(Corr + Hash7));
         QVERIFY(!QFileInfo::exists(Corr + "INFO_" + Hash7));
         Ask("1Lceal");
+        // (the slots are emptied one after the other by the worker thread)
         QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,0"), 20000);
-        QCOMPARE(Ask("1,Lcval"), QByteArray("Lcval1,0"));
+        QTRY_COMPARE_WITH_TIMEOUT(Ask("1,Lcval"), QByteArray("Lcval1,0"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Files(Corr), QStringList(), 20000);
         QVERIFY(QFileInfo(Corr).isDir());
     }
