@@ -354,21 +354,9 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewImportRequest(CLASS_VARS *, QStringL
     if (!HasRoomFor(SourceInfo.size()))
         return Refuse(IMPORT_NO_FREE_SPACE);
     QSize Size;
-    {
-        QImageReader Reader;
-        OpenPicture(Reader, Source);
-        if (!Reader.canRead())
-            return Refuse(IMPORT_INCORRECT_FORMAT);
-        Size = Reader.size();
-    }
-    if (!Size.isValid())
-        return Refuse(IMPORT_INCORRECT_FORMAT);
-    if (Size.height() > MAX_HEIGHT)
-        return Refuse(IMPORT_PIXEL_HEIGHT_MAX);
-    if (Size.width() > MAX_WIDTH)
-        return Refuse(IMPORT_PIXEL_WIDTH_MAX);
-    if (Size.width() * Size.height() > MAX_PIXEL_SIZE)
-        return Refuse(IMPORT_PIXEL_SIZE_MAX);
+    int const Limits = CheckImportLimits(Source, SourceInfo.size(), Size);
+    if (Limits != IMPORT_FINISH)
+        return Refuse(Limits);
 
     QString const Stored = NewStoredName();
     QString const Picture = LibraryPath + Stored;
@@ -412,6 +400,28 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewImportRequest(CLASS_VARS *, QStringL
     QFile::remove(Source);
     RegisterImported(Number, Stored, StillName, Size, Replaces, "SLOT_NewImportRequest");
     SetImportStatus(IMPORT_FINISH);
+}
+
+int CLASS_LIBRARY_STORAGE_MANAGER::CheckImportLimits(QString const &Path, qint64 FileSize, QSize &Size)
+{
+    if (FileSize > MAX_FILE_SIZE)
+        return IMPORT_SIZE_MAX;
+    {
+        QImageReader Reader;
+        OpenPicture(Reader, Path);
+        if (!Reader.canRead())
+            return IMPORT_INCORRECT_FORMAT;
+        Size = Reader.size();
+    }
+    if (!Size.isValid())
+        return IMPORT_INCORRECT_FORMAT;
+    if (Size.height() > MAX_HEIGHT)
+        return IMPORT_PIXEL_HEIGHT_MAX;
+    if (Size.width() > MAX_WIDTH)
+        return IMPORT_PIXEL_WIDTH_MAX;
+    if (qint64(Size.width()) * Size.height() > MAX_PIXEL_SIZE)
+        return IMPORT_PIXEL_SIZE_MAX;
+    return IMPORT_FINISH;
 }
 
 bool CLASS_LIBRARY_STORAGE_MANAGER::WriteSideFile(QString const &Stored, QString const &Name, int Number,

@@ -62,6 +62,10 @@ public:
 
     static QString BlackPicturePath();
     static QString LinkFolderPath();
+    // The import's checks of a picture's file size and of the size its header
+    // declares: 2 (FINISH) within the limits, Size set; otherwise the
+    // import status of the limit passed (5, 7, 8, 9 or 10).
+    static int CheckImportLimits(QString const &Path, qint64 FileSize, QSize &Size);
 
 public slots:
     void SLOT_NewImportRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,

@@ -88,14 +88,15 @@ char const *Space(bool is709)
     return is709 ? "709" : "2020";
 }
 
-// A table that read and holds every entry of its size.
+// A 3D table that read and holds every entry of its size. A 1D table is
+// refused: merged and packed as the 3D table of its side it would ask for
+// size^3 entries, gigabytes for a file of a few kilobytes.
 bool IsComplete(CLASS_LUT_CUBE const &cube)
 {
-    if (!cube.IsValid() || cube.GetLutSize() <= 0)
+    if (!cube.IsValid() || cube.GetLutSize() <= 0 || cube.GetLutType() == CLASS_LUT_CUBE::LUT_TYPE_1D)
         return false;
     qint64 const size = cube.GetLutSize();
-    qint64 const expected = cube.GetLutType() == CLASS_LUT_CUBE::LUT_TYPE_1D ? size : size * size * size;
-    return cube.GetEltCount() == expected;
+    return cube.GetEltCount() == size * size * size;
 }
 
 int BitsPerCard()

@@ -38,6 +38,19 @@ quint64 Code(float v, float scale, double max)
     return static_cast<quint64>(std::floor(std::min(d + 0.5, max)));
 }
 
+// False when a token from the first one on reads as nan or an infinity.
+bool AllFinite(QList<QByteArray> const &tokens, int first)
+{
+    for (int n = first; n < tokens.size(); ++n)
+    {
+        bool ok = false;
+        float const v = tokens[n].toFloat(&ok);
+        if (ok && !std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
 quint64 Code9(float a)
 {
     if (std::isnan(a))
@@ -55,9 +68,11 @@ CLASS_LUT_CUBE::CLASS_LUT_CUBE(QString const &path)
         QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Failed to open file " + path, 0);
         return;
     }
+    int lineNumber = 0;
     while (!file.atEnd())
     {
         QByteArray line = file.readLine();
+        ++lineNumber;
         // Text-mode reading: a CR LF end is read as LF.
         if (line.endsWith("\r\n"))
             line.remove(line.size() - 2, 1);
@@ -75,7 +90,16 @@ CLASS_LUT_CUBE::CLASS_LUT_CUBE(QString const &path)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         QList<QByteArray> const tokens = line.split(' ');
-        if (ParseCommonKeyword(tokens))
+        bool const keyword = ParseCommonKeyword(tokens);
+        // A value that is not finite (data or domain) leaves the table invalid.
+        bool const values = !keyword || tokens.first().startsWith("DOMAIN_");
+        if (values && !AllFinite(tokens, keyword ? 1 : 0))
+        {
+            QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Value not finite at line " + QString::number(lineNumber),
+                               0);
+            return;
+        }
+        if (keyword)
             continue;
         if (tokens.size() == 3 || tokens.size() == 4)
         {
@@ -176,6 +200,14 @@ void CLASS_LUT_CUBE::GetEltTetra(int i, int j, int k, T_LUT_CUBE_TETRAHEDRA *r, 
     }
 }
 
+bool CLASS_LUT_CUBE::IsFinite() const
+{
+    for (T_LUT_VALUE const &v : elements)
+        if (!std::isfinite(v.r) || !std::isfinite(v.g) || !std::isfinite(v.b) || !std::isfinite(v.a))
+            return false;
+    return true;
+}
+
 void CLASS_LUT_CUBE::SetLutType(T_LUT_TYPE const &type)
 {
     if (type == LUT_TYPE_NONE || type == lutType)
@@ -204,6 +236,14 @@ void CLASS_LUT_CUBE::BinaryFpgaConversion(QByteArray &out)
     // table) are eight zero bytes.
     QByteArray const filler(8, '\0');
     out.clear();
+    // A 1D table is packed as its entries in order: never more than was read.
+    if (lutType == LUT_TYPE_1D)
+    {
+        out.reserve(elements.size() * 8);
+        for (T_LUT_VALUE const &value : elements)
+            AppendFpgaEntry(value, out, is3D4);
+        return;
+    }
     int const e = (lutSize + 1) & ~1;
     if (e <= 0)
         return;

@@ -51,6 +51,8 @@ public:
     T_LUT_VALUE const &GetDomainMin() const { return domainMin; }
     T_LUT_VALUE const &GetDomainMax() const { return domainMax; }
     bool Is3D4() const { return is3D4; }
+    // Every component of every entry is finite.
+    bool IsFinite() const;
 
     // The entry at (i, j, k), or the default entry (0, 0, 0, 1) outside the table.
     T_LUT_VALUE const &GetElt(int i, int j, int k) const;
@@ -60,7 +62,8 @@ public:
     void SetLutType(T_LUT_TYPE const &type);
     void SetElt(int i, int j, int k, T_LUT_VALUE const &v);
 
-    // The packed image of the table for the processing FPGAs.
+    // The packed image of the table for the processing FPGAs; a 1D table as
+    // its entries in order.
     void BinaryFpgaConversion(QByteArray &out);
     // True when the tokens of a line form a keyword line.
     bool ParseCommonKeyword(QList<QByteArray> const &tokens);

@@ -363,7 +363,14 @@ int CLASS_LUT_GENERIC_LIBRARY::ImportCheckedFile(int request, QString const &sou
         RemoveFile(destination, ImportFunction, __LINE__);
         return IMPORT_ERROR_CORRUPTED_FILE;
     }
-    bool const modified = WriteRewrittenCopy(lut, destinationPath + GetModifiedLutSuffix());
+    T_REWRITE const rewrite = WriteRewrittenCopy(lut, destinationPath + GetModifiedLutSuffix());
+    if (rewrite == REWRITE_NOT_FINITE)
+    {
+        Error(ImportFunction, __LINE__, "Lut file " + destinationPath + " gives values that are not finite once rewritten");
+        RemoveFile(destination, ImportFunction, __LINE__);
+        return IMPORT_ERROR_CORRUPTED_FILE;
+    }
+    bool const modified = rewrite == REWRITE_WRITTEN;
 
     if (request == REQUEST_SPECIFIC_SLOT && isValidVar->LinearGetBool(VAR_EVT_SRC_INTERNAL, linear))
     {
@@ -399,7 +406,8 @@ int CLASS_LUT_GENERIC_LIBRARY::ImportCheckedFile(int request, QString const &sou
     return IMPORT_FINISH;
 }
 
-bool CLASS_LUT_GENERIC_LIBRARY::WriteRewrittenCopy(CLASS_LUT_CUBE &lut, QString const &path)
+CLASS_LUT_GENERIC_LIBRARY::T_REWRITE CLASS_LUT_GENERIC_LIBRARY::WriteRewrittenCopy(CLASS_LUT_CUBE &lut,
+                                                                                QString const &path)
 {
     // Slots are applied as 3D tables: a 1D table is rewritten as one.
     CLASS_LUT_CUBE::T_LUT_TYPE const type =
@@ -435,10 +443,13 @@ bool CLASS_LUT_GENERIC_LIBRARY::WriteRewrittenCopy(CLASS_LUT_CUBE &lut, QString 
     else if (resize)
         written = &resized;
     if (written == nullptr)
-        return false;
+        return REWRITE_NONE;
+    // Huge finite values may overflow in the arithmetic (nan once written).
+    if (!written->IsFinite())
+        return REWRITE_NOT_FINITE;
     if (!LutHlp_WriteLutCube(written, path))
         Error(ImportFunction, __LINE__, "Unable to write the modified LUT at path: " + path);
-    return true;
+    return REWRITE_WRITTEN;
 }
 
 // ---- Start-up scan ------------------------------------------------------------------

@@ -136,7 +136,13 @@ private:
     // Import steps after the source checks; the status to publish.
     int ImportCheckedFile(int request, QString const &source);
     // The rewritten copy of a valid table; true when one is written (or due).
-    bool WriteRewrittenCopy(CLASS_LUT_CUBE &lut, QString const &path);
+    enum T_REWRITE
+    {
+        REWRITE_NONE,       // the file is applied as it is
+        REWRITE_WRITTEN,    // the copy at path is applied
+        REWRITE_NOT_FINITE, // finite values overflowed: nothing written, the file is refused
+    };
+    T_REWRITE WriteRewrittenCopy(CLASS_LUT_CUBE &lut, QString const &path);
     // Deletes the side file, the library copy and any rewritten copy of a hash name.
     void RemoveLutFiles(QString const &hashName, int line);
 };

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include "formats_fixture.h"
 #include "formats_records.h"
@@ -278,7 +279,7 @@ private slots:
     void initTestCase()
     {
         if (QString(DRX_EDID_DECODE).isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         Catalogue();
     }
 

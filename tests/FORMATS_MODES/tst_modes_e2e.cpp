@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 
 #include <QFileInfo>
@@ -41,7 +42,7 @@ private slots:
     void defaultSession()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         {
             DrxTest::Device D;
@@ -124,7 +125,7 @@ private slots:
     void displayPortOutputs()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         Session.SetSetting("OUT_1/CARD_TYPE", "4");
         Session.SetSetting("OUT_1/CARD_FEBE_TYPE_0", "6");

@@ -1,4 +1,5 @@
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 #include "frame_fixture.h"
 
@@ -87,7 +88,7 @@ private slots:
     void withoutFrameCards()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S(DrxTest::Session::NO_CARDS);
         DrxTest::WriteFile(S.FilePath(CACHE + "1234567"), "left by the last run");
         DrxTest::Device D;
@@ -144,7 +145,7 @@ private slots:
     void stillInSlotZero()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S;
         S.SetCards("[FRAME_1]\nCARD_TYPE=5\n");
         QVERIFY(FrameTest::WritePicture(S.FilePath(UP + "uhd.png"), QSize(3840, 2160)));

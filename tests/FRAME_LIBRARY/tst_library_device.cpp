@@ -1,4 +1,5 @@
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 #include "frame_fixture.h"
 
@@ -98,7 +99,7 @@ private slots:
     void freshStartImportLimitsAndExports()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         Kept = new DrxTest::Session(DrxTest::Session::NO_CARDS);
         DrxTest::Session &S = *Kept;
         QTemporaryDir Outside;
@@ -238,7 +239,7 @@ private slots:
     void restartKeepsTheLibraryAndRemovals()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         QVERIFY(Kept != nullptr && !Stored.isEmpty());
         DrxTest::Session &S = *Kept;
         DrxTest::Device D;
@@ -288,7 +289,7 @@ private slots:
     void scanRepairsAndFullLibrary()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S(DrxTest::Session::NO_CARDS);
         auto Still = [&S](QString const &Name, QVariant const &Slot, bool WithName = true) {
             QVERIFY(FrameTest::WritePicture(S.FilePath(LIB + Name), QSize(32, 18)));

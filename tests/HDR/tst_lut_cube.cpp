@@ -120,6 +120,19 @@ private slots:
         QTest::newRow("blanks and comments") << QByteArray("  # note\n\n\t LUT_3D_SIZE 2 \t\n   0 0 0  \n") << true << 2 << 2 << 1
                                              << "" << "";
         QTest::newRow("empty file") << None << false << 0 << 0 << 0 << "" << "";
+        // Values that are not finite leave the table invalid, naming the line.
+        QByteArray const NanInf = DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube"));
+        QVERIFY(NanInf.startsWith("LUT_3D_SIZE 2\n"));
+        QTest::newRow("nan inf -inf") << NanInf << false << 2 << 2 << 0 << "CLASS_LUT_CUBE" << "Value not finite at line 2";
+        QTest::newRow("inf after finite lines") << "LUT_3D_SIZE 2\n" + Lines(5) + "0 +inf 0\n" + Lines(2) << false << 2 << 2
+                                                << 5 << "CLASS_LUT_CUBE" << "Value not finite at line 7";
+        QTest::newRow("-inf alpha") << "LUT_3D4_SIZE 2\n" + Lines(1) + "0 0 0 -inf\n" << false << 3 << 2 << 1
+                                    << "CLASS_LUT_CUBE" << "Value not finite at line 3";
+        QTest::newRow("nan domain") << "# c\nDOMAIN_MIN 0 nan 0\nLUT_3D_SIZE 2\n" + Lines(8) << false << 0 << 0 << 0
+                                    << "CLASS_LUT_CUBE" << "Value not finite at line 2";
+        QTest::newRow("nan title kept") << "TITLE nan\nLUT_3D_SIZE 2\n" + Lines(8) << true << 2 << 2 << 8 << "" << "";
+        QTest::newRow("out of float range dropped") << "LUT_3D_SIZE 2\n1e39 0 0\n" + Lines(1) << true << 2 << 2 << 1
+                                                    << "" << "";
     }
     void reads()
     {

@@ -1,4 +1,5 @@
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 #include "hdr_fixture.h"
 
@@ -102,7 +103,7 @@ private slots:
     void initTestCase()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         Corr = Session.FilePath("QV_USER_LIB/LutLibrary/Corr/");
         Keyer = Session.FilePath("QV_USER_LIB/LutLibrary/Keyer/");
         QVERIFY(Start());
@@ -284,8 +285,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(Corr + Hash7));
         QVERIFY(!QFileInfo::exists(Corr + "INFO_" + Hash7));
         Ask("1Lceal");
+        // (the slots are emptied one after the other by the worker thread)
         QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,0"), 20000);
-        QCOMPARE(Ask("1,Lcval"), QByteArray("Lcval1,0"));
+        QTRY_COMPARE_WITH_TIMEOUT(Ask("1,Lcval"), QByteArray("Lcval1,0"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Files(Corr), QStringList(), 20000);
         QVERIFY(QFileInfo(Corr).isDir());
     }

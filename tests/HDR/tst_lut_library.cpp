@@ -258,6 +258,13 @@ private slots:
         QTest::newRow("1D with size^3 entries") << false << "o.cube" << OneD << 0 << 2 << 1;
         QTest::newRow("1D with size entries") << false << "o.cube" << "LUT_1D_SIZE 4\n" + CubeText(1, Identity33) + "0 0 0\n0 0 0\n0 0 0\n"
                                               << 0 << 8 << -1;
+        QTest::newRow("nan and inf values") << false << "n.cube"
+                                            << DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR
+                                                                                "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube"))
+                                            << 1 << 8 << -1;
+        QTest::newRow("finite values that overflow once rewritten")
+            << false << "o.cube" << QByteArray("LUT_3D_SIZE 2\n" + QByteArray("3e38 -3e38 3e38\n-3e38 3e38 -3e38\n").repeated(4))
+            << 1 << 8 << -1;
         QTest::newRow("2,097,152 bytes") << false << "m.cube" << Padded(Cube17(), 2097152) << 0 << 2 << 1;
         QTest::newRow("2,097,153 bytes") << false << "m.cube" << Padded(Cube17(), 2097153) << 0 << 5 << -1;
     }

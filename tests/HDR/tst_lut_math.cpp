@@ -363,6 +363,27 @@ private slots:
         Sizeless.BinaryFpgaConversion(Image);
         QVERIFY(Image.isEmpty());
     }
+
+    void fpgaOneDimensionalTable()
+    {
+        // A 1D table of 1000 entries is packed as 1000 entries, not as the
+        // 3D table of its side (8 GB).
+        QTemporaryDir Dir;
+        QFile File(Dir.filePath("one.cube"));
+        QVERIFY(File.open(QIODevice::WriteOnly));
+        File.write("LUT_1D_SIZE 1000\n");
+        for (int n = 0; n < 1000; ++n)
+            File.write(QByteArray::number(n / 999.0) + " 0 1\n");
+        File.close();
+        CUBE OneD(File.fileName());
+        QVERIFY(OneD.IsValid());
+        QCOMPARE(OneD.GetLutSize(), 1000);
+        QByteArray Image;
+        OneD.BinaryFpgaConversion(Image);
+        QCOMPARE(Image.size(), 8000);
+        QCOMPARE(Hex(Image.left(8)), Hex(Entry({0, 0, 1, 1}, false)));
+        QCOMPARE(Hex(Image.right(8)), Hex(Entry({1, 0, 1, 1}, false)));
+    }
 };
 
 DRX_TEST(TestLutMath)

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "hdr_fixture.h"
 
 #include "HDR/LUT_LutHelperFunctions.h"
@@ -59,7 +60,7 @@ private slots:
         StartTraces();
         if (QStandardPaths::findExecutable("ociobakelut").isEmpty() ||
             QStandardPaths::findExecutable("ociochecklut").isEmpty())
-            QSKIP("ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
+            DRX_MISSING_TOOL("ociobakelut/ociochecklut", "ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
     }
 
     void bakedTablesRead_data()

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "factory_formula.h"
 #include "hdr_fixture.h"
 
@@ -69,7 +70,7 @@ private slots:
         HdrTest::StartTraces();
         if (QStandardPaths::findExecutable("ociobakelut").isEmpty() ||
             QStandardPaths::findExecutable("ociochecklut").isEmpty())
-            QSKIP("ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
+            DRX_MISSING_TOOL("ociobakelut/ociochecklut", "ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
     }
 
     // Every file is resampled by the other reader at 7 points per axis, between

@@ -311,6 +311,26 @@ private slots:
                  qPrintable(Errors.join('\n')));
     }
 
+    // A 1D table in the library (an archive import copies them unread) is
+    // left out of the merge: packed as the 3D table of its side it would
+    // take gigabytes.
+    void oneDimensionalLutLeftOut()
+    {
+        QByteArray OneD = "LUT_1D_SIZE 1000\n";
+        for (int n = 0; n < 1000; ++n)
+            OneD += "0.5 0.5 0.5\n";
+        LibraryLut(Corr, xLUT_CORR_HASHNAME_Desc, xLUT_CORR_FILENAME_Desc, 3, "c3", OneD, false);
+        File("media/QV_LUT/QV/one.cube", OneD);
+        Resources(true, true, true, true);
+        Manager->Mark(0, "media/QV_LUT/QV/one.cube", Corr + "c3", 1);
+        Manager->Record(0).corrSlotInUse = 3;
+        QStringList const Errors = HdrTest::Errors([&] { Manager->TimerEvent(); });
+        QCOMPARE(Errors.filter("LUT left out of the merge, unable to read ").size(), 2);
+        QCOMPARE(Name(0), QString());
+        // Nothing left to merge: the identity of 33 points is packed.
+        QCOMPARE(Manager->Record(0).lutBinary.size(), 314432);
+    }
+
     void mergeWithIdentities()
     {
         CUBE const Identity = Table(33, Identity33);

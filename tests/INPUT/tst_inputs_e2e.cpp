@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 
 #include <QJsonObject>
@@ -38,7 +39,7 @@ private slots:
     void inputsOverRestarts()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         {
             DrxTest::Device D;

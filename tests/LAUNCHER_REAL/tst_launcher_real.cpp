@@ -1,6 +1,7 @@
 // The built lanvik (single instance, start-up files) and a session of the
 // real draxim started, stopped and rebooted by the launcher.
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 #include "launcher_fixture.h"
 
@@ -94,7 +95,8 @@ QString Diagnostics(Launcher &L)
     return Text;
 }
 
-bool WaitReady(int TimeoutMs = 60000)
+// (bounded for a loaded machine: a start there may take well over a minute)
+bool WaitReady(int TimeoutMs = 120000)
 {
     return WaitFor([] { return Ask("SYrdy", "SYrdy", 1000) == "SYrdy1"; }, TimeoutMs);
 }
@@ -159,10 +161,33 @@ bool PressReturnIn(QString const &Title, QProcess &Process, int TimeoutMs = 2000
             QProcess Tool;
             Tool.start("xdotool", {"search", "--name", Title, "windowfocus", "--sync", "key", "Return"});
             Tool.waitForFinished(5000);
-            return Process.waitForFinished(Tool.exitCode() == 0 ? 1000 : 10);
+            return Process.waitForFinished(Tool.exitCode() == 0 ? 5000 : 0) || Process.state() == QProcess::NotRunning;
         },
         TimeoutMs);
 }
+}
+
+// The names of the windows on the test's display and the state of Process.
+QString WindowNames(QProcess &Process)
+{
+    QProcess Tool;
+    Tool.start("xdotool", {"search", "--name", "."});
+    Tool.waitForFinished(5000);
+    QString Names;
+    for (QByteArray const &Id : Tool.readAllStandardOutput().split('\n'))
+    {
+        if (Id.isEmpty())
+            continue;
+        QProcess Name;
+        Name.start("xdotool", {"getwindowname", QString::fromLatin1(Id)});
+        Name.waitForFinished(5000);
+        Names += "[" + QString::fromUtf8(Name.readAllStandardOutput().trimmed()) + "]";
+    }
+    return QString("windows %1; second launcher state %2 exit %3: %4")
+        .arg(Names)
+        .arg(Process.state())
+        .arg(Process.exitCode())
+        .arg(QString::fromUtf8(Process.readAllStandardError().right(2000)));
 }
 
 class TestLauncherReal : public QObject
@@ -173,7 +198,7 @@ private slots:
     {
         REQUIRE_FIXED_PORTS_FREE();
         if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/MERIDANE_3_1_78/bin/node/bin/node"))
-            QSKIP("no node runtime");
+            DRX_MISSING_TOOL("node", "no node runtime");
         Environment Env;
         qint64 Pid = 0;
         QList<qint64> WebServer;
@@ -201,7 +226,7 @@ private slots:
             QVERIFY(L.Current()->Stopped);
             QVERIFY(!Alive(Pid));
             L.Click(L.Start()->StartButton());
-            QVERIFY(WaitReady());
+            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             QByteArray const Label = Ask("DVlab", "DVlab");
             QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
                      qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
@@ -213,7 +238,7 @@ private slots:
                              60000),
                      qPrintable(Diagnostics(L)));
             QVERIFY(!L.Current()->Stopped);
-            QVERIFY(WaitReady());
+            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             Pid = L.Current()->Process->processId();
             QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
             WebServer = Children(Pid);
@@ -368,7 +393,7 @@ private slots:
     void termKeepsTheLastWrite()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         {
             DrxTest::Device First;

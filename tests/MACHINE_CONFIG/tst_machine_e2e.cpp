@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 
 namespace
@@ -34,7 +35,7 @@ private slots:
     void launcherDefaultSession()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
@@ -113,7 +114,7 @@ private slots:
     void inputCardWithOneBoard()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         Session.SetCards("[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\n");
         DrxTest::Device Device;
@@ -138,7 +139,7 @@ private slots:
     void oneFrameCard()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         Session.SetCards("[FRAME_1]\nCARD_TYPE=5\n");
         DrxTest::Device Device;

@@ -88,10 +88,13 @@ void MakeFolders(DrxTest::Session const &S, QStringList const &Folders)
         DrxTest::WriteFile(S.FilePath(Folder + "/file.txt"), "data");
 }
 
+// The counters are written at start by a thread of their own, which may end
+// after the device answers: the file is awaited, not read once.
 #define COUNTED(S, File, Time, Screen, Cycles)                                                                    \
     do                                                                                                            \
     {                                                                                                             \
-        QString const Mismatch = Counted(S, File, Time, Screen, Cycles);                                          \
+        QString Mismatch;                                                                                         \
+        DrxTest::WaitFor([&] { return (Mismatch = Counted(S, File, Time, Screen, Cycles)).isEmpty(); }, 30000);    \
         QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));                                                       \
     } while (false)
 
@@ -118,6 +121,7 @@ private slots:
             QVERIFY(D.WaitReady());
             COUNTED(S, "DeviceCounterCurrent.ini", 0, 0, 1);
             COUNTED(S, "DeviceCounterCurrentBackup.ini", 0, 0, 1);
+            // (written before the counters)
             QCOMPARE(Keys(S, "DeviceCounterReset.ini"), (QStringList{"DEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=0",
                                                                      "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=0"}));
             QVERIFY(DrxTest::WaitFor([&] { return D.Ask("0,0,VEmup", "VEmup") == "VEmup0,0,1"; }));
@@ -159,7 +163,8 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
-            QCOMPARE(Keys(S, "DeviceCounterCurrent.ini").first(), QString("DEVICE_COUNTER_CYCLES_TOTAL=2"));
+            QVERIFY(DrxTest::WaitFor(
+                [&] { return Keys(S, "DeviceCounterCurrent.ini").value(0) == "DEVICE_COUNTER_CYCLES_TOTAL=2"; }, 30000));
             QCOMPARE(D.Ask("\"MY LABEL\"DVlab", "DVlab"), QByteArray("DVlab\"MY LABEL\""));
             MakeFolders(S, ModuleFolders);
             RESET_RUN const Run = FactoryReset(D, 3);

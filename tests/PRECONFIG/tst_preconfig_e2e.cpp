@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 #include "pc_qvp.h"
 
@@ -17,7 +18,7 @@ private slots:
     void outputsAndMonitoring()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         Session.SetCards("[MOC]\nCARD_TYPE=1\nCARD_FEBE_TYPE_0=9\nCARD_FEBE_TYPE_1=10\n"
                          "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\nCARD_FEBE_TYPE_1=0\n"

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 #include "pc_qvp.h"
 
@@ -15,7 +16,7 @@ private slots:
     void screensAndBridge()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         Session.SetCards("[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\nCARD_FEBE_TYPE_1=0\n"
                          "[PROC_1]\nCARD_TYPE=3\nCARD_FEBE_TYPE_0=0\nCARD_FEBE_TYPE_1=0\n");

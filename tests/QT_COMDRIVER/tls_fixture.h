@@ -5,6 +5,7 @@
 // the TLS tests of one run.
 
 #include <QDir>
+#include "drxtool.h"
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -125,7 +126,7 @@ private:
         if (!QSslSocket::supportsSsl())                                                                               \
             QSKIP("no TLS support in this Qt build");                                                                 \
         if (!TlsFixture::Instance().HasTool())                                                                        \
-            QSKIP(qPrintable(TlsFixture::Instance().Why()));                                                          \
+            DRX_MISSING_TOOL("openssl", qPrintable(TlsFixture::Instance().Why()));                                    \
         if (!TlsFixture::Instance().Ready())                                                                          \
             QFAIL(qPrintable(TlsFixture::Instance().Why()));                                                          \
     } while (false)

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "edid_test_util.h"
 
 #include "QT_EDID/EDID_Class.h"
@@ -94,7 +95,7 @@ private slots:
             QVERIFY(extension->IsValid());
 
         if (EdidDecode().isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QString const report = Decode(path, {});
         QVERIFY(!report.isEmpty());
         QString const base = Section(report, "Block 0, Base EDID:");
@@ -220,7 +221,7 @@ private slots:
             QCOMPARE(written.TOTAL_LINES, format.TOTAL_LINES);
         }
         if (EdidDecode().isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QTemporaryDir dir(DrxTest::TempDir() + "/edidXXXXXX");
         QVERIFY(dir.isValid());
         QFile out(dir.filePath("edid.bin"));

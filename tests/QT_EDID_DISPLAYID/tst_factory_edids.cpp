@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include "QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassDisplayInterface.h"
 #include "QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassDisplayParametersBlock.h"
@@ -140,7 +141,7 @@ private slots:
         QFETCH(QByteArray, block);
         QString const program = EdidDecode();
         if (program.isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QStringList const lines = DisplayIdSection(program, file);
         QVERIFY(!lines.isEmpty());
 
@@ -256,7 +257,7 @@ private slots:
     {
         QString const program = EdidDecode();
         if (program.isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QFile base(QStringLiteral(DRX_SOURCE_DIR) + "/resources/media/QV_EDID/TRV_EDID_DISPLAYPORT_1080p60.bin");
         QVERIFY(base.open(QIODevice::ReadOnly));
         QByteArray edid = base.read(128);

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Cea861.h"
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Dmt.h"
@@ -157,7 +158,7 @@ private slots:
     void dmtRows()
     {
         if (QStandardPaths::findExecutable("edid-decode").isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QFETCH(int, row);
         QFETCH(QString, differences);
         int const id = DMTGetCodeIdFromFormatIndex(row);
@@ -204,7 +205,7 @@ private slots:
     void ceaVics()
     {
         if (QStandardPaths::findExecutable("edid-decode").isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QFETCH(int, vic);
         QFETCH(QString, differences);
         TOOL_TIMING const t = Describe({"--vic", QString::number(vic)});

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Cvt.h"
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Gtf.h"
@@ -120,7 +121,7 @@ private slots:
     {
         QString const tool = QStandardPaths::findExecutable("cvt");
         if (tool.isEmpty())
-            QSKIP("cvt (xcvt) is not installed");
+            DRX_MISSING_TOOL("cvt", "cvt (xcvt) is not installed");
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, hz);
@@ -221,7 +222,7 @@ private slots:
     {
         QString const tool = QStandardPaths::findExecutable("gtf");
         if (tool.isEmpty())
-            QSKIP("gtf (xserver-xorg-core) is not installed");
+            DRX_MISSING_TOOL("gtf", "gtf (xserver-xorg-core) is not installed");
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, hz);
@@ -259,7 +260,7 @@ private slots:
     {
         QString const tool = QStandardPaths::findExecutable("edid-decode");
         if (tool.isEmpty())
-            QSKIP("edid-decode is not installed");
+            DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QString const out = RunTool(tool, {"--gtf", "w=1920,h=1080,fps=60,interlaced"});
         QRegularExpressionMatch const m =
             QRegularExpression("([0-9.]+) MHz").match(out);

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ private slots:
     void takesGposAndTimerPictures()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         QByteArray const MediaPicture = "web application picture";
         DrxTest::WriteFile(Session.FilePath(MediaFolder + "TIMER_1.png"), MediaPicture);
@@ -267,7 +268,7 @@ private slots:
     void scaledWaits()
     {
         if (!HasNode())
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
         Env.insert("DRX_TIME_SCALE", "5");

@@ -198,8 +198,13 @@ private slots:
             Expected << QString::number(Second * 1000);
         QCOMPARE(Recorder.Values(nTIMER_VALUE_Desc, 1), Expected);
         QCOMPARE(Recorder.Values(xTIMER_STATUS_Desc, 1), QStringList({"1", "3"}));
-        // The end is published before the status turns ELAPSED.
-        QCOMPARE(Recorder.Changes.last().Var, xTIMER_STATUS_Desc);
+        // The end is published before the status turns ELAPSED. (Timer 0 is a
+        // clock on the real time of day: its changes may come at any tick.)
+        CLASS_VARS *Last = nullptr;
+        for (CHANGE_RECORDER::CHANGE const &Change : Recorder.Changes)
+            if (Change.LinearIndex == 1)
+                Last = Change.Var;
+        QCOMPARE(Last, xTIMER_STATUS_Desc);
         // A stop of an ended countdown writes PAUSED.
         Write(xTIMER_STOP_Desc, 1, true);
         QCOMPARE(Status(1), 2);

@@ -8,16 +8,71 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 
+#include <cctype>
 #include <signal.h>
+
+namespace
+{
+// Whether a server may listen on Port now (loopback, as the device does).
+bool CanListen(quint16 Port)
+{
+    QTcpServer Server;
+    return Server.listen(QHostAddress::LocalHost, Port);
+}
+
+// The first port of the system's ephemeral range (32768 unless told).
+int EphemeralStart()
+{
+    QList<QByteArray> const Range = DrxTest::ReadFile("/proc/sys/net/ipv4/ip_local_port_range").simplified().split(' ');
+    bool Ok = false;
+    int const First = Range.value(0).toInt(&Ok);
+    return Ok ? First : 32768;
+}
+} // namespace
 
 quint16 DrxTest::FreePort()
 {
-    QTcpServer Server;
-    Server.listen(QHostAddress::LocalHost, 0);
-    return Server.serverPort();
+    // A port the system handed out (listen on port 0) may be handed out again
+    // at once, to this process or to any other, and any outgoing connection
+    // may take it as its local port before the device listens on it: ports
+    // come from below the ephemeral range instead, from a block chosen by the
+    // process id, from a random place in it (so that test processes running at
+// once seldom try the same ports),
+    // and are given once per process.
+    static QSet<quint16> Given;
+    static int const First = 20000;
+    static int const Count = qMax(0, EphemeralStart() - First);
+    static int const Block = 192;
+    static int Next = Count >= Block ? int(QCoreApplication::applicationPid() % (Count / Block)) * Block +
+                                           QRandomGenerator::global()->bounded(Block)
+                                     : 0;
+    for (int Tried = 0; Tried < Count; ++Tried, Next = (Next + 1) % Count)
+    {
+        quint16 const Port = quint16(First + Next);
+        if (!Given.contains(Port) && CanListen(Port))
+        {
+            Given.insert(Port);
+            Next = (Next + 1) % Count;
+            return Port;
+        }
+    }
+    // No room below the ephemeral range: one the system picks.
+    for (;;)
+    {
+        QTcpServer Server;
+        Server.listen(QHostAddress::LocalHost, 0);
+        quint16 const Port = Server.serverPort();
+        if (Port == 0 || !Given.contains(Port))
+        {
+            Given.insert(Port);
+            return Port;
+        }
+    }
 }
 
 void DrxTest::WriteFile(QString const &Path, QByteArray const &Data)
@@ -273,6 +328,9 @@ bool DrxTest::Device::WaitReady(int TimeoutMs)
     {
         if (Ask("SYrdy", "SYrdy", 2000) == "SYrdy1")
             return true;
+        // A device that ended never gets ready.
+        if (Process.state() == QProcess::NotRunning)
+            return false;
         QTest::qWait(200);
     }
     return false;
@@ -310,12 +368,34 @@ QByteArray DrxTest::Device::WaitLine(QByteArray const &Code, int TimeoutMs)
     }
 }
 
+namespace
+{
+// The start of the answer to an indexed QVP line ("1,CBsta" or "6,1,0,100PRpoh"
+// under the code "CBsta" or "PRpoh"): the code and the indexes ("CBsta1,",
+// "PRpoh6,1,0,"), so that a change of another index pushed meanwhile is not
+// taken for the answer. Code itself for a line without indexes.
+QByteArray AnswerStart(QByteArray const &Line, QByteArray const &Code)
+{
+    if (Code.size() != 5 || !Line.endsWith(Code))
+        return Code;
+    QByteArray const Arguments = Line.left(Line.size() - Code.size());
+    int Run = 0;
+    while (Run < Arguments.size() && (std::isdigit(uchar(Arguments.at(Run))) || Arguments.at(Run) == ','))
+        ++Run;
+    // A read ends its indexes with a comma; a write's value follows the last one.
+    int Indexes = Run;
+    while (Indexes > 0 && Arguments.at(Indexes - 1) != ',')
+        --Indexes;
+    return Code + Arguments.left(Indexes);
+}
+} // namespace
+
 QByteArray DrxTest::Device::Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs)
 {
     ReadLines();
     Lines.clear();
     Send(Line);
-    return WaitLine(Code, TimeoutMs);
+    return WaitLine(AnswerStart(Line, Code), TimeoutMs);
 }
 
 QByteArray DrxTest::Device::Read(QByteArray const &Query, int TimeoutMs)

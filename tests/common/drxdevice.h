@@ -17,6 +17,8 @@
 
 namespace DrxTest
 {
+// A free loopback port below the ephemeral range, never the same one twice
+// in a process.
 quint16 FreePort();
 void WriteFile(QString const &Path, QByteArray const &Data);
 QByteArray ReadFile(QString const &Path);
@@ -86,12 +88,14 @@ public:
 
     // Starts draxim and connects to its QVP port (30 s at most).
     bool Start(Session const &S, QProcessEnvironment const &Env = QProcessEnvironment::systemEnvironment());
-    // Waits until "SYrdy" answers "SYrdy1" (the start-up synchronisation ended).
-    bool WaitReady(int TimeoutMs = 60000);
+    // Waits until "SYrdy" answers "SYrdy1" (the start-up synchronisation ended);
+    // false at once when the process ends. The bound is for a loaded machine.
+    bool WaitReady(int TimeoutMs = 120000);
 
     // Sends one QVP line (LF added).
     void Send(QByteArray const &Line);
-    // Sends Line and returns the first answer line starting with Code (empty after TimeoutMs).
+    // Sends Line and returns the first answer line starting with Code (empty after TimeoutMs);
+    // for an indexed line ("1,CBsta") the answer of those indexes ("CBsta1,..."), not a push of others.
     QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 5000);
     // A read: "0,3,ISffi" answers "ISffi0,3,<value>"; the answer line whole
     // (empty after TimeoutMs). Changes of other indexes pushed meanwhile are

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -67,4 +68,13 @@ QString DrxFuzz::WorkFolder()
         });
     }
     return Folder->path();
+}
+
+QString DrxFuzz::InputFile(QString const &Name, uint8_t const *Data, size_t Size)
+{
+    QString const Path = WorkFolder() + "/" + Name;
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Input(Data, Size)) != qint64(Size))
+        return QString();
+    return Path;
 }

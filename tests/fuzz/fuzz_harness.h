@@ -32,6 +32,9 @@ void Catalogue();
 CLASS_VARS_TREE_ITEM *DeviceObjectTree();
 // A folder for the harness's files, made once; the current folder too.
 QString WorkFolder();
+// The input written to Name in the work folder: its path, empty when it
+// cannot be written.
+QString InputFile(QString const &Name, uint8_t const *Data, size_t Size);
 } // namespace DrxFuzz
 
 #endif

@@ -11,7 +11,6 @@
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 DRX_FUZZ_TARGET
 {
@@ -21,12 +20,9 @@ DRX_FUZZ_TARGET
             xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc->SetVarSigned(VAR_EVT_SRC_EXTERN, Row, {Row});
         return new CLASS_IMPORT_PRESET_MONITOR;
     }();
-    QString const Path = DrxFuzz::WorkFolder() + "/Preset.json";
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString const Path = DrxFuzz::InputFile("Preset.json", Data, Size);
+    if (Path.isEmpty())
         return 0;
-    File.write(DrxFuzz::Input(Data, Size));
-    File.close();
     if (Monitor->IsFileCompatibleWithPresetFile(Path))
     {
         Monitor->SLOT_PresetApplyRequest(xPEMEM_IMPORT_APPLY_Desc, VAR_EVT_SRC_EXTERN, 0, true);

@@ -11,7 +11,6 @@
 #include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
 
-#include <QFile>
 
 namespace
 {
@@ -54,11 +53,8 @@ DRX_FUZZ_TARGET
         return new SETTINGS_VARS;
     }();
     Q_UNUSED(Vars);
-    QFile File(DrxFuzz::WorkFolder() + "/settings.ini");
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (DrxFuzz::InputFile("settings.ini", Data, Size).isEmpty())
         return 0;
-    File.write(DrxFuzz::Input(Data, Size));
-    File.close();
     CLASS_INI_FILE_PARSER Parser(QStringLiteral("settings.ini"));
     Parser.ParseFile();
     Parser.GetPortNumber();

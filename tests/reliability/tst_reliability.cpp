@@ -5,6 +5,7 @@
 // corrupted banks and serves the other cases, with a small output bound.
 
 #include "drxdevice.h"
+#include "drxtool.h"
 #include "drxtest.h"
 
 #include <QCryptographicHash>
@@ -203,7 +204,7 @@ private slots:
     void initTestCase()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         {
             DrxTest::Device First;
             QVERIFY(First.Start(Session));
@@ -245,9 +246,15 @@ private slots:
     void corruptBankFilesAreSkipped()
     {
         QCOMPARE(Device.Ask("DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
-        QString const Errors = Session.ErrorTrace();
+        // The trace thread writes the lines in its own time.
         for (QString const &Path : BadFiles)
-            QVERIFY2(Errors.contains("DecodeStored() Line ") && Errors.contains(Path), qPrintable(Path));
+            QVERIFY2(DrxTest::WaitFor(
+                         [&] {
+                             QString const Errors = Session.ErrorTrace();
+                             return Errors.contains("DecodeStored() Line ") && Errors.contains(Path);
+                         },
+                         30000),
+                     qPrintable(Path));
         QVERIFY2(Device.MemoryKb("VmHWM") < 64 * 1024, qPrintable(QString::number(Device.MemoryKb("VmHWM"))));
     }
 

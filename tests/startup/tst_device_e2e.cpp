@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 
 
@@ -12,7 +13,7 @@ private slots:
     void answersRecallsAndExits()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         {
             DrxTest::Device First;
@@ -36,7 +37,7 @@ private slots:
     void launcherDefaultSessionStarts()
     {
         if (!QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session Session;
         Session.SetSetting("OUT_6/CARD_TYPE", "4");
         QVERIFY(DrxTest::ReadFile(Session.FilePath("settings.ini")).contains("[OUT_6]\nCARD_TYPE=4\n"));

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 #include "drxdevice.h"
 
 #include <QElapsedTimer>
@@ -53,7 +54,7 @@ private slots:
     void startsTracesAndWebServer()
     {
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         QTemporaryDir Session;
         WriteFile(Session.filePath("settings.ini"), "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\nQVP_INT_PORT=10997\n"
                                                     "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n");
@@ -105,7 +106,7 @@ private slots:
     void termSignalStopsTheWebServer()
     {
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
-            QSKIP("no node runtime beside draxim");
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S;
         WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
         DrxTest::Device Device;

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include "startup_vars.h"
 
@@ -73,7 +74,7 @@ private slots:
         QFETCH(int, request);
         QFETCH(int, exitCode);
         if (QString(DRX_NODE_EXE).isEmpty())
-            QSKIP("no node runtime");
+            DRX_MISSING_TOOL("node", "no node runtime");
         QTemporaryDir Dir;
         WriteFile(Dir.filePath("idle.js"), "setInterval(() => {}, 1000);\n");
         STARTUP_TEST_VARS Vars;

@@ -32,6 +32,17 @@ import unittest
 
 # CTest's code for a skipped test: the browser stack is not installed.
 SKIP = 77
+
+
+def missing_tool(tool):
+    """Skips outside CI; with CI=true fails, naming the tool (as tests/common/drxtool.h does)."""
+    if os.environ.get("CI", "").strip().lower() in ("true", "1", "yes"):
+        print("missing tool %s (CI=true: a test whose tool is missing fails)" % tool)
+        sys.exit(1)
+    print("skipped: missing tool %s" % tool)
+    sys.exit(SKIP)
+
+
 try:
     from selenium import webdriver
     from selenium.common.exceptions import JavascriptException, TimeoutException
@@ -39,8 +50,7 @@ try:
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
-    print("skipped: python3-selenium is not installed")
-    sys.exit(SKIP)
+    missing_tool("python3-selenium")
 
 SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
 DRAXIM = os.environ.get("DRX_DRAXIM", os.path.join(SOURCE_DIR, "build", "draxim"))
@@ -345,6 +355,5 @@ class WebTestCase(unittest.TestCase):
 def main():
     for program in (CHROMIUM, CHROMEDRIVER):
         if not os.access(program, os.X_OK):
-            print("skipped: %s is not installed" % program)
-            sys.exit(SKIP)
+            missing_tool(program)
     unittest.main(verbosity=2)
