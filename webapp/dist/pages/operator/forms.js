@@ -149,6 +149,7 @@ export function format(v) {
   if (v === undefined) return '…';
   if (Array.isArray(v)) return v.length ? v.join(', ') : '—';
   if (typeof v === 'boolean') return v ? 'yes' : 'no';
+  if (v === null || v === '') return '—';
   return String(v);
 }
 
