@@ -119,6 +119,36 @@ class TestExplorer(WebTestCase):
         self.wait_css("#page-explorer .result[data-path='%s/lcdStandby']" % PANEL).click()
         self.wait_css(row(PANEL + "/lcdStandby"))
 
+    def test_stale_answer_does_not_hide_a_later_change(self):
+        # The page's read is answered (40), then a QVP write (58) reaches the
+        # page on the event stream before that answer does: 58 stays shown.
+        self.open_node(PANEL)
+        self.device.qvp_write("40CTbri", "CTbri")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '40'", row(BRIGHTNESS))
+        self.js("""const held = arguments[0];
+            window.realFetch = window.realFetch || window.fetch;
+            window.heldAnswer = null;
+            window.fetch = async (url, options) => {
+                const res = await window.realFetch(url, options);
+                if (!String(url).includes('/api/get?path=' + encodeURIComponent(held))) return res;
+                await new Promise((release) => { window.heldAnswer = release; });
+                return res;
+            };""", PANEL)
+        try:
+            # Read the node again (another node, then back).
+            self.js("location.hash = '#/explorer/DeviceObject/system/@props'")
+            self.wait_css("#page-explorer tr[data-path='DeviceObject/system/@props/label']")
+            self.js("location.hash = arguments[0]", "#/explorer/" + PANEL)
+            self.wait_js("return window.heldAnswer !== null")
+            self.device.qvp_write("58CTbri", "CTbri")
+            self.wait_js("return document.querySelector(arguments[0]).dataset.value === '58'", row(BRIGHTNESS))
+            self.js("window.heldAnswer()")
+            self.wait_css("#page-explorer .detail[data-ready='true']")
+            self.assertEqual(self.cell_value(BRIGHTNESS), "58")
+            self.wait_text(row(BRIGHTNESS) + " .editor", "58")
+        finally:
+            self.js("if (window.realFetch) window.fetch = window.realFetch; if (window.heldAnswer) window.heldAnswer();")
+
     def test_zz_reboot_shows_down_then_up(self):
         self.open_node(PANEL)
         self.js("window.sawDown = false; new MutationObserver(() => { if (document.body.dataset.device === 'down') "

@@ -24,6 +24,41 @@ class TestFrame(WebTestCase):
         self.assertEqual(self.js("return getComputedStyle(document.body).backgroundColor"), "rgb(50, 63, 72)")
         self.screenshot("frame")
 
+    # Rectangles of the header's links and indicators that are cut off by the
+    # window or cover one another (none when everything can be seen).
+    HEADER_FAULTS = """
+        const items = [...document.querySelectorAll('#frame-nav a, .indicators .indicator, #frame-header .device')];
+        const boxes = items.map(e => [e.id || e.dataset.page || e.className, e.getBoundingClientRect()]);
+        const faults = [];
+        for (const [name, r] of boxes) {
+            if (r.width === 0 || r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) faults.push('cut ' + name);
+        }
+        boxes.forEach(([a, r], i) => boxes.slice(i + 1).forEach(([b, q]) => {
+            if (r.left < q.right - 1 && q.left < r.right - 1 && r.top < q.bottom - 1 && q.top < r.bottom - 1) faults.push(a + ' over ' + b);
+        }));
+        const main = document.getElementById('frame-main').getBoundingClientRect();
+        if (main.top < document.getElementById('frame-header').getBoundingClientRect().bottom) faults.push('page under header');
+        return faults;"""
+
+    def test_header_fits_at_1280(self):
+        # Every page's link and both indicators are seen at 1280x800, also
+        # with more pages than there are now (the nav wraps).
+        self.open("")
+        self.wait_text("#label", "CASTREL")
+        self.assertEqual(self.js("return innerWidth"), 1280)
+        self.assertEqual(self.js(self.HEADER_FAULTS), [])
+        try:
+            self.js("""const nav = document.getElementById('frame-nav');
+                       for (const t of ['Configuration', 'Extra page one', 'Extra page two', 'Extra three']) {
+                           const a = document.createElement('a'); a.textContent = t; a.dataset.page = 'x-' + t;
+                           a.className = 'test-extra'; nav.appendChild(a); }""")
+            self.js("document.getElementById('label').textContent = 'A VERY LONG DEVICE LABEL FOR THE HEADER'")
+            self.assertEqual(self.js(self.HEADER_FAULTS), [])
+            self.screenshot("frame-many-pages")
+        finally:
+            self.js("document.querySelectorAll('.test-extra').forEach(a => a.remove())")
+            self.js("document.getElementById('label').textContent = 'CASTREL'")
+
     def test_label_change_on_qvp_shows_in_header(self):
         self.open("")
         self.wait_text("#label", "CASTREL")

@@ -63,6 +63,22 @@ START_TIMEOUT = 120
 WAIT_TIMEOUT = 30
 
 
+# Room left under the session's folder for the Unix socket paths that
+# chromium and the device make in their TMPDIR (a socket path has at most
+# ~107 characters).
+SHORT_PATH = 24
+
+
+def short_temp_root():
+    """Where the session's private folder goes: TMPDIR when its path is short,
+    /tmp otherwise (a build in a deep folder sets a TMPDIR too long for a
+    socket path)."""
+    base = tempfile.gettempdir()
+    if len(base) <= SHORT_PATH:
+        return base
+    return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else base
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -84,11 +100,12 @@ class Session:
     free ports and the assembled web application."""
 
     def __init__(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="webui-")
+        # A folder of its own (mode 0700, a fresh name), removed by cleanup().
+        self.tmp = tempfile.TemporaryDirectory(prefix="webui-", dir=short_temp_root())
         self.path = os.path.join(self.tmp.name, "session")
         self.home = os.path.join(self.tmp.name, "home")
         for folder in (self.path, self.home, os.path.join(self.home, "tmp")):
-            os.makedirs(folder)
+            os.makedirs(folder, mode=0o700)
         self.ports = {name: free_port() for name in (
             "PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
             "QV_TK880_1_PORT", "QV_TK880_2_PORT", "QV_TK880_3_PORT")}

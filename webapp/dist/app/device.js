@@ -34,9 +34,62 @@ async function call(url, options) {
   return body;
 }
 
-// The device's {"path","value"} answer for `path`.
+// Changes received while an answer is on its way: an answer made before a
+// change can reach the page after the change's event (they come on separate
+// connections), so the changes seen meanwhile are laid over it and a stale
+// answer never hides a newer value.
+const pendingAnswers = new Set();
+
+function stepsBelow(prefix, path) {
+  return path.slice(prefix.length + 1).split('/');
+}
+
+function withValueAt(value, steps, leaf) {
+  if (steps.length === 0) return leaf;
+  if (!value || typeof value !== 'object' || Array.isArray(value) || !(steps[0] in value)) return value;
+  return { ...value, [steps[0]]: withValueAt(value[steps[0]], steps.slice(1), leaf) };
+}
+
+function valueAt(value, steps) {
+  for (const step of steps) value = value && typeof value === 'object' ? value[step] : undefined;
+  return value;
+}
+
+// `value` (the answer for `path`) with `changes` applied in their order.
+export function overlayChanges(path, value, changes) {
+  for (const frame of changes) {
+    if (frame.path === path) {
+      value = frame.value;
+    } else if (covers(path, frame.path)) {
+      value = withValueAt(value, stepsBelow(path, frame.path), frame.value);
+    } else if (covers(frame.path, path)) {
+      const inner = valueAt(frame.value, stepsBelow(frame.path, path));
+      if (inner !== undefined) value = inner;
+    }
+  }
+  return value;
+}
+
+// Runs `request` (resolving with a {path, value} answer for `path`) and lays
+// the changes under or above `path` received meanwhile over its value.
+async function answerWithChanges(path, request) {
+  const pending = { path: String(path).replace(/\/+$/, ''), changes: [] };
+  pendingAnswers.add(pending);
+  try {
+    const answer = await request();
+    if (pending.changes.length > 0 && answer && typeof answer === 'object' && 'value' in answer) {
+      return { ...answer, value: overlayChanges(pending.path, answer.value, pending.changes) };
+    }
+    return answer;
+  } finally {
+    pendingAnswers.delete(pending);
+  }
+}
+
+// The device's {"path","value"} answer for `path` (with the changes of
+// `path` received while it came, for the paths the page subscribed to).
 export function getFrame(path) {
-  return call('/api/get?path=' + encodeURIComponent(path));
+  return answerWithChanges(path, () => call('/api/get?path=' + encodeURIComponent(path)));
 }
 
 export async function get(path) {
@@ -46,11 +99,11 @@ export async function get(path) {
 // Writes `value` at `path`; resolves with the device's echo
 // {"path","value"[,"refused":true]} or rejects with a DeviceError.
 export function replace(path, value) {
-  return call('/api/replace', {
+  return answerWithChanges(path, () => call('/api/replace', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ path, value }),
-  });
+  }));
 }
 
 // Stores a file for an import; resolves with the path the import takes.
@@ -86,6 +139,9 @@ function publishState(next) {
 }
 
 function dispatch(frame) {
+  for (const pending of pendingAnswers) {
+    if (covers(pending.path, frame.path) || covers(frame.path, pending.path)) pending.changes.push(frame);
+  }
   for (const sub of subscriptions) {
     if (sub.prefixes.some((p) => covers(p, frame.path))) {
       try {

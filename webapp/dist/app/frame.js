@@ -182,7 +182,17 @@ async function loadPages() {
     });
 }
 
+// The page area's height as --page-height (the header's height follows the
+// navigation's lines), for pages that fit a panel to the window.
+function watchPageHeight() {
+  const main = document.getElementById('frame-main');
+  const set = () => document.documentElement.style.setProperty('--page-height', main.clientHeight + 'px');
+  new ResizeObserver(set).observe(main);
+  set();
+}
+
 async function start() {
+  watchPageHeight();
   watchHeader();
   await loadPages();
   window.addEventListener('hashchange', route);

@@ -84,13 +84,15 @@ export async function mountDevice(root, device) {
         const t = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
         if (!t('isAvailable')) continue;
         temps.push(h('tr', {}, h('td', {}, c), h('td', {}, sensor), h('td', { class: t('alarm') && t('alarm') !== 'NONE' && t('alarm') !== false ? 'op-bad-text' : '' },
-          t('isValid') ? `${t('temperature')} °C` : '—')));
+          t('isValid') ? celsius(t('temperature')) : 'not measured')));
       }
     }
     clear(health).append(h('h3', {}, 'Usage and temperatures'), ...counters,
       h('div', { class: 'op-row' }, h('button', { type: 'button', class: 'op-button', onclick: () => refresh(['counter', 'temperature']) }, 'Refresh')),
-      h('div', {}, `device temperature ${format(v(path('system/temperature/device/@props/externalTemperature')))} °C`),
-      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('tbody', {}, temps.length ? temps : [h('tr', {}, h('td', {}, 'no sensor reported'))]))));
+      h('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
+        (v(path('system/temperature/device/@props/externalTemperatureIsValid'))
+          ? celsius(v(path('system/temperature/device/@props/externalTemperature'))) : 'not measured')),
+      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('tbody', {}, temps.length ? temps : [h('tr', {}, h('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
   }
 
   function drawLan() {
@@ -135,6 +137,8 @@ export async function mountDevice(root, device) {
   return { live };
 }
 
+// Sensor readings are in hundredths of a degree.
+function celsius(t) { return typeof t === 'number' ? `${(t / 100).toFixed(1)} °C` : format(t); }
 function dotted(a) { return Array.isArray(a) ? a.join('.') : format(a); }
 function mac(a) { return Array.isArray(a) ? a.map((x) => Number(x).toString(16).padStart(2, '0')).join(':') : format(a); }
 

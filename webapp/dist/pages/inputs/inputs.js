@@ -76,7 +76,7 @@ export async function mountInputs(root, device, options = {}) {
     const slot = sig(i, 'slot');
     const row = h('div', { class: 'op-row op-memory', dataset: { memory: String(slot || 0) } },
       h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
-      h('span', { class: 'op-muted' }, ' · changed settings of a valid signal are kept in a memory and recalled when the same source comes back'));
+      h('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
     return row;
   }
 

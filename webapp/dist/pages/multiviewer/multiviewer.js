@@ -36,8 +36,11 @@ export async function mountMultiviewer(root, device, options = {}) {
 
   function drawCanvas() {
     const w = v(mon('status/@props/sizeH')) || 1920, hh = v(mon('status/@props/sizeV')) || 1080;
+    const enabled = widgets.filter((id) => v(wid(id, 'control/@props/enable'))).length;
+    const valid = v(mon('status/@props/isValid'));
     clear(info).append(`${w}×${hh} · ${format(v(mon('status/@props/format')))} · ${(v(mon('status/@props/rate')) || 0) / 1000} Hz · `,
-      `${format(v(mon('status/@props/widgetQtyUsed')))} widgets used · validity ${format(v(mon('status/@props/isValid')))}`);
+      `${enabled} of ${widgets.length} widgets enabled · `,
+      h('span', { class: valid === 'VALID' || valid === true ? '' : 'op-bad-text' }, `configuration ${format(valid)}`));
     view.setSize(w, hh);
     const rects = [];
     for (const id of widgets) {

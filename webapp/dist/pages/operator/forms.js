@@ -49,8 +49,19 @@ export function leavesUnder(schema, nodePath) {
   return out;
 }
 
-function humanName(name) {
-  return name.replace(/^x/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2').replace(/^./, (c) => c.toUpperCase());
+const ACRONYMS = new Set(['dhcp', 'ip', 'dns', 'hdcp', 'dvi', 'hdr', 'lut', 'edid', 'mac', 'rgb', 'osd', 'id', 'sdi',
+  'hdmi', 'dp', 'ipv4', 'ipv6', 'yuv', 'ptz', 'tcp', 'udp', 'url', 'lcd', 'osd']);
+
+// A leaf's name as a label: "internalFormat" -> "Internal format",
+// "enableDhcp" -> "Enable DHCP", "gainR" -> "Gain R", "xApply" -> "Apply".
+export function humanName(name) {
+  const words = String(name).replace(/^x(?=[A-Z])/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2')
+    .split(/[\s_]+/).filter(Boolean);
+  return words.map((w, i) => {
+    if (ACRONYMS.has(w.toLowerCase()) || w.length === 1) return w.toUpperCase();
+    if (/^[A-Z0-9]+$/.test(w)) return w;
+    return i === 0 ? w[0].toUpperCase() + w.slice(1) : w.toLowerCase();
+  }).join(' ');
 }
 
 // Writes a request variable. An apply request acts on a change of value
@@ -149,6 +160,7 @@ export function format(v) {
   if (v === undefined) return '…';
   if (Array.isArray(v)) return v.length ? v.join(', ') : '—';
   if (typeof v === 'boolean') return v ? 'yes' : 'no';
+  if (v === null || v === '') return '—';
   return String(v);
 }
 
@@ -166,7 +178,8 @@ export function group(live, schema, title, nodePath, options = {}) {
 }
 
 function relLabel(base, p) {
-  return p.slice(base.length + 1).replace('/@props/', ' ').replace(/\/@props$/, '').replace(/@props\//, '');
+  return humanName(p.slice(base.length + 1).replace('/@props/', ' ').replace(/\/@props$/, '').replace(/@props\//, '')
+    .replace(/\//g, ' '));
 }
 
 // Detaches every field's watcher inside El (before it is cleared).

@@ -4,7 +4,7 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
-import { labels, field, group, release, format, request } from '../operator/forms.js';
+import { labels, field, group, release, format, request, humanName } from '../operator/forms.js';
 
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
   ['preoutputs', 'Output pre-configuration'], ['prescreens', 'Screen pre-configuration']];
@@ -46,7 +46,7 @@ export async function mountOutputs(root, device, options = {}) {
       const p = cmd(n);
       const values = (list || []).slice();
       if (v(p) !== undefined && !values.includes(v(p))) values.unshift(v(p));
-      return h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, n),
+      return h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, humanName(n)),
         select(values, v(p), (value) => attempt(status, () => live.set(p, value)), { dataset: { role: n } }));
     };
     const valid = st('isValid');

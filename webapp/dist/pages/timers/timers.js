@@ -55,7 +55,7 @@ export async function mountTimers(root, device) {
       for (const [k, x] of [['red', r], ['green', g], ['blue', b]]) if (v(base(k)) !== x) await live.set(base(k), x);
     }));
     return h('div', { class: 'op-field' }, h('span', { class: 'op-field-name' }, title), input,
-      field(live, schema, base('alpha'), { label: 'opacity' }));
+      field(live, schema, base('alpha'), { label: 'Opacity' }));
   }
 
   function card(n) {
@@ -71,14 +71,14 @@ export async function mountTimers(root, device) {
         h('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, format(state))),
       img, h('div', { class: 'op-timer-nopicture op-muted' }, 'No picture from the device yet: it paints timer pictures once its snapshot inhibition is lifted (QVP SNgin).'),
       h('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
-      field(live, schema, c('type'), { label: 'kind' }),
+      field(live, schema, c('type'), { label: 'Kind' }),
       field(live, schema, c('label')),
-      type === 'COUNTDOWN' ? h('div', {}, field(live, schema, c('countdownDuration'), { label: 'countdown (s)' }),
+      type === 'COUNTDOWN' ? h('div', {}, field(live, schema, c('countdownDuration'), { label: 'Countdown (s)' }),
         h('div', { class: 'op-muted' }, clock(v(c('countdownDuration'))))) : null,
-      type === 'CURRENTTIME' ? field(live, schema, c('currentTimeMode'), { label: 'clock' }) : field(live, schema, c('unitMode'), { label: 'units' }),
-      type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'offset (s)' }) : null,
-      colour(n, 'text', 'text colour'),
-      colour(n, 'background', 'background'));
+      type === 'CURRENTTIME' ? field(live, schema, c('currentTimeMode'), { label: 'Clock' }) : field(live, schema, c('unitMode'), { label: 'Units' }),
+      type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'Offset (s)' }) : null,
+      colour(n, 'text', 'Text colour'),
+      colour(n, 'background', 'Background'));
     refresh(n);
     return box;
   }

@@ -44,6 +44,8 @@ class Bridge extends EventEmitter {
     this.delayMs = minDelayMs;
     this.socket = null;
     this.up = false;
+    // Connected, the device's first answer not yet seen.
+    this.linked = false;
     this.closed = false;
     this.queue = [];
     this.current = null;
@@ -72,9 +74,8 @@ class Bridge extends EventEmitter {
     socket.setNoDelay(true);
     socket.on('connect', () => {
       this.delayMs = this.minDelayMs;
-      this.up = true;
-      this.emit('up');
-      this.pump();
+      this.linked = true;
+      this.probe(socket);
     });
     socket.on('data', (chunk) => reader.push(chunk));
     socket.on('error', () => {});
@@ -83,6 +84,7 @@ class Bridge extends EventEmitter {
       this.socket = null;
       const wasUp = this.up;
       this.up = false;
+      this.linked = false;
       this.failAll(503, 'device not connected');
       if (wasUp) this.emit('down');
       if (!this.closed) {
@@ -90,6 +92,24 @@ class Bridge extends EventEmitter {
         this.delayMs = Math.min(this.delayMs * 2, this.maxDelayMs);
       }
     });
+  }
+
+  // 'up' once the device has answered on the new connection: a connection
+  // still waiting in the device's accept queue gets no change frames, and
+  // changes made then would never reach the pages.
+  probe(socket) {
+    this.queue.unshift({
+      message: { op: 'get', path: MARKER_PATH }, frames: [], errors: [], markerOwed: 1, answered: false,
+      tooLarge: false, timer: null,
+      resolve: () => {
+        if (this.socket !== socket) return;
+        this.up = true;
+        this.emit('up');
+        this.pump();
+      },
+      reject: () => {},
+    });
+    this.pump();
   }
 
   // Drops the connection (a lost answer leaves the window unknown); it is
@@ -160,7 +180,7 @@ class Bridge extends EventEmitter {
   }
 
   pump() {
-    if (this.current || !this.up || this.queue.length === 0) return;
+    if (this.current || !this.linked || this.queue.length === 0) return;
     const request = this.queue.shift();
     this.current = request;
     request.timer = setTimeout(() => {
