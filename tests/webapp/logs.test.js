@@ -11,41 +11,21 @@ const path = require('path');
 const { createApp } = require('../../webapp/dist/server/lib/app');
 const { mountLogs, qvpPortFromSettings } = require('../../webapp/dist/server/lib/logs');
 const { FakeBridge } = require('./fake_bridge');
+const { FakeQvpServer } = require('./fake_qvp');
 const { request: call } = require('./http_request');
 
 // Answers QVP lines the way the device does for the trace export variables:
 // a write echoes "<code><value>", a read answers it, an unknown code "E12".
 // An export request writes an archive into the folder named by TEpat.
-class FakeQvp {
+class FakeQvp extends FakeQvpServer {
   constructor(sessionDir) {
+    super();
     this.sessionDir = sessionDir;
     this.values = { TEsta: '0', TEpat: '', TEreq: '1', TEumk: '1' };
-    this.lines = [];
     this.marks = 0;
-    this.sockets = new Set();
-    this.server = net.createServer((socket) => {
-      this.sockets.add(socket);
-      socket.on('close', () => this.sockets.delete(socket));
-      let buffer = '';
-      socket.setEncoding('utf8');
-      socket.on('error', () => {});
-      socket.on('data', (chunk) => {
-        buffer += chunk;
-        let cut;
-        while ((cut = buffer.indexOf('\n')) >= 0) {
-          this.onLine(socket, buffer.slice(0, cut));
-          buffer = buffer.slice(cut + 1);
-        }
-      });
-    });
-  }
-
-  listen() {
-    return new Promise((resolve) => this.server.listen(0, '127.0.0.1', () => resolve(this.server.address().port)));
   }
 
   onLine(socket, line) {
-    this.lines.push(line);
     const m = /^(.*?)(TE[a-z]{3})$/.exec(line);
     if (!m || !(m[2] in this.values)) {
       socket.write('E12\n');
@@ -64,11 +44,10 @@ class FakeQvp {
     if (code === 'TEreq' && value === '1') this.exportLogs();
   }
 
-  // A change goes to every client, as the device sends it.
   setStatus(value) {
     if (this.values.TEsta === value) return;
     this.values.TEsta = value;
-    for (const socket of this.sockets) socket.write(`TEsta${value}\n`);
+    this.broadcast(`TEsta${value}`);
   }
 
   exportLogs() {
@@ -80,10 +59,6 @@ class FakeQvp {
     this.setStatus('1');
     fs.writeFileSync(path.join(folder, 'TRV_BackupFile_7_18_12_2026_01_02_03.zip'), 'PK');
     this.setStatus('2');
-  }
-
-  stop() {
-    return new Promise((resolve) => this.server.close(() => resolve()));
   }
 }
 

@@ -9,7 +9,9 @@
 const net = require('net');
 const path = require('path');
 const { createApp } = require('./lib/app');
-const { mountLogs, qvpPortFromSettings } = require('./lib/logs');
+const { mountLogs } = require('./lib/logs');
+const { mountActions } = require('./lib/actions');
+const { qvpPortFromSettings } = require('./lib/qvp');
 
 const HOST = '127.0.0.1';
 
@@ -69,9 +71,11 @@ async function main() {
     bundleDir,
     sessionDir,
   });
-  // Log export and trace marking go over the device's internal QVP port.
+  // Log export, trace marking and the operator actions outside the device tree
+  // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
   mountLogs(app, { bundleDir, sessionDir, qvpPort });
+  mountActions(app, { qvpPort });
   const port = await app.listen();
   if (opts.QVJ_PORT) forward(opts.QVJ_PORT, opts.BRIDGE_PORT || 10506);
   console.log(`web server: http://${HOST}:${port}/ (device bridge port ${opts.BRIDGE_PORT || 10506})`);

@@ -8,14 +8,11 @@
 //   POST /api/logs/mark     adds the marker line to the device's information trace
 
 const fs = require('fs');
-const net = require('net');
 const path = require('path');
 const { HttpError, checkRequest, readBody } = require('./guard');
 const { sendJson } = require('./files');
+const { QvpLink, withLink, qvpPortFromSettings, mountRoutes } = require('./qvp');
 
-const HOST = '127.0.0.1';
-const DEFAULT_QVP_PORT = 10500;
-const ANSWER_TIMEOUT_MS = 5000;
 // How long an export request waits for the device to take it up.
 const EXPORT_START_MS = 5000;
 // Archives land here, under the bundle folder, so /files/ serves them.
@@ -23,120 +20,6 @@ const EXPORT_FOLDER = 'exports/logs';
 const STATUS_NAMES = ['NO_REQUEST', 'IN_TRANSITION', 'FINISH', 'ERROR_INVALID_PATH', 'ERROR_NO_FREE_SPACE',
   'ERROR_COPY'];
 const ARCHIVE_NAME = /^TRV_BackupFile_[0-9]+_[0-9_]+\.zip$/;
-
-// The QVP port from the session's settings.ini ("QVP_INT_PORT" outside any
-// group, or in [General]); the device's default when absent.
-function qvpPortFromSettings(file) {
-  let text;
-  try {
-    text = fs.readFileSync(file, 'utf8');
-  } catch (e) {
-    return DEFAULT_QVP_PORT;
-  }
-  let group = '';
-  for (const raw of text.split(/\r?\n/)) {
-    const line = raw.trim();
-    const section = /^\[(.*)\]$/.exec(line);
-    if (section) {
-      group = section[1];
-      continue;
-    }
-    const m = /^QVP_INT_PORT\s*=\s*(\d+)$/.exec(line);
-    if (m && (group === '' || group === 'General')) {
-      const port = Number(m[1]);
-      if (port > 0 && port < 65536) return port;
-    }
-  }
-  return DEFAULT_QVP_PORT;
-}
-
-// One connection to the device's QVP port. The device also sends every
-// change to each client, so lines are kept and a wait names the line it needs.
-class QvpLink {
-  constructor(port) {
-    this.lines = [];
-    this.waiters = new Set();
-    this.failure = null;
-    this.socket = net.connect(port, HOST);
-    this.socket.setEncoding('utf8');
-    let buffer = '';
-    this.socket.on('data', (chunk) => {
-      buffer += chunk;
-      let cut;
-      while ((cut = buffer.indexOf('\n')) >= 0) {
-        this.lines.push(buffer.slice(0, cut).trim());
-        buffer = buffer.slice(cut + 1);
-      }
-      if (buffer.length > 65536) this.fail(new HttpError(502, 'answer too long'));
-      this.check();
-    });
-    this.socket.on('error', () => this.fail(new HttpError(503, 'device not connected')));
-    this.socket.on('close', () => this.fail(new HttpError(503, 'device not connected')));
-  }
-
-  fail(error) {
-    if (!this.failure) this.failure = error;
-    this.check();
-  }
-
-  check() {
-    for (const waiter of [...this.waiters]) waiter();
-  }
-
-  // The position of the next line to come.
-  mark() {
-    return this.lines.length;
-  }
-
-  // The value text of the first line from `from` on that starts with `code`;
-  // with `answer`, an error line "E<n>" there is thrown as the device's refusal.
-  wait(code, from, { answer = false, timeoutMs = ANSWER_TIMEOUT_MS } = {}) {
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => done(new HttpError(504, 'device did not answer')), timeoutMs);
-      const done = (error, value) => {
-        clearTimeout(timer);
-        this.waiters.delete(waiter);
-        if (error) reject(error); else resolve(value);
-      };
-      let next = from;
-      const waiter = () => {
-        for (; next < this.lines.length; next += 1) {
-          const line = this.lines[next];
-          if (line.startsWith(code)) return done(null, line.slice(code.length));
-          if (answer && /^E\d+$/.test(line)) {
-            const error = new HttpError(502, `device refused (${line})`);
-            error.code = line;
-            return done(error);
-          }
-        }
-        if (this.failure) done(this.failure);
-      };
-      this.waiters.add(waiter);
-      waiter();
-    });
-  }
-
-  // Sends one line and waits for its answer.
-  ask(line, code) {
-    if (/[\r\n\0]/.test(line)) return Promise.reject(new HttpError(400, 'bad request line'));
-    const from = this.mark();
-    this.socket.write(line + '\n');
-    return this.wait(code, from, { answer: true });
-  }
-
-  close() {
-    this.socket.destroy();
-  }
-}
-
-async function withLink(port, use) {
-  const link = new QvpLink(port);
-  try {
-    return await use(link);
-  } finally {
-    link.close();
-  }
-}
 
 function statusOf(text) {
   const value = Number(text);
@@ -207,27 +90,7 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
     }
   }
 
-  const inner = app.server.listeners('request');
-  app.server.removeAllListeners('request');
-  app.server.on('request', (req, res) => {
-    const route = req.url.split('?')[0];
-    if (route !== '/api/logs' && !route.startsWith('/api/logs/')) {
-      for (const listener of inner) listener.call(app.server, req, res);
-      return;
-    }
-    handle(req, res, route).catch((error) => {
-      if (res.headersSent) {
-        res.destroy();
-        return;
-      }
-      const body = { error: [{ code: error.code || '', message: error.message }] };
-      if (error.status === 413) {
-        res.setHeader('Connection', 'close');
-        res.on('finish', () => req.socket.destroy());
-      }
-      sendJson(res, error.status || 500, body);
-    });
-  });
+  mountRoutes(app, (route) => route === '/api/logs' || route.startsWith('/api/logs/'), handle);
 }
 
 module.exports = { mountLogs, QvpLink, qvpPortFromSettings, listArchives, EXPORT_FOLDER, STATUS_NAMES };

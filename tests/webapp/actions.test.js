@@ -1,0 +1,125 @@
+'use strict';
+// The operator actions against a fake QVP port: the allow-list, the checked
+// integer arguments, the only lines each action sends, and the request rules.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { createApp } = require('../../webapp/dist/server/lib/app');
+const { mountActions, ACTIONS, qvpText } = require('../../webapp/dist/server/lib/actions');
+const { mountLogs } = require('../../webapp/dist/server/lib/logs');
+const { FakeBridge } = require('./fake_bridge');
+const { FakeQvpServer } = require('./fake_qvp');
+const { request: call } = require('./http_request');
+
+// Indexed reads "<i>,<code>" answer "<code><i>,<value>"; writes "<v><code>"
+// echo "<code><v>"; anything else "E12". Memory 5 holds settings.
+class FakeQvp extends FakeQvpServer {
+  constructor() {
+    super();
+    this.memories = { 5: { SMval: '1', SMlab: '"Cam \\"A\\""', SMbri: '150', SMcon: '128', SMclr: '120', SMids: '3',
+      SMici: '0', SMalu: '17' } };
+  }
+
+  onLine(socket, line) {
+    socket.write('IEbri0,0,99\n');
+    let m = /^(\d+),(SM[a-z]{3})$/.exec(line);
+    if (m) {
+      const memory = this.memories[m[1]] || { SMval: '0', SMlab: '""' };
+      socket.write(m[2] in memory ? `${m[2]}${m[1]},${memory[m[2]]}\n` : 'E12\n');
+      return;
+    }
+    m = /^1(SMdla|EBdla)$/.exec(line);
+    socket.write(m ? `${m[1]}1\n` : 'E12\n');
+  }
+}
+
+async function start(t) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'actions-test-'));
+  const bundle = path.join(root, 'session', 'QV_APPS', 'webapp-bundle');
+  const dist = path.join(bundle, 'dist');
+  fs.mkdirSync(dist, { recursive: true });
+  const bridge = new FakeBridge({});
+  await bridge.listen();
+  const qvp = new FakeQvp();
+  const qvpPort = await qvp.listen();
+  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
+    sessionDir: path.join(root, 'session'), log: () => {} });
+  mountLogs(app, { bundleDir: bundle, sessionDir: path.join(root, 'session'), qvpPort });
+  mountActions(app, { qvpPort });
+  const port = await app.listen();
+  t.after(async () => {
+    await app.close();
+    await bridge.stop().catch(() => {});
+    await qvp.stop().catch(() => {});
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  return { qvp, port };
+}
+
+const post = (name, body, headers = {}) => ({ method: 'POST', route: `/api/action/${name}`, body, headers });
+
+test('the allow-list is fixed', () => {
+  assert.deepStrictEqual(Object.keys(ACTIONS).sort(), ['edid.deleteAll', 'setmem.deleteAll', 'setmem.read']);
+  assert.strictEqual(qvpText('"Cam \\"A\\""'), 'Cam "A"');
+});
+
+test('each action sends its fixed lines only', async (t) => {
+  const s = await start(t);
+  const cases = [
+    [post('edid.deleteAll'), { action: 'edid.deleteAll', accepted: true }, ['1EBdla']],
+    [post('setmem.deleteAll', {}), { action: 'setmem.deleteAll', accepted: true }, ['1SMdla']],
+    [post('setmem.read', { memory: 200 }), { action: 'setmem.read', memory: 200, valid: false, label: '' },
+      ['200,SMval', '200,SMlab']],
+    [post('setmem.read', { memory: 5 }, { Origin: `http://localhost:${s.port}` }),
+      { action: 'setmem.read', memory: 5, valid: true, label: 'Cam "A"', brightness: 150, contrast: 128,
+        saturation: 120, source: 3, creatorInput: 'IN_1', lastUsed: 17 },
+      ['5,SMval', '5,SMlab', '5,SMbri', '5,SMcon', '5,SMclr', '5,SMids', '5,SMici', '5,SMalu']],
+  ];
+  for (const [request, json, lines] of cases) {
+    s.qvp.lines.length = 0;
+    const answer = await call(s.port, request);
+    assert.strictEqual(answer.status, 200, answer.text);
+    assert.deepStrictEqual(answer.json, json);
+    assert.deepStrictEqual(s.qvp.lines, lines);
+  }
+  // /api/logs is still served beside the actions.
+  s.qvp.lines.length = 0;
+  assert.strictEqual((await call(s.port, { method: 'POST', route: '/api/logs/mark' })).status, 502);
+  assert.deepStrictEqual(s.qvp.lines, ['1TEumk']);
+});
+
+test('refusals reach no device line', async (t) => {
+  const s = await start(t);
+  const cases = [
+    [post('setmem.read', { memory: 0 }), 400],
+    [post('setmem.read', { memory: 201 }), 400],
+    [post('setmem.read', { memory: 5.5 }), 400],
+    [post('setmem.read', { memory: '5' }), 400],
+    [post('setmem.read', { memory: '5\r\n1EBdla' }), 400],
+    [post('setmem.read', {}), 400],
+    [post('setmem.read', { memory: 5, code: 'SMdla' }), 400],
+    [post('setmem.read', [5]), 400],
+    [post('setmem.read', 'null'), 400],
+    [post('setmem.read', '{"memory":'), 400],
+    [post('edid.deleteAll', { slot: 7 }), 400],
+    [post('edid.deleteAll', 'x'.repeat(2000)), 413],
+    [post('EBdla'), 404],
+    [post('constructor'), 404],
+    [post('__proto__'), 404],
+    [post('edid.deleteAll%0D%0A1SMdla'), 404],
+    [post('../logs/mark'), 404],
+    [{ method: 'GET', route: '/api/action/edid.deleteAll' }, 404],
+    [post('edid.deleteAll', undefined, { Host: 'evil.example' }), 403],
+    [post('edid.deleteAll', undefined, { Origin: 'http://evil.example' }), 403],
+  ];
+  for (const [request, status] of cases) {
+    const answer = await call(s.port, request);
+    assert.strictEqual(answer.status, status, JSON.stringify(request));
+    assert.ok(answer.json.error[0].message);
+  }
+  assert.deepStrictEqual(s.qvp.lines, []);
+  assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
+});

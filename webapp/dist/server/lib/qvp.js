@@ -1,0 +1,155 @@
+'use strict';
+// The device's internal QVP port, for the few variables outside the QVJ
+// device tree: one connection per call, and the routes that use it mounted in
+// front of the app's own request handler with its error answers.
+
+const fs = require('fs');
+const net = require('net');
+const { HttpError } = require('./guard');
+const { sendJson } = require('./files');
+
+const HOST = '127.0.0.1';
+const DEFAULT_QVP_PORT = 10500;
+const ANSWER_TIMEOUT_MS = 5000;
+
+// The QVP port from the session's settings.ini ("QVP_INT_PORT" outside any
+// group, or in [General]); the device's default when absent.
+function qvpPortFromSettings(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (e) {
+    return DEFAULT_QVP_PORT;
+  }
+  let group = '';
+  for (const raw of text.split(/\r?\n/)) {
+    const line = raw.trim();
+    const section = /^\[(.*)\]$/.exec(line);
+    if (section) {
+      group = section[1];
+      continue;
+    }
+    const m = /^QVP_INT_PORT\s*=\s*(\d+)$/.exec(line);
+    if (m && (group === '' || group === 'General')) {
+      const port = Number(m[1]);
+      if (port > 0 && port < 65536) return port;
+    }
+  }
+  return DEFAULT_QVP_PORT;
+}
+
+// One connection to the device's QVP port. The device also sends every
+// change to each client, so lines are kept and a wait names the line it needs.
+class QvpLink {
+  constructor(port) {
+    this.lines = [];
+    this.waiters = new Set();
+    this.failure = null;
+    this.socket = net.connect(port, HOST);
+    this.socket.setEncoding('utf8');
+    let buffer = '';
+    this.socket.on('data', (chunk) => {
+      buffer += chunk;
+      let cut;
+      while ((cut = buffer.indexOf('\n')) >= 0) {
+        this.lines.push(buffer.slice(0, cut).trim());
+        buffer = buffer.slice(cut + 1);
+      }
+      if (buffer.length > 65536) this.fail(new HttpError(502, 'answer too long'));
+      this.check();
+    });
+    this.socket.on('error', () => this.fail(new HttpError(503, 'device not connected')));
+    this.socket.on('close', () => this.fail(new HttpError(503, 'device not connected')));
+  }
+
+  fail(error) {
+    if (!this.failure) this.failure = error;
+    this.check();
+  }
+
+  check() {
+    for (const waiter of [...this.waiters]) waiter();
+  }
+
+  // The position of the next line to come.
+  mark() {
+    return this.lines.length;
+  }
+
+  // The value text of the first line from `from` on that starts with `code`;
+  // with `answer`, an error line "E<n>" there is thrown as the device's refusal.
+  wait(code, from, { answer = false, timeoutMs = ANSWER_TIMEOUT_MS } = {}) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => done(new HttpError(504, 'device did not answer')), timeoutMs);
+      const done = (error, value) => {
+        clearTimeout(timer);
+        this.waiters.delete(waiter);
+        if (error) reject(error); else resolve(value);
+      };
+      let next = from;
+      const waiter = () => {
+        for (; next < this.lines.length; next += 1) {
+          const line = this.lines[next];
+          if (line.startsWith(code)) return done(null, line.slice(code.length));
+          if (answer && /^E\d+$/.test(line)) {
+            const error = new HttpError(502, `device refused (${line})`);
+            error.code = line;
+            return done(error);
+          }
+        }
+        if (this.failure) done(this.failure);
+      };
+      this.waiters.add(waiter);
+      waiter();
+    });
+  }
+
+  // Sends one line and waits for its answer.
+  ask(line, code) {
+    if (/[\r\n\0]/.test(line)) return Promise.reject(new HttpError(400, 'bad request line'));
+    const from = this.mark();
+    this.socket.write(line + '\n');
+    return this.wait(code, from, { answer: true });
+  }
+
+  close() {
+    this.socket.destroy();
+  }
+}
+
+async function withLink(port, use) {
+  const link = new QvpLink(port);
+  try {
+    return await use(link);
+  } finally {
+    link.close();
+  }
+}
+
+// Serves the requests whose route `owns` accepts with `handle(req, res, route)`
+// before `app`'s own handler; a thrown HttpError becomes the error answer.
+function mountRoutes(app, owns, handle) {
+  const inner = app.server.listeners('request');
+  app.server.removeAllListeners('request');
+  app.server.on('request', (req, res) => {
+    const route = req.url.split('?')[0];
+    if (!owns(route)) {
+      for (const listener of inner) listener.call(app.server, req, res);
+      return;
+    }
+    handle(req, res, route).catch((error) => {
+      if (res.headersSent) {
+        res.destroy();
+        return;
+      }
+      const body = { error: [{ code: error.code || '', message: error.message }] };
+      if (error.status === 413) {
+        res.setHeader('Connection', 'close');
+        res.on('finish', () => req.socket.destroy());
+      }
+      sendJson(res, error.status || 500, body);
+    });
+  });
+}
+
+module.exports = { QvpLink, withLink, qvpPortFromSettings, mountRoutes, DEFAULT_QVP_PORT };
