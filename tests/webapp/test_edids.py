@@ -2,7 +2,8 @@
 editing area, save it into slot 7 with a label (read on QVP), download
 slot 7's bytes and check them with edid-decode, upload that .bin into the
 editing area and save it into slot 8, store it on input 1, delete slot 7;
-a file of the wrong size refused by the page; a QVP label change shown."""
+a file of the wrong size refused by the page; a QVP label change shown;
+every user slot deleted through the device's own delete-all request."""
 
 import os
 import shutil
@@ -107,6 +108,28 @@ class TestEdids(WebTestCase):
         self.open_page()
         self.device.send('9,"FromQvp"EBlab')
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='10'] .op-label\").textContent === 'FromQvp'", PAGE)
+
+    def test_d_delete_all(self):
+        self.open_page()
+        # Two user slots with labels, then the device's delete-all request.
+        for slot in ("11", "12"):
+            self.device.send('%d,"Keep%s"EBlab' % (int(slot) - 1, slot))
+            self.pick_slot("DEFAULT_DP_4K60")
+            self.click("load")
+            self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+            self.pick("target", slot)
+            self.click("save")
+            wait_qvp_at(self.device, str(int(slot) - 1), "EBwst", "1")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='12']\").textContent.includes('DP 4K60')", PAGE)
+        self.click("deleteAll")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent === 'Every user slot deleted (the factory slots stay).'", PAGE)
+        for slot in ("11", "12"):
+            wait_qvp_at(self.device, str(int(slot) - 1), "EBwst", "0")
+            self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='\" + arguments[1] + \"']\").textContent.includes('empty')", PAGE, slot)
+        # The factory slots stay.
+        self.assertIn("DP 4K60", self.js("return document.querySelector(arguments[0] + \" tr[data-slot='DEFAULT_DP_4K60']\").textContent", PAGE))
+        self.js("window.scrollTo(0, 0); document.querySelector(\"#page-edids .op-edid-scroll\").scrollTop = 0;")
+        self.screenshot("edids-delete-all")
 
 
 if __name__ == "__main__":

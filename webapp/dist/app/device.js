@@ -106,6 +106,16 @@ export function replace(path, value) {
   }));
 }
 
+// Runs one of the server's named actions on variables outside the device
+// tree (/api/action/<name>) with its integer arguments; resolves with its answer.
+export function action(name, args = {}) {
+  return call('/api/action/' + encodeURIComponent(name), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+}
+
 // Stores a file for an import; resolves with the path the import takes.
 export async function upload(kind, blob, name) {
   const body = await call('/api/upload?kind=' + encodeURIComponent(kind), {

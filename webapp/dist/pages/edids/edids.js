@@ -106,13 +106,13 @@ export async function mountEdids(root, device) {
     await attempt(status, async () => { await live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${number(n)} deleted.`, 'ok'); });
   }
 
+  // The device's own request: one write, the factory slots stay.
   async function deleteAll() {
     if (!window.confirm('Delete every user EDID slot (factory slots stay)?')) return;
     await attempt(status, async () => {
-      for (const n of slots) {
-        if (v(bank(n, 'status/@props/isAvailable')) && !v(bank(n, 'status/@props/isProtected'))) await live.set(bank(n, 'control/@props/xDelete'), true);
-      }
-      message(status, 'Every user slot deleted.', 'ok');
+      const answer = await device.action('edid.deleteAll');
+      if (!answer.accepted) throw new Error('The device did not take the delete-all request.');
+      message(status, 'Every user slot deleted (the factory slots stay).', 'ok');
     });
   }
 
