@@ -1,6 +1,8 @@
 """The Inputs page against the real draxim: input 1's brightness changed in
 the page and kept in a setting memory, read on QVP, a QVP change shown in the
-page, and the input pre-configuration checked."""
+page, the memory's content as the device keeps it shown in the page, every
+memory deleted through the device's request, and the input pre-configuration
+checked."""
 
 from operator_setup import qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
@@ -13,6 +15,8 @@ class TestInputs(WebTestCase):
     def open_page(self):
         self.open("#/inputs/IN_1")
         self.wait_css(PAGE + "[data-ready='true']")
+        # The page keeps its tab between visits.
+        self.wait_css(PAGE + " button[data-tab='settings']").click()
         self.wait_css(PAGE + " .op-field[data-path='%s'] input" % BRIGHTNESS)
 
     def brightness_field(self):
@@ -31,11 +35,32 @@ class TestInputs(WebTestCase):
         self.assertEqual(qvp_at(self.device, str(memory), "SMval"), "1")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-memory').dataset.memory === arguments[1]", PAGE, str(memory))
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-input='IN_1'] [data-role='memory']\").textContent === 'mem ' + arguments[1]", PAGE, str(memory))
+        self.wait_memory_info("150")
         # A QVP change of the brightness shows in the page, and reaches the memory too.
         self.device.send("0,0,99IEbri")
         self.wait_js("return document.querySelector(arguments[0]).value === '99'", self.brightness_field())
         wait_qvp_at(self.device, str(memory), "SMbri", "99")
+        self.wait_memory_info("99")
+        self.assertIn("made by IN 1", self.js("return document.querySelector(arguments[0] + \" [data-role='memoryInfo']\").textContent", PAGE))
         self.screenshot("inputs-memory")
+
+    def wait_memory_info(self, brightness):
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='memoryInfo']\").dataset.brightness === arguments[1]", PAGE, brightness)
+
+    def test_c_delete_all_memories(self):
+        self.open_page()
+        self.js("window.confirm = () => true;")
+        self.js("const f = document.querySelector(arguments[0]); f.value = '170'; f.dispatchEvent(new Event('change'));",
+                self.brightness_field())
+        memory = wait_until(lambda: int(qvp_at(self.device, "0,0", "ISsnu")), 30, "a setting memory in use")
+        wait_qvp_at(self.device, str(memory), "SMval", "1")
+        self.wait_css(PAGE + " button[data-cmd='deleteAllMemories']").click()
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Every setting memory deleted')", PAGE)
+        # The device empties every memory and puts the inputs back to their defaults.
+        wait_qvp_at(self.device, str(memory), "SMval", "0")
+        wait_qvp_at(self.device, "0,0", "IEbri", "128")
+        self.wait_js("return document.querySelector(arguments[0]).value === '128'", self.brightness_field())
+        self.screenshot("inputs-memories-deleted")
 
     def test_b_preconfiguration_check(self):
         self.open_page()

@@ -72,12 +72,44 @@ export async function mountInputs(root, device, options = {}) {
     }
   }
 
+  // The memory in use, with what the device keeps in it (read over the
+  // server's actions: the memories are not in the device tree).
   function memoryRow(i) {
     const slot = sig(i, 'slot');
-    const row = h('div', { class: 'op-row op-memory', dataset: { memory: String(slot || 0) } },
-      h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+    const info = h('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
+    const row = h('div', { class: 'op-row op-column op-memory', dataset: { memory: String(slot || 0) } },
+      h('div', { class: 'op-row' },
+        h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAllMemories' }, onclick: deleteAllMemories },
+          'Delete all memories')),
+      info,
       h('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
+    if (slot) readMemory(slot, info);
     return row;
+  }
+
+  async function readMemory(slot, info) {
+    const m = await attempt(status, () => device.action('setmem.read', { memory: slot }));
+    if (!m || info.closest('.op-memory')?.dataset.memory !== String(slot)) return;
+    info.dataset.brightness = m.valid ? String(m.brightness) : '';
+    info.textContent = m.valid
+      ? `${m.label ? `"${m.label}" · ` : ''}made by ${m.creatorInput.replace('_', ' ')} · source ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
+      : `memory ${slot} holds no settings`;
+  }
+
+  async function deleteAllMemories() {
+    if (!window.confirm('Delete every setting memory? The inputs go back to their default settings.')) return;
+    await attempt(status, async () => {
+      const answer = await device.action('setmem.deleteAll');
+      if (!answer.accepted) throw new Error('The device did not take the request.');
+      message(status, 'Every setting memory deleted; the inputs are back to their default settings.', 'ok');
+    });
+  }
+
+  function drawMemoryInfo() {
+    const info = detail.querySelector('.op-memory [data-role="memoryInfo"]');
+    const slot = sig(state.input, 'slot');
+    if (info && slot) readMemory(slot, info);
   }
 
   function drawMemory() {
@@ -131,6 +163,7 @@ export async function mountInputs(root, device, options = {}) {
   live.watch(path('$input/@items'), (p) => {
     if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable);
     if (p === plg(state.input, 'status/signal/@props/slot')) later(drawMemory);
+    else if (p.startsWith(plg(state.input, 'settings/'))) later(drawMemoryInfo);
   });
   live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(drawDetail); });
   live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
