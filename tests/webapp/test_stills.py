@@ -2,7 +2,8 @@
 the library on QVP and its thumbnail shows), export it and download the
 same bytes, erase it; a wrong file type and a too big file refused by the
 page before sending, a damaged picture refused by the device with its
-message; a QVP change of a still slot shown in the page."""
+message; a QVP change of a still slot shown in the page; an input's
+snapshot taken into a still slot, its status read on QVP."""
 
 import os
 import struct
@@ -123,6 +124,26 @@ class TestStills(WebTestCase):
         self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='$still/@items/1/control/@props/label'] input\");"
                 "f.value = 'Sponsor'; f.dispatchEvent(new Event('change'));", PAGE)
         wait_until(lambda: qvp_at(self.device, "0", "STlab") == '"Sponsor"', 30, "label of still slot 1")
+
+    def test_e_snapshot_into_slot(self):
+        self.open_page()
+        self.device.send("1,1SNine")
+        wait_qvp_at(self.device, "1", "SNine", "1")
+        self.js("document.querySelector(arguments[0] + \" table.op-table tr[data-slot='5']\").click()", PAGE)
+        self.wait_css(PAGE + " table.op-table tr.op-active[data-slot='5']")
+        self.js("const s = document.querySelector(arguments[0] + \" select[data-role='snapshotInput']\");"
+                "s.value = 'IN_2'; s.dispatchEvent(new Event('change'));", PAGE)
+        click(self, PAGE + " button[data-cmd='snapshot']")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent.startsWith('Snapshot of IN_2 in still slot 5')", PAGE, timeout=60)
+        # Slot 5 shows the library still made of the snapshot, as the device reports it.
+        wait_qvp_at(self.device, "4", "STmod", "1")
+        still = qvp_at(self.device, "4", "STsrc")
+        self.assertEqual(qvp_at(self.device, still, "SLval"), "1")
+        self.assertTrue(qvp_at(self.device, still, "SLfil").endswith('snapshot-IN_2.png"'))
+        wait_qvp_at(self.device, "4", "SSsva", "1")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='5']\").textContent.includes('still ' + arguments[1])", PAGE, still)
+        self.js("window.scrollTo(0, 0);")
+        self.screenshot("stills-snapshot-slot")
 
 
 if __name__ == "__main__":

@@ -27,14 +27,16 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, say, 
 // The import request of the same libraries: Refused (the page's own check,
 // '' when the file may go) shown, or the file uploaded, its path and the
 // automatic slot requested, the device's status shown.
-export async function libraryImport(live, device, { kind, file, refused, base, stateLeaf, say, status }) {
+// Slot: the library number to fill; the device's own choice when absent.
+export async function libraryImport(live, device, { kind, file, refused, base, stateLeaf, say, status, slot }) {
   if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return undefined; }
   delete status.dataset.refused;
   message(status, `Sending ${file.name}…`, 'info');
   const relative = await device.upload(kind, file, file.name);
   await live.set(`${base}/cmd/@props/path`, relative);
+  if (slot) await live.set(`${base}/cmd/@props/slot`, slot);
   const done = settle(live, `${base}/status/@props/${stateLeaf}`, 60000);
-  await live.set(`${base}/cmd/@props/xRequest`, 'AUTO_SLOT');
+  await live.set(`${base}/cmd/@props/xRequest`, slot ? 'SPECIFIC_SLOT' : 'AUTO_SLOT');
   const result = await done;
   message(status, ...say(result));
   status.dataset.result = result;

@@ -44,7 +44,7 @@ export async function mountStills(root, device) {
   const schema = await device.schema();
   const library = labels(schema, 'DIM_STILL_LIBRARY');
   const slots = labels(schema, 'DIM_STILL');
-  const state = { slot: slots[0] };
+  const state = { slot: slots[0], snapInput: null };
   const v = (p) => live.value(p);
   const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
   const imp = (n) => path('$still/library/import/status/@props/' + n);
@@ -56,6 +56,7 @@ export async function mountStills(root, device) {
   const download = h('div', { class: 'op-row' });
   const streams = h('div', { class: 'op-panel' });
   const inputs = labels(schema, 'DIM_INPUT');
+  state.snapInput = inputs[0];
   clear(root).append(h('div', { class: 'op-page op-stills op-column' }, drop, status, download,
     h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, h('div', { class: 'op-row' }, h('h3', {}, 'Still library'),
       h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel), streams));
@@ -133,8 +134,31 @@ export async function mountStills(root, device) {
       h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'Tally'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
       h('h3', {}, `Slot ${n}`),
       ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
+      h('div', { class: 'op-row' },
+        h('select', { dataset: { role: 'snapshotInput' }, onchange: (e) => { state.snapInput = e.target.value; } },
+          inputs.map((i) => h('option', { value: i, selected: i === state.snapInput }, format(i)))),
+        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(state.snapInput, n) },
+          'Snapshot into this slot')),
       h('div', { class: 'op-muted' }, `format ${format(v(s(n, 'status/@props/formatWidth')))}×${format(v(s(n, 'status/@props/formatHeight')))}` +
         `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
+  }
+
+  // The input's stream snapshot imported into a free library number through
+  // the device's still import, then shown by the still slot.
+  async function snapshotIntoSlot(i, n) {
+    await attempt(status, async () => {
+      const free = library.find((k) => !v(lib(k, 'status/@props/isValid')));
+      if (!free) throw new Error('The still library is full (200 stills): erase one first.');
+      const res = await fetch(device.fileUrl(`${SNAPSHOTS}${i}.png`), { cache: 'no-store' });
+      if (!res.ok) throw new Error(`${format(i)} has no snapshot picture: turn its snapshot on first.`);
+      const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
+      const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
+      if (result !== 'FINISH') return;
+      const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
+      await live.set(s('source'), Number(free));
+      await live.set(s('mode'), 'IMAGE');
+      message(status, `Snapshot of ${format(i)} in still slot ${n} (library still ${free}).`, 'ok');
+    });
   }
 
   // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
