@@ -4,14 +4,9 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { createApp } = require('../../webapp/dist/server/lib/app');
 const { mountActions, ACTIONS, qvpText } = require('../../webapp/dist/server/lib/actions');
 const { mountLogs } = require('../../webapp/dist/server/lib/logs');
-const { FakeBridge } = require('./fake_bridge');
-const { FakeQvpServer } = require('./fake_qvp');
+const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
 const { request: call } = require('./http_request');
 
 // Indexed reads "<i>,<code>" answer "<code><i>,<value>"; writes "<v><code>"
@@ -36,27 +31,9 @@ class FakeQvp extends FakeQvpServer {
   }
 }
 
-async function start(t) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'actions-test-'));
-  const bundle = path.join(root, 'session', 'QV_APPS', 'webapp-bundle');
-  const dist = path.join(bundle, 'dist');
-  fs.mkdirSync(dist, { recursive: true });
-  const bridge = new FakeBridge({});
-  await bridge.listen();
-  const qvp = new FakeQvp();
-  const qvpPort = await qvp.listen();
-  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
-    sessionDir: path.join(root, 'session'), log: () => {} });
-  mountLogs(app, { bundleDir: bundle, sessionDir: path.join(root, 'session'), qvpPort });
-  mountActions(app, { qvpPort });
-  const port = await app.listen();
-  t.after(async () => {
-    await app.close();
-    await bridge.stop().catch(() => {});
-    await qvp.stop().catch(() => {});
-    fs.rmSync(root, { recursive: true, force: true });
-  });
-  return { qvp, port };
+function start(t) {
+  return startWithQvp(t, { makeQvp: () => new FakeQvp(),
+    mount: (app, opts) => { mountLogs(app, opts); mountActions(app, opts); } });
 }
 
 const post = (name, body, headers = {}) => ({ method: 'POST', route: `/api/action/${name}`, body, headers });
@@ -115,11 +92,5 @@ test('refusals reach no device line', async (t) => {
     [post('edid.deleteAll', undefined, { Host: 'evil.example' }), 403],
     [post('edid.deleteAll', undefined, { Origin: 'http://evil.example' }), 403],
   ];
-  for (const [request, status] of cases) {
-    const answer = await call(s.port, request);
-    assert.strictEqual(answer.status, status, JSON.stringify(request));
-    assert.ok(answer.json.error[0].message);
-  }
-  assert.deepStrictEqual(s.qvp.lines, []);
-  assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
+  await assertRefusals(s, cases);
 });

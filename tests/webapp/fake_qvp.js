@@ -2,7 +2,14 @@
 // A line server on 127.0.0.1 standing in for the device's QVP port: it keeps
 // every line received and hands each to `onLine(socket, line)` of a subclass.
 
+const assert = require('node:assert');
+const fs = require('fs');
 const net = require('net');
+const os = require('os');
+const path = require('path');
+const { createApp } = require('../../webapp/dist/server/lib/app');
+const { FakeBridge } = require('./fake_bridge');
+const { request: call } = require('./http_request');
 
 class FakeQvpServer {
   constructor() {
@@ -41,4 +48,43 @@ class FakeQvpServer {
   }
 }
 
-module.exports = { FakeQvpServer };
+// The web app on a temporary session with a fake bridge and the fake QVP
+// port made by `makeQvp(sessionDir)` (or `qvpPort`), `mount(app, opts)` adding
+// the calls under test; all removed after the test.
+async function startWithQvp(t, { makeQvp, qvpPort, mount }) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'qvp-test-'));
+  const session = path.join(root, 'session');
+  const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
+  const dist = path.join(bundle, 'dist');
+  fs.mkdirSync(dist, { recursive: true });
+  const bridge = new FakeBridge({});
+  await bridge.listen();
+  const qvp = makeQvp(session);
+  const port = qvpPort || await qvp.listen();
+  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
+    sessionDir: session, log: () => {} });
+  mount(app, { bundleDir: bundle, sessionDir: session, qvpPort: port });
+  const httpPort = await app.listen();
+  t.after(async () => {
+    await app.close();
+    await bridge.stop().catch(() => {});
+    await qvp.stop().catch(() => {});
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  return { session, bundle, qvp, port: httpPort };
+}
+
+// Each [request, status] of `cases` is refused with its status and an error
+// message, no line reaches the fake device, and other calls still reach the
+// app's own handler.
+async function assertRefusals(s, cases) {
+  for (const [request, status] of cases) {
+    const answer = await call(s.port, request);
+    assert.strictEqual(answer.status, status, JSON.stringify(request));
+    assert.ok(answer.json.error[0].message);
+  }
+  assert.deepStrictEqual(s.qvp.lines, []);
+  assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
+}
+
+module.exports = { FakeQvpServer, startWithQvp, assertRefusals };

@@ -8,10 +8,8 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { createApp } = require('../../webapp/dist/server/lib/app');
 const { mountLogs, qvpPortFromSettings } = require('../../webapp/dist/server/lib/logs');
-const { FakeBridge } = require('./fake_bridge');
-const { FakeQvpServer } = require('./fake_qvp');
+const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
 const { request: call } = require('./http_request');
 
 // Answers QVP lines the way the device does for the trace export variables:
@@ -62,27 +60,8 @@ class FakeQvp extends FakeQvpServer {
   }
 }
 
-async function start(t, { qvpPort } = {}) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-test-'));
-  const session = path.join(root, 'session');
-  const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
-  const dist = path.join(bundle, 'dist');
-  fs.mkdirSync(dist, { recursive: true });
-  const bridge = new FakeBridge({});
-  await bridge.listen();
-  const qvp = new FakeQvp(session);
-  const port = qvpPort || await qvp.listen();
-  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
-    sessionDir: session, log: () => {} });
-  mountLogs(app, { bundleDir: bundle, sessionDir: session, qvpPort: port });
-  const httpPort = await app.listen();
-  t.after(async () => {
-    await app.close();
-    await bridge.stop().catch(() => {});
-    await qvp.stop().catch(() => {});
-    fs.rmSync(root, { recursive: true, force: true });
-  });
-  return { session, bundle, qvp, port: httpPort };
+function start(t, { qvpPort } = {}) {
+  return startWithQvp(t, { makeQvp: (session) => new FakeQvp(session), qvpPort, mount: mountLogs });
 }
 
 test('export writes the fixed folder, requests, and lists the archive', async (t) => {
@@ -126,14 +105,7 @@ test('refusals: host, origin, body, method, unknown call', async (t) => {
     [{ method: 'POST', route: '/api/logs/TEpat' }, 404],
     [{ method: 'POST', route: '/api/logs/../logs/mark' }, 404],
   ];
-  for (const [request, status] of cases) {
-    const answer = await call(s.port, request);
-    assert.strictEqual(answer.status, status, JSON.stringify(request));
-    assert.ok(answer.json.error[0].message);
-  }
-  assert.deepStrictEqual(s.qvp.lines, []);
-  // The other calls still reach the app's own handler.
-  assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
+  await assertRefusals(s, cases);
 });
 
 test('an export folder that cannot be made is told, and the device is not asked', async (t) => {
