@@ -29,7 +29,7 @@ bool IsUsed(int Output)
 } // namespace
 
 CLASS_MONITORING_FORMAT_MASTER_MODE::CLASS_MONITORING_FORMAT_MASTER_MODE(QObject *Parent)
-    : CLASS_MONITORING_FORMAT_ABSTRACT_MODE(Parent)
+    : CLASS_FORMAT_MASTER_MODE(FormatMode_MonitoringSide(), Parent)
 {
     typedef CLASS_MONITORING_FORMAT_MASTER_MODE M;
     ConnectQueued<M>(xMONITORING_MASTER_FORMAT_Desc, &M::SLOT_UpdateMasterRateValidityRequest);
@@ -65,13 +65,6 @@ void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Outpu
             List.setBit(Rate, IsFormatValid(Format, Rate, Output, PlugType));
     }
     FormatMode_SetList(Side().MasterRateValidity, List, Output);
-}
-
-void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateAllMasterFormatListValidity()
-{
-    int const Outputs = ENUM_MOC_OUTPUT_Desc->GetCount();
-    for (int Output = 0; Output < Outputs; ++Output)
-        UpdateMasterFormatListValidity(Output);
 }
 
 bool CLASS_MONITORING_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType) const
@@ -142,24 +135,4 @@ void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(
         if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_MASTER, Format))
             ApplyFormat(Output);
     }
-}
-
-void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,
-                                                                   QVariant const &)
-{
-    UpdateMasterFormatListValidity(Output);
-    UpdateMasterRateListValidity(Output);
-    if (Side().CmdMode->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Output) == FORMAT_MODE_MASTER)
-        ApplyFormat(Output);
-}
-
-void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateFormat(int Output)
-{
-    if (FormatMode_TakePendingOfMode(Side(), Output, FORMAT_MODE_MASTER))
-        ApplyFormat(Output);
-}
-
-void CLASS_MONITORING_FORMAT_MASTER_MODE::UpdateVarModeFormatParameters(int Output) const
-{
-    FormatMode_SetGeneration(Side(), Output, FORMAT_MODE_MASTER);
 }

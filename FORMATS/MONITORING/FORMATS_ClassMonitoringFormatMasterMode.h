@@ -7,26 +7,18 @@
 // when the record it resolves to passes the check.
 
 #include "FORMATS/MONITORING/FORMATS_ClassMonitoringFormat.h"
+#include "FORMATS/OUTPUT/FORMATS_ClassFormatMasterMode.h"
 
-class CLASS_MONITORING_FORMAT_MASTER_MODE : public CLASS_MONITORING_FORMAT_ABSTRACT_MODE
+class CLASS_MONITORING_FORMAT_MASTER_MODE
+    : public CLASS_FORMAT_MASTER_MODE<CLASS_MONITORING_FORMAT_MASTER_MODE, CLASS_MONITORING_FORMAT_ABSTRACT_MODE>
 {
 public:
     explicit CLASS_MONITORING_FORMAT_MASTER_MODE(QObject *Parent = nullptr);
     ~CLASS_MONITORING_FORMAT_MASTER_MODE() override;
 
-    // A change of an output's pending master format: its rate list.
-    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
-    {
-        UpdateMasterRateListValidity(Output);
-    }
-    // A change of a pending master rate: every format list.
-    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)
-    {
-        UpdateAllMasterFormatListValidity();
-    }
+    // Both lists are empty for a monitoring output not in use.
     void UpdateMasterFormatListValidity(int Output);
     void UpdateMasterRateListValidity(int Output);
-    void UpdateAllMasterFormatListValidity();
     bool IsFormatValid(int Format, int Rate, int Output, int PlugType) const;
     void ApplyFormat(int Output);
 
@@ -34,10 +26,6 @@ public:
                                           QVariant const &Value) override;
     void SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Slot,
                                                QVariant const &Value) override;
-    void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                  QVariant const &Value) override;
-    void UpdateFormat(int Output) override;
-    void UpdateVarModeFormatParameters(int Output) const override;
 };
 
 #endif

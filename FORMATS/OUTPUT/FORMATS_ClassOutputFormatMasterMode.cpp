@@ -34,7 +34,7 @@ bool IsHandled(int Output)
 } // namespace
 
 CLASS_OUTPUT_FORMAT_MASTER_MODE::CLASS_OUTPUT_FORMAT_MASTER_MODE(QObject *Parent)
-    : CLASS_OUTPUT_FORMAT_ABSTRACT_MODE(Parent)
+    : CLASS_FORMAT_MASTER_MODE(FormatMode_OutputSide(), Parent)
 {
     typedef CLASS_OUTPUT_FORMAT_MASTER_MODE M;
     ConnectQueued<M>(xOUT_MASTER_FORMAT_Desc, &M::SLOT_UpdateMasterRateValidityRequest);
@@ -78,13 +78,6 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterRateListValidity(int Output)
                         IsFormatValid(Format, Rate, Output, PlugType, NoFloor, 0, FORMAT_PLUG_MODE_GROUP, Capability));
     }
     FormatMode_SetList(Side().MasterRateValidity, List, Output);
-}
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateAllMasterFormatListValidity()
-{
-    int const Outputs = ENUM_OUTPUT_Desc->GetCount();
-    for (int Output = 0; Output < Outputs; ++Output)
-        UpdateMasterFormatListValidity(Output);
 }
 
 bool CLASS_OUTPUT_FORMAT_MASTER_MODE::IsFormatValid(int Format, int Rate, int Output, int PlugType,
@@ -169,24 +162,4 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLAS
         if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_MASTER, Format))
             ApplyFormat(Output);
     }
-}
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,
-                                                               QVariant const &)
-{
-    UpdateMasterFormatListValidity(Output);
-    UpdateMasterRateListValidity(Output);
-    if (Side().CmdMode->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Output) == FORMAT_MODE_MASTER)
-        ApplyFormat(Output);
-}
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateFormat(int Output)
-{
-    if (FormatMode_TakePendingOfMode(Side(), Output, FORMAT_MODE_MASTER))
-        ApplyFormat(Output);
-}
-
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateVarModeFormatParameters(int Output) const
-{
-    FormatMode_SetGeneration(Side(), Output, FORMAT_MODE_MASTER);
 }

@@ -7,29 +7,22 @@
 // takes the pending choice on a format update request, and applies the
 // commanded pair, falling back to the default format when it cannot run.
 
+#include "FORMATS/OUTPUT/FORMATS_ClassFormatMasterMode.h"
 #include "FORMATS/OUTPUT/FORMATS_ClassOutputFormat.h"
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 
-class CLASS_OUTPUT_FORMAT_MASTER_MODE : public CLASS_OUTPUT_FORMAT_ABSTRACT_MODE
+class CLASS_OUTPUT_FORMAT_MASTER_MODE
+    : public CLASS_FORMAT_MASTER_MODE<CLASS_OUTPUT_FORMAT_MASTER_MODE, CLASS_OUTPUT_FORMAT_ABSTRACT_MODE>
 {
 public:
     explicit CLASS_OUTPUT_FORMAT_MASTER_MODE(QObject *Parent = nullptr);
     ~CLASS_OUTPUT_FORMAT_MASTER_MODE() override;
 
-    // A change of an output's pending master format: its rate list.
-    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
-    {
-        UpdateMasterRateListValidity(Output);
-    }
-    // A change of a pending master rate or of the internal frame rate: every format list.
-    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)
-    {
-        UpdateAllMasterFormatListValidity();
-    }
+    // The format names valid at the pending rate and the rates valid at the
+    // pending format name; the internal frame rate's changes refresh every format list too.
     void UpdateMasterFormatListValidity(int Output);
     void UpdateMasterRateListValidity(int Output);
-    void UpdateAllMasterFormatListValidity();
     // Whether a format name at a field-rate name can run on the output; the
     // capacity is checked at the later of the format's rate and Floor (20: none),
     // against Capability, which the caller reads once for a whole list.
@@ -41,10 +34,6 @@ public:
                                        QVariant const &Value) override;
     void SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Slot,
                                                QVariant const &Value) override;
-    void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                  QVariant const &Value) override;
-    void UpdateFormat(int Output) override;
-    void UpdateVarModeFormatParameters(int Output) const override;
 };
 
 #endif

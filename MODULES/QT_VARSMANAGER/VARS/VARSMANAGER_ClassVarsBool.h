@@ -34,48 +34,10 @@ public:
                     QObject *Parent = nullptr);
     ~CLASS_VARS_BOOL() override;
 
-    bool GetBool(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return IndexedGet(Sources, QString(), Index, "GetBool", __LINE__, true);
-    }
-    bool GetBoolValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return IndexedGet(Sources, QString(), Index, "GetBoolValue", __LINE__, false);
-    }
-    bool MultiCacheGetBool(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
-    {
-        return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetBool", __LINE__, true);
-    }
-    void SetBool(QStringList const &Sources, bool Value, T_VARS_INDEX_VALUES const &Index)
-    {
-        IndexedSet(Sources, Value, QString(), Index, "SetBool", __LINE__);
-    }
-    void MultiCacheSetBool(QStringList const &Sources, bool Value, QString const &CacheKey,
-                           T_VARS_INDEX_VALUES const &Index)
-    {
-        IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetBool", __LINE__);
-    }
-    bool GetBoolDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-    {
-        return IndexedDefault(Index, "GetBoolDefaultValue", __LINE__);
-    }
-    bool LinearGetBool(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return InternalGet(Sources, LinearIndex, CacheKey);
-    }
-    bool LinearGetBoolValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return InternalGetValue(Sources, LinearIndex, CacheKey);
-    }
-    void LinearSetBool(QStringList const &Sources, bool Value, int LinearIndex, QString const &CacheKey = QString())
-    {
-        InternalSet(Sources, Value, LinearIndex, CacheKey);
-    }
-    bool LinearGetBoolDefaultValue(int LinearIndex) const { return LinearGetTypedDefaultValue(LinearIndex); }
-    bool CallBoolUserFunction(QStringList *Sources, bool Value, int LinearIndex, void *UserData)
-    {
-        return CallTypedUserFunction(Sources, Value, LinearIndex, UserData);
-    }
+    VARS_TYPED_INDEXED_ACCESSORS(Bool, bool)
+    VARS_TYPED_MULTICACHE_ACCESSORS(Bool, bool)
+    VARS_TYPED_LINEAR_ACCESSORS(Bool, bool)
+    VARS_TYPED_USER_FUNCTION(CallBoolUserFunction, bool)
 
     int GetItemArrayCount() const override { return 1; }
     bool CheckValue(QVariant const &Value) const override;

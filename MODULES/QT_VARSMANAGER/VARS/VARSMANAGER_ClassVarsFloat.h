@@ -47,49 +47,10 @@ public:
                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_FLOAT() override;
 
-    float GetFloat(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return IndexedGet(Sources, QString(), Index, "GetFloat", __LINE__, true);
-    }
-    float GetFloatValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return IndexedGet(Sources, QString(), Index, "GetFloatValue", __LINE__, false);
-    }
-    float MultiCacheGetFloat(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
-    {
-        return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetFloat", __LINE__, true);
-    }
-    void SetFloat(QStringList const &Sources, float Value, T_VARS_INDEX_VALUES const &Index)
-    {
-        IndexedSet(Sources, Value, QString(), Index, "SetFloat", __LINE__);
-    }
-    void MultiCacheSetFloat(QStringList const &Sources, float Value, QString const &CacheKey,
-                            T_VARS_INDEX_VALUES const &Index)
-    {
-        IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetFloat", __LINE__);
-    }
-    float GetFloatDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-    {
-        return IndexedDefault(Index, "GetFloatDefaultValue", __LINE__);
-    }
-    float LinearGetFloat(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return InternalGet(Sources, LinearIndex, CacheKey);
-    }
-    float LinearGetFloatValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return InternalGetValue(Sources, LinearIndex, CacheKey);
-    }
-    void LinearSetFloat(QStringList const &Sources, float Value, int LinearIndex,
-                        QString const &CacheKey = QString())
-    {
-        InternalSet(Sources, Value, LinearIndex, CacheKey);
-    }
-    float LinearGetFloatDefaultValue(int LinearIndex) const { return LinearGetTypedDefaultValue(LinearIndex); }
-    bool CallFloatUserFunction(QStringList *Sources, float Value, int LinearIndex, void *UserData)
-    {
-        return CallTypedUserFunction(Sources, Value, LinearIndex, UserData);
-    }
+    VARS_TYPED_INDEXED_ACCESSORS(Float, float)
+    VARS_TYPED_MULTICACHE_ACCESSORS(Float, float)
+    VARS_TYPED_LINEAR_ACCESSORS(Float, float)
+    VARS_TYPED_USER_FUNCTION(CallFloatUserFunction, float)
 
     float GetFloatMinValue() const;
     float GetFloatMaxValue() const;

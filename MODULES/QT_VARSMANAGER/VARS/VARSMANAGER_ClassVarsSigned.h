@@ -16,39 +16,9 @@ class CLASS_VARS_SIGNED : public CLASS_VARS_INTEGER<CLASS_VARS_SIGNED<T>, T, CLA
 public:
     using BASE::BASE;
 
-    void SetVarSigned(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index)
-    {
-        this->IndexedSet(Sources, Value, QString(), Index, "SetVarSigned", __LINE__);
-    }
-    T GetVarSigned(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return this->IndexedGet(Sources, QString(), Index, "GetVarSigned", __LINE__, true);
-    }
-    T GetVarSignedValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return this->IndexedGet(Sources, QString(), Index, "GetVarSignedValue", __LINE__, false);
-    }
-    T GetVarSignedDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-    {
-        return this->IndexedDefault(Index, "GetVarSignedDefaultValue", __LINE__);
-    }
-    void LinearSetVarSigned(QStringList const &Sources, T Value, int LinearIndex, QString const &CacheKey = QString())
-    {
-        this->InternalSet(Sources, Value, LinearIndex, CacheKey);
-    }
-    T LinearGetVarSigned(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return this->InternalGet(Sources, LinearIndex, CacheKey);
-    }
-    T LinearGetVarSignedValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return this->InternalGetValue(Sources, LinearIndex, CacheKey);
-    }
-    T LinearGetVarSignedDefaultValue(int LinearIndex) const { return this->LinearGetTypedDefaultValue(LinearIndex); }
-    bool CallSignedUserFunction(QStringList *Sources, T Value, int LinearIndex, void *UserData)
-    {
-        return this->CallTypedUserFunction(Sources, Value, LinearIndex, UserData);
-    }
+    VARS_TYPED_INDEXED_ACCESSORS(VarSigned, T)
+    VARS_TYPED_LINEAR_ACCESSORS(VarSigned, T)
+    VARS_TYPED_USER_FUNCTION(CallSignedUserFunction, T)
     T GetVarSignedMinValue() const { return this->IntegerMin(); }
     T GetVarSignedMaxValue() const { return this->IntegerMax(); }
 

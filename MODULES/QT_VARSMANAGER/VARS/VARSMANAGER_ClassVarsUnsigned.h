@@ -32,39 +32,9 @@ public:
     {
     }
 
-    void SetVarUnsigned(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index)
-    {
-        this->IndexedSet(Sources, Value, QString(), Index, "SetVarUnsigned", __LINE__);
-    }
-    T GetVarUnsigned(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return this->IndexedGet(Sources, QString(), Index, "GetVarUnsigned", __LINE__, true);
-    }
-    T GetVarUnsignedValue(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)
-    {
-        return this->IndexedGet(Sources, QString(), Index, "GetVarUnsignedValue", __LINE__, false);
-    }
-    T GetVarUnsignedDefaultValue(T_VARS_INDEX_VALUES const &Index) const
-    {
-        return this->IndexedDefault(Index, "GetVarUnsignedDefaultValue", __LINE__);
-    }
-    void LinearSetVarUnsigned(QStringList const &Sources, T Value, int LinearIndex, QString const &CacheKey = QString())
-    {
-        this->InternalSet(Sources, Value, LinearIndex, CacheKey);
-    }
-    T LinearGetVarUnsigned(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return this->InternalGet(Sources, LinearIndex, CacheKey);
-    }
-    T LinearGetVarUnsignedValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())
-    {
-        return this->InternalGetValue(Sources, LinearIndex, CacheKey);
-    }
-    T LinearGetVarUnsignedDefaultValue(int LinearIndex) const { return this->LinearGetTypedDefaultValue(LinearIndex); }
-    bool CallUnsignedUserFunction(QStringList *Sources, T Value, int LinearIndex, void *UserData)
-    {
-        return this->CallTypedUserFunction(Sources, Value, LinearIndex, UserData);
-    }
+    VARS_TYPED_INDEXED_ACCESSORS(VarUnsigned, T)
+    VARS_TYPED_LINEAR_ACCESSORS(VarUnsigned, T)
+    VARS_TYPED_USER_FUNCTION(CallUnsignedUserFunction, T)
     T GetVarUnsignedMinValue() const { return this->IntegerMin(); }
     T GetVarUnsignedMaxValue() const { return this->IntegerMax(); }
 

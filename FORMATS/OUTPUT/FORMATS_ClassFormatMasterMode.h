@@ -1,0 +1,65 @@
+#ifndef FORMATS_CLASSFORMATMASTERMODE_H
+#define FORMATS_CLASSFORMATMASTERMODE_H
+
+// What the master modes of the outputs (ABSTRACT the outputs' mode base) and
+// of the monitoring outputs (the monitoring one) do alike, for the mode MODE
+// of one side: the list refreshes on a change of a pending choice or of a
+// group setting, the update request and the generation variables. MODE
+// computes its lists (UpdateMasterFormatListValidity,
+// UpdateMasterRateListValidity) and applies a command (ApplyFormat).
+
+#include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
+
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+
+template <typename MODE, typename ABSTRACT> class CLASS_FORMAT_MASTER_MODE : public ABSTRACT
+{
+public:
+    CLASS_FORMAT_MASTER_MODE(T_FORMAT_MODE_SIDE const &Side, QObject *Parent) : ABSTRACT(Parent), ModeSide(Side) {}
+
+    // A change of an output's pending master format: its rate list.
+    void SLOT_UpdateMasterRateValidityRequest(CLASS_VARS *, QStringList const &, int Output, QVariant const &)
+    {
+        Mode().UpdateMasterRateListValidity(Output);
+    }
+    // A change of a pending master rate (or of what else the side's rates depend on): every format list.
+    void SLOT_UpdateVirFormatValidityRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)
+    {
+        UpdateAllMasterFormatListValidity();
+    }
+    void UpdateAllMasterFormatListValidity()
+    {
+        int const Outputs = ModeSide.Outputs->GetCount();
+        for (int Output = 0; Output < Outputs; ++Output)
+            Mode().UpdateMasterFormatListValidity(Output);
+    }
+
+    // Both lists of the output, then its command again when it is commanded
+    // in master mode (read through the read hooks).
+    void SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output, QVariant const &) override
+    {
+        Mode().UpdateMasterFormatListValidity(Output);
+        Mode().UpdateMasterRateListValidity(Output);
+        if (ModeSide.CmdMode->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Output) == FORMAT_MODE_MASTER)
+            Mode().ApplyFormat(Output);
+    }
+    void UpdateFormat(int Output) override
+    {
+        if (FormatMode_TakePendingOfMode(ModeSide, Output, FORMAT_MODE_MASTER))
+            Mode().ApplyFormat(Output);
+    }
+    void UpdateVarModeFormatParameters(int Output) const override
+    {
+        FormatMode_SetGeneration(ModeSide, Output, FORMAT_MODE_MASTER);
+    }
+
+protected:
+    T_FORMAT_MODE_SIDE const &ModeSide;
+
+private:
+    MODE &Mode() { return static_cast<MODE &>(*this); }
+};
+
+#endif
