@@ -243,6 +243,15 @@ void CLASS_FRAME_PRECONFIG::TimerEvent()
         Timer.start();
         return;
     }
+    // The synchronisation posts its recall and update requests as it ends:
+    // passes run once they are in, or a late applied pass would clear a
+    // pending change made meanwhile.
+    if (!AfterSynchro)
+    {
+        AfterSynchro = true;
+        QMetaObject::invokeMethod(this, &CLASS_FRAME_PRECONFIG::TimerEvent, Qt::QueuedConnection);
+        return;
+    }
     if (PendingDirty)
         PendingPass();
     if (AppliedDirty)

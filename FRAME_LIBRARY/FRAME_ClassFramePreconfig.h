@@ -73,6 +73,9 @@ private:
     bool AppliedError = false;
     bool PendingDirty = false;
     bool AppliedDirty = false;
+    // The first expiry after the synchronisation has let the recall and
+    // update it requests arrive.
+    bool AfterSynchro = false;
     QList<int> FormatCapacity;
     QList<int> FormatValues;
     QTimer Timer;

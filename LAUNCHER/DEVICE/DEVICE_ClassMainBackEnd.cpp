@@ -8,13 +8,13 @@
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_UTILS/UTILS_QvProcess.h"
 #include "launcher_gui/GUI_ClassGlobalSetup.h"
 #include "launcher_gui/GUI_ClassMainWindow.h"
 #include "launcher_gui/GUI_ClassSessionWidget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +24,10 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
+
+#include <csignal>
 
 #define BACKEND_FILE "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd"
 
@@ -36,7 +39,70 @@ int const SaveAfterDuplicateMs = 100;
 int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
 int const StopTimeoutMs = 10000;
-unsigned int const PkillTimeoutMs = 30000;
+int const StopPollMs = 10;
+
+// State letter and parent id of Pid from /proc, false once it is gone.
+bool ProcessState(qint64 Pid, char &State, qint64 &Parent)
+{
+    QFile Stat(QString("/proc/%1/stat").arg(Pid));
+    if (!Stat.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray const Line = Stat.readAll();
+    // "pid (comm) S ppid ...": comm may hold spaces and parentheses.
+    QList<QByteArray> const Fields = Line.mid(Line.lastIndexOf(')') + 1).simplified().split(' ');
+    if (Fields.size() < 2 || Fields.at(0).isEmpty())
+        return false;
+    State = Fields.at(0).at(0);
+    Parent = Fields.at(1).toLongLong();
+    return true;
+}
+
+QList<qint64> ChildrenOf(qint64 Parent)
+{
+    QList<qint64> Result;
+    for (QString const &Entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        bool Number = false;
+        qint64 const Pid = Entry.toLongLong(&Number);
+        char State = 0;
+        qint64 Owner = 0;
+        if (Number && ProcessState(Pid, State, Owner) && Owner == Parent && State != 'Z')
+            Result.append(Pid);
+    }
+    return Result;
+}
+
+// Waits up to TimeoutMs until none of Pids runs; a zombie counts as ended
+// unless Reaped is asked. Returns the ones still there.
+QList<qint64> WaitEnded(QList<qint64> Pids, int TimeoutMs, bool Reaped)
+{
+    QDeadlineTimer const Deadline(TimeoutMs);
+    for (;;)
+    {
+        for (int i = Pids.size() - 1; i >= 0; --i)
+        {
+            char State = 0;
+            qint64 Parent = 0;
+            if (!ProcessState(Pids.at(i), State, Parent) || (!Reaped && State == 'Z'))
+                Pids.removeAt(i);
+        }
+        if (Pids.isEmpty() || Deadline.hasExpired())
+            return Pids;
+        QThread::msleep(StopPollMs);
+    }
+}
+
+// Signals the children of Parent that are still its own (a pid can be reused).
+void SignalChildren(QList<qint64> const &Pids, qint64 Parent, int Signal)
+{
+    for (qint64 const Pid : Pids)
+    {
+        char State = 0;
+        qint64 Owner = 0;
+        if (ProcessState(Pid, State, Owner) && Owner == Parent)
+            ::kill(pid_t(Pid), Signal);
+    }
+}
 
 int const QvjIntPort = 10506;
 int const QvjExtPort = 10606;
@@ -901,18 +967,24 @@ void CLASS_MAIN_BACKEND::SLOT_StopSession(int Index)
                &CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession);
     if (Process->state() != QProcess::NotRunning)
     {
-        // The simulator's own children (its web server) first, by parent id.
-        CLASS_UTILS_QVPROCESS Pkill(false, false, nullptr);
-        Pkill.setStandardInputFile(QProcess::nullDevice());
-        Pkill.ShellProcessStart("pkill", {"-P", QString::number(Process->processId())}, PkillTimeoutMs,
-                                PkillTimeoutMs);
-        // SIGTERM lets the simulator save what it still holds.
+        // The simulator's own children (its web server) first, by parent id,
+        // and only once they have ended the simulator itself: SIGTERM lets it
+        // save what it still holds. Each step waits, then kills.
+        qint64 const Pid = Process->processId();
+        QList<qint64> const Children = ChildrenOf(Pid);
+        SignalChildren(Children, Pid, SIGTERM);
+        QList<qint64> const Stubborn = WaitEnded(Children, StopTimeoutMs, false);
+        SignalChildren(Stubborn, Pid, SIGKILL);
+        WaitEnded(Stubborn, StopTimeoutMs, false);
         Process->terminate();
         if (!Process->waitForFinished(StopTimeoutMs))
         {
             Process->kill();
             Process->waitForFinished(StopTimeoutMs);
         }
+        // Their parent gone, the children are reaped by the system.
+        if (!WaitEnded(Children, StopTimeoutMs, true).isEmpty())
+            QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "A child of the simulator is still there");
     }
     Session->Process = nullptr;
     delete Process;

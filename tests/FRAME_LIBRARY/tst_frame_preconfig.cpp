@@ -426,6 +426,32 @@ private slots:
         QCOMPARE(Value(xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc, 1), 2);
     }
 
+    // An expiry already due when the synchronisation ends waits for the recall
+    // and update it requests: their passes run with it, and a pending change
+    // made just after is not cleared by a late applied pass.
+    void firstPassesTakeTheSynchronisationRequests()
+    {
+        Synchro->SetSyncroStatut(false);
+        Available(0, 23);
+        Flush();
+        // What the synchronisation requests as it ends, posted before the
+        // expiry runs.
+        Synchro->SetSyncroStatut(true);
+        Request(xSTILL_SLOT_PRECONFIG_RECALL_Desc);
+        Request(xSTILL_SLOT_CONFIG_UPDATE_Desc);
+        P->TimerEvent();
+        Flush();
+        QVERIFY(!P->AppliedIsDirty());
+        QCOMPARE(Value(xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc, 0), 2);
+        QVERIFY(!Flag(xSTILL_SLOT_PRECONFIG_STATUS_CONFIG_CHANGED_Desc));
+
+        Write(xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_Desc, 2, UHD);
+        Request(xSTILL_SLOT_PRECONFIG_UPDATE_Desc);
+        Expire();
+        Expire();
+        QVERIFY(Flag(xSTILL_SLOT_PRECONFIG_STATUS_CONFIG_CHANGED_Desc));
+    }
+
     // A change of availability runs both passes: the expiry ends with the
     // configuration reported unchanged, though pending differs from applied.
     void availabilityRunsBothPasses()

@@ -10,6 +10,7 @@
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -219,8 +220,12 @@ private slots:
             QCOMPARE(Ask("\"LANVIK STAGE\"DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
             // Stop: draxim ends through its exit path and keeps the value. The
             // banks' post-start-up rewrite is let through first: on a loaded
-            // machine flushing it could outlast the stop's 10 s before kill.
-            QVERIFY(WaitFor([&] { return BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE"); }, 30000));
+            // machine flushing it could outlast the stop's 10 s before kill
+            // (bounded like a start there).
+            QElapsedTimer Flush;
+            Flush.start();
+            QVERIFY(WaitFor([&] { return BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE"); }, 120000));
+            qInfo("label stored after %lld ms", Flush.elapsed());
             Pid = L.Current()->Process->processId();
             L.Click(L.Start()->StartButton());
             QVERIFY(L.Current()->Stopped);
@@ -235,12 +240,12 @@ private slots:
             Pid = L.Current()->Process->processId();
             Ask("1SHsre", "SHsre", 1000);
             QVERIFY2(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
-                             60000),
+                             120000),
                      qPrintable(Diagnostics(L)));
             QVERIFY(!L.Current()->Stopped);
             QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             Pid = L.Current()->Process->processId();
-            QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
+            QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 60000));
             WebServer = Children(Pid);
         }
         // Closing the launcher ends draxim and its web server.
