@@ -1,4 +1,5 @@
 #include "SERIALIZER_Helpers.h"
+#include "QT_UTILS/UTILS_OwnerWritable.h"
 
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/VersionFct_Helpers.h"
@@ -12,10 +13,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <cerrno>
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 QString const SERIALIZER_EXPORT_STANDARD = QStringLiteral("01.00.01");
 qint64 const SERIALIZER_MAX_ARCHIVE_SIZE = 2152726528;
@@ -50,46 +48,6 @@ QHash<unsigned int, QString> ModuleTable(bool VariablesOnly)
         if (!VariablesOnly || MODULE_ROWS[Module].HasVariables)
             Table.insert(Module, QString::fromLatin1(MODULE_ROWS[Module].Name));
     return Table;
-}
-
-// One entry of MakeOwnerWritable, then what is below it; the folder is
-// opened only once its own mode allows it.
-bool OwnerWritable(QByteArray const &Path)
-{
-    struct stat Info;
-    if (lstat(Path.constData(), &Info) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(Info.st_mode) && !S_ISREG(Info.st_mode))
-        return true;
-    mode_t const Old = Info.st_mode & 07777;
-    mode_t const New = (Old & ~mode_t(S_ISUID | S_ISGID | S_ISVTX))
-                       | (S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR));
-    if (New != Old && chmod(Path.constData(), New) != 0)
-    {
-        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_MakeOwnerWritable") + "Cannot change the mode of "
-                               + QString::fromLocal8Bit(Path),
-                           0);
-        return false;
-    }
-    if (!S_ISDIR(Info.st_mode))
-        return true;
-    DIR *Folder = opendir(Path.constData());
-    if (Folder == nullptr)
-    {
-        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_MakeOwnerWritable") + "Cannot read the folder "
-                               + QString::fromLocal8Bit(Path),
-                           0);
-        return false;
-    }
-    QList<QByteArray> Children;
-    while (dirent const *Entry = readdir(Folder))
-        if (qstrcmp(Entry->d_name, ".") != 0 && qstrcmp(Entry->d_name, "..") != 0)
-            Children << Path + '/' + Entry->d_name;
-    closedir(Folder);
-    bool Ok = true;
-    for (QByteArray const &Child : Children)
-        Ok = OwnerWritable(Child) && Ok;
-    return Ok;
 }
 
 int FirstField(QString const &Version)
@@ -153,7 +111,11 @@ bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit)
 
 bool SERIALIZER_Helpers_MakeOwnerWritable(QString const &Folder)
 {
-    return OwnerWritable(QFile::encodeName(QDir::cleanPath(Folder)));
+    QStringList Failures;
+    bool const Ok = UtilsFiles_MakeOwnerWritable(Folder, &Failures);
+    for (QString const &Failure : Failures)
+        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_MakeOwnerWritable") + Failure, 0);
+    return Ok;
 }
 
 bool SERIALIZER_Helpers_RemoveFolder(QString const &Path)

@@ -1,6 +1,7 @@
 #include "DEVICE_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_OwnerWritable.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <climits>
 #include <memory>
-#include <sys/stat.h>
 
 #define HELPERS_FILE "LAUNCHER/DEVICE/DEVICE_Helpers"
 
@@ -110,19 +110,6 @@ private:
     std::unique_ptr<QTemporaryDir> Folder;
 };
 
-// Folders u+rwx, files u+rw, no set-id or sticky bit; links left alone.
-bool FixMode(QString const &Path)
-{
-    QByteArray const Name = QFile::encodeName(Path);
-    struct stat Info;
-    if (::lstat(Name.constData(), &Info) != 0)
-        return false;
-    if (S_ISLNK(Info.st_mode))
-        return true;
-    mode_t const Wanted = S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR);
-    mode_t const Mode = ((Info.st_mode & 0777) | Wanted);
-    return (Info.st_mode & 07777) == Mode || ::chmod(Name.constData(), Mode) == 0;
-}
 }
 
 unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs)
@@ -133,16 +120,10 @@ unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs)
 
 bool DEVICE_Helprs_MakeOwnerWritable(QString const &Path)
 {
-    bool Done = FixMode(Path);
-    if (!Done)
-        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + "Cannot make writable : " + Path);
-    QFileInfo const Top(Path);
-    if (!Top.isDir() || Top.isSymLink())
-        return Done;
-    // A folder is listed only once fixed: a 0000 folder hides its entries.
-    for (QString const &Name :
-         QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
-        Done = DEVICE_Helprs_MakeOwnerWritable(Path + "/" + Name) && Done;
+    QStringList Failures;
+    bool const Done = UtilsFiles_MakeOwnerWritable(Path, &Failures);
+    for (QString const &Failure : Failures)
+        QvTracesLevelError(TRACE_LOCATION(HELPERS_FILE) + Failure);
     return Done;
 }
 
