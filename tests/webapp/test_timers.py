@@ -29,7 +29,9 @@ class TestTimers(WebTestCase):
         self.js("document.querySelector(arguments[0] + \" button[data-cmd='\" + arguments[1] + \"']\").click()", CARD, cmd)
 
     def picture(self):
-        src = self.js("return document.querySelector(arguments[0] + ' img.op-timer-picture').src", CARD)
+        # Read from a loaded picture: the card may be redrawn in between.
+        src = self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
+                           "return i && i.src && i.naturalWidth > 0 ? i.src : false", CARD)
         with urllib.request.urlopen(src.split("?")[0] + "?x=" + str(id(src)), timeout=30) as res:
             return hashlib.sha1(res.read()).hexdigest()
 
