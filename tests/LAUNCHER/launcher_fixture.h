@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -309,7 +310,20 @@ inline QString PortHolder(quint16 Port)
     Ss.start("ss", {"-Hltnp", QString("sport = :%1").arg(Port)});
     if (!Ss.waitForFinished(5000))
         return QString();
-    return QString::fromUtf8(Ss.readAllStandardOutput()).simplified();
+    QString Holder = QString::fromUtf8(Ss.readAllStandardOutput()).simplified();
+    // Its parent, age and command line tell which test or session left it.
+    QRegularExpressionMatchIterator Pids = QRegularExpression("pid=(\\d+)").globalMatch(Holder);
+    QStringList List;
+    while (Pids.hasNext())
+        List << Pids.next().captured(1);
+    if (!List.isEmpty())
+    {
+        QProcess Ps;
+        Ps.start("ps", {"-o", "pid,ppid,etimes,args", "-p", List.join(',')});
+        if (Ps.waitForFinished(5000))
+            Holder += "; " + QString::fromUtf8(Ps.readAllStandardOutput()).simplified();
+    }
+    return Holder;
 }
 
 // The rows of a catalogue table, split at tabs, header left out.
