@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <vector>
 
 QThread *BlockingRequestThreadRead = nullptr;
@@ -160,8 +161,19 @@ void APP_FlushAndStopBanks()
         VarsMemFatObj->FlushAndStopBanks();
 }
 
+namespace
+{
+std::atomic<bool> ExitStarted{false};
+}
+
+bool APP_ExitStarted()
+{
+    return ExitStarted.load();
+}
+
 void APP_ExitHandler(int Code)
 {
+    ExitStarted = true;
     APP_FlushAndStopBanks();
     for (QThread *Thread : APP_WorkerThreads())
     {
@@ -173,10 +185,15 @@ void APP_ExitHandler(int Code)
 
 void APP_ExitNoWait(int Code)
 {
+    ExitStarted = true;
     APP_FlushAndStopBanks();
     for (QThread *Thread : APP_WorkerThreads())
         Thread->quit();
     QCoreApplication::exit(Code);
+    // Called from the web server's thread, possibly before the main loop has
+    // started (which would forget the request): posted as well.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [Code] { QCoreApplication::exit(Code); }, Qt::QueuedConnection);
 }
 
 void APP_RegisterVarList(QList<CLASS_VARS *> const *List)

@@ -38,6 +38,8 @@ void APP_ExitHandler(int Code);
 // Failed web-server start: banks flushed, threads asked to quit without
 // waiting, the main event loop left with 0.
 void APP_ExitNoWait(int Code);
+// Whether one of the two above has run: the main event loop is being left.
+bool APP_ExitStarted();
 
 // Variable lists searched by APP_FindVar, in registration order.
 void APP_RegisterVarList(QList<CLASS_VARS *> const *List);

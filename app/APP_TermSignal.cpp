@@ -44,6 +44,10 @@ void APP_InstallTermSignalHandler()
         QvTracesLevelInfo(QStringLiteral("app/APP_TermSignal APP_InstallTermSignalHandler() Line ") +
                               QString::number(__LINE__) + " Termination requested",
                           0);
+        // Already leaving (a failed web-server start, a shutdown request):
+        // the worker threads are ending and the loop is about to return.
+        if (APP_ExitStarted())
+            return;
         if (TermCleanup)
             TermCleanup();
         APP_ExitHandler(0);

@@ -7,7 +7,10 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
+
+#include <memory>
 
 CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj = nullptr;
 
@@ -103,14 +106,20 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
     QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
                      Qt::QueuedConnection);
     // A SIGTERM does not leave the web server running with its ports taken.
+    // The wait is bounded: a thread whose loop has already ended never runs
+    // the request.
     APP_SetTermCleanup([] {
-        if (WEBTAVIInitObj != nullptr && WEBTAVIInitObj->thread()->isRunning())
-            QMetaObject::invokeMethod(
-                WEBTAVIInitObj,
-                [] {
-                    WEBTAVIInitObj->GetProcess()->ShellProcessKill();
-                    WEBTAVIInitObj->GetProcess()->WaitForFinished(KillTimeoutMs);
-                },
-                Qt::BlockingQueuedConnection);
+        if (WEBTAVIInitObj == nullptr || !WEBTAVIInitObj->thread()->isRunning())
+            return;
+        auto Done = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            WEBTAVIInitObj,
+            [Done] {
+                WEBTAVIInitObj->GetProcess()->ShellProcessKill();
+                WEBTAVIInitObj->GetProcess()->WaitForFinished(KillTimeoutMs);
+                Done->release();
+            },
+            Qt::QueuedConnection);
+        Done->tryAcquire(1, KillTimeoutMs + 5000);
     });
 }

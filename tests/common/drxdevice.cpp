@@ -302,7 +302,7 @@ bool DrxTest::Device::Start(Session const &S, QProcessEnvironment const &Env)
     QvjPort = S.QvjPort;
     Process.setProcessEnvironment(Env);
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    Process.start(DraximPath(), {S.Path() + "/"});
+    Process.start(Program, {S.Path() + "/"});
     if (!Process.waitForStarted(10000))
         return false;
     QElapsedTimer Timer;

@@ -124,6 +124,8 @@ public:
 
     QProcess Process;
     QTcpSocket Socket;
+    // The program Start runs (the built draxim unless set).
+    QString Program = DraximPath();
 
 private:
     void ReadLines();

@@ -138,6 +138,31 @@ private slots:
         QCOMPARE(Draxim.exitCode(), 0);
         QVERIFY(QDir(Session.filePath("QV_TRACES/draxim")).exists());
     }
+
+    // A SIGTERM that arrives while the failed web-server start ends the
+    // program (its threads already stopping) ends it too instead of waiting
+    // for one of them for ever.
+    void termWhileLeavingAfterMissingNode()
+    {
+        QTemporaryDir Program;
+        QString const Copy = Program.filePath("draxim");
+        QVERIFY(QFile::copy(DRX_DRAXIM_EXE, Copy));
+        for (int Run = 0; Run < 3; ++Run)
+        {
+            DrxTest::Session S;
+            DrxTest::Device Device;
+            Device.Program = Copy;
+            if (!Device.Start(S))
+            {
+                // Already gone: the exit beat the connection.
+                QCOMPARE(Device.WaitExit(40000), 0);
+                continue;
+            }
+            Device.Ask("SYrdy", "SYrdy", 2000);
+            Device.Process.terminate();
+            QCOMPARE(Device.WaitExit(40000), 0);
+        }
+    }
 };
 
 DRX_TEST(TestDraximRun)
