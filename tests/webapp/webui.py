@@ -20,6 +20,7 @@ draxim binary), DRX_SOURCE_DIR, DRX_WEBAPP_DIST (the assembled dist folder)
 and WEBUI_SCREENSHOTS (where screenshots go).
 """
 
+import glob
 import json
 import os
 import shutil
@@ -257,6 +258,31 @@ class Device:
         if self.sock:
             self.sock.close()
 
+    def diagnostics(self):
+        """What a failed test prints: whether draxim and its web server run,
+        the ends of its traces and of its output."""
+        def tail(path, count=25, skip_values=True):
+            try:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    rows = [r for r in f.read().splitlines() if not (skip_values and "][V]" in r)]
+            except OSError as e:
+                return ["(%s)" % e]
+            return rows[-count:]
+        state = "not started" if not self.process else (
+            "running" if self.process.poll() is None else "ended with %s" % self.process.returncode)
+        text = ["--- draxim %s (pid %s), web server pid %s" % (
+            state, self.process.pid if self.process else "-",
+            self.web_server_pid() if self.process and self.process.poll() is None else "-")]
+        traces = os.path.join(self.session.path, "QV_TRACES", "draxim")
+        for kind in ("ERROR", "INFO"):
+            files = sorted(glob.glob(os.path.join(traces, "*_%s_*.log" % kind)))
+            if files:
+                text.append("--- %s" % files[-1])
+                text += tail(files[-1])
+        text.append("--- draxim output")
+        text += tail(os.path.join(self.session.home, "draxim.log"), skip_values=False)
+        return "\n".join(text) + "\n"
+
     def memory_kb(self, pid, field="VmRSS"):
         with open("/proc/%d/status" % pid) as f:
             for line in f:
@@ -315,6 +341,12 @@ class WebTestCase(unittest.TestCase):
         finally:
             cls.device.stop()
             cls.session.cleanup()
+
+    def tearDown(self):
+        # A failed test says what the device was doing.
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is not None and any(test is self for test, _ in result.failures + result.errors):
+            sys.stderr.write(self.device.diagnostics())
 
     # ---------------------------------------------------------- browser
     def open(self, fragment=""):
