@@ -539,9 +539,18 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S)
     qint64 const DoneNs = NowNs() - Begin;
     std::vector<double> Under;
     int Missing = 0;
+    // BENCH_FANOUT_DUMP=<file>: each write's time since the first and its latency, for finding what delays them.
+    QFile Dump(qEnvironmentVariable("BENCH_FANOUT_DUMP"));
+    if (!Dump.fileName().isEmpty())
+        Dump.open(QIODevice::WriteOnly);
     for (int Step = 0; Step < Sustained; ++Step)
         if (AllSeen(Single + Step))
+        {
             Under.push_back(Latency(Single + Step));
+            if (Dump.isOpen())
+                Dump.write(QByteArray::number((Written[static_cast<size_t>(Single + Step)] - Begin) / 1e6, 'f', 3) + " " +
+                           QByteArray::number(Under.back(), 'f', 3) + "\n");
+        }
         else
             ++Missing;
     qint64 const RssAfter = Device.MemoryKb("VmRSS");
