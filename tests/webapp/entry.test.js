@@ -15,13 +15,41 @@ const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
 
 const ENTRY = path.resolve(__dirname, '../../webapp/dist/server/server.app.js');
 
-function freePort() {
+// Ports from below the ephemeral range (where outgoing connections and other
+// tests asking for port 0 may take one before the server listens), from a
+// block chosen by the process id, each given once.
+const PORTS_FIRST = 20000;
+const PORTS_COUNT = Math.max(0, (() => {
+  try {
+    return Number(fs.readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/)[0]) || 32768;
+  } catch (e) {
+    return 32768;
+  }
+})() - PORTS_FIRST);
+const PORTS_BLOCK = 192;
+let portsNext = PORTS_COUNT >= PORTS_BLOCK
+  ? (process.pid % Math.floor(PORTS_COUNT / PORTS_BLOCK)) * PORTS_BLOCK + Math.floor(Math.random() * PORTS_BLOCK)
+  : 0;
+const portsGiven = new Set();
+
+function canListen(port) {
   return new Promise((resolve) => {
-    const s = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
+    const s = net.createServer();
+    s.once('error', () => resolve(false));
+    s.listen(port, '127.0.0.1', () => s.close(() => resolve(true)));
   });
+}
+
+async function freePort() {
+  for (let tried = 0; tried < PORTS_COUNT; tried++) {
+    const port = PORTS_FIRST + portsNext;
+    portsNext = (portsNext + 1) % PORTS_COUNT;
+    if (!portsGiven.has(port) && await canListen(port)) {
+      portsGiven.add(port);
+      return port;
+    }
+  }
+  throw new Error('no free port below the ephemeral range');
 }
 
 function connects(port) {

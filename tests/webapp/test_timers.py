@@ -4,6 +4,8 @@ end (ELAPSED) on QVP and in the page; a colour written from the page read
 on QVP; a QVP label change shown in the page."""
 
 import hashlib
+import time
+import urllib.error
 import urllib.request
 
 from operator_setup import qvp_at, wait_qvp_at
@@ -32,8 +34,17 @@ class TestTimers(WebTestCase):
         # Read from a loaded picture: the card may be redrawn in between.
         src = self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
                            "return i && i.src && i.naturalWidth > 0 ? i.src : false", CARD)
-        with urllib.request.urlopen(src.split("?")[0] + "?x=" + str(id(src)), timeout=30) as res:
-            return hashlib.sha1(res.read()).hexdigest()
+        for attempt in range(20):
+            try:
+                with urllib.request.urlopen(src.split("?")[0] + "?x=%d.%d" % (id(src), attempt), timeout=30) as res:
+                    return hashlib.sha1(res.read()).hexdigest()
+            except urllib.error.HTTPError as e:
+                # The picture may be between two paintings: read the card again.
+                if e.code != 404 or attempt == 19:
+                    raise
+                time.sleep(0.1)
+                src = self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
+                                   "return i && i.src && i.naturalWidth > 0 ? i.src : false", CARD)
 
     def test_a_countdown(self):
         self.open_page()

@@ -23,6 +23,7 @@ and WEBUI_SCREENSHOTS (where screenshots go).
 import glob
 import json
 import os
+import random
 import shutil
 import socket
 import subprocess
@@ -80,7 +81,44 @@ def short_temp_root():
     return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else base
 
 
+def _ephemeral_start():
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
+
+
+_PORTS_GIVEN = set()
+_PORTS_FIRST = 20000
+_PORTS_COUNT = max(0, _ephemeral_start() - _PORTS_FIRST)
+_PORTS_BLOCK = 192
+_ports_next = [(os.getpid() % (_PORTS_COUNT // _PORTS_BLOCK)) * _PORTS_BLOCK + random.randrange(_PORTS_BLOCK)
+               if _PORTS_COUNT >= _PORTS_BLOCK else 0]
+
+
+def _can_listen(port):
+    with socket.socket() as s:
+        try:
+            s.bind(("127.0.0.1", port))
+            s.listen(1)
+            return True
+        except OSError:
+            return False
+
+
 def free_port():
+    """A port nothing listens on, each given once per process. A port the
+    system hands out (bind to 0) comes from the ephemeral range, where any
+    outgoing connection, or another test asking the same, may take it before
+    the device listens: ports come from below that range instead, from a
+    block chosen by the process id, from a random place in it."""
+    for _ in range(_PORTS_COUNT):
+        port = _PORTS_FIRST + _ports_next[0]
+        _ports_next[0] = (_ports_next[0] + 1) % _PORTS_COUNT
+        if port not in _PORTS_GIVEN and _can_listen(port):
+            _PORTS_GIVEN.add(port)
+            return port
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
