@@ -24,6 +24,7 @@ import glob
 import json
 import os
 import random
+import re
 import shutil
 import socket
 import subprocess
@@ -181,6 +182,22 @@ class Session:
         with open(os.path.join(self.path, "settings.ini"), "w", encoding="utf-8") as f:
             f.write("\n".join(general + groups) + "\n")
 
+    def renew_ports(self):
+        """New free ports in settings.ini (other lines kept): the ones given
+        were taken by another program before the device listened."""
+        settings = os.path.join(self.path, "settings.ini")
+        with open(settings, encoding="utf-8") as f:
+            text = f.read()
+        for name, old in list(self.ports.items()):
+            new = free_port()
+            text = re.sub(r"(?m)^%s=%d$" % (re.escape(name), old), "%s=%d" % (name, new), text)
+            self.ports[name] = new
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write(text)
+        self.http_port = self.ports["PORT"]
+        self.qvp_port = self.ports["QVP_INT_PORT"]
+        self.qvj_port = self.ports["QVJ_INT_PORT"]
+
     def environment(self):
         env = dict(os.environ)
         env.update({
@@ -207,6 +224,36 @@ class Device:
         self.buffer = b""
 
     def start(self):
+        """Starts draxim and waits for it and its web server; on new ports
+        when another program held one of the session's."""
+        for attempt in range(3):
+            self._start_once()
+            taken = self._ports_not_ours()
+            if not taken:
+                return
+            sys.stderr.write("ports %s are served by another program; starting again on new ones\n" % taken)
+            self.stop()
+            self.session.renew_ports()
+        raise RuntimeError("the session's ports stay taken by other programs")
+
+    def _ports_not_ours(self):
+        """The session's ports another process listens on (by ss; none
+        when it cannot tell)."""
+        ours = {self.process.pid, self.web_server_pid()}
+        taken = []
+        for name in ("PORT", "QVP_INT_PORT", "QVJ_INT_PORT"):
+            port = self.session.ports[name]
+            try:
+                out = subprocess.run(["ss", "-Hltnp", "sport = :%d" % port], capture_output=True, text=True,
+                                     timeout=10).stdout
+            except (OSError, subprocess.TimeoutExpired):
+                continue
+            pids = {int(p) for p in re.findall(r"pid=(\d+)", out)}
+            if pids and not pids & ours:
+                taken.append(port)
+        return taken
+
+    def _start_once(self):
         log = open(os.path.join(self.session.home, "draxim.log"), "ab")
         self.process = subprocess.Popen([DRAXIM, self.session.path + "/"], env=self.session.environment(),
                                         stdout=log, stderr=subprocess.STDOUT, cwd=self.session.home)
