@@ -121,11 +121,31 @@ QProcess *StartLanvik(Environment const &Env, QProcessEnvironment const &Vars = 
 // The ports a session of the launcher always uses.
 QList<quint16> const FixedPorts = {10500, 10506, 10606, 10691, 10692, 10693};
 
-// A test on the fixed ports fails at once when one is taken.
+// A test on the fixed ports fails when one stays taken: a device of a test
+// before may still be leaving (up to 15 s on a loaded machine, said in the
+// log with what held the port).
+quint16 WaitFixedPortsFree(QString &Seen)
+{
+    QElapsedTimer Wait;
+    Wait.start();
+    quint16 Taken = TakenPort(FixedPorts);
+    while (Taken != 0 && Wait.elapsed() < 15000)
+    {
+        if (Seen.isEmpty())
+            Seen = PortHolder(Taken);
+        QTest::qWait(100);
+        Taken = TakenPort(FixedPorts);
+    }
+    if (Taken == 0 && !Seen.isEmpty())
+        qInfo("the fixed ports were free after %lld ms (held by: %s)", Wait.elapsed(), qPrintable(Seen));
+    return Taken;
+}
+
 #define REQUIRE_FIXED_PORTS_FREE()                                                                                 \
     do                                                                                                             \
     {                                                                                                              \
-        quint16 const Taken = TakenPort(FixedPorts);                                                               \
+        QString Seen;                                                                                              \
+        quint16 const Taken = WaitFixedPortsFree(Seen);                                                            \
         if (Taken != 0)                                                                                            \
             QFAIL(qPrintable(QString("port %1 is taken: a device is already running on it; stop it and run "      \
                                      "again (%2)").arg(Taken).arg(PortHolder(Taken))));                            \
