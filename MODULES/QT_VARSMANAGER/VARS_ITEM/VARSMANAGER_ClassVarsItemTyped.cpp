@@ -131,7 +131,15 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAUL
     TabDefault = new QVector<T>();
     TabDefault->reserve(ItemCount);
     for (int i = 0; i < ItemCount; ++i)
-        TabDefault->append(Fct(SingleDefault, i));
+    {
+        T Value = Fct(SingleDefault, i);
+        // Equal neighbours share one value (strings and bit arrays keep one
+        // block instead of one per item).
+        if (i > 0 && Value == TabDefault->constLast())
+            TabDefault->append(T(TabDefault->constLast()));
+        else
+            TabDefault->append(std::move(Value));
+    }
     SingleDefault = Fct(SingleDefault, 0);
 }
 
