@@ -456,9 +456,13 @@ bool FrameHlp_CreateTimerCroppedThumbnail(QString const &Prefix, int Timer, std:
     if (Link.isSymLink() && QFileInfo::exists(Link.symLinkTarget()))
         Previous = Link.symLinkTarget();
     QFileInfo const Picture(PicturePath);
-    QFile::remove(LinkPath);
-    if (!QFile::link(Picture.absoluteFilePath(), LinkPath))
+    // The link is replaced in one step: a reader never finds it missing.
+    QString const NewLink = QFileInfo(LinkPath).path() + "/." + QFileInfo(LinkPath).fileName() + ".new";
+    QFile::remove(NewLink);
+    if (!QFile::link(Picture.absoluteFilePath(), NewLink) ||
+        ::rename(QFile::encodeName(NewLink).constData(), QFile::encodeName(LinkPath).constData()) != 0)
     {
+        QFile::remove(NewLink);
         QvTracesLevelInfo(TIMER_THUMBNAIL_LOCATION("FrameHlp_CreateTimerCroppedThumbnail") +
                               "Failed to create link for timer file: " + LinkPath,
                           0);

@@ -12,6 +12,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
+#include <sys/stat.h>
+
 // The timer picture: its text by type and mode, the drawing, the file and the
 // link, and the failures.
 class TestTimerPicture : public QObject
@@ -126,6 +131,35 @@ private slots:
         QVERIFY(Second != First);
         QCOMPARE(QFileInfo(Link).symLinkTarget(), QFileInfo(Folder + "/" + Second.first()).absoluteFilePath());
         QVERIFY(QFileInfo::exists(Media));
+        QVERIFY(ScreenFixture::TakeErrors().isEmpty());
+    }
+
+    // A reader (the web server) never finds the link missing while pictures
+    // follow each other, and no temporary link is left.
+    void linkIsNeverMissing()
+    {
+        SetTimer(1, 1000, 1);
+        QString const Link = Folder + "/TIMER_2.png";
+        QVERIFY(FrameHlp_CreateTimerCroppedThumbnail(Folder + "/TIMER_2", 1, {}));
+        std::atomic<bool> Stop{false};
+        std::atomic<int> Missing{0};
+        QByteArray const Path = QFile::encodeName(Link);
+        std::thread Reader([&] {
+            struct stat Info;
+            while (!Stop)
+                if (::lstat(Path.constData(), &Info) != 0)
+                    ++Missing;
+        });
+        for (int Paint = 0; Paint < 200; ++Paint)
+        {
+            SetTimer(1, 1000u * unsigned(Paint), 1);
+            FrameHlp_CreateTimerCroppedThumbnail(Folder + "/TIMER_2", 1, {});
+        }
+        Stop = true;
+        Reader.join();
+        QCOMPARE(Missing.load(), 0);
+        QCOMPARE(QDir(Folder).entryList({".TIMER_2*"}, QDir::AllEntries | QDir::Hidden | QDir::System).size(), 0);
+        QVERIFY(QFileInfo(Link).isSymLink() && QFileInfo::exists(Link));
         QVERIFY(ScreenFixture::TakeErrors().isEmpty());
     }
 

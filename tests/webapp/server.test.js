@@ -283,3 +283,51 @@ test('files: under the bundle, links only into the session', async (t) => {
   const post = await request(port, { method: 'POST', route: '/index.html', body: 'x' });
   assert.strictEqual(post.status, 405);
 });
+
+// A file the device replaces while it is being sent (a timer picture renamed
+// over, the old one removed) goes out whole, as it was when opened: the
+// length announced is the length sent.
+test('a file replaced while it is sent goes out whole', async () => {
+  const { sendFile } = require('../../webapp/dist/server/lib/files');
+  const { Writable } = require('stream');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sendfile-'));
+  const file = path.join(dir, 'TIMER_1.png');
+  fs.writeFileSync(file, 'old picture');
+  const replace = () => {
+    fs.writeFileSync(path.join(dir, 'next.png'), 'the next picture, longer');
+    fs.renameSync(path.join(dir, 'next.png'), file);
+  };
+  // The replacement lands right after the server's first look at the file.
+  const realOpen = fs.promises.open;
+  const realStat = fs.promises.stat;
+  let replaced = false;
+  const once = async (real, args) => {
+    const result = await real.apply(fs.promises, args);
+    if (!replaced) { replaced = true; replace(); }
+    return result;
+  };
+  fs.promises.open = (...args) => once(realOpen, args);
+  fs.promises.stat = (...args) => once(realStat, args);
+  try {
+    const chunks = [];
+    let head = null;
+    await new Promise((resolve, reject) => {
+      const res = new Writable({
+        write(chunk, encoding, done) { chunks.push(Buffer.from(chunk)); done(); },
+      });
+      res.writeHead = (status, headers) => { head = { status, headers }; };
+      res.on('finish', resolve);
+      res.on('error', reject);
+      res.destroy = (e) => reject(e || new Error('destroyed'));
+      sendFile(res, file).catch(reject);
+    });
+    const body = Buffer.concat(chunks).toString();
+    assert.strictEqual(head.status, 200);
+    assert.strictEqual(body, 'old picture');
+    assert.strictEqual(head.headers['Content-Length'], Buffer.byteLength(body));
+  } finally {
+    fs.promises.open = realOpen;
+    fs.promises.stat = realStat;
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

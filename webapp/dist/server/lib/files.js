@@ -65,14 +65,19 @@ async function resolveConfined(base, relative, confine) {
 }
 
 // Sends a regular file; 404 when it is missing or not a file.
+// The file is opened first and its size taken from the open file: one that
+// the device replaces meanwhile is sent whole, as it was when opened.
 async function sendFile(res, file, method = 'GET') {
-  let stat;
+  let handle = null;
+  let stat = null;
   try {
-    stat = await fs.promises.stat(file);
+    handle = await fs.promises.open(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+    stat = await handle.stat();
   } catch (e) {
     stat = null;
   }
   if (!stat || !stat.isFile()) {
+    if (handle) await handle.close().catch(() => {});
     sendJson(res, 404, { error: [{ code: '', message: 'not found' }] });
     return;
   }
@@ -83,10 +88,11 @@ async function sendFile(res, file, method = 'GET') {
     'X-Content-Type-Options': 'nosniff',
   });
   if (method === 'HEAD') {
+    await handle.close().catch(() => {});
     res.end();
     return;
   }
-  const stream = fs.createReadStream(file);
+  const stream = handle.createReadStream({ autoClose: true });
   stream.on('error', () => res.destroy());
   stream.pipe(res);
 }
