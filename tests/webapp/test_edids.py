@@ -24,7 +24,7 @@ class TestEdids(WebTestCase):
         self.js("window.confirm = () => true;")
 
     def pick_slot(self, slot):
-        self.js("document.querySelector(arguments[0] + \" table.op-edid-bank tr[data-slot='\" + arguments[1] + \"']\").click()", PAGE, slot)
+        self.click_css(PAGE + " table.op-edid-bank tr[data-slot='%s']" % slot)
         self.wait_css(PAGE + " table.op-edid-bank tr.op-active[data-slot='%s']" % slot)
 
     def pick(self, role, value):

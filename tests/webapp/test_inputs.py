@@ -64,7 +64,7 @@ class TestInputs(WebTestCase):
 
     def test_b_preconfiguration_check(self):
         self.open_page()
-        self.js("document.querySelector(arguments[0] + \" button[data-tab='preconfig']\").click()", PAGE)
+        self.click_css(PAGE + " button[data-tab='preconfig']")
         self.wait_css(PAGE + " button[data-cmd='xCheck']").click()
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='preconfigState']\").textContent.includes('valid')", PAGE)
         self.wait_css(PAGE + " tr[data-input='IN_32']")

@@ -32,8 +32,7 @@ class TestLogs(WebTestCase):
         self.wait_css(PAGE + "[data-ready='true']")
 
     def click(self, role):
-        self.js("document.querySelector(arguments[0] + \" button[data-role='\" + arguments[1] + \"']\").click()",
-                PAGE, role)
+        self.click_css(PAGE + " button[data-role='%s']" % role)
 
     def info_trace(self):
         text = ""

@@ -42,15 +42,15 @@ class TestOutputs(WebTestCase):
     def test_b_preconfiguration_validity(self):
         # Screen 3 enabled in the pending screen set.
         self.open_tab("prescreens")
-        self.js("document.querySelector(arguments[0] + \" tr[data-screen='3']\").click()", PAGE)
+        self.click_css(PAGE + " tr[data-screen='3']")
         mode = PAGE + " .op-field[data-path$='preconfig/resources/new/$screen/@items/3/control/@props/mode'] select"
         self.wait_css(mode)
         self.js("const s = document.querySelector(arguments[0]); s.value = 'FREESTYLE'; s.dispatchEvent(new Event('change'));", mode)
         wait_until(lambda: get(self.session, "preconfig/resources/new/$screen/@items/3/control/@props/mode") == "FREESTYLE", 30, "pending mode")
-        self.js("document.querySelector(arguments[0] + \" .op-tab[data-tab='preoutputs']\").click()", PAGE)
+        self.click_css(PAGE + " .op-tab[data-tab='preoutputs']")
         # Output 3 onto screen 3 in the pending set, checked by the device.
         field = PAGE + " .op-field[data-path$='preconfig/resources/new/$output/@items/3/control/@props/useInScreen'] select"
-        self.js("document.querySelector(arguments[0] + \" tr[data-output='3']\").click()", PAGE)
+        self.click_css(PAGE + " tr[data-output='3']")
         self.wait_css(field)
         self.js("const s = document.querySelector(arguments[0]); s.value = 'S3'; s.dispatchEvent(new Event('change'));", field)
         wait_until(lambda: get(self.session, "preconfig/resources/new/$output/@items/3/control/@props/useInScreen") == "S3", 30, "pending screen")
@@ -58,11 +58,11 @@ class TestOutputs(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='validity']\").dataset.error === 'false'", PAGE)
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(4)\").textContent === 'S3'", PAGE)
         self.screenshot("outputs-preconfig")
-        self.js("document.querySelector(arguments[0] + \" .op-tab[data-tab='prescreens']\").click()", PAGE)
+        self.click_css(PAGE + " .op-tab[data-tab='prescreens']")
         self.wait_css(PAGE + " [data-role='allocation']")
         self.screenshot("outputs-screen-preconfig")
         # Apply: the applied configuration takes output 3 on screen 3.
-        self.js("document.querySelector(arguments[0] + \" .op-tab[data-tab='preoutputs']\").click()", PAGE)
+        self.click_css(PAGE + " .op-tab[data-tab='preoutputs']")
         self.wait_css(PAGE + " button[data-cmd='apply']").click()
         wait_until(lambda: get(self.session, "preconfig/resources/current/$output/@items/3/status/@props/usedInScreen") == "S3", 30, "applied screen")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(6)\").textContent === 'S3'", PAGE)

@@ -29,7 +29,7 @@ class TestPresets(WebTestCase):
         self.wait_css(PAGE + " table.op-bank tr[data-slot='7']")
 
     def pick_slot(self, slot):
-        self.js("document.querySelector(arguments[0] + \" table.op-bank tr[data-slot='\" + arguments[1] + \"']\").click()", PAGE, str(slot))
+        self.click_css(PAGE + " table.op-bank tr[data-slot='%s']" % slot)
         self.wait_js("return document.querySelector(arguments[0] + ' .op-panel h3').textContent === 'Slot ' + arguments[1]", PAGE, str(slot))
 
     def pick(self, role, value):
@@ -68,7 +68,7 @@ class TestPresets(WebTestCase):
 
         # Export slots 7 and 8 and download the file.
         for slot in (7, 8):
-            self.js("document.querySelector(arguments[0] + \" tr[data-slot='\" + arguments[1] + \"'] input[type=checkbox]\").click()", PAGE, str(slot))
+            self.click_css(PAGE + " tr[data-slot='%s'] input[type=checkbox]" % slot)
         self.click("export")
         self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
         href = self.wait_css(PAGE + " a[data-role='download']").get_attribute("href")

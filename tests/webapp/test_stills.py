@@ -110,7 +110,7 @@ class TestStills(WebTestCase):
         self.device.send("1,0SNine")
         self.wait_css(card + " .op-snapshot-off")
         # On from the page: read on QVP, and the device's picture shows.
-        self.js("document.querySelector(arguments[0] + ' input[type=checkbox]').click()", card)
+        self.click_css(card + " input[type=checkbox]")
         wait_qvp_at(self.device, "1", "SNine", "1")
         self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card, timeout=30)
         self.js("document.querySelector(arguments[0]).scrollIntoView()", PAGE + " .op-snapshots")
@@ -129,7 +129,7 @@ class TestStills(WebTestCase):
         self.open_page()
         self.device.send("1,1SNine")
         wait_qvp_at(self.device, "1", "SNine", "1")
-        self.js("document.querySelector(arguments[0] + \" table.op-table tr[data-slot='5']\").click()", PAGE)
+        self.click_css(PAGE + " table.op-table tr[data-slot='5']")
         self.wait_css(PAGE + " table.op-table tr.op-active[data-slot='5']")
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='snapshotInput']\");"
                 "s.value = 'IN_2'; s.dispatchEvent(new Event('change'));", PAGE)

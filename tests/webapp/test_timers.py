@@ -27,8 +27,7 @@ class TestTimers(WebTestCase):
 
     def press(self, cmd):
         # A click in the page itself: the card may be redrawn meanwhile.
-        self.wait_css(CARD + " button[data-cmd='%s']" % cmd)
-        self.js("document.querySelector(arguments[0] + \" button[data-cmd='\" + arguments[1] + \"']\").click()", CARD, cmd)
+        self.click_css(CARD + " button[data-cmd='%s']" % cmd)
 
     def picture(self):
         # Read from a loaded picture: the card may be redrawn in between.

@@ -455,6 +455,12 @@ class WebTestCase(unittest.TestCase):
             self.screenshot("timeout-" + self.id().split(".")[-1])
             raise AssertionError("timed out waiting for: " + script)
 
+    def click_css(self, selector, timeout=WAIT_TIMEOUT):
+        """Clicks the element once it is there: found and clicked in one step,
+        as the page may draw it late or redraw it in between."""
+        self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false; e.click(); return true;",
+                     selector, timeout=timeout)
+
     def wait_css(self, selector, timeout=WAIT_TIMEOUT):
         self.wait_js("return document.querySelector(arguments[0]) !== null", selector, timeout=timeout)
         return self.driver.find_element(By.CSS_SELECTOR, selector)
