@@ -37,6 +37,19 @@ void TRACES_Init(QCoreApplication &, QThread *TraceThread)
 
     TracesExportObj = new CLASS_TRACES_EXPORT(Folder, nullptr);
     TracesExportObj->moveToThread(TraceThread);
-    TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
-    TracesImxDeportedObj->moveToThread(TraceThread);
+    // The frames' trace files are made by the trace thread, off the start-up's path.
+    if (TraceThread == nullptr)
+    {
+        TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
+        return;
+    }
+    auto *Maker = new QObject;
+    Maker->moveToThread(TraceThread);
+    QMetaObject::invokeMethod(
+        Maker,
+        [Maker, Folder] {
+            TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
+            Maker->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
