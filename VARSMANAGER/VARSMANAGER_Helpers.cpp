@@ -100,11 +100,10 @@ static_assert(SrcTagsByLength(), "source tags must be listed by length");
 constexpr T_SRC_TAG_STARTS SrcTagStart = SrcTagStarts();
 }
 
-T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
+namespace
 {
-    if (Sources.isEmpty())
-        return VARS_SRC_OTHER;
-    QString const &First = Sources.first();
+T_VARS_SRC_KIND LookUpSrcKind(QString const &First)
+{
     int const Size = First.size();
     if (Size > LongestSrcTag)
         return VARS_SRC_OTHER;
@@ -115,6 +114,37 @@ T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
             memcmp(Text, SrcTags[Tag].Text, size_t(Size) * sizeof(char16_t)) == 0)
             return SrcTags[Tag].Kind;
     return VARS_SRC_OTHER;
+}
+
+// The tags a thread classified last. Nearly every call passes one of a few
+// shared strings (the source constants, a client's tag), recognised by their
+// data alone: the copy kept here holds that data, so a string that shares it
+// is that very text.
+struct T_SRC_KIND_CACHE
+{
+    static constexpr int Size = 4;
+    QString Tag[Size];
+    T_VARS_SRC_KIND Kind[Size] = {};
+    int Next = 0;
+};
+}
+
+T_VARS_SRC_KIND VarsHelpers_GetSrcKind(QStringList const &Sources)
+{
+    if (Sources.isEmpty())
+        return VARS_SRC_OTHER;
+    QString const &First = Sources.first();
+    if (First.isEmpty())
+        return LookUpSrcKind(First);
+    thread_local T_SRC_KIND_CACHE Cache;
+    for (int Entry = 0; Entry < T_SRC_KIND_CACHE::Size; ++Entry)
+        if (First.isSharedWith(Cache.Tag[Entry]))
+            return Cache.Kind[Entry];
+    T_VARS_SRC_KIND const Kind = LookUpSrcKind(First);
+    Cache.Tag[Cache.Next] = First;
+    Cache.Kind[Cache.Next] = Kind;
+    Cache.Next = (Cache.Next + 1) % T_SRC_KIND_CACHE::Size;
+    return Kind;
 }
 
 bool VarsHelpers_IsInternalComSrc(QStringList const &Sources)
