@@ -124,6 +124,23 @@ void CLASS_VARS_ITEM_TYPED<T>::WriteCache(int LinearIndex, T const &Value, QStri
         Instance->insert(LinearIndex, Value);
 }
 
+namespace
+{
+// Equal values; those that already share their data are told at once.
+template <typename T> bool SameDefault(T const &A, T const &B)
+{
+    return A == B;
+}
+bool SameDefault(QString const &A, QString const &B)
+{
+    return A.isSharedWith(B) || A == B;
+}
+bool SameDefault(QBitArray const &A, QBitArray const &B)
+{
+    return const_cast<QBitArray &>(A).data_ptr() == const_cast<QBitArray &>(B).data_ptr() || A == B;
+}
+}
+
 template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAULT_FCT const &Fct)
 {
     if (!Fct)
@@ -135,7 +152,7 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAUL
         T Value = Fct(SingleDefault, i);
         // Equal neighbours share one value (strings and bit arrays keep one
         // block instead of one per item).
-        if (i > 0 && Value == TabDefault->constLast())
+        if (i > 0 && SameDefault(Value, TabDefault->constLast()))
             TabDefault->append(T(TabDefault->constLast()));
         else
             TabDefault->append(std::move(Value));
