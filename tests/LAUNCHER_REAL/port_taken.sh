@@ -7,7 +7,11 @@ test_binary=$1
 ready=$(mktemp -u)
 python3 -c '
 import socket, sys, time
-s = socket.socket(); s.bind(("127.0.0.1", 10500)); s.listen(1)
+s = socket.socket()
+# A connection of a test before may linger in TIME_WAIT on the port (the
+# device listens with this option too); a listener still refuses the bind.
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 10500)); s.listen(1)
 open(sys.argv[1], "w").close()
 time.sleep(120)' "$ready" &
 holder=$!
