@@ -176,7 +176,7 @@ private slots:
                                        Settings::UDP_TRANSMISSION_MODE_MULTICAST));
         QVERIFY(!port.Open());
         QCOMPARE(int(port.GetMessageStatus()), 3);
-        QCOMPARE(recorder.Events, QStringList{"status:3"});
+        QVERIFY2(recorder.Events == QStringList{"status:3"}, qPrintable(recorder.Events.join(", ")));
         QVERIFY(!port.SendData("x", QString())); // the socket was closed
 
         // On the loopback interface the group's datagrams come back to the port.
