@@ -102,6 +102,13 @@ QString FdTarget(qint64 Pid, int Fd)
     return Size > 0 ? QString::fromLocal8Bit(Buffer, int(Size)) : QString();
 }
 
+// The command name of a process ("" once it has gone).
+QString ReadComm(qint64 Pid)
+{
+    QFile File(QString("/proc/%1/comm").arg(Pid));
+    return File.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(File.readAll()).trimmed() : QString();
+}
+
 bool Reaped(qint64 Pid)
 {
     int Status = 0;
@@ -412,15 +419,23 @@ private slots:
         QCOMPARE(Held.size(), 1);
         // Any further descriptor of the child came from this process's own
         // environment (inherited, not close-on-exec), not from the runner.
-        for (QString const &Name : QDir(QString("/proc/%1/fd").arg(Pid)).entryList(QDir::System |
-                                                                                     QDir::NoDotAndDotDot))
-        {
-            int const Fd = Name.toInt();
-            if (Fd <= 2)
-                continue;
-            int const Flags = ::fcntl(Fd, F_GETFD);
-            QVERIFY2(Flags >= 0 && (Flags & FD_CLOEXEC) == 0, qPrintable(Name + " " + FdTarget(Pid, Fd)));
-        }
+        // Read once its exec has ended: until then it still holds them all.
+        auto Foreign = [Pid]() {
+            QStringList Found;
+            for (QString const &Name : QDir(QString("/proc/%1/fd").arg(Pid)).entryList(QDir::System |
+                                                                                         QDir::NoDotAndDotDot))
+            {
+                int const Fd = Name.toInt();
+                if (Fd <= 2)
+                    continue;
+                int const Flags = ::fcntl(Fd, F_GETFD);
+                if (Flags < 0 || (Flags & FD_CLOEXEC) != 0)
+                    Found << Name + " " + FdTarget(Pid, Fd);
+            }
+            return Found;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ReadComm(Pid) == "sleep", Long);
+        QTRY_VERIFY2_WITH_TIMEOUT(Foreign().isEmpty(), qPrintable(Foreign().join(", ")), Long);
         Runner.ShellProcessKill();
         QVERIFY(Runner.WaitForFinished(Long));
         QCOMPARE(Runner.state(), QProcess::NotRunning);
