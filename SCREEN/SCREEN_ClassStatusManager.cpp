@@ -15,7 +15,6 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 
-#include <QTimer>
 
 namespace
 {
@@ -216,7 +215,7 @@ void CLASS_STATUS_MANAGER::Blink(QBitArray &Blinking, CLASS_VARS_SIGNED<int> *Co
         return;
     Blinking.setBit(Plug);
     Colour->LinearSetVarSigned(Write, LedOrangeBlink, Plug);
-    QTimer::singleShot(SCREEN_ClockInterval(BlinkMs), Qt::CoarseTimer, this, [this, &Blinking, Colour, Plug, Output] {
+    SCREEN_ClockSingleShot(BlinkMs, this, [this, &Blinking, Colour, Plug, Output] {
         int End = LedGreen;
         if (Output)
             End = xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc->LinearGetVarSigned(Read, Plug) != 0 ? LedRed : LedOff;

@@ -8,7 +8,10 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class QElapsedTimer;
+class QObject;
 
 int SCREEN_ClockScale();
 void SCREEN_ClockSetScale(int Scale);
@@ -17,7 +20,15 @@ int SCREEN_ClockInterval(int Ms);
 // Monotonic milliseconds of Clock, times the scale; the manual value instead
 // while one is set.
 qint64 SCREEN_ClockNow(QElapsedTimer const &Clock);
-// Points "now" at a value the caller owns; null goes back to the clocks.
+// Points "now" at a value the caller owns; null goes back to the clocks (and
+// drops the waits still pending on the manual value).
 void SCREEN_ClockSetManualNow(qint64 const *Now);
+// Runs Fn on Receiver's thread once a wait of Ms milliseconds has passed (a
+// timer of the scaled interval); while a manual "now" is set, when
+// SCREEN_ClockRunDue finds "now" at or past the wait's end instead. Nothing
+// runs once Receiver is gone.
+void SCREEN_ClockSingleShot(int Ms, QObject *Receiver, std::function<void()> Fn);
+// Runs the waits the manual "now" has reached, earliest end first.
+void SCREEN_ClockRunDue();
 
 #endif

@@ -10,7 +10,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <memory>
@@ -91,6 +90,7 @@ private slots:
     {
         Manager.reset();
         SCREEN_ClockSetScale(1);
+        SCREEN_ClockSetManualNow(nullptr);
     }
 
     void gpioAvailableAtStart()
@@ -253,12 +253,16 @@ private slots:
     // With the clock 10 times faster: 5000 ms take 500 ms.
     void plugBlink()
     {
-        SCREEN_ClockSetScale(10);
+        // The blink's end runs on the manual clock: moved by hand, no waits.
+        qint64 Now = 0;
+        SCREEN_ClockSetManualNow(&Now);
         auto InColour = [] { return Get(xIN_PLUG_LED_COLOR_STATUS_Desc, {4, 0}).toInt(); };
         auto OutColour = [](int Output) { return Get(xOUT_PLUG_LED_COLOR_STATUS_Desc, {Output, 0}).toInt(); };
+        auto MoveTo = [&Now](qint64 Ms) {
+            Now = Ms;
+            SCREEN_ClockRunDue();
+        };
         Set(xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc, {7}, 3);
-        QElapsedTimer Clock;
-        Clock.start();
         Set(xIN_PLUG_BLINK_LED_Desc, {4, 0}, true);
         Set(xOUT_PLUG_BLINK_LED_Desc, {4, 0}, true);
         Set(xOUT_PLUG_BLINK_LED_Desc, {7, 0}, true);
@@ -271,24 +275,29 @@ private slots:
         QCOMPARE(Get(xIN_PLUG_LED_COLOR_STATUS_Desc, {6, 0}).toInt(), 0);
         QCOMPARE(Manager->GetInputPlugBlinking().count(true), 1);
         QCOMPARE(Manager->GetOutputPlugBlinking().count(true), 3);
-        // A second request while blinking is dropped: the end stays where it was.
-        QTest::qWait(200);
+        // A second request while blinking is dropped: the end stays 5 s after
+        // the first, and no second end is left behind.
+        MoveTo(2000);
         Set(xIN_PLUG_BLINK_LED_Desc, {4, 0}, true);
         ScreenFixture::Settle();
-        QVERIFY(DrxTest::WaitFor([&] { return InColour() != 3; }, 2000));
-        qint64 const Ended = Clock.elapsed();
+        MoveTo(4999);
+        QCOMPARE(InColour(), 3);
+        QCOMPARE(Manager->GetOutputPlugBlinking().count(true), 3);
+        MoveTo(5000);
         QCOMPARE(InColour(), 2);
-        QVERIFY2(Ended >= 450 && Ended < 680, qPrintable(QString::number(Ended)));
-        QVERIFY(DrxTest::WaitFor([&] { return Manager->GetOutputPlugBlinking().count(true) == 0; }, 2000));
+        QCOMPARE(Manager->GetOutputPlugBlinking().count(true), 0);
         QCOMPARE(OutColour(7), 1);
         QCOMPARE(OutColour(4), 0);
         QCOMPARE(OutColour(9), 0);
         QVERIFY(!Manager->GetInputPlugBlinking().testBit(4));
-        // A request after the end starts a new blink.
+        // A request after the end starts a new blink of its own 5 s.
         Set(xIN_PLUG_BLINK_LED_Desc, {4, 0}, true);
         ScreenFixture::Settle();
         QCOMPARE(InColour(), 3);
-        QVERIFY(DrxTest::WaitFor([&] { return InColour() == 2; }, 2000));
+        MoveTo(9999);
+        QCOMPARE(InColour(), 3);
+        MoveTo(10000);
+        QCOMPARE(InColour(), 2);
     }
 };
 
