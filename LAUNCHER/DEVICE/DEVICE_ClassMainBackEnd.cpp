@@ -1,5 +1,7 @@
 #include "DEVICE_ClassMainBackEnd.h"
 
+#include <algorithm>
+
 #include "DEVICE_ClassTrvVersionInfo.h"
 #include "DEVICE_Helpers.h"
 #include "DEVICE_Tables.h"
@@ -734,17 +736,25 @@ void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
 
 void CLASS_MAIN_BACKEND::SLOT_ConfigModified()
 {
-    int const Index = CurrentSessionIndex();
-    if (Index < 0)
+    // The change belongs to the session whose form sent it: a queued change
+    // of a form may arrive after another session was selected.
+    int const Current = CurrentSessionIndex();
+    T_SESSION *Session = Current >= 0 ? SessionList.at(Current) : nullptr;
+    if (QObject *Form = sender())
+    {
+        auto const Owner = std::find_if(SessionList.cbegin(), SessionList.cend(),
+                                        [Form](T_SESSION const *S) { return S->Form == Form; });
+        Session = Owner != SessionList.cend() ? *Owner : nullptr;
+    }
+    if (Session == nullptr || Session->Loading)
         return;
-    T_SESSION *Session = SessionList.at(Index);
-    if (Session->Loading)
+    Session->Modified = true;
+    Session->Form->SetOrderingNumber(GenerateOrderingNumber());
+    if (Current < 0 || SessionList.at(Current) != Session)
         return;
     Window->EnableOrDisableStartButton(false);
     Window->EnableOrDisableDiscardButton(true);
     Window->EnableOrDisableSaveButton(true);
-    Session->Modified = true;
-    Session->Form->SetOrderingNumber(GenerateOrderingNumber());
 }
 
 // ---------------------------------------------------------------------------

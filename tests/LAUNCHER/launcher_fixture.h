@@ -236,9 +236,21 @@ public:
         WaitFor([&] { return Current() != nullptr && !Current()->Modified; }, 1500);
         Settle();
     }
+    // Select: done when the back end shows the session's form alone (the
+    // buttons are set in the same step).
     void Select(int i)
     {
         QTest::mouseClick(Tile(i), Qt::LeftButton);
+        WaitFor(
+            [&] {
+                if (Window->GetCurrentSessionIndex() != i || Session(i) == nullptr)
+                    return false;
+                for (int Other = 0; Other < Count(); ++Other)
+                    if (Session(Other)->Form->isVisible() != (Other == i))
+                        return false;
+                return true;
+            },
+            10000);
         Settle();
     }
     bool SaveEnabled() const { return Start()->SaveButton()->isEnabled(); }

@@ -241,6 +241,26 @@ private slots:
         QVERIFY(L.SaveEnabled() && !L.StartEnabled());
     }
 
+    // A form's change that arrives after another session was selected
+    // counts for the form's own session.
+    void lateChangeCountsForItsOwnSession()
+    {
+        Environment Env;
+        Launcher L;
+        L.New();
+        L.Save();
+        L.New();
+        L.Save();
+        L.Select(0);
+        QVERIFY(!L.Session(0)->Modified && !L.Session(1)->Modified);
+        emit L.Session(1)->Form->SIGNAL_RequestUpdate();
+        QVERIFY(WaitFor([&] { return L.Session(1)->Modified; }));
+        QVERIFY(!L.Session(0)->Modified);
+        QVERIFY(!L.SaveEnabled() && !L.DiscardEnabled() && L.StartEnabled());
+        L.Select(1);
+        QVERIFY(L.SaveEnabled() && L.DiscardEnabled() && !L.StartEnabled());
+    }
+
     void tileColours()
     {
         Environment Env;
