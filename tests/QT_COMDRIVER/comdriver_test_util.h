@@ -6,14 +6,13 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
-#include <QRandomGenerator>
-#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <QVariant>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
+#include "drxports.h"
 
 // Records, in the thread it lives in, every signal of one port in arrival
 // order as "name:argument" lines.
@@ -66,35 +65,10 @@ public:
     QStringList Errors;
 };
 
-// A port that CanUse finds free, each given once per process. Not one the
-// system hands out (port 0): that comes from the ephemeral range, where
-// another test or any outgoing connection may take it before the port under
-// test opens it; a block below that range chosen by the process id instead.
-template <typename CAN_USE> quint16 PortBelowEphemeral(CAN_USE CanUse)
-{
-    static QSet<quint16> Given;
-    static int const First = 20000;
-    static int const Count = 12000;
-    static int const Block = 192;
-    static int Next = int(QCoreApplication::applicationPid() % (Count / Block)) * Block +
-                      QRandomGenerator::global()->bounded(Block);
-    for (int Tried = 0; Tried < Count; ++Tried)
-    {
-        quint16 const Port = quint16(First + Next);
-        Next = (Next + 1) % Count;
-        if (!Given.contains(Port) && CanUse(Port))
-        {
-            Given.insert(Port);
-            return Port;
-        }
-    }
-    return 0;
-}
-
 // A TCP port on the loopback that nothing listens on.
 inline quint16 FreeTcpPort()
 {
-    return PortBelowEphemeral([](quint16 Port) {
+    return DrxTest::PortBelowEphemeral([](quint16 Port) {
         QTcpServer Probe;
         return Probe.listen(QHostAddress::LocalHost, Port);
     });
@@ -103,7 +77,7 @@ inline quint16 FreeTcpPort()
 // A UDP port nothing is bound to.
 inline quint16 FreeUdpPort()
 {
-    return PortBelowEphemeral([](quint16 Port) {
+    return DrxTest::PortBelowEphemeral([](quint16 Port) {
         QUdpSocket Probe;
         return Probe.bind(QHostAddress(QHostAddress::AnyIPv4), Port);
     });

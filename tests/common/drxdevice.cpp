@@ -1,4 +1,5 @@
 #include "drxdevice.h"
+#include "drxports.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <QTest>
@@ -24,43 +24,13 @@ bool CanListen(quint16 Port)
     QTcpServer Server;
     return Server.listen(QHostAddress::LocalHost, Port);
 }
-
-// The first port of the system's ephemeral range (32768 unless told).
-int EphemeralStart()
-{
-    QList<QByteArray> const Range = DrxTest::ReadFile("/proc/sys/net/ipv4/ip_local_port_range").simplified().split(' ');
-    bool Ok = false;
-    int const First = Range.value(0).toInt(&Ok);
-    return Ok ? First : 32768;
-}
 } // namespace
 
 quint16 DrxTest::FreePort()
 {
-    // A port the system handed out (listen on port 0) may be handed out again
-    // at once, to this process or to any other, and any outgoing connection
-    // may take it as its local port before the device listens on it: ports
-    // come from below the ephemeral range instead, from a block chosen by the
-    // process id, from a random place in it (so that test processes running at
-// once seldom try the same ports),
-    // and are given once per process.
     static QSet<quint16> Given;
-    static int const First = 20000;
-    static int const Count = qMax(0, EphemeralStart() - First);
-    static int const Block = 192;
-    static int Next = Count >= Block ? int(QCoreApplication::applicationPid() % (Count / Block)) * Block +
-                                           QRandomGenerator::global()->bounded(Block)
-                                     : 0;
-    for (int Tried = 0; Tried < Count; ++Tried, Next = (Next + 1) % Count)
-    {
-        quint16 const Port = quint16(First + Next);
-        if (!Given.contains(Port) && CanListen(Port))
-        {
-            Given.insert(Port);
-            Next = (Next + 1) % Count;
-            return Port;
-        }
-    }
+    if (quint16 const Port = PortBelowEphemeral(CanListen))
+        return Port;
     // No room below the ephemeral range: one the system picks.
     for (;;)
     {

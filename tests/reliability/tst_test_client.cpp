@@ -1,14 +1,16 @@
 // The test client itself: an indexed question takes the answer of its own
 // indexes, not a change of another index pushed first; ports are handed out
-// once. A plain socket thread stands in for the device.
+// once and claimed. A plain socket thread stands in for the device.
 
 #include "drxdevice.h"
+#include "drxports.h"
 #include "drxtest.h"
 
 #include <QSet>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,14 +101,40 @@ private slots:
 
     void portsHandedOutOnce()
     {
+        // Beyond one block of the allocator; each port holds a claim (a
+        // descriptor) for the rest of the process.
         QSet<quint16> Seen;
-        for (int n = 0; n < 2000; ++n)
+        for (int n = 0; n < 400; ++n)
         {
             quint16 const Port = DrxTest::FreePort();
             QVERIFY(Port != 0);
             QVERIFY2(!Seen.contains(Port), qPrintable(QString::number(Port)));
             Seen.insert(Port);
         }
+    }
+
+    // A port handed out is claimed: neither this process nor another test
+    // process gets it again, whatever happens to the port meanwhile.
+    void portsAreClaimedAcrossProcesses()
+    {
+        quint16 const Port = DrxTest::FreePort();
+        QVERIFY(!DrxTest::ClaimPort(Port));
+        pid_t const Child = ::fork();
+        QVERIFY(Child >= 0);
+        if (Child == 0)
+            ::_exit(DrxTest::ClaimPort(Port) ? 1 : 0);
+        int Status = 0;
+        QCOMPARE(::waitpid(Child, &Status, 0), Child);
+        QVERIFY(WIFEXITED(Status));
+        QCOMPARE(WEXITSTATUS(Status), 0);
+        // A port nobody claimed is claimed by the first asker only.
+        quint16 const Other = quint16(Port + 1);
+        pid_t const First = ::fork();
+        QVERIFY(First >= 0);
+        if (First == 0)
+            ::_exit(DrxTest::ClaimPort(Other) && !DrxTest::ClaimPort(Other) ? 0 : 1);
+        QCOMPARE(::waitpid(First, &Status, 0), First);
+        QCOMPARE(WEXITSTATUS(Status), 0);
     }
 };
 DRX_TEST(TestTestClient)

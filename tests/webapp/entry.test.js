@@ -17,7 +17,7 @@ const ENTRY = path.resolve(__dirname, '../../webapp/dist/server/server.app.js');
 
 // Ports from below the ephemeral range (where outgoing connections and other
 // tests asking for port 0 may take one before the server listens), from a
-// block chosen by the process id, each given once.
+// block chosen by the process id, each given once and claimed (below).
 const PORTS_FIRST = 20000;
 const PORTS_COUNT = Math.max(0, (() => {
   try {
@@ -40,11 +40,22 @@ function canListen(port) {
   });
 }
 
+// Claims the port among the test processes of the machine until this one
+// ends (a name of the abstract socket namespace, as the other tests do).
+function claim(port) {
+  if (process.platform !== 'linux') return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.once('error', () => resolve(false));
+    s.listen('\0drx-test-port-' + port, () => { s.unref(); resolve(true); });
+  });
+}
+
 async function freePort() {
   for (let tried = 0; tried < PORTS_COUNT; tried++) {
     const port = PORTS_FIRST + portsNext;
     portsNext = (portsNext + 1) % PORTS_COUNT;
-    if (!portsGiven.has(port) && await canListen(port)) {
+    if (!portsGiven.has(port) && await canListen(port) && await claim(port)) {
       portsGiven.add(port);
       return port;
     }

@@ -108,16 +108,36 @@ def _can_listen(port):
             return False
 
 
+_CLAIMS = []
+
+
+def _claim(port):
+    """Claims `port` among the test processes of the machine until this
+    process ends (a name of the abstract socket namespace, as the C++ tests
+    do); False when another process holds it."""
+    if not sys.platform.startswith("linux"):
+        return True
+    claim = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        claim.bind("\0drx-test-port-%d" % port)
+    except OSError:
+        claim.close()
+        return False
+    _CLAIMS.append(claim)
+    return True
+
+
 def free_port():
     """A port nothing listens on, each given once per process. A port the
     system hands out (bind to 0) comes from the ephemeral range, where any
     outgoing connection, or another test asking the same, may take it before
     the device listens: ports come from below that range instead, from a
-    block chosen by the process id, from a random place in it."""
+    block chosen by the process id, from a random place in it, and each is
+    claimed so that no other test process picks it meanwhile."""
     for _ in range(_PORTS_COUNT):
         port = _PORTS_FIRST + _ports_next[0]
         _ports_next[0] = (_ports_next[0] + 1) % _PORTS_COUNT
-        if port not in _PORTS_GIVEN and _can_listen(port):
+        if port not in _PORTS_GIVEN and _can_listen(port) and _claim(port):
             _PORTS_GIVEN.add(port)
             return port
     with socket.socket() as s:
