@@ -107,5 +107,4 @@ def drag(driver, selector, dx, dy, attempts=3):
 def click(test, selector):
     """Clicks the element at Selector from inside the page, so that a redraw
     between finding and clicking it does not leave a stale element."""
-    test.wait_css(selector)
-    test.js("document.querySelector(arguments[0]).click()", selector)
+    test.click_css(selector)

@@ -37,7 +37,7 @@ class TestConfig(WebTestCase):
         super().tearDownClass()
 
     def click(self, selector):
-        self.wait_css(selector).click()
+        self.click_css(selector)
 
     def status(self, name):
         return self.js("return document.querySelector('[data-status=\"%s\"]').textContent" % name)

@@ -58,7 +58,7 @@ class TestDevice(WebTestCase):
         self.device.qvp_write('"CASTREL"DVlab', "DVlab")
         # The simulated LAN: a DHCP switch written in the page is read back through the API.
         box = PAGE + " .op-field[data-path='DeviceObject/system/network/ipv4/control/@props/enableDhcp'] input"
-        self.wait_css(box).click()
+        self.click_css(box)
         self.assertIs(self.wait_until_api("system/network/ipv4/control/@props/enableDhcp", True), True)
 
     def wait_until_api(self, path, expected):

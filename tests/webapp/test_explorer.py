@@ -116,7 +116,7 @@ class TestExplorer(WebTestCase):
         self.open_node(PANEL)
         self.js("""const s = document.querySelector('#page-explorer .search');
                    s.value = 'lcdStandby'; s.dispatchEvent(new Event('input'));""")
-        self.wait_css("#page-explorer .result[data-path='%s/lcdStandby']" % PANEL).click()
+        self.click_css("#page-explorer .result[data-path='%s/lcdStandby']" % PANEL)
         self.wait_css(row(PANEL + "/lcdStandby"))
 
     def test_stale_answer_does_not_hide_a_later_change(self):

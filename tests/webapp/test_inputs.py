@@ -16,7 +16,7 @@ class TestInputs(WebTestCase):
         self.open("#/inputs/IN_1")
         self.wait_css(PAGE + "[data-ready='true']")
         # The page keeps its tab between visits.
-        self.wait_css(PAGE + " button[data-tab='settings']").click()
+        self.click_css(PAGE + " button[data-tab='settings']")
         self.wait_css(PAGE + " .op-field[data-path='%s'] input" % BRIGHTNESS)
 
     def brightness_field(self):
@@ -54,7 +54,7 @@ class TestInputs(WebTestCase):
                 self.brightness_field())
         memory = wait_until(lambda: int(qvp_at(self.device, "0,0", "ISsnu")), 30, "a setting memory in use")
         wait_qvp_at(self.device, str(memory), "SMval", "1")
-        self.wait_css(PAGE + " button[data-cmd='deleteAllMemories']").click()
+        self.click_css(PAGE + " button[data-cmd='deleteAllMemories']")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Every setting memory deleted')", PAGE)
         # The device empties every memory and puts the inputs back to their defaults.
         wait_qvp_at(self.device, str(memory), "SMval", "0")
@@ -65,7 +65,7 @@ class TestInputs(WebTestCase):
     def test_b_preconfiguration_check(self):
         self.open_page()
         self.click_css(PAGE + " button[data-tab='preconfig']")
-        self.wait_css(PAGE + " button[data-cmd='xCheck']").click()
+        self.click_css(PAGE + " button[data-cmd='xCheck']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='preconfigState']\").textContent.includes('valid')", PAGE)
         self.wait_css(PAGE + " tr[data-input='IN_32']")
         self.screenshot("inputs-preconfig")

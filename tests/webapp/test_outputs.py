@@ -26,7 +26,7 @@ class TestOutputs(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='internalFormat']\"); s.value = 'HDTV_720P';"
                 "s.dispatchEvent(new Event('change'));", PAGE)
         wait_qvp_at(self.device, "0", "OUffr", str(HDTV_720P))
-        self.wait_css(PAGE + " button[data-cmd='update']").click()
+        self.click_css(PAGE + " button[data-cmd='update']")
         # The published status follows the command, and stays valid.
         wait_qvp_at(self.device, "0", "OUfst", str(HDTV_720P))
         self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV_720P 1280×720')", PAGE)
@@ -54,7 +54,7 @@ class TestOutputs(WebTestCase):
         self.wait_css(field)
         self.js("const s = document.querySelector(arguments[0]); s.value = 'S3'; s.dispatchEvent(new Event('change'));", field)
         wait_until(lambda: get(self.session, "preconfig/resources/new/$output/@items/3/control/@props/useInScreen") == "S3", 30, "pending screen")
-        self.wait_css(PAGE + " button[data-cmd='check']").click()
+        self.click_css(PAGE + " button[data-cmd='check']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='validity']\").dataset.error === 'false'", PAGE)
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(4)\").textContent === 'S3'", PAGE)
         self.screenshot("outputs-preconfig")
@@ -63,7 +63,7 @@ class TestOutputs(WebTestCase):
         self.screenshot("outputs-screen-preconfig")
         # Apply: the applied configuration takes output 3 on screen 3.
         self.click_css(PAGE + " .op-tab[data-tab='preoutputs']")
-        self.wait_css(PAGE + " button[data-cmd='apply']").click()
+        self.click_css(PAGE + " button[data-cmd='apply']")
         wait_until(lambda: get(self.session, "preconfig/resources/current/$output/@items/3/status/@props/usedInScreen") == "S3", 30, "applied screen")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(6)\").textContent === 'S3'", PAGE)
 

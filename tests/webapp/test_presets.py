@@ -37,7 +37,7 @@ class TestPresets(WebTestCase):
                 "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, role, value)
 
     def click(self, cmd):
-        self.wait_css(PAGE + " button[data-cmd='%s']" % cmd).click()
+        self.click_css(PAGE + " button[data-cmd='%s']" % cmd)
 
     def test_a_save_recall_export_import(self):
         self.open_page()

@@ -38,7 +38,7 @@ class TestScreens(WebTestCase):
         self.choose_source(1, "LIVE_1")
         wait_qvp_at(self.device, "0,1,1", "PRinp", "1")
         self.screenshot("screens-three-layers")
-        self.wait_css(PAGE + " button[data-cmd='xTake']").click()
+        self.click_css(PAGE + " button[data-cmd='xTake']")
         # The group flips: buffer B, which holds input 1, is on program.
         wait_qvp_at(self.device, "0", "SGsta", "1")
         self.assertEqual(qvp_at(self.device, "0,1,1", "PRinp"), "1")

@@ -409,6 +409,8 @@ def browser(session, width=1280, height=800):
     """Headless chromium with a profile inside the session's home."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
+    # The page's console, for what a failed test prints.
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--window-size=%d,%d" % (width, height),
@@ -452,6 +454,17 @@ class WebTestCase(unittest.TestCase):
         result = getattr(getattr(self, "_outcome", None), "result", None)
         if result is not None and any(test is self for test, _ in result.failures + result.errors):
             sys.stderr.write(self.device.diagnostics())
+            sys.stderr.write(self.console())
+
+    def console(self):
+        """The last lines the page wrote to its console (errors it threw
+        included)."""
+        try:
+            rows = self.driver.get_log("browser")
+        except Exception as e:  # a browser that has gone
+            return "--- page console unavailable (%s)\n" % e
+        text = ["--- page console"] + ["%s %s" % (r.get("level"), r.get("message")) for r in rows[-30:]]
+        return "\n".join(text) + "\n"
 
     # ---------------------------------------------------------- browser
     def open(self, fragment=""):
@@ -477,8 +490,11 @@ class WebTestCase(unittest.TestCase):
 
     def click_css(self, selector, timeout=WAIT_TIMEOUT):
         """Clicks the element once it is there: found and clicked in one step,
-        as the page may draw it late or redraw it in between."""
-        self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false; e.click(); return true;",
+        as the page may draw it late or redraw it in between. The element takes
+        the focus first, as with a person's click (a field keeps what the
+        device sends out of an input being typed in)."""
+        self.wait_js("const e = document.querySelector(arguments[0]); if (!e) return false;"
+                     " e.focus({preventScroll: true}); e.click(); return true;",
                      selector, timeout=timeout)
 
     def wait_css(self, selector, timeout=WAIT_TIMEOUT):
