@@ -18,6 +18,7 @@
 #include <QBitArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QUuid>
 
@@ -635,9 +636,18 @@ void CLASS_LUT_GENERIC_LIBRARY::SLOT_RemoveAll(CLASS_VARS *, T_VAR_EVT_SRC, SDWo
 
 void CLASS_LUT_GENERIC_LIBRARY::RemoveAll()
 {
+    // What the folder holds goes, the folder stays (a reader never finds it
+    // missing); the slots read empty once their files are gone.
+    QFileInfoList const Entries =
+        QDir(libraryPath).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (QFileInfo const &Entry : Entries)
+    {
+        bool const Removed = Entry.isDir() && !Entry.isSymLink() ? QDir(Entry.filePath()).removeRecursively()
+                                                                 : QFile::remove(Entry.filePath());
+        if (!Removed)
+            Error(__func__, __LINE__, "Cannot delete " + Entry.filePath());
+    }
     isValidVar->ResetVar(VAR_EVT_SRC_INTERNAL);
-    if (!QDir(libraryPath).removeRecursively())
-        Error(__func__, __LINE__, "Cannot delete directory " + libraryPath);
     if (!QDir().mkpath(libraryPath))
     {
         Error(__func__, __LINE__, "Cannot create directory " + libraryPath + ", Lut Library will stop operating");

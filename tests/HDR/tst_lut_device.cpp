@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace HdrTest;
 
@@ -284,11 +286,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Ask("7,Lcval"), QByteArray("Lcval7,0"), 20000);
         QVERIFY(!QFileInfo::exists(Corr + Hash7));
         QVERIFY(!QFileInfo::exists(Corr + "INFO_" + Hash7));
+        // The library's folder is emptied, never missing: a reader looks
+        // meanwhile; the slots read empty once their files are gone.
+        struct T_READER
+        {
+            explicit T_READER(QString const &Folder)
+                : Thread([this, Folder] {
+                      while (Watching)
+                          if (!QFileInfo(Folder).isDir())
+                              ++Missing;
+                  })
+            {
+            }
+            ~T_READER() { Stop(); }
+            int Stop()
+            {
+                Watching = false;
+                if (Thread.joinable())
+                    Thread.join();
+                return Missing;
+            }
+            std::atomic<bool> Watching{true};
+            std::atomic<int> Missing{0};
+            std::thread Thread;
+        } Reader(Corr);
         Ask("1Lceal");
-        // (the slots are emptied one after the other by the worker thread)
         QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,0"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Ask("1,Lcval"), QByteArray("Lcval1,0"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(Files(Corr), QStringList(), 20000);
+        QCOMPARE(Files(Corr), QStringList());
+        QCOMPARE(Reader.Stop(), 0);
         QVERIFY(QFileInfo(Corr).isDir());
     }
 };
