@@ -1,5 +1,6 @@
 #include "drxdevice.h"
 #include "drxtool.h"
+#include "drxwatch.h"
 #include "drxtest.h"
 #include "hdr_fixture.h"
 
@@ -7,10 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
 
 using namespace HdrTest;
 
@@ -288,28 +286,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(Corr + "INFO_" + Hash7));
         // The library's folder is emptied, never missing: a reader looks
         // meanwhile; the slots read empty once their files are gone.
-        struct T_READER
-        {
-            explicit T_READER(QString const &Folder)
-                : Thread([this, Folder] {
-                      while (Watching)
-                          if (!QFileInfo(Folder).isDir())
-                              ++Missing;
-                  })
-            {
-            }
-            ~T_READER() { Stop(); }
-            int Stop()
-            {
-                Watching = false;
-                if (Thread.joinable())
-                    Thread.join();
-                return Missing;
-            }
-            std::atomic<bool> Watching{true};
-            std::atomic<int> Missing{0};
-            std::thread Thread;
-        } Reader(Corr);
+        DrxTest::Watch Reader([Folder = Corr] { return QFileInfo(Folder).isDir(); });
         Ask("1Lceal");
         QTRY_COMPARE_WITH_TIMEOUT(Ask("0,Lcval"), QByteArray("Lcval0,0"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Ask("1,Lcval"), QByteArray("Lcval1,0"), 20000);

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxwatch.h"
 #include "screen_fixture.h"
 
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
@@ -12,8 +13,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -141,23 +140,17 @@ private slots:
         SetTimer(1, 1000, 1);
         QString const Link = Folder + "/TIMER_2.png";
         QVERIFY(FrameHlp_CreateTimerCroppedThumbnail(Folder + "/TIMER_2", 1, {}));
-        std::atomic<bool> Stop{false};
-        std::atomic<int> Missing{0};
         QByteArray const Path = QFile::encodeName(Link);
-        std::thread Reader([&] {
+        DrxTest::Watch Reader([Path] {
             struct stat Info;
-            while (!Stop)
-                if (::lstat(Path.constData(), &Info) != 0)
-                    ++Missing;
+            return ::lstat(Path.constData(), &Info) == 0;
         });
         for (int Paint = 0; Paint < 200; ++Paint)
         {
             SetTimer(1, 1000u * unsigned(Paint), 1);
             FrameHlp_CreateTimerCroppedThumbnail(Folder + "/TIMER_2", 1, {});
         }
-        Stop = true;
-        Reader.join();
-        QCOMPARE(Missing.load(), 0);
+        QCOMPARE(Reader.Stop(), 0);
         QCOMPARE(QDir(Folder).entryList({".TIMER_2*"}, QDir::AllEntries | QDir::Hidden | QDir::System).size(), 0);
         QVERIFY(QFileInfo(Link).isSymLink() && QFileInfo::exists(Link));
         QVERIFY(ScreenFixture::TakeErrors().isEmpty());
