@@ -102,6 +102,19 @@ QString FdTarget(qint64 Pid, int Fd)
     return Size > 0 ? QString::fromLocal8Bit(Buffer, int(Size)) : QString();
 }
 
+// Whether a process's descriptor is close-on-exec ("flags:" of its fdinfo,
+// octal); false once it has gone.
+bool CloseOnExec(qint64 Pid, int Fd)
+{
+    QFile File(QString("/proc/%1/fdinfo/%2").arg(Pid).arg(Fd));
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray const &Line : File.readAll().split('\n'))
+        if (Line.startsWith("flags:"))
+            return (Line.mid(6).trimmed().toUInt(nullptr, 8) & O_CLOEXEC) != 0;
+    return false;
+}
+
 // The command name of a process ("" once it has gone).
 QString ReadComm(qint64 Pid)
 {
@@ -418,19 +431,23 @@ private slots:
                 Held << Name;
         QCOMPARE(Held.size(), 1);
         // Any further descriptor of the child came from this process's own
-        // environment (inherited, not close-on-exec), not from the runner.
-        // Read once its exec has ended: until then it still holds them all.
+        // environment (the same file, inherited: not close-on-exec here),
+        // not from the runner. Read once its exec has ended: until then it
+        // still holds them all. Descriptors the program opens itself while
+        // it starts (close-on-exec in the child) are not inherited ones.
         auto Foreign = [Pid]() {
             QStringList Found;
+            qint64 const Self = QCoreApplication::applicationPid();
             for (QString const &Name : QDir(QString("/proc/%1/fd").arg(Pid)).entryList(QDir::System |
                                                                                          QDir::NoDotAndDotDot))
             {
                 int const Fd = Name.toInt();
-                if (Fd <= 2)
+                QString const Target = FdTarget(Pid, Fd);
+                if (Fd <= 2 || Target.isEmpty() || CloseOnExec(Pid, Fd))
                     continue;
                 int const Flags = ::fcntl(Fd, F_GETFD);
-                if (Flags < 0 || (Flags & FD_CLOEXEC) != 0)
-                    Found << Name + " " + FdTarget(Pid, Fd);
+                if (Flags < 0 || (Flags & FD_CLOEXEC) != 0 || FdTarget(Self, Fd) != Target)
+                    Found << Name + " " + Target;
             }
             return Found;
         };
