@@ -61,7 +61,13 @@ public:
             qputenv(Var.first, QFile::encodeName(Path));
         }
     }
-    ~PrivateEnvironment()
+    ~PrivateEnvironment() { Remove(); }
+    PrivateEnvironment(PrivateEnvironment const &) = delete;
+    PrivateEnvironment &operator=(PrivateEnvironment const &) = delete;
+
+    // Restores the variables and removes the tree; once only, so that an
+    // exit() that skips the destructor can call it from an exit handler.
+    void Remove()
     {
         for (int i = 0; i < Saved.size(); ++i)
         {
@@ -70,14 +76,15 @@ public:
             else
                 qunsetenv(Saved.at(i).first);
         }
+        Saved.clear();
+        WasSet.clear();
         if (!Folder.isEmpty())
         {
             MakeOwnerWritable(Folder);
             QDir(Folder).removeRecursively();
+            Folder.clear();
         }
     }
-    PrivateEnvironment(PrivateEnvironment const &) = delete;
-    PrivateEnvironment &operator=(PrivateEnvironment const &) = delete;
 
     bool IsValid() const { return !Folder.isEmpty(); }
     // The tree's top folder, and a path inside it.

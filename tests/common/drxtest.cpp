@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #ifdef DRX_TEST_GUI
 #include <QApplication>
@@ -38,6 +39,13 @@ QString DrxTest::TempDir()
     return Dir.path();
 }
 
+namespace
+{
+// The environment of a run that QTest ends with exit() (an unknown test
+// function, -functions, -help): removed by the exit handler.
+DrxTest::PrivateEnvironment *Running = nullptr;
+}
+
 int main(int argc, char *argv[])
 {
     // Nothing a test does reaches the real user's folders or a shared name
@@ -48,7 +56,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot make a private test environment under %s\n", qPrintable(QDir::tempPath()));
         return 1;
     }
+    Running = &Environment;
+    std::atexit([] {
+        if (Running != nullptr)
+            Running->Remove();
+    });
     int const Code = RunAll(argc, argv);
+    Running = nullptr;
     return Code;
 }
 
