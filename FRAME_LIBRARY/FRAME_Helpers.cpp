@@ -218,6 +218,24 @@ T_LINK_STATE LinkState(QByteArray const &Path, QByteArray const &Wanted)
                ? LINK_SAME
                : LINK_OTHER;
 }
+
+// Makes Path a symbolic link to Target in one step, a new link under a hidden
+// name renamed over what Path held: a reader never finds it missing.
+bool ReplaceLink(QByteArray const &Path, QByteArray const &Target)
+{
+    int const Slash = Path.lastIndexOf('/');
+    QByteArray const Hidden = Path.left(Slash + 1) + '.' + Path.mid(Slash + 1) + ".new";
+    ::unlink(Hidden.constData());
+    if (::symlink(Target.constData(), Hidden.constData()) == 0 && ::rename(Hidden.constData(), Path.constData()) == 0)
+        return true;
+    ::unlink(Hidden.constData());
+    return false;
+}
+}
+
+bool FrameHlp_ReplaceLink(QString const &Target, QString const &Link)
+{
+    return ReplaceLink(QFile::encodeName(Link), QFile::encodeName(Target));
 }
 
 bool FrameHlp_LinkNames(QString const &Link, QString const &Target)
@@ -233,13 +251,10 @@ bool FrameHlp_CreateLinkOfThumbnail(QString const &Target, QString const &Name, 
     // A link that already names Target is kept: the same link, without
     // removing and making it again; a missing one is made without a removal.
     T_LINK_STATE const State = LinkState(LinkPath, Wanted);
-    if (State != LINK_SAME)
-    {
-        if (State == LINK_OTHER)
-            ::unlink(LinkPath.constData());
-        if (::symlink(Wanted.constData(), LinkPath.constData()) != 0)
-            return false;
-    }
+    if (State == LINK_MISSING && ::symlink(Wanted.constData(), LinkPath.constData()) != 0)
+        return false;
+    if (State == LINK_OTHER && !ReplaceLink(LinkPath, Wanted))
+        return false;
     if (Done)
         Done();
     return true;
@@ -456,13 +471,8 @@ bool FrameHlp_CreateTimerCroppedThumbnail(QString const &Prefix, int Timer, std:
     if (Link.isSymLink() && QFileInfo::exists(Link.symLinkTarget()))
         Previous = Link.symLinkTarget();
     QFileInfo const Picture(PicturePath);
-    // The link is replaced in one step: a reader never finds it missing.
-    QString const NewLink = QFileInfo(LinkPath).path() + "/." + QFileInfo(LinkPath).fileName() + ".new";
-    QFile::remove(NewLink);
-    if (!QFile::link(Picture.absoluteFilePath(), NewLink) ||
-        ::rename(QFile::encodeName(NewLink).constData(), QFile::encodeName(LinkPath).constData()) != 0)
+    if (!FrameHlp_ReplaceLink(Picture.absoluteFilePath(), LinkPath))
     {
-        QFile::remove(NewLink);
         QvTracesLevelInfo(TIMER_THUMBNAIL_LOCATION("FrameHlp_CreateTimerCroppedThumbnail") +
                               "Failed to create link for timer file: " + LinkPath,
                           0);

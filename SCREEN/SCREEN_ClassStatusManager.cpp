@@ -15,7 +15,6 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 
-
 namespace
 {
 QStringList const &Read = VAR_EVT_SRC_INTERNAL;

@@ -43,13 +43,7 @@ void TRACES_Init(QCoreApplication &, QThread *TraceThread)
         TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
         return;
     }
-    auto *Maker = new QObject;
-    Maker->moveToThread(TraceThread);
     QMetaObject::invokeMethod(
-        Maker,
-        [Maker, Folder] {
-            TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
-            Maker->deleteLater();
-        },
+        TracesExportObj, [Folder] { TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr); },
         Qt::QueuedConnection);
 }

@@ -108,8 +108,7 @@ CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), Tim
         // leave it as it is; in a folder the process may change, it is kept.
         if (Writable && FrameHlp_LinkNames(Link, Target))
             continue;
-        QFile::remove(Link);
-        if (!QFile::link(Target, Link))
+        if (!FrameHlp_ReplaceLink(Target, Link))
             QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") + "Couldn't link image", 0);
     }
 

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-
 #include <sys/stat.h>
 
 // The timer picture: its text by type and mode, the drawing, the file and the

@@ -103,8 +103,3 @@ def drag(driver, selector, dx, dy, attempts=3):
             if attempt == attempts - 1:
                 raise
 
-
-def click(test, selector):
-    """Clicks the element at Selector from inside the page, so that a redraw
-    between finding and clicking it does not leave a stale element."""
-    test.click_css(selector)

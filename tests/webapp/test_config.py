@@ -36,9 +36,6 @@ class TestConfig(WebTestCase):
         cls.work.cleanup()
         super().tearDownClass()
 
-    def click(self, selector):
-        self.click_css(selector)
-
     def status(self, name):
         return self.js("return document.querySelector('[data-status=\"%s\"]').textContent" % name)
 
@@ -57,7 +54,7 @@ class TestConfig(WebTestCase):
         before = self.device.qvp_read("CTbri")
         changed = "11" if before != "11" else "12"
         self.js("document.querySelector(\"select[name='export-destination']\").value = 'EXTERNAL';")
-        self.click("button[data-action='export']")
+        self.click_css("button[data-action='export']")
         link = self.wait_css("a[data-download='export']:not([hidden])")
         self.wait_js("return document.querySelector('[data-progress=\"export\"]').dataset.value === '100'")
         self.assertEqual(self.status("export"), "Export done.")
@@ -83,12 +80,12 @@ class TestConfig(WebTestCase):
         self.device.qvp_write(changed + "CTbri", "CTbri")
         self.device.wait_value("CTbri", changed)
         self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(archive)
-        self.click("button[data-action='extract']")
+        self.click_css("button[data-action='extract']")
         self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertIn("Archive read", self.status("extract"))
         self.assertTrue(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"FRONTPANEL\"]').checked"))
         self.screenshot("config-import-extracted")
-        self.click("button[data-action='load']")
+        self.click_css("button[data-action='load']")
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('restart')")
         self.assertEqual(restarted(self.device), 1)
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('is back')",
@@ -102,12 +99,12 @@ class TestConfig(WebTestCase):
         label.send_keys("evening show\n")
         self.wait_slot("CBbla", '"evening show"')
         self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = 'SLOT_2';")
-        self.click("button[data-action='export']")
+        self.click_css("button[data-action='export']")
         self.wait_text("td[data-slot-status='SLOT_2']", "Valid")
         self.wait_slot("CBsta", "1")
         self.assertTrue(self.js("return document.querySelector(\"tr[data-slot='SLOT_2'] td:nth-child(4)\").textContent.length > 0"))
         # The slot's archive downloaded as it stands, and read back from the slot.
-        self.click("button[data-action='bank-download-SLOT_2']")
+        self.click_css("button[data-action='bank-download-SLOT_2']")
         self.wait_js("return document.querySelector(\"[data-status='bank']\").textContent.startsWith('Slot archive ready: ')")
         name = self.status("bank").replace("Slot archive ready: ", "")
         self.assertTrue(name.endswith(".qvc"), name)
@@ -117,24 +114,24 @@ class TestConfig(WebTestCase):
         self.assertEqual(len(subprocess.run(["unzip", "-Z1", copy], capture_output=True, text=True,
                                             check=True).stdout.split()), 1)
         self.js("document.querySelector(\"select[name='import-source']\").value = 'SLOT_2';")
-        self.click("button[data-action='extract']")
+        self.click_css("button[data-action='extract']")
         self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertFalse(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"LOGS\"]').checked"))
-        self.click("button[data-action='extract-cancel']")
+        self.click_css("button[data-action='extract-cancel']")
         self.wait_js("return document.querySelector('.load-area').hidden")
         # A label written on QVP shows in the page.
         self.device.qvp_write('1,"late"CBbla', "CBbla")
         self.wait_text("input[data-slot-label='SLOT_2']", "late")
         self.screenshot("config")
         # Deleted after the confirmation.
-        self.click("button[data-action='bank-delete-SLOT_2']")
-        self.click("button[data-confirm='bank-delete-SLOT_2']")
+        self.click_css("button[data-action='bank-delete-SLOT_2']")
+        self.click_css("button[data-confirm='bank-delete-SLOT_2']")
         self.wait_text("td[data-slot-status='SLOT_2']", "Empty")
         self.wait_slot("CBsta", "0")
 
     def test_hardware_information_file(self):
         self.open_page()
-        self.click("button[data-action='hardware']")
+        self.click_css("button[data-action='hardware']")
         link = self.wait_css("a[data-download='hardware']:not([hidden])")
         self.assertEqual(self.status("hardware"), "Hardware information written.")
         info = json.loads(fetch(link.get_attribute("href")))
@@ -157,7 +154,7 @@ class TestConfig(WebTestCase):
                     f.write(content)
                 self.js("document.querySelector('[data-status=\"extract\"]').textContent = '';")
                 self.driver.find_element(By.CSS_SELECTOR, "input[name='import-file']").send_keys(path)
-                self.click("button[data-action='extract']")
+                self.click_css("button[data-action='extract']")
                 self.wait_js("const e = document.querySelector('[data-status=\"extract\"]');"
                              "return e.dataset.tone === 'error' && new RegExp(arguments[0]).test(e.textContent)", message)
                 self.assertTrue(self.js("return document.querySelector('.load-area').hidden"))
@@ -169,14 +166,14 @@ class TestConfig(WebTestCase):
     def test_reboot_asks_first(self):
         self.open_page()
         # Shut down, then cancelled: nothing is sent.
-        self.click("button[data-action='shutdown']")
-        self.click("button[data-cancel='shutdown']")
+        self.click_css("button[data-action='shutdown']")
+        self.click_css("button[data-cancel='shutdown']")
         self.wait_css("button[data-action='shutdown']:not([hidden])")
         self.assertEqual(self.device.qvp_read("SYrdy"), "1")
         self.assertIsNone(self.device.process.poll())
         # Reboot, confirmed: the device restarts and the page follows it.
-        self.click("button[data-action='reboot']")
-        self.click("button[data-confirm='reboot']")
+        self.click_css("button[data-action='reboot']")
+        self.click_css("button[data-confirm='reboot']")
         self.assertEqual(restarted(self.device), 1)
         self.wait_text("[data-status='power']", "The device is back.", timeout=START_TIMEOUT)
         self.wait_js("return document.querySelector('[data-device-state]').dataset.state === 'up'")
@@ -185,10 +182,10 @@ class TestConfig(WebTestCase):
         self.open_page()
         self.device.qvp_write("13CTbri", "CTbri")
         self.device.wait_value("CTbri", "13")
-        self.click("button[data-action='reset']")
+        self.click_css("button[data-action='reset']")
         self.wait_css("button[data-confirm='reset']:not([hidden])")
         self.screenshot("config-reset-confirm")
-        self.click("button[data-confirm='reset']")
+        self.click_css("button[data-confirm='reset']")
         self.wait_js("return document.querySelector('[data-status=\"reset\"]').textContent.length > 0")
         # The reset ends with the device's own restart.
         self.assertEqual(restarted(self.device), 1)

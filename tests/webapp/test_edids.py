@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import unittest
 
-from operator_setup import click, get, qvp_at, wait_qvp_at
+from operator_setup import get, qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-edids"
@@ -32,7 +32,7 @@ class TestEdids(WebTestCase):
                 "s.value = arguments[2]; s.dispatchEvent(new Event('change'));", PAGE, role, value)
 
     def click(self, cmd):
-        click(self, PAGE + " button[data-cmd='%s']" % cmd)
+        self.click_css(PAGE + " button[data-cmd='%s']" % cmd)
 
     def downloaded(self, slot):
         """The bytes behind the page's download link of SLOT."""
@@ -83,7 +83,7 @@ class TestEdids(WebTestCase):
         self.click("save")
         wait_qvp_at(self.device, "7", "EBwst", "1")
         self.assertEqual(qvp_at(self.device, "7", "EBpna"), '"DP 4K60"')
-        click(self, PAGE + " tr[data-input='IN_1'] button[data-cmd='store']")
+        self.click_css(PAGE + " tr[data-input='IN_1'] button[data-cmd='store']")
         wait_until(lambda: get(self.session, "$input/@items/IN_1/$plug/@items/1/edid/status/@props/productName") == "DP 4K60", 30, "EDID of input 1")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-input='IN_1']\").textContent.includes('DP 4K60')", PAGE)
 

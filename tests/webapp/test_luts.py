@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import urllib.request
 
-from operator_setup import click, get, qvp_at, wait_qvp_at
+from operator_setup import get, qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-luts"
@@ -51,7 +51,7 @@ class TestLuts(WebTestCase):
         wait_until(lambda: get(self.session, "lutLibraries/conversion/import/cmd/@props/toColorSpace") == "RGB_FULL_SCALE", 30, "import colour space")
         data = cube()
         self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("warm.cube", data))
-        click(self, PAGE + " button[data-cmd='import']")
+        self.click_css(PAGE + " button[data-cmd='import']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result === 'FINISH'", PAGE, timeout=60)
         row = PAGE + " .op-lut-table tr[data-slot='1']"
         self.wait_css(row)
@@ -65,7 +65,7 @@ class TestLuts(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-label').textContent === 'Cool look'", row)
         self.screenshot("luts")
 
-        click(self, row + " button[data-cmd='export']")
+        self.click_css(row + " button[data-cmd='export']")
         href = self.wait_css(PAGE + " a[data-role='download'][data-slot='1']", timeout=60).get_attribute("href")
         with urllib.request.urlopen(href, timeout=30) as res:
             exported = res.read()
@@ -76,20 +76,20 @@ class TestLuts(WebTestCase):
             self.assertEqual(out.returncode, 0, out.stderr)
             self.assertEqual([round(float(x), 3) for x in out.stdout.split()[-3:]], [1.0, 0.5, 1.0])
 
-        click(self, row + " button[data-cmd='remove']")
+        self.click_css(row + " button[data-cmd='remove']")
         wait_until(lambda: get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/isValid") is False, 30, "LUT removed")
         self.wait_js("return document.querySelector(arguments[0]) === null", row)
 
     def test_b_refused_type(self):
         self.open_page()
         self.wait_css(PAGE + " input[data-role='lutFile']").send_keys(self.write("notes.txt", b"not a lut"))
-        click(self, PAGE + " button[data-cmd='import']")
+        self.click_css(PAGE + " button[data-cmd='import']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.refused === 'page'", PAGE)
         self.assertFalse(get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/isValid"))
 
     def test_c_correction_tab_and_label(self):
         self.open_page()
-        click(self, PAGE + " button[data-lib='correction']")
+        self.click_css(PAGE + " button[data-lib='correction']")
         self.wait_js("return document.querySelector(arguments[0] + ' h3').textContent.startsWith('Correction')", PAGE)
         self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='correction/import/cmd/@props/label'] input\");"
                 "f.value = 'Grade'; f.dispatchEvent(new Event('change'));", PAGE)
@@ -98,7 +98,7 @@ class TestLuts(WebTestCase):
 
     def test_d_hdr(self):
         self.open_page()
-        click(self, PAGE + " button[data-lib='hdr']")
+        self.click_css(PAGE + " button[data-lib='hdr']")
         row = PAGE + " .op-hdr-table tr[data-source='IN_1']"
         self.wait_css(row)
         # The page writes an input's HDR mode: read on QVP (input 1, plug 1).
@@ -112,7 +112,7 @@ class TestLuts(WebTestCase):
         self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='hdrInfoFrame/library/$bank/@items/1/control/@props/label'] input\");"
                 "f.value = 'Grade 1000'; f.dispatchEvent(new Event('change'));", PAGE)
         wait_until(lambda: qvp_at(self.device, "0", "LHlab") == '"Grade 1000"', 30, "infoframe label")
-        click(self, PAGE + " button[data-cmd='capture']")
+        self.click_css(PAGE + " button[data-cmd='capture']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent !== ''", PAGE)
         self.js("window.scrollTo(0, 0)")
         self.screenshot("luts-hdr")

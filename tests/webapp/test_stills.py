@@ -10,7 +10,7 @@ import struct
 import urllib.request
 import zlib
 
-from operator_setup import click, qvp_at, wait_qvp_at
+from operator_setup import qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-stills"
@@ -59,13 +59,13 @@ class TestStills(WebTestCase):
         self.screenshot("stills-library")
 
         # Export it and download the same picture.
-        click(self, PAGE + " .op-thumb[data-still='1'] button[data-cmd='export']")
+        self.click_css(PAGE + " .op-thumb[data-still='1'] button[data-cmd='export']")
         href = self.wait_css(PAGE + " a[data-role='download'][data-still='1']", timeout=60).get_attribute("href")
         with urllib.request.urlopen(href, timeout=30) as res:
             self.assertEqual(res.read(), data)
 
         # Erase it: gone on QVP and from the page.
-        click(self, PAGE + " .op-thumb[data-still='1'] button[data-cmd='erase']")
+        self.click_css(PAGE + " .op-thumb[data-still='1'] button[data-cmd='erase']")
         wait_qvp_at(self.device, "1", "SLval", "0")
         self.wait_js("return document.querySelector(arguments[0] + \" .op-thumb[data-still='1']\") === null", PAGE)
         self.wait_js("return document.querySelector(arguments[0] + \" a[data-role='download']\") === null", PAGE)
@@ -76,7 +76,7 @@ class TestStills(WebTestCase):
         self.send_file(self.write("green.png", png(32, 64, (20, 200, 40))))
         wait_qvp_at(self.device, "2", "SLval", "1", timeout=60)
         self.wait_css(PAGE + " .op-thumb[data-still='2']")
-        click(self, PAGE + " button[data-cmd='eraseAll']")
+        self.click_css(PAGE + " button[data-cmd='eraseAll']")
         wait_qvp_at(self.device, "1", "SLval", "0")
         wait_qvp_at(self.device, "2", "SLval", "0")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-thumb[data-still]') === null", PAGE)
@@ -133,7 +133,7 @@ class TestStills(WebTestCase):
         self.wait_css(PAGE + " table.op-table tr.op-active[data-slot='5']")
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='snapshotInput']\");"
                 "s.value = 'IN_2'; s.dispatchEvent(new Event('change'));", PAGE)
-        click(self, PAGE + " button[data-cmd='snapshot']")
+        self.click_css(PAGE + " button[data-cmd='snapshot']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent.startsWith('Snapshot of IN_2 in still slot 5')", PAGE, timeout=60)
         # Slot 5 shows the library still made of the snapshot, as the device reports it.
         wait_qvp_at(self.device, "4", "STmod", "1")

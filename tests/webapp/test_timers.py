@@ -29,10 +29,13 @@ class TestTimers(WebTestCase):
         # A click in the page itself: the card may be redrawn meanwhile.
         self.click_css(CARD + " button[data-cmd='%s']" % cmd)
 
-    def picture(self):
+    def picture_address(self):
         # Read from a loaded picture: the card may be redrawn in between.
-        src = self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
-                           "return i && i.src && i.naturalWidth > 0 ? i.src : false", CARD)
+        return self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
+                            "return i && i.src && i.naturalWidth > 0 ? i.src : false", CARD)
+
+    def picture(self):
+        src = self.picture_address()
         for attempt in range(20):
             try:
                 with urllib.request.urlopen(src.split("?")[0] + "?x=%d.%d" % (id(src), attempt), timeout=30) as res:
@@ -42,8 +45,7 @@ class TestTimers(WebTestCase):
                 if e.code != 404 or attempt == 19:
                     raise
                 time.sleep(0.1)
-                src = self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
-                                   "return i && i.src && i.naturalWidth > 0 ? i.src : false", CARD)
+                src = self.picture_address()
 
     def test_a_countdown(self):
         self.open_page()

@@ -450,11 +450,18 @@ class WebTestCase(unittest.TestCase):
             cls.session.cleanup()
 
     def tearDown(self):
-        # A failed test says what the device was doing.
+        # A failed test says what the device was doing; a passed one removes
+        # the time-out screenshot an earlier failed run of it left.
         result = getattr(getattr(self, "_outcome", None), "result", None)
-        if result is not None and any(test is self for test, _ in result.failures + result.errors):
+        if result is None:
+            return
+        if any(test is self for test, _ in result.failures + result.errors):
             sys.stderr.write(self.device.diagnostics())
             sys.stderr.write(self.console())
+        else:
+            stale = os.path.join(SCREENSHOTS, "timeout-" + self.id().split(".")[-1] + ".png")
+            if os.path.exists(stale):
+                os.remove(stale)
 
     def console(self):
         """The last lines the page wrote to its console (errors it threw
