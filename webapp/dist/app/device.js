@@ -55,8 +55,20 @@ function valueAt(value, steps) {
   return value;
 }
 
-// `value` (the answer for `path`) with `changes` applied in their order.
+// `value` (the answer for `path`) with `changes` applied in their order. An
+// element of a dimension is answered inside an object named after it: the
+// changes go inside that object.
 export function overlayChanges(path, value, changes) {
+  const steps = path.split('/');
+  const last = steps[steps.length - 1];
+  if (steps.length >= 2 && steps[steps.length - 2] === '@items' && value && typeof value === 'object' &&
+      !Array.isArray(value) && Object.keys(value).length === 1 && last in value) {
+    return { [last]: overlayOn(path, value[last], changes) };
+  }
+  return overlayOn(path, value, changes);
+}
+
+function overlayOn(path, value, changes) {
   for (const frame of changes) {
     if (frame.path === path) {
       value = frame.value;
