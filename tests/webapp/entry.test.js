@@ -71,8 +71,14 @@ function connects(port) {
   });
 }
 
-async function until(condition) {
-  while (!(await condition())) await new Promise((r) => setTimeout(r, 20));
+// Waits for Condition; fails after a minute saying what it waited for and
+// what the server wrote (a test that hangs tells nothing).
+async function until(condition, what, output) {
+  const end = Date.now() + 60000;
+  while (!(await condition())) {
+    if (Date.now() > end) assert.fail(`no ${what} within 60 s; the server wrote: ${output()}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 test('started by a parent: logs, forwards QVJ, ends with its parent', async (t) => {
@@ -92,7 +98,7 @@ test('started by a parent: logs, forwards QVJ, ends with its parent', async (t) 
     await bridge.stop();
     fs.rmSync(root, { recursive: true, force: true });
   });
-  await until(() => out.includes('device connected'));
+  await until(() => out.includes('device connected'), 'device connection', () => out);
   assert.match(out, new RegExp(`^web server: http://127\\.0\\.0\\.1:${http}/`, 'm'));
   assert.strictEqual(out.trim().split('\n').length, 2, out);
 
@@ -106,6 +112,6 @@ test('started by a parent: logs, forwards QVJ, ends with its parent', async (t) 
   assert.deepStrictEqual(answer, { path: 'DeviceObject/system/@props/label', value: 'CASTREL' });
 
   parent.kill('SIGKILL');
-  await until(async () => !(await connects(http)));
-  await until(async () => !(await connects(qvj)));
+  await until(async () => !(await connects(http)), 'end of the HTTP port with the parent', () => out);
+  await until(async () => !(await connects(qvj)), 'end of the QVJ port with the parent', () => out);
 });
