@@ -203,8 +203,10 @@ private slots:
         Settle();
         QCOMPARE(First->GetConfig().value(1), 5);
         QVERIFY(!First->OrderingRow()->isHidden());
-        // The model label follows on the tile that is current: the second.
-        QCOMPARE(L.Tile(1)->GetMachineType(), QString("Castrel Vento"));
+        // The model label follows on the tile that is current: the second
+        // (two queued steps away: waited for, not timed).
+        QVERIFY2(WaitFor([&] { return L.Tile(1)->GetMachineType() == QString("Castrel Vento"); }, 10000),
+                 qPrintable(L.Tile(1)->GetMachineType()));
         // Name and port limits.
         First->SetSessionName("ABCDEFGHIJKLMNOPQRST");
         QCOMPARE(First->GetSessionName(), QString("ABCDEFGHIJKLMNOPQ"));
