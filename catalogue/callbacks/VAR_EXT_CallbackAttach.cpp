@@ -20,34 +20,10 @@
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
 
-#include <type_traits>
 
 namespace
 {
 char const *const SourcePath = "catalogue/callbacks/VAR_EXT_CallbackAttach";
-
-// The default of every position, from the row's function. No default
-// function looks at the position (its index parameter is unnamed; the
-// catalogue test checks every one at every position), and all positions are
-// given the same start value one after the other: for a bool array, the
-// result for the value already seen (the very same data, kept alive here) is
-// that result again, so that the positions share one copy and the function
-// runs once.
-template <typename T, typename DEF> std::function<T(T const &, int)> SharedDefault(DEF Fct)
-{
-    if constexpr (std::is_same<T, QBitArray>::value)
-        return [Fct, Seen = QBitArray(), Result = QBitArray(), Made = false](QBitArray const &Value,
-                                                                             int Index) mutable {
-            if (Made && const_cast<QBitArray &>(Value).data_ptr() == Seen.data_ptr())
-                return Result;
-            Result = Fct(Value, Index);
-            Seen = Value;
-            Made = true;
-            return Result;
-        };
-    else
-        return [Fct](T const &Value, int Index) { return Fct(Value, Index); };
-}
 
 template <typename VAR, typename T, typename STORE, typename GET, typename SET, typename INIT, typename DEF,
           typename WRAPSET, typename WRAPDEF>
@@ -63,9 +39,11 @@ bool Attach(CLASS_VARS *Base, T_VAR_EXT_CB_ROW const &Row, WRAPSET WrapSet, WRAP
         Var->SetSetFunction(WrapSet(reinterpret_cast<SET>(Row.Set)));
     if (Row.Init)
         Var->SetInitFunction(reinterpret_cast<INIT>(Row.Init));
-    // A store that already has per-index defaults keeps them.
+    // A store that already has per-index defaults keeps them. No default
+    // function looks at the position (its index parameter is unnamed; the
+    // catalogue test checks every one at every position): it runs once.
     if (Row.Def)
-        Var->ApplyDefaultFunction(WrapDef(reinterpret_cast<DEF>(Row.Def)));
+        Var->ApplyUniformDefaultFunction(WrapDef(reinterpret_cast<DEF>(Row.Def)));
     return true;
 }
 
@@ -75,7 +53,7 @@ template <typename VAR, typename T, typename STORE> bool AttachPlain(CLASS_VARS 
     return Attach<VAR, T, STORE, typename VAR::T_GET, typename VAR::T_SET, typename VAR::T_INIT,
                   typename VAR::T_DEFAULT>(
         Base, Row, [](typename VAR::T_SET Fct) { return typename CLASS_VARS_TYPED<VAR, T, STORE>::T_SET_FCT(Fct); },
-        [](typename VAR::T_DEFAULT Fct) { return SharedDefault<T>(Fct); });
+        [](typename VAR::T_DEFAULT Fct) { return std::function<T(T const &, int)>(Fct); });
 }
 
 bool AttachRow(CLASS_VARS *Var, T_VAR_EXT_CB_ROW const &Row)
@@ -105,7 +83,7 @@ bool AttachRow(CLASS_VARS *Var, T_VAR_EXT_CB_ROW const &Row)
                 return [Fct](CLASS_VARS_STRING *V, QStringList *Sources, QString const &New, QString const &,
                              int Index) { Fct(V, Sources, New, Index); };
             },
-            [](CLASS_VARS_STRING::T_DEFAULT Fct) { return SharedDefault<QString>(Fct); });
+            [](CLASS_VARS_STRING::T_DEFAULT Fct) { return std::function<QString(QString const &, int)>(Fct); });
     }
     return false;
 }

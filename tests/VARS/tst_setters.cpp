@@ -5,6 +5,9 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemSigned.h"
 
+#include <QJsonDocument>
+
+#include <functional>
 #include <memory>
 
 namespace
@@ -164,6 +167,29 @@ private slots:
         QCOMPARE(Fx.Var->GetAllLinearIndexDifferentsFromDefault(QString()), QList<int>{2});
         Fx.Var->LinearSetVarSigned(Src, Defaults.at(2), 2);
         QVERIFY(Fx.Var->GetAllLinearIndexDifferentsFromDefault(QString()).isEmpty());
+    }
+
+    // A function that does not look at the index, run once through the
+    // variable: the same defaults, flags and JSON form as at every index.
+    void uniformDefaultFunction()
+    {
+        T_FIXTURE PerIndex(3), Uniform(3);
+        std::function<int(int const &, int)> const Fct = [](int const &Value, int) { return Value + 4; };
+        QVERIFY(PerIndex.Var->ApplyDefaultFunction(Fct));
+        QVERIFY(Uniform.Var->ApplyUniformDefaultFunction(Fct));
+        QCOMPARE(Uniform.Defaults(), (QList<int>{7, 7, 7}));
+        QCOMPARE(QJsonDocument(Uniform.Var->ToJson()).toJson(), QJsonDocument(PerIndex.Var->ToJson()).toJson());
+        QVERIFY(Uniform.Var->HasMultipleDefaultValues());
+        QVERIFY(!Uniform.Var->ApplyDefaultFunction(Fct));
+        QVERIFY(!Uniform.Var->ApplyUniformDefaultFunction(Fct));
+        QList<int> const ListDefaults{1, 2, 3};
+        T_FIXTURE List(0, &ListDefaults);
+        QVERIFY(!List.Var->ApplyUniformDefaultFunction(Fct));
+        QCOMPARE(List.Defaults(), (QList<int>{1, 2, 3}));
+        Uniform.Var->LinearSetVarSigned(Src, 50, 2);
+        QCOMPARE(Uniform.Var->GetAllLinearIndexDifferentsFromDefault(QString()), QList<int>{2});
+        Uniform.Var->LinearSetVarSigned(Src, 7, 2);
+        QVERIFY(Uniform.Var->GetAllLinearIndexDifferentsFromDefault(QString()).isEmpty());
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 static QByteArray Bytes(std::initializer_list<int> List)
 {
     QByteArray Out;
@@ -184,6 +186,53 @@ private slots:
         CLASS_VARS_ITEM_BOOL_ARRAY NoCache(false, true, 2, 2, nullptr, "TAB_BOOL");
         NoCache.GetCacheValue(0, Out, "");
         QCOMPARE(Out, Bits("00"));
+    }
+
+    // A default function that does not look at the index, run once: the store
+    // is the same as with the function run at every index (defaults in and
+    // out of range, flags, JSON form, a second application refused), the
+    // JSON form read back gives the per-index form again.
+    void uniformDefaultIsThePerIndexForm()
+    {
+        auto const Same = [](auto &PerIndex, auto &Uniform, auto const &Fct, auto const &Other) {
+            QVERIFY(PerIndex.ApplyCustomDefaultFunction(Fct));
+            QVERIFY(Uniform.ApplyCustomUniformDefaultFunction(Fct));
+            for (int Index = -1; Index <= PerIndex.GetItemCount(); ++Index)
+                QCOMPARE(Uniform.GetDefaultValue(Index), PerIndex.GetDefaultValue(Index));
+            QVERIFY(Uniform.HasMultipleDefaultValues());
+            QVERIFY(Uniform.HasCustomDefaultValue());
+            QCOMPARE(QJsonDocument(Uniform.ToJson()).toJson(), QJsonDocument(PerIndex.ToJson()).toJson());
+            QVERIFY(!Uniform.ApplyCustomUniformDefaultFunction(Fct));
+            QVERIFY(!Uniform.ApplyCustomDefaultFunction(Fct));
+            QVERIFY(!PerIndex.ApplyCustomUniformDefaultFunction(Fct));
+            // Writing an index's default back leaves nothing stored.
+            Uniform.SetCacheValue(2, Other, "");
+            QCOMPARE(Uniform.GetAllLinearIndexDifferentsFromDefault(""), QList<int>{2});
+            Uniform.SetCacheValue(2, PerIndex.GetDefaultValue(2), "");
+            QVERIFY(Uniform.GetAllLinearIndexDifferentsFromDefault("").isEmpty());
+        };
+        {
+            CLASS_VARS_ITEM_BOOL_ARRAY PerIndex(true, false, 4, 3, nullptr, "TAB_BOOL");
+            CLASS_VARS_ITEM_BOOL_ARRAY Uniform(true, false, 4, 3, nullptr, "TAB_BOOL");
+            std::function<QBitArray(QBitArray const &, int)> const Fct = [](QBitArray const &Given, int) {
+                QBitArray Out = Given;
+                Out.setBit(1);
+                return Out;
+            };
+            Same(PerIndex, Uniform, Fct, Bits("111"));
+            QCOMPARE(Uniform.GetDefaultValue(3), Bits("010"));
+            CLASS_VARS_ITEM_BOOL_ARRAY Back(Uniform.ToJson(), nullptr);
+            QCOMPARE(Back.ToJson(), PerIndex.ToJson());
+        }
+        {
+            CLASS_VARS_ITEM_BYTE_ARRAY PerIndex(0, 200, true, 1, 5, 2, nullptr, "TAB_BYTE");
+            CLASS_VARS_ITEM_BYTE_ARRAY Uniform(0, 200, true, 1, 5, 2, nullptr, "TAB_BYTE");
+            std::function<QByteArray(QByteArray const &, int)> const Fct = [](QByteArray const &Given, int) {
+                return AddIndex(Given, 3);
+            };
+            Same(PerIndex, Uniform, Fct, Bytes({9, 9}));
+            QCOMPARE(Uniform.GetDefaultValue(4), Bytes({4, 1}));
+        }
     }
 
     void bitArrayNames()

@@ -82,6 +82,8 @@ public:
     // nothing changed, when there is no valid store or it already has
     // per-index defaults.
     bool ApplyDefaultFunction(std::function<T(T const &, int)> const &Fct);
+    // The same for a function that does not look at the index (run once).
+    bool ApplyUniformDefaultFunction(std::function<T(T const &, int)> const &Fct);
 
 protected:
     using CLASS_VARS::CLASS_VARS;

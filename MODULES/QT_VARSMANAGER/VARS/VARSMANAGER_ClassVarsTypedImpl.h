@@ -400,6 +400,13 @@ bool CLASS_VARS_TYPED<VAR, T, STORE>::ApplyDefaultFunction(std::function<T(T con
     return Store != nullptr && Store->ApplyCustomDefaultFunction(Fct);
 }
 
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::ApplyUniformDefaultFunction(std::function<T(T const &, int)> const &Fct)
+{
+    CLASS_VARS_LOCKER Locker(&Mutex);
+    return Store != nullptr && Store->ApplyCustomUniformDefaultFunction(Fct);
+}
+
 template <typename VAR, typename T, typename STORE> QJsonObject CLASS_VARS_TYPED<VAR, T, STORE>::ToJson()
 {
     CLASS_VARS_LOCKER Locker(&Mutex);

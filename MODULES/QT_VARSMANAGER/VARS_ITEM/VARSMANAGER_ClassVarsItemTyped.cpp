@@ -162,9 +162,19 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAUL
 
 template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::ApplyCustomDefaultFunction(DEFAULT_FCT const &Fct)
 {
-    if (!Fct || !IsValid() || TabDefault != nullptr)
+    if (!Fct || !IsValid() || TabDefault != nullptr || UniformTab)
         return false;
     ApplyDefaultFunction(Fct);
+    CustomDefaultFlag = true;
+    return true;
+}
+
+template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::ApplyCustomUniformDefaultFunction(DEFAULT_FCT const &Fct)
+{
+    if (!Fct || !IsValid() || TabDefault != nullptr || UniformTab)
+        return false;
+    SingleDefault = Fct(SingleDefault, 0);
+    UniformTab = true;
     CustomDefaultFlag = true;
     return true;
 }

@@ -22,7 +22,7 @@ public:
     ~CLASS_VARS_ITEM_TYPED() override;
 
     QStringList GetCacheKeyList() const override;
-    bool HasMultipleDefaultValues() const override { return TabDefault != nullptr; }
+    bool HasMultipleDefaultValues() const override { return TabDefault != nullptr || UniformTab; }
     void AddCacheInstance(QString const &CacheKey) override;
     void RemoveCacheInstance(QString const &CacheKey) override;
     // Stored indexes in the text order of their decimal form (10 before 2).
@@ -31,6 +31,9 @@ public:
     // construction, marked custom. False, with nothing changed, when Fct is
     // empty, the store is invalid or it already has per-index defaults.
     bool ApplyCustomDefaultFunction(DEFAULT_FCT const &Fct);
+    // The same for a function that does not look at the index: it runs once
+    // and every index has its value, kept once instead of once per index.
+    bool ApplyCustomUniformDefaultFunction(DEFAULT_FCT const &Fct);
     // Empties the live instance at once and hands over its entries (a bulk
     // reset); an invalid store or one without a live instance gives none.
     QHash<int, T> TakeLiveEntries()
@@ -54,6 +57,8 @@ protected:
     {
         if (Valid && TabDefault != nullptr)
             return LinearIndex >= 0 && LinearIndex < TabDefault->size() ? TabDefault->at(LinearIndex) : Nothing();
+        if (Valid && UniformTab && (LinearIndex < 0 || LinearIndex >= ItemCount))
+            return Nothing();
         return SingleDefault;
     }
     // Steps of a read once the store is known valid: missing instance (traced
@@ -117,6 +122,8 @@ protected:
     QHash<QString, QHash<int, T> *> Instances;
     QHash<int, T> *Live = nullptr;
     QVector<T> *TabDefault = nullptr;
+    // Per-index defaults that are all SingleDefault, without a TabDefault.
+    bool UniformTab = false;
 };
 
 // A "Values" key of a JSON form: the decimal form of an index in 0..Count-1.
@@ -146,6 +153,14 @@ void CLASS_VARS_ITEM_TYPED<T>::InsertStoredJson(QJsonObject &Json, VALUE WriteVa
         QJsonArray Tab;
         for (T const &Entry : *TabDefault)
             Tab.append(QJsonValue(WriteDefault(Entry)));
+        Json.insert("TabDefault", Tab);
+    }
+    else if (UniformTab)
+    {
+        QJsonValue const Entry(WriteDefault(SingleDefault));
+        QJsonArray Tab;
+        for (int i = 0; i < ItemCount; ++i)
+            Tab.append(Entry);
         Json.insert("TabDefault", Tab);
     }
     else if (this->DefaultFlag)
