@@ -22,6 +22,7 @@
 #include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -59,6 +60,9 @@ int main(int argc, char *argv[])
     // The plain event loop: posting an event wakes it with one write per
     // loop pass, not one per event as the GLib loop does.
     qputenv("QT_NO_GLIB", "1");
+    // Before the application object and the device: clients that connect
+    // during the start-up wait in the control ports' queues.
+    APP_ListenEarly(argc, argv);
     CLASS_MYCOREAPP Application(argc, argv);
     APP_InstallTermSignalHandler();
 
@@ -135,6 +139,7 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
+    ComDriver_CloseEarlyListeners();
     EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
 

@@ -50,6 +50,39 @@ void CLASS_INI_FILE_PARSER::CreateFEBECard(int Slot, int BoardType, int Position
         xCARD_FEBE_TYPE_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, BoardType, {Slot, Position});
 }
 
+CLASS_INI_FILE_PARSER::T_SERVER_PORTS CLASS_INI_FILE_PARSER::ReadServerPorts(QSettings const &Settings)
+{
+    T_SERVER_PORTS Ports;
+    for (QString const &Key : Settings.childKeys())
+    {
+        if (Key == "PORT")
+            Ports.PortNumber = ToInt(Settings.value(Key));
+        else if (Key == "QVJ_INT_PORT")
+            Ports.IntQvjPort = ToInt(Settings.value(Key));
+        else if (Key == "QVJ_EXT_PORT")
+            Ports.ExtQvjPort = ToInt(Settings.value(Key));
+        else if (Key == "QVP_INT_PORT")
+            Ports.IntQvpPort = ToInt(Settings.value(Key));
+        else if (Key == "QV_TK880_1_PORT")
+            Ports.QvTK880Port[0] = ToInt(Settings.value(Key));
+        else if (Key == "QV_TK880_2_PORT")
+            Ports.QvTK880Port[1] = ToInt(Settings.value(Key));
+        else if (Key == "QV_TK880_3_PORT")
+            Ports.QvTK880Port[2] = ToInt(Settings.value(Key));
+    }
+    return Ports;
+}
+
+CLASS_INI_FILE_PARSER::T_SERVER_PORTS CLASS_INI_FILE_PARSER::ReadServerPorts(QString const &SettingsFile)
+{
+    if (!QFileInfo(SettingsFile).isFile())
+        return T_SERVER_PORTS();
+    QSettings const Settings(SettingsFile, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError)
+        return T_SERVER_PORTS();
+    return ReadServerPorts(Settings);
+}
+
 void CLASS_INI_FILE_PARSER::ParseFile()
 {
     if (!QFileInfo(SettingsFile).isFile())
@@ -63,6 +96,7 @@ void CLASS_INI_FILE_PARSER::ParseFile()
         QvTracesLevelError(PARSER_LOCATION + "Failed to parse file", 0);
         return;
     }
+    Ports = ReadServerPorts(Settings);
     for (QString const &Key : Settings.childKeys())
     {
         QVariant const Value = Settings.value(Key);
@@ -72,20 +106,6 @@ void CLASS_INI_FILE_PARSER::ParseFile()
             xDEV_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, ToInt(Value), {});
         else if (Key == "VERSION")
             xVER_UPDATER_Desc->SetString(VAR_EVT_SRC_FACTORY, Value.toString().replace('_', '.'), {});
-        else if (Key == "PORT")
-            PortNumber = ToInt(Value);
-        else if (Key == "QVJ_INT_PORT")
-            IntQvjPort = ToInt(Value);
-        else if (Key == "QVJ_EXT_PORT")
-            ExtQvjPort = ToInt(Value);
-        else if (Key == "QVP_INT_PORT")
-            IntQvpPort = ToInt(Value);
-        else if (Key == "QV_TK880_1_PORT")
-            QvTK880Port[0] = ToInt(Value);
-        else if (Key == "QV_TK880_2_PORT")
-            QvTK880Port[1] = ToInt(Value);
-        else if (Key == "QV_TK880_3_PORT")
-            QvTK880Port[2] = ToInt(Value);
     }
     for (QString const &Group : Settings.childGroups())
     {

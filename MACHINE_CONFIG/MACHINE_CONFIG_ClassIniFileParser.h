@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+class QSettings;
+
 extern const QHash<QString, int> T_CARD_NAME_TO_CARD;
 extern const QMap<int, int> T_CARD_TO_CARD_TYPE;
 
@@ -17,25 +19,36 @@ class CLASS_INI_FILE_PARSER : public QObject
 {
     Q_OBJECT
 public:
+    // The ports of the servers, defaults where the file gives none.
+    struct T_SERVER_PORTS
+    {
+        int PortNumber = 3000;
+        int IntQvjPort = 10506;
+        int ExtQvjPort = 10606;
+        int IntQvpPort = 10500;
+        QList<int> QvTK880Port{10691, 10692, 10693};
+    };
+    // The ports a settings file gives, as ParseFile reads them (the defaults
+    // when the file is missing or cannot be parsed). Nothing is traced.
+    static T_SERVER_PORTS ReadServerPorts(QString const &SettingsFile);
+
     CLASS_INI_FILE_PARSER(QString const &Path, QObject *Parent = nullptr);
 
     void ParseFile();
-    int GetPortNumber() const { return PortNumber; }
-    int GetIntQvjPort() const { return IntQvjPort; }
-    int GetExtQvjPort() const { return ExtQvjPort; }
-    int GetIntQvpPort() const { return IntQvpPort; }
-    QList<int> GetQvTK880Port() const { return QvTK880Port; }
+    int GetPortNumber() const { return Ports.PortNumber; }
+    int GetIntQvjPort() const { return Ports.IntQvjPort; }
+    int GetExtQvjPort() const { return Ports.ExtQvjPort; }
+    int GetIntQvpPort() const { return Ports.IntQvpPort; }
+    QList<int> GetQvTK880Port() const { return Ports.QvTK880Port; }
 
     void CreateGenericCard(int Slot, int CardType);
     void CreateFEBECard(int Slot, int BoardType, int Position);
 
 private:
+    static T_SERVER_PORTS ReadServerPorts(QSettings const &Settings);
+
     QString SettingsFile;
-    int PortNumber = 3000;
-    int IntQvjPort = 10506;
-    int ExtQvjPort = 10606;
-    int IntQvpPort = 10500;
-    QList<int> QvTK880Port{10691, 10692, 10693};
+    T_SERVER_PORTS Ports;
 };
 
 #endif

@@ -1,9 +1,13 @@
 #include "APP_Startup.h"
 
+#include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
+
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QThread>
@@ -128,6 +132,21 @@ QThread *NewNamedThread(char const *Name)
     Thread->setObjectName(QString::fromLatin1(Name));
     return Thread;
 }
+}
+
+void APP_ListenEarly(int Argc, char **Argv)
+{
+    // The one form main accepts: a session folder and nothing else.
+    if (Argc != 2 || Argv[1][0] == '-')
+        return;
+    QString const Session = QString::fromLocal8Bit(Argv[1]);
+    if (!QFileInfo(Session).isDir())
+        return;
+    CLASS_INI_FILE_PARSER::T_SERVER_PORTS const Ports =
+        CLASS_INI_FILE_PARSER::ReadServerPorts(Session + QStringLiteral("/settings.ini"));
+    for (int Port : {Ports.IntQvpPort, Ports.IntQvjPort})
+        if (Port > 0 && Port <= 65535)
+            ComDriver_ListenEarly(static_cast<quint16>(Port));
 }
 
 void APP_CreateWorkerThreads()

@@ -41,6 +41,12 @@ void APP_ExitNoWait(int Code);
 // Whether one of the two above has run: the main event loop is being left.
 bool APP_ExitStarted();
 
+// Listens on the QVP and QVJ ports the command line's session gives, before
+// the device is built: a client connecting meanwhile waits for its answer
+// instead of being refused. Does nothing for any other command line; the
+// servers take the sockets over when they open (see ComDriver_ListenEarly).
+void APP_ListenEarly(int Argc, char **Argv);
+
 // Variable lists searched by APP_FindVar, in registration order.
 void APP_RegisterVarList(QList<CLASS_VARS *> const *List);
 void APP_UnregisterVarList(QList<CLASS_VARS *> const *List);

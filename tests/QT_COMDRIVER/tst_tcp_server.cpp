@@ -4,7 +4,9 @@
 #include <QTcpSocket>
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "comdriver_test_util.h"
+#include "drxdevice.h"
 
 namespace
 {
@@ -102,6 +104,47 @@ private slots:
         QCOMPARE(Port->GetConnectionCount(), DWord(0));
         QCOMPARE(Recorder->Events.mid(Recorder->Events.size() - 1), QStringList{"count:0"});
         QVERIFY(!Port->SendData("late", key));
+    }
+
+    // A port listened on before its server exists: a client connects and
+    // writes at once, the server that opens the port later takes the socket
+    // over and serves that client; a held port is refused early and late
+    // alike; ports no server took refuse connections once closed.
+    void earlyListener()
+    {
+        quint16 const Early = DrxTest::FreePort();
+        QVERIFY(ComDriver_ListenEarly(Early));
+        QVERIFY(ComDriver_ListenEarly(Early));
+        QScopedPointer<QTcpSocket> Waiting(Connect(Early, nullptr));
+        QCOMPARE(Waiting->state(), QAbstractSocket::ConnectedState);
+        Waiting->write("early");
+        Waiting->flush();
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::Any, Early), qintptr(-1));
+
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
+        Recorder.reset(new PortRecorder(Port.data()));
+        Port->SetConfiguration(
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHost, Early, false, true, false));
+        QVERIFY(Port->Open());
+        QCOMPARE(Port->GetListeningPort(), Early);
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("early"));
+        QVERIFY(Port->SendData("served", KeyOf(*Waiting)));
+        QCOMPARE(ReadUntil(Waiting.data(), 6), QByteArray("served"));
+        // Taken: the next server on the port listens anew and is refused.
+        CLASS_UNIVERSALPORT_TCP_SERVER Second(true, "TCP_SERVER_TOOLS", nullptr);
+        Second.SetConfiguration(
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHost, Early, false, true, false));
+        QVERIFY(!Second.Open());
+        QVERIFY(!ComDriver_ListenEarly(Early));
+
+        quint16 const Unused = DrxTest::FreePort();
+        QVERIFY(ComDriver_ListenEarly(Unused));
+        ComDriver_CloseEarlyListeners();
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Unused), qintptr(-1));
+        QTcpSocket Refused;
+        Refused.connectToHost(QHostAddress::LocalHost, Unused);
+        QVERIFY(!Refused.waitForConnected(2000));
+        QVERIFY(!ComDriver_ListenEarly(0));
     }
 
     void clientLimit()

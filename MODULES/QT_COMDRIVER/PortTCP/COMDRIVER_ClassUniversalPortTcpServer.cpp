@@ -1,4 +1,5 @@
 #include "COMDRIVER_ClassUniversalPortTcpServer.h"
+#include "COMDRIVER_EarlyListeners.h"
 
 #include <QTcpSocket>
 
@@ -8,6 +9,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 static const char *const SOURCE_PATH = "MODULES/QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer";
 
@@ -90,7 +92,17 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    if (!Server->listen(address, Settings.GetServerPort()))
+    // A socket listened on early is taken over (clients queued meanwhile are
+    // kept); a failed take-over listens anew.
+    qintptr const Early = ComDriver_TakeEarlyListener(address, Settings.GetServerPort());
+    bool Listening = false;
+    if (Early >= 0)
+    {
+        Listening = Server->setSocketDescriptor(Early);
+        if (!Listening)
+            ::close(int(Early));
+    }
+    if (!Listening && !Server->listen(address, Settings.GetServerPort()))
     {
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP Server with Address: " +
                                address.toString() + " Port: " + QString::number(Settings.GetServerPort()) +
