@@ -27,6 +27,7 @@ namespace
 QString const kPrefBank = QStringLiteral("FILE_PREF_BANK");
 QString const kMainBank = QStringLiteral("FILE_BANK");
 QString const kDimFolder = QStringLiteral("QV_USER_INTERNAL/SaveDimensionsFileBank");
+QString const kMainFolder = QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank");
 CLASS_VARS_BANK_FILE *PrefBank = nullptr;
 CLASS_VARS_BANK_FILE *MainBank = nullptr;
 QString StoredVersion;
@@ -112,6 +113,9 @@ void VARSMANAGER_StartUp_Init(QCoreApplication &)
             VarsMemFatObj->AddVar(Var);
     VarsMemFatObj->LoadBank(kPrefBank, &IDX_HashTable, &ENUM_HashTable);
     VarsMemFatObj->RecallBank(kPrefBank);
+    // The main bank's stored variables are read meanwhile, for its load in
+    // VARSMANAGER_Init (nothing writes them before; it shares these descriptions).
+    PrefBank->PrefetchVarFoldersOf(kMainFolder, &IDX_HashTable, &ENUM_HashTable);
 
     VarExt_Init();
     // Callbacks attach before any init callback runs (VARSMANAGER_Init) and
@@ -134,9 +138,8 @@ void VARSMANAGER_Init(QCoreApplication &)
     CLASS_VARS_BANK_FILE::T_RECALL_CALLBACK Recall;
     if (S.RecallVarsCallback)
         Recall = S.RecallVarsCallback;
-    MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank,
-                                        QStringLiteral("QV_USER_INTERNAL/SaveVarFileBank"), kDimFolder, true,
-                                        Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank, kMainFolder, kDimFolder,
+                                        true, Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
     MainBank->SetDescriptionForms(Catalogue_DescriptionForms());
     VarsMemFatObj->AddBank(MainBank);
     // Both banks keep their descriptions in one folder, unchanged until the
@@ -161,6 +164,7 @@ void VARSMANAGER_Init(QCoreApplication &)
             VarsMemFatObj->AddVar(Var);
 
     VarsMemFatObj->LoadBank(kMainBank, &IDX_HashTable, &ENUM_HashTable);
+    CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
     VarsMemFatObj->RecallBank(kMainBank);
     VarsMemFatObj->SwitchToSaveMode();
 

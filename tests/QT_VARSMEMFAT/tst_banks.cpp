@@ -1172,6 +1172,120 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
+    // The main bank's folders read ahead (PrefetchVarFoldersOf) give what its
+    // load reads itself: the same values and error lines, with enough
+    // folders for the read to run on helper threads. Both passes find the
+    // same folders: one of them has a bad newest file, written again.
+    void prefetchedVarFoldersAsRead()
+    {
+        int const Count = 40;
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Many;
+            for (int I = 0; I < Count; ++I)
+                Many.push_back(R.Add(MakeUnsigned(100 + I, QString("vMany%1").arg(I), &Index4, 1)));
+            R.Start(&LiveIndexes);
+            for (int I = 0; I < Count; ++I)
+                Many[size_t(I)]->LinearSetVarUnsigned(Src, unsigned(I + 1), I % 4);
+            R.Fat->FlushAndStopBanks();
+        }
+        QString const BadPath = P.Var() + "/vMany3__103/1.json";
+        QString Traces[2];
+        for (int Pass = 0; Pass < 2; ++Pass)
+        {
+            Errors->Take();
+            WriteFile(BadPath, "x");
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Many;
+            for (int I = 0; I < Count; ++I)
+                Many.push_back(R.Add(MakeUnsigned(100 + I, QString("vMany%1").arg(I), &Index4, 1)));
+            R.Main->ReadDescriptionsFrom(R.Pref.get());
+            R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
+            R.Fat->RecallBank("FILE_PREF_BANK");
+            if (Pass == 1)
+                R.Pref->PrefetchVarFoldersOf(P.Var(), &LiveIndexes, nullptr);
+            R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
+            CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
+            R.Fat->RecallBank("FILE_BANK");
+            R.Fat->SwitchToSaveMode();
+            for (int I = 0; I < Count; ++I)
+                QCOMPARE(Many[size_t(I)]->LinearGetVarUnsignedValue(Src, I % 4), unsigned(I + 1));
+            Traces[Pass] = Errors->Take();
+            R.Fat->FlushAndStopBanks();
+            Errors->Take();
+        }
+        QVERIFY2(Traces[1].contains(BadPath), qPrintable(Traces[1]));
+        auto const Lines = [](QString const &Text) {
+            QStringList Kept;
+            for (QString const &Line : Text.split('\n'))
+                Kept.append(Line.mid(Line.indexOf("]MODULES")));
+            return Kept;
+        };
+        QCOMPARE(Lines(Traces[1]), Lines(Traces[0]));
+    }
+
+    // A read ahead is not used once a bank folder changed since (a stored
+    // file written: its value is recalled, not the one read ahead), nor
+    // when the bank folder lists other folders than read (a folder added
+    // behind the banks' back is recalled too).
+    void prefetchedVarFoldersNotUsedAfterAChange_data()
+    {
+        QTest::addColumn<bool>("Written");
+        QTest::newRow("file written by a bank") << true;
+        QTest::newRow("folder added") << false;
+    }
+    void prefetchedVarFoldersNotUsedAfterAChange()
+    {
+        QFETCH(bool, Written);
+        // Stored bytes of vGain[2] = 9 and vLate[1] = 5, from another session.
+        QTemporaryDir OtherDir;
+        Paths Other;
+        Other.Root = OtherDir.path();
+        {
+            Run R(Other, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+            auto *Late = R.Add(MakeUnsigned(30, "vLate", &Index4, 1));
+            R.Start(&LiveIndexes);
+            Gain->LinearSetVarUnsigned(Src, 9, 2);
+            Late->LinearSetVarUnsigned(Src, 5, 1);
+            R.Fat->FlushAndStopBanks();
+        }
+        auto const Stored = [&](QString const &Folder) {
+            QStringList const Files = JsonFiles(Other.Var() + "/" + Folder);
+            QFile File(Other.Var() + "/" + Folder + "/" + Files.value(0));
+            return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+        };
+        QByteArray const NewGain = Stored("vGain__10"), Late = Stored("vLate__30");
+        QVERIFY(!NewGain.isEmpty() && !Late.isEmpty());
+
+        StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
+        auto *LateVar = R.Add(MakeUnsigned(30, "vLate", &Index4, 1));
+        R.Main->ReadDescriptionsFrom(R.Pref.get());
+        R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
+        R.Fat->RecallBank("FILE_PREF_BANK");
+        R.Pref->PrefetchVarFoldersOf(P.Var(), &LiveIndexes, nullptr);
+        QTest::qWait(50);
+        if (Written)
+        {
+            QString Name;
+            QVERIFY(WriteAndCommitFile(P.Var() + "/vGain__10", NewGain, Name, "FILE_BANK"));
+        }
+        else
+        {
+            QVERIFY(QDir().mkpath(P.Var() + "/vLate__30"));
+            WriteFile(P.Var() + "/vLate__30/" + BankFileName(Late), Late);
+        }
+        R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
+        CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
+        R.Fat->RecallBank("FILE_BANK");
+        R.Fat->SwitchToSaveMode();
+        QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), Written ? 9u : 7u);
+        QCOMPARE(LateVar->LinearGetVarUnsignedValue(Src, 1), Written ? 0u : 5u);
+        Errors->Take();
+    }
+
     // The main bank uses the descriptions the preference bank read from the
     // shared folder: a change of the folder between the two loads is not
     // seen, and the error lines of that read are written for both banks.

@@ -57,19 +57,36 @@ static thread_local QStringList *TraceCapture = nullptr;
 // Where the error lines of work done ahead on a helper thread wait, to be
 // written in their place by the thread that uses that work.
 static thread_local QStringList *TraceDeferral = nullptr;
-// Writes into any bank's description folder begun and ended so far (see
-// PrefetchDescriptions): a T_DESCRIPTION_WRITE lasts as long as one.
-static std::atomic<unsigned> DescriptionWritesBegun{0};
-static std::atomic<unsigned> DescriptionWritesEnded{0};
 namespace
 {
-struct T_DESCRIPTION_WRITE
+// Operations of one kind begun and ended so far; a T_COUNTED_SCOPE lasts as
+// long as one. A read made ahead is not used once another one began.
+struct T_COUNTER
 {
-    T_DESCRIPTION_WRITE() { DescriptionWritesBegun.fetch_add(1); }
-    ~T_DESCRIPTION_WRITE() { DescriptionWritesEnded.fetch_add(1); }
-    T_DESCRIPTION_WRITE(T_DESCRIPTION_WRITE const &) = delete;
-    T_DESCRIPTION_WRITE &operator=(T_DESCRIPTION_WRITE const &) = delete;
+    std::atomic<unsigned> Begun{0};
+    std::atomic<unsigned> Ended{0};
+    // Whether none is under way, with the count begun: ended, then begun,
+    // are equal only when none was under way as it is asked.
+    bool Quiet(unsigned &BegunSoFar) const
+    {
+        unsigned const Done = Ended.load();
+        BegunSoFar = Begun.load();
+        return BegunSoFar == Done;
+    }
 };
+struct T_COUNTED_SCOPE
+{
+    explicit T_COUNTED_SCOPE(T_COUNTER &Of) : Counter(Of) { Counter.Begun.fetch_add(1); }
+    ~T_COUNTED_SCOPE() { Counter.Ended.fetch_add(1); }
+    T_COUNTED_SCOPE(T_COUNTED_SCOPE const &) = delete;
+    T_COUNTED_SCOPE &operator=(T_COUNTED_SCOPE const &) = delete;
+    T_COUNTER &Counter;
+};
+// Writes into any bank's description folder (see PrefetchDescriptions).
+T_COUNTER DescriptionWrites;
+// Changes of any bank folder: a file written or removed, a folder erased
+// (see PrefetchVarFoldersOf).
+T_COUNTER FolderChanges;
 }
 
 static void WriteTraceError(QString const &Text)
@@ -101,6 +118,7 @@ QString BankFileName(QByteArray const &Data)
 bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName,
                         QString const &BankName, bool Quiet)
 {
+    T_COUNTED_SCOPE const Changing(FolderChanges);
     QString const Name = BankFileName(Data);
     // The content only appears under its name on commit: a kill at any
     // moment leaves the previous file or the new one, never a partial one.
@@ -367,6 +385,7 @@ static qint64 ModifiedMSecs(struct stat const &Status)
 template <typename BEFORE>
 static void EraseFolderIfOld(QString const &Path, QString const &BankName, bool Force, BEFORE BeforeDelete)
 {
+    T_COUNTED_SCOPE const Changing(FolderChanges);
     if (!Force)
     {
         // The instants QDateTime would compare, without its local-time
@@ -561,6 +580,7 @@ static bool SameFileContent(QString const &Path, QByteArray const &Data)
 // Removes every visible file of the folder except Keep.
 static void RemoveOtherFiles(QString const &FolderPath, QString const &Keep)
 {
+    T_COUNTED_SCOPE const Changing(FolderChanges);
     QDir const Dir(FolderPath);
     for (QString const &Name : Dir.entryList(QStringList{QStringLiteral("*")}, QDir::Files, QDir::NoSort))
         if (Name != Keep)
@@ -856,7 +876,7 @@ void CLASS_VARS_BANK_FILE::SavePendingDescriptions()
     }
     // The three kinds always have their folder, so that a bank without
     // enumerations still has its descriptions read back.
-    T_DESCRIPTION_WRITE const Writing;
+    T_COUNTED_SCOPE const Writing(DescriptionWrites);
     if (DimFolderUsable)
         for (char const *Kind : {"ENUM", "DIM", "INDEX"})
             QDir().mkpath(DimFolder.absolutePath() + "/" + Kind);
@@ -979,6 +999,7 @@ void CLASS_VARS_BANK_FILE::EraseVar(CLASS_VARS *Var)
 
 void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifier)
 {
+    T_COUNTED_SCOPE const Changing(FolderChanges);
     QString const FolderPath = VarFolder.absolutePath() + "/" + GetVarDirName(Var);
     if (!FolderReady.at(Identifier))
     {
@@ -994,6 +1015,7 @@ void CLASS_VARS_BANK_FILE::EraseVarFiles(CLASS_VARS *Var, unsigned int Identifie
 
 bool CLASS_VARS_BANK_FILE::EraseAll()
 {
+    T_COUNTED_SCOPE const Changing(FolderChanges);
     QMutexLocker Locker(&Lock);
     if (!VarFolderUsable)
     {
@@ -1016,7 +1038,7 @@ bool CLASS_VARS_BANK_FILE::EraseAll()
     if (DimFolderUsable)
     {
         {
-            T_DESCRIPTION_WRITE const Writing;
+            T_COUNTED_SCOPE const Writing(DescriptionWrites);
             QDir(DimFolder.absolutePath()).removeRecursively();
         }
         SetBankValidity(false);
@@ -1037,7 +1059,7 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
     QMutexLocker Locker(&Lock);
     if (!DimFolderUsable || !GetBankValidity() || List.isEmpty())
         return;
-    T_DESCRIPTION_WRITE const Writing;
+    T_COUNTED_SCOPE const Writing(DescriptionWrites);
     for (OBJ const *Object : List)
     {
         QString const FolderPath = DimFolder.absolutePath() + "/" + Kind + "/" + Object->GetName();
@@ -1366,15 +1388,27 @@ class T_READER
 {
 public:
     // Work(Item) reads one folder.
-    T_READER(std::vector<T_READ_AHEAD> &List, std::function<void(T_READ_AHEAD &)> Work)
+    enum T_MODE
+    {
+        // The caller walks the folders at once, helping.
+        READ_ALONG,
+        // The caller does other work first: helpers read whatever the count.
+        READ_AHEAD,
+        // Every folder is read already (a read ahead taken).
+        ALREADY_READ
+    };
+    T_READER(std::vector<T_READ_AHEAD> &List, std::function<void(T_READ_AHEAD &)> Work, T_MODE Mode = READ_ALONG)
         : Items(List), Job(std::move(Work)), Count(List.size()), States(new std::atomic<int>[List.size()])
     {
         for (size_t I = 0; I < Count; ++I)
-            States[I].store(FREE, std::memory_order_relaxed);
+            States[I].store(Mode == ALREADY_READ ? DONE : FREE, std::memory_order_relaxed);
         int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 8);
-        if (Threads < 2 || Count < 32)
-            return;
-        for (int T = 1; T < Threads; ++T)
+        int Wanted = 0;
+        if (Mode == READ_AHEAD)
+            Wanted = int(qMin(size_t(qMax(1, Threads - 1)), Count));
+        else if (Mode == READ_ALONG && Threads >= 2 && Count >= 32)
+            Wanted = Threads - 1;
+        for (int T = 0; T < Wanted; ++T)
             Helpers.emplace_back([this] {
                 for (size_t I = Next++; I < Count; I = Next++)
                     Read(I);
@@ -1533,17 +1567,113 @@ std::unique_ptr<T_DESCRIPTION_READ> TakePrefetched(QDir const *const (&Folders)[
     {
         std::lock_guard<std::mutex> Locker(PrefetchLock);
         Read.swap(Prefetched);
-        if (Read && PrefetchedAt != DescriptionWritesBegun.load())
+        if (Read && PrefetchedAt != DescriptionWrites.Begun.load())
             Read.reset();
     }
     if (Read)
     {
         Read->Reader->Finish();
-        if (!Read->Matches(Folders) || PrefetchedAt != DescriptionWritesBegun.load())
+        if (!Read->Matches(Folders) || PrefetchedAt != DescriptionWrites.Begun.load())
             Read.reset();
     }
     return Read;
 }
+}
+
+namespace
+{
+// A bank's variable folders listed and read ahead of its load: each folder's
+// newest file read, decoded and made into its variable with the tables the
+// load will use, the count of changes of bank folders noted before.
+struct T_VAR_FOLDER_READ
+{
+    QString Path;
+    CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type;
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums;
+    QThread *Owner;
+    unsigned ChangesAt;
+    QStringList Listed;
+    std::unique_ptr<T_FOLDER> Opened;
+    std::vector<T_READ_AHEAD> Items;
+    // Declared last: ends (and its helpers with it) before the folder closes.
+    std::unique_ptr<T_READER> Reader;
+
+    T_VAR_FOLDER_READ(QString const &Folder, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                      QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, unsigned Changes)
+        : Path(Folder), Type(SaveType), Indexes(IndexTable), Enums(EnumTable), Owner(QThread::currentThread()),
+          ChangesAt(Changes), Opened(new T_FOLDER(AT_FDCWD, QFile::encodeName(Folder).constData()))
+    {
+        Listed = ListEntriesIn(Opened->Fd, true);
+        AppendFolders(Items, Opened->Fd, &Path, Listed);
+        Reader.reset(new T_READER(Items, ReadAheadAndMakeAs(SaveType, IndexTable, EnumTable, Owner),
+                                  T_READER::READ_AHEAD));
+    }
+};
+
+std::unique_ptr<T_VAR_FOLDER_READ> PrefetchedVars;
+
+// The read made ahead for the variable folder at Path, taken, when it was
+// made as the load would (save type, tables, thread), no bank folder changed
+// since and the folder still lists the same folders.
+std::unique_ptr<T_VAR_FOLDER_READ> TakePrefetchedVars(QString const &Path, CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type,
+                                                      QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                                                      QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
+{
+    std::unique_ptr<T_VAR_FOLDER_READ> Read;
+    {
+        std::lock_guard<std::mutex> Locker(PrefetchLock);
+        if (!PrefetchedVars || PrefetchedVars->Path != Path)
+            return Read;
+        Read.swap(PrefetchedVars);
+    }
+    Read->Reader->Finish();
+    if (Read->Type != Type || Read->Indexes != Indexes || Read->Enums != Enums ||
+        Read->Owner != QThread::currentThread() || Read->Opened->Fd < 0 ||
+        Read->ChangesAt != FolderChanges.Begun.load())
+        return nullptr;
+    T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Path).constData());
+    if (ListEntriesIn(Again.Fd, true) != Read->Listed || Read->ChangesAt != FolderChanges.Begun.load())
+        return nullptr;
+    return Read;
+}
+}
+
+void CLASS_VARS_BANK_FILE::PrefetchVarFoldersOf(QString const &VarFolderPath,
+                                                QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+                                                QHash<QString, CLASS_VARS_ENUM const *> const *EnumList) const
+{
+    // Only when no change is under way as the reading below starts.
+    unsigned Changes = 0;
+    if (!FolderChanges.Quiet(Changes))
+        return;
+    QString const Path = QDir(VarFolderPath).absolutePath();
+    // Only the plain form of the save type is read here; any other waits for the load.
+    T_VERSION_INI const Ini = ReadVersionIni(Path + "/Version.ini");
+    if (!Ini.Plain || Ini.Type < SAVE_TYPE_QT_BINARY_JSON || Ini.Type > SAVE_TYPE_CBOR)
+        return;
+    T_SAVE_TYPE const Type = static_cast<T_SAVE_TYPE>(Ini.Type);
+    // The tables a bank that shares this one's descriptions loads with.
+    std::shared_ptr<T_STORED_DESCRIPTIONS> Shared;
+    {
+        QMutexLocker Locker(&Lock);
+        Shared = Descriptions;
+    }
+    if (!Shared || Shared->FolderPath != DimFolder.absolutePath() || Shared->Type != Type)
+        return;
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = Shared->Usable ? &Shared->Indexes : IndexList;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = Shared->Usable ? &Shared->Enums : EnumList;
+    std::unique_ptr<T_VAR_FOLDER_READ> Read(new T_VAR_FOLDER_READ(Path, Type, Indexes, Enums, Changes));
+    std::lock_guard<std::mutex> Locker(PrefetchLock);
+    PrefetchedVars.swap(Read);
+}
+
+void CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders()
+{
+    std::unique_ptr<T_VAR_FOLDER_READ> Read;
+    std::lock_guard<std::mutex> Locker(PrefetchLock);
+    Read.swap(PrefetchedVars);
 }
 
 void CLASS_VARS_BANK_FILE::PrefetchDescriptions(QString const &DimFolderPath)
@@ -1551,11 +1681,9 @@ void CLASS_VARS_BANK_FILE::PrefetchDescriptions(QString const &DimFolderPath)
     QString const Root = QDir(DimFolderPath).absolutePath();
     QDir const Enum(Root + "/ENUM"), Dim(Root + "/DIM"), Index(Root + "/INDEX");
     QDir const *const Folders[3] = {&Enum, &Dim, &Index};
-    // Ended, then begun: equal only when no write was under way as the
-    // reading below starts.
-    unsigned const Ended = DescriptionWritesEnded.load();
-    unsigned const Writes = DescriptionWritesBegun.load();
-    if (Writes != Ended)
+    // Only when no write is under way as the reading below starts.
+    unsigned Writes = 0;
+    if (!DescriptionWrites.Quiet(Writes))
         return;
     std::unique_ptr<T_DESCRIPTION_READ> Read(new T_DESCRIPTION_READ(Folders));
     std::lock_guard<std::mutex> Locker(PrefetchLock);
@@ -1776,16 +1904,24 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &Descriptions->Indexes : IndexList;
     QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
-    std::vector<T_READ_AHEAD> Items;
     QString const Parent = VarFolder.absolutePath();
-    T_FOLDER const Opened(AT_FDCWD, QFile::encodeName(Parent).constData());
-    AppendFolders(Items, Opened.Fd, &Parent, ListEntriesIn(Opened.Fd, true));
+    // The folders read ahead (PrefetchVarFolders), or read now.
+    std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
+    std::vector<T_READ_AHEAD> Own;
+    std::unique_ptr<T_FOLDER> Opened;
+    if (!Ahead)
+    {
+        Opened.reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parent).constData()));
+        AppendFolders(Own, Opened->Fd, &Parent, ListEntriesIn(Opened->Fd, true));
+    }
+    std::vector<T_READ_AHEAD> &Items = Ahead ? Ahead->Items : Own;
     // A folder is only ever recalled into the variable it is named after.
     for (T_READ_AHEAD &Item : Items)
         Item.Wanted = PositionByFolder.contains(Item.Name);
     // Each folder is used as soon as it is read; the reads end before a
     // folder is deleted.
-    T_READER Reader(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, QThread::currentThread()));
+    T_READER Reader(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, QThread::currentThread()),
+                    Ahead ? T_READER::ALREADY_READ : T_READER::READ_ALONG);
     auto const EndReads = [&Reader] { Reader.Finish(); };
     for (size_t Index = 0; Index < Items.size(); ++Index)
     {
