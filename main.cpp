@@ -55,8 +55,6 @@ __attribute__((constructor(101))) static void HeapFirst()
 int main(int argc, char *argv[])
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    // Pictures are painted without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The plain event loop: posting an event wakes it with one write per
     // loop pass, not one per event as the GLib loop does.
     qputenv("QT_NO_GLIB", "1");

@@ -1,15 +1,14 @@
 #include "SERIALIZER_ArchiveCipher.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Library.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
 
 #include <algorithm>
-#include <type_traits>
 
-#include <dlfcn.h>
 #include <string.h>
 
 #include <openssl/evp.h>
@@ -57,25 +56,16 @@ T_CRYPTO const *Crypto()
 {
     static T_CRYPTO const *const Loaded = []() -> T_CRYPTO const * {
         static T_CRYPTO Functions;
-        void *Library = dlopen(CRYPTO_NAME(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
-        char const *Missing = nullptr;
-        auto Resolve = [&](auto &Function, char const *Name) {
-            void *Address = Library != nullptr ? dlsym(Library, Name) : nullptr;
-            if (Address == nullptr && Missing == nullptr)
-                Missing = Name;
-            Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(Address);
-        };
-        Resolve(Functions.CtxNew, "EVP_CIPHER_CTX_new");
-        Resolve(Functions.CtxFree, "EVP_CIPHER_CTX_free");
-        Resolve(Functions.Aes256Cbc, "EVP_aes_256_cbc");
-        Resolve(Functions.Init, "EVP_CipherInit_ex");
-        Resolve(Functions.Update, "EVP_CipherUpdate");
-        Resolve(Functions.Final, "EVP_CipherFinal_ex");
-        if (Missing == nullptr)
+        QString const Error = UTILS_LoadLibrary(CRYPTO_NAME(OPENSSL_SHLIB_VERSION),
+                                                {UTILS_Symbol(Functions.CtxNew, "EVP_CIPHER_CTX_new"),
+                                                 UTILS_Symbol(Functions.CtxFree, "EVP_CIPHER_CTX_free"),
+                                                 UTILS_Symbol(Functions.Aes256Cbc, "EVP_aes_256_cbc"),
+                                                 UTILS_Symbol(Functions.Init, "EVP_CipherInit_ex"),
+                                                 UTILS_Symbol(Functions.Update, "EVP_CipherUpdate"),
+                                                 UTILS_Symbol(Functions.Final, "EVP_CipherFinal_ex")});
+        if (Error.isEmpty())
             return &Functions;
-        QvTracesLevelError(CIPHER_LOCATION("Crypto") + "Cannot load " CRYPTO_NAME(OPENSSL_SHLIB_VERSION) ": "
-                               + QString::fromLocal8Bit(Library != nullptr ? Missing : dlerror()),
-                           0);
+        QvTracesLevelError(CIPHER_LOCATION("Crypto") + Error, 0);
         return nullptr;
     }();
     return Loaded;

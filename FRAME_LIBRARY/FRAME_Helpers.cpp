@@ -1,6 +1,7 @@
 #include "FRAME_Helpers.h"
 
 #include "FRAME_BlackThumbnail.h"
+#include "FRAME_TimerText.h"
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 #include "QT_TRACES/TRACES_Interface.h"
@@ -15,11 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTime>
@@ -434,25 +432,8 @@ bool FrameHlp_CreateTimerCroppedThumbnail(QString const &Prefix, int Timer, std:
     }
     else
     {
-        QPainter Painter;
-        if (!Painter.begin(&Image))
-        {
-            QvTracesLevelError(TIMER_THUMBNAIL_LOCATION("FrameHlp_CreateTimerThumbnail") + "Painter Association", 0);
-        }
-        else
-        {
-            Image.fill(Background);
-            QFont Font(QStringLiteral("Liberation Sans"), 25, QFont::Bold, false);
-            Painter.setFont(Font);
-            QFontMetrics const Metrics = Painter.fontMetrics();
-            int const Advance = Metrics.horizontalAdvance(Text);
-            int const TightHeight = Metrics.tightBoundingRect(Text).height();
-            Painter.setPen(QPen(QBrush(TextColor), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-            int const X = (TimerThumbnailWidth - Advance) >> 1;
-            int const Y = TimerThumbnailHeight - ((TimerThumbnailHeight - TightHeight) >> 1);
-            Painter.drawText(QPoint(X, Y), Text);
-            Painter.end();
-        }
+        Image.fill(Background);
+        FrameHlp_DrawTimerText(Image, Text, TextColor.rgb());
     }
 
     QString const PicturePath =

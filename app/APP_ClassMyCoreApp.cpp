@@ -33,37 +33,17 @@ QString Now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
 }
-
-// Without a desktop session Qt announces, while the platform starts, that it
-// picks a runtime folder itself; that notice is dropped, every other message
-// goes on as before.
-QtMessageHandler PreviousHandler = nullptr;
-
-void StartMessageFilter(QtMsgType Type, QMessageLogContext const &Context, QString const &Text)
-{
-    if (Type == QtWarningMsg && Text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    if (PreviousHandler != nullptr)
-        PreviousHandler(Type, Context, Text);
 }
 
-int &FilterStartMessages(int &Argc)
+CLASS_MYCOREAPP::CLASS_MYCOREAPP(int &Argc, char **Argv) : QCoreApplication(Argc, Argv)
 {
-    PreviousHandler = qInstallMessageHandler(StartMessageFilter);
-    return Argc;
-}
-}
-
-CLASS_MYCOREAPP::CLASS_MYCOREAPP(int &Argc, char **Argv) : QGuiApplication(FilterStartMessages(Argc), Argv)
-{
-    qInstallMessageHandler(PreviousHandler);
 }
 
 bool CLASS_MYCOREAPP::notify(QObject *Receiver, QEvent *Event)
 {
     try
     {
-        return QGuiApplication::notify(Receiver, Event);
+        return QCoreApplication::notify(Receiver, Event);
     }
     catch (std::exception const &Exception)
     {

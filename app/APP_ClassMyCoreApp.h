@@ -3,12 +3,10 @@
 
 // Application object of draxim: an exception thrown while an event is
 // delivered is recorded in the crash file and the event counts as handled.
-// A GUI application, for painting pictures with text, on a platform without
-// a display ("offscreen", chosen by main).
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
-class CLASS_MYCOREAPP : public QGuiApplication
+class CLASS_MYCOREAPP : public QCoreApplication
 {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "drxdevice.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 
 namespace
@@ -83,6 +84,19 @@ QString Probe(QString const &Path)
     Python.start(DRX_PYTHON, {DRX_SOURCE_DIR "/tests/SCREEN/png_probe.py", Path});
     Python.waitForFinished(60000);
     return QString::fromUtf8(Python.readAllStandardOutput()).trimmed();
+}
+
+// The box of the pixels in the text colour: the device draws its text
+// without a GUI application.
+QRect TextBox(QString const &Path, QRgb Colour)
+{
+    QImage const Image(Path);
+    QRect Box;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (Image.pixel(X, Y) == Colour)
+                Box |= QRect(X, Y, 1, 1);
+    return Box;
 }
 
 bool HasNode()
@@ -229,6 +243,10 @@ private slots:
             QCOMPARE(QFileInfo(Thumbnails.filePath(Label + ".png")).symLinkTarget(),
                      Thumbnails.filePath(Pictures.first()));
             QCOMPARE(Probe(Thumbnails.filePath(Pictures.first())), QString("256 128 8 6 89 89 89 255"));
+            QRect const Text = TextBox(Thumbnails.filePath(Pictures.first()), qRgba(255, 255, 255, 255));
+            QVERIFY2(Text.width() > 80 && Text.height() > 15, qPrintable(Label));
+            QVERIFY2(qAbs(Text.left() - (255 - Text.right())) <= 4 && qAbs(Text.top() - (127 - Text.bottom())) <= 3,
+                     qPrintable(Label));
         }
         QCOMPARE(DrxTest::ReadFile(Session.FilePath(MediaFolder + "TIMER_1.png")), MediaPicture);
 
