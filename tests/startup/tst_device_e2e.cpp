@@ -2,6 +2,8 @@
 #include "drxtool.h"
 #include "drxdevice.h"
 
+#include <QImage>
+
 
 // The real draxim on a temporary session, driven over QVP: ready state,
 // device label, a persistent write recalled after a restart, and the exit
@@ -45,6 +47,39 @@ private slots:
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
         QVERIFY(DrxTest::WaitFor([&]() { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
+        QCOMPARE(Device.Shutdown(2), 0);
+    }
+
+    // The GUI library is left out of the start and loaded by the first
+    // picture, which is then drawn as before.
+    void guiLibraryLoadedByTheFirstPicture()
+    {
+#if !defined(__x86_64__)
+        QSKIP("the GUI library is linked as usual on this processor");
+#endif
+        DrxTest::Session Session;
+        DrxTest::Device Device;
+        QVERIFY(Device.Start(Session));
+        QVERIFY(Device.WaitReady());
+        QString const Maps = QString("/proc/%1/maps").arg(Device.Process.processId());
+        auto GuiLoaded = [&Maps] { return DrxTest::ReadFile(Maps).contains("libQt5Gui.so"); };
+        QVERIFY(!DrxTest::ReadFile(Maps).isEmpty());
+        QVERIFY(!GuiLoaded());
+
+        // The clocks draw once their pictures are no longer held back.
+        QCOMPARE(Device.Ask("1SNgin", "SNgin"), QByteArray("SNgin1"));
+        QCOMPARE(Device.Ask("0SNgin", "SNgin"), QByteArray("SNgin0"));
+        // A picture is linked once it is written.
+        QString const Link =
+            Session.FilePath("QV_APPS/webapp-bundle/dist/storage/tmp_ram/TimerThumbnails/TIMER_1.png");
+        QString Target;
+        QVERIFY(DrxTest::WaitFor([&] {
+            Target = QFileInfo(Link).symLinkTarget();
+            return QFileInfo(Target).fileName().startsWith("TIMER_1_");
+        }));
+        QVERIFY(GuiLoaded());
+        QImage const Picture(Target);
+        QCOMPARE(Picture.size(), QSize(256, 128));
         QCOMPARE(Device.Shutdown(2), 0);
     }
 };
