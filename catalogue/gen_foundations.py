@@ -176,14 +176,21 @@ def header(guard, source, klass, table_value, init, prefix, names):
 
 def gen_enums(enums, out_dir):
     names = [e["name"] for e in enums]
-    write_file(os.path.join(out_dir, "CATALOGUE_Enums.h"),
-                     header("CATALOGUE_ENUMS_H", "enumerations.tsv", "CLASS_VARS_ENUM",
-                            "CLASS_VARS_ENUM", "VarEnum_Init", "ENUM", names))
+    enums_header = header("CATALOGUE_ENUMS_H", "enumerations.tsv", "CLASS_VARS_ENUM",
+                          "CLASS_VARS_ENUM", "VarEnum_Init", "ENUM", names)
+    enums_header = enums_header.replace(
+        "void VarEnum_Init();\n",
+        "void VarEnum_Init();\n"
+        "// Builds them on a helper thread meanwhile: VarEnum_Init() then waits for\n"
+        "// it and publishes what it built, on the calling thread.\n"
+        "void VarEnum_StartInit();\n", 1)
+    write_file(os.path.join(out_dir, "CATALOGUE_Enums.h"), enums_header)
 
     out = [GENERATED % "enumerations.tsv",
            '#include "catalogue/CATALOGUE_Enums.h"\n',
            '#include "%s"\n\n' % ENUM_CLASS_HEADER,
            "#include <QMap>\n\n",
+           "#include <condition_variable>\n#include <mutex>\n#include <thread>\n\n",
            "namespace\n{\n\n",
            "// Every distinct literal once, in order of first use: static strings that\n"
            "// the maps share.\n",
@@ -228,6 +235,7 @@ def gen_enums(enums, out_dir):
         out.append("    {%s, %du, %d, %d},\n" % (c_string(e["name"]), off, len(e["literals"]), e["revision"]))
     out.append("};\n\n")
 
+    out.append("int const kCount = int(sizeof(kRows) / sizeof(kRows[0]));\n\n")
     out.append("// Value v of a row's map is the v-th literal from the row's offset; the\n"
                "// values come in increasing order, each placed at the end.\n"
                "QMap<int, QString> BuildLiteralMap(int Row)\n{\n"
@@ -236,35 +244,75 @@ def gen_enums(enums, out_dir):
                "    for (int Value = 0; Value < kRows[Row].Count; ++Value)\n"
                "        Map.insert(Map.constEnd(), Value, kTexts[Literal[Value]]);\n"
                "    return Map;\n}\n\n")
-
-    out.append("// The literal maps, built in catalogue order before main.\n")
-    for i, name in enumerate(names):
-        out.append("QMap<int, QString> const %s_Map = BuildLiteralMap(%d);\n" % (name, i))
-    out.append("\n} // namespace\n\n")
+    out.append("// What the init builds, in memory of its own (never released: the\n"
+               "// enumerations share the maps for the process's life), so that a helper\n"
+               "// thread can build it while the program starts.\n"
+               "struct Built\n{\n"
+               "    QMap<int, QString> *Maps = nullptr;\n"
+               "    CLASS_VARS_ENUM const **Descs = nullptr;\n"
+               "    QHash<QString, CLASS_VARS_ENUM const*> Table;\n"
+               "};\n\n"
+               "Built *Build()\n{\n"
+               "    Built *Result = new Built;\n"
+               "    Result->Maps = new QMap<int, QString>[kCount];\n"
+               "    Result->Descs = new CLASS_VARS_ENUM const*[kCount];\n"
+               "    for (int Row = 0; Row < kCount; ++Row)\n"
+               "    {\n"
+               "        Result->Maps[Row] = BuildLiteralMap(Row);\n"
+               "        Result->Descs[Row] = new CLASS_VARS_ENUM(QString::fromLatin1(kRows[Row].Name), &Result->Maps[Row],\n"
+               "                                                 nullptr, nullptr, kRows[Row].Revision);\n"
+               "        Result->Table.insert(QString::fromLatin1(kRows[Row].Name), Result->Descs[Row]);\n"
+               "    }\n"
+               "    return Result;\n}\n\n"
+               "// The helper's state; never destroyed, as the helper may still run at exit.\n"
+               "struct Helper\n{\n"
+               "    std::mutex Lock;\n"
+               "    std::condition_variable Done;\n"
+               "    bool Started = false;\n"
+               "    Built *Result = nullptr;\n"
+               "};\n\n"
+               "Helper &TheHelper()\n{\n"
+               "    static Helper *const Instance = new Helper;\n"
+               "    return *Instance;\n}\n\n"
+               "} // namespace\n\n")
 
     out.append("QHash<QString, CLASS_VARS_ENUM const*> ENUM_HashTable;\n\n")
     for name in names:
         out.append("CLASS_VARS_ENUM const* %s_Desc = nullptr;\n" % name)
 
     out.append("\nnamespace\n{\n\n")
-    out.append("QMap<int, QString> const *const kMaps[] = {\n")
-    out.extend("    &%s_Map,\n" % name for name in names)
-    out.append("};\n\n")
     out.append("CLASS_VARS_ENUM const **const kDescs[] = {\n")
     out.extend("    &%s_Desc,\n" % name for name in names)
     out.append("};\n\n")
-    out.append("int const kCount = int(sizeof(kRows) / sizeof(kRows[0]));\n"
-               "static_assert(sizeof(kMaps) / sizeof(kMaps[0]) == sizeof(kRows) / sizeof(kRows[0]), \"rows\");\n"
-               "static_assert(sizeof(kDescs) / sizeof(kDescs[0]) == sizeof(kRows) / sizeof(kRows[0]), \"rows\");\n\n"
+    out.append("static_assert(sizeof(kDescs) / sizeof(kDescs[0]) == sizeof(kRows) / sizeof(kRows[0]), \"rows\");\n\n"
                "} // namespace\n\n")
 
+    out.append("void VarEnum_StartInit()\n{\n"
+               "    Helper &H = TheHelper();\n"
+               "    std::lock_guard<std::mutex> const Locked(H.Lock);\n"
+               "    if (H.Started)\n        return;\n"
+               "    H.Started = true;\n"
+               "    std::thread([&H] {\n"
+               "        Built *Result = Build();\n"
+               "        std::lock_guard<std::mutex> const Done(H.Lock);\n"
+               "        H.Result = Result;\n"
+               "        H.Done.notify_all();\n"
+               "    }).detach();\n"
+               "}\n\n")
     out.append("void VarEnum_Init()\n{\n"
                "    if (*kDescs[0] != nullptr)\n        return;\n"
+               "    Helper &H = TheHelper();\n"
+               "    Built *Result = nullptr;\n"
+               "    {\n"
+               "        std::unique_lock<std::mutex> Locked(H.Lock);\n"
+               "        if (H.Started)\n"
+               "            H.Done.wait(Locked, [&H] { return H.Result != nullptr; });\n"
+               "        Result = H.Result;\n"
+               "    }\n"
+               "    if (Result == nullptr)\n        Result = Build();\n"
                "    for (int Row = 0; Row < kCount; ++Row)\n"
-               "        *kDescs[Row] = new CLASS_VARS_ENUM(QString::fromLatin1(kRows[Row].Name), kMaps[Row], nullptr,\n"
-               "                                           nullptr, kRows[Row].Revision);\n"
-               "    for (int Row = 0; Row < kCount; ++Row)\n"
-               "        ENUM_HashTable.insert(QString::fromLatin1(kRows[Row].Name), *kDescs[Row]);\n"
+               "        *kDescs[Row] = Result->Descs[Row];\n"
+               "    ENUM_HashTable = Result->Table;\n"
                "}\n")
     write_file(os.path.join(out_dir, "CATALOGUE_Enums.cpp"), "".join(out))
 
