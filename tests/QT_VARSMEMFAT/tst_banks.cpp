@@ -105,6 +105,16 @@ void WriteFile(QString const &Path, QByteArray const &Data)
     QVERIFY(File.open(QIODevice::WriteOnly));
     File.write(Data);
 }
+
+// The lines of Trace from their source location on: two loads compared
+// without their times.
+QStringList TraceTexts(QString const &Trace)
+{
+    QStringList Kept;
+    for (QString const &Line : Trace.split('\n'))
+        Kept.append(Line.mid(Line.indexOf("]MODULES")));
+    return Kept;
+}
 } // namespace
 
 class TestBanks : public QObject
@@ -1106,13 +1116,7 @@ private slots:
         }
         QVERIFY2(Traces[1].indexOf(BadPath) >= 0 && Traces[1].indexOf(Unchecked) > Traces[1].indexOf(BadPath),
                  qPrintable(Traces[1]));
-        auto const Lines = [](QString const &Text) {
-            QStringList Kept;
-            for (QString const &Line : Text.split('\n'))
-                Kept.append(Line.mid(Line.indexOf("]MODULES")));
-            return Kept;
-        };
-        QCOMPARE(Lines(Traces[1]), Lines(Traces[0]));
+        QCOMPARE(TraceTexts(Traces[1]), TraceTexts(Traces[0]));
     }
 
     // A read ahead is not used once a bank wrote descriptions since: the
@@ -1215,13 +1219,7 @@ private slots:
             Errors->Take();
         }
         QVERIFY2(Traces[1].contains(BadPath), qPrintable(Traces[1]));
-        auto const Lines = [](QString const &Text) {
-            QStringList Kept;
-            for (QString const &Line : Text.split('\n'))
-                Kept.append(Line.mid(Line.indexOf("]MODULES")));
-            return Kept;
-        };
-        QCOMPARE(Lines(Traces[1]), Lines(Traces[0]));
+        QCOMPARE(TraceTexts(Traces[1]), TraceTexts(Traces[0]));
     }
 
     // A read ahead is not used once a bank folder changed since (a stored
