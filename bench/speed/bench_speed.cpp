@@ -336,7 +336,7 @@ void StartUp(Redis &R)
     }
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
     double const RedisMedian = Median(RedisMs);
-    Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 5x)");
+    Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 3x)");
     Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", "(goal <= 3x)");
     Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", "(goal <= 3x)");
     Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
