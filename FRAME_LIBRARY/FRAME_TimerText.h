@@ -7,10 +7,11 @@
 #include <QImage>
 #include <QString>
 
-// Draws Text in the opaque colour Colour on Image (32 bits per pixel), its
-// advance centred across and its ink box centred down, as the pictures have
-// always been laid out. False when no font could be loaded (traced once, at
-// the first call); Image is left as it was then.
+// Draws Text in the opaque colour Colour on Image (32 bits per pixel) as the
+// pictures have always been laid out: the advance centred across, the
+// baseline placed as if the whole ink height stood on it (digits centred
+// down, a descender below). False when no font could be loaded (traced
+// once, at the first call); Image is left as it was then.
 bool FrameHlp_DrawTimerText(QImage &Image, QString const &Text, QRgb Colour);
 
 #endif

@@ -3,6 +3,7 @@
 #include "screen_fixture.h"
 
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
+#include "FRAME_LIBRARY/FRAME_TimerText.h"
 
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -84,6 +85,53 @@ private slots:
         QFETCH(int, clockMode);
         QFETCH(QString, text);
         QCOMPARE(FrameHlp_TimerThumbnailText(value, type, unit, clockMode), text);
+    }
+
+    // The text's advance is centred across; down, the baseline is placed as
+    // if the whole ink height stood on it, so digits are centred and a
+    // descender hangs below. The colour is laid over the background,
+    // antialiased.
+    void textIsCentred_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minWidth");
+        QTest::newRow("one digit") << "0" << 12;
+        QTest::newRow("hours") << "01:02:03" << 120;
+        QTest::newRow("with a descender") << "1:05:09 pm" << 160;
+        QTest::newRow("widest clock") << "12:00:00 am" << 180;
+    }
+    void textIsCentred()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minWidth);
+        auto Draw = [](QString const &Text) {
+            QImage Image(256, 128, QImage::Format_ARGB32);
+            Image.fill(qRgba(0x10, 0x20, 0x30, 255));
+            return FrameHlp_DrawTimerText(Image, Text, qRgb(0xf0, 0xe0, 0xd0)) ? Image : QImage();
+        };
+        QImage const Image = Draw(text);
+        QVERIFY(!Image.isNull());
+        QRect const Digit = Ink(Draw("0"));
+        QRect const Box = Ink(Image);
+        QVERIFY2(Box.width() >= minWidth && Box.width() < 230, qPrintable(QString::number(Box.width())));
+        QVERIFY2(qAbs(Box.left() - (255 - Box.right())) <= 4, qPrintable(QString::number(Box.left())));
+        int const Baseline = 128 - ((128 - Box.height()) >> 1);
+        QVERIFY2(qAbs(Box.top() + Digit.height() - Baseline) <= 1, qPrintable(QString::number(Box.top())));
+        QVERIFY2(Digit.height() >= 20 && qAbs(Digit.top() - (127 - Digit.bottom())) <= 1,
+                 qPrintable(QString::number(Digit.top())));
+        int Full = 0;
+        int Partial = 0;
+        for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+            for (int X = Box.left(); X <= Box.right(); ++X)
+            {
+                QRgb const Pixel = Image.pixel(X, Y);
+                QCOMPARE(qAlpha(Pixel), 255);
+                if (Pixel == qRgba(0xf0, 0xe0, 0xd0, 255))
+                    ++Full;
+                else if (Pixel != qRgba(0x10, 0x20, 0x30, 255))
+                    ++Partial;
+            }
+        QVERIFY(Full > 0 && Partial > 0);
     }
 
     // The first picture replaces the link to the web application's picture
