@@ -81,7 +81,7 @@ bool ConnectRetry(QTcpSocket &Socket, quint16 Port, QElapsedTimer const &Since, 
 }
 
 // Sends Request until an answer containing Expected arrives; ms since Since, -1 on time-out.
-qint64 FirstAnswer(QTcpSocket &Socket, QByteArray const &Request, QByteArray const &Expected,
+double FirstAnswer(QTcpSocket &Socket, QByteArray const &Request, QByteArray const &Expected,
                    QElapsedTimer const &Since, int TimeoutMs)
 {
     QByteArray Buffer;
@@ -96,7 +96,7 @@ qint64 FirstAnswer(QTcpSocket &Socket, QByteArray const &Request, QByteArray con
             if (Socket.waitForReadyRead(5))
                 Buffer += Socket.readAll();
             if (Buffer.contains(Expected))
-                return Since.elapsed();
+                return Since.nsecsElapsed() / 1e6;
             if (Socket.state() != QAbstractSocket::ConnectedState)
                 return -1;
         }
@@ -111,7 +111,7 @@ class Redis
 public:
     ~Redis() { Stop(); }
     // Starts redis-server on a free port; ms from process start to the first PONG.
-    qint64 Start()
+    double Start()
     {
         Stop();
         Port = DrxTest::FreePort();
@@ -225,7 +225,7 @@ StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S)
     Device.Process.start(DraximExe, {S.Path() + "/"});
     if (!Device.Process.waitForStarted(10000) || !ConnectRetry(Device.Socket, S.QvpPort, Timer, 60000))
         return Result;
-    Result.FirstMs = static_cast<double>(FirstAnswer(Device.Socket, "SYrdy\n", "SYrdy", Timer, 60000));
+    Result.FirstMs = FirstAnswer(Device.Socket, "SYrdy\n", "SYrdy", Timer, 60000);
     if (Device.WaitReady())
         Result.ReadyMs = static_cast<double>(Timer.elapsed());
     return Result;
@@ -293,18 +293,22 @@ int PopulateBanks(DrxTest::Device &Device)
     return Sent;
 }
 
+// redis starts between draxim's, so that both meet the same load of the
+// machine; 0.1 ms resolution.
 void StartUp(Redis &R)
 {
-    int const Runs = 5;
+    int const Runs = 7;
     std::vector<double> RedisMs;
-    for (int Run = 0; Run < Runs; ++Run)
-        RedisMs.push_back(static_cast<double>(R.Start()));
-    R.Stop();
+    auto RedisStart = [&R, &RedisMs] {
+        RedisMs.push_back(R.Start());
+        R.Stop();
+    };
     std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady;
     int Folders = 0, FoldersWithFile = 0, Writes = 0;
     for (int Run = 0; Run < Runs; ++Run)
     {
         DrxTest::Session S;
+        RedisStart();
         {
             DrxTest::Device Device;
             StartFigures const F = StartDevice(Device, S);
@@ -327,6 +331,7 @@ void StartUp(Redis &R)
         FoldersWithFile = CountBankFolders(S.Path(), true);
         for (int Restart = 0; Restart < Runs; ++Restart)
         {
+            RedisStart();
             DrxTest::Device Device;
             StartFigures const F = StartDevice(Device, S);
             Populated.push_back(F.FirstMs);
