@@ -184,7 +184,7 @@ class TestConfig(WebTestCase):
         self.device.wait_value("CTbri", "13")
         self.click_css("button[data-action='reset']")
         self.wait_css("button[data-confirm='reset']:not([hidden])")
-        self.screenshot("config-reset-confirm")
+        self.screenshot("config-reset-confirm", show="button[data-confirm='reset']")
         self.click_css("button[data-confirm='reset']")
         self.wait_js("return document.querySelector('[data-status=\"reset\"]').textContent.length > 0")
         # The reset ends with the device's own restart.

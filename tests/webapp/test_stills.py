@@ -113,8 +113,7 @@ class TestStills(WebTestCase):
         self.click_css(card + " input[type=checkbox]")
         wait_qvp_at(self.device, "1", "SNine", "1")
         self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card, timeout=30)
-        self.js("document.querySelector(arguments[0]).scrollIntoView()", PAGE + " .op-snapshots")
-        self.screenshot("stills-snapshots")
+        self.screenshot("stills-snapshots", show=PAGE + " .op-snapshots")
 
     def test_c_qvp_slot_change_shows(self):
         self.open_page()

@@ -513,7 +513,12 @@ class WebTestCase(unittest.TestCase):
                      "(e.value !== undefined && e.tagName !== 'DIV' ? e.value : e.textContent).trim() === arguments[1]",
                      selector, text, timeout=timeout)
 
-    def screenshot(self, name):
+    def screenshot(self, name, show=None):
+        """Saves the window as build/webui-screenshots/<name>.png; show, a
+        selector, is scrolled into the window first (the harness clicks
+        without scrolling, where a person would have scrolled to it)."""
+        if show is not None:
+            self.js("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})", show)
         os.makedirs(SCREENSHOTS, exist_ok=True)
         path = os.path.join(SCREENSHOTS, name + ".png")
         self.driver.save_screenshot(path)

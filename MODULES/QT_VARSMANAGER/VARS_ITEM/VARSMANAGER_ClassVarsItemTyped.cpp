@@ -160,9 +160,14 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::ApplyDefaultFunction(DEFAUL
     SingleDefault = Fct(SingleDefault, 0);
 }
 
+template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::TakesCustomDefault(DEFAULT_FCT const &Fct) const
+{
+    return Fct && IsValid() && TabDefault == nullptr && !UniformTab;
+}
+
 template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::ApplyCustomDefaultFunction(DEFAULT_FCT const &Fct)
 {
-    if (!Fct || !IsValid() || TabDefault != nullptr || UniformTab)
+    if (!TakesCustomDefault(Fct))
         return false;
     ApplyDefaultFunction(Fct);
     CustomDefaultFlag = true;
@@ -171,7 +176,7 @@ template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::ApplyCustomDefaultFunction(
 
 template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::ApplyCustomUniformDefaultFunction(DEFAULT_FCT const &Fct)
 {
-    if (!Fct || !IsValid() || TabDefault != nullptr || UniformTab)
+    if (!TakesCustomDefault(Fct))
         return false;
     SingleDefault = Fct(SingleDefault, 0);
     UniformTab = true;

@@ -82,6 +82,9 @@ protected:
     // Per-index defaults of the single-default and no-default forms:
     // f(SingleDefault, i) for every index, then SingleDefault = f(SingleDefault, 0).
     void ApplyDefaultFunction(DEFAULT_FCT const &Fct);
+    // Whether a custom default function can be applied: Fct set, the store
+    // valid and without per-index defaults yet.
+    bool TakesCustomDefault(DEFAULT_FCT const &Fct) const;
     // Per-index defaults from a list; false (with the given trace) when its
     // size differs from the item count.
     bool TakeDefaultList(QList<T> const &List, DEFAULT_FCT const &Fct, char const *SizeMessage);

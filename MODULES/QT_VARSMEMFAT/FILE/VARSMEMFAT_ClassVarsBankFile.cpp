@@ -1905,7 +1905,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
 
     QString const Parent = VarFolder.absolutePath();
-    // The folders read ahead (PrefetchVarFolders), or read now.
+    // The folders read ahead (PrefetchVarFoldersOf), or read now.
     std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
     std::vector<T_READ_AHEAD> Own;
     std::unique_ptr<T_FOLDER> Opened;
