@@ -107,6 +107,13 @@ int main(int argc, char *argv[])
     APP_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");
 
+    // The constructors' folders and links are made meanwhile.
+    VARSMANAGER_StartUp_Services().FoundationsReady = [] {
+        std::vector<T_START_FILES_GROUP> Groups = FRAME_LIBRARY_StartFiles();
+        Groups.push_back(SNAPSHOT_StartFiles());
+        Groups.push_back(TIMER_StartFiles());
+        UTILS_StartFilesAhead(std::move(Groups));
+    };
     VARSMANAGER_StartUp_Init(Application);
     APP_RegisterVarList(&VAR_EXT_Desc_List);
     APP_RegisterVarList(&VAR_INTERNAL_Desc_List);

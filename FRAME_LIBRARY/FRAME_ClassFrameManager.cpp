@@ -5,6 +5,7 @@
 #include "FRAME_Helpers.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -92,9 +93,11 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
     thumbnailRequests = QBitArray(Count, false);
     cropRescaleRequests = QBitArray(Count, false);
 
-    QString const Links = ThumbnailLinkFolder();
-    if (!QDir().mkpath(Links))
-        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create directory for the frame library, path :" + Links,
+    std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_FRAME_MANAGER::MakeStartFiles);
+    auto Done = [&Made](size_t Step) { return Step < Made.size() && Made[Step]; };
+    if (!Done(0))
+        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create directory for the frame library, path :"
+                               + ThumbnailLinkFolder(),
                            0);
 
     timer.setObjectName(QStringLiteral("TIMER_FRAME_MANAGER"));
@@ -150,7 +153,7 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_FRAME_MANAGER::SLOT_ImageStatusHeightOrWidthHasChanged, Qt::QueuedConnection);
 
-    QString const Black = CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath();
+    size_t Step = 1;
     for (int Slot : Slots)
     {
         std::vector<int> const Index{Slot};
@@ -161,11 +164,27 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         Record.globalStatus = xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc->GetVarSignedDefaultValue(Index);
         Record.rescaleMode = xSTILL_SLOT_RESCALE_MODE_Desc->GetVarSignedDefaultValue(Index);
         slotInfos.append(Record);
-        if (!LinkBlackPicture(Slot, Black))
+        if (Done(Step++))
+            FrameHlp_LinkChangeCounter(xSTILL_SLOT_SNAPSHOT_NEW_Desc, Slot)();
+        else
             QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create black thumbnail soft link of slot "
                                    + QString::number(Slot),
                                0);
     }
+}
+
+QString CLASS_FRAME_MANAGER::StartFilesName()
+{
+    return QStringLiteral("STILL_SLOTS");
+}
+
+std::vector<bool> CLASS_FRAME_MANAGER::MakeStartFiles()
+{
+    std::vector<bool> Made{QDir().mkpath(ThumbnailLinkFolder())};
+    QString const Black = CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath();
+    for (int Slot : IDX_STILL_Desc->GetDimInList(DIM_STILL_Desc))
+        Made.push_back(FrameHlp_CreateLinkOfThumbnail(Black, SlotName(Slot), ThumbnailLinkFolder(), nullptr));
+    return Made;
 }
 
 CLASS_FRAME_MANAGER::~CLASS_FRAME_MANAGER()
@@ -175,12 +194,8 @@ CLASS_FRAME_MANAGER::~CLASS_FRAME_MANAGER()
 
 bool CLASS_FRAME_MANAGER::LinkBlackPicture(int Slot)
 {
-    return LinkBlackPicture(Slot, CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath());
-}
-
-bool CLASS_FRAME_MANAGER::LinkBlackPicture(int Slot, QString const &Black)
-{
-    return FrameHlp_CreateLinkOfThumbnail(Black, SlotName(Slot), ThumbnailLinkFolder(),
+    return FrameHlp_CreateLinkOfThumbnail(CLASS_LIBRARY_STORAGE_MANAGER::BlackPicturePath(), SlotName(Slot),
+                                          ThumbnailLinkFolder(),
                                           FrameHlp_LinkChangeCounter(xSTILL_SLOT_SNAPSHOT_NEW_Desc, Slot));
 }
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <vector>
+
 class CLASS_FRAME_BANK;
 class CLASS_VARS;
 class QImage;
@@ -89,12 +91,16 @@ public:
 
     // Folder of the slots' web thumbnails, relative to the session folder.
     static QString ThumbnailLinkFolder();
+    // The files the constructor makes, one result per step: the link folder,
+    // then the link of every slot to the black picture; the name of that
+    // work for UTILS_TakeStartFiles.
+    static std::vector<bool> MakeStartFiles();
+    static QString StartFilesName();
 
 private:
     void StartTimer();
     void RescaleCrop(T_FRAME_INFO const &In, QSize const &Fitted);
     bool LinkBlackPicture(int Slot);
-    bool LinkBlackPicture(int Slot, QString const &Black);
 
     CLASS_FRAME_BANK *frameBank = nullptr;
     QString iconFolder;

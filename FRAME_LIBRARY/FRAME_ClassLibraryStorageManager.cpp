@@ -1,6 +1,7 @@
 #include "FRAME_ClassLibraryStorageManager.h"
 
 #include "FRAME_Helpers.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/WebAppFct_Helpers.h"
@@ -82,12 +83,20 @@ int LibraryMax()
     return DIM_STILL_LIBRARY_Desc->GetMaxValue();
 }
 
-bool LinkStill(int Number, QString const &Target)
+bool LinkStill(int Number, QString const &Target, std::function<void()> const &Done)
 {
     return FrameHlp_CreateLinkOfThumbnail(Target, QString::number(Number) + QStringLiteral(".png"),
-                                          CLASS_LIBRARY_STORAGE_MANAGER::LinkFolderPath(),
-                                          FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number));
+                                          CLASS_LIBRARY_STORAGE_MANAGER::LinkFolderPath(), Done);
 }
+
+bool LinkStill(int Number, QString const &Target)
+{
+    return LinkStill(Number, Target, FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number));
+}
+
+// Steps of MakeStartFiles before the links: the three folders, the black picture.
+size_t const START_FOLDERS = 3;
+size_t const START_LINKS = START_FOLDERS + 1;
 
 // Stored pictures have no extension: the format comes from the content.
 void OpenPicture(QImageReader &Reader, QString const &Path)
@@ -120,10 +129,15 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     Files.Copy = [](QString const &Source, QString const &Destination) { return QFile::copy(Source, Destination); };
     Files.FreeSpace = [](QString const &Path) { return DiskFct_GetFreePartitionSpace(Path); };
 
-    for (QString const &Folder : {LibraryPath, IconsFolderPath, LinkFolderPath()})
-        if (!QDir().mkpath(Folder))
+    std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(LibraryPath, IconsFolderPath), [this] {
+        return MakeStartFiles(LibraryPath, IconsFolderPath);
+    });
+    auto Done = [&Made](size_t Step) { return Step < Made.size() && Made[Step]; };
+    QStringList const Folders{LibraryPath, IconsFolderPath, LinkFolderPath()};
+    for (size_t Step = 0; Step < START_FOLDERS; ++Step)
+        if (!Done(Step))
             QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
-                                   + "Failed to create directory for the frame library, path :" + Folder,
+                                   + "Failed to create directory for the frame library, path :" + Folders.at(int(Step)),
                                0);
 
     connect(xSTILL_IMPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -137,16 +151,36 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_VirChangedRequest, Qt::QueuedConnection);
 
-    QString const Black = BlackPicturePath();
-    if (!FrameHlp_GenerateBlackThumbnail(Black))
+    if (!Done(START_FOLDERS))
         QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
-                               + "Failed to save black thumbnail file at path " + Black,
+                               + "Failed to save black thumbnail file at path " + BlackPicturePath(),
                            0);
     for (int Number = LibraryMin(); Number <= LibraryMax(); ++Number)
-        if (!LinkStill(Number, Black))
+    {
+        if (Done(START_LINKS + size_t(Number - LibraryMin())))
+            FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number)();
+        else
             QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
                                    + "Failed to create thumbnail soft link of still " + QString::number(Number),
                                0);
+    }
+}
+
+QString CLASS_LIBRARY_STORAGE_MANAGER::StartFilesName(QString const &Library, QString const &Icons)
+{
+    return QStringLiteral("STILL_LIBRARY\n") + Library + QLatin1Char('\n') + Icons;
+}
+
+std::vector<bool> CLASS_LIBRARY_STORAGE_MANAGER::MakeStartFiles(QString const &Library, QString const &Icons)
+{
+    std::vector<bool> Made;
+    for (QString const &Folder : {Library, Icons, LinkFolderPath()})
+        Made.push_back(QDir().mkpath(Folder));
+    QString const Black = BlackPicturePath();
+    Made.push_back(FrameHlp_GenerateBlackThumbnail(Black));
+    for (int Number = LibraryMin(); Number <= LibraryMax(); ++Number)
+        Made.push_back(LinkStill(Number, Black, nullptr));
+    return Made;
 }
 
 CLASS_LIBRARY_STORAGE_MANAGER::~CLASS_LIBRARY_STORAGE_MANAGER() = default;

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 class CLASS_VARS;
 class QFileInfo;
@@ -61,6 +62,11 @@ public:
     void SetFileOperations(T_FILE_OPERATIONS const &Operations);
 
     static QString BlackPicturePath();
+    // The files the constructor makes, one result per step: the library, icon
+    // and link folders, the black picture, then the link of every library
+    // number to it; the name of that work for UTILS_TakeStartFiles.
+    static std::vector<bool> MakeStartFiles(QString const &LibraryPath, QString const &IconsPath);
+    static QString StartFilesName(QString const &LibraryPath, QString const &IconsPath);
     static QString LinkFolderPath();
     // The import's checks of a picture's file size and of the size its header
     // declares: 2 (FINISH) within the limits, Size set; otherwise the

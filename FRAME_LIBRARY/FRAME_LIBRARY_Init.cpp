@@ -17,15 +17,24 @@ CLASS_FRAME_BANK *FrameBank = nullptr;
 CLASS_FRAME_MANAGER *FrameManager = nullptr;
 CLASS_FRAME_PRECONFIG *FramePreconfig = nullptr;
 CLASS_FRAME_FORMAT *FrameFormat = nullptr;
+
+QString const LIBRARY = QStringLiteral("QV_USER_LIB/Frame/FrameLibrary/");
+QString const ICONS = QStringLiteral("QV_USER_LIB/Frame/IconFrameLibrary/");
+QString const CACHE = QStringLiteral("QV_USER_LIB/Frame/CacheFrameLibrary/");
+}
+
+std::vector<T_START_FILES_GROUP> FRAME_LIBRARY_StartFiles()
+{
+    return {{CLASS_LIBRARY_STORAGE_MANAGER::StartFilesName(LIBRARY, ICONS),
+             [] { return CLASS_LIBRARY_STORAGE_MANAGER::MakeStartFiles(LIBRARY, ICONS); }},
+            {CLASS_FRAME_MANAGER::StartFilesName(), &CLASS_FRAME_MANAGER::MakeStartFiles}};
 }
 
 void FRAME_LIBRARY_Init(QCoreApplication &, QThread *Thread)
 {
-    QString const Library = QStringLiteral("QV_USER_LIB/") + QStringLiteral("Frame/") + QStringLiteral("FrameLibrary/");
-    QString const Icons =
-        QStringLiteral("QV_USER_LIB/") + QStringLiteral("Frame/") + QStringLiteral("IconFrameLibrary/");
-    QString const Cache =
-        QStringLiteral("QV_USER_LIB/") + QStringLiteral("Frame/") + QStringLiteral("CacheFrameLibrary/");
+    QString const &Library = LIBRARY;
+    QString const &Icons = ICONS;
+    QString const &Cache = CACHE;
     FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(Library, Icons);
     if (Thread != nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -76,54 +77,16 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
         InputRecords.append(Record);
     }
 
-    int const Inputs = ENUM_INPUT_Desc->GetCount();
-    int const Outputs = ENUM_OUTPUT_Desc->GetCount();
-    int const Multiviewers = ENUM_MOC_OUTPUT_Desc->GetCount();
-    for (int Stream : ENUM_STREAM_Desc->GetValues()->keys())
-    {
-        QString Storage;
-        QString Picture;
-        if (int const Input = TranslateEnumStreamToEnumInput(Stream); Input != Inputs)
-        {
-            QString const Name = ENUM_INPUT_Desc->GetLiteralValue(Input);
-            Storage = QStringLiteral("Inputs/") + Name + QStringLiteral(".png");
-            Picture = QStringLiteral("inputs/") + Name + QStringLiteral(".png");
-        }
-        else if (int const Output = TranslateEnumStreamToEnumOutput(Stream); Output != Outputs)
-        {
-            QString const Name = ENUM_OUTPUT_Desc->GetLiteralValue(Output);
-            Storage = QStringLiteral("Outputs/OUT_") + Name + QStringLiteral(".png");
-            Picture = QStringLiteral("outputs/OUT_") + Name + QStringLiteral(".png");
-        }
-        else if (int const Moc = TranslateEnumStreamToEnumMocOutput(Stream); Moc != Multiviewers)
-        {
-            QString const Name = ENUM_MOC_OUTPUT_Desc->GetLiteralValue(Moc);
-            Storage = QStringLiteral("Outputs/OUT_MTVW_") + Name + QStringLiteral(".png");
-            Picture = QStringLiteral("outputs/OUT_MTVW_") + Name + QStringLiteral(".png");
-        }
-        else
+    StreamFileNames(StorageNames, PictureNames);
+    for (QString const &Storage : StorageNames)
+        if (Storage.isEmpty())
             QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER")
                                    + "Unknown snapshot stream flow, unable to create the snapshot file",
                                0);
-        StorageNames.append(Storage);
-        PictureNames.append(Picture);
-    }
 
-    QString const Pictures = Absolute(PictureFolder);
-    QString const Folder = Absolute(SnapshotFolder);
-    for (QString const &Kind : {QStringLiteral("Inputs/"), QStringLiteral("Outputs/")})
-        if (!QFileInfo::exists(Folder + Kind))
-            QDir().mkpath(Folder + Kind);
-
-    int const Streams = DIM_STREAM_Desc->GetNumberOfValues();
-    for (int Stream = 0; Stream < Streams && Stream < StorageNames.size(); ++Stream)
-    {
-        if (!LinkedAtStart(Stream))
-            continue;
-        if (!FrameHlp_CreateLinkOfThumbnail(Pictures + PictureNames.at(Stream), StorageNames.at(Stream), Folder,
-                                            Nothing))
+    for (bool Linked : UTILS_TakeStartFiles(StartFilesName(), &CLASS_SNAPSHOT_MANAGER::MakeStartFiles))
+        if (!Linked)
             QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER") + "Couldn't link image", 0);
-    }
 
     for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{
              xSET_CROP_LEFT_Desc, xSET_CROP_TOP_Desc, xSET_CROP_RIGHT_Desc, xSET_CROP_BOTTOM_Desc,
@@ -132,6 +95,65 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
                 Qt::QueuedConnection);
     connect(xIN_PLUG_CROP_FINDER_ENABLE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_SNAPSHOT_MANAGER::SLOT_FinderEnableChangedRequest, Qt::QueuedConnection);
+}
+
+void CLASS_SNAPSHOT_MANAGER::StreamFileNames(QStringList &Storage, QStringList &Picture)
+{
+    int const Inputs = ENUM_INPUT_Desc->GetCount();
+    int const Outputs = ENUM_OUTPUT_Desc->GetCount();
+    int const Multiviewers = ENUM_MOC_OUTPUT_Desc->GetCount();
+    Storage.clear();
+    Picture.clear();
+    for (int Stream : ENUM_STREAM_Desc->GetValues()->keys())
+    {
+        QString Stored;
+        QString Shown;
+        if (int const Input = TranslateEnumStreamToEnumInput(Stream); Input != Inputs)
+        {
+            QString const Name = ENUM_INPUT_Desc->GetLiteralValue(Input);
+            Stored = QStringLiteral("Inputs/") + Name + QStringLiteral(".png");
+            Shown = QStringLiteral("inputs/") + Name + QStringLiteral(".png");
+        }
+        else if (int const Output = TranslateEnumStreamToEnumOutput(Stream); Output != Outputs)
+        {
+            QString const Name = ENUM_OUTPUT_Desc->GetLiteralValue(Output);
+            Stored = QStringLiteral("Outputs/OUT_") + Name + QStringLiteral(".png");
+            Shown = QStringLiteral("outputs/OUT_") + Name + QStringLiteral(".png");
+        }
+        else if (int const Moc = TranslateEnumStreamToEnumMocOutput(Stream); Moc != Multiviewers)
+        {
+            QString const Name = ENUM_MOC_OUTPUT_Desc->GetLiteralValue(Moc);
+            Stored = QStringLiteral("Outputs/OUT_MTVW_") + Name + QStringLiteral(".png");
+            Shown = QStringLiteral("outputs/OUT_MTVW_") + Name + QStringLiteral(".png");
+        }
+        Storage.append(Stored);
+        Picture.append(Shown);
+    }
+}
+
+QString CLASS_SNAPSHOT_MANAGER::StartFilesName()
+{
+    return QStringLiteral("SNAPSHOTS");
+}
+
+std::vector<bool> CLASS_SNAPSHOT_MANAGER::MakeStartFiles()
+{
+    QStringList StorageNames;
+    QStringList PictureNames;
+    StreamFileNames(StorageNames, PictureNames);
+    QString const Pictures = Absolute(PictureFolder);
+    QString const Folder = Absolute(SnapshotFolder);
+    for (QString const &Kind : {QStringLiteral("Inputs/"), QStringLiteral("Outputs/")})
+        if (!QFileInfo::exists(Folder + Kind))
+            QDir().mkpath(Folder + Kind);
+
+    std::vector<bool> Made;
+    int const Streams = DIM_STREAM_Desc->GetNumberOfValues();
+    for (int Stream = 0; Stream < Streams && Stream < StorageNames.size(); ++Stream)
+        if (LinkedAtStart(Stream))
+            Made.push_back(FrameHlp_CreateLinkOfThumbnail(Pictures + PictureNames.at(Stream), StorageNames.at(Stream),
+                                                          Folder, Nothing));
+    return Made;
 }
 
 CLASS_SNAPSHOT_MANAGER::~CLASS_SNAPSHOT_MANAGER() = default;

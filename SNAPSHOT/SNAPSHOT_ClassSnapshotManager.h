@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class CLASS_VARS;
 
@@ -45,6 +46,15 @@ public:
     // Relative to the session folder.
     static QString const PictureFolder;
     static QString const SnapshotFolder;
+
+    // The snapshot file of every stream value in its folder (Storage) and the
+    // web application's picture of it (Picture); empty for an unknown stream.
+    static void StreamFileNames(QStringList &Storage, QStringList &Picture);
+    // The files the constructor makes: the input and output folders, then
+    // one result per stream linked at start (its picture's link); the name of
+    // that work for UTILS_TakeStartFiles.
+    static std::vector<bool> MakeStartFiles();
+    static QString StartFilesName();
 
     explicit CLASS_SNAPSHOT_MANAGER(QObject *Parent = nullptr);
     ~CLASS_SNAPSHOT_MANAGER() override;

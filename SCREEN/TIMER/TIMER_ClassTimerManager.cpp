@@ -14,6 +14,7 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -88,7 +89,8 @@ QString TIMER_BuildTextColorText(int Timer)
 
 CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), TimerModule(this)
 {
-    if (!QDir(QDir::currentPath()).mkpath(ThumbnailFolder))
+    std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_TIMER_MANAGER::MakeStartFiles);
+    if (Made.empty() || !Made.front())
         QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") +
                                "Failed to create directory for the timer thumbnail, path :" + ThumbnailFolder,
                            0);
@@ -96,21 +98,9 @@ CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), Tim
     for (int Timer = 0; Timer < TimerCount(); ++Timer)
         TimerList.append(CreateNewTimer(Timer));
 
-    // Until a timer's first picture, its link shows the web application's own.
-    QString const Session = QDir::currentPath() + QLatin1Char('/');
-    bool const Writable = ::access(QFile::encodeName(Session + ThumbnailFolder).constData(), W_OK | X_OK) == 0;
-    for (int Timer : xTIMER_TYPE_Desc->GetDimInList(DIM_TIMER_Desc))
-    {
-        QString const Label = ENUM_TIMER_SOURCE_Desc->GetLiteralValue(Timer);
-        QString const Link = Session + ThumbnailFolder + Label + ".png";
-        QString const Target = Session + MediaFolder + Label + ".png";
-        // Removing and making again a link that already names Target would
-        // leave it as it is; in a folder the process may change, it is kept.
-        if (Writable && FrameHlp_LinkNames(Link, Target))
-            continue;
-        if (!FrameHlp_ReplaceLink(Target, Link))
+    for (size_t Step = 1; Step < Made.size(); ++Step)
+        if (!Made[Step])
             QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") + "Couldn't link image", 0);
-    }
 
     auto Watch = [this](CLASS_VARS *Var, void (CLASS_TIMER_MANAGER::*Slot)(CLASS_VARS *, QStringList const &, int,
                                                                            QVariant const &)) {
@@ -160,6 +150,29 @@ qint64 CLASS_TIMER_MANAGER::Now() const
 void CLASS_TIMER_MANAGER::SetStatus(int Timer, int Status)
 {
     xTIMER_STATUS_Desc->LinearSetVarSigned(Sources, Status, Timer);
+}
+
+QString CLASS_TIMER_MANAGER::StartFilesName()
+{
+    return QStringLiteral("TIMERS");
+}
+
+std::vector<bool> CLASS_TIMER_MANAGER::MakeStartFiles()
+{
+    std::vector<bool> Made{QDir(QDir::currentPath()).mkpath(ThumbnailFolder)};
+    // Until a timer's first picture, its link shows the web application's own.
+    QString const Session = QDir::currentPath() + QLatin1Char('/');
+    bool const Writable = ::access(QFile::encodeName(Session + ThumbnailFolder).constData(), W_OK | X_OK) == 0;
+    for (int Timer : IDX_TIMER_Desc->GetDimInList(DIM_TIMER_Desc))
+    {
+        QString const Label = ENUM_TIMER_SOURCE_Desc->GetLiteralValue(Timer);
+        QString const Link = Session + ThumbnailFolder + Label + ".png";
+        QString const Target = Session + MediaFolder + Label + ".png";
+        // Removing and making again a link that already names Target would
+        // leave it as it is; in a folder the process may change, it is kept.
+        Made.push_back((Writable && FrameHlp_LinkNames(Link, Target)) || FrameHlp_ReplaceLink(Target, Link));
+    }
+    return Made;
 }
 
 CLASS_ABSTRACT_TIMER *CLASS_TIMER_MANAGER::CreateNewTimer(int Timer)

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <vector>
+
 class CLASS_ABSTRACT_TIMER;
 class CLASS_VARS;
 
@@ -35,6 +37,11 @@ public:
     // Relative to the session folder.
     static QString const ThumbnailFolder;
     static QString const MediaFolder;
+    // The files the constructor makes: the thumbnail folder, then one result
+    // per timer (its link to the web application's picture); the name of
+    // that work for UTILS_TakeStartFiles.
+    static std::vector<bool> MakeStartFiles();
+    static QString StartFilesName();
 
 public slots:
     void SLOT_CurrentTimeOffsetChangedRequest(CLASS_VARS *varDesc, QStringList const &srcEvt, int linearIndex,

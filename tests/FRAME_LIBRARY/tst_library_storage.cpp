@@ -8,6 +8,7 @@
 #include "FRAME_LIBRARY/FRAME_ClassFrameFormat.h"
 #include "FRAME_LIBRARY/FRAME_ClassFramePreconfig.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -101,6 +102,13 @@ class TestLibraryStorage : public QObject
     }
     QString Exported() { return xSTILL_EXPORT_EXPORTED_NAME_Desc->GetStringValue(VAR_EVT_SRC_INTERNAL, {}); }
 
+    static void StartFilesModes()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("in place") << false;
+        QTest::newRow("ahead") << true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -124,6 +132,7 @@ private slots:
     }
     void cleanup()
     {
+        UTILS_FinishStartFiles();
         delete Library;
         Library = nullptr;
         QDir::setCurrent(Previous);
@@ -131,10 +140,17 @@ private slots:
         Session = nullptr;
     }
 
+    // The constructor's folders and links, made in place or ahead on the
+    // start-up's helper thread: the same files, counters and traces.
+    void constructionLinksEveryNumberToBlack_data() { StartFilesModes(); }
     void constructionLinksEveryNumberToBlack()
     {
+        QFETCH(bool, ahead);
         int const Before = Counter(7);
         delete Library;
+        QDir(LINKS).removeRecursively();
+        if (ahead)
+            UTILS_StartFilesAhead(FRAME_LIBRARY_StartFiles());
         Library = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
         QCOMPARE(Counter(7), (Before + 1) % 255);
         for (int N : {1, 7, 200})
@@ -146,12 +162,16 @@ private slots:
         QVERIFY(FrameTest::TakeErrors().isEmpty());
     }
 
+    void linkFolderThatCannotBeMade_data() { StartFilesModes(); }
     void linkFolderThatCannotBeMade()
     {
+        QFETCH(bool, ahead);
         delete Library;
         QDir("QV_APPS").removeRecursively();
         DrxTest::WriteFile("QV_APPS/webapp-bundle/dist/storage", "a file where a folder should be");
         int const Before = Counter(3);
+        if (ahead)
+            UTILS_StartFilesAhead(FRAME_LIBRARY_StartFiles());
         Library = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS);
         QCOMPARE(Counter(3), Before);
         QStringList const Errors = FrameTest::TakeErrors();

@@ -1,0 +1,87 @@
+#include "UTILS_StartFiles.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+struct T_AHEAD
+{
+    std::mutex Lock;
+    std::condition_variable Done;
+    std::vector<T_START_FILES_GROUP> Groups;
+    std::vector<std::vector<bool>> Results;
+    std::vector<bool> Ran;
+    std::vector<bool> Taken;
+    std::thread Helper;
+
+    ~T_AHEAD() { Join(); }
+    void Join()
+    {
+        if (Helper.joinable())
+            Helper.join();
+    }
+};
+
+T_AHEAD &Ahead()
+{
+    static T_AHEAD Instance;
+    return Instance;
+}
+}
+
+void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups)
+{
+    T_AHEAD &A = Ahead();
+    A.Join();
+    {
+        std::lock_guard<std::mutex> Locker(A.Lock);
+        size_t const Count = Groups.size();
+        A.Groups = std::move(Groups);
+        A.Results.assign(Count, {});
+        A.Ran.assign(Count, false);
+        A.Taken.assign(Count, false);
+    }
+    A.Helper = std::thread([&A] {
+        for (size_t I = 0;; ++I)
+        {
+            T_START_FILES_WORK Work;
+            {
+                std::lock_guard<std::mutex> Locker(A.Lock);
+                if (I >= A.Groups.size())
+                    return;
+                Work = A.Groups[I].Work;
+            }
+            std::vector<bool> Results = Work ? Work() : std::vector<bool>();
+            {
+                std::lock_guard<std::mutex> Locker(A.Lock);
+                A.Results[I] = std::move(Results);
+                A.Ran[I] = true;
+            }
+            A.Done.notify_all();
+        }
+    });
+}
+
+std::vector<bool> UTILS_TakeStartFiles(QString const &Name, T_START_FILES_WORK const &Work)
+{
+    T_AHEAD &A = Ahead();
+    {
+        std::unique_lock<std::mutex> Locker(A.Lock);
+        for (size_t I = 0; I < A.Groups.size(); ++I)
+        {
+            if (A.Taken[I] || A.Groups[I].Name != Name)
+                continue;
+            A.Taken[I] = true;
+            A.Done.wait(Locker, [&A, I] { return bool(A.Ran[I]); });
+            return std::move(A.Results[I]);
+        }
+    }
+    return Work ? Work() : std::vector<bool>();
+}
+
+void UTILS_FinishStartFiles()
+{
+    Ahead().Join();
+}
