@@ -1,6 +1,7 @@
 // draxim: the simulated device.
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_Heap.h"
+#include "app/APP_StartupHeap.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -49,6 +50,7 @@
 __attribute__((constructor(101))) static void HeapFirst()
 {
     APP_HeapInHugePages();
+    APP_BeginStartupHeap();
 }
 
 #define MAIN_LOCATION (QStringLiteral("main main() Line ") + QString::number(__LINE__) + " ")
@@ -159,6 +161,8 @@ int main(int argc, char *argv[])
         SynchroFinishedObj->InitSynchro();
     QvTracesLevelInfo("MAIN INIT ENDED", 0);
 
+    // What the event loop allocates is the C library's.
+    APP_EndStartupHeap();
     int const ExitCode = Application.exec();
     MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time
