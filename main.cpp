@@ -112,6 +112,8 @@ int main(int argc, char *argv[])
     // The constructors' folders and links are made meanwhile.
     VARSMANAGER_StartUp_Services().FoundationsReady = [] {
         std::vector<T_START_FILES_GROUP> Groups = FRAME_LIBRARY_StartFiles();
+        for (T_START_FILES_GROUP &Group : LUT_LIBRARY_StartFiles())
+            Groups.push_back(std::move(Group));
         Groups.push_back(SNAPSHOT_StartFiles());
         Groups.push_back(TIMER_StartFiles());
         UTILS_StartFilesAhead(std::move(Groups));

@@ -6,6 +6,7 @@
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Crc.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -126,7 +127,9 @@ CLASS_LUT_GENERIC_LIBRARY::CLASS_LUT_GENERIC_LIBRARY(
       eraseAllVar(eraseAllVar), crcVar(crcVar), libraryDim(libraryDim), libraryIndex(libraryIndex),
       libraryPath(libraryPath)
 {
-    if (!QDir().mkpath(libraryPath))
+    std::vector<bool> const Made =
+        UTILS_TakeStartFiles(StartFilesName(libraryPath), [&libraryPath] { return MakeStartFiles(libraryPath); });
+    if (Made.empty() || !Made.front())
         QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Failed to create directory for the lut library, path :" +
                                libraryPath,
                            0);
@@ -138,6 +141,16 @@ CLASS_LUT_GENERIC_LIBRARY::CLASS_LUT_GENERIC_LIBRARY(
             Qt::QueuedConnection);
     connect(eraseAllVar, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_LUT_GENERIC_LIBRARY::SLOT_RemoveAll,
             Qt::QueuedConnection);
+}
+
+QString CLASS_LUT_GENERIC_LIBRARY::StartFilesName(QString const &Path)
+{
+    return QStringLiteral("LUT_LIBRARY\n") + Path;
+}
+
+std::vector<bool> CLASS_LUT_GENERIC_LIBRARY::MakeStartFiles(QString const &Path)
+{
+    return {QDir().mkpath(Path)};
 }
 
 CLASS_LUT_GENERIC_LIBRARY::~CLASS_LUT_GENERIC_LIBRARY() = default;

@@ -14,11 +14,24 @@
 namespace
 {
 LUT::CLASS_HDR_INFOFRAME_LIBRARY *InfoframeLibrary = nullptr;
+QString const LUT_FOLDER = QStringLiteral("QV_USER_LIB/LutLibrary/");
+}
+
+std::vector<T_START_FILES_GROUP> LUT_LIBRARY_StartFiles()
+{
+    std::vector<T_START_FILES_GROUP> Groups;
+    for (char const *Kind : {"Conv/", "Corr/", "Keyer/"})
+    {
+        QString const Path = LUT_FOLDER + QLatin1String(Kind);
+        Groups.push_back({LUT::CLASS_LUT_GENERIC_LIBRARY::StartFilesName(Path),
+                          [Path] { return LUT::CLASS_LUT_GENERIC_LIBRARY::MakeStartFiles(Path); }});
+    }
+    return Groups;
 }
 
 void LUT_LIBRARY_Init(QThread *Thread)
 {
-    QString const Folder = QStringLiteral("QV_USER_LIB/") + QStringLiteral("LutLibrary/");
+    QString const &Folder = LUT_FOLDER;
     LutLibConvMonitorObj = new LUT::CLASS_LUT_CONV_LIBRARY(
         Folder + "Conv/", xLUT_CONV_IMPORT_PATH_Desc, xLUT_CONV_IMPORT_LABEL_Desc, xLUT_CONV_IMPORT_DESC_Desc,
         xLUT_CONV_IMPORT_STATUS_Desc, xLUT_CONV_IMPORT_SLOT_NUMBER_Desc, xLUT_CONV_IMPORT_REQUEST_Desc,

@@ -1,11 +1,15 @@
 #include "UTILS_StartFiles.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace
 {
+size_t const HELPERS = 3;
+
 struct T_AHEAD
 {
     std::mutex Lock;
@@ -14,13 +18,14 @@ struct T_AHEAD
     std::vector<std::vector<bool>> Results;
     std::vector<bool> Ran;
     std::vector<bool> Taken;
-    std::thread Helper;
+    std::vector<std::thread> Helpers;
 
     ~T_AHEAD() { Join(); }
     void Join()
     {
-        if (Helper.joinable())
+        for (std::thread &Helper : Helpers)
             Helper.join();
+        Helpers.clear();
     }
 };
 
@@ -35,33 +40,36 @@ void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups)
 {
     T_AHEAD &A = Ahead();
     A.Join();
+    size_t const Count = Groups.size();
     {
         std::lock_guard<std::mutex> Locker(A.Lock);
-        size_t const Count = Groups.size();
         A.Groups = std::move(Groups);
         A.Results.assign(Count, {});
         A.Ran.assign(Count, false);
         A.Taken.assign(Count, false);
     }
-    A.Helper = std::thread([&A] {
-        for (size_t I = 0;; ++I)
-        {
-            T_START_FILES_WORK Work;
+    // A few threads take the groups in order: their files lie apart, and most
+    // of the time goes in waiting for the file system.
+    auto Next = std::make_shared<std::atomic<size_t>>(0);
+    size_t const Threads = Count < HELPERS ? Count : HELPERS;
+    for (size_t T = 0; T < Threads; ++T)
+        A.Helpers.emplace_back([&A, Next, Count] {
+            for (size_t I = (*Next)++; I < Count; I = (*Next)++)
             {
-                std::lock_guard<std::mutex> Locker(A.Lock);
-                if (I >= A.Groups.size())
-                    return;
-                Work = A.Groups[I].Work;
+                T_START_FILES_WORK Work;
+                {
+                    std::lock_guard<std::mutex> Locker(A.Lock);
+                    Work = A.Groups[I].Work;
+                }
+                std::vector<bool> Results = Work ? Work() : std::vector<bool>();
+                {
+                    std::lock_guard<std::mutex> Locker(A.Lock);
+                    A.Results[I] = std::move(Results);
+                    A.Ran[I] = true;
+                }
+                A.Done.notify_all();
             }
-            std::vector<bool> Results = Work ? Work() : std::vector<bool>();
-            {
-                std::lock_guard<std::mutex> Locker(A.Lock);
-                A.Results[I] = std::move(Results);
-                A.Ran[I] = true;
-            }
-            A.Done.notify_all();
-        }
-    });
+        });
 }
 
 std::vector<bool> UTILS_TakeStartFiles(QString const &Name, T_START_FILES_WORK const &Work)

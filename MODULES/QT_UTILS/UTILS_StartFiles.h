@@ -22,8 +22,9 @@ struct T_START_FILES_GROUP
     T_START_FILES_WORK Work;
 };
 
-// Runs the groups' work in order on one helper thread. Their work reads
-// nothing that changes meanwhile (catalogue tables, the current folder).
+// Runs the groups' work on a few helper threads, each taking the next group
+// in order. The groups' files lie apart, and their work reads nothing that
+// changes meanwhile (catalogue tables, the current folder).
 void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups);
 
 // The results of the group Name: the helper's, waiting for them, when it

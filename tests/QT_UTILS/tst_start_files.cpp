@@ -15,19 +15,18 @@ class TestStartFiles : public QObject
 private slots:
     void cleanup() { UTILS_FinishStartFiles(); }
 
-    // Groups run in order on one helper thread; each one's results are
-    // taken once, by name; a second take, or a name the helper does not run,
-    // runs the given work in place.
+    // Groups run on helper threads; each one's results are taken once, by
+    // name; a second take, or a name no helper runs, runs the given work in
+    // place.
     void aheadResultsAreTakenOnceByName()
     {
         std::mutex Lock;
-        QStringList Order;
-        std::vector<std::thread::id> Threads;
+        QStringList Helper;
+        QStringList Here;
         auto Work = [&](QString const &Name, std::vector<bool> Results) {
             return [&, Name, Results] {
                 std::lock_guard<std::mutex> Locker(Lock);
-                Order.append(Name);
-                Threads.push_back(std::this_thread::get_id());
+                (QThread::currentThread() == qApp->thread() ? Here : Helper).append(Name);
                 return Results;
             };
         };
@@ -37,15 +36,12 @@ private slots:
         QCOMPARE(UTILS_TakeStartFiles("A", Work("A again", {true})), std::vector<bool>({true}));
         QCOMPARE(UTILS_TakeStartFiles("D", Work("D", {false, true})), std::vector<bool>({false, true}));
         UTILS_FinishStartFiles();
-        QStringList Helper;
-        QStringList Here;
-        for (int I = 0; I < Order.size(); ++I)
-            (Threads.at(size_t(I)) == std::this_thread::get_id() ? Here : Helper).append(Order.at(I));
+        Helper.sort();
         QCOMPARE(Helper, QStringList({"A", "B", "C"}));
         QCOMPARE(Here, QStringList({"A again", "D"}));
-        // Results wait to be taken after the helper ended.
+        // Results wait to be taken after the helpers ended.
         QCOMPARE(UTILS_TakeStartFiles("C", Work("C here", {true})), std::vector<bool>());
-        QCOMPARE(Order.size(), 5);
+        QCOMPARE(Here.size(), 2);
     }
 
     // A take waits until the helper has finished that group's work, however
