@@ -151,6 +151,9 @@ void CLASS_WORKER::MakePending()
     QMutexLocker Making(&MakeLock);
     QMutexLocker Locker(&QueueLock);
     MakeTails(Queued);
+    // No text is left to make, here or in a batch the worker took (made
+    // under MakeLock): the next caller returns at once until a new one comes.
+    HasTails = false;
 }
 
 void CLASS_WORKER::CountLine()

@@ -391,6 +391,13 @@ private slots:
         Worker.MakePending();
         *Owned = "after";
         Owned.reset();
+        // A text queued after a MakePending is made by the next one.
+        auto Later = std::make_unique<QString>("before");
+        Worker.WriteTraceMade(false, [Text = Later.get()] { return "later " + *Text; }, 0);
+        Worker.MakePending();
+        Worker.MakePending();
+        *Later = "after";
+        Later.reset();
         Flush();
         QStringList const Info = Read(Worker.GetCurrentInfoFilePath()).split('\n', Qt::SkipEmptyParts);
         QStringList const Errors = Read(Worker.GetCurrentErrorFilePath()).split('\n', Qt::SkipEmptyParts);
@@ -400,7 +407,8 @@ private slots:
                 !Line.contains("[M]Version ") && !Line.contains("][T]"))
                 Tails << Line.mid(15);
         QCOMPARE(Tails, (QStringList{"[OTHER][V]other made", "[UNKNOWN][M]plain 1", "[UNKNOWN][V]made 2",
-                                     "[UNKNOWN][M]plain 3", "[UNKNOWN][M]owned before"}));
+                                     "[UNKNOWN][M]plain 3", "[UNKNOWN][M]owned before",
+                                     "[UNKNOWN][M]later before"}));
         QVERIFY(Errors.last().endsWith("[M]made error"));
         QVERIFY(MadeIn != nullptr);
     }
