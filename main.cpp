@@ -4,7 +4,6 @@
 #include "app/APP_StartupHeap.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -57,8 +56,6 @@ __attribute__((constructor(101))) static void HeapFirst()
 
 int main(int argc, char *argv[])
 {
-    // The enumerations are built on a helper thread while the program starts.
-    VarEnum_StartInit();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // The plain event loop: posting an event wakes it with one write per
     // loop pass, not one per event as the GLib loop does.

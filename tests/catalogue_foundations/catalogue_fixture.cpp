@@ -21,8 +21,6 @@ void CatalogueFixture::Build()
                          DIM_VARSCOM_INTERFACE_Desc == nullptr && IDX_MICRO_Desc == nullptr &&
                          IDX_VARSCOM_INTERFACE_Desc == nullptr && ENUM_HashTable.isEmpty() &&
                          DIM_HashTable.isEmpty() && IDX_HashTable.isEmpty();
-    // As draxim starts: the enumerations built on the helper thread.
-    VarEnum_StartInit();
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();
