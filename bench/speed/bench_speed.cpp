@@ -339,6 +339,16 @@ void StartUp(Redis &R)
             Device.Shutdown(2);
         }
     }
+    auto Dump = [](char const *Name, std::vector<double> const &V) {
+        std::fprintf(stderr, "%s:", Name);
+        for (double X : V)
+            std::fprintf(stderr, " %.1f", X);
+        std::fprintf(stderr, "\n");
+    };
+    Dump("first", FirstEver);
+    Dump("fresh", Fresh);
+    Dump("populated", Populated);
+    Dump("redis", RedisMs);
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
     double const RedisMedian = Median(RedisMs);
     Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 3x)");

@@ -1383,9 +1383,13 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 // itself when no helper has taken it yet). Only reading happens meanwhile:
 // whoever deletes a folder first lets every read end (Finish). Reading is
 // mostly system calls that wait little on each other: up to one reader per
-// processor (8 at most) shortens it.
+// processor (8 at most) shortens it. Read ahead, while the caller builds the
+// catalogue, more than three helpers slow the caller more than they save:
+// they take its share of the processors.
 class T_READER
 {
+    static int const AHEAD_HELPERS = 3;
+
 public:
     // Work(Item) reads one folder.
     enum T_MODE
@@ -1405,7 +1409,7 @@ public:
         int const Threads = qBound(1, int(std::thread::hardware_concurrency()), 8);
         int Wanted = 0;
         if (Mode == READ_AHEAD)
-            Wanted = int(qMin(size_t(qMax(1, Threads - 1)), Count));
+            Wanted = int(qMin(size_t(qBound(1, Threads - 1, AHEAD_HELPERS)), Count));
         else if (Mode == READ_ALONG && Threads >= 2 && Count >= 32)
             Wanted = Threads - 1;
         for (int T = 0; T < Wanted; ++T)
