@@ -339,16 +339,6 @@ void StartUp(Redis &R)
             Device.Shutdown(2);
         }
     }
-    auto Dump = [](char const *Name, std::vector<double> const &V) {
-        std::fprintf(stderr, "%s:", Name);
-        for (double X : V)
-            std::fprintf(stderr, " %.1f", X);
-        std::fprintf(stderr, "\n");
-    };
-    Dump("first", FirstEver);
-    Dump("fresh", Fresh);
-    Dump("populated", Populated);
-    Dump("redis", RedisMs);
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
     double const RedisMedian = Median(RedisMs);
     Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 3x)");
@@ -359,6 +349,18 @@ void StartUp(Redis &R)
     Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
     std::printf("populated session: %d writes, %d bank folders, %d with a stored file\n", Writes, Folders,
                 FoldersWithFile);
+    // Every start, in the order made: a slow start stands out from a slow run.
+    auto Starts = [](char const *Name, std::vector<double> const &Values) {
+        std::printf("  %-10s", Name);
+        for (double Value : Values)
+            std::printf(" %6.1f", Value);
+        std::printf("\n");
+    };
+    std::printf("each start to its first answer (ms):\n");
+    Starts("first", FirstEver);
+    Starts("fresh", Fresh);
+    Starts("populated", Populated);
+    Starts("redis", RedisMs);
 }
 
 void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
