@@ -436,6 +436,8 @@ template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
 {
 #if defined(__linux__)
     alignas(struct dirent64) char Buffer[32 * 1024];
+    if (::lseek(Fd, 0, SEEK_SET) != 0)
+        return;
     for (;;)
     {
         ssize_t const Got = ::getdents64(Fd, Buffer, sizeof(Buffer));
@@ -459,6 +461,7 @@ template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
             ::close(Copy);
         return;
     }
+    ::rewinddir(Dir);
     while (struct dirent *Item = ::readdir(Dir))
         Entry(Item->d_name, Item->d_type);
     ::closedir(Dir);
@@ -469,13 +472,22 @@ template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
 // | NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
 // to folders, or files and links to anything else; no broken link and no
 // other kind of entry. Folders come in QDir's default order (by name, case
-// ignored), files in the directory's.
-static QStringList ListEntriesIn(int Fd, bool Dirs)
+// ignored), files in the directory's. Raw, when given, gets every entry's
+// type and name in the directory's order (RawEntriesIn).
+static QStringList ListEntriesIn(int Fd, bool Dirs, QByteArray *Raw = nullptr)
 {
     QStringList Names;
+    if (Raw != nullptr)
+        Raw->clear();
     if (Fd < 0)
         return Names;
-    ForEachEntry(Fd, [Fd, Dirs, &Names](char const *Name, unsigned char Type) {
+    bool Comparable = true;
+    ForEachEntry(Fd, [Fd, Dirs, &Names, Raw, &Comparable](char const *Name, unsigned char Type) {
+        if (Raw != nullptr)
+        {
+            Raw->append(char(Type)).append(Name).append('\0');
+            Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
+        }
         if (Name[0] == '.')
             return;
         struct stat Status;
@@ -501,6 +513,8 @@ static QStringList ListEntriesIn(int Fd, bool Dirs)
         if (IsDir == Dirs)
             Names.append(QFile::decodeName(Name));
     });
+    if (Raw != nullptr && !Comparable)
+        Raw->clear();
     if (!Dirs || Names.size() < 2)
         return Names;
     struct T_ITEM
@@ -521,6 +535,31 @@ static QStringList ListEntriesIn(int Fd, bool Dirs)
     for (T_ITEM const &Item : Items)
         Sorted.append(Names.at(Item.Position));
     return Sorted;
+}
+
+// Every entry of the open folder Fd as the directory gives them, type and
+// name, unsorted and undecoded; empty when one is a link or of no given
+// type (what they are would need a look).
+static QByteArray RawEntriesIn(int Fd)
+{
+    QByteArray Raw;
+    bool Comparable = Fd >= 0;
+    if (Comparable)
+        ForEachEntry(Fd, [&Raw, &Comparable](char const *Name, unsigned char Type) {
+            Raw.append(char(Type)).append(Name).append('\0');
+            Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
+        });
+    return Comparable ? Raw : QByteArray();
+}
+
+// Whether the open folder Fd lists the folders Listed, which a listing of it
+// gave with Raw: the same raw entries are the same folders, in a tenth of
+// the time; anything else is listed again.
+static bool ListsTheSameFolders(int Fd, QStringList const &Listed, QByteArray const &Raw)
+{
+    if (!Raw.isEmpty() && RawEntriesIn(Fd) == Raw)
+        return true;
+    return ListEntriesIn(Fd, true) == Listed;
 }
 
 // The names of the "*.json" files (any case, not hidden) of the open folder
@@ -1516,6 +1555,7 @@ struct T_DESCRIPTION_READ
     bool Exists[3] = {false, false, false};
     QString Parents[3];
     QStringList Listed[3];
+    QByteArray Raw[3];
     std::unique_ptr<T_FOLDER> Opened[3];
     std::vector<T_READ_AHEAD> Items;
     size_t Ends[3] = {0, 0, 0};
@@ -1532,7 +1572,7 @@ struct T_DESCRIPTION_READ
             {
                 Parents[Kind] = Paths[Kind];
                 Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
-                Listed[Kind] = ListEntriesIn(Opened[Kind]->Fd, true);
+                Listed[Kind] = ListEntriesIn(Opened[Kind]->Fd, true, &Raw[Kind]);
                 AppendFolders(Items, Opened[Kind]->Fd, &Parents[Kind], Listed[Kind]);
             }
             Ends[Kind] = Items.size();
@@ -1550,7 +1590,7 @@ struct T_DESCRIPTION_READ
             if (!Exists[Kind])
                 continue;
             T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Paths[Kind]).constData());
-            if (ListEntriesIn(Again.Fd, true) != Listed[Kind])
+            if (!ListsTheSameFolders(Again.Fd, Listed[Kind], Raw[Kind]))
                 return false;
         }
         return true;
@@ -1598,6 +1638,7 @@ struct T_VAR_FOLDER_READ
     QThread *Owner;
     unsigned ChangesAt;
     QStringList Listed;
+    QByteArray Raw;
     std::unique_ptr<T_FOLDER> Opened;
     std::vector<T_READ_AHEAD> Items;
     // Declared last: ends (and its helpers with it) before the folder closes.
@@ -1609,7 +1650,7 @@ struct T_VAR_FOLDER_READ
         : Path(Folder), Type(SaveType), Indexes(IndexTable), Enums(EnumTable), Owner(QThread::currentThread()),
           ChangesAt(Changes), Opened(new T_FOLDER(AT_FDCWD, QFile::encodeName(Folder).constData()))
     {
-        Listed = ListEntriesIn(Opened->Fd, true);
+        Listed = ListEntriesIn(Opened->Fd, true, &Raw);
         AppendFolders(Items, Opened->Fd, &Path, Listed);
         Reader.reset(new T_READER(Items, ReadAheadAndMakeAs(SaveType, IndexTable, EnumTable, Owner),
                                   T_READER::READ_AHEAD));
@@ -1638,7 +1679,7 @@ std::unique_ptr<T_VAR_FOLDER_READ> TakePrefetchedVars(QString const &Path, CLASS
         Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Path).constData());
-    if (ListEntriesIn(Again.Fd, true) != Read->Listed || Read->ChangesAt != FolderChanges.Begun.load())
+    if (!ListsTheSameFolders(Again.Fd, Read->Listed, Read->Raw) || Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     return Read;
 }
