@@ -128,15 +128,17 @@ private slots:
     void missingNodeRuntimeExitsWithZero()
     {
         QTemporaryDir Program;
-        QTemporaryDir Session;
+        // Free ports: a session without them would take the launcher's fixed
+        // ones, which other tests hold.
+        DrxTest::Session Session;
         QString const Copy = Program.filePath("draxim");
         QVERIFY(QFile::copy(DRX_DRAXIM_EXE, Copy));
         QProcess Draxim;
-        Draxim.start(Copy, {Session.path()});
+        Draxim.start(Copy, {Session.Path()});
         QVERIFY(Draxim.waitForFinished(40000));
         QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Draxim.exitCode(), 0);
-        QVERIFY(QDir(Session.filePath("QV_TRACES/draxim")).exists());
+        QVERIFY(QDir(Session.FilePath("QV_TRACES/draxim")).exists());
     }
 
     // A SIGTERM that arrives while the failed web-server start ends the
