@@ -24,6 +24,7 @@
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
+#include "QT_UTILS/UTILS_AfterStart.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -65,6 +66,8 @@ int main(int argc, char *argv[])
     APP_ListenEarly(argc, argv);
     CLASS_MYCOREAPP Application(argc, argv);
     APP_InstallTermSignalHandler();
+    // Memory the start no longer needs is freed once the first requests are answered.
+    UTILS_BeginAfterStart();
 
     // Command-line errors end with -1: exit code 1 would be read as a reboot
     // request by the launcher. The trace module is not running yet, so the
@@ -162,6 +165,7 @@ int main(int argc, char *argv[])
 
     // What the event loop allocates is the C library's.
     APP_EndStartupHeap();
+    UTILS_EndAfterStart(50);
     int const ExitCode = Application.exec();
     MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time

@@ -1402,6 +1402,62 @@ private slots:
         QCOMPARE(Trace.count(BadPaths.first()), 1);
     }
 
+    // Variable folders are loaded in QDir's order (by name, case ignored,
+    // then as listed), whether every name is ASCII or not: the bad newest
+    // files are traced in that order.
+    void variableFoldersLoadInQDirOrder_data()
+    {
+        QTest::addColumn<QStringList>("Names");
+        QTest::newRow("ascii, case apart") << QStringList{"vb", "vA", "vB", "va", "v_", "vZ", "v1"};
+        QTest::newRow("not ascii") << QStringList{"vb", "vA", QString::fromUtf8("v\u00c9"), "vB", "va",
+                                                  QString::fromUtf8("v\u00e9"), "vZ"};
+    }
+    void variableFoldersLoadInQDirOrder()
+    {
+        QFETCH(QStringList, Names);
+        auto AddAll = [&](Run &R) {
+            std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Vars;
+            for (int N = 0; N < Names.size(); ++N)
+                Vars.push_back(R.Add(MakeUnsigned(200 + N, Names.at(N), &Index4, 1)));
+            R.Start(&LiveIndexes);
+            return Vars;
+        };
+        {
+            Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+            auto const Vars = AddAll(R);
+            for (int N = 0; N < Names.size(); ++N)
+                Vars[size_t(N)]->LinearSetVarUnsigned(Src, 1 + N, 1);
+            R.Fat->FlushAndStopBanks();
+        }
+        QByteArray const Corrupt =
+            ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/bank/bank-cbor-huge-text-length.bin"));
+        QVERIFY(!Corrupt.isEmpty());
+        QStringList Sorted;
+        for (QString const &Folder : QDir(P.Var()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        {
+            QStringList const Files = JsonFiles(P.Var() + "/" + Folder);
+            QCOMPARE(Files.size(), 1);
+            SetFolderAge(P.Var() + "/" + Folder + "/" + Files.first(), 3600);
+            QString const Bad = P.Var() + "/" + Folder + "/" + BankFileName(Corrupt);
+            WriteFile(Bad, Corrupt);
+            Sorted << Bad;
+        }
+        QCOMPARE(Sorted.size(), Names.size());
+        Errors->Take();
+        Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        auto const Vars = AddAll(R);
+        for (int N = 0; N < Names.size(); ++N)
+            QCOMPARE(Vars[size_t(N)]->LinearGetVarUnsignedValue(Src, 1), unsigned(1 + N));
+        QString const Trace = Errors->Take();
+        int At = -1;
+        for (QString const &Bad : Sorted)
+        {
+            int const Here = Trace.indexOf(Bad);
+            QVERIFY2(Here > At, qPrintable("out of QDir's order: " + Bad + "\n" + Trace));
+            At = Here;
+        }
+    }
+
     void eraseVariableAndBanks()
     {
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);

@@ -1,6 +1,7 @@
 #include "VARSMEMFAT_ClassVarsBankFile.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -468,6 +469,22 @@ template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
 #endif
 }
 
+static bool IsAscii(QString const &Text)
+{
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar Unit) { return Unit.unicode() < 0x80; });
+}
+
+static int AsciiCompareIgnoringCase(QString const &A, QString const &B)
+{
+    auto const Lower = [](ushort Unit) { return Unit >= 'A' && Unit <= 'Z' ? ushort(Unit + ('a' - 'A')) : Unit; };
+    ushort const *X = A.utf16(), *Y = B.utf16();
+    int const Common = qMin(A.size(), B.size());
+    for (int I = 0; I < Common; ++I)
+        if (ushort const L = Lower(X[I]), R = Lower(Y[I]); L != R)
+            return L < R ? -1 : 1;
+    return A.size() - B.size();
+}
+
 // The names of the entries QDir lists in the open folder Fd with QDir::Dirs
 // | NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
 // to folders, or files and links to anything else; no broken link and no
@@ -517,6 +534,15 @@ static QStringList ListEntriesIn(int Fd, bool Dirs, QByteArray *Raw = nullptr)
         Raw->clear();
     if (!Dirs || Names.size() < 2)
         return Names;
+    if (std::all_of(Names.cbegin(), Names.cend(), IsAscii))
+    {
+        // The same order without lowered copies: ASCII letters are all
+        // that lowering changes here.
+        std::stable_sort(Names.begin(), Names.end(), [](QString const &A, QString const &B) {
+            return AsciiCompareIgnoringCase(A, B) < 0;
+        });
+        return Names;
+    }
     struct T_ITEM
     {
         QString Key;
@@ -706,15 +732,28 @@ CLASS_VARS_BANK_FILE::~CLASS_VARS_BANK_FILE()
     ClearStored();
 }
 
-void CLASS_VARS_BANK_FILE::ClearStored()
+void CLASS_VARS_BANK_FILE::ClearStored(bool AfterStart)
 {
+    QList<CLASS_VARS *> Copies;
     for (CLASS_VARS *&Stored : StoredCopies)
     {
-        delete Stored;
+        if (Stored != nullptr)
+            Copies.append(Stored);
         Stored = nullptr;
     }
+    // The copies go before the descriptions they use.
+    auto Delete = [Copies, Used = std::move(Descriptions), Earlier = std::move(EarlierDescriptions)]() mutable {
+        qDeleteAll(Copies);
+        Copies.clear();
+        Used.reset();
+        Earlier.clear();
+    };
     Descriptions.reset();
     EarlierDescriptions.clear();
+    if (AfterStart)
+        UTILS_AfterStart(std::move(Delete));
+    else
+        Delete();
 }
 
 int CLASS_VARS_BANK_FILE::PositionOf(CLASS_VARS const *Var) const
@@ -1952,6 +1991,17 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     QString const Parent = VarFolder.absolutePath();
     // The folders read ahead (PrefetchVarFoldersOf), or read now.
     std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
+    // Once the reads below end, what was read ahead is freed when the start
+    // is over.
+    struct T_FREE_AFTER_START
+    {
+        std::unique_ptr<T_VAR_FOLDER_READ> &Read;
+        ~T_FREE_AFTER_START()
+        {
+            if (Read)
+                UTILS_AfterStart([Held = std::shared_ptr<T_VAR_FOLDER_READ>(std::move(Read))] {});
+        }
+    } const FreeAfterStart{Ahead};
     std::vector<T_READ_AHEAD> Own;
     std::unique_ptr<T_FOLDER> Opened;
     if (!Ahead)
@@ -2119,7 +2169,7 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
     }
     {
         QMutexLocker Locker(&Lock);
-        ClearStored();
+        ClearStored(true);
     }
     if (!LeftUntouched)
     {
