@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVars.h"
 
+#include <QMetaMethod>
+
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -54,6 +56,12 @@ CLASS_VARS::CLASS_VARS(QObject *Parent) : QObject(Parent)
 CLASS_VARS::~CLASS_VARS()
 {
     QvTracesMakePending();
+}
+
+bool CLASS_VARS::NewValueWatched() const
+{
+    static QMetaMethod const Signal = QMetaMethod::fromSignal(&CLASS_VARS::SIGNAL_NewValueEvent);
+    return isSignalConnected(Signal);
 }
 
 void CLASS_VARS::TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message) const

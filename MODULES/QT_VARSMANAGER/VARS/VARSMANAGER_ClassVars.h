@@ -169,6 +169,9 @@ signals:
     void SIGNAL_NewValueEvent(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
 
 protected:
+    // Whether SIGNAL_NewValueEvent has a receiver: its arguments are only
+    // copied for one.
+    bool NewValueWatched() const;
     void TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message) const;
     void TraceIndexError(char const *SourcePath, char const *Function, int Line) const;
     void TraceLinearIndexError(char const *SourcePath, char const *Function, int Line, int LinearIndex) const;

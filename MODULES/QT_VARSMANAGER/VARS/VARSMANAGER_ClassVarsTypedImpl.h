@@ -90,7 +90,8 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList const &GivenSource
     QVariant const ReadBack = VAR::ToVariant(ReadCurrent(Sources, LinearIndex, CacheKey, &Value));
     if (Hooks.AfterChange)
         Hooks.AfterChange(this, Sources.List(), ReadBack, LinearIndex);
-    emit SIGNAL_NewValueEvent(this, Sources.List(), LinearIndex, ReadBack);
+    if (NewValueWatched())
+        emit SIGNAL_NewValueEvent(this, Sources.List(), LinearIndex, ReadBack);
 }
 
 template <typename VAR, typename T, typename STORE>
@@ -317,7 +318,8 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::ResetVar(QStringList const &GivenSources)
         QVariant const ReadBack = VAR::ToVariant(ReadStore(Linear, QString(), &Value));
         if (Hooks.AfterChange)
             Hooks.AfterChange(this, Sources.List(), ReadBack, Linear);
-        emit SIGNAL_NewValueEvent(this, Sources.List(), Linear, ReadBack);
+        if (NewValueWatched())
+            emit SIGNAL_NewValueEvent(this, Sources.List(), Linear, ReadBack);
     }
 }
 
