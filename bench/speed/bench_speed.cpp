@@ -329,6 +329,9 @@ void StartUp(Redis &R)
             continue;
         Folders = CountBankFolders(S.Path(), false);
         FoldersWithFile = CountBankFolders(S.Path(), true);
+        // BENCH_SPEED_KEEP=<folder>: a copy of the populated session, for profiling its restarts.
+        if (QString const Keep = qEnvironmentVariable("BENCH_SPEED_KEEP"); !Keep.isEmpty())
+            QProcess::execute("cp", {"-a", S.Path() + "/.", Keep});
         for (int Restart = 0; Restart < Runs; ++Restart)
         {
             RedisStart();
