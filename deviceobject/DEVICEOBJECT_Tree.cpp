@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 CLASS_VARS_TREE_ITEM *DeviceObject_RootItem = nullptr;
@@ -63,9 +64,43 @@ CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *>
     return Root.release();
 }
 
+namespace
+{
+// The tree built ahead on a helper thread, taken by DeviceObject_Init; an
+// exit before that waits for the helper.
+struct T_AHEAD_BUILDER
+{
+    std::thread Builder;
+    ~T_AHEAD_BUILDER()
+    {
+        if (Builder.joinable())
+            Builder.join();
+    }
+} Ahead;
+CLASS_VARS_TREE_ITEM_ROOT *AheadRoot = nullptr;
+}
+
+void DeviceObject_BuildAhead()
+{
+    if (Ahead.Builder.joinable())
+        return;
+    // Copies of the lists as they stand: the variable manager appends to them meanwhile.
+    Ahead.Builder = std::thread([Ext = QList<CLASS_VARS *>(VAR_EXT_Desc_List),
+                                 Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List)] {
+        AheadRoot = DeviceObject_Build({&Ext, &Pref});
+    });
+}
+
 CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Init()
 {
-    CLASS_VARS_TREE_ITEM_ROOT *Root = DeviceObject_Build({&VAR_EXT_Desc_List, &VAR_EXT_Pref_Desc_List});
+    CLASS_VARS_TREE_ITEM_ROOT *Root = nullptr;
+    if (Ahead.Builder.joinable())
+    {
+        Ahead.Builder.join();
+        std::swap(Root, AheadRoot);
+    }
+    else
+        Root = DeviceObject_Build({&VAR_EXT_Desc_List, &VAR_EXT_Pref_Desc_List});
     DeviceObject_RootItem = Root;
     return Root;
 }

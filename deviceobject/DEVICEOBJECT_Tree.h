@@ -14,8 +14,14 @@ class CLASS_VARS_TREE_ITEM_ROOT;
 extern CLASS_VARS_TREE_ITEM *DeviceObject_RootItem;
 
 // Builds the whole tree once the external variables and the dimensions exist,
-// stores its root in DeviceObject_RootItem and returns it.
+// stores its root in DeviceObject_RootItem and returns it: the tree built
+// ahead when DeviceObject_BuildAhead ran before.
 CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Init();
+
+// Starts building the tree on a helper thread from the external and
+// preference lists as they stand (the variables and dimensions exist; their
+// names do not change); main thread, before DeviceObject_Init.
+void DeviceObject_BuildAhead();
 
 // Builds a tree from the item table, binding each leaf to the variable of its
 // name in Lists (a later list wins over an earlier one); a leaf whose variable

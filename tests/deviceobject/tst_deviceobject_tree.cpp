@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <memory>
+
 namespace
 {
 struct Counts
@@ -285,6 +287,44 @@ private slots:
         for (CLASS_VARS_TREE_ITEM const *Leaf : DeviceObject_RootItem->GetChilds().at(0)->GetChilds().at(0)->GetChilds())
             Leaves << Leaf->GetName();
         QCOMPARE(Leaves, (QStringList{"dev", "platformId", "label", "isSimulated", "ready"}));
+    }
+
+    // The tree built ahead on a helper thread, while the external list grows
+    // as at start-up (the preference variables appended), is the tree built
+    // in place: the same items in the same order, bound to the same
+    // variables and dimensions.
+    void builtAheadIsTheSameTree()
+    {
+        CLASS_VARS_TREE_ITEM_ROOT *const Started = DeviceObjectFixture::Root();
+        QList<CLASS_VARS *> const Before = VAR_EXT_Desc_List;
+        DeviceObject_BuildAhead();
+        VAR_EXT_Desc_List.append(VAR_EXT_Pref_Desc_List);
+        std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> const Ahead(DeviceObject_Init());
+        VAR_EXT_Desc_List = Before;
+        DeviceObject_RootItem = Started;
+        QVERIFY(Ahead.get() != Started);
+        std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> const InPlace(
+            DeviceObject_Build({&VAR_EXT_Desc_List, &VAR_EXT_Pref_Desc_List}));
+        auto Describe = [](CLASS_VARS_TREE_ITEM const *Root) {
+            QStringList Lines;
+            Walk(Root, 0, {}, [&](CLASS_VARS_TREE_ITEM const *Item, int Depth, QList<CLASS_VARS_DIM const *> const &) {
+                void const *Bound = nullptr;
+                if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
+                    Bound = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Item)->GetVarObj();
+                else if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::NODE_DIM)
+                    Bound = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Item)->GetDim();
+                Lines << QString("%1 %2 %3 %4")
+                             .arg(Depth)
+                             .arg(int(Item->GetItemType()))
+                             .arg(Item->GetName())
+                             .arg(quintptr(Bound), 0, 16);
+            });
+            return Lines;
+        };
+        QStringList const Expected = Describe(InPlace.get());
+        QVERIFY(Expected.size() > 1000);
+        QCOMPARE(Describe(Ahead.get()), Expected);
+        QCOMPARE(Describe(Started), Expected);
     }
 };
 
