@@ -17,6 +17,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
+#include "VARSMEMFAT_FolderListing.h"
 
 #include <QCborMap>
 #include <QCoreApplication>
@@ -430,163 +431,6 @@ struct T_FOLDER
     T_FOLDER &operator=(T_FOLDER const &) = delete;
 };
 
-// Every entry of the open folder Fd, in the directory's order, as (name,
-// type) with the type of its dirent (DT_UNKNOWN when the file system does
-// not give it). Reads Fd from its start; Fd stays open.
-template <typename ENTRY> static void ForEachEntry(int Fd, ENTRY Entry)
-{
-#if defined(__linux__)
-    alignas(struct dirent64) char Buffer[32 * 1024];
-    if (::lseek(Fd, 0, SEEK_SET) != 0)
-        return;
-    for (;;)
-    {
-        ssize_t const Got = ::getdents64(Fd, Buffer, sizeof(Buffer));
-        if (Got < 0 && errno == EINTR)
-            continue;
-        if (Got <= 0)
-            return;
-        for (ssize_t Offset = 0; Offset < Got;)
-        {
-            auto const *Item = reinterpret_cast<struct dirent64 const *>(Buffer + Offset);
-            Entry(Item->d_name, Item->d_type);
-            Offset += Item->d_reclen;
-        }
-    }
-#else
-    int const Copy = ::dup(Fd);
-    DIR *Dir = Copy >= 0 ? ::fdopendir(Copy) : nullptr;
-    if (Dir == nullptr)
-    {
-        if (Copy >= 0)
-            ::close(Copy);
-        return;
-    }
-    ::rewinddir(Dir);
-    while (struct dirent *Item = ::readdir(Dir))
-        Entry(Item->d_name, Item->d_type);
-    ::closedir(Dir);
-#endif
-}
-
-static bool IsAscii(QString const &Text)
-{
-    return std::all_of(Text.cbegin(), Text.cend(), [](QChar Unit) { return Unit.unicode() < 0x80; });
-}
-
-static int AsciiCompareIgnoringCase(QString const &A, QString const &B)
-{
-    auto const Lower = [](ushort Unit) { return Unit >= 'A' && Unit <= 'Z' ? ushort(Unit + ('a' - 'A')) : Unit; };
-    ushort const *X = A.utf16(), *Y = B.utf16();
-    int const Common = qMin(A.size(), B.size());
-    for (int I = 0; I < Common; ++I)
-        if (ushort const L = Lower(X[I]), R = Lower(Y[I]); L != R)
-            return L < R ? -1 : 1;
-    return A.size() - B.size();
-}
-
-// The names of the entries QDir lists in the open folder Fd with QDir::Dirs
-// | NoDotAndDotDot (Dirs) or QDir::Files: no hidden entry; folders and links
-// to folders, or files and links to anything else; no broken link and no
-// other kind of entry. Folders come in QDir's default order (by name, case
-// ignored), files in the directory's. Raw, when given, gets every entry's
-// type and name in the directory's order (RawEntriesIn).
-static QStringList ListEntriesIn(int Fd, bool Dirs, QByteArray *Raw = nullptr)
-{
-    QStringList Names;
-    if (Raw != nullptr)
-        Raw->clear();
-    if (Fd < 0)
-        return Names;
-    bool Comparable = true;
-    ForEachEntry(Fd, [Fd, Dirs, &Names, Raw, &Comparable](char const *Name, unsigned char Type) {
-        if (Raw != nullptr)
-        {
-            Raw->append(char(Type)).append(Name).append('\0');
-            Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
-        }
-        if (Name[0] == '.')
-            return;
-        struct stat Status;
-        if (Type == DT_UNKNOWN)
-        {
-            if (::fstatat(Fd, Name, &Status, AT_SYMLINK_NOFOLLOW) != 0)
-                return;
-            Type = S_ISLNK(Status.st_mode) ? DT_LNK : S_ISDIR(Status.st_mode) ? DT_DIR
-                                                     : S_ISREG(Status.st_mode) ? DT_REG
-                                                                               : DT_UNKNOWN;
-        }
-        bool IsDir;
-        if (Type == DT_DIR || Type == DT_REG)
-            IsDir = Type == DT_DIR;
-        else if (Type == DT_LNK)
-        {
-            if (::fstatat(Fd, Name, &Status, 0) != 0)
-                return;
-            IsDir = S_ISDIR(Status.st_mode);
-        }
-        else
-            return;
-        if (IsDir == Dirs)
-            Names.append(QFile::decodeName(Name));
-    });
-    if (Raw != nullptr && !Comparable)
-        Raw->clear();
-    if (!Dirs || Names.size() < 2)
-        return Names;
-    if (std::all_of(Names.cbegin(), Names.cend(), IsAscii))
-    {
-        // The same order without lowered copies: ASCII letters are all
-        // that lowering changes here.
-        std::stable_sort(Names.begin(), Names.end(), [](QString const &A, QString const &B) {
-            return AsciiCompareIgnoringCase(A, B) < 0;
-        });
-        return Names;
-    }
-    struct T_ITEM
-    {
-        QString Key;
-        int Position;
-    };
-    std::vector<T_ITEM> Items;
-    Items.reserve(size_t(Names.size()));
-    for (int I = 0; I < Names.size(); ++I)
-        Items.push_back({Names.at(I).toLower(), I});
-    std::sort(Items.begin(), Items.end(), [](T_ITEM const &A, T_ITEM const &B) {
-        int const Order = A.Key.compare(B.Key);
-        return Order != 0 ? Order < 0 : A.Position < B.Position;
-    });
-    QStringList Sorted;
-    Sorted.reserve(Names.size());
-    for (T_ITEM const &Item : Items)
-        Sorted.append(Names.at(Item.Position));
-    return Sorted;
-}
-
-// Every entry of the open folder Fd as the directory gives them, type and
-// name, unsorted and undecoded; empty when one is a link or of no given
-// type (what they are would need a look).
-static QByteArray RawEntriesIn(int Fd)
-{
-    QByteArray Raw;
-    bool Comparable = Fd >= 0;
-    if (Comparable)
-        ForEachEntry(Fd, [&Raw, &Comparable](char const *Name, unsigned char Type) {
-            Raw.append(char(Type)).append(Name).append('\0');
-            Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
-        });
-    return Comparable ? Raw : QByteArray();
-}
-
-// Whether the open folder Fd lists the folders Listed, which a listing of it
-// gave with Raw: the same raw entries are the same folders, in a tenth of
-// the time; anything else is listed again.
-static bool ListsTheSameFolders(int Fd, QStringList const &Listed, QByteArray const &Raw)
-{
-    if (!Raw.isEmpty() && RawEntriesIn(Fd) == Raw)
-        return true;
-    return ListEntriesIn(Fd, true) == Listed;
-}
 
 // The names of the "*.json" files (any case, not hidden) of the open folder
 // Fd, newest first (modification time in milliseconds, as QFileInfo gives
@@ -595,7 +439,7 @@ static bool ListsTheSameFolders(int Fd, QStringList const &Listed, QByteArray co
 static QStringList JsonNamesNewestFirstIn(int Fd)
 {
     QStringList Names;
-    for (QString const &Name : ListEntriesIn(Fd, false))
+    for (QString const &Name : BankFolder_ListEntries(Fd, false))
         if (Name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
             Names.append(Name);
     if (Names.size() < 2)
@@ -1611,7 +1455,7 @@ struct T_DESCRIPTION_READ
             {
                 Parents[Kind] = Paths[Kind];
                 Opened[Kind].reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parents[Kind]).constData()));
-                Listed[Kind] = ListEntriesIn(Opened[Kind]->Fd, true, &Raw[Kind]);
+                Listed[Kind] = BankFolder_ListEntries(Opened[Kind]->Fd, true, &Raw[Kind]);
                 AppendFolders(Items, Opened[Kind]->Fd, &Parents[Kind], Listed[Kind]);
             }
             Ends[Kind] = Items.size();
@@ -1629,7 +1473,7 @@ struct T_DESCRIPTION_READ
             if (!Exists[Kind])
                 continue;
             T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Paths[Kind]).constData());
-            if (!ListsTheSameFolders(Again.Fd, Listed[Kind], Raw[Kind]))
+            if (!BankFolder_ListsTheSameFolders(Again.Fd, Listed[Kind], Raw[Kind]))
                 return false;
         }
         return true;
@@ -1689,7 +1533,7 @@ struct T_VAR_FOLDER_READ
         : Path(Folder), Type(SaveType), Indexes(IndexTable), Enums(EnumTable), Owner(QThread::currentThread()),
           ChangesAt(Changes), Opened(new T_FOLDER(AT_FDCWD, QFile::encodeName(Folder).constData()))
     {
-        Listed = ListEntriesIn(Opened->Fd, true, &Raw);
+        Listed = BankFolder_ListEntries(Opened->Fd, true, &Raw);
         AppendFolders(Items, Opened->Fd, &Path, Listed);
         Reader.reset(new T_READER(Items, ReadAheadAndMakeAs(SaveType, IndexTable, EnumTable, Owner),
                                   T_READER::READ_AHEAD));
@@ -1718,7 +1562,7 @@ std::unique_ptr<T_VAR_FOLDER_READ> TakePrefetchedVars(QString const &Path, CLASS
         Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Path).constData());
-    if (!ListsTheSameFolders(Again.Fd, Read->Listed, Read->Raw) || Read->ChangesAt != FolderChanges.Begun.load())
+    if (!BankFolder_ListsTheSameFolders(Again.Fd, Read->Listed, Read->Raw) || Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     return Read;
 }
@@ -2007,7 +1851,7 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     if (!Ahead)
     {
         Opened.reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parent).constData()));
-        AppendFolders(Own, Opened->Fd, &Parent, ListEntriesIn(Opened->Fd, true));
+        AppendFolders(Own, Opened->Fd, &Parent, BankFolder_ListEntries(Opened->Fd, true));
     }
     std::vector<T_READ_AHEAD> &Items = Ahead ? Ahead->Items : Own;
     // A folder is only ever recalled into the variable it is named after.
