@@ -94,8 +94,7 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
     cropRescaleRequests = QBitArray(Count, false);
 
     std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_FRAME_MANAGER::MakeStartFiles);
-    auto Done = [&Made](size_t Step) { return Step < Made.size() && Made[Step]; };
-    if (!Done(0))
+    if (!UTILS_StartFileMade(Made, 0))
         QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create directory for the frame library, path :"
                                + ThumbnailLinkFolder(),
                            0);
@@ -164,7 +163,7 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         Record.globalStatus = xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc->GetVarSignedDefaultValue(Index);
         Record.rescaleMode = xSTILL_SLOT_RESCALE_MODE_Desc->GetVarSignedDefaultValue(Index);
         slotInfos.append(Record);
-        if (Done(Step++))
+        if (UTILS_StartFileMade(Made, Step++))
             FrameHlp_LinkChangeCounter(xSTILL_SLOT_SNAPSHOT_NEW_Desc, Slot)();
         else
             QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create black thumbnail soft link of slot "

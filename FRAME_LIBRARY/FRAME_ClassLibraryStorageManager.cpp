@@ -132,10 +132,9 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(LibraryPath, IconsFolderPath), [this] {
         return MakeStartFiles(LibraryPath, IconsFolderPath);
     });
-    auto Done = [&Made](size_t Step) { return Step < Made.size() && Made[Step]; };
     QStringList const Folders{LibraryPath, IconsFolderPath, LinkFolderPath()};
     for (size_t Step = 0; Step < START_FOLDERS; ++Step)
-        if (!Done(Step))
+        if (!UTILS_StartFileMade(Made, Step))
             QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
                                    + "Failed to create directory for the frame library, path :" + Folders.at(int(Step)),
                                0);
@@ -151,13 +150,13 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_VirChangedRequest, Qt::QueuedConnection);
 
-    if (!Done(START_FOLDERS))
+    if (!UTILS_StartFileMade(Made, START_FOLDERS))
         QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
                                + "Failed to save black thumbnail file at path " + BlackPicturePath(),
                            0);
     for (int Number = LibraryMin(); Number <= LibraryMax(); ++Number)
     {
-        if (Done(START_LINKS + size_t(Number - LibraryMin())))
+        if (UTILS_StartFileMade(Made, START_LINKS + size_t(Number - LibraryMin())))
             FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number)();
         else
             QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")

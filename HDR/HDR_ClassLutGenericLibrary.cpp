@@ -129,7 +129,7 @@ CLASS_LUT_GENERIC_LIBRARY::CLASS_LUT_GENERIC_LIBRARY(
 {
     std::vector<bool> const Made =
         UTILS_TakeStartFiles(StartFilesName(libraryPath), [&libraryPath] { return MakeStartFiles(libraryPath); });
-    if (Made.empty() || !Made.front())
+    if (!UTILS_StartFileMade(Made, 0))
         QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Failed to create directory for the lut library, path :" +
                                libraryPath,
                            0);

@@ -50,9 +50,9 @@ public:
     // The snapshot file of every stream value in its folder (Storage) and the
     // web application's picture of it (Picture); empty for an unknown stream.
     static void StreamFileNames(QStringList &Storage, QStringList &Picture);
-    // The files the constructor makes: the input and output folders, then
-    // one result per stream linked at start (its picture's link); the name of
-    // that work for UTILS_TakeStartFiles.
+    // The files the constructor makes: the input and output folders, and the
+    // link of every stream linked at start to its picture, one result per
+    // link; the name of that work for UTILS_TakeStartFiles.
     static std::vector<bool> MakeStartFiles();
     static QString StartFilesName();
 

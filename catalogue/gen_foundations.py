@@ -238,26 +238,7 @@ def gen_enums(enums, out_dir):
                "    for (int Value = 0; Value < kRows[Row].Count; ++Value)\n"
                "        Map.insert(Map.constEnd(), Value, kTexts[Literal[Value]]);\n"
                "    return Map;\n}\n\n")
-    out.append("// What the init builds, in memory of its own (never released: the\n"
-               "// enumerations share the maps for the process's life).\n"
-               "struct Built\n{\n"
-               "    QMap<int, QString> *Maps = nullptr;\n"
-               "    CLASS_VARS_ENUM const **Descs = nullptr;\n"
-               "    QHash<QString, CLASS_VARS_ENUM const*> Table;\n"
-               "};\n\n"
-               "Built *Build()\n{\n"
-               "    Built *Result = new Built;\n"
-               "    Result->Maps = new QMap<int, QString>[kCount];\n"
-               "    Result->Descs = new CLASS_VARS_ENUM const*[kCount];\n"
-               "    for (int Row = 0; Row < kCount; ++Row)\n"
-               "    {\n"
-               "        Result->Maps[Row] = BuildLiteralMap(Row);\n"
-               "        Result->Descs[Row] = new CLASS_VARS_ENUM(QString::fromLatin1(kRows[Row].Name), &Result->Maps[Row],\n"
-               "                                                 nullptr, nullptr, kRows[Row].Revision);\n"
-               "        Result->Table.insert(QString::fromLatin1(kRows[Row].Name), Result->Descs[Row]);\n"
-               "    }\n"
-               "    return Result;\n}\n\n"
-               "} // namespace\n\n")
+    out.append("} // namespace\n\n")
 
     out.append("QHash<QString, CLASS_VARS_ENUM const*> ENUM_HashTable;\n\n")
     for name in names:
@@ -272,10 +253,15 @@ def gen_enums(enums, out_dir):
 
     out.append("void VarEnum_Init()\n{\n"
                "    if (*kDescs[0] != nullptr)\n        return;\n"
-               "    Built *const Result = Build();\n"
+               "    // Never released: the enumerations share the maps for the process's life.\n"
+               "    QMap<int, QString> *const Maps = new QMap<int, QString>[kCount];\n"
                "    for (int Row = 0; Row < kCount; ++Row)\n"
-               "        *kDescs[Row] = Result->Descs[Row];\n"
-               "    ENUM_HashTable = Result->Table;\n"
+               "    {\n"
+               "        Maps[Row] = BuildLiteralMap(Row);\n"
+               "        *kDescs[Row] = new CLASS_VARS_ENUM(QString::fromLatin1(kRows[Row].Name), &Maps[Row], nullptr, nullptr,\n"
+               "                                           kRows[Row].Revision);\n"
+               "        ENUM_HashTable.insert(QString::fromLatin1(kRows[Row].Name), *kDescs[Row]);\n"
+               "    }\n"
                "}\n")
     write_file(os.path.join(out_dir, "CATALOGUE_Enums.cpp"), "".join(out))
 

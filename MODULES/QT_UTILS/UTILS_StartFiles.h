@@ -34,4 +34,10 @@ std::vector<bool> UTILS_TakeStartFiles(QString const &Name, T_START_FILES_WORK c
 // Waits until the helper is done (the exit path, tests).
 void UTILS_FinishStartFiles();
 
+// Whether step Step of a group's results succeeded (a missing step did not).
+inline bool UTILS_StartFileMade(std::vector<bool> const &Made, size_t Step)
+{
+    return Step < Made.size() && Made[Step];
+}
+
 #endif

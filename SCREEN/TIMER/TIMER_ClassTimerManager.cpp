@@ -90,7 +90,7 @@ QString TIMER_BuildTextColorText(int Timer)
 CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), TimerModule(this)
 {
     std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_TIMER_MANAGER::MakeStartFiles);
-    if (Made.empty() || !Made.front())
+    if (!UTILS_StartFileMade(Made, 0))
         QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") +
                                "Failed to create directory for the timer thumbnail, path :" + ThumbnailFolder,
                            0);

@@ -431,7 +431,6 @@ struct T_FOLDER
     T_FOLDER &operator=(T_FOLDER const &) = delete;
 };
 
-
 // The names of the "*.json" files (any case, not hidden) of the open folder
 // Fd, newest first (modification time in milliseconds, as QFileInfo gives
 // it; 0 when unknown), then by name: the order of QDir's
@@ -1562,7 +1561,8 @@ std::unique_ptr<T_VAR_FOLDER_READ> TakePrefetchedVars(QString const &Path, CLASS
         Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Path).constData());
-    if (!BankFolder_ListsTheSameFolders(Again.Fd, Read->Listed, Read->Raw) || Read->ChangesAt != FolderChanges.Begun.load())
+    if (!BankFolder_ListsTheSameFolders(Again.Fd, Read->Listed, Read->Raw) ||
+        Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     return Read;
 }
