@@ -61,8 +61,17 @@ CLASS_FRAME_BANK::CLASS_FRAME_BANK(QString const &Library, QString const &Cache,
     QFileInfo const CacheInfo(CacheFolder);
     if (CacheInfo.isSymLink() || (CacheInfo.exists() && !CacheInfo.isDir()))
         QFile::remove(CacheFolder);
-    else
-        QDir(CacheFolder).removeRecursively();
+    else if (CacheInfo.isDir())
+        // Emptied, not removed: a folder removed and made again costs the
+        // file system a discard of its block at every start.
+        for (QFileInfo const &Entry : QDir(CacheFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                      QDir::Hidden | QDir::System))
+        {
+            if (Entry.isDir() && !Entry.isSymLink())
+                QDir(Entry.filePath()).removeRecursively();
+            else
+                QFile::remove(Entry.filePath());
+        }
     QDir().mkpath(CachePath);
 
     connect(xSTILL_IS_VALID_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,

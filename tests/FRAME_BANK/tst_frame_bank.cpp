@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace BankTest;
 
@@ -382,16 +387,34 @@ private slots:
     {
         Workspace W;
         QDir().mkpath(CACHE + "sub");
-        for (QString const &Name : {QString("123"), QString("sub/456")})
+        for (QString const &Name : {QString("123"), QString("sub/456"), QString(".hidden")})
         {
             QFile File(CACHE + Name);
             QVERIFY(File.open(QIODevice::WriteOnly));
         }
+        // Links inside go, not what they point at.
+        QTemporaryDir Outside;
+        QFile OutsideFile(Outside.filePath("kept"));
+        QVERIFY(OutsideFile.open(QIODevice::WriteOnly));
+        OutsideFile.close();
+        QVERIFY(QFile::link(Outside.path(), CACHE + "folder-link"));
+        QVERIFY(QFile::link(Outside.filePath("kept"), CACHE + "file-link"));
+        QVERIFY(QFile::link(Outside.filePath("missing"), CACHE + "broken-link"));
+        // Held open: a folder removed meanwhile has no links left.
+        int const Held = ::open(QFile::encodeName(CACHE).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(Held >= 0);
         {
             CLASS_FRAME_BANK Bank(LIB, CACHE, 1 << 20, nullptr);
             QVERIFY(QFileInfo(CACHE).isDir());
-            QVERIFY(QDir(CACHE).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+            QCOMPARE(QDir(CACHE).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList());
         }
+        QVERIFY(QFileInfo::exists(Outside.filePath("kept")));
+        // The folder itself is emptied, not made again.
+        struct stat Folder;
+        QCOMPARE(::fstat(Held, &Folder), 0);
+        ::close(Held);
+        QVERIFY(Folder.st_nlink > 0);
 
         // A link in place of the folder goes; what it pointed at stays.
         QTemporaryDir Foreign;
