@@ -10,8 +10,6 @@
 #include <QSettings>
 #include <QThread>
 
-#include <future>
-
 namespace
 {
 QString const Folder = QStringLiteral("QV_INTERNAL/DeviceCounter/");
@@ -49,25 +47,27 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
 {
     if (startWritesInBackground)
     {
-        // The writer holds the counters' lock from before this returns until
-        // its writes are done: every other call waits for them on that lock.
+        // Every other call waits for the writer's end (Counters); the
+        // constructor does not wait for it to start.
         QThread *const Owner = thread();
-        std::promise<void> Locked;
-        std::future<void> const IsLocked = Locked.get_future();
-        startWriter = std::thread([this, Owner, Locked = std::move(Locked)]() mutable {
-            QMutexLocker Locker(&lock);
-            Locked.set_value();
-            CountStart();
-            // Their later writes and update events belong to the counter's thread.
-            for (QSettings *Settings : settings)
-                Settings->moveToThread(Owner);
+        startWriter = std::thread([this, Owner] {
+            {
+                QMutexLocker Locker(&lock);
+                CountStart();
+                // Their later writes and update events belong to the counter's thread.
+                for (QSettings *Settings : settings)
+                    Settings->moveToThread(Owner);
+            }
+            std::lock_guard<std::mutex> Locker(startGate);
+            startDone.store(true, std::memory_order_release);
+            startSignal.notify_all();
         });
-        IsLocked.wait();
     }
     else
     {
         QMutexLocker Locker(&lock);
         CountStart();
+        startDone.store(true, std::memory_order_release);
     }
     referenceTime = timeOfDay();
 
@@ -100,6 +100,16 @@ void CLASS_DEVICE_COUNTER::CountStart()
     ++cyclesTotal;
     WriteCounters(FILE_CURRENT, true);
     WriteCounters(FILE_BACKUP, true);
+}
+
+QMutex *CLASS_DEVICE_COUNTER::Counters() const
+{
+    if (!startDone.load(std::memory_order_acquire))
+    {
+        std::unique_lock<std::mutex> Locker(startGate);
+        startSignal.wait(Locker, [this] { return startDone.load(std::memory_order_acquire); });
+    }
+    return &lock;
 }
 
 void CLASS_DEVICE_COUNTER::WaitForStartWrites()
@@ -164,7 +174,7 @@ void CLASS_DEVICE_COUNTER::LoadCounters(int file)
 
 void CLASS_DEVICE_COUNTER::Refresh()
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     QTime const Now = timeOfDay();
     int const Minutes = Now.minute() - referenceTime.minute();
     if (Minutes > 0)
@@ -191,7 +201,7 @@ void CLASS_DEVICE_COUNTER::DeviceCounterUpdate(CLASS_VARS *, QStringList const &
     quint32 TimeTotal = 0;
     quint32 CyclesTotal = 0;
     {
-        QMutexLocker Locker(&lock);
+        QMutexLocker Locker(Counters());
         TimeFromStart = uptime;
         TimeFromReset = timeTotal - ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
         CyclesFromReset = cyclesTotal - ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
@@ -214,19 +224,19 @@ void CLASS_DEVICE_COUNTER::DeviceCounterReset(CLASS_VARS *, QStringList const &,
 
 quint32 CLASS_DEVICE_COUNTER::GetTimeUseTotal() const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     return timeTotal;
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetUptimeUse() const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     return uptime;
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesTotal() const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     return cyclesTotal;
 }
 
@@ -242,55 +252,55 @@ quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesBeforeLastReset() const
 
 quint32 CLASS_DEVICE_COUNTER::GetTimeUseSinceLastReset() const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     return timeTotal - ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetStartupCyclesSinceLastReset() const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     return cyclesTotal - ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
 }
 
 void CLASS_DEVICE_COUNTER::GetResetValues(quint32 &time, quint32 &cycles) const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     time = ReadKey(*settings[FILE_RESET], KeyTimeBeforeReset);
     cycles = ReadKey(*settings[FILE_RESET], KeyCyclesBeforeReset);
 }
 
 quint32 CLASS_DEVICE_COUNTER::GetValueResetIniFile(QString const &key) const
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     return ReadKey(*settings[FILE_RESET], key);
 }
 
 void CLASS_DEVICE_COUNTER::SetResetValueIniFile()
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     WriteFile(FILE_RESET, true);
 }
 
 void CLASS_DEVICE_COUNTER::SetCurrentValueIniFile(bool withCycles)
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     WriteCounters(FILE_CURRENT, withCycles);
 }
 
 void CLASS_DEVICE_COUNTER::SetCurrentValueIniFileBackup(bool withCycles)
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     WriteCounters(FILE_BACKUP, withCycles);
 }
 
 void CLASS_DEVICE_COUNTER::GetValueCurrentIniFile()
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     LoadCounters(FILE_CURRENT);
 }
 
 void CLASS_DEVICE_COUNTER::GetValueCurrentIniFileBackup()
 {
-    QMutexLocker Locker(&lock);
+    QMutexLocker Locker(Counters());
     LoadCounters(FILE_BACKUP);
 }

@@ -7,8 +7,7 @@
 // minute of the hour (59 per hour). Main thread; the four getters the log
 // export reads may be called from any thread. The files' start-up writes
 // (each synced to disk) may run on a thread of their own, so that a slow disk
-// does not hold up the start; every other call waits for them on the
-// counters' lock.
+// does not hold up the start; every other call waits for them to end.
 
 #include <QMutex>
 #include <QObject>
@@ -16,7 +15,10 @@
 #include <QTime>
 #include <QVariant>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 class CLASS_VARS;
@@ -72,6 +74,8 @@ private:
     // Opens, repairs and reads the files, counts this start-up and writes
     // them; with the lock held.
     void CountStart();
+    // The counters' lock, once the start-up writes are done.
+    QMutex *Counters() const;
 
     T_TIME_OF_DAY timeOfDay;
     mutable QMutex lock;
@@ -85,6 +89,9 @@ private:
     QSettings *settings[3] = {nullptr, nullptr, nullptr};
     QMutex startLock;
     std::thread startWriter;
+    mutable std::mutex startGate;
+    mutable std::condition_variable startSignal;
+    std::atomic<bool> startDone{false};
 };
 
 #endif
