@@ -21,6 +21,7 @@
 
 #include <QCborMap>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QEvent>
 #include <QCborStreamReader>
 #include <QCborValue>
@@ -584,15 +585,12 @@ void CLASS_VARS_BANK_FILE::ClearStored(bool AfterStart)
             Copies.append(Stored);
         Stored = nullptr;
     }
-    // The copies go before the descriptions they use.
+    // The descriptions move out with the copies, which go first.
     auto Delete = [Copies, Used = std::move(Descriptions), Earlier = std::move(EarlierDescriptions)]() mutable {
         qDeleteAll(Copies);
-        Copies.clear();
         Used.reset();
         Earlier.clear();
     };
-    Descriptions.reset();
-    EarlierDescriptions.clear();
     if (AfterStart)
         UTILS_AfterStart(std::move(Delete));
     else
@@ -1837,15 +1835,10 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
     std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
     // Once the reads below end, what was read ahead is freed when the start
     // is over.
-    struct T_FREE_AFTER_START
-    {
-        std::unique_ptr<T_VAR_FOLDER_READ> &Read;
-        ~T_FREE_AFTER_START()
-        {
-            if (Read)
-                UTILS_AfterStart([Held = std::shared_ptr<T_VAR_FOLDER_READ>(std::move(Read))] {});
-        }
-    } const FreeAfterStart{Ahead};
+    auto const FreeAfterStart = qScopeGuard([&Ahead] {
+        if (Ahead)
+            UTILS_AfterStart([Held = std::shared_ptr<T_VAR_FOLDER_READ>(std::move(Ahead))] {});
+    });
     std::vector<T_READ_AHEAD> Own;
     std::unique_ptr<T_FOLDER> Opened;
     if (!Ahead)

@@ -51,6 +51,20 @@ template <typename ENTRY> void ForEachEntry(int Fd, ENTRY Entry)
 #endif
 }
 
+// The raw form of a folder's entries, type and name each, built entry by
+// entry; none once an entry is a link or of no given type.
+struct T_RAW
+{
+    QByteArray Bytes;
+    bool Comparable = true;
+    void Add(char const *Name, unsigned char Type)
+    {
+        Bytes.append(char(Type)).append(Name).append('\0');
+        Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
+    }
+    QByteArray Result() const { return Comparable ? Bytes : QByteArray(); }
+};
+
 bool IsAscii(QString const &Text)
 {
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar Unit) { return Unit.unicode() < 0x80; });
@@ -75,13 +89,10 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
         Raw->clear();
     if (Fd < 0)
         return Names;
-    bool Comparable = true;
-    ForEachEntry(Fd, [Fd, Dirs, &Names, Raw, &Comparable](char const *Name, unsigned char Type) {
+    T_RAW Entries;
+    ForEachEntry(Fd, [Fd, Dirs, &Names, Raw, &Entries](char const *Name, unsigned char Type) {
         if (Raw != nullptr)
-        {
-            Raw->append(char(Type)).append(Name).append('\0');
-            Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
-        }
+            Entries.Add(Name, Type);
         if (Name[0] == '.')
             return;
         struct stat Status;
@@ -107,8 +118,8 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
         if (IsDir == Dirs)
             Names.append(QFile::decodeName(Name));
     });
-    if (Raw != nullptr && !Comparable)
-        Raw->clear();
+    if (Raw != nullptr)
+        *Raw = Entries.Result();
     if (!Dirs || Names.size() < 2)
         return Names;
     if (std::all_of(Names.cbegin(), Names.cend(), IsAscii))
@@ -142,14 +153,11 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
 
 QByteArray BankFolder_RawEntries(int Fd)
 {
-    QByteArray Raw;
-    bool Comparable = Fd >= 0;
-    if (Comparable)
-        ForEachEntry(Fd, [&Raw, &Comparable](char const *Name, unsigned char Type) {
-            Raw.append(char(Type)).append(Name).append('\0');
-            Comparable = Comparable && Type != DT_LNK && Type != DT_UNKNOWN;
-        });
-    return Comparable ? Raw : QByteArray();
+    if (Fd < 0)
+        return QByteArray();
+    T_RAW Entries;
+    ForEachEntry(Fd, [&Entries](char const *Name, unsigned char Type) { Entries.Add(Name, Type); });
+    return Entries.Result();
 }
 
 bool BankFolder_ListsTheSameFolders(int Fd, QStringList const &Listed, QByteArray const &Raw)
