@@ -30,6 +30,13 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace
 {
 QString DraximExe;
@@ -397,16 +404,33 @@ void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
 
 // ------------------------------------------------------------- fan-out ----
 
-// A client that notes when it sees each numbered value "F<n>" of the label.
-class Receiver
+// Clients that note when they see each numbered value "F<n>" of the label.
+// One thread serves every client of a group through poll(), as
+// redis-benchmark serves its clients from one event loop; a group of one
+// client is the thread-per-client load of earlier rounds.
+class Receivers
 {
 public:
-    Receiver(quint16 Port, bool Json, int Count)
-        : Seen(static_cast<size_t>(Count)), Got(0), Port(Port), Json(Json)
+    struct T_CLIENT
     {
-        for (auto &Time : Seen)
-            Time = 0;
+        T_CLIENT(quint16 Port, bool Json, int Count) : Port(Port), Json(Json), Seen(static_cast<size_t>(Count))
+        {
+            for (auto &Time : Seen)
+                Time = 0;
+        }
+        quint16 Port;
+        bool Json;
+        int Fd = -1;
+        QByteArray Buffer;
+        std::vector<std::atomic<qint64>> Seen;
+    };
+
+    Receivers(std::vector<std::pair<quint16, bool>> const &Ends, int Count)
+    {
+        for (auto const &End : Ends)
+            Clients.emplace_back(new T_CLIENT(End.first, End.second, Count));
     }
+    ~Receivers() { Finish(); }
     void Start()
     {
         Thread = std::thread([this] { Run(); });
@@ -416,71 +440,120 @@ public:
         Stop = true;
         if (Thread.joinable())
             Thread.join();
+        for (auto &Client : Clients)
+            if (Client->Fd >= 0)
+            {
+                ::close(Client->Fd);
+                Client->Fd = -1;
+            }
     }
-    std::vector<std::atomic<qint64>> Seen;
-    std::atomic<int> Got;
+    std::vector<std::unique_ptr<T_CLIENT>> Clients;
     std::atomic<bool> Connected{false};
 
 private:
+    static int Connect(quint16 Port)
+    {
+        int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (Fd < 0)
+            return -1;
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_port = htons(Port);
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
+        {
+            ::close(Fd);
+            return -1;
+        }
+        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
+        return Fd;
+    }
+    static void Note(T_CLIENT &Client, qint64 Now)
+    {
+        QByteArray const Mark = Client.Json ? QByteArray("label\",\"value\":\"F") : QByteArray("DVlab\"F");
+        char const End = Client.Json ? '\x04' : '\n';
+        QByteArray &Buffer = Client.Buffer;
+        int Start = 0;
+        int Close = 0;
+        while ((Close = Buffer.indexOf(End, Start)) >= 0)
+        {
+            int const At = Buffer.indexOf(Mark, Start);
+            if (At >= 0 && At < Close)
+            {
+                int const Number =
+                    Buffer.mid(At + Mark.size(), Close - At - Mark.size()).split('"').value(0).toInt();
+                if (Number >= 0 && Number < static_cast<int>(Client.Seen.size()) &&
+                    Client.Seen[static_cast<size_t>(Number)] == 0)
+                    Client.Seen[static_cast<size_t>(Number)] = Now;
+            }
+            Start = Close + 1;
+        }
+        Buffer.remove(0, Start);
+    }
     void Run()
     {
-        QTcpSocket Socket;
-        Socket.connectToHost(QHostAddress::LocalHost, Port);
-        if (!Socket.waitForConnected(10000))
-            return;
+        std::vector<pollfd> Polled;
+        for (auto &Client : Clients)
+        {
+            Client->Fd = Connect(Client->Port);
+            if (Client->Fd < 0)
+                return;
+            Polled.push_back({Client->Fd, POLLIN, 0});
+        }
         Connected = true;
-        QByteArray const Mark = Json ? QByteArray("label\",\"value\":\"F") : QByteArray("DVlab\"F");
-        char const End = Json ? '\x04' : '\n';
-        QByteArray Buffer;
+        char Chunk[65536];
         while (!Stop)
         {
-            if (!Socket.waitForReadyRead(20))
+            if (::poll(Polled.data(), Polled.size(), 20) <= 0)
                 continue;
             qint64 const Now = NowNs();
-            Buffer += Socket.readAll();
-            int Start = 0;
-            int Close = 0;
-            while ((Close = Buffer.indexOf(End, Start)) >= 0)
+            for (size_t Position = 0; Position < Polled.size(); ++Position)
             {
-                int const At = Buffer.indexOf(Mark, Start);
-                if (At >= 0 && At < Close)
-                {
-                    int const Number =
-                        Buffer.mid(At + Mark.size(), Close - At - Mark.size()).split('"').value(0).toInt();
-                    if (Number >= 0 && Number < static_cast<int>(Seen.size()) && Seen[static_cast<size_t>(Number)] == 0)
-                    {
-                        Seen[static_cast<size_t>(Number)] = Now;
-                        ++Got;
-                    }
-                }
-                Start = Close + 1;
+                if ((Polled[Position].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                    continue;
+                T_CLIENT &Client = *Clients[Position];
+                ssize_t Read;
+                while ((Read = ::read(Client.Fd, Chunk, sizeof Chunk)) > 0)
+                    Client.Buffer.append(Chunk, static_cast<int>(Read));
+                if (Read == 0)
+                    Polled[Position].events = 0;
+                Note(Client, Now);
             }
-            Buffer.remove(0, Start);
         }
     }
-    quint16 Port;
-    bool Json;
     std::atomic<bool> Stop{false};
     std::thread Thread;
 };
 
-void FanOut(DrxTest::Device &Device, DrxTest::Session const &S)
+// OneLoop: the 14 receiving clients share one thread; otherwise each has its own.
+void FanOut(DrxTest::Device &Device, DrxTest::Session const &S, bool OneLoop)
 {
     int const Single = 1000;
     int const SustainedSeconds = 10;
     int const Sustained = 1000 * SustainedSeconds;
     int const Count = Single + Sustained;
-    std::vector<std::unique_ptr<Receiver>> Clients;
+    std::vector<std::pair<quint16, bool>> Ends;
     for (int Qvp = 0; Qvp < 4; ++Qvp)
-        Clients.emplace_back(new Receiver(S.QvpPort, false, Count));
+        Ends.emplace_back(S.QvpPort, false);
     for (int Qvj = 0; Qvj < 10; ++Qvj)
-        Clients.emplace_back(new Receiver(S.QvjPort, true, Count));
-    for (auto &Client : Clients)
-        Client->Start();
+        Ends.emplace_back(S.QvjPort, true);
+    std::vector<std::unique_ptr<Receivers>> Groups;
+    if (OneLoop)
+        Groups.emplace_back(new Receivers(Ends, Count));
+    else
+        for (auto const &End : Ends)
+            Groups.emplace_back(new Receivers({End}, Count));
+    std::vector<Receivers::T_CLIENT *> Clients;
+    for (auto &Group : Groups)
+    {
+        for (auto &Client : Group->Clients)
+            Clients.push_back(Client.get());
+        Group->Start();
+    }
     DrxTest::WaitFor(
         [&] {
-            return std::all_of(Clients.begin(), Clients.end(), [](std::unique_ptr<Receiver> const &C) {
-                return C->Connected.load();
+            return std::all_of(Groups.begin(), Groups.end(), [](std::unique_ptr<Receivers> const &G) {
+                return G->Connected.load();
             });
         },
         20000);
@@ -521,7 +594,8 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S)
             Single_.push_back(Latency(Number));
         QThread::usleep(500);
     }
-    std::printf("\nfan-out of one write to 5 QVP and 10 QVJ clients (writer's echo not counted)\n");
+    std::printf("\nfan-out of one write to 5 QVP and 10 QVJ clients (writer's echo not counted), %s\n",
+                OneLoop ? "the receiving clients on one event loop" : "a thread per receiving client");
     Row("one write: p50 to the last client", Percentile(Single_, 0.5), 0, "ms", "");
     Row("one write: p99 to the last client", Percentile(Single_, 0.99), 0, "ms", "(goal < 2 ms)");
     if (Lost > 0)
@@ -574,13 +648,13 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S)
         else
             ++Missing;
     qint64 const RssAfter = Device.MemoryKb("VmRSS");
-    for (auto &Client : Clients)
-        Client->Finish();
+    for (auto &Group : Groups)
+        Group->Finish();
     std::printf("sustained: %d changes sent in %.2f s, all received after %.2f s, %d not received by every "
                 "client\n",
                 Sustained, SentNs / 1e9, DoneNs / 1e9, Missing);
     Row("sustained 1000/s: p50 to the last client", Percentile(Under, 0.5), 0, "ms", "");
-    Row("sustained 1000/s: p99 to the last client", Percentile(Under, 0.99), 0, "ms", "");
+    Row("sustained 1000/s: p99 to the last client", Percentile(Under, 0.99), 0, "ms", "(goal < 2 ms)");
     std::printf("sustained: resident %lld KiB before, %lld KiB half-way, %lld KiB after (goal: no growth)\n",
                 RssBefore, RssHalf, RssAfter);
 }
@@ -734,7 +808,10 @@ int main(int argc, char **argv)
     if (!FanOutOnly)
         Qvp(R, S, QvpGetRate);
     if (!QvpOnly && !QvjOnly)
-        FanOut(Device, S);
+    {
+        FanOut(Device, S, true);
+        FanOut(Device, S, false);
+    }
     if (!QvpOnly && !FanOutOnly)
         Qvj(S, QvpGetRate);
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
