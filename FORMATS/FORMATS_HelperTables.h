@@ -60,6 +60,7 @@ extern qint8 const FormatsFieldRateTable[FORMATS_RATE_COUNT];
 extern FORMATS_INFO_ENTRY const FormatsInfoTable[FORMATS_INFO_FORMAT_COUNT][FORMATS_RATE_COUNT];
 extern FORMATS_TABLE_REF const FormatsTemplateTable[FORMATS_TEMPLATE_COUNT];
 extern FORMATS_INFO_ENTRY const FormatsDefaultTable[FORMATS_RATE_COUNT];
+extern char const FormatsDpboxNames[];
 extern FORMAT_UTILS_ROW const FormatsDpboxRows[FORMATS_DPBOX_COUNT];
 extern FORMATS_DPBOX_SOURCE const FormatsDpboxSources[FORMATS_DPBOX_COUNT];
 // In the order of the conversion functions: format type, standard, scan type,

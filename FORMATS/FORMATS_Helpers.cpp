@@ -41,7 +41,7 @@ constexpr int CustomSlotCount = 16;
 
 std::vector<_FORMAT_PARAMETERS> const &DpboxTable()
 {
-    static std::vector<_FORMAT_PARAMETERS> const Table = FormatUtilsBuildTable(FormatsDpboxRows, FORMATS_DPBOX_COUNT);
+    static std::vector<_FORMAT_PARAMETERS> const Table = FormatUtilsBuildTable(FormatsDpboxRows, FORMATS_DPBOX_COUNT, FormatsDpboxNames);
     return Table;
 }
 // The composites exist before main runs.

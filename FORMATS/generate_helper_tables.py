@@ -12,7 +12,8 @@ import sys
 sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "MODULES", "QT_FORMAT_UTILS"))
-from generate_format_tables import FIELDS, c_string  # noqa: E402
+from generate_format_tables import FIELDS, c_string, check_name  # noqa: E402
+from gen_text_blob import TextBlob  # noqa: E402
 
 # Source kinds (T_FORMAT_SRC_TYPE) 0-9 and the size of the table each one reads.
 SMPTE, DMT, COMMON, CEA = 74, 88, 231, 244
@@ -135,7 +136,7 @@ def dpbox(folder):
         for field, low, high in FIELDS:
             if low is None:
                 try:
-                    values.append(c_string(row[field]))
+                    values.append(check_name(row[field]))
                 except ValueError as error:
                     raise TableError("%s:%d: %s" % (name, line, error))
             elif field == "RESERVED" and row[field] == "":
@@ -249,12 +250,22 @@ def generate(folder):
     out += ["};", "", "FORMATS_INFO_ENTRY const FormatsDefaultTable[FORMATS_RATE_COUNT] = {"]
     for plain, p720 in default_refs:
         out.append("    {%s, %s}," % (ref_text(plain), ref_text(p720)))
-    out += ["};", "", "FORMAT_UTILS_ROW const FormatsDpboxRows[FORMATS_DPBOX_COUNT] = {"]
+    names = TextBlob(c_string)
+    rows = []
     for values in dpbox_records:
         parts = []
         for (field, _low, _high), value in zip(FIELDS, values):
-            parts.append("%dULL" % value if field == "PIXEL_CLK" else str(value))
-        out.append("    {" + ", ".join(parts) + "},")
+            if field == "PIXEL_CLK":
+                parts.append("%dULL" % value)
+            elif field == "NAME":
+                parts.append(str(names.add(value)))
+            else:
+                parts.append(str(value))
+        rows.append("    {" + ", ".join(parts) + "},")
+    out += ["};", ""]
+    out += names.define("FormatsDpboxNames").rstrip("\n").split("\n")
+    out += ["", "FORMAT_UTILS_ROW const FormatsDpboxRows[FORMATS_DPBOX_COUNT] = {"]
+    out += rows
     out += ["};", "", "FORMATS_DPBOX_SOURCE const FormatsDpboxSources[FORMATS_DPBOX_COUNT] = {"]
     for (standard, row), (replacement, replacement_row) in dpbox_sources:
         out.append("    {%d, %d, %d, %d}," % (standard, row, replacement, replacement_row))

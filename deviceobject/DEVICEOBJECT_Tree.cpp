@@ -27,7 +27,7 @@ CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *>
     QVector<QString> Names;
     Names.reserve(DeviceObject_ItemNameCount);
     for (int I = 0; I < DeviceObject_ItemNameCount; ++I)
-        Names.append(QString::fromLatin1(DeviceObject_ItemNames[I]));
+        Names.append(QString::fromLatin1(DeviceObject_ItemName(I)));
     // Each item's children are counted first, so that its list is made once.
     std::vector<int> ChildCounts(size_t(DeviceObject_RowCount), 0);
     for (int Row = 1; Row < DeviceObject_RowCount; ++Row)
@@ -50,7 +50,7 @@ CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *>
             Item = new CLASS_VARS_TREE_ITEM_NODE_DIM(Name, *DeviceObject_Dims[R.Ref], Parent);
             break;
         case CLASS_VARS_TREE_ITEM::LEAF:
-            Item = new CLASS_VARS_TREE_ITEM_LEAF(Name, VarsByName.value(QLatin1String(DeviceObject_VarNames[R.Ref])), Parent);
+            Item = new CLASS_VARS_TREE_ITEM_LEAF(Name, VarsByName.value(QLatin1String(DeviceObject_VarName(R.Ref))), Parent);
             break;
         default:
             Item = new CLASS_VARS_TREE_ITEM_NODE(Name, CLASS_VARS_TREE_ITEM::NODE, Parent);

@@ -7,7 +7,7 @@ namespace
 std::vector<_FORMAT_PARAMETERS> const &Cea861Table()
 {
     static std::vector<_FORMAT_PARAMETERS> const table =
-        FormatUtilsBuildTable(FormatUtilsCea861Rows, CEA861_FORMAT_COUNT);
+        FormatUtilsBuildTable(FormatUtilsCea861Rows, CEA861_FORMAT_COUNT, FormatUtilsNames);
     return table;
 }
 

@@ -7,7 +7,7 @@ namespace
 std::vector<_FORMAT_PARAMETERS> const &CommonTable()
 {
     static std::vector<_FORMAT_PARAMETERS> const table =
-        FormatUtilsBuildTable(FormatUtilsCommonRows, COM_FRMT_COUNT);
+        FormatUtilsBuildTable(FormatUtilsCommonRows, COM_FRMT_COUNT, FormatUtilsNames);
     return table;
 }
 

@@ -8,7 +8,7 @@ namespace
 {
 std::vector<_FORMAT_PARAMETERS> const &DmtTable()
 {
-    static std::vector<_FORMAT_PARAMETERS> const table = FormatUtilsBuildTable(FormatUtilsDmtRows, DMT_FORMAT_COUNT);
+    static std::vector<_FORMAT_PARAMETERS> const table = FormatUtilsBuildTable(FormatUtilsDmtRows, DMT_FORMAT_COUNT, FormatUtilsNames);
     return table;
 }
 

@@ -198,7 +198,7 @@ quint8 UtilSubstractByteModulo(quint8 A, quint8 B)
     return quint8(A - B);
 }
 
-std::vector<_FORMAT_PARAMETERS> FormatUtilsBuildTable(FORMAT_UTILS_ROW const *Rows, int Count)
+std::vector<_FORMAT_PARAMETERS> FormatUtilsBuildTable(FORMAT_UTILS_ROW const *Rows, int Count, char const *Names)
 {
     std::vector<_FORMAT_PARAMETERS> table(static_cast<size_t>(Count));
     for (int i = 0; i < Count; ++i)
@@ -210,7 +210,7 @@ std::vector<_FORMAT_PARAMETERS> FormatUtilsBuildTable(FORMAT_UTILS_ROW const *Ro
         f.HORIZONTAL_FREQ = r.HORIZONTAL_FREQ;
         f.TOTAL_PIXELS_PER_LINE = r.TOTAL_PIXELS_PER_LINE;
         f.TOTAL_LINES = r.TOTAL_LINES;
-        f.NAME = QString::fromLatin1(r.NAME);
+        f.NAME = QString::fromLatin1(Names + r.NAME);
         f.V_SYNC = r.V_SYNC;
         f.V_BACK_PORCH_ODD = r.V_BACK_PORCH_ODD;
         f.V_ACTIVE_LINES_ODD = r.V_ACTIVE_LINES_ODD;

@@ -7,7 +7,7 @@ namespace
 std::vector<_FORMAT_PARAMETERS> const &SmpteTable()
 {
     static std::vector<_FORMAT_PARAMETERS> const table =
-        FormatUtilsBuildTable(FormatUtilsSmpteRows, SMPTE_FORMAT_COUNT);
+        FormatUtilsBuildTable(FormatUtilsSmpteRows, SMPTE_FORMAT_COUNT, FormatUtilsNames);
     return table;
 }
 

@@ -1,8 +1,10 @@
 #ifndef FORMAT_UTILS_TABLEROWS_H
 #define FORMAT_UTILS_TABLEROWS_H
 
-// Constant rows of the format tables as generated data (plain numbers and a
-// Latin-1 name), turned into _FORMAT_PARAMETERS records by FormatUtilsBuildTable.
+// Constant rows of the format tables as generated data (plain numbers and the
+// offset of a Latin-1 name in the table's names, so that the rows need no
+// relocation at load), turned into _FORMAT_PARAMETERS records by
+// FormatUtilsBuildTable.
 
 #include "FORMAT_UTILS_Format.h"
 
@@ -15,7 +17,7 @@ struct FORMAT_UTILS_ROW
     quint32 HORIZONTAL_FREQ;
     quint16 TOTAL_PIXELS_PER_LINE;
     quint16 TOTAL_LINES;
-    char const *NAME;
+    quint32 NAME; // offset of the name in the table's names
     quint8 V_SYNC;
     quint16 V_BACK_PORCH_ODD;
     quint16 V_ACTIVE_LINES_ODD;
@@ -44,13 +46,14 @@ struct FORMAT_UTILS_ROW
     quint16 VIC;
 };
 
+extern char const FormatUtilsNames[];
 extern FORMAT_UTILS_ROW const FormatUtilsDmtRows[88];
 extern quint16 const FormatUtilsDmtCodeIds[88]; // DMT ID of each row
 extern FORMAT_UTILS_ROW const FormatUtilsSmpteRows[74];
 extern FORMAT_UTILS_ROW const FormatUtilsCommonRows[231];
 extern FORMAT_UTILS_ROW const FormatUtilsCea861Rows[244];
 
-// The records of a generated table, in row order.
-std::vector<_FORMAT_PARAMETERS> FormatUtilsBuildTable(FORMAT_UTILS_ROW const *Rows, int Count);
+// The records of a generated table, in row order; Names holds the rows' names.
+std::vector<_FORMAT_PARAMETERS> FormatUtilsBuildTable(FORMAT_UTILS_ROW const *Rows, int Count, char const *Names);
 
 #endif

@@ -8,6 +8,9 @@ import csv
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "catalogue"))
+from gen_text_blob import TextBlob  # noqa: E402
+
 FIELDS = [
     # name, minimum, maximum
     ("PIXEL_CLK", 0, 2**64 - 1),
@@ -58,10 +61,14 @@ def fail(path, line, text):
     sys.exit(1)
 
 
-def c_string(text):
+def check_name(text):
     if any(ord(c) > 0x7E or ord(c) < 0x20 or c in '"\\' for c in text):
         raise ValueError("unexpected character in name %r" % text)
-    return '"%s"' % text
+    return text
+
+
+def c_string(text):
+    return '"%s"' % check_name(text)
 
 
 def read_table(path, count, extra):
@@ -81,7 +88,7 @@ def read_table(path, count, extra):
             for (name, low, high), cell in zip(FIELDS, cells[1:]):
                 if low is None:
                     try:
-                        values.append(c_string(cell))
+                        values.append(check_name(cell))
                     except ValueError as error:
                         fail(path, line, str(error))
                     continue
@@ -99,11 +106,13 @@ def read_table(path, count, extra):
     return rows
 
 
-def row_text(values):
+def row_text(values, names):
     parts = []
     for (name, _low, _high), value in zip(FIELDS, values):
         if name == "PIXEL_CLK":
             parts.append("%dULL" % value)
+        elif name == "NAME":
+            parts.append(str(names.add(value)))
         else:
             parts.append(str(value))
     return "    {" + ", ".join(parts) + "},"
@@ -121,13 +130,15 @@ def main():
         '#include "QT_FORMAT_UTILS/FORMAT_UTILS_TableRows.h"',
         "",
     ]
+    names = TextBlob(c_string)
+    tables = []
     for file_name, array, count in TABLES:
         extra = ["CODE_ID"] if file_name == "formats-dmt.tsv" else []
         rows = read_table(os.path.join(folder, file_name), count, extra)
-        out.append("FORMAT_UTILS_ROW const %s[%d] = {" % (array, count))
-        out.extend(row_text(values) for values, _ in rows)
-        out.append("};")
-        out.append("")
+        tables.append("FORMAT_UTILS_ROW const %s[%d] = {" % (array, count))
+        tables.extend(row_text(values, names) for values, _ in rows)
+        tables.append("};")
+        tables.append("")
         if extra:
             codes = []
             for index, (_values, more) in enumerate(rows):
@@ -137,11 +148,14 @@ def main():
                 codes.append(int(code[:-1], 16))
             if len(set(codes)) != len(codes):
                 fail(file_name, 1, "CODE_ID repeated")
-            out.append("quint16 const FormatUtilsDmtCodeIds[%d] = {" % count)
+            tables.append("quint16 const FormatUtilsDmtCodeIds[%d] = {" % count)
             for start in range(0, count, 12):
-                out.append("    " + ", ".join("0x%02X" % c for c in codes[start:start + 12]) + ",")
-            out.append("};")
-            out.append("")
+                tables.append("    " + ", ".join("0x%02X" % c for c in codes[start:start + 12]) + ",")
+            tables.append("};")
+            tables.append("")
+    out.extend(names.define("FormatUtilsNames").rstrip("\n").split("\n"))
+    out.append("")
+    out.extend(tables)
     text = "\n".join(out)
     if os.path.exists(output):
         with open(output, encoding="utf-8") as handle:

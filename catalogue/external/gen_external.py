@@ -14,6 +14,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from gen_text_blob import TextBlob  # noqa: E402
+
 NAME_RE = re.compile(r"^x[A-Z0-9_]+$")
 REF_RE = re.compile(r"^(ENUM|DIM|IDX)_[A-Z0-9_]+$")
 GROUP_RE = re.compile(r"^[A-Z0-9_]+$")
@@ -265,7 +268,7 @@ def gen_source(rows, lists_by_name):
                "    BIT_HAS_CACHE = 1,\n    BIT_ARRAY_FLAG = 2,\n    BIT_LIMIT_UINT = 4,\n"
                "    BIT_NO_DEFAULT = 8,\n    BIT_SIZE_FROM_DIM = 16,\n};\n\n")
     out.append("struct Row\n{\n"
-               "    char const *Text;      // string default\n"
+               "    int Text;              // string default: offset in kTexts, -1 for none\n"
                "    double Min;\n    double Max;\n    double Default;\n"
                "    unsigned int Id;\n    unsigned int Flags;\n"
                "    short Index;           // kIndexes, -1 for a single value\n"
@@ -286,17 +289,18 @@ def gen_source(rows, lists_by_name):
     grp_of = {n: i for i, n in enumerate(groups)}
     cat_of = {n: i for i, n in enumerate(categories)}
     cb_of = {n: i for i, n in enumerate(callbacks)}
-    out.append("Row const kRows[] = {\n")
+    texts = TextBlob(c_string)
+    row_lines = []
     for r in rows:
         kind = TYPES[r["class_var_type"]][0]
         where = r["name"]
         lo = number(r["min"], where) if r["min"] else 0.0
         hi = number(r["max"], where) if r["max"] else 0.0
         default = 0.0
-        text = "nullptr"
+        text = -1
         d = r["default"]
         if kind == "KIND_STRING":
-            text = c_string(d)
+            text = texts.add(d)
         elif d in ("true", "false"):
             default = 1.0 if d == "true" else 0.0
         elif d not in ("list", "none"):
@@ -317,7 +321,7 @@ def gen_source(rows, lists_by_name):
         elif r["size_from"]:
             size_from = enum_of[r["size_from"]]
         cbs = ", ".join(str(cb_of[r[c]]) if r[c] else "-1" for c in ("get_fn", "set_fn", "init_fn", "def_fn"))
-        out.append("    {%s, %s, %s, %s, %su, 0x%Xu, %d, %d, %d, %d, {%s}, %d, %d, %s, %d, %d, %d, %d, %d, "
+        row_lines.append("    {%d, %s, %s, %s, %su, 0x%Xu, %d, %d, %d, %d, {%s}, %d, %d, %s, %d, %d, %d, %d, %d, "
                    "%d, %d, %d},\n" % (
                        text, c_double(lo), c_double(hi),
                        c_double(default), r["id"], int(r["flags"], 16),
@@ -327,6 +331,9 @@ def gen_source(rows, lists_by_name):
                        grp_of[r["group"]], int(r["str_len"] or 0), kind, TYPE_TEXTS.index(r["class_var_type"]),
                        cat_of[r["export_category"]], int(r["mem_level"] or 0), int(r["revision"]),
                        int(r["version"]), int(r["item_size"] or 0), int(r["meta_type"] or 0), bits))
+    out.append(texts.define("kTexts"))
+    out.append("Row const kRows[] = {\n")
+    out.extend(row_lines)
     out.append("};\n\n")
     out.append("// The rows' names and codes as static strings, shared by the variables.\n")
     for table, column in (("kNames", "name"), ("kCodes", "code")):

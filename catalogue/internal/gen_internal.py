@@ -14,6 +14,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from gen_text_blob import TextBlob  # noqa: E402
+
 NAME_RE = re.compile(r"^n[A-Z0-9_]+$")
 CODE_RE = re.compile(r"^n[A-Za-z]{3,4}$")
 REF_RE = re.compile(r"^(ENUM|DIM|IDX)_[A-Z0-9_]+$")
@@ -184,6 +187,7 @@ def gen_source(rows, out_dir):
         out.append("%s *%s_Desc = nullptr;\n" % (CLASSES[r["class"]][1], r["name"]))
 
     body = []
+    texts = TextBlob(c_string)
     for r in rows:
         kind = CLASSES[r["class"]][0]
         slots = []
@@ -215,7 +219,7 @@ def gen_source(rows, out_dir):
         else:
             extra = "0"
         body.append("    {%s, %s, %s, %s, %d, %s, %d, %d, %d, %d, %sLL, %sLL, %sLL, %s, %s, %s, %s, {%s}},\n" % (
-            r["id"], c_string(r["name"]), c_string(r["code"]), r["flags"], listed(groups, r["group"]), kind,
+            r["id"], texts.add(r["name"]), texts.add(r["code"]), r["flags"], listed(groups, r["group"]), kind,
             listed(type_texts, r["class_var_type"]),
             ref(r["index"]) if r["index"] else -1, ref(r["enum"]) if r["enum"] else -1,
             ref(r["size_from"]) if r["size_from"] else -1, lo, hi, default, extra, r["revision"], r["version"],
@@ -231,7 +235,8 @@ def gen_source(rows, out_dir):
                "// positions in the kind's callback tables (0: none), in get, set, init,\n"
                "// check, default order.\n")
     out.append("struct Row\n{\n"
-               "    unsigned int Id;\n    char const *Name;\n    char const *Code;\n    unsigned int Flags;\n"
+               "    unsigned int Id;\n    unsigned int Name;      // offset in kTexts\n"
+               "    unsigned int Code;      // offset in kTexts\n    unsigned int Flags;\n"
                "    unsigned char Group;\n    RowKind Kind;\n    unsigned char TypeText;\n"
                "    signed char Index;\n    signed char Enum;\n    signed char SizeFrom;\n"
                "    long long Min;\n    long long Max;\n    long long Default;\n    unsigned int Extra;\n"
@@ -246,6 +251,7 @@ def gen_source(rows, out_dir):
                "".join("    &%s_Desc,\n" % n for n in refs["ENUM"]))
     out.append("CLASS_VARS_DIM const *const *const kDims[] = {\n%s};\n\n" %
                "".join("    &%s_Desc,\n" % n for n in refs["DIM"]))
+    out.append(texts.define("kTexts"))
     out.append("Row const kRows[] = {\n%s};\n\n" % "".join(body))
     for kind in KINDS:
         names = [r["name"] for r in rows if CLASSES[r["class"]][0] == kind]

@@ -15,6 +15,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from gen_text_blob import TextBlob  # noqa: E402
+
 COLUMNS = [
     "position", "group", "name", "id", "code", "class_var_type", "index", "enum", "size_from", "min", "max",
     "limit_type", "default", "str_len", "flags", "mem_level", "get_fn", "set_fn", "init_fn", "check_fn", "def_fn",
@@ -205,8 +208,19 @@ def c_number(text):
     return text + ".0"
 
 
-def ptr(name):
-    return "&%s_Desc" % name if name else "nullptr"
+def positions(names):
+    """Each distinct name's position in a pointer table, in first-use order."""
+    table = {}
+    for name in names:
+        if name and name not in table:
+            table[name] = len(table)
+    return table
+
+
+def pointer_table(c_type, name, table):
+    lines = ["%s const *const *const %s[] = {" % (c_type, name)]
+    lines += ["    &%s_Desc," % n for n in table] or ["    nullptr,"]
+    return lines + ["};", ""]
 
 
 def generate(rows, groups, out_dir):
@@ -301,21 +315,22 @@ def generate(rows, groups, out_dir):
         "};",
         "",
         "// One constructor call. Min, Max and Def hold every integer and float of the",
-        "// rows exactly; Desc points at the row's global of the row's class.",
+        "// rows exactly; Name and Code are offsets in kTexts, Index, Enum, SizeEnum and",
+        "// SizeDim positions in kIndexes, kEnums and kDims (-1 for none). The row's",
+        "// global of the row's class is kDescs' entry at the row's position.",
         "struct Row",
         "{",
-        "    void *Desc;",
-        "    char const *Name;",
-        "    char const *Code;",
+        "    unsigned int Name;",
+        "    unsigned int Code;",
         "    unsigned int Id;",
         "    unsigned int Flags;",
         "    double Min;",
         "    double Max;",
         "    double Def;",
-        "    CLASS_VARS_INDEX const *const *Index;",
-        "    CLASS_VARS_ENUM const *const *Enum;",
-        "    CLASS_VARS_ENUM const *const *SizeEnum;",
-        "    CLASS_VARS_DIM const *const *SizeDim;",
+        "    short Index;",
+        "    short Enum;",
+        "    short SizeEnum;",
+        "    short SizeDim;",
         "    unsigned short Group;",
         "    unsigned short StrLen;",
         "    unsigned char Form;",
@@ -336,6 +351,11 @@ def generate(rows, groups, out_dir):
     cpp += ["};", ""]
 
     body = []
+    texts = TextBlob(lambda text: '"%s"' % text)
+    sizes = [row["size_from"] for row in rows]
+    index_of = positions(row["index"] for row in rows)
+    enum_of = positions([row["enum"] for row in rows] + [s for s in sizes if s.startswith("ENUM_")])
+    dim_of = positions(s for s in sizes if s.startswith("DIM_"))
     for row in rows:
         cls = row["class"]
         default = row["default"]
@@ -365,9 +385,10 @@ def generate(rows, groups, out_dir):
         size_enum = size if size.startswith("ENUM_") else ""
         size_dim = size if size.startswith("DIM_") else ""
         body.append(
-            '    {&%s_Desc, "%s", "%s", %s, %s, %s, %s, %s, %s, %s, %s, %s, %d, %s, %s, %d, %s, %s, %s, %s, %s, %d},'
-            % (row["name"], row["name"], row["code"], row["id"], row["flags"], lo, hi, df, ptr(row["index"]),
-               ptr(row["enum"]), ptr(size_enum), ptr(size_dim), group_index[row["group"]], row["str_len"] or "0",
+            '    {%d, %d, %s, %s, %s, %s, %s, %d, %d, %d, %d, %d, %s, %s, %d, %s, %s, %s, %s, %s, %d},'
+            % (texts.add(row["name"]), texts.add(row["code"]), row["id"], row["flags"], lo, hi, df,
+               index_of.get(row["index"], -1), enum_of.get(row["enum"], -1), enum_of.get(size_enum, -1),
+               dim_of.get(size_dim, -1), group_index[row["group"]], row["str_len"] or "0",
                form, TYPE_NAMES.index(row["class_var_type"]), row["revision"], row["version"],
                "true" if row["has_cache"] == "1" else "false", "true" if row["array_flag"] == "1" else "false",
                "true" if row["limit_type"] == "uint" else "false", list_id))
@@ -409,33 +430,43 @@ def generate(rows, groups, out_dir):
         "    }",
         "}",
         "",
-        "Row const kRows[] = {",
     ]
+    cpp += texts.define("kTexts").rstrip("\n").split("\n")
+    cpp += [""]
+    cpp += pointer_table("CLASS_VARS_INDEX", "kIndexes", index_of)
+    cpp += pointer_table("CLASS_VARS_ENUM", "kEnums", enum_of)
+    cpp += pointer_table("CLASS_VARS_DIM", "kDims", dim_of)
+    cpp += ["void *const kDescs[] = {"]
+    cpp += ["    &%s_Desc," % row["name"] for row in rows]
+    cpp += ["};", "", "Row const kRows[] = {"]
     cpp += body
     cpp += [
         "};",
         "",
         "int const kCount = int(sizeof(kRows) / sizeof(kRows[0]));",
+        'static_assert(sizeof(kDescs) / sizeof(kDescs[0]) == sizeof(kRows) / sizeof(kRows[0]), "descs");',
         "",
         "unsigned int ArraySize(Row const &R)",
         "{",
-        "    if (R.SizeEnum != nullptr)",
-        "        return static_cast<unsigned int>((*R.SizeEnum)->GetCount());",
-        "    return static_cast<unsigned int>((*R.SizeDim)->GetNumberOfValues());",
+        "    if (R.SizeEnum >= 0)",
+        "        return static_cast<unsigned int>((*kEnums[R.SizeEnum])->GetCount());",
+        "    return static_cast<unsigned int>((*kDims[R.SizeDim])->GetNumberOfValues());",
         "}",
         "",
-        "CLASS_VARS *Build(Row const &R)",
+        "CLASS_VARS *Build(int Position)",
         "{",
+        "    Row const &R = kRows[Position];",
+        "    void *const Desc = kDescs[Position];",
         '    static QString const Kind = QStringLiteral("VAR_TYPE_PUBLIC");',
         "    static CATALOGUE_TEXT_TABLE Groups(kGroups), TypeNames(kTypeNames);",
         "    QString const &Group = Groups.At(R.Group);",
         "    QString const SubGroup;",
-        "    QString const Name = QString::fromLatin1(R.Name);",
-        "    QString const Code = QString::fromLatin1(R.Code);",
+        "    QString const Name = QString::fromLatin1(kTexts + R.Name);",
+        "    QString const Code = QString::fromLatin1(kTexts + R.Code);",
         '    QString const Export = QStringLiteral("NONE");',
         "    QString const &Info = TypeNames.At(R.TypeName);",
-        "    CLASS_VARS_INDEX const *Index = R.Index != nullptr ? *R.Index : nullptr;",
-        "    CLASS_VARS_ENUM const *Enum = R.Enum != nullptr ? *R.Enum : nullptr;",
+        "    CLASS_VARS_INDEX const *Index = R.Index >= 0 ? *kIndexes[R.Index] : nullptr;",
+        "    CLASS_VARS_ENUM const *Enum = R.Enum >= 0 ? *kEnums[R.Enum] : nullptr;",
         "    CLASS_VARS::_VARS_INIT_DESC const *Hooks = &VAR_PUBLIC_VarsFctDesc;",
         "    switch (R.Form)",
         "    {",
@@ -445,7 +476,7 @@ def generate(rows, groups, out_dir):
         "                                               int(R.Max), int(R.Def), R.HasCache, Index, nullptr, Code, Code,",
         "                                               R.Revision, R.Version, Export, nullptr, nullptr, nullptr, nullptr,",
         "                                               nullptr, Hooks, Enum, Info);",
-        "        *static_cast<CLASS_VARS_SIGNED<int> **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_SIGNED<int> **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_SIGNED_LIST:",
@@ -454,7 +485,7 @@ def generate(rows, groups, out_dir):
         "                                               int(R.Max), DefaultList(R.List), R.HasCache, Index, nullptr, Code,",
         "                                               Code, R.Revision, R.Version, Export, nullptr, nullptr, nullptr,",
         "                                               nullptr, nullptr, Hooks, Enum, Info);",
-        "        *static_cast<CLASS_VARS_SIGNED<int> **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_SIGNED<int> **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_UNSIGNED:",
@@ -473,7 +504,7 @@ def generate(rows, groups, out_dir):
         "                static_cast<unsigned int>(R.Max), static_cast<QList<unsigned int> const *>(nullptr), R.HasCache,",
         "                Index, nullptr, Code, Code, R.Revision, R.Version, Export, nullptr, nullptr, nullptr, nullptr,",
         "                nullptr, Hooks, Enum, Info);",
-        "        *static_cast<CLASS_VARS_UNSIGNED<unsigned int> **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_UNSIGNED<unsigned int> **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_BOOL:",
@@ -481,7 +512,7 @@ def generate(rows, groups, out_dir):
         "        auto *Var = new CLASS_VARS_BOOL(R.Id, R.Id, Kind, Group, SubGroup, Name, R.Flags, R.Def != 0.0,",
         "                                        R.HasCache, Index, nullptr, Code, Code, R.Revision, R.Version, Export,",
         "                                        nullptr, nullptr, nullptr, nullptr, nullptr, Hooks, Info);",
-        "        *static_cast<CLASS_VARS_BOOL **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_BOOL **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_STRING:",
@@ -497,7 +528,7 @@ def generate(rows, groups, out_dir):
         "                                        static_cast<QList<QString> const *>(nullptr), R.HasCache, Index,",
         "                                        nullptr, Code, Code, R.Revision, R.Version, Export, nullptr, nullptr,",
         "                                        nullptr, nullptr, nullptr, Hooks, R.StrLen, Info);",
-        "        *static_cast<CLASS_VARS_STRING **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_STRING **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_FLOAT:",
@@ -506,7 +537,7 @@ def generate(rows, groups, out_dir):
         "                                         float(R.Max), float(R.Def), R.HasCache, Index, nullptr, Code, Code,",
         "                                         R.Revision, R.Version, Export, nullptr, nullptr, nullptr, nullptr,",
         "                                         nullptr, Hooks, Enum, Info);",
-        "        *static_cast<CLASS_VARS_FLOAT **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_FLOAT **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_BOOL_ARRAY:",
@@ -515,7 +546,7 @@ def generate(rows, groups, out_dir):
         "                                              R.HasCache, Index, nullptr, Code, Code, R.Revision, R.Version,",
         "                                              Export, nullptr, nullptr, nullptr, nullptr, nullptr, Hooks, Enum,",
         "                                              ArraySize(R), R.BitField, Info);",
-        "        *static_cast<CLASS_VARS_BOOL_ARRAY **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_BOOL_ARRAY **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_BYTE_ARRAY:",
@@ -525,7 +556,7 @@ def generate(rows, groups, out_dir):
         "            static_cast<unsigned char>(R.Max), static_cast<unsigned char>(R.Def), R.HasCache, Index, nullptr, Code,",
         "            Code, R.Revision, R.Version, Export, nullptr, nullptr, nullptr, nullptr, nullptr, Hooks, Enum,",
         "            ArraySize(R), Info);",
-        "        *static_cast<CLASS_VARS_BYTE_ARRAY **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_BYTE_ARRAY **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    case F_VARIANT_ARRAY:",
@@ -538,7 +569,7 @@ def generate(rows, groups, out_dir):
         "                                                 R.HasCache, Index, nullptr, Code, Code, R.Revision, R.Version,",
         "                                                 Export, nullptr, nullptr, nullptr, nullptr, nullptr, Hooks, Enum,",
         "                                                 ArraySize(R), 1, QMetaType::UInt, Info);",
-        "        *static_cast<CLASS_VARS_VARIANT_ARRAY **>(R.Desc) = Var;",
+        "        *static_cast<CLASS_VARS_VARIANT_ARRAY **>(Desc) = Var;",
         "        return Var;",
         "    }",
         "    }",
@@ -553,7 +584,7 @@ def generate(rows, groups, out_dir):
         "    QVector<CLASS_VARS *> Made;",
         "    Made.reserve(kCount);",
         "    for (int Index = 0; Index < kCount; ++Index)",
-        "        Made.append(Build(kRows[Index]));",
+        "        Made.append(Build(Index));",
         "    Done = true;",
         "    for (CLASS_VARS *Var : Made)",
         "        VAR_PUBLIC_Desc_List.append(Var);",

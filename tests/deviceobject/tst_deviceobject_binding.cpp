@@ -34,7 +34,7 @@ QStringList LeafVarNames()
     QStringList Names;
     for (int Row = 0; Row < DeviceObject_RowCount; ++Row)
         if (DeviceObject_Rows[Row].Kind == CLASS_VARS_TREE_ITEM::LEAF)
-            Names << QString::fromLatin1(DeviceObject_VarNames[DeviceObject_Rows[Row].Ref]);
+            Names << QString::fromLatin1(DeviceObject_VarName(DeviceObject_Rows[Row].Ref));
     return Names;
 }
 } // namespace
