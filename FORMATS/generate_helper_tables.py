@@ -12,7 +12,7 @@ import sys
 sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "MODULES", "QT_FORMAT_UTILS"))
-from generate_format_tables import FIELDS, c_string, check_name  # noqa: E402
+from generate_format_tables import FIELDS, c_string, check_name, row_text  # noqa: E402
 from gen_text_blob import TextBlob  # noqa: E402
 
 # Source kinds (T_FORMAT_SRC_TYPE) 0-9 and the size of the table each one reads.
@@ -251,17 +251,7 @@ def generate(folder):
     for plain, p720 in default_refs:
         out.append("    {%s, %s}," % (ref_text(plain), ref_text(p720)))
     names = TextBlob(c_string)
-    rows = []
-    for values in dpbox_records:
-        parts = []
-        for (field, _low, _high), value in zip(FIELDS, values):
-            if field == "PIXEL_CLK":
-                parts.append("%dULL" % value)
-            elif field == "NAME":
-                parts.append(str(names.add(value)))
-            else:
-                parts.append(str(value))
-        rows.append("    {" + ", ".join(parts) + "},")
+    rows = [row_text(values, names) for values in dpbox_records]
     out += ["};", ""]
     out += names.define("FormatsDpboxNames").rstrip("\n").split("\n")
     out += ["", "FORMAT_UTILS_ROW const FormatsDpboxRows[FORMATS_DPBOX_COUNT] = {"]
