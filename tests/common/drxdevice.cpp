@@ -26,6 +26,10 @@ bool CanListen(quint16 Port)
 }
 } // namespace
 
+char const DrxTest::IdleWebServer[] =
+    "const parent = process.ppid;\n"
+    "setInterval(() => { if (process.ppid !== parent) process.exit(0); }, 200);\n";
+
 quint16 DrxTest::FreePort()
 {
     static QSet<quint16> Given;
@@ -110,7 +114,7 @@ DrxTest::Session::Session(T_CARDS CardKind)
         }
         Cards += Key + "=" + Value + "\n";
     }
-    WriteFile(FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), "setInterval(() => {}, 1000);\n");
+    WriteFile(FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), IdleWebServer);
     Write();
 }
 

@@ -26,10 +26,13 @@ QByteArray ReadFile(QString const &Path);
 bool WaitFor(std::function<bool()> const &Condition, int TimeoutMs = 10000);
 // Path of the built draxim (DRX_BINARY_DIR/draxim).
 QString DraximPath();
+// A web server stand-in for node: it idles, and ends once the process that
+// started it is gone (a killed device leaves nothing running behind it).
+extern char const IdleWebServer[];
 
 // A temporary session folder. By default its settings.ini is the launcher's
 // default session (catalogue/data/launcher-settings-default.tsv) on free ports,
-// and a do-nothing web server script stands in for the web application.
+// and IdleWebServer stands in for the web application.
 class Session
 {
 public:
