@@ -304,7 +304,9 @@ int PopulateBanks(DrxTest::Device &Device)
 // machine; 0.1 ms resolution.
 void StartUp(Redis &R)
 {
-    int const Runs = 7;
+    // Single starts swing by 2x on a shared machine: the median of 7 moved by
+    // 4-5 ms between runs of one tree, that of 21 by 1-2 ms.
+    int const Runs = 21;
     std::vector<double> RedisMs;
     auto RedisStart = [&R, &RedisMs] {
         RedisMs.push_back(R.Start());
