@@ -179,6 +179,32 @@ private slots:
         QVERIFY(!Store.ToJson().contains("Values"));
     }
 
+    // The live instance and the named ones go and come apart.
+    void liveInstanceRemovedBeforeANamedOne()
+    {
+        CLASS_VARS_ITEM_SIGNED<int> Store(0, 100, true, 7, 3, nullptr, "SDWORD");
+        Store.AddCacheInstance("A");
+        Store.SetCacheValue(2, 40, "A");
+        Store.RemoveCacheInstance("");
+        QCOMPARE(Store.GetCacheKeyList(), QStringList{"A"});
+        QCOMPARE(Store.GetCacheValue(2, "A"), 40);
+        int const Fallback = 3;
+        QCOMPARE(Store.GetCacheValue(2, "", &Fallback), 3);
+        // A store that still has an instance takes new ones, the live one too.
+        Store.AddCacheInstance("");
+        Store.SetCacheValue(2, 11, "");
+        QCOMPARE(Store.GetCacheValue(2, ""), 11);
+        QCOMPARE(Store.GetCacheValue(2, "A"), 40);
+        QStringList Keys = Store.GetCacheKeyList();
+        Keys.sort();
+        QCOMPARE(Keys, QStringList({"", "A"}));
+        Store.RemoveCacheInstance("A");
+        Store.RemoveCacheInstance("");
+        QVERIFY(Store.GetCacheKeyList().isEmpty());
+        Store.AddCacheInstance("B");
+        QVERIFY(Store.GetCacheKeyList().isEmpty());
+    }
+
     void decimalTextOrder()
     {
         CLASS_VARS_ITEM_SIGNED<int> Store(0, 100, true, 0, 200, nullptr, "SDWORD");

@@ -67,6 +67,7 @@ CLASS_VARS_ITEM_TYPED<T>::CLASS_VARS_ITEM_TYPED(char const *Path, char const *Na
 template <typename T> CLASS_VARS_ITEM_TYPED<T>::~CLASS_VARS_ITEM_TYPED()
 {
     qDeleteAll(Instances);
+    delete Live;
     delete TabDefault;
 }
 
@@ -89,7 +90,7 @@ template <typename T> bool CLASS_VARS_ITEM_TYPED<T>::CheckCount()
 
 template <typename T> void CLASS_VARS_ITEM_TYPED<T>::CreateLiveInstance()
 {
-    if (!Instances.contains(QString()))
+    if (Live == nullptr)
         InsertInstance(QString(), new QHash<int, T>());
 }
 
@@ -102,7 +103,7 @@ template <typename T> T const &CLASS_VARS_ITEM_TYPED<T>::Nothing()
 template <typename T>
 void CLASS_VARS_ITEM_TYPED<T>::ReadMissingInstance(QString const &CacheKey, T const *Fallback, T &Out) const
 {
-    if (!Instances.isEmpty())
+    if (HasInstances())
         VARS_ITEM_TRACE("GetCacheValue", "Failed to get cache for :" + CacheKey);
     Out = Fallback != nullptr ? *Fallback : Neutral;
 }
@@ -110,7 +111,7 @@ void CLASS_VARS_ITEM_TYPED<T>::ReadMissingInstance(QString const &CacheKey, T co
 template <typename T>
 void CLASS_VARS_ITEM_TYPED<T>::WriteCache(int LinearIndex, T const &Value, QString const &CacheKey)
 {
-    if (!Valid || Instances.isEmpty())
+    if (!Valid || !HasInstances())
         return;
     QHash<int, T> *Instance = FindInstance(CacheKey);
     if (Instance == nullptr)
@@ -201,19 +202,22 @@ bool CLASS_VARS_ITEM_TYPED<T>::TakeDefaultList(QList<T> const &List, DEFAULT_FCT
 
 template <typename T> QStringList CLASS_VARS_ITEM_TYPED<T>::GetCacheKeyList() const
 {
-    return Instances.keys();
+    QStringList Keys = Instances.keys();
+    if (Live != nullptr)
+        Keys.prepend(QString());
+    return Keys;
 }
 
 template <typename T> void CLASS_VARS_ITEM_TYPED<T>::AddCacheInstance(QString const &CacheKey)
 {
     if (!Valid)
         return;
-    if (Instances.isEmpty())
+    if (!HasInstances())
     {
         VARS_ITEM_TRACE("AddCacheInstance", QStringLiteral("Cache is forbidden for this variable"));
         return;
     }
-    if (Instances.contains(CacheKey))
+    if (FindInstance(CacheKey) != nullptr)
     {
         VARS_ITEM_TRACE("AddCacheInstance", "Cache already exist for cache key : " + CacheKey);
         return;
@@ -225,7 +229,7 @@ template <typename T> void CLASS_VARS_ITEM_TYPED<T>::RemoveCacheInstance(QString
 {
     if (!Valid)
         return;
-    if (Instances.isEmpty())
+    if (!HasInstances())
     {
         VARS_ITEM_TRACE("RemoveCacheInstance", QStringLiteral("Cache is forbidden for this variable"));
         return;

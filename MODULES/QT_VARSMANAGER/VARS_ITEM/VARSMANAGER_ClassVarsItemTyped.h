@@ -108,20 +108,28 @@ protected:
     // Every change of the instances goes through these two.
     void InsertInstance(QString const &CacheKey, QHash<int, T> *Instance)
     {
-        Instances.insert(CacheKey, Instance);
-        Live = Instances.value(QString(), nullptr);
+        if (CacheKey.isEmpty())
+            Live = Instance;
+        else
+            Instances.insert(CacheKey, Instance);
     }
     QHash<int, T> *TakeInstance(QString const &CacheKey)
     {
-        QHash<int, T> *Instance = Instances.take(CacheKey);
-        Live = Instances.value(QString(), nullptr);
+        if (!CacheKey.isEmpty())
+            return Instances.take(CacheKey);
+        QHash<int, T> *Instance = Live;
+        Live = nullptr;
         return Instance;
     }
+    // Whether the store keeps any instance (a store without one refuses caches).
+    bool HasInstances() const { return Live != nullptr || !Instances.isEmpty(); }
 
     char const *SourcePath;
     char const *ClassName;
     T SingleDefault{};
     T Neutral{};
+    // The instances of the non-empty cache keys; the live one (empty key) is
+    // Live, which nearly every store has alone: no table is made for it.
     QHash<QString, QHash<int, T> *> Instances;
     QHash<int, T> *Live = nullptr;
     QVector<T> *TabDefault = nullptr;
