@@ -50,7 +50,9 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
         // Every other call waits for the writer's end (Counters); the
         // constructor does not wait for it to start.
         QThread *const Owner = thread();
-        startWriter = std::thread([this, Owner] {
+        std::promise<void> Done;
+        startDone = Done.get_future().share();
+        startWriter = std::thread([this, Owner, Done = std::move(Done)]() mutable {
             {
                 QMutexLocker Locker(&lock);
                 CountStart();
@@ -58,16 +60,13 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
                 for (QSettings *Settings : settings)
                     Settings->moveToThread(Owner);
             }
-            std::lock_guard<std::mutex> Locker(startGate);
-            startDone.store(true, std::memory_order_release);
-            startSignal.notify_all();
+            Done.set_value();
         });
     }
     else
     {
         QMutexLocker Locker(&lock);
         CountStart();
-        startDone.store(true, std::memory_order_release);
     }
     referenceTime = timeOfDay();
 
@@ -104,11 +103,8 @@ void CLASS_DEVICE_COUNTER::CountStart()
 
 QMutex *CLASS_DEVICE_COUNTER::Counters() const
 {
-    if (!startDone.load(std::memory_order_acquire))
-    {
-        std::unique_lock<std::mutex> Locker(startGate);
-        startSignal.wait(Locker, [this] { return startDone.load(std::memory_order_acquire); });
-    }
+    if (startDone.valid())
+        startDone.wait();
     return &lock;
 }
 

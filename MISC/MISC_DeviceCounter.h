@@ -15,10 +15,8 @@
 #include <QTime>
 #include <QVariant>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <future>
 #include <thread>
 
 class CLASS_VARS;
@@ -89,9 +87,8 @@ private:
     QSettings *settings[3] = {nullptr, nullptr, nullptr};
     QMutex startLock;
     std::thread startWriter;
-    mutable std::mutex startGate;
-    mutable std::condition_variable startSignal;
-    std::atomic<bool> startDone{false};
+    // Ready once the start-up writes are done; none when they ran in the constructor.
+    std::shared_future<void> startDone;
 };
 
 #endif

@@ -3,12 +3,14 @@
 // SYrdy1) on a fresh session and on a restart with populated banks, and
 // resident memory once ready. Ready includes the interface manager's LAN
 // settings manager with its three unopened servers.
+#include "drxdevice.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -38,23 +40,13 @@ long ResidentKiB(qint64 Pid)
     return -1;
 }
 
-quint16 FreePort()
-{
-    QTcpServer Server;
-    Server.listen(QHostAddress::LocalHost, 0);
-    return Server.serverPort();
-}
+using DrxTest::FreePort;
 
 // A session with its own free ports and a web server stand-in that ends with
 // its parent.
 quint16 PrepareSession(QString const &Root)
 {
-    QDir().mkpath(Root + "/QV_APPS/webapp-bundle/dist/server");
-    QFile Script(Root + "/QV_APPS/webapp-bundle/dist/server/server.app.js");
-    Script.open(QIODevice::WriteOnly);
-    Script.write("const parent = process.ppid;\n"
-                 "setInterval(() => { try { process.kill(parent, 0); } catch (e) { process.exit(0); } }, 200);\n");
-    Script.close();
+    DrxTest::WriteFile(Root + "/QV_APPS/webapp-bundle/dist/server/server.app.js", DrxTest::IdleWebServer);
     quint16 const Qvp = FreePort();
     QFile Ini(Root + "/settings.ini");
     Ini.open(QIODevice::WriteOnly);
