@@ -19,6 +19,13 @@ static char const VarsPath[] = "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVar
 static char const *const ClassTypeTexts[] = {"BOOL",       "UNSIGNED",   "SIGNED",        "FLOAT", "STRING",
                                              "BOOL_ARRAY", "BYTE_ARRAY", "VARIANT_ARRAY", "STRUCT"};
 
+// The hooks of a variable made without any.
+static CLASS_VARS::_VARS_INIT_DESC const &NoHooks()
+{
+    static CLASS_VARS::_VARS_INIT_DESC const None;
+    return None;
+}
+
 // Once per process: each registration normalises its name under Qt's lock.
 static void RegisterTypes()
 {
@@ -40,14 +47,12 @@ CLASS_VARS::CLASS_VARS(unsigned int VarIDArg, unsigned int CommIDArg, QString co
     : QObject(Parent), VarID(VarIDArg), CommID(CommIDArg), VarType(VarTypeArg), Group(GroupArg),
       SubGroup(SubGroupArg), Name(NameArg), MemInfo(MemInfoArg), CmdStr(CmdStrArg), RespStr(RespStrArg),
       Revision(RevisionArg), Version(VersionArg), ExportCategory(ExportCategoryArg), Flags(FlagsArg),
-      ClassType(ClassTypeArg), Index(IndexArg)
+      ClassType(ClassTypeArg), Index(IndexArg), Hooks(Desc != nullptr ? Desc : &NoHooks())
 {
-    if (Desc != nullptr)
-        Hooks = *Desc;
     RegisterTypes();
 }
 
-CLASS_VARS::CLASS_VARS(QObject *Parent) : QObject(Parent)
+CLASS_VARS::CLASS_VARS(QObject *Parent) : QObject(Parent), Hooks(&NoHooks())
 {
     RegisterTypes();
 }

@@ -4,6 +4,8 @@
 // Base of every device variable: identity and catalogue description, optional
 // index and persistence description, the recursive mutex, the seven hooks of
 // its kind, the change and save-request signals and the index arithmetic.
+// The hooks are shared by every variable of a kind: the set given to the
+// constructor is not copied and must outlive the variable.
 
 #include <QList>
 #include <QMutex>
@@ -193,7 +195,7 @@ protected:
     bool Valid = false;
     CLASS_VARS_INDEX const *Index = nullptr;
     mutable CLASS_VARS_LOCK Mutex;
-    _VARS_INIT_DESC Hooks;
+    _VARS_INIT_DESC const *Hooks;
 };
 
 Q_DECLARE_METATYPE(CLASS_VARS *)

@@ -60,26 +60,26 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList const &GivenSource
     if (!Self()->PreCheck(Value))
         return;
     T_CALL_SOURCES Sources(GivenSources);
-    bool Refused = Hooks.BeforeSet && !Hooks.BeforeSet(this, Sources.List());
+    bool Refused = Hooks->BeforeSet && !Hooks->BeforeSet(this, Sources.List());
     if (!Refused && !Self()->VerifyVarValue(Value))
         Refused = true;
     if (Refused)
     {
-        if (Hooks.AfterNotChange)
+        if (Hooks->AfterNotChange)
         {
             T const Current = ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
-            Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Current), LinearIndex);
+            Hooks->AfterNotChange(this, Sources.List(), VAR::ToVariant(Current), LinearIndex);
         }
         return;
     }
     T Old = Value;
-    if (!(Hooks.ForceChange && Hooks.ForceChange(this, Sources.List())))
+    if (!(Hooks->ForceChange && Hooks->ForceChange(this, Sources.List())))
     {
         Old = ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
         if (Old == Value)
         {
-            if (Hooks.AfterNotChange)
-                Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), LinearIndex);
+            if (Hooks->AfterNotChange)
+                Hooks->AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), LinearIndex);
             return;
         }
     }
@@ -88,8 +88,8 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalSet(QStringList const &GivenSource
     else
         CacheWriteVarValue(Value, LinearIndex, CacheKey);
     QVariant const ReadBack = VAR::ToVariant(ReadCurrent(Sources, LinearIndex, CacheKey, &Value));
-    if (Hooks.AfterChange)
-        Hooks.AfterChange(this, Sources.List(), ReadBack, LinearIndex);
+    if (Hooks->AfterChange)
+        Hooks->AfterChange(this, Sources.List(), ReadBack, LinearIndex);
     if (NewValueWatched())
         emit SIGNAL_NewValueEvent(this, Sources.List(), LinearIndex, ReadBack);
 }
@@ -105,11 +105,11 @@ T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGet(QStringList const &GivenSources, 
         return Self()->RefusedReadValue(LinearIndex);
     }
     T_CALL_SOURCES Sources(GivenSources);
-    if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources.List()))
+    if (Hooks->BeforeGet && !Hooks->BeforeGet(this, Sources.List()))
         return Self()->RefusedReadValue(LinearIndex);
     T const Value = ReadCurrent(Sources, LinearIndex, CacheKey, nullptr);
-    if (Hooks.AfterGet)
-        Hooks.AfterGet(this, Sources.List(), VAR::ToVariant(Value), LinearIndex);
+    if (Hooks->AfterGet)
+        Hooks->AfterGet(this, Sources.List(), VAR::ToVariant(Value), LinearIndex);
     return Value;
 }
 
@@ -132,7 +132,7 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool O
                                                      QString const &CacheKey)
 {
     CLASS_VARS_LOCKER Locker(&Mutex);
-    if (Hooks.BeforeGet && !Hooks.BeforeGet(this, Sources))
+    if (Hooks->BeforeGet && !Hooks->BeforeGet(this, Sources))
         return;
     int const Count = GetItemCount();
     // Walking every index of a huge variable (the debug-memory windows hold
@@ -146,7 +146,7 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool O
     }
     if (OnlyNonDefault)
     {
-        if (!Hooks.AfterGet)
+        if (!Hooks->AfterGet)
             return;
         // Without a get callback only the stored entries can differ from their
         // default: visit those alone, in linear order.
@@ -160,7 +160,7 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool O
                     continue;
                 T const Value = ReadCurrent(&Sources, i, CacheKey, nullptr);
                 if (!(Value == Self()->StoreDefault(i)))
-                    Hooks.AfterGet(this, Sources, VAR::ToVariant(Value), i);
+                    Hooks->AfterGet(this, Sources, VAR::ToVariant(Value), i);
             }
             return;
         }
@@ -168,21 +168,21 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool O
         {
             T const Value = ReadCurrent(&Sources, i, CacheKey, nullptr);
             if (!(Value == Self()->StoreDefault(i)))
-                Hooks.AfterGet(this, Sources, VAR::ToVariant(Value), i);
+                Hooks->AfterGet(this, Sources, VAR::ToVariant(Value), i);
         }
         return;
     }
-    if (Hooks.AfterGetAll)
+    if (Hooks->AfterGetAll)
     {
         QList<QVariant> Values;
         Values.reserve(Count);
         for (int i = 0; i < Count; ++i)
             Values.append(VAR::ToVariant(ReadCurrent(&Sources, i, CacheKey, nullptr)));
-        Hooks.AfterGetAll(this, Sources, Values);
+        Hooks->AfterGetAll(this, Sources, Values);
     }
-    else if (Hooks.AfterGet)
+    else if (Hooks->AfterGet)
         for (int i = 0; i < Count; ++i)
-            Hooks.AfterGet(this, Sources, VAR::ToVariant(ReadCurrent(&Sources, i, CacheKey, nullptr)), i);
+            Hooks->AfterGet(this, Sources, VAR::ToVariant(ReadCurrent(&Sources, i, CacheKey, nullptr)), i);
 }
 
 template <typename VAR, typename T, typename STORE>
@@ -296,28 +296,28 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::ResetVar(QStringList const &GivenSources)
         }
         T const Value = Self()->StoreDefault(Linear);
         bool Refused = !Self()->PreCheck(Value);
-        if (!Refused && ((Hooks.BeforeSet && !Hooks.BeforeSet(this, Sources.List())) || !Self()->VerifyVarValue(Value)))
+        if (!Refused && ((Hooks->BeforeSet && !Hooks->BeforeSet(this, Sources.List())) || !Self()->VerifyVarValue(Value)))
         {
             Refused = true;
-            if (Hooks.AfterNotChange)
-                Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), Linear);
+            if (Hooks->AfterNotChange)
+                Hooks->AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), Linear);
         }
         if (Refused)
         {
             Self()->StoreWrite(Linear, Old, QString());
             continue;
         }
-        if (!(Hooks.ForceChange && Hooks.ForceChange(this, Sources.List())) && Old == Value)
+        if (!(Hooks->ForceChange && Hooks->ForceChange(this, Sources.List())) && Old == Value)
         {
-            if (Hooks.AfterNotChange)
-                Hooks.AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), Linear);
+            if (Hooks->AfterNotChange)
+                Hooks->AfterNotChange(this, Sources.List(), VAR::ToVariant(Old), Linear);
             continue;
         }
         if (!Self()->CacheWriteCheck(Value))
             Self()->StoreWrite(Linear, Old, QString());
         QVariant const ReadBack = VAR::ToVariant(ReadStore(Linear, QString(), &Value));
-        if (Hooks.AfterChange)
-            Hooks.AfterChange(this, Sources.List(), ReadBack, Linear);
+        if (Hooks->AfterChange)
+            Hooks->AfterChange(this, Sources.List(), ReadBack, Linear);
         if (NewValueWatched())
             emit SIGNAL_NewValueEvent(this, Sources.List(), Linear, ReadBack);
     }
