@@ -28,7 +28,7 @@ bool CanListen(quint16 Port)
 
 char const DrxTest::IdleWebServer[] =
     "const parent = process.ppid;\n"
-    "setInterval(() => { if (process.ppid !== parent) process.exit(0); }, 200);\n";
+    "setInterval(() => { if (process.ppid !== parent || process.ppid === 1) process.exit(0); }, 200);\n";
 
 quint16 DrxTest::FreePort()
 {

@@ -27,7 +27,8 @@ bool WaitFor(std::function<bool()> const &Condition, int TimeoutMs = 10000);
 // Path of the built draxim (DRX_BINARY_DIR/draxim).
 QString DraximPath();
 // A web server stand-in for node: it idles, and ends once the process that
-// started it is gone (a killed device leaves nothing running behind it).
+// started it is gone (a killed device leaves nothing running behind it), also
+// when that was before the stand-in's first line ran (its parent is init).
 extern char const IdleWebServer[];
 
 // A temporary session folder. By default its settings.ini is the launcher's
