@@ -25,6 +25,7 @@
 #include "PRESET/PRESET_Init.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -130,7 +131,7 @@ int main(int argc, char *argv[])
 
     TRACES_Init(Application, TraceWorkerThread);
     // The start-up's lines are written meanwhile, not after it.
-    TraceWorkerThread->start(QThread::InheritPriority);
+    UTILS_StartThreadAway(TraceWorkerThread);
     MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);

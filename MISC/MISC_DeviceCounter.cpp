@@ -1,6 +1,7 @@
 #include "MISC_DeviceCounter.h"
 
 #include "catalogue/CATALOGUE_External.h"
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
@@ -52,7 +53,9 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
         QThread *const Owner = thread();
         std::promise<void> Done;
         startDone = Done.get_future().share();
-        startWriter = std::thread([this, Owner, Done = std::move(Done)]() mutable {
+        int const Creator = UTILS_CurrentProcessor();
+        startWriter = std::thread([this, Owner, Done = std::move(Done), Creator]() mutable {
+            UTILS_LeaveProcessor(Creator);
             {
                 QMutexLocker Locker(&lock);
                 CountStart();

@@ -2,6 +2,7 @@
 
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
@@ -171,7 +172,7 @@ QList<QThread *> APP_WorkerThreads()
 void APP_StartWorkerThreads()
 {
     for (QThread *Thread : APP_WorkerThreads())
-        Thread->start(QThread::InheritPriority);
+        UTILS_StartThreadAway(Thread);
 }
 
 void APP_FlushAndStopBanks()

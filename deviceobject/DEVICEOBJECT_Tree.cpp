@@ -2,6 +2,8 @@
 
 #include "DEVICEOBJECT_TreeTable.h"
 
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
+
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNode.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNodeDim.h"
@@ -86,7 +88,9 @@ void DeviceObject_BuildAhead()
         return;
     // Copies of the lists as they stand: the variable manager appends to them meanwhile.
     Ahead.Builder = std::thread([Ext = QList<CLASS_VARS *>(VAR_EXT_Desc_List),
-                                 Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List)] {
+                                 Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List),
+                                 Creator = UTILS_CurrentProcessor()] {
+        UTILS_LeaveProcessor(Creator);
         AheadRoot = DeviceObject_Build({&Ext, &Pref});
     });
 }

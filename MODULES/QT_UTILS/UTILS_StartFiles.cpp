@@ -1,5 +1,7 @@
 #include "UTILS_StartFiles.h"
 
+#include "UTILS_LeaveProcessor.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -52,8 +54,10 @@ void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups)
     // of the time goes in waiting for the file system.
     auto Next = std::make_shared<std::atomic<size_t>>(0);
     size_t const Threads = Count < HELPERS ? Count : HELPERS;
+    int const Creator = UTILS_CurrentProcessor();
     for (size_t T = 0; T < Threads; ++T)
-        A.Helpers.emplace_back([&A, Next, Count] {
+        A.Helpers.emplace_back([&A, Next, Count, Creator] {
+            UTILS_LeaveProcessor(Creator);
             for (size_t I = (*Next)++; I < Count; I = (*Next)++)
             {
                 T_START_FILES_WORK Work;

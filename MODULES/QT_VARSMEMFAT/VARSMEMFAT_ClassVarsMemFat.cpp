@@ -1,6 +1,7 @@
 #include "VARSMEMFAT_ClassVarsMemFat.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "VARSMEMFAT_ClassAbstractVarsBank.h"
@@ -114,7 +115,7 @@ void CLASS_VARS_MEM_FAT::SwitchToSaveMode()
             if (Var->GetMemInfo()->IsSupportedBank(Bank->GetBankName()))
                 ConnectSaveRequest(Var, Bank);
     }
-    BankThread.start(QThread::InheritPriority);
+    UTILS_StartThreadAway(&BankThread);
 }
 
 void CLASS_VARS_MEM_FAT::SetVarSaveState(CLASS_VARS *Var, bool Save)

@@ -2,6 +2,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -1303,11 +1304,11 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 // whoever deletes a folder first lets every read end (Finish). Reading is
 // mostly system calls that wait little on each other: up to one reader per
 // processor (8 at most) shortens it. Read ahead, while the caller builds the
-// catalogue, more than three helpers slow the caller more than they save:
-// they take its share of the processors.
+// catalogue, up to six: each helper first leaves the caller's processor
+// (UTILS_LeaveProcessor), where it would otherwise hold the caller up.
 class T_READER
 {
-    static int const AHEAD_HELPERS = 3;
+    static int const AHEAD_HELPERS = 6;
 
 public:
     // Work(Item) reads one folder.
@@ -1331,8 +1332,10 @@ public:
             Wanted = int(qMin(size_t(qBound(1, Threads - 1, AHEAD_HELPERS)), Count));
         else if (Mode == READ_ALONG && Threads >= 2 && Count >= 32)
             Wanted = Threads - 1;
+        int const Creator = UTILS_CurrentProcessor();
         for (int T = 0; T < Wanted; ++T)
-            Helpers.emplace_back([this] {
+            Helpers.emplace_back([this, Creator] {
+                UTILS_LeaveProcessor(Creator);
                 for (size_t I = Next++; I < Count; I = Next++)
                     Read(I);
             });

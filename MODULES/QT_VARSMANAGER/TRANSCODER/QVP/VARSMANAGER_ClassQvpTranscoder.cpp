@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassQvpTranscoder.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
@@ -258,7 +259,9 @@ void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> con
 {
     Codes();
     QMutexLocker Locker(&PendingLock);
-    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf] {
+    int const Creator = UTILS_CurrentProcessor();
+    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf, Creator] {
+        UTILS_LeaveProcessor(Creator);
         QList<QList<CLASS_VARS *> const *> Pointers;
         for (QList<CLASS_VARS *> const &List : Lists)
             Pointers.append(&List);
