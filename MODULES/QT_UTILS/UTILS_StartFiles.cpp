@@ -1,7 +1,5 @@
 #include "UTILS_StartFiles.h"
 
-#include "UTILS_LeaveProcessor.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -51,13 +49,14 @@ void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups)
         A.Taken.assign(Count, false);
     }
     // A few threads take the groups in order: their files lie apart, and most
-    // of the time goes in waiting for the file system.
+    // of the time goes in waiting for the file system. They do not leave the
+    // caller's processor (UTILS_LeaveProcessor): on a first start their work
+    // (the session's layout) is what the start waits for, and moving to
+    // another processor only made them start later.
     auto Next = std::make_shared<std::atomic<size_t>>(0);
     size_t const Threads = Count < HELPERS ? Count : HELPERS;
-    int const Creator = UTILS_CurrentProcessor();
     for (size_t T = 0; T < Threads; ++T)
-        A.Helpers.emplace_back([&A, Next, Count, Creator] {
-            UTILS_LeaveProcessor(Creator);
+        A.Helpers.emplace_back([&A, Next, Count] {
             for (size_t I = (*Next)++; I < Count; I = (*Next)++)
             {
                 T_START_FILES_WORK Work;
