@@ -53,9 +53,7 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
         QThread *const Owner = thread();
         std::promise<void> Done;
         startDone = Done.get_future().share();
-        int const Creator = UTILS_CurrentProcessor();
-        startWriter = std::thread([this, Owner, Done = std::move(Done), Creator]() mutable {
-            UTILS_LeaveProcessor(Creator);
+        startWriter = std::thread(UTILS_AwayFromCaller([this, Owner, Done = std::move(Done)]() mutable {
             {
                 QMutexLocker Locker(&lock);
                 CountStart();
@@ -64,7 +62,7 @@ CLASS_DEVICE_COUNTER::CLASS_DEVICE_COUNTER(QObject *parent, T_TIME_OF_DAY timeOf
                     Settings->moveToThread(Owner);
             }
             Done.set_value();
-        });
+        }));
     }
     else
     {

@@ -38,14 +38,8 @@ void UTILS_LeaveProcessor(int Processor)
 
 void UTILS_StartThreadAway(QThread *Thread, QThread::Priority Priority)
 {
-    int const Creator = UTILS_CurrentProcessor();
     auto Once = std::make_shared<QMetaObject::Connection>();
-    *Once = QObject::connect(
-        Thread, &QThread::started, Thread,
-        [Creator, Once] {
-            QObject::disconnect(*Once);
-            UTILS_LeaveProcessor(Creator);
-        },
-        Qt::DirectConnection);
+    *Once = QObject::connect(Thread, &QThread::started, Thread,
+                             UTILS_AwayFromCaller([Once] { QObject::disconnect(*Once); }), Qt::DirectConnection);
     Thread->start(Priority);
 }

@@ -13,11 +13,22 @@
 
 #include <QThread>
 
+#include <utility>
+
 // The calling thread's processor; -1 when unknown.
 int UTILS_CurrentProcessor();
 // When the calling thread runs on Processor, it moves to another one it may
 // run on; its allowed processors are unchanged afterwards.
 void UTILS_LeaveProcessor(int Processor);
+// Work for a thread about to start (std::thread, std::async): its first step
+// leaves the processor of the thread that wraps it, then Work runs.
+template <typename WORK> auto UTILS_AwayFromCaller(WORK Work)
+{
+    return [Creator = UTILS_CurrentProcessor(), Work = std::move(Work)]() mutable {
+        UTILS_LeaveProcessor(Creator);
+        return Work();
+    };
+}
 // Starts Thread, whose first step then leaves the calling thread's processor.
 void UTILS_StartThreadAway(QThread *Thread, QThread::Priority Priority = QThread::InheritPriority);
 

@@ -1332,13 +1332,11 @@ public:
             Wanted = int(qMin(size_t(qBound(1, Threads - 1, AHEAD_HELPERS)), Count));
         else if (Mode == READ_ALONG && Threads >= 2 && Count >= 32)
             Wanted = Threads - 1;
-        int const Creator = UTILS_CurrentProcessor();
         for (int T = 0; T < Wanted; ++T)
-            Helpers.emplace_back([this, Creator] {
-                UTILS_LeaveProcessor(Creator);
+            Helpers.emplace_back(UTILS_AwayFromCaller([this] {
                 for (size_t I = Next++; I < Count; I = Next++)
                     Read(I);
-            });
+            }));
     }
     ~T_READER() { Finish(); }
     T_READER(T_READER const &) = delete;

@@ -259,14 +259,12 @@ void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> con
 {
     Codes();
     QMutexLocker Locker(&PendingLock);
-    int const Creator = UTILS_CurrentProcessor();
-    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, [Lists, CodeOf, Creator] {
-        UTILS_LeaveProcessor(Creator);
+    Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, UTILS_AwayFromCaller([Lists, CodeOf] {
         QList<QList<CLASS_VARS *> const *> Pointers;
         for (QList<CLASS_VARS *> const &List : Lists)
             Pointers.append(&List);
         return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
-    })});
+    }))});
     HasPending.store(true, std::memory_order_release);
 }
 
