@@ -15,7 +15,6 @@
 #include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "catalogue/CATALOGUE_Public.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
@@ -52,11 +51,7 @@ static VARSMANAGER_STARTUP_SERVICES DefaultServices()
 {
     VARSMANAGER_STARTUP_SERVICES S;
     S.VarPrefExt_Init = VarPrefExt_Init;
-    S.VarInt_Init = [] {
-        VarInt_Init();
-        // The timer, IP-card and NDI callbacks write internal twins.
-        VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
-    };
+    S.VarInt_Init = VarInt_Init;
     S.VarPub_Init = VarPub_Init;
     S.VarSpec_Init = VarSpec_Init;
     S.RecallVarsCallback = SERIALIZER_Helpers_RecallVarsCallback;

@@ -12,24 +12,20 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <vector>
 
 namespace
 {
-template <typename VAR> VAR *Twin(char const *Name)
-{
-    return VarExtCb_FindAs<VAR>(QLatin1String(Name));
-}
-
 void MirrorArray(CLASS_VARS_VARIANT_ARRAY *Var, QStringList *Sources, QList<QVariant> const &New, int LinearIndex,
-                 char const *Live)
+                 CLASS_VARS_VARIANT_ARRAY *Twin)
 {
     Var->CacheWriteVarValue(New, LinearIndex, QString());
     if (!VarsHelpers_IsMemSrc(*Sources))
         return;
-    if (auto *T = Twin<CLASS_VARS_VARIANT_ARRAY>(Live))
-        T->LinearSetArray(*Sources, New, LinearIndex);
+    if (Twin != nullptr)
+        Twin->LinearSetArray(*Sources, New, LinearIndex);
 }
 
 QByteArray PreferredDeviceIp(QByteArray const &Fallback)
@@ -43,18 +39,18 @@ QByteArray PreferredDeviceIp(QByteArray const &Fallback)
 #define VAR_EXT_DEFINE_MIRROR_BOOL(FN, LIVE)                                                                      \
     void FN(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex)                        \
     {                                                                                                            \
-        VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, Twin<CLASS_VARS_BOOL>(LIVE));                        \
+        VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, LIVE);                                               \
     }
 #define VAR_EXT_DEFINE_MIRROR_BYTES(FN, LIVE)                                                                     \
     void FN(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New, QByteArray const &,        \
             int LinearIndex)                                                                                     \
     {                                                                                                            \
-        VarExtCb_MirrorByteArray(Var, Sources, New, LinearIndex, Twin<CLASS_VARS_BYTE_ARRAY>(LIVE));             \
+        VarExtCb_MirrorByteArray(Var, Sources, New, LinearIndex, LIVE);                                          \
     }
 #define VAR_EXT_DEFINE_MIRROR_SIGNED(FN, LIVE)                                                                    \
     void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex)                   \
     {                                                                                                            \
-        VarExtCb_MirrorSigned(Var, Sources, New, LinearIndex, Twin<CLASS_VARS_SIGNED<int>>(LIVE));               \
+        VarExtCb_MirrorSigned(Var, Sources, New, LinearIndex, LIVE);                                             \
     }
 #define VAR_EXT_DEFINE_MIRROR_ARRAY(FN, LIVE)                                                                     \
     void FN(CLASS_VARS_VARIANT_ARRAY *Var, QStringList *Sources, QList<QVariant> const &New,                    \
@@ -63,19 +59,19 @@ QByteArray PreferredDeviceIp(QByteArray const &Fallback)
         MirrorArray(Var, Sources, New, LinearIndex, LIVE);                                                       \
     }
 
-VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_LAN_V4_ENABLE_DHCP_STORED, "xLAN_V4_ENABLE_DHCP")
-VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_LAN_V4_DEVICE_IP_STORED, "xLAN_V4_DEVICE_IP")
-VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_LAN_V4_GATEWAY_IP_STORED, "xLAN_V4_GATEWAY_IP")
-VAR_EXT_DEFINE_MIRROR_SIGNED(VAR_EXT_SET_LAN_V4_NETMASK_STORED, "xLAN_V4_NETMASK")
-VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_LAN_V4_DNS_IP_STORED, "xLAN_V4_DNS_IP")
-VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_LAN_V6_ENABLE_DHCP_STORED, "xLAN_V6_ENABLE_DHCP")
-VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_LAN_V6_DEVICE_IP_STORED, "xLAN_V6_DEVICE_IP")
-VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_LAN_V6_GATEWAY_IP_STORED, "xLAN_V6_GATEWAY_IP")
-VAR_EXT_DEFINE_MIRROR_SIGNED(VAR_EXT_SET_LAN_V6_NETMASK_STORED, "xLAN_V6_NETMASK")
-VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_LAN_V6_DNS_IP_STORED, "xLAN_V6_DNS_IP")
-VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_NTP_USE_DHCP_STORED, "xNTP_USE_DHCP")
-VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_NTP_SERVER_V4_STORED, "xNTP_SERVER_V4")
-VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_NTP_SERVER_V6_STORED, "xNTP_SERVER_V6")
+VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_LAN_V4_ENABLE_DHCP_STORED, xLAN_V4_ENABLE_DHCP_Desc)
+VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_LAN_V4_DEVICE_IP_STORED, xLAN_V4_DEVICE_IP_Desc)
+VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_LAN_V4_GATEWAY_IP_STORED, xLAN_V4_GATEWAY_IP_Desc)
+VAR_EXT_DEFINE_MIRROR_SIGNED(VAR_EXT_SET_LAN_V4_NETMASK_STORED, xLAN_V4_NETMASK_Desc)
+VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_LAN_V4_DNS_IP_STORED, xLAN_V4_DNS_IP_Desc)
+VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_LAN_V6_ENABLE_DHCP_STORED, xLAN_V6_ENABLE_DHCP_Desc)
+VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_LAN_V6_DEVICE_IP_STORED, xLAN_V6_DEVICE_IP_Desc)
+VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_LAN_V6_GATEWAY_IP_STORED, xLAN_V6_GATEWAY_IP_Desc)
+VAR_EXT_DEFINE_MIRROR_SIGNED(VAR_EXT_SET_LAN_V6_NETMASK_STORED, xLAN_V6_NETMASK_Desc)
+VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_LAN_V6_DNS_IP_STORED, xLAN_V6_DNS_IP_Desc)
+VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_NTP_USE_DHCP_STORED, xNTP_USE_DHCP_Desc)
+VAR_EXT_DEFINE_MIRROR_BYTES(VAR_EXT_SET_NTP_SERVER_V4_STORED, xNTP_SERVER_V4_Desc)
+VAR_EXT_DEFINE_MIRROR_ARRAY(VAR_EXT_SET_NTP_SERVER_V6_STORED, xNTP_SERVER_V6_Desc)
 
 void VAR_EXT_SET_NTP_SERVER_ADDRESS_STORED(CLASS_VARS_STRING *Var, QStringList *Sources, QString const &New,
                                            int LinearIndex)
@@ -83,8 +79,8 @@ void VAR_EXT_SET_NTP_SERVER_ADDRESS_STORED(CLASS_VARS_STRING *Var, QStringList *
     Var->CacheWriteVarValue(New, LinearIndex, QString());
     if (!VarsHelpers_IsMemSrc(*Sources))
         return;
-    if (auto *T = Twin<CLASS_VARS_STRING>("xNTP_SERVER_ADDRESS"))
-        T->LinearSetString(*Sources, New, LinearIndex);
+    if (CLASS_VARS_STRING *const Twin = xNTP_SERVER_ADDRESS_Desc)
+        Twin->LinearSetString(*Sources, New, LinearIndex);
 }
 
 bool VAR_EXT_DEF_LAN_V4_ENABLE_DHCP(bool Default, int)

@@ -7,6 +7,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_External.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ template <typename VAR, typename T> void StoreAndMark(VAR *Var, QStringList *Sou
     Var->CacheWriteVarValue(Value, LinearIndex, QString());
     if (!VarsHelpers_IsExternSrc(*Sources))
         return;
-    if (auto *Status = VarExtCb_FindAs<CLASS_VARS_SIGNED<int>>(QStringLiteral("xCUSTOM_COMP_CHECK_STATUS")))
+    if (CLASS_VARS_SIGNED<int> *const Status = xCUSTOM_COMP_CHECK_STATUS_Desc)
         Status->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, CheckStatusModified, LinearIndex);
 }
 }

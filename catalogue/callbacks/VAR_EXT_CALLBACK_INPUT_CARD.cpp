@@ -10,38 +10,39 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QBitArray>
 
 namespace
 {
-template <typename VAR> VAR *Find(char const *Name)
+// One live setting with its stored twin (the globals, read when used).
+template <typename VAR> struct T_CARD_PAIR
 {
-    return VarExtCb_FindAs<VAR>(QLatin1String(Name));
-}
-
-// One live setting with its stored twin.
-struct T_CARD_PAIR
-{
-    char const *Live;
-    char const *Stored;
+    VAR *const *Live;
+    VAR *const *Stored;
 };
-T_CARD_PAIR const Dhcp{"xIN_CARD_IP_LAN_V4_DHCP_ENABLE", "xIN_CARD_IP_LAN_V4_DHCP_ENABLE_STORED"};
-T_CARD_PAIR const Address{"xIN_CARD_IP_LAN_V4_DEVICE_IP", "xIN_CARD_IP_LAN_V4_DEVICE_IP_STORED"};
-T_CARD_PAIR const Gateway{"xIN_CARD_IP_LAN_V4_GATEWAY_IP", "xIN_CARD_IP_LAN_V4_GATEWAY_IP_STORED"};
-T_CARD_PAIR const Netmask{"xIN_CARD_IP_LAN_V4_NETMASK", "xIN_CARD_IP_LAN_V4_NETMASK_STORED"};
+T_CARD_PAIR<CLASS_VARS_BOOL> const Dhcp{&xIN_CARD_IP_LAN_V4_DHCP_ENABLE_Desc,
+                                        &xIN_CARD_IP_LAN_V4_DHCP_ENABLE_STORED_Desc};
+T_CARD_PAIR<CLASS_VARS_BYTE_ARRAY> const Address{&xIN_CARD_IP_LAN_V4_DEVICE_IP_Desc,
+                                                 &xIN_CARD_IP_LAN_V4_DEVICE_IP_STORED_Desc};
+T_CARD_PAIR<CLASS_VARS_BYTE_ARRAY> const Gateway{&xIN_CARD_IP_LAN_V4_GATEWAY_IP_Desc,
+                                                 &xIN_CARD_IP_LAN_V4_GATEWAY_IP_STORED_Desc};
+T_CARD_PAIR<CLASS_VARS_SIGNED<int>> const Netmask{&xIN_CARD_IP_LAN_V4_NETMASK_Desc,
+                                                  &xIN_CARD_IP_LAN_V4_NETMASK_STORED_Desc};
 
 void RaiseUpdate(int LinearIndex)
 {
-    if (auto *Update = Find<CLASS_VARS_BOOL>("nIN_CARD_IP_LAN_V4_UPDATE"))
+    if (CLASS_VARS_BOOL *const Update = nIN_CARD_IP_LAN_V4_UPDATE_Desc)
         Update->LinearSetBool(VAR_EVT_SRC_INTERNAL, true, LinearIndex);
 }
 
-void ResetPair(T_CARD_PAIR const &Pair, QStringList const &Caller, int LinearIndex)
+template <typename VAR> void ResetPair(T_CARD_PAIR<VAR> const &Pair, QStringList const &Caller, int LinearIndex)
 {
-    if (CLASS_VARS *Live = VarExtCb_Find(QLatin1String(Pair.Live)))
+    if (VAR *const Live = *Pair.Live)
         Live->LinearResetIndex(Caller, LinearIndex);
-    if (CLASS_VARS *Stored = VarExtCb_Find(QLatin1String(Pair.Stored)))
+    if (VAR *const Stored = *Pair.Stored)
         Stored->LinearResetIndex(VAR_EVT_SRC_INTERNAL, LinearIndex);
 }
 }
@@ -54,7 +55,7 @@ void VAR_EXT_INIT_IN_CONFIG_STATUS_GROUP_VALIDITY(CLASS_VARS_BOOL_ARRAY *Var, QB
 void VAR_EXT_SET_IN_PLUG_TYPE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
 {
     Var->CacheWriteVarValue(New, LinearIndex, QString());
-    if (auto *Export = Find<CLASS_VARS_SIGNED<int>>("xEDID_IN_PLUG_TYPE_EXPORT"))
+    if (CLASS_VARS_SIGNED<int> *const Export = xEDID_IN_PLUG_TYPE_EXPORT_Desc)
         Export->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, New, LinearIndex);
 }
 
@@ -62,7 +63,7 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_DEVICE_IP_STORED(CLASS_VARS_BYTE_ARRAY *Var, 
                                                     QByteArray const &New, QByteArray const &, int LinearIndex)
 {
     if (VarsHelpers_IsMemSrc(*Sources))
-        if (auto *Live = Find<CLASS_VARS_BYTE_ARRAY>(Address.Live))
+        if (CLASS_VARS_BYTE_ARRAY *const Live = *Address.Live)
             Live->LinearSetByteArray(*Sources, New, LinearIndex);
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }
@@ -71,7 +72,7 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_GATEWAY_IP_STORED(CLASS_VARS_BYTE_ARRAY *Var,
                                                      QByteArray const &New, QByteArray const &, int LinearIndex)
 {
     if (VarsHelpers_IsMemSrc(*Sources))
-        if (auto *Live = Find<CLASS_VARS_BYTE_ARRAY>(Gateway.Live))
+        if (CLASS_VARS_BYTE_ARRAY *const Live = *Gateway.Live)
             Live->LinearSetByteArray(*Sources, New, LinearIndex);
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }
@@ -80,7 +81,7 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_NETMASK_STORED(CLASS_VARS_SIGNED<int> *Var, Q
                                                   int LinearIndex)
 {
     if (VarsHelpers_IsMemSrc(*Sources))
-        if (auto *Live = Find<CLASS_VARS_SIGNED<int>>(Netmask.Live))
+        if (CLASS_VARS_SIGNED<int> *const Live = *Netmask.Live)
             Live->LinearSetVarSigned(*Sources, New, LinearIndex);
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }
@@ -89,7 +90,7 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_DHCP_ENABLE_STORED(CLASS_VARS_BOOL *Var, QStr
                                                       int LinearIndex)
 {
     if (VarsHelpers_IsMemSrc(*Sources))
-        if (auto *Live = Find<CLASS_VARS_BOOL>(Dhcp.Live))
+        if (CLASS_VARS_BOOL *const Live = *Dhcp.Live)
             Live->LinearSetBool(*Sources, New, LinearIndex);
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }
@@ -99,8 +100,10 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_RESET(CLASS_VARS_BOOL *Var, QStringList *Sour
     if (New)
     {
         QStringList const Caller = *Sources;
-        for (T_CARD_PAIR const *Pair : {&Dhcp, &Address, &Gateway, &Netmask})
-            ResetPair(*Pair, Caller, LinearIndex);
+        ResetPair(Dhcp, Caller, LinearIndex);
+        ResetPair(Address, Caller, LinearIndex);
+        ResetPair(Gateway, Caller, LinearIndex);
+        ResetPair(Netmask, Caller, LinearIndex);
         RaiseUpdate(LinearIndex);
     }
     Var->CacheWriteVarValue(New, LinearIndex, QString());
@@ -110,23 +113,23 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_UPDATE(CLASS_VARS_BOOL *Var, QStringList *, b
 {
     if (New)
     {
-        auto *LiveDhcp = Find<CLASS_VARS_BOOL>(Dhcp.Live);
-        auto *StoredDhcp = Find<CLASS_VARS_BOOL>(Dhcp.Stored);
+        CLASS_VARS_BOOL *const LiveDhcp = *Dhcp.Live;
+        CLASS_VARS_BOOL *const StoredDhcp = *Dhcp.Stored;
         if (LiveDhcp && StoredDhcp)
             StoredDhcp->LinearSetBool(VAR_EVT_SRC_INTERNAL,
                                       LiveDhcp->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, LinearIndex), LinearIndex);
-        for (T_CARD_PAIR const *Pair : {&Address, &Gateway})
+        for (T_CARD_PAIR<CLASS_VARS_BYTE_ARRAY> const *Pair : {&Address, &Gateway})
         {
-            auto *Live = Find<CLASS_VARS_BYTE_ARRAY>(Pair->Live);
-            auto *Stored = Find<CLASS_VARS_BYTE_ARRAY>(Pair->Stored);
+            CLASS_VARS_BYTE_ARRAY *const Live = *Pair->Live;
+            CLASS_VARS_BYTE_ARRAY *const Stored = *Pair->Stored;
             if (!Live || !Stored)
                 continue;
             QByteArray Value;
             Live->LinearGetByteArrayValue(VAR_EVT_SRC_INTERNAL, LinearIndex, Value);
             Stored->LinearSetByteArray(VAR_EVT_SRC_INTERNAL, Value, LinearIndex);
         }
-        auto *LiveMask = Find<CLASS_VARS_SIGNED<int>>(Netmask.Live);
-        auto *StoredMask = Find<CLASS_VARS_SIGNED<int>>(Netmask.Stored);
+        CLASS_VARS_SIGNED<int> *const LiveMask = *Netmask.Live;
+        CLASS_VARS_SIGNED<int> *const StoredMask = *Netmask.Stored;
         if (LiveMask && StoredMask)
             StoredMask->LinearSetVarSigned(
                 VAR_EVT_SRC_INTERNAL, LiveMask->InternalGetValue(VAR_EVT_SRC_INTERNAL, LinearIndex, QString()),
@@ -143,7 +146,7 @@ void VAR_EXT_SET_IN_CARD_IP_STATUS_READY(CLASS_VARS_BOOL *Var, QStringList *, bo
 
 void VAR_EXT_SET_IN_CARD_NDI_SOURCE_REFRESH(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex)
 {
-    if (auto *Request = Find<CLASS_VARS_BOOL>("nIN_CARD_NDI_SOURCE_REQUEST"))
+    if (CLASS_VARS_BOOL *const Request = nIN_CARD_NDI_SOURCE_REQUEST_Desc)
         Request->LinearSetBool(VAR_EVT_SRC_INTERNAL, New, LinearIndex);
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }

@@ -9,6 +9,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QBitArray>
 
@@ -30,7 +31,7 @@ int ScreenOf(CLASS_VARS *Var, int LinearIndex)
 
 CLASS_VARS_SIGNED<int> *Capabilities()
 {
-    return VarExtCb_FindAs<CLASS_VARS_SIGNED<int>>(QStringLiteral("xPRESCREEN_LAYER_CAPABILITIES"));
+    return xPRESCREEN_LAYER_CAPABILITIES_Desc;
 }
 
 int CapabilityOf(CLASS_VARS_SIGNED<int> *Caps, int Screen, int Layer)
@@ -50,10 +51,10 @@ void AddLayer(CLASS_VARS_SIGNED<int> *Var, int Value, int LinearIndex, bool CutA
                 continue;
             std::vector<int> const At{Screen, Layer};
             Caps->SetVarSigned(VAR_EVT_SRC_INTERNAL, Value, At);
-            if (auto *Cut = VarExtCb_FindAs<CLASS_VARS_BOOL>(QStringLiteral("xPRESCREEN_LAYER_CUTNFILL_CAPABILITY")))
+            if (CLASS_VARS_BOOL *const Cut = xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc)
                 Cut->SetBool(VAR_EVT_SRC_INTERNAL, CutAndFill, At);
-            auto *ScreenArea = VarExtCb_FindAs<CLASS_VARS_BOOL_ARRAY>(QStringLiteral("xPRESCREEN_AREA_SELECTION"));
-            auto *LayerArea = VarExtCb_FindAs<CLASS_VARS_BOOL_ARRAY>(QStringLiteral("xPRESCREEN_LAYER_AREA_SELECT"));
+            CLASS_VARS_BOOL_ARRAY *const ScreenArea = xPRESCREEN_AREA_SELECTION_Desc;
+            CLASS_VARS_BOOL_ARRAY *const LayerArea = xPRESCREEN_LAYER_AREA_SELECT_Desc;
             if (ScreenArea != nullptr && LayerArea != nullptr)
                 LayerArea->SetBoolArray(VAR_EVT_SRC_INTERNAL,
                                         ScreenArea->GetBoolArray(VAR_EVT_SRC_INTERNAL, std::vector<int>{Screen}), At);

@@ -9,6 +9,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QHash>
 
@@ -134,7 +135,7 @@ void VAR_EXT_INIT_DEVICE_CXP_MODULE_NAME(CLASS_VARS_STRING *Var, QString const &
         Services.GetCxpModuleName(Name);
     int const Type = Services.ConvertCxpModuleNameToCxpModuleType ? Services.ConvertCxpModuleNameToCxpModuleType(Name)
                                                                    : 0;
-    if (auto *TypeVar = VarExtCb_FindAs<CLASS_VARS_SIGNED<int>>(QStringLiteral("xDEVICE_CXP_MODULE_TYPE")))
+    if (CLASS_VARS_SIGNED<int> *const TypeVar = xDEVICE_CXP_MODULE_TYPE_Desc)
         TypeVar->SetVarSigned(VAR_EVT_SRC_INTERNAL, Type, std::vector<int>());
     Var->CacheWriteVarValue(Name, LinearIndex, QString());
 }

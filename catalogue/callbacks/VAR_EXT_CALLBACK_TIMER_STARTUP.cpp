@@ -10,15 +10,16 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace
 {
 // ENUM_STARTUP_SCREEN_MODE "STATE_BEFORE_SHUTDOWN".
 constexpr int StartupStateBeforeShutdown = 2;
 
-void ForwardTimer(CLASS_VARS_SIGNED<int> *Var, int Value, int LinearIndex, char const *Twin)
+void ForwardTimer(CLASS_VARS_SIGNED<int> *Var, int Value, int LinearIndex, CLASS_VARS_SIGNED<int> *Internal)
 {
-    if (auto *Internal = VarExtCb_FindAs<CLASS_VARS_SIGNED<int>>(QLatin1String(Twin)))
+    if (Internal != nullptr)
         Internal->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Value, LinearIndex);
     Var->CacheWriteVarValue(Value, LinearIndex, QString());
 }
@@ -38,23 +39,23 @@ void QuietUnlessFavourite(CLASS_VARS_BOOL *Var, QStringList *Sources, bool Value
 
 void VAR_EXT_SET_TIMER_CURRENT_TIME_MODE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
 {
-    ForwardTimer(Var, New, LinearIndex, "nTIMER_CURRENT_TIME_MODE");
+    ForwardTimer(Var, New, LinearIndex, nTIMER_CURRENT_TIME_MODE_Desc);
 }
 
 void VAR_EXT_SET_TIMER_UNIT_MODE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
 {
-    ForwardTimer(Var, New, LinearIndex, "nTIMER_UNIT_MODE");
+    ForwardTimer(Var, New, LinearIndex, nTIMER_UNIT_MODE_Desc);
 }
 
 void VAR_EXT_SET_TIMER_CURRENTTIME_TIME_OFFSET(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int,
                                                int LinearIndex)
 {
-    ForwardTimer(Var, New, LinearIndex, "nTIMER_CURRENTTIME_TIME_OFFSET");
+    ForwardTimer(Var, New, LinearIndex, nTIMER_CURRENTTIME_TIME_OFFSET_Desc);
 }
 
 void VAR_EXT_SET_TIMER_TYPE(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
 {
-    ForwardTimer(Var, New, LinearIndex, "nTIMER_TYPE");
+    ForwardTimer(Var, New, LinearIndex, nTIMER_TYPE_Desc);
 }
 
 void VAR_EXT_SET_WEBTAVI_PWD_RESET(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex)

@@ -93,6 +93,24 @@ namespace
 {
 int AttachRun = 0;
 int AttachRuns = 0;
+
+// The variable of Vars named Name, searched from Next on and then from the
+// start: the rows follow the catalogue's order, so in the catalogue each one
+// is found a few steps after the one before. Next moves past the one found.
+CLASS_VARS *NextNamed(QList<CLASS_VARS *> const &Vars, QLatin1String Name, int &Next)
+{
+    int const Count = Vars.size();
+    for (int Step = 0; Step < Count; ++Step)
+    {
+        int const At = (Next + Step) % Count;
+        if (Vars.at(At)->GetVarName() == Name)
+        {
+            Next = At + 1;
+            return Vars.at(At);
+        }
+    }
+    return nullptr;
+}
 }
 
 int VarExtCb_AttachRun()
@@ -107,17 +125,17 @@ int VarExt_AttachCallbacks(QList<CLASS_VARS *> const &Vars)
     {
         ~T_END() { AttachRun = 0; }
     } const End;
-    VarExtCb_SetCatalogue(&Vars);
     int Count = 0;
     T_VAR_EXT_CB_ROW const *Rows = VarExtCb_Rows(&Count);
     int Attached = 0;
+    int Next = 0;
     for (int i = 0; i < Count; ++i)
     {
         T_VAR_EXT_CB_ROW const &Row = Rows[i];
         if (!Row.Get && !Row.Set && !Row.Init && !Row.Def)
             continue;
-        QString const Name = QString::fromLatin1(Row.Name);
-        CLASS_VARS *Var = VarExtCb_Find(Name);
+        QLatin1String const Name(Row.Name);
+        CLASS_VARS *Var = NextNamed(Vars, Name, Next);
         if (Var == nullptr)
         {
             QvTracesLevelError(QStringLiteral("%1 VarExt_AttachCallbacks() Line %2 No variable %3")

@@ -1,38 +1,10 @@
 #include "VAR_EXT_CallbackHelpers.h"
 
-#include "VAR_EXT_Pref.h"
-
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 
-#include <QHash>
-
-namespace
-{
-QList<CLASS_VARS *> const *CatalogueList = nullptr;
-QList<CLASS_VARS *> const *InternalList = nullptr;
-QHash<QString, CLASS_VARS *> ByName;
-bool NamesValid = false;
-}
-
-void VarExtCb_SetCatalogue(QList<CLASS_VARS *> const *List)
-{
-    CatalogueList = List;
-    NamesValid = false;
-}
-
-void VarExtCb_SetInternalCatalogue(QList<CLASS_VARS *> const *List)
-{
-    InternalList = List;
-    NamesValid = false;
-}
-
-void VarExtCb_InvalidateNames()
-{
-    NamesValid = false;
-}
 
 T_VAR_EXT_CB_SERVICES &VarExtCb_Services()
 {
@@ -62,22 +34,4 @@ void VarExtCb_MirrorSigned(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, in
     Var->CacheWriteVarValue(New, LinearIndex, QString());
     if (Twin != nullptr && VarsHelpers_IsMemSrc(*Sources))
         Twin->LinearSetVarSigned(*Sources, New, LinearIndex);
-}
-
-CLASS_VARS *VarExtCb_Find(QString const &Name)
-{
-    if (!NamesValid)
-    {
-        ByName.clear();
-        for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-            ByName.insert(Var->GetVarName(), Var);
-        if (CatalogueList != nullptr)
-            for (CLASS_VARS *Var : *CatalogueList)
-                ByName.insert(Var->GetVarName(), Var);
-        if (InternalList != nullptr)
-            for (CLASS_VARS *Var : *InternalList)
-                ByName.insert(Var->GetVarName(), Var);
-        NamesValid = true;
-    }
-    return ByName.value(Name, nullptr);
 }

@@ -48,17 +48,4 @@ void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, 
 void VarExtCb_MirrorSigned(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int LinearIndex,
                            CLASS_VARS_SIGNED<int> *Twin);
 
-// The catalogue lists the callbacks look variables up in (null: none).
-void VarExtCb_SetCatalogue(QList<CLASS_VARS *> const *List);
-void VarExtCb_SetInternalCatalogue(QList<CLASS_VARS *> const *List);
-// Forget the names looked up so far (after variables are created or deleted).
-void VarExtCb_InvalidateNames();
-// A variable by name (preferences, external list, internal list), null when
-// absent or of another class.
-CLASS_VARS *VarExtCb_Find(QString const &Name);
-template <typename VAR> VAR *VarExtCb_FindAs(QString const &Name)
-{
-    return dynamic_cast<VAR *>(VarExtCb_Find(Name));
-}
-
 #endif

@@ -131,14 +131,12 @@ void VarPrefExt_Init()
                            << xPREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE_Desc
                            << xPREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION_Desc
                            << xPREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc;
-    VarExtCb_InvalidateNames();
 }
 
 void VarPrefExt_Release()
 {
     qDeleteAll(VAR_EXT_Pref_Desc_List);
     VAR_EXT_Pref_Desc_List.clear();
-    VarExtCb_InvalidateNames();
     xPREF_USER_CMD_LAN_V4_ENABLE_DHCP_Desc = nullptr;
     xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc = nullptr;
     xPREF_USER_CMD_SCREEN_IS_SEAMLESS_Desc = nullptr;

@@ -6,7 +6,6 @@
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -27,7 +26,6 @@ void McFixture_Catalogue()
     VarExt_Init();
     VarExt_AttachCallbacks(VAR_EXT_Desc_List);
     VarInt_Init();
-    VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
     for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Pref_Desc_List, &VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
         for (CLASS_VARS *Var : *List)
             Var->InitVar();

@@ -5,7 +5,6 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/CATALOGUE_Public.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -32,7 +31,6 @@ void MiscTest::BuildCatalogue()
     VarExt_Init();
     VarExt_AttachCallbacks(VAR_EXT_Desc_List);
     VarInt_Init();
-    VarExtCb_SetInternalCatalogue(&VAR_INTERNAL_Desc_List);
     VarPub_Init();
     for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List, &VAR_PUBLIC_Desc_List})
         for (CLASS_VARS *Var : *List)

@@ -4,7 +4,6 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 
 void CbFixture_Foundations()
 {
@@ -15,6 +14,7 @@ void CbFixture_Foundations()
 
 CbVars::~CbVars()
 {
-    VarExtCb_SetCatalogue(nullptr);
+    for (std::function<void()> const &Undo : Unbind)
+        Undo();
     qDeleteAll(List);
 }

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class CLASS_VARS;
 
 // Builds the enumerations, dimensions and indexes once per test program.
@@ -19,6 +22,17 @@ struct CbVars
         List.append(Var);
         return Var;
     }
+    // Adds Var and makes it the variable its global names (as the callbacks
+    // reach it) until the list is deleted.
+    template <typename VAR> VAR *Bind(VAR *&Global, VAR *Var)
+    {
+        Global = Var;
+        Unbind.push_back([&Global] { Global = nullptr; });
+        return Add(Var);
+    }
+
+private:
+    std::vector<std::function<void()>> Unbind;
 };
 
 #endif

@@ -16,11 +16,20 @@
 #include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QSignalSpy>
 
 namespace
 {
+CLASS_VARS *Named(QString const &Name)
+{
+    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
+        if (Var->GetVarName() == Name)
+            return Var;
+    return nullptr;
+}
+
 QByteArray Ip(int A, int B, int C, int D)
 {
     QByteArray R;
@@ -66,23 +75,22 @@ private slots:
         xPREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE_Desc->LinearSetBool(VAR_EVT_SRC_MEM, true, 0);
         VarExt_Init();
         QCOMPARE(VAR_EXT_Desc_List.size(), VAR_EXT_CATALOGUE_COUNT);
-        TimerTwin = Internal.Add(new CLASS_VARS_SIGNED<int>(
+        TimerTwin = Internal.Bind(nTIMER_TYPE_Desc, new CLASS_VARS_SIGNED<int>(
             1, 1, "VAR_TYPE_INTERNAL", "TIMER", "", "nTIMER_TYPE", 0x900187, 0, 2, 0, true, IDX_TIMER_Desc, nullptr, "",
             "", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
-        for (CLASS_VARS_BOOL **Twin : {&CardUpdate, &NdiRequest})
-            *Twin = Internal.Add(new CLASS_VARS_BOOL(
-                2, 2, "VAR_TYPE_INTERNAL", "G", "", Twin == &CardUpdate ? "nIN_CARD_IP_LAN_V4_UPDATE"
-                                                                        : "nIN_CARD_NDI_SOURCE_REQUEST",
-                0x401A6, true, true, IDX_CARDIN_FE_Desc, nullptr, "", "", 1, 1, "NONE", nullptr, nullptr, nullptr,
-                nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
-        VarExtCb_SetInternalCatalogue(&Internal.List);
+        auto const CardTwin = [](char const *Name) {
+            return new CLASS_VARS_BOOL(2, 2, "VAR_TYPE_INTERNAL", "G", "", Name, 0x401A6, true, true,
+                                       IDX_CARDIN_FE_Desc, nullptr, "", "", 1, 1, "NONE", nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL");
+        };
+        CardUpdate = Internal.Bind(nIN_CARD_IP_LAN_V4_UPDATE_Desc, CardTwin("nIN_CARD_IP_LAN_V4_UPDATE"));
+        NdiRequest = Internal.Bind(nIN_CARD_NDI_SOURCE_REQUEST_Desc, CardTwin("nIN_CARD_NDI_SOURCE_REQUEST"));
         Attached = VarExt_AttachCallbacks(VAR_EXT_Desc_List);
         for (CLASS_VARS *Var : VAR_EXT_Desc_List)
             Var->InitVar();
     }
     void cleanupTestCase()
     {
-        VarExtCb_SetInternalCatalogue(nullptr);
         VarPrefExt_Release();
     }
 
@@ -127,7 +135,7 @@ private slots:
             T_VAR_EXT_CB_ROW const &Row = Rows[i];
             if (!Row.Def)
                 continue;
-            CLASS_VARS *Var = VarExtCb_Find(QString::fromLatin1(Row.Name));
+            CLASS_VARS *Var = Named(QString::fromLatin1(Row.Name));
             QVERIFY2(Var != nullptr, Row.Name);
             int const Positions = qMax(2, Var->GetItemCount());
             auto const Same = [&](auto Fct, auto const &Inputs) {

@@ -2,6 +2,8 @@
 
 #include "cb_fixture.h"
 
+#include "catalogue/CATALOGUE_External.h"
+
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -95,7 +97,7 @@ private slots:
                                                  IDX_DEVICE_HARD_DRIVE_Desc, nullptr, "DIdmi", "DIdmi", 1, 1, "NONE",
                                                  nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
                                                  "BOOL"));
-        CxpType = Vars.Add(new CLASS_VARS_SIGNED<int>(
+        CxpType = Vars.Bind(xDEVICE_CXP_MODULE_TYPE_Desc, new CLASS_VARS_SIGNED<int>(
             11207, 11207, Ext, "DEVICE_INFO", "", "xDEVICE_CXP_MODULE_TYPE", Bits({0, 1, 2, 3, 7, 8}), 0, 4, 3, true,
             nullptr, nullptr, "DIdet", "DIdet", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
             &VAR_EXT_VarsFctDesc, ENUM_DEVICE_CXP_MODULE_Desc, "BYTE"));
