@@ -16,6 +16,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 
 #include <QBitArray>
 #include <QFile>
@@ -23,6 +24,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -88,6 +93,87 @@ QJsonObject SlotObject(int Slot)
     return Object;
 }
 
+// The variables of an object in the order its keys sort, one a name (the
+// last one given, as an insert replaces).
+std::vector<CLASS_VARS *> ByName(std::vector<CLASS_VARS *> Vars)
+{
+    std::stable_sort(Vars.begin(), Vars.end(),
+                     [](CLASS_VARS *A, CLASS_VARS *B) { return A->GetVarName() < B->GetVarName(); });
+    std::vector<CLASS_VARS *> Kept;
+    for (size_t At = 0; At < Vars.size(); ++At)
+        if (At + 1 == Vars.size() || Vars[At + 1]->GetVarName() != Vars[At]->GetVarName())
+            Kept.push_back(Vars[At]);
+    return Kept;
+}
+
+// An object at Depth with the members of Keys in their order: each key with
+// the value Write appends for it (false: no such member).
+template <typename KEYS, typename WRITE> void AppendObject(QByteArray &Out, KEYS const &Keys, int Depth, WRITE Write)
+{
+    PRESET_Helpers_AppendGroup(Out, '{', '}', int(Keys.size()), Depth, [&](QByteArray &To, int Item, int At) {
+        CLASS_VARS_TREE_ANSWER::AppendString(To, Keys[size_t(Item)].first);
+        To.append(": ", 2);
+        return Write(To, Keys[size_t(Item)].second, At);
+    });
+}
+
+// The slot as it stands in the file's array: what Qt's indented writer gives
+// for SlotObject(Slot) one level in, written as it goes without the object.
+void AppendSlotText(QByteArray &Out, int Slot)
+{
+    bool Ok = false;
+    int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
+    QBitArray Layers;
+    QBitArray Categories;
+    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
+    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
+    std::vector<CLASS_VARS *> Members{xPEMEM_BANK_LAYER_CAPABILITY_Desc};
+    for (CLASS_VARS *Var : PRESET_Helpers_GetVarObjAssociateToFilters(Categories))
+        Members.push_back(Var);
+    std::vector<std::pair<QString, CLASS_VARS *>> LayerKeys;
+    for (CLASS_VARS *Var : ByName(Members))
+        LayerKeys.emplace_back(Var->GetVarName(), Var);
+
+    std::vector<std::pair<QString, int>> LayerObjects;
+    for (int Layer = 0; Layer < Layers.size(); ++Layer)
+    {
+        if (!Layers.testBit(Layer))
+            continue;
+        int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
+        if (Ok)
+            LayerObjects.emplace_back(QString::number(Layer), Stored);
+    }
+    std::sort(LayerObjects.begin(), LayerObjects.end());
+
+    // Slot members by key: its number, its layers and its settings.
+    std::vector<CLASS_VARS *> const Settings =
+        ByName({xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc, xPEMEM_BANK_SCREEN_WIDTH_Desc,
+                xPEMEM_BANK_SCREEN_HEIGHT_Desc, xPEMEM_BANK_DURATION_Desc, xPEMEM_BANK_LABEL_Desc});
+    int const Number = -1, LayerObject = -2;
+    std::vector<std::pair<QString, int>> SlotKeys{{QStringLiteral("BankSlot"), Number},
+                                                  {QStringLiteral("Layer"), LayerObject}};
+    for (size_t At = 0; At < Settings.size(); ++At)
+        SlotKeys.emplace_back(Settings[At]->GetVarName(), int(At));
+    std::stable_sort(SlotKeys.begin(), SlotKeys.end(),
+                     [](auto const &A, auto const &B) { return A.first < B.first; });
+
+    Out.append(4, ' ');
+    AppendObject(Out, SlotKeys, 1, [&](QByteArray &To, int Member, int Depth) {
+        if (Member == Number)
+            CLASS_VARS_TREE_ANSWER::AppendNumber(To, Slot);
+        else if (Member == LayerObject)
+            AppendObject(To, LayerObjects, Depth, [&LayerKeys](QByteArray &Layer, int Stored, int LayerDepth) {
+                AppendObject(Layer, LayerKeys, LayerDepth, [Stored](QByteArray &Value, CLASS_VARS *Var, int At) {
+                    return PRESET_Helpers_AppendVarJsonText(Value, Var, Stored, At);
+                });
+                return true;
+            });
+        else
+            return PRESET_Helpers_AppendVarJsonText(To, Settings[size_t(Member)], SlotIndex, Depth);
+        return true;
+    });
+}
+
 // Preset.json, else the first free Preset(n).json in Folder.
 QString FreeName(QString const &Folder)
 {
@@ -97,13 +183,6 @@ QString FreeName(QString const &Folder)
     return Name;
 }
 
-// The slot object as it stands in the file's array: Qt's indented form one
-// level in, without the brackets around it.
-QByteArray ElementText(QJsonObject const &Object)
-{
-    QByteArray Text = QJsonDocument(QJsonArray{Object}).toJson(QJsonDocument::Indented);
-    return Text.mid(2, Text.size() - 5);
-}
 }
 
 CLASS_EXPORT_PRESET_MONITOR::CLASS_EXPORT_PRESET_MONITOR(QObject *Parent) : CLASS_PRESET_SLICED_WORK(Parent)
@@ -203,7 +282,10 @@ bool CLASS_EXPORT_PRESET_MONITOR::Slice(int, QElapsedTimer const &Clock)
         if (Slot - 1 >= Selection.size() || !Selection.testBit(Slot - 1) ||
             !xPEMEM_BANK_WAS_SETTED_Desc->GetBool(Source, {Slot}))
             continue;
-        QByteArray const Text = (Written > 0 ? QByteArray(",\n") : QByteArray()) + ElementText(SlotObject(Slot));
+        QByteArray Text;
+        if (Written > 0)
+            Text.append(",\n", 2);
+        AppendSlotText(Text, Slot);
         ++Written;
         if (File->write(Text) != Text.size())
         {

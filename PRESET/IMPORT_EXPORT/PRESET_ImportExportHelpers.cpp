@@ -4,6 +4,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
@@ -15,6 +16,8 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QVector>
 
 #include <cmath>
 
@@ -43,6 +46,31 @@ QJsonValue Name(CLASS_VARS_ENUM const *Enum, int Value)
 void UnknownType(QString const &Location, CLASS_VARS const *Variable)
 {
     QvTracesLevelError(Location + "Unknow variable type : " + Variable->GetVarType(), 0);
+}
+
+void AppendName(QByteArray &Out, CLASS_VARS_ENUM const *Enum, int Value)
+{
+    CLASS_VARS_TREE_ANSWER::AppendString(Out, Enum->GetLiteralValue(Value));
+}
+
+// An array for a member at Depth; Element(Out, Position) writes each element.
+template <typename ELEMENT> void AppendArray(QByteArray &Out, int Count, int Depth, ELEMENT Element)
+{
+    PRESET_Helpers_AppendGroup(Out, '[', ']', Count, Depth, [&Element](QByteArray &To, int Position, int) {
+        Element(To, Position);
+        return true;
+    });
+}
+
+// Qt's own indented text for Value as a member at Depth.
+void AppendThroughQt(QByteArray &Out, QJsonValue const &Value, int Depth)
+{
+    // "[\n    <value>\n]\n": the value starts one level in.
+    QByteArray const Text = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Indented);
+    QByteArray Body = Text.mid(6, Text.size() - 9);
+    if (Depth > 1)
+        Body.replace('\n', "\n" + QByteArray(4 * (Depth - 1), ' '));
+    Out.append(Body);
 }
 }
 
@@ -183,6 +211,77 @@ void PRESET_Helpers_VarVariantArrayToJson(QJsonObject &object, int linearIndex, 
     for (QVariant const &Element : List)
         Array.append(Name(Enum, static_cast<int>(std::trunc(Element.toDouble()))));
     object.insert(variable->GetVarName(), Array);
+}
+
+bool PRESET_Helpers_AppendVarJsonText(QByteArray &Out, CLASS_VARS *variable, int linearIndex, int Depth)
+{
+    CLASS_VARS_ENUM const *Enum = variable->GetEnum();
+    switch (variable->GetItemType())
+    {
+    case CLASS_VARS::BOOL:
+        Out.append(static_cast<CLASS_VARS_BOOL *>(variable)->LinearGetBool(Source, linearIndex) ? "true" : "false");
+        return true;
+    case CLASS_VARS::UNSIGNED:
+    {
+        unsigned int const Value =
+            static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(variable)->LinearGetVarUnsigned(Source, linearIndex);
+        if (Enum != nullptr)
+            AppendName(Out, Enum, static_cast<int>(Value));
+        else
+            CLASS_VARS_TREE_ANSWER::AppendNumber(Out, static_cast<double>(Value));
+        return true;
+    }
+    case CLASS_VARS::SIGNED:
+    {
+        int const Value = static_cast<CLASS_VARS_SIGNED<int> *>(variable)->LinearGetVarSigned(Source, linearIndex);
+        if (Enum != nullptr)
+            AppendName(Out, Enum, Value);
+        else
+            CLASS_VARS_TREE_ANSWER::AppendNumber(Out, Value);
+        return true;
+    }
+    case CLASS_VARS::FLOAT:
+    {
+        float const Value = static_cast<CLASS_VARS_FLOAT *>(variable)->LinearGetFloat(Source, linearIndex);
+        if (Enum != nullptr)
+            AppendName(Out, Enum, static_cast<int>(std::trunc(Value)));
+        else
+            CLASS_VARS_TREE_ANSWER::AppendNumber(Out, static_cast<double>(Value));
+        return true;
+    }
+    case CLASS_VARS::STRING:
+        CLASS_VARS_TREE_ANSWER::AppendString(
+            Out, static_cast<CLASS_VARS_STRING *>(variable)->LinearGetString(Source, linearIndex));
+        return true;
+    case CLASS_VARS::BOOL_ARRAY:
+    {
+        QBitArray Bits;
+        static_cast<CLASS_VARS_BOOL_ARRAY *>(variable)->LinearGetBoolArray(Source, linearIndex, Bits);
+        if (Enum == nullptr)
+        {
+            AppendArray(Out, Bits.size(), Depth,
+                        [&Bits](QByteArray &To, int Bit) { To.append(Bits.testBit(Bit) ? "true" : "false"); });
+            return true;
+        }
+        QVector<int> Set;
+        for (int Bit = 0; Bit < Bits.size(); ++Bit)
+            if (Bits.testBit(Bit))
+                Set.append(Bit);
+        AppendArray(Out, Set.size(), Depth, [&Set, Enum](QByteArray &To, int At) { AppendName(To, Enum, Set.at(At)); });
+        return true;
+    }
+    default:
+    {
+        // Kinds that no preset holds: the member as the object holds it, in
+        // Qt's own text (an unknown type is traced there).
+        QJsonObject Object;
+        PRESET_Helpers_CreateVarJson(variable, linearIndex, Object);
+        if (Object.isEmpty())
+            return false;
+        AppendThroughQt(Out, Object.begin().value(), Depth);
+        return true;
+    }
+    }
 }
 
 unsigned int PRESET_Helpers_GetUnsignedFromJson(QJsonValue const &value, CLASS_VARS_ENUM const *Enum)

@@ -42,6 +42,38 @@ void PRESET_Helpers_VarBoolArrayToJson(QJsonObject &object, int linearIndex, CLA
 void PRESET_Helpers_VarByteArrayToJson(QJsonObject &object, int linearIndex, CLASS_VARS_BYTE_ARRAY *variable);
 void PRESET_Helpers_VarVariantArrayToJson(QJsonObject &object, int linearIndex, CLASS_VARS_VARIANT_ARRAY *variable);
 
+// Qt's indented layout of an array or an object at Depth (4 spaces each):
+// Open, then each of Count items on a line of its own one level in, as
+// Write(Out, Item, Depth + 1) appends it (false: that item is left out),
+// then Close on a line at Depth.
+template <typename WRITE>
+void PRESET_Helpers_AppendGroup(QByteArray &Out, char Open, char Close, int Count, int Depth, WRITE Write)
+{
+    Out.append(Open);
+    Out.append('\n');
+    bool First = true;
+    for (int Item = 0; Item < Count; ++Item)
+    {
+        int const Start = Out.size();
+        if (!First)
+            Out.append(",\n", 2);
+        Out.append(4 * (Depth + 1), ' ');
+        if (Write(Out, Item, Depth + 1))
+            First = false;
+        else
+            Out.truncate(Start);
+    }
+    if (!First)
+        Out.append('\n');
+    Out.append(4 * Depth, ' ');
+    Out.append(Close);
+}
+
+// The same value as the text Qt's indented writer gives for that member of
+// an object at depth Depth (4 spaces each), appended to Out: the member's
+// value alone, without its key. False, traced, for an unknown type.
+bool PRESET_Helpers_AppendVarJsonText(QByteArray &Out, CLASS_VARS *variable, int linearIndex, int Depth);
+
 // Reads the variable's member of object and writes it at linearIndex; what
 // the variable refuses it keeps.
 void PRESET_Helpers_SetVarFromJson(CLASS_VARS *variable, QJsonObject const &object, int linearIndex);

@@ -12,10 +12,12 @@
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +222,60 @@ private slots:
         QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonValue(), ENUM_LAYER_Desc), Only(129, {}));
         QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonArray{true, false, true}, nullptr), Only(3, {0, 2}));
         QCOMPARE(PRESET_Helpers_GetByteArrayFromJson(QJsonArray{1, 255.6, 257}, nullptr), QByteArray("\x01\x00\x01", 3));
+    }
+
+    // The text writer gives, for a member at each depth, what Qt's indented
+    // writer gives for the object helpers' member: every kind of variable,
+    // enumerated or not, arrays empty and full, texts Qt escapes.
+    void textWriterAsQt()
+    {
+        int const Index = Linear(xPEMEM_BANK_POSH_Desc, {1, 0});
+        Set(xPEMEM_BANK_POSH_Desc, {1, 0}, -0.1f);
+        Set(xPEMEM_BANK_SIZEH_Desc, {1, 0}, 960.0f);
+        Set(xPEMEM_BANK_EFFECT_FLAGS_Desc, {1, 0}, Only(7, {1, 6}));
+        Set(xPEMEM_BANK_MASK_CURVE_Desc, {1, 0}, 4294967295u);
+        Set(xPEMEM_BANK_LABEL_Desc, {1}, QStringLiteral("a \"b\" \\ \u00e9\u2713"));
+        Set(xLAN_V4_DEVICE_IP_Desc, {}, QByteArray("\x0a\x00\xff\x07", 4));
+        Set(xLAN_V6_DEVICE_IP_Desc, {}, QList<QVariant>{1, 65535, 0});
+        struct T_CASE
+        {
+            CLASS_VARS *Var;
+            int At;
+        };
+        T_CASE const Cases[] = {{xPEMEM_BANK_POSH_Desc, Index},
+                                {xPEMEM_BANK_SIZEH_Desc, Index},
+                                {xPEMEM_BANK_EFFECT_FLAGS_Desc, Index},
+                                {xPEMEM_BANK_EFFECT_FLAGS_Desc, Linear(xPEMEM_BANK_POSH_Desc, {2, 0})},
+                                {xPEMEM_BANK_MASK_CURVE_Desc, Index},
+                                {xPEMEM_BANK_INPUTNUM_Desc, Index},
+                                {xPEMEM_BANK_LAYER_CAPABILITY_Desc, Index},
+                                {xPEMEM_BANK_WAS_SETTED_Desc, 0},
+                                {xPEMEM_BANK_FILTER_LAYER_Desc, 0},
+                                {xPEMEM_BANK_LABEL_Desc, 0},
+                                {xPEMEM_BANK_DURATION_Desc, 0},
+                                {xLAN_V4_DEVICE_IP_Desc, 0},
+                                {xLAN_V6_DEVICE_IP_Desc, 0}};
+        for (T_CASE const &Case : Cases)
+        {
+            QJsonObject Member;
+            PRESET_Helpers_CreateVarJson(Case.Var, Case.At, Member);
+            QCOMPARE(Member.size(), 1);
+            for (int Depth = 1; Depth <= 4; ++Depth)
+            {
+                // The member at Depth: its object inside Depth - 1 arrays.
+                QJsonValue Nested = Member;
+                for (int Level = 1; Level < Depth; ++Level)
+                    Nested = QJsonArray{Nested};
+                QByteArray const Document = Nested.isArray() ? QJsonDocument(Nested.toArray()).toJson()
+                                                             : QJsonDocument(Nested.toObject()).toJson();
+                QByteArray const Key = "\"" + Case.Var->GetVarName().toUtf8() + "\": ";
+                int const From = Document.indexOf(Key) + Key.size();
+                int const To = Document.lastIndexOf("\n" + QByteArray(4 * (Depth - 1), ' ') + "}");
+                QByteArray Written;
+                QVERIFY(PRESET_Helpers_AppendVarJsonText(Written, Case.Var, Case.At, Depth));
+                QCOMPARE(Written, Document.mid(From, To - From));
+            }
+        }
     }
 
     // Values written and read back through the variables.

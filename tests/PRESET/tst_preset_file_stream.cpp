@@ -3,9 +3,11 @@
 
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassImportPresetMonitor.h"
+#include "PRESET/IMPORT_EXPORT/PRESET_ImportExportHelpers.h"
 #include "PRESET/IMPORT_EXPORT/PRESET_PresetFileReader.h"
 #include "PRESET/PRESET_Init.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -18,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 
 namespace
@@ -269,6 +273,72 @@ private slots:
         QByteArray const Expected =
             QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
         QCOMPARE(Read(Out.filePath("Preset.json")), Expected);
+    }
+
+    // Every layer and category of a few slots, values of every kind (whole
+    // and fractional, negative, enumerated, arrays, texts Qt escapes): the
+    // file is still the document, byte for byte.
+    void exportOfEveryKindIsTheDocument()
+    {
+        QBitArray AllCategories(13, true);
+        QBitArray AllLayers(129, true);
+        QList<CLASS_VARS *> Vars = PRESET_Helpers_GetVarObjAssociateToFilters(AllCategories);
+        Vars.prepend(xPEMEM_BANK_LAYER_CAPABILITY_Desc);
+        int Seed = 7;
+        auto const Next = [&Seed] { return Seed = (Seed * 1103515245 + 12345) & 0x7fffffff; };
+        auto const Varied = [&](CLASS_VARS *Var, QVariant const &Current) -> QVariant {
+            double const Low = Var->GetMinValue().toDouble(), High = Var->GetMaxValue().toDouble();
+            double const Span = High > Low ? High - Low : 1.0;
+            switch (Var->GetItemType())
+            {
+            case CLASS_VARS::BOOL:
+                return Next() % 2 == 0;
+            case CLASS_VARS::FLOAT:
+                return Low + std::fmod(Next() / 977.0, Span);
+            case CLASS_VARS::STRING:
+                return QStringLiteral("p \"%1\" \\ \u00e9\u2713\t").arg(Next() % 100);
+            case CLASS_VARS::BOOL_ARRAY:
+            {
+                QBitArray Bits = Current.toBitArray();
+                for (int Bit = 0; Bit < Bits.size(); ++Bit)
+                    Bits.setBit(Bit, Next() % 3 == 0);
+                return Bits;
+            }
+            default:
+                return Low + double(Next() % qMax(1, int(qMin(Span + 1, 2e9))));
+            }
+        };
+        for (int Slot : {2, 130, 1000})
+        {
+            Set(xPEMEM_BANK_WAS_SETTED_Desc, {Slot}, true);
+            Set(xPEMEM_BANK_FILTER_LAYER_Desc, {Slot}, AllLayers);
+            Set(xPEMEM_BANK_FILTER_CATEGORY_Desc, {Slot}, AllCategories);
+            Set(xPEMEM_BANK_LABEL_Desc, {Slot}, QStringLiteral("\"slot\" %1 \u00e9").arg(Slot));
+            Set(xPEMEM_BANK_DURATION_Desc, {Slot}, Slot % 7);
+            for (int Layer = 0; Layer < 129; ++Layer)
+            {
+                bool Ok = false;
+                int const Index = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
+                QVERIFY(Ok);
+                for (CLASS_VARS *Var : Vars)
+                    Var->LinearSet(VAR_EVT_SRC_INIT, Varied(Var, Var->LinearGetValue(VAR_EVT_SRC_INTERNAL, Index, QString())),
+                                   Index);
+            }
+        }
+        QTemporaryDir Out;
+        QBitArray const Selection(1000, true);
+        Set(xPEMEM_EXPORT_LIST_Desc, {}, Selection);
+        Set(xPEMEM_EXPORT_PATH_Desc, {}, Out.path());
+        Request(xPEMEM_EXPORT_REQ_Desc, {});
+        QCOMPARE(Get(xPEMEM_EXPORT_STATUS_Desc, {}).toInt(), 2);
+        QByteArray const Expected =
+            QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
+        QByteArray const Written = Read(Out.filePath("Preset.json"));
+        // The values did vary: fractions, escapes and several layers' keys.
+        QVERIFY(Written.contains("\\\"slot\\\" 130"));
+        QVERIFY(Written.contains("\"128\": {"));
+        QVERIFY(Written.size() > 100000);
+        QCOMPARE(Written, Expected);
     }
 
     // A parse of a file of several MB runs over many event-loop turns:
