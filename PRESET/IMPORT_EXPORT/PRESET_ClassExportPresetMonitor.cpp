@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -55,41 +54,57 @@ void Status(int Value)
     xPEMEM_EXPORT_STATUS_Desc->SetVarSigned(Source, Value, {});
 }
 
-QJsonObject SlotObject(int Slot)
+// What a slot's entry is made of: its settings' index, its layers (number and
+// stored index) and the variables of each layer, as its filters select them.
+struct T_SLOT
 {
+    int SlotIndex = 0;
+    std::vector<std::pair<int, int>> Layers;
+    std::vector<CLASS_VARS *> LayerVars;
+    std::vector<CLASS_VARS *> Settings;
+};
+
+T_SLOT ReadSlot(int Slot)
+{
+    T_SLOT Read;
     bool Ok = false;
-    int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
+    Read.SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
     QBitArray Layers;
     QBitArray Categories;
-    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
-    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
-    QList<CLASS_VARS *> const Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
-
-    QJsonObject LayerObjects;
+    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, Read.SlotIndex, Layers);
+    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, Read.SlotIndex, Categories);
     for (int Layer = 0; Layer < Layers.size(); ++Layer)
     {
         if (!Layers.testBit(Layer))
             continue;
         int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
-        if (!Ok)
-            continue;
-        QJsonObject LayerObject;
-        PRESET_Helpers_VarSignedToJson(LayerObject, Stored, xPEMEM_BANK_LAYER_CAPABILITY_Desc);
-        for (CLASS_VARS *Var : Families)
-            PRESET_Helpers_CreateVarJson(Var, Stored, LayerObject);
-        LayerObjects.insert(QString::number(Layer), LayerObject);
+        if (Ok)
+            Read.Layers.emplace_back(Layer, Stored);
     }
+    Read.LayerVars.push_back(xPEMEM_BANK_LAYER_CAPABILITY_Desc);
+    for (CLASS_VARS *Var : PRESET_Helpers_GetVarObjAssociateToFilters(Categories))
+        Read.LayerVars.push_back(Var);
+    Read.Settings = {xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc, xPEMEM_BANK_SCREEN_WIDTH_Desc,
+                     xPEMEM_BANK_SCREEN_HEIGHT_Desc,   xPEMEM_BANK_DURATION_Desc,     xPEMEM_BANK_LABEL_Desc};
+    return Read;
+}
 
+QJsonObject SlotObject(int Slot)
+{
+    T_SLOT const Read = ReadSlot(Slot);
+    QJsonObject LayerObjects;
+    for (auto const &Layer : Read.Layers)
+    {
+        QJsonObject LayerObject;
+        for (CLASS_VARS *Var : Read.LayerVars)
+            PRESET_Helpers_CreateVarJson(Var, Layer.second, LayerObject);
+        LayerObjects.insert(QString::number(Layer.first), LayerObject);
+    }
     QJsonObject Object;
     Object.insert(QStringLiteral("Layer"), LayerObjects);
     Object.insert(QStringLiteral("BankSlot"), Slot);
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
-        PRESET_Helpers_CreateVarJson(Var, SlotIndex, Object);
+    for (CLASS_VARS *Var : Read.Settings)
+        PRESET_Helpers_CreateVarJson(Var, Read.SlotIndex, Object);
     return Object;
 }
 
@@ -121,34 +136,18 @@ template <typename KEYS, typename WRITE> void AppendObject(QByteArray &Out, KEYS
 // for SlotObject(Slot) one level in, written as it goes without the object.
 void AppendSlotText(QByteArray &Out, int Slot)
 {
-    bool Ok = false;
-    int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
-    QBitArray Layers;
-    QBitArray Categories;
-    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
-    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
-    std::vector<CLASS_VARS *> Members{xPEMEM_BANK_LAYER_CAPABILITY_Desc};
-    for (CLASS_VARS *Var : PRESET_Helpers_GetVarObjAssociateToFilters(Categories))
-        Members.push_back(Var);
+    T_SLOT const Read = ReadSlot(Slot);
     std::vector<std::pair<QString, CLASS_VARS *>> LayerKeys;
-    for (CLASS_VARS *Var : ByName(Members))
+    for (CLASS_VARS *Var : ByName(Read.LayerVars))
         LayerKeys.emplace_back(Var->GetVarName(), Var);
-
     std::vector<std::pair<QString, int>> LayerObjects;
-    for (int Layer = 0; Layer < Layers.size(); ++Layer)
-    {
-        if (!Layers.testBit(Layer))
-            continue;
-        int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
-        if (Ok)
-            LayerObjects.emplace_back(QString::number(Layer), Stored);
-    }
+    for (auto const &Layer : Read.Layers)
+        LayerObjects.emplace_back(QString::number(Layer.first), Layer.second);
     std::sort(LayerObjects.begin(), LayerObjects.end());
 
     // Slot members by key: its number, its layers and its settings.
-    std::vector<CLASS_VARS *> const Settings =
-        ByName({xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc, xPEMEM_BANK_SCREEN_WIDTH_Desc,
-                xPEMEM_BANK_SCREEN_HEIGHT_Desc, xPEMEM_BANK_DURATION_Desc, xPEMEM_BANK_LABEL_Desc});
+    std::vector<CLASS_VARS *> const Settings = ByName(Read.Settings);
+    int const SlotIndex = Read.SlotIndex;
     int const Number = -1, LayerObject = -2;
     std::vector<std::pair<QString, int>> SlotKeys{{QStringLiteral("BankSlot"), Number},
                                                   {QStringLiteral("Layer"), LayerObject}};

@@ -56,6 +56,26 @@ QByteArray PresetText(QByteArray const &BankSlot, QByteArray const &Label)
            R"(", "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
 }
 
+// An export of every slot: its status, the file, and the document of the
+// same slots as Qt writes it.
+struct T_EXPORTED
+{
+    int Status;
+    QByteArray File;
+    QByteArray Document;
+};
+
+T_EXPORTED ExportEverySlot()
+{
+    QTemporaryDir Out;
+    QBitArray const Selection(1000, true);
+    Set(xPEMEM_EXPORT_LIST_Desc, {}, Selection);
+    Set(xPEMEM_EXPORT_PATH_Desc, {}, Out.path());
+    Request(xPEMEM_EXPORT_REQ_Desc, {});
+    return {Get(xPEMEM_EXPORT_STATUS_Desc, {}).toInt(), Read(Out.filePath("Preset.json")),
+            QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented)};
+}
+
 // Every valid row: its label and its "BankSlot".
 QStringList ValidRows()
 {
@@ -264,15 +284,9 @@ private slots:
             Set(xPEMEM_BANK_FILTER_CATEGORY_Desc, {Slot}, Only(13, {0, 1}));
             Set(xPEMEM_BANK_INPUTNUM_Desc, {Slot, 12}, 5);
         }
-        QTemporaryDir Out;
-        QBitArray const Selection(1000, true);
-        Set(xPEMEM_EXPORT_LIST_Desc, {}, Selection);
-        Set(xPEMEM_EXPORT_PATH_Desc, {}, Out.path());
-        Request(xPEMEM_EXPORT_REQ_Desc, {});
-        QCOMPARE(Get(xPEMEM_EXPORT_STATUS_Desc, {}).toInt(), 2);
-        QByteArray const Expected =
-            QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
-        QCOMPARE(Read(Out.filePath("Preset.json")), Expected);
+        T_EXPORTED const Exported = ExportEverySlot();
+        QCOMPARE(Exported.Status, 2);
+        QCOMPARE(Exported.File, Exported.Document);
     }
 
     // Every layer and category of a few slots, values of every kind (whole
@@ -325,20 +339,14 @@ private slots:
                                    Index);
             }
         }
-        QTemporaryDir Out;
-        QBitArray const Selection(1000, true);
-        Set(xPEMEM_EXPORT_LIST_Desc, {}, Selection);
-        Set(xPEMEM_EXPORT_PATH_Desc, {}, Out.path());
-        Request(xPEMEM_EXPORT_REQ_Desc, {});
-        QCOMPARE(Get(xPEMEM_EXPORT_STATUS_Desc, {}).toInt(), 2);
-        QByteArray const Expected =
-            QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
-        QByteArray const Written = Read(Out.filePath("Preset.json"));
+        T_EXPORTED const Exported = ExportEverySlot();
+        QCOMPARE(Exported.Status, 2);
+        QByteArray const &Written = Exported.File;
         // The values did vary: fractions, escapes and several layers' keys.
         QVERIFY(Written.contains("\\\"slot\\\" 130"));
         QVERIFY(Written.contains("\"128\": {"));
         QVERIFY(Written.size() > 100000);
-        QCOMPARE(Written, Expected);
+        QCOMPARE(Written, Exported.Document);
     }
 
     // A parse of a file of several MB runs over many event-loop turns:
