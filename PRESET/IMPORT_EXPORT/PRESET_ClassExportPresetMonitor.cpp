@@ -21,8 +21,6 @@
 #include <QBitArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <utility>
@@ -54,60 +52,6 @@ void Status(int Value)
     xPEMEM_EXPORT_STATUS_Desc->SetVarSigned(Source, Value, {});
 }
 
-// What a slot's entry is made of: its settings' index, its layers (number and
-// stored index) and the variables of each layer, as its filters select them.
-struct T_SLOT
-{
-    int SlotIndex = 0;
-    std::vector<std::pair<int, int>> Layers;
-    std::vector<CLASS_VARS *> LayerVars;
-    std::vector<CLASS_VARS *> Settings;
-};
-
-T_SLOT ReadSlot(int Slot)
-{
-    T_SLOT Read;
-    bool Ok = false;
-    Read.SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
-    QBitArray Layers;
-    QBitArray Categories;
-    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, Read.SlotIndex, Layers);
-    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, Read.SlotIndex, Categories);
-    for (int Layer = 0; Layer < Layers.size(); ++Layer)
-    {
-        if (!Layers.testBit(Layer))
-            continue;
-        int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
-        if (Ok)
-            Read.Layers.emplace_back(Layer, Stored);
-    }
-    Read.LayerVars.push_back(xPEMEM_BANK_LAYER_CAPABILITY_Desc);
-    for (CLASS_VARS *Var : PRESET_Helpers_GetVarObjAssociateToFilters(Categories))
-        Read.LayerVars.push_back(Var);
-    Read.Settings = {xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc, xPEMEM_BANK_SCREEN_WIDTH_Desc,
-                     xPEMEM_BANK_SCREEN_HEIGHT_Desc,   xPEMEM_BANK_DURATION_Desc,     xPEMEM_BANK_LABEL_Desc};
-    return Read;
-}
-
-QJsonObject SlotObject(int Slot)
-{
-    T_SLOT const Read = ReadSlot(Slot);
-    QJsonObject LayerObjects;
-    for (auto const &Layer : Read.Layers)
-    {
-        QJsonObject LayerObject;
-        for (CLASS_VARS *Var : Read.LayerVars)
-            PRESET_Helpers_CreateVarJson(Var, Layer.second, LayerObject);
-        LayerObjects.insert(QString::number(Layer.first), LayerObject);
-    }
-    QJsonObject Object;
-    Object.insert(QStringLiteral("Layer"), LayerObjects);
-    Object.insert(QStringLiteral("BankSlot"), Slot);
-    for (CLASS_VARS *Var : Read.Settings)
-        PRESET_Helpers_CreateVarJson(Var, Read.SlotIndex, Object);
-    return Object;
-}
-
 // The variables of an object in the order its keys sort, one a name (the
 // last one given, as an insert replaces).
 std::vector<CLASS_VARS *> ByName(std::vector<CLASS_VARS *> Vars)
@@ -132,22 +76,39 @@ template <typename KEYS, typename WRITE> void AppendObject(QByteArray &Out, KEYS
     });
 }
 
-// The slot as it stands in the file's array: what Qt's indented writer gives
-// for SlotObject(Slot) one level in, written as it goes without the object.
+// The slot as it stands in the file's array: the text Qt's indented writer
+// gives for the slot's object one level in, written without the object
+// (members by key; per layer its capability and the variables of the slot's
+// categories).
 void AppendSlotText(QByteArray &Out, int Slot)
 {
-    T_SLOT const Read = ReadSlot(Slot);
+    bool Ok = false;
+    int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
+    QBitArray Layers;
+    QBitArray Categories;
+    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
+    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
+    std::vector<CLASS_VARS *> LayerVars{xPEMEM_BANK_LAYER_CAPABILITY_Desc};
+    for (CLASS_VARS *Var : PRESET_Helpers_GetVarObjAssociateToFilters(Categories))
+        LayerVars.push_back(Var);
     std::vector<std::pair<QString, CLASS_VARS *>> LayerKeys;
-    for (CLASS_VARS *Var : ByName(Read.LayerVars))
+    for (CLASS_VARS *Var : ByName(LayerVars))
         LayerKeys.emplace_back(Var->GetVarName(), Var);
     std::vector<std::pair<QString, int>> LayerObjects;
-    for (auto const &Layer : Read.Layers)
-        LayerObjects.emplace_back(QString::number(Layer.first), Layer.second);
+    for (int Layer = 0; Layer < Layers.size(); ++Layer)
+    {
+        if (!Layers.testBit(Layer))
+            continue;
+        int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
+        if (Ok)
+            LayerObjects.emplace_back(QString::number(Layer), Stored);
+    }
     std::sort(LayerObjects.begin(), LayerObjects.end());
 
     // Slot members by key: its number, its layers and its settings.
-    std::vector<CLASS_VARS *> const Settings = ByName(Read.Settings);
-    int const SlotIndex = Read.SlotIndex;
+    std::vector<CLASS_VARS *> const Settings =
+        ByName({xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc, xPEMEM_BANK_SCREEN_WIDTH_Desc,
+                xPEMEM_BANK_SCREEN_HEIGHT_Desc, xPEMEM_BANK_DURATION_Desc, xPEMEM_BANK_LABEL_Desc});
     int const Number = -1, LayerObject = -2;
     std::vector<std::pair<QString, int>> SlotKeys{{QStringLiteral("BankSlot"), Number},
                                                   {QStringLiteral("Layer"), LayerObject}};
@@ -203,19 +164,6 @@ CLASS_EXPORT_PRESET_MONITOR::~CLASS_EXPORT_PRESET_MONITOR()
 void CLASS_EXPORT_PRESET_MONITOR::SetFreeSpaceProbe(qint64 (*Probe)(QString const &))
 {
     FreeSpace = Probe != nullptr ? Probe : DiskFct_GetFreePartitionSpace;
-}
-
-QJsonArray CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(QBitArray const &Selection)
-{
-    QJsonArray Array;
-    for (int Slot = DIM_PEMEM_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_PEMEM_BANK_SLOT_Desc->GetMaxValue(); ++Slot)
-    {
-        if (Slot - 1 >= Selection.size() || !Selection.testBit(Slot - 1) ||
-            !xPEMEM_BANK_WAS_SETTED_Desc->GetBool(Source, {Slot}))
-            continue;
-        Array.append(SlotObject(Slot));
-    }
-    return Array;
 }
 
 void CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest(CLASS_VARS *, QStringList const &, int,

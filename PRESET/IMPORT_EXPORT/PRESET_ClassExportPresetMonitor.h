@@ -17,7 +17,6 @@
 #include <memory>
 
 class CLASS_VARS;
-class QJsonArray;
 
 class CLASS_EXPORT_PRESET_MONITOR : public CLASS_PRESET_SLICED_WORK
 {
@@ -27,9 +26,6 @@ public:
 
     ~CLASS_EXPORT_PRESET_MONITOR() override;
 
-    // The file content for the selected slots (bit s-1 selects slot s), as
-    // one document.
-    static QJsonArray BuildPresetArray(QBitArray const &Selection);
     // Bytes free on the volume of a path; the housekeeping helper unless a
     // test puts another in place (null restores it).
     static void SetFreeSpaceProbe(qint64 (*Probe)(QString const &Path));

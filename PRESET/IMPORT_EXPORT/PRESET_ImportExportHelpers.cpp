@@ -17,7 +17,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QVector>
 
 #include <cmath>
 
@@ -51,15 +50,6 @@ void UnknownType(QString const &Location, CLASS_VARS const *Variable)
 void AppendName(QByteArray &Out, CLASS_VARS_ENUM const *Enum, int Value)
 {
     CLASS_VARS_TREE_ANSWER::AppendString(Out, Enum->GetLiteralValue(Value));
-}
-
-// An array for a member at Depth; Element(Out, Position) writes each element.
-template <typename ELEMENT> void AppendArray(QByteArray &Out, int Count, int Depth, ELEMENT Element)
-{
-    PRESET_Helpers_AppendGroup(Out, '[', ']', Count, Depth, [&Element](QByteArray &To, int Position, int) {
-        Element(To, Position);
-        return true;
-    });
 }
 
 // Qt's own indented text for Value as a member at Depth.
@@ -257,17 +247,16 @@ bool PRESET_Helpers_AppendVarJsonText(QByteArray &Out, CLASS_VARS *variable, int
     {
         QBitArray Bits;
         static_cast<CLASS_VARS_BOOL_ARRAY *>(variable)->LinearGetBoolArray(Source, linearIndex, Bits);
-        if (Enum == nullptr)
-        {
-            AppendArray(Out, Bits.size(), Depth,
-                        [&Bits](QByteArray &To, int Bit) { To.append(Bits.testBit(Bit) ? "true" : "false"); });
+        // With an enumeration, the names of the set bits alone.
+        PRESET_Helpers_AppendGroup(Out, '[', ']', Bits.size(), Depth, [&Bits, Enum](QByteArray &To, int Bit, int) {
+            if (Enum == nullptr)
+                To.append(Bits.testBit(Bit) ? "true" : "false");
+            else if (Bits.testBit(Bit))
+                AppendName(To, Enum, Bit);
+            else
+                return false;
             return true;
-        }
-        QVector<int> Set;
-        for (int Bit = 0; Bit < Bits.size(); ++Bit)
-            if (Bits.testBit(Bit))
-                Set.append(Bit);
-        AppendArray(Out, Set.size(), Depth, [&Set, Enum](QByteArray &To, int At) { AppendName(To, Enum, Set.at(At)); });
+        });
         return true;
     }
     default:

@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -223,12 +222,6 @@ int main(int argc, char **argv)
     QBitArray Selection(1000);
     Selection.fill(true, 0, 50);
     long const PeakBefore = StatusKiB("VmHWM");
-    RssBefore = RssKiB();
-    Timer.restart();
-    QByteArray const File =
-        QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented);
-    double const Build = Ms(Timer);
-    long const RssBuilt = RssKiB();
     QTemporaryDir Folder;
     CLASS_EXPORT_PRESET_MONITOR Export;
     CLASS_IMPORT_PRESET_MONITOR Import;
@@ -249,10 +242,9 @@ int main(int argc, char **argv)
     Import.SLOT_PresetApplyRequest(xPEMEM_IMPORT_APPLY_Desc, VAR_EVT_SRC_EXTERN, 0, true);
     RunUntil([&] { return !Busy(Import); });
     double const Applied = Ms(Timer);
-    std::printf("preset file of 50 full slots: %.1f MiB; build and format %8.1f ms (RSS +%ld KiB), export with "
-                "write %8.1f ms (status %d), parse %8.1f ms (status %d), apply into 50 slots %8.1f ms; peak RSS "
-                "%ld KiB (+%ld KiB)\n",
-                File.size() / 1048576.0, Build, RssBuilt - RssBefore, Exported,
+    std::printf("preset file of 50 full slots: %.1f MiB; export with write %8.1f ms (status %d), parse %8.1f ms "
+                "(status %d), apply into 50 slots %8.1f ms; peak RSS %ld KiB (+%ld KiB)\n",
+                QFileInfo(Folder.filePath("Preset.json")).size() / 1048576.0, Exported,
                 xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Parsed,
                 xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Applied,
                 StatusKiB("VmHWM"), StatusKiB("VmHWM") - PeakBefore);

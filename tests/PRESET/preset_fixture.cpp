@@ -1,17 +1,26 @@
 #include "preset_fixture.h"
 
+#include "PRESET/IMPORT_EXPORT/PRESET_ImportExportHelpers.h"
 #include "PRESET/PRESET_Init.h"
 #include "PRESET/PRESET_Model.h"
 
+#include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/external/CATALOGUE_ExternalLists.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 namespace
@@ -138,4 +147,59 @@ QBitArray PresetFixture::Only(int Size, QList<int> const &Bits)
     for (int Bit : Bits)
         Result.setBit(Bit);
     return Result;
+}
+
+namespace
+{
+QJsonObject SlotDocument(int Slot)
+{
+    QStringList const &Source = VAR_EVT_SRC_INTERNAL;
+    bool Ok = false;
+    int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
+    QBitArray Layers;
+    QBitArray Categories;
+    xPEMEM_BANK_FILTER_LAYER_Desc->LinearGetBoolArray(Source, SlotIndex, Layers);
+    xPEMEM_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArray(Source, SlotIndex, Categories);
+    QList<CLASS_VARS *> const Families = PRESET_Helpers_GetVarObjAssociateToFilters(Categories);
+
+    QJsonObject LayerObjects;
+    for (int Layer = 0; Layer < Layers.size(); ++Layer)
+    {
+        if (!Layers.testBit(Layer))
+            continue;
+        int const Stored = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
+        if (!Ok)
+            continue;
+        QJsonObject LayerObject;
+        PRESET_Helpers_VarSignedToJson(LayerObject, Stored, xPEMEM_BANK_LAYER_CAPABILITY_Desc);
+        for (CLASS_VARS *Var : Families)
+            PRESET_Helpers_CreateVarJson(Var, Stored, LayerObject);
+        LayerObjects.insert(QString::number(Layer), LayerObject);
+    }
+
+    QJsonObject Object;
+    Object.insert(QStringLiteral("Layer"), LayerObjects);
+    Object.insert(QStringLiteral("BankSlot"), Slot);
+    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
+                            static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
+        PRESET_Helpers_CreateVarJson(Var, SlotIndex, Object);
+    return Object;
+}
+}
+
+QByteArray PresetFixture::PresetDocument(QBitArray const &Selection)
+{
+    QJsonArray Array;
+    for (int Slot = DIM_PEMEM_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_PEMEM_BANK_SLOT_Desc->GetMaxValue(); ++Slot)
+    {
+        if (Slot - 1 >= Selection.size() || !Selection.testBit(Slot - 1) ||
+            !xPEMEM_BANK_WAS_SETTED_Desc->GetBool(VAR_EVT_SRC_INTERNAL, {Slot}))
+            continue;
+        Array.append(SlotDocument(Slot));
+    }
+    return QJsonDocument(Array).toJson(QJsonDocument::Indented);
 }

@@ -40,6 +40,10 @@ int ParseStatus();
 // Bit arrays of Size bits: all set, none set, or only the given bits set.
 QBitArray All(int Size);
 QBitArray Only(int Size, QList<int> const &Bits);
+
+// The preset file of the selected slots (bit s-1 selects slot s) as Qt writes
+// the document built from them: what an export must give, byte for byte.
+QByteArray PresetDocument(QBitArray const &Selection);
 }
 
 #endif

@@ -73,7 +73,7 @@ T_EXPORTED ExportEverySlot()
     Set(xPEMEM_EXPORT_PATH_Desc, {}, Out.path());
     Request(xPEMEM_EXPORT_REQ_Desc, {});
     return {Get(xPEMEM_EXPORT_STATUS_Desc, {}).toInt(), Read(Out.filePath("Preset.json")),
-            QJsonDocument(CLASS_EXPORT_PRESET_MONITOR::BuildPresetArray(Selection)).toJson(QJsonDocument::Indented)};
+            PresetFixture::PresetDocument(Selection)};
 }
 
 // Every valid row: its label and its "BankSlot".
