@@ -15,8 +15,9 @@
 #include <openssl/opensslv.h>
 #include <zlib.h>
 
-#define CIPHER_LOCATION(Function) \
-    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher " Function "() Line ") + QString::number(__LINE__) + " ")
+#define CIPHER_LOCATION(Function)                                                                                    \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher " Function "() Line ") + QString::number(__LINE__) + \
+     " ")
 
 namespace
 {
@@ -30,10 +31,10 @@ struct T_KEY
 };
 
 // Built-in key then IV.
-T_KEY const BUILT_IN_KEY = {{
-    0xcd, 0xaf, 0x83, 0x54, 0x55, 0x07, 0x5d, 0x21, 0xa5, 0xe9, 0x3b, 0xd8, 0xc5, 0x2b, 0x9c, 0xe9,
-    0xe9, 0xfc, 0x85, 0xcc, 0x41, 0x63, 0xb2, 0x4b, 0x53, 0x66, 0x0d, 0xf5, 0x2b, 0x0d, 0x47, 0x33,
-    0xea, 0xa2, 0x4e, 0xbe, 0x83, 0x64, 0x9f, 0xab, 0xe8, 0x7b, 0x73, 0x12, 0x79, 0x31, 0x59, 0xd9}};
+T_KEY const BUILT_IN_KEY = {{0xcd, 0xaf, 0x83, 0x54, 0x55, 0x07, 0x5d, 0x21, 0xa5, 0xe9, 0x3b, 0xd8,
+                             0xc5, 0x2b, 0x9c, 0xe9, 0xe9, 0xfc, 0x85, 0xcc, 0x41, 0x63, 0xb2, 0x4b,
+                             0x53, 0x66, 0x0d, 0xf5, 0x2b, 0x0d, 0x47, 0x33, 0xea, 0xa2, 0x4e, 0xbe,
+                             0x83, 0x64, 0x9f, 0xab, 0xe8, 0x7b, 0x73, 0x12, 0x79, 0x31, 0x59, 0xd9}};
 
 // The key and IV in use.
 T_KEY ArchiveKey = BUILT_IN_KEY;
@@ -56,13 +57,12 @@ T_CRYPTO const *Crypto()
 {
     static T_CRYPTO const *const Loaded = []() -> T_CRYPTO const * {
         static T_CRYPTO Functions;
-        QString const Error = UTILS_LoadLibrary(CRYPTO_NAME(OPENSSL_SHLIB_VERSION),
-                                                {UTILS_Symbol(Functions.CtxNew, "EVP_CIPHER_CTX_new"),
-                                                 UTILS_Symbol(Functions.CtxFree, "EVP_CIPHER_CTX_free"),
-                                                 UTILS_Symbol(Functions.Aes256Cbc, "EVP_aes_256_cbc"),
-                                                 UTILS_Symbol(Functions.Init, "EVP_CipherInit_ex"),
-                                                 UTILS_Symbol(Functions.Update, "EVP_CipherUpdate"),
-                                                 UTILS_Symbol(Functions.Final, "EVP_CipherFinal_ex")});
+        QString const Error = UTILS_LoadLibrary(
+            CRYPTO_NAME(OPENSSL_SHLIB_VERSION),
+            {UTILS_Symbol(Functions.CtxNew, "EVP_CIPHER_CTX_new"),
+             UTILS_Symbol(Functions.CtxFree, "EVP_CIPHER_CTX_free"),
+             UTILS_Symbol(Functions.Aes256Cbc, "EVP_aes_256_cbc"), UTILS_Symbol(Functions.Init, "EVP_CipherInit_ex"),
+             UTILS_Symbol(Functions.Update, "EVP_CipherUpdate"), UTILS_Symbol(Functions.Final, "EVP_CipherFinal_ex")});
         if (Error.isEmpty())
             return &Functions;
         QvTracesLevelError(CIPHER_LOCATION("Crypto") + Error, 0);
@@ -93,8 +93,8 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt, qint64 Limit = -1, quint32 *
     EVP_CIPHER_CTX *Context = C != nullptr ? C->CtxNew() : nullptr;
     if (Context == nullptr)
         return false;
-    bool Ok = C->Init(Context, C->Aes256Cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE,
-                                Encrypt ? 1 : 0) == 1;
+    bool Ok =
+        C->Init(Context, C->Aes256Cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE, Encrypt ? 1 : 0) == 1;
     QByteArray Input(CHUNK_SIZE, Qt::Uninitialized);
     QByteArray Output(CHUNK_SIZE + EVP_MAX_BLOCK_LENGTH, Qt::Uninitialized);
     auto const OutputData = reinterpret_cast<unsigned char *>(Output.data());
@@ -112,8 +112,8 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt, qint64 Limit = -1, quint32 *
         if (Crc != nullptr)
             Sum = crc32(Sum, reinterpret_cast<Bytef const *>(Input.constData()), uInt(Read));
         Ok = C->Update(Context, OutputData, &Written, reinterpret_cast<unsigned char const *>(Input.constData()),
-                              int(Read)) == 1
-             && Out.write(Output.constData(), Written) == Written;
+                       int(Read)) == 1 &&
+             Out.write(Output.constData(), Written) == Written;
     }
     if (Ok)
         Ok = C->Final(Context, OutputData, &Written) == 1 && Out.write(Output.constData(), Written) == Written;
@@ -136,8 +136,8 @@ void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)
     QString Text = Settings.value(Key).toString();
     if (Text.size() != 2 * (KEY_SIZE + IV_SIZE) || !IsHexText(Text))
     {
-        QvTracesLevelError(CIPHER_LOCATION("SERIALIZER_CommonFct_LoadArchiveKey")
-                               + "Invalid archive key setting, built-in key used",
+        QvTracesLevelError(CIPHER_LOCATION("SERIALIZER_CommonFct_LoadArchiveKey") +
+                               "Invalid archive key setting, built-in key used",
                            0);
         return;
     }
@@ -171,8 +171,9 @@ template <typename CIPHER> bool CipherInto(QString const &Target, bool Encrypt, 
     if (!Ok)
     {
         Out.remove();
-        QvTracesLevelError(Encrypt ? CIPHER_LOCATION("SERIALIZER_CommonFct_EncryptArchive") + "Error process to encrypt"
-                                   : CIPHER_LOCATION("SERIALIZER_CommonFct_EncryptArchive") + "Error process to decrypt",
+        QvTracesLevelError(Encrypt
+                               ? CIPHER_LOCATION("SERIALIZER_CommonFct_EncryptArchive") + "Error process to encrypt"
+                               : CIPHER_LOCATION("SERIALIZER_CommonFct_EncryptArchive") + "Error process to decrypt",
                            0);
     }
     return Ok;
@@ -196,9 +197,8 @@ bool SERIALIZER_CommonFct_DecryptMember(QString const &ArchivePath, qint64 Offse
             return false;
         if (Read == Crc)
             return true;
-        QvTracesLevelError(CIPHER_LOCATION("SERIALIZER_CommonFct_DecryptMember") + "Bad CRC of the member of "
-                               + ArchivePath,
-                           0);
+        QvTracesLevelError(
+            CIPHER_LOCATION("SERIALIZER_CommonFct_DecryptMember") + "Bad CRC of the member of " + ArchivePath, 0);
         return false;
     });
 }

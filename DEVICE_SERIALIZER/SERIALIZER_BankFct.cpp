@@ -53,9 +53,9 @@ void ReadSlot(int Slot)
         return;
     QJsonObject const Package = SERIALIZER_CommonFct_GetJsonObjectFromMetadata(
         SERIALIZER_CommonFct_GetArchiveComment(Files.first().absoluteFilePath()));
-    if (Package.isEmpty()
-        || !SERIALIZER_Helpers_CompareVersions(SERIALIZER_EXPORT_STANDARD, Text(Package, "General", "ExportStandard"))
-        || !SERIALIZER_Helpers_CompareVersions(SERIALIZER_EXPORT_STANDARD, Text(Package, "Platform", "VersionExport")))
+    if (Package.isEmpty() ||
+        !SERIALIZER_Helpers_CompareVersions(SERIALIZER_EXPORT_STANDARD, Text(Package, "General", "ExportStandard")) ||
+        !SERIALIZER_Helpers_CompareVersions(SERIALIZER_EXPORT_STANDARD, Text(Package, "Platform", "VersionExport")))
     {
         xCFG_BANK_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_INVALID, {Slot});
         return;
@@ -69,8 +69,8 @@ void ReadSlot(int Slot)
     xCFG_BANK_MODULE_LIST_Desc->SetBoolArray(
         VAR_EVT_SRC_INTERNAL,
         ModuleMask(SERIALIZER_Helpers_GetInfoFromJsonObject(Package, "Modules", "ModulesList").toList()), {Slot});
-    bool const Current = Version == xVER_UPDATER_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})
-                         && VerVar == xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
+    bool const Current = Version == xVER_UPDATER_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}) &&
+                         VerVar == xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
     xCFG_BANK_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL,
                                         Current ? SERIALIZER_BANK_VALID : SERIALIZER_BANK_VALID_WARNING, {Slot});
 }
@@ -83,6 +83,7 @@ QString SERIALIZER_BankFct_SlotFolder(int Slot)
 
 void SERIALIZER_BankFct_InitializeBankSlots()
 {
-    for (int Slot = DIM_DEV_CFG_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_DEV_CFG_BANK_SLOT_Desc->GetMaxValue(); ++Slot)
+    for (int Slot = DIM_DEV_CFG_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_DEV_CFG_BANK_SLOT_Desc->GetMaxValue();
+         ++Slot)
         ReadSlot(Slot);
 }

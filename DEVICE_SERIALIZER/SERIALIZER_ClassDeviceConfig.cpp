@@ -30,9 +30,9 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#define CONFIG_LOCATION(Function) \
-    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + QString::number(__LINE__) \
-     + " ")
+#define CONFIG_LOCATION(Function)                                                            \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + \
+     QString::number(__LINE__) + " ")
 
 CLASS_DEVICE_CONFIG *DeviceConfigObj = nullptr;
 
@@ -78,9 +78,9 @@ QString ClientFolder(QString const &Requested, char const *Function)
     QString const Folder = WebAppFct_GetRealPath(Requested);
     if (QDir(Requested).isRelative() && !WebAppFct_IsPathInside(Folder, WEBAPP_BUNDLE_FOLDER))
     {
-        QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig ") + Function + "() Line "
-                               + QString::number(__LINE__) + " Refused folder " + Folder + " outside "
-                               + WEBAPP_BUNDLE_FOLDER,
+        QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig ") + Function + "() Line " +
+                               QString::number(__LINE__) + " Refused folder " + Folder + " outside " +
+                               WEBAPP_BUNDLE_FOLDER,
                            0);
         return QString();
     }
@@ -149,9 +149,9 @@ QString RunPair(QString const &Info, QString const &Filter, QString const &InfoE
 
 QString GetSSDInformations(QString const &Info, QString const &Filter)
 {
-    QString const Output = RunPair(Info, Filter,
-                                   CONFIG_LOCATION("GetSSDInformations") + "Unable to execute the udevadm info command",
-                                   CONFIG_LOCATION("GetSSDInformations") + "Unable to execute the grep command");
+    QString const Output =
+        RunPair(Info, Filter, CONFIG_LOCATION("GetSSDInformations") + "Unable to execute the udevadm info command",
+                CONFIG_LOCATION("GetSSDInformations") + "Unable to execute the grep command");
     if (Output.isNull())
         return QString();
     QString PartNumber;
@@ -171,10 +171,9 @@ QString GetSSDInformations(QString const &Info, QString const &Filter)
 
 QString GetCXPInformations(QString const &Info, QString const &Filter)
 {
-    QString const Output = RunPair(Info, Filter,
-                                   CONFIG_LOCATION("GetCXPInformations") + "Unable to execute the dmidecode command",
-                                   CONFIG_LOCATION("GetCXPInformations") + "Unable to execute the grep command : "
-                                       + Filter);
+    QString const Output =
+        RunPair(Info, Filter, CONFIG_LOCATION("GetCXPInformations") + "Unable to execute the dmidecode command",
+                CONFIG_LOCATION("GetCXPInformations") + "Unable to execute the grep command : " + Filter);
     if (Output.isNull())
         return QString();
     return Output.mid(Output.lastIndexOf(':') + 1).trimmed();
@@ -200,8 +199,8 @@ QString GetSN_CXP()
     for (int I = 0; I < Answers.size(); ++I)
         if (Answers.at(I).isEmpty())
             QvTracesLevelError(CONFIG_LOCATION("GetSN_CXP") + Fields[I].Missing, 0);
-    return "CXP Manufacturer: " + Answers.at(0) + " ;  CXP Product Name: " + Answers.at(1)
-           + "  ; CXP Version: " + Answers.at(2) + " ;  CXP S/N: " + Answers.at(3) + " ; SKU Number: " + Answers.at(4);
+    return "CXP Manufacturer: " + Answers.at(0) + " ;  CXP Product Name: " + Answers.at(1) +
+           "  ; CXP Version: " + Answers.at(2) + " ;  CXP S/N: " + Answers.at(3) + " ; SKU Number: " + Answers.at(4);
 }
 
 // Decimal text padded with "0" to five characters.
@@ -290,9 +289,10 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt,
         ExportToDeviceBank(Mask);
         break;
     default:
-        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportRequest") + "Unknown destination for export request, exiting", 0);
+        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportRequest") + "Unknown destination for export request, exiting",
+                           0);
         xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_UNKNOWN_DESTINATION,
-                                                       {});
+                                                      {});
         break;
     }
 }
@@ -414,8 +414,8 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC
         xCFG_BANK_EXPORT_PROGRESS_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Value, Index);
     };
 
-    QString const Folder =
-        ClientFolder(xCFG_BANK_EXPORT_PATH_Desc->LinearGetString(VAR_EVT_SRC_INTERNAL, Index), "SLOT_ExportFromBankRequest");
+    QString const Folder = ClientFolder(xCFG_BANK_EXPORT_PATH_Desc->LinearGetString(VAR_EVT_SRC_INTERNAL, Index),
+                                        "SLOT_ExportFromBankRequest");
     if (Folder.isEmpty())
         return Finish(DEV_CFG_EXPORT_ERROR_INVALID_PATH);
     bool const FromWebApp = VarsHelpers_IsWebAppSrc(srcEvt);
@@ -433,8 +433,8 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC
     QString const SlotFolder = SERIALIZER_BankFct_SlotFolder(Slot);
     if (!QFileInfo(SlotFolder).isDir())
     {
-        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportFromBankRequest") + "The config bank directory for the slot :"
-                               + "SLOT_" + QString::number(Slot) + " does not exist",
+        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportFromBankRequest") + "The config bank directory for the slot :" +
+                               "SLOT_" + QString::number(Slot) + " does not exist",
                            0);
         return Finish(DEV_CFG_EXPORT_ERROR_INVALID_PATH);
     }
@@ -469,8 +469,9 @@ void CLASS_DEVICE_CONFIG::SLOT_ResetBankRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWo
     xCFG_BANK_SLOT_RESET_REQUEST_Desc->GetIndexInList(Index, Position);
     SERIALIZER_Helpers_RemoveFolder(SERIALIZER_BankFct_SlotFolder(Position.value(0)));
     xCFG_BANK_STATUS_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_EMPTY, Index);
-    for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{xCFG_BANK_UPDATER_VERSION_Desc, xCFG_BANK_MODULE_LIST_Desc,
-                                                                xCFG_BANK_TIMESTAMP_Desc, xCFG_BANK_LABEL_Desc})
+    for (CLASS_VARS *Var :
+         std::initializer_list<CLASS_VARS *>{xCFG_BANK_UPDATER_VERSION_Desc, xCFG_BANK_MODULE_LIST_Desc,
+                                             xCFG_BANK_TIMESTAMP_Desc, xCFG_BANK_LABEL_Desc})
         Var->LinearResetIndex(VAR_EVT_SRC_INTERNAL, Index);
 }
 
@@ -478,28 +479,32 @@ void CLASS_DEVICE_CONFIG::SLOT_ResetAllBankRequest(CLASS_VARS *, T_VAR_EVT_SRC, 
 {
     if (!isARequest.toBool())
         return;
-    for (int Slot = DIM_DEV_CFG_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_DEV_CFG_BANK_SLOT_Desc->GetMaxValue(); ++Slot)
+    for (int Slot = DIM_DEV_CFG_BANK_SLOT_Desc->GetMinValue(); Slot <= DIM_DEV_CFG_BANK_SLOT_Desc->GetMaxValue();
+         ++Slot)
         xCFG_BANK_SLOT_RESET_REQUEST_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, {Slot});
 }
 
-void CLASS_DEVICE_CONFIG::SLOT_ExportHardwareInfoRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant const &isARequest)
+void CLASS_DEVICE_CONFIG::SLOT_ExportHardwareInfoRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord,
+                                                         QVariant const &isARequest)
 {
     if (!isARequest.toBool())
         return;
-    auto const Finish = [](int Status) { xHARDWARE_EXPORT_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, Status, {}); };
+    auto const Finish = [](int Status) {
+        xHARDWARE_EXPORT_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, Status, {});
+    };
     Finish(HARDWARE_EXPORT_IN_PROGRESS);
     QString const Folder =
         ClientFolder(xHARDWARE_EXPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}), "SLOT_ExportHardwareInfoRequest");
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
         return Finish(HARDWARE_EXPORT_FAILED);
-    QString const Name = "CSL_" + xDEVICE_SERIAL_NUM_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}) + "_"
-                         + SERIALIZER_Environment().Now().toString(STAMP_FORMAT) + ".json";
+    QString const Name = "CSL_" + xDEVICE_SERIAL_NUM_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}) + "_" +
+                         SERIALIZER_Environment().Now().toString(STAMP_FORMAT) + ".json";
     xHARDWARE_EXPORT_FILENAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {});
     QString const Target = Folder + "/" + Name;
     if (SERIALIZER_Helpers_PathTaken(Target) && !WebAppFct_IsPathInside(Target, QDir::currentPath()))
     {
-        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportHardwareInfoRequest") + "Refused to overwrite " + Target
-                               + " outside the device folders",
+        QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportHardwareInfoRequest") + "Refused to overwrite " + Target +
+                               " outside the device folders",
                            0);
         return Finish(HARDWARE_EXPORT_FAILED);
     }
@@ -520,18 +525,18 @@ bool CLASS_DEVICE_CONFIG::CreateConfigurationFile(QString const &Path)
             continue;
         QString const Key =
             "CSL_" + ENUM_CARD_TYPE_Desc->GetLiteralValue(xCARD_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Slot}));
-        QString const CardIndex = AppendEntry(
-            Root, Key,
-            PartEntry(Key, xCARD_REF_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {Slot}),
-                      xCARD_DATECODE_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {Slot}),
-                      xCARD_SERIAL_NUM_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {Slot})));
+        QString const CardIndex =
+            AppendEntry(Root, Key,
+                        PartEntry(Key, xCARD_REF_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {Slot}),
+                                  xCARD_DATECODE_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {Slot}),
+                                  xCARD_SERIAL_NUM_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {Slot})));
         for (int const Board : IDX_CARD_FEBE_Desc->GetDimInList(DIM_CARD_FEBE_Desc))
         {
             std::vector<int> const At{Slot, Board};
             if (!xCARD_FEBE_IS_PLUG_Desc->GetBool(VAR_EVT_SRC_INTERNAL, At))
                 continue;
-            QString const BoardKey =
-                "CSL_" + ENUM_CARD_FEBE_TYPE_Desc->GetLiteralValue(xCARD_FEBE_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, At));
+            QString const BoardKey = "CSL_" + ENUM_CARD_FEBE_TYPE_Desc->GetLiteralValue(
+                                                  xCARD_FEBE_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, At));
             AppendEntry(Root, BoardKey,
                         PartEntry(BoardKey, xCARD_FEBE_REF_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, At),
                                   xCARD_FEBE_DATECODE_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, At),
@@ -548,8 +553,8 @@ bool CLASS_DEVICE_CONFIG::CreateConfigurationFile(QString const &Path)
         QJsonObject Entry;
         Entry.insert("name", QStringLiteral("PSU"));
         if (xPSU_UNIT_INFO_VALID_Desc->GetBool(VAR_EVT_SRC_INTERNAL, {Unit}))
-            Entry.insert("serial", xPSU_UNIT_INFO_MODEL_Desc->GetString(VAR_EVT_SRC_INTERNAL, {Unit}) + " "
-                                       + xPSU_UNIT_INFO_SERIAL_Desc->GetString(VAR_EVT_SRC_INTERNAL, {Unit}));
+            Entry.insert("serial", xPSU_UNIT_INFO_MODEL_Desc->GetString(VAR_EVT_SRC_INTERNAL, {Unit}) + " " +
+                                       xPSU_UNIT_INFO_SERIAL_Desc->GetString(VAR_EVT_SRC_INTERNAL, {Unit}));
         AppendEntry(Root, QStringLiteral("PSU"), Entry);
     }
 
@@ -558,11 +563,12 @@ bool CLASS_DEVICE_CONFIG::CreateConfigurationFile(QString const &Path)
                 NamedEntry(QStringLiteral("MOC_SSD"),
                            GetSSDInformations(QStringLiteral("udevadm info --query=all --name=/dev/sda"), SsdFilter)));
     if (xCARD_FEBE_IS_PLUG_Desc->GetBoolValue(VAR_EVT_SRC_INTERNAL, {0, 0}))
-        AppendEntry(Root, QStringLiteral("SSD"),
-                    NamedEntry(ENUM_CARD_FEBE_TYPE_Desc->GetLiteralValue(
-                                   xCARD_FEBE_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0, 0}))
-                                   + "_SSD",
-                               GetSSDInformations(QStringLiteral("udevadm info --query=all --name=/dev/sdb"), SsdFilter)));
+        AppendEntry(
+            Root, QStringLiteral("SSD"),
+            NamedEntry(ENUM_CARD_FEBE_TYPE_Desc->GetLiteralValue(
+                           xCARD_FEBE_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0, 0})) +
+                           "_SSD",
+                       GetSSDInformations(QStringLiteral("udevadm info --query=all --name=/dev/sdb"), SsdFilter)));
     AppendEntry(Root, QStringLiteral("CXP"), NamedEntry(QStringLiteral("MOC_CXP"), GetSN_CXP()));
 
     QByteArray const Text = QJsonDocument(Root).toJson();

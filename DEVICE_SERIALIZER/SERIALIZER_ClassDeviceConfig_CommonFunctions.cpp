@@ -10,9 +10,9 @@
 #include <QJsonDocument>
 #include <QSet>
 
-#define COMMON_LOCATION(Function) \
-    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions " Function "() Line ") \
-     + QString::number(__LINE__) + " ")
+#define COMMON_LOCATION(Function)                                                                            \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions " Function "() Line ") + \
+     QString::number(__LINE__) + " ")
 
 namespace
 {
@@ -96,20 +96,20 @@ QByteArray SERIALIZER_CommonFct_GetArchiveComment(QString const &ArchivePath)
     if (Process.ShellProcessStart(QStringLiteral("zipnote"), {ArchivePath}, ZIPNOTE_TIMEOUT_MS, ZIPNOTE_TIMEOUT_MS))
         return Process.GetLastShellReturn().toUtf8();
     if (Process.GetLastShellExitCode() != 0)
-        QvTracesLevelError(COMMON_LOCATION("SERIALIZER_CommonFct_GetArchiveComment")
-                               + "Error process during reading comment"
-                               + QString::number(Process.GetLastShellExitCode()),
+        QvTracesLevelError(COMMON_LOCATION("SERIALIZER_CommonFct_GetArchiveComment") +
+                               "Error process during reading comment" + QString::number(Process.GetLastShellExitCode()),
                            0);
     return QByteArray();
 }
 
 QByteArray SERIALIZER_CommonFct_GetMetadataComment(QByteArray const &Listing)
 {
-    QString const Text = QString::fromUtf8(Listing.constData(), int(qstrnlen(Listing.constData(), uint(Listing.size()))));
+    QString const Text =
+        QString::fromUtf8(Listing.constData(), int(qstrnlen(Listing.constData(), uint(Listing.size()))));
     if (!Text.contains(QLatin1String(COMMENT_MARKER)))
     {
-        QvTracesLevelError(COMMON_LOCATION("SERIALIZER_CommonFct_GetMetadataComment")
-                               + "The meta data informations does not contains the mandatory text before them",
+        QvTracesLevelError(COMMON_LOCATION("SERIALIZER_CommonFct_GetMetadataComment") +
+                               "The meta data informations does not contains the mandatory text before them",
                            0);
         return QByteArray();
     }

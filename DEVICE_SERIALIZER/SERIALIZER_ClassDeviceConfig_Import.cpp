@@ -21,9 +21,9 @@
 
 #include <algorithm>
 
-#define IMPORT_LOCATION(Function) \
-    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + QString::number(__LINE__) \
-     + " ")
+#define IMPORT_LOCATION(Function)                                                            \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig " Function "() Line ") + \
+     QString::number(__LINE__) + " ")
 
 namespace
 {
@@ -53,8 +53,8 @@ void SetProgress(int Progress)
 // An outside archive inside the web application's folder is consumed by the extraction.
 void RemoveIfWebFolderArchive(QString const &Archive)
 {
-    if (xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 0
-        && WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
+    if (xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 0 &&
+        WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
         QFile::remove(Archive);
 }
 
@@ -151,15 +151,16 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         int const Source = xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
         if (Source == 0)
         {
-            importArchivePath = QFileInfo(WebAppFct_GetRealPath(xCFG_IMPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})))
-                                    .absoluteFilePath();
+            importArchivePath =
+                QFileInfo(WebAppFct_GetRealPath(xCFG_IMPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})))
+                    .absoluteFilePath();
             QFileInfo const Archive(importArchivePath);
             // A pipe or a device would hold the unpacking tools for their whole time-out.
             if (!Archive.isFile())
             {
                 if (Archive.exists())
-                    QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Import source " + importArchivePath
-                                           + " is not a regular file",
+                    QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Import source " + importArchivePath +
+                                           " is not a regular file",
                                        0);
                 SetStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
                 return EndExtraction();
@@ -180,24 +181,24 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                 return EndExtraction();
             }
             QFileInfoList Files = QDir(SERIALIZER_BankFct_SlotFolder(Slot)).entryInfoList(QDir::Files, QDir::NoSort);
-            Files.erase(std::remove_if(Files.begin(), Files.end(), [](QFileInfo const &File) { return !File.isFile(); }),
-                        Files.end());
+            Files.erase(
+                std::remove_if(Files.begin(), Files.end(), [](QFileInfo const &File) { return !File.isFile(); }),
+                Files.end());
             if (Files.isEmpty())
             {
                 SetStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
                 return EndExtraction();
             }
             if (Files.size() > 1)
-                QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Directory of slot " + QString::number(Slot)
-                                       + " contains " + QString::number(Files.size()) + "files, expected only one.",
+                QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Directory of slot " + QString::number(Slot) +
+                                       " contains " + QString::number(Files.size()) + "files, expected only one.",
                                    0);
             importArchivePath = Files.first().absoluteFilePath();
         }
         else
         {
-            QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Unknown source for import request: "
-                                   + QString::number(Source),
-                               0);
+            QvTracesLevelError(
+                IMPORT_LOCATION("ExtractProcess") + "Unknown source for import request: " + QString::number(Source), 0);
             SetStatus(DEV_CFG_IMPORT_ERROR_UNKNOWN_SOURCE);
             return EndExtraction();
         }
@@ -232,7 +233,8 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
     case 5:
     {
         QByteArray const Member = SERIALIZER_ImportFct_GetFileNameFromMetadata(importArchiveComment);
-        QString const Name = QString::fromLatin1(Member.constData(), int(qstrnlen(Member.constData(), uint(Member.size()))));
+        QString const Name =
+            QString::fromLatin1(Member.constData(), int(qstrnlen(Member.constData(), uint(Member.size()))));
         bool const FromBank = xCFG_IMPORT_SOURCE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 1;
         T_DEV_CFG_IMPORT_STATUS Refusal = DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE;
         bool const Unpacked = SERIALIZER_ImportFct_ExtractArchive(
@@ -256,7 +258,8 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         return NextExtractStep(6);
     }
     case 6:
-        if (!SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QDir(DATA_FOLDER).absoluteFilePath("package.json"), Status))
+        if (!SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QDir(DATA_FOLDER).absoluteFilePath("package.json"),
+                                                               Status))
         {
             SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
             return EndExtraction();
@@ -312,6 +315,6 @@ void CLASS_DEVICE_CONFIG::SLOT_ImportRequest(CLASS_VARS *, T_VAR_EVT_SRC, DWord,
     if (MiscRequestsHandlerObj != nullptr)
         MiscRequestsHandlerObj->InternalRebootRequest();
     else
-        QvTracesLevelError(IMPORT_LOCATION("SLOT_ImportRequest") + "Misc Request handler is nullptr, cannot request reboot",
-                           0);
+        QvTracesLevelError(
+            IMPORT_LOCATION("SLOT_ImportRequest") + "Misc Request handler is nullptr, cannot request reboot", 0);
 }

@@ -39,7 +39,8 @@
 T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD{
     {QStringLiteral("-1"), QStringLiteral("-n"),
      QStringLiteral(".png:.PNG:.jpg:.JPG:.jpeg:.JPEG:.zip:.ZIP:.gz:.tgz:.bz2:.xz:.zst")},
-    QStringLiteral("FRAMES"), false};
+    QStringLiteral("FRAMES"),
+    false};
 // The only member is encrypted: nothing to gain from deflating it.
 T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD{{QStringLiteral("-0")}, QString(), true};
 
@@ -97,8 +98,7 @@ void SERIALIZER_ExportFct_WriteVariablesFile(QString const &Path, QList<CLASS_VA
     WriteContainer(Container, Path);
 }
 
-template <typename T>
-void WriteDescriptions(QList<T const *> const &Items, QString const &Name, QString const &Path)
+template <typename T> void WriteDescriptions(QList<T const *> const &Items, QString const &Name, QString const &Path)
 {
     CLASS_SERIALIZER_CONTAINER Container;
     for (T const *Item : Items)
@@ -117,8 +117,8 @@ void ExportStills(QString const &Folder)
     }
     if (FrameLibMonitorObj == nullptr)
     {
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
-                               + "Cannot create link to frame directory, no still library",
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") +
+                               "Cannot create link to frame directory, no still library",
                            0);
         return;
     }
@@ -131,17 +131,17 @@ void ExportStills(QString const &Folder)
     QString const LibraryLink = Frames + "/" + FolderName(Library);
     if (!LinkFolder(Library, LibraryLink))
     {
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
-                               + "Cannot create link to frame directory, path from " + Library + " to " + LibraryLink,
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") +
+                               "Cannot create link to frame directory, path from " + Library + " to " + LibraryLink,
                            0);
         return;
     }
     QString const Icons = FrameLibMonitorObj->GetIconsFolderPath();
     QString const IconsLink = Frames + "/" + FolderName(Icons);
     if (!LinkFolder(Icons, IconsLink))
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
-                               + "Cannot create link to frame thumbnail directory, path from " + Icons + " to "
-                               + IconsLink,
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") +
+                               "Cannot create link to frame thumbnail directory, path from " + Icons + " to " +
+                               IconsLink,
                            0);
     QJsonObject List;
     List.insert("StillInLibrary", Stills);
@@ -162,9 +162,8 @@ void ExportLutLib(T_LUT_LIST const &Lut, QString const &LutFolder)
 {
     if (Lut.Library == nullptr)
     {
-        QvTracesLevelError(EXPORT_LOCATION("ExportLutLib") + "Cannot create link to lut directory, no library for "
-                               + Lut.ListFile,
-                           0);
+        QvTracesLevelError(
+            EXPORT_LOCATION("ExportLutLib") + "Cannot create link to lut directory, no library for " + Lut.ListFile, 0);
         return;
     }
     QString const Library = Lut.Library->GetLutLibraryPath();
@@ -188,8 +187,8 @@ void ExportLutLib(T_LUT_LIST const &Lut, QString const &LutFolder)
     QString const Link = LutFolder + "/" + FolderName(Library);
     if (!LinkFolder(Library, Link))
     {
-        QvTracesLevelError(EXPORT_LOCATION("ExportLutLib") + "Cannot create link to lut directory, path from " + Library
-                               + " to " + Link,
+        QvTracesLevelError(EXPORT_LOCATION("ExportLutLib") + "Cannot create link to lut directory, path from " +
+                               Library + " to " + Link,
                            0);
         return;
     }
@@ -201,7 +200,8 @@ void ExportLuts(QString const &Folder)
     QString const Luts = Absolute(Folder + "/LUTS");
     if (!QDir().mkdir(Luts))
     {
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export lut directory", 0);
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export lut directory",
+                           0);
         return;
     }
     T_LUT_LIST const Lists[] = {
@@ -259,9 +259,8 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
 {
     if (!QDir().mkpath(Folder))
     {
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
-                               + "Cannot create export configuration directory",
-                           0);
+        QvTracesLevelError(
+            EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export configuration directory", 0);
         Status(DEV_CFG_EXPORT_ERROR_INVALID_PATH);
         return false;
     }
@@ -269,8 +268,8 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
     QString const Indexes = Vars + "/INDEXES";
     if (!QDir().mkpath(Indexes))
     {
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export variables directory",
-                           0);
+        QvTracesLevelError(
+            EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") + "Cannot create export variables directory", 0);
         Status(DEV_CFG_EXPORT_ERROR_INVALID_PATH);
         return false;
     }
@@ -279,8 +278,7 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
     SERIALIZER_ExportFct_WriteVariablesFile(Vars + "/" + DEVICE_INFO + ".json", Exported);
     for (unsigned int Module = 0; Module < unsigned(DEV_CFG_ModuleNames.size()); ++Module)
     {
-        if (!DEV_CFG_VarsExportCategories.contains(Module)
-            || !SERIALIZER_Helpers_IsSelected(Selection, int(Module)))
+        if (!DEV_CFG_VarsExportCategories.contains(Module) || !SERIALIZER_Helpers_IsSelected(Selection, int(Module)))
             continue;
         QList<CLASS_VARS *> const Variables = VariablesOfCategory(DEV_CFG_VarsExportCategories.value(Module));
         SERIALIZER_ExportFct_WriteVariablesFile(Vars + "/" + DEV_CFG_ModuleNames.value(Module) + ".json", Variables);
@@ -305,7 +303,9 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
 
     if (SERIALIZER_Helpers_IsSelected(Selection, DEV_CFG_MODULE_WEBAPP_SETTINGS))
     {
-        if (QDir(WEBAPP_SETTINGS_FOLDER).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort).isEmpty())
+        if (QDir(WEBAPP_SETTINGS_FOLDER)
+                .entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)
+                .isEmpty())
             Selection.clearBit(DEV_CFG_MODULE_WEBAPP_SETTINGS);
         else
             LinkFolder(WEBAPP_SETTINGS_FOLDER, Absolute(Folder + "/WebApp"));
@@ -314,9 +314,9 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
 
     QString const Counters = Absolute(Folder + "/DEVICE_COUNTERS");
     if (!LinkFolder(COUNTERS_FOLDER, Counters))
-        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData")
-                               + "Cannot create link to device counter directory, path from " + COUNTERS_FOLDER + " to "
-                               + Counters,
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") +
+                               "Cannot create link to device counter directory, path from " + COUNTERS_FOLDER + " to " +
+                               Counters,
                            0);
     if (SERIALIZER_Helpers_IsSelected(Selection, DEV_CFG_MODULE_LOGS))
     {
@@ -352,12 +352,12 @@ bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString con
         Arguments << QStringLiteral("-z");
     bool Ok = RunTool(Process, QStringLiteral("zip"), Arguments, ZIP_TIMEOUT_MS, CommentFile);
     if (Ok && Stored)
-        Ok = RunTool(Process, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-0"), Archive, Method.StoredFolder},
-                     ZIP_TIMEOUT_MS);
+        Ok = RunTool(Process, QStringLiteral("zip"),
+                     {QStringLiteral("-r"), QStringLiteral("-0"), Archive, Method.StoredFolder}, ZIP_TIMEOUT_MS);
     // The archive and its folder entry reach the disk; the other file systems are none of this export's business.
     if (Ok && Method.Sync)
-        Ok = RunTool(Process, QStringLiteral("sync"), {QStringLiteral("--"), Archive, QFileInfo(Archive).absolutePath()},
-                     SYNC_TIMEOUT_MS);
+        Ok = RunTool(Process, QStringLiteral("sync"),
+                     {QStringLiteral("--"), Archive, QFileInfo(Archive).absolutePath()}, SYNC_TIMEOUT_MS);
     if (!Ok)
         QFile::remove(Archive);
     return Ok;
@@ -365,8 +365,8 @@ bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString con
 
 bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &ZipFolder,
                                         QString const &EncryptFolder, QString const &Destination,
-                                        T_SERIALIZER_REPORT_FCT const &Progress,
-                                        T_SERIALIZER_REPORT_FCT const &Status, QString *Name)
+                                        T_SERIALIZER_REPORT_FCT const &Progress, T_SERIALIZER_REPORT_FCT const &Status,
+                                        QString *Name)
 {
     QString const Base = BaseName;
     // The comment file lives until the function returns, on every path.
@@ -381,8 +381,8 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
 
     QDir().mkpath(ZipFolder);
     QString const InnerZip = QDir(ZipFolder).absoluteFilePath(Base + ".zip");
-    bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip, QString(),
-                                                          SERIALIZER_INNER_ZIP_METHOD);
+    bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip,
+                                                          QString(), SERIALIZER_INNER_ZIP_METHOD);
     Progress(60);
     SERIALIZER_Helpers_RemoveFolder(DataFolder);
     if (!Zipped)

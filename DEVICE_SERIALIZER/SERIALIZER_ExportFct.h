@@ -55,8 +55,8 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
 // receives the chosen file name (it may be BaseName itself).
 bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &ZipFolder,
                                         QString const &EncryptFolder, QString const &Destination,
-                                        T_SERIALIZER_REPORT_FCT const &Progress,
-                                        T_SERIALIZER_REPORT_FCT const &Status, QString *Name);
+                                        T_SERIALIZER_REPORT_FCT const &Progress, T_SERIALIZER_REPORT_FCT const &Status,
+                                        QString *Name);
 
 // How an archive is packed: the compression arguments of zip, and a folder
 // of the item (relative to the working folder) added afterwards without

@@ -14,7 +14,6 @@
 #include <QStringList>
 
 
-
 QString const SERIALIZER_EXPORT_STANDARD = QStringLiteral("01.00.01");
 qint64 const SERIALIZER_MAX_ARCHIVE_SIZE = 2152726528;
 qint64 const SERIALIZER_MAX_DATA_SIZE = 2147483648;
@@ -34,11 +33,25 @@ struct T_MODULE_ROW
     bool HasVariables;
 };
 T_MODULE_ROW const MODULE_ROWS[] = {
-    {"GENERAL", true},         {"FRONTPANEL", true},  {"COMM_INTERFACE", true},     {"INPUT", true},
-    {"INPUT_EDID", true},      {"OUTPUT", true},      {"MULTIVIEWER", true},        {"STILL", true},
-    {"STILL_BANK", false},     {"PRESET_BANK", true}, {"CUSTOM_FORMAT_BANK", true}, {"MTVW_BANK", true},
-    {"EDID_BANK", true},       {"WEBAPP_SETTINGS", false}, {"AUDIO", true},         {"GPO", true},
-    {"LUT", false},            {"HDR_INFO_BANK", true}, {"LOGS", false},
+    {"GENERAL", true},
+    {"FRONTPANEL", true},
+    {"COMM_INTERFACE", true},
+    {"INPUT", true},
+    {"INPUT_EDID", true},
+    {"OUTPUT", true},
+    {"MULTIVIEWER", true},
+    {"STILL", true},
+    {"STILL_BANK", false},
+    {"PRESET_BANK", true},
+    {"CUSTOM_FORMAT_BANK", true},
+    {"MTVW_BANK", true},
+    {"EDID_BANK", true},
+    {"WEBAPP_SETTINGS", false},
+    {"AUDIO", true},
+    {"GPO", true},
+    {"LUT", false},
+    {"HDR_INFO_BANK", true},
+    {"LOGS", false},
 };
 
 QHash<unsigned int, QString> ModuleTable(bool VariablesOnly)
@@ -135,8 +148,8 @@ bool SERIALIZER_Helpers_RemoveFolder(QString const &Path)
     }
     if (Removed && !SERIALIZER_Helpers_PathTaken(Path))
         return true;
-    QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_RemoveFolder") + "Cannot remove "
-                           + QDir::current().absoluteFilePath(Path),
+    QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_RemoveFolder") + "Cannot remove " +
+                           QDir::current().absoluteFilePath(Path),
                        0);
     return false;
 }
@@ -147,14 +160,15 @@ bool SERIALIZER_Helpers_ResetFolder(QString const &Folder)
         return false;
     if (QDir().mkpath(Folder))
         return true;
-    QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_ResetFolder") + "Cannot create "
-                           + QDir::current().absoluteFilePath(Folder),
+    QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_ResetFolder") + "Cannot create " +
+                           QDir::current().absoluteFilePath(Folder),
                        0);
     return false;
 }
 
 T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment()
 {
-    static T_SERIALIZER_ENVIRONMENT Environment{DiskFct_GetFreePartitionSpace, [] { return QDateTime::currentDateTime(); }};
+    static T_SERIALIZER_ENVIRONMENT Environment{DiskFct_GetFreePartitionSpace,
+                                                [] { return QDateTime::currentDateTime(); }};
     return Environment;
 }

@@ -18,7 +18,7 @@ class QBitArray;
 // The largest outside archive an import accepts, and the largest content a
 // data set may hold (export gathering and import unpacking alike).
 extern qint64 const SERIALIZER_MAX_ARCHIVE_SIZE; // 2152726528
-extern qint64 const SERIALIZER_MAX_DATA_SIZE;    // 2147483648
+extern qint64 const SERIALIZER_MAX_DATA_SIZE; // 2147483648
 
 // The export standard this device writes and reads.
 extern QString const SERIALIZER_EXPORT_STANDARD; // "01.00.01"

@@ -53,9 +53,9 @@ bool Selected(QBitArray const *Modules, int Bit)
 // The live area-of-interest variable of an identifier 10160 to 10165.
 CLASS_VARS *AoiVar(unsigned int Id)
 {
-    CLASS_VARS *const Vars[] = {xOUT_SLICE_AOI_MODE_Desc,          xOUT_SLICE_AOI_OVERSCAN_COMP_Desc,
-                                       xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc,
-                                       xOUT_SLICE_AOI_CUSTOM_POS_H_Desc,   xOUT_SLICE_AOI_CUSTOM_POS_V_Desc};
+    CLASS_VARS *const Vars[] = {xOUT_SLICE_AOI_MODE_Desc,           xOUT_SLICE_AOI_OVERSCAN_COMP_Desc,
+                                xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc, xOUT_SLICE_AOI_CUSTOM_WIDTH_V_Desc,
+                                xOUT_SLICE_AOI_CUSTOM_POS_H_Desc,   xOUT_SLICE_AOI_CUSTOM_POS_V_Desc};
     return Vars[Id - ID_AOI_MODE];
 }
 
@@ -71,18 +71,17 @@ CLASS_VARS *WidgetCommand(unsigned int Id)
 // True when the stored widget command has the positions of the live index.
 bool HasWidgetPositions(CLASS_VARS const *Stored)
 {
-    return Stored->GetIndex() != nullptr && xMTVW_WIDGET_ENABLE_Desc->GetIndex() != nullptr
-           && Stored->GetIndex()->GetNumberOfItems() == xMTVW_WIDGET_ENABLE_Desc->GetIndex()->GetNumberOfItems();
+    return Stored->GetIndex() != nullptr && xMTVW_WIDGET_ENABLE_Desc->GetIndex() != nullptr &&
+           Stored->GetIndex()->GetNumberOfItems() == xMTVW_WIDGET_ENABLE_Desc->GetIndex()->GetNumberOfItems();
 }
 
 // Writes the stored booleans as OSD modes (true: detailed) into Live.
 void WriteShowOsd(CLASS_VARS *Stored, CLASS_VARS_SIGNED<int> *Live)
 {
     for (int I = 0; I < Stored->GetItemCount(); ++I)
-        Live->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL,
-                                 Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, I, QString()).toBool() ? OSD_DETAILED
-                                                                                                     : OSD_OFF,
-                                 I);
+        Live->LinearSetVarSigned(
+            VAR_EVT_SRC_INTERNAL,
+            Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, I, QString()).toBool() ? OSD_DETAILED : OSD_OFF, I);
 }
 
 void TranslateMultiviewerPresetBank()
@@ -151,8 +150,8 @@ void TranslateFormatHelpers(QBitArray const *Modules)
             };
             Copy(xOUT_CMD_FORMAT_MODE_Desc, xCONFIGOUTPUT_HELPER_FORMAT_MODE_Desc, xPREOUTPUT_HELPER_FORMAT_MODE_Desc);
             bool const Master = xOUT_CMD_FORMAT_MODE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, P) != 0;
-            Copy(Master ? xOUT_CMD_MASTER_FORMAT_Desc : xOUT_CMD_INTERNAL_FORMAT_Desc,
-                 xCONFIGOUTPUT_HELPER_FORMAT_Desc, xPREOUTPUT_HELPER_FORMAT_Desc);
+            Copy(Master ? xOUT_CMD_MASTER_FORMAT_Desc : xOUT_CMD_INTERNAL_FORMAT_Desc, xCONFIGOUTPUT_HELPER_FORMAT_Desc,
+                 xPREOUTPUT_HELPER_FORMAT_Desc);
             Copy(xOUT_CMD_MASTER_RATE_Desc, xCONFIGOUTPUT_HELPER_RATE_Desc, xPREOUTPUT_HELPER_RATE_Desc);
         }
     if (Selected(Modules, MODULE_STILL))
@@ -175,8 +174,8 @@ void CheckCompat(QString const &Version, QBitArray const *Modules)
 {
     if (Version.isEmpty())
     {
-        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_CheckCompatBetweenVersion")
-                               + "Unable to do compatibility check because the extracted version is empty",
+        QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_CheckCompatBetweenVersion") +
+                               "Unable to do compatibility check because the extracted version is empty",
                            0);
         return;
     }
@@ -217,7 +216,8 @@ void TranslateMultiviewerWidgetsCommandForVar(CLASS_VARS *Stored, CLASS_VARS *Cu
             int const New = IDX_MTVW_OUTPUT_WIDGET_Desc->GetLinearIndex({Output, Widget}, &Ok);
             if (!Ok)
             {
-                QvTracesLevelError(HELPERS_LOCATION("TranslateMultiviewerWidgetsCommandForVar") + "Conversion error", 0);
+                QvTracesLevelError(HELPERS_LOCATION("TranslateMultiviewerWidgetsCommandForVar") + "Conversion error",
+                                   0);
                 continue;
             }
             Stored->LinearSet(VAR_EVT_SRC_INTERNAL, Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, Old, QString()), New,
@@ -235,7 +235,8 @@ void TranslateMultiviewerWidgetsCommandForVar(CLASS_VARS *Stored, CLASS_VARS *Cu
             int const P = IDX_MTVW_OUTPUT_WIDGET_Desc->GetLinearIndex({Output, Widget}, &Ok);
             if (!Ok)
             {
-                QvTracesLevelError(HELPERS_LOCATION("TranslateMultiviewerWidgetsCommandForVar") + "Conversion error", 0);
+                QvTracesLevelError(HELPERS_LOCATION("TranslateMultiviewerWidgetsCommandForVar") + "Conversion error",
+                                   0);
                 continue;
             }
             Stored->LinearSet(VAR_EVT_SRC_INTERNAL, Current->LinearGetDefaultValue(P), P, QString());
@@ -248,9 +249,9 @@ void SERIALIZER_Helpers_RecallVarsCallback(CLASS_VARS *Stored, QList<CLASS_VARS 
     if (Stored == nullptr)
         return;
     unsigned int const Id = Stored->GetVarID();
-    bool const Known = (Id >= ID_AOI_MODE && Id <= ID_AOI_LAST) || Id == ID_STILL_SOURCE
-                       || (Id >= ID_WIDGET_ENABLE && Id <= ID_WIDGET_SIZEV) || Id == ID_BANK_SHOW_OSD
-                       || Id == ID_RESCALE_MODE;
+    bool const Known = (Id >= ID_AOI_MODE && Id <= ID_AOI_LAST) || Id == ID_STILL_SOURCE ||
+                       (Id >= ID_WIDGET_ENABLE && Id <= ID_WIDGET_SIZEV) || Id == ID_BANK_SHOW_OSD ||
+                       Id == ID_RESCALE_MODE;
     if (!Known || Stored->GetVerVar() != 1)
         return;
     auto const Value = [Stored](int I) { return Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, I, QString()); };
@@ -271,8 +272,8 @@ void SERIALIZER_Helpers_RecallVarsCallback(CLASS_VARS *Stored, QList<CLASS_VARS 
             {
                 unsigned int const Number = Value(I).toUInt(&Ok);
                 if (Ok)
-                    static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(Live)->SetVarUnsigned(VAR_EVT_SRC_FACTORY,
-                                                                                          Number, {I, 0});
+                    static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(Live)->SetVarUnsigned(VAR_EVT_SRC_FACTORY, Number,
+                                                                                           {I, 0});
             }
         }
         for (unsigned int Aoi = ID_AOI_MODE; Aoi <= ID_AOI_LAST; ++Aoi)

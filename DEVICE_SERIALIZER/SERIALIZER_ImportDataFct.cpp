@@ -1,5 +1,5 @@
-#include "SERIALIZER_Helpers_Compat.h"
 #include "QT_UTILS/UTILS_Json.h"
+#include "SERIALIZER_Helpers_Compat.h"
 #include "SERIALIZER_ImportFct.h"
 
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
@@ -50,8 +50,8 @@ enum : int
 // A name taken from an archive that names one file of its folder.
 bool IsBareName(QString const &Name)
 {
-    return !Name.isEmpty() && !Name.contains('/') && !Name.contains(QChar(0)) && Name != QLatin1String(".")
-           && Name != QLatin1String("..");
+    return !Name.isEmpty() && !Name.contains('/') && !Name.contains(QChar(0)) && Name != QLatin1String(".") &&
+           Name != QLatin1String("..");
 }
 
 QString FolderName(QString const &Path)
@@ -86,8 +86,8 @@ bool CopyAll(QList<T_COPY> const &Copies, char const *Function)
     {
         if (!QFile::copy(Copy.Source, Copy.Target))
         {
-            QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line "
-                                   + QString::number(__LINE__) + " " + Copy.Failure,
+            QvTracesLevelError(QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ImportFct ") + Function + "() Line " +
+                                   QString::number(__LINE__) + " " + Copy.Failure,
                                0);
             for (QString const &Path : Made)
                 QFile::remove(Path);
@@ -130,19 +130,20 @@ bool ImportWebAppSettings(QString const &DataFolder)
     if (!SERIALIZER_CommonFct_CopyDir(DataFolder + "WebApp", Incoming))
     {
         SERIALIZER_Helpers_RemoveFolder(Incoming);
-        QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData")
-                               + "Cannot copy the web application settings, previous settings kept",
+        QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +
+                               "Cannot copy the web application settings, previous settings kept",
                            0);
         return false;
     }
     bool const HadSettings = QFileInfo::exists(WEBAPP_SETTINGS_FOLDER);
-    if ((HadSettings && !QDir().rename(WEBAPP_SETTINGS_FOLDER, Previous)) || !QDir().rename(Incoming, WEBAPP_SETTINGS_FOLDER))
+    if ((HadSettings && !QDir().rename(WEBAPP_SETTINGS_FOLDER, Previous)) ||
+        !QDir().rename(Incoming, WEBAPP_SETTINGS_FOLDER))
     {
         if (HadSettings && !QFileInfo::exists(WEBAPP_SETTINGS_FOLDER))
             QDir().rename(Previous, WEBAPP_SETTINGS_FOLDER);
         SERIALIZER_Helpers_RemoveFolder(Incoming);
-        QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData")
-                               + "Cannot replace the web application settings, previous settings kept",
+        QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +
+                               "Cannot replace the web application settings, previous settings kept",
                            0);
         return false;
     }
@@ -163,9 +164,9 @@ bool ImportInputEdids(int &Progress, QStringList const &Sources)
         for (int Plug = Plugs->GetMinValue(); Plug <= Plugs->GetMaxValue(); ++Plug)
         {
             std::vector<int> const At{Input, Plug};
-            if (!xEDID_IN_AVAILABLE_Desc->GetBool(VAR_EVT_SRC_INTERNAL, At)
-                || xIN_PLUG_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, At)
-                       != xEDID_IN_PLUG_TYPE_EXPORT_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, At))
+            if (!xEDID_IN_AVAILABLE_Desc->GetBool(VAR_EVT_SRC_INTERNAL, At) ||
+                xIN_PLUG_TYPE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, At) !=
+                    xEDID_IN_PLUG_TYPE_EXPORT_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, At))
                 continue;
             xEDID_IN_DATA_STORE_Desc->SetByteArray(
                 VAR_EVT_SRC_INTERNAL, xEDID_IN_DATA_EXPORT_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, At), At);
@@ -187,8 +188,9 @@ bool ImportInputEdids(int &Progress, QStringList const &Sources)
             {
                 if (Environment.ElapsedMs() - Start > EDID_TIMEOUT_MS)
                 {
-                    QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") + "Timeout for writing Edid In:"
-                                           + QString::number(Input) + " Plug:" + QString::number(Plug),
+                    QvTracesLevelError(DATA_LOCATION("SERIALIZER_ImportFct_ImportData") +
+                                           "Timeout for writing Edid In:" + QString::number(Input) +
+                                           " Plug:" + QString::number(Plug),
                                        0);
                     Ok = false;
                     break;
@@ -264,9 +266,8 @@ bool SERIALIZER_ImportFct_ImportVarFromDeserializedVar(CLASS_VARS *Live, CLASS_V
     return true;
 }
 
-bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const &Modules,
-                                     QList<CLASS_VARS *> *Imported, QList<CLASS_VARS *> *Paired,
-                                     QStringList const &Sources)
+bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const &Modules, QList<CLASS_VARS *> *Imported,
+                                     QList<CLASS_VARS *> *Paired, QStringList const &Sources)
 {
     bool Ok = true;
     int Progress = xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
@@ -288,14 +289,14 @@ bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const 
         unsigned char const LutMethod = Method();
         QString const LutFolder = DataFolder + "LUTS/";
         Ok = ImportLutLib(LutMethod, LutFolder, QStringLiteral("lutsConvlist.json"), LutLibConvMonitorObj,
-                          DIM_LUT_CONV_LIBRARY_Desc, xLUT_CONV_IS_VALID_Desc)
-             && Ok;
+                          DIM_LUT_CONV_LIBRARY_Desc, xLUT_CONV_IS_VALID_Desc) &&
+             Ok;
         Ok = ImportLutLib(LutMethod, LutFolder, QStringLiteral("lutsCorrlist.json"), LutLibCorrMonitorObj,
-                          DIM_LUT_CORR_LIBRARY_Desc, xLUT_CORR_IS_VALID_Desc)
-             && Ok;
+                          DIM_LUT_CORR_LIBRARY_Desc, xLUT_CORR_IS_VALID_Desc) &&
+             Ok;
         Ok = ImportLutLib(LutMethod, LutFolder, QStringLiteral("lutsKeyerlist.json"), LutLibKeyerMonitorObj,
-                          DIM_LUT_KEYER_LIBRARY_Desc, xLUT_KEYER_IS_VALID_Desc)
-             && Ok;
+                          DIM_LUT_KEYER_LIBRARY_Desc, xLUT_KEYER_IS_VALID_Desc) &&
+             Ok;
     }
     Publish(Base + 15);
 
@@ -317,8 +318,8 @@ bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const 
             QString const Category = DEV_CFG_VarsExportCategories.value(Module);
             for (CLASS_VARS *Live : *Paired)
             {
-                if (Live->GetExportCategory() != Category
-                    || (Live->GetMemInfo() == nullptr && Category != INPUT_EDID_CATEGORY))
+                if (Live->GetExportCategory() != Category ||
+                    (Live->GetMemInfo() == nullptr && Category != INPUT_EDID_CATEGORY))
                     continue;
                 CLASS_VARS *Archived = ImportedById.value(Live->GetVarID(), nullptr);
                 if (Archived == nullptr)
@@ -359,8 +360,8 @@ bool ImportStillLib(unsigned char Method, QString const &DataFolder)
     if (Method >= DEV_CFG_IMPORT_SQUASH)
     {
         FrameLibMonitorObj->RemoveAll();
-        bool const Copied = SERIALIZER_CommonFct_CopyDir(ArchivedLibrary, Library)
-                            & SERIALIZER_CommonFct_CopyDir(ArchivedIcons, Icons);
+        bool const Copied =
+            SERIALIZER_CommonFct_CopyDir(ArchivedLibrary, Library) & SERIALIZER_CommonFct_CopyDir(ArchivedIcons, Icons);
         if (!Copied)
             QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "Failed to copy the still library", 0);
         return Copied;
@@ -381,9 +382,9 @@ bool ImportStillLib(unsigned char Method, QString const &DataFolder)
     int const Declared = WholeNumber(List.value("Count_StillInLibrary"));
     if (Declared != Stills.size())
     {
-        QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "Invalid Json file : Json list "
-                               + QString::number(Stills.size()) + " frame, but say it contain "
-                               + QString::number(Declared),
+        QvTracesLevelError(DATA_LOCATION("ImportStillLib") + "Invalid Json file : Json list " +
+                               QString::number(Stills.size()) + " frame, but say it contain " +
+                               QString::number(Declared),
                            0);
         return false;
     }
@@ -471,8 +472,8 @@ bool ImportLutLib(unsigned char Method, QString const &LutFolder, QString const 
     int const Declared = WholeNumber(List.value("Count_LutInLibrary"));
     if (Declared != Luts.size())
     {
-        QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "Invalid Json file : Json list " + QString::number(Luts.size())
-                               + " lut, but say it contain " + QString::number(Declared),
+        QvTracesLevelError(DATA_LOCATION("ImportLutLib") + "Invalid Json file : Json list " +
+                               QString::number(Luts.size()) + " lut, but say it contain " + QString::number(Declared),
                            0);
         return false;
     }

@@ -67,13 +67,14 @@ bool DecompressArchive(QString const &Folder, QString const &Archive)
 {
     QProcess Process;
     Process.setProcessChannelMode(QProcess::MergedChannels);
-    bool const Ran = RunTool(Process, QStringLiteral("unzip"), {SERIALIZER_ImportFct_LiteralArchivePath(Archive)}, Folder);
+    bool const Ran =
+        RunTool(Process, QStringLiteral("unzip"), {SERIALIZER_ImportFct_LiteralArchivePath(Archive)}, Folder);
     // Whatever unzip left, its folder modes never stop a check or a removal.
     SERIALIZER_Helpers_MakeOwnerWritable(Folder);
     if (!Ran)
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress"
-                               + QString::number(Process.exitCode()),
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress" +
+                               QString::number(Process.exitCode()),
                            0);
         return false;
     }
@@ -84,8 +85,8 @@ bool DecompressArchive(QString const &Folder, QString const &Archive)
     }
     if (Process.exitCode() != 0)
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress"
-                               + QString::number(Process.exitCode()),
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress" +
+                               QString::number(Process.exitCode()),
                            0);
         return false;
     }
@@ -112,22 +113,21 @@ bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUN
         return false;
     if (!Expected.isEmpty() && Names != QStringList{Expected})
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
-                               + " does not hold exactly its member " + Expected,
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive +
+                               " does not hold exactly its member " + Expected,
                            0);
         return false;
     }
     if (!SERIALIZER_ImportFct_AreSafeNames(Names))
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
-                               + " holds a name outside its folder",
-                           0);
+        QvTracesLevelError(
+            IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " holds a name outside its folder", 0);
         return false;
     }
     if (Content > Bound.Limit)
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
-                               + QString::number(Content) + " bytes, more than " + QString::number(Bound.Limit),
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack " +
+                               QString::number(Content) + " bytes, more than " + QString::number(Bound.Limit),
                            0);
         if (Status)
             Status(DEV_CFG_IMPORT_ERROR_SIZE_MAX);
@@ -136,9 +136,9 @@ bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUN
     qint64 const Free = SERIALIZER_Environment().FreeSpace(Bound.SpaceFolder);
     if (11 * Content >= 10 * Free)
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack "
-                               + QString::number(Content) + " bytes, " + QString::number(Free) + " bytes free in "
-                               + Bound.SpaceFolder,
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " would unpack " +
+                               QString::number(Content) + " bytes, " + QString::number(Free) + " bytes free in " +
+                               Bound.SpaceFolder,
                            0);
         if (Status)
             Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
@@ -156,9 +156,8 @@ bool GuardedDecompress(QString const &Folder, QString const &Archive, QString co
         return false;
     if (!SERIALIZER_ImportFct_HoldsOnlyRegularFiles(Folder))
     {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive
-                               + " holds a link or a special file",
-                           0);
+        QvTracesLevelError(
+            IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " holds a link or a special file", 0);
         return false;
     }
     return true;
@@ -262,7 +261,8 @@ bool SERIALIZER_ImportFct_CheckMetadataInfo(QByteArray const &Listing, QStringLi
         Report(DEV_CFG_IMPORT_ERROR_INCORRECT_FORMAT);
         return false;
     }
-    bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
+    bool const Accepted =
+        AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
     if (!Accepted)
         Report(DEV_CFG_IMPORT_ERROR_VERSION_NEWER);
     return Accepted;
@@ -290,8 +290,8 @@ bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names
     bool Ok = RunTool(Process, QStringLiteral("unzip"),
                       {QStringLiteral("-Z"), QStringLiteral("-2"), QStringLiteral("-t"),
                        SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
-                      QString())
-              && Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
+                      QString()) &&
+              Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
     if (Ok)
     {
         Lines = Process.readAllStandardOutput().split('\n');
@@ -333,7 +333,8 @@ bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Siz
     return true;
 }
 
-bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name, T_SERIALIZER_STORED_MEMBER &Member)
+bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name,
+                                           T_SERIALIZER_STORED_MEMBER &Member)
 {
     QFile File(Archive);
     if (!File.open(QIODevice::ReadOnly) || File.size() < 22)
@@ -350,14 +351,14 @@ bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const
     qint64 const CentralOffset = Le(End, At + 16, 4);
     QByteArray const Central = ReadAt(File, CentralOffset, 46 + NameBytes.size());
     // One entry, stored, not encrypted, not Zip64, named Name.
-    if (Central.isEmpty() || Le(Central, 0, 4) != 0x02014b50u || (Le(Central, 8, 2) & 1u) != 0
-        || Le(Central, 10, 2) != 0 || Le(Central, 20, 4) != Le(Central, 24, 4) || Le(Central, 20, 4) == 0xFFFFFFFFu
-        || Le(Central, 28, 2) != quint32(NameBytes.size()) || Central.mid(46) != NameBytes)
+    if (Central.isEmpty() || Le(Central, 0, 4) != 0x02014b50u || (Le(Central, 8, 2) & 1u) != 0 ||
+        Le(Central, 10, 2) != 0 || Le(Central, 20, 4) != Le(Central, 24, 4) || Le(Central, 20, 4) == 0xFFFFFFFFu ||
+        Le(Central, 28, 2) != quint32(NameBytes.size()) || Central.mid(46) != NameBytes)
         return false;
     qint64 const LocalOffset = Le(Central, 42, 4);
     QByteArray const Local = ReadAt(File, LocalOffset, 30 + NameBytes.size());
-    if (Local.isEmpty() || Le(Local, 0, 4) != 0x04034b50u || Le(Local, 8, 2) != 0
-        || Le(Local, 26, 2) != quint32(NameBytes.size()) || Local.mid(30) != NameBytes)
+    if (Local.isEmpty() || Le(Local, 0, 4) != 0x04034b50u || Le(Local, 8, 2) != 0 ||
+        Le(Local, 26, 2) != quint32(NameBytes.size()) || Local.mid(30) != NameBytes)
         return false;
     Member.Offset = LocalOffset + 30 + NameBytes.size() + Le(Local, 28, 2);
     Member.Size = Le(Central, 20, 4);
@@ -414,8 +415,8 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     };
     bool const NameOk = SERIALIZER_ImportFct_IsMemberName(Name) && QFileInfo(Archive).isFile();
     if (!NameOk)
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive
-                               + " or its member name " + Name,
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive +
+                               " or its member name " + Name,
                            0);
     T_UNPACK_BOUND const Outer{ExtractFolder, SERIALIZER_MAX_ARCHIVE_SIZE};
     QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
@@ -428,14 +429,14 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     if (InPlace)
     {
         Unpacked = CheckListing(Absolute(Archive), Name, Outer, Status);
-        Decrypted = Unpacked && Reset(DecryptFolder)
-                    && SERIALIZER_CommonFct_DecryptMember(Absolute(Archive), Member.Offset, Member.Size, Member.Crc,
-                                                          InnerZip);
+        Decrypted =
+            Unpacked && Reset(DecryptFolder) &&
+            SERIALIZER_CommonFct_DecryptMember(Absolute(Archive), Member.Offset, Member.Size, Member.Crc, InnerZip);
     }
     else
     {
-        Unpacked = NameOk && Reset(ExtractFolder)
-                   && GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name, Outer, Status);
+        Unpacked = NameOk && Reset(ExtractFolder) &&
+                   GuardedDecompress(Absolute(ExtractFolder), Absolute(Archive), Name, Outer, Status);
     }
     Progress(30);
     if (WebAppFct_IsPathInside(Archive, WEBAPP_BUNDLE_FOLDER))
@@ -447,9 +448,8 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     }
 
     if (!InPlace)
-        Decrypted = Reset(DecryptFolder)
-                    && SERIALIZER_CommonFct_EncryptArchive(InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name),
-                                                           false);
+        Decrypted = Reset(DecryptFolder) && SERIALIZER_CommonFct_EncryptArchive(
+                                                InnerZip, QDir(Absolute(ExtractFolder)).absoluteFilePath(Name), false);
     Progress(60);
     bool const ExtractRemoved = SERIALIZER_Helpers_RemoveFolder(ExtractFolder);
     if (!Decrypted || !ExtractRemoved)
@@ -458,9 +458,8 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         return false;
     }
 
-    bool const Data = Reset(DataFolder)
-                      && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
-                                           {DataFolder, SERIALIZER_MAX_DATA_SIZE}, Status);
+    bool const Data = Reset(DataFolder) && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
+                                                             {DataFolder, SERIALIZER_MAX_DATA_SIZE}, Status);
     Progress(85);
     bool const DecryptRemoved = SERIALIZER_Helpers_RemoveFolder(DecryptFolder);
     if (!Data || !DecryptRemoved)
@@ -471,7 +470,8 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     return true;
 }
 
-bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path,
+                                                       T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QByteArray Content;
     if (!SERIALIZER_CommonFct_ReadDocument(Path, Content))
@@ -485,7 +485,8 @@ bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path, T_SE
 bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QJsonObject const Package = UTILS_JsonParse(Content).object();
-    bool const Accepted = AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
+    bool const Accepted =
+        AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
     if (!Accepted)
         Status(DEV_CFG_IMPORT_ERROR_VERSION_NEWER);
     return Accepted;
@@ -508,8 +509,8 @@ void SERIALIZER_ImportFct_CheckVersionsFromImportVar(QList<CLASS_VARS *> *Import
     if (CLASS_VARS *Var = Find(xVER_UPDATER_Desc))
         Version = Var->Get(VAR_EVT_SRC_INTERNAL, {}).toString();
     xCFG_IMPORT_EXTRACTED_VERSION_Desc->SetString(VAR_EVT_SRC_INTERNAL, Version, {});
-    bool const Same = Version == xVER_UPDATER_Desc->GetString(VAR_EVT_SRC_INTERNAL, {})
-                      && int(VerVar) == xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
+    bool const Same = Version == xVER_UPDATER_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}) &&
+                      int(VerVar) == xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
     Status(Same ? DEV_CFG_IMPORT_DONE : DEV_CFG_IMPORT_DONE_VERSION_WARNING);
 }
 
@@ -539,22 +540,20 @@ void SERIALIZER_ImportFct_ImportExtractedModules(QString const &DataFolder,
     bool Ok = ReadDefinitions(Definitions + "ENUMERATIONS.json", QStringLiteral("enumerations"), Enums,
                               [](QJsonObject const &Object) { return new CLASS_VARS_ENUM(Object); });
     if (!Ok)
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules")
-                               + "Error when deserializing enum file",
-                           0);
+        QvTracesLevelError(
+            IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules") + "Error when deserializing enum file", 0);
     Ok = ReadDefinitions(Definitions + "DIMENSIONS.json", QStringLiteral("dimensions"), Dims,
-                         [Enums](QJsonObject const &Object) { return new CLASS_VARS_DIM(Object, Enums); })
-         && Ok;
+                         [Enums](QJsonObject const &Object) { return new CLASS_VARS_DIM(Object, Enums); }) &&
+         Ok;
     if (!Ok)
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules")
-                               + "Error when deserializing dim file",
-                           0);
+        QvTracesLevelError(
+            IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules") + "Error when deserializing dim file", 0);
     Ok = ReadDefinitions(Definitions + "INDEXES.json", QStringLiteral("indexes"), Indexes,
-                         [Dims](QJsonObject const &Object) { return new CLASS_VARS_INDEX(Object, Dims); })
-         && Ok;
+                         [Dims](QJsonObject const &Object) { return new CLASS_VARS_INDEX(Object, Dims); }) &&
+         Ok;
     if (!Ok)
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules")
-                               + "Error when deserializing indexes file",
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ImportExtractedModules") +
+                               "Error when deserializing indexes file",
                            0);
     QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable = Ok ? Indexes : &IDX_HashTable;
     QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable = Ok ? Enums : &ENUM_HashTable;
@@ -600,8 +599,8 @@ void SERIALIZER_ImportFct_ImportExtractedModules(QString const &DataFolder,
         char const *Folder;
         int Module;
     };
-    for (T_FOLDER_MODULE const &Entry : {T_FOLDER_MODULE{"FRAMES", 8}, T_FOLDER_MODULE{"LUTS", 16},
-                                         T_FOLDER_MODULE{"WebApp", 13}})
+    for (T_FOLDER_MODULE const &Entry :
+         {T_FOLDER_MODULE{"FRAMES", 8}, T_FOLDER_MODULE{"LUTS", 16}, T_FOLDER_MODULE{"WebApp", 13}})
         if (Entry.Module < Modules.size() && QFileInfo(DataFolder + "/" + Entry.Folder).isDir())
             Modules.setBit(Entry.Module);
     if (Modules.size() > 18)

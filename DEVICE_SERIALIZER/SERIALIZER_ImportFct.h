@@ -142,9 +142,8 @@ void SERIALIZER_ImportFct_ReleaseExtractedModules(QHash<QString, CLASS_VARS_ENUM
 // Applies the selected modules of the unpacked archive in DataFolder (ending
 // in "/") to the device, consuming both lists. True when every step
 // succeeded; a failed step is traced and the next one runs.
-bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const &Modules,
-                                     QList<CLASS_VARS *> *Imported, QList<CLASS_VARS *> *Paired,
-                                     QStringList const &Sources);
+bool SERIALIZER_ImportFct_ImportData(QString const &DataFolder, QBitArray const &Modules, QList<CLASS_VARS *> *Imported,
+                                     QList<CLASS_VARS *> *Paired, QStringList const &Sources);
 // Writes the archived values of Imported into Live, translated; false when
 // nothing could be written for lack of a write access.
 bool SERIALIZER_ImportFct_ImportVarFromDeserializedVar(CLASS_VARS *Live, CLASS_VARS *Imported);

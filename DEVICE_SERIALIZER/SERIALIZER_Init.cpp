@@ -14,5 +14,6 @@ void SERIALIZER_Init(QCoreApplication &, QThread *Thread)
     // The thread is a process-lifetime object, quit and waited by the exit
     // path; deleting it on aboutToQuit would destroy it while it still runs.
     DeviceConfigObj->moveToThread(Thread);
-    QObject::connect(Thread, &QThread::started, DeviceConfigObj, &CLASS_DEVICE_CONFIG::StartupInit, Qt::QueuedConnection);
+    QObject::connect(Thread, &QThread::started, DeviceConfigObj, &CLASS_DEVICE_CONFIG::StartupInit,
+                     Qt::QueuedConnection);
 }

@@ -116,8 +116,7 @@ void EdidBank_UpdateSlotInfo(QByteArray const &Data, int Slot, int SizeCode)
     EdidStatus_Decode(BankGroup(), Data, {Slot}, SizeCode);
 }
 
-CLASS_EDID_BANK_MANAGER::CLASS_EDID_BANK_MANAGER(QObject *Parent)
-    : QObject(Parent)
+CLASS_EDID_BANK_MANAGER::CLASS_EDID_BANK_MANAGER(QObject *Parent) : QObject(Parent)
 {
     typedef CLASS_EDID_BANK_MANAGER M;
     connect(xEDID_BANK_DELETE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &M::DeleteRequest, Qt::QueuedConnection);
@@ -137,8 +136,8 @@ void CLASS_EDID_BANK_MANAGER::Refresh()
         QString const Name = EdidBank_FactoryFileName(unsigned(Slot));
         if (Name.isEmpty())
         {
-            QvTracesLevelError(BANK_LOCATION + "Edid slot " + QString::number(Slot)
-                                   + " is protected but no edid was defined for it",
+            QvTracesLevelError(BANK_LOCATION + "Edid slot " + QString::number(Slot) +
+                                   " is protected but no edid was defined for it",
                                0);
             continue;
         }

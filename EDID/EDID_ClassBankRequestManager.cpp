@@ -78,8 +78,7 @@ bool EdidBankRequest_UpdateInfo(QByteArray const &Data, int SizeCode)
     return EdidStatus_Decode(RequestGroup(), Data, {}, SizeCode);
 }
 
-CLASS_EDID_BANK_REQUEST_MANAGER::CLASS_EDID_BANK_REQUEST_MANAGER(QObject *Parent)
-    : QObject(Parent)
+CLASS_EDID_BANK_REQUEST_MANAGER::CLASS_EDID_BANK_REQUEST_MANAGER(QObject *Parent) : QObject(Parent)
 {
     typedef CLASS_EDID_BANK_REQUEST_MANAGER M;
     Connect(this, xEDID_BANK_REQ_CHECK_Desc, &M::CheckRequest);

@@ -62,8 +62,7 @@ void EdidIn_UpdatePlugInfo(QByteArray const &Data, int Input, int Plug, int Size
     EdidStatus_Decode(InGroup(), Data, {Input, Plug}, SizeCode);
 }
 
-CLASS_EDID_IN_REQUEST_MANAGER::CLASS_EDID_IN_REQUEST_MANAGER(QObject *Parent)
-    : QObject(Parent)
+CLASS_EDID_IN_REQUEST_MANAGER::CLASS_EDID_IN_REQUEST_MANAGER(QObject *Parent) : QObject(Parent)
 {
     typedef CLASS_EDID_IN_REQUEST_MANAGER M;
     Connect(this, xEDID_IN_EDIT_PREF_FORMAT_FROM_CUSTOM_Desc, &M::EditEdidPrefFormatFromCustomSlotRequest);

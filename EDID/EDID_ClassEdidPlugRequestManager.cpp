@@ -11,8 +11,7 @@
 #define PLUG_REQUEST_LOCATION TRACE_LOCATION("EDID/EDID_ClassEdidPlugRequestManager")
 
 CLASS_EDID_PLUG_REQUEST_MANAGER::CLASS_EDID_PLUG_REQUEST_MANAGER(T_PLUG_EDID const &PlugsArg, QObject *Parent)
-    : QObject(Parent)
-    , Plugs(PlugsArg)
+    : QObject(Parent), Plugs(PlugsArg)
 {
     typedef CLASS_EDID_PLUG_REQUEST_MANAGER M;
     for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(Plugs.Data), static_cast<CLASS_VARS *>(Plugs.Size),

@@ -22,7 +22,7 @@ namespace
 constexpr int NoEdid = -1;
 constexpr int UnknownType = -2;
 constexpr int HdmiDefaultSlot = 101; // DEFAULT_HDMI_2_0
-constexpr int DpDefaultSlot = 102;   // DEFAULT_DP_4K60_RB
+constexpr int DpDefaultSlot = 102; // DEFAULT_DP_4K60_RB
 
 // Default bank slot per ENUM_IN_PLUG_TYPE value: DISPLAY_PORT, HDMI, SDI,
 // SFP, OPTIC, SDVOE, NDI.
@@ -47,8 +47,7 @@ int EdidIn_DefaultBankSlot(int PlugType)
     return (PlugType >= 0 && PlugType < PlugTypeCount) ? DefaultSlots[PlugType] : UnknownType;
 }
 
-CLASS_EDID_IN_MANAGER::CLASS_EDID_IN_MANAGER(QObject *Parent)
-    : QObject(Parent)
+CLASS_EDID_IN_MANAGER::CLASS_EDID_IN_MANAGER(QObject *Parent) : QObject(Parent)
 {
     qRegisterMetaType<CLASS_VARS *>("CLASS_VARS*");
     qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");

@@ -130,7 +130,7 @@ template <typename F> void ForEachInputPlug(int Slot, F const &Apply)
 unsigned int CapabilityRate(unsigned int InternalRate, unsigned int FormatRate)
 {
     return FormatGetRoundedNormalizedRate(InternalRate) > FormatGetRoundedNormalizedRate(FormatRate) ? InternalRate
-                                                                                                      : FormatRate;
+                                                                                                     : FormatRate;
 }
 
 template <typename HANDLER> void Connect(CLASS_CUSTOMFORMATS_MONITOR *Monitor, CLASS_VARS *Var, HANDLER Handler)
@@ -139,8 +139,7 @@ template <typename HANDLER> void Connect(CLASS_CUSTOMFORMATS_MONITOR *Monitor, C
 }
 } // namespace
 
-CLASS_CUSTOMFORMATS_MONITOR::CLASS_CUSTOMFORMATS_MONITOR(QObject *Parent)
-    : QObject(Parent)
+CLASS_CUSTOMFORMATS_MONITOR::CLASS_CUSTOMFORMATS_MONITOR(QObject *Parent) : QObject(Parent)
 {
     typedef CLASS_CUSTOMFORMATS_MONITOR M;
     Connect(this, xCUSTOM_COMP_CHECK_REQUEST_Desc, &M::CustomFormatRequest);
@@ -183,7 +182,8 @@ void CLASS_CUSTOMFORMATS_MONITOR::CustomFormatRequest(CLASS_VARS *, QStringList 
         Config.V_ACTIVE = quint16(GetSigned(xCUSTOM_COMP_FULL_CVT_VUTIL_Desc));
         Config.RATE = GetUnsigned(xCUSTOM_COMP_FULL_CVT_RATE_Desc);
         Config.MARGIN = 0;
-        Config.REDUCED_BLK = GetBool(xCUSTOM_COMP_CVT_REDUCED_BLK_Desc) ? CVT_BLANKING_REDUCED_V1 : CVT_BLANKING_STANDARD;
+        Config.REDUCED_BLK =
+            GetBool(xCUSTOM_COMP_CVT_REDUCED_BLK_Desc) ? CVT_BLANKING_REDUCED_V1 : CVT_BLANKING_STANDARD;
         Config.INTERLACED = 0;
         Config.EXACT_RATE = 1;
         Config.RB_H_BLANK = 80;
@@ -231,8 +231,8 @@ void CLASS_CUSTOMFORMATS_MONITOR::CustomFormatSave(CLASS_VARS *, QStringList con
     if (!Value.toBool())
         return;
     int const Slot = LinearIndex;
-    if (GetSigned(xCUSTOM_COMP_CHECK_STATUS_Desc) == CheckChecked
-        && GetSigned(xCUSTOM_COMP_CHECK_RESULT_Desc) == int(ResultValid))
+    if (GetSigned(xCUSTOM_COMP_CHECK_STATUS_Desc) == CheckChecked &&
+        GetSigned(xCUSTOM_COMP_CHECK_RESULT_Desc) == int(ResultValid))
     {
         xCUSTOM_FORMAT_WAS_SETTED_Desc->LinearSetBool(Internal(), false, Slot);
         for (SLOT_COPY const &Copy : SlotCopies())
@@ -257,8 +257,7 @@ void CLASS_CUSTOMFORMATS_MONITOR::CustomFormatDelete(CLASS_VARS *, QStringList c
     });
 }
 
-void CLASS_CUSTOMFORMATS_MONITOR::CustomFormatDeleteAll(CLASS_VARS *, QStringList const &, int,
-                                                        QVariant const &Value)
+void CLASS_CUSTOMFORMATS_MONITOR::CustomFormatDeleteAll(CLASS_VARS *, QStringList const &, int, QVariant const &Value)
 {
     if (!Value.toBool())
         return;
@@ -277,8 +276,8 @@ void CLASS_CUSTOMFORMATS_MONITOR::CustomFormatLoadFromTemplate(CLASS_VARS *, QSt
     _FORMAT_PARAMETERS const Format = FormatHlp_GetTemplateFormatParameters(LinearIndex, &Valid);
     if (!Valid)
     {
-        QvTracesLevelError(MONITOR_LOCATION + "Format template unknow, template :" + QString::number(LinearIndex)
-                               + " Will use default format",
+        QvTracesLevelError(MONITOR_LOCATION + "Format template unknow, template :" + QString::number(LinearIndex) +
+                               " Will use default format",
                            0);
         return;
     }
@@ -323,9 +322,9 @@ void CLASS_CUSTOMFORMATS_MONITOR::Load(_FORMAT_PARAMETERS const &Format)
 
 void CLASS_CUSTOMFORMATS_MONITOR::UpdateCustomValidityForEdid(int Slot)
 {
-    bool const Valid = GetBool(xCUSTOM_FORMAT_WAS_SETTED_Desc, Slot)
-        && GetSigned(xCUSTOM_FORMAT_HUTIL_Desc, Slot) <= EdidMaxActive
-        && GetSigned(xCUSTOM_FORMAT_VUTIL_Desc, Slot) <= EdidMaxActive;
+    bool const Valid = GetBool(xCUSTOM_FORMAT_WAS_SETTED_Desc, Slot) &&
+                       GetSigned(xCUSTOM_FORMAT_HUTIL_Desc, Slot) <= EdidMaxActive &&
+                       GetSigned(xCUSTOM_FORMAT_VUTIL_Desc, Slot) <= EdidMaxActive;
     xEDID_BANK_REQ_EDIT_PREF_FORMAT_FROM_CUSTOM_VALIDITY_Desc->SetBool(Internal(), Valid, {Slot});
     ForEachInputPlug(Slot, [Valid](std::vector<int> const &Index) {
         xEDID_IN_EDIT_PREF_FORMAT_FROM_CUSTOM_VALIDITY_Desc->SetBool(Internal(), Valid, Index);
@@ -342,8 +341,8 @@ void CLASS_CUSTOMFORMATS_MONITOR::UpdateCustomFormatCapability(unsigned int Inte
         _FORMAT_PARAMETERS const Format = FormatHlp_GetCustomFormatParameters(Slot, &Valid);
         if (!Valid)
         {
-            QvTracesLevelError(MONITOR_LOCATION + "Failed to get valid custom format for index " + QString::number(Slot),
-                               0);
+            QvTracesLevelError(
+                MONITOR_LOCATION + "Failed to get valid custom format for index " + QString::number(Slot), 0);
             continue;
         }
         unsigned int const Rate = CapabilityRate(InternalRate, Format.VERTICAL_FREQ);
@@ -378,12 +377,12 @@ void CLASS_CUSTOMFORMATS_MONITOR::FormatComputeCVTProcess(_FORMAT_PARAMETERS con
 
 void CLASS_CUSTOMFORMATS_MONITOR::FormatComputeFullCustomProcess(_FORMAT_PARAMETERS *Format, unsigned int *Result)
 {
-    int const HTotal = GetSigned(xCUSTOM_COMP_FULL_HSYNC_Desc) + GetSigned(xCUSTOM_COMP_FULL_CVT_HUTIL_Desc)
-        + GetSigned(xCUSTOM_COMP_FULL_HFRONTPORCH_Desc) + GetSigned(xCUSTOM_COMP_FULL_HBACKPORCH_Desc);
+    int const HTotal = GetSigned(xCUSTOM_COMP_FULL_HSYNC_Desc) + GetSigned(xCUSTOM_COMP_FULL_CVT_HUTIL_Desc) +
+                       GetSigned(xCUSTOM_COMP_FULL_HFRONTPORCH_Desc) + GetSigned(xCUSTOM_COMP_FULL_HBACKPORCH_Desc);
     SetSigned(xCUSTOM_COMP_HTOTAL_STATUS_Desc, HTotal);
     Format->TOTAL_PIXELS_PER_LINE = quint16(HTotal);
-    int const VTotal = GetSigned(xCUSTOM_COMP_FULL_VSYNC_Desc) + GetSigned(xCUSTOM_COMP_FULL_CVT_VUTIL_Desc)
-        + GetSigned(xCUSTOM_COMP_FULL_VFRONTPORCH_Desc) + GetSigned(xCUSTOM_COMP_FULL_VBACKPORCH_Desc);
+    int const VTotal = GetSigned(xCUSTOM_COMP_FULL_VSYNC_Desc) + GetSigned(xCUSTOM_COMP_FULL_CVT_VUTIL_Desc) +
+                       GetSigned(xCUSTOM_COMP_FULL_VFRONTPORCH_Desc) + GetSigned(xCUSTOM_COMP_FULL_VBACKPORCH_Desc);
     SetSigned(xCUSTOM_COMP_VTOTAL_STATUS_Desc, VTotal);
     Format->TOTAL_LINES = quint16(VTotal);
     // 64-bit arithmetic: timings inside the editing limits reach about 8.7 GHz.
@@ -393,7 +392,8 @@ void CLASS_CUSTOMFORMATS_MONITOR::FormatComputeFullCustomProcess(_FORMAT_PARAMET
     SetClockStatus(Format->PIXEL_CLK);
     Format->HORIZONTAL_FREQ = quint32(X / 1000);
     xCUSTOM_COMP_LINE_FREQ_STATUS_Desc->LinearSetVarUnsigned(Internal(), Format->HORIZONTAL_FREQ, 0);
-    *Result = ComputeCustomFormatErrors(1, Format->H_ACTIVE_PIXEL_PER_LINE, Format->V_ACTIVE_LINES_ODD, Format->PIXEL_CLK);
+    *Result =
+        ComputeCustomFormatErrors(1, Format->H_ACTIVE_PIXEL_PER_LINE, Format->V_ACTIVE_LINES_ODD, Format->PIXEL_CLK);
     xCUSTOM_COMP_BASENAME_STATUS_Desc->LinearSetString(Internal(), FormatHlp_CreateBasename(*Format, true), 0);
 }
 
@@ -401,17 +401,18 @@ void CLASS_CUSTOMFORMATS_MONITOR::FormatCustomBlankingExpanding(T_CVT_CONFIG_DAT
                                                                 _FORMAT_PARAMETERS *Format, unsigned int *Result)
 {
     CVTGetFormatParameters(Config, Format);
-    *Result = ComputeCustomFormatErrors(0, Format->H_ACTIVE_PIXEL_PER_LINE, Format->V_ACTIVE_LINES_ODD, Format->PIXEL_CLK);
+    *Result =
+        ComputeCustomFormatErrors(0, Format->H_ACTIVE_PIXEL_PER_LINE, Format->V_ACTIVE_LINES_ODD, Format->PIXEL_CLK);
 }
 
 unsigned int CLASS_CUSTOMFORMATS_MONITOR::ComputeCustomFormatErrors(unsigned char FullCustom, int Width, int Height,
-                                                                     quint64 PixelClock)
+                                                                    quint64 PixelClock)
 {
     bool const WidthStep = FullCustom != 0 || Width % 8 == 0;
-    bool const InLimits = Width >= xCUSTOM_FORMAT_HUTIL_Desc->GetVarSignedMinValue()
-        && Width <= xCUSTOM_FORMAT_HUTIL_Desc->GetVarSignedMaxValue()
-        && Height >= xCUSTOM_FORMAT_VUTIL_Desc->GetVarSignedMinValue()
-        && Height <= xCUSTOM_FORMAT_VUTIL_Desc->GetVarSignedMaxValue();
+    bool const InLimits = Width >= xCUSTOM_FORMAT_HUTIL_Desc->GetVarSignedMinValue() &&
+                          Width <= xCUSTOM_FORMAT_HUTIL_Desc->GetVarSignedMaxValue() &&
+                          Height >= xCUSTOM_FORMAT_VUTIL_Desc->GetVarSignedMinValue() &&
+                          Height <= xCUSTOM_FORMAT_VUTIL_Desc->GetVarSignedMaxValue();
     if (!WidthStep || !InLimits)
         return ResultInvalid;
     if (PixelClock < MinPixelClock)

@@ -37,8 +37,7 @@ public:
                                       QVariant const &Value);
     void CustomFormatLoadFromCustom(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                     QVariant const &Value);
-    void CustomFormatLoadFromEdid(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
-                                  QVariant const &Value);
+    void CustomFormatLoadFromEdid(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     // A change of the internal frame rate (mHz).
     void SLOT_CustomFormatCapabilityUpdate(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                            QVariant const &Value);

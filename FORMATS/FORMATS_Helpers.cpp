@@ -41,7 +41,8 @@ constexpr int CustomSlotCount = 16;
 
 std::vector<_FORMAT_PARAMETERS> const &DpboxTable()
 {
-    static std::vector<_FORMAT_PARAMETERS> const Table = FormatUtilsBuildTable(FormatsDpboxRows, FORMATS_DPBOX_COUNT, FormatsDpboxNames);
+    static std::vector<_FORMAT_PARAMETERS> const Table =
+        FormatUtilsBuildTable(FormatsDpboxRows, FORMATS_DPBOX_COUNT, FormatsDpboxNames);
     return Table;
 }
 // The composites exist before main runs.
@@ -76,8 +77,8 @@ _FORMAT_PARAMETERS const &TableRow(int Kind, int Row)
 
 bool IsCvtKind(int Kind)
 {
-    return Kind == FORMAT_SRC_DMT_CVT || Kind == FORMAT_SRC_DMT_CVT_RB || Kind == FORMAT_SRC_COMMON_CVT
-        || Kind == FORMAT_SRC_COMMON_CVT_RB || Kind == FORMAT_SRC_CEA861_CVT || Kind == FORMAT_SRC_CEA861_CVT_RB;
+    return Kind == FORMAT_SRC_DMT_CVT || Kind == FORMAT_SRC_DMT_CVT_RB || Kind == FORMAT_SRC_COMMON_CVT ||
+           Kind == FORMAT_SRC_COMMON_CVT_RB || Kind == FORMAT_SRC_CEA861_CVT || Kind == FORMAT_SRC_CEA861_CVT_RB;
 }
 
 bool IsReducedKind(int Kind)
@@ -157,7 +158,8 @@ T_FORMAT_INFO FormatHlp_GetFormatInfo(int FormatName, int FieldRateName, bool Us
         int const Slots = IDX_CUSTOM_FORMAT_SLOT_Desc != nullptr ? IDX_CUSTOM_FORMAT_SLOT_Desc->GetNumberOfItems() : 0;
         if (Slot < 0 || Slot >= Slots)
             return T_FORMAT_INFO(FORMAT_SRC_NONE, Slot);
-        return T_FORMAT_INFO(SlotBool(xCUSTOM_FORMAT_WAS_SETTED_Desc, Slot) ? FORMAT_SRC_CUSTOM : FORMAT_SRC_NONE, Slot);
+        return T_FORMAT_INFO(SlotBool(xCUSTOM_FORMAT_WAS_SETTED_Desc, Slot) ? FORMAT_SRC_CUSTOM : FORMAT_SRC_NONE,
+                             Slot);
     }
     int const Entry = FormatName - FORMATS_INFO_FORMAT_FIRST;
     if (Entry < 0 || Entry >= FORMATS_INFO_FORMAT_COUNT || FieldRateName < 0 || FieldRateName >= FORMATS_RATE_COUNT)
@@ -179,7 +181,8 @@ _FORMAT_PARAMETERS FormatHlp_GetOutputFormatParameter(int FormatName, int FieldR
         _FORMAT_PARAMETERS const &Row = TableRow(Kind, Info.second);
         if (!IsCvtKind(Kind))
             return Row;
-        quint32 const Rate = FormatFieldRateName2Value(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(FieldRateName));
+        quint32 const Rate =
+            FormatFieldRateName2Value(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(FieldRateName));
         return CvtOnRow(Row, Rate, IsReducedKind(Kind));
     }
     if (Kind == FORMAT_SRC_CUSTOM)
@@ -243,8 +246,8 @@ _FORMAT_PARAMETERS FormatHlp_GetCustomFormatParameters(int Slot, bool *Valid)
     Format.H_ACTIVE_PIXEL_PER_LINE = quint16(HActive);
     Format.H_FRONT_PORCH = quint16(SlotSigned(xCUSTOM_FORMAT_HFRONTPORCH_Desc, Slot));
     Format.FORMAT_INDEX = FORMAT_INDEX_COMPUTED;
-    Format.FORMAT_STANDARD =
-        SlotSigned(xCUSTOM_FORMAT_GENE_MODE_Desc, Slot) == CustomModeCvt ? FORMAT_STANDARD_CVT : FORMAT_STANDARD_UNKNOWN;
+    Format.FORMAT_STANDARD = SlotSigned(xCUSTOM_FORMAT_GENE_MODE_Desc, Slot) == CustomModeCvt ? FORMAT_STANDARD_CVT
+                                                                                              : FORMAT_STANDARD_UNKNOWN;
     Format.FORMAT_TYPE = FORMAT_TYPE_COMPUTER;
     Format.ASPECT_RATIO = FormatGetAspectRatio(quint16(HActive), quint16(VActive), true);
     Format.SCAN_TYPE = FORMAT_SCAN_TYPE_PROGRESSIVE;
@@ -301,8 +304,9 @@ _FORMAT_PARAMETERS DpboxGetFormatParameters(_FORMAT_PARAMETERS const &Format, in
         if (Format.FORMAT_STANDARD != S.Standard || Format.FORMAT_INDEX != S.Row)
             continue;
         if (Modes23 && S.Modes23Standard >= 0)
-            return S.Modes23Standard == FORMAT_STANDARD_COMMON ? *CommonGetFormatParameters(_COM_FRMT_LIST(S.Modes23Row))
-                                                               : Smpte(S.Modes23Row);
+            return S.Modes23Standard == FORMAT_STANDARD_COMMON
+                       ? *CommonGetFormatParameters(_COM_FRMT_LIST(S.Modes23Row))
+                       : Smpte(S.Modes23Row);
         return DpboxTable()[size_t(i)];
     }
     return Format;
@@ -312,11 +316,12 @@ QString FormatHlp_CreateBasename(_FORMAT_PARAMETERS const &Format, bool BySize)
 {
     QString Name = Format.NAME;
     if (Name.isEmpty() || BySize)
-        Name = QString::number(Format.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x')
-            + QString::number(Format.V_ACTIVE_LINES_ODD);
+        Name = QString::number(Format.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x') +
+               QString::number(Format.V_ACTIVE_LINES_ODD);
     Name += QLatin1Char(' ') + QString::number(Format.VERTICAL_FREQ / 1000);
     if (Format.VERTICAL_FREQ % 1000 != 0)
-        Name += QLatin1Char('.') + QString::number((Format.VERTICAL_FREQ % 1000) / 10).rightJustified(2, QLatin1Char('0'));
+        Name +=
+            QLatin1Char('.') + QString::number((Format.VERTICAL_FREQ % 1000) / 10).rightJustified(2, QLatin1Char('0'));
     return Name + QStringLiteral("Hz");
 }
 
@@ -337,8 +342,9 @@ int FormatHlp_ConvertFormatFieldrateToEnumFieldRateName(_FORMAT_FIELDRATE FieldR
 
 int FormatHlp_ConvertEnumOFormatNameToEnumOutputCustomFormatSlot(int FormatName)
 {
-    return FormatName >= CustomNameFirst && FormatName < CustomNameFirst + CustomSlotCount ? FormatName - CustomNameFirst
-                                                                                           : -1;
+    return FormatName >= CustomNameFirst && FormatName < CustomNameFirst + CustomSlotCount
+               ? FormatName - CustomNameFirst
+               : -1;
 }
 
 int FormatHlp_ConvertQtFormatUtilFormatTypeToEnumFormatKind(_FORMAT_TYPE Type)

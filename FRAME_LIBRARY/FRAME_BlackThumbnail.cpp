@@ -32,9 +32,9 @@ int main(int argc, char *argv[])
                         "#include \"FRAME_LIBRARY/FRAME_BlackThumbnail.h\"\n\n"
                         "QByteArray FrameHlp_BlackThumbnailPng()\n{\n    static unsigned char const Data[] = {";
     for (int i = 0; i < Png.size(); ++i)
-        Source += (i % 16 == 0 ? "\n        " : " ") + QByteArray::number(static_cast<unsigned char>(Png.at(i)))
-                  + ",";
-    Source += "\n    };\n    return QByteArray::fromRawData(reinterpret_cast<char const *>(Data), int(sizeof(Data)));\n}\n";
+        Source += (i % 16 == 0 ? "\n        " : " ") + QByteArray::number(static_cast<unsigned char>(Png.at(i))) + ",";
+    Source +=
+        "\n    };\n    return QByteArray::fromRawData(reinterpret_cast<char const *>(Data), int(sizeof(Data)));\n}\n";
     QFile Out(QString::fromLocal8Bit(argv[1]));
     return Out.open(QIODevice::WriteOnly | QIODevice::Truncate) && Out.write(Source) == Source.size() ? 0 : 1;
 }

@@ -50,8 +50,7 @@ void ReadFpgaParameters(bool WithReadSize)
 }
 }
 
-CLASS_FRAME_BANK::CLASS_FRAME_BANK(QString const &Library, QString const &Cache, long long MaxMemory,
-                                   QObject *Parent)
+CLASS_FRAME_BANK::CLASS_FRAME_BANK(QString const &Library, QString const &Cache, long long MaxMemory, QObject *Parent)
     : QObject(Parent), LibraryPath(Library), CachePath(Cache), MaxMemorySize(MaxMemory)
 {
     QDir().mkdir(LibraryPath);
@@ -64,8 +63,8 @@ CLASS_FRAME_BANK::CLASS_FRAME_BANK(QString const &Library, QString const &Cache,
     else if (CacheInfo.isDir())
         // Emptied, not removed: a folder removed and made again costs the
         // file system a discard of its block at every start.
-        for (QFileInfo const &Entry : QDir(CacheFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                      QDir::Hidden | QDir::System))
+        for (QFileInfo const &Entry :
+             QDir(CacheFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         {
             if (Entry.isDir() && !Entry.isSymLink())
                 QDir(Entry.filePath()).removeRecursively();
@@ -138,9 +137,8 @@ void CLASS_FRAME_BANK::LoadNewFrameFromStill(RAW_FRAME_INFO &Info, QString const
     Info.Frame = new QImage();
     if (!ReadPicture(Path, *Info.Frame))
     {
-        QvTracesLevelError(FRAME_BANK_LOCATION + "Load slot " + QString::number(Info.StillIndex) + " from " + Path
-                               + " failed",
-                           0);
+        QvTracesLevelError(
+            FRAME_BANK_LOCATION + "Load slot " + QString::number(Info.StillIndex) + " from " + Path + " failed", 0);
         delete Info.Frame;
         Info.Frame = nullptr;
         return;
@@ -161,8 +159,8 @@ void CLASS_FRAME_BANK::LoadNewFrameFromStill(RAW_FRAME_INFO &Info, QString const
     if (!Info.Frame->save(CacheFile, "BMP"))
     {
         QFile::remove(CacheFile);
-        QvTracesLevelError(FRAME_BANK_LOCATION + "Cannot write slot " + QString::number(Info.StillIndex) + " to "
-                               + CacheFile + ", frame kept in memory",
+        QvTracesLevelError(FRAME_BANK_LOCATION + "Cannot write slot " + QString::number(Info.StillIndex) + " to " +
+                               CacheFile + ", frame kept in memory",
                            0);
         return;
     }
@@ -202,9 +200,8 @@ void CLASS_FRAME_BANK::RemoveFrameFromBank(unsigned short Still)
     RAW_FRAME_INFO &Info = Found.value();
     if (Info.FrameUseCount == 0)
     {
-        QvTracesLevelError(FRAME_BANK_LOCATION + "FrameBank : " + QString::number(Still)
-                               + " has FrameUseCount negative",
-                           0);
+        QvTracesLevelError(
+            FRAME_BANK_LOCATION + "FrameBank : " + QString::number(Still) + " has FrameUseCount negative", 0);
         return;
     }
     if (--Info.FrameUseCount != 0)
@@ -239,8 +236,7 @@ bool CLASS_FRAME_BANK::GetFrameCopyAndScale(unsigned short Still, unsigned int X
     auto const Found = FrameTable.find(Still);
     if (Found == FrameTable.end())
     {
-        QvTracesLevelError(FRAME_BANK_LOCATION + "FrameBank GetFrameCopyAndScale " + QString::number(Still)
-                               + " failed",
+        QvTracesLevelError(FRAME_BANK_LOCATION + "FrameBank GetFrameCopyAndScale " + QString::number(Still) + " failed",
                            0);
         return false;
     }
@@ -252,8 +248,8 @@ bool CLASS_FRAME_BANK::GetFrameCopyAndScale(unsigned short Still, unsigned int X
         QString const CacheFile = CachePath + Info.HashFrame;
         if (!ReadPicture(CacheFile, FromCache))
         {
-            QvTracesLevelError(FRAME_BANK_LOCATION + "Load slot " + QString::number(Info.StillIndex) + " from "
-                                   + CacheFile + " failed",
+            QvTracesLevelError(FRAME_BANK_LOCATION + "Load slot " + QString::number(Info.StillIndex) + " from " +
+                                   CacheFile + " failed",
                                0);
             return false;
         }
@@ -263,8 +259,8 @@ bool CLASS_FRAME_BANK::GetFrameCopyAndScale(unsigned short Still, unsigned int X
     if (Frame == nullptr)
         return false;
 
-    Out = Frame->copy(QRect(static_cast<int>(X), static_cast<int>(Y), static_cast<int>(Width),
-                            static_cast<int>(Height)));
+    Out =
+        Frame->copy(QRect(static_cast<int>(X), static_cast<int>(Y), static_cast<int>(Width), static_cast<int>(Height)));
     if (OutWidth != Width || OutHeight != Height)
         Out = Out.scaled(static_cast<int>(OutWidth), static_cast<int>(OutHeight), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation);

@@ -34,8 +34,7 @@ public:
         bool IsInCache = false;
     };
 
-    CLASS_FRAME_BANK(QString const &LibraryPath, QString const &CachePath, long long MaxMemorySize,
-                     QObject *Parent);
+    CLASS_FRAME_BANK(QString const &LibraryPath, QString const &CachePath, long long MaxMemorySize, QObject *Parent);
     ~CLASS_FRAME_BANK() override;
 
     void LoadFrameInBank(unsigned short Still);

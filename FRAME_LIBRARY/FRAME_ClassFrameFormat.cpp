@@ -100,8 +100,7 @@ void CLASS_FRAME_FORMAT::SLOT_SetFrameSize(CLASS_VARS *, QStringList const &, in
 }
 
 // A library image that comes or goes re-sizes the image slots that show it.
-void CLASS_FRAME_FORMAT::SLOT_ImageAddedToLibrary(CLASS_VARS *, QStringList const &, int LinearIndex,
-                                                  QVariant const &)
+void CLASS_FRAME_FORMAT::SLOT_ImageAddedToLibrary(CLASS_VARS *, QStringList const &, int LinearIndex, QVariant const &)
 {
     for (int Slot : ImageSlots(DIM_STILL_LIBRARY_Desc->GetMinValue() + LinearIndex))
         UpdateStillSlotSize(Slot);

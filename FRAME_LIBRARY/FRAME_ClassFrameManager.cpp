@@ -95,8 +95,8 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
 
     std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(), &CLASS_FRAME_MANAGER::MakeStartFiles);
     if (!UTILS_StartFileMade(Made, 0))
-        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create directory for the frame library, path :"
-                               + ThumbnailLinkFolder(),
+        QvTracesLevelError(FRAME_MANAGER_LOCATION +
+                               "Failed to create directory for the frame library, path :" + ThumbnailLinkFolder(),
                            0);
 
     timer.setObjectName(QStringLiteral("TIMER_FRAME_MANAGER"));
@@ -122,10 +122,10 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
     if (SynchroFinishedObj != nullptr)
         connect(SynchroFinishedObj, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish, this,
                 &CLASS_FRAME_MANAGER::SLOT_SynchroFinished, Qt::QueuedConnection);
-    for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{
-             xSTILL_SLOT_SOURCE_Desc, xSTILL_SLOT_MODE_Desc, xSTILL_SLOT_STATUS_AVAILABLE_Desc,
-             xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc, xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc,
-             xSTILL_SLOT_RESCALE_MODE_Desc})
+    for (CLASS_VARS *Var :
+         std::initializer_list<CLASS_VARS *>{xSTILL_SLOT_SOURCE_Desc, xSTILL_SLOT_MODE_Desc,
+                                             xSTILL_SLOT_STATUS_AVAILABLE_Desc, xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc,
+                                             xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc, xSTILL_SLOT_RESCALE_MODE_Desc})
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_FRAME_MANAGER::SLOT_StillSlotConfigHasChanged,
                 Qt::QueuedConnection);
     if (frameBank != nullptr)
@@ -136,9 +136,9 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
     for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{nSTILL_PCIE_FREE_REQ_Desc, nSTILL_PCIE_INVALID_REQ_Desc})
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_FRAME_MANAGER::SLOT_UnlockPcieSlotRequest,
                 Qt::QueuedConnection);
-    for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc,
-                                                               xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc,
-                                                               xSTILL_SLOT_RESCALE_MODE_Desc})
+    for (CLASS_VARS *Var :
+         std::initializer_list<CLASS_VARS *>{xSTILL_SLOT_CONFIG_STATUS_GLOBAL_Desc,
+                                             xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc, xSTILL_SLOT_RESCALE_MODE_Desc})
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_FRAME_MANAGER::SLOT_StatusHasChanged,
                 Qt::QueuedConnection);
     connect(nPRECONFIG_BRIDGE_UPDATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -166,8 +166,8 @@ CLASS_FRAME_MANAGER::CLASS_FRAME_MANAGER(CLASS_FRAME_BANK *Bank, QString const &
         if (UTILS_StartFileMade(Made, Step++))
             FrameHlp_LinkChangeCounter(xSTILL_SLOT_SNAPSHOT_NEW_Desc, Slot)();
         else
-            QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create black thumbnail soft link of slot "
-                                   + QString::number(Slot),
+            QvTracesLevelError(FRAME_MANAGER_LOCATION + "Failed to create black thumbnail soft link of slot " +
+                                   QString::number(Slot),
                                0);
     }
 }
@@ -560,10 +560,11 @@ void CLASS_FRAME_MANAGER::CreateFrameThumbnail(int Slot)
                                0);
         return;
     }
-    QSize const Size = Native != 0 ? QSize(-1, -1)
-                                   : FrameHlp_ComputeThumbnailAspectRatio(
-                                         Signed(xSTILL_SLOT_ASPECT_RATIO_MODE_Desc, Slot), Crop.size(),
-                                         Signed(xSTILL_SLOT_ASPECT_RATIO_CUSTOM_Desc, Slot));
+    QSize const Size =
+        Native != 0
+            ? QSize(-1, -1)
+            : FrameHlp_ComputeThumbnailAspectRatio(Signed(xSTILL_SLOT_ASPECT_RATIO_MODE_Desc, Slot), Crop.size(),
+                                                   Signed(xSTILL_SLOT_ASPECT_RATIO_CUSTOM_Desc, Slot));
     if (FrameHlp_CreateCropedThumbnail(QFileInfo(LIBRARY_FOLDER + Stored), Folder + Name, Crop, Size, Done))
         return;
     if (Limit != QSize(0, 0))
@@ -588,13 +589,11 @@ void CLASS_FRAME_MANAGER::SLOT_LockPcieSlotRequest(CLASS_VARS *, QStringList con
     int const Owner = PcieSlotSharingManager != nullptr ? PcieSlotSharingManager->GetUserForFastSlot(LinearIndex) : 0;
     QString const Number = QString::number(LinearIndex);
     if (Owner == PCIE_USER_STILL)
-        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number
-                               + " but no image was send here.",
-                           0);
+        QvTracesLevelError(
+            FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number + " but no image was send here.", 0);
     else
-        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number
-                               + " but we don't manage this slot.",
-                           0);
+        QvTracesLevelError(
+            FRAME_MANAGER_LOCATION + "Micro ask lock for slot " + Number + " but we don't manage this slot.", 0);
 }
 
 void CLASS_FRAME_MANAGER::SLOT_UnlockPcieSlotRequest(CLASS_VARS *, QStringList const &, int LinearIndex,
@@ -616,7 +615,6 @@ void CLASS_FRAME_MANAGER::SLOT_UnlockPcieSlotRequest(CLASS_VARS *, QStringList c
         QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask unlock for slot " + Number + " but it was not locked.",
                            0);
     else
-        QvTracesLevelError(FRAME_MANAGER_LOCATION + "Micro ask unlock for slot " + Number
-                               + " but we don't manage this slot.",
-                           0);
+        QvTracesLevelError(
+            FRAME_MANAGER_LOCATION + "Micro ask unlock for slot " + Number + " but we don't manage this slot.", 0);
 }

@@ -75,8 +75,7 @@ public:
     void SLOT_ImageStatusHeightOrWidthHasChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                                  QVariant const &Value);
     void SLOT_UpdateAllStills();
-    void SLOT_LockPcieSlotRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
-                                  QVariant const &Value);
+    void SLOT_LockPcieSlotRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_UnlockPcieSlotRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                     QVariant const &Value);
     // End of the start-up synchronisation.

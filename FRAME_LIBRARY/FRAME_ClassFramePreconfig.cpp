@@ -212,8 +212,9 @@ void CLASS_FRAME_PRECONFIG::SLOT_CustomFormatIsValid(CLASS_VARS *, QStringList c
     if (Position < 0)
         return;
     FormatCapacity[Position] =
-        Value.toBool() ? xCUSTOM_FORMAT_CAPABILITY_STATUS_Desc->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, LinearIndex)
-                       : 0;
+        Value.toBool()
+            ? xCUSTOM_FORMAT_CAPABILITY_STATUS_Desc->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, LinearIndex)
+            : 0;
     PendingDirty = true;
     StartTimer();
 }
@@ -296,9 +297,9 @@ void CLASS_FRAME_PRECONFIG::PendingPass()
         SetSigned(xSTILL_SLOT_PRECONFIG_STATUS_CAPABILITY_Desc, Record.Slot, Record.PendingStatusCapability);
         SetSigned(xSTILL_SLOT_PRECONFIG_STATUS_GLOBAL_Desc, Record.Slot, Record.PendingStatus);
         xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_VALIDITY_Desc->SetBoolArray(VAR_EVT_SRC_INTERNAL,
-                                                                         Record.PendingFormatValidity, {Record.Slot});
-        if (Record.AppliedCapability != Record.PendingCapability || Record.AppliedStatus != Record.PendingStatus
-            || Record.AppliedFormat != Record.PendingFormat)
+                                                                        Record.PendingFormatValidity, {Record.Slot});
+        if (Record.AppliedCapability != Record.PendingCapability || Record.AppliedStatus != Record.PendingStatus ||
+            Record.AppliedFormat != Record.PendingFormat)
             Changed = true;
     }
     xSTILL_SLOT_PRECONFIG_STATUS_ERROR_Desc->SetBool(VAR_EVT_SRC_INTERNAL, PendingError, {});

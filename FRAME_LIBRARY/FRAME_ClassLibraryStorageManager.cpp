@@ -1,11 +1,11 @@
 #include "FRAME_ClassLibraryStorageManager.h"
 
-#include "FRAME_Helpers.h"
-#include "QT_UTILS/UTILS_StartFiles.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
+#include "FRAME_Helpers.h"
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -25,9 +25,9 @@
 #include <QSettings>
 #include <QUuid>
 
-#define STORAGE_LOCATION(Function) \
-    (QStringLiteral("FRAME_LIBRARY/FRAME_ClassLibraryStorageManager ") + QLatin1String(Function) \
-     + QStringLiteral("() Line ") + QString::number(__LINE__) + QStringLiteral(" "))
+#define STORAGE_LOCATION(Function)                                                                 \
+    (QStringLiteral("FRAME_LIBRARY/FRAME_ClassLibraryStorageManager ") + QLatin1String(Function) + \
+     QStringLiteral("() Line ") + QString::number(__LINE__) + QStringLiteral(" "))
 
 CLASS_LIBRARY_STORAGE_MANAGER *FrameLibMonitorObj = nullptr;
 
@@ -108,8 +108,8 @@ void OpenPicture(QImageReader &Reader, QString const &Path)
 // Read and write for the owner, read for everyone else (0644).
 void SetPicturePermissions(QString const &Path)
 {
-    QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                    | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 bool IsPlainFileName(QString const &Name)
@@ -129,38 +129,37 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     Files.Copy = [](QString const &Source, QString const &Destination) { return QFile::copy(Source, Destination); };
     Files.FreeSpace = [](QString const &Path) { return DiskFct_GetFreePartitionSpace(Path); };
 
-    std::vector<bool> const Made = UTILS_TakeStartFiles(StartFilesName(LibraryPath, IconsFolderPath), [this] {
-        return MakeStartFiles(LibraryPath, IconsFolderPath);
-    });
+    std::vector<bool> const Made = UTILS_TakeStartFiles(
+        StartFilesName(LibraryPath, IconsFolderPath), [this] { return MakeStartFiles(LibraryPath, IconsFolderPath); });
     QStringList const Folders{LibraryPath, IconsFolderPath, LinkFolderPath()};
     for (size_t Step = 0; Step < START_FOLDERS; ++Step)
         if (!UTILS_StartFileMade(Made, Step))
-            QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
-                                   + "Failed to create directory for the frame library, path :" + Folders.at(int(Step)),
+            QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER") +
+                                   "Failed to create directory for the frame library, path :" + Folders.at(int(Step)),
                                0);
 
     connect(xSTILL_IMPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewImportRequest, Qt::QueuedConnection);
     connect(xSTILL_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewExportRequest, Qt::QueuedConnection);
-    connect(xSTILL_ERASE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_RemoveStill,
-            Qt::QueuedConnection);
+    connect(xSTILL_ERASE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_RemoveStill, Qt::QueuedConnection);
     connect(xSTILL_ERASE_ALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_RemoveAll, Qt::QueuedConnection);
     connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_VirChangedRequest, Qt::QueuedConnection);
 
     if (!UTILS_StartFileMade(Made, START_FOLDERS))
-        QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
-                               + "Failed to save black thumbnail file at path " + BlackPicturePath(),
+        QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER") +
+                               "Failed to save black thumbnail file at path " + BlackPicturePath(),
                            0);
     for (int Number = LibraryMin(); Number <= LibraryMax(); ++Number)
     {
         if (UTILS_StartFileMade(Made, START_LINKS + size_t(Number - LibraryMin())))
             FrameHlp_LinkChangeCounter(xSTILL_SNAPSHOT_NEW_Desc, Number)();
         else
-            QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER")
-                                   + "Failed to create thumbnail soft link of still " + QString::number(Number),
+            QvTracesLevelError(STORAGE_LOCATION("CLASS_LIBRARY_STORAGE_MANAGER") +
+                                   "Failed to create thumbnail soft link of still " + QString::number(Number),
                                0);
     }
 }
@@ -265,8 +264,7 @@ void CLASS_LIBRARY_STORAGE_MANAGER::AddInStillLibrary(QFileInfo const &Picture, 
 
 void CLASS_LIBRARY_STORAGE_MANAGER::StartupInit()
 {
-    QFileInfoList const Listed =
-        QDir(LibraryPath).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QFileInfoList const Listed = QDir(LibraryPath).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     unsigned int const FrameRate = xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL, 0);
 
     for (QFileInfo const &File : Listed)
@@ -290,13 +288,12 @@ void CLASS_LIBRARY_STORAGE_MANAGER::StartupInit()
             QSettings Info(InfoPath, QSettings::IniFormat);
             Number = Info.value(KEY_SLOT, 65535).toInt();
             StillName = Info.value(KEY_NAME).toString();
-            bool const Sound = Info.status() == QSettings::NoError && Info.contains(KEY_NAME)
-                               && Number >= LibraryMin() && Number <= LibraryMax();
+            bool const Sound = Info.status() == QSettings::NoError && Info.contains(KEY_NAME) &&
+                               Number >= LibraryMin() && Number <= LibraryMax();
             if (!Sound)
             {
-                QvTracesLevelError(STORAGE_LOCATION("StartupInit") + "Frame file " + Path
-                                       + " has a corrupted INFO file",
-                                   0);
+                QvTracesLevelError(
+                    STORAGE_LOCATION("StartupInit") + "Frame file " + Path + " has a corrupted INFO file", 0);
                 RemoveFiles({Path, InfoPath, IconsFolderPath + Name}, true, "StartupInit");
                 continue;
             }
@@ -317,8 +314,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::StartupInit()
         }
 
         if (!LinkStill(Number, Absolute(Thumbnail)))
-            QvTracesLevelError(STORAGE_LOCATION("StartupInit") + "Failed to create thumbnail soft link of still "
-                                   + QString::number(Number),
+            QvTracesLevelError(STORAGE_LOCATION("StartupInit") + "Failed to create thumbnail soft link of still " +
+                                   QString::number(Number),
                                0);
         QImageReader Reader;
         OpenPicture(Reader, Path);
@@ -369,8 +366,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewImportRequest(CLASS_VARS *, QStringL
     }
     if (!WebAppFct_IsPathInside(Source, Allowed) || !SourceInfo.isFile())
     {
-        QvTracesLevelError(STORAGE_LOCATION("SLOT_NewImportRequest") + "Refused to import " + Source
-                               + ": not a file inside " + Allowed,
+        QvTracesLevelError(STORAGE_LOCATION("SLOT_NewImportRequest") + "Refused to import " + Source +
+                               ": not a file inside " + Allowed,
                            0);
         SetImportStatus(IMPORT_NO_FILE);
         return;
@@ -475,9 +472,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::RegisterImported(int Number, QString const &
                                                      QSize const &Size, bool Replaces, char const *Function)
 {
     if (!LinkStill(Number, Absolute(IconsFolderPath + Stored)))
-        QvTracesLevelError(STORAGE_LOCATION(Function) + "Failed to create thumbnail soft link of still "
-                               + QString::number(Number),
-                           0);
+        QvTracesLevelError(
+            STORAGE_LOCATION(Function) + "Failed to create thumbnail soft link of still " + QString::number(Number), 0);
     // A replaced still is seen to leave the library and come back.
     if (Replaces)
         xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, false, {Number});
@@ -487,9 +483,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::RegisterImported(int Number, QString const &
                       xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL, 0));
 }
 
-CLASS_LIBRARY_STORAGE_MANAGER::T_LIB_IMPORT_IMAGE_STATUS
-CLASS_LIBRARY_STORAGE_MANAGER::ImportImageFromQImage(QImage const &RawImage, QString const &ImageName,
-                                                     bool IsSpecificSlot, int StillIndex)
+CLASS_LIBRARY_STORAGE_MANAGER::T_LIB_IMPORT_IMAGE_STATUS CLASS_LIBRARY_STORAGE_MANAGER::ImportImageFromQImage(
+    QImage const &RawImage, QString const &ImageName, bool IsSpecificSlot, int StillIndex)
 {
     if (!IsSpecificSlot && StillCount >= LibraryMax())
         return LIB_IMPORT_IMAGE_NO_SLOT;
@@ -556,9 +551,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewExportRequest(CLASS_VARS *, QStringL
     QString const Bundle = WEBAPP_BUNDLE_FOLDER;
     if (QDir(Requested).isRelative() && !WebAppFct_IsPathInside(Folder, Bundle))
     {
-        QvTracesLevelError(STORAGE_LOCATION("SLOT_NewExportRequest") + "Refused export folder " + Folder
-                               + " outside " + Bundle,
-                           0);
+        QvTracesLevelError(
+            STORAGE_LOCATION("SLOT_NewExportRequest") + "Refused export folder " + Folder + " outside " + Bundle, 0);
         return SetExportStatus(Answer, EXPORT_INVALID_PATH);
     }
     if (!QFileInfo(Folder).isDir())
@@ -581,8 +575,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewExportRequest(CLASS_VARS *, QStringL
     qint64 const Size = Picture.size();
     if (!(Files.FreeSpace(Folder) / 1024 > Size / 1024 + 1))
     {
-        QvTracesLevelInfo("No more free space on system to export frame " + Stored + " with a size of "
-                              + QString::number(Size) + " bytes",
+        QvTracesLevelInfo("No more free space on system to export frame " + Stored + " with a size of " +
+                              QString::number(Size) + " bytes",
                           0);
         return SetExportStatus(Answer, EXPORT_NO_FREE_SPACE);
     }
@@ -594,19 +588,19 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewExportRequest(CLASS_VARS *, QStringL
         if (Request == 1)
         {
             int const Dot = FileName.lastIndexOf('.');
-            Destination = Folder
-                          + SERIALIZER_Helpers_FirstFreeName(Folder, Dot < 0 ? FileName : FileName.left(Dot),
-                                                             Dot < 0 ? QString() : FileName.mid(Dot));
+            Destination = Folder + SERIALIZER_Helpers_FirstFreeName(Folder, Dot < 0 ? FileName : FileName.left(Dot),
+                                                                    Dot < 0 ? QString() : FileName.mid(Dot));
         }
-        else if (WebAppFct_IsPathInside(Destination, Bundle) || WebAppFct_IsPathInside(Destination, QDir::currentPath()))
+        else if (WebAppFct_IsPathInside(Destination, Bundle) ||
+                 WebAppFct_IsPathInside(Destination, QDir::currentPath()))
         {
             QFile::remove(Destination);
         }
         else
         {
             // A file outside the device's folders is never deleted.
-            QvTracesLevelError(STORAGE_LOCATION("SLOT_NewExportRequest") + "Refused to overwrite " + Destination
-                                   + " outside the device folders",
+            QvTracesLevelError(STORAGE_LOCATION("SLOT_NewExportRequest") + "Refused to overwrite " + Destination +
+                                   " outside the device folders",
                                0);
             Blocked = true;
         }
@@ -639,8 +633,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::RemoveStill(int Number)
         return;
     QString const Stored = xSTILL_HASHNAME_Desc->GetString(VAR_EVT_SRC_INTERNAL, {Number});
     if (!LinkStill(Number, BlackPicturePath()))
-        QvTracesLevelError(STORAGE_LOCATION("RemoveStill") + "Failed to create black thumbnail soft link of still "
-                               + QString::number(Number),
+        QvTracesLevelError(STORAGE_LOCATION("RemoveStill") + "Failed to create black thumbnail soft link of still " +
+                               QString::number(Number),
                            0);
     DeleteStillFiles(Stored, "RemoveStill");
     --StillCount;
@@ -654,8 +648,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::RemoveAll()
     {
         xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, false, {Number});
         if (!LinkStill(Number, Black))
-            QvTracesLevelError(STORAGE_LOCATION("RemoveAll") + "Failed to create black thumbnail soft link of still "
-                                   + QString::number(Number),
+            QvTracesLevelError(STORAGE_LOCATION("RemoveAll") + "Failed to create black thumbnail soft link of still " +
+                                   QString::number(Number),
                                0);
     }
     for (QString const &Folder : {LibraryPath, IconsFolderPath})
@@ -664,8 +658,8 @@ void CLASS_LIBRARY_STORAGE_MANAGER::RemoveAll()
     for (QString const &Folder : {LibraryPath, IconsFolderPath})
         if (!QDir().mkpath(Folder))
         {
-            QvTracesLevelError(STORAGE_LOCATION("RemoveAll") + "Cannot create directory " + Folder
-                                   + ", Frame Library will stop operating",
+            QvTracesLevelError(STORAGE_LOCATION("RemoveAll") + "Cannot create directory " + Folder +
+                                   ", Frame Library will stop operating",
                                0);
             DisconnectFrameStorage();
             return;

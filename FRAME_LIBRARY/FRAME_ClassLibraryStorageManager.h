@@ -77,9 +77,8 @@ public slots:
     void SLOT_NewImportRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                QVariant const &TypeOfRequest);
     CLASS_LIBRARY_STORAGE_MANAGER::T_LIB_IMPORT_IMAGE_STATUS ImportImageFromQImage(QImage const &RawImage,
-                                                                                 QString const &ImageName,
-                                                                                 bool IsSpecificSlot,
-                                                                                 int StillIndex);
+                                                                                   QString const &ImageName,
+                                                                                   bool IsSpecificSlot, int StillIndex);
     void SLOT_RemoveStill(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_RemoveAll(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_NewExportRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);

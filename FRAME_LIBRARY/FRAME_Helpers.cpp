@@ -32,9 +32,9 @@
 
 // ---- Still thumbnails, links and frame capability -------------------------
 
-#define FRAME_HLP_LOCATION(Function) \
-    (QStringLiteral("FRAME_LIBRARY/FRAME_Helpers ") + QLatin1String(Function) + QStringLiteral("() Line ") \
-     + QString::number(__LINE__) + QStringLiteral(" "))
+#define FRAME_HLP_LOCATION(Function)                                                                         \
+    (QStringLiteral("FRAME_LIBRARY/FRAME_Helpers ") + QLatin1String(Function) + QStringLiteral("() Line ") + \
+     QString::number(__LINE__) + QStringLiteral(" "))
 
 namespace
 {
@@ -83,9 +83,9 @@ QSize FrameHlp_Detail::ThumbnailReadingSize(QSize const &Source)
     // A side that would shrink to nothing keeps one pixel: a 1 x 8192
     // picture still gets a thumbnail.
     if (Source.width() < Source.height())
-        return QSize(std::max(1, static_cast<int>(double(Source.width()) / double(Source.height())
-                                                  * double(THUMBNAIL_SIDE))),
-                     THUMBNAIL_SIDE);
+        return QSize(
+            std::max(1, static_cast<int>(double(Source.width()) / double(Source.height()) * double(THUMBNAIL_SIDE))),
+            THUMBNAIL_SIDE);
     return QSize(THUMBNAIL_SIDE,
                  Source.width() != 0 ? std::max(1, Source.height() * THUMBNAIL_SIDE / Source.width()) : 1);
 }
@@ -123,16 +123,14 @@ bool FrameHlp_CreateThumbnail(QFileInfo const &Source, QString const &ThumbnailP
                              Qt::SmoothTransformation);
     if (Image.isNull())
     {
-        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateThumbnail") + "Thumbnail " + ThumbnailPath
-                               + " failed to read",
-                           0);
+        QvTracesLevelError(
+            FRAME_HLP_LOCATION("FrameHlp_CreateThumbnail") + "Thumbnail " + ThumbnailPath + " failed to read", 0);
         return false;
     }
     if (!Image.save(ThumbnailPath, "PNG", -1))
     {
-        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateThumbnail") + "Thumbnail " + ThumbnailPath
-                               + " wasn't created",
-                           0);
+        QvTracesLevelError(
+            FRAME_HLP_LOCATION("FrameHlp_CreateThumbnail") + "Thumbnail " + ThumbnailPath + " wasn't created", 0);
         return false;
     }
     QFile Written(ThumbnailPath);
@@ -154,8 +152,8 @@ bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &Thum
     QImage Image = Reader.read();
     if (Image.isNull())
     {
-        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateCropedThumbnail") + "Thumbnail " + ThumbnailPath
-                               + " failed to read: " + Reader.errorString(),
+        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateCropedThumbnail") + "Thumbnail " + ThumbnailPath +
+                               " failed to read: " + Reader.errorString(),
                            0);
         return false;
     }
@@ -163,9 +161,8 @@ bool FrameHlp_CreateCropedThumbnail(QFileInfo const &Source, QString const &Thum
         Image = Image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!Image.save(ThumbnailPath, "PNG", -1))
     {
-        QvTracesLevelError(FRAME_HLP_LOCATION("FrameHlp_CreateCropedThumbnail") + "Thumbnail " + ThumbnailPath
-                               + " wasn't created",
-                           0);
+        QvTracesLevelError(
+            FRAME_HLP_LOCATION("FrameHlp_CreateCropedThumbnail") + "Thumbnail " + ThumbnailPath + " wasn't created", 0);
         return false;
     }
     QFile Written(ThumbnailPath);

@@ -42,8 +42,7 @@ void FRAME_LIBRARY_Init(QCoreApplication &, QThread *Thread)
         // exit path; deleting it on aboutToQuit would destroy it while it
         // still runs.
         FrameLibMonitorObj->moveToThread(Thread);
-        QObject::connect(Thread, &QThread::started, FrameLibMonitorObj,
-                         &CLASS_LIBRARY_STORAGE_MANAGER::StartupInit);
+        QObject::connect(Thread, &QThread::started, FrameLibMonitorObj, &CLASS_LIBRARY_STORAGE_MANAGER::StartupInit);
     }
     // The frame bank and the still slots share the library's thread; each is
     // moved before anything can post to it.

@@ -74,28 +74,27 @@ T_FONT const *Font()
 {
     static T_FONT const *const Loaded = []() -> T_FONT const * {
         static T_FONT F;
-        QString Error = UTILS_LoadLibrary("libfreetype.so.6", {UTILS_Symbol(F.InitFreeType, "FT_Init_FreeType"),
-                                                               UTILS_Symbol(F.NewFace, "FT_New_Face"),
-                                                               UTILS_Symbol(F.SetCharSize, "FT_Set_Char_Size"),
-                                                               UTILS_Symbol(F.GetCharIndex, "FT_Get_Char_Index"),
-                                                               UTILS_Symbol(F.LoadGlyph, "FT_Load_Glyph"),
-                                                               UTILS_Symbol(F.SetTransform, "FT_Set_Transform")});
+        QString Error = UTILS_LoadLibrary(
+            "libfreetype.so.6",
+            {UTILS_Symbol(F.InitFreeType, "FT_Init_FreeType"), UTILS_Symbol(F.NewFace, "FT_New_Face"),
+             UTILS_Symbol(F.SetCharSize, "FT_Set_Char_Size"), UTILS_Symbol(F.GetCharIndex, "FT_Get_Char_Index"),
+             UTILS_Symbol(F.LoadGlyph, "FT_Load_Glyph"), UTILS_Symbol(F.SetTransform, "FT_Set_Transform")});
         if (Error.isEmpty())
-            Error = UTILS_LoadLibrary("libfontconfig.so.1",
-                                      {UTILS_Symbol(F.NameParse, "FcNameParse"),
-                                       UTILS_Symbol(F.ConfigSubstitute, "FcConfigSubstitute"),
-                                       UTILS_Symbol(F.DefaultSubstitute, "FcDefaultSubstitute"),
-                                       UTILS_Symbol(F.FontMatch, "FcFontMatch"),
-                                       UTILS_Symbol(F.PatternGetString, "FcPatternGetString"),
-                                       UTILS_Symbol(F.PatternGetInteger, "FcPatternGetInteger"),
-                                       UTILS_Symbol(F.PatternDestroy, "FcPatternDestroy")});
+            Error = UTILS_LoadLibrary("libfontconfig.so.1", {UTILS_Symbol(F.NameParse, "FcNameParse"),
+                                                             UTILS_Symbol(F.ConfigSubstitute, "FcConfigSubstitute"),
+                                                             UTILS_Symbol(F.DefaultSubstitute, "FcDefaultSubstitute"),
+                                                             UTILS_Symbol(F.FontMatch, "FcFontMatch"),
+                                                             UTILS_Symbol(F.PatternGetString, "FcPatternGetString"),
+                                                             UTILS_Symbol(F.PatternGetInteger, "FcPatternGetInteger"),
+                                                             UTILS_Symbol(F.PatternDestroy, "FcPatternDestroy")});
         QByteArray File;
         int Index = 0;
         if (Error.isEmpty())
             Error = MatchFont(F, File, Index);
         FT_Library Library = nullptr;
-        if (Error.isEmpty() && (F.InitFreeType(&Library) != 0 || F.NewFace(Library, File.constData(), Index, &F.Face) != 0 ||
-                                F.SetCharSize(F.Face, 0, PIXEL_SIZE, 0, 0) != 0))
+        if (Error.isEmpty() &&
+            (F.InitFreeType(&Library) != 0 || F.NewFace(Library, File.constData(), Index, &F.Face) != 0 ||
+             F.SetCharSize(F.Face, 0, PIXEL_SIZE, 0, 0) != 0))
             Error = QStringLiteral("Cannot open the font ") + QString::fromLocal8Bit(File);
         if (Error.isEmpty())
             return &F;

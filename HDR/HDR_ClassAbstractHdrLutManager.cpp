@@ -3,9 +3,6 @@
 #include "HDR/HDR_ManagerCommon.h"
 
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -15,6 +12,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QSettings>
 
@@ -173,9 +173,8 @@ int CLASS_ABSTRACT_HDR_LUT_MANAGER::NormalizeHdr10ToSdrEnumNitToEnumNitSimplifie
 
 // ---- Shared choice helpers -----------------------------------------------------------
 
-QString CLASS_ABSTRACT_HDR_LUT_MANAGER::BbcLutName(T_BBC_VARS const &vars, int slot, bool hlgToSdr,
-                                                   bool useDefaults, bool source2020, bool destination2020,
-                                                   bool &inQvFolder)
+QString CLASS_ABSTRACT_HDR_LUT_MANAGER::BbcLutName(T_BBC_VARS const &vars, int slot, bool hlgToSdr, bool useDefaults,
+                                                   bool source2020, bool destination2020, bool &inQvFolder)
 {
     auto const setting = [&](CLASS_VARS_SIGNED<int> *var) {
         return useDefaults ? var->LinearGetVarSignedDefaultValue(slot)
@@ -214,8 +213,7 @@ void CLASS_ABSTRACT_HDR_LUT_MANAGER::PublishBbcModeSupported(T_BBC_VARS const &v
     vars.referenceApplies->LinearSetBool(VAR_EVT_SRC_INTERNAL, apply, slot);
     vars.mappingApplies->LinearSetBool(VAR_EVT_SRC_INTERNAL, apply && destinationMode == MODE_HLG, slot);
     vars.oetfApplies->LinearSetBool(
-        VAR_EVT_SRC_INTERNAL, apply && vars.reference->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, slot) == 0,
-        slot);
+        VAR_EVT_SRC_INTERNAL, apply && vars.reference->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, slot) == 0, slot);
 }
 
 void CLASS_ABSTRACT_HDR_LUT_MANAGER::SetDestinationRun(QBitArray &destinations, int first, int capability,
@@ -248,8 +246,7 @@ QString CLASS_ABSTRACT_HDR_LUT_MANAGER::FactoryConversionFile(int slot, int sour
         file = ComputeBbcLutToUse(slot, false, useDefaults, source2020, destination2020, inQvFolder);
         break;
     case MODE_HDR10 * 4 + MODE_SDR:
-        file = GetLutForHdr10ToSdr(NormalizeHdr10ToSdrEnumNitToEnumNitSimplified(hdr10Nit), source709,
-                                   destination709);
+        file = GetLutForHdr10ToSdr(NormalizeHdr10ToSdrEnumNitToEnumNitSimplified(hdr10Nit), source709, destination709);
         break;
     case MODE_HDR10 * 4 + MODE_HDR10:
         if (source2020 != destination2020)
@@ -349,12 +346,9 @@ int CLASS_ABSTRACT_HDR_LUT_MANAGER::ConvLutStatus(int slot, bool valid, int sour
 
 // ---- Merge-and-transfer pass ---------------------------------------------------------
 
-QList<CLASS_LUT_CUBE> CLASS_ABSTRACT_HDR_LUT_MANAGER::RetreiveLutToMerge(T_LUT_SLOT_INFO const &info,
-                                                                         QString const &convPath,
-                                                                         QString const &corrPath,
-                                                                         QString const &keyerPath,
-                                                                         QString &concatenatedPath,
-                                                                         bool withKeyer) const
+QList<CLASS_LUT_CUBE> CLASS_ABSTRACT_HDR_LUT_MANAGER::RetreiveLutToMerge(
+    T_LUT_SLOT_INFO const &info, QString const &convPath, QString const &corrPath, QString const &keyerPath,
+    QString &concatenatedPath, bool withKeyer) const
 {
     concatenatedPath.clear();
     // The file of a library LUT of a valid kind: its rewritten copy when there is one.
@@ -364,9 +358,8 @@ QList<CLASS_LUT_CUBE> CLASS_ABSTRACT_HDR_LUT_MANAGER::RetreiveLutToMerge(T_LUT_S
         QString const hashName = ReadString(HashNameVar(library), slot);
         return IsModified(library, hashName) ? ModifiedPath(library, hashName) : path;
     };
-    QString const conv = info.convFromLibrary
-                             ? libraryCandidate(LIBRARY_CONV, info.convStatus, info.convSlotInUse, convPath)
-                             : convPath;
+    QString const conv =
+        info.convFromLibrary ? libraryCandidate(LIBRARY_CONV, info.convStatus, info.convSlotInUse, convPath) : convPath;
     QString const corr = libraryCandidate(LIBRARY_CORR, info.corrStatus, info.corrSlotInUse, corrPath);
     QString const keyer =
         withKeyer ? libraryCandidate(LIBRARY_KEYER, info.keyerStatus, info.keyerSlotInUse, keyerPath) : QString();

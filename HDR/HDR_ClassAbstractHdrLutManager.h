@@ -86,8 +86,8 @@ public:
     virtual void UpdateBbcModeSupported(int slot, int processingMode, int slotMode) = 0;
     // Sets in Bits, the destinations of one card, those that receive the slot's LUT.
     virtual void SetDestinationBit(QBitArray &bits, int slot) = 0;
-    virtual QString ComputeBbcLutToUse(int slot, bool hlgToSdr, bool useDefaults, bool input2020,
-                                       bool processing2020, bool &inQvFolder) = 0;
+    virtual QString ComputeBbcLutToUse(int slot, bool hlgToSdr, bool useDefaults, bool input2020, bool processing2020,
+                                       bool &inQvFolder) = 0;
     virtual QString GetLutForHlgToHlg(int slot, bool input709, bool processing709, bool useDefaults) = 0;
 
     QList<T_LUT_SLOT_INFO> GetCurrentLutSlotInfo() const { return lutSlotInfoList; }
@@ -156,9 +156,8 @@ protected:
     // Factory conversion file from the source to the destination mode and
     // colour space, empty when none; Folder receives "QV/" or "BBC/". The
     // nit levels are those of an SDR to HDR10 file and of the HDR10 side.
-    QString FactoryConversionFile(int slot, int sourceMode, bool source2020, int destinationMode,
-                                  bool destination2020, int sdrToHdr10Nit, int hdr10Nit, bool useDefaults,
-                                  QString &folder);
+    QString FactoryConversionFile(int slot, int sourceMode, bool source2020, int destinationMode, bool destination2020,
+                                  int sdrToHdr10Nit, int hdr10Nit, bool useDefaults, QString &folder);
     // Marks a slot for a rebuild when its LUT files (enabled and paths) or,
     // compared with Before, its LUT parameters changed.
     void RequestRebuild(int slot, T_LUT_SLOT_INFO const &before, bool enabled, QString const &convPath,

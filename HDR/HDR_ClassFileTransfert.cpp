@@ -1,8 +1,5 @@
 #include "HDR/HDR_ClassFileTransfert.h"
 
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -10,6 +7,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -97,7 +97,7 @@ void CLASS_FILE_TRANSFERT::SetIdle(T_TRANSFER_SLOT_INFO &record)
 }
 
 bool CLASS_FILE_TRANSFERT::LaunchTransfertFile(int fileType, QHash<int, QBitArray> const &destinations,
-                                              QByteArray const &data, int slot)
+                                               QByteArray const &data, int slot)
 {
     // The bytes go nowhere: the frame processors' side is not simulated.
     nTRANSFER_SLOW_PCIE_ADDRESS_Desc->LinearGetVarUnsigned(VAR_EVT_SRC_INTERNAL, slot);
@@ -125,8 +125,7 @@ bool CLASS_FILE_TRANSFERT::LaunchTransfertFileToMoc(QByteArray const &, QBitArra
     return true;
 }
 
-void CLASS_FILE_TRANSFERT::SLOT_LockPcieSlotRequest(CLASS_VARS *, QStringList const &, int index,
-                                                    QVariant const &value)
+void CLASS_FILE_TRANSFERT::SLOT_LockPcieSlotRequest(CLASS_VARS *, QStringList const &, int index, QVariant const &value)
 {
     T_TRANSFER_SLOT_INFO *record = Record(index);
     if (!value.toBool() || record == nullptr)
@@ -138,8 +137,8 @@ void CLASS_FILE_TRANSFERT::SLOT_LockPcieSlotRequest(CLASS_VARS *, QStringList co
         record->state = TRANSFER_WAIT_UNLOCK;
         return;
     }
-    QString const text = SlotUser(index) == PcieUserFile ? " but no image was send here."
-                                                         : " but we don't manage this slot.";
+    QString const text =
+        SlotUser(index) == PcieUserFile ? " but no image was send here." : " but we don't manage this slot.";
     QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Micro ask lock for slot " + QString::number(index) + text, 0);
     SetIdle(*record);
 }
@@ -158,8 +157,8 @@ void CLASS_FILE_TRANSFERT::SLOT_UnlockPcieSlotRequest(CLASS_VARS *, QStringList 
     }
     else
     {
-        QString const text = SlotUser(index) == PcieUserFile ? " but it was not locked."
-                                                             : " but we don't manage this slot.";
+        QString const text =
+            SlotUser(index) == PcieUserFile ? " but it was not locked." : " but we don't manage this slot.";
         QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Micro ask unlock for slot " + QString::number(index) + text,
                            0);
     }
@@ -179,8 +178,8 @@ void CLASS_FILE_TRANSFERT::TimeoutTransfert()
                 timer->start(TimeoutMs);
             continue;
         }
-        QString const step = record->state == TRANSFER_WAIT_LOCK ? " while waiting for locking"
-                                                                 : " while waiting for Unlocking";
+        QString const step =
+            record->state == TRANSFER_WAIT_LOCK ? " while waiting for locking" : " while waiting for Unlocking";
         QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Timeout for transfering file slot \"" +
                                QString::number(record->slot) + "\"" + step,
                            0);

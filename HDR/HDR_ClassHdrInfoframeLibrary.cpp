@@ -1,10 +1,5 @@
 #include "HDR/HDR_ClassHdrInfoframeLibrary.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -14,6 +9,11 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace LUT
 {
@@ -116,14 +116,14 @@ CLASS_HDR_INFOFRAME_LIBRARY::CLASS_HDR_INFOFRAME_LIBRARY(QObject *parent) : QObj
     for (int n = 0; n < ENUM_OUTPUT_Desc->GetCount(); ++n)
         appliedSlots.append(-1);
     if (SynchroFinishedObj != nullptr)
-        connect(SynchroFinishedObj, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish, this,
-                &L::SynchroFinished, Qt::QueuedConnection);
+        connect(SynchroFinishedObj, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish, this, &L::SynchroFinished,
+                Qt::QueuedConnection);
 }
 
 CLASS_HDR_INFOFRAME_LIBRARY::~CLASS_HDR_INFOFRAME_LIBRARY() = default;
 
-void CLASS_HDR_INFOFRAME_LIBRARY::SLOT_LoadFromInputRequest(CLASS_VARS *const varDesc, T_VAR_EVT_SRC, SDWord linearIndex,
-                                                            QVariant newValue)
+void CLASS_HDR_INFOFRAME_LIBRARY::SLOT_LoadFromInputRequest(CLASS_VARS *const varDesc, T_VAR_EVT_SRC,
+                                                            SDWord linearIndex, QVariant newValue)
 {
     if (!newValue.toBool() || varDesc == nullptr)
         return;
@@ -133,7 +133,8 @@ void CLASS_HDR_INFOFRAME_LIBRARY::SLOT_LoadFromInputRequest(CLASS_VARS *const va
         return;
     int const input = position.at(1);
     int const inputLinear = Linearise(IDX_INPUT_Desc, {input});
-    int const plug = inputLinear < 0 ? 0 : xIN_PLUG_SEL_ACTIVE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, inputLinear);
+    int const plug =
+        inputLinear < 0 ? 0 : xIN_PLUG_SEL_ACTIVE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, inputLinear);
     int const slot = Linearise(IDX_HDR_INFOFRAME_LIBRARY_Desc, {position.at(0)});
     if (slot < 0)
     {
@@ -168,8 +169,7 @@ void CLASS_HDR_INFOFRAME_LIBRARY::EraseSlot(int linearIndex)
     xHDR_INFOFRAME_BANK_IS_VALID_Desc->LinearSetBool(VAR_EVT_SRC_INTERNAL, false, linearIndex);
 }
 
-void CLASS_HDR_INFOFRAME_LIBRARY::SLOT_EraseOne(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord linearIndex,
-                                                QVariant newValue)
+void CLASS_HDR_INFOFRAME_LIBRARY::SLOT_EraseOne(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord linearIndex, QVariant newValue)
 {
     if (newValue.toBool())
         EraseSlot(linearIndex);
@@ -198,7 +198,7 @@ void CLASS_HDR_INFOFRAME_LIBRARY::SLOT_UpdateFromLibRequest(CLASS_VARS *const va
         return;
     int const eotf = xHDR_INFOFRAME_BANK_EOTF_TYPE_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, linearIndex);
     xHDR_INFOFRAME_BANK_IS_VALID_Desc->LinearSetBool(VAR_EVT_SRC_INTERNAL, eotf >= 0 && eotf < EotfUnknown,
-                                                    linearIndex);
+                                                     linearIndex);
     QList<int> position;
     varDesc->GetIndexInList(linearIndex, position);
     if (position.isEmpty())

@@ -37,8 +37,8 @@ public slots:
                                    QVariant newValue);
     void SLOT_EraseOne(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
     void SLOT_EraseAll(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
-    void SLOT_OutPlugInfoframeSettingChangedRequest(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt,
-                                                    SDWord linearIndex, QVariant newValue);
+    void SLOT_OutPlugInfoframeSettingChangedRequest(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
+                                                    QVariant newValue);
     void SLOT_UpdateFromLibRequest(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
                                    QVariant newValue);
 

@@ -4,15 +4,15 @@
 #include "HDR/HDR_ClassOutputHdrLutManager.h"
 #include "HDR/HDR_ClassStillHdrLutManager.h"
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QBitArray>
 
@@ -95,8 +95,8 @@ CLASS_HDR_LUT_MANAGERS::CLASS_HDR_LUT_MANAGERS(CLASS_FILE_TRANSFERT *transfer, Q
         connect(manager, &M::SIGNAL_LutCorrIsUsedHasChanged, this, &CLASS_HDR_LUT_MANAGERS::LutCorrIsUsedHasChanged,
                 Qt::QueuedConnection);
     for (M *manager : managers)
-        connect(manager, &M::SIGNAL_LutKeyerIsUsedHasChanged, this,
-                &CLASS_HDR_LUT_MANAGERS::LutKeyerIsUsedHasChanged, Qt::QueuedConnection);
+        connect(manager, &M::SIGNAL_LutKeyerIsUsedHasChanged, this, &CLASS_HDR_LUT_MANAGERS::LutKeyerIsUsedHasChanged,
+                Qt::QueuedConnection);
 
     updateTimer.setObjectName(QStringLiteral("TIMER_LUT_MANAGER"));
     updateTimer.setInterval(250);
@@ -167,8 +167,8 @@ void CLASS_HDR_LUT_MANAGERS::ChangeProcHdrMode(bool enable, int mode)
 
 void CLASS_HDR_LUT_MANAGERS::RecomputeAllSlots()
 {
-    for (CLASS_ABSTRACT_HDR_LUT_MANAGER *manager : QList<CLASS_ABSTRACT_HDR_LUT_MANAGER *>{
-             inputManager, outputManager, stillManager})
+    for (CLASS_ABSTRACT_HDR_LUT_MANAGER *manager :
+         QList<CLASS_ABSTRACT_HDR_LUT_MANAGER *>{inputManager, outputManager, stillManager})
         ForEachSlot(manager, [manager](int n) { manager->NewSlotParam(n); });
 }
 

@@ -2,16 +2,16 @@
 
 #include "HDR/HDR_ManagerCommon.h"
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace LUT
 {
@@ -197,8 +197,8 @@ void CLASS_INPUT_HDR_LUT_MANAGER::InConfigCapabilityHasChanged(CLASS_VARS *const
     NewSlotParam(linearIndex);
 }
 
-void CLASS_INPUT_HDR_LUT_MANAGER::InPlugHdrBbcSettingsHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC,
-                                                                 SDWord linearIndex, QVariant)
+void CLASS_INPUT_HDR_LUT_MANAGER::InPlugHdrBbcSettingsHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord linearIndex,
+                                                                 QVariant)
 {
     if (!IsInput(linearIndex))
         return;
@@ -298,9 +298,9 @@ void CLASS_INPUT_HDR_LUT_MANAGER::ChooseFactoryConversion(int input, T_LUT_SLOT_
         break;
     }
     QString folder;
-    QString const file = FactoryConversionFile(input, inMode, input2020, procMode, proc2020,
-                                               forced ? info.nitLevelStatus : NIT_200, info.nitLevelStatus, !forced,
-                                               folder);
+    QString const file =
+        FactoryConversionFile(input, inMode, input2020, procMode, proc2020, forced ? info.nitLevelStatus : NIT_200,
+                              info.nitLevelStatus, !forced, folder);
     if (!file.isEmpty())
     {
         convPath = QStringLiteral("media/QV_LUT/") + folder + file;
@@ -427,7 +427,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::NewSlotParam(int input)
 
 CLASS_ABSTRACT_HDR_LUT_MANAGER::T_BBC_VARS CLASS_INPUT_HDR_LUT_MANAGER::Bbc() const
 {
-    return {xIN_PLUG_HDR_BBC_REFERENCE_Desc,          xIN_PLUG_HDR_BBC_MAPPING_Desc,
+    return {xIN_PLUG_HDR_BBC_REFERENCE_Desc,           xIN_PLUG_HDR_BBC_MAPPING_Desc,
             xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_Desc, xIN_PLUG_HDR_BBC_REFERENCE_VALIDITY_Desc,
             xIN_PLUG_HDR_BBC_MAPPING_VALIDITY_Desc,    xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc};
 }

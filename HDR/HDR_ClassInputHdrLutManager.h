@@ -49,8 +49,7 @@ public slots:
                                         QVariant newValue);
     void InLutConvCorrKeyerModeHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
                                           QVariant newValue);
-    void LutValidityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
-                               QVariant newValue);
+    void LutValidityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
     void InConfigCapabilityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
                                       QVariant newValue);
 

@@ -1,10 +1,10 @@
 #include "HDR/HDR_ClassLutConvLibrary.h"
 
-#include "catalogue/CATALOGUE_Enums.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "catalogue/CATALOGUE_Enums.h"
 
 #include <QSettings>
 
@@ -37,24 +37,23 @@ CLASS_LUT_CONV_LIBRARY::CLASS_LUT_CONV_LIBRARY(
     CLASS_VARS_STRING *importDescVar, CLASS_VARS_SIGNED<int> *importStatusVar,
     CLASS_VARS_SIGNED<int> *importSlotNumberVar, CLASS_VARS_SIGNED<int> *importRequestVar,
     CLASS_VARS_SIGNED<int> *importColorSpaceVar, CLASS_VARS_SIGNED<int> *importOutColorSpaceVar,
-    CLASS_VARS_BOOL_ARRAY *importFileTypeVar, CLASS_VARS_STRING *exportPathVar,
-    CLASS_VARS_SIGNED<int> *exportStatusVar, CLASS_VARS_SIGNED<int> *exportLutNumberVar,
-    CLASS_VARS_STRING *exportedNameVar, CLASS_VARS_SIGNED<int> *exportRequestVar, CLASS_VARS_BOOL *isUsedVar,
-    CLASS_VARS_STRING *fileNameVar, CLASS_VARS_STRING *hashNameVar, CLASS_VARS_STRING *labelVar,
-    CLASS_VARS_STRING *descVar, CLASS_VARS_UNSIGNED<unsigned int> *fileSizeVar, CLASS_VARS_BOOL *isValidVar,
-    CLASS_VARS_BOOL *eraseVar, CLASS_VARS_BOOL *eraseAllVar, CLASS_VARS_UNSIGNED<unsigned int> *crcVar,
-    CLASS_VARS_DIM const *libraryDim, CLASS_VARS_INDEX const *libraryIndex,
-    CLASS_VARS_SIGNED<int> *importInHdrTypeVar, CLASS_VARS_SIGNED<int> *importInNitLevelVar,
-    CLASS_VARS_SIGNED<int> *importOutHdrTypeVar, CLASS_VARS_SIGNED<int> *importOutNitLevelVar,
-    CLASS_VARS_SIGNED<int> *inColorSpaceVar, CLASS_VARS_SIGNED<int> *inHdrTypeVar,
-    CLASS_VARS_SIGNED<int> *inNitLevelVar, CLASS_VARS_SIGNED<int> *outColorSpaceVar,
-    CLASS_VARS_SIGNED<int> *outHdrTypeVar, CLASS_VARS_SIGNED<int> *outNitLevelVar, QObject *parent)
+    CLASS_VARS_BOOL_ARRAY *importFileTypeVar, CLASS_VARS_STRING *exportPathVar, CLASS_VARS_SIGNED<int> *exportStatusVar,
+    CLASS_VARS_SIGNED<int> *exportLutNumberVar, CLASS_VARS_STRING *exportedNameVar,
+    CLASS_VARS_SIGNED<int> *exportRequestVar, CLASS_VARS_BOOL *isUsedVar, CLASS_VARS_STRING *fileNameVar,
+    CLASS_VARS_STRING *hashNameVar, CLASS_VARS_STRING *labelVar, CLASS_VARS_STRING *descVar,
+    CLASS_VARS_UNSIGNED<unsigned int> *fileSizeVar, CLASS_VARS_BOOL *isValidVar, CLASS_VARS_BOOL *eraseVar,
+    CLASS_VARS_BOOL *eraseAllVar, CLASS_VARS_UNSIGNED<unsigned int> *crcVar, CLASS_VARS_DIM const *libraryDim,
+    CLASS_VARS_INDEX const *libraryIndex, CLASS_VARS_SIGNED<int> *importInHdrTypeVar,
+    CLASS_VARS_SIGNED<int> *importInNitLevelVar, CLASS_VARS_SIGNED<int> *importOutHdrTypeVar,
+    CLASS_VARS_SIGNED<int> *importOutNitLevelVar, CLASS_VARS_SIGNED<int> *inColorSpaceVar,
+    CLASS_VARS_SIGNED<int> *inHdrTypeVar, CLASS_VARS_SIGNED<int> *inNitLevelVar,
+    CLASS_VARS_SIGNED<int> *outColorSpaceVar, CLASS_VARS_SIGNED<int> *outHdrTypeVar,
+    CLASS_VARS_SIGNED<int> *outNitLevelVar, QObject *parent)
     : CLASS_LUT_GENERIC_LIBRARY(libraryPath, importPathVar, importLabelVar, importDescVar, importStatusVar,
                                 importSlotNumberVar, importRequestVar, importColorSpaceVar, importOutColorSpaceVar,
-                                importFileTypeVar, exportPathVar, exportStatusVar, exportLutNumberVar,
-                                exportedNameVar, exportRequestVar, isUsedVar, fileNameVar, hashNameVar, labelVar,
-                                descVar, fileSizeVar, isValidVar, eraseVar, eraseAllVar, crcVar, libraryDim,
-                                libraryIndex, parent),
+                                importFileTypeVar, exportPathVar, exportStatusVar, exportLutNumberVar, exportedNameVar,
+                                exportRequestVar, isUsedVar, fileNameVar, hashNameVar, labelVar, descVar, fileSizeVar,
+                                isValidVar, eraseVar, eraseAllVar, crcVar, libraryDim, libraryIndex, parent),
       importInHdrTypeVar(importInHdrTypeVar), importInNitLevelVar(importInNitLevelVar),
       importOutHdrTypeVar(importOutHdrTypeVar), importOutNitLevelVar(importOutNitLevelVar),
       inColorSpaceVar(inColorSpaceVar), inHdrTypeVar(inHdrTypeVar), inNitLevelVar(inNitLevelVar),

@@ -20,10 +20,9 @@ public:
                            CLASS_VARS_STRING *exportPathVar, CLASS_VARS_SIGNED<int> *exportStatusVar,
                            CLASS_VARS_SIGNED<int> *exportLutNumberVar, CLASS_VARS_STRING *exportedNameVar,
                            CLASS_VARS_SIGNED<int> *exportRequestVar, CLASS_VARS_BOOL *isUsedVar,
-                           CLASS_VARS_STRING *fileNameVar, CLASS_VARS_STRING *hashNameVar,
-                           CLASS_VARS_STRING *labelVar, CLASS_VARS_STRING *descVar,
-                           CLASS_VARS_UNSIGNED<unsigned int> *fileSizeVar, CLASS_VARS_BOOL *isValidVar,
-                           CLASS_VARS_BOOL *eraseVar, CLASS_VARS_BOOL *eraseAllVar,
+                           CLASS_VARS_STRING *fileNameVar, CLASS_VARS_STRING *hashNameVar, CLASS_VARS_STRING *labelVar,
+                           CLASS_VARS_STRING *descVar, CLASS_VARS_UNSIGNED<unsigned int> *fileSizeVar,
+                           CLASS_VARS_BOOL *isValidVar, CLASS_VARS_BOOL *eraseVar, CLASS_VARS_BOOL *eraseAllVar,
                            CLASS_VARS_UNSIGNED<unsigned int> *crcVar, CLASS_VARS_DIM const *libraryDim,
                            CLASS_VARS_INDEX const *libraryIndex, CLASS_VARS_SIGNED<int> *importInHdrTypeVar,
                            CLASS_VARS_SIGNED<int> *importInNitLevelVar, CLASS_VARS_SIGNED<int> *importOutHdrTypeVar,
@@ -39,8 +38,8 @@ public:
     bool CheckINIFileOfLut(QFileInfo const &infoFile) const override;
 
     void AddInLutLibrary(QFileInfo const &lutFile, QString const &name, int slot, QString const &label,
-                         QString const &description, int inColorSpace, int inHdrType, int inNitLevel,
-                         int outColorSpace, int outHdrType, int outNitLevel);
+                         QString const &description, int inColorSpace, int inHdrType, int inNitLevel, int outColorSpace,
+                         int outHdrType, int outNitLevel);
 
 private:
     CLASS_VARS_SIGNED<int> *importInHdrTypeVar;

@@ -57,8 +57,8 @@ public:
     // The entry at (i, j, k), or the default entry (0, 0, 0, 1) outside the table.
     T_LUT_VALUE const &GetElt(int i, int j, int k) const;
     // The eight corners of the cell at (i, j, k), one output per component; null outputs are skipped.
-    void GetEltTetra(int i, int j, int k, T_LUT_CUBE_TETRAHEDRA *r, T_LUT_CUBE_TETRAHEDRA *g,
-                     T_LUT_CUBE_TETRAHEDRA *b, T_LUT_CUBE_TETRAHEDRA *a) const;
+    void GetEltTetra(int i, int j, int k, T_LUT_CUBE_TETRAHEDRA *r, T_LUT_CUBE_TETRAHEDRA *g, T_LUT_CUBE_TETRAHEDRA *b,
+                     T_LUT_CUBE_TETRAHEDRA *a) const;
     void SetLutType(T_LUT_TYPE const &type);
     void SetElt(int i, int j, int k, T_LUT_VALUE const &v);
 

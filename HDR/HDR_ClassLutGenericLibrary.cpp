@@ -110,29 +110,27 @@ CLASS_LUT_GENERIC_LIBRARY::CLASS_LUT_GENERIC_LIBRARY(
     CLASS_VARS_STRING *importDescVar, CLASS_VARS_SIGNED<int> *importStatusVar,
     CLASS_VARS_SIGNED<int> *importSlotNumberVar, CLASS_VARS_SIGNED<int> *importRequestVar,
     CLASS_VARS_SIGNED<int> *importColorSpaceVar, CLASS_VARS_SIGNED<int> *importOutColorSpaceVar,
-    CLASS_VARS_BOOL_ARRAY *importFileTypeVar, CLASS_VARS_STRING *exportPathVar,
-    CLASS_VARS_SIGNED<int> *exportStatusVar, CLASS_VARS_SIGNED<int> *exportLutNumberVar,
-    CLASS_VARS_STRING *exportedNameVar, CLASS_VARS_SIGNED<int> *exportRequestVar, CLASS_VARS_BOOL *isUsedVar,
-    CLASS_VARS_STRING *fileNameVar, CLASS_VARS_STRING *hashNameVar, CLASS_VARS_STRING *labelVar,
-    CLASS_VARS_STRING *descVar, CLASS_VARS_UNSIGNED<unsigned int> *fileSizeVar, CLASS_VARS_BOOL *isValidVar,
-    CLASS_VARS_BOOL *eraseVar, CLASS_VARS_BOOL *eraseAllVar, CLASS_VARS_UNSIGNED<unsigned int> *crcVar,
-    CLASS_VARS_DIM const *libraryDim, CLASS_VARS_INDEX const *libraryIndex, QObject *parent)
+    CLASS_VARS_BOOL_ARRAY *importFileTypeVar, CLASS_VARS_STRING *exportPathVar, CLASS_VARS_SIGNED<int> *exportStatusVar,
+    CLASS_VARS_SIGNED<int> *exportLutNumberVar, CLASS_VARS_STRING *exportedNameVar,
+    CLASS_VARS_SIGNED<int> *exportRequestVar, CLASS_VARS_BOOL *isUsedVar, CLASS_VARS_STRING *fileNameVar,
+    CLASS_VARS_STRING *hashNameVar, CLASS_VARS_STRING *labelVar, CLASS_VARS_STRING *descVar,
+    CLASS_VARS_UNSIGNED<unsigned int> *fileSizeVar, CLASS_VARS_BOOL *isValidVar, CLASS_VARS_BOOL *eraseVar,
+    CLASS_VARS_BOOL *eraseAllVar, CLASS_VARS_UNSIGNED<unsigned int> *crcVar, CLASS_VARS_DIM const *libraryDim,
+    CLASS_VARS_INDEX const *libraryIndex, QObject *parent)
     : QObject(parent), importPathVar(importPathVar), importLabelVar(importLabelVar), importDescVar(importDescVar),
       importStatusVar(importStatusVar), importSlotNumberVar(importSlotNumberVar), importRequestVar(importRequestVar),
       importColorSpaceVar(importColorSpaceVar), importOutColorSpaceVar(importOutColorSpaceVar),
       importFileTypeVar(importFileTypeVar), exportPathVar(exportPathVar), exportStatusVar(exportStatusVar),
       exportLutNumberVar(exportLutNumberVar), exportedNameVar(exportedNameVar), exportRequestVar(exportRequestVar),
-      isUsedVar(isUsedVar), fileNameVar(fileNameVar), hashNameVar(hashNameVar), labelVar(labelVar),
-      descVar(descVar), fileSizeVar(fileSizeVar), isValidVar(isValidVar), eraseVar(eraseVar),
-      eraseAllVar(eraseAllVar), crcVar(crcVar), libraryDim(libraryDim), libraryIndex(libraryIndex),
-      libraryPath(libraryPath)
+      isUsedVar(isUsedVar), fileNameVar(fileNameVar), hashNameVar(hashNameVar), labelVar(labelVar), descVar(descVar),
+      fileSizeVar(fileSizeVar), isValidVar(isValidVar), eraseVar(eraseVar), eraseAllVar(eraseAllVar), crcVar(crcVar),
+      libraryDim(libraryDim), libraryIndex(libraryIndex), libraryPath(libraryPath)
 {
     std::vector<bool> const Made =
         UTILS_TakeStartFiles(StartFilesName(libraryPath), [&libraryPath] { return MakeStartFiles(libraryPath); });
     if (!UTILS_StartFileMade(Made, 0))
-        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Failed to create directory for the lut library, path :" +
-                               libraryPath,
-                           0);
+        QvTracesLevelError(
+            TRACE_LOCATION(SourcePath) + "Failed to create directory for the lut library, path :" + libraryPath, 0);
     connect(importRequestVar, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LUT_GENERIC_LIBRARY::SLOT_NewImportRequest, Qt::QueuedConnection);
     connect(exportRequestVar, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -223,8 +221,8 @@ bool CLASS_LUT_GENERIC_LIBRARY::CheckIniKeys(QFileInfo const &infoFile, QStringL
     return true;
 }
 
-void CLASS_LUT_GENERIC_LIBRARY::SaveCommonIniKeys(QSettings &info, QString const &name, int slot,
-                                                  QString const &label, QString const &description, bool modified)
+void CLASS_LUT_GENERIC_LIBRARY::SaveCommonIniKeys(QSettings &info, QString const &name, int slot, QString const &label,
+                                                  QString const &description, bool modified)
 {
     info.setValue("Name", name);
     info.setValue("Version", 1);
@@ -342,8 +340,8 @@ int CLASS_LUT_GENERIC_LIBRARY::ImportCheckedFile(int request, QString const &sou
             Error(ImportFunction, __LINE__, "Failed to remove " + destinationPath);
     }
     else
-        QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther);
     RemoveFile(source, ImportFunction, __LINE__);
 
     int slot = -1;
@@ -380,7 +378,8 @@ int CLASS_LUT_GENERIC_LIBRARY::ImportCheckedFile(int request, QString const &sou
     T_REWRITE const rewrite = WriteRewrittenCopy(lut, destinationPath + GetModifiedLutSuffix());
     if (rewrite == REWRITE_NOT_FINITE)
     {
-        Error(ImportFunction, __LINE__, "Lut file " + destinationPath + " gives values that are not finite once rewritten");
+        Error(ImportFunction, __LINE__,
+              "Lut file " + destinationPath + " gives values that are not finite once rewritten");
         RemoveFile(destination, ImportFunction, __LINE__);
         return IMPORT_ERROR_CORRUPTED_FILE;
     }
@@ -421,7 +420,7 @@ int CLASS_LUT_GENERIC_LIBRARY::ImportCheckedFile(int request, QString const &sou
 }
 
 CLASS_LUT_GENERIC_LIBRARY::T_REWRITE CLASS_LUT_GENERIC_LIBRARY::WriteRewrittenCopy(CLASS_LUT_CUBE &lut,
-                                                                                QString const &path)
+                                                                                   QString const &path)
 {
     // Slots are applied as 3D tables: a 1D table is rewritten as one.
     CLASS_LUT_CUBE::T_LUT_TYPE const type =

@@ -143,8 +143,8 @@ private:
     // The rewritten copy of a valid table; true when one is written (or due).
     enum T_REWRITE
     {
-        REWRITE_NONE,       // the file is applied as it is
-        REWRITE_WRITTEN,    // the copy at path is applied
+        REWRITE_NONE, // the file is applied as it is
+        REWRITE_WRITTEN, // the copy at path is applied
         REWRITE_NOT_FINITE, // finite values overflowed: nothing written, the file is refused
     };
     T_REWRITE WriteRewrittenCopy(CLASS_LUT_CUBE &lut, QString const &path);

@@ -2,16 +2,16 @@
 
 #include "HDR/HDR_ManagerCommon.h"
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace LUT
 {
@@ -170,8 +170,8 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::OutHdrStatusModeHasChanged(CLASS_VARS *const,
     NewSlotParam(linearIndex);
 }
 
-void CLASS_OUTPUT_HDR_LUT_MANAGER::OutPlugSigColorspaceHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC,
-                                                                  SDWord linearIndex, QVariant)
+void CLASS_OUTPUT_HDR_LUT_MANAGER::OutPlugSigColorspaceHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord linearIndex,
+                                                                  QVariant)
 {
     if (!IsOutput(linearIndex))
         return;
@@ -203,8 +203,8 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::OutHdrBbcSettingsHasChanged(CLASS_VARS *const
         NewSlotParam(linearIndex);
 }
 
-void CLASS_OUTPUT_HDR_LUT_MANAGER::LutValidityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC,
-                                                         SDWord linearIndex, QVariant)
+void CLASS_OUTPUT_HDR_LUT_MANAGER::LutValidityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC, SDWord linearIndex,
+                                                         QVariant)
 {
     if (varDesc == nullptr)
         return;
@@ -355,7 +355,7 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::NewSlotParam(int output)
 
 CLASS_ABSTRACT_HDR_LUT_MANAGER::T_BBC_VARS CLASS_OUTPUT_HDR_LUT_MANAGER::Bbc() const
 {
-    return {xOUT_HDR_BBC_REFERENCE_Desc,          xOUT_HDR_BBC_MAPPING_Desc,
+    return {xOUT_HDR_BBC_REFERENCE_Desc,           xOUT_HDR_BBC_MAPPING_Desc,
             xOUT_HDR_BBC_OETF_IMPLEMENTATION_Desc, xOUT_HDR_BBC_REFERENCE_VALIDITY_Desc,
             xOUT_HDR_BBC_MAPPING_VALIDITY_Desc,    xOUT_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc};
 }

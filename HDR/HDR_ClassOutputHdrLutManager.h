@@ -37,8 +37,7 @@ public slots:
                              QVariant newSlotNumber);
     void OutLutConvCorrModeHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
                                       QVariant newValue);
-    void OutHdrConfigHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
-                                QVariant newValue);
+    void OutHdrConfigHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
     void OutPlugHdrTypeDisplaySupportHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
                                                 QVariant newValue);
     void OutHdrStatusModeHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
@@ -51,8 +50,7 @@ public slots:
                                     QVariant newValue);
     void OutHdrBbcSettingsHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
                                      QVariant newValue);
-    void LutValidityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
-                               QVariant newValue);
+    void LutValidityHasChanged(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
 
 private:
     T_BBC_VARS Bbc() const;

@@ -2,17 +2,17 @@
 
 #include "HDR/HDR_ManagerCommon.h"
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace LUT
 {
@@ -48,8 +48,8 @@ CLASS_STILL_HDR_LUT_MANAGER::~CLASS_STILL_HDR_LUT_MANAGER() = default;
 
 // ---- Watched variables ------------------------------------------------------------
 
-void CLASS_STILL_HDR_LUT_MANAGER::StillStatusAvailableHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC,
-                                                                 SDWord linearIndex, QVariant isAvailable)
+void CLASS_STILL_HDR_LUT_MANAGER::StillStatusAvailableHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord linearIndex,
+                                                                 QVariant isAvailable)
 {
     if (isAvailable.toBool())
         NewSlotParam(linearIndex);
@@ -90,8 +90,8 @@ void CLASS_STILL_HDR_LUT_MANAGER::StillHdrNitLevelHasChanged(CLASS_VARS *const, 
     NewSlotParam(linearIndex);
 }
 
-void CLASS_STILL_HDR_LUT_MANAGER::StillHdrBbcSettingsHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC,
-                                                                SDWord linearIndex, QVariant)
+void CLASS_STILL_HDR_LUT_MANAGER::StillHdrBbcSettingsHasChanged(CLASS_VARS *const, T_VAR_EVT_SRC, SDWord linearIndex,
+                                                                QVariant)
 {
     if (!IsSlot(linearIndex))
         return;
@@ -163,9 +163,9 @@ void CLASS_STILL_HDR_LUT_MANAGER::NewSlotParam(int slot)
     if (known)
     {
         QString folder;
-        QString const file =
-            FactoryConversionFile(slot, mode, still2020, procMode, proc2020, useDefaults ? NIT_200 : info.nitLevelStatus,
-                                  info.nitLevelStatus, useDefaults, folder);
+        QString const file = FactoryConversionFile(slot, mode, still2020, procMode, proc2020,
+                                                   useDefaults ? NIT_200 : info.nitLevelStatus, info.nitLevelStatus,
+                                                   useDefaults, folder);
         if (!file.isEmpty())
         {
             types.setBit(TYPE_INTERNAL);
@@ -196,7 +196,7 @@ void CLASS_STILL_HDR_LUT_MANAGER::NewSlotParam(int slot)
 
 CLASS_ABSTRACT_HDR_LUT_MANAGER::T_BBC_VARS CLASS_STILL_HDR_LUT_MANAGER::Bbc() const
 {
-    return {xSTILL_SLOT_HDR_BBC_REFERENCE_Desc,          xSTILL_SLOT_HDR_BBC_MAPPING_Desc,
+    return {xSTILL_SLOT_HDR_BBC_REFERENCE_Desc,           xSTILL_SLOT_HDR_BBC_MAPPING_Desc,
             xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_Desc, xSTILL_SLOT_HDR_BBC_REFERENCE_VALIDITY_Desc,
             xSTILL_SLOT_HDR_BBC_MAPPING_VALIDITY_Desc,    xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc};
 }

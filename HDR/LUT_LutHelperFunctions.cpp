@@ -1,8 +1,5 @@
 #include "HDR/LUT_LutHelperFunctions.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -10,6 +7,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QBitArray>
 #include <QSaveFile>
@@ -128,15 +128,27 @@ T_ARRAY Array(T_KIND kind, bool output)
     switch (kind)
     {
     case KIND_CONV:
-        return {kind, output, output ? xOUT_LUT_CONV_SOURCE_VALIDITY_Desc : xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
-                xLUT_CONV_IS_VALID_Desc, nullptr, DIM_LUT_CONV_LIBRARY_Desc};
+        return {kind,
+                output,
+                output ? xOUT_LUT_CONV_SOURCE_VALIDITY_Desc : xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
+                xLUT_CONV_IS_VALID_Desc,
+                nullptr,
+                DIM_LUT_CONV_LIBRARY_Desc};
     case KIND_CORR:
-        return {kind, output, output ? xOUT_LUT_CORR_SOURCE_VALIDITY_Desc : xSET_LUT_CORR_SOURCE_VALIDITY_Desc,
-                xLUT_CORR_IS_VALID_Desc, xLUT_CORR_COLORSPACE_Desc, DIM_LUT_CORR_LIBRARY_Desc};
+        return {kind,
+                output,
+                output ? xOUT_LUT_CORR_SOURCE_VALIDITY_Desc : xSET_LUT_CORR_SOURCE_VALIDITY_Desc,
+                xLUT_CORR_IS_VALID_Desc,
+                xLUT_CORR_COLORSPACE_Desc,
+                DIM_LUT_CORR_LIBRARY_Desc};
     case KIND_KEYER:
         break;
     }
-    return {kind, output, xSET_LUT_KEYER_SOURCE_VALIDITY_Desc, xLUT_KEYER_IS_VALID_Desc, xLUT_KEYER_COLORSPACE_Desc,
+    return {kind,
+            output,
+            xSET_LUT_KEYER_SOURCE_VALIDITY_Desc,
+            xLUT_KEYER_IS_VALID_Desc,
+            xLUT_KEYER_COLORSPACE_Desc,
             DIM_LUT_KEYER_LIBRARY_Desc};
 }
 
@@ -150,7 +162,7 @@ struct T_SPACE
 struct T_SLOT
 {
     bool Valid = false;
-    T_SPACE In;  // conversion: input side; correction and keyer: the LUT's colour space
+    T_SPACE In; // conversion: input side; correction and keyer: the LUT's colour space
     T_SPACE Out; // conversion: output side
 };
 
@@ -426,26 +438,26 @@ void LutHlp_ConvertLutFromFullToLimited(CLASS_LUT_CUBE *dst, CLASS_LUT_CUBE *src
 
 bool LutHlp_IsProcColorspace2020(int colorspace)
 {
-    return TestColorspace(colorspace, 4, __func__, __LINE__, "Unknown internal processing colospace: ",
-                          [](int v) { return (v & 1) != 0; });
+    return TestColorspace(colorspace, 4, __func__, __LINE__,
+                          "Unknown internal processing colospace: ", [](int v) { return (v & 1) != 0; });
 }
 
 bool LutHlp_IsInputColorspace2020(int colorspace)
 {
-    return TestColorspace(colorspace, 36, __func__, __LINE__, "Unknown signal colorspace: ",
-                          [](int v) { return v >= 28; });
+    return TestColorspace(colorspace, 36, __func__, __LINE__,
+                          "Unknown signal colorspace: ", [](int v) { return v >= 28; });
 }
 
 bool LutHlp_IsLutColorspace2020(int colorspace)
 {
-    return TestColorspace(colorspace, 10, __func__, __LINE__, "Unknown lut colorspace: ",
-                          [](int v) { return v == 4 || v == 5 || v == 8 || v == 9; });
+    return TestColorspace(colorspace, 10, __func__, __LINE__,
+                          "Unknown lut colorspace: ", [](int v) { return v == 4 || v == 5 || v == 8 || v == 9; });
 }
 
 bool LutHlp_IsLutColorspaceFull(int colorspace)
 {
-    return TestColorspace(colorspace, 10, __func__, __LINE__, "Unknown LUT colorspace: ",
-                          [](int v) { return (v & 1) != 0; });
+    return TestColorspace(colorspace, 10, __func__, __LINE__,
+                          "Unknown LUT colorspace: ", [](int v) { return (v & 1) != 0; });
 }
 
 int LutHlp_ConvertSigColorSpaceToEnumLutColorSpace(int colorspace)

@@ -58,7 +58,10 @@ bool InWindow(quint32 Signal, quint32 Rate, quint32 Window)
     return Low <= Rate && Rate <= High;
 }
 
-bool Interlaced(CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info) { return Info.scanType != 0; }
+bool Interlaced(CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
+{
+    return Info.scanType != 0;
+}
 
 bool SameInterlace(_FORMAT_PARAMETERS const &Row, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
 {
@@ -68,16 +71,16 @@ bool SameInterlace(_FORMAT_PARAMETERS const &Row, CLASS_INPUT_NAME::T_INPUT_SIGN
 // Active lines, polarities and total lines equal.
 bool SameFrame(_FORMAT_PARAMETERS const &Row, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
 {
-    return Row.V_ACTIVE_LINES_ODD == Info.activeLines && (Row.V_SYNC_POL != 0) == Info.vSyncPol
-           && (Row.H_SYNC_POL != 0) == Info.hSyncPol && Row.TOTAL_LINES == Info.totalLines;
+    return Row.V_ACTIVE_LINES_ODD == Info.activeLines && (Row.V_SYNC_POL != 0) == Info.vSyncPol &&
+           (Row.H_SYNC_POL != 0) == Info.hSyncPol && Row.TOTAL_LINES == Info.totalLines;
 }
 
 // The timing computed by CVT or GTF fits when its total lines, active pixels
 // and vertical sync equal the signal's.
 bool ComputedFits(_FORMAT_PARAMETERS const &Computed, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
 {
-    return Computed.TOTAL_LINES == Info.totalLines && Computed.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine
-           && Computed.V_SYNC == Info.vSync;
+    return Computed.TOTAL_LINES == Info.totalLines && Computed.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine &&
+           Computed.V_SYNC == Info.vSync;
 }
 
 void SearchCustom(T_SEARCH &S, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
@@ -87,8 +90,8 @@ void SearchCustom(T_SEARCH &S, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info
     {
         bool Valid = false;
         _FORMAT_PARAMETERS const Format = FormatHlp_GetCustomFormatParameters(Slot, &Valid);
-        if (Valid && Format.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine && SameFrame(Format, Info)
-            && InWindow(Info.verticalFreq, Format.VERTICAL_FREQ, 1000))
+        if (Valid && Format.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine && SameFrame(Format, Info) &&
+            InWindow(Info.verticalFreq, Format.VERTICAL_FREQ, 1000))
             Taken = S.Offer(Format.VERTICAL_FREQ, IFORMAT_CUSTOM, Format.NAME) || Taken;
     }
     if (Taken)
@@ -101,9 +104,9 @@ void SearchSmpte(T_SEARCH &S, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
     for (int Row = 0; Row < INPUT_SMPTE_ROWS; ++Row)
     {
         _FORMAT_PARAMETERS const &F = *SMPTEGetFormatParameters(_SMPTE_FORMAT_LIST(Row));
-        if (SameInterlace(F, Info) && F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine
-            && qAbs(int(F.V_ACTIVE_LINES_ODD) - Info.activeLines) <= LineTolerance
-            && InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 1000))
+        if (SameInterlace(F, Info) && F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine &&
+            qAbs(int(F.V_ACTIVE_LINES_ODD) - Info.activeLines) <= LineTolerance &&
+            InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 1000))
             S.Offer(F.VERTICAL_FREQ, T_SMPTE_FORMAT_LIST_TO_ENUM_IFORMAT_NAME[Row], FormatHlp_CreateBasename(F, false));
     }
 }
@@ -113,8 +116,8 @@ void SearchDmt(T_SEARCH &S, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
     for (int Row = 0; Row < INPUT_DMT_ROWS; ++Row)
     {
         _FORMAT_PARAMETERS const &F = *DMTGetFormatParameters(_DMT_FORMAT_LIST(Row));
-        if (SameInterlace(F, Info) && F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine && SameFrame(F, Info)
-            && InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 2000))
+        if (SameInterlace(F, Info) && F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine && SameFrame(F, Info) &&
+            InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 2000))
             S.Offer(F.VERTICAL_FREQ, T_DMT_FORMAT_LIST_TO_ENUM_IFORMAT_NAME[Row], FormatHlp_CreateBasename(F, false));
     }
 }
@@ -124,9 +127,9 @@ void SearchCommon(T_SEARCH &S, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info
     for (int Row = 0; Row < INPUT_COMMON_ROWS; ++Row)
     {
         _FORMAT_PARAMETERS const &F = *CommonGetFormatParameters(_COM_FRMT_LIST(Row));
-        if (SameInterlace(F, Info) && F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine
-            && int(F.FORMAT_TYPE) == Info.formatType && SameFrame(F, Info)
-            && InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 2000))
+        if (SameInterlace(F, Info) && F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine &&
+            int(F.FORMAT_TYPE) == Info.formatType && SameFrame(F, Info) &&
+            InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 2000))
             S.Offer(F.VERTICAL_FREQ, T_COM_FRMT_LIST_TO_ENUM_IFORMAT_NAME[Row], FormatHlp_CreateBasename(F, false));
     }
 }
@@ -139,11 +142,12 @@ void SearchCea(T_SEARCH &S, CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info)
             continue;
         _FORMAT_PARAMETERS const &F = CEA861GetFormatParameters(_CEA861_FORMAT_LIST(Row));
         int const Repeat = F.PIXEL_REPEAT_COEFF > 0 ? F.PIXEL_REPEAT_COEFF : 1;
-        bool const Pixels = F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine
-                            || F.H_ACTIVE_PIXEL_PER_LINE / Repeat == Info.activePixelsPerLine;
-        if (SameInterlace(F, Info) && int(F.FORMAT_TYPE) == Info.formatType && Pixels && SameFrame(F, Info)
-            && InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 1000))
-            S.Offer(F.VERTICAL_FREQ, T_CEA861_FORMAT_LIST_TO_ENUM_IFORMAT_NAME[Row], FormatHlp_CreateBasename(F, false));
+        bool const Pixels = F.H_ACTIVE_PIXEL_PER_LINE == Info.activePixelsPerLine ||
+                            F.H_ACTIVE_PIXEL_PER_LINE / Repeat == Info.activePixelsPerLine;
+        if (SameInterlace(F, Info) && int(F.FORMAT_TYPE) == Info.formatType && Pixels && SameFrame(F, Info) &&
+            InWindow(Info.verticalFreq, F.VERTICAL_FREQ, 1000))
+            S.Offer(F.VERTICAL_FREQ, T_CEA861_FORMAT_LIST_TO_ENUM_IFORMAT_NAME[Row],
+                    FormatHlp_CreateBasename(F, false));
     }
 }
 
@@ -204,9 +208,9 @@ _FORMAT_PARAMETERS CandidateOf(CLASS_INPUT_NAME::T_INPUT_SIGNAL_INFO const &Info
 
 bool CompleteSignal(int Index)
 {
-    return xSIG_SCAN_COMPLETE_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index)
-           && xSIG_SCAN_PRESENT_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index)
-           && xSIG_SCAN_VALID_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index);
+    return xSIG_SCAN_COMPLETE_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index) &&
+           xSIG_SCAN_PRESENT_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index) &&
+           xSIG_SCAN_VALID_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, Index);
 }
 }
 
@@ -240,25 +244,24 @@ void CLASS_INPUT_NAME::RequestGuessingName(int inputPlugIndex)
     Info.hSyncPol = Bool(xSIG_HPOL_Desc);
     Info.pixelRepeatCoeff = Signed(xSIG_REPEAT_COEFF_Desc);
     Info.vic = 0;
-    if (Info.verticalFreq == 0 || Info.horizontalFreq == 0 || Info.totalPixelsPerLine == 0 || Info.totalLines == 0
-        || Info.vSync == 0 || Info.activeLines == 0 || Info.hSync == 0 || Info.activePixelsPerLine == 0)
+    if (Info.verticalFreq == 0 || Info.horizontalFreq == 0 || Info.totalPixelsPerLine == 0 || Info.totalLines == 0 ||
+        Info.vSync == 0 || Info.activeLines == 0 || Info.hSync == 0 || Info.activePixelsPerLine == 0)
     {
-        QString const Fields = QStringLiteral("\n Vertical freq : ") + QString::number(Info.verticalFreq)
-                               + "\n Horizontal freq : " + QString::number(Info.horizontalFreq)
-                               + "\n Total pixel per line : " + QString::number(Info.totalPixelsPerLine)
-                               + "\n Total number of line : " + QString::number(Info.totalLines)
-                               + "\n VSync : " + QString::number(Info.vSync)
-                               + "\n Active ligne : " + QString::number(Info.activeLines)
-                               + "\n HSync : " + QString::number(Info.hSync)
-                               + "\n Active pixel per line : " + QString::number(Info.activePixelsPerLine)
-                               + "\n Scantype : " + QString::number(Info.scanType)
-                               + "\n Format type : " + QString::number(Info.formatType)
-                               + "\n VSyncPol : " + QString::number(Info.vSyncPol ? 1 : 0)
-                               + "\n HSyncPol : " + QString::number(Info.hSyncPol ? 1 : 0)
-                               + "\n PixelRepeatCoeff : " + QString::number(Info.pixelRepeatCoeff);
-        QvTracesLevelError(QStringLiteral("INPUT/INPUT_ClassInputName RequestGuessingName() Line ")
-                               + QString::number(__LINE__) + " Micro asked for format name for input "
-                               + QString::number(inputPlugIndex) + ", but format is not valid : " + Fields,
+        QString const Fields =
+            QStringLiteral("\n Vertical freq : ") + QString::number(Info.verticalFreq) +
+            "\n Horizontal freq : " + QString::number(Info.horizontalFreq) +
+            "\n Total pixel per line : " + QString::number(Info.totalPixelsPerLine) +
+            "\n Total number of line : " + QString::number(Info.totalLines) +
+            "\n VSync : " + QString::number(Info.vSync) + "\n Active ligne : " + QString::number(Info.activeLines) +
+            "\n HSync : " + QString::number(Info.hSync) +
+            "\n Active pixel per line : " + QString::number(Info.activePixelsPerLine) +
+            "\n Scantype : " + QString::number(Info.scanType) + "\n Format type : " + QString::number(Info.formatType) +
+            "\n VSyncPol : " + QString::number(Info.vSyncPol ? 1 : 0) +
+            "\n HSyncPol : " + QString::number(Info.hSyncPol ? 1 : 0) +
+            "\n PixelRepeatCoeff : " + QString::number(Info.pixelRepeatCoeff);
+        QvTracesLevelError(QStringLiteral("INPUT/INPUT_ClassInputName RequestGuessingName() Line ") +
+                               QString::number(__LINE__) + " Micro asked for format name for input " +
+                               QString::number(inputPlugIndex) + ", but format is not valid : " + Fields,
                            0);
         SetNoSignalInputFormatVar(inputPlugIndex);
         return;

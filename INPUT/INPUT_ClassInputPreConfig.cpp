@@ -26,7 +26,10 @@
 
 namespace
 {
-QStringList const &Src() { return VAR_EVT_SRC_INTERNAL; }
+QStringList const &Src()
+{
+    return VAR_EVT_SRC_INTERNAL;
+}
 
 QString Location(char const *Function, int Line)
 {
@@ -58,7 +61,10 @@ constexpr int DMT_1080P60 = 71;
 constexpr int CEA_1080P60 = 31;
 constexpr int CEA_4096_2160P60 = 156;
 
-bool Acceptable(int Units) { return Units == 1 || Units == 2; }
+bool Acceptable(int Units)
+{
+    return Units == 1 || Units == 2;
+}
 
 // Linear index of [Input] on Var; traced under Function and Line when it
 // cannot be formed (the location text is made on that path only).
@@ -92,8 +98,8 @@ int EvaluatedPlugType(int Input, int IpPlugType, int *StatusIpPlugType)
 
 bool IsProjectorRow(_FORMAT_PARAMETERS const &P)
 {
-    return P.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && P.FORMAT_INDEX >= COMMON_PROJECTOR_FIRST
-           && P.FORMAT_INDEX <= COMMON_PROJECTOR_LAST;
+    return P.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && P.FORMAT_INDEX >= COMMON_PROJECTOR_FIRST &&
+           P.FORMAT_INDEX <= COMMON_PROJECTOR_LAST;
 }
 
 // What the plug accepts of a format: SDI and SFP take SMPTE rows and the
@@ -137,13 +143,16 @@ template <typename UNITS> QBitArray AcceptableBits(std::vector<int> const &Value
     return Bits;
 }
 
-int Default(CLASS_VARS *Var, int Linear) { return Var->LinearGetDefaultValue(Linear).toInt(); }
+int Default(CLASS_VARS *Var, int Linear)
+{
+    return Var->LinearGetDefaultValue(Linear).toInt();
+}
 
 bool CompleteSignal(int Index)
 {
-    return xSIG_SCAN_COMPLETE_Desc->LinearGetBoolValue(Src(), Index)
-           && xSIG_SCAN_PRESENT_Desc->LinearGetBoolValue(Src(), Index)
-           && xSIG_SCAN_VALID_Desc->LinearGetBoolValue(Src(), Index);
+    return xSIG_SCAN_COMPLETE_Desc->LinearGetBoolValue(Src(), Index) &&
+           xSIG_SCAN_PRESENT_Desc->LinearGetBoolValue(Src(), Index) &&
+           xSIG_SCAN_VALID_Desc->LinearGetBoolValue(Src(), Index);
 }
 
 // The custom output format slot named and sized as the signal: its
@@ -158,11 +167,11 @@ int CustomProposal(int Plug)
          Slot <= ENUM_OUTPUT_CUSTOM_FORMAT_SLOT_Desc->GetMax(); ++Slot)
     {
         std::vector<int> const Index{Slot};
-        if (xCUSTOM_FORMAT_HUTIL_Desc->GetVarSignedValue(Src(), Index) != Width
-            || xCUSTOM_FORMAT_VUTIL_Desc->GetVarSignedValue(Src(), Index) != Height)
+        if (xCUSTOM_FORMAT_HUTIL_Desc->GetVarSignedValue(Src(), Index) != Width ||
+            xCUSTOM_FORMAT_VUTIL_Desc->GetVarSignedValue(Src(), Index) != Height)
             continue;
-        if (xCUSTOM_FORMAT_BASENAME_Desc->GetStringValue(Src(), Index) == Name
-            || xCUSTOM_FORMAT_USERNAME_Desc->GetStringValue(Src(), Index) == Name)
+        if (xCUSTOM_FORMAT_BASENAME_Desc->GetStringValue(Src(), Index) == Name ||
+            xCUSTOM_FORMAT_USERNAME_Desc->GetStringValue(Src(), Index) == Name)
             return TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
     }
     return -1;
@@ -205,8 +214,8 @@ QBitArray PreConfig_GetGroupCapabilityByIndex(int input)
     QBitArray Bits(GROUP_COUNT);
     if (input < 0)
     {
-        QvTracesLevelError(PRECONFIG_LOCATION("PreConfig_GetGroupCapabilityByIndex") + "Input index not handled: " +
-                               QString::number(input),
+        QvTracesLevelError(PRECONFIG_LOCATION("PreConfig_GetGroupCapabilityByIndex") +
+                               "Input index not handled: " + QString::number(input),
                            0);
         return Bits;
     }
@@ -239,8 +248,9 @@ int PreConfig_GetFormatCapability(int formatName, int rateName, int processingRa
     if (Source != FORMAT_SRC_NONE)
     {
         // Costed at the higher of its own rate and the processing rate.
-        int const Own = Source == FORMAT_SRC_CUSTOM ? int(FormatGetRoundedNormalizedRate(P.VERTICAL_FREQ))
-                                                    : int(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(rateName));
+        int const Own = Source == FORMAT_SRC_CUSTOM
+                            ? int(FormatGetRoundedNormalizedRate(P.VERTICAL_FREQ))
+                            : int(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(rateName));
         if (Own < processingRate)
             Units = FormatHlp_CalculateFormatCapacity(
                 P, int(FormatFieldRateName2Value(_FORMAT_FIELDRATE(processingRate))), Count, Columns);
@@ -259,8 +269,8 @@ CLASS_INPUT_PRECONFIG::CLASS_INPUT_PRECONFIG(QObject *parent) : QObject(parent)
     timer->setInterval(250);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &CLASS_INPUT_PRECONFIG::TimerEvent, Qt::QueuedConnection);
-    auto Watch = [this](CLASS_VARS *Var, void (CLASS_INPUT_PRECONFIG::*Slot)(CLASS_VARS *, const QStringList &, int,
-                                                                             const QVariant &)) {
+    auto Watch = [this](CLASS_VARS *Var,
+                        void (CLASS_INPUT_PRECONFIG::*Slot)(CLASS_VARS *, const QStringList &, int, const QVariant &)) {
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
     };
     Watch(xIN_AVAILABLE_Desc, &CLASS_INPUT_PRECONFIG::SLOT_AvailableHasChanged);
@@ -510,10 +520,10 @@ bool CLASS_INPUT_PRECONFIG::EvaluatePending()
         });
         if (FormatsHit == FormatsSeen.end())
             FormatsHit = FormatsSeen.insert(
-                FormatsSeen.end(),
-                {P.helperRate, P.group, Plug, AcceptableBits(formatValues, Formats, [&](int Format) {
-                     return PreConfig_GetFormatCapability(Format, P.helperRate, ProcessingRate, P.group, Plug);
-                 })});
+                FormatsSeen.end(), {P.helperRate, P.group, Plug, AcceptableBits(formatValues, Formats, [&](int Format) {
+                                        return PreConfig_GetFormatCapability(Format, P.helperRate, ProcessingRate,
+                                                                             P.group, Plug);
+                                    })});
         P.formatValidity = FormatsHit->Validity;
         auto RatesHit = std::find_if(RatesSeen.begin(), RatesSeen.end(), [&](T_RATES_SEEN const &E) {
             return E.Format == P.helperFormat && E.Rate == P.helperRate && E.Group == P.group && E.Plug == Plug;
@@ -564,9 +574,9 @@ bool CLASS_INPUT_PRECONFIG::EvaluatePending()
         xIN_PRECONFIG_STATUS_GROUP_VALIDITY_Desc->LinearSetBoolArray(Src(), P.groupValidity, Linear);
         xIN_PRECONFIG_STATUS_IP_PLUG_TYPE_Desc->LinearSetVarSigned(Src(), P.statusIpPlugType, Linear);
         T_CONFIG_SET const &A = R->applied;
-        Changed = Changed || A.capability != P.capability || A.helperRate != P.helperRate
-                  || A.helperFormat != P.helperFormat || A.group != P.group || A.statusGlobal != P.statusGlobal
-                  || A.statusIpPlugType != P.statusIpPlugType;
+        Changed = Changed || A.capability != P.capability || A.helperRate != P.helperRate ||
+                  A.helperFormat != P.helperFormat || A.group != P.group || A.statusGlobal != P.statusGlobal ||
+                  A.statusIpPlugType != P.statusIpPlugType;
     }
     xIN_PRECONFIG_STATUS_ERROR_Desc->LinearSetBool(Src(), pendingError, 0);
     xIN_PRECONFIG_STATUS_CONFIG_CHANGED_Desc->LinearSetBool(Src(), Changed, 0);
@@ -607,7 +617,8 @@ void CLASS_INPUT_PRECONFIG::EvaluateApplied()
                                                FormatHlp_InputPlugTypeUseCeaFormat(Plug), &Source, false);
         int Count = 1, Columns = 1, Rows = 1;
         FormatHlp_GetGroupInputLayout(A.statusGroup, Count, Columns, Rows);
-        int Units = Source == FORMAT_SRC_NONE ? 0 : FormatHlp_CalculateFormatCapacity(P, int(P.VERTICAL_FREQ), Count, Columns);
+        int Units =
+            Source == FORMAT_SRC_NONE ? 0 : FormatHlp_CalculateFormatCapacity(P, int(P.VERTICAL_FREQ), Count, Columns);
         if (P.VERTICAL_FREQ > MAX_RATE)
             Units = 0;
         Units = PlugRules(P, Plug, Units);
@@ -623,11 +634,12 @@ void CLASS_INPUT_PRECONFIG::EvaluateApplied()
         {
             nIN_PRECONFIG_FORMAT_PARAM_PIXEL_CLK_Desc->LinearSetVarUnsigned(Src(), quint32(P.PIXEL_CLK), K);
             nIN_PRECONFIG_FORMAT_PARAM_VERTICAL_FREQ_Desc->LinearSetVarUnsigned(Src(), P.VERTICAL_FREQ, K);
-            nIN_PRECONFIG_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc->LinearSetVarSigned(Src(), P.TOTAL_PIXELS_PER_LINE, K);
+            nIN_PRECONFIG_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc->LinearSetVarSigned(Src(), P.TOTAL_PIXELS_PER_LINE,
+                                                                                      K);
             nIN_PRECONFIG_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc->LinearSetVarSigned(Src(), P.V_ACTIVE_LINES_ODD, K);
             nIN_PRECONFIG_FORMAT_PARAM_V_ACTIVE_LINES_EVEN_Desc->LinearSetVarSigned(Src(), P.V_ACTIVE_LINES_EVEN, K);
-            nIN_PRECONFIG_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc->LinearSetVarSigned(Src(), P.H_ACTIVE_PIXEL_PER_LINE,
-                                                                                        K);
+            nIN_PRECONFIG_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc->LinearSetVarSigned(Src(),
+                                                                                        P.H_ACTIVE_PIXEL_PER_LINE, K);
             nIN_PRECONFIG_FORMAT_PARAM_FORMAT_TYPE_Desc->LinearSetVarSigned(
                 Src(), FormatHlp_ConvertQtFormatUtilFormatTypeToEnumFormatKind(P.FORMAT_TYPE), K);
             nIN_PRECONFIG_FORMAT_PARAM_ASPECT_RATIO_Desc->LinearSetVarSigned(

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#define REQUEST_LOCATION(Function)                                                                               \
+#define REQUEST_LOCATION(Function) \
     (QStringLiteral("INPUT/INPUT_ClassInputRequest " Function "() Line ") + QString::number(__LINE__) + " ")
 
 namespace
@@ -23,7 +23,10 @@ CLASS_INPUT_REQUEST *InputRequestObj = nullptr;
 CLASS_INPUT_PRECONFIG *InputPreConfigObj = nullptr;
 
 // Without a synchronisation object there is nothing to wait for.
-bool SynchroFinished() { return SynchroFinishedObj == nullptr || SynchroFinishedObj->SyncroIsFinished(); }
+bool SynchroFinished()
+{
+    return SynchroFinishedObj == nullptr || SynchroFinishedObj->SyncroIsFinished();
+}
 }
 
 void INPUT_Init()
@@ -49,7 +52,8 @@ CLASS_INPUT_REQUEST::CLASS_INPUT_REQUEST(QObject *parent)
                         void (CLASS_INPUT_REQUEST::*Slot)(CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant)) {
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
     };
-    for (CLASS_VARS *Var : std::vector<CLASS_VARS *>{xSIG_SCAN_VALID_Desc, xSIG_SCAN_COMPLETE_Desc, xSIG_SCAN_PRESENT_Desc})
+    for (CLASS_VARS *Var :
+         std::vector<CLASS_VARS *>{xSIG_SCAN_VALID_Desc, xSIG_SCAN_COMPLETE_Desc, xSIG_SCAN_PRESENT_Desc})
         Watch(Var, &CLASS_INPUT_REQUEST::SLOT_InputSignalChangedRequest);
     Watch(xSIG_DYNAMIC_RANGE_TYPE_Desc, &CLASS_INPUT_REQUEST::SLOT_InputHDRChangedRequest);
     Watch(xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc, &CLASS_INPUT_REQUEST::SLOT_InputHDRChangedRequest);
@@ -100,17 +104,16 @@ CLASS_INPUT_REQUEST::CLASS_INPUT_REQUEST(QObject *parent)
     // The simulated receivers never clear their scan flags: a new timing is
     // the source change they report.
     std::vector<CLASS_VARS *> const Timings{
-        xSIG_FREQ_FIELD_Desc,   xSIG_FREQ_LINE_Desc,    xSIG_SIGNAL_WIDTH_Desc, xSIG_SIGNAL_HEIGHT_Desc,
-        xSIG_VSYNC_SIZE_Desc,   xSIG_HSYNC_SIZE_Desc,   xSIG_FORMAT_WIDTH_Desc, xSIG_FORMAT_HEIGHT_Desc,
-        xSIG_SCANTYPE_Desc,     xSIG_FORMAT_KIND_Desc,  xSIG_VPOL_Desc,         xSIG_HPOL_Desc,
+        xSIG_FREQ_FIELD_Desc, xSIG_FREQ_LINE_Desc,   xSIG_SIGNAL_WIDTH_Desc, xSIG_SIGNAL_HEIGHT_Desc,
+        xSIG_VSYNC_SIZE_Desc, xSIG_HSYNC_SIZE_Desc,  xSIG_FORMAT_WIDTH_Desc, xSIG_FORMAT_HEIGHT_Desc,
+        xSIG_SCANTYPE_Desc,   xSIG_FORMAT_KIND_Desc, xSIG_VPOL_Desc,         xSIG_HPOL_Desc,
     };
     for (CLASS_VARS *Var : Timings)
         Watch(Var, &CLASS_INPUT_REQUEST::SLOT_InputSignalChangedRequest);
     if (SynchroFinishedObj == nullptr)
     {
-        QvTracesLevelError(REQUEST_LOCATION("CLASS_INPUT_REQUEST") +
-                               "Cannot connect on Synchro finished signal, obj is nullptr.",
-                           0);
+        QvTracesLevelError(
+            REQUEST_LOCATION("CLASS_INPUT_REQUEST") + "Cannot connect on Synchro finished signal, obj is nullptr.", 0);
         return;
     }
     connect(SynchroFinishedObj, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish, this,
@@ -145,15 +148,13 @@ void CLASS_INPUT_REQUEST::SLOT_SynchroFinished()
     MarkAll();
 }
 
-void CLASS_INPUT_REQUEST::SLOT_InputSettingChangedRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord inputPlugIndex,
-                                                          QVariant)
+void CLASS_INPUT_REQUEST::SLOT_InputSettingChangedRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord inputPlugIndex, QVariant)
 {
     if (xSIG_SLOTNUMBER_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, inputPlugIndex) == 0)
         Mark(freeSlotSet, inputPlugIndex);
 }
 
-void CLASS_INPUT_REQUEST::SLOT_InputSignalChangedRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord inputPlugIndex,
-                                                         QVariant)
+void CLASS_INPUT_REQUEST::SLOT_InputSignalChangedRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord inputPlugIndex, QVariant)
 {
     if (SynchroFinished())
         Mark(signalChangeSet, inputPlugIndex);
@@ -182,9 +183,8 @@ void CLASS_INPUT_REQUEST::SLOT_InputGroupChangedRequest(CLASS_VARS *, T_VAR_EVT_
     int const InputPlugIndex = IDX_INPUT_PLUG_Desc->GetLinearIndex({Input.empty() ? -1 : Input.at(0), Plug}, &Ok);
     if (!Ok)
     {
-        QvTracesLevelError(REQUEST_LOCATION("SLOT_InputGroupChangedRequest") +
-                               "Conversion error on input plug linear index",
-                           0);
+        QvTracesLevelError(
+            REQUEST_LOCATION("SLOT_InputGroupChangedRequest") + "Conversion error on input plug linear index", 0);
         return;
     }
     Mark(signalChangeSet, InputPlugIndex);

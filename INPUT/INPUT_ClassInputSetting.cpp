@@ -13,12 +13,15 @@
 #include <array>
 #include <vector>
 
-#define INPUT_SETTING_LOCATION(Function)                                                                         \
+#define INPUT_SETTING_LOCATION(Function) \
     (QStringLiteral("INPUT/INPUT_ClassInputSetting " Function "() Line ") + QString::number(__LINE__) + " ")
 
 namespace
 {
-T_VAR_EVT_SRC const &Src() { return VAR_EVT_SRC_INTERNAL; }
+T_VAR_EVT_SRC const &Src()
+{
+    return VAR_EVT_SRC_INTERNAL;
+}
 
 // A live setting of the input plugs and its twin in the memories.
 struct T_SETTING_PAIR
@@ -82,9 +85,18 @@ std::array<CLASS_VARS *, 13> Identity()
              xSETMEM_ID_DYNAMIC_RANGE_NIT_LEVEL_Desc, xSETMEM_ID_GROUP_Desc}};
 }
 
-int ReadSigned(CLASS_VARS_SIGNED<int> *Var, int Linear) { return Var->LinearGetVarSigned(Src(), Linear); }
-quint32 ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, int Linear) { return Var->LinearGetVarUnsigned(Src(), Linear); }
-bool ReadBool(CLASS_VARS_BOOL *Var, int Linear) { return Var->LinearGetBool(Src(), Linear); }
+int ReadSigned(CLASS_VARS_SIGNED<int> *Var, int Linear)
+{
+    return Var->LinearGetVarSigned(Src(), Linear);
+}
+quint32 ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, int Linear)
+{
+    return Var->LinearGetVarUnsigned(Src(), Linear);
+}
+bool ReadBool(CLASS_VARS_BOOL *Var, int Linear)
+{
+    return Var->LinearGetBool(Src(), Linear);
+}
 
 // |A - B| of the 32-bit difference.
 quint32 AbsDiff(quint32 A, quint32 B)
@@ -111,8 +123,14 @@ std::vector<int> InputAndPlug(int InputPlugIndex)
     return List;
 }
 
-int MemoryCount() { return IDX_SETTINGS_MEMORIES_Desc->GetNumberOfItems(); }
-int InputPlugCount() { return IDX_INPUT_PLUG_Desc->GetNumberOfItems(); }
+int MemoryCount()
+{
+    return IDX_SETTINGS_MEMORIES_Desc->GetNumberOfItems();
+}
+int InputPlugCount()
+{
+    return IDX_INPUT_PLUG_Desc->GetNumberOfItems();
+}
 }
 
 bool DoesSlotFitMandatories(int Slot, int InputPlugIndex)
@@ -133,30 +151,33 @@ bool DoesSlotFitMandatories(int Slot, int InputPlugIndex)
     {
         std::vector<int> const Where = InputAndPlug(InputPlugIndex);
         int const Input = Where.at(0);
-        if (ReadSigned(xSETMEM_ID_CREATOR_INPUT_Desc, Mem) != Input
-            || ReadSigned(xSETMEM_ID_CREATOR_PLUG_Desc, Mem) != Where.at(1)
-            || ReadSigned(xSETMEM_ID_GROUP_Desc, Mem) != xIN_GROUP_Desc->GetVarSigned(Src(), {Input})
-            || ReadSigned(xSETMEM_ID_DYNAMIC_RANGE_TYPE_Desc, Mem) != ReadSigned(xSIG_DYNAMIC_RANGE_TYPE_Desc, InputPlugIndex)
-            || ReadSigned(xSETMEM_ID_DYNAMIC_RANGE_NIT_LEVEL_Desc, Mem)
-                   != ReadSigned(xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc, InputPlugIndex))
+        if (ReadSigned(xSETMEM_ID_CREATOR_INPUT_Desc, Mem) != Input ||
+            ReadSigned(xSETMEM_ID_CREATOR_PLUG_Desc, Mem) != Where.at(1) ||
+            ReadSigned(xSETMEM_ID_GROUP_Desc, Mem) != xIN_GROUP_Desc->GetVarSigned(Src(), {Input}) ||
+            ReadSigned(xSETMEM_ID_DYNAMIC_RANGE_TYPE_Desc, Mem) !=
+                ReadSigned(xSIG_DYNAMIC_RANGE_TYPE_Desc, InputPlugIndex) ||
+            ReadSigned(xSETMEM_ID_DYNAMIC_RANGE_NIT_LEVEL_Desc, Mem) !=
+                ReadSigned(xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc, InputPlugIndex))
             return false;
     }
-    if (ReadSigned(xSETMEM_ID_CREATOR_PLUG_TYPE_Desc, Mem) != ReadSigned(xIN_PLUG_TYPE_Desc, InputPlugIndex)
-        || ReadBool(xSETMEM_ID_VPOL_Desc, Mem) != ReadBool(xSIG_VPOL_Desc, InputPlugIndex)
-        || ReadBool(xSETMEM_ID_HPOL_Desc, Mem) != ReadBool(xSIG_HPOL_Desc, InputPlugIndex))
+    if (ReadSigned(xSETMEM_ID_CREATOR_PLUG_TYPE_Desc, Mem) != ReadSigned(xIN_PLUG_TYPE_Desc, InputPlugIndex) ||
+        ReadBool(xSETMEM_ID_VPOL_Desc, Mem) != ReadBool(xSIG_VPOL_Desc, InputPlugIndex) ||
+        ReadBool(xSETMEM_ID_HPOL_Desc, Mem) != ReadBool(xSIG_HPOL_Desc, InputPlugIndex))
         return false;
     if (Source != 0)
         return true;
-    return Within(quint32(ReadSigned(xSIG_VSYNC_SIZE_Desc, InputPlugIndex)), quint32(ReadSigned(xSETMEM_ID_VSYNC_SIZE_Desc, Mem)),
-                  1)
-           && Within(ReadUnsigned(xSIG_FREQ_FIELD_Desc, InputPlugIndex), ReadUnsigned(xSETMEM_ID_FREQ_FIELD_Desc, Mem), 20)
-           && Within(ReadUnsigned(xSIG_FREQ_LINE_Desc, InputPlugIndex), ReadUnsigned(xSETMEM_ID_FREQ_LINE_Desc, Mem), 50);
+    return Within(quint32(ReadSigned(xSIG_VSYNC_SIZE_Desc, InputPlugIndex)),
+                  quint32(ReadSigned(xSETMEM_ID_VSYNC_SIZE_Desc, Mem)), 1) &&
+           Within(ReadUnsigned(xSIG_FREQ_FIELD_Desc, InputPlugIndex), ReadUnsigned(xSETMEM_ID_FREQ_FIELD_Desc, Mem),
+                  20) &&
+           Within(ReadUnsigned(xSIG_FREQ_LINE_Desc, InputPlugIndex), ReadUnsigned(xSETMEM_ID_FREQ_LINE_Desc, Mem), 50);
 }
 
 bool DoesInputSettingDifferFromDefault(int InputPlugIndex)
 {
     for (T_SETTING_PAIR const &Pair : Settings())
-        if (Pair.Live->LinearGetValue(Src(), InputPlugIndex, QString()) != Pair.Live->LinearGetDefaultValue(InputPlugIndex))
+        if (Pair.Live->LinearGetValue(Src(), InputPlugIndex, QString()) !=
+            Pair.Live->LinearGetDefaultValue(InputPlugIndex))
             return true;
     return false;
 }
@@ -181,8 +202,7 @@ CLASS_INPUT_SETTING::CLASS_INPUT_SETTING(QObject *Parent) : QObject(Parent)
             &CLASS_INPUT_SETTING::SLOT_DeleteAllMemoryRequest, Qt::QueuedConnection);
 }
 
-void CLASS_INPUT_SETTING::PropagateNewMemSettingToInput(int SettingsMemoryIndex,
-                                                        std::function<void(int)> const &Apply)
+void CLASS_INPUT_SETTING::PropagateNewMemSettingToInput(int SettingsMemoryIndex, std::function<void(int)> const &Apply)
 {
     if (!ReadBool(xSETMEM_IS_VALID_Desc, SettingsMemoryIndex))
         return;
@@ -247,9 +267,9 @@ void CLASS_INPUT_SETTING::FindSlotForInput(int InputPlugIndex)
             continue;
         quint32 Score = 0xFFFFFFFFu;
         if (DoesSlotFitMandatories(Slot, InputPlugIndex))
-            Score = AbsDiff(FreqField, ReadUnsigned(xSETMEM_ID_FREQ_FIELD_Desc, Mem))
-                    + AbsDiff(FreqLine, ReadUnsigned(xSETMEM_ID_FREQ_LINE_Desc, Mem))
-                    + 8u * AbsDiff(VSync, quint32(ReadSigned(xSETMEM_ID_VSYNC_SIZE_Desc, Mem)));
+            Score = AbsDiff(FreqField, ReadUnsigned(xSETMEM_ID_FREQ_FIELD_Desc, Mem)) +
+                    AbsDiff(FreqLine, ReadUnsigned(xSETMEM_ID_FREQ_LINE_Desc, Mem)) +
+                    8u * AbsDiff(VSync, quint32(ReadSigned(xSETMEM_ID_VSYNC_SIZE_Desc, Mem)));
         // A tie goes to the later memory unless its stamp lies just above the clock.
         quint32 const Age = ageLastUsed - ReadUnsigned(xSETMEM_AGE_LAST_USED_Desc, Mem);
         if (Score < Best || (Score == Best && Age < 4294967275u))
@@ -266,8 +286,8 @@ void CLASS_INPUT_SETTING::FindSlotForInput(int InputPlugIndex)
 
 void CLASS_INPUT_SETTING::AttributeFreeSlot(int InputPlugIndex)
 {
-    if (ReadBool(xSIG_SCAN_VALID_Desc, InputPlugIndex) && ReadSigned(xSIG_SLOTNUMBER_Desc, InputPlugIndex) == 0
-        && DoesInputSettingDifferFromDefault(InputPlugIndex))
+    if (ReadBool(xSIG_SCAN_VALID_Desc, InputPlugIndex) && ReadSigned(xSIG_SLOTNUMBER_Desc, InputPlugIndex) == 0 &&
+        DoesInputSettingDifferFromDefault(InputPlugIndex))
         SaveInputToMem(InputPlugIndex, GetFreeSlot());
 }
 
@@ -312,7 +332,8 @@ void CLASS_INPUT_SETTING::SaveInputToMem(int InputPlugIndex, int Slot)
     int const Mem = IDX_SETTINGS_MEMORIES_Desc->GetLinearIndex({Slot}, &Ok);
     if (!Ok)
     {
-        QvTracesLevelError(INPUT_SETTING_LOCATION("SaveInputToMem") + "Unable to linearise the setting memory index", 0);
+        QvTracesLevelError(INPUT_SETTING_LOCATION("SaveInputToMem") + "Unable to linearise the setting memory index",
+                           0);
         return;
     }
     for (T_SETTING_PAIR const &Pair : Settings())
@@ -345,7 +366,8 @@ void CLASS_INPUT_SETTING::LoadMemToInput(int Slot, int InputPlugIndex)
     int const Mem = IDX_SETTINGS_MEMORIES_Desc->GetLinearIndex({Slot}, &Ok);
     if (!Ok)
     {
-        QvTracesLevelError(INPUT_SETTING_LOCATION("LoadMemToInput") + "Unable to linearise the setting memory index", 0);
+        QvTracesLevelError(INPUT_SETTING_LOCATION("LoadMemToInput") + "Unable to linearise the setting memory index",
+                           0);
         return;
     }
     for (T_SETTING_PAIR const &Pair : Settings())
@@ -362,8 +384,7 @@ void CLASS_INPUT_SETTING::SLOT_ChangeMemSourceRequest(CLASS_VARS *, T_VAR_EVT_SR
     FindSlotForInput(inputPlugIndex);
 }
 
-void CLASS_INPUT_SETTING::SLOT_ResetInputRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord inputPlugIndex,
-                                                 QVariant isRequest)
+void CLASS_INPUT_SETTING::SLOT_ResetInputRequest(CLASS_VARS *, T_VAR_EVT_SRC, SDWord inputPlugIndex, QVariant isRequest)
 {
     // The memory in use takes the defaults too, and passes them on.
     if (isRequest.toBool())
@@ -388,9 +409,8 @@ void CLASS_INPUT_SETTING::SLOT_MemInvalidRequest(CLASS_VARS *Var, T_VAR_EVT_SRC,
             int const Index = IDX_INPUT_PLUG_Desc->GetLinearIndex({Input, Plug}, &Ok);
             if (!Ok)
             {
-                QvTracesLevelError(INPUT_SETTING_LOCATION("SLOT_MemInvalidRequest") +
-                                       "Unable to linearise the inputplug index",
-                                   0);
+                QvTracesLevelError(
+                    INPUT_SETTING_LOCATION("SLOT_MemInvalidRequest") + "Unable to linearise the inputplug index", 0);
                 return;
             }
             if (ReadBool(xSIG_SCAN_VALID_Desc, Index) && ReadSigned(xSIG_SLOTNUMBER_Desc, Index) == Slot)
@@ -413,9 +433,9 @@ void CLASS_INPUT_SETTING::SLOT_DeleteAllMemoryRequest(CLASS_VARS *const, T_VAR_E
     for (CLASS_VARS *Field : Identity())
         Field->ResetVar(Src());
     // Labels stay; the use clock goes on.
-    for (CLASS_VARS *Field : {static_cast<CLASS_VARS *>(xSETMEM_IS_VALID_Desc),
-                              static_cast<CLASS_VARS *>(xSETMEM_AGE_COUNTER_Desc),
-                              static_cast<CLASS_VARS *>(xSETMEM_AGE_LAST_USED_Desc)})
+    for (CLASS_VARS *Field :
+         {static_cast<CLASS_VARS *>(xSETMEM_IS_VALID_Desc), static_cast<CLASS_VARS *>(xSETMEM_AGE_COUNTER_Desc),
+          static_cast<CLASS_VARS *>(xSETMEM_AGE_LAST_USED_Desc)})
         Field->ResetVar(Src());
     int const Count = InputPlugCount();
     for (int Input = 0; Input < Count; ++Input)

@@ -4,9 +4,7 @@
 
 #include <QCoreApplication>
 
-CLASS_LAUNCHER_BACKEND::CLASS_LAUNCHER_BACKEND(QObject *Parent) : QObject(Parent)
-{
-}
+CLASS_LAUNCHER_BACKEND::CLASS_LAUNCHER_BACKEND(QObject *Parent) : QObject(Parent) {}
 
 CLASS_LAUNCHER_BACKEND::~CLASS_LAUNCHER_BACKEND()
 {

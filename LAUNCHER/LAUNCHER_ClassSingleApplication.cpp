@@ -8,9 +8,7 @@
 
 #include <unistd.h>
 
-CLASS_SINGLE_APPLICATION::CLASS_SINGLE_APPLICATION(int &Argc, char **Argv) : QApplication(Argc, Argv)
-{
-}
+CLASS_SINGLE_APPLICATION::CLASS_SINGLE_APPLICATION(int &Argc, char **Argv) : QApplication(Argc, Argv) {}
 
 CLASS_SINGLE_APPLICATION::~CLASS_SINGLE_APPLICATION()
 {

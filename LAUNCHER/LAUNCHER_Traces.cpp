@@ -13,7 +13,6 @@ void TRACES_Init(QCoreApplication &, QThread *Thread)
     QString const Folder = LAUNCHER_UserFolder() + "/QV_TRACES/";
     if (!QDir(Folder).exists())
         QDir().mkpath(Folder);
-    QvTracesInit(QCoreApplication::applicationName(), "lanvik", QDir(Folder), Thread, nullptr, nullptr, 10300,
-                 nullptr);
+    QvTracesInit(QCoreApplication::applicationName(), "lanvik", QDir(Folder), Thread, nullptr, nullptr, 10300, nullptr);
     QvTracesStart(false);
 }

@@ -13,11 +13,16 @@ int MACHINE_CONFIG_AUDIO_MANAGER::AudioModeToStatus(int Mode)
 {
     switch (Mode)
     {
-    case 0: return 1; // DISABLE: DISABLE_BY_USER
-    case 3: return 7; // 4_CHANNELS
-    case 4: return 8; // 6_CHANNELS
-    case 5: return 9; // 8_CHANNELS
-    default: return 6; // AUTO, 2_CHANNELS and anything else: 2_CHANNELS
+    case 0:
+        return 1; // DISABLE: DISABLE_BY_USER
+    case 3:
+        return 7; // 4_CHANNELS
+    case 4:
+        return 8; // 6_CHANNELS
+    case 5:
+        return 9; // 8_CHANNELS
+    default:
+        return 6; // AUTO, 2_CHANNELS and anything else: 2_CHANNELS
     }
 }
 

@@ -18,13 +18,12 @@
 CLASS_MACHINE_CONFIG_DEVICE_INIT *VarDeviceInitObj = nullptr;
 
 const QMap<int, int> T_CARD_TO_FPGA_DESIGN_ID{{0, 21}, {5, 18}, {6, 18}, {7, 18}, {8, 18}, {15, 24}, {16, 24}};
-const QMap<int, int> T_FEBE_TYPE_TO_FPGA_DESIGN_ID{{2, 4},   {3, 3},   {4, 5},   {6, 11},  {7, 10},
-                                                   {8, 12},  {11, 5},  {12, 12}, {13, 7},  {14, 10},
-                                                   {17, 3},  {18, 10}, {19, 38}, {20, 39}};
+const QMap<int, int> T_FEBE_TYPE_TO_FPGA_DESIGN_ID{{2, 4},   {3, 3},  {4, 5},   {6, 11}, {7, 10},  {8, 12},  {11, 5},
+                                                   {12, 12}, {13, 7}, {14, 10}, {17, 3}, {18, 10}, {19, 38}, {20, 39}};
 
-#define DEVICE_INIT_LOCATION(Function)                                                                         \
-    (QStringLiteral("MACHINE_CONFIG/MACHINE_CONFIG_ClassDeviceInit " Function "() Line ") + QString::number(__LINE__) + \
-     " ")
+#define DEVICE_INIT_LOCATION(Function)                                                      \
+    (QStringLiteral("MACHINE_CONFIG/MACHINE_CONFIG_ClassDeviceInit " Function "() Line ") + \
+     QString::number(__LINE__) + " ")
 
 namespace
 {
@@ -51,14 +50,22 @@ int InputPlugType(int Board)
 {
     switch (Board)
     {
-    case 2: return 0;   // FE_DP: DISPLAY_PORT
-    case 3: return 1;   // FE_HDMI: HDMI
-    case 4: return 2;   // FE_SDI: SDI
-    case 11: return 3;  // FE_SFP: SFP
-    case 13: return 4;  // FE_OPTIC: OPTIC
-    case 17: return 5;  // FE_SDVOE: SDVOE
-    case 19: return NoPlug; // FE_CAP
-    default: return Unsupported;
+    case 2:
+        return 0; // FE_DP: DISPLAY_PORT
+    case 3:
+        return 1; // FE_HDMI: HDMI
+    case 4:
+        return 2; // FE_SDI: SDI
+    case 11:
+        return 3; // FE_SFP: SFP
+    case 13:
+        return 4; // FE_OPTIC: OPTIC
+    case 17:
+        return 5; // FE_SDVOE: SDVOE
+    case 19:
+        return NoPlug; // FE_CAP
+    default:
+        return Unsupported;
     }
 }
 
@@ -66,14 +73,22 @@ int OutputPlugType(int Board)
 {
     switch (Board)
     {
-    case 6: return 0;   // BE_DP: DISPLAY_PORT
-    case 7: return 1;   // BE_HDMI: HDMI
-    case 8: return 2;   // BE_SDI: SDI
-    case 12: return 3;  // BE_SFP: SFP
-    case 14: return 4;  // BE_OPTIC: OPTIC
-    case 18: return 5;  // BE_SDVOE: SDVOE
-    case 20: return NoPlug; // BE_CAP
-    default: return Unsupported;
+    case 6:
+        return 0; // BE_DP: DISPLAY_PORT
+    case 7:
+        return 1; // BE_HDMI: HDMI
+    case 8:
+        return 2; // BE_SDI: SDI
+    case 12:
+        return 3; // BE_SFP: SFP
+    case 14:
+        return 4; // BE_OPTIC: OPTIC
+    case 18:
+        return 5; // BE_SDVOE: SDVOE
+    case 20:
+        return NoPlug; // BE_CAP
+    default:
+        return Unsupported;
     }
 }
 
@@ -147,8 +162,8 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitPSU()
 
 void CLASS_MACHINE_CONFIG_DEVICE_INIT::PutPSUValue(int Unit)
 {
-    for (CLASS_VARS_BOOL *Var : {xPSU_UNIT_AVAILABLE_Desc, xPSU_UNIT_PRESENCE_Desc, xPSU_UNIT_AC_OK_Desc,
-                                 xPSU_UNIT_DC_OK_Desc})
+    for (CLASS_VARS_BOOL *Var :
+         {xPSU_UNIT_AVAILABLE_Desc, xPSU_UNIT_PRESENCE_Desc, xPSU_UNIT_AC_OK_Desc, xPSU_UNIT_DC_OK_Desc})
         FactoryBool(Var, {Unit});
     FactorySigned(xPSU_UNIT_STATUS_Desc, 1, {Unit});
     FactorySigned(xPSU_UNIT_INFO_TYPE_Desc, 1, {Unit});
@@ -168,8 +183,8 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitDeviceInfo()
 
 void CLASS_MACHINE_CONFIG_DEVICE_INIT::PutGenericDeviceInfo(int Slot)
 {
-    for (CLASS_VARS_BOOL *Var : {xCARD_AVAILABLE_Desc, xCARD_IS_PLUG_Desc, xCARD_ENABLE_Desc, xCARD_STATUS_Desc,
-                                 xCARD_MANDATORY_Desc})
+    for (CLASS_VARS_BOOL *Var :
+         {xCARD_AVAILABLE_Desc, xCARD_IS_PLUG_Desc, xCARD_ENABLE_Desc, xCARD_STATUS_Desc, xCARD_MANDATORY_Desc})
         FactoryBool(Var, {Slot});
 }
 
@@ -490,8 +505,23 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitTemp()
     FactorySigned(xTEMP_EXTERNAL_SENSOR_Desc, 2500, {});
 }
 
-int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetPortNumber() const { return Parser->GetPortNumber(); }
-int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetIntQvjPort() const { return Parser->GetIntQvjPort(); }
-int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetExtQvjPort() const { return Parser->GetExtQvjPort(); }
-int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetIntQvpPort() const { return Parser->GetIntQvpPort(); }
-QList<int> CLASS_MACHINE_CONFIG_DEVICE_INIT::GetQvTK880Port() const { return Parser->GetQvTK880Port(); }
+int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetPortNumber() const
+{
+    return Parser->GetPortNumber();
+}
+int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetIntQvjPort() const
+{
+    return Parser->GetIntQvjPort();
+}
+int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetExtQvjPort() const
+{
+    return Parser->GetExtQvjPort();
+}
+int CLASS_MACHINE_CONFIG_DEVICE_INIT::GetIntQvpPort() const
+{
+    return Parser->GetIntQvpPort();
+}
+QList<int> CLASS_MACHINE_CONFIG_DEVICE_INIT::GetQvTK880Port() const
+{
+    return Parser->GetQvTK880Port();
+}

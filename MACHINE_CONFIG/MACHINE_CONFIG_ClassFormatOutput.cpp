@@ -51,7 +51,7 @@ struct T_DP_LINK
     int Rate;
 };
 T_DP_LINK const DpLinks[] = {
-    {162000000, 0, 0}, {324000000, 1, 0},  {648000000, 2, 0},  {270000000, 0, 1},  {540000000, 1, 1},
+    {162000000, 0, 0},  {324000000, 1, 0}, {648000000, 2, 0},  {270000000, 0, 1},  {540000000, 1, 1},
     {1080000000, 2, 1}, {540000000, 0, 2}, {1080000000, 1, 2}, {2160000000, 2, 2},
 };
 
@@ -65,10 +65,9 @@ struct T_CHOICE
     int Bits;
 };
 T_CHOICE const Choices[ChoiceCount] = {
-    {2, 17, 4, 8},  {2, 17, 1, 8},  {2, 17, 2, 10}, {2, 17, 3, 12}, {2, 17, 4, 16}, {3, 18, 1, 8},
-    {3, 18, 2, 10}, {3, 18, 3, 12}, {3, 18, 4, 16}, {5, 20, 1, 8},  {5, 20, 2, 10}, {5, 20, 3, 12},
-    {5, 20, 4, 16}, {9, 22, 1, 8},  {9, 22, 2, 10}, {9, 22, 3, 12}, {9, 22, 4, 16}, {13, 24, 1, 8},
-    {13, 24, 2, 10}, {13, 24, 3, 12}, {13, 24, 4, 16},
+    {2, 17, 4, 8},  {2, 17, 1, 8},  {2, 17, 2, 10}, {2, 17, 3, 12}, {2, 17, 4, 16},  {3, 18, 1, 8},   {3, 18, 2, 10},
+    {3, 18, 3, 12}, {3, 18, 4, 16}, {5, 20, 1, 8},  {5, 20, 2, 10}, {5, 20, 3, 12},  {5, 20, 4, 16},  {9, 22, 1, 8},
+    {9, 22, 2, 10}, {9, 22, 3, 12}, {9, 22, 4, 16}, {13, 24, 1, 8}, {13, 24, 2, 10}, {13, 24, 3, 12}, {13, 24, 4, 16},
 };
 
 bool IsTabled(int Choice)
@@ -188,8 +187,8 @@ T_TRANSMITTER Transmitter(bool Monitoring)
 }
 
 // The force-DVI rule of HDMI plugs: DVI sends 24 bits.
-void HdmiMode(CLASS_VARS_BOOL *ForceDvi, CLASS_VARS_BOOL *InHdmiMode, CLASS_VARS_SIGNED<int> *DepthStatus,
-              int Depth, std::vector<int> const &Index)
+void HdmiMode(CLASS_VARS_BOOL *ForceDvi, CLASS_VARS_BOOL *InHdmiMode, CLASS_VARS_SIGNED<int> *DepthStatus, int Depth,
+              std::vector<int> const &Index)
 {
     bool const Dvi = ReadBool(ForceDvi, Index);
     StatusBool(InHdmiMode, !Dvi, Index);
@@ -202,11 +201,20 @@ unsigned long long HDMI_GetCharacterRate(unsigned long long PixelClock, int LibC
     U64 Rate = PixelClock;
     switch (ColorDepth)
     {
-    case 0: Rate = PixelClock / 4 * 3; break;
-    case 2: Rate = PixelClock / 4 * 5; break;
-    case 3: Rate = 3 * PixelClock / 2; break;
-    case 4: Rate = 2 * PixelClock; break;
-    default: break;
+    case 0:
+        Rate = PixelClock / 4 * 3;
+        break;
+    case 2:
+        Rate = PixelClock / 4 * 5;
+        break;
+    case 3:
+        Rate = 3 * PixelClock / 2;
+        break;
+    case 4:
+        Rate = 2 * PixelClock;
+        break;
+    default:
+        break;
     }
     int const Space = LibColorSpace & 63;
     if ((Space >= 0 && Space <= 7) || (Space >= 16 && Space <= 20))
@@ -223,9 +231,9 @@ QBitArray FormatOutput_BaseColorSpaces(int PlugType)
     static std::vector<int> const DisplayPort{0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 17, 18, 19};
     static std::vector<int> const None;
     std::vector<int> const &Set = PlugType == PlugHdmi || PlugType == PlugOptic || PlugType == PlugSdvoe ? Hdmi
-        : PlugType == PlugSdi || PlugType == PlugSfp                                                  ? Sdi
-        : PlugType == PlugDisplayPort                                                                 ? DisplayPort
-                                                                                                      : None;
+                                  : PlugType == PlugSdi || PlugType == PlugSfp                           ? Sdi
+                                  : PlugType == PlugDisplayPort                                          ? DisplayPort
+                                                                                                         : None;
     QBitArray Bits = ENUM_OUTPUT_SIG_COLORSPACE_Desc->GetAllFalseBitArray();
     for (int Choice : Set)
         if (Choice < Bits.size())
@@ -237,9 +245,12 @@ int CLASS_FORMAT_OUTPUT::HdcpStatusOfPolicy(int Policy)
 {
     switch (Policy)
     {
-    case 0: return 0; // DISABLE: INACTIVE
-    case 2: return 1; // HDCP_1X: 1X
-    default: return 2; // AUTO, HDCP_2X and anything else: 2X
+    case 0:
+        return 0; // DISABLE: INACTIVE
+    case 2:
+        return 1; // HDCP_1X: 1X
+    default:
+        return 2; // AUTO, HDCP_2X and anything else: 2X
     }
 }
 
@@ -338,8 +349,7 @@ void CLASS_FORMAT_OUTPUT::RecallCommandVarsMTVW(int Output)
     }
 }
 
-void CLASS_FORMAT_OUTPUT::SLOT_UpdateOutputExternalFromInternal(CLASS_VARS *, QStringList const &, int Output,
-                                                                QVariant)
+void CLASS_FORMAT_OUTPUT::SLOT_UpdateOutputExternalFromInternal(CLASS_VARS *, QStringList const &, int Output, QVariant)
 {
     xOUT_STATUS_RATE_Desc->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN,
                                                 ReadUnsigned(nOUT_FORMAT_PARAM_VERTICAL_FREQ_Desc, Output), Output);
@@ -416,8 +426,8 @@ void CLASS_FORMAT_OUTPUT::SLOT_UpdateMTVWExternalFromInternal(CLASS_VARS *, QStr
                      ReadLinear(nMONITORING_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc, Output), Output);
         StatusLinear(xMONITORING_STATUS_TOTAL_V_Desc, ReadLinear(nMONITORING_FORMAT_PARAM_TOTAL_LINES_Desc, Output),
                      Output);
-        StatusLinear(xMONITORING_STATUS_FORMAT_KIND_Desc,
-                     ReadLinear(nMONITORING_FORMAT_PARAM_FORMAT_TYPE_Desc, Output), Output);
+        StatusLinear(xMONITORING_STATUS_FORMAT_KIND_Desc, ReadLinear(nMONITORING_FORMAT_PARAM_FORMAT_TYPE_Desc, Output),
+                     Output);
         UpdateSigValidity(Output, true);
     }
 }
@@ -487,7 +497,8 @@ void CLASS_FORMAT_OUTPUT::UpdateParameters(int Output, int Plug)
     case PlugDisplayPort:
     {
         U64 const Clock = ReadUnsigned(nOUT_FORMAT_PARAM_PIXEL_CLK_Desc, Output);
-        if (T_DP_LINK const *Link = FirstFittingLink(DISPLAYPORT_GetSignalBandwidth(Clock, SamplingSpace(Choice), Bits)))
+        if (T_DP_LINK const *Link =
+                FirstFittingLink(DISPLAYPORT_GetSignalBandwidth(Clock, SamplingSpace(Choice), Bits)))
         {
             Status(xOUT_PLUG_DP_LINK_COUNT_Desc, Link->Lanes, Index);
             Status(xOUT_PLUG_DP_LINK_RATE_Desc, Link->Rate, Index);
@@ -541,13 +552,12 @@ void CLASS_FORMAT_OUTPUT::UpdateSigValidity(int Output, bool Monitoring)
                 continue;
             T_CHOICE const &C = Choices[Choice];
             if (Hdmi)
-                Valid.setBit(Choice, HDMI_GetCharacterRate(Clock, Bt709 ? C.Bt709 : C.Bt2020, C.Depth)
-                                         <= HdmiMaxCharacterRate);
+                Valid.setBit(Choice,
+                             HDMI_GetCharacterRate(Clock, Bt709 ? C.Bt709 : C.Bt2020, C.Depth) <= HdmiMaxCharacterRate);
             else if (Type == PlugDisplayPort)
-                Valid.setBit(Choice, C.Bits <= 10
-                                         && FirstFittingLink(DISPLAYPORT_GetSignalBandwidth(
-                                                Clock, SamplingSpace(Choice), GetWantedColorDepth(Choice)))
-                                                != nullptr);
+                Valid.setBit(Choice, C.Bits <= 10 &&
+                                         FirstFittingLink(DISPLAYPORT_GetSignalBandwidth(
+                                             Clock, SamplingSpace(Choice), GetWantedColorDepth(Choice))) != nullptr);
         }
     }
     T.Validity->SetBoolArray(*T.ValiditySources, Valid, Index);

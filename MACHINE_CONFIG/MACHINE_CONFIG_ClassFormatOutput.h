@@ -33,8 +33,7 @@ public:
     void RecallCommandVarsMTVW(int Output);
 
     // A format update of an output: its status, areas of interest, slices and validity.
-    void SLOT_UpdateOutputExternalFromInternal(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                               QVariant Value);
+    void SLOT_UpdateOutputExternalFromInternal(CLASS_VARS *Var, QStringList const &Sources, int Output, QVariant Value);
     // A format update of the monitoring outputs (true): the status of both.
     void SLOT_UpdateMTVWExternalFromInternal(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                              QVariant const &Value);
@@ -43,8 +42,7 @@ public:
 
     // Payload (bytes per second) of a pixel clock (Hz) in a colour space
     // (ENUM_SIG_COLOR_SPACE, by its chroma sampling) at bits per component.
-    unsigned long long DISPLAYPORT_GetSignalBandwidth(unsigned long long PixelClock, int ColorSpace,
-                                                      int Bits) const;
+    unsigned long long DISPLAYPORT_GetSignalBandwidth(unsigned long long PixelClock, int ColorSpace, int Bits) const;
     // Bits per component of a colour-space choice (ENUM_OUTPUT_SIG_COLORSPACE).
     int GetWantedColorDepth(int Choice) const;
     // The ENUM_SIG_COLOR_SPACE reported for a choice on an output or a monitoring output.
@@ -54,8 +52,7 @@ public:
     void UpdateParametersMTVW(int Output, int Plug);
     // Colour spaces plug 0 of an output (monitoring output) can carry with its format.
     void UpdateSigValidity(int Output, bool Monitoring);
-    void SLOT_UpdateSignalParameters(CLASS_VARS *Var, QStringList const &Sources, int PlugIndex,
-                                     QVariant const &Value);
+    void SLOT_UpdateSignalParameters(CLASS_VARS *Var, QStringList const &Sources, int PlugIndex, QVariant const &Value);
     void SLOT_UpdateSignalParametersMTVW(CLASS_VARS *Var, QStringList const &Sources, int PlugIndex,
                                          QVariant const &Value);
     void SLOT_UpdateHdcpOut(CLASS_VARS *Var, QStringList const &Sources, int PlugIndex, QVariant const &Value);

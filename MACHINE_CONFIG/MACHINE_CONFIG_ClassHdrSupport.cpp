@@ -63,9 +63,8 @@ T_HDR_VARS InputVars()
             xSIG_DYNAMIC_RANGE_TYPE_Desc,
             xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc,
             xSIG_COLOR_SPACE_Desc,
-            {xSIG_HDR_DISPLAY_PRIMARIES_X0_Desc, xSIG_HDR_DISPLAY_PRIMARIES_X1_Desc,
-             xSIG_HDR_DISPLAY_PRIMARIES_X2_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y0_Desc,
-             xSIG_HDR_DISPLAY_PRIMARIES_Y1_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y2_Desc,
+            {xSIG_HDR_DISPLAY_PRIMARIES_X0_Desc, xSIG_HDR_DISPLAY_PRIMARIES_X1_Desc, xSIG_HDR_DISPLAY_PRIMARIES_X2_Desc,
+             xSIG_HDR_DISPLAY_PRIMARIES_Y0_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y1_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y2_Desc,
              xSIG_HDR_DISPLAY_WHITE_POINT_X_Desc, xSIG_HDR_DISPLAY_WHITE_POINT_Y_Desc},
             xSIG_HDR_MAX_DISPLAY_MASTER_LUMA_Desc,
             xSIG_HDR_MIN_DISPLAY_MASTER_LUMA_Desc,
@@ -92,8 +91,7 @@ void WriteVars(T_HDR_VARS const &Vars, T_INFO const &Info, int Index)
     for (int Field = 0; Field < 8; ++Field)
         Vars.Chromaticity[Field]->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN, 2u * Chromaticity[Field], Index);
     Write(Vars.MaxMasteringLuminance, Info.MaxDisplayMasteringLuminance, Index);
-    Vars.MinMasteringLuminance->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN, Info.MinDisplayMasteringLuminance,
-                                                     Index);
+    Vars.MinMasteringLuminance->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN, Info.MinDisplayMasteringLuminance, Index);
     Write(Vars.MaxContentLightLevel, Info.MaxContentLightLevel, Index);
     Write(Vars.MaxFrameAverageLightLevel, Info.MaxFrameAverageLightLevel, Index);
 }

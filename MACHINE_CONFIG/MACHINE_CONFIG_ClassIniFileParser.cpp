@@ -9,14 +9,14 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#define PARSER_LOCATION (QStringLiteral("MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser ParseFile() Line ") + \
-                         QString::number(__LINE__) + " ")
+#define PARSER_LOCATION                                                                     \
+    (QStringLiteral("MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser ParseFile() Line ") + \
+     QString::number(__LINE__) + " ")
 
 const QHash<QString, int> T_CARD_NAME_TO_CARD{
-    {"MOC", 0},      {"IN_1", 1},     {"IN_2", 2},     {"IN_3", 3},     {"IN_4", 4},     {"PROC_1", 5},
-    {"PROC_2", 6},   {"PROC_3", 7},   {"PROC_4", 8},   {"OUT_1", 9},    {"OUT_2", 10},   {"OUT_3", 11},
-    {"OUT_4", 12},   {"OUT_5", 13},   {"OUT_6", 14},   {"FRAME_1", 15}, {"FRAME_2", 16}, {"FDP", 17},
-    {"FAV", 18},     {"AUDIO", 19},   {"SUPPLY", 20}};
+    {"MOC", 0},    {"IN_1", 1},     {"IN_2", 2},     {"IN_3", 3},   {"IN_4", 4},   {"PROC_1", 5}, {"PROC_2", 6},
+    {"PROC_3", 7}, {"PROC_4", 8},   {"OUT_1", 9},    {"OUT_2", 10}, {"OUT_3", 11}, {"OUT_4", 12}, {"OUT_5", 13},
+    {"OUT_6", 14}, {"FRAME_1", 15}, {"FRAME_2", 16}, {"FDP", 17},   {"FAV", 18},   {"AUDIO", 19}, {"SUPPLY", 20}};
 
 const QMap<int, int> T_CARD_TO_CARD_TYPE{{0, 1},  {1, 2},  {2, 2},  {3, 2},  {4, 2},  {5, 3},  {6, 3},
                                          {7, 3},  {8, 3},  {9, 4},  {10, 4}, {11, 4}, {12, 4}, {13, 4},

@@ -93,8 +93,8 @@ CLASS_PROC_LAYER_STATUS::CLASS_PROC_LAYER_STATUS(QObject *Parent) : QObject(Pare
                 Qt::QueuedConnection);
     for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{xIN_CONFIG_STATUS_CAPABILITY_Desc,
                                                                xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc})
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-                &CLASS_PROC_LAYER_STATUS::StillInputConfigChangedRequest, Qt::QueuedConnection);
+        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_PROC_LAYER_STATUS::StillInputConfigChangedRequest,
+                Qt::QueuedConnection);
 }
 
 void CLASS_PROC_LAYER_STATUS::RefreshScreenLayer(int Screen, int Layer)
@@ -142,8 +142,7 @@ void CLASS_PROC_LAYER_STATUS::PresetUpDownChangedRequest(CLASS_VARS *, T_VAR_EVT
         RefreshLayerStatut(Layer, Screen);
 }
 
-void CLASS_PROC_LAYER_STATUS::StillInputConfigChangedRequest(CLASS_VARS *, T_VAR_EVT_SRC const &, int,
-                                                             QVariant const &)
+void CLASS_PROC_LAYER_STATUS::StillInputConfigChangedRequest(CLASS_VARS *, T_VAR_EVT_SRC const &, int, QVariant const &)
 {
     if (!Timer->isActive())
         Timer->start();

@@ -51,8 +51,8 @@ bool SameFormat(_FORMAT_PARAMETERS const &A, _FORMAT_PARAMETERS const &B)
         return std::make_tuple(F.PIXEL_CLK, F.VERTICAL_FREQ, F.HORIZONTAL_FREQ, F.TOTAL_PIXELS_PER_LINE, F.TOTAL_LINES,
                                F.V_SYNC, F.V_BACK_PORCH_ODD, F.V_ACTIVE_LINES_ODD, F.V_FRONT_PORCH_ODD,
                                F.V_BACK_PORCH_EVEN, F.V_ACTIVE_LINES_EVEN, F.V_FRONT_PORCH_EVEN, F.H_SYNC,
-                               F.H_BACK_PORCH, F.H_ACTIVE_PIXEL_PER_LINE, F.H_FRONT_PORCH, F.FORMAT_TYPE,
-                               F.SCAN_TYPE, F.V_SYNC_POL, F.H_SYNC_POL);
+                               F.H_BACK_PORCH, F.H_ACTIVE_PIXEL_PER_LINE, F.H_FRONT_PORCH, F.FORMAT_TYPE, F.SCAN_TYPE,
+                               F.V_SYNC_POL, F.H_SYNC_POL);
     };
     return Fields(A) == Fields(B) && A.NAME == B.NAME;
 }
@@ -349,15 +349,15 @@ void CLASS_SIGNAL_INPUT::UpdateFreqRef()
 
 unsigned int CLASS_SIGNAL_INPUT::MasterRateToMilliHertz(int RateName)
 {
-    static unsigned int const Rates[] = {23970, 24000, 25000,  29970,  30000,  47950,  48000,  50000, 59940,
+    static unsigned int const Rates[] = {23970, 24000, 25000, 29970, 30000,  47950,  48000,  50000, 59940,
                                          60000, 72000, 95900, 96000, 100000, 119880, 120000, 144000};
     return RateName >= 0 && RateName < int(sizeof(Rates) / sizeof(Rates[0])) ? Rates[RateName] : 60000;
 }
 
 void CLASS_SIGNAL_INPUT::SLOT_RateInternalChanged()
 {
-    WriteUnsigned(xINT_FRM_RATE_STATUS_RATE_Desc,
-                  MasterRateToMilliHertz(ReadSigned(xINT_FRM_RATE_MASTER_RATE_Desc, 0)), 0);
+    WriteUnsigned(xINT_FRM_RATE_STATUS_RATE_Desc, MasterRateToMilliHertz(ReadSigned(xINT_FRM_RATE_MASTER_RATE_Desc, 0)),
+                  0);
 }
 
 void CLASS_SIGNAL_INPUT::UpdateFrameLock()

@@ -26,13 +26,17 @@ T_PARTITIONS Table(std::initializer_list<char const *> Uuids)
 
 // File-system UUIDs of the partitions of the device's disk images.
 T_PARTITIONS const PrimaryDiskTable = Table({
-    "3c944c0a-7083-46e2-ae58-2818fcf73b61", "1af7c9b6-9f19-40b7-860b-2d83260b0466",
-    "e70af7cb-7358-4a66-9b77-2b35613d11d9", "1854b91b-d66c-4f2e-bf9f-35469f24b9c9",
-    "4d0547ba-f7b5-4a23-9d3e-7553f62c63d2", "89e8d58b-fe03-4fe8-8446-c70105d1c27e",
+    "3c944c0a-7083-46e2-ae58-2818fcf73b61",
+    "1af7c9b6-9f19-40b7-860b-2d83260b0466",
+    "e70af7cb-7358-4a66-9b77-2b35613d11d9",
+    "1854b91b-d66c-4f2e-bf9f-35469f24b9c9",
+    "4d0547ba-f7b5-4a23-9d3e-7553f62c63d2",
+    "89e8d58b-fe03-4fe8-8446-c70105d1c27e",
     "e53cb088-deec-4ab9-b8d2-2c0c4e931844",
 });
 T_PARTITIONS const SecondaryDiskTable = Table({
-    "e7642b7e-a2b1-4d33-8637-2c417ee071e1", "ada2ec7f-a811-4ed7-aceb-6b698ec2e31f",
+    "e7642b7e-a2b1-4d33-8637-2c417ee071e1",
+    "ada2ec7f-a811-4ed7-aceb-6b698ec2e31f",
     "374b9f60-9025-46d3-bb00-611346018b09",
 });
 

@@ -18,7 +18,11 @@ class CLASS_MISC_STOPWATCH
 {
 public:
     explicit CLASS_MISC_STOPWATCH(T_MISC_CLOCK const *Clock) : Clock(Clock) {}
-    void Restart() { Start = Now(); Valid = true; }
+    void Restart()
+    {
+        Start = Now();
+        Valid = true;
+    }
     void Invalidate() { Valid = false; }
     bool IsValid() const { return Valid; }
     qint64 Elapsed() const { return Valid ? Now() - Start : 0; }

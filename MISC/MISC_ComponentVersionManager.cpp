@@ -1,8 +1,5 @@
 #include "MISC_ComponentVersionManager.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -11,6 +8,9 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -67,8 +67,7 @@ bool Check(T_COMPONENT const &C, std::vector<int> const &Index, quint32 Reported
 }
 }
 
-CLASS_COMPONENT_VERSION_MANAGER::CLASS_COMPONENT_VERSION_MANAGER(QString const &configurationFileArg,
-                                                                 QObject *parent)
+CLASS_COMPONENT_VERSION_MANAGER::CLASS_COMPONENT_VERSION_MANAGER(QString const &configurationFileArg, QObject *parent)
     : QObject(parent), configurationFile(configurationFileArg)
 {
     char const *const Function = "CLASS_COMPONENT_VERSION_MANAGER";
@@ -128,8 +127,8 @@ bool CLASS_COMPONENT_VERSION_MANAGER::ParseInformations(QSettings const &setting
             map.insert(Literal, Value);
         else
         {
-            Trace(function, __LINE__, "The component version value " + Quoted(Text) + " for " + Quoted(Literal) +
-                                          " is not a number!");
+            Trace(function, __LINE__,
+                  "The component version value " + Quoted(Text) + " for " + Quoted(Literal) + " is not a number!");
             Result = false;
         }
     }
@@ -163,7 +162,8 @@ void CLASS_COMPONENT_VERSION_MANAGER::CheckMicroDesign(int card, int micro)
     Check({xVER_MICRO_AVAILABLE_Desc, xVER_MICRO_DESIGN_ID_Desc, ENUM_MICRO_DESIGN_ID_Desc, &microVersions,
            xVER_MICRO_OUTDATED_Desc, __func__},
           Index, xVER_MICRO_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, Index),
-          "Unrecognized micro design %1 for version checking", "Unable to find a corresponding micro design %1 in the file");
+          "Unrecognized micro design %1 for version checking",
+          "Unable to find a corresponding micro design %1 in the file");
 }
 
 void CLASS_COMPONENT_VERSION_MANAGER::SLOT_NewFpgaAvailable(CLASS_VARS *variable, QStringList const &, int index,

@@ -1,10 +1,10 @@
 #include "MISC_DeviceCounter.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QFile>
 #include <QMutexLocker>

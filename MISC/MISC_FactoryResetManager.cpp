@@ -2,10 +2,6 @@
 
 #include "WebAppFct_Helpers.h"
 
-#include "app/APP_Startup.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -14,6 +10,10 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,13 +56,13 @@ enum
 // Export category of the variables of each device module, as the
 // configuration archives name them.
 QHash<int, QString> const ExportCategoryByModule{
-    {0, QStringLiteral("GENERAL")},      {1, QStringLiteral("FRONTPANEL")},
+    {0, QStringLiteral("GENERAL")},        {1, QStringLiteral("FRONTPANEL")},
     {2, QStringLiteral("COMM_INTERFACE")}, {3, QStringLiteral("INPUT")},
-    {4, QStringLiteral("INPUT_EDID")},   {5, QStringLiteral("OUTPUT")},
-    {6, QStringLiteral("MULTIVIEWER")},  {7, QStringLiteral("STILL")},
-    {9, QStringLiteral("PRESET_BANK")},  {10, QStringLiteral("CUSTOM_FORMAT_BANK")},
-    {11, QStringLiteral("MTVW_BANK")},   {12, QStringLiteral("EDID_BANK")},
-    {14, QStringLiteral("AUDIO")},       {15, QStringLiteral("GPO")},
+    {4, QStringLiteral("INPUT_EDID")},     {5, QStringLiteral("OUTPUT")},
+    {6, QStringLiteral("MULTIVIEWER")},    {7, QStringLiteral("STILL")},
+    {9, QStringLiteral("PRESET_BANK")},    {10, QStringLiteral("CUSTOM_FORMAT_BANK")},
+    {11, QStringLiteral("MTVW_BANK")},     {12, QStringLiteral("EDID_BANK")},
+    {14, QStringLiteral("AUDIO")},         {15, QStringLiteral("GPO")},
     {17, QStringLiteral("HDR_INFO_BANK")},
 };
 
@@ -360,13 +360,14 @@ bool CLASS_FACTORY_RESET_MANAGER::ResetRequestDone()
             VAR_EVT_SRC_INTERNAL, xPREF_USER_CMD_LAN_V4_ENABLE_DHCP_Desc->GetBool(VAR_EVT_SRC_INTERNAL, NoIndex),
             NoIndex);
         xPREF_USER_LAN_V4_DEVICE_IP_Desc->SetByteArray(
-            VAR_EVT_SRC_INTERNAL,
-            xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, NoIndex), NoIndex);
+            VAR_EVT_SRC_INTERNAL, xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, NoIndex),
+            NoIndex);
         for (auto const &Pair : QList<QPair<CLASS_VARS_BOOL *, CLASS_VARS_BOOL *>>{
                  {xPREF_USER_CMD_SCREENAUXGROUP_PRESET_COPY_MODE_Desc, xPREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE_Desc},
                  {xPREF_USER_CMD_PE_TRANSITION_FLAGS_FORCE_TRANSITION_Desc,
                   xPREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION_Desc},
-                 {xPREF_USER_CMD_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc, xPREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc}})
+                 {xPREF_USER_CMD_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc,
+                  xPREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc}})
             Pair.second->SetBool(VAR_EVT_SRC_INTERNAL, Pair.first->GetBool(VAR_EVT_SRC_INTERNAL, NoIndex), NoIndex);
     }
     position = 0;

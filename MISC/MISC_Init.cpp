@@ -5,9 +5,9 @@
 #include "MISC_RequestsHandler.h"
 #include "MiscInfoFct.h"
 
-#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
-#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 
 void MISC_RegisterServices()
 {

@@ -6,9 +6,6 @@
 #include "MISC_ShutdownManager.h"
 #include "MiscInfoFct.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -17,6 +14,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@
 #include <QMap>
 
 // The requests are traced under the tick's name.
-#define HANDLER_LOCATION                                                                                          \
+#define HANDLER_LOCATION \
     (QStringLiteral("MISC/MISC_RequestsHandler RequestsTimerEvent() Line ") + QString::number(__LINE__) + " ")
 
 CLASS_MISC_REQUESTS_HANDLER *MiscRequestsHandlerObj = nullptr;
@@ -86,7 +86,7 @@ QList<T_CLOCK_PAIR> ClockPairs()
 // The button controllers' settings a configuration reset returns to their defaults.
 QList<CLASS_VARS *> CuedeckSettings()
 {
-    return {xCTRL_CUEDECK_BACKLIGHT_Desc,    xCTRL_CUEDECK_MODE_Desc,     xCTRL_CUEDECK_SCREEN_Desc,
+    return {xCTRL_CUEDECK_BACKLIGHT_Desc,   xCTRL_CUEDECK_MODE_Desc,      xCTRL_CUEDECK_SCREEN_Desc,
             xCTRL_CUEDECK_DESTINATION_Desc, xCTRL_CUEDECK_AUTOSCALE_Desc, xCTRL_CUEDECK_TAKE_ON_LOAD_Desc};
 }
 }
@@ -146,8 +146,7 @@ void CLASS_MISC_REQUESTS_HANDLER::NewRtcRequest(CLASS_VARS *, QStringList const 
         requestQueue.append(MISC_REQUEST_RTC_UPDATE_STATUS);
 }
 
-void CLASS_MISC_REQUESTS_HANDLER::NewFactoryResetRequest(CLASS_VARS *, QStringList const &, int,
-                                                         QVariant const &value)
+void CLASS_MISC_REQUESTS_HANDLER::NewFactoryResetRequest(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
     if (!value.toBool())
         return;
@@ -215,8 +214,8 @@ void CLASS_MISC_REQUESTS_HANDLER::RequestsTimerEvent()
         if (factoryResetManager->ResetRequestDone())
             step = MISC_STEP_REBOOT;
         else
-            xFACTORY_RESET_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL,
-                                                       factoryResetManager->GetCurrentProgress(), NoIndex);
+            xFACTORY_RESET_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, factoryResetManager->GetCurrentProgress(),
+                                                       NoIndex);
         return;
     case MISC_STEP_REBOOT:
         shutdownManager->SetInternalRebootRequest();
@@ -311,8 +310,7 @@ void CLASS_MISC_REQUESTS_HANDLER::ProcessRequest(int code)
         }
         break;
     default:
-        QvTracesLevelError(HANDLER_LOCATION + QString::fromUtf8("MISC request is unknown : n°") +
-                               QString::number(code),
+        QvTracesLevelError(HANDLER_LOCATION + QString::fromUtf8("MISC request is unknown : n°") + QString::number(code),
                            0);
         break;
     }
@@ -334,8 +332,8 @@ void ResetSpecificEdid(int input, int plug)
         Slot = DefaultDisplayPortSlot;
     if (Slot >= 0)
     {
-        xEDID_IN_DATA_STORE_Desc->SetByteArray(
-            VAR_EVT_SRC_INTERNAL, xEDID_BANK_DATA_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, {Slot}), Index);
+        xEDID_IN_DATA_STORE_Desc->SetByteArray(VAR_EVT_SRC_INTERNAL,
+                                               xEDID_BANK_DATA_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, {Slot}), Index);
         xEDID_IN_DATA_STORE_SIZE_Desc->SetVarSigned(
             VAR_EVT_SRC_INTERNAL, xEDID_BANK_DATA_SIZE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Slot}), Index);
     }

@@ -1,9 +1,5 @@
 #include "MISC_ShutdownManager.h"
 
-#include "app/APP_Startup.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Public.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -13,6 +9,10 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Public.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QSet>
 #include <QThread>
@@ -62,12 +62,18 @@ bool AnyVariableBeingSaved()
 CLASS_SHUTDOWN_MANAGER::CLASS_SHUTDOWN_MANAGER(QObject *parent) : QObject(parent)
 {
     keptVariables = {xSHUTDOWN_PROGRESS_Desc, nSHUTDOWN_AUX_REQUEST_Desc, nSHUTDOWN_AUX_STATUS_Desc};
-    keptInUpdateMode = {xUPDATER_EXEC_START_Desc,       xUPDATER_EXEC_STATUS_Desc,
-                        xUPDATER_EXEC_PROGRESS_Desc,    xUPDATER_EXEC_CARD_STATUS_Desc,
-                        xUPDATER_EXEC_CARD_PROGRESS_Desc, xUPDATER_EXEC_CARD_ERROR_MESSAGE_Desc,
-                        xFRONTPANEL_ENABLE_COM_Desc,    nLAN_INT_ENABLE_Desc,
-                        nLAN_INT_ENABLE_STATUS_Desc,    nLAN_INT_MAC_ADDRESS_Desc,
-                        nLAN_INT_NETMASK_Desc,          nLAN_INT_NETWORK_Desc,
+    keptInUpdateMode = {xUPDATER_EXEC_START_Desc,
+                        xUPDATER_EXEC_STATUS_Desc,
+                        xUPDATER_EXEC_PROGRESS_Desc,
+                        xUPDATER_EXEC_CARD_STATUS_Desc,
+                        xUPDATER_EXEC_CARD_PROGRESS_Desc,
+                        xUPDATER_EXEC_CARD_ERROR_MESSAGE_Desc,
+                        xFRONTPANEL_ENABLE_COM_Desc,
+                        nLAN_INT_ENABLE_Desc,
+                        nLAN_INT_ENABLE_STATUS_Desc,
+                        nLAN_INT_MAC_ADDRESS_Desc,
+                        nLAN_INT_NETMASK_Desc,
+                        nLAN_INT_NETWORK_Desc,
                         nLAN_INT_UPDATE_Desc};
     processRunner = new CLASS_UTILS_QVPROCESS(true, true, this);
     connect(xSHUTDOWN_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,

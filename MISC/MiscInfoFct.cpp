@@ -2,10 +2,10 @@
 
 #include "DiskFct_Helpers.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,8 @@ QString MiscInfoFct_SystemVersionCalculate()
 {
     QDir const Apps(QStringLiteral("QV_APPS/"));
     quint64 Sum = 0;
-    for (QFileInfo const &Info : Apps.entryInfoList({QStringLiteral("*.md5")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    for (QFileInfo const &Info :
+         Apps.entryInfoList({QStringLiteral("*.md5")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
     {
         QFile File(Info.filePath());
         if (!File.open(QIODevice::ReadOnly))
@@ -91,9 +92,8 @@ QString MiscInfoFct_SystemVersionCalculate()
         if (Ok)
             Sum += Value;
         else
-            QvTracesLevelError(INFO_LOCATION + "Cannot convert md5 value \"" + Text + "\" from \"" +
-                                   Info.absoluteFilePath(),
-                               0);
+            QvTracesLevelError(
+                INFO_LOCATION + "Cannot convert md5 value \"" + Text + "\" from \"" + Info.absoluteFilePath(), 0);
     }
     return QString::number(Sum, 16);
 }
@@ -113,9 +113,7 @@ QString MiscInfoFct_GetSystemIniFilePath()
     return MiscInfoSystemFolder + QStringLiteral("system.ini");
 }
 
-void MiscInfoFct_GetCxpModuleName(QString &)
-{
-}
+void MiscInfoFct_GetCxpModuleName(QString &) {}
 
 int MiscInfoFct_ConvertCxpModuleNameToCxpModuleType(QString const &Name)
 {

@@ -1,6 +1,5 @@
 #include "NetworkFct_Helpers.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -9,6 +8,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "catalogue/CATALOGUE_Dims.h"
 
 #include <QFile>
 #include <QMutex>

@@ -41,8 +41,8 @@ QString NamingError(QString const &Version)
 
 QString VersionFct_GetVersiontoString(quint32 Version)
 {
-    QString Text = Field((Version >> 24) & 0x7F) + QLatin1Char('.') + Field((Version >> 16) & 0xFF) +
-                   QLatin1Char('.') + Field(Version & 0xFFFF);
+    QString Text = Field((Version >> 24) & 0x7F) + QLatin1Char('.') + Field((Version >> 16) & 0xFF) + QLatin1Char('.') +
+                   Field(Version & 0xFFFF);
     if (Version & 0x80000000u)
         Text += QLatin1Char('B');
     return Text;

@@ -16,8 +16,8 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
-#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 #include <vector>
 
@@ -78,19 +78,18 @@ CLASS_MTVW_MOC_INFO::CLASS_MTVW_MOC_INFO(QObject *Parent)
             &CLASS_MTVW_MOC_INFO::SLOT_CapabilitieChangedRequest, Qt::QueuedConnection);
     connect(nMONITORING_PIPE_OFFSET_H_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_MTVW_MOC_INFO::SLOT_PipeOffsetChanged, Qt::QueuedConnection);
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_H_Desc),
-                            static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_V_Desc),
-                            static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_H_Desc),
-                            static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_V_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_H_Desc), static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_V_Desc),
+          static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_H_Desc), static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_V_Desc)})
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_MTVW_MOC_INFO::SLOT_WidgetChangedRequest,
                 Qt::QueuedConnection);
     connect(this, &CLASS_MTVW_MOC_INFO::SIGNAL_EnableSource, this, &CLASS_MTVW_MOC_INFO::SLOT_EnableSource,
             Qt::QueuedConnection);
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xSCREEN_STATUS_MODE_Desc),
-                            static_cast<CLASS_VARS *>(xIN_AVAILABLE_Desc),
-                            static_cast<CLASS_VARS *>(xSTILL_SLOT_STATUS_AVAILABLE_Desc)})
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-                &CLASS_MTVW_MOC_INFO::SLOT_RequestUpdateSourceAvailable, Qt::QueuedConnection);
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xSCREEN_STATUS_MODE_Desc), static_cast<CLASS_VARS *>(xIN_AVAILABLE_Desc),
+          static_cast<CLASS_VARS *>(xSTILL_SLOT_STATUS_AVAILABLE_Desc)})
+        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_MTVW_MOC_INFO::SLOT_RequestUpdateSourceAvailable,
+                Qt::QueuedConnection);
     if (SynchroFinishedObj != nullptr)
         connect(SynchroFinishedObj, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish, this,
                 &CLASS_MTVW_MOC_INFO::SLOT_SynchroFinished, Qt::QueuedConnection);
@@ -129,8 +128,7 @@ void CLASS_MTVW_MOC_INFO::SLOT_EnableSource(SDWord sourceIndex, SDWord outputInd
     StartTimer();
 }
 
-void CLASS_MTVW_MOC_INFO::SLOT_WidgetChangedRequest(CLASS_VARS *pDesc, T_VAR_EVT_SRC, SDWord linearIndex,
-                                                    QVariant)
+void CLASS_MTVW_MOC_INFO::SLOT_WidgetChangedRequest(CLASS_VARS *pDesc, T_VAR_EVT_SRC, SDWord linearIndex, QVariant)
 {
     std::vector<int> Index;
     pDesc->GetIndexInList(linearIndex, Index);
@@ -262,12 +260,9 @@ void CLASS_MTVW_MOC_INFO::InformMocContentResize(int source)
                    MtvwHlp_GetWidgetType(source) == MTVW_WIDGET_TYPE_PREVIEW ? 1 : 0}};
         break;
     case MTVW_WIDGET_TYPE_INPUT:
-        Target = {nINPUT_MONITORING_SIZE_H_Desc,
-                  nINPUT_MONITORING_SIZE_V_Desc,
-                  nINPUT_MONITORING_ENABLE_Desc,
-                  nINPUT_MONITORING_POS_H_Desc,
-                  nINPUT_MONITORING_POS_V_Desc,
-                  {TranslateEnumMtvwSourceIntoInputEnum(source)}};
+        Target = {nINPUT_MONITORING_SIZE_H_Desc, nINPUT_MONITORING_SIZE_V_Desc,
+                  nINPUT_MONITORING_ENABLE_Desc, nINPUT_MONITORING_POS_H_Desc,
+                  nINPUT_MONITORING_POS_V_Desc,  {TranslateEnumMtvwSourceIntoInputEnum(source)}};
         break;
     default:
         return;

@@ -42,8 +42,7 @@ public slots:
     void SLOT_SynchroFinished();
     void SLOT_RequestUpdateSourceAvailable(CLASS_VARS *pDesc, T_VAR_EVT_SRC src_event, SDWord linearIndex,
                                            QVariant value);
-    void SLOT_CapabilitieChangedRequest(CLASS_VARS *pDesc, T_VAR_EVT_SRC src_event, SDWord linearIndex,
-                                        QVariant value);
+    void SLOT_CapabilitieChangedRequest(CLASS_VARS *pDesc, T_VAR_EVT_SRC src_event, SDWord linearIndex, QVariant value);
     void SLOT_PipeOffsetChanged(CLASS_VARS *pDesc, T_VAR_EVT_SRC src_event, SDWord linearIndex, QVariant value);
     void SLOT_WidgetChangedRequest(CLASS_VARS *pDesc, T_VAR_EVT_SRC src_event, SDWord linearIndex, QVariant value);
 

@@ -21,13 +21,11 @@ int WidgetCount()
 CLASS_MTVW_WIDGET_MANAGER::CLASS_MTVW_WIDGET_MANAGER(QObject *Parent)
     : QObject(Parent), UpdateTimer(QString(), UpdateIntervalMs, this), PendingWidgets(WidgetCount())
 {
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xMTVW_WIDGET_ENABLE_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_WIDGET_SHOW_OSD_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_WIDGET_SOURCE_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_WIDGET_POSH_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_WIDGET_POSV_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_WIDGET_SIZEH_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_WIDGET_SIZEV_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xMTVW_WIDGET_ENABLE_Desc), static_cast<CLASS_VARS *>(xMTVW_WIDGET_SHOW_OSD_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_WIDGET_SOURCE_Desc), static_cast<CLASS_VARS *>(xMTVW_WIDGET_POSH_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_WIDGET_POSV_Desc), static_cast<CLASS_VARS *>(xMTVW_WIDGET_SIZEH_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_WIDGET_SIZEV_Desc)})
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_MTVW_WIDGET_MANAGER::SLOT_UpdateStatus,
                 Qt::QueuedConnection);
     Twins = {{xMTVW_WIDGET_ENABLE_Desc, xMTVW_WIDGET_STATUS_ENABLE_Desc},
@@ -43,8 +41,7 @@ CLASS_MTVW_WIDGET_MANAGER::CLASS_MTVW_WIDGET_MANAGER(QObject *Parent)
 
 CLASS_MTVW_WIDGET_MANAGER::~CLASS_MTVW_WIDGET_MANAGER() = default;
 
-void CLASS_MTVW_WIDGET_MANAGER::SLOT_UpdateStatus(CLASS_VARS *, QStringList const &, int linearIndex,
-                                                  QVariant const &)
+void CLASS_MTVW_WIDGET_MANAGER::SLOT_UpdateStatus(CLASS_VARS *, QStringList const &, int linearIndex, QVariant const &)
 {
     if (linearIndex < 0 || linearIndex >= PendingWidgets.size())
         return;

@@ -195,9 +195,9 @@ bool CLASS_ZOVOZ_RIDUVU_2D_ALGO::Place(int Pipe, int Screen, int Unit, int Area)
         if (Covers(S.unitAreas, Below, Area))
             Previous = Below;
     return PreMatrix2DRiduvuFindScalerFromPipe(Pipe, Screen, Unit, Count, Previous) ||
-        PreMatrix2DRiduvuFindFreeFromPipe(Pipe, Screen, Unit, Count, Previous) ||
-        PreMatrix2DRiduvuFindFreeFromUsedScaler(Pipe, Screen, Unit, Count) ||
-        PreMatrix2DRiduvuFindFreeFree(Pipe, Screen, Unit, Count);
+           PreMatrix2DRiduvuFindFreeFromPipe(Pipe, Screen, Unit, Count, Previous) ||
+           PreMatrix2DRiduvuFindFreeFromUsedScaler(Pipe, Screen, Unit, Count) ||
+           PreMatrix2DRiduvuFindFreeFree(Pipe, Screen, Unit, Count);
 }
 
 int CLASS_ZOVOZ_RIDUVU_2D_ALGO::PipeOverPrevious(int Scaler, int Pipe, int Screen, int Previous) const
@@ -253,7 +253,7 @@ void CLASS_ZOVOZ_RIDUVU_2D_ALGO::WriteRun(int Scaler, int Count, int Step, int P
 }
 
 bool CLASS_ZOVOZ_RIDUVU_2D_ALGO::PreMatrix2DRiduvuFindScalerFromPipe(int Pipe, int Screen, int Unit, int Count,
-                                                                    int Previous)
+                                                                     int Previous)
 {
     bool const Paired = Work.screens.at(Screen).unitPaired.value(Unit, false);
     int const Step = Paired ? 2 : 1;
@@ -275,7 +275,7 @@ bool CLASS_ZOVOZ_RIDUVU_2D_ALGO::PreMatrix2DRiduvuFindScalerFromPipe(int Pipe, i
 }
 
 bool CLASS_ZOVOZ_RIDUVU_2D_ALGO::PreMatrix2DRiduvuFindFreeFromPipe(int Pipe, int Screen, int Unit, int Count,
-                                                                  int Previous)
+                                                                   int Previous)
 {
     bool const Paired = Work.screens.at(Screen).unitPaired.value(Unit, false);
     int const Span = Paired ? Count * 2 : Count;
@@ -437,7 +437,7 @@ int CLASS_ZOVOZ_RIDUVU_2D_ALGO::PreMatrix2DGetScalerPipeUsedCount(int Scaler) co
 }
 
 bool CLASS_ZOVOZ_RIDUVU_2D_ALGO::PreMatrix2DRiduvuFindLastScalerOnPipe(TPreDataScaler *Found, int Scaler,
-                                                                      int Pipe) const
+                                                                       int Pipe) const
 {
     if (Scaler < 0 || Scaler >= Work.scalers.size() || Pipe < 0 || Pipe >= PREDATA_PIPES_PER_SCALER)
         return false;

@@ -16,7 +16,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
-#define MOC_LOCATION                                                                                             \
+#define MOC_LOCATION \
     (QStringLiteral("PRECONFIG/PRECONFIG_ClassMocPreConfig TimerEvent() Line ") + QString::number(__LINE__) + " ")
 
 namespace
@@ -177,8 +177,8 @@ void CLASS_MOC_PRECONFIG::Reload(TMocData TMocEntry::*Set, bool Applied)
             CLASS_VARS *Var = Applied ? Field.Applied : Field.Pending;
             // The inhibit flag is read as stored, without the read hooks.
             QVariant const Value = Field.Bool != nullptr
-                ? static_cast<CLASS_VARS_BOOL *>(Var)->GetBoolValue(Src, At)
-                : QVariant(static_cast<CLASS_VARS_SIGNED<int> *>(Var)->GetVarSigned(Src, At));
+                                       ? static_cast<CLASS_VARS_BOOL *>(Var)->GetBoolValue(Src, At)
+                                       : QVariant(static_cast<CLASS_VARS_SIGNED<int> *>(Var)->GetVarSigned(Src, At));
             Assign(Entry->*Set, Field, Value);
         }
     }
@@ -340,9 +340,9 @@ bool CLASS_MOC_PRECONFIG::PendingPass()
                 : xMONITORING_CONFIG_STATUS_GROUP_Desc->LinearGetVarSigned(Src, Index),
             Index);
         Changed = Changed || A.Capability != P.Capability || A.StatusPlugMode != P.StatusPlugMode ||
-            (A.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX && A.StatusDpBoxMode != P.StatusDpBoxMode) ||
-            (A.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP && A.StatusGroup != P.StatusGroup) ||
-            A.StatusGlobal != P.StatusGlobal;
+                  (A.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX && A.StatusDpBoxMode != P.StatusDpBoxMode) ||
+                  (A.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP && A.StatusGroup != P.StatusGroup) ||
+                  A.StatusGlobal != P.StatusGlobal;
     }
     xMONITORING_PRECONFIG_STATUS_ERROR_Desc->SetBool(Src, PreconfigInError, {});
     xMONITORING_PRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(Src, Changed, {});

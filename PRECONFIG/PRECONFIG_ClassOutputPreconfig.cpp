@@ -21,9 +21,8 @@
 
 #define OUT_LOCATION TRACE_LOCATION("PRECONFIG/PRECONFIG_ClassOutputPreconfig")
 // The passes trace under the name of the step that runs them.
-#define PROCESS_LOCATION                                                                                        \
-    (QStringLiteral("PRECONFIG/PRECONFIG_ClassOutputPreconfig OutputProcess() Line ") + QString::number(__LINE__) + \
-     " ")
+#define PROCESS_LOCATION \
+    (QStringLiteral("PRECONFIG/PRECONFIG_ClassOutputPreconfig OutputProcess() Line ") + QString::number(__LINE__) + " ")
 
 namespace
 {
@@ -101,11 +100,11 @@ int EnumCount(CLASS_VARS_ENUM const *Enum)
 
 // The TOutputData fields compared by IsOutputConfigHasChanged.
 int TOutputData::*const ComparedFields[] = {
-    &TOutputData::AreaSelect,          &TOutputData::StatusAuxCapability,  &TOutputData::StatusGlobal,
-    &TOutputData::StatusOutputRef,     &TOutputData::StatusScreenAuxSelect, &TOutputData::StatusPlugMode,
-    &TOutputData::StatusMode,          &TOutputData::StatusCapability,      &TOutputData::StatusDpBoxMode,
-    &TOutputData::StatusRotationEnable, &TOutputData::StatusGroup,          &TOutputData::StatusHelperFormatMode,
-    &TOutputData::StatusHelperFormat,  &TOutputData::StatusHelperRate};
+    &TOutputData::AreaSelect,           &TOutputData::StatusAuxCapability,   &TOutputData::StatusGlobal,
+    &TOutputData::StatusOutputRef,      &TOutputData::StatusScreenAuxSelect, &TOutputData::StatusPlugMode,
+    &TOutputData::StatusMode,           &TOutputData::StatusCapability,      &TOutputData::StatusDpBoxMode,
+    &TOutputData::StatusRotationEnable, &TOutputData::StatusGroup,           &TOutputData::StatusHelperFormatMode,
+    &TOutputData::StatusHelperFormat,   &TOutputData::StatusHelperRate};
 }
 
 CLASS_OUT_PRECONFIG::CLASS_OUT_PRECONFIG(QObject *Parent) : QObject(Parent)
@@ -114,12 +113,12 @@ CLASS_OUT_PRECONFIG::CLASS_OUT_PRECONFIG(QObject *Parent) : QObject(Parent)
             &CLASS_OUT_PRECONFIG::SLOT_AvailableFirstInit, Qt::QueuedConnection);
     connect(xOUT_PLUG_TYPE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_OUT_PRECONFIG::SLOT_UpdatePlugType,
             Qt::QueuedConnection);
-    connect(xCONFIGCONFIG_UPDATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &CLASS_OUT_PRECONFIG::SLOT_ConfigUpdate, Qt::QueuedConnection);
+    connect(xCONFIGCONFIG_UPDATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_OUT_PRECONFIG::SLOT_ConfigUpdate,
+            Qt::QueuedConnection);
     connect(xPRECONFIG_APPLY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_OUT_PRECONFIG::SLOT_PreConfigApply,
             Qt::QueuedConnection);
-    connect(xPRECONFIG_RECALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-            &CLASS_OUT_PRECONFIG::SLOT_PreConfigRecall, Qt::QueuedConnection);
+    connect(xPRECONFIG_RECALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_OUT_PRECONFIG::SLOT_PreConfigRecall,
+            Qt::QueuedConnection);
     connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_OUT_PRECONFIG::SLOT_UpdateVirRate, Qt::QueuedConnection);
     connect(xCUSTOM_FORMAT_WAS_SETTED_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -345,8 +344,8 @@ void CLASS_OUT_PRECONFIG::SLOT_ConfigUpdate(CLASS_VARS *, QStringList const &, i
         }
         TOutputData &A = Entry->Applied;
         TOutputData const &P = Entry->Pending;
-        bool const FormatChanged =
-            A.HelperFormat != P.HelperFormat || A.HelperFormatMode != P.HelperFormatMode || A.HelperRate != P.HelperRate;
+        bool const FormatChanged = A.HelperFormat != P.HelperFormat || A.HelperFormatMode != P.HelperFormatMode ||
+                                   A.HelperRate != P.HelperRate;
         for (int Position : AppliedOrder)
         {
             T_FIELD const &Field = Commands.at(Position);
@@ -495,8 +494,8 @@ void CLASS_OUT_PRECONFIG::EvaluateFormats(TOutputEntry *Entry, int PlugType)
                                                   PlugType, Rate, false);
             SetBit(P.HelperRateValidity, FieldRate, Need == 1 || Need == 2);
         }
-        P.Capability = OutputFormatCapacity(P.HelperFormat, P.HelperRate, P.Group, P.PlugMode, P.DpBoxMode, PlugType,
-                                            Rate, false);
+        P.Capability =
+            OutputFormatCapacity(P.HelperFormat, P.HelperRate, P.Group, P.PlugMode, P.DpBoxMode, PlugType, Rate, false);
     }
     else if (P.HelperFormatMode == FormatModeFramelock)
     {
@@ -634,18 +633,18 @@ bool CLASS_OUT_PRECONFIG::ClonePairs(int Position, TOutputData TOutputEntry::*Se
         if (Applied)
         {
             Compatible = J.StatusMode == ModeScreen && J.StatusGlobal == PRECONFIG_STATUS_AVAILABLE &&
-                I.StatusPlugMode == J.StatusPlugMode &&
-                ((I.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP && I.StatusGroup == J.StatusGroup) ||
-                 (I.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX && I.StatusDpBoxMode == J.StatusDpBoxMode)) &&
-                I.StatusCapability == J.StatusCapability && I.StatusRotationEnable == J.StatusRotationEnable;
+                         I.StatusPlugMode == J.StatusPlugMode &&
+                         ((I.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP && I.StatusGroup == J.StatusGroup) ||
+                          (I.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX && I.StatusDpBoxMode == J.StatusDpBoxMode)) &&
+                         I.StatusCapability == J.StatusCapability && I.StatusRotationEnable == J.StatusRotationEnable;
         }
         else
         {
             Compatible = J.Mode == ModeScreen && J.StatusGlobal == PRECONFIG_STATUS_AVAILABLE &&
-                I.PlugMode == J.PlugMode &&
-                ((I.PlugMode == PRECONFIG_PLUG_MODE_GROUP && I.Group == J.Group) ||
-                 (I.PlugMode == PRECONFIG_PLUG_MODE_DPBOX && I.DpBoxMode == J.DpBoxMode)) &&
-                I.StatusCapability == J.StatusCapability && I.RotationEnable == J.RotationEnable;
+                         I.PlugMode == J.PlugMode &&
+                         ((I.PlugMode == PRECONFIG_PLUG_MODE_GROUP && I.Group == J.Group) ||
+                          (I.PlugMode == PRECONFIG_PLUG_MODE_DPBOX && I.DpBoxMode == J.DpBoxMode)) &&
+                         I.StatusCapability == J.StatusCapability && I.RotationEnable == J.RotationEnable;
         }
         SetBit(J.CloneValidity, Entry->OutputIndex, Compatible && SourceAble);
         SetBit(I.CloneValidity, Other->OutputIndex, Compatible && Eligible && !J.CloneEnable);
@@ -754,13 +753,15 @@ void CLASS_OUT_PRECONFIG::PublishPending(TOutputEntry const *Entry, int Index, b
     xPREOUTPUT_STATUS_MODE_Desc->LinearSetVarSigned(Src, P.StatusMode, Index);
     // A refused capacity (0) leaves the capability last accepted.
     xPREOUTPUT_STATUS_CAPABILITY_Desc->LinearSetVarSigned(
-        Src, P.StatusCapability != 0 ? P.StatusCapability : xPREOUTPUT_CAPABILITY_Desc->LinearGetVarSignedValue(Src, Index),
+        Src,
+        P.StatusCapability != 0 ? P.StatusCapability : xPREOUTPUT_CAPABILITY_Desc->LinearGetVarSignedValue(Src, Index),
         Index);
     xPREOUTPUT_STATUS_AUX_CAPABILITY_Desc->LinearSetVarSigned(Src, P.StatusAuxCapability, Index);
     xPREOUTPUT_STATUS_DP_BOX_MODE_Desc->LinearSetVarSigned(
         Src,
-        P.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX ? P.StatusDpBoxMode
-                                                      : xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc->LinearGetVarSigned(Src, Index),
+        P.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX
+            ? P.StatusDpBoxMode
+            : xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc->LinearGetVarSigned(Src, Index),
         Index);
     xPREOUTPUT_STATUS_GROUP_Desc->LinearSetVarSigned(
         Src,
@@ -784,10 +785,9 @@ void CLASS_OUT_PRECONFIG::PublishPending(TOutputEntry const *Entry, int Index, b
         Misplaced = true;
     if ((P.Group == Group3x1 || P.Group == Group1x3) && BlockPosition >= 2)
         Misplaced = true;
-    if (P.Mode == ModeAux &&
-        ((P.AuxCapability == Capability5k && BlockPosition == 3) ||
-         (P.AuxCapability == Capability6 && BlockPosition >= 2) ||
-         (P.AuxCapability == Capability8k && BlockPosition != 0)))
+    if (P.Mode == ModeAux && ((P.AuxCapability == Capability5k && BlockPosition == 3) ||
+                              (P.AuxCapability == Capability6 && BlockPosition >= 2) ||
+                              (P.AuxCapability == Capability8k && BlockPosition != 0)))
         Misplaced = true;
     PreconfigInError = PreconfigInError || Misplaced || Entry->HelperError;
 }

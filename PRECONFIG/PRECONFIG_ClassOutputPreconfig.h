@@ -101,8 +101,7 @@ public:
     void SLOT_PreConfigApply(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_PreConfigRecall(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_UpdateVirRate(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
-    void SLOT_CustomFormatIsValid(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
-                                  QVariant const &Value);
+    void SLOT_CustomFormatIsValid(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
 signals:
     void SIGNAL_StatusConfig(Bool isPreconfig);

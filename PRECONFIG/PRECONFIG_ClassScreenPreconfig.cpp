@@ -60,7 +60,7 @@ template <typename VAR> struct T_LAYER_COPY
 void CopyLayers(int Screen, bool ToApplied)
 {
     T_LAYER_COPY<CLASS_VARS_SIGNED<int>> const Capabilities(xPRESCREEN_LAYER_CAPABILITIES_Desc,
-                                                           xCONFIGSCREEN_LAYER_CAPABILITIES_Desc, ToApplied);
+                                                            xCONFIGSCREEN_LAYER_CAPABILITIES_Desc, ToApplied);
     T_LAYER_COPY<CLASS_VARS_BOOL> const CutAndFill(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc,
                                                    xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, ToApplied);
     T_LAYER_COPY<CLASS_VARS_BOOL_ARRAY> const Areas(xPRESCREEN_LAYER_AREA_SELECT_Desc,
@@ -176,8 +176,7 @@ void CLASS_SCREEN_PRECONFIG::SLOT_ConfigUpdate(CLASS_VARS *, QStringList const &
         }
         Entry->Applied.Mode = xCONFIGSCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
         Entry->Applied.MixingMode = xCONFIGSCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Applied.IsPerspective =
-            xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
+        Entry->Applied.IsPerspective = xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
     }
     AppliedDirty = true;
     emit SIGNAL_NeedUpdate();
@@ -405,8 +404,8 @@ void CLASS_SCREEN_PRECONFIG::OutputStatusRule(int Output, bool Pending)
         }
         {
             int const Screen = TranslateEnumScreenAuxSelectToEnumScreenAux(Select);
-            int const Mode = Screen >= 0 && Screen < PreData.screens.size() ? PreData.screens.at(Screen).mode
-                                                                             : ModeDisabled;
+            int const Mode =
+                Screen >= 0 && Screen < PreData.screens.size() ? PreData.screens.at(Screen).mode : ModeDisabled;
             if (Mode == ModeDisabled || Mode == ModeStacked)
                 R->StatusScreenAuxSelect = 0;
             else
@@ -447,10 +446,10 @@ bool CLASS_SCREEN_PRECONFIG::ScreenDiffers(TScreenEntry const *Entry, bool *Ok) 
     TScreenData const &A = Entry->Applied;
     int const Screen = Entry->Screen;
     bool Differs = A.StatusMode != P.StatusMode || A.StatusMixingMode != P.StatusMixingMode ||
-        A.StatusIsPerspective != P.StatusIsPerspective;
+                   A.StatusIsPerspective != P.StatusIsPerspective;
     if (!Differs)
         Differs = xPRESCREEN_STATUS_AREA_VALIDITY_Desc->GetBoolArray(PRECONFIG_SRC, {Screen}) !=
-            xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc->GetBoolArray(PRECONFIG_SRC, {Screen});
+                  xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc->GetBoolArray(PRECONFIG_SRC, {Screen});
     int const LastLayer = ENUM_LAYER_Desc->GetMax();
     for (int Layer = 1; Layer <= LastLayer; ++Layer)
     {
@@ -524,10 +523,10 @@ bool CLASS_SCREEN_PRECONFIG::PendingPass()
         if (!Ok)
             return false;
     }
-    xPRECONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(
-        PRECONFIG_SRC, PreconfigInError || OutputPreconfig->IsOutputPreconfigInError(), {});
-    xPRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(
-        PRECONFIG_SRC, PreconfigChanged || OutputPreconfig->IsOutputConfigHasChanged(), {});
+    xPRECONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(PRECONFIG_SRC,
+                                                 PreconfigInError || OutputPreconfig->IsOutputPreconfigInError(), {});
+    xPRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(PRECONFIG_SRC,
+                                                   PreconfigChanged || OutputPreconfig->IsOutputConfigHasChanged(), {});
     return true;
 }
 
@@ -557,8 +556,7 @@ bool CLASS_SCREEN_PRECONFIG::AppliedPass()
         if (R == nullptr)
             continue;
         bool const Advanced = xCONFIGOUTPUT_AUX_ADVANCED_Desc->LinearGetBool(PRECONFIG_SRC, Index);
-        xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect,
-                                                                       Index);
+        xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect, Index);
         PublishAuxLayers(Output, Index, false, Advanced);
         int const Bridge[] = {R->StatusGlobal,
                               R->StatusMode,
@@ -570,12 +568,16 @@ bool CLASS_SCREEN_PRECONFIG::AppliedPass()
                               Advanced ? 1 : 0,
                               R->StatusOutputRef,
                               R->AreaSelect};
-        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {
-            nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc, nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc,
-            nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc,   nPRECONFIG_OUTPUT_GROUP_Desc,
-            nPRECONFIG_OUTPUT_CAPABILITY_Desc,    nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc,
-            nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc, nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
-            nPRECONFIG_OUTPUT_REF_Desc,           nPRECONFIG_OUTPUT_AREA_SELECT_Desc};
+        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc,
+                                                      nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc,
+                                                      nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc,
+                                                      nPRECONFIG_OUTPUT_GROUP_Desc,
+                                                      nPRECONFIG_OUTPUT_CAPABILITY_Desc,
+                                                      nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc,
+                                                      nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc,
+                                                      nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
+                                                      nPRECONFIG_OUTPUT_REF_Desc,
+                                                      nPRECONFIG_OUTPUT_AREA_SELECT_Desc};
         for (int Value = 0; Value < int(sizeof Bridge / sizeof Bridge[0]); ++Value)
             BridgeVars[Value]->LinearSetVarSigned(PRECONFIG_SRC, Bridge[Value], Index);
         if (xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))

@@ -181,8 +181,8 @@ void CLASS_SCREEN_PRECONFIG::PreconfigWrite()
             xPRESCREEN_STATUS_LAYER_CUTNFILL_REMAINS_Desc->SetVarSigned(
                 PRECONFIG_SRC, PreconfigInError ? 0 : T.freePairedLayers.value(j - 1, 0), {Screen, j});
         }
-        xPRESCREEN_STATUS_OUTPUT_CAPABILITIES_REMAINS_Desc->LinearSetVarSigned(PRECONFIG_SRC,
-                                                                              PreconfigInError ? 0 : T.freePipes, Index);
+        xPRESCREEN_STATUS_OUTPUT_CAPABILITIES_REMAINS_Desc->LinearSetVarSigned(
+            PRECONFIG_SRC, PreconfigInError ? 0 : T.freePipes, Index);
         T_SCREEN_LAYERS const Table =
             PRECONFIG_PendingLayers(T, 2 * Layers, ENUM_LAYER_CAPABILITIES_Desc->GetMax(), Empty.size());
         for (int Layer = 0; Layer < Layers; ++Layer)
@@ -195,10 +195,10 @@ void CLASS_SCREEN_PRECONFIG::PreconfigWrite()
             }
             WriteLayerRow(LayerVars, Screen, Layer, LayerIndex, Table.external.at(Layer), Mask, Empty);
         }
-        xPRESCREEN_STATUS_LAYER_ERRORS_Desc->LinearSetVarSigned(PRECONFIG_SRC,
-                                                               PreconfigInError ? T.layerErrorCount : 0, Index);
+        xPRESCREEN_STATUS_LAYER_ERRORS_Desc->LinearSetVarSigned(PRECONFIG_SRC, PreconfigInError ? T.layerErrorCount : 0,
+                                                                Index);
         xPRESCREEN_STATUS_OUTPUT_ERRORS_Desc->LinearSetVarSigned(PRECONFIG_SRC,
-                                                                PreconfigInError ? T.outputErrorCount : 0, Index);
+                                                                 PreconfigInError ? T.outputErrorCount : 0, Index);
         xPRESCREEN_STATUS_IS_4KPURPLE_Desc->LinearSetBool(PRECONFIG_SRC, T.paired, Index);
         xPRESCREEN_STATUS_LAYER_COUNT_Desc->LinearSetVarSigned(PRECONFIG_SRC, Table.externalCount, Index);
         xPRESCREEN_STATUS_OUTPUT_CAPABILITIES_Desc->LinearSetVarSigned(PRECONFIG_SRC, T.pipeCount, Index);
@@ -259,16 +259,15 @@ void CLASS_SCREEN_PRECONFIG::ConfigWrite()
             nPRECONFIG_SCREEN_LAYER_CUTNFILL_EXT_Desc->LinearSetBool(PRECONFIG_SRC, Ext.cutAndFill, BridgeIndex);
             nPRECONFIG_SCREEN_LAYER_CUTNFILL_INT_Desc->LinearSetBool(PRECONFIG_SRC, Int.cutAndFill, BridgeIndex);
             nPRECONFIG_SCREEN_LAYER_MAPPING_EXT_TO_INT_Desc->LinearSetVarSigned(PRECONFIG_SRC, Ext.mapping,
-                                                                               BridgeIndex);
+                                                                                BridgeIndex);
             nPRECONFIG_SCREEN_LAYER_MAPPING_INT_TO_EXT_Desc->LinearSetVarSigned(PRECONFIG_SRC, Int.mapping,
-                                                                               BridgeIndex);
+                                                                                BridgeIndex);
             nPRECONFIG_SCREEN_LAYER_AREAS_BITFIELD_Desc->LinearSetVarSigned(
                 PRECONFIG_SRC, AreaBitArayToSDWord(Masked(Mask, Int.areas, Empty.size())), BridgeIndex);
         }
         xCONFIGSCREEN_STATUS_LAYER_COUNT_Desc->LinearSetVarSigned(PRECONFIG_SRC, Table.externalCount, Index);
         xCONFIGSCREEN_STATUS_OUTPUT_CAPABILITIES_Desc->LinearSetVarSigned(PRECONFIG_SRC, T.pipeCount, Index);
-        QBitArray const Validity =
-            AreaValidity(xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc, Screen, T.areaPipes, LastArea);
+        QBitArray const Validity = AreaValidity(xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc, Screen, T.areaPipes, LastArea);
         xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc->SetBoolArray(PRECONFIG_SRC, Validity, {Screen});
         xSCREEN_STATUS_AREA_VALIDITY_Desc->LinearSetBoolArray(PRECONFIG_SRC, Validity, Index);
 
@@ -283,13 +282,17 @@ void CLASS_SCREEN_PRECONFIG::ConfigWrite()
                               Table.internalCount,
                               Stacked ? 0 : Outputs,
                               T.workPipeCount};
-        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {
-            nPRECONFIG_SCREEN_MODE_Desc,           nPRECONFIG_SCREEN_MIXING_Desc,
-            nPRECONFIG_SCREEN_IS_SEAMLESS_Desc,    nPRECONFIG_SCREEN_IS_4K_PURPLE_Desc,
-            nPRECONFIG_SCREEN_IS_USING_GHOST_Desc, nPRECONFIG_SCREEN_IS_PERSPECTIVE_Desc,
-            nPRECONFIG_SCREEN_IS_STACKED_Desc,     nPRECONFIG_SCREEN_LAYER_COUNT_EXT_Desc,
-            nPRECONFIG_SCREEN_LAYER_COUNT_INT_Desc, nPRECONFIG_SCREEN_OUTPUT_COUNT_Desc,
-            nPRECONFIG_SCREEN_CAPABILITIES_COUNT_Desc};
+        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {nPRECONFIG_SCREEN_MODE_Desc,
+                                                      nPRECONFIG_SCREEN_MIXING_Desc,
+                                                      nPRECONFIG_SCREEN_IS_SEAMLESS_Desc,
+                                                      nPRECONFIG_SCREEN_IS_4K_PURPLE_Desc,
+                                                      nPRECONFIG_SCREEN_IS_USING_GHOST_Desc,
+                                                      nPRECONFIG_SCREEN_IS_PERSPECTIVE_Desc,
+                                                      nPRECONFIG_SCREEN_IS_STACKED_Desc,
+                                                      nPRECONFIG_SCREEN_LAYER_COUNT_EXT_Desc,
+                                                      nPRECONFIG_SCREEN_LAYER_COUNT_INT_Desc,
+                                                      nPRECONFIG_SCREEN_OUTPUT_COUNT_Desc,
+                                                      nPRECONFIG_SCREEN_CAPABILITIES_COUNT_Desc};
         for (int Value = 0; Value < int(sizeof Bridge / sizeof Bridge[0]); ++Value)
             BridgeVars[Value]->LinearSetVarSigned(PRECONFIG_SRC, Bridge[Value], Index);
 

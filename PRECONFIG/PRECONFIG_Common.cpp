@@ -17,4 +17,3 @@ bool PRECONFIG_SynchroFinished()
 {
     return SynchroFinishedObj == nullptr || SynchroFinishedObj->SyncroIsFinished();
 }
-

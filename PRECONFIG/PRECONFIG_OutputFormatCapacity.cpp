@@ -18,7 +18,7 @@ constexpr int SdvoeMaxWidth = 4096;
 bool IsProjector(_FORMAT_PARAMETERS const &Format)
 {
     return Format.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && Format.FORMAT_INDEX >= ProjectorFirstRow &&
-        Format.FORMAT_INDEX <= ProjectorLastRow;
+           Format.FORMAT_INDEX <= ProjectorLastRow;
 }
 
 // The formats a DP box carries as a composite.
@@ -52,8 +52,8 @@ int OutputFormatCapacityOf(_FORMAT_PARAMETERS const &Base, T_FORMAT_SRC_TYPE Sou
     {
         _FORMAT_FIELDRATE const LockRate = FormatGetRoundedNormalizedRate(FrameLockRate);
         _FORMAT_FIELDRATE const OwnRate = Source == FORMAT_SRC_CUSTOM
-            ? FormatGetRoundedNormalizedRate(Work.VERTICAL_FREQ)
-            : FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(FieldRateName);
+                                              ? FormatGetRoundedNormalizedRate(Work.VERTICAL_FREQ)
+                                              : FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(FieldRateName);
         int const RefRate = LockRate > OwnRate ? int(FrameLockRate) : int(Work.VERTICAL_FREQ);
         Result = FormatHlp_CalculateFormatCapacity(Work, RefRate, Count, Columns);
     }

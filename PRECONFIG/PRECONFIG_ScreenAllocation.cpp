@@ -68,9 +68,9 @@ void CLASS_SCREEN_ALLOCATION::ResetPreData(QVector<bool> const &CellPresent, int
                               << Cell * PREDATA_PIPES_PER_CELL + PREDATA_PIPES_PER_CELL - 2 - 2 * p;
 }
 
-bool CLASS_SCREEN_ALLOCATION::PreMatrixTryFit(int ProbeScreen, int ExtraPipes, int ExtraLayers,
-                                              int ExtraLayerScalers, bool DoubleSmallLayers, int ReducedScreen,
-                                              int RemovedPipes, int RemovedLayers)
+bool CLASS_SCREEN_ALLOCATION::PreMatrixTryFit(int ProbeScreen, int ExtraPipes, int ExtraLayers, int ExtraLayerScalers,
+                                              bool DoubleSmallLayers, int ReducedScreen, int RemovedPipes,
+                                              int RemovedLayers)
 {
     PreData.scalers = FreeScalers(Dimensions);
     PreData.pipesClaimed = 0;
@@ -178,8 +178,7 @@ bool CLASS_SCREEN_ALLOCATION::ComputeScreen(int Screen, int ProbeScreen, int Ext
     }
 
     // Layer units
-    int const FirstRemoved =
-        Screen == ReducedScreen ? S.layerScalers.size() - RemovedLayers : S.layerScalers.size();
+    int const FirstRemoved = Screen == ReducedScreen ? S.layerScalers.size() - RemovedLayers : S.layerScalers.size();
     for (int Layer = 0; Layer < S.layerScalers.size(); ++Layer)
     {
         int n = S.layerScalers.at(Layer);

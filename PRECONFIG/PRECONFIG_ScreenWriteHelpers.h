@@ -26,8 +26,8 @@
 
 #define SCREEN_LOCATION TRACE_LOCATION("PRECONFIG/PRECONFIG_ClassScreenPreconfig")
 // Trace location under the name of the step that runs the code.
-#define SCREEN_STEP_LOCATION(Function)                                                                       \
-    (QStringLiteral("PRECONFIG/PRECONFIG_ClassScreenPreconfig ") + QLatin1String(Function) + "() Line " +     \
+#define SCREEN_STEP_LOCATION(Function)                                                                    \
+    (QStringLiteral("PRECONFIG/PRECONFIG_ClassScreenPreconfig ") + QLatin1String(Function) + "() Line " + \
      QString::number(__LINE__) + " ")
 #define PROCESS_LOCATION SCREEN_STEP_LOCATION("ScreenProcess")
 

@@ -62,8 +62,7 @@ CLASS_MASTER_PRESET_MONITOR::CLASS_MASTER_PRESET_MONITOR(CLASS_PRESET_MONITOR *M
             &CLASS_MASTER_PRESET_MONITOR::Slot_ResetMasterPresetRequest, Qt::QueuedConnection);
     connect(xMASTERMEM_BANK_ERASE_ALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_MASTER_PRESET_MONITOR::Slot_DeleteAllMasterPresetRequest, Qt::QueuedConnection);
-    for (int Group = DIM_SCREENAUXGROUP_Desc->GetMinValue(); Group <= DIM_SCREENAUXGROUP_Desc->GetMaxValue();
-         ++Group)
+    for (int Group = DIM_SCREENAUXGROUP_Desc->GetMinValue(); Group <= DIM_SCREENAUXGROUP_Desc->GetMaxValue(); ++Group)
         GroupStatus.append(
             PresetHelpers_GetPresetStatusSimplified(xSCREENAUXGROUP_STATUS_Desc->GetVarSigned(Source, {Group})));
     connect(
@@ -137,8 +136,8 @@ void CLASS_MASTER_PRESET_MONITOR::Slot_SaveMasterPresetRequest(CLASS_VARS *varDe
     xMASTERMEM_BANK_WAS_SETTED_Desc->LinearSetBool(Source, true, SlotIndex);
 }
 
-void CLASS_MASTER_PRESET_MONITOR::Slot_RecallMasterPresetRequest(CLASS_VARS *, QStringList const &,
-                                                                 int linearIndex, QVariant const &isARequest)
+void CLASS_MASTER_PRESET_MONITOR::Slot_RecallMasterPresetRequest(CLASS_VARS *, QStringList const &, int linearIndex,
+                                                                 QVariant const &isARequest)
 {
     if (isARequest.toBool())
         LoadMasterPresetFromBank(linearIndex, false);
@@ -163,10 +162,9 @@ bool CLASS_MASTER_PRESET_MONITOR::LoadMasterPresetFromBank(int LinearIndex, bool
     xMASTERMEM_RECALLING_Desc->LinearSetBool(Source, true, LinearIndex);
 
     bool const Shadow = xMASTERMEM_BANK_SHADOW_Desc->LinearGetBoolValue(Source, SlotIndex);
-    QBitArray const Screens =
-        ENUM_SCREENAUX_Desc->GetAllTrueBitArray() &
-        (Shadow ? xMASTERMEM_BANK_SHADOW_FILTER_SCREEN_Desc : xMASTERMEM_BANK_FILTER_SCREEN_Desc)
-            ->LinearGetBoolArrayValue(Source, SlotIndex);
+    QBitArray const Screens = ENUM_SCREENAUX_Desc->GetAllTrueBitArray() &
+                              (Shadow ? xMASTERMEM_BANK_SHADOW_FILTER_SCREEN_Desc : xMASTERMEM_BANK_FILTER_SCREEN_Desc)
+                                  ->LinearGetBoolArrayValue(Source, SlotIndex);
     for (int Screen = DIM_SCREENAUX_Desc->GetMinValue(); Screen <= DIM_SCREENAUX_Desc->GetMaxValue(); ++Screen)
     {
         if (!PresetModel_Bit(Screens, Screen))
@@ -185,7 +183,8 @@ bool CLASS_MASTER_PRESET_MONITOR::LoadMasterPresetFromBank(int LinearIndex, bool
         }
         if (Shadow)
             PresetMonitor->RecallPresetFromBankShadow(
-                Screen, Mode, Stored, xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArrayValue(Source, StoredSlot),
+                Screen, Mode, Stored,
+                xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc->LinearGetBoolArrayValue(Source, StoredSlot),
                 xPEMEM_SHADOW_BANK_FILTER_LAYER_Desc->LinearGetBoolArrayValue(Source, StoredSlot), NoRescale);
         else
             PresetMonitor->RecallPresetFromBank(

@@ -58,8 +58,7 @@ T_MTVW_PARAMETER const *Parameters()
     static T_MTVW_PARAMETER const Table[PARAMETER_COUNT] = {
         {ENABLED, xMTVW_BANK_WIDGET_ENABLE_Desc, xMTVW_WIDGET_STATUS_ENABLE_Desc, xMTVW_WIDGET_ENABLE_Desc,
          PRESET_SCALE_NONE},
-        {ENABLED, xMTVW_BANK_WIDGET_SOURCE_Desc, xMTVW_WIDGET_SOURCE_Desc, xMTVW_WIDGET_SOURCE_Desc,
-         PRESET_SCALE_NONE},
+        {ENABLED, xMTVW_BANK_WIDGET_SOURCE_Desc, xMTVW_WIDGET_SOURCE_Desc, xMTVW_WIDGET_SOURCE_Desc, PRESET_SCALE_NONE},
         {POS_SIZE, xMTVW_BANK_WIDGET_POSH_Desc, xMTVW_WIDGET_STATUS_POSH_Desc, xMTVW_WIDGET_POSH_Desc,
          PRESET_SCALE_WIDTH},
         {POS_SIZE, xMTVW_BANK_WIDGET_POSV_Desc, xMTVW_WIDGET_STATUS_POSV_Desc, xMTVW_WIDGET_POSV_Desc,
@@ -145,7 +144,7 @@ bool CLASS_MTVW_PRESET_MONITOR::LoadMtvwPresetFromBank(int Output, int Slot, boo
                 // variable refuses it like any value beyond its limits.
                 double const Product =
                     std::trunc(Value.toInt() * (Row.Scale == PRESET_SCALE_WIDTH ? Horizontal : Vertical));
-                Value = Product >= 2147483647.0 ? 2147483647
+                Value = Product >= 2147483647.0    ? 2147483647
                         : Product <= -2147483648.0 ? static_cast<int>(-2147483647 - 1)
                                                    : static_cast<int>(Product);
             }
@@ -156,8 +155,8 @@ bool CLASS_MTVW_PRESET_MONITOR::LoadMtvwPresetFromBank(int Output, int Slot, boo
 }
 
 // (output, slot): the layout of the output into the slot.
-void CLASS_MTVW_PRESET_MONITOR::Slot_SaveMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &,
-                                                           int linearIndex, QVariant const &value)
+void CLASS_MTVW_PRESET_MONITOR::Slot_SaveMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
+                                                           QVariant const &value)
 {
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 2, Index))
@@ -191,8 +190,8 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_SaveMtvwPresetRequest(CLASS_VARS *pDesc, QS
 }
 
 // (slot, output)
-void CLASS_MTVW_PRESET_MONITOR::Slot_RecallMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &,
-                                                             int linearIndex, QVariant const &value)
+void CLASS_MTVW_PRESET_MONITOR::Slot_RecallMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
+                                                             QVariant const &value)
 {
     QList<int> Index;
     if (PresetModel_RequestIndex(pDesc, linearIndex, value, 2, Index))
@@ -200,8 +199,8 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_RecallMtvwPresetRequest(CLASS_VARS *pDesc, 
 }
 
 // The slot back to its defaults, label included, whether in use or not.
-void CLASS_MTVW_PRESET_MONITOR::Slot_ResetMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &,
-                                                            int linearIndex, QVariant const &value)
+void CLASS_MTVW_PRESET_MONITOR::Slot_ResetMtvwPresetRequest(CLASS_VARS *pDesc, QStringList const &, int linearIndex,
+                                                            QVariant const &value)
 {
     QList<int> Index;
     if (!PresetModel_RequestIndex(pDesc, linearIndex, value, 1, Index))
@@ -219,10 +218,10 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_ResetMtvwPresetRequest(CLASS_VARS *pDesc, Q
             for (int P : EraseOrder)
                 Table[P].Bank->LinearResetIndex(Source, Stored);
     }
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEH_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEV_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_LABEL_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_FILTER_CATEGORY_SAVED_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEH_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEV_Desc), static_cast<CLASS_VARS *>(xMTVW_BANK_LABEL_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_BANK_FILTER_CATEGORY_SAVED_Desc)})
         Var->LinearResetIndex(Source, SlotIndex);
     xMTVW_BANK_WAS_SETTED_Desc->LinearSetBool(Source, false, SlotIndex);
 }
@@ -235,10 +234,10 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_DeleteAllMtvwPresetRequest(CLASS_VARS *, QS
     T_MTVW_PARAMETER const *Table = Parameters();
     for (int P : EraseOrder)
         Table[P].Bank->ResetVar(Source);
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEH_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEV_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_FILTER_CATEGORY_SAVED_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_WAS_SETTED_Desc),
-                            static_cast<CLASS_VARS *>(xMTVW_BANK_LABEL_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEH_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_BANK_OUTPUT_SIZEV_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_BANK_FILTER_CATEGORY_SAVED_Desc),
+          static_cast<CLASS_VARS *>(xMTVW_BANK_WAS_SETTED_Desc), static_cast<CLASS_VARS *>(xMTVW_BANK_LABEL_Desc)})
         Var->ResetVar(Source);
 }

@@ -38,9 +38,8 @@ namespace
 {
 QStringList const &Source = VAR_EVT_SRC_INTERNAL;
 
-#define PRESET_LOCATION(Function)                                                                                \
-    (QStringLiteral("PRESET/PRESET_ClassPresetMonitor ") + (Function) + "() Line " + QString::number(__LINE__) + \
-     " ")
+#define PRESET_LOCATION(Function) \
+    (QStringLiteral("PRESET/PRESET_ClassPresetMonitor ") + (Function) + "() Line " + QString::number(__LINE__) + " ")
 
 T_PRESET_STORE const &Bank()
 {
@@ -118,9 +117,8 @@ void CLASS_PRESET_MONITOR::RecallPresetFromBank(int Screen, int Mode, int Slot, 
     Recall(Bank(), __func__, Screen, Mode, Slot, CategoryFilter, LayerFilter, NoRescale);
 }
 
-void CLASS_PRESET_MONITOR::RecallPresetFromBankShadow(int Screen, int Mode, int Slot,
-                                                      QBitArray const &CategoryFilter, QBitArray const &LayerFilter,
-                                                      bool NoRescale)
+void CLASS_PRESET_MONITOR::RecallPresetFromBankShadow(int Screen, int Mode, int Slot, QBitArray const &CategoryFilter,
+                                                      QBitArray const &LayerFilter, bool NoRescale)
 {
     Recall(Shadow(), __func__, Screen, Mode, Slot, CategoryFilter, LayerFilter, NoRescale);
 }
@@ -152,8 +150,7 @@ void CLASS_PRESET_MONITOR::Save(T_PRESET_STORE const &Store, char const *Functio
                                     SlotIndex);
     Store.Height->LinearSetVarSigned(Source, xSCREEN_STATUS_SIZE_V_Desc->LinearGetVarSigned(Source, ScreenIndex),
                                      SlotIndex);
-    Store.Duration->LinearSetVarSigned(Source, PresetHelpers_GetTimeFromPresetModeAndScreen(Mode, Screen),
-                                       SlotIndex);
+    Store.Duration->LinearSetVarSigned(Source, PresetHelpers_GetTimeFromPresetModeAndScreen(Mode, Screen), SlotIndex);
 
     if (!CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(CategoryFilter))
     {
@@ -234,8 +231,7 @@ void CLASS_PRESET_MONITOR::Recall(T_PRESET_STORE const &Store, char const *Funct
     Store.FilterCategory->LinearGetBoolArray(Source, SlotIndex, StoredCategories);
     QBitArray const Common = CategoryFilter & StoredCategories;
     Store.FilterLayer->LinearGetBoolArray(Source, SlotIndex, StoredLayers);
-    PresetHelpers_SetTimeFromPresetModeAndScreen(Mode, Screen,
-                                                 Store.Duration->LinearGetVarSigned(Source, SlotIndex));
+    PresetHelpers_SetTimeFromPresetModeAndScreen(Mode, Screen, Store.Duration->LinearGetVarSigned(Source, SlotIndex));
 
     if (!CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Common) &&
         !CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(LayerFilter))
@@ -359,13 +355,13 @@ void CLASS_PRESET_MONITOR::Slot_ResetScreenPresetRequest(CLASS_VARS *pDesc, QStr
     int const SlotIndex = IDX_PEMEM_BANK_SLOT_Desc->GetLinearIndex({Slot}, &Ok);
     if (!Ok)
         return;
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_WAS_SETTED_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc), static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_WAS_SETTED_Desc)})
         Var->LinearResetIndex(Source, SlotIndex);
 }
 
@@ -381,13 +377,13 @@ void CLASS_PRESET_MONITOR::Slot_DeleteAllScreenPresetRequest(CLASS_VARS *, QStri
     for (int Family = 0; Family < PRESET_FAMILY_COUNT; ++Family)
         if (Vars[Family].Bank != nullptr)
             Vars[Family].Bank->ResetVar(Source);
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_LAYER_CAPABILITY_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_WAS_SETTED_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xPEMEM_BANK_LAYER_CAPABILITY_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc), static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_WAS_SETTED_Desc)})
         Var->ResetVar(Source);
 }

@@ -43,24 +43,24 @@ int PresetHelpers_GetPresetStatusSimplified(int Status)
 int PresetHelpers_GetPresetFromPresetModeAndScreen(int Mode, int Screen)
 {
     int Group = 0;
-    CLASS_VARS_SIGNED<int> *Var = Side(__func__, Mode, Screen, xSCREENAUXGROUP_PRESET_UP_Desc,
-                                       xSCREENAUXGROUP_PRESET_DOWN_Desc, Group);
+    CLASS_VARS_SIGNED<int> *Var =
+        Side(__func__, Mode, Screen, xSCREENAUXGROUP_PRESET_UP_Desc, xSCREENAUXGROUP_PRESET_DOWN_Desc, Group);
     return Var != nullptr ? Var->GetVarSigned(Source, {Group}) : -1;
 }
 
 int PresetHelpers_GetTimeFromPresetModeAndScreen(int Mode, int Screen)
 {
     int Group = 0;
-    CLASS_VARS_SIGNED<int> *Var = Side(__func__, Mode, Screen, xSCREENAUXGROUP_TAKE_UP_TIME_Desc,
-                                       xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc, Group);
+    CLASS_VARS_SIGNED<int> *Var =
+        Side(__func__, Mode, Screen, xSCREENAUXGROUP_TAKE_UP_TIME_Desc, xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc, Group);
     return Var != nullptr ? Var->GetVarSigned(Source, {Group}) : -1;
 }
 
 void PresetHelpers_SetTimeFromPresetModeAndScreen(int Mode, int Screen, int Time)
 {
     int Group = 0;
-    CLASS_VARS_SIGNED<int> *Var = Side(__func__, Mode, Screen, xSCREENAUXGROUP_TAKE_UP_TIME_Desc,
-                                       xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc, Group);
+    CLASS_VARS_SIGNED<int> *Var =
+        Side(__func__, Mode, Screen, xSCREENAUXGROUP_TAKE_UP_TIME_Desc, xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc, Group);
     if (Var != nullptr)
         Var->SetVarSigned(Source, Time, {Group});
 }

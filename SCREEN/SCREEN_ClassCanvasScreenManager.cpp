@@ -246,9 +246,12 @@ int ReadSliceField(T_SLICE_FIELD const &Field, T_AT const &At)
 // refresh of its output does.
 std::vector<CLASS_VARS *> RefreshVars()
 {
-    std::vector<CLASS_VARS *> Vars{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
-                                   xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc,     xOUT_STATUS_AVAILABLE_Desc,
-                                   xOUT_SLICE_MODE_Desc,                      xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc};
+    std::vector<CLASS_VARS *> Vars{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc,
+                                   nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
+                                   xCONFIGOUTPUT_STATUS_DP_BOX_MODE_Desc,
+                                   xOUT_STATUS_AVAILABLE_Desc,
+                                   xOUT_SLICE_MODE_Desc,
+                                   xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc};
     for (T_SIGNED_FIELD const &Field : Place().Fields)
         Vars.push_back(Field.Var);
     for (T_SIGNED_FIELD const &Field : Configuration().Fields)
@@ -313,18 +316,15 @@ void Publish(T_SIGNED_FIELD const *Fields, int Count, T_OUTPUT const &Entry, T_A
 bool SameRefreshState(T_OUTPUT const &A, T_OUTPUT const &B)
 {
     static int T_OUTPUT::*const Ints[] = {
-        &T_OUTPUT::rotation,         &T_OUTPUT::globalStatus,     &T_OUTPUT::dpBoxMode,
-        &T_OUTPUT::group,            &T_OUTPUT::plugMode,         &T_OUTPUT::capability,
-        &T_OUTPUT::screenAuxSelect,  &T_OUTPUT::screenPosH,       &T_OUTPUT::screenPosV,
-        &T_OUTPUT::pitchRatioH,      &T_OUTPUT::pitchRatioV,      &T_OUTPUT::outputSizeH,
-        &T_OUTPUT::outputSizeV,      &T_OUTPUT::statusRotation,   &T_OUTPUT::sliceCount,
-        &T_OUTPUT::sliceMaxSizeH,    &T_OUTPUT::sliceMaxSizeV,    &T_OUTPUT::maxSizeH,
-        &T_OUTPUT::maxSizeV,         &T_OUTPUT::aoiPosH,          &T_OUTPUT::aoiPosV,
-        &T_OUTPUT::aoiSizeH,         &T_OUTPUT::aoiSizeV,         &T_OUTPUT::clampedSizeH,
-        &T_OUTPUT::clampedSizeV,     &T_OUTPUT::pitchedSizeH,     &T_OUTPUT::pitchedSizeV,
-        &T_OUTPUT::screenPosStatusH, &T_OUTPUT::screenPosStatusV, &T_OUTPUT::outputIndex};
-    static bool T_OUTPUT::*const Bools[] = {&T_OUTPUT::rotationEnable, &T_OUTPUT::auxAdvanced,
-                                            &T_OUTPUT::available};
+        &T_OUTPUT::rotation,         &T_OUTPUT::globalStatus,   &T_OUTPUT::dpBoxMode,       &T_OUTPUT::group,
+        &T_OUTPUT::plugMode,         &T_OUTPUT::capability,     &T_OUTPUT::screenAuxSelect, &T_OUTPUT::screenPosH,
+        &T_OUTPUT::screenPosV,       &T_OUTPUT::pitchRatioH,    &T_OUTPUT::pitchRatioV,     &T_OUTPUT::outputSizeH,
+        &T_OUTPUT::outputSizeV,      &T_OUTPUT::statusRotation, &T_OUTPUT::sliceCount,      &T_OUTPUT::sliceMaxSizeH,
+        &T_OUTPUT::sliceMaxSizeV,    &T_OUTPUT::maxSizeH,       &T_OUTPUT::maxSizeV,        &T_OUTPUT::aoiPosH,
+        &T_OUTPUT::aoiPosV,          &T_OUTPUT::aoiSizeH,       &T_OUTPUT::aoiSizeV,        &T_OUTPUT::clampedSizeH,
+        &T_OUTPUT::clampedSizeV,     &T_OUTPUT::pitchedSizeH,   &T_OUTPUT::pitchedSizeV,    &T_OUTPUT::screenPosStatusH,
+        &T_OUTPUT::screenPosStatusV, &T_OUTPUT::outputIndex};
+    static bool T_OUTPUT::*const Bools[] = {&T_OUTPUT::rotationEnable, &T_OUTPUT::auxAdvanced, &T_OUTPUT::available};
     // The list links and the modified mark are left: such a refresh neither
     // reads nor keeps them. A new field must join one of the lists.
     static_assert(sizeof(void *) != 8 || sizeof(T_OUTPUT) == 184,
@@ -365,8 +365,8 @@ CLASS_CANVAS_SCREEN_MANAGER::CLASS_CANVAS_SCREEN_MANAGER(QObject *Parent) : QObj
     ScreenManagerInit();
 
     typedef CLASS_CANVAS_SCREEN_MANAGER C;
-    auto Connect = [this](CLASS_VARS *Var, void (C::*Handler)(CLASS_VARS *, QStringList const &, int,
-                                                             QVariant const &)) {
+    auto Connect = [this](CLASS_VARS *Var,
+                          void (C::*Handler)(CLASS_VARS *, QStringList const &, int, QVariant const &)) {
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Handler, Qt::QueuedConnection);
     };
     Connect(xSCREEN_CANVAS_MODE_Desc, &C::ScreenManagerSetScreenParameters);
@@ -388,9 +388,10 @@ CLASS_CANVAS_SCREEN_MANAGER::CLASS_CANVAS_SCREEN_MANAGER(QObject *Parent) : QObj
     // Counted in the thread that changes the value, before any queued handler
     // can see the change.
     for (CLASS_VARS *Var : RefreshVars())
-        connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
-                [this](CLASS_VARS *Changed, QStringList const &, int LinearIndex) { NoteChange(Changed, LinearIndex); },
-                Qt::DirectConnection);
+        connect(
+            Var, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+            [this](CLASS_VARS *Changed, QStringList const &, int LinearIndex) { NoteChange(Changed, LinearIndex); },
+            Qt::DirectConnection);
 }
 
 CLASS_CANVAS_SCREEN_MANAGER::~CLASS_CANVAS_SCREEN_MANAGER()
@@ -858,11 +859,11 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutScreenSize(int Output, int PosH, int 
                     Slice.statusOutputPosH = j * Entry.sliceMaxSizeH;
                     Slice.statusOutputPosV = i * Entry.sliceMaxSizeV;
                     if (j > 0)
-                        Slice.statusOutputPosH = Entry.slices.at(k - 1).statusOutputPosH +
-                                                 Entry.slices.at(k - 1).statusSizeH;
+                        Slice.statusOutputPosH =
+                            Entry.slices.at(k - 1).statusOutputPosH + Entry.slices.at(k - 1).statusSizeH;
                     if (i > 0)
-                        Slice.statusOutputPosV = Entry.slices.at(k - Columns).statusOutputPosV +
-                                                 Entry.slices.at(k - Columns).statusSizeV;
+                        Slice.statusOutputPosV =
+                            Entry.slices.at(k - Columns).statusOutputPosV + Entry.slices.at(k - Columns).statusSizeV;
                     if (Slice.statusOutputPosH + Slice.statusSizeH > Entry.maxSizeH)
                         Slice.statusOutputPosH = Entry.maxSizeH - Slice.statusSizeH;
                     if (Slice.statusOutputPosV + Slice.statusSizeV > Entry.maxSizeV)
@@ -891,10 +892,10 @@ void CLASS_CANVAS_SCREEN_MANAGER::UpdateOutScreenSize(int Output, int PosH, int 
         Entry.pitchedSizeH = int(qint64(Entry.aoiSizeH) * Entry.pitchRatioH / 1000);
         Entry.pitchedSizeV = int(qint64(Entry.pitchRatioV) * Entry.aoiSizeV / 1000);
     }
-    Entry.clampedSizeH = Entry.screenPosStatusH + Entry.pitchedSizeH <= MaxH ? Entry.pitchedSizeH
-                                                                              : MaxH - Entry.screenPosStatusH;
-    Entry.clampedSizeV = Entry.screenPosStatusV + Entry.pitchedSizeV <= MaxV ? Entry.pitchedSizeV
-                                                                              : MaxV - Entry.screenPosStatusV;
+    Entry.clampedSizeH =
+        Entry.screenPosStatusH + Entry.pitchedSizeH <= MaxH ? Entry.pitchedSizeH : MaxH - Entry.screenPosStatusH;
+    Entry.clampedSizeV =
+        Entry.screenPosStatusV + Entry.pitchedSizeV <= MaxV ? Entry.pitchedSizeV : MaxV - Entry.screenPosStatusV;
 }
 
 void CLASS_CANVAS_SCREEN_MANAGER::UnlinkOutput(T_CONFIG_OUTPUT &Entry)
@@ -1137,12 +1138,12 @@ void CLASS_CANVAS_SCREEN_MANAGER::ComputeCoveringWarning(int Screen)
 {
     T_CONFIG_SCREEN &Entry = configScreens.at(Screen);
     auto Shared = [](T_CONFIG_OUTPUT const *A, T_CONFIG_OUTPUT const *B) -> qint64 {
-        qint64 const Width = qMin<qint64>(qint64(A->screenPosStatusH) + A->pitchedSizeH,
-                                          qint64(B->screenPosStatusH) + B->pitchedSizeH) -
-                             qMax(A->screenPosStatusH, B->screenPosStatusH);
-        qint64 const Height = qMin<qint64>(qint64(A->screenPosStatusV) + A->pitchedSizeV,
-                                           qint64(B->screenPosStatusV) + B->pitchedSizeV) -
-                              qMax(A->screenPosStatusV, B->screenPosStatusV);
+        qint64 const Width =
+            qMin<qint64>(qint64(A->screenPosStatusH) + A->pitchedSizeH, qint64(B->screenPosStatusH) + B->pitchedSizeH) -
+            qMax(A->screenPosStatusH, B->screenPosStatusH);
+        qint64 const Height =
+            qMin<qint64>(qint64(A->screenPosStatusV) + A->pitchedSizeV, qint64(B->screenPosStatusV) + B->pitchedSizeV) -
+            qMax(A->screenPosStatusV, B->screenPosStatusV);
         return Width > 0 && Height > 0 ? Width * Height : 0;
     };
     for (T_CONFIG_OUTPUT const *Cur = Entry.firstOutput; Cur != nullptr; Cur = Cur->nextOnScreen)

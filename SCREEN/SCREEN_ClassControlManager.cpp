@@ -46,25 +46,69 @@ CLASS_VARS_SIGNED<int> *SignedVar(CLASS_VARS *Var)
 // The layer parameters a copy moves, in copy order (xSCREEN_PRESET_ID apart).
 QList<CLASS_VARS *> const &LayerParameters()
 {
-    static QList<CLASS_VARS *> const List{
-        xPE_INPUTNUM_Desc, xPE_COLOR_RED_Desc, xPE_COLOR_BLUE_Desc, xPE_COLOR_GREEN_Desc,
-        xPE_ASPECT_OVERRIDE_Desc, xPE_EFFECT_FLAGS_Desc, xPE_ANCHOR_Desc, xPE_OPACITY_Desc,
-        xPE_POSH_Desc, xPE_POSV_Desc, xPE_POSZ_Desc, xPE_SIZEH_Desc, xPE_SIZEV_Desc, xPE_ROTH_Desc,
-        xPE_ROTV_Desc, xPE_ROTZ_Desc, xPE_CROP_TOP_Desc, xPE_CROP_BOTTOM_Desc, xPE_CROP_LEFT_Desc,
-        xPE_CROP_RIGHT_Desc, xPE_MASK_TYPE_Desc, xPE_MASK_CURVE_Desc, xPE_MASK_INPUTNUM_Desc,
-        xPE_MASK_EFFECT_FLAGS_Desc, xPE_MASK_CROP_TOP_Desc, xPE_MASK_CROP_BOTTOM_Desc, xPE_MASK_CROP_LEFT_Desc,
-        xPE_MASK_CROP_RIGHT_Desc, xPE_BORDER_EDGE_FLAGS_Desc, xPE_BORDER_EDGE_RADIUS_Desc,
-        xPE_BORDER_EDGE_COLOR_RED_Desc, xPE_BORDER_EDGE_COLOR_GREEN_Desc, xPE_BORDER_EDGE_COLOR_BLUE_Desc,
-        xPE_BORDER_EDGE_OPACITY_Desc, xPE_BORDER_EDGE_SIZE_H_Desc, xPE_BORDER_EDGE_SIZE_V_Desc,
-        xPE_BORDER_SHADOW_FLAGS_Desc, xPE_BORDER_SHADOW_RADIUS_Desc, xPE_BORDER_SHADOW_COLOR_RED_Desc,
-        xPE_BORDER_SHADOW_COLOR_GREEN_Desc, xPE_BORDER_SHADOW_COLOR_BLUE_Desc, xPE_BORDER_SHADOW_POS_H_Desc,
-        xPE_BORDER_SHADOW_POS_V_Desc, xPE_TRANSITION_FLAGS_Desc, xPE_OPENING_TRANSITION_Desc,
-        xPE_OPENING_TRANSITION_WAY_Desc, xPE_CLOSING_TRANSITION_Desc, xPE_CLOSING_TRANSITION_WAY_Desc,
-        xPE_FLYING_TYPE_Desc, xPE_BEZIER_PT1_POSH_Desc, xPE_BEZIER_PT1_POSV_Desc, xPE_BEZIER_PT1_POSZ_Desc,
-        xPE_BEZIER_PT2_POSH_Desc, xPE_BEZIER_PT2_POSV_Desc, xPE_BEZIER_PT2_POSZ_Desc,
-        xPE_OPENING_START_OFFSET_Desc, xPE_OPENING_END_OFFSET_Desc, xPE_CLOSING_START_OFFSET_Desc,
-        xPE_CLOSING_END_OFFSET_Desc, xPE_OPENING_CLOSING_RATIO_Desc, xPE_TBAR_TYPE_Desc,
-        xPE_TBAR_BEZIER_PT1_Desc, xPE_TBAR_BEZIER_PT2_Desc};
+    static QList<CLASS_VARS *> const List{xPE_INPUTNUM_Desc,
+                                          xPE_COLOR_RED_Desc,
+                                          xPE_COLOR_BLUE_Desc,
+                                          xPE_COLOR_GREEN_Desc,
+                                          xPE_ASPECT_OVERRIDE_Desc,
+                                          xPE_EFFECT_FLAGS_Desc,
+                                          xPE_ANCHOR_Desc,
+                                          xPE_OPACITY_Desc,
+                                          xPE_POSH_Desc,
+                                          xPE_POSV_Desc,
+                                          xPE_POSZ_Desc,
+                                          xPE_SIZEH_Desc,
+                                          xPE_SIZEV_Desc,
+                                          xPE_ROTH_Desc,
+                                          xPE_ROTV_Desc,
+                                          xPE_ROTZ_Desc,
+                                          xPE_CROP_TOP_Desc,
+                                          xPE_CROP_BOTTOM_Desc,
+                                          xPE_CROP_LEFT_Desc,
+                                          xPE_CROP_RIGHT_Desc,
+                                          xPE_MASK_TYPE_Desc,
+                                          xPE_MASK_CURVE_Desc,
+                                          xPE_MASK_INPUTNUM_Desc,
+                                          xPE_MASK_EFFECT_FLAGS_Desc,
+                                          xPE_MASK_CROP_TOP_Desc,
+                                          xPE_MASK_CROP_BOTTOM_Desc,
+                                          xPE_MASK_CROP_LEFT_Desc,
+                                          xPE_MASK_CROP_RIGHT_Desc,
+                                          xPE_BORDER_EDGE_FLAGS_Desc,
+                                          xPE_BORDER_EDGE_RADIUS_Desc,
+                                          xPE_BORDER_EDGE_COLOR_RED_Desc,
+                                          xPE_BORDER_EDGE_COLOR_GREEN_Desc,
+                                          xPE_BORDER_EDGE_COLOR_BLUE_Desc,
+                                          xPE_BORDER_EDGE_OPACITY_Desc,
+                                          xPE_BORDER_EDGE_SIZE_H_Desc,
+                                          xPE_BORDER_EDGE_SIZE_V_Desc,
+                                          xPE_BORDER_SHADOW_FLAGS_Desc,
+                                          xPE_BORDER_SHADOW_RADIUS_Desc,
+                                          xPE_BORDER_SHADOW_COLOR_RED_Desc,
+                                          xPE_BORDER_SHADOW_COLOR_GREEN_Desc,
+                                          xPE_BORDER_SHADOW_COLOR_BLUE_Desc,
+                                          xPE_BORDER_SHADOW_POS_H_Desc,
+                                          xPE_BORDER_SHADOW_POS_V_Desc,
+                                          xPE_TRANSITION_FLAGS_Desc,
+                                          xPE_OPENING_TRANSITION_Desc,
+                                          xPE_OPENING_TRANSITION_WAY_Desc,
+                                          xPE_CLOSING_TRANSITION_Desc,
+                                          xPE_CLOSING_TRANSITION_WAY_Desc,
+                                          xPE_FLYING_TYPE_Desc,
+                                          xPE_BEZIER_PT1_POSH_Desc,
+                                          xPE_BEZIER_PT1_POSV_Desc,
+                                          xPE_BEZIER_PT1_POSZ_Desc,
+                                          xPE_BEZIER_PT2_POSH_Desc,
+                                          xPE_BEZIER_PT2_POSV_Desc,
+                                          xPE_BEZIER_PT2_POSZ_Desc,
+                                          xPE_OPENING_START_OFFSET_Desc,
+                                          xPE_OPENING_END_OFFSET_Desc,
+                                          xPE_CLOSING_START_OFFSET_Desc,
+                                          xPE_CLOSING_END_OFFSET_Desc,
+                                          xPE_OPENING_CLOSING_RATIO_Desc,
+                                          xPE_TBAR_TYPE_Desc,
+                                          xPE_TBAR_BEZIER_PT1_Desc,
+                                          xPE_TBAR_BEZIER_PT2_Desc};
     return List;
 }
 }
@@ -176,8 +220,7 @@ void CLASS_CONTROL_MANAGER::TimerEvent()
     }
 }
 
-void CLASS_CONTROL_MANAGER::SLOT_TakeCutChangeValue(CLASS_VARS *, QStringList const &, int Group,
-                                                    QVariant const &Value)
+void CLASS_CONTROL_MANAGER::SLOT_TakeCutChangeValue(CLASS_VARS *, QStringList const &, int Group, QVariant const &Value)
 {
     if (!Value.toBool())
         return;
@@ -189,8 +232,7 @@ void CLASS_CONTROL_MANAGER::SLOT_TakeCutChangeValue(CLASS_VARS *, QStringList co
         SetStatusAndTBar(Group, TBarMin, AT_DOWN);
 }
 
-void CLASS_CONTROL_MANAGER::SLOT_TBarChangeVlaue(CLASS_VARS *, QStringList const &, int Group,
-                                                 QVariant const &Value)
+void CLASS_CONTROL_MANAGER::SLOT_TBarChangeVlaue(CLASS_VARS *, QStringList const &, int Group, QVariant const &Value)
 {
     int const Position = Value.toInt();
     if (Position != TBarMin && Position != TBarMax)
@@ -211,8 +253,8 @@ void CLASS_CONTROL_MANAGER::TakeWithToggleOff(int Group)
     int const Down = PresetVar(xSCREENAUXGROUP_PRESET_DOWN_Desc, Group);
     int const Up = PresetVar(xSCREENAUXGROUP_PRESET_UP_Desc, Group);
     int const Previous = PresetVar(xSCREENAUXGROUP_PRESET_PREVIOUS_Desc, Group);
-    xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(Write, SCREEN_StatusIsUpSide(Status(Group)) ? COPY_FROM_UP : COPY_FROM_DOWN,
-                                              {Group});
+    xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(
+        Write, SCREEN_StatusIsUpSide(Status(Group)) ? COPY_FROM_UP : COPY_FROM_DOWN, {Group});
     LayerSweep(Group, [&](int Preset, int Layer) {
         int const Program = SCREEN_StatusIsUpSide(Status(Group)) ? Up : Down;
         CopyPresetVarsToPreview(Group, Preset, Layer, Program);
@@ -221,8 +263,7 @@ void CLASS_CONTROL_MANAGER::TakeWithToggleOff(int Group)
     xSCREENAUXGROUP_STATUS_Desc->SetVarSigned(Write, SCREEN_StatusIsUpSide(Status(Group)) ? AT_DOWN : AT_UP, {Group});
 }
 
-void CLASS_CONTROL_MANAGER::SLOT_StepBackChangeValue(CLASS_VARS *, QStringList const &, int Group,
-                                                     QVariant const &)
+void CLASS_CONTROL_MANAGER::SLOT_StepBackChangeValue(CLASS_VARS *, QStringList const &, int Group, QVariant const &)
 {
     int const Up = PresetVar(xSCREENAUXGROUP_PRESET_UP_Desc, Group);
     int const Down = PresetVar(xSCREENAUXGROUP_PRESET_DOWN_Desc, Group);
@@ -234,8 +275,7 @@ void CLASS_CONTROL_MANAGER::SLOT_StepBackChangeValue(CLASS_VARS *, QStringList c
     });
 }
 
-void CLASS_CONTROL_MANAGER::SLOT_PresetCopyFromMain(CLASS_VARS *, QStringList const &, int Group,
-                                                    QVariant const &Value)
+void CLASS_CONTROL_MANAGER::SLOT_PresetCopyFromMain(CLASS_VARS *, QStringList const &, int Group, QVariant const &Value)
 {
     if (!Value.toBool())
         return;
@@ -271,17 +311,15 @@ void CLASS_CONTROL_MANAGER::CopyPresetVarsToPreview(int Screen, int SourcePreset
     int const From = xPE_INPUTNUM_Desc->GetLinearIndex({Screen, SourcePreset, Layer}, &Ok);
     if (!Ok)
     {
-        QvTracesLevelError(TRACE_LOCATION("SCREEN/SCREEN_ClassControlManager") +
-                               "Unable to linearise Screen Preset Layer index",
-                           0);
+        QvTracesLevelError(
+            TRACE_LOCATION("SCREEN/SCREEN_ClassControlManager") + "Unable to linearise Screen Preset Layer index", 0);
         return;
     }
     int const To = xPE_INPUTNUM_Desc->GetLinearIndex({Screen, DestinationPreset, Layer}, &Ok);
     if (!Ok)
     {
-        QvTracesLevelError(TRACE_LOCATION("SCREEN/SCREEN_ClassControlManager") +
-                               "Unable to linearise Screen Preset Layer index",
-                           0);
+        QvTracesLevelError(
+            TRACE_LOCATION("SCREEN/SCREEN_ClassControlManager") + "Unable to linearise Screen Preset Layer index", 0);
         return;
     }
     xSCREEN_PRESET_ID_Desc->SetVarUnsigned(

@@ -22,13 +22,11 @@ public:
                                               QVariant const &Value);
     void SLOT_TakeCutChangeValue(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_TBarChangeVlaue(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
-    void SLOT_StepBackChangeValue(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
-                                  QVariant const &Value);
+    void SLOT_StepBackChangeValue(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_TakeIsUp(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_TakeIsDown(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_Take(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
-    void SLOT_PresetCopyFromMain(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
-                                 QVariant const &Value);
+    void SLOT_PresetCopyFromMain(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
     void TimerEvent();
     void TakeWithToggleOff(int Group);

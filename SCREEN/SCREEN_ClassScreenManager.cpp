@@ -270,8 +270,7 @@ void CLASS_SCREEN_MANAGER::OutputParametersChanged(CLASS_VARS *, QStringList con
         Mark(ScreenAuxToUpdate, Selection - 1);
 }
 
-void CLASS_SCREEN_MANAGER::OutputGroupModeChanged(CLASS_VARS const *, QStringList const &, int Output,
-                                                  QVariant const &)
+void CLASS_SCREEN_MANAGER::OutputGroupModeChanged(CLASS_VARS const *, QStringList const &, int Output, QVariant const &)
 {
     if (!StartupConfigPending)
         SetDefaultGridPos(Output);
@@ -364,8 +363,8 @@ void CLASS_SCREEN_MANAGER::ComputeScreenAux(int Screen)
     QBitArray Changed(Outputs);
     QBitArray OnScreen(Outputs);
     for (int o = 0; o < Outputs; ++o)
-        OnScreen.setBit(o, TranslateEnumScreenAuxSelectToEnumScreenAux(
-                               Get(xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc, {o})) == Screen);
+        OnScreen.setBit(
+            o, TranslateEnumScreenAuxSelectToEnumScreenAux(Get(xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc, {o})) == Screen);
 
     if (Canvas == CanvasFree)
     {
@@ -414,13 +413,19 @@ void CLASS_SCREEN_MANAGER::ComputeScreenAux(int Screen)
             Columns.at(Column).Size = qMax(Columns.at(Column).Size, Get(xOUT_AOI_STATUS_PITCHED_SIZE_H_Desc, {o}));
             Rows.at(Row).Size = qMax(Rows.at(Row).Size, Get(xOUT_AOI_STATUS_PITCHED_SIZE_V_Desc, {o}));
         }
-        T_GRID_AXIS const Horizontal{xSCREEN_GRID_SPACING_H_Desc,         xSCREEN_GRID_STATUS_SPACING_H_Desc,
-                                     xOUT_AOI_SCREEN_POS_H_Desc,          xSCREEN_GRID_STATUS_CELL_POS_H_Desc,
-                                     xSCREEN_GRID_STATUS_CELL_SIZE_H_Desc, xSCREEN_GRID_CELL_SIZE_H_Desc,
+        T_GRID_AXIS const Horizontal{xSCREEN_GRID_SPACING_H_Desc,
+                                     xSCREEN_GRID_STATUS_SPACING_H_Desc,
+                                     xOUT_AOI_SCREEN_POS_H_Desc,
+                                     xSCREEN_GRID_STATUS_CELL_POS_H_Desc,
+                                     xSCREEN_GRID_STATUS_CELL_SIZE_H_Desc,
+                                     xSCREEN_GRID_CELL_SIZE_H_Desc,
                                      true};
-        T_GRID_AXIS const Vertical{xSCREEN_GRID_SPACING_V_Desc,         xSCREEN_GRID_STATUS_SPACING_V_Desc,
-                                   xOUT_AOI_SCREEN_POS_V_Desc,          xSCREEN_GRID_STATUS_CELL_POS_V_Desc,
-                                   xSCREEN_GRID_STATUS_CELL_SIZE_V_Desc, xSCREEN_GRID_CELL_SIZE_V_Desc,
+        T_GRID_AXIS const Vertical{xSCREEN_GRID_SPACING_V_Desc,
+                                   xSCREEN_GRID_STATUS_SPACING_V_Desc,
+                                   xOUT_AOI_SCREEN_POS_V_Desc,
+                                   xSCREEN_GRID_STATUS_CELL_POS_V_Desc,
+                                   xSCREEN_GRID_STATUS_CELL_SIZE_V_Desc,
+                                   xSCREEN_GRID_CELL_SIZE_V_Desc,
                                    false};
         int const Width = GridAxisPass(Screen, Horizontal, Columns, LastColumn, LastRow, Changed);
         int const Height = GridAxisPass(Screen, Vertical, Rows, LastRow, LastColumn, Changed);
@@ -504,15 +509,14 @@ void CLASS_SCREEN_MANAGER::ComputeOutputSliceConfig(int Output)
             IDX_OUTPUT_SLICE_Desc->GetLinearIndex({Output, s}, &Ok);
             if (!Ok)
             {
-                QvTracesLevelError(SCREEN_LOCATION + "Can't retrieve linear index for output: " +
-                                       QString::number(Output),
-                                   0);
+                QvTracesLevelError(
+                    SCREEN_LOCATION + "Can't retrieve linear index for output: " + QString::number(Output), 0);
                 return;
             }
             int const Column = Get(xOUT_SLICE_GRID_OUT_POS_H_Desc, {Output, s});
             int const Row = Get(xOUT_SLICE_GRID_OUT_POS_V_Desc, {Output, s});
-            if (Column >= Columns || Row >= Rows || Column < 0 || Row < 0 || Column >= LineCount ||
-                Row >= LineCount || s >= Slices)
+            if (Column >= Columns || Row >= Rows || Column < 0 || Row < 0 || Column >= LineCount || Row >= LineCount ||
+                s >= Slices)
                 continue;
             ColumnLines.at(Column).Members.setBit(s);
             RowLines.at(Row).Members.setBit(s);
@@ -529,14 +533,22 @@ void CLASS_SCREEN_MANAGER::ComputeOutputSliceConfig(int Output)
         }
         int const MaxW = Get(xOUT_AOI_STATUS_MAX_SIZE_H_Desc, {Output});
         int const MaxH = Get(xOUT_AOI_STATUS_MAX_SIZE_V_Desc, {Output});
-        T_SLICE_AXIS const Horizontal{xOUT_SLICE_CUSTOM_POS_H_Desc,          xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc,
-                                      xOUT_SLICE_GRID_SPACING_H_Desc,        xOUT_SLICE_GRID_STATUS_SPACING_H_Desc,
-                                      xOUT_SLICE_AOI_STATUS_SIZE_H_Desc,     xOUT_SLICE_GRID_STATUS_CELL_POS_H_Desc,
-                                      xOUT_SLICE_GRID_STATUS_CELL_SIZE_H_Desc, true};
-        T_SLICE_AXIS const Vertical{xOUT_SLICE_CUSTOM_POS_V_Desc,          xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc,
-                                    xOUT_SLICE_GRID_SPACING_V_Desc,        xOUT_SLICE_GRID_STATUS_SPACING_V_Desc,
-                                    xOUT_SLICE_AOI_STATUS_SIZE_V_Desc,     xOUT_SLICE_GRID_STATUS_CELL_POS_V_Desc,
-                                    xOUT_SLICE_GRID_STATUS_CELL_SIZE_V_Desc, false};
+        T_SLICE_AXIS const Horizontal{xOUT_SLICE_CUSTOM_POS_H_Desc,
+                                      xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc,
+                                      xOUT_SLICE_GRID_SPACING_H_Desc,
+                                      xOUT_SLICE_GRID_STATUS_SPACING_H_Desc,
+                                      xOUT_SLICE_AOI_STATUS_SIZE_H_Desc,
+                                      xOUT_SLICE_GRID_STATUS_CELL_POS_H_Desc,
+                                      xOUT_SLICE_GRID_STATUS_CELL_SIZE_H_Desc,
+                                      true};
+        T_SLICE_AXIS const Vertical{xOUT_SLICE_CUSTOM_POS_V_Desc,
+                                    xOUT_AOI_STATUS_SLICE_MAX_SIZE_V_Desc,
+                                    xOUT_SLICE_GRID_SPACING_V_Desc,
+                                    xOUT_SLICE_GRID_STATUS_SPACING_V_Desc,
+                                    xOUT_SLICE_AOI_STATUS_SIZE_V_Desc,
+                                    xOUT_SLICE_GRID_STATUS_CELL_POS_V_Desc,
+                                    xOUT_SLICE_GRID_STATUS_CELL_SIZE_V_Desc,
+                                    false};
         Changed |= SliceAxisPass(Output, Horizontal, ColumnLines, Columns, Rows, Count, MaxW);
         Changed |= SliceAxisPass(Output, Vertical, RowLines, Rows, Columns, Count, MaxH);
     }

@@ -103,8 +103,8 @@ void ComputeLineSoftedgeArea(T_LINE_FAMILY const &Family, int Owner, int Output,
         xSOFTEDGE_CURVE_POINT_Y_Desc->LinearSetVarSigned(
             Source, Family.PointY->LinearGetVarSigned(Source, SettingPoint), StatusPoint);
     }
-    T_SIGNED *const Black[4] = {xSOFTEDGE_BLACK_OFFSET_Desc, xSOFTEDGE_BLACK_R_LEVEL_Desc,
-                                xSOFTEDGE_BLACK_G_LEVEL_Desc, xSOFTEDGE_BLACK_B_LEVEL_Desc};
+    T_SIGNED *const Black[4] = {xSOFTEDGE_BLACK_OFFSET_Desc, xSOFTEDGE_BLACK_R_LEVEL_Desc, xSOFTEDGE_BLACK_G_LEVEL_Desc,
+                                xSOFTEDGE_BLACK_B_LEVEL_Desc};
     for (int i = 0; i < 4; ++i)
         Black[i]->LinearSetVarSigned(Source, Family.Black[i]->LinearGetVarSigned(Source, Setting), Status);
 }
@@ -129,8 +129,8 @@ T_LINE_FAMILY SliceFamily()
             xSOFTEDGE_SLICE_CURVE_GAMMA_Desc,
             xSOFTEDGE_SLICE_CURVE_POINT_X_Desc,
             xSOFTEDGE_SLICE_CURVE_POINT_Y_Desc,
-            {xSOFTEDGE_SLICE_BLACK_OFFSET_Desc, xSOFTEDGE_SLICE_BLACK_R_LEVEL_Desc,
-             xSOFTEDGE_SLICE_BLACK_G_LEVEL_Desc, xSOFTEDGE_SLICE_BLACK_B_LEVEL_Desc},
+            {xSOFTEDGE_SLICE_BLACK_OFFSET_Desc, xSOFTEDGE_SLICE_BLACK_R_LEVEL_Desc, xSOFTEDGE_SLICE_BLACK_G_LEVEL_Desc,
+             xSOFTEDGE_SLICE_BLACK_B_LEVEL_Desc},
             xOUT_SLICE_GRID_STATUS_SPACING_V_Desc,
             xOUT_SLICE_GRID_STATUS_SPACING_H_Desc};
 }
@@ -186,9 +186,9 @@ void CopyFreeSettings(int Output)
 // Every area of the output back to its defaults.
 void ResetStatus(int Output)
 {
-    CLASS_VARS *const AreaVars[] = {xSOFTEDGE_AREA_SIZE_Desc,    xSOFTEDGE_CURVE_ENABLE_Desc,
-                                    xSOFTEDGE_CURVE_TYPE_Desc,   xSOFTEDGE_CURVE_GAMMA_Desc,
-                                    xSOFTEDGE_BLACK_OFFSET_Desc, xSOFTEDGE_BLACK_R_LEVEL_Desc,
+    CLASS_VARS *const AreaVars[] = {xSOFTEDGE_AREA_SIZE_Desc,     xSOFTEDGE_CURVE_ENABLE_Desc,
+                                    xSOFTEDGE_CURVE_TYPE_Desc,    xSOFTEDGE_CURVE_GAMMA_Desc,
+                                    xSOFTEDGE_BLACK_OFFSET_Desc,  xSOFTEDGE_BLACK_R_LEVEL_Desc,
                                     xSOFTEDGE_BLACK_G_LEVEL_Desc, xSOFTEDGE_BLACK_B_LEVEL_Desc};
     bool Ok = false;
     for (int Area : xSOFTEDGE_AREA_SIZE_Desc->GetDimInList(DIM_SOFTEDGE_AREA_Desc))
@@ -346,8 +346,8 @@ void CLASS_SOFTEDGE_MANAGER::OutputSliceSoftegeGridOutputHasChanged(CLASS_VARS *
     MarkOutputOf(Var, LinearIndex);
 }
 
-void CLASS_SOFTEDGE_MANAGER::OutputSoftegeGridCoveringHasChanged(CLASS_VARS *Var, QStringList const &,
-                                                                 int LinearIndex, QVariant const &)
+void CLASS_SOFTEDGE_MANAGER::OutputSoftegeGridCoveringHasChanged(CLASS_VARS *Var, QStringList const &, int LinearIndex,
+                                                                 QVariant const &)
 {
     std::vector<int> Index;
     Var->GetIndexInList(LinearIndex, Index);

@@ -41,8 +41,8 @@ public:
                                                   QVariant const &Value);
     void OutputSoftedgeSliceAreaHasChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                            QVariant const &Value);
-    void OutputSliceSoftegeCanvasAreaCurvePointHasChanged(CLASS_VARS *Var, QStringList const &Sources,
-                                                          int LinearIndex, QVariant const &Value);
+    void OutputSliceSoftegeCanvasAreaCurvePointHasChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
+                                                          QVariant const &Value);
     void OutputSliceSoftegeGridOutputHasChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                                 QVariant const &Value);
     void ScreenModeChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);

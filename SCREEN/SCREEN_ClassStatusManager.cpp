@@ -82,8 +82,7 @@ void CLASS_STATUS_MANAGER::SLOT_InputTallyGPOCmd2State(CLASS_VARS *, QStringList
         xGPIO_OUT_STATE_Desc->LinearSetBool(Write, Value.toBool(), Gpo);
 }
 
-void CLASS_STATUS_MANAGER::SLOT_InputTallySetGPOMode(CLASS_VARS *, QStringList const &, int Gpo,
-                                                     QVariant const &Value)
+void CLASS_STATUS_MANAGER::SLOT_InputTallySetGPOMode(CLASS_VARS *, QStringList const &, int Gpo, QVariant const &Value)
 {
     if (Value.toInt() == GpoModeTally)
     {
@@ -118,9 +117,14 @@ QVector<CLASS_STATUS_MANAGER::T_SCREEN_VIEW> CLASS_STATUS_MANAGER::ReadScreens()
         int const Status = xSCREENAUXGROUP_STATUS_Desc->GetVarSigned(Read, {Screen});
         int const Up = xSCREENAUXGROUP_PRESET_UP_Desc->GetVarSigned(Read, {Screen});
         int const Down = xSCREENAUXGROUP_PRESET_DOWN_Desc->GetVarSigned(Read, {Screen});
-        T_SCREEN_VIEW View{Screen, SCREEN_StatusIsUpSide(Status) ? Up : Down, SCREEN_StatusIsUpSide(Status) ? Down : Up, Status >= 2, {}, {}};
-        for (auto Buffer : {std::make_pair(View.Program, &View.ProgramSources),
-                            std::make_pair(View.Preview, &View.PreviewSources)})
+        T_SCREEN_VIEW View{Screen,
+                           SCREEN_StatusIsUpSide(Status) ? Up : Down,
+                           SCREEN_StatusIsUpSide(Status) ? Down : Up,
+                           Status >= 2,
+                           {},
+                           {}};
+        for (auto Buffer :
+             {std::make_pair(View.Program, &View.ProgramSources), std::make_pair(View.Preview, &View.PreviewSources)})
         {
             bool Ok = false;
             int const Base = xPE_INPUTNUM_Desc->GetLinearIndex({Screen, Buffer.first, FirstLayer}, &Ok);

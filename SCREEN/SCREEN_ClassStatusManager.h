@@ -21,8 +21,7 @@ public:
     void GPIOInit();
     void SLOT_InputTallyGPOCmd2State(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                      QVariant const &Value);
-    void SLOT_InputTallySetGPOMode(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
-                                   QVariant const &Value);
+    void SLOT_InputTallySetGPOMode(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
     void SLOT_InputTallyListTriggerChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex,
                                            QVariant const &Value);
     void SLOT_IsOnProgramOrPreview();

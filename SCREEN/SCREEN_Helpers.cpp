@@ -41,8 +41,8 @@ bool ScreenHlp_DebounceSyncDone(QTimer &Timer)
     return false;
 }
 
-bool ScreenHlp_OutputLayout(int Output, CLASS_VARS_SIGNED<int> *DpBoxVar, CLASS_VARS_SIGNED<int> *GroupVar,
-                            int &Count, int &Columns, int &Rows)
+bool ScreenHlp_OutputLayout(int Output, CLASS_VARS_SIGNED<int> *DpBoxVar, CLASS_VARS_SIGNED<int> *GroupVar, int &Count,
+                            int &Columns, int &Rows)
 {
     Count = Columns = Rows = 1;
     int const Plug = xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Output});

@@ -19,7 +19,7 @@ bool ScreenHlp_DebounceSyncDone(QTimer &Timer);
 // Count, columns and rows of an output's slices: the DP-box layout of
 // DpBoxVar[Output] for plug mode "DPBOX", the group layout of GroupVar[Output]
 // for "GROUP". Another plug mode gives (1, 1, 1) and false.
-bool ScreenHlp_OutputLayout(int Output, CLASS_VARS_SIGNED<int> *DpBoxVar, CLASS_VARS_SIGNED<int> *GroupVar,
-                            int &Count, int &Columns, int &Rows);
+bool ScreenHlp_OutputLayout(int Output, CLASS_VARS_SIGNED<int> *DpBoxVar, CLASS_VARS_SIGNED<int> *GroupVar, int &Count,
+                            int &Columns, int &Rows);
 
 #endif

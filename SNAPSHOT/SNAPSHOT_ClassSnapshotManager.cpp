@@ -62,9 +62,7 @@ int ScaleMargin(int Crop, int Picture, int Signal)
     return static_cast<int>(static_cast<quint32>(Crop) * static_cast<quint32>(Picture) / Divisor);
 }
 
-void Nothing()
-{
-}
+void Nothing() {}
 }
 
 CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent)
@@ -80,8 +78,8 @@ CLASS_SNAPSHOT_MANAGER::CLASS_SNAPSHOT_MANAGER(QObject *Parent) : QObject(Parent
     StreamFileNames(StorageNames, PictureNames);
     for (QString const &Storage : StorageNames)
         if (Storage.isEmpty())
-            QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER")
-                                   + "Unknown snapshot stream flow, unable to create the snapshot file",
+            QvTracesLevelError(SNAPSHOT_LOCATION("CLASS_SNAPSHOT_MANAGER") +
+                                   "Unknown snapshot stream flow, unable to create the snapshot file",
                                0);
 
     for (bool Linked : UTILS_TakeStartFiles(StartFilesName(), &CLASS_SNAPSHOT_MANAGER::MakeStartFiles))
@@ -158,8 +156,7 @@ std::vector<bool> CLASS_SNAPSHOT_MANAGER::MakeStartFiles()
 
 CLASS_SNAPSHOT_MANAGER::~CLASS_SNAPSHOT_MANAGER() = default;
 
-void CLASS_SNAPSHOT_MANAGER::SLOT_UpdateInputThumbnail(CLASS_VARS *, QStringList const &, int Index,
-                                                       QVariant const &)
+void CLASS_SNAPSHOT_MANAGER::SLOT_UpdateInputThumbnail(CLASS_VARS *, QStringList const &, int Index, QVariant const &)
 {
     if (Index < 0 || Index >= InputRecords.size())
         return;
@@ -193,8 +190,8 @@ void CLASS_SNAPSHOT_MANAGER::LoadNewFrameFromSnap(RAW_FRAME_INFO &Info, QString 
         Info.CacheKey = QString::number(Info.Image->cacheKey());
         return;
     }
-    QvTracesLevelError(SNAPSHOT_LOCATION("LoadNewFrameFromSnap") + "Load slot " + QString::number(Info.SlotNumber)
-                           + " from " + Path + " failed",
+    QvTracesLevelError(SNAPSHOT_LOCATION("LoadNewFrameFromSnap") + "Load slot " + QString::number(Info.SlotNumber) +
+                           " from " + Path + " failed",
                        0);
     Info.Image.reset();
 }
@@ -236,14 +233,14 @@ void CLASS_SNAPSHOT_MANAGER::CreateInputThumbnail(int Input)
     {
         if (!FrameHlp_CreateLinkOfThumbnail(Absolute(Source), StorageNames.at(Input), Absolute(SnapshotFolder),
                                             Nothing))
-            QvTracesLevelError(SNAPSHOT_LOCATION("CreateInputThumbnail")
-                                   + "Failed to create thumbnail soft link of slot " + QString::number(Input),
+            QvTracesLevelError(SNAPSHOT_LOCATION("CreateInputThumbnail") +
+                                   "Failed to create thumbnail soft link of slot " + QString::number(Input),
                                0);
         return;
     }
 
-    QRect const Crop = FrameHlp_ComputeCropedThumbnail(Record.FrameSize, Record.ReferenceSize, Native != 0, Limit,
-                                                       Left, Right, Top, Bottom);
+    QRect const Crop = FrameHlp_ComputeCropedThumbnail(Record.FrameSize, Record.ReferenceSize, Native != 0, Limit, Left,
+                                                       Right, Top, Bottom);
     if (!Crop.isValid())
     {
         bool Cropped = false;
@@ -255,8 +252,8 @@ void CLASS_SNAPSHOT_MANAGER::CreateInputThumbnail(int Input)
                 break;
             }
         if (!Cropped)
-            QvTracesLevelError(SNAPSHOT_LOCATION("CreateInputThumbnail") + "Failed to compute thumbnail  of slot "
-                                   + QString::number(Input),
+            QvTracesLevelError(SNAPSHOT_LOCATION("CreateInputThumbnail") + "Failed to compute thumbnail  of slot " +
+                                   QString::number(Input),
                                0);
         return;
     }
@@ -266,9 +263,9 @@ void CLASS_SNAPSHOT_MANAGER::CreateInputThumbnail(int Input)
         Output = FrameHlp_ComputeThumbnailAspectRatio(Signed(xSET_ASPECT_RATIO_MODE_Desc, Plug), Crop.size(),
                                                       Signed(xSET_ASPECT_RATIO_CUSTOM_Desc, Plug));
     if (!FrameHlp_CreateCropedThumbnail(QFileInfo(Source), SnapshotFolder + StorageNames.at(Input), Crop, Output,
-                                        Nothing)
-        && Limit != QSize(0, 0))
-        QvTracesLevelError(SNAPSHOT_LOCATION("CreateInputThumbnail") + "Failed to create thumbnail  of slot "
-                               + QString::number(Input),
+                                        Nothing) &&
+        Limit != QSize(0, 0))
+        QvTracesLevelError(SNAPSHOT_LOCATION("CreateInputThumbnail") + "Failed to create thumbnail  of slot " +
+                               QString::number(Input),
                            0);
 }

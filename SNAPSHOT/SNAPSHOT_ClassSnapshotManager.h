@@ -60,8 +60,7 @@ public:
     ~CLASS_SNAPSHOT_MANAGER() override;
 
     void SLOT_UpdateInputThumbnail(CLASS_VARS *Var, QStringList const &Sources, int Index, QVariant const &Value);
-    void SLOT_FinderEnableChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Index,
-                                         QVariant const &Value);
+    void SLOT_FinderEnableChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Index, QVariant const &Value);
 
     void CreateInputThumbnail(int Input);
     void LoadNewFrameFromSnap(RAW_FRAME_INFO &Info, QString const &Path);

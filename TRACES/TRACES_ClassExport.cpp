@@ -1,7 +1,5 @@
 #include "TRACES_ClassExport.h"
 
-#include "app/APP_Startup.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/MISC_DeviceCounter.h"
 #include "MISC/MISC_RequestsHandler.h"
@@ -11,6 +9,8 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -51,8 +51,7 @@ QString EnumName(CLASS_VARS *Var, int Value)
 }
 }
 
-CLASS_TRACES_EXPORT::CLASS_TRACES_EXPORT(QString const &Folder, QObject *Parent)
-    : QObject(Parent), TraceFolder(Folder)
+CLASS_TRACES_EXPORT::CLASS_TRACES_EXPORT(QString const &Folder, QObject *Parent) : QObject(Parent), TraceFolder(Folder)
 {
     if (CLASS_VARS *Request = APP_FindVar(QStringLiteral("xTRACE_EXPORT_REQUEST")))
         connect(Request, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_TRACES_EXPORT::ExportRequest,
@@ -141,10 +140,10 @@ bool CLASS_TRACES_EXPORT::Zip(QString const &Archive, QString const &Member, QSt
 {
     CLASS_UTILS_QVPROCESS Process(true, true);
     Process.setWorkingDirectory(ExportFolder);
-    bool const Ok = Process.ShellProcessStart(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-m"),
-                                                                      Archive, Member},
-                                              ZipStartTimeout, ZipFinishTimeout) &&
-                    Process.GetLastShellStatus();
+    bool const Ok =
+        Process.ShellProcessStart(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-m"), Archive, Member},
+                                  ZipStartTimeout, ZipFinishTimeout) &&
+        Process.GetLastShellStatus();
     if (!Ok)
         *Error = Process.errorString();
     return Ok;
@@ -154,9 +153,8 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
 {
     if (!QDir().mkpath(ExportFolder))
     {
-        QvTracesLevelError(EXPORT_LOCATION("ExportLogs") + "Cannot create temporary export directory at : " +
-                               ExportFolder,
-                           0);
+        QvTracesLevelError(
+            EXPORT_LOCATION("ExportLogs") + "Cannot create temporary export directory at : " + ExportFolder, 0);
         return 5;
     }
     QStringList const Folders = TraceFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -173,9 +171,8 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
     {
         QDir(ExportFolder).removeRecursively();
         QFile::remove(TmpArchive);
-        QvTracesLevelError(EXPORT_LOCATION("ExportLogs") + "Cannot create zip file for the " + PackageName + "(" +
-                               Error + ")",
-                           0);
+        QvTracesLevelError(
+            EXPORT_LOCATION("ExportLogs") + "Cannot create zip file for the " + PackageName + "(" + Error + ")", 0);
         return 3;
     }
     for (QString const &Folder : Folders)
@@ -191,9 +188,8 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
         {
             QDir(ExportFolder).removeRecursively();
             QFile::remove(TmpArchive);
-            QvTracesLevelError(EXPORT_LOCATION("ExportLogs") + "Cannot export directory : " + Folder + " (" + Error +
-                                   ")",
-                               0);
+            QvTracesLevelError(
+                EXPORT_LOCATION("ExportLogs") + "Cannot export directory : " + Folder + " (" + Error + ")", 0);
             return 3;
         }
     }

@@ -2,9 +2,9 @@
 
 #include "TRACES_Init.h"
 
-#include "app/APP_Startup.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "app/APP_Startup.h"
 
 namespace
 {
@@ -23,9 +23,8 @@ bool ClearDeported(char const *Name)
 }
 
 CLASS_TRACES_IMX_DEPORTED::CLASS_TRACES_IMX_DEPORTED(QString const &TraceFolder, QObject *Parent)
-    : QObject(Parent),
-      Frame1(TraceFolder + "IMX_FRAME_1", QStringLiteral("IMX_FRAME_1"), nullptr, CounterFunctionImx1,
-             TRACES_ROTATION_LINES, nullptr, this, CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD),
+    : QObject(Parent), Frame1(TraceFolder + "IMX_FRAME_1", QStringLiteral("IMX_FRAME_1"), nullptr, CounterFunctionImx1,
+                              TRACES_ROTATION_LINES, nullptr, this, CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD),
       Frame2(TraceFolder + "IMX_FRAME_2", QStringLiteral("IMX_FRAME_2"), nullptr, CounterFunctionImx2,
              TRACES_ROTATION_LINES, nullptr, this, CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD)
 {
@@ -49,7 +48,7 @@ CLASS_TRACES_IMX_DEPORTED::CLASS_TRACES_IMX_DEPORTED(QString const &TraceFolder,
 }
 
 void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelInfoRequest(CLASS_VARS *Var, QStringList const &, int LinearIndex,
-                                                              QVariant const &Value)
+                                                               QVariant const &Value)
 {
     QList<int> Index;
     if (Var != nullptr)
@@ -57,8 +56,8 @@ void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelInfoRequest(CLASS_VARS *Var, 
     GetWorker(Index.isEmpty() ? 0 : Index.first())->WriteTraceInfo(Value.toString(), QStringLiteral("MAIN"), 0);
 }
 
-void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelErrorRequest(CLASS_VARS *Var, QStringList const &,
-                                                               int LinearIndex, QVariant const &Value)
+void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelErrorRequest(CLASS_VARS *Var, QStringList const &, int LinearIndex,
+                                                                QVariant const &Value)
 {
     QList<int> Index;
     if (Var != nullptr)
@@ -69,15 +68,13 @@ void CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelErrorRequest(CLASS_VARS *Var,
 void CLASS_TRACES_IMX_DEPORTED::CounterFunctionImx1(unsigned int)
 {
     if (!ClearDeported("IMX_FRAME_1"))
-        QvTracesLevelError(TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") +
-                               "Error in files logs suppression for IMX1",
-                           0);
+        QvTracesLevelError(
+            TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") + "Error in files logs suppression for IMX1", 0);
 }
 
 void CLASS_TRACES_IMX_DEPORTED::CounterFunctionImx2(unsigned int)
 {
     if (!ClearDeported("IMX_FRAME_2"))
-        QvTracesLevelError(TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") +
-                               "Error in logs file suppression for IMX2",
-                           0);
+        QvTracesLevelError(
+            TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") + "Error in logs file suppression for IMX2", 0);
 }

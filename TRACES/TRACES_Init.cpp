@@ -28,8 +28,8 @@ void TRACES_Init(QCoreApplication &, QThread *TraceThread)
     QString const Folder = QString::fromLatin1(TRACES_FOLDER);
     if (!QDir(Folder).exists())
         QDir().mkpath(Folder);
-    QvTracesInit(QCoreApplication::applicationName(), QStringLiteral("DRAXIM"), QDir(Folder), TraceThread,
-                 NoTraceError, ProgramRotation, TRACES_ROTATION_LINES, nullptr, true);
+    QvTracesInit(QCoreApplication::applicationName(), QStringLiteral("DRAXIM"), QDir(Folder), TraceThread, NoTraceError,
+                 ProgramRotation, TRACES_ROTATION_LINES, nullptr, true);
     // Before QvTracesStart a failed cut-back reports nothing: the trace
     // thread makes it, ahead of every line, and the folder's links.
     QvTracesDeleteToSizeInThread(TRACES_FOLDER_LIMIT);

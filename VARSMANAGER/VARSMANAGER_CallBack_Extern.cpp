@@ -182,5 +182,5 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
 } // namespace
 
 CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
-                                                 VarsOnAfterGetAll, VarsOnBeforeSet, VarsOnAfterChange,
-                                                 VarsOnAfterNotChange};
+                                                      VarsOnAfterGetAll,         VarsOnBeforeSet, VarsOnAfterChange,
+                                                      VarsOnAfterNotChange};

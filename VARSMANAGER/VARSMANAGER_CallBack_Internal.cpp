@@ -115,6 +115,6 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
 
 } // namespace
 
-CLASS_VARS::_VARS_INIT_DESC const VAR_INTERNAL_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
-                                                 VarsOnAfterGetAll, VarsOnBeforeSet, VarsOnAfterChange,
-                                                 VarsOnAfterNotChange};
+CLASS_VARS::_VARS_INIT_DESC const VAR_INTERNAL_VarsFctDesc{
+    VarsCallBack::ForceChange, VarsOnBeforeGet,   VarsOnAfterGet,      VarsOnAfterGetAll,
+    VarsOnBeforeSet,           VarsOnAfterChange, VarsOnAfterNotChange};

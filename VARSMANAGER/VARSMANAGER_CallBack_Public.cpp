@@ -43,17 +43,14 @@ void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const 
         Registry_IntSendGet().Send(Var, Sources, Index);
 }
 
-void VarsOnAfterGetAll(CLASS_VARS *, QStringList const &, QList<QVariant> const &)
-{
-}
+void VarsOnAfterGetAll(CLASS_VARS *, QStringList const &, QList<QVariant> const &) {}
 
 bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
 {
     if (!VarsHelpers_PublicCommIsEnable())
         return false;
     T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
-    bool const Allowed =
-        Kind == VARS_SRC_COM_INTERN || Kind == VARS_SRC_DIESE_INTERN || VarsHelpers_IsExternKind(Kind);
+    bool const Allowed = Kind == VARS_SRC_COM_INTERN || Kind == VARS_SRC_DIESE_INTERN || VarsHelpers_IsExternKind(Kind);
     if (!Allowed)
         Trace("VarsOnBeforeSet", __LINE__, "Write access not allowed on " + Var->GetVarName() + " by " + Tag(Sources));
     return Allowed;
@@ -79,5 +76,5 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
 } // namespace
 
 CLASS_VARS::_VARS_INIT_DESC const VAR_PUBLIC_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
-                                                 VarsOnAfterGetAll, VarsOnBeforeSet, VarsOnAfterChange,
-                                                 VarsOnAfterNotChange};
+                                                         VarsOnAfterGetAll,         VarsOnBeforeSet, VarsOnAfterChange,
+                                                         VarsOnAfterNotChange};

@@ -18,8 +18,8 @@ typedef std::function<void(CLASS_VARS *, QStringList const &, QList<QVariant> co
 // One index, without its value.
 typedef std::function<void(CLASS_VARS *, QStringList const &, int)> T_VARS_SEND_READ_FCT;
 
-#define VARS_REGISTRY_DECL(KIND, NAME, SHAPE)                                                                     \
-    unsigned int VARSMANAGER_CallBack##KIND##_##NAME##_Register(SHAPE Callback);                                  \
+#define VARS_REGISTRY_DECL(KIND, NAME, SHAPE)                                    \
+    unsigned int VARSMANAGER_CallBack##KIND##_##NAME##_Register(SHAPE Callback); \
     void VARSMANAGER_CallBack##KIND##_##NAME##_Unregister(unsigned int Key);
 
 #endif

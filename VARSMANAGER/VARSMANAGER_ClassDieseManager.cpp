@@ -1,9 +1,9 @@
 #include "VARSMANAGER_ClassDieseManager.h"
 
-#include "VARSMANAGER_Helpers.h"
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "VARSMANAGER_Helpers.h"
 
 #include <QTimer>
 

@@ -43,8 +43,7 @@ public:
     unsigned char GetCacheValue(unsigned int LinearIndex, QStringList *Sources);
 
     bool DieseAllMode(CLASS_VARS *Var, QStringList const &Sources, unsigned int *BatchCount);
-    bool DieseFilterDefaultMode(CLASS_VARS *Var, QStringList const &Sources, int *NextIndex,
-                                unsigned int *BatchCount);
+    bool DieseFilterDefaultMode(CLASS_VARS *Var, QStringList const &Sources, int *NextIndex, unsigned int *BatchCount);
 
     int PendingRequests() const { return Requests.size(); }
     QList<CLASS_VARS *> const &GetEmitterList(QString const &Name) const;

@@ -1,12 +1,12 @@
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
 
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers_Compat.h"
+#include "EDID/EDID_SpecialVars.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Forms.h"
 #include "catalogue/CATALOGUE_Indexes.h"
-#include "EDID/EDID_SpecialVars.h"
-#include "DEVICE_SERIALIZER/SERIALIZER_Helpers_Compat.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile.h"
@@ -16,8 +16,8 @@
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 QList<CLASS_VARS *> VarsMemWaitPresetList;
 
@@ -134,8 +134,8 @@ void VARSMANAGER_Init(QCoreApplication &)
     CLASS_VARS_BANK_FILE::T_RECALL_CALLBACK Recall;
     if (S.RecallVarsCallback)
         Recall = S.RecallVarsCallback;
-    MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank, kMainFolder, kDimFolder,
-                                        true, Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
+    MainBank = new CLASS_VARS_BANK_FILE(QStringList{QStringLiteral("MEM")}, kMainBank, kMainFolder, kDimFolder, true,
+                                        Version, Recall, CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON);
     MainBank->SetDescriptionForms(Catalogue_DescriptionForms());
     VarsMemFatObj->AddBank(MainBank);
     // Both banks keep their descriptions in one folder, unchanged until the
@@ -164,8 +164,8 @@ void VARSMANAGER_Init(QCoreApplication &)
     VarsMemFatObj->RecallBank(kMainBank);
     VarsMemFatObj->SwitchToSaveMode();
 
-    int const ScreenMode = xSTARTUP_MEM_SCREEN_MODE_Desc->InternalGetValue(
-        QStringList{QStringLiteral("INTERNAL")}, 0, QString());
+    int const ScreenMode =
+        xSTARTUP_MEM_SCREEN_MODE_Desc->InternalGetValue(QStringList{QStringLiteral("INTERNAL")}, 0, QString());
     if (ScreenMode != 2)
         for (CLASS_VARS *Var : VarsMemWaitPresetList)
             VarsMemFatObj->SetVarSaveState(Var, false);

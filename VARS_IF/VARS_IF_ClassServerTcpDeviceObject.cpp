@@ -26,8 +26,7 @@ QSet<CLASS_VARS *> DeviceObjectSet;
 int DeviceObjectIndexed = 0;
 } // namespace
 
-static bool DeviceObjectFilter(CLASS_VARS *var, QStringList const &,
-                               CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
+static bool DeviceObjectFilter(CLASS_VARS *var, QStringList const &, CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
 {
     QMutexLocker Locker(&DeviceObjectLock);
     for (; DeviceObjectIndexed < DeviceObjectList.size(); ++DeviceObjectIndexed)
@@ -70,8 +69,8 @@ CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QOb
 {
     CLASS_VARS_TREE_ITEM *Root = VARS_IF_Catalogue.DeviceObjectRoot;
     PopulateDeviceObjectList(Root);
-    Transcoder = new CLASS_QVJ_TRANSCODER_DEVICE(Root, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,
-                                                 CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
+    Transcoder =
+        new CLASS_QVJ_TRANSCODER_DEVICE(Root, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
     // The whole tree answers with about 100 MB: written while it is produced.
     Transcoder->SetStreamedAnswers(true);
     Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(DeviceObjectInterfaceSettings, Transcoder, this);

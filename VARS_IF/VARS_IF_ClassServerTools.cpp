@@ -102,9 +102,7 @@ bool CLASS_VARS_IF_SERVER_TOOLS::IsConnected()
     return Binding->IsConnected();
 }
 
-void CLASS_VARS_IF_SERVER_TOOLS::ConnectionCounterChanged(unsigned int)
-{
-}
+void CLASS_VARS_IF_SERVER_TOOLS::ConnectionCounterChanged(unsigned int) {}
 
 void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugIntern(CLASS_VARS *, QStringList const &, unsigned int,
                                                         QVariant const &value)

@@ -3,7 +3,6 @@
 #include "VARS_IF_ClassServerTcpDeviceObject.h"
 #include "VARS_IF_ClassServerTools.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "MISC/NetworkFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -12,6 +11,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <vector>
 
@@ -92,9 +92,9 @@ struct T_LINK_SPEED
     int Mbits;
     int Value;
 };
-T_LINK_SPEED const LinkSpeeds[] = {{0, 0},        {10, 1},       {100, 2},      {1000, 3},     {2500, 4},
-                                   {5000, 5},     {10000, 6},    {20000, 7},    {25000, 8},    {40000, 9},
-                                   {50000, 10},   {56000, 11},   {100000, 12}};
+T_LINK_SPEED const LinkSpeeds[] = {{0, 0},      {10, 1},     {100, 2},    {1000, 3},  {2500, 4},
+                                   {5000, 5},   {10000, 6},  {20000, 7},  {25000, 8}, {40000, 9},
+                                   {50000, 10}, {56000, 11}, {100000, 12}};
 }
 
 CLASS_VARS_IF_ETH_EXT_MANAGER::CLASS_VARS_IF_ETH_EXT_MANAGER(QObject *parent) : QObject(parent)
@@ -127,8 +127,7 @@ CLASS_VARS_IF_ETH_EXT_MANAGER::CLASS_VARS_IF_ETH_EXT_MANAGER(QObject *parent) : 
     Watch(xLAN_V6_ENABLE_Desc, &CLASS_VARS_IF_ETH_EXT_MANAGER::NewIpv6EnableConfiguration);
 }
 
-void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV4ConfigRequest(CLASS_VARS *, QStringList const &, int,
-                                                          QVariant const &value)
+void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV4ConfigRequest(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
     if (!value.toBool())
         return;
@@ -158,8 +157,7 @@ void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6DisableRequest(CLASS_VARS *, QString
     SetInProgress();
 }
 
-void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6ConfigRequest(CLASS_VARS *, QStringList const &, int,
-                                                          QVariant const &value)
+void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6ConfigRequest(CLASS_VARS *, QStringList const &, int, QVariant const &value)
 {
     if (!value.toBool())
         return;
@@ -254,9 +252,8 @@ void CLASS_VARS_IF_ETH_EXT_MANAGER::RefreshVarLinkSpeed(int speed)
             xLAN_LINK_SPEED_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Row.Value, 0);
             return;
         }
-    QvTracesLevelError(TRACE_LOCATION("VARS_IF/VARS_IF_ClassVarsEthExtMgr") + "Unhandled link speed: " +
-                           QString::number(speed),
-                       0);
+    QvTracesLevelError(
+        TRACE_LOCATION("VARS_IF/VARS_IF_ClassVarsEthExtMgr") + "Unhandled link speed: " + QString::number(speed), 0);
 }
 
 void CLASS_VARS_IF_ETH_EXT_MANAGER::RefreshVarDhcpV4Parameters(QHostAddress const &ntpServer)
@@ -292,18 +289,14 @@ void CLASS_VARS_IF_ETH_EXT_MANAGER::DebugRemoteConnectionStatusChanged(
         xDBG_REMOTE_STATUS_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Status, 0);
 }
 
-void CLASS_VARS_IF_ETH_EXT_MANAGER::RefreshInterfaceState(int)
-{
-}
+void CLASS_VARS_IF_ETH_EXT_MANAGER::RefreshInterfaceState(int) {}
 
-void CLASS_VARS_IF_ETH_EXT_MANAGER::CarrierStateChanged(bool)
-{
-}
+void CLASS_VARS_IF_ETH_EXT_MANAGER::CarrierStateChanged(bool) {}
 
 void CLASS_VARS_IF_ETH_EXT_MANAGER::DisconnectAll()
 {
-    for (CLASS_ABSTRACT_VARS_IF *Server : std::initializer_list<CLASS_ABSTRACT_VARS_IF *>{
-             tcpV4ServerTool, deviceObjectServer, secondServerTool})
+    for (CLASS_ABSTRACT_VARS_IF *Server :
+         std::initializer_list<CLASS_ABSTRACT_VARS_IF *>{tcpV4ServerTool, deviceObjectServer, secondServerTool})
         if (Server != nullptr)
             Server->Disconnect();
 }

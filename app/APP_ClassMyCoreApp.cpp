@@ -35,9 +35,7 @@ QString Now()
 }
 }
 
-CLASS_MYCOREAPP::CLASS_MYCOREAPP(int &Argc, char **Argv) : QCoreApplication(Argc, Argv)
-{
-}
+CLASS_MYCOREAPP::CLASS_MYCOREAPP(int &Argc, char **Argv) : QCoreApplication(Argc, Argv) {}
 
 bool CLASS_MYCOREAPP::notify(QObject *Receiver, QEvent *Event)
 {
@@ -47,8 +45,8 @@ bool CLASS_MYCOREAPP::notify(QObject *Receiver, QEvent *Event)
     }
     catch (std::exception const &Exception)
     {
-        AppendCrashRecord(Now() + " Exception: " + QString::fromUtf8(Exception.what()) + " ,Thread: " +
-                          ReceiverThreadName(Receiver));
+        AppendCrashRecord(Now() + " Exception: " + QString::fromUtf8(Exception.what()) +
+                          " ,Thread: " + ReceiverThreadName(Receiver));
     }
     catch (...)
     {

@@ -254,8 +254,7 @@ QVariant APP_GetVar(QString const &Name, QStringList const &Sources, std::vector
     return Var != nullptr ? Var->Get(Sources, Index) : Fallback;
 }
 
-bool APP_SetVar(QString const &Name, QStringList const &Sources, QVariant const &Value,
-                std::vector<int> const &Index)
+bool APP_SetVar(QString const &Name, QStringList const &Sources, QVariant const &Value, std::vector<int> const &Index)
 {
     CLASS_VARS *Var = APP_FindVar(Name);
     if (Var == nullptr)

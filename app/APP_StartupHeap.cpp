@@ -26,10 +26,10 @@
 
 extern "C"
 {
-void *__libc_malloc(size_t Size);
-void *__libc_calloc(size_t Count, size_t Size);
-void *__libc_realloc(void *Block, size_t Size);
-void __libc_free(void *Block);
+    void *__libc_malloc(size_t Size);
+    void *__libc_calloc(size_t Count, size_t Size);
+    void *__libc_realloc(void *Block, size_t Size);
+    void __libc_free(void *Block);
 }
 
 namespace

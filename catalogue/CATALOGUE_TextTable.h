@@ -12,8 +12,7 @@
 class CATALOGUE_TEXT_TABLE
 {
 public:
-    template <std::size_t N>
-    explicit CATALOGUE_TEXT_TABLE(char const *const (&Entries)[N]) : Table(Entries), Texts(N)
+    template <std::size_t N> explicit CATALOGUE_TEXT_TABLE(char const *const (&Entries)[N]) : Table(Entries), Texts(N)
     {
     }
 

@@ -35,8 +35,7 @@ CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *>
     for (int Row = 1; Row < DeviceObject_RowCount; ++Row)
         ++ChildCounts[DeviceObject_Rows[Row].Parent];
 
-    std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> Root(
-        new CLASS_VARS_TREE_ITEM_ROOT(Names.at(DeviceObject_Rows[0].Name)));
+    std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> Root(new CLASS_VARS_TREE_ITEM_ROOT(Names.at(DeviceObject_Rows[0].Name)));
     Root->ReserveChilds(ChildCounts[0]);
     QVector<CLASS_VARS_TREE_ITEM *> Items(DeviceObject_RowCount, nullptr);
     Items[0] = Root.get();
@@ -52,7 +51,8 @@ CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Build(QList<QList<CLASS_VARS *> const *>
             Item = new CLASS_VARS_TREE_ITEM_NODE_DIM(Name, *DeviceObject_Dims[R.Ref], Parent);
             break;
         case CLASS_VARS_TREE_ITEM::LEAF:
-            Item = new CLASS_VARS_TREE_ITEM_LEAF(Name, VarsByName.value(QLatin1String(DeviceObject_VarName(R.Ref))), Parent);
+            Item = new CLASS_VARS_TREE_ITEM_LEAF(Name, VarsByName.value(QLatin1String(DeviceObject_VarName(R.Ref))),
+                                                 Parent);
             break;
         default:
             Item = new CLASS_VARS_TREE_ITEM_NODE(Name, CLASS_VARS_TREE_ITEM::NODE, Parent);
@@ -87,10 +87,10 @@ void DeviceObject_BuildAhead()
     if (Ahead.Builder.joinable())
         return;
     // Copies of the lists as they stand: the variable manager appends to them meanwhile.
-    Ahead.Builder = std::thread(UTILS_AwayFromCaller([Ext = QList<CLASS_VARS *>(VAR_EXT_Desc_List),
-                                                      Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List)] {
-        AheadRoot = DeviceObject_Build({&Ext, &Pref});
-    }));
+    Ahead.Builder = std::thread(UTILS_AwayFromCaller(
+        [Ext = QList<CLASS_VARS *>(VAR_EXT_Desc_List), Pref = QList<CLASS_VARS *>(VAR_EXT_Pref_Desc_List)] {
+            AheadRoot = DeviceObject_Build({&Ext, &Pref});
+        }));
 }
 
 CLASS_VARS_TREE_ITEM_ROOT *DeviceObject_Init()

@@ -8,10 +8,10 @@ class CLASS_VARS_DIM;
 
 struct DEVICEOBJECT_ROW
 {
-    unsigned char Kind;   // CLASS_VARS_TREE_ITEM::T_TYPE
+    unsigned char Kind; // CLASS_VARS_TREE_ITEM::T_TYPE
     unsigned short Parent; // row of the parent; 0xFFFF for the root
-    unsigned short Name;   // DeviceObject_ItemName's position
-    unsigned short Ref;    // dimension node: into DeviceObject_Dims; leaf: DeviceObject_VarName's position
+    unsigned short Name; // DeviceObject_ItemName's position
+    unsigned short Ref; // dimension node: into DeviceObject_Dims; leaf: DeviceObject_VarName's position
 };
 
 extern DEVICEOBJECT_ROW const DeviceObject_Rows[];

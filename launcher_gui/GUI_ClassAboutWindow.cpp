@@ -75,7 +75,8 @@ void CLASS_ABOUT_WINDOW::SetupUserInterface()
     noticeColumn.addWidget(&licenceLink);
     licenceLink.setTextFormat(Qt::RichText);
     licenceLink.setOpenExternalLinks(true);
-    noticeLabel2.setText(QString("%1 is a product of Quorvane, %2.").arg(LAUNCHER_PRODUCT_NAME).arg(QDate::currentDate().year()));
+    noticeLabel2.setText(
+        QString("%1 is a product of Quorvane, %2.").arg(LAUNCHER_PRODUCT_NAME).arg(QDate::currentDate().year()));
     column.addLayout(&noticeColumn);
     column.addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     column.addWidget(&closeButton, 1, Qt::AlignRight);

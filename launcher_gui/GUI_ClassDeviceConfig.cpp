@@ -14,8 +14,7 @@
 
 namespace
 {
-char const FrameStyle[] =
-    " .QWidget {border-radius: 10px; background-color: #0AFFFFFF; border: 1px solid #26000000;}";
+char const FrameStyle[] = " .QWidget {border-radius: 10px; background-color: #0AFFFFFF; border: 1px solid #26000000;}";
 char const TitleStyle[] = "QLabel {color: #E6FFFFFF; font-family: 'Open Sans'; font-size: 12px; font-weight: 400; "
                           "font-style: blod; line-height: 16px;}";
 char const FixedStyle[] = "QLabel {color: #E6FFFFFF; font-family: 'Open Sans'; font-size: 12px; font-weight: 400; "
@@ -163,8 +162,7 @@ void CLASS_DEVICE_CONFIGURATION::InitConnectors(int DeviceType)
             Combos.at(Slot)->hide();
 }
 
-void CLASS_DEVICE_CONFIGURATION::CreateConnector(QString const &Title, int Slot, QVBoxLayout *Layout,
-                                                 bool Multiviewer)
+void CLASS_DEVICE_CONFIGURATION::CreateConnector(QString const &Title, int Slot, QVBoxLayout *Layout, bool Multiviewer)
 {
     QComboBox *Combo = Combos.at(Slot);
     if (Layout != nullptr)

@@ -123,8 +123,8 @@ void CLASS_GLOBAL_SETUP::Init()
             Queued);
     connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_RequestTypeUpdate, this,
             &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, Queued);
-    connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_SelectedDeviceType, this, &CLASS_GLOBAL_SETUP::SLOT_DeviceTypeChanged,
-            Qt::DirectConnection);
+    connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_SelectedDeviceType, this,
+            &CLASS_GLOBAL_SETUP::SLOT_DeviceTypeChanged, Qt::DirectConnection);
     connect(Chooser, &CLASS_SELECT_PLATFORM::SIGNAL_UpdateVersionChanged, this,
             &CLASS_GLOBAL_SETUP::SLOT_UpdateVersionChanged, Queued);
     connect(

@@ -128,8 +128,8 @@ QString CLASS_LAUNCHER_WINDOW::StyleSheetText()
     QTextStream Stream(&File);
     QString Sheet = Stream.readAll();
     for (int i = 0; i < DEVICE_DATA_Colours_Count; ++i)
-        Sheet.replace(QString::fromLatin1(DEVICE_DATA_Colours[i].Name), QString::fromLatin1(DEVICE_DATA_Colours[i].Value),
-                      Qt::CaseSensitive);
+        Sheet.replace(QString::fromLatin1(DEVICE_DATA_Colours[i].Name),
+                      QString::fromLatin1(DEVICE_DATA_Colours[i].Value), Qt::CaseSensitive);
     File.close();
     return Sheet;
 }
@@ -144,9 +144,8 @@ void CLASS_LAUNCHER_WINDOW::SetStyleSheet()
 QString CLASS_LAUNCHER_WINDOW::ReleaseText(QString const &ProductName, QString const &Version, QString const &Url)
 {
     QString const Scheme = QUrl(Url).scheme().toLower();
-    QString const Link = (Scheme == "http" || Scheme == "https")
-                             ? "<a href='" + Escaped(Url) + "'>here</a>"
-                             : Escaped(Url);
+    QString const Link =
+        (Scheme == "http" || Scheme == "https") ? "<a href='" + Escaped(Url) + "'>here</a>" : Escaped(Url);
     return Escaped(ProductName) + " v" + Escaped(Version) + " is available on Quorvane website. Please click " + Link +
            " for more information.";
 }

@@ -5,8 +5,8 @@
 // menus, the main window in a scroll area, the back end, the About box and
 // the update check.
 
-#include "GUI_ClassAbstractGui.h"
 #include "GUI_ClassAboutWindow.h"
+#include "GUI_ClassAbstractGui.h"
 
 #include "LAUNCHER/LAUNCHER_Types.h"
 

@@ -40,7 +40,7 @@ CLASS_SELECT_PLATFORM::CLASS_SELECT_PLATFORM(QWidget *Parent)
 }
 
 void CLASS_SELECT_PLATFORM::AddUpdater(QString const &Name, QMap<int, QString> const &Types, int DefaultType,
-                                        int VersionEnum)
+                                       int VersionEnum)
 {
     DeviceType = DefaultType;
     Versions->addItem(Name);

@@ -12,8 +12,7 @@ CLASS_START_WINDOW::CLASS_START_WINDOW(QWidget *Parent)
     Grid->addWidget(Discard, 1, 1);
     Grid->addWidget(Start, 1, 2);
     Grid->addWidget(Link, 1, 3);
-    connect(Save, &QPushButton::clicked, this, &CLASS_START_WINDOW::SIGNAL_RequestToSaveSession,
-            Qt::QueuedConnection);
+    connect(Save, &QPushButton::clicked, this, &CLASS_START_WINDOW::SIGNAL_RequestToSaveSession, Qt::QueuedConnection);
     connect(Discard, &QPushButton::clicked, this, &CLASS_START_WINDOW::SIGNAL_RequestToDiscardSession,
             Qt::QueuedConnection);
     connect(Start, &QPushButton::clicked, this, &CLASS_START_WINDOW::SIGNAL_RequestStartOrStopSession,

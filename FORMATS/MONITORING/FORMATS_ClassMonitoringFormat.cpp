@@ -22,7 +22,8 @@ constexpr int UnitWidth = 8192; // pixels a line per capability unit of a monito
 constexpr int DuplicatedOutput = 1; // the monitoring output that may duplicate output 0
 } // namespace
 
-CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent) : CLASS_FORMAT_MODE_BASE(Parent)
+CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CLASS_MONITORING_FORMAT_ABSTRACT_MODE(QObject *Parent)
+    : CLASS_FORMAT_MODE_BASE(Parent)
 {
     typedef CLASS_MONITORING_FORMAT_ABSTRACT_MODE M;
     ConnectQueued<M>(xMONITORING_FORMAT_UPDATE_Desc, &M::SLOT_UpdateFormatRequest);
@@ -69,8 +70,8 @@ int CLASS_MONITORING_FORMAT_ABSTRACT_MODE::CheckFormatValidity(_FORMAT_PARAMETER
     return FORMAT_CHECK_VALID;
 }
 
-void CLASS_MONITORING_FORMAT_ABSTRACT_MODE::UpdateVarFormatParameters(_FORMAT_PARAMETERS const &Format,
-                                                                      int FormatName, int Output)
+void CLASS_MONITORING_FORMAT_ABSTRACT_MODE::UpdateVarFormatParameters(_FORMAT_PARAMETERS const &Format, int FormatName,
+                                                                      int Output)
 {
     T_FORMAT_MODE_SIDE const &Side = FormatMode_MonitoringSide();
     _FORMAT_PARAMETERS Published = Format;

@@ -43,9 +43,8 @@ CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::CLASS_MONITORING_FORMAT_FRAMELOCK_MODE(Q
 
 CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::~CLASS_MONITORING_FORMAT_FRAMELOCK_MODE() = default;
 
-void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_UpdateInternalFormatValidityRequest(CLASS_VARS *,
-                                                                                      QStringList const &, int,
-                                                                                      QVariant const &)
+void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_UpdateInternalFormatValidityRequest(CLASS_VARS *, QStringList const &,
+                                                                                      int, QVariant const &)
 {
     UpdateInternalFormatListValidity();
     for (int Number = DIM_MOC_OUTPUT_Desc->GetMinValue(); Number <= DIM_MOC_OUTPUT_Desc->GetMaxValue(); ++Number)
@@ -89,8 +88,8 @@ bool CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::IsFormatValid(int Format, int RateN
     T_FORMAT_SRC_TYPE Source = FORMAT_SRC_NONE;
     _FORMAT_PARAMETERS const Record = FormatHlp_GetOutputFormatParameter(
         Format, RateName, FormatHlp_OutputPlugTypeUseCeaFormat(PlugType), &Source, false);
-    return Source != FORMAT_SRC_NONE && FormatMode_FrequencyMatches(Record, Source, Rate)
-        && CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
+    return Source != FORMAT_SRC_NONE && FormatMode_FrequencyMatches(Record, Source, Rate) &&
+           CheckFormatValidity(Record, Output, PlugType) == FORMAT_CHECK_VALID;
 }
 
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::ApplyFormat(int Output)
@@ -127,7 +126,8 @@ void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_ConfigurationChangedRequest(CL
                                                                               int Output, QVariant const &)
 {
     UpdateInternalFormatListValidity();
-    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK && FormatMode_Get(Side().Capability, Output) != 0)
+    if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK &&
+        FormatMode_Get(Side().Capability, Output) != 0)
         ApplyFormat(Output);
 }
 

@@ -129,8 +129,8 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *
     FormatMode_RefreshMaster(*this, Side(), Output, Value.toInt() != 0);
 }
 
-void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &,
-                                                                            int Slot, QVariant const &Value)
+void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &, int Slot,
+                                                                            QVariant const &Value)
 {
     int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
     if (Format < 0)

@@ -26,8 +26,8 @@ public:
     // Whether a format name at a field-rate name can run on the output; the
     // capacity is checked at the later of the format's rate and Floor (20: none),
     // against Capability, which the caller reads once for a whole list.
-    bool IsFormatValid(int Format, int Rate, int Output, int PlugType, _FORMAT_FIELDRATE Floor, int Group,
-                       int PlugMode, int Capability) const;
+    bool IsFormatValid(int Format, int Rate, int Output, int PlugType, _FORMAT_FIELDRATE Floor, int Group, int PlugMode,
+                       int Capability) const;
     void ApplyFormat(int Output);
 
     void SLOT_CapabilityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,

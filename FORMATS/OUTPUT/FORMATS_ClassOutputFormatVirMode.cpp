@@ -88,8 +88,8 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateInternalFormatListValidity(int Output, 
     FormatMode_SetList(Side().InternalFormatValidity, List, Output);
 }
 
-bool CLASS_OUTPUT_FORMAT_VIR_MODE::IsFormatValid(int Format, int RateName, unsigned int Rate, int Output,
-                                                 int PlugType, int Group, int PlugMode, int Capability) const
+bool CLASS_OUTPUT_FORMAT_VIR_MODE::IsFormatValid(int Format, int RateName, unsigned int Rate, int Output, int PlugType,
+                                                 int Group, int PlugMode, int Capability) const
 {
     T_FORMAT_SRC_TYPE Source = FORMAT_SRC_NONE;
     _FORMAT_PARAMETERS const Record = FormatHlp_GetOutputFormatParameter(
@@ -165,11 +165,11 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_V
         QBitArray List = FormatMode_GetList(Side().InternalFormatValidity, Output);
         if (Format < List.size())
         {
-            List.setBit(Format, Set && IsFormatValid(Format, RateName, Rate, Output,
-                                                     FormatMode_PlugType(Side(), Output, false),
-                                                     FormatMode_Get(Side().Group, Output),
-                                                     FormatMode_Get(Side().PlugMode, Output),
-                                                     FormatMode_Get(Side().Capability, Output)));
+            List.setBit(Format,
+                        Set &&
+                            IsFormatValid(Format, RateName, Rate, Output, FormatMode_PlugType(Side(), Output, false),
+                                          FormatMode_Get(Side().Group, Output), FormatMode_Get(Side().PlugMode, Output),
+                                          FormatMode_Get(Side().Capability, Output)));
             FormatMode_SetList(Side().InternalFormatValidity, List, Output);
         }
         if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_FRAMELOCK, Format))

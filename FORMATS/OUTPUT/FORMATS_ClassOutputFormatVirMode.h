@@ -23,8 +23,8 @@ public:
     // The list of one output at an internal rate (mHz) and its field-rate name.
     void UpdateInternalFormatListValidity(int Output, unsigned int Rate, int RateName);
     // Capability: the output's, read by the caller once for a whole list.
-    bool IsFormatValid(int Format, int RateName, unsigned int Rate, int Output, int PlugType, int Group,
-                       int PlugMode, int Capability) const;
+    bool IsFormatValid(int Format, int RateName, unsigned int Rate, int Output, int PlugType, int Group, int PlugMode,
+                       int Capability) const;
     void ApplyFormat(int Output);
 
     void SLOT_CapabilityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,

@@ -100,7 +100,7 @@ qint64 ReadParameter(CLASS_VARS *Var, T_PARAM_KIND Kind, int Linear)
     {
     case PARAM_UNSIGNED:
         return static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(Var)->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL,
-                                                                                               Linear);
+                                                                                                Linear);
     case PARAM_BOOL:
         return static_cast<CLASS_VARS_BOOL *>(Var)->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, Linear) ? 1 : 0;
     case PARAM_SIGNED:
@@ -129,8 +129,8 @@ constexpr int FramelockRefVir = 0; // ENUM_OUTPUT_FORMAT_FRAMELOCK_REF "VIR"
 
 bool IsProjectorRow(_FORMAT_PARAMETERS const &F)
 {
-    return F.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && F.FORMAT_INDEX >= CommonProjectorFirst
-        && F.FORMAT_INDEX <= CommonProjectorLast;
+    return F.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && F.FORMAT_INDEX >= CommonProjectorFirst &&
+           F.FORMAT_INDEX <= CommonProjectorLast;
 }
 } // namespace
 
@@ -164,19 +164,35 @@ T_FORMAT_MODE_SIDE const &FormatMode_OutputSide()
         xCONFIGOUTPUT_DP_BOX_MODE_Desc,
         nOUT_FORMAT_PARAM_GEN_MODE_Desc,
         nOUT_FORMAT_PARAM_GEN_REF_Desc,
-        {nOUT_FORMAT_PARAM_PIXEL_CLK_Desc, nOUT_FORMAT_PARAM_VERTICAL_FREQ_Desc,
-         nOUT_FORMAT_PARAM_HORIZONTAL_FREQ_Desc, nOUT_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc,
-         nOUT_FORMAT_PARAM_TOTAL_LINES_Desc, nOUT_FORMAT_PARAM_V_SYNC_Desc, nOUT_FORMAT_PARAM_V_BACK_PORCH_ODD_Desc,
-         nOUT_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc, nOUT_FORMAT_PARAM_V_FRONT_PORCH_ODD_Desc,
-         nOUT_FORMAT_PARAM_V_BACK_PORCH_EVEN_Desc, nOUT_FORMAT_PARAM_V_ACTIVE_LINES_EVEN_Desc,
-         nOUT_FORMAT_PARAM_V_FRONT_PORCH_EVEN_Desc, nOUT_FORMAT_PARAM_H_SYNC_Desc, nOUT_FORMAT_PARAM_H_BACK_PORCH_Desc,
-         nOUT_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc, nOUT_FORMAT_PARAM_H_FRONT_PORCH_Desc,
-         nOUT_FORMAT_PARAM_BROAD_PULSE_START_Desc, nOUT_FORMAT_PARAM_BROAD_PULSE_SIZE_Desc,
-         nOUT_FORMAT_PARAM_FIELD_ODD_START_Desc, nOUT_FORMAT_PARAM_FIELD_EVEN_START_Desc,
-         nOUT_FORMAT_PARAM_FORMAT_STANDARD_Desc, nOUT_FORMAT_PARAM_FORMAT_TYPE_Desc,
-         nOUT_FORMAT_PARAM_ASPECT_RATIO_Desc, nOUT_FORMAT_PARAM_SCAN_TYPE_Desc, nOUT_FORMAT_PARAM_SYNC_TRI_LEVEL_Desc,
-         nOUT_FORMAT_PARAM_V_SYNC_POL_Desc, nOUT_FORMAT_PARAM_H_SYNC_POL_Desc,
-         nOUT_FORMAT_PARAM_PIXEL_REPEAT_COEFF_Desc, nOUT_FORMAT_PARAM_VIC_Desc},
+        {nOUT_FORMAT_PARAM_PIXEL_CLK_Desc,
+         nOUT_FORMAT_PARAM_VERTICAL_FREQ_Desc,
+         nOUT_FORMAT_PARAM_HORIZONTAL_FREQ_Desc,
+         nOUT_FORMAT_PARAM_TOTAL_PIXELS_PER_LINE_Desc,
+         nOUT_FORMAT_PARAM_TOTAL_LINES_Desc,
+         nOUT_FORMAT_PARAM_V_SYNC_Desc,
+         nOUT_FORMAT_PARAM_V_BACK_PORCH_ODD_Desc,
+         nOUT_FORMAT_PARAM_V_ACTIVE_LINES_ODD_Desc,
+         nOUT_FORMAT_PARAM_V_FRONT_PORCH_ODD_Desc,
+         nOUT_FORMAT_PARAM_V_BACK_PORCH_EVEN_Desc,
+         nOUT_FORMAT_PARAM_V_ACTIVE_LINES_EVEN_Desc,
+         nOUT_FORMAT_PARAM_V_FRONT_PORCH_EVEN_Desc,
+         nOUT_FORMAT_PARAM_H_SYNC_Desc,
+         nOUT_FORMAT_PARAM_H_BACK_PORCH_Desc,
+         nOUT_FORMAT_PARAM_H_ACTIVE_PIXEL_PER_LINE_Desc,
+         nOUT_FORMAT_PARAM_H_FRONT_PORCH_Desc,
+         nOUT_FORMAT_PARAM_BROAD_PULSE_START_Desc,
+         nOUT_FORMAT_PARAM_BROAD_PULSE_SIZE_Desc,
+         nOUT_FORMAT_PARAM_FIELD_ODD_START_Desc,
+         nOUT_FORMAT_PARAM_FIELD_EVEN_START_Desc,
+         nOUT_FORMAT_PARAM_FORMAT_STANDARD_Desc,
+         nOUT_FORMAT_PARAM_FORMAT_TYPE_Desc,
+         nOUT_FORMAT_PARAM_ASPECT_RATIO_Desc,
+         nOUT_FORMAT_PARAM_SCAN_TYPE_Desc,
+         nOUT_FORMAT_PARAM_SYNC_TRI_LEVEL_Desc,
+         nOUT_FORMAT_PARAM_V_SYNC_POL_Desc,
+         nOUT_FORMAT_PARAM_H_SYNC_POL_Desc,
+         nOUT_FORMAT_PARAM_PIXEL_REPEAT_COEFF_Desc,
+         nOUT_FORMAT_PARAM_VIC_Desc},
         nOUT_FORMAT_PARAM_UPDATE_Desc,
     };
     return Side;
@@ -394,8 +410,8 @@ bool FormatMode_CapacityPasses(_FORMAT_PARAMETERS const &Format, int Capability,
 
 bool FormatMode_KindAllowed(_FORMAT_PARAMETERS const &Format)
 {
-    return Format.FORMAT_TYPE == FORMAT_TYPE_HDTV || Format.FORMAT_TYPE == FORMAT_TYPE_UHDTV
-        || Format.FORMAT_TYPE == FORMAT_TYPE_COMPUTER;
+    return Format.FORMAT_TYPE == FORMAT_TYPE_HDTV || Format.FORMAT_TYPE == FORMAT_TYPE_UHDTV ||
+           Format.FORMAT_TYPE == FORMAT_TYPE_COMPUTER;
 }
 
 bool FormatMode_PlugTypeAllowed(_FORMAT_PARAMETERS const &Format, int PlugType)

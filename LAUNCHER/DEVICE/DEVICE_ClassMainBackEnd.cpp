@@ -21,8 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QHostAddress>
+#include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -391,7 +391,8 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
     QList<int> Config;
     // Version: a name the table does not offer moves the session to the last version.
     QString const Version = Has("VERSION") ? Settings->value("VERSION").toString() : QString();
-    QMap<int, QString> const Names = Versions != nullptr ? Versions->GetMapVersionEnumToVersionName() : QMap<int, QString>();
+    QMap<int, QString> const Names =
+        Versions != nullptr ? Versions->GetMapVersionEnumToVersionName() : QMap<int, QString>();
     if (!Version.isEmpty() && Names.values().contains(Version))
     {
         Config << Names.key(Version);
@@ -415,8 +416,9 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
         Config << 0;
     }
 
-    int const Row = Has("DEVICE_TYPE") ? DEVICE_ReverseLookup(DEVICE_DeviceTypeCodeMap, Settings->value("DEVICE_TYPE").toInt())
-                                       : DEVICE_DATA_DeviceConfigs_Count - 1;
+    int const Row = Has("DEVICE_TYPE")
+                        ? DEVICE_ReverseLookup(DEVICE_DeviceTypeCodeMap, Settings->value("DEVICE_TYPE").toInt())
+                        : DEVICE_DATA_DeviceConfigs_Count - 1;
     Config << Row;
     if (!HasChassis)
         Session->ChassisType = ChassisOfRow(Row);
@@ -813,7 +815,8 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
             Values[1] = DEVICE_DATA_MocCardCodes[Config.value(13) != 0 ? 1 : 0].Value;
             Values[2] = DEVICE_DATA_MocSecondCode;
             break;
-        case KindInput: {
+        case KindInput:
+        {
             int const First = DEVICE_InputCardCodeMap.value(Config.value(2 * n, -1));
             if (n <= 3 && First != 0 && (n <= 2 || Session->ChassisType != 0))
             {
@@ -826,7 +829,8 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
             }
             break;
         }
-        case KindOutput: {
+        case KindOutput:
+        {
             int const Card = DEVICE_OutputCardCodeMap.value(Config.value(n + 7, -1));
             if (n <= 5 && Card != 0)
                 Values[1] = Card;

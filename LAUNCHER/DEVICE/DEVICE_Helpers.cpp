@@ -156,8 +156,8 @@ bool DEVICE_Helprs_IsSessionName(QString const &Name)
     return !Name.isEmpty() && Name != "." && Name != ".." && !Name.contains('/') && !Name.contains(QChar(0));
 }
 
-bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName,
-                                   QString const &ArchivePath, QString const &CommentFile)
+bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
+                                   QString const &CommentFile)
 {
     // Already compressed content is stored, the rest deflated at the fast level.
     QStringList Arguments = {"-r", "-q", "-1", "-n", StoredSuffixes(), ArchivePath, FolderName};
@@ -264,6 +264,7 @@ bool DEVICE_Helprs_RemoveStaging(QString const &Root)
     bool Done = true;
     for (QFileInfo const &Entry :
          QDir(Root).entryInfoList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
-        Done = (Entry.isSymLink() ? QFile::remove(Entry.filePath()) : DEVICE_Helprs_RemovePath(Entry.filePath())) && Done;
+        Done =
+            (Entry.isSymLink() ? QFile::remove(Entry.filePath()) : DEVICE_Helprs_RemovePath(Entry.filePath())) && Done;
     return Done;
 }

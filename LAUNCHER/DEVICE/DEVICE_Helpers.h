@@ -31,8 +31,8 @@ unsigned int DEVICE_Helprs_StepTimeoutMs(qint64 Bytes, unsigned int FloorMs);
 // rest deflated at the fast level), the comment read from CommentFile when
 // one is named, then "sync". True when both succeeded; the time-out follows
 // the bytes of the folder.
-bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName,
-                                   QString const &ArchivePath, QString const &CommentFile);
+bool DEVICE_Helprs_CompressArchive(QString const &WorkingFolder, QString const &FolderName, QString const &ArchivePath,
+                                   QString const &CommentFile);
 // The "zipnote" listing of an archive, white space simplified; empty on failure.
 QByteArray DEVICE_Helprs_GetArchiveComment(QString const &ArchivePath);
 

@@ -55,7 +55,8 @@ const QMap<int, int> DEVICE_OutputCardCodeMap = DEVICE_VALUE_MAP(DEVICE_DATA_Out
 const QMap<int, int> DEVICE_InputOrderingDigitMap = DEVICE_VALUE_MAP(DEVICE_DATA_InputOrderingDigits);
 const QMap<int, int> DEVICE_OutputOrderingDigitMap = DEVICE_VALUE_MAP(DEVICE_DATA_OutputOrderingDigits);
 const QStringList DEVICE_InputCardChoices = Choices(DEVICE_DATA_InputCardChoices, DEVICE_DATA_InputCardChoices_Count);
-const QStringList DEVICE_OutputCardChoices = Choices(DEVICE_DATA_OutputCardChoices, DEVICE_DATA_OutputCardChoices_Count);
+const QStringList DEVICE_OutputCardChoices =
+    Choices(DEVICE_DATA_OutputCardChoices, DEVICE_DATA_OutputCardChoices_Count);
 const QStringList DEVICE_MocCardChoices = Choices(DEVICE_DATA_MocCardChoices, DEVICE_DATA_MocCardChoices_Count);
 
 int DEVICE_ReverseLookup(QMap<int, int> const &Map, int Value)

@@ -11,14 +11,14 @@
 
 struct DEVICE_T_DEVICE_CONFIG;
 
-extern const QMap<int, QString> DEVICE_ModelNameTable;       // device-type row -> model name
-extern const QMap<int, int> DEVICE_DeviceTypeCodeMap;        // device-type row -> DEVICE_TYPE
-extern const QHash<int, QString> DEVICE_SlotNameTable;       // slot -> settings.ini group
-extern const QMap<QString, int> DEVICE_ChassisTypeMap;       // chassis name -> DEVICE_CHASSIS_TYPE
-extern const QMap<int, int> DEVICE_InputCardCodeMap;         // input combo index -> card code
-extern const QMap<int, int> DEVICE_OutputCardCodeMap;        // output combo index -> card code
-extern const QMap<int, int> DEVICE_InputOrderingDigitMap;    // input combo index -> ordering digit
-extern const QMap<int, int> DEVICE_OutputOrderingDigitMap;   // output combo index -> ordering digit
+extern const QMap<int, QString> DEVICE_ModelNameTable; // device-type row -> model name
+extern const QMap<int, int> DEVICE_DeviceTypeCodeMap; // device-type row -> DEVICE_TYPE
+extern const QHash<int, QString> DEVICE_SlotNameTable; // slot -> settings.ini group
+extern const QMap<QString, int> DEVICE_ChassisTypeMap; // chassis name -> DEVICE_CHASSIS_TYPE
+extern const QMap<int, int> DEVICE_InputCardCodeMap; // input combo index -> card code
+extern const QMap<int, int> DEVICE_OutputCardCodeMap; // output combo index -> card code
+extern const QMap<int, int> DEVICE_InputOrderingDigitMap; // input combo index -> ordering digit
+extern const QMap<int, int> DEVICE_OutputOrderingDigitMap; // output combo index -> ordering digit
 
 // Card choices of the setup form, in combo index order.
 extern const QStringList DEVICE_InputCardChoices;

@@ -26,8 +26,8 @@ typedef EDID_CODE_PAIR CodePair;
 
 // Extension kinds by tag; any other tag is kind 8.
 CodePair const EXTENSION_KINDS[] = {{0x02, 0}, {0x10, 1}, {0x40, 2}, {0x50, 3}, {0x70, 4}, {0xF0, 5}, {0xFF, 7}};
-CodePair const STANDARD_ASPECTS[] = {{0, FORMAT_ASP_RATIO_16_10}, {1, FORMAT_ASP_RATIO_4_3}, {2, FORMAT_ASP_RATIO_5_4},
-                                     {3, FORMAT_ASP_RATIO_16_9}};
+CodePair const STANDARD_ASPECTS[] = {
+    {0, FORMAT_ASP_RATIO_16_10}, {1, FORMAT_ASP_RATIO_4_3}, {2, FORMAT_ASP_RATIO_5_4}, {3, FORMAT_ASP_RATIO_16_9}};
 CodePair const SIGNAL_LEVELS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 CodePair const COLOR_DEPTHS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}};
 CodePair const INTERFACES[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
@@ -149,7 +149,8 @@ CLASS_EDID::CLASS_EDID(QByteArray const &data) : valid(false)
     {
         if (extension->IsValid())
             continue;
-        QString const prefix = extension->GetExtensionType() == CLASS_ABSTRACT_EXTENSION::EXTENSION_TYPE_CEA_861 ? "CEA Extension. "
+        QString const prefix = extension->GetExtensionType() == CLASS_ABSTRACT_EXTENSION::EXTENSION_TYPE_CEA_861
+                                   ? "CEA Extension. "
                                : extension->GetExtensionType() == CLASS_ABSTRACT_EXTENSION::EXTENSION_TYPE_DISPLAY_ID
                                    ? "Display Id Extension. "
                                    : "";
@@ -333,8 +334,8 @@ QString CLASS_EDID::GetProductSerialNumber() const
 {
     if (!Guard(__func__))
         return QString();
-    quint32 const value = baseBlock[12] | (baseBlock[13] << 8) | (baseBlock[14] << 16) |
-                          (static_cast<quint32>(baseBlock[15]) << 24);
+    quint32 const value =
+        baseBlock[12] | (baseBlock[13] << 8) | (baseBlock[14] << 16) | (static_cast<quint32>(baseBlock[15]) << 24);
     return QString::number(value, 16).toUpper();
 }
 
@@ -478,12 +479,11 @@ void CLASS_EDID::SetAnalogVideoInputDefinition(_ANALOG_VIDEO_INPUT_DEFINITION co
         EDID_ERROR("The video input is not an analog input");
         return;
     }
-    baseBlock[20] = static_cast<unsigned char>(((EdidHelpers_Backward(SIGNAL_LEVELS, definition.signalLevel) & 0x03) << 5) |
-                                               (definition.videoSetup ? 0x10 : 0) |
-                                               (definition.separateSyncs ? 0x08 : 0) |
-                                               (definition.compositeSyncOnHorizontal ? 0x04 : 0) |
-                                               (definition.compositeSyncOnGreen ? 0x02 : 0) |
-                                               (definition.serration ? 0x01 : 0));
+    baseBlock[20] =
+        static_cast<unsigned char>(((EdidHelpers_Backward(SIGNAL_LEVELS, definition.signalLevel) & 0x03) << 5) |
+                                   (definition.videoSetup ? 0x10 : 0) | (definition.separateSyncs ? 0x08 : 0) |
+                                   (definition.compositeSyncOnHorizontal ? 0x04 : 0) |
+                                   (definition.compositeSyncOnGreen ? 0x02 : 0) | (definition.serration ? 0x01 : 0));
     RewriteChecksum();
 }
 
@@ -497,7 +497,8 @@ bool CLASS_EDID::GetDigitalVideoInputDefinition(_DIGITAL_VIDEO_INPUT_DEFINITION 
         EDID_ERROR("The video input is not a digital input");
         return false;
     }
-    definition.colorBitDepth = static_cast<T_DIGITAL_COLOR_DEPTH>(EdidHelpers_Forward(COLOR_DEPTHS, (b >> 4) & 0x07, 0));
+    definition.colorBitDepth =
+        static_cast<T_DIGITAL_COLOR_DEPTH>(EdidHelpers_Forward(COLOR_DEPTHS, (b >> 4) & 0x07, 0));
     definition.interface = static_cast<T_DIGITAL_INTERFACE>(EdidHelpers_Forward(INTERFACES, b & 0x0F, 6));
     definition.dfpCompatible = (b & 0x0F) != 0;
     return true;
@@ -515,8 +516,9 @@ void CLASS_EDID::SetDigitalVideoInputDefinition(_DIGITAL_VIDEO_INPUT_DEFINITION 
     if (baseBlock[19] == 3)
         baseBlock[20] = static_cast<unsigned char>(0x80 | (definition.dfpCompatible ? 0x01 : 0));
     else
-        baseBlock[20] = static_cast<unsigned char>(0x80 | ((EdidHelpers_Backward(COLOR_DEPTHS, definition.colorBitDepth) & 0x07) << 4) |
-                                                   (EdidHelpers_Backward(INTERFACES, definition.interface) & 0x0F));
+        baseBlock[20] = static_cast<unsigned char>(
+            0x80 | ((EdidHelpers_Backward(COLOR_DEPTHS, definition.colorBitDepth) & 0x07) << 4) |
+            (EdidHelpers_Backward(INTERFACES, definition.interface) & 0x0F));
     RewriteChecksum();
 }
 
@@ -526,7 +528,10 @@ CLASS_EDID::T_SCREEN_INFO_TYPE CLASS_EDID::GetScreenInfoType() const
         return SCREEN_INFO_ERROR;
     bool const h = baseBlock[21] != 0;
     bool const v = baseBlock[22] != 0;
-    return h && v ? SCREEN_INFO_SIZE : h ? SCREEN_INFO_LANDSCAPE_RATIO : v ? SCREEN_INFO_PORTRAIT_RATIO : SCREEN_INFO_UNDEFINED;
+    return h && v ? SCREEN_INFO_SIZE
+           : h    ? SCREEN_INFO_LANDSCAPE_RATIO
+           : v    ? SCREEN_INFO_PORTRAIT_RATIO
+                  : SCREEN_INFO_UNDEFINED;
 }
 
 bool CLASS_EDID::GetHorizontalAndVerticalScreenSize(QSize &size) const
@@ -618,11 +623,13 @@ bool CLASS_EDID::GetFeatureSupport(_SUPPORTED_FEATURES &features) const
     if (baseBlock[20] & 0x80)
     {
         features.displayType = DISPLAY_TYPE_MONOCHROME;
-        features.colorEncoding = static_cast<T_DIGITAL_COLOR_ENCODING>(EdidHelpers_Forward(COLOR_ENCODINGS, (b >> 3) & 0x03, 4));
+        features.colorEncoding =
+            static_cast<T_DIGITAL_COLOR_ENCODING>(EdidHelpers_Forward(COLOR_ENCODINGS, (b >> 3) & 0x03, 4));
     }
     else
     {
-        features.displayType = static_cast<T_ANALOG_DISPLAY_TYPE>(EdidHelpers_Forward(DISPLAY_TYPES, (b >> 3) & 0x03, 4));
+        features.displayType =
+            static_cast<T_ANALOG_DISPLAY_TYPE>(EdidHelpers_Forward(DISPLAY_TYPES, (b >> 3) & 0x03, 4));
         features.colorEncoding = COLOR_ENCODING_NONE;
     }
     features.srgbDefault = (b & 0x04) != 0;
@@ -637,11 +644,10 @@ void CLASS_EDID::SetFeatureSupport(_SUPPORTED_FEATURES const &features)
         return;
     int const kind = (baseBlock[20] & 0x80) ? EdidHelpers_Backward(COLOR_ENCODINGS, features.colorEncoding)
                                             : EdidHelpers_Backward(DISPLAY_TYPES, features.displayType);
-    baseBlock[24] = static_cast<unsigned char>((features.standby ? 0x80 : 0) | (features.suspend ? 0x40 : 0) |
-                                               (features.activeOff ? 0x20 : 0) | ((kind & 0x03) << 3) |
-                                               (features.srgbDefault ? 0x04 : 0) |
-                                               (features.preferredTimingNative ? 0x02 : 0) |
-                                               (features.continuousFrequency ? 0x01 : 0));
+    baseBlock[24] = static_cast<unsigned char>(
+        (features.standby ? 0x80 : 0) | (features.suspend ? 0x40 : 0) | (features.activeOff ? 0x20 : 0) |
+        ((kind & 0x03) << 3) | (features.srgbDefault ? 0x04 : 0) | (features.preferredTimingNative ? 0x02 : 0) |
+        (features.continuousFrequency ? 0x01 : 0));
     RewriteChecksum();
 }
 
@@ -858,7 +864,8 @@ bool CLASS_EDID::GetDetailledTimingDescriptor(_DETAILED_TIMING &timing, T_18_BYT
         return false;
     if (!IsBlockDescriptorDetailedTiming(block))
     {
-        EDID_ERROR("The block at: " + QString::number(static_cast<int>(block)) + " is not a detailled timing descriptor");
+        EDID_ERROR("The block at: " + QString::number(static_cast<int>(block)) +
+                   " is not a detailled timing descriptor");
         return false;
     }
     timing = ComputeDetailledTiming(block);
@@ -891,7 +898,8 @@ bool CLASS_EDID::CheckPrefFormatValidity() const
     return f.H_ACTIVE_PIXEL_PER_LINE != 0 && f.V_ACTIVE_LINES_ODD != 0 && f.PIXEL_CLK >= 10000;
 }
 
-QList<CLASS_EDID::T_18_BYTES_DESCRIPTOR_BLOCK> CLASS_EDID::GetBlockDescriptorIndex(T_18_BLOCK_DESCRIPTOR_TYPE type) const
+QList<CLASS_EDID::T_18_BYTES_DESCRIPTOR_BLOCK> CLASS_EDID::GetBlockDescriptorIndex(
+    T_18_BLOCK_DESCRIPTOR_TYPE type) const
 {
     QList<T_18_BYTES_DESCRIPTOR_BLOCK> result;
     for (int b = 0; b < 4; ++b)
@@ -970,9 +978,9 @@ bool CLASS_EDID::ModifyPreferedFormat(_FORMAT_PARAMETERS const &format, QByteArr
     // The image size follows the screen size of the base block when it gives
     // one (centimetres), so that the two agree; otherwise 200 mm high with a
     // width by aspect ratio.
-    unsigned int width = IMAGE_WIDTHS[qBound(0, static_cast<int>(FormatGetAspectRatio(format.H_ACTIVE_PIXEL_PER_LINE,
-                                                                                        format.V_ACTIVE_LINES_ODD, false)),
-                                             8)];
+    unsigned int width = IMAGE_WIDTHS[qBound(
+        0, static_cast<int>(FormatGetAspectRatio(format.H_ACTIVE_PIXEL_PER_LINE, format.V_ACTIVE_LINES_ODD, false)),
+        8)];
     unsigned int height = 200;
     if (work[21] != 0 && work[22] != 0)
     {
@@ -1166,7 +1174,8 @@ bool CLASS_EDID::GetColorManagementData(_COLOR_MANAGEMENT &data, T_18_BYTES_DESC
         !CheckDescriptor(block, 0xF9, "Wrong number data type tag for color management: ", __func__))
         return false;
     unsigned char const *d = Descriptor(block);
-    unsigned short *const fields[6] = {&data.RedA3, &data.RedA2, &data.GreenA3, &data.GreenA2, &data.BlueA3, &data.BlueA2};
+    unsigned short *const fields[6] = {&data.RedA3,   &data.RedA2,  &data.GreenA3,
+                                       &data.GreenA2, &data.BlueA3, &data.BlueA2};
     for (int i = 0; i < 6; ++i)
         *fields[i] = static_cast<unsigned short>(d[6 + 2 * i] | (d[7 + 2 * i] << 8));
     return true;
@@ -1323,7 +1332,8 @@ void CLASS_EDID::SetDisplayRangeLimits(_RANGE_LIMITS const &limits, T_18_BYTES_D
         d[13] = static_cast<unsigned char>(pixels & 0xFF);
         unsigned char aspects = 0;
         for (int k = 0; k < 5; ++k)
-            aspects = static_cast<unsigned char>(aspects | (Bit(limits.CvtSupportedAspectRatios, k) ? (1 << (7 - k)) : 0));
+            aspects =
+                static_cast<unsigned char>(aspects | (Bit(limits.CvtSupportedAspectRatios, k) ? (1 << (7 - k)) : 0));
         d[14] = aspects;
         int code = -1;
         switch (limits.CvtPreferredAspectRatio)
@@ -1347,9 +1357,11 @@ void CLASS_EDID::SetDisplayRangeLimits(_RANGE_LIMITS const &limits, T_18_BYTES_D
             break;
         }
         d[15] = static_cast<unsigned char>((code < 0 ? (d[15] & 0xE0) : (code << 5)) |
-                                           (limits.CvtStandardBlanking ? 0x10 : 0) | (limits.CvtReducedBlanking ? 0x08 : 0));
-        d[16] = static_cast<unsigned char>((limits.CvtHorizontalShrink ? 0x80 : 0) | (limits.CvtHorizontalStretch ? 0x40 : 0) |
-                                           (limits.CvtVerticalShrink ? 0x20 : 0) | (limits.CvtVerticalStretch ? 0x10 : 0));
+                                           (limits.CvtStandardBlanking ? 0x10 : 0) |
+                                           (limits.CvtReducedBlanking ? 0x08 : 0));
+        d[16] = static_cast<unsigned char>(
+            (limits.CvtHorizontalShrink ? 0x80 : 0) | (limits.CvtHorizontalStretch ? 0x40 : 0) |
+            (limits.CvtVerticalShrink ? 0x20 : 0) | (limits.CvtVerticalStretch ? 0x10 : 0));
         d[17] = static_cast<unsigned char>(limits.CvtPreferredVerticalRate & 0xFF);
     }
     else
@@ -1363,8 +1375,7 @@ void CLASS_EDID::SetDisplayRangeLimits(_RANGE_LIMITS const &limits, T_18_BYTES_D
 bool CLASS_EDID::GetAdditionnalStandardTimings(QList<T_STANDARD_TIMINGS_PARAMETERS> &timings,
                                                T_18_BYTES_DESCRIPTOR_BLOCK const &block) const
 {
-    if (!Guard(__func__) ||
-        !CheckDescriptor(block, 0xFA, "Wrong number data type tag for standard timing: ", __func__))
+    if (!Guard(__func__) || !CheckDescriptor(block, 0xFA, "Wrong number data type tag for standard timing: ", __func__))
         return false;
     unsigned char const *d = Descriptor(block);
     for (int i = 0; i < 6; ++i)
@@ -1511,7 +1522,8 @@ QByteArray ParseEdidHexFormat(QString const &path)
         if (record.size() < 5)
             continue;
         // Record checksum: all bytes, the checksum included, sum to 0.
-        if (CLASS_ABSTRACT_EXTENSION::ByteSum(reinterpret_cast<unsigned char const *>(record.constData()), record.size()) != 0)
+        if (CLASS_ABSTRACT_EXTENSION::ByteSum(reinterpret_cast<unsigned char const *>(record.constData()),
+                                              record.size()) != 0)
         {
             EDID_ERROR("Bad record checksum at line " + QString::number(line) + " of " + path);
             return QByteArray();

@@ -235,8 +235,8 @@ bool CVTGetFormatParameters(T_CVT_CONFIG_DATA const *Config, _FORMAT_PARAMETERS 
     f.RESERVED = 0;
     f.PIXEL_REPEAT_COEFF = 1;
     f.VIC = 0;
-    f.NAME = QString::number(f.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x')
-        + QString::number(f.V_ACTIVE_LINES_ODD + f.V_ACTIVE_LINES_EVEN) + QLatin1String(" CVT");
+    f.NAME = QString::number(f.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x') +
+             QString::number(f.V_ACTIVE_LINES_ODD + f.V_ACTIVE_LINES_EVEN) + QLatin1String(" CVT");
     return rounded;
 }
 
@@ -245,15 +245,15 @@ bool CVTFormatIsCompatible(_FORMAT_PARAMETERS const *Format)
     bool const vPos = PositivePolarity(Format->V_SYNC_POL);
     bool const hPos = PositivePolarity(Format->H_SYNC_POL);
     bool const polarity = (vPos && !hPos) || (!vPos && hPos);
-    return polarity && Format->V_SYNC >= 4 && Format->V_SYNC <= 8 && Format->VERTICAL_FREQ != 0
-        && Format->V_ACTIVE_LINES_ODD != 0 && Format->HORIZONTAL_FREQ != 0
-        && Format->SCAN_TYPE == FORMAT_SCAN_TYPE_PROGRESSIVE;
+    return polarity && Format->V_SYNC >= 4 && Format->V_SYNC <= 8 && Format->VERTICAL_FREQ != 0 &&
+           Format->V_ACTIVE_LINES_ODD != 0 && Format->HORIZONTAL_FREQ != 0 &&
+           Format->SCAN_TYPE == FORMAT_SCAN_TYPE_PROGRESSIVE;
 }
 
 bool CVTFormatIsReduced(_FORMAT_PARAMETERS const *Format)
 {
-    return !PositivePolarity(Format->V_SYNC_POL) && PositivePolarity(Format->H_SYNC_POL) && Format->V_SYNC >= 4
-        && Format->V_SYNC <= 8 && Format->SCAN_TYPE == FORMAT_SCAN_TYPE_PROGRESSIVE;
+    return !PositivePolarity(Format->V_SYNC_POL) && PositivePolarity(Format->H_SYNC_POL) && Format->V_SYNC >= 4 &&
+           Format->V_SYNC <= 8 && Format->SCAN_TYPE == FORMAT_SCAN_TYPE_PROGRESSIVE;
 }
 
 quint32 CVTFormatReducedType(_FORMAT_PARAMETERS const *Format)
@@ -295,10 +295,10 @@ bool CVTSearchForFormat(_FORMAT_PARAMETERS *Format)
         f.ASPECT_RATIO = FORMAT_ASP_RATIO_16_10;
         break;
     case 7:
-        f.ASPECT_RATIO = (f.TOTAL_LINES == 1057 || f.TOTAL_LINES == 1063 || f.TOTAL_LINES == 1072
-                          || f.TOTAL_LINES == 1078)
-            ? FORMAT_ASP_RATIO_5_4
-            : FORMAT_ASP_RATIO_15_9;
+        f.ASPECT_RATIO =
+            (f.TOTAL_LINES == 1057 || f.TOTAL_LINES == 1063 || f.TOTAL_LINES == 1072 || f.TOTAL_LINES == 1078)
+                ? FORMAT_ASP_RATIO_5_4
+                : FORMAT_ASP_RATIO_15_9;
         break;
     default:
         f.ASPECT_RATIO = FORMAT_ASP_RATIO_4_3;
@@ -353,8 +353,8 @@ bool CVTSearchForFormat(_FORMAT_PARAMETERS *Format)
         f.TOTAL_PIXELS_PER_LINE = quint16(width + 160);
     }
     f.PIXEL_CLK = quint32(quint64(f.VERTICAL_FREQ) * f.TOTAL_LINES * f.TOTAL_PIXELS_PER_LINE / 1000);
-    f.NAME = QString::number(f.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x') + QString::number(f.V_ACTIVE_LINES_ODD)
-        + QLatin1String(" CVT");
+    f.NAME = QString::number(f.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x') + QString::number(f.V_ACTIVE_LINES_ODD) +
+             QLatin1String(" CVT");
     f.FORMAT_STANDARD = FORMAT_STANDARD_CVT;
     f.FORMAT_INDEX = FORMAT_INDEX_COMPUTED;
     return CVTFormatIsCompatible(Format);

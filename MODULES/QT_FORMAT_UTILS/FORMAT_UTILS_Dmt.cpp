@@ -8,7 +8,8 @@ namespace
 {
 std::vector<_FORMAT_PARAMETERS> const &DmtTable()
 {
-    static std::vector<_FORMAT_PARAMETERS> const table = FormatUtilsBuildTable(FormatUtilsDmtRows, DMT_FORMAT_COUNT, FormatUtilsNames);
+    static std::vector<_FORMAT_PARAMETERS> const table =
+        FormatUtilsBuildTable(FormatUtilsDmtRows, DMT_FORMAT_COUNT, FormatUtilsNames);
     return table;
 }
 

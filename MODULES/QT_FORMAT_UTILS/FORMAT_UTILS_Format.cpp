@@ -13,13 +13,13 @@ struct ASPECT_RATIO_ENTRY
 };
 
 ASPECT_RATIO_ENTRY const AspectRatios[] = {
-    {5, 4, 1250},     {4, 3, 1334},    {16, 10, 1600}, {15, 9, 1667}, {16, 9, 1778},
-    {256, 135, 1896}, {21, 9, 2334},   {64, 27, 2370}, {1, 1, 0},
+    {5, 4, 1250},     {4, 3, 1334},  {16, 10, 1600}, {15, 9, 1667}, {16, 9, 1778},
+    {256, 135, 1896}, {21, 9, 2334}, {64, 27, 2370}, {1, 1, 0},
 };
 constexpr int AspectRatioCount = int(sizeof(AspectRatios) / sizeof(AspectRatios[0]));
 
 // Rates of _FORMAT_FIELDRATE 0 to 18, in mHz.
-quint32 const FieldRates[] = {23976, 24000, 25000, 29970, 30000, 47952, 48000,  50000,  59940, 60000,
+quint32 const FieldRates[] = {23976, 24000, 25000, 29970, 30000, 47952,  48000,  50000,  59940, 60000,
                               72000, 75000, 85000, 95900, 96000, 100000, 119880, 120000, 144000};
 constexpr int FieldRateCount = int(sizeof(FieldRates) / sizeof(FieldRates[0]));
 
@@ -107,8 +107,7 @@ _FORMAT_FIELDRATE FormatGetRoundedNormalizedRate(quint32 Rate)
     double const x = Rate;
     for (int i = 0; i < FieldRateCount - 1; ++i)
     {
-        if (x < FieldRates[i] * 1.1
-            && (x < FieldRates[i + 1] * 0.97 || Rate < (FieldRates[i] + FieldRates[i + 1]) / 2))
+        if (x < FieldRates[i] * 1.1 && (x < FieldRates[i + 1] * 0.97 || Rate < (FieldRates[i] + FieldRates[i + 1]) / 2))
             return _FORMAT_FIELDRATE(i);
     }
     return Rate < 158400 ? FORMAT_FIELDRATE_144 : FORMAT_FIELDRATE_NONE;

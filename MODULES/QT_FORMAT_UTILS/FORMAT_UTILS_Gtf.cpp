@@ -86,16 +86,16 @@ quint8 GTFGetFormatParameters(T_GTF_CONFIG_DATA const &Config, _FORMAT_PARAMETER
     Format.RESERVED = 0;
     Format.PIXEL_REPEAT_COEFF = 1;
     Format.VIC = 0;
-    Format.NAME = QString::number(active & ~1u) + QLatin1Char('x')
-        + QString::number(Format.V_ACTIVE_LINES_ODD + Format.V_ACTIVE_LINES_EVEN) + QLatin1String(" GTF");
+    Format.NAME = QString::number(active & ~1u) + QLatin1Char('x') +
+                  QString::number(Format.V_ACTIVE_LINES_ODD + Format.V_ACTIVE_LINES_EVEN) + QLatin1String(" GTF");
     return width != Config.H_ACTIVE ? 1 : 0;
 }
 
 bool GTFFormatIsCompatible(_FORMAT_PARAMETERS const &Format)
 {
-    return Format.V_SYNC_POL == 1 && Format.H_SYNC_POL == 0 && Format.V_SYNC == VSyncLines
-        && Format.VERTICAL_FREQ != 0 && Format.V_ACTIVE_LINES_ODD != 0 && Format.HORIZONTAL_FREQ != 0
-        && !FormatIsInterlaced(Format.SCAN_TYPE);
+    return Format.V_SYNC_POL == 1 && Format.H_SYNC_POL == 0 && Format.V_SYNC == VSyncLines &&
+           Format.VERTICAL_FREQ != 0 && Format.V_ACTIVE_LINES_ODD != 0 && Format.HORIZONTAL_FREQ != 0 &&
+           !FormatIsInterlaced(Format.SCAN_TYPE);
 }
 
 bool GTFSearchForFormat(_FORMAT_PARAMETERS &Format, _FORMAT_ASP_RATIO Ratio)
@@ -117,8 +117,8 @@ bool GTFSearchForFormat(_FORMAT_PARAMETERS &Format, _FORMAT_ASP_RATIO Ratio)
     Format.V_FRONT_PORCH_EVEN = 0;
 
     // Lines in 550 us of vertical sync and back porch.
-    quint32 const syncAndBack = quint32(UtilsQWordCrossProductRounded(MinVSyncBackPorchNs, Format.HORIZONTAL_FREQ,
-                                                                      1000000000u));
+    quint32 const syncAndBack =
+        quint32(UtilsQWordCrossProductRounded(MinVSyncBackPorchNs, Format.HORIZONTAL_FREQ, 1000000000u));
     qint32 back = qint32(syncAndBack) - qint32(VSyncLines);
     qint32 active = qint32(Format.TOTAL_LINES) - 1 - qint32(syncAndBack) - qint32(Format.V_SYNC) + qint32(VSyncLines);
     if (active % 2 != 0)
@@ -142,10 +142,10 @@ bool GTFSearchForFormat(_FORMAT_PARAMETERS &Format, _FORMAT_ASP_RATIO Ratio)
     Format.TOTAL_PIXELS_PER_LINE = quint16(total);
     Format.H_SYNC = quint16(hSync);
     Format.H_FRONT_PORCH = quint16(total - width - hSync - half);
-    Format.PIXEL_CLK =
-        UtilsAccurateCrossProduct(quint32(Format.TOTAL_LINES) * Format.TOTAL_PIXELS_PER_LINE, Format.VERTICAL_FREQ, 1000);
-    Format.NAME = QString::number(Format.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x')
-        + QString::number(Format.V_ACTIVE_LINES_ODD) + QLatin1String(" GTF");
+    Format.PIXEL_CLK = UtilsAccurateCrossProduct(quint32(Format.TOTAL_LINES) * Format.TOTAL_PIXELS_PER_LINE,
+                                                 Format.VERTICAL_FREQ, 1000);
+    Format.NAME = QString::number(Format.H_ACTIVE_PIXEL_PER_LINE) + QLatin1Char('x') +
+                  QString::number(Format.V_ACTIVE_LINES_ODD) + QLatin1String(" GTF");
     Format.FORMAT_STANDARD = FORMAT_STANDARD_GTF;
     Format.FORMAT_INDEX = FORMAT_INDEX_COMPUTED;
     return GTFFormatIsCompatible(Format);

@@ -46,6 +46,6 @@ bool SMPTEFormatIsCompatible(quint32 HorizontalFreq, quint32 VerticalFreq, _SMPT
     if (Format)
         *Format = _SMPTE_FORMAT_LIST(bestRow);
     _FORMAT_PARAMETERS const &f = table[size_t(bestRow)];
-    return UtilsInRangeU(f.VERTICAL_FREQ, VerticalFreq - 15, VerticalFreq + 15)
-        && UtilsInRangeU(f.HORIZONTAL_FREQ, HorizontalFreq - 15, HorizontalFreq + 15);
+    return UtilsInRangeU(f.VERTICAL_FREQ, VerticalFreq - 15, VerticalFreq + 15) &&
+           UtilsInRangeU(f.HORIZONTAL_FREQ, HorizontalFreq - 15, HorizontalFreq + 15);
 }

@@ -95,7 +95,8 @@ void CLASS_WORKER::Queue(T_QUEUED &&Item)
         Queued.push_back(std::move(Item));
     }
     if (First)
-        QMetaObject::invokeMethod(this, [this] { WriteQueued(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { WriteQueued(); }, Qt::QueuedConnection);
 }
 
 void CLASS_WORKER::MakeTails(T_QUEUE &Lines)

@@ -131,10 +131,9 @@ static void Relink(QString const &Folder, QString const &LinkName, QString const
     QFile::link(Target, LinkPath);
 }
 
-CLASS_WORKER_FILE::CLASS_WORKER_FILE(QString const &Folder, QString const &WorkerName,
-                                     TRACES_ErrorCallback ErrorCb, TRACES_RotationCallback RotationCb,
-                                     unsigned int Interval, TRACES_FileNumberFunction NumberFunction,
-                                     QObject *Parent, T_LINKS LinksWhen)
+CLASS_WORKER_FILE::CLASS_WORKER_FILE(QString const &Folder, QString const &WorkerName, TRACES_ErrorCallback ErrorCb,
+                                     TRACES_RotationCallback RotationCb, unsigned int Interval,
+                                     TRACES_FileNumberFunction NumberFunction, QObject *Parent, T_LINKS LinksWhen)
     : CLASS_WORKER(WorkerName, ErrorCb, RotationCb, Interval, Parent), FolderPath(Folder),
       FileNumberFunction(NumberFunction), Links(LinksWhen)
 {
@@ -178,11 +177,12 @@ void CLASS_WORKER_FILE::InitTrace()
     if (Links == LINKS_NOW)
         LinkCurrentFiles(AbsFolder);
     else
-        QMetaObject::invokeMethod(this, [this, AbsFolder] { LinkCurrentFiles(AbsFolder); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, AbsFolder] { LinkCurrentFiles(AbsFolder); }, Qt::QueuedConnection);
 
     QString const ThreadField = TRACE_FunctionHlp_GetThreadName(QThread::currentThread());
-    Header = TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + Name +
-             " PROGRAM START\n";
+    Header =
+        TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + Name + " PROGRAM START\n";
     Header += TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[0] + "Version " +
               ProgramVersion + "\n";
     Header += TRACE_FunctionHlp_GetTraceFormatTime() + ThreadField + TRACES_MESSAGE_SYMBOLE[2] +
@@ -351,13 +351,13 @@ bool CLASS_WORKER_FILE::ClearToSize(qint64 Limit) const
 
 void CLASS_WORKER_FILE::DeleteToSizeInThread(qint64 Limit)
 {
-    QMetaObject::invokeMethod(this, [this, Limit] { ClearToSize(Limit); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, Limit] { ClearToSize(Limit); }, Qt::QueuedConnection);
 }
 
 void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
 {
     if (ClearToSize(Limit))
         return;
-    QvTracesLevelError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") +
-                       "Error in files logs suppressions");
+    QvTracesLevelError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") + "Error in files logs suppressions");
 }

@@ -32,8 +32,7 @@ unsigned int LargestNumber(QList<QFileInfo> const &Files, QChar Separator, int M
 }
 }
 
-bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part,
-                                    unsigned int &Number)
+bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part, unsigned int &Number)
 {
     // As Name.split(Separator, Qt::SkipEmptyParts), without making the parts.
     int const Size = Name.size();
@@ -145,9 +144,8 @@ void QvTracesInit(QString const &Name, QString const &, QDir const &TraceDir, QT
         return;
     }
     CLASS_WORKER *Worker = new CLASS_WORKER_FILE(
-        AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback, RotationCallback, RotationInterval,
-        FileNumberFunction, nullptr,
-        LinksInThread && Thread ? CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD : CLASS_WORKER_FILE::LINKS_NOW);
+        AbsPath + QLatin1Char('/') + Name, Name, ErrorCallback, RotationCallback, RotationInterval, FileNumberFunction,
+        nullptr, LinksInThread && Thread ? CLASS_WORKER_FILE::LINKS_IN_WORKER_THREAD : CLASS_WORKER_FILE::LINKS_NOW);
     if (Thread)
         Worker->moveToThread(Thread);
     ModuleWorker = Worker;
@@ -249,6 +247,6 @@ void QvTracesLevelApp(QString const &Text)
 {
     if (!AppLevel)
         return;
-    QMessageLogger().debug()
-        << (TRACE_FunctionHlp_GetTraceFormatTime() + TRACE_FunctionHlp_GetThreadName(QThread::currentThread()) + Text);
+    QMessageLogger().debug() << (TRACE_FunctionHlp_GetTraceFormatTime() +
+                                 TRACE_FunctionHlp_GetThreadName(QThread::currentThread()) + Text);
 }

@@ -4,11 +4,11 @@
 // Entry points of the trace module, callable from any thread. Lines passed
 // before QvTracesInit, or while writing is disabled, are dropped.
 
-#include <functional>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QThread;
 
@@ -71,8 +71,7 @@ QString TRACE_FunctionHlp_GetTraceFileName(QString const &Prefix);
 // Part Part of Name cut at Separator, empty parts skipped, read as a decimal
 // number (QString::toUInt); false when Name has fewer than MinParts parts or
 // the part does not read. Part < MinParts.
-bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part,
-                                    unsigned int &Number);
+bool TRACE_FunctionHlp_ReadNamePart(QString const &Name, QChar Separator, int MinParts, int Part, unsigned int &Number);
 // Largest leading number ("<n>_...") of the file names, 0 when none reads.
 unsigned int TRACE_FunctionHlp_GetCurrentLogFilePrefixNumber(QList<QFileInfo> const &Files);
 // Largest switch number ("<name>.log.<n>") of the file names, 0 when none reads.

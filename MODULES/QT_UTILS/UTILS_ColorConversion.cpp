@@ -60,8 +60,8 @@ CLASS_COLOR_CONVERSION::CLASS_COLOR_CONVERSION(float RedGain, float GreenGain, f
                                                short Hue, float Saturation, int InputDepth, int OutputDepth,
                                                T_LIB_SIG_COLOR_SPACE Input, T_LIB_SIG_COLOR_SPACE Output)
     : m_RedGain(RedGain), m_GreenGain(GreenGain), m_BlueGain(BlueGain), m_RedOffset(RedOffset),
-      m_GreenOffset(GreenOffset), m_BlueOffset(BlueOffset), m_Contrast(Contrast), m_Brightness(Brightness),
-      m_Hue(Hue), m_Saturation(Saturation), m_InputColorDepth(CheckedDepth(InputDepth)),
+      m_GreenOffset(GreenOffset), m_BlueOffset(BlueOffset), m_Contrast(Contrast), m_Brightness(Brightness), m_Hue(Hue),
+      m_Saturation(Saturation), m_InputColorDepth(CheckedDepth(InputDepth)),
       m_OutputColorDepth(CheckedDepth(OutputDepth)), m_InputColorSpace(Input), m_OutputColorSpace(Output)
 {
     ComputeCommonParams();
@@ -165,8 +165,8 @@ void CLASS_COLOR_CONVERSION::SetOutputColorDepth(int Depth)
 bool CLASS_COLOR_CONVERSION::ColorSettingsUseDefault() const
 {
     return m_RedGain == 1.0f && m_GreenGain == 1.0f && m_BlueGain == 1.0f && m_RedOffset == 0.0f &&
-           m_GreenOffset == 0.0f && m_BlueOffset == 0.0f && m_Contrast == 1.0f && m_Brightness == 0.0f &&
-           m_Hue == 0 && m_Saturation == 1.0f;
+           m_GreenOffset == 0.0f && m_BlueOffset == 0.0f && m_Contrast == 1.0f && m_Brightness == 0.0f && m_Hue == 0 &&
+           m_Saturation == 1.0f;
 }
 
 void CLASS_COLOR_CONVERSION::ComputeCommonParams()
@@ -212,9 +212,15 @@ void CLASS_COLOR_CONVERSION::GetColorMatrix(T_LIB_SIG_COLOR_SPACE Space, bool To
     }
     else
     {
-        double const Rows[9] = {1.0, 0.0, 2.0 * (1.0 - Kr),
-                                1.0, -2.0 * Kb * (1.0 - Kb) / Kg, -2.0 * Kr * (1.0 - Kr) / Kg,
-                                1.0, 2.0 * (1.0 - Kb), 0.0};
+        double const Rows[9] = {1.0,
+                                0.0,
+                                2.0 * (1.0 - Kr),
+                                1.0,
+                                -2.0 * Kb * (1.0 - Kb) / Kg,
+                                -2.0 * Kr * (1.0 - Kr) / Kg,
+                                1.0,
+                                2.0 * (1.0 - Kb),
+                                0.0};
         std::copy(Rows, Rows + 9, V);
     }
 }
@@ -382,8 +388,8 @@ bool CLASS_COLOR_CONVERSION::ConvertColor(int &C0, int &C1, int &C2) const
     int Out[3];
     for (int r = 0; r < 3; ++r)
     {
-        qint64 const Sum = m_Matrix[3 * r] * In[0] + m_Matrix[3 * r + 1] * In[1] + m_Matrix[3 * r + 2] * In[2] +
-                           m_Offsets[r];
+        qint64 const Sum =
+            m_Matrix[3 * r] * In[0] + m_Matrix[3 * r + 1] * In[1] + m_Matrix[3 * r + 2] * In[2] + m_Offsets[r];
         // Arithmetic shift: rounds toward minus infinity.
         qint64 const Value = Sum >> Shift;
         Out[r] = int(qBound<qint64>(0, Value, OutMax));

@@ -25,8 +25,7 @@ public:
     CLASS_COLOR_CONVERSION(int InputDepth, int OutputDepth, T_LIB_SIG_COLOR_SPACE Input, T_LIB_SIG_COLOR_SPACE Output);
     CLASS_COLOR_CONVERSION(float RedGain, float GreenGain, float BlueGain, float RedOffset, float GreenOffset,
                            float BlueOffset, float Contrast, float Brightness, short Hue, float Saturation,
-                           int InputDepth, int OutputDepth, T_LIB_SIG_COLOR_SPACE Input,
-                           T_LIB_SIG_COLOR_SPACE Output);
+                           int InputDepth, int OutputDepth, T_LIB_SIG_COLOR_SPACE Input, T_LIB_SIG_COLOR_SPACE Output);
 
     void SetRedGain(float Gain);
     void SetGreenGain(float Gain);

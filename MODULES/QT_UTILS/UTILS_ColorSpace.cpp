@@ -82,14 +82,38 @@ T_LIB_SIG_COLOR_SPACE Force(T_LIB_SIG_COLOR_SPACE Space, int Which)
 }
 }
 
-bool SigColorHlp_SpaceIsYuv(T_LIB_SIG_COLOR_SPACE Space) { return !Known(Space) || Has(Space, YUV); }
-bool SigColorHlp_SpaceIsReducedScale(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, REDUCED); }
-bool SigColorHlp_SpaceIs444(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, S444); }
-bool SigColorHlp_SpaceIs422(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, S422); }
-bool SigColorHlp_SpaceIs420(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, S420); }
-bool SigColorHlp_SpaceIsITU_BT_709(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, BT709); }
-bool SigColorHlp_SpaceIsITU_BT_601(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, BT601); }
-bool SigColorHlp_SpaceIsITU_BT_2020(T_LIB_SIG_COLOR_SPACE Space) { return Has(Space, BT2020); }
+bool SigColorHlp_SpaceIsYuv(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return !Known(Space) || Has(Space, YUV);
+}
+bool SigColorHlp_SpaceIsReducedScale(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, REDUCED);
+}
+bool SigColorHlp_SpaceIs444(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, S444);
+}
+bool SigColorHlp_SpaceIs422(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, S422);
+}
+bool SigColorHlp_SpaceIs420(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, S420);
+}
+bool SigColorHlp_SpaceIsITU_BT_709(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, BT709);
+}
+bool SigColorHlp_SpaceIsITU_BT_601(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, BT601);
+}
+bool SigColorHlp_SpaceIsITU_BT_2020(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Has(Space, BT2020);
+}
 
 T_LIB_SIG_COLOR_SPACE SigColorHlp_GetCorrespondingRGB(T_LIB_SIG_COLOR_SPACE Space, bool FullScale)
 {
@@ -99,12 +123,39 @@ T_LIB_SIG_COLOR_SPACE SigColorHlp_GetCorrespondingRGB(T_LIB_SIG_COLOR_SPACE Spac
     return T_LIB_SIG_COLOR_SPACE(FullScale ? Row.RgbFull : Row.RgbReduced);
 }
 
-T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceFullScale(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_FULL); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceReducedScale(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_REDUCED); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceRGB(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_RGB); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceYUV(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_YUV); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_Force420(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_420); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_Force422(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_422); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_Force444(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_444); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_Force709(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_709); }
-T_LIB_SIG_COLOR_SPACE SigColorHlp_Force2020(T_LIB_SIG_COLOR_SPACE Space) { return Force(Space, FORCE_2020); }
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceFullScale(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_FULL);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceReducedScale(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_REDUCED);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceRGB(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_RGB);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_ForceYUV(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_YUV);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force420(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_420);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force422(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_422);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force444(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_444);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force709(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_709);
+}
+T_LIB_SIG_COLOR_SPACE SigColorHlp_Force2020(T_LIB_SIG_COLOR_SPACE Space)
+{
+    return Force(Space, FORCE_2020);
+}

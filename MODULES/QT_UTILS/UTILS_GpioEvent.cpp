@@ -21,8 +21,7 @@ CLASS_UTILS_GPIO_EVENT::CLASS_UTILS_GPIO_EVENT(QString const &Folder, bool Risin
     }
     if (!m_NotifiedValueFile.exists())
     {
-        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Can't find gpio value file " +
-                               m_NotifiedValueFile.fileName(),
+        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Can't find gpio value file " + m_NotifiedValueFile.fileName(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
@@ -34,8 +33,7 @@ CLASS_UTILS_GPIO_EVENT::CLASS_UTILS_GPIO_EVENT(QString const &Folder, bool Risin
     }
     if (!m_NotifiedValueFile.open(QIODevice::ReadOnly))
     {
-        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Can't open gpio value file " +
-                               m_NotifiedValueFile.fileName(),
+        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Can't open gpio value file " + m_NotifiedValueFile.fileName(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
@@ -146,8 +144,8 @@ void CLASS_UTILS_GPIO_EVENT::NewDebounceTimerEvent()
         m_ReadValueFile.close();
     }
     if (!Ok)
-        QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Failed to convert GPIO value to Bool in: " +
-                               m_ReadValueFile.fileName(),
+        QvTracesLevelError(TRACE_LOCATION(SourcePath) +
+                               "Failed to convert GPIO value to Bool in: " + m_ReadValueFile.fileName(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
     bool const High = Ok && Number == 1;
 

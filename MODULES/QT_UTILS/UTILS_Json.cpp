@@ -77,11 +77,21 @@ bool Unescape(char const *Begin, char const *End, std::string &Out)
             return false;
         switch (*P)
         {
-        case 'b': Out += '\b'; break;
-        case 'f': Out += '\f'; break;
-        case 'n': Out += '\n'; break;
-        case 'r': Out += '\r'; break;
-        case 't': Out += '\t'; break;
+        case 'b':
+            Out += '\b';
+            break;
+        case 'f':
+            Out += '\f';
+            break;
+        case 'n':
+            Out += '\n';
+            break;
+        case 'r':
+            Out += '\r';
+            break;
+        case 't':
+            Out += '\t';
+            break;
         case 'u':
         {
             auto ReadUnit = [End](char const *At, unsigned &Unit) {
@@ -102,8 +112,8 @@ bool Unescape(char const *Begin, char const *End, std::string &Out)
                 return false;
             P += 4;
             unsigned Low = 0;
-            if (Unit >= 0xd800 && Unit < 0xdc00 && End - P > 6 && P[1] == '\\' && P[2] == 'u' &&
-                ReadUnit(P + 3, Low) && Low >= 0xdc00 && Low < 0xe000)
+            if (Unit >= 0xd800 && Unit < 0xdc00 && End - P > 6 && P[1] == '\\' && P[2] == 'u' && ReadUnit(P + 3, Low) &&
+                Low >= 0xdc00 && Low < 0xe000)
             {
                 Unit = 0x10000 + ((Unit - 0xd800) << 10) + (Low - 0xdc00);
                 P += 6;

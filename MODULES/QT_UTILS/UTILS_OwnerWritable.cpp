@@ -18,8 +18,8 @@ bool OwnerWritable(QByteArray const &Path, QStringList *Failures)
     if (!S_ISDIR(Info.st_mode) && !S_ISREG(Info.st_mode))
         return true;
     mode_t const Old = Info.st_mode & 07777;
-    mode_t const New = (Old & ~mode_t(S_ISUID | S_ISGID | S_ISVTX))
-                       | (S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR));
+    mode_t const New = (Old & ~mode_t(S_ISUID | S_ISGID | S_ISVTX)) |
+                       (S_ISDIR(Info.st_mode) ? mode_t(S_IRWXU) : mode_t(S_IRUSR | S_IWUSR));
     if (New != Old && chmod(Path.constData(), New) != 0)
     {
         if (Failures)

@@ -229,9 +229,9 @@ bool UTILS_QVPROCESS_OUTCOME::RecordError(QProcess::ProcessError Error)
     else
     {
         QString const Output = QString::fromUtf8(OutcomeTakeOutput().simplified());
-        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessError") + "Process failed : " + "Exit code: " +
-                           OutcomeErrorString() + " " + OutcomeCommand() + "(" + QString::number(OutcomeExitCode()) +
-                           "). " + " Program output: " + Output + " .");
+        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessError") +
+                           "Process failed : " + "Exit code: " + OutcomeErrorString() + " " + OutcomeCommand() + "(" +
+                           QString::number(OutcomeExitCode()) + "). " + " Program output: " + Output + " .");
         LastShellExitCode = OutcomeExitCode();
     }
     LastShellStatus = false;

@@ -17,7 +17,8 @@ CLASS_ABSTRACT_VARS_BANK::~CLASS_ABSTRACT_VARS_BANK() = default;
 void CLASS_ABSTRACT_VARS_BANK::RequestSave(CLASS_VARS *Var)
 {
     if (NoteSaveRequest(Var))
-        QMetaObject::invokeMethod(this, [this, Var] { SaveVar(Var); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, Var] { SaveVar(Var); }, Qt::QueuedConnection);
 }
 
 bool CLASS_ABSTRACT_VARS_BANK::NoteSaveRequest(CLASS_VARS *)

@@ -62,8 +62,7 @@ void CLASS_VARS_MEM_FAT::AddVar(CLASS_VARS *Var)
             Bank->AddVar(Var);
 }
 
-void CLASS_VARS_MEM_FAT::LoadBank(QString const &BankName,
-                                  QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+void CLASS_VARS_MEM_FAT::LoadBank(QString const &BankName, QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
                                   QHash<QString, CLASS_VARS_ENUM const *> const *EnumList)
 {
     int const Position = BankPosition(BankName);

@@ -10,13 +10,13 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
-#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 
 #include <QBitArray>
 #include <QFile>
@@ -114,8 +114,7 @@ void AppendSlotText(QByteArray &Out, int Slot)
                                                   {QStringLiteral("Layer"), LayerObject}};
     for (size_t At = 0; At < Settings.size(); ++At)
         SlotKeys.emplace_back(Settings[At]->GetVarName(), int(At));
-    std::stable_sort(SlotKeys.begin(), SlotKeys.end(),
-                     [](auto const &A, auto const &B) { return A.first < B.first; });
+    std::stable_sort(SlotKeys.begin(), SlotKeys.end(), [](auto const &A, auto const &B) { return A.first < B.first; });
 
     Out.append(4, ' ');
     AppendObject(Out, SlotKeys, 1, [&](QByteArray &To, int Member, int Depth) {
@@ -166,8 +165,7 @@ void CLASS_EXPORT_PRESET_MONITOR::SetFreeSpaceProbe(qint64 (*Probe)(QString cons
     FreeSpace = Probe != nullptr ? Probe : DiskFct_GetFreePartitionSpace;
 }
 
-void CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest(CLASS_VARS *, QStringList const &, int,
-                                                     QVariant const &newValue)
+void CLASS_EXPORT_PRESET_MONITOR::SLOT_ExportRequest(CLASS_VARS *, QStringList const &, int, QVariant const &newValue)
 {
     if (newValue.toBool())
         Ask(1);

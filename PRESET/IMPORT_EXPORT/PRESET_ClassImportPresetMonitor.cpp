@@ -206,7 +206,7 @@ CLASS_IMPORT_PRESET_MONITOR::~CLASS_IMPORT_PRESET_MONITOR()
 }
 
 CLASS_IMPORT_PRESET_MONITOR::T_CHECKED CLASS_IMPORT_PRESET_MONITOR::Check(CLASS_PRESET_FILE_READER::T_BATCH Batch,
-                                                                        double LowestSlot, double HighestSlot)
+                                                                          double LowestSlot, double HighestSlot)
 {
     T_CHECKED Checked;
     QJsonArray Elements;
@@ -415,8 +415,8 @@ bool CLASS_IMPORT_PRESET_MONITOR::ParseSlice(QElapsedTimer const &Clock)
     if (Written < Found.size())
         return false;
     if (Beyond > 0)
-        Error(IMPORT_LOCATION, QString::number(Beyond) + " presets beyond row " + QString::number(LastRow) +
-                                   " are left out");
+        Error(IMPORT_LOCATION,
+              QString::number(Beyond) + " presets beyond row " + QString::number(LastRow) + " are left out");
     File = std::move(Parsing);
     Rows = std::move(Found);
     Finish(DONE);
@@ -457,9 +457,8 @@ void CLASS_IMPORT_PRESET_MONITOR::Load()
         QByteArray Bytes = File ? File->ReadBytes(Row.Place) : QByteArray();
         CLASS_PRESET_FILE_READER::T_PLACE const Place = Row.Place;
         QBitArray const Layers = Row.Layers;
-        Preparing.push_back(OnWorker(*Pool, [Bytes = std::move(Bytes), Place, Layers] {
-            return Prepare(Bytes, Place, Layers);
-        }));
+        Preparing.push_back(
+            OnWorker(*Pool, [Bytes = std::move(Bytes), Place, Layers] { return Prepare(Bytes, Place, Layers); }));
     }
 }
 

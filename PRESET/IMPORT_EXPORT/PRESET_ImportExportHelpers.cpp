@@ -115,8 +115,7 @@ QJsonObject PRESET_Helpers_CreateVarJson(CLASS_VARS *variable, int linearIndex, 
         PRESET_Helpers_VarByteArrayToJson(object, linearIndex, static_cast<CLASS_VARS_BYTE_ARRAY *>(variable));
         break;
     case CLASS_VARS::VARIANT_ARRAY:
-        PRESET_Helpers_VarVariantArrayToJson(object, linearIndex,
-                                             static_cast<CLASS_VARS_VARIANT_ARRAY *>(variable));
+        PRESET_Helpers_VarVariantArrayToJson(object, linearIndex, static_cast<CLASS_VARS_VARIANT_ARRAY *>(variable));
         break;
     default:
         UnknownType(HELPERS_LOCATION, variable);
@@ -363,8 +362,7 @@ void PRESET_Helpers_SetVarFromJsonValue(CLASS_VARS *variable, QJsonValue const &
     switch (variable->GetItemType())
     {
     case CLASS_VARS::BOOL:
-        static_cast<CLASS_VARS_BOOL *>(variable)->LinearSetBool(Source, Value.isBool() && Value.toBool(),
-                                                                linearIndex);
+        static_cast<CLASS_VARS_BOOL *>(variable)->LinearSetBool(Source, Value.isBool() && Value.toBool(), linearIndex);
         break;
     case CLASS_VARS::UNSIGNED:
         static_cast<CLASS_VARS_UNSIGNED<unsigned int> *>(variable)->InternalSet(

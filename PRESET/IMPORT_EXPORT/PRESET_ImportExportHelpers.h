@@ -34,7 +34,8 @@ QList<CLASS_VARS *> PRESET_Helpers_GetVarObjAssociateToFilters(QBitArray const &
 // Inserts the value at linearIndex into object and returns a copy of it.
 QJsonObject PRESET_Helpers_CreateVarJson(CLASS_VARS *variable, int linearIndex, QJsonObject &object);
 void PRESET_Helpers_VarBoolToJson(QJsonObject &object, int linearIndex, CLASS_VARS_BOOL *variable);
-void PRESET_Helpers_VarUnsignedToJson(QJsonObject &object, int linearIndex, CLASS_VARS_UNSIGNED<unsigned int> *variable);
+void PRESET_Helpers_VarUnsignedToJson(QJsonObject &object, int linearIndex,
+                                      CLASS_VARS_UNSIGNED<unsigned int> *variable);
 void PRESET_Helpers_VarSignedToJson(QJsonObject &object, int linearIndex, CLASS_VARS_SIGNED<int> *variable);
 void PRESET_Helpers_VarFloatToJson(QJsonObject &object, int linearIndex, CLASS_VARS_FLOAT *variable);
 void PRESET_Helpers_VarStringToJson(QJsonObject &object, int linearIndex, CLASS_VARS_STRING *variable);

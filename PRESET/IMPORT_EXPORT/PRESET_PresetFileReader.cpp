@@ -36,8 +36,7 @@ bool CLASS_PRESET_FILE_READER::Open(QString const &Path)
     // Only a regular file is opened: a FIFO or a device would block or
     // never end.
     struct stat Info;
-    if (::stat(QFile::encodeName(Path).constData(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        Info.st_size > LargestFile)
+    if (::stat(QFile::encodeName(Path).constData(), &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size > LargestFile)
         return false;
     File = std::make_unique<QFile>(Path);
     if (!File->open(QIODevice::ReadOnly))

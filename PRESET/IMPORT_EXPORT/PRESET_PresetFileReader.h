@@ -68,10 +68,10 @@ private:
     T_STATE Flush(T_BATCH &Batch);
 
     std::unique_ptr<QFile> File;
-    QByteArray Buffer;      // bytes from BufferOffset on
+    QByteArray Buffer; // bytes from BufferOffset on
     qint64 BufferOffset = 0; // file offset of Buffer[0]
-    int Scan = 0;           // next byte of Buffer to look at
-    int Depth = 0;          // nesting inside the top-level array
+    int Scan = 0; // next byte of Buffer to look at
+    int Depth = 0; // nesting inside the top-level array
     bool InString = false;
     bool Escape = false;
     enum
@@ -80,8 +80,8 @@ private:
         INSIDE,
         AFTER
     } Part = BEFORE;
-    int ElementStart = 0;          // in Buffer
-    QVector<T_PLACE> Pending;      // complete elements of the batch
+    int ElementStart = 0; // in Buffer
+    QVector<T_PLACE> Pending; // complete elements of the batch
     bool SawComma = false;
     bool AtEof = false;
 };

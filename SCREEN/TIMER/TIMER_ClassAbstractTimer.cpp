@@ -1,7 +1,6 @@
 #include "TIMER_ClassAbstractTimer.h"
 
-CLASS_ABSTRACT_TIMER::CLASS_ABSTRACT_TIMER(int TimerId, QString const &Background, QString const &Text,
-                                           QObject *Parent)
+CLASS_ABSTRACT_TIMER::CLASS_ABSTRACT_TIMER(int TimerId, QString const &Background, QString const &Text, QObject *Parent)
     : QObject(Parent), Id(TimerId), BackgroundColor(Background), TextColor(Text)
 {
 }

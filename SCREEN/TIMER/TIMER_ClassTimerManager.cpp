@@ -54,13 +54,12 @@ enum
     ELAPSED = 3
 };
 
-QString ColorText(int Timer, CLASS_VARS_SIGNED<int> *Alpha, CLASS_VARS_SIGNED<int> *Red,
-                  CLASS_VARS_SIGNED<int> *Green, CLASS_VARS_SIGNED<int> *Blue)
+QString ColorText(int Timer, CLASS_VARS_SIGNED<int> *Alpha, CLASS_VARS_SIGNED<int> *Red, CLASS_VARS_SIGNED<int> *Green,
+                  CLASS_VARS_SIGNED<int> *Blue)
 {
     QString Text;
     for (CLASS_VARS_SIGNED<int> *Part : {Alpha, Red, Green, Blue})
-        Text += QStringLiteral("%1").arg(Part->LinearGetVarSignedValue(Sources, Timer) & 0xFF, 2, 16,
-                                         QLatin1Char('0'));
+        Text += QStringLiteral("%1").arg(Part->LinearGetVarSignedValue(Sources, Timer) & 0xFF, 2, 16, QLatin1Char('0'));
     return Text;
 }
 
@@ -102,8 +101,8 @@ CLASS_TIMER_MANAGER::CLASS_TIMER_MANAGER(QObject *Parent) : QObject(Parent), Tim
         if (!Made[Step])
             QvTracesLevelError(TRACE_LOCATION("TIMER/TIMER_ClassTimerManager") + "Couldn't link image", 0);
 
-    auto Watch = [this](CLASS_VARS *Var, void (CLASS_TIMER_MANAGER::*Slot)(CLASS_VARS *, QStringList const &, int,
-                                                                           QVariant const &)) {
+    auto Watch = [this](CLASS_VARS *Var,
+                        void (CLASS_TIMER_MANAGER::*Slot)(CLASS_VARS *, QStringList const &, int, QVariant const &)) {
         connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent, this, Slot, Qt::QueuedConnection);
     };
     Watch(xTIMER_CURRENTTIME_TIME_OFFSET_Desc, &CLASS_TIMER_MANAGER::SLOT_CurrentTimeOffsetChangedRequest);
@@ -189,8 +188,8 @@ CLASS_ABSTRACT_TIMER *CLASS_TIMER_MANAGER::CreateNewTimer(int Timer)
         break;
     case COUNTDOWN:
     {
-        auto *Countdown = new CLASS_COUNTDOWN_TIMER(xTIMER_COUNTDOWN_DURATION_Desc->InternalGet(Sources, Timer, QString()),
-                                                    Timer, Background, Text, this);
+        auto *Countdown = new CLASS_COUNTDOWN_TIMER(
+            xTIMER_COUNTDOWN_DURATION_Desc->InternalGet(Sources, Timer, QString()), Timer, Background, Text, this);
         connect(Countdown, &CLASS_COUNTDOWN_TIMER::SIGNAL_TimerEnded, this, &CLASS_TIMER_MANAGER::SLOT_CountdownEnded,
                 Qt::QueuedConnection);
         Object = Countdown;
@@ -297,8 +296,7 @@ void CLASS_TIMER_MANAGER::SLOT_CurrentTimeOffsetChangedRequest(CLASS_VARS *, QSt
     Clock->SetDiffSystemTime(newValue.toInt());
 }
 
-void CLASS_TIMER_MANAGER::SLOT_TypeChangedRequest(CLASS_VARS *, QStringList const &, int linearIndex,
-                                                  QVariant const &)
+void CLASS_TIMER_MANAGER::SLOT_TypeChangedRequest(CLASS_VARS *, QStringList const &, int linearIndex, QVariant const &)
 {
     if (linearIndex < 0 || linearIndex >= TimerList.size())
         return;

@@ -1,15 +1,15 @@
 #include "VARS_IF_ClassSignalSynchroMocFinish.h"
 
-#include "app/APP_Startup.h"
 #include "PRESET/PRESET_ClassMasterPresetMonitor.h"
 #include "PRESET/PRESET_ClassMtvwPresetMonitor.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QMap>
 
@@ -17,9 +17,9 @@
 
 CLASS_SIGNAL_SYNCHRO_MOC_FINISH *SynchroFinishedObj = nullptr;
 
-#define SYNC_LOCATION(Function) \
-    (QStringLiteral("VARS_IF/VARS_IF_ClassSignalSynchroMocFinish " Function "() Line ") + \
-     QString::number(__LINE__) + " ")
+#define SYNC_LOCATION(Function)                                                                                       \
+    (QStringLiteral("VARS_IF/VARS_IF_ClassSignalSynchroMocFinish " Function "() Line ") + QString::number(__LINE__) + \
+     " ")
 
 namespace
 {
@@ -91,11 +91,11 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::InitSynchro()
     connect(&SynchroTimer, &QTimer::timeout, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager,
             Qt::QueuedConnection);
     if (CLASS_VARS *EndSend = APP_FindVar(QStringLiteral("nVARSYNC_MOC_END_SENDVARS")))
-        connect(EndSend, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocVarSendEnded,
-                Qt::QueuedConnection);
+        connect(EndSend, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocVarSendEnded, Qt::QueuedConnection);
     if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
-        connect(Ready, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocIsReadyRequest,
-                Qt::QueuedConnection);
+        connect(Ready, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocIsReadyRequest, Qt::QueuedConnection);
     SynchroTimer.start();
     QTimer::singleShot(500, Qt::PreciseTimer, this, [this]() { DeclareFinished(); });
 }
@@ -138,9 +138,8 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager()
             Ready->LinearSet(VAR_EVT_SRC_COM_INTERN, true, 0);
         if (ReadyStopwatch.elapsed() > ReadyTimeoutMs)
         {
-            QvTracesLevelError(SYNC_LOCATION("SLOT_BackgroundSynchroManager") +
-                                   "Timeout, Moc ready signal not received.",
-                               0);
+            QvTracesLevelError(
+                SYNC_LOCATION("SLOT_BackgroundSynchroManager") + "Timeout, Moc ready signal not received.", 0);
             SetTrue("nVARSYNC_SYNC_REQUEST");
             DeclareFinished();
             ReadyStopwatch.restart();
@@ -195,9 +194,8 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocVarSendEnded(CLASS_VARS *, QString
 {
     if (State != 2)
     {
-        QvTracesLevelError(SYNC_LOCATION("SLOT_MocVarSendEnded") +
-                               "SYNC_DBG: Moc unexpectedly send VARSYNC_MOC_END_SENDVARS.",
-                           0);
+        QvTracesLevelError(
+            SYNC_LOCATION("SLOT_MocVarSendEnded") + "SYNC_DBG: Moc unexpectedly send VARSYNC_MOC_END_SENDVARS.", 0);
         return;
     }
     VarPosition = 0;
@@ -267,7 +265,7 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::VarCommandAfterSync()
 }
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStringList const &, int,
-                                                           QVariant const &Value)
+                                                            QVariant const &Value)
 {
     if (!Value.toBool())
         return;

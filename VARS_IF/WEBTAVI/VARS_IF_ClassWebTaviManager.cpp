@@ -1,10 +1,10 @@
 #include "VARS_IF_ClassWebTaviManager.h"
 
-#include "app/APP_Startup.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
-#include "app/APP_TermSignal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "app/APP_Startup.h"
+#include "app/APP_TermSignal.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

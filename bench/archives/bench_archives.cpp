@@ -50,7 +50,8 @@ double CpuSeconds()
     {
         rusage Usage{};
         getrusage(Who, &Usage);
-        Total += Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec + (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+        Total +=
+            Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec + (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
     }
     return Total;
 }

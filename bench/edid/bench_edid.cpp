@@ -21,7 +21,8 @@ int DecodeFacts(QByteArray const &data)
     CLASS_EDID edid(data);
     int facts = edid.IsValid() ? 1 : 0;
     facts += edid.GetManufacturerId().size() + edid.GetProductId().size() + edid.GetProductSerialNumber().size();
-    for (CLASS_EDID::T_18_BYTES_DESCRIPTOR_BLOCK block : edid.GetBlockDescriptorIndex(CLASS_EDID::DESCRIPTOR_PRODUCT_NAME))
+    for (CLASS_EDID::T_18_BYTES_DESCRIPTOR_BLOCK block :
+         edid.GetBlockDescriptorIndex(CLASS_EDID::DESCRIPTOR_PRODUCT_NAME))
     {
         QString name;
         if (edid.GetDisplayProductName(name, block))
@@ -57,8 +58,8 @@ int DecodeFacts(QByteArray const &data)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString const folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QStringLiteral(DRX_SOURCE_DIR "/resources/media/QV_EDID");
+    QString const folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DRX_SOURCE_DIR "/resources/media/QV_EDID");
     int const rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000;
     QList<QByteArray> edids;
     for (QString const &file : QDir(folder).entryList({"*.bin"}, QDir::Files, QDir::Name))

@@ -2,18 +2,18 @@
 // the whole external catalogue) on a first start, then of the variable
 // manager's initialiser. With --catalogue-only: the registrations alone.
 
+#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
-#include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>

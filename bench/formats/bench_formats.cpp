@@ -78,13 +78,14 @@ void RateChanges(int Rounds)
     QElapsedTimer Timer;
     qint64 ListsDone = -1;
     qint64 LastApply = 0;
-    QObject::connect(xOUT_CMD_CONFIG_IN_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, &Vir,
-                     [&](CLASS_VARS *, QStringList const &, int Output, QVariant const &Value) {
-                         if (ListsDone < 0 && Output == 0 && Value.toBool())
-                             ListsDone = Timer.nsecsElapsed();
-                         LastApply = Timer.nsecsElapsed();
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        xOUT_CMD_CONFIG_IN_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, &Vir,
+        [&](CLASS_VARS *, QStringList const &, int Output, QVariant const &Value) {
+            if (ListsDone < 0 && Output == 0 && Value.toBool())
+                ListsDone = Timer.nsecsElapsed();
+            LastApply = Timer.nsecsElapsed();
+        },
+        Qt::DirectConnection);
     qint64 ListsTotal = 0;
     qint64 AppliedTotal = 0;
     double CpuTotal = 0;
@@ -93,8 +94,7 @@ void RateChanges(int Rounds)
         ListsDone = -1;
         double const Cpu = CpuSeconds();
         Timer.start();
-        xINT_FRM_RATE_STATUS_RATE_Desc->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN, Round % 2 == 0 ? 50000 : 60000,
-                                                             0);
+        xINT_FRM_RATE_STATUS_RATE_Desc->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN, Round % 2 == 0 ? 50000 : 60000, 0);
         for (int Pass = 0; Pass < 4; ++Pass)
             QCoreApplication::sendPostedEvents();
         CpuTotal += CpuSeconds() - Cpu;
@@ -105,8 +105,7 @@ void RateChanges(int Rounds)
                 double(ListsTotal) / Rounds / 1e6);
     std::printf("internal-rate change, 24 outputs applied   %10d rounds %10.2f ms\n", Rounds,
                 double(AppliedTotal) / Rounds / 1e6);
-    std::printf("internal-rate change, CPU time             %10d rounds %10.2f ms\n", Rounds,
-                CpuTotal / Rounds * 1e3);
+    std::printf("internal-rate change, CPU time             %10d rounds %10.2f ms\n", Rounds, CpuTotal / Rounds * 1e3);
 }
 } // namespace
 

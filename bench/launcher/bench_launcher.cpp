@@ -7,8 +7,8 @@
 #include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
 #include "LAUNCHER/DEVICE/DEVICE_Helpers.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
-#include "launcher_gui/GUI_ClassMainWindow.h"
 #include "drxenv.h"
+#include "launcher_gui/GUI_ClassMainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,8 +157,8 @@ int main(int argc, char *argv[])
             Timer.restart();
             Loader->ImportRequest();
             qint64 const Import = Timer.elapsed();
-            bool const Imported = Loader->Sessions().size() == 1 &&
-                                  QFileInfo::exists(Root + Name + "/media/QV_STILLS/still_0000.png");
+            bool const Imported =
+                Loader->Sessions().size() == 1 && QFileInfo::exists(Root + Name + "/media/QV_STILLS/still_0000.png");
             std::printf("%d MiB session, run %d: export %lld ms = %.2f ms/MiB (%s, archive %lld MiB), "
                         "import %lld ms = %.2f ms/MiB (%s)\n",
                         MiB, Run, Export, double(Export) / MiB, Exported ? "done" : "FAILED", ArchiveBytes >> 20,

@@ -17,6 +17,9 @@
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
 #include "HDR/HDR_ClassLutCube.h"
 #include "HDR/LUT_LutHelperFunctions.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "app/APP_ClassMyCoreApp.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -24,9 +27,6 @@
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,8 +150,8 @@ int main(int argc, char **argv)
         if (xLUT_CORR_IMPORT_STATUS_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, 0) != 2)
             ++Failed;
     }
-    std::printf("import of a %d-byte 65-point .cube into the correction library: %.1f ms (%d failed)\n",
-                Upload.size(), Import / Rounds, Failed);
+    std::printf("import of a %d-byte 65-point .cube into the correction library: %.1f ms (%d failed)\n", Upload.size(),
+                Import / Rounds, Failed);
 
     // 2. The steps on a full-precision 65-point table.
     QByteArray const Full = Cube(65);

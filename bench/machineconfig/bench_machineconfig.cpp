@@ -6,8 +6,8 @@
 // Usage: bench_machineconfig [rounds]
 
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassProcLayerStatus.h"
-#include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassSignalInput.h"
+#include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"

@@ -4,6 +4,12 @@
 // the end of the start-up synchronisation (84 checks).
 #include "MISC/MISC_ComponentVersionManager.h"
 #include "MISC/MISC_FactoryResetManager.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -13,12 +19,6 @@
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
-#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 
 #include <QCoreApplication>
 #include <QDir>

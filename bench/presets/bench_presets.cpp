@@ -246,8 +246,8 @@ int main(int argc, char **argv)
                 "(status %d), apply into 50 slots %8.1f ms; peak RSS %ld KiB (+%ld KiB)\n",
                 QFileInfo(Folder.filePath("Preset.json")).size() / 1048576.0, Exported,
                 xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Parsed,
-                xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Applied,
-                StatusKiB("VmHWM"), StatusKiB("VmHWM") - PeakBefore);
+                xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Applied, StatusKiB("VmHWM"),
+                StatusKiB("VmHWM") - PeakBefore);
     QCoreApplication::sendPostedEvents();
 
     // 1,000 set slots, each holding the native layer in full.
@@ -267,8 +267,8 @@ int main(int argc, char **argv)
     Timer.restart();
     Presets->Slot_DeleteAllScreenPresetRequest(xPEMEM_BANK_ERASE_ALL_Desc, VAR_EVT_SRC_EXTERN, 0, true);
     double const EraseEmpty = Ms(Timer);
-    std::printf("erase all: 1,000 set slots (%d layer entries) %8.3f ms, empty bank %8.3f ms (%d left)\n",
-                BankEntries, EraseAll, EraseEmpty, Stored(Bank));
+    std::printf("erase all: 1,000 set slots (%d layer entries) %8.3f ms, empty bank %8.3f ms (%d left)\n", BankEntries,
+                EraseAll, EraseEmpty, Stored(Bank));
 
     // The whole bank: 1,000 full slots exported, parsed and applied back
     // into the same slots.

@@ -13,8 +13,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication App(argc, argv);
-    CLASS_VARS_SIGNED<int> Var(10000, 10000, "T", "G", "S", "xINT", 0, -100, 100, 0, true, nullptr, nullptr, "", "",
-                               0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
+    CLASS_VARS_SIGNED<int> Var(10000, 10000, "T", "G", "S", "xINT", 0, -100, 100, 0, true, nullptr, nullptr, "", "", 0,
+                               0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
     QList<CLASS_VARS *> List{&Var};
     QList<QList<CLASS_VARS *> *> Lists{&List};
     CLASS_QVB_TRANSCODER Qvb(Lists, false, true, false, true);

@@ -50,9 +50,9 @@ int main(int argc, char **argv)
     CLASS_VARS_DIM Mode("DIM_PRESETMODE", 0, 1, &ModeEnum, 0);
     CLASS_VARS_DIM Layer("DIM_LAYER", 0, 128, &LayerEnum, 0);
     CLASS_VARS_INDEX Index("IDX_RECALL_LAYERMEM", {&Slot, &Screen, &Mode, &Layer}, 0);
-    CLASS_VARS_SIGNED<int> Var(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xRECALL", 0x18, 0, 1000, 0, true, &Index,
-                               nullptr, "R", "R", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, "SDWORD");
+    CLASS_VARS_SIGNED<int> Var(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xRECALL", 0x18, 0, 1000, 0, true, &Index, nullptr,
+                               "R", "R", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               "SDWORD");
     int const Positions = Index.GetNumberOfItems();
     QStringList const Src{"INTERNAL"};
     for (int I = 0; I < 100; ++I)
@@ -112,8 +112,7 @@ int main(int argc, char **argv)
     // The forms of the whole collection.
     for (char const *Op : {"get", "fetch"})
     {
-        QByteArray const Request =
-            "{\"op\":\"" + QByteArray(Op) + "\",\"path\":\"DeviceObject/$slot/@items\"}\x04";
+        QByteArray const Request = "{\"op\":\"" + QByteArray(Op) + "\",\"path\":\"DeviceObject/$slot/@items\"}\x04";
         QList<CLASS_VARS_TRANSCODER::T_EVT_INFO> Events;
         QByteArray Answer;
         Timer.restart();

@@ -7,8 +7,8 @@
 // of a device with default values: time to produce each answer and its rate
 // ("bench_qvj_tree producer" measures that alone).
 
-#include "deviceobject_fixture.h"
 #include "benchdevice.h"
+#include "deviceobject_fixture.h"
 
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 
@@ -102,8 +102,8 @@ int main(int argc, char **argv)
     for (char const *Op : {"fetch", "get"})
     {
         qint64 const Before = Device.MemoryKb("VmRSS");
-        Figures const F =
-            Measure(Session.QvjPort, Session.QvpPort, "{\"op\":\"" + QByteArray(Op) + "\",\"path\":\"DeviceObject\"}\x04");
+        Figures const F = Measure(Session.QvjPort, Session.QvpPort,
+                                  "{\"op\":\"" + QByteArray(Op) + "\",\"path\":\"DeviceObject\"}\x04");
         QThread::msleep(500);
         std::printf("%-5s of the root: %lld bytes, first byte %lld ms, last byte %lld ms, other client's longest "
                     "wait %lld ms, RSS %lld KiB before, peak %lld KiB, %lld KiB after\n",

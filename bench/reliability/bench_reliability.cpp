@@ -16,8 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QTcpSocket>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <algorithm>
@@ -160,7 +160,8 @@ int main(int argc, char **argv)
     for (int Round = 0; Round < Kills; ++Round)
     {
         qint64 const Ms = OneKill(HogCount, Writers, Bulk, Round);
-        std::printf("kill %d: %s\n", Round + 1, Ms < 0 ? "recall failed" : qPrintable(QString::number(Ms) + " ms lost"));
+        std::printf("kill %d: %s\n", Round + 1,
+                    Ms < 0 ? "recall failed" : qPrintable(QString::number(Ms) + " ms lost"));
         std::fflush(stdout);
         if (Ms < 0)
             ++Failed;
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
     std::sort(Lost.begin(), Lost.end());
     if (!Lost.isEmpty())
         std::printf("loss window over %d kills with %d CPU hogs, %d disk writers%s: worst %lld ms, median %lld ms%s\n",
-                    int(Lost.size()), HogCount, Writers, Bulk ? ", bulk rewrites" : "", Lost.last(), Lost.at(Lost.size() / 2),
-                    Failed > 0 ? qPrintable(QString(", %1 failed").arg(Failed)) : "");
+                    int(Lost.size()), HogCount, Writers, Bulk ? ", bulk rewrites" : "", Lost.last(),
+                    Lost.at(Lost.size() / 2), Failed > 0 ? qPrintable(QString(", %1 failed").arg(Failed)) : "");
     return Failed == 0 ? 0 : 1;
 }

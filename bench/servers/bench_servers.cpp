@@ -98,8 +98,8 @@ int NonReading()
 {
     int const Clients = 15;
     CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "BENCH_NONREADING", nullptr);
-    Port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(Clients, QHostAddress(QHostAddress::LocalHost), 0,
-                                                                  false, true, false));
+    Port.SetConfiguration(
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(Clients, QHostAddress(QHostAddress::LocalHost), 0, false, true, false));
     if (!Port.Open())
         return 1;
     QList<int> Sleepers;
@@ -148,8 +148,8 @@ int main(int argc, char **argv)
         return NonReading();
     int Count = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
     CLASS_VARS_SIGNED<int> Level(101, 101, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", 0x1E, -100000000, 100000000, 0,
-                                 true, nullptr, nullptr, "LVval", "LVval", 0, 0, "", nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
+                                 true, nullptr, nullptr, "LVval", "LVval", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
     QList<CLASS_VARS *> External{&Level};
     VARS_IF_Catalogue.ExternalList = &External;
     CLASS_VARS_IF_SERVER_TOOLS Server(nullptr);

@@ -397,8 +397,8 @@ void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
         if (C.Depth == 1 && C.Test == QByteArray("get"))
             QvpGetRate = Ours;
         double const Theirs = R.Benchmark(C.Test, C.Depth);
-        double const SameClient = RoundTrips(R.Port, C.RedisRequest, C.Test == QByteArray("get") ? "$" : "+OK",
-                                             C.Depth);
+        double const SameClient =
+            RoundTrips(R.Port, C.RedisRequest, C.Test == QByteArray("get") ? "$" : "+OK", C.Depth);
         Row(C.Name, Ours, Theirs, "/s", C.Goal);
         Row(QByteArray(C.Name).append(" (redis, this client)").constData(), Ours, SameClient, "/s", "");
     }
@@ -482,8 +482,7 @@ private:
             int const At = Buffer.indexOf(Mark, Start);
             if (At >= 0 && At < Close)
             {
-                int const Number =
-                    Buffer.mid(At + Mark.size(), Close - At - Mark.size()).split('"').value(0).toInt();
+                int const Number = Buffer.mid(At + Mark.size(), Close - At - Mark.size()).split('"').value(0).toInt();
                 if (Number >= 0 && Number < static_cast<int>(Client.Seen.size()) &&
                     Client.Seen[static_cast<size_t>(Number)] == 0)
                     Client.Seen[static_cast<size_t>(Number)] = Now;
@@ -554,9 +553,8 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S, bool OneLoop)
     }
     DrxTest::WaitFor(
         [&] {
-            return std::all_of(Groups.begin(), Groups.end(), [](std::unique_ptr<Receivers> const &G) {
-                return G->Connected.load();
-            });
+            return std::all_of(Groups.begin(), Groups.end(),
+                               [](std::unique_ptr<Receivers> const &G) { return G->Connected.load(); });
         },
         20000);
     QThread::msleep(500);
@@ -644,8 +642,8 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S, bool OneLoop)
         {
             Under.push_back(Latency(Single + Step));
             if (Dump.isOpen())
-                Dump.write(QByteArray::number((Written[static_cast<size_t>(Single + Step)] - Begin) / 1e6, 'f', 3) + " " +
-                           QByteArray::number(Under.back(), 'f', 3) + "\n");
+                Dump.write(QByteArray::number((Written[static_cast<size_t>(Single + Step)] - Begin) / 1e6, 'f', 3) +
+                           " " + QByteArray::number(Under.back(), 'f', 3) + "\n");
         }
         else
             ++Missing;
@@ -657,8 +655,8 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S, bool OneLoop)
                 Sustained, SentNs / 1e9, DoneNs / 1e9, Missing);
     Row("sustained 1000/s: p50 to the last client", Percentile(Under, 0.5), 0, "ms", "");
     Row("sustained 1000/s: p99 to the last client", Percentile(Under, 0.99), 0, "ms", "(goal < 2 ms)");
-    std::printf("sustained: resident %lld KiB before, %lld KiB half-way, %lld KiB after (goal: no growth)\n",
-                RssBefore, RssHalf, RssAfter);
+    std::printf("sustained: resident %lld KiB before, %lld KiB half-way, %lld KiB after (goal: no growth)\n", RssBefore,
+                RssHalf, RssAfter);
 }
 
 // ----------------------------------------------------------------- QVJ ----
@@ -761,8 +759,7 @@ void Qvj(DrxTest::Session const &S, double QvpGetRate)
         qint64 const Longest = Other.Finish();
         std::printf("get of the root: %lld bytes\n", Bytes);
         Row("get of the root: last byte", static_cast<double>(LastByte), 0, "ms", "(goal <= 2000 ms)");
-        Row("get of the root: other client's longest wait", static_cast<double>(Longest), 0, "ms",
-            "(goal <= 100 ms)");
+        Row("get of the root: other client's longest wait", static_cast<double>(Longest), 0, "ms", "(goal <= 100 ms)");
     }
     double const Leaf = RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
                                    "label\",\"value\"", 1, '\x04');

@@ -52,8 +52,13 @@ quint16 PrepareSession(QString const &Root)
     Ini.open(QIODevice::WriteOnly);
     Ini.write(QString("PORT=%1\nQVJ_EXT_PORT=%2\nQVJ_INT_PORT=%3\nQVP_INT_PORT=%4\n"
                       "QV_TK880_1_PORT=%5\nQV_TK880_2_PORT=%6\nQV_TK880_3_PORT=%7\n")
-                  .arg(FreePort()).arg(FreePort()).arg(FreePort()).arg(Qvp)
-                  .arg(FreePort()).arg(FreePort()).arg(FreePort())
+                  .arg(FreePort())
+                  .arg(FreePort())
+                  .arg(FreePort())
+                  .arg(Qvp)
+                  .arg(FreePort())
+                  .arg(FreePort())
+                  .arg(FreePort())
                   .toLatin1());
     return Qvp;
 }

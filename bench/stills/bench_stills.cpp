@@ -171,8 +171,8 @@ bool Preconfig(int Rounds)
         Clock.restart();
         Manager.TimerEvent();
         Passes << Clock.nsecsElapsed() / 1e6;
-        if (Manager.PendingIsDirty() || Manager.AppliedIsDirty()
-            || xSTILL_SLOT_PRECONFIG_STATUS_GLOBAL_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {0}) != 2)
+        if (Manager.PendingIsDirty() || Manager.AppliedIsDirty() ||
+            xSTILL_SLOT_PRECONFIG_STATUS_GLOBAL_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {0}) != 2)
             return false;
     }
     SynchroFinishedObj = nullptr;
@@ -246,8 +246,8 @@ bool SlotsOnDistinctStills(int Count)
     for (int Slot = 0; Slot < Count; ++Slot)
         Manager.CreateFrameThumbnail(Slot);
     double const Thumbnails = Clock.nsecsElapsed() / 1e6;
-    bool const Ok = Bank.GetUsedMemorySize() == qint64(Count) * LARGEST_STILL.width() * LARGEST_STILL.height() * 4
-                    && xSTILL_SLOT_STATUS_IMAGE_WIDTH_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {0}) > 0;
+    bool const Ok = Bank.GetUsedMemorySize() == qint64(Count) * LARGEST_STILL.width() * LARGEST_STILL.height() * 4 &&
+                    xSTILL_SLOT_STATUS_IMAGE_WIDTH_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {0}) > 0;
     std::printf("%d slots on distinct %dx%d JPEG stills: decode %.0f ms (%.0f ms per still), frames %.0f MiB, "
                 "resident %.0f MiB before, %.0f MiB loaded, %.0f MiB after the frames were cut; frame processing "
                 "%.0f ms (%.0f per slot), slot thumbnails %.0f ms (%.0f per slot)\n",
@@ -373,8 +373,7 @@ bool SlotUpdateBehindImport(int Rounds)
         return false;
     std::printf("slot update on the still thread: median %.1f ms alone; behind a %dx%d PNG import (median %.0f ms) "
                 "it lands after median %.0f ms, over %d runs\n",
-                Median(Alone), LARGEST_STILL.width(), LARGEST_STILL.height(), Median(Imports), Median(Behind),
-                Rounds);
+                Median(Alone), LARGEST_STILL.width(), LARGEST_STILL.height(), Median(Imports), Median(Behind), Rounds);
     return true;
 }
 }
@@ -404,9 +403,9 @@ int main(int argc, char **argv)
         CLASS_LIBRARY_STORAGE_MANAGER Library(LIB, ICONS);
         std::printf("construction (folders, black picture, 200 links): %.1f ms\n", Clock.nsecsElapsed() / 1e6);
     }
-    bool Ok = Preconfig(21) && Import("16384x600 PNG", Photo(QSize(16384, 600)), "PNG", 5)
-              && Import("3840x2160 JPEG", Photo(QSize(3840, 2160)), "JPEG", 5) && Scan(3)
-              && SlotsOnDistinctStills(SlotCount) && SlotUpdateBehindImport(3);
+    bool Ok = Preconfig(21) && Import("16384x600 PNG", Photo(QSize(16384, 600)), "PNG", 5) &&
+              Import("3840x2160 JPEG", Photo(QSize(3840, 2160)), "JPEG", 5) && Scan(3) &&
+              SlotsOnDistinctStills(SlotCount) && SlotUpdateBehindImport(3);
     if (!Ok)
         std::printf("benchmark failed\n");
     QDir::setCurrent(QDir::tempPath());

@@ -36,27 +36,27 @@ QByteArray PreferredDeviceIp(QByteArray const &Fallback)
 }
 }
 
-#define VAR_EXT_DEFINE_MIRROR_BOOL(FN, LIVE)                                                                      \
-    void FN(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex)                        \
-    {                                                                                                            \
-        VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, LIVE);                                               \
+#define VAR_EXT_DEFINE_MIRROR_BOOL(FN, LIVE)                                             \
+    void FN(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex) \
+    {                                                                                    \
+        VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, LIVE);                       \
     }
-#define VAR_EXT_DEFINE_MIRROR_BYTES(FN, LIVE)                                                                     \
-    void FN(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New, QByteArray const &,        \
-            int LinearIndex)                                                                                     \
-    {                                                                                                            \
-        VarExtCb_MirrorByteArray(Var, Sources, New, LinearIndex, LIVE);                                          \
+#define VAR_EXT_DEFINE_MIRROR_BYTES(FN, LIVE)                                                            \
+    void FN(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New, QByteArray const &, \
+            int LinearIndex)                                                                             \
+    {                                                                                                    \
+        VarExtCb_MirrorByteArray(Var, Sources, New, LinearIndex, LIVE);                                  \
     }
-#define VAR_EXT_DEFINE_MIRROR_SIGNED(FN, LIVE)                                                                    \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex)                   \
-    {                                                                                                            \
-        VarExtCb_MirrorSigned(Var, Sources, New, LinearIndex, LIVE);                                             \
+#define VAR_EXT_DEFINE_MIRROR_SIGNED(FN, LIVE)                                                \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex) \
+    {                                                                                         \
+        VarExtCb_MirrorSigned(Var, Sources, New, LinearIndex, LIVE);                          \
     }
-#define VAR_EXT_DEFINE_MIRROR_ARRAY(FN, LIVE)                                                                     \
-    void FN(CLASS_VARS_VARIANT_ARRAY *Var, QStringList *Sources, QList<QVariant> const &New,                    \
-            QList<QVariant> const &, int LinearIndex)                                                            \
-    {                                                                                                            \
-        MirrorArray(Var, Sources, New, LinearIndex, LIVE);                                                       \
+#define VAR_EXT_DEFINE_MIRROR_ARRAY(FN, LIVE)                                                                         \
+    void FN(CLASS_VARS_VARIANT_ARRAY *Var, QStringList *Sources, QList<QVariant> const &New, QList<QVariant> const &, \
+            int LinearIndex)                                                                                          \
+    {                                                                                                                 \
+        MirrorArray(Var, Sources, New, LinearIndex, LIVE);                                                            \
     }
 
 VAR_EXT_DEFINE_MIRROR_BOOL(VAR_EXT_SET_LAN_V4_ENABLE_DHCP_STORED, xLAN_V4_ENABLE_DHCP_Desc)

@@ -24,15 +24,15 @@ template <typename VAR, typename T> void StoreAndMark(VAR *Var, QStringList *Sou
 }
 }
 
-#define VAR_EXT_DEFINE_CUSTOM_SIGNED(FN)                                                                          \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex)                   \
-    {                                                                                                            \
-        StoreAndMark(Var, Sources, New, LinearIndex);                                                            \
+#define VAR_EXT_DEFINE_CUSTOM_SIGNED(FN)                                                      \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex) \
+    {                                                                                         \
+        StoreAndMark(Var, Sources, New, LinearIndex);                                         \
     }
-#define VAR_EXT_DEFINE_CUSTOM_BOOL(FN)                                                                            \
-    void FN(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex)                        \
-    {                                                                                                            \
-        StoreAndMark(Var, Sources, New, LinearIndex);                                                            \
+#define VAR_EXT_DEFINE_CUSTOM_BOOL(FN)                                                   \
+    void FN(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool, int LinearIndex) \
+    {                                                                                    \
+        StoreAndMark(Var, Sources, New, LinearIndex);                                    \
     }
 
 VAR_EXT_DEFINE_CUSTOM_BOOL(VAR_EXT_SET_CUSTOM_COMP_CVT_REDUCED_BLK)

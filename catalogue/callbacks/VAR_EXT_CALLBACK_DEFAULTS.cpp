@@ -68,10 +68,10 @@ QBitArray VAR_EXT_DEF_FACTORY_RESET_FILTER_VALIDITY(QBitArray const &Default, in
     return WithBits(Default, {0, 1, 3, 5, 6, 7, 9, 11, 13, 14, 15, 17});
 }
 
-#define VAR_EXT_DEFINE_ALL_SET(FN)                                                                                \
-    QBitArray FN(QBitArray const &Default, int)                                                                  \
-    {                                                                                                            \
-        return AllSet(Default);                                                                                  \
+#define VAR_EXT_DEFINE_ALL_SET(FN)              \
+    QBitArray FN(QBitArray const &Default, int) \
+    {                                           \
+        return AllSet(Default);                 \
     }
 
 VAR_EXT_DEFINE_ALL_SET(VAR_EXT_DEF_PEMEM_FILTER_CATEGORY)
@@ -109,10 +109,10 @@ void VAR_EXT_INIT_LUT_KEYER_IMPORT_FILE_TYPE(CLASS_VARS_BOOL_ARRAY *Var, QBitArr
     StoreBits(Var, Value, LinearIndex, {7});
 }
 
-#define VAR_EXT_DEFINE_LIMIT(FN, VALUE)                                                                           \
-    void FN(CLASS_VARS_UNSIGNED<unsigned int> *Var, unsigned int, int LinearIndex)                              \
-    {                                                                                                            \
-        StoreLimit(Var, VALUE, LinearIndex);                                                                     \
+#define VAR_EXT_DEFINE_LIMIT(FN, VALUE)                                            \
+    void FN(CLASS_VARS_UNSIGNED<unsigned int> *Var, unsigned int, int LinearIndex) \
+    {                                                                              \
+        StoreLimit(Var, VALUE, LinearIndex);                                       \
     }
 
 VAR_EXT_DEFINE_LIMIT(VAR_EXT_INIT_STILL_IMPORT_MAX_FILE_SIZE, 39321600u)

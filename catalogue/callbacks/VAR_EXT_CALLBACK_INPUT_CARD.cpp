@@ -131,9 +131,9 @@ void VAR_EXT_SET_IN_CARD_IP_LAN_V4_UPDATE(CLASS_VARS_BOOL *Var, QStringList *, b
         CLASS_VARS_SIGNED<int> *const LiveMask = *Netmask.Live;
         CLASS_VARS_SIGNED<int> *const StoredMask = *Netmask.Stored;
         if (LiveMask && StoredMask)
-            StoredMask->LinearSetVarSigned(
-                VAR_EVT_SRC_INTERNAL, LiveMask->InternalGetValue(VAR_EVT_SRC_INTERNAL, LinearIndex, QString()),
-                LinearIndex);
+            StoredMask->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL,
+                                           LiveMask->InternalGetValue(VAR_EVT_SRC_INTERNAL, LinearIndex, QString()),
+                                           LinearIndex);
         RaiseUpdate(LinearIndex);
     }
     Var->CacheWriteVarValue(New, LinearIndex, QString());

@@ -53,7 +53,8 @@ void ApplySigned(CLASS_VARS_SIGNED<int> *Var, int Value, int LinearIndex, CLASS_
     auto const &Propagate = VarExtCb_Services().PropagateNewMemSettingToInput;
     if (!Propagate || Target == nullptr)
         return;
-    Propagate(LinearIndex, [Target, Value](int Input) { Target->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Value, Input); });
+    Propagate(LinearIndex,
+              [Target, Value](int Input) { Target->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, Value, Input); });
 }
 
 void ApplyBool(CLASS_VARS_BOOL *Var, bool Value, int LinearIndex, CLASS_VARS_BOOL *Target)
@@ -66,45 +67,45 @@ void ApplyBool(CLASS_VARS_BOOL *Var, bool Value, int LinearIndex, CLASS_VARS_BOO
 }
 }
 
-#define VAR_EXT_DEFINE_STORE_SIGNED(FN)                                                                           \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)                          \
-    {                                                                                                            \
-        Store(Var, New, LinearIndex);                                                                            \
+#define VAR_EXT_DEFINE_STORE_SIGNED(FN)                                                \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex) \
+    {                                                                                  \
+        Store(Var, New, LinearIndex);                                                  \
     }
-#define VAR_EXT_DEFINE_STORE_UNSIGNED(FN)                                                                         \
+#define VAR_EXT_DEFINE_STORE_UNSIGNED(FN)                                                                           \
     void FN(CLASS_VARS_UNSIGNED<unsigned int> *Var, QStringList *, unsigned int New, unsigned int, int LinearIndex) \
-    {                                                                                                            \
-        Store(Var, New, LinearIndex);                                                                            \
+    {                                                                                                               \
+        Store(Var, New, LinearIndex);                                                                               \
     }
-#define VAR_EXT_DEFINE_STORE_BOOL(FN)                                                                             \
-    void FN(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex)                               \
-    {                                                                                                            \
-        Store(Var, New, LinearIndex);                                                                            \
+#define VAR_EXT_DEFINE_STORE_BOOL(FN)                                             \
+    void FN(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex) \
+    {                                                                             \
+        Store(Var, New, LinearIndex);                                             \
     }
-#define VAR_EXT_DEFINE_STORE_STRING(FN)                                                                           \
-    void FN(CLASS_VARS_STRING *Var, QStringList *, QString const &New, int LinearIndex)                         \
-    {                                                                                                            \
-        Store(Var, New, LinearIndex);                                                                            \
+#define VAR_EXT_DEFINE_STORE_STRING(FN)                                                 \
+    void FN(CLASS_VARS_STRING *Var, QStringList *, QString const &New, int LinearIndex) \
+    {                                                                                   \
+        Store(Var, New, LinearIndex);                                                   \
     }
-#define VAR_EXT_DEFINE_COPY_SIGNED(FN, MEM)                                                                       \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)                          \
-    {                                                                                                            \
-        CopySigned(Var, New, LinearIndex, MEM);                                                                  \
+#define VAR_EXT_DEFINE_COPY_SIGNED(FN, MEM)                                            \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex) \
+    {                                                                                  \
+        CopySigned(Var, New, LinearIndex, MEM);                                        \
     }
-#define VAR_EXT_DEFINE_COPY_BOOL(FN, MEM)                                                                         \
-    void FN(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex)                               \
-    {                                                                                                            \
-        CopyBool(Var, New, LinearIndex, MEM);                                                                    \
+#define VAR_EXT_DEFINE_COPY_BOOL(FN, MEM)                                         \
+    void FN(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex) \
+    {                                                                             \
+        CopyBool(Var, New, LinearIndex, MEM);                                     \
     }
-#define VAR_EXT_DEFINE_APPLY_SIGNED(FN, LIVE)                                                                     \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)                          \
-    {                                                                                                            \
-        ApplySigned(Var, New, LinearIndex, LIVE);                                                                \
+#define VAR_EXT_DEFINE_APPLY_SIGNED(FN, LIVE)                                          \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex) \
+    {                                                                                  \
+        ApplySigned(Var, New, LinearIndex, LIVE);                                      \
     }
-#define VAR_EXT_DEFINE_APPLY_BOOL(FN, LIVE)                                                                       \
-    void FN(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex)                               \
-    {                                                                                                            \
-        ApplyBool(Var, New, LinearIndex, LIVE);                                                                  \
+#define VAR_EXT_DEFINE_APPLY_BOOL(FN, LIVE)                                       \
+    void FN(CLASS_VARS_BOOL *Var, QStringList *, bool New, bool, int LinearIndex) \
+    {                                                                             \
+        ApplyBool(Var, New, LinearIndex, LIVE);                                   \
     }
 VAR_EXT_DEFINE_STORE_BOOL(VAR_EXT_SET_SET_DEFAULT)
 VAR_EXT_DEFINE_STORE_BOOL(VAR_EXT_SET_SET_UPDATE)
@@ -178,10 +179,14 @@ VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_CHROMA_TRANSPARENCY_RATE, xSETMEM_CHR
 VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_CHROMA_TRANSPARENCY_RATE, xSET_CHROMA_TRANSPARENCY_RATE_Desc)
 VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_CHROMA_COLOR_CORRECTION_RATE, xSETMEM_CHROMA_COLOR_CORRECTION_RATE_Desc)
 VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_CHROMA_COLOR_CORRECTION_RATE, xSET_CHROMA_COLOR_CORRECTION_RATE_Desc)
-VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_CHROMA_FOREGROUND_PRESERVE_RATE, xSETMEM_CHROMA_FOREGROUND_PRESERVE_RATE_Desc)
-VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_CHROMA_FOREGROUND_PRESERVE_RATE, xSET_CHROMA_FOREGROUND_PRESERVE_RATE_Desc)
-VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_CHROMA_BACKGROUND_PRESERVE_RATE, xSETMEM_CHROMA_BACKGROUND_PRESERVE_RATE_Desc)
-VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_CHROMA_BACKGROUND_PRESERVE_RATE, xSET_CHROMA_BACKGROUND_PRESERVE_RATE_Desc)
+VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_CHROMA_FOREGROUND_PRESERVE_RATE,
+                           xSETMEM_CHROMA_FOREGROUND_PRESERVE_RATE_Desc)
+VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_CHROMA_FOREGROUND_PRESERVE_RATE,
+                            xSET_CHROMA_FOREGROUND_PRESERVE_RATE_Desc)
+VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_CHROMA_BACKGROUND_PRESERVE_RATE,
+                           xSETMEM_CHROMA_BACKGROUND_PRESERVE_RATE_Desc)
+VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_CHROMA_BACKGROUND_PRESERVE_RATE,
+                            xSET_CHROMA_BACKGROUND_PRESERVE_RATE_Desc)
 VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_LUMA_REFERENCE, xSETMEM_LUMA_REFERENCE_Desc)
 VAR_EXT_DEFINE_APPLY_SIGNED(VAR_EXT_SET_SETMEM_LUMA_REFERENCE, xSET_LUMA_REFERENCE_Desc)
 VAR_EXT_DEFINE_COPY_SIGNED(VAR_EXT_SET_SET_LUMA_FOREGROUND_PRESERVE_RATE, xSETMEM_LUMA_FOREGROUND_PRESERVE_RATE_Desc)

@@ -6,10 +6,10 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "catalogue/CATALOGUE_External.h"
 
-#define VAR_EXT_DEFINE_MIRROR(FN, LIVE)                                                                           \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex)                   \
-    {                                                                                                            \
-        VarExtCb_MirrorSigned(Var, Sources, New, LinearIndex, LIVE);                                             \
+#define VAR_EXT_DEFINE_MIRROR(FN, LIVE)                                                       \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int, int LinearIndex) \
+    {                                                                                         \
+        VarExtCb_MirrorSigned(Var, Sources, New, LinearIndex, LIVE);                          \
     }
 
 VAR_EXT_DEFINE_MIRROR(VAR_EXT_SET_OUT_CMD_FORMAT_MODE, xOUT_FORMAT_MODE_Desc)

@@ -77,14 +77,12 @@ void VAR_EXT_SET_PRESCREEN_LAYER_ADD(CLASS_VARS_SIGNED<int> *Var, QStringList *,
     AddLayer(Var, New, LinearIndex, false);
 }
 
-void VAR_EXT_SET_PRESCREEN_LAYER_ADD_CUTNFILL(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int,
-                                              int LinearIndex)
+void VAR_EXT_SET_PRESCREEN_LAYER_ADD_CUTNFILL(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
 {
     AddLayer(Var, New, LinearIndex, true);
 }
 
-void VAR_EXT_SET_PRESCREEN_LAYER_CLEAN_LAST(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int,
-                                            int LinearIndex)
+void VAR_EXT_SET_PRESCREEN_LAYER_CLEAN_LAST(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)
 {
     if (New != 1)
     {

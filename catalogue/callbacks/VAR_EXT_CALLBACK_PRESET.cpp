@@ -42,22 +42,22 @@ bool PreferenceValue(CLASS_VARS_BOOL *Preference, bool Fallback)
 }
 }
 
-#define VAR_EXT_DEFINE_MARK_SIGNED(FN)                                                                            \
-    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex)                          \
-    {                                                                                                            \
-        MarkAndStore(Var, New, LinearIndex);                                                                     \
+#define VAR_EXT_DEFINE_MARK_SIGNED(FN)                                                 \
+    void FN(CLASS_VARS_SIGNED<int> *Var, QStringList *, int New, int, int LinearIndex) \
+    {                                                                                  \
+        MarkAndStore(Var, New, LinearIndex);                                           \
     }
-#define VAR_EXT_DEFINE_MARK_UNSIGNED(FN)                                                                          \
+#define VAR_EXT_DEFINE_MARK_UNSIGNED(FN)                                                                            \
     void FN(CLASS_VARS_UNSIGNED<unsigned int> *Var, QStringList *, unsigned int New, unsigned int, int LinearIndex) \
-    {                                                                                                            \
-        MarkAndStore(Var, New, LinearIndex);                                                                     \
+    {                                                                                                               \
+        MarkAndStore(Var, New, LinearIndex);                                                                        \
     }
-#define VAR_EXT_DEFINE_MARK_FLOAT(FN)                                                                             \
-    void FN(CLASS_VARS_FLOAT *Var, QStringList *, float New, float, int LinearIndex)                            \
-    {                                                                                                            \
-        MarkAndStore(Var, New, LinearIndex);                                                                     \
+#define VAR_EXT_DEFINE_MARK_FLOAT(FN)                                                \
+    void FN(CLASS_VARS_FLOAT *Var, QStringList *, float New, float, int LinearIndex) \
+    {                                                                                \
+        MarkAndStore(Var, New, LinearIndex);                                         \
     }
-#define VAR_EXT_DEFINE_MARK_BITS(FN)                                                                              \
+#define VAR_EXT_DEFINE_MARK_BITS(FN)                                                                             \
     void FN(CLASS_VARS_BOOL_ARRAY *Var, QStringList *, QBitArray const &New, QBitArray const &, int LinearIndex) \
     {                                                                                                            \
         MarkAndStore(Var, New, LinearIndex);                                                                     \

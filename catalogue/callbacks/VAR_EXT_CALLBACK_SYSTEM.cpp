@@ -107,9 +107,7 @@ unsigned int VAR_EXT_GET_DBG_AND_IDX(CLASS_VARS_UNSIGNED<unsigned int> *Var, QSt
     return DbgGet(DbgAnd, Var, LinearIndex);
 }
 
-void VAR_EXT_SET_DBG_PROFILING(CLASS_VARS_STRING *, QStringList *, QString const &, int)
-{
-}
+void VAR_EXT_SET_DBG_PROFILING(CLASS_VARS_STRING *, QStringList *, QString const &, int) {}
 
 QString VAR_EXT_GET_DBG_PROFILING(CLASS_VARS_STRING *, QStringList *, int)
 {
@@ -133,8 +131,8 @@ void VAR_EXT_INIT_DEVICE_CXP_MODULE_NAME(CLASS_VARS_STRING *Var, QString const &
     QString Name = Value;
     if (Services.GetCxpModuleName)
         Services.GetCxpModuleName(Name);
-    int const Type = Services.ConvertCxpModuleNameToCxpModuleType ? Services.ConvertCxpModuleNameToCxpModuleType(Name)
-                                                                   : 0;
+    int const Type =
+        Services.ConvertCxpModuleNameToCxpModuleType ? Services.ConvertCxpModuleNameToCxpModuleType(Name) : 0;
     if (CLASS_VARS_SIGNED<int> *const TypeVar = xDEVICE_CXP_MODULE_TYPE_Desc)
         TypeVar->SetVarSigned(VAR_EVT_SRC_INTERNAL, Type, std::vector<int>());
     Var->CacheWriteVarValue(Name, LinearIndex, QString());

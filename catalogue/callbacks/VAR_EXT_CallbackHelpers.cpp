@@ -12,16 +12,15 @@ T_VAR_EXT_CB_SERVICES &VarExtCb_Services()
     return Services;
 }
 
-void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex,
-                         CLASS_VARS_BOOL *Twin)
+void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex, CLASS_VARS_BOOL *Twin)
 {
     Var->CacheWriteVarValue(New, LinearIndex, QString());
     if (Twin != nullptr && VarsHelpers_IsMemSrc(*Sources))
         Twin->LinearSetBool(*Sources, New, LinearIndex);
 }
 
-void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New,
-                              int LinearIndex, CLASS_VARS_BYTE_ARRAY *Twin)
+void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New, int LinearIndex,
+                              CLASS_VARS_BYTE_ARRAY *Twin)
 {
     Var->CacheWriteVarValue(New, LinearIndex, QString());
     if (Twin != nullptr && VarsHelpers_IsMemSrc(*Sources))

@@ -41,10 +41,9 @@ int VarExtCb_AttachRun();
 
 // Recall mirror: stores New in Var's live instance; on a "MEM" write also
 // writes it to Twin at the same index with the caller's source list.
-void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex,
-                         CLASS_VARS_BOOL *Twin);
-void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New,
-                              int LinearIndex, CLASS_VARS_BYTE_ARRAY *Twin);
+void VarExtCb_MirrorBool(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, int LinearIndex, CLASS_VARS_BOOL *Twin);
+void VarExtCb_MirrorByteArray(CLASS_VARS_BYTE_ARRAY *Var, QStringList *Sources, QByteArray const &New, int LinearIndex,
+                              CLASS_VARS_BYTE_ARRAY *Twin);
 void VarExtCb_MirrorSigned(CLASS_VARS_SIGNED<int> *Var, QStringList *Sources, int New, int LinearIndex,
                            CLASS_VARS_SIGNED<int> *Twin);
 

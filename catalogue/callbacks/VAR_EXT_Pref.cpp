@@ -61,16 +61,15 @@ CLASS_VARS_BYTE_ARRAY *MakeIp(char const *Name, char const *Code, unsigned int V
                               CLASS_VARS_BYTE_ARRAY::T_SET Set, CLASS_VARS_BYTE_ARRAY::T_DEFAULT Def)
 {
     unsigned int const Count =
-        DIM_IPV4_FIELD_Desc ? static_cast<unsigned int>(DIM_IPV4_FIELD_Desc->GetMaxValue() -
-                                                        DIM_IPV4_FIELD_Desc->GetMinValue() + 1)
-                            : 4u;
+        DIM_IPV4_FIELD_Desc
+            ? static_cast<unsigned int>(DIM_IPV4_FIELD_Desc->GetMaxValue() - DIM_IPV4_FIELD_Desc->GetMinValue() + 1)
+            : 4u;
     QString const CodeText = QString::fromLatin1(Code);
-    return new CLASS_VARS_BYTE_ARRAY(VarID, VarID, VarType, Stored ? GroupStored : GroupCmd, QString(),
-                                     QString::fromLatin1(Name), Flags, static_cast<unsigned char>(0),
-                                     static_cast<unsigned char>(255), static_cast<unsigned char>(0), true, nullptr,
-                                     Stored ? PrefMemInfo() : nullptr, CodeText, CodeText, 1, 1, ExportNone, nullptr,
-                                     Set, nullptr, nullptr, Def, &VAR_EXT_VarsFctDesc, nullptr, Count,
-                                     QStringLiteral("TAB_BYTE"));
+    return new CLASS_VARS_BYTE_ARRAY(
+        VarID, VarID, VarType, Stored ? GroupStored : GroupCmd, QString(), QString::fromLatin1(Name), Flags,
+        static_cast<unsigned char>(0), static_cast<unsigned char>(255), static_cast<unsigned char>(0), true, nullptr,
+        Stored ? PrefMemInfo() : nullptr, CodeText, CodeText, 1, 1, ExportNone, nullptr, Set, nullptr, nullptr, Def,
+        &VAR_EXT_VarsFctDesc, nullptr, Count, QStringLiteral("TAB_BYTE"));
 }
 
 QByteArray DefaultDeviceIp()
@@ -83,8 +82,14 @@ void VarPrefExt_Init()
 {
     if (!VAR_EXT_Pref_Desc_List.isEmpty())
         return;
-    T_BOOL_ROW const Cmd1{&xPREF_USER_CMD_LAN_V4_ENABLE_DHCP_Desc, "xPREF_USER_CMD_LAN_V4_ENABLE_DHCP", "PCedh", 11183,
-                          0x59B, false, false, nullptr};
+    T_BOOL_ROW const Cmd1{&xPREF_USER_CMD_LAN_V4_ENABLE_DHCP_Desc,
+                          "xPREF_USER_CMD_LAN_V4_ENABLE_DHCP",
+                          "PCedh",
+                          11183,
+                          0x59B,
+                          false,
+                          false,
+                          nullptr};
     T_BOOL_ROW const BoolRows[] = {
         {&xPREF_USER_CMD_SCREEN_IS_SEAMLESS_Desc, "xPREF_USER_CMD_SCREEN_IS_SEAMLESS", "PCpis", 11185, 0x59B, false,
          false, nullptr},
@@ -110,9 +115,8 @@ void VarPrefExt_Init()
 
     // Table order: command rows 1 to 6, then stored rows 7 to 12.
     *Cmd1.Desc = MakeBool(Cmd1);
-    xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc =
-        MakeIp("xPREF_USER_CMD_LAN_V4_DEVICE_IP", "PCdip", 11184, 0x159B, false, nullptr,
-               VAR_EXT_DEF_PREF_USER_CMD_LAN_V4_DEVICE_IP);
+    xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc = MakeIp("xPREF_USER_CMD_LAN_V4_DEVICE_IP", "PCdip", 11184, 0x159B, false,
+                                                  nullptr, VAR_EXT_DEF_PREF_USER_CMD_LAN_V4_DEVICE_IP);
     for (int Row = 0; Row < 4; ++Row)
         *BoolRows[Row].Desc = MakeBool(BoolRows[Row]);
     *BoolRows[4].Desc = MakeBool(BoolRows[4]);
@@ -169,20 +173,20 @@ void VAR_EXT_SET_PREF_USER_SCREEN_IS_SEAMLESS(CLASS_VARS_BOOL *Var, QStringList 
     VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, xPREF_USER_CMD_SCREEN_IS_SEAMLESS_Desc);
 }
 
-void VAR_EXT_SET_PREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New,
-                                                           bool, int LinearIndex)
+void VAR_EXT_SET_PREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool,
+                                                           int LinearIndex)
 {
     VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, xPREF_USER_CMD_SCREENAUXGROUP_PRESET_COPY_MODE_Desc);
 }
 
-void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION(CLASS_VARS_BOOL *Var, QStringList *Sources,
-                                                                bool New, bool, int LinearIndex)
+void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New,
+                                                                bool, int LinearIndex)
 {
     VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, xPREF_USER_CMD_PE_TRANSITION_FLAGS_FORCE_TRANSITION_Desc);
 }
 
-void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New,
-                                                           bool, int LinearIndex)
+void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New, bool,
+                                                           int LinearIndex)
 {
     VarExtCb_MirrorBool(Var, Sources, New, LinearIndex, xPREF_USER_CMD_PE_TRANSITION_FLAGS_FORCE_CROSS_Desc);
 }

@@ -45,8 +45,8 @@ void VAR_EXT_SET_PREF_USER_SCREEN_IS_SEAMLESS(CLASS_VARS_BOOL *Var, QStringList 
                                               int LinearIndex);
 void VAR_EXT_SET_PREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New,
                                                            bool Old, int LinearIndex);
-void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION(CLASS_VARS_BOOL *Var, QStringList *Sources,
-                                                                bool New, bool Old, int LinearIndex);
+void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_TRANSITION(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New,
+                                                                bool Old, int LinearIndex);
 void VAR_EXT_SET_PREF_USER_PE_TRANSITION_FLAGS_FORCE_CROSS(CLASS_VARS_BOOL *Var, QStringList *Sources, bool New,
                                                            bool Old, int LinearIndex);
 QByteArray VAR_EXT_DEF_PREF_USER_CMD_LAN_V4_DEVICE_IP(QByteArray const &Default, int LinearIndex);

@@ -31,7 +31,7 @@ CLASS_VARS_BANK_FILE::T_SAVE_TYPE const Type = CLASS_VARS_BANK_FILE::SAVE_TYPE_Q
 
 struct T_OUT
 {
-    QByteArray Data;   // every form, one after the other
+    QByteArray Data; // every form, one after the other
     QByteArray Rows[3]; // per kind: the table rows
     int Count[3] = {0, 0, 0};
 };
@@ -151,27 +151,28 @@ int main(int argc, char **argv)
         Text += "Row" + QByteArray::number(Kind) + " const kRows" + QByteArray::number(Kind) + "[] = {\n" +
                 Out.Rows[Kind] + (Out.Count[Kind] == 0 ? "    {nullptr, 0u, 0u},\n" : "") + "};\n\n";
     }
-    Text += "template <typename ROW, int N> void AddRows(CLASS_VARS_DESCRIPTION_FORMS &Forms, ROW const (&Rows)[N])\n"
-            "{\n"
-            "    for (ROW const &Row : Rows)\n"
-            "        if (Row.Desc != nullptr && *Row.Desc != nullptr)\n"
-            "            Forms.SetForm(*Row.Desc, QByteArray::fromRawData(kForms + Row.Offset, int(Row.Size)));\n"
-            "}\n\n"
-            "} // namespace\n\n"
-            "CLASS_VARS_DESCRIPTION_FORMS const *Catalogue_DescriptionForms()\n"
-            "{\n"
-            "    if (ENUM_HashTable.isEmpty() || DIM_HashTable.isEmpty() || IDX_HashTable.isEmpty())\n"
-            "        return nullptr;\n"
-            "    static CLASS_VARS_DESCRIPTION_FORMS const Forms = [] {\n"
-            "        CLASS_VARS_DESCRIPTION_FORMS Made(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON, &ENUM_HashTable,\n"
-            "                                          &DIM_HashTable, &IDX_HashTable);\n"
-            "        AddRows(Made, kRows0);\n"
-            "        AddRows(Made, kRows1);\n"
-            "        AddRows(Made, kRows2);\n"
-            "        return Made;\n"
-            "    }();\n"
-            "    return &Forms;\n"
-            "}\n";
+    Text +=
+        "template <typename ROW, int N> void AddRows(CLASS_VARS_DESCRIPTION_FORMS &Forms, ROW const (&Rows)[N])\n"
+        "{\n"
+        "    for (ROW const &Row : Rows)\n"
+        "        if (Row.Desc != nullptr && *Row.Desc != nullptr)\n"
+        "            Forms.SetForm(*Row.Desc, QByteArray::fromRawData(kForms + Row.Offset, int(Row.Size)));\n"
+        "}\n\n"
+        "} // namespace\n\n"
+        "CLASS_VARS_DESCRIPTION_FORMS const *Catalogue_DescriptionForms()\n"
+        "{\n"
+        "    if (ENUM_HashTable.isEmpty() || DIM_HashTable.isEmpty() || IDX_HashTable.isEmpty())\n"
+        "        return nullptr;\n"
+        "    static CLASS_VARS_DESCRIPTION_FORMS const Forms = [] {\n"
+        "        CLASS_VARS_DESCRIPTION_FORMS Made(CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON, &ENUM_HashTable,\n"
+        "                                          &DIM_HashTable, &IDX_HashTable);\n"
+        "        AddRows(Made, kRows0);\n"
+        "        AddRows(Made, kRows1);\n"
+        "        AddRows(Made, kRows2);\n"
+        "        return Made;\n"
+        "    }();\n"
+        "    return &Forms;\n"
+        "}\n";
     QSaveFile File(QString::fromLocal8Bit(argv[1]));
     if (!File.open(QIODevice::WriteOnly) || File.write(Text) != Text.size() || !File.commit())
     {

@@ -1,12 +1,12 @@
 #include "CATALOGUE_InternalCallbacks.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <vector>
 
@@ -30,10 +30,10 @@ std::function<void(int, int, bool)> &VarInt_MtvwEnableSource()
 
 QString VarInt_MtvwColorOfPart(int Part)
 {
-    static char const *const Colours[] = {
-        "595959", "FF0000", "008000", "000000", "FF5C00", "595959", "7f7f7f", "000000",
-        "FF5C00", "595959", "008000", "000000", "FF5C00", "595959", "FF0000", "000000",
-        "FF5C00", "595959", "0070c0", "595959", "008000", "FF0000", "595959", "7f7f7f"};
+    static char const *const Colours[] = {"595959", "FF0000", "008000", "000000", "FF5C00", "595959",
+                                          "7f7f7f", "000000", "FF5C00", "595959", "008000", "000000",
+                                          "FF5C00", "595959", "FF0000", "000000", "FF5C00", "595959",
+                                          "0070c0", "595959", "008000", "FF0000", "595959", "7f7f7f"};
     if (Part < 1 || Part >= int(sizeof(Colours) / sizeof(Colours[0])))
         return QStringLiteral("595959");
     return QString::fromLatin1(Colours[Part]);
@@ -93,8 +93,7 @@ void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_NAME_NEW(CLASS_VARS_STRING *Var, QStrin
     Var->CacheWriteVarValue(NewValue, LinearIndex, QString());
 }
 
-void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_BUSY(CLASS_VARS_BOOL *Var, QStringList *, bool NewValue, bool,
-                                              int LinearIndex)
+void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_BUSY(CLASS_VARS_BOOL *Var, QStringList *, bool NewValue, bool, int LinearIndex)
 {
     if (CLASS_VARS_BOOL *Busy = xIN_CARD_NDI_SOURCE_BUSY_Desc)
         Busy->LinearSetBool(VAR_EVT_SRC_INTERNAL, NewValue, LinearIndex);

@@ -18,8 +18,8 @@ void VAR_INTERNAL_SET_MTVW_WIDGET_SOURCE_CREATED(CLASS_VARS_SIGNED<int> *Var, QS
 void VAR_INTERNAL_INIT_MTVW_COLOR(CLASS_VARS_STRING *Var, QString const &Default, int LinearIndex);
 void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_REQUEST(CLASS_VARS_BOOL *Var, QStringList *Sources, bool NewValue,
                                                  bool CurrentValue, int LinearIndex);
-void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_NAME_NEW(CLASS_VARS_STRING *Var, QStringList *Sources,
-                                                  QString const &NewValue, int LinearIndex);
+void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_NAME_NEW(CLASS_VARS_STRING *Var, QStringList *Sources, QString const &NewValue,
+                                                  int LinearIndex);
 void VAR_INTERNAL_SET_IN_CARD_NDI_SOURCE_BUSY(CLASS_VARS_BOOL *Var, QStringList *Sources, bool NewValue,
                                               bool CurrentValue, int LinearIndex);
 

@@ -2,13 +2,13 @@
 
 #include "drxdevice.h"
 
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +45,7 @@ ArchiveTest::T_RUN ArchiveTest::Run(QString const &Program, QStringList const &A
 bool ArchiveTest::OpenSsl(bool Encrypt, QString const &In, QString const &Out, QString const &Key, QString const &Iv)
 {
     return Run("openssl", {"enc", Encrypt ? "-e" : "-d", "-aes-256-cbc", "-K", Key, "-iv", Iv, "-in", In, "-out", Out})
-               .ExitCode
-           == 0;
+               .ExitCode == 0;
 }
 
 void ArchiveTest::MakeArchive(QString const &Path, QByteArray const &Comment)

@@ -92,16 +92,17 @@ void TestArchiveCipher::failuresLeaveTheOutput()
         bool Encrypt;
         char const *Message;
     };
-    for (T_CASE const &Case : {T_CASE{"other-key", false, "Error process to decrypt"},
-                               T_CASE{"truncated", false, "Error process to decrypt"},
-                               T_CASE{"missing", false, "Error process to decrypt"},
-                               T_CASE{"missing", true, "Error process to encrypt"}})
+    for (T_CASE const &Case :
+         {T_CASE{"other-key", false, "Error process to decrypt"},
+          T_CASE{"truncated", false, "Error process to decrypt"}, T_CASE{"missing", false, "Error process to decrypt"},
+          T_CASE{"missing", true, "Error process to encrypt"}})
     {
         DrxTest::WriteFile(Dir.filePath("output"), "kept");
         bool Ok = true;
         QStringList const Errors = DrxTest::ErrorTraces([&] {
-            Ok = Case.Encrypt ? SERIALIZER_CommonFct_EncryptArchive(Dir.filePath(Case.Input), Dir.filePath("output"), true)
-                              : SERIALIZER_CommonFct_EncryptArchive(Dir.filePath("output"), Dir.filePath(Case.Input), false);
+            Ok = Case.Encrypt
+                     ? SERIALIZER_CommonFct_EncryptArchive(Dir.filePath(Case.Input), Dir.filePath("output"), true)
+                     : SERIALIZER_CommonFct_EncryptArchive(Dir.filePath("output"), Dir.filePath(Case.Input), false);
         });
         QVERIFY2(!Ok, Case.Input);
         QCOMPARE(Errors.filter(Case.Message).size(), 1);
@@ -127,7 +128,8 @@ void TestArchiveCipher::keyFromTheSettings()
     QCOMPARE(Key(), Other);
     DrxTest::WriteFile(Dir.filePath("clear"), Noise(100));
     QVERIFY(SERIALIZER_CommonFct_EncryptArchive(Dir.filePath("clear"), Dir.filePath("ours"), true));
-    QVERIFY(OpenSsl(false, Dir.filePath("ours"), Dir.filePath("back"), Other.section('/', 0, 0), Other.section('/', 1)));
+    QVERIFY(
+        OpenSsl(false, Dir.filePath("ours"), Dir.filePath("back"), Other.section('/', 0, 0), Other.section('/', 1)));
     QCOMPARE(DrxTest::ReadFile(Dir.filePath("back")), DrxTest::ReadFile(Dir.filePath("clear")));
 
     // A malformed setting gives the built-in key; the trace never shows the value.

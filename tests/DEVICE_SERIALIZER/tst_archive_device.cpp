@@ -89,7 +89,8 @@ T_OPENED Open(QString const &Archive, QString const &Work, QString const &Key = 
     Opened.EncryptedSize = QFileInfo(Encrypted).size();
     if (OpenSsl(false, Encrypted, Work + "/inner.zip", Key, Iv))
     {
-        Opened.Inner = QString::fromUtf8(Run("unzip", {"-Z1", Work + "/inner.zip"}).Output).split('\n', Qt::SkipEmptyParts);
+        Opened.Inner =
+            QString::fromUtf8(Run("unzip", {"-Z1", Work + "/inner.zip"}).Output).split('\n', Qt::SkipEmptyParts);
         Run("unzip", {"-o", "-q", Work + "/inner.zip", "-d", Work + "/inner"});
     }
     return Opened;
@@ -114,8 +115,7 @@ QByteArray CounterFile(int Time, int Cycles)
 
 QString Stamp(QString const &Name)
 {
-    QRegularExpressionMatch const Match =
-        QRegularExpression("(\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2})").match(Name);
+    QRegularExpressionMatch const Match = QRegularExpression("(\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2})").match(Name);
     return Match.captured(1);
 }
 }
@@ -156,8 +156,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QCOMPARE(Values(Lines, "CEepr"), QList<int>({1, 10, 20, 25, 30, 35, 40, 60, 70, 80, 95, 100}));
         QString const Name = ExportedName(D);
         QCOMPARE(Quoted(Last(Lines, "CEedn"), "CEedn"), Name);
-        QVERIFY2(QRegularExpression("^CSL_CONFIG_" + QRegularExpression::escape(Serial)
-                                    + "_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.qvc$")
+        QVERIFY2(QRegularExpression("^CSL_CONFIG_" + QRegularExpression::escape(Serial) +
+                                    "_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.qvc$")
                      .match(Name)
                      .hasMatch(),
                  qPrintable(Name));
@@ -180,11 +180,11 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QCOMPARE(Item.value("Version").toString().toUtf8(), Updater.mid(1, Updater.size() - 2));
         QCOMPARE(QByteArray::number(Item.value("VerVar").toInt()), VerVar);
         QVERIFY(Opened.EncryptedSize > 0 && Opened.EncryptedSize % 16 == 0);
-        for (QString const &Entry : {QString("package.json"), QString("VARS/GENERAL.json"),
-                                     QString("VARS/DEVICE_INFO.json"), QString("VARS/INDEXES/ENUMERATIONS.json"),
-                                     QString("VARS/INDEXES/DIMENSIONS.json"), QString("VARS/INDEXES/INDEXES.json"),
-                                     "CSL_" + Serial + "_" + Stamp(Name) + ".json",
-                                     QString("DEVICE_COUNTERS/DeviceCounterCurrent.ini")})
+        for (QString const &Entry :
+             {QString("package.json"), QString("VARS/GENERAL.json"), QString("VARS/DEVICE_INFO.json"),
+              QString("VARS/INDEXES/ENUMERATIONS.json"), QString("VARS/INDEXES/DIMENSIONS.json"),
+              QString("VARS/INDEXES/INDEXES.json"), "CSL_" + Serial + "_" + Stamp(Name) + ".json",
+              QString("DEVICE_COUNTERS/DeviceCounterCurrent.ini")})
             QVERIFY2(Opened.Inner.contains(Entry), qPrintable(Entry + " in " + Opened.Inner.join(' ')));
         QVERIFY(Opened.Inner.filter(QRegularExpression("^LOGS/.+")).size() >= 1);
         QVERIFY(!Opened.Inner.contains("VARS/PRESET_BANK.json"));
@@ -199,7 +199,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
             QVERIFY(Opened.Inner.contains("DEVICE_COUNTERS/DeviceCounterCurrentBackup.ini"));
         }
         // Nothing of the export's work folders is left.
-        for (char const *Folder : {"QV_TEMP/SERIALIZER/EXPORT/DATA", "QV_TEMP/SERIALIZER/EXPORT/FLOP", "tmp/EXPORT/FLIP"})
+        for (char const *Folder :
+             {"QV_TEMP/SERIALIZER/EXPORT/DATA", "QV_TEMP/SERIALIZER/EXPORT/FLOP", "tmp/EXPORT/FLIP"})
             QVERIFY2(!QFileInfo::exists(S.FilePath(Folder)), qPrintable(Folder));
 
         // Every client write over QVP carries the source tag of the web
@@ -230,8 +231,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QDir().mkpath(S.FilePath(BUNDLE + "same"));
         QDateTime const Now = QDateTime::currentDateTime();
         for (int Second = -5; Second < 90; ++Second)
-            DrxTest::WriteFile(S.FilePath(BUNDLE + "same/CSL_CONFIG_" + Serial + "_"
-                                          + Now.addSecs(Second).toString("yyyy_MM_dd_HH_mm_ss") + ".qvc"),
+            DrxTest::WriteFile(S.FilePath(BUNDLE + "same/CSL_CONFIG_" + Serial + "_" +
+                                          Now.addSecs(Second).toString("yyyy_MM_dd_HH_mm_ss") + ".qvc"),
                                "taken");
         D.Send("\"same\"CEpah");
         QCOMPARE(Values(Export(D), "CErqs"), QList<int>({1, 2}));
@@ -253,7 +254,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QCOMPARE(D.Ask("0,CBsta", "CBsta"), QByteArray("CBsta0,1"));
         QCOMPARE(D.Ask("0,CBupd", "CBupd"), "CBupd0," + Updater);
         QCOMPARE(D.Ask("0,CBvva", "CBvva"), "CBvva0," + VerVar);
-        T_OPENED const InSlot = Open(S.FilePath("QV_USER_LIB/CONFIG_BANK/SLOT_0/" + SlotArchive), Work.filePath("open2"));
+        T_OPENED const InSlot =
+            Open(S.FilePath("QV_USER_LIB/CONFIG_BANK/SLOT_0/" + SlotArchive), Work.filePath("open2"));
         // Only the requested module: no logs are forced into a bank export.
         QCOMPARE(InSlot.Comment.value("Modules").toObject().value("ModulesList").toArray(), QJsonArray());
         QVERIFY(InSlot.Inner.contains("VARS/GENERAL.json"));
@@ -291,8 +293,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QList<QByteArray> const Hardware = UntilFinal(D, "HX", "HXsta");
         QCOMPARE(Values(Hardware, "HXsta"), QList<int>({1, 2}));
         QString const HardwareName = Quoted(Last(Hardware, "HXfil"), "HXfil");
-        QVERIFY2(QRegularExpression("^CSL_" + QRegularExpression::escape(Serial)
-                                    + "_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.json$")
+        QVERIFY2(QRegularExpression("^CSL_" + QRegularExpression::escape(Serial) +
+                                    "_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.json$")
                      .match(HardwareName)
                      .hasMatch(),
                  qPrintable(HardwareName));
@@ -377,10 +379,10 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
         QList<QByteArray> const Everything = Export(D, "524287");
         QCOMPARE(Values(Everything, "CErqs"), QList<int>({1, 2}));
         T_OPENED const All = Open(S.FilePath(BUNDLE + ExportedName(D)), Work.filePath("open5"), OTHER_KEY, OTHER_IV);
-        for (QString const &Entry : {QString("FRAMES/frameslist.json"), QString("LUTS/lutsConvlist.json"),
-                                     QString("LUTS/lutsCorrlist.json"),
-                                     QString("LUTS/lutsKeyerlist.json"), QString("WebApp/settings.json"),
-                                     QString("VARS/PRESET_BANK.json"), QString("VARS/HDR_INFO_BANK.json")})
+        for (QString const &Entry :
+             {QString("FRAMES/frameslist.json"), QString("LUTS/lutsConvlist.json"), QString("LUTS/lutsCorrlist.json"),
+              QString("LUTS/lutsKeyerlist.json"), QString("WebApp/settings.json"), QString("VARS/PRESET_BANK.json"),
+              QString("VARS/HDR_INFO_BANK.json")})
             QVERIFY2(All.Inner.contains(Entry), qPrintable(Entry + " in " + All.Inner.join(' ')));
         QVERIFY(All.Inner.contains("FRAMES/FrameLibrary/"));
         // The LUT libraries: their lists and, through the links, the LUT files themselves.

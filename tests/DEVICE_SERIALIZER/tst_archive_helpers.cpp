@@ -67,7 +67,8 @@ void TestArchiveHelpers::containerKeepsTheOrderOfAppending()
     CLASS_SERIALIZER_CONTAINER Read;
     Read.Deserialize(Written.Serialize());
     QCOMPARE(Read.GetJSonObjectList("variables"), QList<QJsonObject>({X, Y, Z}));
-    QCOMPARE(Read.Serialize(), QJsonDocument(QJsonObject{{"other", QJsonArray{X}}, {"variables", QJsonArray{X, Y, Z}}}).toJson());
+    QCOMPARE(Read.Serialize(),
+             QJsonDocument(QJsonObject{{"other", QJsonArray{X}}, {"variables", QJsonArray{X, Y, Z}}}).toJson());
     // A second read of the same text doubles every list.
     Read.Deserialize(Written.Serialize());
     QCOMPARE(Read.GetJSonObjectList("variables").size(), 6);
@@ -98,16 +99,26 @@ void TestArchiveHelpers::compareVersions_data()
     QTest::addColumn<QString>("Candidate");
     QTest::addColumn<bool>("Accepted");
     QTest::addColumn<bool>("Traced");
-    QTest::newRow("equal") << "01.00.01" << "01.00.01" << true << false;
-    QTest::newRow("newer minor") << "01.00.01" << "01.04.07" << true << false;
-    QTest::newRow("newer major") << "01.00.01" << "02.00.00" << false << false;
-    QTest::newRow("older") << "01.00.01" << "00.09.09" << true << false;
-    QTest::newRow("pre-release") << "01.00.01" << "01.00.01b" << true << false;
-    QTest::newRow("newer than pre-release") << "01.00.01b" << "01.00.01" << true << false;
-    QTest::newRow("newer patch") << "01.00.01" << "01.00.09" << true << false;
-    QTest::newRow("two fields") << "01.00.01" << "1.0" << false << true;
-    QTest::newRow("empty") << "01.00.01" << "" << false << true;
-    QTest::newRow("supported unreadable") << "1" << "01.00.01" << false << true;
+    QTest::newRow("equal") << "01.00.01"
+                           << "01.00.01" << true << false;
+    QTest::newRow("newer minor") << "01.00.01"
+                                 << "01.04.07" << true << false;
+    QTest::newRow("newer major") << "01.00.01"
+                                 << "02.00.00" << false << false;
+    QTest::newRow("older") << "01.00.01"
+                           << "00.09.09" << true << false;
+    QTest::newRow("pre-release") << "01.00.01"
+                                 << "01.00.01b" << true << false;
+    QTest::newRow("newer than pre-release") << "01.00.01b"
+                                            << "01.00.01" << true << false;
+    QTest::newRow("newer patch") << "01.00.01"
+                                 << "01.00.09" << true << false;
+    QTest::newRow("two fields") << "01.00.01"
+                                << "1.0" << false << true;
+    QTest::newRow("empty") << "01.00.01"
+                           << "" << false << true;
+    QTest::newRow("supported unreadable") << "1"
+                                          << "01.00.01" << false << true;
 }
 
 void TestArchiveHelpers::compareVersions()
@@ -117,7 +128,8 @@ void TestArchiveHelpers::compareVersions()
     QFETCH(bool, Accepted);
     QFETCH(bool, Traced);
     bool Result = false;
-    QStringList const Errors = DrxTest::ErrorTraces([&] { Result = SERIALIZER_Helpers_CompareVersions(Supported, Candidate); });
+    QStringList const Errors =
+        DrxTest::ErrorTraces([&] { Result = SERIALIZER_Helpers_CompareVersions(Supported, Candidate); });
     QCOMPARE(Result, Accepted);
     QCOMPARE(!Errors.filter("does not respect naming convention").isEmpty(), Traced);
 }
@@ -164,12 +176,13 @@ void TestArchiveHelpers::metadataComment_data()
     QTest::newRow("no marker") << Head + "{\"a\": 1}" << QByteArray() << QJsonObject() << true;
     QTest::newRow("empty listing") << QByteArray() << QByteArray() << QJsonObject() << true;
     QTest::newRow("marker at the end") << Head + MARKER << QByteArray() << QJsonObject() << false;
-    QTest::newRow("marker inside the comment") << Head + MARKER + " {\"a\": \"" + MARKER + "\"} " + MARKER + " {\"b\": 2}"
-                                               << QByteArray(" {\"b\": 2}") << Object("b", 2) << false;
+    QTest::newRow("marker inside the comment")
+        << Head + MARKER + " {\"a\": \"" + MARKER + "\"} " + MARKER + " {\"b\": 2}" << QByteArray(" {\"b\": 2}")
+        << Object("b", 2) << false;
     QTest::newRow("array") << Head + MARKER + " [1, 2]" << QByteArray(" [1, 2]") << QJsonObject() << false;
     QTest::newRow("not json") << Head + MARKER + " {broken" << QByteArray(" {broken") << QJsonObject() << false;
-    QTest::newRow("marker after a zero byte") << QByteArray("@ x\0", 4) + MARKER + " {}" << QByteArray()
-                                              << QJsonObject() << true;
+    QTest::newRow("marker after a zero byte")
+        << QByteArray("@ x\0", 4) + MARKER + " {}" << QByteArray() << QJsonObject() << true;
 }
 
 void TestArchiveHelpers::metadataComment()
@@ -201,9 +214,10 @@ void TestArchiveHelpers::archiveCommentFromZipnote()
     QStringList const Errors =
         DrxTest::ErrorTraces([&] { Missing = SERIALIZER_CommonFct_GetArchiveComment(Dir.filePath("none.qvc")); });
     QVERIFY(Missing.isEmpty());
-    QCOMPARE(Errors.filter(QRegularExpression("^DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions "
-                                              "SERIALIZER_CommonFct_GetArchiveComment\\(\\) Line \\d+ "
-                                              "Error process during reading comment[1-9]\\d*$"))
+    QCOMPARE(Errors
+                 .filter(QRegularExpression("^DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions "
+                                            "SERIALIZER_CommonFct_GetArchiveComment\\(\\) Line \\d+ "
+                                            "Error process during reading comment[1-9]\\d*$"))
                  .size(),
              1);
 }

@@ -118,14 +118,15 @@ void ResetSlotVariables()
     }
 }
 
-QByteArray Package(QString const &Version, int VerVar, QJsonArray const &Modules,
-                   QString const &Standard = "01.00.01", QString const &Export = "01.00.01")
+QByteArray Package(QString const &Version, int VerVar, QJsonArray const &Modules, QString const &Standard = "01.00.01",
+                   QString const &Export = "01.00.01")
 {
-    QJsonObject Root{{"General", QJsonObject{{"ExportStandard", Standard}}},
-                     {"Platform", QJsonObject{{"PlatformName", "TRV"}, {"VersionExport", Export}}},
-                     {"Modules", QJsonObject{{"ModulesList", Modules}}},
-                     {"DeviceItem", QJsonObject{{"Version", Version}, {"VerVar", VerVar}, {"Timestamp", "stamp"},
-                                                {"Label", "my  label"}}}};
+    QJsonObject Root{
+        {"General", QJsonObject{{"ExportStandard", Standard}}},
+        {"Platform", QJsonObject{{"PlatformName", "TRV"}, {"VersionExport", Export}}},
+        {"Modules", QJsonObject{{"ModulesList", Modules}}},
+        {"DeviceItem",
+         QJsonObject{{"Version", Version}, {"VerVar", VerVar}, {"Timestamp", "stamp"}, {"Label", "my  label"}}}};
     return QJsonDocument(Root).toJson();
 }
 
@@ -326,7 +327,8 @@ void TestDeviceConfig::bankExportReplacesTheSlotOnlyOnSuccess()
     QCOMPARE(xCFG_BANK_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {0}), Mask({0, 5}));
     QCOMPARE(Text(xCFG_EXPORT_EXPORTED_NAME_Desc), QString("previous"));
     QVERIFY(!QFileInfo::exists("QV_TEMP/SERIALIZER/EXPORT/BANK"));
-    QJsonObject const Comment = QJsonDocument::fromJson(QByteArray(Run("unzip", {"-z", "-q", SLOT0 + Files(SLOT0).first()}).Output)).object();
+    QJsonObject const Comment =
+        QJsonDocument::fromJson(QByteArray(Run("unzip", {"-z", "-q", SLOT0 + Files(SLOT0).first()}).Output)).object();
     QCOMPARE(Comment.value("DeviceItem").toObject().value("Label").toString(), QString("studio A"));
     QCOMPARE(Comment.value("Modules").toObject().value("ModulesList").toArray(), QJsonArray({"OUTPUT"}));
 
@@ -435,8 +437,8 @@ void TestDeviceConfig::slotsAtStartUp_data()
     QTest::addColumn<QList<int>>("Modules");
     QTest::addColumn<int>("VerVar");
     QTest::newRow("current versions") << QByteArray("current") << 1 << QList<int>{16, 18} << -1;
-    QTest::newRow("enumeration name of the LUT module, unknown name") << QByteArray("lut bank") << 1
-                                                                      << QList<int>{3, 16} << -1;
+    QTest::newRow("enumeration name of the LUT module, unknown name")
+        << QByteArray("lut bank") << 1 << QList<int>{3, 16} << -1;
     QTest::newRow("variable version beyond 16 bits") << QByteArray("vervar") << 2 << QList<int>{} << 1;
     QTest::newRow("other updater version") << QByteArray("other") << 2 << QList<int>{5} << -1;
     QTest::newRow("newer export standard") << QByteArray("standard") << 3 << QList<int>{} << 0;
@@ -502,9 +504,10 @@ void TestDeviceConfig::startUpEmptiesTheWorkFolders()
     EnvironmentGuard G;
     T_MANAGER M;
     QCOMPARE(M.ExportToSlot(0), 2);
-    QStringList const Work{"QV_TEMP/SERIALIZER/EXPORT/DATA/", "tmp/EXPORT/FLIP/", "QV_TEMP/SERIALIZER/EXPORT/FLOP/",
-                           "QV_TEMP/SERIALIZER/IMPORT/EXTRACT/", "tmp/IMPORT/DECRYPT/", "QV_TEMP/SERIALIZER/IMPORT/DATA/",
-                           "QV_TEMP/SERIALIZER/EXPORT/BANK/"};
+    QStringList const Work{
+        "QV_TEMP/SERIALIZER/EXPORT/DATA/",    "tmp/EXPORT/FLIP/",    "QV_TEMP/SERIALIZER/EXPORT/FLOP/",
+        "QV_TEMP/SERIALIZER/IMPORT/EXTRACT/", "tmp/IMPORT/DECRYPT/", "QV_TEMP/SERIALIZER/IMPORT/DATA/",
+        "QV_TEMP/SERIALIZER/EXPORT/BANK/"};
     for (QString const &Folder : Work)
         DrxTest::WriteFile(Folder + "left/over", "x");
     ResetSlotVariables();
@@ -529,17 +532,20 @@ void TestDeviceConfig::hardwareDescription()
     QJsonObject Bare = ReadJson("bare.json");
     QCOMPARE(Bare.keys(), QStringList({"CXP", "PSU", "SSD", "name", "ref", "serial"}));
     QCOMPARE(Bare.value("PSU").toArray(), QJsonArray());
-    QCOMPARE(Bare.value("SSD").toArray(), QJsonArray({QJsonObject{{"index", "1"}, {"name", "MOC_SSD"}, {"serial", ""}}}));
-    QCOMPARE(Bare.value("CXP").toArray(),
-             QJsonArray({QJsonObject{{"index", "1"}, {"name", "MOC_CXP"},
-                                     {"serial", "CXP Manufacturer:  ;  CXP Product Name:   ; CXP Version:  ;  CXP S/N:  "
-                                                "; SKU Number: "}}}));
+    QCOMPARE(Bare.value("SSD").toArray(),
+             QJsonArray({QJsonObject{{"index", "1"}, {"name", "MOC_SSD"}, {"serial", ""}}}));
+    QCOMPARE(
+        Bare.value("CXP").toArray(),
+        QJsonArray({QJsonObject{{"index", "1"},
+                                {"name", "MOC_CXP"},
+                                {"serial", "CXP Manufacturer:  ;  CXP Product Name:   ; CXP Version:  ;  CXP S/N:  "
+                                           "; SKU Number: "}}}));
     QCOMPARE(Bare.value("name").toString(), QString("CSL_DBG"));
     QCOMPARE(Errors.filter("Unable to execute the udevadm info command").size(), 1);
     QCOMPARE(Errors.filter("Unable to execute the dmidecode command").size(), 5);
-    for (char const *Message : {"Unable to retrieve the manufacturer name", "Unable to retrieve the Product name",
-                                "Unable to retrieve the version", "Unable to retrieve the serial number",
-                                "Unable to retrieve the SkuNumber"})
+    for (char const *Message :
+         {"Unable to retrieve the manufacturer name", "Unable to retrieve the Product name",
+          "Unable to retrieve the version", "Unable to retrieve the serial number", "Unable to retrieve the SkuNumber"})
         QCOMPARE(Errors.filter(Message).size(), 1);
     QVERIFY(DrxTest::ReadFile("bare.json").contains("    \"PSU\": [\n    ],\n"));
 
@@ -609,10 +615,12 @@ void TestDeviceConfig::hardwareQueries()
     AddFakeHardwareTools(S.Tools());
     QStringList Errors = DrxTest::ErrorTraces([&] { QVERIFY(Config.CreateConfigurationFile("tools.json")); });
     QJsonObject Tools = ReadJson("tools.json");
-    QCOMPARE(Tools.value("SSD").toArray().at(0).toObject().value("serial").toString(), QString("P/N: SSDMODEL ; S/N: SER123"));
-    QCOMPARE(Tools.value("CXP").toArray().at(0).toObject().value("serial").toString(),
-             QString("CXP Manufacturer: Example Corp ;  CXP Product Name: CXP 9  ; CXP Version: beta ;  CXP S/N: SN42 ; "
-                     "SKU Number: SKU-7"));
+    QCOMPARE(Tools.value("SSD").toArray().at(0).toObject().value("serial").toString(),
+             QString("P/N: SSDMODEL ; S/N: SER123"));
+    QCOMPARE(
+        Tools.value("CXP").toArray().at(0).toObject().value("serial").toString(),
+        QString("CXP Manufacturer: Example Corp ;  CXP Product Name: CXP 9  ; CXP Version: beta ;  CXP S/N: SN42 ; "
+                "SKU Number: SKU-7"));
     QVERIFY(Errors.isEmpty());
 
     // No SKU line, and an identity without "_".
@@ -630,7 +638,9 @@ void TestDeviceConfig::hardwareQueries()
     S.Tools().AddScript("udevadm", "printf 'E: DEVNAME=/dev/sda\\n'\n");
     Errors = DrxTest::ErrorTraces([&] { QVERIFY(Config.CreateConfigurationFile("nomatch.json")); });
     QCOMPARE(ReadJson("nomatch.json").value("SSD").toArray().at(0).toObject().value("serial").toString(), QString());
-    QCOMPARE(Errors.filter(QRegularExpression("GetSSDInformations\\(\\) Line \\d+ Unable to execute the grep command$")).size(), 1);
+    QCOMPARE(Errors.filter(QRegularExpression("GetSSDInformations\\(\\) Line \\d+ Unable to execute the grep command$"))
+                 .size(),
+             1);
 }
 
 void TestDeviceConfig::hardwareExportRequest()

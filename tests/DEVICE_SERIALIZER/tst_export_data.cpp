@@ -172,7 +172,8 @@ void TestExportData::emptySelection()
     QJsonObject const Package = ReadJson(DATA + "package.json");
     QCOMPARE(Package.keys(), QStringList({"DeviceItem", "General", "Modules", "Platform"}));
     QCOMPARE(Package.value("General").toObject(), QJsonObject({{"ExportStandard", "01.00.01"}}));
-    QCOMPARE(Package.value("Platform").toObject(), QJsonObject({{"PlatformName", "TRV"}, {"VersionExport", "01.00.01"}}));
+    QCOMPARE(Package.value("Platform").toObject(),
+             QJsonObject({{"PlatformName", "TRV"}, {"VersionExport", "01.00.01"}}));
     QCOMPARE(Package.value("Modules").toObject(), QJsonObject({{"ModulesList", QJsonArray()}}));
     QJsonObject const Item = Package.value("DeviceItem").toObject();
     QCOMPARE(Item.keys(), QStringList({"Dev", "Label", "Timestamp", "VerVar", "Version"}));
@@ -191,15 +192,17 @@ void TestExportData::moduleSelection_data()
     QTest::addColumn<QStringList>("Errors");
     QStringList const Base{"DEVICE_COUNTERS", "VARS", "package.json"};
     QTest::newRow("general only") << QList<int>{0} << "" << Base
-                                  << QStringList{"DEVICE_INFO.json", "GENERAL.json", "INDEXES"} << QStringList() << QStringList();
-    QTest::newRow("variable modules")
-        << QList<int>{0, 5, 9, 17} << "" << Base
-        << QStringList{"DEVICE_INFO.json", "GENERAL.json", "HDR_INFO_BANK.json", "INDEXES", "OUTPUT.json", "PRESET_BANK.json"}
-        << QStringList{"OUTPUT", "PRESET_BANK", "HDR_INFO_BANK"} << QStringList();
+                                  << QStringList{"DEVICE_INFO.json", "GENERAL.json", "INDEXES"} << QStringList()
+                                  << QStringList();
+    QTest::newRow("variable modules") << QList<int>{0, 5, 9, 17} << "" << Base
+                                      << QStringList{"DEVICE_INFO.json", "GENERAL.json", "HDR_INFO_BANK.json",
+                                                     "INDEXES",          "OUTPUT.json",  "PRESET_BANK.json"}
+                                      << QStringList{"OUTPUT", "PRESET_BANK", "HDR_INFO_BANK"} << QStringList();
     QTest::newRow("no web settings") << QList<int>{13} << "" << Base << QStringList{"DEVICE_INFO.json", "INDEXES"}
                                      << QStringList() << QStringList();
     QTest::newRow("hidden web settings") << QList<int>{13} << ".hidden" << Base
-                                         << QStringList{"DEVICE_INFO.json", "INDEXES"} << QStringList() << QStringList();
+                                         << QStringList{"DEVICE_INFO.json", "INDEXES"} << QStringList()
+                                         << QStringList();
     QTest::newRow("web settings") << QList<int>{13} << "settings.json" << Base + QStringList{"WebApp"}
                                   << QStringList{"DEVICE_INFO.json", "INDEXES"} << QStringList{"WEBAPP_SETTINGS"}
                                   << QStringList();
@@ -212,8 +215,8 @@ void TestExportData::moduleSelection_data()
     QTest::newRow("stills without library")
         << QList<int>{8} << "" << Base + QStringList{"FRAMES"} << QStringList{"DEVICE_INFO.json", "INDEXES"}
         << QStringList{"STILL_BANK"} << QStringList{"Cannot create link to frame directory, no still library"};
-    QTest::newRow("logs") << QList<int>{18} << "" << Base + QStringList{"LOGS"} << QStringList{"DEVICE_INFO.json", "INDEXES"}
-                          << QStringList{"LOGS"} << QStringList();
+    QTest::newRow("logs") << QList<int>{18} << "" << Base + QStringList{"LOGS"}
+                          << QStringList{"DEVICE_INFO.json", "INDEXES"} << QStringList{"LOGS"} << QStringList();
 }
 
 void TestExportData::moduleSelection()
@@ -238,7 +241,8 @@ void TestExportData::moduleSelection()
     QCOMPARE(Names(DATA), Entries);
     QCOMPARE(Names(DATA + "VARS"), VariableFiles);
     QCOMPARE(ModulesList(DATA + "package.json"), Modules);
-    QCOMPARE(ReadJson(DATA + "package.json").value("DeviceItem").toObject().value("Label").toString(), QString("label"));
+    QCOMPARE(ReadJson(DATA + "package.json").value("DeviceItem").toObject().value("Label").toString(),
+             QString("label"));
     // The caller's selection loses the web settings bit when there are none.
     QCOMPARE(Selection.testBit(13), Modules.contains("WEBAPP_SETTINGS"));
     QCOMPARE(Traced.size(), Errors.size());
@@ -251,8 +255,8 @@ void TestExportData::moduleSelection()
 void TestExportData::stillList()
 {
     SessionFolder S;
-    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER("QV_USER_LIB/Frame/FrameLibrary/",
-                                                           "QV_USER_LIB/Frame/IconFrameLibrary/");
+    FrameLibMonitorObj =
+        new CLASS_LIBRARY_STORAGE_MANAGER("QV_USER_LIB/Frame/FrameLibrary/", "QV_USER_LIB/Frame/IconFrameLibrary/");
     QDir().mkpath("QV_USER_LIB/Frame/FrameLibrary");
     QDir().mkpath("QV_USER_LIB/Frame/IconFrameLibrary");
     for (int Slot : {3, 17})
@@ -264,9 +268,11 @@ void TestExportData::stillList()
     QBitArray Selection = Mask({8});
     QVERIFY(SERIALIZER_ExportFct_CreateData(DATA, Selection, "ts", "", Reports.OnProgress(), Reports.OnStatus()));
     QCOMPARE(Names(DATA + "FRAMES"), QStringList({"FrameLibrary", "IconFrameLibrary", "frameslist.json"}));
-    QCOMPARE(QFileInfo(DATA + "FRAMES/FrameLibrary").symLinkTarget(), QDir::currentPath() + "/QV_USER_LIB/Frame/FrameLibrary");
-    QCOMPARE(ReadJson(DATA + "FRAMES/frameslist.json"),
-             QJsonObject({{"StillInLibrary", QJsonObject{{"3", "hash3"}, {"17", "hash17"}}}, {"Count_StillInLibrary", 2}}));
+    QCOMPARE(QFileInfo(DATA + "FRAMES/FrameLibrary").symLinkTarget(),
+             QDir::currentPath() + "/QV_USER_LIB/Frame/FrameLibrary");
+    QCOMPARE(
+        ReadJson(DATA + "FRAMES/frameslist.json"),
+        QJsonObject({{"StillInLibrary", QJsonObject{{"3", "hash3"}, {"17", "hash17"}}}, {"Count_StillInLibrary", 2}}));
 
     // A data folder that already holds "FRAMES" gets no still list.
     QDir(DATA).removeRecursively();
@@ -305,9 +311,11 @@ void TestExportData::lutLists()
     QCOMPARE(QFileInfo(DATA + "LUTS/Corr").symLinkTarget(), QDir::currentPath() + "/QV_USER_LIB/LutLibrary/Corr");
     QJsonObject Luts{{QString::number(First), QJsonObject{{"HashName", "aaa"}, {"Modified", false}}},
                      {QString::number(Last), QJsonObject{{"HashName", "bbb"}, {"Modified", true}}}};
-    QCOMPARE(ReadJson(DATA + "LUTS/lutsCorrlist.json"),
-             QJsonObject({{"FileVersion_major", 2}, {"FileVersion_minor", 0}, {"LutInLibrary", Luts},
-                          {"Count_LutInLibrary", 2}, {"RelativePath", "Corr"}}));
+    QCOMPARE(ReadJson(DATA + "LUTS/lutsCorrlist.json"), QJsonObject({{"FileVersion_major", 2},
+                                                                     {"FileVersion_minor", 0},
+                                                                     {"LutInLibrary", Luts},
+                                                                     {"Count_LutInLibrary", 2},
+                                                                     {"RelativePath", "Corr"}}));
     QCOMPARE(Errors.size(), 2);
     QCOMPARE(ModulesList(DATA + "package.json"), QStringList({"LUT_BANK"}));
 
@@ -361,7 +369,8 @@ void TestExportData::packsAndEncrypts()
     QVERIFY(!QFileInfo::exists("tmp/EXPORT/FLIP"));
 
     QString const Archive = S.FilePath("dest/" + Name);
-    QStringList const Members = QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).split('\n', Qt::SkipEmptyParts);
+    QStringList const Members =
+        QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(Members.size(), 1);
     QVERIFY(QRegularExpression("^[0-9a-f]{1,8}$").match(Members.first()).hasMatch());
     QCOMPARE(ZipComment(Archive), QByteArray("{\r\n    \"Label\": \"x\"\r\n}"));
@@ -463,8 +472,8 @@ void TestExportData::archiveFailures()
         QDir().mkpath("dest");
     T_REPORTS Reports;
     QString Base = "base";
-    bool const Ok =
-        SERIALIZER_ExportFct_CreateArchive(DATA, Base, FLIP, FLOP, "dest", Reports.OnProgress(), Reports.OnStatus(), &Base);
+    bool const Ok = SERIALIZER_ExportFct_CreateArchive(DATA, Base, FLIP, FLOP, "dest", Reports.OnProgress(),
+                                                       Reports.OnStatus(), &Base);
     QCOMPARE(Ok, Status == 0);
     QCOMPARE(Reports.Progress, Progress);
     QCOMPARE(Reports.Status, Status == 0 ? QList<int>() : QList<int>({Status}));

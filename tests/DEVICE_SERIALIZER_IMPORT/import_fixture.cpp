@@ -43,14 +43,13 @@ QByteArray ImportTest::ZipBytes(QList<T_ENTRY> const &Entries, QByteArray const 
                              : Folder   ? 040000u | (Entry.Mode >= 0 ? quint32(Entry.Mode) : 0755u)
                                         : 0100000u | (Entry.Mode >= 0 ? quint32(Entry.Mode) : 0644u);
         quint32 const Claimed = Entry.ClaimedSize < 0 ? quint32(Entry.Data.size()) : quint32(Entry.ClaimedSize);
-        Local << quint32(0x04034b50) << quint16(20) << quint16(0) << quint16(0) << quint16(0) << quint16(0x21)
-              << Crc << quint32(Entry.Data.size()) << quint32(Entry.Data.size()) << quint16(Name.size())
-              << quint16(0);
+        Local << quint32(0x04034b50) << quint16(20) << quint16(0) << quint16(0) << quint16(0) << quint16(0x21) << Crc
+              << quint32(Entry.Data.size()) << quint32(Entry.Data.size()) << quint16(Name.size()) << quint16(0);
         Local.writeRawData(Name.constData(), Name.size());
         Local.writeRawData(Entry.Data.constData(), Entry.Data.size());
         Dir << quint32(0x02014b50) << quint16(0x0314) << quint16(20) << quint16(0) << quint16(0) << quint16(0)
-            << quint16(0x21) << Crc << quint32(Entry.Data.size()) << Claimed << quint16(Name.size()) << quint16(0) << quint16(0) << quint16(0) << quint16(0) << quint32(Mode << 16)
-            << Offset;
+            << quint16(0x21) << Crc << quint32(Entry.Data.size()) << Claimed << quint16(Name.size()) << quint16(0)
+            << quint16(0) << quint16(0) << quint16(0) << quint32(Mode << 16) << Offset;
         Dir.writeRawData(Name.constData(), Name.size());
     }
     quint32 const CentralOffset = quint32(Out.size());

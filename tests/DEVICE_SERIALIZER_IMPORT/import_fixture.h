@@ -29,8 +29,7 @@ QByteArray ZipBytes(QList<T_ENTRY> const &Entries, QByteArray const &Comment = Q
 
 // The package description the device writes, with one field replaced when
 // Group is given.
-QJsonObject Package(QString const &Group = QString(), QString const &Key = QString(),
-                    QString const &Value = QString());
+QJsonObject Package(QString const &Group = QString(), QString const &Key = QString(), QString const &Value = QString());
 QByteArray PackageText(QJsonObject const &Package);
 
 // A configuration archive: the inner zip of Inner encrypted with the

@@ -25,16 +25,35 @@ namespace
 {
 QList<CLASS_VARS *> TouchedVars()
 {
-    return {xMTVW_BANK_WIDGET_ENABLE_Desc,     xMTVW_BANK_WIDGET_SHOW_OSD_Desc, xMTVW_BANK_WIDGET_SOURCE_Desc,
-            xMTVW_BANK_WIDGET_POSH_Desc,       xMTVW_BANK_WIDGET_POSV_Desc,     xMTVW_BANK_WIDGET_SIZEH_Desc,
-            xMTVW_BANK_WIDGET_SIZEV_Desc,      xIN_CONFIG_CAPABILITY_Desc,      xIN_CONFIG_HELPER_FORMAT_Desc,
-            xIN_PRECONFIG_HELPER_FORMAT_Desc,  xSTILL_SLOT_RESCALE_MODE_Desc,   xSTILL_SLOT_CONFIG_CAPABILITY_Desc,
-            xSTILL_SLOT_CONFIG_HELPER_FORMAT_Desc, xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_Desc,
-            xOUT_CMD_FORMAT_MODE_Desc,         xOUT_CMD_MASTER_FORMAT_Desc,     xOUT_CMD_INTERNAL_FORMAT_Desc,
-            xOUT_CMD_MASTER_RATE_Desc,         xCONFIGOUTPUT_HELPER_FORMAT_MODE_Desc, xCONFIGOUTPUT_HELPER_FORMAT_Desc,
-            xCONFIGOUTPUT_HELPER_RATE_Desc,    xPREOUTPUT_HELPER_FORMAT_MODE_Desc, xPREOUTPUT_HELPER_FORMAT_Desc,
-            xPREOUTPUT_HELPER_RATE_Desc,       xOUT_SLICE_AOI_MODE_Desc,        xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc,
-            xSTILL_SLOT_SOURCE_Desc,           xSTILL_SLOT_MODE_Desc,           xMTVW_WIDGET_SHOW_OSD_Desc,
+    return {xMTVW_BANK_WIDGET_ENABLE_Desc,
+            xMTVW_BANK_WIDGET_SHOW_OSD_Desc,
+            xMTVW_BANK_WIDGET_SOURCE_Desc,
+            xMTVW_BANK_WIDGET_POSH_Desc,
+            xMTVW_BANK_WIDGET_POSV_Desc,
+            xMTVW_BANK_WIDGET_SIZEH_Desc,
+            xMTVW_BANK_WIDGET_SIZEV_Desc,
+            xIN_CONFIG_CAPABILITY_Desc,
+            xIN_CONFIG_HELPER_FORMAT_Desc,
+            xIN_PRECONFIG_HELPER_FORMAT_Desc,
+            xSTILL_SLOT_RESCALE_MODE_Desc,
+            xSTILL_SLOT_CONFIG_CAPABILITY_Desc,
+            xSTILL_SLOT_CONFIG_HELPER_FORMAT_Desc,
+            xSTILL_SLOT_PRECONFIG_HELPER_FORMAT_Desc,
+            xOUT_CMD_FORMAT_MODE_Desc,
+            xOUT_CMD_MASTER_FORMAT_Desc,
+            xOUT_CMD_INTERNAL_FORMAT_Desc,
+            xOUT_CMD_MASTER_RATE_Desc,
+            xCONFIGOUTPUT_HELPER_FORMAT_MODE_Desc,
+            xCONFIGOUTPUT_HELPER_FORMAT_Desc,
+            xCONFIGOUTPUT_HELPER_RATE_Desc,
+            xPREOUTPUT_HELPER_FORMAT_MODE_Desc,
+            xPREOUTPUT_HELPER_FORMAT_Desc,
+            xPREOUTPUT_HELPER_RATE_Desc,
+            xOUT_SLICE_AOI_MODE_Desc,
+            xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc,
+            xSTILL_SLOT_SOURCE_Desc,
+            xSTILL_SLOT_MODE_Desc,
+            xMTVW_WIDGET_SHOW_OSD_Desc,
             xMTVW_WIDGET_SOURCE_Desc};
 }
 
@@ -51,7 +70,8 @@ int Signed(CLASS_VARS_SIGNED<int> *Var, int Position)
 
 // A stored copy of Live as a bank or an archive holds it: definition version
 // Ver, on the index IndexName (Live's own when empty).
-std::unique_ptr<CLASS_VARS> Stored(CLASS_VARS *Live, int Ver, QString const &IndexName = QString(), bool ZeroMin = false)
+std::unique_ptr<CLASS_VARS> Stored(CLASS_VARS *Live, int Ver, QString const &IndexName = QString(),
+                                   bool ZeroMin = false)
 {
     QJsonObject Json = Live->ToJson();
     Json.insert("Ver", Ver);
@@ -145,18 +165,20 @@ void TestImportCompat::presetBankMove()
     // Slot 1 (positions 0 to 23) is the same in both layouts.
     for (int Position = 0; Position < 24; ++Position)
         xMTVW_BANK_WIDGET_POSH_Desc->LinearSetVarSigned(VAR_EVT_SRC_FACTORY, 100 + Position, Position);
-    xMTVW_BANK_WIDGET_SOURCE_Desc->LinearSetVarSigned(VAR_EVT_SRC_FACTORY, 5, 24);   // slot 2, widget 0
+    xMTVW_BANK_WIDGET_SOURCE_Desc->LinearSetVarSigned(VAR_EVT_SRC_FACTORY, 5, 24); // slot 2, widget 0
     xMTVW_BANK_WIDGET_ENABLE_Desc->LinearSetBool(VAR_EVT_SRC_FACTORY, true, 24);
     xMTVW_BANK_WIDGET_SIZEV_Desc->LinearSetVarSigned(VAR_EVT_SRC_FACTORY, 400, 1199); // slot 50, widget 23
     SERIALIZER_Helpers_CheckCompatBetweenVersion("1.1");
     for (int Position = 0; Position < 24; ++Position)
         QCOMPARE(Signed(xMTVW_BANK_WIDGET_POSH_Desc, Position), 100 + Position);
     QCOMPARE(Signed(xMTVW_BANK_WIDGET_SOURCE_Desc, 64), 5);
-    QCOMPARE(Signed(xMTVW_BANK_WIDGET_SOURCE_Desc, 24), xMTVW_BANK_WIDGET_SOURCE_Desc->LinearGetVarSignedDefaultValue(24));
+    QCOMPARE(Signed(xMTVW_BANK_WIDGET_SOURCE_Desc, 24),
+             xMTVW_BANK_WIDGET_SOURCE_Desc->LinearGetVarSignedDefaultValue(24));
     QVERIFY(xMTVW_BANK_WIDGET_ENABLE_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 64));
     QVERIFY(!xMTVW_BANK_WIDGET_ENABLE_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 24));
     QCOMPARE(Signed(xMTVW_BANK_WIDGET_SIZEV_Desc, 49 * 64 + 23), 400);
-    QCOMPARE(Signed(xMTVW_BANK_WIDGET_SIZEV_Desc, 1199), xMTVW_BANK_WIDGET_SIZEV_Desc->LinearGetVarSignedDefaultValue(1199));
+    QCOMPARE(Signed(xMTVW_BANK_WIDGET_SIZEV_Desc, 1199),
+             xMTVW_BANK_WIDGET_SIZEV_Desc->LinearGetVarSignedDefaultValue(1199));
     // The move is not idempotent: slot 2's widget 0, now at 64, is read as slot 3's widget 16.
     SERIALIZER_Helpers_CheckCompatBetweenVersion("1.1");
     QCOMPARE(Signed(xMTVW_BANK_WIDGET_SOURCE_Desc, 2 * 64 + 16), 5);
@@ -192,10 +214,9 @@ void TestImportCompat::outputHelpers()
 void TestImportCompat::rescaleModeChangedOnce()
 {
     QList<QStringList> Sources;
-    QMetaObject::Connection const C = connect(xSTILL_SLOT_RESCALE_MODE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
-                                              [&Sources](CLASS_VARS *, T_VAR_EVT_SRC Src, SDWord, QVariant) {
-                                                  Sources << Src;
-                                              });
+    QMetaObject::Connection const C =
+        connect(xSTILL_SLOT_RESCALE_MODE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                [&Sources](CLASS_VARS *, T_VAR_EVT_SRC Src, SDWord, QVariant) { Sources << Src; });
     SERIALIZER_Helpers_CheckCompatBetweenVersion("1.2");
     QCOMPARE(Sources.size(), 48);
     QCOMPARE(Sources.first(), VAR_EVT_SRC_EXTERN);
@@ -316,8 +337,8 @@ void TestImportCompat::recallHook()
         QCOMPARE(xOUT_SLICE_AOI_CUSTOM_WIDTH_H_Desc->GetVarUnsigned(VAR_EVT_SRC_INTERNAL, {5, 1}), 77u);
     }
     if (kind == "aoi2")
-        QVERIFY(xOUT_SLICE_AOI_MODE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0, 0}) != 1
-                || xOUT_SLICE_AOI_MODE_Desc->GetVarSignedDefaultValue({0, 0}) == 1);
+        QVERIFY(xOUT_SLICE_AOI_MODE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0, 0}) != 1 ||
+                xOUT_SLICE_AOI_MODE_Desc->GetVarSignedDefaultValue({0, 0}) == 1);
     if (kind == "still")
     {
         QCOMPARE(Signed(xSTILL_SLOT_SOURCE_Desc, 6), 12);

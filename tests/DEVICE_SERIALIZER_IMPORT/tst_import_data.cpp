@@ -99,8 +99,9 @@ void TestImportData::emptySelection()
     QList<CLASS_VARS *> Imported{Archived.data()};
     QList<CLASS_VARS *> Paired{xINT_PROC_HDR_NIT_LEVEL_Desc};
     QStringList Errors;
-    Errors = DrxTest::ErrorTraces(
-        [&] { QVERIFY(SERIALIZER_ImportFct_ImportData("D/", QBitArray(19), &Imported, &Paired, VAR_EVT_SRC_INTERNAL)); });
+    Errors = DrxTest::ErrorTraces([&] {
+        QVERIFY(SERIALIZER_ImportFct_ImportData("D/", QBitArray(19), &Imported, &Paired, VAR_EVT_SRC_INTERNAL));
+    });
     disconnect(C);
     QList<int> Expected{15, 20, 30};
     for (int Step = 1; Step <= 15; ++Step)
@@ -226,9 +227,8 @@ void TestImportData::webAppSettings()
     QDir().mkpath("elsewhere");
     QVERIFY(QFile::link(QDir::current().absoluteFilePath("elsewhere"), "D/WebApp/loop"));
     QStringList Errors;
-    Errors = DrxTest::ErrorTraces([&] {
-        QVERIFY(!SERIALIZER_ImportFct_ImportData("D/", Mask({13}), &None, &NonePaired, VAR_EVT_SRC_INTERNAL));
-    });
+    Errors = DrxTest::ErrorTraces(
+        [&] { QVERIFY(!SERIALIZER_ImportFct_ImportData("D/", Mask({13}), &None, &NonePaired, VAR_EVT_SRC_INTERNAL)); });
     QCOMPARE(Errors.filter("Cannot copy the web application settings, previous settings kept").size(), 1);
     QCOMPARE(QDir("QV_USER_INTERNAL/WebApp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              QStringList({"new.json", "sub"}));
@@ -260,9 +260,8 @@ void TestImportData::inputEdids()
     QList<CLASS_VARS *> None;
     QList<CLASS_VARS *> NonePaired;
     QStringList Errors;
-    Errors = DrxTest::ErrorTraces([&] {
-        QVERIFY(!SERIALIZER_ImportFct_ImportData("D/", Mask({4}), &None, &NonePaired, VAR_EVT_SRC_INTERNAL));
-    });
+    Errors = DrxTest::ErrorTraces(
+        [&] { QVERIFY(!SERIALIZER_ImportFct_ImportData("D/", Mask({4}), &None, &NonePaired, VAR_EVT_SRC_INTERNAL)); });
     QCOMPARE(xEDID_IN_DATA_STORE_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, {0, 0}), Edid);
     QVERIFY(xEDID_IN_STORE_Desc->GetBool(VAR_EVT_SRC_INTERNAL, {0, 0}));
     QVERIFY(xEDID_IN_DATA_STORE_Desc->GetByteArray(VAR_EVT_SRC_INTERNAL, {1, 0}) != Edid);

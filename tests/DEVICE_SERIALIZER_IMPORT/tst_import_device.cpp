@@ -106,8 +106,8 @@ void TestImportDevice::extractCancelLoadAndReboot()
         QVERIFY(D.WaitAnswer("CIeml", "CIeml0"));
         QVERIFY(D.WaitAnswer("CIevv", "CIevv0"));
         QVERIFY(D.WaitAnswer("CIevr", "CIevr\"\""));
-        QVERIFY(DrxTest::WaitFor([&] { return !QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")); },
-                                 20000));
+        QVERIFY(
+            DrxTest::WaitFor([&] { return !QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")); }, 20000));
 
         // Extraction from bank slot 0.
         D.Send("1CIsrc");
@@ -137,8 +137,8 @@ void TestImportDevice::extractCancelLoadAndReboot()
         QVERIFY(D.WaitReady());
         QCOMPARE(D.Ask("IGnlv", "IGnlv"), QByteArray("IGnlv7"));
         // Start-up empties the import work folders.
-        QVERIFY(DrxTest::WaitFor([&] { return !QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")); },
-                                 20000));
+        QVERIFY(
+            DrxTest::WaitFor([&] { return !QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")); }, 20000));
         D.Send("1CIltd");
         QVERIFY(D.WaitAnswer("CIlds", "CIlds0"));
         QCOMPARE(D.Shutdown(), 0);

@@ -8,8 +8,8 @@
 #include "import_fixture.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_BankFct.h"
-#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ExportFct.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
@@ -53,14 +53,12 @@ struct T_WATCH
                  xCFG_IMPORT_EXTRACTED_VERVAR_Desc, xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc,
                  xCFG_IMPORT_LOAD_TO_DEVICE_STATUS_Desc, xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc})
             Var->ResetVar(VAR_EVT_SRC_INTERNAL);
-        Connections << QObject::connect(xCFG_IMPORT_EXTRACT_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
-                                        [this](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) {
-                                            Progress << Value.toInt();
-                                        });
-        Connections << QObject::connect(xCFG_IMPORT_LOAD_TO_DEVICE_STATUS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
-                                        [this](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) {
-                                            Load << Value.toInt();
-                                        });
+        Connections << QObject::connect(
+            xCFG_IMPORT_EXTRACT_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+            [this](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) { Progress << Value.toInt(); });
+        Connections << QObject::connect(
+            xCFG_IMPORT_LOAD_TO_DEVICE_STATUS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+            [this](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) { Load << Value.toInt(); });
     }
     ~T_WATCH()
     {
@@ -133,7 +131,7 @@ QString ExportArchive(QString const &Folder, QBitArray Selection = Mask({0, 5}))
 }
 
 QStringList const STAGING = {QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/DATA"),
-                              QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/EXTRACT"), QStringLiteral("tmp/IMPORT/DECRYPT")};
+                             QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/EXTRACT"), QStringLiteral("tmp/IMPORT/DECRYPT")};
 
 // The staging folders of the import that still stand.
 QStringList StandingStaging()
@@ -193,8 +191,8 @@ QString MarkUnpackings(SessionFolder &S)
 {
     QString const Mark = S.FilePath("unpacked");
     QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
-    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \""
-                                     + Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
+    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \"" +
+                                     Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
     return Mark;
 }
 
@@ -286,10 +284,10 @@ void TestImportExtract::refusedArchives()
     else if (kind == "link")
         WriteArchive(Archive, Data + QList<T_ENTRY>{{"VARS/lnk.json", Outside.toUtf8(), true}}, Good);
     else if (kind == "throughlink")
-        WriteArchive(Archive,
-                     Data + QList<T_ENTRY>{{"up", QDir(S.Path()).absolutePath().toUtf8() + "/..", true},
-                                           {"up/evil", "boom"}},
-                     Good);
+        WriteArchive(
+            Archive,
+            Data + QList<T_ENTRY>{{"up", QDir(S.Path()).absolutePath().toUtf8() + "/..", true}, {"up/evil", "boom"}},
+            Good);
     else if (kind == "garbage")
         DrxTest::WriteFile(Archive, ZipBytes({{"1a2b3c", QByteArray(64, 'z')}}, Good));
     else if (kind == "innerversion")
@@ -375,7 +373,8 @@ void TestImportExtract::freeSpace()
     // The largest free space that does not exceed 1.1 times the size.
     qint64 const Limit = 11 * QFileInfo(Archive).size() / 10;
     SERIALIZER_Environment().FreeSpace = [=](QString const &Path) {
-        bool const Tested = decryptFolder ? Path.startsWith("tmp/") : Path.startsWith("QV_TEMP/SERIALIZER/IMPORT/EXTRACT");
+        bool const Tested =
+            decryptFolder ? Path.startsWith("tmp/") : Path.startsWith("QV_TEMP/SERIALIZER/IMPORT/EXTRACT");
         return Tested ? Limit + extraSpace : qint64(1) << 40;
     };
     SelectOutside(QFileInfo(Archive).fileName());
@@ -500,7 +499,6 @@ void TestImportExtract::bankSlots()
     QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
     QCOMPARE(ExtractStatus(), 2);
     QCOMPARE(Errors.filter("Directory of slot 0 contains 2files, expected only one.").size(), 1);
-
 }
 
 void TestImportExtract::loadRequest()
@@ -542,8 +540,9 @@ void TestImportExtract::loadRequest()
     Extract(Config);
     QCOMPARE(ExtractStatus(), 2);
     Watch.Load.clear();
-    QStringList const Errors =
-        DrxTest::ErrorTraces([&] { Config.SLOT_ImportRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, Mask({0, 3})); });
+    QStringList const Errors = DrxTest::ErrorTraces([&] {
+        Config.SLOT_ImportRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, Mask({0, 3}));
+    });
     QCOMPARE(Watch.Load, QList<int>({1, 2}));
     QCOMPARE(xCFG_IMPORT_LOAD_TO_DEVICE_PROGRESS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), 100);
     QCOMPARE(xINT_PROC_HDR_NIT_LEVEL_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Archived);
@@ -574,9 +573,8 @@ void TestImportExtract::craftedModesChangeNoLaterImport_data()
     QTest::newRow("0555 library folder, newer data set") << With(Newer, 1, 0555) << 5;
     QTest::newRow("0444 file, newer data set") << With(Newer, 2, 0444) << 5;
     QTest::newRow("set-user-id file, newer data set") << With(Newer, 2, 04755) << 5;
-    QTest::newRow("0000 folder, no module") << QList<T_ENTRY>{{"package.json", Good}, {"X/", QByteArray(), false, 0},
-                                                              {"X/f", "x"}}
-                                            << 11;
+    QTest::newRow("0000 folder, no module")
+        << QList<T_ENTRY>{{"package.json", Good}, {"X/", QByteArray(), false, 0}, {"X/f", "x"}} << 11;
     QList<T_ENTRY> Hidden = {{"package.json", Good}, {"X/", QByteArray(), false, 0}, {"X/lnk", "/", true}};
     QTest::newRow("link inside a 0000 folder") << Hidden << 10;
 }
@@ -617,9 +615,9 @@ void TestImportExtract::craftedModesChangeNoLaterImport()
     QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
     QCOMPARE(ExtractStatus(), 2);
     QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0, 7, 8}));
-    QCOMPARE(Tree(DATA + "FRAMES"), QStringList({"FrameLibrary/INFO_s1", "FrameLibrary/INFO_s2", "FrameLibrary/s1",
-                                                 "FrameLibrary/s2", "IconFrameLibrary/s1", "IconFrameLibrary/s2",
-                                                 "frameslist.json"}));
+    QCOMPARE(Tree(DATA + "FRAMES"),
+             QStringList({"FrameLibrary/INFO_s1", "FrameLibrary/INFO_s2", "FrameLibrary/s1", "FrameLibrary/s2",
+                          "IconFrameLibrary/s1", "IconFrameLibrary/s2", "frameslist.json"}));
 
     // The crafted archive again, then a GENERAL-only archive: GENERAL alone.
     WriteArchive(BUNDLE + "crafted.qvc", crafted, PackageText(Package()));
@@ -654,9 +652,9 @@ void TestImportExtract::unpackedTreeMadeOwnerWritable()
         mode_t Mode;
     };
     // Owner bits added, set-id and sticky bits dropped, the group and other bits kept.
-    for (T_EXPECTED const &Expected : {T_EXPECTED{"R", 0755}, T_EXPECTED{"R/ro", 0644}, T_EXPECTED{"R/suid", 0755},
-                                       T_EXPECTED{"R/none", 0700}, T_EXPECTED{"R/none/f", 0600},
-                                       T_EXPECTED{"R/sticky", 0777}})
+    for (T_EXPECTED const &Expected :
+         {T_EXPECTED{"R", 0755}, T_EXPECTED{"R/ro", 0644}, T_EXPECTED{"R/suid", 0755}, T_EXPECTED{"R/none", 0700},
+          T_EXPECTED{"R/none/f", 0600}, T_EXPECTED{"R/sticky", 0777}})
         QVERIFY2(ModeOf(DATA + Expected.Path) == Expected.Mode,
                  qPrintable(QString("%1: %2").arg(Expected.Path).arg(ModeOf(DATA + Expected.Path), 0, 8)));
     QCOMPARE(StandingStaging(), QStringList({STAGING.first()}));
@@ -667,9 +665,10 @@ void TestImportExtract::unpackedTreeMadeOwnerWritable()
 void TestImportExtract::startupEmptiesStaging()
 {
     SessionFolder S;
-    QStringList const Folders = {"QV_TEMP/SERIALIZER/EXPORT/DATA", "tmp/EXPORT/FLIP", "QV_TEMP/SERIALIZER/EXPORT/FLOP",
-                                 "QV_TEMP/SERIALIZER/IMPORT/EXTRACT", "tmp/IMPORT/DECRYPT",
-                                 "QV_TEMP/SERIALIZER/IMPORT/DATA", "QV_TEMP/SERIALIZER/EXPORT/BANK"};
+    QStringList const Folders = {
+        "QV_TEMP/SERIALIZER/EXPORT/DATA",    "tmp/EXPORT/FLIP",    "QV_TEMP/SERIALIZER/EXPORT/FLOP",
+        "QV_TEMP/SERIALIZER/IMPORT/EXTRACT", "tmp/IMPORT/DECRYPT", "QV_TEMP/SERIALIZER/IMPORT/DATA",
+        "QV_TEMP/SERIALIZER/EXPORT/BANK"};
     // What a crafted archive and an older build could leave: read-only folders and files.
     DrxTest::WriteFile("outside/kept", "kept");
     for (QString const &Folder : Folders)
@@ -769,12 +768,13 @@ void TestImportExtract::listingBoundsBeforeUnpacking_data()
     QList<int> const Inner = {1, 5, 10, 15, 30, 60, 85};
     QTest::newRow("outer member over 2152726528 bytes") << qint64(2152726529) << qint64(-1) << Plenty << 7 << Outer;
     QTest::newRow("data set over 2147483648 bytes") << qint64(-1) << qint64(2147483649) << Plenty << 7 << Inner;
-    QTest::newRow("data set of 1.1 times the free space") << qint64(-1) << qint64(1000000000) << qint64(0) << 8 << Inner;
-    QTest::newRow("data set of 2 GB on 1 GB free") << qint64(-1) << qint64(2000000000) << qint64(-1200000000) << 8
-                                                   << Inner;
+    QTest::newRow("data set of 1.1 times the free space")
+        << qint64(-1) << qint64(1000000000) << qint64(0) << 8 << Inner;
+    QTest::newRow("data set of 2 GB on 1 GB free")
+        << qint64(-1) << qint64(2000000000) << qint64(-1200000000) << 8 << Inner;
     // Past the check the data set unpacks (its entry lied) and holds no module.
-    QTest::newRow("one byte more free passes the check") << qint64(-1) << qint64(1000000000) << qint64(1) << 11
-                                                         << QList<int>({1, 5, 10, 15, 30, 60, 85, 90});
+    QTest::newRow("one byte more free passes the check")
+        << qint64(-1) << qint64(1000000000) << qint64(1) << 11 << QList<int>({1, 5, 10, 15, 30, 60, 85, 90});
 }
 
 void TestImportExtract::listingBoundsBeforeUnpacking()
@@ -796,7 +796,8 @@ void TestImportExtract::listingBoundsBeforeUnpacking()
     Total += Big.ClaimedSize;
     if (dataClaim >= 0)
         Entries << Big;
-    qint64 const DataFree = freeBeyond == std::numeric_limits<qint64>::min() ? qint64(1) << 40 : 11 * Total / 10 + freeBeyond;
+    qint64 const DataFree =
+        freeBeyond == std::numeric_limits<qint64>::min() ? qint64(1) << 40 : 11 * Total / 10 + freeBeyond;
     SERIALIZER_Environment().FreeSpace = [=](QString const &Path) {
         return Path.startsWith(DATA) ? DataFree : qint64(1) << 40;
     };

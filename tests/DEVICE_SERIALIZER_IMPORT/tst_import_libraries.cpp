@@ -115,10 +115,7 @@ struct T_LUTS
                                                         {"5", QJsonObject{{"HashName", "arc5"}}}}},
                            {"Count_LutInLibrary", 2}};
     }
-    ~T_LUTS()
-    {
-        delete Library;
-    }
+    ~T_LUTS() { delete Library; }
     bool Import(unsigned char Method)
     {
         Write(DATA + "LUTS/lutsCorrlist.json", QJsonDocument(List).toJson());
@@ -198,7 +195,8 @@ void TestImportLibraries::stillNameTaken()
     QVERIFY(Now.contains("other"));
     QCOMPARE(DrxTest::ReadFile(STILLS + "other"), QByteArray("another still"));
     // The archived still came in under a new name, with its side file and thumbnail.
-    QStringList Fresh = Now.filter(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    QStringList Fresh =
+        Now.filter(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
     QCOMPARE(Fresh.size(), 1);
     QCOMPARE(DrxTest::ReadFile(STILLS + Fresh.first()), QByteArray("archived other"));
     QVERIFY(Now.contains("INFO_" + Fresh.first()));
@@ -209,11 +207,14 @@ void TestImportLibraries::refusedStillLists_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
-    QTest::newRow("declared count differs")
-        << "count" << "Invalid Json file : Json list 2 frame, but say it contain 3";
-    QTest::newRow("list without its keys") << "keys" << "Invalid Json file";
-    QTest::newRow("unreadable list with a merge") << "unreadable" << "No still list in the archive, no still imported";
-    QTest::newRow("name that climbs out") << "name" << "Refused still file name of slot 4";
+    QTest::newRow("declared count differs") << "count"
+                                            << "Invalid Json file : Json list 2 frame, but say it contain 3";
+    QTest::newRow("list without its keys") << "keys"
+                                           << "Invalid Json file";
+    QTest::newRow("unreadable list with a merge") << "unreadable"
+                                                  << "No still list in the archive, no still imported";
+    QTest::newRow("name that climbs out") << "name"
+                                          << "Refused still file name of slot 4";
     QTest::newRow("slots 0, 201 and a text") << "slots" << QString();
 }
 
@@ -232,8 +233,7 @@ void TestImportLibraries::refusedStillLists()
     else if (kind == "name")
     {
         Write("QV_USER_LIB/Frame/x", "outside");
-        Write(DATA + "FRAMES/frameslist.json",
-              R"({"StillInLibrary": {"4": "../x"}, "Count_StillInLibrary": 1})");
+        Write(DATA + "FRAMES/frameslist.json", R"({"StillInLibrary": {"4": "../x"}, "Count_StillInLibrary": 1})");
     }
     else
         T_STILLS::Archive({{"0", "a0"}, {"201", "a201"}, {"abc", "aabc"}});
@@ -254,8 +254,7 @@ void TestImportLibraries::lutMethods_data()
 {
     QTest::addColumn<int>("method");
     QTest::addColumn<QStringList>("luts");
-    QTest::newRow("MERGE_AND_REPLACE")
-        << 0 << QStringList{"INFO_arc2", "INFO_arc5", "arc2", "arc2_Modified", "arc5"};
+    QTest::newRow("MERGE_AND_REPLACE") << 0 << QStringList{"INFO_arc2", "INFO_arc5", "arc2", "arc2_Modified", "arc5"};
     QTest::newRow("MERGE_WITHOUT_REPLACE") << 1 << QStringList{"INFO_arc5", "INFO_devlut", "arc5", "devlut"};
     QTest::newRow("SQUASH") << 2 << QStringList{"INFO_arc2", "INFO_arc5", "arc2", "arc2_Modified", "arc5"};
 }
@@ -275,12 +274,18 @@ void TestImportLibraries::refusedLutLists_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("trace");
-    QTest::newRow("major version 3") << "major" << "Lut import version too new ; stopping lut import.";
-    QTest::newRow("no minor version") << "minor" << "Invalid Json file ; missing version info";
-    QTest::newRow("relative path of another library") << "relative" << "Refused relative path ../Conv";
-    QTest::newRow("declared count differs") << "count" << "Invalid Json file : Json list 2 lut, but say it contain 4";
-    QTest::newRow("hash name that climbs out") << "hash" << "Refused lut file name of slot 5";
-    QTest::newRow("no list file") << "nolist" << "Import LUT : No Lut doc found !";
+    QTest::newRow("major version 3") << "major"
+                                     << "Lut import version too new ; stopping lut import.";
+    QTest::newRow("no minor version") << "minor"
+                                      << "Invalid Json file ; missing version info";
+    QTest::newRow("relative path of another library") << "relative"
+                                                      << "Refused relative path ../Conv";
+    QTest::newRow("declared count differs") << "count"
+                                            << "Invalid Json file : Json list 2 lut, but say it contain 4";
+    QTest::newRow("hash name that climbs out") << "hash"
+                                               << "Refused lut file name of slot 5";
+    QTest::newRow("no list file") << "nolist"
+                                  << "Import LUT : No Lut doc found !";
 }
 
 void TestImportLibraries::refusedLutLists()
@@ -304,9 +309,10 @@ void TestImportLibraries::refusedLutLists()
     }
     QStringList Errors;
     if (kind == "nolist")
-        Errors = DrxTest::ErrorTraces(
-            [&] { ImportLutLib(2, DATA + "LUTS/", "missing.json", Luts.Library, DIM_LUT_CORR_LIBRARY_Desc,
-                               xLUT_CORR_IS_VALID_Desc); });
+        Errors = DrxTest::ErrorTraces([&] {
+            ImportLutLib(2, DATA + "LUTS/", "missing.json", Luts.Library, DIM_LUT_CORR_LIBRARY_Desc,
+                         xLUT_CORR_IS_VALID_Desc);
+        });
     else
         Errors = DrxTest::ErrorTraces([&] { QVERIFY(!Luts.Import(kind == "relative" ? 2 : 0)); });
     if (kind != "major")

@@ -34,12 +34,12 @@ struct T_VARS
     CLASS_VARS_BOOL *Hdr;
 };
 
-#define EDID_TEST_VARS(P)                                                                                              \
-    T_VARS                                                                                                             \
-    {                                                                                                                  \
-        P##PREF_FORMAT_NAME_Desc, P##HASHCODE_Desc, P##PRODUCT_NAME_Desc, P##HID_Desc, P##SERIALNUM_Desc,              \
-            P##EXTENSION_AVAILABLE_Desc, P##EXTENSION_VALIDITY_Desc, P##EXTENSION_TYPE_Desc,                           \
-            P##EXT_PREF_FORMAT_NAME_Desc, P##IS_HDMI_COMPAT_Desc, P##IS_AUDIO_COMPAT_Desc, P##IS_HDR_COMPAT_Desc       \
+#define EDID_TEST_VARS(P)                                                                                        \
+    T_VARS                                                                                                       \
+    {                                                                                                            \
+        P##PREF_FORMAT_NAME_Desc, P##HASHCODE_Desc, P##PRODUCT_NAME_Desc, P##HID_Desc, P##SERIALNUM_Desc,        \
+            P##EXTENSION_AVAILABLE_Desc, P##EXTENSION_VALIDITY_Desc, P##EXTENSION_TYPE_Desc,                     \
+            P##EXT_PREF_FORMAT_NAME_Desc, P##IS_HDMI_COMPAT_Desc, P##IS_AUDIO_COMPAT_Desc, P##IS_HDR_COMPAT_Desc \
     }
 
 T_VARS Vars(EdidTest::T_HOLDER Kind)
@@ -89,10 +89,10 @@ QString EdidTest::Status(T_HOLDER Kind, int Holder)
     for (int Block = 0; Block < 3; ++Block)
     {
         int const L = 3 * H + Block;
-        Blocks << QString::number(V.Type->LinearGetVarSignedValue(Int(), L)) + ":"
-                      + V.ExtPref->LinearGetString(Int(), L) + ":" + (V.Hdmi->LinearGetBoolValue(Int(), L) ? "1" : "0")
-                      + (V.Audio->LinearGetBoolValue(Int(), L) ? "1" : "0")
-                      + (V.Hdr->LinearGetBoolValue(Int(), L) ? "1" : "0");
+        Blocks << QString::number(V.Type->LinearGetVarSignedValue(Int(), L)) + ":" +
+                      V.ExtPref->LinearGetString(Int(), L) + ":" + (V.Hdmi->LinearGetBoolValue(Int(), L) ? "1" : "0") +
+                      (V.Audio->LinearGetBoolValue(Int(), L) ? "1" : "0") +
+                      (V.Hdr->LinearGetBoolValue(Int(), L) ? "1" : "0");
     }
     return Join(Items, Blocks);
 }

@@ -183,8 +183,8 @@ private slots:
         for (int Slot = 100; Slot <= 121; ++Slot)
         {
             QVERIFY(Traces.at(Slot - 100)
-                        .endsWith(" Failed to open protected edid file: " + EdidBank_FactoryFolder
-                                  + EdidBank_FactoryFileName(unsigned(Slot))));
+                        .endsWith(" Failed to open protected edid file: " + EdidBank_FactoryFolder +
+                                  EdidBank_FactoryFileName(unsigned(Slot))));
             QCOMPARE(Data(Slot), Padded(Factory(Slot), char(0xFF)));
             QVERIFY(Available(Slot));
         }

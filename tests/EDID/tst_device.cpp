@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 
 #include <QDir>
 #include <QFile>

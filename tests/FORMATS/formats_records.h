@@ -21,13 +21,32 @@ inline QString Describe(_FORMAT_PARAMETERS const &F)
                       quint64(F.TOTAL_PIXELS_PER_LINE), quint64(F.TOTAL_LINES)})
         P << QString::number(V);
     P << F.NAME;
-    for (int V : {int(F.V_SYNC), int(F.V_BACK_PORCH_ODD), int(F.V_ACTIVE_LINES_ODD), int(F.V_FRONT_PORCH_ODD),
-                  int(F.V_BACK_PORCH_EVEN), int(F.V_ACTIVE_LINES_EVEN), int(F.V_FRONT_PORCH_EVEN), int(F.H_SYNC),
-                  int(F.H_BACK_PORCH), int(F.H_ACTIVE_PIXEL_PER_LINE), int(F.H_FRONT_PORCH), int(F.BROAD_PULSE_START),
-                  int(F.BROAD_PULSE_SIZE), int(F.FIELD_ODD_START), int(F.FIELD_EVEN_START), int(F.FORMAT_INDEX),
-                  int(F.FORMAT_STANDARD), int(F.FORMAT_TYPE), int(F.ASPECT_RATIO), int(F.SCAN_TYPE),
-                  int(F.SYNC_TRI_LEVEL), int(F.V_SYNC_POL), int(F.H_SYNC_POL), int(F.RESERVED),
-                  int(F.PIXEL_REPEAT_COEFF), int(F.VIC)})
+    for (int V : {int(F.V_SYNC),
+                  int(F.V_BACK_PORCH_ODD),
+                  int(F.V_ACTIVE_LINES_ODD),
+                  int(F.V_FRONT_PORCH_ODD),
+                  int(F.V_BACK_PORCH_EVEN),
+                  int(F.V_ACTIVE_LINES_EVEN),
+                  int(F.V_FRONT_PORCH_EVEN),
+                  int(F.H_SYNC),
+                  int(F.H_BACK_PORCH),
+                  int(F.H_ACTIVE_PIXEL_PER_LINE),
+                  int(F.H_FRONT_PORCH),
+                  int(F.BROAD_PULSE_START),
+                  int(F.BROAD_PULSE_SIZE),
+                  int(F.FIELD_ODD_START),
+                  int(F.FIELD_EVEN_START),
+                  int(F.FORMAT_INDEX),
+                  int(F.FORMAT_STANDARD),
+                  int(F.FORMAT_TYPE),
+                  int(F.ASPECT_RATIO),
+                  int(F.SCAN_TYPE),
+                  int(F.SYNC_TRI_LEVEL),
+                  int(F.V_SYNC_POL),
+                  int(F.H_SYNC_POL),
+                  int(F.RESERVED),
+                  int(F.PIXEL_REPEAT_COEFF),
+                  int(F.VIC)})
         P << QString::number(V);
     return P.join(',');
 }

@@ -57,14 +57,14 @@ private slots:
                                       << qint64(4579) << 2;
         QTest::newRow("1080i50") << quint64(74250000) << 2640 << 1920 << 50000u << true << 50000 << 1 << 1
                                  << qint64(5447) << 1;
-        QTest::newRow("1080p50 at 60 Hz") << quint64(148500000) << 2640 << 1920 << 50000u << false << 60000 << 1 << 1
-                                          << qint64(4521) << 1;
+        QTest::newRow("1080p50 at 60 Hz")
+            << quint64(148500000) << 2640 << 1920 << 50000u << false << 60000 << 1 << 1 << qint64(4521) << 1;
         QTest::newRow("1080p60 2X2") << quint64(148500000) << 2200 << 1920 << 60000u << false << 60000 << 4 << 2
                                      << qint64(2206) << 2;
         QTest::newRow("1080p60 4X1") << quint64(148500000) << 2200 << 1920 << 60000u << false << 60000 << 4 << 4
                                      << qint64(4521) << 2;
-        QTest::newRow("clock 0") << quint64(0) << 2200 << 5000 << 60000u << false << 60000 << 1 << 1
-                                 << qint64(-108) << 2;
+        QTest::newRow("clock 0") << quint64(0) << 2200 << 5000 << 60000u << false << 60000 << 1 << 1 << qint64(-108)
+                                 << 2;
         QTest::newRow("reference 0") << quint64(148500000) << 2200 << 1920 << 60000u << false << 0 << 1 << 1
                                      << qint64(-108) << 1;
         // x = 687.5e9: its low 32 bits (305232640) less 108.
@@ -73,8 +73,8 @@ private slots:
         // x about 8.2e22, beyond 64 bits: not finite.
         QTest::newRow("x beyond 2^63") << quint64(1) << 65535 << 8192 << 4000000000u << false << 1 << 1 << 1
                                        << qint64(-108) << 2;
-        QTest::newRow("budget below the width") << quint64(600000000) << 2200 << 3000 << 60000u << false << 60000
-                                                << 1 << 1 << qint64(1037) << 3;
+        QTest::newRow("budget below the width")
+            << quint64(600000000) << 2200 << 3000 << 60000u << false << 60000 << 1 << 1 << qint64(1037) << 3;
     }
     void capacity()
     {
@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(FormatHlp_GetOutputCapability(600000001, 100), 3u);
         QCOMPARE(FormatHlp_GetOutputCapability(300000000, 4096), 1u);
         QCOMPARE(FormatHlp_GetOutputCapability(0, 8193), 3u);
-        QCOMPARE(FormatHlp_GetOutputCapability(0xFFFFFFFFFFFFFFFFull, 0), unsigned(0xFFFFFFFFFFFFFFFFull / 300000000 + 1));
+        QCOMPARE(FormatHlp_GetOutputCapability(0xFFFFFFFFFFFFFFFFull, 0),
+                 unsigned(0xFFFFFFFFFFFFFFFFull / 300000000 + 1));
     }
 
     void conversions()
@@ -133,7 +134,8 @@ private slots:
         QCOMPARE(Ratios, QList<int>({0, 1, 2, 3, 4, 5, 0, 6, 7, 0, 0}));
         QList<int> Locks;
         for (int V = -1; V <= 9; ++V)
-            Locks << FormatHlp_ConvertFormatValidityStatusToEnumOutputFormatFramelockStatus(T_FORMAT_VALIDITY_STATUS(V));
+            Locks << FormatHlp_ConvertFormatValidityStatusToEnumOutputFormatFramelockStatus(
+                T_FORMAT_VALIDITY_STATUS(V));
         QCOMPARE(Locks, QList<int>({0, 1, 4, 5, 2, 3, 2, 3, 2, 3, 0}));
     }
 
@@ -151,15 +153,18 @@ private slots:
 
     void layouts()
     {
-        QList<LAYOUT> const Groups{{1, 1, 1}, {2, 2, 1}, {2, 1, 2}, {4, 2, 2}, {3, 3, 1}, {3, 1, 3}, {4, 4, 1}, {4, 1, 4}};
+        QList<LAYOUT> const Groups{{1, 1, 1}, {2, 2, 1}, {2, 1, 2}, {4, 2, 2},
+                                   {3, 3, 1}, {3, 1, 3}, {4, 4, 1}, {4, 1, 4}};
         QStringList const Traces = ErrorTraces([&] {
             for (int Mode = 0; Mode < 8; ++Mode)
             {
                 int C = 0, X = 0, Y = 0;
                 FormatHlp_GetGroupOutputLayout(Mode, C, X, Y);
-                QCOMPARE(QList<int>({C, X, Y}), QList<int>({Groups[Mode].Count, Groups[Mode].Columns, Groups[Mode].Rows}));
+                QCOMPARE(QList<int>({C, X, Y}),
+                         QList<int>({Groups[Mode].Count, Groups[Mode].Columns, Groups[Mode].Rows}));
                 FormatHlp_GetGroupInputLayout(Mode, C, X, Y);
-                QCOMPARE(QList<int>({C, X, Y}), QList<int>({Groups[Mode].Count, Groups[Mode].Columns, Groups[Mode].Rows}));
+                QCOMPARE(QList<int>({C, X, Y}),
+                         QList<int>({Groups[Mode].Count, Groups[Mode].Columns, Groups[Mode].Rows}));
             }
             QList<LAYOUT> const Boxes{{1, 1, 1}, {4, 4, 1}, {4, 2, 2}, {4, 1, 4}};
             for (int Mode = 0; Mode < 4; ++Mode)
@@ -186,13 +191,20 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("message");
-        QTest::newRow("group 8") << 0 << 8 << "FormatHlp_GetGroupOutputLayout" << "Unknow group mode : 8";
-        QTest::newRow("group -1") << 0 << -1 << "FormatHlp_GetGroupOutputLayout" << "Unknow group mode : -1";
-        QTest::newRow("input 8") << 1 << 8 << "FormatHlp_GetGroupInputLayout" << "Unknow input mode : 8";
-        QTest::newRow("DP box -1") << 2 << -1 << "FormatHlp_GetDPBoxOutputLayout" << "Unknow DpBox mode mode : -1";
-        QTest::newRow("DP box 4") << 2 << 4 << "FormatHlp_GetDPBoxOutputLayout" << "Unknow DpBox mode mode : 4";
-        QTest::newRow("aux 0") << 3 << 0 << "FormatHlp_GetAuxLayout" << "Invalid Capability for Aux";
-        QTest::newRow("aux 9") << 3 << 9 << "FormatHlp_GetAuxLayout" << "Invalid Capability for Aux";
+        QTest::newRow("group 8") << 0 << 8 << "FormatHlp_GetGroupOutputLayout"
+                                 << "Unknow group mode : 8";
+        QTest::newRow("group -1") << 0 << -1 << "FormatHlp_GetGroupOutputLayout"
+                                  << "Unknow group mode : -1";
+        QTest::newRow("input 8") << 1 << 8 << "FormatHlp_GetGroupInputLayout"
+                                 << "Unknow input mode : 8";
+        QTest::newRow("DP box -1") << 2 << -1 << "FormatHlp_GetDPBoxOutputLayout"
+                                   << "Unknow DpBox mode mode : -1";
+        QTest::newRow("DP box 4") << 2 << 4 << "FormatHlp_GetDPBoxOutputLayout"
+                                  << "Unknow DpBox mode mode : 4";
+        QTest::newRow("aux 0") << 3 << 0 << "FormatHlp_GetAuxLayout"
+                               << "Invalid Capability for Aux";
+        QTest::newRow("aux 9") << 3 << 9 << "FormatHlp_GetAuxLayout"
+                               << "Invalid Capability for Aux";
     }
     void layoutErrors()
     {
@@ -238,7 +250,8 @@ class TestFormatCvtCrossCheck : public QObject
     {
         QProcess P;
         QString const Fps = QString::number(Rate / 1000.0, 'f', 3);
-        P.start(DRX_EDID_DECODE, {"--cvt", QString("w=%1,h=%2,fps=%3,rb=%4").arg(Width).arg(Height).arg(Fps).arg(Reduced ? 1 : 0)});
+        P.start(DRX_EDID_DECODE,
+                {"--cvt", QString("w=%1,h=%2,fps=%3,rb=%4").arg(Width).arg(Height).arg(Fps).arg(Reduced ? 1 : 0)});
         if (!P.waitForFinished(10000))
             return false;
         QString const Out = QString::fromUtf8(P.readAllStandardOutput());
@@ -265,9 +278,11 @@ class TestFormatCvtCrossCheck : public QObject
         QString const What = FormatHlp_CreateBasename(F, true);
         QCOMPARE(int(F.FORMAT_STANDARD), int(FORMAT_STANDARD_CVT));
         QVERIFY2(int(F.H_FRONT_PORCH) == E.HFront && int(F.H_SYNC) == E.HSync && int(F.H_BACK_PORCH) == E.HBack,
-                 qPrintable(What + ": horizontal " + QString("%1 %2 %3").arg(F.H_FRONT_PORCH).arg(F.H_SYNC).arg(F.H_BACK_PORCH)));
+                 qPrintable(What + ": horizontal " +
+                            QString("%1 %2 %3").arg(F.H_FRONT_PORCH).arg(F.H_SYNC).arg(F.H_BACK_PORCH)));
         QVERIFY2(int(F.V_FRONT_PORCH_ODD) == E.VFront && int(F.V_SYNC) == E.VSync && int(F.V_BACK_PORCH_ODD) == E.VBack,
-                 qPrintable(What + ": vertical " + QString("%1 %2 %3").arg(F.V_FRONT_PORCH_ODD).arg(F.V_SYNC).arg(F.V_BACK_PORCH_ODD)));
+                 qPrintable(What + ": vertical " +
+                            QString("%1 %2 %3").arg(F.V_FRONT_PORCH_ODD).arg(F.V_SYNC).arg(F.V_BACK_PORCH_ODD)));
         QCOMPARE(int(F.TOTAL_PIXELS_PER_LINE), F.H_ACTIVE_PIXEL_PER_LINE + E.HFront + E.HSync + E.HBack);
         QCOMPARE(int(F.TOTAL_LINES), F.V_ACTIVE_LINES_ODD + E.VFront + E.VSync + E.VBack);
         QCOMPARE(F.H_SYNC_POL == 1, E.HPositive);

@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -31,10 +31,10 @@ QJsonObject BankValues(DrxTest::Session const &S, QString const &Name)
 
 // The 19 slot variables of a custom format slot and their default values.
 QList<QPair<QByteArray, QByteArray>> const SlotDefaults{
-    {"OCbna", "\"\""}, {"OCnam", "\"\""}, {"OCmod", "0"},  {"OCrdb", "0"},  {"OCfhs", "136"},
-    {"OChpo", "0"},    {"OChbp", "160"},  {"OChfp", "24"}, {"OCfht", "1024"}, {"OChto", "1344"},
-    {"OCvsy", "6"},    {"OCvpo", "0"},    {"OCvbp", "29"}, {"OCvfp", "3"},  {"OCvua", "768"},
-    {"OCvto", "0"},    {"OCfra", "60000"}, {"OCcap", "0"}, {"OCwst", "0"}};
+    {"OCbna", "\"\""}, {"OCnam", "\"\""},  {"OCmod", "0"},  {"OCrdb", "0"},    {"OCfhs", "136"},
+    {"OChpo", "0"},    {"OChbp", "160"},   {"OChfp", "24"}, {"OCfht", "1024"}, {"OChto", "1344"},
+    {"OCvsy", "6"},    {"OCvpo", "0"},     {"OCvbp", "29"}, {"OCvfp", "3"},    {"OCvua", "768"},
+    {"OCvto", "0"},    {"OCfra", "60000"}, {"OCcap", "0"},  {"OCwst", "0"}};
 
 QByteArray EditValidities(DrxTest::Device &D, int Slot)
 {
@@ -129,11 +129,14 @@ private slots:
 
             // Load template 1920_1080_59HZ94.
             QVERIFY(Request(D, "143,1CClft", "CCcst3"));
-            QList<QPair<QByteArray, QByteArray>> const Loaded{
-                {"CCfhs", "44"},    {"CChbp", "148"},   {"CChfp", "88"},       {"CCfht", "1920"},
-                {"CChto", "2200"},  {"CCvsy", "5"},     {"CCvbp", "36"},       {"CCvfp", "4"},
-                {"CCvua", "1080"},  {"CCvto", "1125"},  {"CCfra", "59940"},    {"CCpfs", "148351648"},
-                {"CClfs", "67433"}, {"CCbns", "\"1920x1080 59.94Hz\""}, {"CCmod", "1"}, {"CCcst", "3"}};
+            QList<QPair<QByteArray, QByteArray>> const Loaded{{"CCfhs", "44"},    {"CChbp", "148"},
+                                                              {"CChfp", "88"},    {"CCfht", "1920"},
+                                                              {"CChto", "2200"},  {"CCvsy", "5"},
+                                                              {"CCvbp", "36"},    {"CCvfp", "4"},
+                                                              {"CCvua", "1080"},  {"CCvto", "1125"},
+                                                              {"CCfra", "59940"}, {"CCpfs", "148351648"},
+                                                              {"CClfs", "67433"}, {"CCbns", "\"1920x1080 59.94Hz\""},
+                                                              {"CCmod", "1"},     {"CCcst", "3"}};
             for (auto const &Pair : Loaded)
                 QCOMPARE(Get(D, Pair.first) + " " + Pair.first, Pair.second + " " + Pair.first);
             QCOMPARE(D.Shutdown(2), 0);
@@ -156,8 +159,8 @@ private slots:
             QCOMPARE(EditValidities(D, 3), AllTrue);
             // The editing area starts from its defaults.
             QList<QPair<QByteArray, QByteArray>> const Area{
-                {"CCcst", "0"},   {"CCmod", "0"},     {"CCfht", "1024"}, {"CCvua", "768"}, {"CCfra", "60000"},
-                {"CChto", "1344"}, {"CCvto", "0"},    {"CCpfs", "0"},    {"CCcsr", "0"},   {"CCbns", "\"\""}};
+                {"CCcst", "0"},    {"CCmod", "0"}, {"CCfht", "1024"}, {"CCvua", "768"}, {"CCfra", "60000"},
+                {"CChto", "1344"}, {"CCvto", "0"}, {"CCpfs", "0"},    {"CCcsr", "0"},   {"CCbns", "\"\""}};
             for (auto const &Pair : Area)
                 QCOMPARE(Get(D, Pair.first) + " " + Pair.first, Pair.second + " " + Pair.first);
 

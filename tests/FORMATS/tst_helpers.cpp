@@ -37,8 +37,8 @@ enum
 };
 
 // A saved custom slot of the given totals, rate and sizes.
-void SetSlot(int Slot, int HTotal, int VTotal, unsigned int Rate, int HActive = 1920, int VActive = 1080,
-             int Mode = 1, QString const &User = QString(), QString const &Base = "base")
+void SetSlot(int Slot, int HTotal, int VTotal, unsigned int Rate, int HActive = 1920, int VActive = 1080, int Mode = 1,
+             QString const &User = QString(), QString const &Base = "base")
 {
     QStringList const &S = VAR_EVT_SRC_INTERNAL;
     xCUSTOM_FORMAT_HTOTAL_Desc->LinearSetVarSigned(S, HTotal, Slot);
@@ -157,7 +157,8 @@ private slots:
                     T_FORMAT_SRC_TYPE Source = FORMAT_SRC_NONE;
                     _FORMAT_PARAMETERS const F = FormatHlp_GetOutputFormatParameter(Name, Rate, UseCea, &Source, false);
                     QCOMPARE(int(Source), Info.first);
-                    quint32 const Mhz = FormatFieldRateName2Value(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate));
+                    quint32 const Mhz =
+                        FormatFieldRateName2Value(FormatHlp_ConvertEnumFieldRateNameToFormatFieldrate(Rate));
                     if (Info.first == 11)
                     {
                         QCOMPARE(Describe(F), Describe(FormatHlp_GetDefaultFormatParameters(Rate, false)));
@@ -167,7 +168,8 @@ private slots:
                     if (Info.first == 2 || Info.first == 5)
                     {
                         _FORMAT_PARAMETERS const &Row = Info.first == 2 ? Dmt(Info.second) : Common(Info.second);
-                        QCOMPARE(Describe(F), Describe(Cvt(Row.H_ACTIVE_PIXEL_PER_LINE, Row.V_ACTIVE_LINES_ODD, Mhz, false)));
+                        QCOMPARE(Describe(F),
+                                 Describe(Cvt(Row.H_ACTIVE_PIXEL_PER_LINE, Row.V_ACTIVE_LINES_ODD, Mhz, false)));
                         QCOMPARE(F.VERTICAL_FREQ, Mhz);
                         continue;
                     }
@@ -311,8 +313,10 @@ private slots:
         QTest::newRow("144 DMT 71") << 144 << true << Describe(Dmt(71));
         QTest::newRow("162 SMPTE 39") << 162 << true << Describe(Smpte(39));
         QTest::newRow("264 COMMON 164") << 264 << true << Describe(Common(164));
-        QTest::newRow("249 CVT-RB on CEA 146") << 249 << true << Describe(Cvt(3840, 2160, Cea(146).VERTICAL_FREQ, true));
-        QTest::newRow("250 CVT-RB on CEA 148") << 250 << true << Describe(Cvt(3840, 2160, Cea(148).VERTICAL_FREQ, true));
+        QTest::newRow("249 CVT-RB on CEA 146")
+            << 249 << true << Describe(Cvt(3840, 2160, Cea(146).VERTICAL_FREQ, true));
+        QTest::newRow("250 CVT-RB on CEA 148")
+            << 250 << true << Describe(Cvt(3840, 2160, Cea(148).VERTICAL_FREQ, true));
         QTest::newRow("265") << 265 << false << Describe(Smpte(33));
         QTest::newRow("-1") << -1 << false << Describe(Smpte(33));
     }
@@ -407,8 +411,9 @@ private slots:
         QFETCH(quint64, clock);
         QFETCH(QString, expected);
         // Find the input record again from its description.
-        QList<_FORMAT_PARAMETERS> Candidates{Smpte(33), Smpte(28), Smpte(26), Smpte(14), Smpte(10), Smpte(11),
-                                             Dmt(72),   Common(44), Dmt(71),  Cvt(1920, 1080, 50000, false)};
+        QList<_FORMAT_PARAMETERS> Candidates{
+            Smpte(33), Smpte(28), Smpte(26),  Smpte(14), Smpte(10),
+            Smpte(11), Dmt(72),   Common(44), Dmt(71),   Cvt(1920, 1080, 50000, false)};
         _FORMAT_PARAMETERS In;
         for (_FORMAT_PARAMETERS const &C : Candidates)
             if (Describe(C) == format)

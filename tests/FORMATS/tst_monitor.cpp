@@ -86,8 +86,8 @@ void ResetAll()
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
         if (Var->GetVarGroup() == "CUSTOM_COMPUTE" && Var->GetItemType() != CLASS_VARS::BOOL)
             Var->ResetVar(Int());
-    for (CLASS_VARS_BOOL *Var : {xCUSTOM_COMP_CVT_REDUCED_BLK_Desc, xCUSTOM_COMP_FULL_HSYNC_POL_Desc,
-                                 xCUSTOM_COMP_FULL_VSYNC_POL_Desc})
+    for (CLASS_VARS_BOOL *Var :
+         {xCUSTOM_COMP_CVT_REDUCED_BLK_Desc, xCUSTOM_COMP_FULL_HSYNC_POL_Desc, xCUSTOM_COMP_FULL_VSYNC_POL_Desc})
         Var->CacheWriteVarValue(false, 0, QString());
     xCUSTOM_COMP_GENE_MODE_Desc->CacheWriteVarValue(0, 0, QString());
     xCUSTOM_COMP_USERNAME_Desc->CacheWriteVarValue(QString(), 0, QString());
@@ -442,11 +442,12 @@ private slots:
         QStringList const Traces =
             ErrorTraces([this] { Monitor->CustomFormatLoadFromTemplate(nullptr, Ext(), 265, QVariant(true)); });
         QCOMPARE(Traces.size(), 1);
-        QVERIFY2(QRegularExpression("^FORMATS/FORMATS_ClassCustomFormatsMonitor CustomFormatLoadFromTemplate\\(\\) Line "
-                                    "\\d+ Format template unknow, template :265 Will use default format$")
-                     .match(Traces[0])
-                     .hasMatch(),
-                 qPrintable(Traces[0]));
+        QVERIFY2(
+            QRegularExpression("^FORMATS/FORMATS_ClassCustomFormatsMonitor CustomFormatLoadFromTemplate\\(\\) Line "
+                               "\\d+ Format template unknow, template :265 Will use default format$")
+                .match(Traces[0])
+                .hasMatch(),
+            qPrintable(Traces[0]));
         QCOMPARE(S(xCUSTOM_COMP_CHECK_STATUS_Desc), 0);
         QCOMPARE(S(xCUSTOM_COMP_GENE_MODE_Desc), 0);
     }
@@ -512,8 +513,9 @@ private slots:
         QStringList const Traces = ErrorTraces([] { Check(); });
         xCUSTOM_COMP_GENE_MODE_Desc->CacheWriteVarValue(0, 0, QString());
         QCOMPARE(Traces.size(), 1);
-        QVERIFY2(Traces[0].contains(QRegularExpression("^FORMATS/FORMATS_ClassCustomFormatsMonitor CustomFormatRequest\\(\\) "
-                                                       "Line \\d+ Unrecognized custom format value: 2$")),
+        QVERIFY2(Traces[0].contains(
+                     QRegularExpression("^FORMATS/FORMATS_ClassCustomFormatsMonitor CustomFormatRequest\\(\\) "
+                                        "Line \\d+ Unrecognized custom format value: 2$")),
                  qPrintable(Traces[0]));
         QCOMPARE(S(xCUSTOM_COMP_CHECK_RESULT_Desc), 0);
         QCOMPARE(S(xCUSTOM_COMP_CHECK_STATUS_Desc), 2);

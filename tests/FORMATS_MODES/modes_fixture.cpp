@@ -20,9 +20,9 @@ void ModesTest::Fresh()
 void ModesTest::Put(CLASS_VARS *Var, QVariant const &Value, std::vector<int> const &Index)
 {
     unsigned int const Flags = Var->GetFlags();
-    QStringList const &Sources = (Flags & 0x40) != 0 ? VAR_EVT_SRC_COM_INTERN
-        : (Flags & 0x4) != 0                         ? VAR_EVT_SRC_INTERNAL
-                                                     : VAR_EVT_SRC_EXTERN;
+    QStringList const &Sources = (Flags & 0x40) != 0  ? VAR_EVT_SRC_COM_INTERN
+                                 : (Flags & 0x4) != 0 ? VAR_EVT_SRC_INTERNAL
+                                                      : VAR_EVT_SRC_EXTERN;
     Var->Set(Sources, Value, Index);
 }
 

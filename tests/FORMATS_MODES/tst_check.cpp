@@ -28,10 +28,14 @@ _FORMAT_PARAMETERS Row(int Standard, int Number)
 {
     switch (Standard)
     {
-    case DMT: return FormatsTest::Dmt(Number);
-    case COMMON: return FormatsTest::Common(Number);
-    case CEA: return FormatsTest::Cea(Number);
-    default: return FormatsTest::Smpte(Number);
+    case DMT:
+        return FormatsTest::Dmt(Number);
+    case COMMON:
+        return FormatsTest::Common(Number);
+    case CEA:
+        return FormatsTest::Cea(Number);
+    default:
+        return FormatsTest::Smpte(Number);
     }
 }
 } // namespace
@@ -76,8 +80,8 @@ private slots:
         QTest::newRow("lines before width") << 1 << 0 << DP << Record(148500000, 60000, 9000, 100) << 9;
         QTest::newRow("width before clock") << 1 << 0 << DP << Record(5000000, 60000, 1125, 100) << 7;
         QTest::newRow("clock before rate") << 1 << 0 << DP << Record(700000000, 150000) << 2;
-        QTest::newRow("rate before kind") << 1 << 0 << DP << WithStandard(Record(148500000, 150000), SMPTE, 33, SDTV)
-                                          << 4;
+        QTest::newRow("rate before kind")
+            << 1 << 0 << DP << WithStandard(Record(148500000, 150000), SMPTE, 33, SDTV) << 4;
         QTest::newRow("SDTV") << 1 << 0 << HDMI << Kind(SDTV) << 12;
         QTest::newRow("EDTV") << 1 << 0 << HDMI << Kind(EDTV) << 12;
         QTest::newRow("UHDTV") << 1 << 0 << HDMI << Kind(UHDTV) << 0;

@@ -194,8 +194,8 @@ private slots:
         QTest::newRow("SDI 594 MHz") << SDI << 594 * MHz << 0 << 0 << false << QList<int>{0, 14};
         QTest::newRow("SFP 1 MHz") << SFP << 1 * MHz << 0 << 0 << false << QList<int>{0, 14};
         QTest::newRow("monitoring HDMI 594 MHz") << HDMI << 594 * MHz << 0 << 0 << true << Hdmi594;
-        QTest::newRow("monitoring DP 594 MHz") << DP << 594 * MHz << 0 << 0 << true
-                                               << QList<int>{0, 1, 5, 9, 13, 14, 17, 18};
+        QTest::newRow("monitoring DP 594 MHz")
+            << DP << 594 * MHz << 0 << 0 << true << QList<int>{0, 1, 5, 9, 13, 14, 17, 18};
     }
     void validity()
     {
@@ -275,11 +275,10 @@ private slots:
         Put(xOUT_PLUG_DP_LINK_COUNT_Desc, 1, Plug);
         Put(xOUT_PLUG_DP_LINK_RATE_Desc, 1, Plug);
         Transmitters.UpdateParameters(Output, 0);
-        QList<int> const Actual{Get(xOUT_PLUG_SIG_COLOR_DEPTH_STATUS_Desc, Plug).toInt(),
-                                Get(xOUT_PLUG_IS_IN_HDMI_MODE_Desc, Plug).toInt(),
-                                Get(xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc, Plug).toInt(),
-                                Get(xOUT_PLUG_DP_LINK_COUNT_Desc, Plug).toInt(),
-                                Get(xOUT_PLUG_DP_LINK_RATE_Desc, Plug).toInt()};
+        QList<int> const Actual{
+            Get(xOUT_PLUG_SIG_COLOR_DEPTH_STATUS_Desc, Plug).toInt(), Get(xOUT_PLUG_IS_IN_HDMI_MODE_Desc, Plug).toInt(),
+            Get(xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc, Plug).toInt(), Get(xOUT_PLUG_DP_LINK_COUNT_Desc, Plug).toInt(),
+            Get(xOUT_PLUG_DP_LINK_RATE_Desc, Plug).toInt()};
         QCOMPARE(Actual, status);
     }
 

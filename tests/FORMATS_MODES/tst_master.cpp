@@ -133,18 +133,16 @@ private slots:
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("validity");
         QTest::addColumn<QList<int>>("published");
-        QTest::newRow("valid") << 1 << 0 << COMPUTER_1080P << RATE_50 << 0
-                               << QList<int>{50000, 1920, COMPUTER_1080P};
-        QTest::newRow("empty custom slot") << 8 << 0 << CUSTOM_1 << RATE_50 << 1
-                                           << QList<int>{60000, 1920, HDTV_1080P};
+        QTest::newRow("valid") << 1 << 0 << COMPUTER_1080P << RATE_50 << 0 << QList<int>{50000, 1920, COMPUTER_1080P};
+        QTest::newRow("empty custom slot") << 8 << 0 << CUSTOM_1 << RATE_50 << 1 << QList<int>{60000, 1920, HDTV_1080P};
         QTest::newRow("check refuses") << 5 << 0 << COMPUTER_1080P << RATE_50 << 1
                                        << QList<int>{60000, 1920, HDTV_1080P};
         // Applying checks no capacity: the lists alone do.
-        QTest::newRow("capacity not checked") << 1 << 0 << UHDTV_2160P << RATE_60 << 0
-                                              << QList<int>{60000, 3840, UHDTV_2160P};
+        QTest::newRow("capacity not checked")
+            << 1 << 0 << UHDTV_2160P << RATE_60 << 0 << QList<int>{60000, 3840, UHDTV_2160P};
         // A grouped default is the 720p row, still named 1080p.
-        QTest::newRow("empty custom slot, 2X1") << 8 << 1 << CUSTOM_1 << RATE_50 << 1
-                                                << QList<int>{60000, 1280, HDTV_1080P};
+        QTest::newRow("empty custom slot, 2X1")
+            << 8 << 1 << CUSTOM_1 << RATE_50 << 1 << QList<int>{60000, 1280, HDTV_1080P};
     }
     void commandAndFallback()
     {
@@ -182,8 +180,8 @@ private slots:
         CLASS_OUTPUT_FORMAT_MASTER_MODE Master;
         QVERIFY(FormatList(Output).isEmpty());
         QVERIFY(RateList(Output).isEmpty());
-        ModesTest::Recorder Changes({nOUT_FORMAT_PARAM_UPDATE_Desc, xOUT_CMD_CONFIG_IN_PROGRESS_Desc,
-                                     xOUT_CMD_VALIDITY_Desc});
+        ModesTest::Recorder Changes(
+            {nOUT_FORMAT_PARAM_UPDATE_Desc, xOUT_CMD_CONFIG_IN_PROGRESS_Desc, xOUT_CMD_VALIDITY_Desc});
         Request(Output, COMPUTER_1080P, RATE_50);
         QCOMPARE(Get(xOUT_CMD_FORMAT_MODE_Desc, {Output}).toInt(), 1);
         QCOMPARE(Get(xOUT_CMD_MASTER_FORMAT_Desc, {Output}).toInt(), COMPUTER_1080P);

@@ -309,8 +309,8 @@ private slots:
         CLASS_FRAME_BANK Bank(LIB, CACHE, 1 << 20, nullptr);
         Bank.LoadFrameInBank(1);
         QImage Copy;
-        QVERIFY(Bank.GetFrameCopyAndScale(1, area.x(), area.y(), area.width(), area.height(), out.width(),
-                                          out.height(), Copy));
+        QVERIFY(Bank.GetFrameCopyAndScale(1, area.x(), area.y(), area.width(), area.height(), out.width(), out.height(),
+                                          Copy));
         QImage Expected = Picture.copy(area);
         if (out != area.size())
             Expected = Expected.scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -484,10 +484,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("trace");
-        QTest::newRow("missing file") << "missing.bin" << "File not found, Cannot transfert file to FPGA";
-        QTest::newRow("a device is not read") << "/dev/zero" << "Not a regular file, Cannot transfert file to FPGA";
-        QTest::newRow("empty file") << "empty.bin" << "Empty Data for transfert file to FPGA";
-        QTest::newRow("a file of several chunks is read and dropped") << "data.bin" << "";
+        QTest::newRow("missing file") << "missing.bin"
+                                      << "File not found, Cannot transfert file to FPGA";
+        QTest::newRow("a device is not read") << "/dev/zero"
+                                              << "Not a regular file, Cannot transfert file to FPGA";
+        QTest::newRow("empty file") << "empty.bin"
+                                    << "Empty Data for transfert file to FPGA";
+        QTest::newRow("a file of several chunks is read and dropped") << "data.bin"
+                                                                      << "";
     }
     void debugLoadFileRequest()
     {

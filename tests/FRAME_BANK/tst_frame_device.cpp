@@ -1,6 +1,6 @@
 #include "drxdevice.h"
-#include "drxtool.h"
 #include "drxtest.h"
+#include "drxtool.h"
 #include "frame_fixture.h"
 
 #include <QDir>
@@ -173,8 +173,7 @@ private slots:
         // The web thumbnail becomes the still itself, and its counter moves.
         QString const Picture = S.FilePath(SLOT_LINKS + "1.png");
         QVERIFY(DrxTest::WaitFor(
-            [&] { return !QFileInfo(Picture).isSymLink() && QImageReader(Picture).size() == QSize(256, 144); },
-            20000));
+            [&] { return !QFileInfo(Picture).isSymLink() && QImageReader(Picture).size() == QSize(256, 144); }, 20000));
         QCOMPARE(QImageReader(Picture).format(), QByteArray("png"));
         int const Counter = Current(D, 0, "SSsup").toInt();
         QVERIFY(Counter >= 2);

@@ -430,21 +430,27 @@ private slots:
         QTest::addColumn<bool>("missingFile");
         QTest::addColumn<QString>("expected"); // "black", "icon" or WIDTHxHEIGHT of the picture
         QTest::addColumn<QString>("trace");
-        QTest::newRow("slot not in use: black link")
-            << 1 << true << false << 0 << 0 << 0 << 0 << false << "black" << "";
+        QTest::newRow("slot not in use: black link") << 1 << true << false << 0 << 0 << 0 << 0 << false << "black"
+                                                     << "";
         QTest::newRow("crop finder: library thumbnail whatever the margins")
-            << 2 << true << true << 10 << 10 << 0 << 0 << false << "icon" << "";
+            << 2 << true << true << 10 << 10 << 0 << 0 << false << "icon"
+            << "";
         QTest::newRow("margins removing the picture: black, untraced")
-            << 2 << true << false << 100 << 92 << 0 << 0 << false << "black" << "";
+            << 2 << true << false << 100 << 92 << 0 << 0 << false << "black"
+            << "";
         QTest::newRow("frame not computed yet: traced, black")
-            << 2 << false << false << 0 << 0 << 0 << 0 << false << "black" << "Failed to compute thumbnail  of slot 0";
-        QTest::newRow("keep ratio: reading size") << 2 << true << false << 0 << 0 << 0 << 0 << false << "256x144" << "";
+            << 2 << false << false << 0 << 0 << 0 << 0 << false << "black"
+            << "Failed to compute thumbnail  of slot 0";
+        QTest::newRow("keep ratio: reading size") << 2 << true << false << 0 << 0 << 0 << 0 << false << "256x144"
+                                                  << "";
         QTest::newRow("16_9: stretched to the corrected size")
-            << 2 << true << false << 0 << 0 << 5 << 0 << false << "208x117" << "";
+            << 2 << true << false << 0 << 0 << 5 << 0 << false << "208x117"
+            << "";
         QTest::newRow("native on output selection 3: its area, reading size")
-            << 2 << true << false << 0 << 0 << 5 << 3 << false << "227x256" << "";
-        QTest::newRow("unreadable still: traced, black")
-            << 2 << true << false << 0 << 0 << 0 << 0 << true << "black" << "Failed to create thumbnail  of slot 0";
+            << 2 << true << false << 0 << 0 << 5 << 3 << false << "227x256"
+            << "";
+        QTest::newRow("unreadable still: traced, black") << 2 << true << false << 0 << 0 << 0 << 0 << true << "black"
+                                                         << "Failed to create thumbnail  of slot 0";
     }
     void thumbnails()
     {
@@ -490,8 +496,8 @@ private slots:
         if (trace.isEmpty())
             QVERIFY2(Traces.isEmpty(), qPrintable(Traces.join('\n')));
         else
-            QVERIFY2(Traced(Traces, "FRAME_LIBRARY/FRAME_ClassFrameManager CreateFrameThumbnail() Line ")
-                         && Traced(Traces, trace),
+            QVERIFY2(Traced(Traces, "FRAME_LIBRARY/FRAME_ClassFrameManager CreateFrameThumbnail() Line ") &&
+                         Traced(Traces, trace),
                      qPrintable(Traces.join('\n')));
     }
 
@@ -533,12 +539,10 @@ private slots:
         QTest::addColumn<bool>("lockedAfter");
         QTest::addColumn<int>("ownerAfter");
         QTest::addColumn<QString>("trace");
-        QTest::newRow("lock, no image, no owner")
-            << "lock" << 0 << true << false << false << 0 << false << false << 0
-            << "Micro ask lock for slot 0 but we don't manage this slot.";
-        QTest::newRow("lock, no image, owned by STILL")
-            << "lock" << 1 << true << false << false << 1 << false << false << 1
-            << "Micro ask lock for slot 1 but no image was send here.";
+        QTest::newRow("lock, no image, no owner") << "lock" << 0 << true << false << false << 0 << false << false << 0
+                                                  << "Micro ask lock for slot 0 but we don't manage this slot.";
+        QTest::newRow("lock, no image, owned by STILL") << "lock" << 1 << true << false << false << 1 << false << false
+                                                        << 1 << "Micro ask lock for slot 1 but no image was send here.";
         QTest::newRow("lock with an image waiting, whoever owns it")
             << "lock" << 0 << true << true << false << 2 << true << true << 2 << "";
         QTest::newRow("lock again while locked") << "lock" << 1 << true << true << true << 1 << true << true << 1 << "";
@@ -549,9 +553,8 @@ private slots:
             << "invalid" << 0 << true << true << true << 1 << false << false << 0 << "";
         QTest::newRow("free a slot locked for another user")
             << "free" << 0 << true << true << true << 3 << false << false << 3 << "Bad user asking for release slot.";
-        QTest::newRow("free, not locked, owned by STILL")
-            << "free" << 0 << true << true << false << 1 << true << false << 1
-            << "Micro ask unlock for slot 0 but it was not locked.";
+        QTest::newRow("free, not locked, owned by STILL") << "free" << 0 << true << true << false << 1 << true << false
+                                                          << 1 << "Micro ask unlock for slot 0 but it was not locked.";
         QTest::newRow("invalid, not locked, other owner")
             << "invalid" << 1 << true << false << false << 2 << false << false << 2
             << "Micro ask unlock for slot 1 but we don't manage this slot.";

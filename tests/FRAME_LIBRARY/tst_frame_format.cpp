@@ -46,10 +46,9 @@ struct SIZES
 SIZES Sizes(int Slot)
 {
     SIZES S;
-    for (CLASS_VARS_SIGNED<int> *Var :
-         {xSTILL_SLOT_STATUS_IMAGE_WIDTH_Desc, xSTILL_SLOT_STATUS_IMAGE_HEIGHT_Desc,
-          xSTILL_SLOT_STATUS_FORMAT_WIDTH_Desc, xSTILL_SLOT_STATUS_FORMAT_HEIGHT_Desc,
-          xSTILL_SLOT_STATUS_ASPECT_WIDTH_Desc, xSTILL_SLOT_STATUS_ASPECT_HEIGHT_Desc})
+    for (CLASS_VARS_SIGNED<int> *Var : {xSTILL_SLOT_STATUS_IMAGE_WIDTH_Desc, xSTILL_SLOT_STATUS_IMAGE_HEIGHT_Desc,
+                                        xSTILL_SLOT_STATUS_FORMAT_WIDTH_Desc, xSTILL_SLOT_STATUS_FORMAT_HEIGHT_Desc,
+                                        xSTILL_SLOT_STATUS_ASPECT_WIDTH_Desc, xSTILL_SLOT_STATUS_ASPECT_HEIGHT_Desc})
         S.Values << Var->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {Slot});
     S.Valid = xSTILL_SLOT_STATUS_VALID_Desc->GetBoolValue(VAR_EVT_SRC_INTERNAL, {Slot});
     return S;

@@ -282,7 +282,8 @@ private slots:
         QVERIFY(QFileInfo(Folder + "2.png").isSymLink());
         QCOMPARE(Done, 3);
         // No folder: no link, no callback, no trace.
-        QVERIFY(!FrameHlp_CreateLinkOfThumbnail(Path("second.png"), "1.png", Dir.path() + "/none/", [&Done] { ++Done; }));
+        QVERIFY(
+            !FrameHlp_CreateLinkOfThumbnail(Path("second.png"), "1.png", Dir.path() + "/none/", [&Done] { ++Done; }));
         QCOMPARE(Done, 3);
         QVERIFY(FrameTest::TakeErrors().isEmpty());
     }
@@ -295,10 +296,14 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("wanted");
         QString const Long = "/deep/" + QString(700, QChar('a')) + "/target.png";
-        QTest::newRow("same") << "/x/target.png" << "/x/target.png";
-        QTest::newRow("stored longer") << "/x/target.png.old" << "/x/target.png";
-        QTest::newRow("stored shorter") << "/x/target" << "/x/target.png";
-        QTest::newRow("same length") << "/x/targeT.png" << "/x/target.png";
+        QTest::newRow("same") << "/x/target.png"
+                              << "/x/target.png";
+        QTest::newRow("stored longer") << "/x/target.png.old"
+                                       << "/x/target.png";
+        QTest::newRow("stored shorter") << "/x/target"
+                                        << "/x/target.png";
+        QTest::newRow("same length") << "/x/targeT.png"
+                                     << "/x/target.png";
         QTest::newRow("long same") << Long << Long;
         QTest::newRow("long differs at end") << QString(Long).replace(Long.size() - 1, 1, "x") << Long;
         QString const Accented = QString::fromUtf8("/x/\xc3\xa9t\xc3\xa9.png");
@@ -342,21 +347,21 @@ private slots:
                                    << QList<int>{100, 200, 0, 0} << QRect(QPoint(50, 0), QPoint(1819, 1079));
         QTest::newRow("same size") << QSize(1920, 1080) << QSize(1920, 1080) << false << QSize()
                                    << QList<int>{10, 20, 30, 40} << QRect(QPoint(10, 30), QPoint(1899, 1039));
-        QTest::newRow("whole width removed") << QSize(1920, 1080) << QSize(3840, 2160) << false << QSize()
-                                             << QList<int>{1920, 1920, 0, 0} << QRect();
-        QTest::newRow("whole height removed") << QSize(1920, 1080) << QSize(3840, 2160) << false << QSize()
-                                              << QList<int>{0, 0, 2000, 160} << QRect();
+        QTest::newRow("whole width removed")
+            << QSize(1920, 1080) << QSize(3840, 2160) << false << QSize() << QList<int>{1920, 1920, 0, 0} << QRect();
+        QTest::newRow("whole height removed")
+            << QSize(1920, 1080) << QSize(3840, 2160) << false << QSize() << QList<int>{0, 0, 2000, 160} << QRect();
         QTest::newRow("zero reference: ratio 1") << QSize(800, 600) << QSize(0, 0) << false << QSize()
                                                  << QList<int>{1, 2, 3, 4} << QRect(QPoint(1, 3), QPoint(797, 595));
-        QTest::newRow("limit: one pixel wider kept") << QSize(1000, 1000) << QSize(1000, 1000) << true
-                                                     << QSize(999, 1000) << QList<int>{0, 0, 0, 0}
-                                                     << QRect(0, 0, 1000, 1000);
-        QTest::newRow("limit: two pixels wider cut") << QSize(1000, 1000) << QSize(1000, 1000) << true
-                                                     << QSize(998, 1000) << QList<int>{0, 0, 0, 0}
-                                                     << QRect(0, 0, 998, 1000);
-        QTest::newRow("limit scaled to the frame") << QSize(1920, 1080) << QSize(3840, 2160) << true
-                                                   << QSize(1920, 1080) << QList<int>{0, 0, 0, 0}
-                                                   << QRect(0, 0, 960, 540);
+        QTest::newRow("limit: one pixel wider kept")
+            << QSize(1000, 1000) << QSize(1000, 1000) << true << QSize(999, 1000) << QList<int>{0, 0, 0, 0}
+            << QRect(0, 0, 1000, 1000);
+        QTest::newRow("limit: two pixels wider cut")
+            << QSize(1000, 1000) << QSize(1000, 1000) << true << QSize(998, 1000) << QList<int>{0, 0, 0, 0}
+            << QRect(0, 0, 998, 1000);
+        QTest::newRow("limit scaled to the frame")
+            << QSize(1920, 1080) << QSize(3840, 2160) << true << QSize(1920, 1080) << QList<int>{0, 0, 0, 0}
+            << QRect(0, 0, 960, 540);
     }
     void cropRectangle()
     {
@@ -402,7 +407,8 @@ private slots:
         QStringList const Errors = FrameTest::TakeErrors();
         QCOMPARE(Errors.size(), mode > 7 ? 1 : 0);
         if (mode > 7)
-            QVERIFY(Errors.first().startsWith("FRAME_LIBRARY/FRAME_Helpers FrameHlp_ComputeThumbnailAspectRatio() Line "));
+            QVERIFY(
+                Errors.first().startsWith("FRAME_LIBRARY/FRAME_Helpers FrameHlp_ComputeThumbnailAspectRatio() Line "));
     }
 
     void ratioAndRescaling()

@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int UHD = 17;     // UHDTV_2160P: two slots at 60 Hz
-constexpr int HD = 14;      // HDTV_1080P: one slot
+constexpr int UHD = 17; // UHDTV_2160P: two slots at 60 Hz
+constexpr int HD = 14; // HDTV_1080P: one slot
 constexpr int CUSTOM_1 = 68; // COMPUTER_CUSTOM_1
 
 // Delivers queued changes, and the requests their slots write in turn.
@@ -187,7 +187,8 @@ private slots:
             QBitArray const Bits = Validity(Slot);
             QCOMPARE(Bits.size(), 84);
             for (int Format = 0; Format < 84; ++Format)
-                QVERIFY2(Bits.testBit(Format) == (Slot < 47 && CLASS_FRAME_PRECONFIG::FormatFitsSlot(Capacity.at(Format), Slot)),
+                QVERIFY2(Bits.testBit(Format) ==
+                             (Slot < 47 && CLASS_FRAME_PRECONFIG::FormatFitsSlot(Capacity.at(Format), Slot)),
                          qPrintable(QString("slot %1 format %2").arg(Slot).arg(Format)));
         }
         QVERIFY(Validity(22).testBit(UHD));

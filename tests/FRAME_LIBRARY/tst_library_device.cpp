@@ -1,6 +1,6 @@
 #include "drxdevice.h"
-#include "drxtool.h"
 #include "drxtest.h"
+#include "drxtool.h"
 #include "frame_fixture.h"
 
 #include <QImageReader>
@@ -172,10 +172,14 @@ private slots:
             QByteArray Status;
         };
         LIMIT const Limits[] = {
-            {"big.png", QSize(), 39321601, "5"},      {"exact.png", QSize(), 39321600, "2"},
-            {"text.png", QSize(), 0, "7"},            {"tall.png", QSize(1, 8193), 0, "8"},
-            {"tall-ok.png", QSize(1, 8192), 0, "2"},  {"wide.png", QSize(16385, 1), 0, "9"},
-            {"wide-ok.png", QSize(16384, 1), 0, "2"}, {"many.png", QSize(16384, 601), 0, "10"},
+            {"big.png", QSize(), 39321601, "5"},
+            {"exact.png", QSize(), 39321600, "2"},
+            {"text.png", QSize(), 0, "7"},
+            {"tall.png", QSize(1, 8193), 0, "8"},
+            {"tall-ok.png", QSize(1, 8192), 0, "2"},
+            {"wide.png", QSize(16385, 1), 0, "9"},
+            {"wide-ok.png", QSize(16384, 1), 0, "2"},
+            {"many.png", QSize(16384, 601), 0, "10"},
             {"many-ok.png", QSize(16384, 600), 0, "2"},
         };
         for (LIMIT const &L : Limits)
@@ -315,14 +319,14 @@ private slots:
         QVERIFY(D.WaitReady());
         QCOMPARE(Import(D, "up/none.png"), QByteArray("4")); // queued behind the scan
         QString const Prefix = "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager StartupInit() Line ";
-        QList<QRegularExpression> Expected{QRegularExpression(
-            QRegularExpression::escape(Prefix) + "\\d+ Frame file "
-            + QRegularExpression::escape(Canonical(S, LIB + "noinfo")) + " do not have its INFO file\n")};
+        QList<QRegularExpression> Expected{QRegularExpression(QRegularExpression::escape(Prefix) + "\\d+ Frame file " +
+                                                              QRegularExpression::escape(Canonical(S, LIB + "noinfo")) +
+                                                              " do not have its INFO file\n")};
         QStringList const Corrupted{"slot0", "slot201", "noslot", "noname", "notanumber"};
         for (QString const &Name : Corrupted)
-            Expected << QRegularExpression(QRegularExpression::escape(Prefix) + "\\d+ Frame file "
-                                           + QRegularExpression::escape(Canonical(S, LIB + Name))
-                                           + " has a corrupted INFO file\n");
+            Expected << QRegularExpression(QRegularExpression::escape(Prefix) + "\\d+ Frame file " +
+                                           QRegularExpression::escape(Canonical(S, LIB + Name)) +
+                                           " has a corrupted INFO file\n");
         QString Errors;
         bool const AllTraced = DrxTest::WaitFor([&] {
             Errors = S.ErrorTrace();

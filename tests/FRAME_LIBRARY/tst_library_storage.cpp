@@ -3,10 +3,10 @@
 #include "drxdevice.h"
 #include "frame_fixture.h"
 
-#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
-#include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "FRAME_LIBRARY/FRAME_ClassFrameFormat.h"
 #include "FRAME_LIBRARY/FRAME_ClassFramePreconfig.h"
+#include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
+#include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -237,9 +237,9 @@ private slots:
         QSettings Info(LIB + "INFO_" + Hash(9), QSettings::IniFormat);
         QCOMPARE(Info.value("Name").toString(), QString("new.png"));
         QCOMPARE(Info.value("Slot").toInt(), 9);
-        QCOMPARE(QFile::permissions(LIB + Hash(9)) & 0x7777,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
-                     | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QCOMPARE(QFile::permissions(LIB + Hash(9)) & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                 QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
         // Into an empty number the count grows.
         QCOMPARE(Upload("other.png", QSize(100, 300), 2, 10), 2);
         QCOMPARE(Library->GetStillCount(), 2);
@@ -264,8 +264,8 @@ private slots:
         QCOMPARE(Library->GetStillCount(), 1);
         QStringList const Errors = FrameTest::TakeErrors();
         QCOMPARE(Errors.size(), 1);
-        QVERIFY(Errors.first().startsWith(
-            "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager SLOT_NewImportRequest() Line "));
+        QVERIFY(
+            Errors.first().startsWith("FRAME_LIBRARY/FRAME_ClassLibraryStorageManager SLOT_NewImportRequest() Line "));
         QVERIFY(Errors.first().contains(" Failed to copy frame to " + Absolute(LIB)));
     }
 
@@ -273,10 +273,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("climbs out of the bundle") << "../../victim.png" << "victim.png";
-        QTest::newRow("absolute outside the session") << "OUTSIDE" << "";
-        QTest::newRow("a folder") << "up" << "";
-        QTest::newRow("link out of the bundle") << "up/link.png" << "victim.png";
+        QTest::newRow("climbs out of the bundle") << "../../victim.png"
+                                                  << "victim.png";
+        QTest::newRow("absolute outside the session") << "OUTSIDE"
+                                                      << "";
+        QTest::newRow("a folder") << "up"
+                                  << "";
+        QTest::newRow("link out of the bundle") << "up/link.png"
+                                                << "victim.png";
     }
     void importSourceConfinement()
     {
@@ -325,8 +329,8 @@ private slots:
         QCOMPARE(QFileInfo::exists("QV_APPS/webapp-bundle/out/space.png"), status == 2);
         QStringList const Infos = FrameTest::TakeInfos();
         if (status == 5)
-            QCOMPARE(Infos, QStringList({"No more free space on system to export frame " + Hash(1) + " with a size of "
-                                         + QString::number(Size) + " bytes"}));
+            QCOMPARE(Infos, QStringList({"No more free space on system to export frame " + Hash(1) +
+                                         " with a size of " + QString::number(Size) + " bytes"}));
     }
 
     void exportNames()
@@ -618,12 +622,11 @@ private slots:
         QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Name", "a.png");
         QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Slot", 3);
         QList<QThread *> Threads;
-        QMetaObject::Connection const Watch = connect(
-            xSTILL_IS_VALID_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
-            [&Threads](CLASS_VARS *, T_VAR_EVT_SRC, SDWord Linear, QVariant) {
-                if (Linear == 2)
-                    Threads << QThread::currentThread();
-            });
+        QMetaObject::Connection const Watch = connect(xSTILL_IS_VALID_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                                                      [&Threads](CLASS_VARS *, T_VAR_EVT_SRC, SDWord Linear, QVariant) {
+                                                          if (Linear == 2)
+                                                              Threads << QThread::currentThread();
+                                                      });
         QThread Worker;
         Worker.setObjectName("THREAD_BLOCKING_WRITE");
         FRAME_LIBRARY_Init(*QCoreApplication::instance(), &Worker);

@@ -2,6 +2,8 @@
 
 #include "drxtest.h"
 
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "app/APP_ClassMyCoreApp.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -9,8 +11,6 @@
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
-#include "QT_TRACES/TRACES_Interface.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,8 +141,8 @@ HdrTest::VALUE HdrTest::Identity33(int i, int j, int k)
 HdrTest::VALUE HdrTest::Warp(float r, float g, float b)
 {
     float const Luma = 0.25f * r + 0.6f * g + 0.15f * b;
-    return {0.7f * r + 0.3f * Luma * Luma, 0.5f * g + 0.5f * std::sqrt(std::max(0.0f, r * b)),
-            0.8f * b + 0.2f * g * r, 1.0f};
+    return {0.7f * r + 0.3f * Luma * Luma, 0.5f * g + 0.5f * std::sqrt(std::max(0.0f, r * b)), 0.8f * b + 0.2f * g * r,
+            1.0f};
 }
 
 bool HdrTest::Near(VALUE const &A, VALUE const &B, float Tolerance)

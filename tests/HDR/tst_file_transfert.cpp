@@ -3,11 +3,11 @@
 
 #include "HDR/HDR_ClassFileTransfert.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -75,9 +75,9 @@ private slots:
 
     void init()
     {
-        for (CLASS_VARS *Var : QList<CLASS_VARS *>{nFILE_PCIE_NEW_Desc, nFILE_PCIE_LOCK_STATUS_Desc,
-                                                  nFILE_PCIE_FILE_BYTE_SIZE_Desc, nFILE_PCIE_FILE_TYPE_Desc,
-                                                  nFILE_PCIE_FPGA_TO_SEND_Desc, nMOC_FILE_PCIE_NEW_Desc})
+        for (CLASS_VARS *Var :
+             QList<CLASS_VARS *>{nFILE_PCIE_NEW_Desc, nFILE_PCIE_LOCK_STATUS_Desc, nFILE_PCIE_FILE_BYTE_SIZE_Desc,
+                                 nFILE_PCIE_FILE_TYPE_Desc, nFILE_PCIE_FPGA_TO_SEND_Desc, nMOC_FILE_PCIE_NEW_Desc})
             Var->ResetVar(Mem);
         Own(0, 2);
         Own(1, 2);

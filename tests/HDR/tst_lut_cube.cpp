@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "hdr_fixture.h"
 
 #include "HDR/LUT_LutHelperFunctions.h"
@@ -74,14 +74,16 @@ private slots:
         Crlf.replace("\n", "\r\n");
         QByteArray CrOnly = Full;
         CrOnly.replace("\n", "\r");
-        QByteArray const Data250 = "0.5" + QByteArray(81, '0') + " 0.5" + QByteArray(79, '0') + " 0.5" +
-                                   QByteArray(79, '0');
+        QByteArray const Data250 =
+            "0.5" + QByteArray(81, '0') + " 0.5" + QByteArray(79, '0') + " 0.5" + QByteArray(79, '0');
         QByteArray const Data251 = Data250 + "0";
         QCOMPARE(Data250.size(), 250);
         QByteArray const None;
 
-        QTest::newRow("33 points") << Full << true << 2 << 33 << 35937 << "" << "";
-        QTest::newRow("CR LF ends") << Crlf << true << 2 << 33 << 35937 << "" << "";
+        QTest::newRow("33 points") << Full << true << 2 << 33 << 35937 << ""
+                                   << "";
+        QTest::newRow("CR LF ends") << Crlf << true << 2 << 33 << 35937 << ""
+                                    << "";
         QTest::newRow("CR-only ends") << CrOnly << false << 0 << 0 << 0 << "CLASS_LUT_CUBE"
                                       << "Line contains \r(0x0D) caracters";
         QTest::newRow("two spaces in size line") << "LUT_3D_SIZE  2\n" + Lines(8) << false << 0 << 0 << 8 << ""
@@ -90,49 +92,70 @@ private slots:
                                    << "Invalid LUT3D size : 1";
         QTest::newRow("3D size 257") << "LUT_3D_SIZE 257\n" + Lines(1) << true << 2 << 0 << 1 << "ParseCommonKeyword"
                                      << "Invalid LUT3D size : 257";
-        QTest::newRow("3D size 256") << "LUT_3D_SIZE 256\n" + Lines(1) << true << 2 << 256 << 1 << "" << "";
-        QTest::newRow("1D size 65536") << "LUT_1D_SIZE 65536\n" + Lines(1) << true << 1 << 65536 << 1 << "" << "";
+        QTest::newRow("3D size 256") << "LUT_3D_SIZE 256\n" + Lines(1) << true << 2 << 256 << 1 << ""
+                                     << "";
+        QTest::newRow("1D size 65536") << "LUT_1D_SIZE 65536\n" + Lines(1) << true << 1 << 65536 << 1 << ""
+                                       << "";
         QTest::newRow("1D size 65537") << "LUT_1D_SIZE 65537\n" + Lines(1) << true << 1 << 0 << 1
-                                       << "ParseCommonKeyword" << "Invalid LUT1D size : 65537";
+                                       << "ParseCommonKeyword"
+                                       << "Invalid LUT1D size : 65537";
         QTest::newRow("3D4 size 1") << "LUT_3D4_SIZE 1\n" + Lines(1) << true << 3 << 0 << 1 << "ParseCommonKeyword"
                                     << "Invalid LUT3D4 size : 1";
-        QTest::newRow("size not a number") << "LUT_3D_SIZE big\n" + Lines(1) << true << 2 << 0 << 1
-                                           << "ParseCommonKeyword" << "Invalid LUT3D size : 0";
-        QTest::newRow("later size line wins") << "LUT_3D_SIZE 2\nLUT_3D_SIZE 3\n" + Lines(2) << true << 2 << 3 << 2
-                                              << "" << "";
-        QTest::newRow("comment of 250 bytes") << "#" + QByteArray(249, 'x') + "\nLUT_3D_SIZE 2\n" + Lines(8) << true
-                                              << 2 << 2 << 8 << "" << "";
-        QTest::newRow("comment of 251 bytes stops") << "LUT_3D_SIZE 2\n" + Lines(3) + "#" + QByteArray(250, 'x') +
-                                                           "\n" + Lines(5)
-                                                    << false << 2 << 2 << 3 << "CLASS_LUT_CUBE"
-                                                    << "Line size exceed 250 caracters";
-        QTest::newRow("data line of 250 bytes") << "LUT_3D_SIZE 2\n" + Data250 + "\n" << true << 2 << 2 << 1 << ""
+        QTest::newRow("size not a number")
+            << "LUT_3D_SIZE big\n" + Lines(1) << true << 2 << 0 << 1 << "ParseCommonKeyword"
+            << "Invalid LUT3D size : 0";
+        QTest::newRow("later size line wins")
+            << "LUT_3D_SIZE 2\nLUT_3D_SIZE 3\n" + Lines(2) << true << 2 << 3 << 2 << ""
+            << "";
+        QTest::newRow("comment of 250 bytes")
+            << "#" + QByteArray(249, 'x') + "\nLUT_3D_SIZE 2\n" + Lines(8) << true << 2 << 2 << 8 << ""
+            << "";
+        QTest::newRow("comment of 251 bytes stops")
+            << "LUT_3D_SIZE 2\n" + Lines(3) + "#" + QByteArray(250, 'x') + "\n" + Lines(5) << false << 2 << 2 << 3
+            << "CLASS_LUT_CUBE"
+            << "Line size exceed 250 caracters";
+        QTest::newRow("data line of 250 bytes") << "LUT_3D_SIZE 2\n" + Data250 + "\n"
+                                                << true << 2 << 2 << 1 << ""
                                                 << "";
-        QTest::newRow("data line of 251 bytes") << "LUT_3D_SIZE 2\n" + Data251 + "\n" << false << 2 << 2 << 0
-                                                << "CLASS_LUT_CUBE" << "Line size exceed 250 caracters";
+        QTest::newRow("data line of 251 bytes") << "LUT_3D_SIZE 2\n" + Data251 + "\n"
+                                                << false << 2 << 2 << 0 << "CLASS_LUT_CUBE"
+                                                << "Line size exceed 250 caracters";
         QTest::newRow("two values") << "LUT_3D_SIZE 2\n0 0\n" + Lines(1) << true << 2 << 2 << 1 << "CLASS_LUT_CUBE"
                                     << "Unknow keyword or data";
         QTest::newRow("tab separated") << "LUT_3D_SIZE 2\n0\t0\t0\n" + Lines(1) << true << 2 << 2 << 1
-                                       << "CLASS_LUT_CUBE" << "Unknow keyword or data";
-        QTest::newRow("no float dropped") << "LUT_3D_SIZE 2\n0 x 0\n" + Lines(1) << true << 2 << 2 << 1 << "" << "";
-        QTest::newRow("no data") << QByteArray("LUT_3D_SIZE 2\n") << false << 2 << 2 << 0 << "" << "";
-        QTest::newRow("no kind") << Lines(8) << false << 0 << 0 << 8 << "" << "";
-        QTest::newRow("blanks and comments") << QByteArray("  # note\n\n\t LUT_3D_SIZE 2 \t\n   0 0 0  \n") << true << 2 << 2 << 1
-                                             << "" << "";
-        QTest::newRow("empty file") << None << false << 0 << 0 << 0 << "" << "";
+                                       << "CLASS_LUT_CUBE"
+                                       << "Unknow keyword or data";
+        QTest::newRow("no float dropped") << "LUT_3D_SIZE 2\n0 x 0\n" + Lines(1) << true << 2 << 2 << 1 << ""
+                                          << "";
+        QTest::newRow("no data") << QByteArray("LUT_3D_SIZE 2\n") << false << 2 << 2 << 0 << ""
+                                 << "";
+        QTest::newRow("no kind") << Lines(8) << false << 0 << 0 << 8 << ""
+                                 << "";
+        QTest::newRow("blanks and comments")
+            << QByteArray("  # note\n\n\t LUT_3D_SIZE 2 \t\n   0 0 0  \n") << true << 2 << 2 << 1 << ""
+            << "";
+        QTest::newRow("empty file") << None << false << 0 << 0 << 0 << ""
+                                    << "";
         // Values that are not finite leave the table invalid, naming the line.
-        QByteArray const NanInf = DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube"));
+        QByteArray const NanInf =
+            DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube"));
         QVERIFY(NanInf.startsWith("LUT_3D_SIZE 2\n"));
-        QTest::newRow("nan inf -inf") << NanInf << false << 2 << 2 << 0 << "CLASS_LUT_CUBE" << "Value not finite at line 2";
-        QTest::newRow("inf after finite lines") << "LUT_3D_SIZE 2\n" + Lines(5) + "0 +inf 0\n" + Lines(2) << false << 2 << 2
-                                                << 5 << "CLASS_LUT_CUBE" << "Value not finite at line 7";
-        QTest::newRow("-inf alpha") << "LUT_3D4_SIZE 2\n" + Lines(1) + "0 0 0 -inf\n" << false << 3 << 2 << 1
-                                    << "CLASS_LUT_CUBE" << "Value not finite at line 3";
+        QTest::newRow("nan inf -inf") << NanInf << false << 2 << 2 << 0 << "CLASS_LUT_CUBE"
+                                      << "Value not finite at line 2";
+        QTest::newRow("inf after finite lines")
+            << "LUT_3D_SIZE 2\n" + Lines(5) + "0 +inf 0\n" + Lines(2) << false << 2 << 2 << 5 << "CLASS_LUT_CUBE"
+            << "Value not finite at line 7";
+        QTest::newRow("-inf alpha") << "LUT_3D4_SIZE 2\n" + Lines(1) + "0 0 0 -inf\n"
+                                    << false << 3 << 2 << 1 << "CLASS_LUT_CUBE"
+                                    << "Value not finite at line 3";
         QTest::newRow("nan domain") << "# c\nDOMAIN_MIN 0 nan 0\nLUT_3D_SIZE 2\n" + Lines(8) << false << 0 << 0 << 0
-                                    << "CLASS_LUT_CUBE" << "Value not finite at line 2";
-        QTest::newRow("nan title kept") << "TITLE nan\nLUT_3D_SIZE 2\n" + Lines(8) << true << 2 << 2 << 8 << "" << "";
-        QTest::newRow("out of float range dropped") << "LUT_3D_SIZE 2\n1e39 0 0\n" + Lines(1) << true << 2 << 2 << 1
-                                                    << "" << "";
+                                    << "CLASS_LUT_CUBE"
+                                    << "Value not finite at line 2";
+        QTest::newRow("nan title kept") << "TITLE nan\nLUT_3D_SIZE 2\n" + Lines(8) << true << 2 << 2 << 8 << ""
+                                        << "";
+        QTest::newRow("out of float range dropped")
+            << "LUT_3D_SIZE 2\n1e39 0 0\n" + Lines(1) << true << 2 << 2 << 1 << ""
+            << "";
     }
     void reads()
     {
@@ -206,8 +229,8 @@ private slots:
         QVERIFY(Near(Cube.GetElt(5, 6, 7), {0, 0, 0, 1}));
         Cube.SetElt(32, 0, 1, {0.5f, 0.25f, 0.125f, 0.75f});
         QVERIFY(Near(Cube.GetElt(32, 0, 1), {0.5f, 0.25f, 0.125f, 0.75f}));
-        for (auto const &Index : {std::array<int, 3>{-1, 0, 0}, std::array<int, 3>{33, 0, 0},
-                                  std::array<int, 3>{0, 0, 33}})
+        for (auto const &Index :
+             {std::array<int, 3>{-1, 0, 0}, std::array<int, 3>{33, 0, 0}, std::array<int, 3>{0, 0, 33}})
         {
             QVERIFY(Near(Cube.GetElt(Index[0], Index[1], Index[2]), {0, 0, 0, 1}));
             QStringList const Traces = Errors([&] { Cube.SetElt(Index[0], Index[1], Index[2], {1, 1, 1, 1}); });
@@ -242,9 +265,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(int, size);
-        auto const Entry = [](int i, int j, int k) {
-            return VALUE{i / 32.0f - 0.015625f, j / 32.0f, k / 32.0f, 0.5f};
-        };
+        auto const Entry = [](int i, int j, int k) { return VALUE{i / 32.0f - 0.015625f, j / 32.0f, k / 32.0f, 0.5f}; };
         CUBE Cube = Table(size, Entry, CUBE::T_LUT_TYPE(type));
         QString const Path = Dir.filePath("w.cube");
         QVERIFY(LUT::LutHlp_WriteLutCube(&Cube, Path));
@@ -295,7 +316,8 @@ private slots:
 
         QString const Bad = Dir.filePath("missing/folder/x.cube");
         QStringList const Traces = Errors([&] { QVERIFY(!LUT::LutHlp_WriteLutCube(&OneD, Bad)); });
-        QVERIFY2(Traces.size() == 1 && Traces.first().startsWith("HDR/LUT_LutHelperFunctions LutHlp_WriteLutCube() Line ") &&
+        QVERIFY2(Traces.size() == 1 &&
+                     Traces.first().startsWith("HDR/LUT_LutHelperFunctions LutHlp_WriteLutCube() Line ") &&
                      Traces.first().endsWith(" Unable to open file at path: " + Bad),
                  qPrintable(Traces.join('|')));
     }

@@ -1,7 +1,7 @@
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "drxtool.h"
 #include "drxwatch.h"
-#include "drxtest.h"
 #include "hdr_fixture.h"
 
 #include <QDir>
@@ -16,13 +16,15 @@ namespace
 {
 QByteArray const &Cube33()
 {
-    static QByteArray const Text = Cube3D(33, [](int i, int j, int k) { return Warp(i / 32.0f, j / 32.0f, k / 32.0f); });
+    static QByteArray const Text =
+        Cube3D(33, [](int i, int j, int k) { return Warp(i / 32.0f, j / 32.0f, k / 32.0f); });
     return Text;
 }
 
 QByteArray const &Cube17()
 {
-    static QByteArray const Text = Cube3D(17, [](int i, int j, int k) { return Warp(i / 16.0f, j / 16.0f, k / 16.0f); });
+    static QByteArray const Text =
+        Cube3D(17, [](int i, int j, int k) { return Warp(i / 16.0f, j / 16.0f, k / 16.0f); });
     return Text;
 }
 
@@ -72,7 +74,8 @@ class TestLutDevice : public QObject
     QByteArray Ask(QByteArray const &Line)
     {
         QByteArray Code = Line;
-        while (!Code.isEmpty() && !(Code.at(0) >= 'A' && Code.at(0) <= 'Z') && !(Code.at(0) >= 'a' && Code.at(0) <= 'z'))
+        while (!Code.isEmpty() && !(Code.at(0) >= 'A' && Code.at(0) <= 'Z') &&
+               !(Code.at(0) >= 'a' && Code.at(0) <= 'z'))
             Code.remove(0, 1);
         if (Line.startsWith('"'))
             Code = Line.mid(Line.lastIndexOf('"') + 1);
@@ -150,7 +153,8 @@ private slots:
         QByteArray const Second = Ask("1,Lchsn");
         QString const Hash2 = QString::fromUtf8(Second.mid(8, Second.size() - 9));
         QVERIFY(!QFileInfo::exists(Corr + Hash2 + "_Modified"));
-        QCOMPARE(QSettings(Corr + "INFO_" + Hash2, QSettings::IniFormat).value("Modified").toString(), QString("false"));
+        QCOMPARE(QSettings(Corr + "INFO_" + Hash2, QSettings::IniFormat).value("Modified").toString(),
+                 QString("false"));
         Ask("1Liics");
     }
 
@@ -175,8 +179,8 @@ private slots:
         QTest::newRow("cube into the keyer") << QByteArray("k.cube") << Cube17() << QByteArray("uploads/k.cube")
                                              << QByteArray("1Lkreq") << QByteArray("Lksta7") << false;
         QTest::newRow("text named cube") << QByteArray("t.cube") << QByteArray("not a LUT\n")
-                                         << QByteArray("uploads/t.cube") << QByteArray("1Lireq")
-                                         << QByteArray("Lista8") << false;
+                                         << QByteArray("uploads/t.cube") << QByteArray("1Lireq") << QByteArray("Lista8")
+                                         << false;
         QTest::newRow("climbing path") << QByteArray() << QByteArray() << QByteArray("../../settings.ini")
                                        << QByteArray("1Lireq") << QByteArray("Lista4") << true;
     }
@@ -188,7 +192,9 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, status);
         QFETCH(bool, kept);
-        QString const Source = !name.isEmpty() ? Upload(name, data) : kept ? Session.FilePath("settings.ini") : QString();
+        QString const Source = !name.isEmpty() ? Upload(name, data)
+                               : kept          ? Session.FilePath("settings.ini")
+                                               : QString();
         QStringList const Before = Files(Corr) + Files(Keyer);
         QByteArray const Free = Ask("2,Lcval");
         QCOMPARE(Import(path, request), (QList<QByteArray>{status.left(5) + "1", status}));
@@ -196,7 +202,8 @@ private slots:
             QCOMPARE(QFileInfo::exists(Source), kept);
         if (kept)
             QTRY_VERIFY_WITH_TIMEOUT(Session.ErrorTrace().contains("Refused LUT file to import " +
-                                                      QString::fromUtf8("QV_APPS/webapp-bundle/" + path)), 20000);
+                                                                   QString::fromUtf8("QV_APPS/webapp-bundle/" + path)),
+                                     20000);
         if (status.endsWith('2'))
         {
             QCOMPARE(Ask("2,Lcval"), QByteArray("Lcval2,1"));
@@ -275,8 +282,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(Corr + "b.cube"));
         QVERIFY(!QFileInfo::exists(Corr + "b.cube_Modified"));
         QVERIFY(QFileInfo::exists(Corr + "INFO_d.cube"));
-        QTRY_VERIFY_WITH_TIMEOUT(Session.ErrorTrace().contains("Lut file " + QFileInfo(Corr + "b.cube").absoluteFilePath() +
-                                                  " do not have its INFO file"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Session.ErrorTrace().contains("Lut file " +
+                                                               QFileInfo(Corr + "b.cube").absoluteFilePath() +
+                                                               " do not have its INFO file"),
+                                 20000);
 
         // Erase one slot, then all.
         QString const Hash7 = QString::fromUtf8(Ask("7,Lchsn").mid(8, 36));

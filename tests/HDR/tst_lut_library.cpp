@@ -3,14 +3,14 @@
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,8 +57,9 @@ struct LIBRARY
     }
     QList<CLASS_VARS *> Variables() const
     {
-        return {Path, Label, Desc, Status, SlotNumber, ColorSpace, ExportPath, ExportStatus, ExportNumber,
-                ExportedName, IsUsed, FileName, HashName, SlotLabel, SlotDesc, FileSize, IsValid, Crc, SlotColorSpace};
+        return {Path,         Label,        Desc,         Status, SlotNumber,    ColorSpace, ExportPath,
+                ExportStatus, ExportNumber, ExportedName, IsUsed, FileName,      HashName,   SlotLabel,
+                SlotDesc,     FileSize,     IsValid,      Crc,    SlotColorSpace};
     }
     bool Valid(int Slot) const { return IsValid->LinearGetBool(VAR_EVT_SRC_INTERNAL, Slot); }
     QString Hash(int Slot) const { return HashName->LinearGetString(VAR_EVT_SRC_INTERNAL, Slot); }
@@ -68,26 +69,64 @@ struct LIBRARY
 
 LIBRARY Correction()
 {
-    return {"QV_USER_LIB/LutLibrary/Corr/", xLUT_CORR_IMPORT_PATH_Desc, xLUT_CORR_IMPORT_LABEL_Desc,
-            xLUT_CORR_IMPORT_DESC_Desc, xLUT_CORR_IMPORT_STATUS_Desc, xLUT_CORR_IMPORT_SLOT_NUMBER_Desc,
-            xLUT_CORR_IMPORT_REQUEST_Desc, xLUT_CORR_IMPORT_COLORSPACE_Desc, xLUT_CORR_IMPORT_FILE_TYPE_Desc,
-            xLUT_CORR_EXPORT_PATH_Desc, xLUT_CORR_EXPORT_STATUS_Desc, xLUT_CORR_EXPORT_LUT_NUMBER_Desc,
-            xLUT_CORR_EXPORT_EXPORTED_NAME_Desc, xLUT_CORR_EXPORT_REQUEST_Desc, xLUT_CORR_IS_USED_Desc,
-            xLUT_CORR_FILENAME_Desc, xLUT_CORR_HASHNAME_Desc, xLUT_CORR_LABEL_Desc, xLUT_CORR_DESC_Desc,
-            xLUT_CORR_FILESIZE_Desc, xLUT_CORR_IS_VALID_Desc, xLUT_CORR_ERASE_Desc, xLUT_CORR_ERASE_ALL_Desc,
-            xLUT_CORR_CRC_Desc, DIM_LUT_CORR_LIBRARY_Desc, IDX_LUT_CORR_LIBRARY_Desc, xLUT_CORR_COLORSPACE_Desc};
+    return {"QV_USER_LIB/LutLibrary/Corr/",
+            xLUT_CORR_IMPORT_PATH_Desc,
+            xLUT_CORR_IMPORT_LABEL_Desc,
+            xLUT_CORR_IMPORT_DESC_Desc,
+            xLUT_CORR_IMPORT_STATUS_Desc,
+            xLUT_CORR_IMPORT_SLOT_NUMBER_Desc,
+            xLUT_CORR_IMPORT_REQUEST_Desc,
+            xLUT_CORR_IMPORT_COLORSPACE_Desc,
+            xLUT_CORR_IMPORT_FILE_TYPE_Desc,
+            xLUT_CORR_EXPORT_PATH_Desc,
+            xLUT_CORR_EXPORT_STATUS_Desc,
+            xLUT_CORR_EXPORT_LUT_NUMBER_Desc,
+            xLUT_CORR_EXPORT_EXPORTED_NAME_Desc,
+            xLUT_CORR_EXPORT_REQUEST_Desc,
+            xLUT_CORR_IS_USED_Desc,
+            xLUT_CORR_FILENAME_Desc,
+            xLUT_CORR_HASHNAME_Desc,
+            xLUT_CORR_LABEL_Desc,
+            xLUT_CORR_DESC_Desc,
+            xLUT_CORR_FILESIZE_Desc,
+            xLUT_CORR_IS_VALID_Desc,
+            xLUT_CORR_ERASE_Desc,
+            xLUT_CORR_ERASE_ALL_Desc,
+            xLUT_CORR_CRC_Desc,
+            DIM_LUT_CORR_LIBRARY_Desc,
+            IDX_LUT_CORR_LIBRARY_Desc,
+            xLUT_CORR_COLORSPACE_Desc};
 }
 
 LIBRARY Keyer()
 {
-    return {"QV_USER_LIB/LutLibrary/Keyer/", xLUT_KEYER_IMPORT_PATH_Desc, xLUT_KEYER_IMPORT_LABEL_Desc,
-            xLUT_KEYER_IMPORT_DESC_Desc, xLUT_KEYER_IMPORT_STATUS_Desc, xLUT_KEYER_IMPORT_SLOT_NUMBER_Desc,
-            xLUT_KEYER_IMPORT_REQUEST_Desc, xLUT_KEYER_IMPORT_COLORSPACE_Desc, xLUT_KEYER_IMPORT_FILE_TYPE_Desc,
-            xLUT_KEYER_EXPORT_PATH_Desc, xLUT_KEYER_EXPORT_STATUS_Desc, xLUT_KEYER_EXPORT_LUT_NUMBER_Desc,
-            xLUT_KEYER_EXPORT_EXPORTED_NAME_Desc, xLUT_KEYER_EXPORT_REQUEST_Desc, xLUT_KEYER_IS_USED_Desc,
-            xLUT_KEYER_FILENAME_Desc, xLUT_KEYER_HASHNAME_Desc, xLUT_KEYER_LABEL_Desc, xLUT_KEYER_DESC_Desc,
-            xLUT_KEYER_FILESIZE_Desc, xLUT_KEYER_IS_VALID_Desc, xLUT_KEYER_ERASE_Desc, xLUT_KEYER_ERASE_ALL_Desc,
-            xLUT_KEYER_CRC_Desc, DIM_LUT_KEYER_LIBRARY_Desc, IDX_LUT_KEYER_LIBRARY_Desc, xLUT_KEYER_COLORSPACE_Desc};
+    return {"QV_USER_LIB/LutLibrary/Keyer/",
+            xLUT_KEYER_IMPORT_PATH_Desc,
+            xLUT_KEYER_IMPORT_LABEL_Desc,
+            xLUT_KEYER_IMPORT_DESC_Desc,
+            xLUT_KEYER_IMPORT_STATUS_Desc,
+            xLUT_KEYER_IMPORT_SLOT_NUMBER_Desc,
+            xLUT_KEYER_IMPORT_REQUEST_Desc,
+            xLUT_KEYER_IMPORT_COLORSPACE_Desc,
+            xLUT_KEYER_IMPORT_FILE_TYPE_Desc,
+            xLUT_KEYER_EXPORT_PATH_Desc,
+            xLUT_KEYER_EXPORT_STATUS_Desc,
+            xLUT_KEYER_EXPORT_LUT_NUMBER_Desc,
+            xLUT_KEYER_EXPORT_EXPORTED_NAME_Desc,
+            xLUT_KEYER_EXPORT_REQUEST_Desc,
+            xLUT_KEYER_IS_USED_Desc,
+            xLUT_KEYER_FILENAME_Desc,
+            xLUT_KEYER_HASHNAME_Desc,
+            xLUT_KEYER_LABEL_Desc,
+            xLUT_KEYER_DESC_Desc,
+            xLUT_KEYER_FILESIZE_Desc,
+            xLUT_KEYER_IS_VALID_Desc,
+            xLUT_KEYER_ERASE_Desc,
+            xLUT_KEYER_ERASE_ALL_Desc,
+            xLUT_KEYER_CRC_Desc,
+            DIM_LUT_KEYER_LIBRARY_Desc,
+            IDX_LUT_KEYER_LIBRARY_Desc,
+            xLUT_KEYER_COLORSPACE_Desc};
 }
 
 void Client(CLASS_VARS *Var, QVariant const &Value, int Index = 0)
@@ -126,8 +165,9 @@ QByteArray const &Cube33()
 
 QByteArray const &Cube17()
 {
-    static QByteArray const Text =
-        Cube3D(17, [](int i, int j, int k) { return VALUE{i / 16.0f, j / 16.0f, k / 16.0f, 1.0f}; });
+    static QByteArray const Text = Cube3D(17, [](int i, int j, int k) {
+        return VALUE{i / 16.0f, j / 16.0f, k / 16.0f, 1.0f};
+    });
     return Text;
 }
 
@@ -251,20 +291,22 @@ private slots:
         QTest::newRow("correction refuses cuba") << false << "k.cuba" << Cube17() << 1 << 7 << -1;
         QTest::newRow("two dots") << false << "a.b.cube" << Cube17() << 1 << 7 << -1;
         QTest::newRow("text named cube") << false << "t.cube" << QByteArray("hello\nworld\n") << 1 << 8 << -1;
-        QTest::newRow("fewer entries than size^3") << false << "s.cube" << "LUT_3D_SIZE 33\n" + CubeText(4, Identity33)
-                                                   << 1 << 8 << -1;
-        QTest::newRow("size out of range") << false << "z.cube" << "LUT_3D_SIZE 300\n" + CubeText(2, Identity33) << 1
-                                           << 8 << -1;
+        QTest::newRow("fewer entries than size^3") << false << "s.cube"
+                                                   << "LUT_3D_SIZE 33\n" + CubeText(4, Identity33) << 1 << 8 << -1;
+        QTest::newRow("size out of range") << false << "z.cube"
+                                           << "LUT_3D_SIZE 300\n" + CubeText(2, Identity33) << 1 << 8 << -1;
         QTest::newRow("1D with size^3 entries") << false << "o.cube" << OneD << 0 << 2 << 1;
-        QTest::newRow("1D with size entries") << false << "o.cube" << "LUT_1D_SIZE 4\n" + CubeText(1, Identity33) + "0 0 0\n0 0 0\n0 0 0\n"
+        QTest::newRow("1D with size entries") << false << "o.cube"
+                                              << "LUT_1D_SIZE 4\n" + CubeText(1, Identity33) + "0 0 0\n0 0 0\n0 0 0\n"
                                               << 0 << 8 << -1;
-        QTest::newRow("nan and inf values") << false << "n.cube"
-                                            << DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR
-                                                                                "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube"))
-                                            << 1 << 8 << -1;
+        QTest::newRow("nan and inf values")
+            << false << "n.cube"
+            << DrxTest::ReadFile(QStringLiteral(DRX_SOURCE_DIR "/tests/fuzz/corpus/cube/lut-nan-inf-size2.cube")) << 1
+            << 8 << -1;
         QTest::newRow("finite values that overflow once rewritten")
-            << false << "o.cube" << QByteArray("LUT_3D_SIZE 2\n" + QByteArray("3e38 -3e38 3e38\n-3e38 3e38 -3e38\n").repeated(4))
-            << 1 << 8 << -1;
+            << false << "o.cube"
+            << QByteArray("LUT_3D_SIZE 2\n" + QByteArray("3e38 -3e38 3e38\n-3e38 3e38 -3e38\n").repeated(4)) << 1 << 8
+            << -1;
         QTest::newRow("2,097,152 bytes") << false << "m.cube" << Padded(Cube17(), 2097152) << 0 << 2 << 1;
         QTest::newRow("2,097,153 bytes") << false << "m.cube" << Padded(Cube17(), 2097153) << 0 << 5 << -1;
     }
@@ -361,15 +403,22 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("missing") << "uploads/none.cube" << "" << 4 << false;
-        QTest::newRow("climbs to settings.ini") << "../../settings.ini" << "settings.ini" << 4 << true;
-        QTest::newRow("climbs then returns") << "../webapp-bundle/uploads/r.cube" << "QV_APPS/webapp-bundle/uploads/r.cube"
-                                             << 2 << false;
-        QTest::newRow("absolute inside the session") << "@/incoming/a.cube" << "incoming/a.cube" << 2 << false;
-        QTest::newRow("absolute outside the session") << "#/b.cube" << "#/b.cube" << 4 << true;
-        QTest::newRow("link to outside") << "uploads/link.cube" << "#/target.cube" << 4 << true;
-        QTest::newRow("folder") << "uploads" << "" << 4 << true;
-        QTest::newRow("empty") << "" << "" << 4 << true;
+        QTest::newRow("missing") << "uploads/none.cube"
+                                 << "" << 4 << false;
+        QTest::newRow("climbs to settings.ini") << "../../settings.ini"
+                                                << "settings.ini" << 4 << true;
+        QTest::newRow("climbs then returns") << "../webapp-bundle/uploads/r.cube"
+                                             << "QV_APPS/webapp-bundle/uploads/r.cube" << 2 << false;
+        QTest::newRow("absolute inside the session") << "@/incoming/a.cube"
+                                                     << "incoming/a.cube" << 2 << false;
+        QTest::newRow("absolute outside the session") << "#/b.cube"
+                                                      << "#/b.cube" << 4 << true;
+        QTest::newRow("link to outside") << "uploads/link.cube"
+                                         << "#/target.cube" << 4 << true;
+        QTest::newRow("folder") << "uploads"
+                                << "" << 4 << true;
+        QTest::newRow("empty") << ""
+                               << "" << 4 << true;
     }
     void importPaths()
     {
@@ -392,7 +441,8 @@ private slots:
         if (!file.isEmpty())
             QCOMPARE(QFileInfo::exists(file), kept);
         if (status == 4 && kept && !given.isEmpty() && given != "uploads")
-            QVERIFY2(Bare(Traces).size() == 1 && Bare(Traces).first().startsWith("SLOT_NewImportRequest() Refused LUT file to import "),
+            QVERIFY2(Bare(Traces).size() == 1 &&
+                         Bare(Traces).first().startsWith("SLOT_NewImportRequest() Refused LUT file to import "),
                      qPrintable(Traces.join('|')));
         QCOMPARE(Corr.Valid(0), status == 2);
     }
@@ -495,7 +545,8 @@ private slots:
     void startupScan()
     {
         QString const F = Corr.Folder;
-        QString const Good = "[General]\nName=a.cube\nSlot=%1\nLabel=L%1\nDescription=D\nColorSpace=SRGB_FULL_SCALE\nModified=true\n";
+        QString const Good =
+            "[General]\nName=a.cube\nSlot=%1\nLabel=L%1\nDescription=D\nColorSpace=SRGB_FULL_SCALE\nModified=true\n";
         DrxTest::WriteFile(F + "a.cube", "A");
         WriteSide(F + "INFO_a.cube", Good.arg(0));
         DrxTest::WriteFile(F + "a.cube_Modified", "AM");
@@ -546,12 +597,14 @@ private slots:
         QTest::newRow("slot 199, correction") << false << All + "Slot=199\n" << true << true;
         QTest::newRow("slot 199, keyer") << true << All + "Slot=199\n" << false << false;
         QTest::newRow("slot not a number") << false << All + "Slot=abc\n" << true << true;
-        QTest::newRow("no colour space") << false << "[General]\nName=n\nLabel=l\nDescription=d\nSlot=1\n" << false
-                                         << true;
-        QTest::newRow("no label") << false << "[General]\nName=n\nDescription=d\nColorSpace=X\nSlot=1\n" << false << true;
-        QTest::newRow("unknown literal") << false << QString(All).replace("RGB_FULL_SCALE", "WHATEVER") + "Slot=1\n" << true << true;
-        QTest::newRow("no name") << false << "[General]\nLabel=l\nDescription=d\nColorSpace=X\nSlot=1\n" << false
-                                 << false;
+        QTest::newRow("no colour space") << false << "[General]\nName=n\nLabel=l\nDescription=d\nSlot=1\n"
+                                         << false << true;
+        QTest::newRow("no label") << false << "[General]\nName=n\nDescription=d\nColorSpace=X\nSlot=1\n"
+                                  << false << true;
+        QTest::newRow("unknown literal") << false << QString(All).replace("RGB_FULL_SCALE", "WHATEVER") + "Slot=1\n"
+                                         << true << true;
+        QTest::newRow("no name") << false << "[General]\nLabel=l\nDescription=d\nColorSpace=X\nSlot=1\n"
+                                 << false << false;
         QTest::newRow("missing file") << false << QString() << false << false;
     }
     void sideFileChecks()
@@ -605,7 +658,8 @@ private slots:
 
     void slotOutsideTheIndex()
     {
-        WriteSide(Elsewhere.filePath("INFO_far"), "[General]\nName=n\nLabel=l\nDescription=d\nColorSpace=RGB_FULL_SCALE\nSlot=250\n");
+        WriteSide(Elsewhere.filePath("INFO_far"),
+                  "[General]\nName=n\nLabel=l\nDescription=d\nColorSpace=RGB_FULL_SCALE\nSlot=250\n");
         QSettings const Info(Elsewhere.filePath("INFO_far"), QSettings::IniFormat);
         QSignalSpy Spy(Corr.FileName, &CLASS_VARS::SIGNAL_NewValueEvent);
         QStringList const Traces =
@@ -618,7 +672,8 @@ private slots:
         QString const Blocked = Elsewhere.filePath("plain/Corr/");
         LIBRARY_CLASS *Lib = nullptr;
         QStringList const Made = Errors([&] { Lib = Corr.Create(Blocked); });
-        QVERIFY2(Made.size() == 1 && Made.first().startsWith("HDR/HDR_ClassLutGenericLibrary CLASS_LUT_GENERIC_LIBRARY() Line ") &&
+        QVERIFY2(Made.size() == 1 &&
+                     Made.first().startsWith("HDR/HDR_ClassLutGenericLibrary CLASS_LUT_GENERIC_LIBRARY() Line ") &&
                      Made.first().endsWith(" Failed to create directory for the lut library, path :" + Blocked),
                  qPrintable(Made.join('|')));
         delete Lib;
@@ -642,7 +697,9 @@ private slots:
         QCOMPARE(QSettings(F + "INFO_l.cube", QSettings::IniFormat).value("Label").toString(), QString("Second"));
         // Not a valid slot, or a side file gone: traced, nothing written.
         Traces = Bare(Errors([&] { Client(Corr.SlotLabel, "Third", 5); }));
-        QCOMPARE(Traces, QStringList{"SLOT_ChangeLutLabelRequest() Unable to change the LUT label because it is not a valid LUT"});
+        QCOMPARE(
+            Traces,
+            QStringList{"SLOT_ChangeLutLabelRequest() Unable to change the LUT label because it is not a valid LUT"});
         QFile::remove(F + "INFO_l.cube");
         Traces = Bare(Errors([&] { Client(Corr.SlotLabel, "Fourth", 4); }));
         QCOMPARE(Traces, QStringList{"SLOT_ChangeLutLabelRequest() Unable to change the LUT label because the INI "
@@ -688,10 +745,12 @@ private slots:
         FreeBytes = 1024 * (Data.size() / 1024 + 1);
         QStringList Infos = HdrTest::Infos([&] { QCOMPARE(Export(1), (QList<int>{1, 5})); });
         QString const Room = "SLOT_NewExportRequest() Line ";
-        QVERIFY2(std::any_of(Infos.begin(), Infos.end(), [&](QString const &L) {
-                     return L.contains(Room) && L.endsWith("No more free space on system to export lut " + Corr.Hash(0) +
-                                                           " with a size of " + QString::number(Data.size()) + " bytes");
-                 }),
+        QVERIFY2(std::any_of(Infos.begin(), Infos.end(),
+                             [&](QString const &L) {
+                                 return L.contains(Room) &&
+                                        L.endsWith("No more free space on system to export lut " + Corr.Hash(0) +
+                                                   " with a size of " + QString::number(Data.size()) + " bytes");
+                             }),
                  qPrintable(Infos.join('|')));
         FreeBytes = qint64(1) << 40;
 

@@ -25,17 +25,23 @@ float Reference(int Case, TETRA const &T, float x, float y, float z)
     switch (Case)
     {
     case 1:
-        return P(0, 0, 0) + z * (P(0, 0, 1) - P(0, 0, 0)) + x * (P(1, 0, 1) - P(0, 0, 1)) + y * (P(1, 1, 1) - P(1, 0, 1));
+        return P(0, 0, 0) + z * (P(0, 0, 1) - P(0, 0, 0)) + x * (P(1, 0, 1) - P(0, 0, 1)) +
+               y * (P(1, 1, 1) - P(1, 0, 1));
     case 2:
-        return P(0, 0, 0) + z * (P(0, 0, 1) - P(0, 0, 0)) + y * (P(0, 1, 1) - P(0, 0, 1)) + x * (P(1, 1, 1) - P(0, 1, 1));
+        return P(0, 0, 0) + z * (P(0, 0, 1) - P(0, 0, 0)) + y * (P(0, 1, 1) - P(0, 0, 1)) +
+               x * (P(1, 1, 1) - P(0, 1, 1));
     case 3:
-        return P(0, 0, 0) + y * (P(0, 1, 0) - P(0, 0, 0)) + z * (P(0, 1, 1) - P(0, 1, 0)) + x * (P(1, 1, 1) - P(0, 1, 1));
+        return P(0, 0, 0) + y * (P(0, 1, 0) - P(0, 0, 0)) + z * (P(0, 1, 1) - P(0, 1, 0)) +
+               x * (P(1, 1, 1) - P(0, 1, 1));
     case 4:
-        return P(0, 0, 0) + x * (P(1, 0, 0) - P(0, 0, 0)) + z * (P(1, 0, 1) - P(1, 0, 0)) + y * (P(1, 1, 1) - P(1, 0, 1));
+        return P(0, 0, 0) + x * (P(1, 0, 0) - P(0, 0, 0)) + z * (P(1, 0, 1) - P(1, 0, 0)) +
+               y * (P(1, 1, 1) - P(1, 0, 1));
     case 5:
-        return P(0, 0, 0) + x * (P(1, 0, 0) - P(0, 0, 0)) + y * (P(1, 1, 0) - P(1, 0, 0)) + z * (P(1, 1, 1) - P(1, 1, 0));
+        return P(0, 0, 0) + x * (P(1, 0, 0) - P(0, 0, 0)) + y * (P(1, 1, 0) - P(1, 0, 0)) +
+               z * (P(1, 1, 1) - P(1, 1, 0));
     case 6:
-        return P(0, 0, 0) + y * (P(0, 1, 0) - P(0, 0, 0)) + x * (P(1, 1, 0) - P(0, 1, 0)) + z * (P(1, 1, 1) - P(1, 1, 0));
+        return P(0, 0, 0) + y * (P(0, 1, 0) - P(0, 0, 0)) + x * (P(1, 1, 0) - P(0, 1, 0)) +
+               z * (P(1, 1, 1) - P(1, 1, 0));
     default:
         return P(0, 0, 0);
     }
@@ -176,7 +182,8 @@ private slots:
             int const i = n % 33, j = n / 33 % 33, k = n / 1089;
             QVERIFY(Near(Same.GetElt(i, j, k), Warped.GetElt(i, j, k), 1e-6f));
             float const Tolerance = (i == 32 || j == 32 || k == 32) ? 1e-6f : 0.0f;
-            QVERIFY2(Near(Copy.GetElt(i, j, k), Warped.GetElt(i, j, k), Tolerance), qPrintable(Text(Copy.GetElt(i, j, k))));
+            QVERIFY2(Near(Copy.GetElt(i, j, k), Warped.GetElt(i, j, k), Tolerance),
+                     qPrintable(Text(Copy.GetElt(i, j, k))));
         }
         // The second table applies after the first.
         CUBE Half = Table(33, [](int i, int j, int k) { return VALUE{i / 64.0f, j / 64.0f, k / 64.0f, 1.0f}; });
@@ -210,8 +217,8 @@ private slots:
         QVERIFY(Near(Big.GetElt(0, 0, 32), Source(0, 0, 16), 1e-6f));
         QVERIFY(Near(Big.GetElt(32, 32, 32), Source(16, 16, 16), 1e-6f));
         VALUE const Lo = Source(3, 6, 9), Hi = Source(3, 6, 10);
-        QVERIFY(Near(Big.GetElt(6, 12, 19), {(Lo.r + Hi.r) / 2, (Lo.g + Hi.g) / 2, (Lo.b + Hi.b) / 2, (Lo.a + Hi.a) / 2},
-                     1e-6f));
+        QVERIFY(Near(Big.GetElt(6, 12, 19),
+                     {(Lo.r + Hi.r) / 2, (Lo.g + Hi.g) / 2, (Lo.b + Hi.b) / 2, (Lo.a + Hi.a) / 2}, 1e-6f));
     }
 
     void resize33_data()
@@ -288,8 +295,8 @@ private slots:
         QTest::newRow("3D4 above 1") << VALUE{2, 2, 2, 2} << true << QByteArray("FF FF 07 00 FF FF 0F 00");
         QTest::newRow("3D4 alpha -1") << VALUE{0, 0, 0, -1} << true << QByteArray("00 00 00 00 00 00 00 00");
         // NaN and negative components give code 0.
-        QTest::newRow("3D NaN and negative") << VALUE{NaN, -0.5f, 0.25f, 1} << false
-                                             << QByteArray("00 00 01 00 00 00 00 00");
+        QTest::newRow("3D NaN and negative")
+            << VALUE{NaN, -0.5f, 0.25f, 1} << false << QByteArray("00 00 01 00 00 00 00 00");
         QTest::newRow("3D4 NaN") << VALUE{NaN, -Inf, 0, NaN} << true << QByteArray("00 00 00 00 00 00 00 00");
         QTest::newRow("3D +inf") << VALUE{Inf, 0, 0, 1} << false << QByteArray("00 00 00 00 00 10 00 00");
     }
@@ -330,8 +337,8 @@ private slots:
         QByteArray Image;
         Two.BinaryFpgaConversion(Image);
         QByteArray Expected;
-        for (auto const &C : {std::array<int, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1},
-                              {0, 1, 1}, {1, 1, 1}})
+        for (auto const &C :
+             {std::array<int, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}})
             Expected += Entry(Corner(C[0], C[1], C[2]), false);
         QCOMPARE(Hex(Image), Hex(Expected));
         // Never written: 3D zeros, 3D4 alpha 384 only.

@@ -34,8 +34,8 @@ bool Run(QString const &Program, QStringList const &Arguments, QByteArray *Outpu
 VALUE Checked(QString const &File, VALUE const &In)
 {
     QByteArray Output;
-    if (!Run("ociochecklut", {File, QString::number(In.r, 'g', 9), QString::number(In.g, 'g', 9),
-                              QString::number(In.b, 'g', 9)},
+    if (!Run("ociochecklut",
+             {File, QString::number(In.r, 'g', 9), QString::number(In.g, 'g', 9), QString::number(In.b, 'g', 9)},
              &Output))
         return {NAN, NAN, NAN, NAN};
     QList<QByteArray> const Words = Output.trimmed().split('\n').last().simplified().split(' ');
@@ -44,8 +44,8 @@ VALUE Checked(QString const &File, VALUE const &In)
     return {Words[0].toFloat(), Words[1].toFloat(), Words[2].toFloat(), 1.0f};
 }
 
-QList<VALUE> const Points{{0.3f, 0.5f, 0.7f, 1}, {0.93f, 0.04f, 0.41f, 1}, {0.75f, 0.25f, 0.6f, 1},
-                          {0.0f, 1.0f, 0.62f, 1}};
+QList<VALUE> const Points{
+    {0.3f, 0.5f, 0.7f, 1}, {0.93f, 0.04f, 0.41f, 1}, {0.75f, 0.25f, 0.6f, 1}, {0.0f, 1.0f, 0.62f, 1}};
 } // namespace
 
 // .cube files of another tool read by the device, and the device's files read by it.
@@ -60,7 +60,8 @@ private slots:
         StartTraces();
         if (QStandardPaths::findExecutable("ociobakelut").isEmpty() ||
             QStandardPaths::findExecutable("ociochecklut").isEmpty())
-            DRX_MISSING_TOOL("ociobakelut/ociochecklut", "ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
+            DRX_MISSING_TOOL("ociobakelut/ociochecklut",
+                             "ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
     }
 
     void bakedTablesRead_data()

@@ -2,10 +2,10 @@
 #include "hdr_fixture.h"
 
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QBitArray>
 #include <QSignalSpy>
@@ -63,13 +63,26 @@ QList<int> SetBits(CLASS_VARS_BOOL_ARRAY *Array, int Source)
 
 QList<CLASS_VARS *> Touched()
 {
-    return {xLUT_CONV_IS_VALID_Desc, xLUT_CONV_IN_COLORSPACE_Desc, xLUT_CONV_OUT_COLORSPACE_Desc,
-            xLUT_CONV_IN_HDR_TYPE_Desc, xLUT_CONV_OUT_HDR_TYPE_Desc, xLUT_CORR_IS_VALID_Desc, xLUT_CORR_COLORSPACE_Desc,
-            xLUT_KEYER_IS_VALID_Desc, xLUT_KEYER_COLORSPACE_Desc, xSIG_COLOR_SPACE_Desc,
-            xIN_PLUG_HDR_STATUS_MODE_Desc, xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc, xOUT_HDR_STATUS_MODE_Desc,
-            xINT_PROC_COLORSPACE_Desc, xINT_PROC_HDR_STATUS_MODE_Desc, xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
-            xSET_LUT_CORR_SOURCE_VALIDITY_Desc, xSET_LUT_KEYER_SOURCE_VALIDITY_Desc,
-            xOUT_LUT_CONV_SOURCE_VALIDITY_Desc, xOUT_LUT_CORR_SOURCE_VALIDITY_Desc};
+    return {xLUT_CONV_IS_VALID_Desc,
+            xLUT_CONV_IN_COLORSPACE_Desc,
+            xLUT_CONV_OUT_COLORSPACE_Desc,
+            xLUT_CONV_IN_HDR_TYPE_Desc,
+            xLUT_CONV_OUT_HDR_TYPE_Desc,
+            xLUT_CORR_IS_VALID_Desc,
+            xLUT_CORR_COLORSPACE_Desc,
+            xLUT_KEYER_IS_VALID_Desc,
+            xLUT_KEYER_COLORSPACE_Desc,
+            xSIG_COLOR_SPACE_Desc,
+            xIN_PLUG_HDR_STATUS_MODE_Desc,
+            xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc,
+            xOUT_HDR_STATUS_MODE_Desc,
+            xINT_PROC_COLORSPACE_Desc,
+            xINT_PROC_HDR_STATUS_MODE_Desc,
+            xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
+            xSET_LUT_CORR_SOURCE_VALIDITY_Desc,
+            xSET_LUT_KEYER_SOURCE_VALIDITY_Desc,
+            xOUT_LUT_CONV_SOURCE_VALIDITY_Desc,
+            xOUT_LUT_CORR_SOURCE_VALIDITY_Desc};
 }
 } // namespace
 
@@ -139,10 +152,11 @@ private slots:
             if (trace.isEmpty())
                 QVERIFY(Traces.isEmpty());
             else
-                QVERIFY2(Traces.size() == 1 &&
-                             Traces.first().startsWith(QString("HDR/LUT_LutHelperFunctions ") + T.Function + "() Line ") &&
-                             Traces.first().endsWith(" " + trace),
-                         qPrintable(Traces.join('|')));
+                QVERIFY2(
+                    Traces.size() == 1 &&
+                        Traces.first().startsWith(QString("HDR/LUT_LutHelperFunctions ") + T.Function + "() Line ") &&
+                        Traces.first().endsWith(" " + trace),
+                    qPrintable(Traces.join('|')));
         }
     }
 

@@ -166,9 +166,14 @@ double FactoryTest::Neutral(QString const &name, double x)
 
 QStringList FactoryTest::FactoryFiles()
 {
-    QStringList Qv{"SDR-709-L_SDR-2020-L_DR", "SDR-2020-L_SDR-709-L_DR", "HDR10-709-L-1000_HDR10-2020-L-1000_DR",
-                   "HDR10-2020-L-1000_HDR10-709-L-1000_DR", "HLG-709-L_HLG-2020-L_DR", "HLG-709-L_HLG-2020-L_SR",
-                   "HLG-2020-L_HLG-709-L_DR", "HLG-2020-L_HLG-709-L_SR"};
+    QStringList Qv{"SDR-709-L_SDR-2020-L_DR",
+                   "SDR-2020-L_SDR-709-L_DR",
+                   "HDR10-709-L-1000_HDR10-2020-L-1000_DR",
+                   "HDR10-2020-L-1000_HDR10-709-L-1000_DR",
+                   "HLG-709-L_HLG-2020-L_DR",
+                   "HLG-709-L_HLG-2020-L_SR",
+                   "HLG-2020-L_HLG-709-L_DR",
+                   "HLG-2020-L_HLG-709-L_SR"};
     QStringList const Spaces{"709", "2020"};
     QStringList const Scene{"DR", "SR-SQ", "SR-ST"};
     QStringList const Expand{"DR-DM", "DR-ITM", "SR-DM-SQ", "SR-DM-ST", "SR-ITM-SQ", "SR-ITM-ST"};
@@ -177,7 +182,8 @@ QStringList FactoryTest::FactoryFiles()
         {
             for (QString const N : {"100", "200"})
                 Qv << "SDR-" + S + "-L_HDR10-" + T + "-L-" + N + "_DR";
-            Qv << "HDR10-" + S + "-L-1000_SDR-" + T + "-L_DR" << "HLG-" + S + "-L_HDR10-" + T + "-L-1000_DR";
+            Qv << "HDR10-" + S + "-L-1000_SDR-" + T + "-L_DR"
+               << "HLG-" + S + "-L_HDR10-" + T + "-L-1000_DR";
             for (QString const N : {"1000", "4000"})
                 Qv << "HDR10-" + S + "-L-" + N + "_HLG-" + T + "-L_DR";
         }

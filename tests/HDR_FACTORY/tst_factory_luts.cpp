@@ -144,8 +144,9 @@ private slots:
     // each folder and kind; the strict reader above has read every file).
     void deviceReaderTakesThem()
     {
-        for (QString const &File : QStringList{"QV/SDR-709-L_SDR-2020-L_DR.cube", "QV/HDR10-709-L-4000_HLG-2020-L_DR.cube",
-                                    "BBC/HLG-2020-L_SDR-709-L_BBC-SR-ST.cube", "BBC/SDR-709-L_HLG-2020-L_BBC-DR-ITM.cube"})
+        for (QString const &File :
+             QStringList{"QV/SDR-709-L_SDR-2020-L_DR.cube", "QV/HDR10-709-L-4000_HLG-2020-L_DR.cube",
+                         "BBC/HLG-2020-L_SDR-709-L_BBC-SR-ST.cube", "BBC/SDR-709-L_HLG-2020-L_BBC-DR-ITM.cube"})
         {
             LUT::CLASS_LUT_CUBE const Cube(FactoryPath(File));
             QVERIFY2(Cube.IsValid(), qPrintable(File));
@@ -168,8 +169,10 @@ private slots:
                     continue;
                 double const Expected = Code(Neutral(Name, X));
                 for (int c = 0; c < 3; ++c)
-                    QVERIFY2(std::fabs(T.At(n, n, n, c) - Expected) <= 0.003,
-                             qPrintable(QString("%1 at %2: %3, expected %4").arg(File).arg(n).arg(T.At(n, n, n, c)).arg(Expected)));
+                    QVERIFY2(
+                        std::fabs(T.At(n, n, n, c) - Expected) <= 0.003,
+                        qPrintable(
+                            QString("%1 at %2: %3, expected %4").arg(File).arg(n).arg(T.At(n, n, n, c)).arg(Expected)));
             }
         }
     }
@@ -179,8 +182,10 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QList<double>>("values"); // at nominal 25, 50, 75 and 100 %
-        QTest::newRow("sdr 100 to hdr10") << "QV/SDR-709-L_HDR10-709-L-100_DR.cube" << QList<double>{0.225, 0.352, 0.441, 0.508};
-        QTest::newRow("hlg to hdr10") << "QV/HLG-709-L_HDR10-709-L-1000_DR.cube" << QList<double>{0.297, 0.442, 0.581, 0.752};
+        QTest::newRow("sdr 100 to hdr10")
+            << "QV/SDR-709-L_HDR10-709-L-100_DR.cube" << QList<double>{0.225, 0.352, 0.441, 0.508};
+        QTest::newRow("hlg to hdr10") << "QV/HLG-709-L_HDR10-709-L-1000_DR.cube"
+                                      << QList<double>{0.297, 0.442, 0.581, 0.752};
     }
     void neutralPoints()
     {
@@ -204,10 +209,14 @@ private slots:
     {
         QTest::addColumn<QString>("forward");
         QTest::addColumn<QString>("back");
-        QTest::newRow("sdr") << "SDR-709-L_SDR-2020-L_DR" << "SDR-2020-L_SDR-709-L_DR";
-        QTest::newRow("hdr10") << "HDR10-709-L-1000_HDR10-2020-L-1000_DR" << "HDR10-2020-L-1000_HDR10-709-L-1000_DR";
-        QTest::newRow("hlg display") << "HLG-709-L_HLG-2020-L_DR" << "HLG-2020-L_HLG-709-L_DR";
-        QTest::newRow("hlg scene") << "HLG-709-L_HLG-2020-L_SR" << "HLG-2020-L_HLG-709-L_SR";
+        QTest::newRow("sdr") << "SDR-709-L_SDR-2020-L_DR"
+                             << "SDR-2020-L_SDR-709-L_DR";
+        QTest::newRow("hdr10") << "HDR10-709-L-1000_HDR10-2020-L-1000_DR"
+                               << "HDR10-2020-L-1000_HDR10-709-L-1000_DR";
+        QTest::newRow("hlg display") << "HLG-709-L_HLG-2020-L_DR"
+                                     << "HLG-2020-L_HLG-709-L_DR";
+        QTest::newRow("hlg scene") << "HLG-709-L_HLG-2020-L_SR"
+                                   << "HLG-2020-L_HLG-709-L_SR";
     }
     void gamutRoundTrip()
     {
@@ -223,7 +232,8 @@ private slots:
             double const U = std::max(n / 32.0, 16.0 / 255);
             LUT::CLASS_LUT_CUBE::T_LUT_VALUE const &V = Both.GetElt(n, n, n);
             for (float Component : {V.r, V.g, V.b})
-                QVERIFY2(std::fabs(Component - U) <= 0.0003, qPrintable(QString("%1 at %2: %3").arg(forward).arg(n).arg(Component)));
+                QVERIFY2(std::fabs(Component - U) <= 0.0003,
+                         qPrintable(QString("%1 at %2: %3").arg(forward).arg(n).arg(Component)));
         }
         // Away from the neutral axis the gamut really changes.
         QVERIFY(std::fabs(First.GetElt(28, 4, 4).r - First.GetElt(28, 4, 4).g) > 0.01);
@@ -250,9 +260,11 @@ private slots:
         for (QString const &File : Files)
         {
             QByteArray Output;
-            QVERIFY(Run(PYTHON_EXECUTABLE, {"-B", "-c", "import sys; sys.path.insert(0, sys.argv[1]); import make_factory_luts as m; "
-                                                  "sys.stdout.write(m.table(sys.argv[2]))",
-                                            Script, File.section('/', 1)},
+            QVERIFY(Run(PYTHON_EXECUTABLE,
+                        {"-B", "-c",
+                         "import sys; sys.path.insert(0, sys.argv[1]); import make_factory_luts as m; "
+                         "sys.stdout.write(m.table(sys.argv[2]))",
+                         Script, File.section('/', 1)},
                         &Output));
             QFile Stored(FactoryPath(File));
             QVERIFY(Stored.open(QIODevice::ReadOnly));

@@ -5,9 +5,9 @@
 #include "HDR/HDR_ClassInputHdrLutManager.h"
 #include "HDR/HDR_ClassOutputHdrLutManager.h"
 #include "HDR/HDR_ClassStillHdrLutManager.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -60,7 +60,9 @@ class TestFactoryNames : public QObject
                                 Write(V.oetf, (Bbc >> 2) & 1, Slot);
                                 Write(xINT_PROC_HDR_STATUS_MODE_Desc, Proc);
                                 Write(xINT_PROC_COLORSPACE_Desc, ProcCs);
-                                Write(xINT_PROC_HDR_STATUS_NIT_LEVEL_Desc, Proc == 2 ? qMax(Nit, 1) : Proc == 3 ? 10 : 1);
+                                Write(xINT_PROC_HDR_STATUS_NIT_LEVEL_Desc, Proc == 2   ? qMax(Nit, 1)
+                                                                           : Proc == 3 ? 10
+                                                                                       : 1);
                                 QCoreApplication::removePostedEvents(Manager);
                                 Derive();
                                 Manager->NewSlotParam(Slot);
@@ -79,37 +81,39 @@ private slots:
         {
             LUT::CLASS_OUTPUT_HDR_LUT_MANAGER Outputs(nullptr);
             Write(xOUT_PLUG_AVAILABLE_Desc, true, Slot);
-            Walk(&Outputs,
-                 {xOUT_HDR_CFG_Desc, xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc, xOUT_HDR_NIT_LEVEL_Desc,
-                  xOUT_HDR_BBC_REFERENCE_Desc, xOUT_HDR_BBC_MAPPING_Desc, xOUT_HDR_BBC_OETF_IMPLEMENTATION_Desc},
-                 [&] { Outputs.OutHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Slot, QVariant()); }, Paths);
+            Walk(
+                &Outputs,
+                {xOUT_HDR_CFG_Desc, xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc, xOUT_HDR_NIT_LEVEL_Desc,
+                 xOUT_HDR_BBC_REFERENCE_Desc, xOUT_HDR_BBC_MAPPING_Desc, xOUT_HDR_BBC_OETF_IMPLEMENTATION_Desc},
+                [&] { Outputs.OutHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Slot, QVariant()); }, Paths);
             Write(xOUT_PLUG_AVAILABLE_Desc, false, Slot);
         }
         {
             LUT::CLASS_STILL_HDR_LUT_MANAGER Stills(nullptr);
             Write(xSTILL_SLOT_STATUS_AVAILABLE_Desc, true, Slot);
-            Walk(&Stills,
-                 {xSTILL_SLOT_HDR_CFG_Desc, nullptr, xSTILL_SLOT_HDR_NIT_LEVEL_Desc,
-                  xSTILL_SLOT_HDR_BBC_REFERENCE_Desc, xSTILL_SLOT_HDR_BBC_MAPPING_Desc,
-                  xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_Desc},
-                 [&] { Stills.StillHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Slot, QVariant()); }, Paths);
+            Walk(
+                &Stills,
+                {xSTILL_SLOT_HDR_CFG_Desc, nullptr, xSTILL_SLOT_HDR_NIT_LEVEL_Desc, xSTILL_SLOT_HDR_BBC_REFERENCE_Desc,
+                 xSTILL_SLOT_HDR_BBC_MAPPING_Desc, xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_Desc},
+                [&] { Stills.StillHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Slot, QVariant()); }, Paths);
             Write(xSTILL_SLOT_STATUS_AVAILABLE_Desc, false, Slot);
         }
         {
             LUT::CLASS_INPUT_HDR_LUT_MANAGER Inputs(nullptr);
             Write(xIN_PLUG_AVAILABLE_Desc, true, Slot);
             // "AUTO" inputs follow the signal's type: walk it with the configuration.
-            Walk(&Inputs,
-                 {xIN_PLUG_HDR_CFG_Desc, xSIG_COLOR_SPACE_Desc, xIN_PLUG_HDR_NIT_LEVEL_Desc,
-                  xIN_PLUG_HDR_BBC_REFERENCE_Desc, xIN_PLUG_HDR_BBC_MAPPING_Desc,
-                  xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_Desc},
-                 [&] {
-                     int const Cfg = xIN_PLUG_HDR_CFG_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Slot);
-                     Write(xSIG_DYNAMIC_RANGE_TYPE_Desc, Cfg == 0 ? 2 : 0, Slot);
-                     QCoreApplication::removePostedEvents(&Inputs);
-                     Inputs.InPlugHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Slot, QVariant());
-                 },
-                 Paths);
+            Walk(
+                &Inputs,
+                {xIN_PLUG_HDR_CFG_Desc, xSIG_COLOR_SPACE_Desc, xIN_PLUG_HDR_NIT_LEVEL_Desc,
+                 xIN_PLUG_HDR_BBC_REFERENCE_Desc, xIN_PLUG_HDR_BBC_MAPPING_Desc,
+                 xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_Desc},
+                [&] {
+                    int const Cfg = xIN_PLUG_HDR_CFG_Desc->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Slot);
+                    Write(xSIG_DYNAMIC_RANGE_TYPE_Desc, Cfg == 0 ? 2 : 0, Slot);
+                    QCoreApplication::removePostedEvents(&Inputs);
+                    Inputs.InPlugHdrConfigHasChanged(nullptr, T_VAR_EVT_SRC(), Slot, QVariant());
+                },
+                Paths);
             Write(xIN_PLUG_AVAILABLE_Desc, false, Slot);
         }
         for (QString const &Path : Paths)

@@ -24,7 +24,8 @@ QList<double> LastColour(QProcess &process)
 {
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {NAN, NAN, NAN};
-    QList<QByteArray> const Words = process.readAllStandardOutput().trimmed().split('\n').last().simplified().split(' ');
+    QList<QByteArray> const Words =
+        process.readAllStandardOutput().trimmed().split('\n').last().simplified().split(' ');
     if (Words.size() < 3)
         return {NAN, NAN, NAN};
     return {Words[0].toDouble(), Words[1].toDouble(), Words[2].toDouble()};
@@ -70,7 +71,8 @@ private slots:
         HdrTest::StartTraces();
         if (QStandardPaths::findExecutable("ociobakelut").isEmpty() ||
             QStandardPaths::findExecutable("ociochecklut").isEmpty())
-            DRX_MISSING_TOOL("ociobakelut/ociochecklut", "ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
+            DRX_MISSING_TOOL("ociobakelut/ociochecklut",
+                             "ociobakelut or ociochecklut missing (Debian package opencolorio-tools)");
     }
 
     // Every file is resampled by the other reader at 7 points per axis, between
@@ -82,8 +84,9 @@ private slots:
         QStringList const Files = FactoryFiles();
         QList<QPair<QString, QStringList>> Commands;
         for (int n = 0; n < Files.size(); ++n)
-            Commands.append({"ociobakelut", {"--lut", FactoryPath(Files.at(n)), "--format", "resolve_cube",
-                                             "--cubesize", "7", Dir + QString("/%1.cube").arg(n)}});
+            Commands.append({"ociobakelut",
+                             {"--lut", FactoryPath(Files.at(n)), "--format", "resolve_cube", "--cubesize", "7",
+                              Dir + QString("/%1.cube").arg(n)}});
         QList<QProcess *> Processes;
         bool const Finished = RunAll(Commands, Processes);
         for (int n = 0; n < Processes.size(); ++n)
@@ -106,7 +109,11 @@ private slots:
                 QCOMPARE(Words.size(), 3);
                 for (QByteArray const &W : Words)
                     QVERIFY2(std::fabs(W.toDouble() - Expected) <= 0.003,
-                             qPrintable(QString("%1 at %2/6: %3, expected %4").arg(Files.at(n)).arg(k).arg(W.constData()).arg(Expected)));
+                             qPrintable(QString("%1 at %2/6: %3, expected %4")
+                                            .arg(Files.at(n))
+                                            .arg(k)
+                                            .arg(W.constData())
+                                            .arg(Expected)));
             }
         }
         qDeleteAll(Processes);
@@ -137,8 +144,10 @@ private slots:
         {
             double const Expected = Code(Neutral(file.section('/', 1), 0.25 * n));
             for (double Component : LastColour(*Processes.at(n - 1)))
-                QVERIFY2(std::fabs(Component - Expected) <= 0.003,
-                         qPrintable(QString("%1 at %2 %: %3, expected %4").arg(file).arg(25 * n).arg(Component).arg(Expected)));
+                QVERIFY2(
+                    std::fabs(Component - Expected) <= 0.003,
+                    qPrintable(
+                        QString("%1 at %2 %: %3, expected %4").arg(file).arg(25 * n).arg(Component).arg(Expected)));
         }
         qDeleteAll(Processes);
     }

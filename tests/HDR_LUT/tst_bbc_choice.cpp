@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "decision_helpers.h"
+#include "drxtest.h"
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassOutputHdrLutManager.h"
@@ -64,16 +64,56 @@ private slots:
         QTest::addColumn<bool>("hlgToSdr");
         QTest::addColumn<bool>("source2020");
         QTest::addColumn<bool>("destination2020");
-        QTest::addColumn<QStringList>("names"); // display/direct, display/inverse, then scene: DM-SQ, DM-ST, ITM-SQ, ITM-ST
+        QTest::addColumn<QStringList>(
+            "names"); // display/direct, display/inverse, then scene: DM-SQ, DM-ST, ITM-SQ, ITM-ST
         QTest::addColumn<bool>("inQv");
-        QTest::newRow("hlg 709 to sdr 709") << true << false << false << QStringList{"HLG-709-L_SDR-709-L_DR.cube", "HLG-709-L_SDR-709-L_DR.cube", "HLG-709-L_SDR-709-L_SR-SQ.cube", "HLG-709-L_SDR-709-L_SR-ST.cube", "HLG-709-L_SDR-709-L_SR-SQ.cube", "HLG-709-L_SDR-709-L_SR-ST.cube"} << true;
-        QTest::newRow("hlg 709 to sdr 2020") << true << false << true << QStringList{"HLG-709-L_SDR-2020-L_DR.cube", "HLG-709-L_SDR-2020-L_DR.cube", "HLG-709-L_SDR-2020-L_SR-SQ.cube", "HLG-709-L_SDR-2020-L_SR-ST.cube", "HLG-709-L_SDR-2020-L_SR-SQ.cube", "HLG-709-L_SDR-2020-L_SR-ST.cube"} << true;
-        QTest::newRow("hlg 2020 to sdr 709") << true << true << false << QStringList{"HLG-2020-L_SDR-709-L_BBC-DR.cube", "HLG-2020-L_SDR-709-L_BBC-DR.cube", "HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube", "HLG-2020-L_SDR-709-L_BBC-SR-ST.cube", "HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube", "HLG-2020-L_SDR-709-L_BBC-SR-ST.cube"} << false;
-        QTest::newRow("hlg 2020 to sdr 2020") << true << true << true << QStringList{"HLG-2020-L_SDR-2020-L_DR.cube", "HLG-2020-L_SDR-2020-L_DR.cube", "HLG-2020-L_SDR-2020-L_SR-SQ.cube", "HLG-2020-L_SDR-2020-L_SR-ST.cube", "HLG-2020-L_SDR-2020-L_SR-SQ.cube", "HLG-2020-L_SDR-2020-L_SR-ST.cube"} << true;
-        QTest::newRow("sdr 709 to hlg 709") << false << false << false << QStringList{"SDR-709-L_HLG-709-L_DR-DM.cube", "SDR-709-L_HLG-709-L_DR-ITM.cube", "SDR-709-L_HLG-709-L_SR-DM-SQ.cube", "SDR-709-L_HLG-709-L_SR-DM-ST.cube", "SDR-709-L_HLG-709-L_SR-ITM-SQ.cube", "SDR-709-L_HLG-709-L_SR-ITM-ST.cube"} << true;
-        QTest::newRow("sdr 709 to hlg 2020") << false << false << true << QStringList{"SDR-709-L_HLG-2020-L_BBC-DR-DM.cube", "SDR-709-L_HLG-2020-L_BBC-DR-ITM.cube", "SDR-709-L_HLG-2020-L_BBC-SR-DM-SQ.cube", "SDR-709-L_HLG-2020-L_BBC-SR-DM-ST.cube", "SDR-709-L_HLG-2020-L_BBC-SR-ITM-SQ.cube", "SDR-709-L_HLG-2020-L_BBC-SR-ITM-ST.cube"} << false;
-        QTest::newRow("sdr 2020 to hlg 709") << false << true << false << QStringList{"SDR-2020-L_HLG-709-L_DR-DM.cube", "SDR-2020-L_HLG-709-L_DR-ITM.cube", "SDR-2020-L_HLG-709-L_SR-DM-SQ.cube", "SDR-2020-L_HLG-709-L_SR-DM-ST.cube", "SDR-2020-L_HLG-709-L_SR-ITM-SQ.cube", "SDR-2020-L_HLG-709-L_SR-ITM-ST.cube"} << true;
-        QTest::newRow("sdr 2020 to hlg 2020") << false << true << true << QStringList{"SDR-2020-L_HLG-2020-L_DR-DM.cube", "SDR-2020-L_HLG-2020-L_DR-ITM.cube", "SDR-2020-L_HLG-2020-L_SR-DM-SQ.cube", "SDR-2020-L_HLG-2020-L_SR-DM-ST.cube", "SDR-2020-L_HLG-2020-L_SR-ITM-SQ.cube", "SDR-2020-L_HLG-2020-L_SR-ITM-ST.cube"} << true;
+        QTest::newRow("hlg 709 to sdr 709")
+            << true << false << false << QStringList{"HLG-709-L_SDR-709-L_DR.cube",    "HLG-709-L_SDR-709-L_DR.cube",
+                                                     "HLG-709-L_SDR-709-L_SR-SQ.cube", "HLG-709-L_SDR-709-L_SR-ST.cube",
+                                                     "HLG-709-L_SDR-709-L_SR-SQ.cube", "HLG-709-L_SDR-709-L_SR-ST.cube"}
+            << true;
+        QTest::newRow("hlg 709 to sdr 2020")
+            << true << false << true
+            << QStringList{"HLG-709-L_SDR-2020-L_DR.cube",    "HLG-709-L_SDR-2020-L_DR.cube",
+                           "HLG-709-L_SDR-2020-L_SR-SQ.cube", "HLG-709-L_SDR-2020-L_SR-ST.cube",
+                           "HLG-709-L_SDR-2020-L_SR-SQ.cube", "HLG-709-L_SDR-2020-L_SR-ST.cube"}
+            << true;
+        QTest::newRow("hlg 2020 to sdr 709")
+            << true << true << false
+            << QStringList{"HLG-2020-L_SDR-709-L_BBC-DR.cube",    "HLG-2020-L_SDR-709-L_BBC-DR.cube",
+                           "HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube", "HLG-2020-L_SDR-709-L_BBC-SR-ST.cube",
+                           "HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube", "HLG-2020-L_SDR-709-L_BBC-SR-ST.cube"}
+            << false;
+        QTest::newRow("hlg 2020 to sdr 2020")
+            << true << true << true
+            << QStringList{"HLG-2020-L_SDR-2020-L_DR.cube",    "HLG-2020-L_SDR-2020-L_DR.cube",
+                           "HLG-2020-L_SDR-2020-L_SR-SQ.cube", "HLG-2020-L_SDR-2020-L_SR-ST.cube",
+                           "HLG-2020-L_SDR-2020-L_SR-SQ.cube", "HLG-2020-L_SDR-2020-L_SR-ST.cube"}
+            << true;
+        QTest::newRow("sdr 709 to hlg 709")
+            << false << false << false
+            << QStringList{"SDR-709-L_HLG-709-L_DR-DM.cube",     "SDR-709-L_HLG-709-L_DR-ITM.cube",
+                           "SDR-709-L_HLG-709-L_SR-DM-SQ.cube",  "SDR-709-L_HLG-709-L_SR-DM-ST.cube",
+                           "SDR-709-L_HLG-709-L_SR-ITM-SQ.cube", "SDR-709-L_HLG-709-L_SR-ITM-ST.cube"}
+            << true;
+        QTest::newRow("sdr 709 to hlg 2020")
+            << false << false << true
+            << QStringList{"SDR-709-L_HLG-2020-L_BBC-DR-DM.cube",     "SDR-709-L_HLG-2020-L_BBC-DR-ITM.cube",
+                           "SDR-709-L_HLG-2020-L_BBC-SR-DM-SQ.cube",  "SDR-709-L_HLG-2020-L_BBC-SR-DM-ST.cube",
+                           "SDR-709-L_HLG-2020-L_BBC-SR-ITM-SQ.cube", "SDR-709-L_HLG-2020-L_BBC-SR-ITM-ST.cube"}
+            << false;
+        QTest::newRow("sdr 2020 to hlg 709")
+            << false << true << false
+            << QStringList{"SDR-2020-L_HLG-709-L_DR-DM.cube",     "SDR-2020-L_HLG-709-L_DR-ITM.cube",
+                           "SDR-2020-L_HLG-709-L_SR-DM-SQ.cube",  "SDR-2020-L_HLG-709-L_SR-DM-ST.cube",
+                           "SDR-2020-L_HLG-709-L_SR-ITM-SQ.cube", "SDR-2020-L_HLG-709-L_SR-ITM-ST.cube"}
+            << true;
+        QTest::newRow("sdr 2020 to hlg 2020")
+            << false << true << true
+            << QStringList{"SDR-2020-L_HLG-2020-L_DR-DM.cube",     "SDR-2020-L_HLG-2020-L_DR-ITM.cube",
+                           "SDR-2020-L_HLG-2020-L_SR-DM-SQ.cube",  "SDR-2020-L_HLG-2020-L_SR-DM-ST.cube",
+                           "SDR-2020-L_HLG-2020-L_SR-ITM-SQ.cube", "SDR-2020-L_HLG-2020-L_SR-ITM-ST.cube"}
+            << true;
     }
     void bbcNames()
     {
@@ -89,13 +129,16 @@ private slots:
                 {
                     Store({Reference, Mapping, Oetf}, Slot);
                     int const Column = Reference == 1 ? (Mapping == 1 ? 0 : 1) : 2 + (Mapping == 1 ? 0 : 2) + Oetf;
-                    QString const Where = QString(" reference %1 mapping %2 oetf %3").arg(Reference).arg(Mapping).arg(Oetf);
+                    QString const Where =
+                        QString(" reference %1 mapping %2 oetf %3").arg(Reference).arg(Mapping).arg(Oetf);
                     for (LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER *Manager :
                          QList<LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER *>{Outputs.get(), Stills.get()})
                     {
                         bool Folder = !inQv;
-                        QCOMPARE(Manager->ComputeBbcLutToUse(Slot, hlgToSdr, false, source2020, destination2020, Folder) + Where,
-                                 names.at(Column) + Where);
+                        QCOMPARE(
+                            Manager->ComputeBbcLutToUse(Slot, hlgToSdr, false, source2020, destination2020, Folder) +
+                                Where,
+                            names.at(Column) + Where);
                         QCOMPARE(Folder, inQv);
                         // Defaults: display-referred, direct mapping, whatever is stored.
                         Folder = !inQv;
@@ -184,8 +227,10 @@ private slots:
         QFETCH(int, slot);
         QFETCH(int, capability);
         QFETCH(QList<int>, bits);
-        Write(still ? xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc : xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, capability, slot);
-        LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER *Manager = still ? static_cast<LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER *>(Stills.get()) : Outputs.get();
+        Write(still ? xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc : xCONFIGOUTPUT_STATUS_CAPABILITY_Desc, capability,
+              slot);
+        LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER *Manager =
+            still ? static_cast<LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER *>(Stills.get()) : Outputs.get();
         QCoreApplication::removePostedEvents(Manager);
         QBitArray Destinations(32);
         Manager->SetDestinationBit(Destinations, slot);

@@ -3,12 +3,12 @@
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassLutConvLibrary.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,9 +53,10 @@ QList<int> EntryValues(int Slot)
     return Values;
 }
 
-QByteArray const Complete = "[General]\nName=a.cube\nVersion=1\nModified=false\nSlot=SLOT\nLabel=lab\nDescription=desc\n"
-                            "[Input_Space]\nColorSpace=RGB_FULL_SCALE\nHdr_Type=HDR10\nNit_Level=1000_NITS\n"
-                            "[Output_Space]\nColorSpace=RGB_2020_LIMITED_SCALE\nHdr_Type=SDR\nNit_Level=100_NITS\n";
+QByteArray const Complete =
+    "[General]\nName=a.cube\nVersion=1\nModified=false\nSlot=SLOT\nLabel=lab\nDescription=desc\n"
+    "[Input_Space]\nColorSpace=RGB_FULL_SCALE\nHdr_Type=HDR10\nNit_Level=1000_NITS\n"
+    "[Output_Space]\nColorSpace=RGB_2020_LIMITED_SCALE\nHdr_Type=SDR\nNit_Level=100_NITS\n";
 } // namespace
 
 // The conversion LUT library: its side-file check, its start-up load and the
@@ -70,7 +71,7 @@ class TestConvLibrary : public QObject
     void Reset()
     {
         QList<CLASS_VARS *> Vars{xLUT_CONV_IS_VALID_Desc, xLUT_CONV_IS_USED_Desc, xLUT_CONV_FILENAME_Desc,
-                                 xLUT_CONV_HASHNAME_Desc, xLUT_CONV_LABEL_Desc, xLUT_CONV_DESC_Desc};
+                                 xLUT_CONV_HASHNAME_Desc, xLUT_CONV_LABEL_Desc,   xLUT_CONV_DESC_Desc};
         for (CLASS_VARS_SIGNED<int> *Var : Entry())
             Vars << Var;
         for (CLASS_VARS *Var : Vars)
@@ -131,10 +132,12 @@ private slots:
         DrxTest::WriteFile(Folder + "h7", Lut);
         DrxTest::WriteFile(Folder + "INFO_h7", QByteArray(Complete).replace("SLOT", "7").replace("Version=1\n", ""));
         DrxTest::WriteFile(Folder + "h0", Lut);
-        DrxTest::WriteFile(Folder + "INFO_h0",
-                           QByteArray(Complete).replace("SLOT", "abc").replace("RGB_FULL_SCALE", "YCBCR_BT709_FULL_SCALE"));
+        DrxTest::WriteFile(
+            Folder + "INFO_h0",
+            QByteArray(Complete).replace("SLOT", "abc").replace("RGB_FULL_SCALE", "YCBCR_BT709_FULL_SCALE"));
         DrxTest::WriteFile(Folder + "h9", Lut);
-        DrxTest::WriteFile(Folder + "INFO_h9", QByteArray(Complete).replace("SLOT", "9").replace("Nit_Level=100_NITS\n", ""));
+        DrxTest::WriteFile(Folder + "INFO_h9",
+                           QByteArray(Complete).replace("SLOT", "9").replace("Nit_Level=100_NITS\n", ""));
         Write(xLUT_CONV_IS_USED_Desc, true, 7);
         Library->StartupInit();
         QVERIFY(xLUT_CONV_IS_VALID_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 7));
@@ -166,9 +169,9 @@ private slots:
         QFETCH(bool, modified);
         QList<int> const Import{1, 2, 10, 0, 1, 1};
         QList<CLASS_VARS_SIGNED<int> *> const Vars{
-            xLUT_CONV_IMPORT_IN_COLORSPACE_Desc, xLUT_CONV_IMPORT_IN_HDR_TYPE_Desc,
+            xLUT_CONV_IMPORT_IN_COLORSPACE_Desc,    xLUT_CONV_IMPORT_IN_HDR_TYPE_Desc,
             xLUT_CONV_IMPORT_IN_HDR_NIT_LEVEL_Desc, xLUT_CONV_IMPORT_OUT_COLORSPACE_Desc,
-            xLUT_CONV_IMPORT_OUT_HDR_TYPE_Desc, xLUT_CONV_IMPORT_OUT_HDR_NIT_LEVEL_Desc};
+            xLUT_CONV_IMPORT_OUT_HDR_TYPE_Desc,     xLUT_CONV_IMPORT_OUT_HDR_NIT_LEVEL_Desc};
         for (int n = 0; n < Vars.size(); ++n)
             Write(Vars.at(n), Import.at(n));
         DrxTest::WriteFile(Folder + "u1", "lut");

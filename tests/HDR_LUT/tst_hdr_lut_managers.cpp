@@ -5,11 +5,11 @@
 #include "HDR/HDR_ClassInputHdrLutManager.h"
 #include "HDR/HDR_ClassOutputHdrLutManager.h"
 #include "HDR/HDR_ClassStillHdrLutManager.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -22,14 +22,19 @@ QStringList const Mem{"MEM"};
 
 QList<CLASS_VARS *> Touched()
 {
-    return {xINT_PROC_HDR_CFG_Desc, xINT_PROC_HDR_ENABLE_Desc, xINT_PROC_HDR_CFG_SUPPORT_Desc,
-            xINT_PROC_HDR_NIT_LEVEL_Desc, xINT_PROC_COLORSPACE_Desc, xINT_PROC_HDR_STATUS_MODE_Desc,
-            xINT_PROC_HDR_NIT_SUPPORT_Desc, xINT_PROC_HDR_STATUS_NIT_LEVEL_Desc, xLUT_CONV_IS_USED_Desc,
-            xLUT_CORR_IS_USED_Desc, xLUT_KEYER_IS_USED_Desc, xIN_PLUG_AVAILABLE_Desc, xIN_PLUG_HDR_CFG_Desc,
-            xSIG_DYNAMIC_RANGE_TYPE_Desc, xIN_PLUG_HDR_STATUS_MODE_Desc, nIN_PLUG_LUT_OUT_COLORSPACE_Desc,
-            xIN_PLUG_LUT_CONV_MODE_Desc, xIN_PLUG_LUT_CONV_SOURCE_Desc, xLUT_CONV_IS_VALID_Desc,
-            xLUT_CONV_IN_COLORSPACE_Desc, xLUT_CONV_OUT_COLORSPACE_Desc, xLUT_CONV_IN_HDR_TYPE_Desc,
-            xLUT_CONV_OUT_HDR_TYPE_Desc, xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc, xSIG_COLOR_SPACE_Desc};
+    return {xINT_PROC_HDR_CFG_Desc,         xINT_PROC_HDR_ENABLE_Desc,
+            xINT_PROC_HDR_CFG_SUPPORT_Desc, xINT_PROC_HDR_NIT_LEVEL_Desc,
+            xINT_PROC_COLORSPACE_Desc,      xINT_PROC_HDR_STATUS_MODE_Desc,
+            xINT_PROC_HDR_NIT_SUPPORT_Desc, xINT_PROC_HDR_STATUS_NIT_LEVEL_Desc,
+            xLUT_CONV_IS_USED_Desc,         xLUT_CORR_IS_USED_Desc,
+            xLUT_KEYER_IS_USED_Desc,        xIN_PLUG_AVAILABLE_Desc,
+            xIN_PLUG_HDR_CFG_Desc,          xSIG_DYNAMIC_RANGE_TYPE_Desc,
+            xIN_PLUG_HDR_STATUS_MODE_Desc,  nIN_PLUG_LUT_OUT_COLORSPACE_Desc,
+            xIN_PLUG_LUT_CONV_MODE_Desc,    xIN_PLUG_LUT_CONV_SOURCE_Desc,
+            xLUT_CONV_IS_VALID_Desc,        xLUT_CONV_IN_COLORSPACE_Desc,
+            xLUT_CONV_OUT_COLORSPACE_Desc,  xLUT_CONV_IN_HDR_TYPE_Desc,
+            xLUT_CONV_OUT_HDR_TYPE_Desc,    xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
+            xSIG_COLOR_SPACE_Desc};
 }
 
 int Signed(CLASS_VARS_SIGNED<int> *Var, int Index = 0)
@@ -108,7 +113,8 @@ private slots:
         QCOMPARE(Managers->GetInputManager()->parent(), Managers.get());
         QCOMPARE(Managers->GetOutputManager()->parent(), Managers.get());
         QCOMPARE(Managers->GetStillManager()->parent(), Managers.get());
-        QCOMPARE(Managers->GetOutputManager()->GetManagerType(), LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER::HDR_OUTPUT_MANAGER);
+        QCOMPARE(Managers->GetOutputManager()->GetManagerType(),
+                 LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER::HDR_OUTPUT_MANAGER);
         QCOMPARE(Managers->GetStillManager()->GetManagerType(), LUT::CLASS_ABSTRACT_HDR_LUT_MANAGER::HDR_STILL_MANAGER);
         QTimer const &Timer = Managers->GetUpdateTimer();
         QCOMPARE(Timer.objectName(), QString("TIMER_LUT_MANAGER"));

@@ -2,12 +2,12 @@
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassInputHdrLutManager.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -24,17 +24,40 @@ int const In = 3;
 
 QList<CLASS_VARS *> Touched()
 {
-    return {xIN_PLUG_AVAILABLE_Desc, xIN_PLUG_HDR_CFG_Desc, xSIG_DYNAMIC_RANGE_TYPE_Desc, xSIG_COLOR_SPACE_Desc,
-            xINT_PROC_COLORSPACE_Desc, xINT_PROC_HDR_STATUS_MODE_Desc, xIN_PLUG_HDR_NIT_LEVEL_Desc,
-            xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc, xIN_PLUG_HDR_STATUS_MODE_Desc, xIN_PLUG_LUT_CONV_MODE_Desc,
-            xIN_PLUG_LUT_CONV_SOURCE_Desc, xSET_LUT_CORR_MODE_Desc, xSET_LUT_CORR_SOURCE_Desc, xSET_KEYER_MODE_Desc,
-            xSET_LUT_KEYER_SOURCE_Desc, xLUT_CONV_IS_VALID_Desc, xLUT_CONV_IN_COLORSPACE_Desc,
-            xLUT_CONV_OUT_COLORSPACE_Desc, xLUT_CONV_IN_HDR_TYPE_Desc, xLUT_CONV_OUT_HDR_TYPE_Desc,
-            xLUT_CONV_HASHNAME_Desc, xLUT_CORR_IS_VALID_Desc, xLUT_CORR_COLORSPACE_Desc, xLUT_CORR_HASHNAME_Desc,
-            xLUT_KEYER_IS_VALID_Desc, xLUT_KEYER_COLORSPACE_Desc, xLUT_KEYER_HASHNAME_Desc,
-            xIN_PLUG_HDR_BBC_REFERENCE_Desc, xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
-            xSET_LUT_CORR_SOURCE_VALIDITY_Desc, xSET_LUT_KEYER_SOURCE_VALIDITY_Desc, nIN_PLUG_LUT_IN_COLORSPACE_Desc,
-            xSET_LUT_CORR_STATUS_INFO_Desc, xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc};
+    return {xIN_PLUG_AVAILABLE_Desc,
+            xIN_PLUG_HDR_CFG_Desc,
+            xSIG_DYNAMIC_RANGE_TYPE_Desc,
+            xSIG_COLOR_SPACE_Desc,
+            xINT_PROC_COLORSPACE_Desc,
+            xINT_PROC_HDR_STATUS_MODE_Desc,
+            xIN_PLUG_HDR_NIT_LEVEL_Desc,
+            xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc,
+            xIN_PLUG_HDR_STATUS_MODE_Desc,
+            xIN_PLUG_LUT_CONV_MODE_Desc,
+            xIN_PLUG_LUT_CONV_SOURCE_Desc,
+            xSET_LUT_CORR_MODE_Desc,
+            xSET_LUT_CORR_SOURCE_Desc,
+            xSET_KEYER_MODE_Desc,
+            xSET_LUT_KEYER_SOURCE_Desc,
+            xLUT_CONV_IS_VALID_Desc,
+            xLUT_CONV_IN_COLORSPACE_Desc,
+            xLUT_CONV_OUT_COLORSPACE_Desc,
+            xLUT_CONV_IN_HDR_TYPE_Desc,
+            xLUT_CONV_OUT_HDR_TYPE_Desc,
+            xLUT_CONV_HASHNAME_Desc,
+            xLUT_CORR_IS_VALID_Desc,
+            xLUT_CORR_COLORSPACE_Desc,
+            xLUT_CORR_HASHNAME_Desc,
+            xLUT_KEYER_IS_VALID_Desc,
+            xLUT_KEYER_COLORSPACE_Desc,
+            xLUT_KEYER_HASHNAME_Desc,
+            xIN_PLUG_HDR_BBC_REFERENCE_Desc,
+            xIN_PLUG_LUT_CONV_SOURCE_VALIDITY_Desc,
+            xSET_LUT_CORR_SOURCE_VALIDITY_Desc,
+            xSET_LUT_KEYER_SOURCE_VALIDITY_Desc,
+            nIN_PLUG_LUT_IN_COLORSPACE_Desc,
+            xSET_LUT_CORR_STATUS_INFO_Desc,
+            xIN_PLUG_LUT_CONV_STATUS_ENABLE_Desc};
 }
 
 int Signed(CLASS_VARS_SIGNED<int> *Var, int Index = In)
@@ -141,7 +164,8 @@ private slots:
 
     void factoryConversion_data()
     {
-        QTest::addColumn<QList<int>>("setting"); // cfg, signal type, signal cs, proc cs, proc mode, user nit, signal nit
+        QTest::addColumn<QList<int>>(
+            "setting"); // cfg, signal type, signal cs, proc cs, proc mode, user nit, signal nit
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("nit");
         QTest::addColumn<QList<int>>("choices");
@@ -151,27 +175,62 @@ private slots:
         QList<int> const All = Range(0, 23);
         QString const Qv = "media/QV_LUT/QV/";
         QString const Bbc = "media/QV_LUT/BBC/";
-        QTest::newRow("sdr into sdr, same space") << QList<int>{0, 0, 0, 0, 1, 0, 1} << "" << 1 << None << QList<int>{0, 0};
-        QTest::newRow("sdr 709 into sdr 2020") << QList<int>{0, 0, 0, 1, 1, 0, 1} << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << QList<int>{0, 4};
-        QTest::newRow("forced sdr, 2020 into 709") << QList<int>{1, 1, 28, 2, 1, 0, 5} << Qv + "SDR-2020-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{4, 0};
-        QTest::newRow("forced sdr into hdr10 at 100") << QList<int>{1, 0, 0, 0, 2, 1, 1} << Qv + "SDR-709-L_HDR10-709-L-100_DR.cube" << 1 << Sdr2Hdr << QList<int>{0, 0};
-        QTest::newRow("forced sdr into hdr10 at auto") << QList<int>{1, 0, 0, 0, 2, 0, 1} << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr << QList<int>{0, 0};
-        QTest::newRow("forced sdr into hdr10 at 200") << QList<int>{1, 0, 0, 0, 2, 2, 1} << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr << QList<int>{0, 0};
-        QTest::newRow("auto sdr into hdr10, unknown nits") << QList<int>{0, 0, 0, 3, 2, 1, 24} << Qv + "SDR-709-L_HDR10-2020-L-200_DR.cube" << 2 << None << QList<int>{0, 4};
-        QTest::newRow("auto sdr into hlg, defaults") << QList<int>{0, 0, 0, 0, 3, 0, 1} << Qv + "SDR-709-L_HLG-709-L_SR-DM-SQ.cube" << 1 << None << QList<int>{0, 0};
-        QTest::newRow("forced sdr 709 into hlg 2020") << QList<int>{1, 0, 0, 1, 3, 0, 7} << Bbc + "SDR-709-L_HLG-2020-L_BBC-SR-DM-SQ.cube" << 1 << None << QList<int>{0, 4};
-        QTest::newRow("forced hdr10 into sdr at 4000") << QList<int>{2, 0, 0, 0, 1, 17, 1} << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 17 << All << QList<int>{0, 0};
-        QTest::newRow("forced hdr10 into sdr, measured unknown") << QList<int>{2, 0, 28, 0, 1, 0, 24} << Qv + "HDR10-2020-L-1000_SDR-709-L_DR.cube" << 10 << All << QList<int>{4, 0};
-        QTest::newRow("auto hdr10 2020 into hdr10 709") << QList<int>{0, 1, 28, 0, 2, 0, 12} << Qv + "HDR10-2020-L-1000_HDR10-709-L-1000_DR.cube" << 12 << None << QList<int>{4, 0};
-        QTest::newRow("forced hdr10 709 into hdr10 2020") << QList<int>{2, 0, 0, 3, 2, 5, 24} << Qv + "HDR10-709-L-1000_HDR10-2020-L-1000_DR.cube" << 10 << None << QList<int>{0, 4};
-        QTest::newRow("forced hdr10 into hdr10, same space") << QList<int>{2, 0, 0, 0, 2, 0, 3} << "" << 3 << None << QList<int>{0, 0};
-        QTest::newRow("forced hdr10 into hlg at 1200") << QList<int>{2, 0, 0, 0, 3, 11, 1} << Qv + "HDR10-709-L-4000_HLG-709-L_DR.cube" << 11 << All << QList<int>{0, 0};
-        QTest::newRow("forced hdr10 into hlg at 1000") << QList<int>{2, 0, 0, 0, 3, 10, 1} << Qv + "HDR10-709-L-1000_HLG-709-L_DR.cube" << 10 << All << QList<int>{0, 0};
-        QTest::newRow("forced hlg 2020 into sdr 709") << QList<int>{3, 0, 28, 0, 1, 0, 1} << Bbc + "HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube" << 10 << None << QList<int>{4, 0};
-        QTest::newRow("auto hlg into sdr") << QList<int>{0, 2, 0, 0, 1, 0, 4} << Qv + "HLG-709-L_SDR-709-L_SR-SQ.cube" << 4 << None << QList<int>{0, 0};
-        QTest::newRow("auto hlg 709 into hdr10 2020") << QList<int>{0, 2, 0, 1, 2, 0, 1} << Qv + "HLG-709-L_HDR10-2020-L-1000_DR.cube" << 1 << None << QList<int>{0, 4};
-        QTest::newRow("forced hlg into hlg, same space") << QList<int>{3, 0, 0, 0, 3, 0, 1} << "" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("forced hlg 709 into hlg 2020") << QList<int>{3, 0, 0, 1, 3, 0, 1} << Qv + "HLG-709-L_HLG-2020-L_SR.cube" << 10 << None << QList<int>{0, 4};
+        QTest::newRow("sdr into sdr, same space")
+            << QList<int>{0, 0, 0, 0, 1, 0, 1} << "" << 1 << None << QList<int>{0, 0};
+        QTest::newRow("sdr 709 into sdr 2020")
+            << QList<int>{0, 0, 0, 1, 1, 0, 1} << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << QList<int>{0, 4};
+        QTest::newRow("forced sdr, 2020 into 709")
+            << QList<int>{1, 1, 28, 2, 1, 0, 5} << Qv + "SDR-2020-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{4, 0};
+        QTest::newRow("forced sdr into hdr10 at 100")
+            << QList<int>{1, 0, 0, 0, 2, 1, 1} << Qv + "SDR-709-L_HDR10-709-L-100_DR.cube" << 1 << Sdr2Hdr
+            << QList<int>{0, 0};
+        QTest::newRow("forced sdr into hdr10 at auto")
+            << QList<int>{1, 0, 0, 0, 2, 0, 1} << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr
+            << QList<int>{0, 0};
+        QTest::newRow("forced sdr into hdr10 at 200")
+            << QList<int>{1, 0, 0, 0, 2, 2, 1} << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr
+            << QList<int>{0, 0};
+        QTest::newRow("auto sdr into hdr10, unknown nits")
+            << QList<int>{0, 0, 0, 3, 2, 1, 24} << Qv + "SDR-709-L_HDR10-2020-L-200_DR.cube" << 2 << None
+            << QList<int>{0, 4};
+        QTest::newRow("auto sdr into hlg, defaults")
+            << QList<int>{0, 0, 0, 0, 3, 0, 1} << Qv + "SDR-709-L_HLG-709-L_SR-DM-SQ.cube" << 1 << None
+            << QList<int>{0, 0};
+        QTest::newRow("forced sdr 709 into hlg 2020")
+            << QList<int>{1, 0, 0, 1, 3, 0, 7} << Bbc + "SDR-709-L_HLG-2020-L_BBC-SR-DM-SQ.cube" << 1 << None
+            << QList<int>{0, 4};
+        QTest::newRow("forced hdr10 into sdr at 4000")
+            << QList<int>{2, 0, 0, 0, 1, 17, 1} << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 17 << All
+            << QList<int>{0, 0};
+        QTest::newRow("forced hdr10 into sdr, measured unknown")
+            << QList<int>{2, 0, 28, 0, 1, 0, 24} << Qv + "HDR10-2020-L-1000_SDR-709-L_DR.cube" << 10 << All
+            << QList<int>{4, 0};
+        QTest::newRow("auto hdr10 2020 into hdr10 709")
+            << QList<int>{0, 1, 28, 0, 2, 0, 12} << Qv + "HDR10-2020-L-1000_HDR10-709-L-1000_DR.cube" << 12 << None
+            << QList<int>{4, 0};
+        QTest::newRow("forced hdr10 709 into hdr10 2020")
+            << QList<int>{2, 0, 0, 3, 2, 5, 24} << Qv + "HDR10-709-L-1000_HDR10-2020-L-1000_DR.cube" << 10 << None
+            << QList<int>{0, 4};
+        QTest::newRow("forced hdr10 into hdr10, same space")
+            << QList<int>{2, 0, 0, 0, 2, 0, 3} << "" << 3 << None << QList<int>{0, 0};
+        QTest::newRow("forced hdr10 into hlg at 1200")
+            << QList<int>{2, 0, 0, 0, 3, 11, 1} << Qv + "HDR10-709-L-4000_HLG-709-L_DR.cube" << 11 << All
+            << QList<int>{0, 0};
+        QTest::newRow("forced hdr10 into hlg at 1000")
+            << QList<int>{2, 0, 0, 0, 3, 10, 1} << Qv + "HDR10-709-L-1000_HLG-709-L_DR.cube" << 10 << All
+            << QList<int>{0, 0};
+        QTest::newRow("forced hlg 2020 into sdr 709")
+            << QList<int>{3, 0, 28, 0, 1, 0, 1} << Bbc + "HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube" << 10 << None
+            << QList<int>{4, 0};
+        QTest::newRow("auto hlg into sdr") << QList<int>{0, 2, 0, 0, 1, 0, 4} << Qv + "HLG-709-L_SDR-709-L_SR-SQ.cube"
+                                           << 4 << None << QList<int>{0, 0};
+        QTest::newRow("auto hlg 709 into hdr10 2020")
+            << QList<int>{0, 2, 0, 1, 2, 0, 1} << Qv + "HLG-709-L_HDR10-2020-L-1000_DR.cube" << 1 << None
+            << QList<int>{0, 4};
+        QTest::newRow("forced hlg into hlg, same space")
+            << QList<int>{3, 0, 0, 0, 3, 0, 1} << "" << 10 << None << QList<int>{0, 0};
+        QTest::newRow("forced hlg 709 into hlg 2020")
+            << QList<int>{3, 0, 0, 1, 3, 0, 1} << Qv + "HLG-709-L_HLG-2020-L_SR.cube" << 10 << None << QList<int>{0, 4};
     }
     void factoryConversion()
     {
@@ -473,7 +532,8 @@ private slots:
             Manager->InLutConvCorrKeyerModeHasChanged(xSET_LUT_CORR_SOURCE_Desc, T_VAR_EVT_SRC(), In, 1);
         });
         QCOMPARE(Errors.size(), 2);
-        QVERIFY2(Errors.at(0).startsWith("HDR/HDR_ClassInputHdrLutManager LutSourceHasChanged() Line "), qPrintable(Errors.at(0)));
+        QVERIFY2(Errors.at(0).startsWith("HDR/HDR_ClassInputHdrLutManager LutSourceHasChanged() Line "),
+                 qPrintable(Errors.at(0)));
         QVERIFY(Errors.at(0).endsWith(" Unknown variable trigger: xSIG_COLOR_SPACE"));
         QVERIFY(Errors.at(1).startsWith("HDR/HDR_ClassInputHdrLutManager InLutConvCorrKeyerModeHasChanged() Line "));
         QVERIFY(Errors.at(1).endsWith(" Unknown variable trigger: xSET_LUT_CORR_SOURCE"));

@@ -2,10 +2,10 @@
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassInputHdrLutManager.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -78,31 +78,55 @@ private slots:
         for (int Nit : {1, 10, 17, 24})
         {
             QString const N = QString::number(Nit);
-            QTest::newRow(qPrintable("hdr10-sdr 709 709 nit " + N)) << "Hdr10ToSdr" << Nit << true << true << "HDR10-709-L-1000_SDR-709-L_DR.cube";
-            QTest::newRow(qPrintable("hdr10-sdr 709 2020 nit " + N)) << "Hdr10ToSdr" << Nit << true << false << "HDR10-709-L-1000_SDR-2020-L_DR.cube";
-            QTest::newRow(qPrintable("hdr10-sdr 2020 709 nit " + N)) << "Hdr10ToSdr" << Nit << false << true << "HDR10-2020-L-1000_SDR-709-L_DR.cube";
-            QTest::newRow(qPrintable("hdr10-sdr 2020 2020 nit " + N)) << "Hdr10ToSdr" << Nit << false << false << "HDR10-2020-L-1000_SDR-2020-L_DR.cube";
-            QTest::newRow(qPrintable("hlg-hdr10 709 709 nit " + N)) << "HlgToHdr10" << Nit << true << true << "HLG-709-L_HDR10-709-L-1000_DR.cube";
-            QTest::newRow(qPrintable("hlg-hdr10 709 2020 nit " + N)) << "HlgToHdr10" << Nit << true << false << "HLG-709-L_HDR10-2020-L-1000_DR.cube";
-            QTest::newRow(qPrintable("hlg-hdr10 2020 709 nit " + N)) << "HlgToHdr10" << Nit << false << true << "HLG-2020-L_HDR10-709-L-1000_DR.cube";
-            QTest::newRow(qPrintable("hlg-hdr10 2020 2020 nit " + N)) << "HlgToHdr10" << Nit << false << false << "HLG-2020-L_HDR10-2020-L-1000_DR.cube";
+            QTest::newRow(qPrintable("hdr10-sdr 709 709 nit " + N))
+                << "Hdr10ToSdr" << Nit << true << true << "HDR10-709-L-1000_SDR-709-L_DR.cube";
+            QTest::newRow(qPrintable("hdr10-sdr 709 2020 nit " + N))
+                << "Hdr10ToSdr" << Nit << true << false << "HDR10-709-L-1000_SDR-2020-L_DR.cube";
+            QTest::newRow(qPrintable("hdr10-sdr 2020 709 nit " + N))
+                << "Hdr10ToSdr" << Nit << false << true << "HDR10-2020-L-1000_SDR-709-L_DR.cube";
+            QTest::newRow(qPrintable("hdr10-sdr 2020 2020 nit " + N))
+                << "Hdr10ToSdr" << Nit << false << false << "HDR10-2020-L-1000_SDR-2020-L_DR.cube";
+            QTest::newRow(qPrintable("hlg-hdr10 709 709 nit " + N))
+                << "HlgToHdr10" << Nit << true << true << "HLG-709-L_HDR10-709-L-1000_DR.cube";
+            QTest::newRow(qPrintable("hlg-hdr10 709 2020 nit " + N))
+                << "HlgToHdr10" << Nit << true << false << "HLG-709-L_HDR10-2020-L-1000_DR.cube";
+            QTest::newRow(qPrintable("hlg-hdr10 2020 709 nit " + N))
+                << "HlgToHdr10" << Nit << false << true << "HLG-2020-L_HDR10-709-L-1000_DR.cube";
+            QTest::newRow(qPrintable("hlg-hdr10 2020 2020 nit " + N))
+                << "HlgToHdr10" << Nit << false << false << "HLG-2020-L_HDR10-2020-L-1000_DR.cube";
         }
-        QTest::newRow("sdr-hdr10 709 709 nit 1") << "SdrToHdr10" << 1 << true << true << "SDR-709-L_HDR10-709-L-100_DR.cube";
-        QTest::newRow("sdr-hdr10 709 2020 nit 1") << "SdrToHdr10" << 1 << true << false << "SDR-709-L_HDR10-2020-L-100_DR.cube";
-        QTest::newRow("sdr-hdr10 2020 709 nit 1") << "SdrToHdr10" << 1 << false << true << "SDR-2020-L_HDR10-709-L-100_DR.cube";
-        QTest::newRow("sdr-hdr10 2020 2020 nit 1") << "SdrToHdr10" << 1 << false << false << "SDR-2020-L_HDR10-2020-L-100_DR.cube";
-        QTest::newRow("sdr-hdr10 709 709 nit 0") << "SdrToHdr10" << 0 << true << true << "SDR-709-L_HDR10-709-L-200_DR.cube";
-        QTest::newRow("sdr-hdr10 709 2020 nit 2") << "SdrToHdr10" << 2 << true << false << "SDR-709-L_HDR10-2020-L-200_DR.cube";
-        QTest::newRow("sdr-hdr10 2020 709 nit 10") << "SdrToHdr10" << 10 << false << true << "SDR-2020-L_HDR10-709-L-200_DR.cube";
-        QTest::newRow("sdr-hdr10 2020 2020 nit 24") << "SdrToHdr10" << 24 << false << false << "SDR-2020-L_HDR10-2020-L-200_DR.cube";
-        QTest::newRow("hdr10-hlg 709 709 nit 10") << "Hdr10ToHlg" << 10 << true << true << "HDR10-709-L-1000_HLG-709-L_DR.cube";
-        QTest::newRow("hdr10-hlg 709 2020 nit 1") << "Hdr10ToHlg" << 1 << true << false << "HDR10-709-L-1000_HLG-2020-L_DR.cube";
-        QTest::newRow("hdr10-hlg 2020 709 nit 0") << "Hdr10ToHlg" << 0 << false << true << "HDR10-2020-L-1000_HLG-709-L_DR.cube";
-        QTest::newRow("hdr10-hlg 2020 2020 nit 10") << "Hdr10ToHlg" << 10 << false << false << "HDR10-2020-L-1000_HLG-2020-L_DR.cube";
-        QTest::newRow("hdr10-hlg 709 709 nit 11") << "Hdr10ToHlg" << 11 << true << true << "HDR10-709-L-4000_HLG-709-L_DR.cube";
-        QTest::newRow("hdr10-hlg 709 2020 nit 24") << "Hdr10ToHlg" << 24 << true << false << "HDR10-709-L-4000_HLG-2020-L_DR.cube";
-        QTest::newRow("hdr10-hlg 2020 709 nit 17") << "Hdr10ToHlg" << 17 << false << true << "HDR10-2020-L-4000_HLG-709-L_DR.cube";
-        QTest::newRow("hdr10-hlg 2020 2020 nit 23") << "Hdr10ToHlg" << 23 << false << false << "HDR10-2020-L-4000_HLG-2020-L_DR.cube";
+        QTest::newRow("sdr-hdr10 709 709 nit 1")
+            << "SdrToHdr10" << 1 << true << true << "SDR-709-L_HDR10-709-L-100_DR.cube";
+        QTest::newRow("sdr-hdr10 709 2020 nit 1")
+            << "SdrToHdr10" << 1 << true << false << "SDR-709-L_HDR10-2020-L-100_DR.cube";
+        QTest::newRow("sdr-hdr10 2020 709 nit 1")
+            << "SdrToHdr10" << 1 << false << true << "SDR-2020-L_HDR10-709-L-100_DR.cube";
+        QTest::newRow("sdr-hdr10 2020 2020 nit 1")
+            << "SdrToHdr10" << 1 << false << false << "SDR-2020-L_HDR10-2020-L-100_DR.cube";
+        QTest::newRow("sdr-hdr10 709 709 nit 0")
+            << "SdrToHdr10" << 0 << true << true << "SDR-709-L_HDR10-709-L-200_DR.cube";
+        QTest::newRow("sdr-hdr10 709 2020 nit 2")
+            << "SdrToHdr10" << 2 << true << false << "SDR-709-L_HDR10-2020-L-200_DR.cube";
+        QTest::newRow("sdr-hdr10 2020 709 nit 10")
+            << "SdrToHdr10" << 10 << false << true << "SDR-2020-L_HDR10-709-L-200_DR.cube";
+        QTest::newRow("sdr-hdr10 2020 2020 nit 24")
+            << "SdrToHdr10" << 24 << false << false << "SDR-2020-L_HDR10-2020-L-200_DR.cube";
+        QTest::newRow("hdr10-hlg 709 709 nit 10")
+            << "Hdr10ToHlg" << 10 << true << true << "HDR10-709-L-1000_HLG-709-L_DR.cube";
+        QTest::newRow("hdr10-hlg 709 2020 nit 1")
+            << "Hdr10ToHlg" << 1 << true << false << "HDR10-709-L-1000_HLG-2020-L_DR.cube";
+        QTest::newRow("hdr10-hlg 2020 709 nit 0")
+            << "Hdr10ToHlg" << 0 << false << true << "HDR10-2020-L-1000_HLG-709-L_DR.cube";
+        QTest::newRow("hdr10-hlg 2020 2020 nit 10")
+            << "Hdr10ToHlg" << 10 << false << false << "HDR10-2020-L-1000_HLG-2020-L_DR.cube";
+        QTest::newRow("hdr10-hlg 709 709 nit 11")
+            << "Hdr10ToHlg" << 11 << true << true << "HDR10-709-L-4000_HLG-709-L_DR.cube";
+        QTest::newRow("hdr10-hlg 709 2020 nit 24")
+            << "Hdr10ToHlg" << 24 << true << false << "HDR10-709-L-4000_HLG-2020-L_DR.cube";
+        QTest::newRow("hdr10-hlg 2020 709 nit 17")
+            << "Hdr10ToHlg" << 17 << false << true << "HDR10-2020-L-4000_HLG-709-L_DR.cube";
+        QTest::newRow("hdr10-hlg 2020 2020 nit 23")
+            << "Hdr10ToHlg" << 23 << false << false << "HDR10-2020-L-4000_HLG-2020-L_DR.cube";
     }
     void factoryNames()
     {
@@ -244,10 +268,13 @@ private slots:
     {
         Settings(4, 1, 0, 1);
         bool Qv = false;
-        QCOMPARE(Manager->ComputeBbcLutToUse(4, false, true, false, false, Qv), QString("SDR-709-L_HLG-709-L_SR-DM-SQ.cube"));
+        QCOMPARE(Manager->ComputeBbcLutToUse(4, false, true, false, false, Qv),
+                 QString("SDR-709-L_HLG-709-L_SR-DM-SQ.cube"));
         QVERIFY(Qv);
-        QCOMPARE(Manager->ComputeBbcLutToUse(4, false, false, false, false, Qv), QString("SDR-709-L_HLG-709-L_DR-ITM.cube"));
-        QCOMPARE(Manager->ComputeBbcLutToUse(4, true, true, true, false, Qv), QString("HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube"));
+        QCOMPARE(Manager->ComputeBbcLutToUse(4, false, false, false, false, Qv),
+                 QString("SDR-709-L_HLG-709-L_DR-ITM.cube"));
+        QCOMPARE(Manager->ComputeBbcLutToUse(4, true, true, true, false, Qv),
+                 QString("HLG-2020-L_SDR-709-L_BBC-SR-SQ.cube"));
         QVERIFY(!Qv);
         Settings(4, 0, 1, 0);
     }
@@ -306,7 +333,8 @@ private slots:
         Manager->UpdateBbcModeSupported(7, procMode, inMode);
         QCOMPARE(xIN_PLUG_HDR_BBC_REFERENCE_VALIDITY_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 7), flags.at(0));
         QCOMPARE(xIN_PLUG_HDR_BBC_MAPPING_VALIDITY_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 7), flags.at(1));
-        QCOMPARE(xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 7), flags.at(2));
+        QCOMPARE(xIN_PLUG_HDR_BBC_OETF_IMPLEMENTATION_VALIDITY_Desc->LinearGetBool(VAR_EVT_SRC_INTERNAL, 7),
+                 flags.at(2));
         Settings(7, 0, 1, 0);
     }
 

@@ -4,13 +4,13 @@
 
 #include "HDR/HDR_ClassAbstractHdrLutManager.h"
 #include "HDR/LUT_LutHelperFunctions.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "MISC/MISC_ClassPcieSlotManager.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -211,7 +211,8 @@ private slots:
         R.corrSlotInUse = 150;
         R.keyerSlotInUse = 99;
         QString Concatenated;
-        QCOMPARE(Manager->RetreiveLutToMerge(R, Conv + "h3", Corr + "c150", Keyer + "k99", Concatenated, false).size(), 2);
+        QCOMPARE(Manager->RetreiveLutToMerge(R, Conv + "h3", Corr + "c150", Keyer + "k99", Concatenated, false).size(),
+                 2);
         QCOMPARE(Concatenated, Conv + "h3" + suffix + Corr + "c150" + suffix);
     }
 
@@ -307,7 +308,9 @@ private slots:
         QCOMPARE(Concatenated, Corr + "c2");
         QCOMPARE(Second, QString());
         QCOMPARE(Errors.filter("LUT left out of the merge, unable to read media/QV_LUT/QV/").size(), 2);
-        QVERIFY2(Errors.filter("LUT left out").first().startsWith("HDR/HDR_ClassAbstractHdrLutManager RetreiveLutToMerge() Line "),
+        QVERIFY2(Errors.filter("LUT left out")
+                     .first()
+                     .startsWith("HDR/HDR_ClassAbstractHdrLutManager RetreiveLutToMerge() Line "),
                  qPrintable(Errors.join('\n')));
     }
 
@@ -340,8 +343,8 @@ private slots:
         QVERIFY(Empty.IsValid());
         QCOMPARE(Empty.GetLutSize(), 33);
         QCOMPARE(Empty.GetLutType(), CUBE::LUT_TYPE_3D);
-        for (QList<CUBE> const &List : {QList<CUBE>{A}, QList<CUBE>{A, Identity}, QList<CUBE>{Identity, A},
-                                        QList<CUBE>{Identity, A, Identity}})
+        for (QList<CUBE> const &List :
+             {QList<CUBE>{A}, QList<CUBE>{A, Identity}, QList<CUBE>{Identity, A}, QList<CUBE>{Identity, A, Identity}})
         {
             CUBE const Merged = Manager->MergeLut(List);
             for (int n = 0; n < 33; n += 4)
@@ -467,21 +470,27 @@ private slots:
     {
         QTest::addColumn<QList<int>>("cards");
         QTest::addColumn<QList<bool>>("state"); // enable, main controller valid, slow 0 valid, slow 1 valid
-        QTest::addColumn<int>("owned");         // slow slots taken beforehand by another owner: bit 0 and bit 1
+        QTest::addColumn<int>("owned"); // slow slots taken beforehand by another owner: bit 0 and bit 1
         QTest::addColumn<bool>("result");
         QTest::addColumn<QList<int>>("owners");
         QList<bool> const Ready{true, true, true, true};
-        QTest::newRow("no destination") << QList<int>{} << QList<bool>{false, false, false, false} << 0 << true << QList<int>{0, 0};
-        QTest::newRow("transfers disabled") << QList<int>{1} << QList<bool>{false, true, true, true} << 0 << false << QList<int>{0, 0};
+        QTest::newRow("no destination") << QList<int>{} << QList<bool>{false, false, false, false} << 0 << true
+                                        << QList<int>{0, 0};
+        QTest::newRow("transfers disabled")
+            << QList<int>{1} << QList<bool>{false, true, true, true} << 0 << false << QList<int>{0, 0};
         QTest::newRow("main controller only") << QList<int>{0} << Ready << 0 << true << QList<int>{0, 0};
-        QTest::newRow("main controller busy") << QList<int>{0} << QList<bool>{true, false, true, true} << 0 << false << QList<int>{0, 0};
+        QTest::newRow("main controller busy")
+            << QList<int>{0} << QList<bool>{true, false, true, true} << 0 << false << QList<int>{0, 0};
         QTest::newRow("first slow slot") << QList<int>{1} << Ready << 0 << true << QList<int>{2, 0};
-        QTest::newRow("second slow slot") << QList<int>{2} << QList<bool>{true, true, false, true} << 0 << true << QList<int>{0, 2};
+        QTest::newRow("second slow slot")
+            << QList<int>{2} << QList<bool>{true, true, false, true} << 0 << true << QList<int>{0, 2};
         QTest::newRow("first one taken") << QList<int>{2} << Ready << 1 << true << QList<int>{1, 2};
         QTest::newRow("both taken") << QList<int>{1} << Ready << 3 << false << QList<int>{1, 1};
-        QTest::newRow("none valid") << QList<int>{1} << QList<bool>{true, true, false, false} << 0 << false << QList<int>{0, 0};
+        QTest::newRow("none valid") << QList<int>{1} << QList<bool>{true, true, false, false} << 0 << false
+                                    << QList<int>{0, 0};
         QTest::newRow("main controller and a card") << QList<int>{0, 1} << Ready << 0 << true << QList<int>{2, 0};
-        QTest::newRow("main controller busy and a card") << QList<int>{0, 1} << QList<bool>{true, false, true, true} << 0 << false << QList<int>{0, 0};
+        QTest::newRow("main controller busy and a card")
+            << QList<int>{0, 1} << QList<bool>{true, false, true, true} << 0 << false << QList<int>{0, 0};
     }
     void transferResources()
     {

@@ -1,11 +1,11 @@
-#include "drxtest.h"
 #include "decision_helpers.h"
+#include "drxtest.h"
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassOutputHdrLutManager.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -24,17 +24,43 @@ QString const Bbc = "media/QV_LUT/BBC/";
 
 QList<CLASS_VARS *> Touched()
 {
-    return {xOUT_PLUG_AVAILABLE_Desc, xOUT_HDR_CFG_Desc, xOUT_HDR_STATUS_MODE_Desc, xOUT_HDR_NIT_LEVEL_Desc,
-            xOUT_PLUG_HDR_TYPE_DISPLAY_SUPPORT_Desc, xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc, xOUT_LUT_CONV_MODE_Desc,
-            xOUT_LUT_CONV_SOURCE_Desc, xOUT_LUT_CORR_MODE_Desc, xOUT_LUT_CORR_SOURCE_Desc, xOUT_HDR_BBC_REFERENCE_Desc,
-            xOUT_HDR_BBC_MAPPING_Desc, xOUT_HDR_BBC_OETF_IMPLEMENTATION_Desc, xCONFIGOUTPUT_STATUS_CAPABILITY_Desc,
-            xINT_PROC_HDR_STATUS_MODE_Desc, xINT_PROC_HDR_STATUS_NIT_LEVEL_Desc, xINT_PROC_COLORSPACE_Desc,
-            xLUT_CONV_IS_VALID_Desc, xLUT_CONV_IN_COLORSPACE_Desc, xLUT_CONV_OUT_COLORSPACE_Desc,
-            xLUT_CONV_IN_HDR_TYPE_Desc, xLUT_CONV_OUT_HDR_TYPE_Desc, xLUT_CONV_HASHNAME_Desc, xLUT_CORR_IS_VALID_Desc,
-            xLUT_CORR_COLORSPACE_Desc, xLUT_CORR_HASHNAME_Desc, xOUT_LUT_CONV_SOURCE_VALIDITY_Desc,
-            xOUT_LUT_CORR_SOURCE_VALIDITY_Desc, xOUT_LUT_CONV_STATUS_SOURCE_Desc, xOUT_LUT_CORR_STATUS_SOURCE_Desc,
-            xOUT_LUT_CONV_STATUS_ENABLE_Desc, xOUT_LUT_CORR_STATUS_ENABLE_Desc, xOUT_HDR_NIT_SUPPORT_Desc,
-            nOUT_LUT_IN_COLORSPACE_Desc, nOUT_LUT_OUT_COLORSPACE_Desc, nOUT_LUT_TYPE_Desc, nOUT_LUT_ENABLE_Desc};
+    return {xOUT_PLUG_AVAILABLE_Desc,
+            xOUT_HDR_CFG_Desc,
+            xOUT_HDR_STATUS_MODE_Desc,
+            xOUT_HDR_NIT_LEVEL_Desc,
+            xOUT_PLUG_HDR_TYPE_DISPLAY_SUPPORT_Desc,
+            xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc,
+            xOUT_LUT_CONV_MODE_Desc,
+            xOUT_LUT_CONV_SOURCE_Desc,
+            xOUT_LUT_CORR_MODE_Desc,
+            xOUT_LUT_CORR_SOURCE_Desc,
+            xOUT_HDR_BBC_REFERENCE_Desc,
+            xOUT_HDR_BBC_MAPPING_Desc,
+            xOUT_HDR_BBC_OETF_IMPLEMENTATION_Desc,
+            xCONFIGOUTPUT_STATUS_CAPABILITY_Desc,
+            xINT_PROC_HDR_STATUS_MODE_Desc,
+            xINT_PROC_HDR_STATUS_NIT_LEVEL_Desc,
+            xINT_PROC_COLORSPACE_Desc,
+            xLUT_CONV_IS_VALID_Desc,
+            xLUT_CONV_IN_COLORSPACE_Desc,
+            xLUT_CONV_OUT_COLORSPACE_Desc,
+            xLUT_CONV_IN_HDR_TYPE_Desc,
+            xLUT_CONV_OUT_HDR_TYPE_Desc,
+            xLUT_CONV_HASHNAME_Desc,
+            xLUT_CORR_IS_VALID_Desc,
+            xLUT_CORR_COLORSPACE_Desc,
+            xLUT_CORR_HASHNAME_Desc,
+            xOUT_LUT_CONV_SOURCE_VALIDITY_Desc,
+            xOUT_LUT_CORR_SOURCE_VALIDITY_Desc,
+            xOUT_LUT_CONV_STATUS_SOURCE_Desc,
+            xOUT_LUT_CORR_STATUS_SOURCE_Desc,
+            xOUT_LUT_CONV_STATUS_ENABLE_Desc,
+            xOUT_LUT_CORR_STATUS_ENABLE_Desc,
+            xOUT_HDR_NIT_SUPPORT_Desc,
+            nOUT_LUT_IN_COLORSPACE_Desc,
+            nOUT_LUT_OUT_COLORSPACE_Desc,
+            nOUT_LUT_TYPE_Desc,
+            nOUT_LUT_ENABLE_Desc};
 }
 
 void SetDisplay(QList<int> const &Types, int Output = Out)
@@ -134,7 +160,8 @@ private slots:
     // the "AUTO" configuration following the display.
     void automaticChoice_data()
     {
-        QTest::addColumn<QList<int>>("setting"); // cfg, display bits..., then out cs, proc cs, proc mode, proc nit, user nit
+        QTest::addColumn<QList<int>>(
+            "setting"); // cfg, display bits..., then out cs, proc cs, proc mode, proc nit, user nit
         QTest::addColumn<QList<int>>("display");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("path");
@@ -144,33 +171,74 @@ private slots:
         QList<int> const None;
         QList<int> const Sdr2Hdr{0, 1, 2};
         // setting: cfg, out cs, proc cs, proc mode, proc nit, user nit
-        QTest::newRow("sdr from sdr, 709") << QList<int>{1, 0, 0, 1, 1, 0} << None << 1 << "" << 1 << None << QList<int>{0, 0};
-        QTest::newRow("sdr from sdr, 2020") << QList<int>{1, 28, 1, 1, 1, 0} << None << 1 << "" << 1 << None << QList<int>{4, 4};
-        QTest::newRow("sdr 2020 from sdr 709") << QList<int>{1, 28, 0, 1, 1, 0} << None << 1 << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << QList<int>{0, 4};
-        QTest::newRow("sdr 709 from sdr 2020") << QList<int>{1, 0, 3, 1, 1, 0} << None << 1 << Qv + "SDR-2020-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{4, 0};
-        QTest::newRow("sdr from hdr10 4000") << QList<int>{1, 0, 0, 2, 17, 0} << None << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 1 << None << QList<int>{0, 0};
-        QTest::newRow("sdr 2020 from hdr10 709 1000") << QList<int>{1, 30, 2, 2, 10, 0} << None << 1 << Qv + "HDR10-709-L-1000_SDR-2020-L_DR.cube" << 1 << None << QList<int>{0, 4};
-        QTest::newRow("sdr from hlg, 709") << QList<int>{1, 0, 0, 3, 10, 0} << None << 1 << Qv + "HLG-709-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{0, 0};
-        QTest::newRow("sdr 709 from hlg 2020") << QList<int>{1, 0, 1, 3, 10, 0} << None << 1 << Bbc + "HLG-2020-L_SDR-709-L_BBC-DR.cube" << 1 << None << QList<int>{4, 0};
-        QTest::newRow("hdr10 from sdr at 100") << QList<int>{2, 0, 0, 1, 1, 1} << None << 2 << Qv + "SDR-709-L_HDR10-709-L-100_DR.cube" << 1 << Sdr2Hdr << QList<int>{0, 0};
-        QTest::newRow("hdr10 from sdr at auto") << QList<int>{2, 0, 0, 1, 1, 0} << None << 2 << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr << QList<int>{0, 0};
-        QTest::newRow("hdr10 2020 from sdr at 500") << QList<int>{2, 28, 0, 1, 1, 5} << None << 2 << Qv + "SDR-709-L_HDR10-2020-L-200_DR.cube" << 2 << Sdr2Hdr << QList<int>{0, 4};
-        QTest::newRow("hdr10 from hdr10, same space") << QList<int>{2, 0, 0, 2, 12, 0} << None << 2 << "" << 12 << None << QList<int>{0, 0};
-        QTest::newRow("hdr10 2020 from hdr10 709") << QList<int>{2, 28, 0, 2, 12, 0} << None << 2 << Qv + "HDR10-709-L-1000_HDR10-2020-L-1000_DR.cube" << 12 << None << QList<int>{0, 4};
-        QTest::newRow("hdr10 709 from hdr10 2020") << QList<int>{2, 0, 1, 2, 17, 0} << None << 2 << Qv + "HDR10-2020-L-1000_HDR10-709-L-1000_DR.cube" << 17 << None << QList<int>{4, 0};
-        QTest::newRow("hdr10 from hlg") << QList<int>{2, 0, 0, 3, 10, 0} << None << 2 << Qv + "HLG-709-L_HDR10-709-L-1000_DR.cube" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("hlg from sdr") << QList<int>{3, 0, 0, 1, 1, 0} << None << 3 << Qv + "SDR-709-L_HLG-709-L_DR-DM.cube" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("hlg 2020 from sdr 709") << QList<int>{3, 28, 0, 1, 1, 0} << None << 3 << Bbc + "SDR-709-L_HLG-2020-L_BBC-DR-DM.cube" << 10 << None << QList<int>{0, 4};
-        QTest::newRow("hlg from hdr10 4000") << QList<int>{3, 0, 0, 2, 17, 0} << None << 3 << Qv + "HDR10-709-L-4000_HLG-709-L_DR.cube" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("hlg from hdr10 1000") << QList<int>{3, 0, 0, 2, 10, 0} << None << 3 << Qv + "HDR10-709-L-1000_HLG-709-L_DR.cube" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("hlg from hlg, same space") << QList<int>{3, 0, 0, 3, 10, 0} << None << 3 << "" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("hlg 709 from hlg 2020") << QList<int>{3, 0, 1, 3, 10, 0} << None << 3 << Qv + "HLG-2020-L_HLG-709-L_DR.cube" << 10 << None << QList<int>{4, 0};
+        QTest::newRow("sdr from sdr, 709")
+            << QList<int>{1, 0, 0, 1, 1, 0} << None << 1 << "" << 1 << None << QList<int>{0, 0};
+        QTest::newRow("sdr from sdr, 2020")
+            << QList<int>{1, 28, 1, 1, 1, 0} << None << 1 << "" << 1 << None << QList<int>{4, 4};
+        QTest::newRow("sdr 2020 from sdr 709") << QList<int>{1, 28, 0, 1, 1, 0} << None << 1
+                                               << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << QList<int>{0, 4};
+        QTest::newRow("sdr 709 from sdr 2020") << QList<int>{1, 0, 3, 1, 1, 0} << None << 1
+                                               << Qv + "SDR-2020-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{4, 0};
+        QTest::newRow("sdr from hdr10 4000")
+            << QList<int>{1, 0, 0, 2, 17, 0} << None << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 1 << None
+            << QList<int>{0, 0};
+        QTest::newRow("sdr 2020 from hdr10 709 1000")
+            << QList<int>{1, 30, 2, 2, 10, 0} << None << 1 << Qv + "HDR10-709-L-1000_SDR-2020-L_DR.cube" << 1 << None
+            << QList<int>{0, 4};
+        QTest::newRow("sdr from hlg, 709") << QList<int>{1, 0, 0, 3, 10, 0} << None << 1
+                                           << Qv + "HLG-709-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{0, 0};
+        QTest::newRow("sdr 709 from hlg 2020")
+            << QList<int>{1, 0, 1, 3, 10, 0} << None << 1 << Bbc + "HLG-2020-L_SDR-709-L_BBC-DR.cube" << 1 << None
+            << QList<int>{4, 0};
+        QTest::newRow("hdr10 from sdr at 100")
+            << QList<int>{2, 0, 0, 1, 1, 1} << None << 2 << Qv + "SDR-709-L_HDR10-709-L-100_DR.cube" << 1 << Sdr2Hdr
+            << QList<int>{0, 0};
+        QTest::newRow("hdr10 from sdr at auto")
+            << QList<int>{2, 0, 0, 1, 1, 0} << None << 2 << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr
+            << QList<int>{0, 0};
+        QTest::newRow("hdr10 2020 from sdr at 500")
+            << QList<int>{2, 28, 0, 1, 1, 5} << None << 2 << Qv + "SDR-709-L_HDR10-2020-L-200_DR.cube" << 2 << Sdr2Hdr
+            << QList<int>{0, 4};
+        QTest::newRow("hdr10 from hdr10, same space")
+            << QList<int>{2, 0, 0, 2, 12, 0} << None << 2 << "" << 12 << None << QList<int>{0, 0};
+        QTest::newRow("hdr10 2020 from hdr10 709")
+            << QList<int>{2, 28, 0, 2, 12, 0} << None << 2 << Qv + "HDR10-709-L-1000_HDR10-2020-L-1000_DR.cube" << 12
+            << None << QList<int>{0, 4};
+        QTest::newRow("hdr10 709 from hdr10 2020")
+            << QList<int>{2, 0, 1, 2, 17, 0} << None << 2 << Qv + "HDR10-2020-L-1000_HDR10-709-L-1000_DR.cube" << 17
+            << None << QList<int>{4, 0};
+        QTest::newRow("hdr10 from hlg") << QList<int>{2, 0, 0, 3, 10, 0} << None << 2
+                                        << Qv + "HLG-709-L_HDR10-709-L-1000_DR.cube" << 10 << None << QList<int>{0, 0};
+        QTest::newRow("hlg from sdr") << QList<int>{3, 0, 0, 1, 1, 0} << None << 3
+                                      << Qv + "SDR-709-L_HLG-709-L_DR-DM.cube" << 10 << None << QList<int>{0, 0};
+        QTest::newRow("hlg 2020 from sdr 709")
+            << QList<int>{3, 28, 0, 1, 1, 0} << None << 3 << Bbc + "SDR-709-L_HLG-2020-L_BBC-DR-DM.cube" << 10 << None
+            << QList<int>{0, 4};
+        QTest::newRow("hlg from hdr10 4000")
+            << QList<int>{3, 0, 0, 2, 17, 0} << None << 3 << Qv + "HDR10-709-L-4000_HLG-709-L_DR.cube" << 10 << None
+            << QList<int>{0, 0};
+        QTest::newRow("hlg from hdr10 1000")
+            << QList<int>{3, 0, 0, 2, 10, 0} << None << 3 << Qv + "HDR10-709-L-1000_HLG-709-L_DR.cube" << 10 << None
+            << QList<int>{0, 0};
+        QTest::newRow("hlg from hlg, same space")
+            << QList<int>{3, 0, 0, 3, 10, 0} << None << 3 << "" << 10 << None << QList<int>{0, 0};
+        QTest::newRow("hlg 709 from hlg 2020") << QList<int>{3, 0, 1, 3, 10, 0} << None << 3
+                                               << Qv + "HLG-2020-L_HLG-709-L_DR.cube" << 10 << None << QList<int>{4, 0};
         // "AUTO": the processing's type when the display has it, else HDR10, else HLG, else SDR.
-        QTest::newRow("auto, display without support") << QList<int>{0, 0, 0, 2, 17, 0} << None << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 1 << None << QList<int>{0, 0};
-        QTest::newRow("auto, display has the processing's type") << QList<int>{0, 0, 0, 2, 17, 0} << QList<int>{0, 1} << 2 << "" << 17 << None << QList<int>{0, 0};
-        QTest::newRow("auto, display has hdr10 and hlg") << QList<int>{0, 0, 0, 1, 1, 0} << QList<int>{1, 2} << 2 << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 10 << None << QList<int>{0, 0};
-        QTest::newRow("auto, display has hlg only") << QList<int>{0, 28, 0, 1, 1, 1} << QList<int>{2} << 3 << Bbc + "SDR-709-L_HLG-2020-L_BBC-DR-DM.cube" << 10 << None << QList<int>{0, 4};
-        QTest::newRow("auto, display has sdr under hlg") << QList<int>{0, 0, 0, 3, 10, 0} << QList<int>{0} << 1 << Qv + "HLG-709-L_SDR-709-L_DR.cube" << 1 << None << QList<int>{0, 0};
+        QTest::newRow("auto, display without support")
+            << QList<int>{0, 0, 0, 2, 17, 0} << None << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 1 << None
+            << QList<int>{0, 0};
+        QTest::newRow("auto, display has the processing's type")
+            << QList<int>{0, 0, 0, 2, 17, 0} << QList<int>{0, 1} << 2 << "" << 17 << None << QList<int>{0, 0};
+        QTest::newRow("auto, display has hdr10 and hlg")
+            << QList<int>{0, 0, 0, 1, 1, 0} << QList<int>{1, 2} << 2 << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 10
+            << None << QList<int>{0, 0};
+        QTest::newRow("auto, display has hlg only")
+            << QList<int>{0, 28, 0, 1, 1, 1} << QList<int>{2} << 3 << Bbc + "SDR-709-L_HLG-2020-L_BBC-DR-DM.cube" << 10
+            << None << QList<int>{0, 4};
+        QTest::newRow("auto, display has sdr under hlg")
+            << QList<int>{0, 0, 0, 3, 10, 0} << QList<int>{0} << 1 << Qv + "HLG-709-L_SDR-709-L_DR.cube" << 1 << None
+            << QList<int>{0, 0};
     }
     void automaticChoice()
     {

@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "decision_helpers.h"
+#include "drxtest.h"
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassHdrLutManagers.h"
@@ -20,13 +20,28 @@ QStringList const Mem{"MEM"};
 
 QList<CLASS_VARS *> Touched()
 {
-    return {xINT_PROC_HDR_CFG_Desc, xINT_PROC_HDR_CFG_SUPPORT_Desc, xINT_PROC_HDR_STATUS_MODE_Desc,
-            xINT_PROC_COLORSPACE_Desc, xOUT_PLUG_AVAILABLE_Desc, xOUT_HDR_CFG_Desc, xOUT_HDR_STATUS_MODE_Desc,
-            xOUT_PLUG_HDR_TYPE_DISPLAY_SUPPORT_Desc, xOUT_LUT_CONV_MODE_Desc, xOUT_LUT_CONV_SOURCE_Desc,
-            xSTILL_SLOT_STATUS_AVAILABLE_Desc, xSTILL_SLOT_HDR_CFG_Desc, xSTILL_SLOT_HDR_STATUS_MODE_Desc,
-            nOUT_LUT_IN_COLORSPACE_Desc, nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc, xLUT_CONV_IS_VALID_Desc,
-            xLUT_CONV_IS_USED_Desc, xLUT_CONV_IN_COLORSPACE_Desc, xLUT_CONV_OUT_COLORSPACE_Desc,
-            xLUT_CONV_IN_HDR_TYPE_Desc, xLUT_CONV_OUT_HDR_TYPE_Desc, xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc};
+    return {xINT_PROC_HDR_CFG_Desc,
+            xINT_PROC_HDR_CFG_SUPPORT_Desc,
+            xINT_PROC_HDR_STATUS_MODE_Desc,
+            xINT_PROC_COLORSPACE_Desc,
+            xOUT_PLUG_AVAILABLE_Desc,
+            xOUT_HDR_CFG_Desc,
+            xOUT_HDR_STATUS_MODE_Desc,
+            xOUT_PLUG_HDR_TYPE_DISPLAY_SUPPORT_Desc,
+            xOUT_LUT_CONV_MODE_Desc,
+            xOUT_LUT_CONV_SOURCE_Desc,
+            xSTILL_SLOT_STATUS_AVAILABLE_Desc,
+            xSTILL_SLOT_HDR_CFG_Desc,
+            xSTILL_SLOT_HDR_STATUS_MODE_Desc,
+            nOUT_LUT_IN_COLORSPACE_Desc,
+            nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc,
+            xLUT_CONV_IS_VALID_Desc,
+            xLUT_CONV_IS_USED_Desc,
+            xLUT_CONV_IN_COLORSPACE_Desc,
+            xLUT_CONV_OUT_COLORSPACE_Desc,
+            xLUT_CONV_IN_HDR_TYPE_Desc,
+            xLUT_CONV_OUT_HDR_TYPE_Desc,
+            xOUT_PLUG_SIG_COLORSPACE_STATUS_Desc};
 }
 
 void Deliver()

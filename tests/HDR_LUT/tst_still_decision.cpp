@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "decision_helpers.h"
+#include "drxtest.h"
 #include "hdr_fixture.h"
 
 #include "HDR/HDR_ClassStillHdrLutManager.h"
@@ -23,13 +23,24 @@ QString const Bbc = "media/QV_LUT/BBC/";
 
 QList<CLASS_VARS *> Touched()
 {
-    return {xSTILL_SLOT_STATUS_AVAILABLE_Desc, xSTILL_SLOT_HDR_CFG_Desc, xSTILL_SLOT_HDR_STATUS_MODE_Desc,
-            xSTILL_SLOT_HDR_NIT_LEVEL_Desc, xSTILL_SLOT_HDR_BBC_REFERENCE_Desc, xSTILL_SLOT_HDR_BBC_MAPPING_Desc,
-            xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_Desc, xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc,
-            xINT_PROC_HDR_STATUS_MODE_Desc, xINT_PROC_COLORSPACE_Desc, xSTILL_SLOT_HDR_NIT_SUPPORT_Desc,
-            xSTILL_SLOT_HDR_STATUS_NIT_LEVEL_Desc, xSTILL_SLOT_HDR_STATUS_DYNAMIC_RANGE_TYPE_Desc,
-            nSTILL_SLOT_LUT_IN_COLORSPACE_Desc, nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc, nSTILL_SLOT_LUT_TYPE_Desc,
-            nSTILL_SLOT_LUT_ENABLE_Desc, nSTILL_SLOT_HDR_MODE_Desc};
+    return {xSTILL_SLOT_STATUS_AVAILABLE_Desc,
+            xSTILL_SLOT_HDR_CFG_Desc,
+            xSTILL_SLOT_HDR_STATUS_MODE_Desc,
+            xSTILL_SLOT_HDR_NIT_LEVEL_Desc,
+            xSTILL_SLOT_HDR_BBC_REFERENCE_Desc,
+            xSTILL_SLOT_HDR_BBC_MAPPING_Desc,
+            xSTILL_SLOT_HDR_BBC_OETF_IMPLEMENTATION_Desc,
+            xSTILL_SLOT_CONFIG_STATUS_CAPABILITY_Desc,
+            xINT_PROC_HDR_STATUS_MODE_Desc,
+            xINT_PROC_COLORSPACE_Desc,
+            xSTILL_SLOT_HDR_NIT_SUPPORT_Desc,
+            xSTILL_SLOT_HDR_STATUS_NIT_LEVEL_Desc,
+            xSTILL_SLOT_HDR_STATUS_DYNAMIC_RANGE_TYPE_Desc,
+            nSTILL_SLOT_LUT_IN_COLORSPACE_Desc,
+            nSTILL_SLOT_LUT_OUT_COLORSPACE_Desc,
+            nSTILL_SLOT_LUT_TYPE_Desc,
+            nSTILL_SLOT_LUT_ENABLE_Desc,
+            nSTILL_SLOT_HDR_MODE_Desc};
 }
 } // namespace
 
@@ -101,29 +112,47 @@ private slots:
         QList<int> const Sdr2Hdr{0, 1, 2};
         QList<int> const All = Range(0, 23);
         QTest::newRow("sdr under sdr 709") << QList<int>{1, 0, 1, 0} << 0 << "" << 1 << None << 0;
-        QTest::newRow("sdr under sdr 2020") << QList<int>{1, 1, 1, 0} << 0 << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << 4;
-        QTest::newRow("sdr under sdr 2020 limited") << QList<int>{1, 3, 1, 0} << 0 << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << 4;
+        QTest::newRow("sdr under sdr 2020")
+            << QList<int>{1, 1, 1, 0} << 0 << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << 4;
+        QTest::newRow("sdr under sdr 2020 limited")
+            << QList<int>{1, 3, 1, 0} << 0 << Qv + "SDR-709-L_SDR-2020-L_DR.cube" << 1 << None << 4;
         QTest::newRow("auto under sdr 709 limited") << QList<int>{0, 2, 1, 0} << 0 << "" << 1 << None << 0;
-        QTest::newRow("sdr under hdr10, nit auto") << QList<int>{1, 0, 2, 0} << 0 << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr << 0;
-        QTest::newRow("sdr under hdr10, nit 100") << QList<int>{1, 0, 2, 1} << 0 << Qv + "SDR-709-L_HDR10-709-L-100_DR.cube" << 1 << Sdr2Hdr << 0;
-        QTest::newRow("auto under hdr10") << QList<int>{0, 1, 2, 1} << 0 << Qv + "SDR-709-L_HDR10-2020-L-200_DR.cube" << 1 << None << 4;
-        QTest::newRow("sdr under hlg 709") << QList<int>{1, 0, 3, 0} << 0 << Qv + "SDR-709-L_HLG-709-L_DR-DM.cube" << 1 << None << 0;
-        QTest::newRow("sdr under hlg 2020") << QList<int>{1, 1, 3, 0} << 0 << Bbc + "SDR-709-L_HLG-2020-L_BBC-DR-DM.cube" << 1 << None << 4;
-        QTest::newRow("hdr10 4000 under sdr") << QList<int>{2, 0, 1, 17} << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 17 << All << 0;
-        QTest::newRow("hdr10 1000 under sdr 2020") << QList<int>{2, 1, 1, 10} << 1 << Qv + "HDR10-709-L-1000_SDR-2020-L_DR.cube" << 10 << All << 4;
+        QTest::newRow("sdr under hdr10, nit auto")
+            << QList<int>{1, 0, 2, 0} << 0 << Qv + "SDR-709-L_HDR10-709-L-200_DR.cube" << 2 << Sdr2Hdr << 0;
+        QTest::newRow("sdr under hdr10, nit 100")
+            << QList<int>{1, 0, 2, 1} << 0 << Qv + "SDR-709-L_HDR10-709-L-100_DR.cube" << 1 << Sdr2Hdr << 0;
+        QTest::newRow("auto under hdr10")
+            << QList<int>{0, 1, 2, 1} << 0 << Qv + "SDR-709-L_HDR10-2020-L-200_DR.cube" << 1 << None << 4;
+        QTest::newRow("sdr under hlg 709")
+            << QList<int>{1, 0, 3, 0} << 0 << Qv + "SDR-709-L_HLG-709-L_DR-DM.cube" << 1 << None << 0;
+        QTest::newRow("sdr under hlg 2020")
+            << QList<int>{1, 1, 3, 0} << 0 << Bbc + "SDR-709-L_HLG-2020-L_BBC-DR-DM.cube" << 1 << None << 4;
+        QTest::newRow("hdr10 4000 under sdr")
+            << QList<int>{2, 0, 1, 17} << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 17 << All << 0;
+        QTest::newRow("hdr10 1000 under sdr 2020")
+            << QList<int>{2, 1, 1, 10} << 1 << Qv + "HDR10-709-L-1000_SDR-2020-L_DR.cube" << 10 << All << 4;
         // Nit level "AUTO" is published as 1000 nits.
-        QTest::newRow("hdr10 auto nits under sdr") << QList<int>{2, 0, 1, 0} << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 10 << All << 0;
+        QTest::newRow("hdr10 auto nits under sdr")
+            << QList<int>{2, 0, 1, 0} << 1 << Qv + "HDR10-709-L-1000_SDR-709-L_DR.cube" << 10 << All << 0;
         QTest::newRow("hdr10 under hdr10 709") << QList<int>{2, 0, 2, 12} << 1 << "" << 12 << None << 0;
-        QTest::newRow("hdr10 under hdr10 2020") << QList<int>{2, 1, 2, 12} << 1 << Qv + "HDR10-709-L-1000_HDR10-2020-L-1000_DR.cube" << 12 << None << 4;
+        QTest::newRow("hdr10 under hdr10 2020")
+            << QList<int>{2, 1, 2, 12} << 1 << Qv + "HDR10-709-L-1000_HDR10-2020-L-1000_DR.cube" << 12 << None << 4;
         QTest::newRow("hdr10 auto nits under hdr10") << QList<int>{2, 0, 2, 0} << 1 << "" << 10 << None << 0;
-        QTest::newRow("hdr10 4000 under hlg") << QList<int>{2, 0, 3, 17} << 1 << Qv + "HDR10-709-L-4000_HLG-709-L_DR.cube" << 17 << All << 0;
-        QTest::newRow("hdr10 1000 under hlg") << QList<int>{2, 0, 3, 10} << 1 << Qv + "HDR10-709-L-1000_HLG-709-L_DR.cube" << 10 << All << 0;
-        QTest::newRow("hdr10 auto nits under hlg 2020") << QList<int>{2, 1, 3, 0} << 1 << Qv + "HDR10-709-L-1000_HLG-2020-L_DR.cube" << 10 << All << 4;
-        QTest::newRow("hlg under sdr") << QList<int>{3, 0, 1, 0} << 2 << Qv + "HLG-709-L_SDR-709-L_DR.cube" << 10 << None << 0;
-        QTest::newRow("hlg under sdr 2020") << QList<int>{3, 1, 1, 0} << 2 << Qv + "HLG-709-L_SDR-2020-L_DR.cube" << 10 << None << 4;
-        QTest::newRow("hlg under hdr10") << QList<int>{3, 1, 2, 0} << 2 << Qv + "HLG-709-L_HDR10-2020-L-1000_DR.cube" << 10 << None << 4;
+        QTest::newRow("hdr10 4000 under hlg")
+            << QList<int>{2, 0, 3, 17} << 1 << Qv + "HDR10-709-L-4000_HLG-709-L_DR.cube" << 17 << All << 0;
+        QTest::newRow("hdr10 1000 under hlg")
+            << QList<int>{2, 0, 3, 10} << 1 << Qv + "HDR10-709-L-1000_HLG-709-L_DR.cube" << 10 << All << 0;
+        QTest::newRow("hdr10 auto nits under hlg 2020")
+            << QList<int>{2, 1, 3, 0} << 1 << Qv + "HDR10-709-L-1000_HLG-2020-L_DR.cube" << 10 << All << 4;
+        QTest::newRow("hlg under sdr") << QList<int>{3, 0, 1, 0} << 2 << Qv + "HLG-709-L_SDR-709-L_DR.cube" << 10
+                                       << None << 0;
+        QTest::newRow("hlg under sdr 2020")
+            << QList<int>{3, 1, 1, 0} << 2 << Qv + "HLG-709-L_SDR-2020-L_DR.cube" << 10 << None << 4;
+        QTest::newRow("hlg under hdr10") << QList<int>{3, 1, 2, 0} << 2 << Qv + "HLG-709-L_HDR10-2020-L-1000_DR.cube"
+                                         << 10 << None << 4;
         QTest::newRow("hlg under hlg 709") << QList<int>{3, 0, 3, 0} << 2 << "" << 10 << None << 0;
-        QTest::newRow("hlg under hlg 2020") << QList<int>{3, 1, 3, 0} << 2 << Qv + "HLG-709-L_HLG-2020-L_DR.cube" << 10 << None << 4;
+        QTest::newRow("hlg under hlg 2020")
+            << QList<int>{3, 1, 3, 0} << 2 << Qv + "HLG-709-L_HLG-2020-L_DR.cube" << 10 << None << 4;
     }
     void choice()
     {

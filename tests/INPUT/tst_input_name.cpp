@@ -23,10 +23,22 @@ namespace
 {
 constexpr int SDTV = 0, EDTV = 1, HDTV = 2, COMPUTER = 4; // ENUM_FORMAT_KIND
 
-_FORMAT_PARAMETERS Smpte(int Row) { return *SMPTEGetFormatParameters(_SMPTE_FORMAT_LIST(Row)); }
-_FORMAT_PARAMETERS Dmt(int Row) { return *DMTGetFormatParameters(_DMT_FORMAT_LIST(Row)); }
-_FORMAT_PARAMETERS Common(int Row) { return *CommonGetFormatParameters(_COM_FRMT_LIST(Row)); }
-_FORMAT_PARAMETERS Cea(int Row) { return CEA861GetFormatParameters(_CEA861_FORMAT_LIST(Row)); }
+_FORMAT_PARAMETERS Smpte(int Row)
+{
+    return *SMPTEGetFormatParameters(_SMPTE_FORMAT_LIST(Row));
+}
+_FORMAT_PARAMETERS Dmt(int Row)
+{
+    return *DMTGetFormatParameters(_DMT_FORMAT_LIST(Row));
+}
+_FORMAT_PARAMETERS Common(int Row)
+{
+    return *CommonGetFormatParameters(_COM_FRMT_LIST(Row));
+}
+_FORMAT_PARAMETERS Cea(int Row)
+{
+    return CEA861GetFormatParameters(_CEA861_FORMAT_LIST(Row));
+}
 
 _FORMAT_PARAMETERS Cvt(quint16 Width, quint16 Height, quint32 Rate)
 {

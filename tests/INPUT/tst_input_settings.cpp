@@ -14,14 +14,35 @@
 
 namespace
 {
-QStringList const &F() { return VAR_EVT_SRC_FACTORY; }
-QStringList const &I() { return VAR_EVT_SRC_INTERNAL; }
+QStringList const &F()
+{
+    return VAR_EVT_SRC_FACTORY;
+}
+QStringList const &I()
+{
+    return VAR_EVT_SRC_INTERNAL;
+}
 
-int Slot(int Input) { return xSIG_SLOTNUMBER_Desc->LinearGetVarSigned(I(), Input); }
-int Brightness(int Input) { return xSET_BRIGHTNESS_Desc->LinearGetVarSigned(I(), Input); }
-int Crop(int Input) { return xSET_CROP_LEFT_Desc->LinearGetVarSigned(I(), Input); }
-int MemBrightness(int Memory) { return xSETMEM_BRIGHTNESS_Desc->GetVarSigned(I(), {Memory}); }
-bool Valid(int Memory) { return xSETMEM_IS_VALID_Desc->GetBool(I(), {Memory}); }
+int Slot(int Input)
+{
+    return xSIG_SLOTNUMBER_Desc->LinearGetVarSigned(I(), Input);
+}
+int Brightness(int Input)
+{
+    return xSET_BRIGHTNESS_Desc->LinearGetVarSigned(I(), Input);
+}
+int Crop(int Input)
+{
+    return xSET_CROP_LEFT_Desc->LinearGetVarSigned(I(), Input);
+}
+int MemBrightness(int Memory)
+{
+    return xSETMEM_BRIGHTNESS_Desc->GetVarSigned(I(), {Memory});
+}
+bool Valid(int Memory)
+{
+    return xSETMEM_IS_VALID_Desc->GetBool(I(), {Memory});
+}
 
 // Input plugs whose update notification was written, in order.
 QList<int> UpdatedInputs(QSignalSpy const &Spy)

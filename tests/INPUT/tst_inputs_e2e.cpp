@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 
 #include <QJsonObject>
 
@@ -16,10 +16,10 @@ QByteArray Get(DrxTest::Device &D, QByteArray const &Code, QByteArray const &Ind
 
 // The managers serve a write from their event loop: ask until the answer is
 // the expected one (20 s at most), then compare.
-#define EXPECT_VALUE(D, Code, Index, Expected)                                                                    \
-    do                                                                                                           \
-    {                                                                                                            \
-        DrxTest::WaitFor([&] { return Get(D, Code, Index) == QByteArray(Expected); }, 20000);                    \
+#define EXPECT_VALUE(D, Code, Index, Expected)                                                                     \
+    do                                                                                                             \
+    {                                                                                                              \
+        DrxTest::WaitFor([&] { return Get(D, Code, Index) == QByteArray(Expected); }, 20000);                      \
         QCOMPARE(Get(D, Code, Index) + " " + Code + " " + Index, QByteArray(Expected) + " " + Code + " " + Index); \
     } while (0)
 

@@ -17,8 +17,14 @@
 
 namespace
 {
-QStringList const &F() { return VAR_EVT_SRC_FACTORY; }
-QStringList const &I() { return VAR_EVT_SRC_INTERNAL; }
+QStringList const &F()
+{
+    return VAR_EVT_SRC_FACTORY;
+}
+QStringList const &I()
+{
+    return VAR_EVT_SRC_INTERNAL;
+}
 
 // ENUM_INPUT_STATUS, ENUM_INPUT_GROUP, ENUM_OFORMAT_NAME, ENUM_OFIELDRATE_NAME, ENUM_IN_PLUG_TYPE
 constexpr int DISABLE = 0, USED = 2, GROUPED = 3;
@@ -28,9 +34,18 @@ constexpr int HDTV_720P = 10, HDTV_1080P = 14, PROJ_1200P = 15, UHDTV_2160P = 17
 constexpr int R50 = 7, R59_94 = 8, R60 = 9, R120 = 15;
 constexpr int DP = 0, HDMI = 1, SDI = 2, SFP = 3, SDVOE = 5;
 
-int Signed(CLASS_VARS_SIGNED<int> *Var, int Index) { return Var->LinearGetVarSigned(I(), Index); }
-void Write(CLASS_VARS_SIGNED<int> *Var, int Index, int Value) { Var->LinearSetVarSigned(F(), Value, Index); }
-void Request(CLASS_VARS_BOOL *Var, bool Value = true, int Index = 0) { Var->LinearSetBool(F(), Value, Index); }
+int Signed(CLASS_VARS_SIGNED<int> *Var, int Index)
+{
+    return Var->LinearGetVarSigned(I(), Index);
+}
+void Write(CLASS_VARS_SIGNED<int> *Var, int Index, int Value)
+{
+    Var->LinearSetVarSigned(F(), Value, Index);
+}
+void Request(CLASS_VARS_BOOL *Var, bool Value = true, int Index = 0)
+{
+    Var->LinearSetBool(F(), Value, Index);
+}
 
 void Available(QList<int> const &Inputs)
 {
@@ -98,13 +113,19 @@ private slots:
         QTest::addColumn<QVariant>("Value");
         QTest::addColumn<bool>("Pending");
         QTest::addColumn<bool>("Applied");
-        QTest::newRow("pending update") << static_cast<CLASS_VARS *>(xIN_PRECONFIG_UPDATE_Desc) << QVariant(true) << true << false;
-        QTest::newRow("applied update") << static_cast<CLASS_VARS *>(xIN_CONFIG_UPDATE_Desc) << QVariant(true) << false << true;
-        QTest::newRow("availability") << static_cast<CLASS_VARS *>(xIN_AVAILABLE_Desc) << QVariant(true) << true << true;
-        QTest::newRow("internal rate") << static_cast<CLASS_VARS *>(xINT_FRM_RATE_STATUS_RATE_Desc) << QVariant(50000u) << true << false;
-        QTest::newRow("custom format") << static_cast<CLASS_VARS *>(xCUSTOM_FORMAT_WAS_SETTED_Desc) << QVariant(true) << true << false;
-        for (CLASS_VARS *Var : std::vector<CLASS_VARS *>{xIN_PRECONFIG_UPDATE_Desc, xIN_PRECONFIG_APPLY_Desc, xIN_PRECONFIG_RECALL_Desc,
-                                                         xIN_PRECONFIG_AUTODETECT_Desc, xIN_CONFIG_UPDATE_Desc})
+        QTest::newRow("pending update") << static_cast<CLASS_VARS *>(xIN_PRECONFIG_UPDATE_Desc) << QVariant(true)
+                                        << true << false;
+        QTest::newRow("applied update") << static_cast<CLASS_VARS *>(xIN_CONFIG_UPDATE_Desc) << QVariant(true) << false
+                                        << true;
+        QTest::newRow("availability") << static_cast<CLASS_VARS *>(xIN_AVAILABLE_Desc) << QVariant(true) << true
+                                      << true;
+        QTest::newRow("internal rate") << static_cast<CLASS_VARS *>(xINT_FRM_RATE_STATUS_RATE_Desc) << QVariant(50000u)
+                                       << true << false;
+        QTest::newRow("custom format") << static_cast<CLASS_VARS *>(xCUSTOM_FORMAT_WAS_SETTED_Desc) << QVariant(true)
+                                       << true << false;
+        for (CLASS_VARS *Var :
+             std::vector<CLASS_VARS *>{xIN_PRECONFIG_UPDATE_Desc, xIN_PRECONFIG_APPLY_Desc, xIN_PRECONFIG_RECALL_Desc,
+                                       xIN_PRECONFIG_AUTODETECT_Desc, xIN_CONFIG_UPDATE_Desc})
             QTest::newRow(qPrintable(Var->GetVarName() + " false")) << Var << QVariant(false) << false << false;
     }
     void requests()
@@ -124,7 +145,8 @@ private slots:
         if (!Value.toBool())
         {
             // Apply, recall and auto-detect wrote no request of their own.
-            QCOMPARE(Updates.count() + ConfigUpdates.count(), Var == xIN_PRECONFIG_UPDATE_Desc || Var == xIN_CONFIG_UPDATE_Desc ? 1 : 0);
+            QCOMPARE(Updates.count() + ConfigUpdates.count(),
+                     Var == xIN_PRECONFIG_UPDATE_Desc || Var == xIN_CONFIG_UPDATE_Desc ? 1 : 0);
         }
     }
 
@@ -347,8 +369,8 @@ private slots:
             int const Group = Signed(xIN_PRECONFIG_GROUP_Desc, Input);
             int const Format = Signed(xIN_PRECONFIG_HELPER_FORMAT_Desc, Input);
             int const Plug = xIN_PLUG_TYPE_Desc->GetVarSigned(I(), {Input, 0});
-            int const Processing = int(FormatGetRoundedNormalizedRate(
-                xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(I(), 0)));
+            int const Processing =
+                int(FormatGetRoundedNormalizedRate(xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(I(), 0)));
             QBitArray Formats(xIN_PRECONFIG_HELPER_FORMAT_VALIDITY_Desc->LinearGetBoolArrayValue(I(), Input).size());
             for (int Name = 0; Name < Formats.size(); ++Name)
             {

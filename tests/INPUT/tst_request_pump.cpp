@@ -11,7 +11,10 @@
 
 namespace
 {
-QStringList const &F() { return VAR_EVT_SRC_FACTORY; }
+QStringList const &F()
+{
+    return VAR_EVT_SRC_FACTORY;
+}
 
 typedef QStringList SERVED; // "<what>:<input plug>" in the order served
 
@@ -61,7 +64,10 @@ SERVED SignalPass(QList<int> const &Inputs)
     return Expected;
 }
 
-SERVED FreeSlot(int Input) { return {QString("%1:%2").arg(int(CLASS_INPUT_REQUEST::SERVED_FREE_SLOT)).arg(Input)}; }
+SERVED FreeSlot(int Input)
+{
+    return {QString("%1:%2").arg(int(CLASS_INPUT_REQUEST::SERVED_FREE_SLOT)).arg(Input)};
+}
 
 QList<int> AllInputs()
 {
@@ -129,7 +135,8 @@ private slots:
         QTest::newRow("group of input 7") << static_cast<CLASS_VARS *>(xIN_GROUP_Desc) << QVariant(1) << 7 << true;
         // The timings the name is made of.
         QTest::newRow("line rate") << static_cast<CLASS_VARS *>(xSIG_FREQ_LINE_Desc) << QVariant(33750u) << 2 << true;
-        QTest::newRow("format width") << static_cast<CLASS_VARS *>(xSIG_FORMAT_WIDTH_Desc) << QVariant(1280) << 3 << true;
+        QTest::newRow("format width") << static_cast<CLASS_VARS *>(xSIG_FORMAT_WIDTH_Desc) << QVariant(1280) << 3
+                                      << true;
         QTest::newRow("vertical polarity") << static_cast<CLASS_VARS *>(xSIG_VPOL_Desc) << QVariant(true) << 5 << true;
         QTest::newRow("scan type") << static_cast<CLASS_VARS *>(xSIG_SCANTYPE_Desc) << QVariant(1) << 8 << true;
         // HDR signalling counts only with a valid signal.
@@ -137,7 +144,8 @@ private slots:
             << static_cast<CLASS_VARS *>(xSIG_DYNAMIC_RANGE_TYPE_Desc) << QVariant(1) << 6 << false;
         // Variables the pump does not watch.
         QTest::newRow("colour space") << static_cast<CLASS_VARS *>(xSIG_COLOR_SPACE_Desc) << QVariant(2) << 6 << false;
-        QTest::newRow("update notification") << static_cast<CLASS_VARS *>(xSET_UPDATE_Desc) << QVariant(false) << 6 << false;
+        QTest::newRow("update notification")
+            << static_cast<CLASS_VARS *>(xSET_UPDATE_Desc) << QVariant(false) << 6 << false;
     }
     void watchedVariables()
     {

@@ -14,20 +14,56 @@
 
 namespace
 {
-QStringList const &F() { return VAR_EVT_SRC_FACTORY; }
-QStringList const &I() { return VAR_EVT_SRC_INTERNAL; }
+QStringList const &F()
+{
+    return VAR_EVT_SRC_FACTORY;
+}
+QStringList const &I()
+{
+    return VAR_EVT_SRC_INTERNAL;
+}
 
-_FORMAT_PARAMETERS Hd1080p60() { return *SMPTEGetFormatParameters(SMPTE_FORMAT_33); }
+_FORMAT_PARAMETERS Hd1080p60()
+{
+    return *SMPTEGetFormatParameters(SMPTE_FORMAT_33);
+}
 
-int Slot(int Input) { return xSIG_SLOTNUMBER_Desc->LinearGetVarSigned(I(), Input); }
-int Brightness(int Input) { return xSET_BRIGHTNESS_Desc->LinearGetVarSigned(I(), Input); }
-int MemBrightness(int Memory) { return xSETMEM_BRIGHTNESS_Desc->GetVarSigned(I(), {Memory}); }
-bool Valid(int Memory) { return xSETMEM_IS_VALID_Desc->GetBool(I(), {Memory}); }
-quint32 Stamp(int Memory) { return xSETMEM_AGE_LAST_USED_Desc->GetVarUnsigned(I(), {Memory}); }
-quint32 Uses(int Memory) { return xSETMEM_AGE_COUNTER_Desc->GetVarUnsigned(I(), {Memory}); }
-void SetStamp(int Memory, quint32 Value) { xSETMEM_AGE_LAST_USED_Desc->SetVarUnsigned(F(), Value, {Memory}); }
-void SetUses(int Memory, quint32 Value) { xSETMEM_AGE_COUNTER_Desc->SetVarUnsigned(F(), Value, {Memory}); }
-void SetBrightness(int Input, int Value) { xSET_BRIGHTNESS_Desc->LinearSetVarSigned(F(), Value, Input); }
+int Slot(int Input)
+{
+    return xSIG_SLOTNUMBER_Desc->LinearGetVarSigned(I(), Input);
+}
+int Brightness(int Input)
+{
+    return xSET_BRIGHTNESS_Desc->LinearGetVarSigned(I(), Input);
+}
+int MemBrightness(int Memory)
+{
+    return xSETMEM_BRIGHTNESS_Desc->GetVarSigned(I(), {Memory});
+}
+bool Valid(int Memory)
+{
+    return xSETMEM_IS_VALID_Desc->GetBool(I(), {Memory});
+}
+quint32 Stamp(int Memory)
+{
+    return xSETMEM_AGE_LAST_USED_Desc->GetVarUnsigned(I(), {Memory});
+}
+quint32 Uses(int Memory)
+{
+    return xSETMEM_AGE_COUNTER_Desc->GetVarUnsigned(I(), {Memory});
+}
+void SetStamp(int Memory, quint32 Value)
+{
+    xSETMEM_AGE_LAST_USED_Desc->SetVarUnsigned(F(), Value, {Memory});
+}
+void SetUses(int Memory, quint32 Value)
+{
+    xSETMEM_AGE_COUNTER_Desc->SetVarUnsigned(F(), Value, {Memory});
+}
+void SetBrightness(int Input, int Value)
+{
+    xSET_BRIGHTNESS_Desc->LinearSetVarSigned(F(), Value, Input);
+}
 
 // Input 3 receives 1080p at 60 Hz and its settings are saved into memory
 // Memory with brightness Value (input 3 then detached and back at its defaults).
@@ -219,7 +255,8 @@ private slots:
         {
             QVERIFY2(Pair.first != nullptr, qPrintable(Pair.second->GetVarName()));
             QVariant const Default = Pair.first->LinearGetDefaultValue(0);
-            QVariant const Other = Default.type() == QVariant::Bool ? QVariant(!Default.toBool()) : Pair.first->GetMaxValue();
+            QVariant const Other =
+                Default.type() == QVariant::Bool ? QVariant(!Default.toBool()) : Pair.first->GetMaxValue();
             InputFixture_Write(Pair.first, Other, 0);
         }
         QCOMPARE(xSET_LUMA_REFERENCE_Desc->LinearGetVarSigned(I(), 0), 1023);
@@ -349,7 +386,8 @@ private slots:
         QCOMPARE(Brightness(0), 129);
         QStringList const Errors = InputFixture_TakeErrors().filter("INPUT/INPUT_ClassInputSetting");
         QCOMPARE(Errors.size(), 3);
-        QVERIFY2(Errors.at(0).startsWith("INPUT/INPUT_ClassInputSetting DoesSlotFitMandatories() Line "), qPrintable(Errors.at(0)));
+        QVERIFY2(Errors.at(0).startsWith("INPUT/INPUT_ClassInputSetting DoesSlotFitMandatories() Line "),
+                 qPrintable(Errors.at(0)));
         QVERIFY(Errors.at(0).endsWith(" Failed to convert idex for slot 0"));
         QVERIFY(Errors.at(1).startsWith("INPUT/INPUT_ClassInputSetting SaveInputToMem() Line "));
         QVERIFY(Errors.at(1).endsWith(" Unable to linearise the setting memory index"));

@@ -55,7 +55,9 @@ private slots:
         L.Save();
         QStringList const Folders = Env.SessionFolders();
         QCOMPARE(Folders.size(), 1);
-        QVERIFY(QRegularExpression("^Meridane\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d$").match(Folders.first()).hasMatch());
+        QVERIFY(QRegularExpression("^Meridane\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d$")
+                    .match(Folders.first())
+                    .hasMatch());
         QString const Folder = Env.Root() + Folders.first();
         QCOMPARE(L.Current()->Folder, Folder);
         for (char const *Entry : {"tmp", "QV_APPS/webapp-bundle/dist/server/server.app.js", "media/QV_EDID/edid.bin"})

@@ -7,11 +7,11 @@ using namespace LauncherTest;
 
 namespace
 {
-QStringList const AlwaysWritten = {"IN_4/CARD_TYPE=0",       "IN_4/CARD_FEBE_TYPE_0=0", "OUT_6/CARD_TYPE=0",
+QStringList const AlwaysWritten = {"IN_4/CARD_TYPE=0",         "IN_4/CARD_FEBE_TYPE_0=0", "OUT_6/CARD_TYPE=0",
                                    "OUT_6/CARD_FEBE_TYPE_0=0", "FDP/CARD_TYPE=6",         "FAV/CARD_TYPE=7",
-                                   "AUDIO/CARD_TYPE=8",       "SUPPLY/CARD_TYPE=9",      "SUPPLY/CARD_FEBE_TYPE_1=0",
-                                   "QVJ_INT_PORT=10506",      "QVJ_EXT_PORT=10606",      "QVP_INT_PORT=10500",
-                                   "QV_TK880_1_PORT=10691",   "QV_TK880_2_PORT=10692",   "QV_TK880_3_PORT=10693"};
+                                   "AUDIO/CARD_TYPE=8",        "SUPPLY/CARD_TYPE=9",      "SUPPLY/CARD_FEBE_TYPE_1=0",
+                                   "QVJ_INT_PORT=10506",       "QVJ_EXT_PORT=10606",      "QVP_INT_PORT=10500",
+                                   "QV_TK880_1_PORT=10691",    "QV_TK880_2_PORT=10692",   "QV_TK880_3_PORT=10693"};
 }
 
 class TestLauncherSettings : public QObject
@@ -26,8 +26,9 @@ private slots:
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QList<int>>("readBack");
         QTest::newRow("MV alpha") << QList<int>{0, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, -1, -1, 0, 1, 1}
-                                  << QStringList{"DEVICE_TYPE=7", "DEVICE_CHASSIS_TYPE=0", "IN_1/CARD_TYPE=2",
-                                                 "IN_1/CARD_FEBE_TYPE_0=3", "IN_2/CARD_TYPE=0", "OUT_2/CARD_TYPE=0"}
+                                  << QStringList{"DEVICE_TYPE=7",    "DEVICE_CHASSIS_TYPE=0",
+                                                 "IN_1/CARD_TYPE=2", "IN_1/CARD_FEBE_TYPE_0=3",
+                                                 "IN_2/CARD_TYPE=0", "OUT_2/CARD_TYPE=0"}
                                   << QList<int>{0, 0, 0, 0, 8, 8, -1, -1, 0, 6, 6, 6, -1, 0, 1, 1};
         QTest::newRow("MV3") << QList<int>{1, 3, 0, 0, 0, 2, 1, 1, 0, 0, 0, -1, -1, 0, 2, 2}
                              << QStringList{"DEVICE_TYPE=3", "DEVICE_CHASSIS_TYPE=1", "VERSION=3_0_255",
@@ -38,14 +39,14 @@ private slots:
             << QStringList{"DEVICE_TYPE=6", "DEVICE_CHASSIS_TYPE=1", "IN_3/CARD_TYPE=2", "IN_3/CARD_FEBE_TYPE_0=21",
                            "IN_3/CARD_FEBE_TYPE_1=19"}
             << QList<int>{0, 6, 0, 0, 0, 2, 6, 7, 0, 0, 0, 0, 0, 0, 3, 2};
-        QTest::newRow("IN_1 DP then Empty") << QList<int>{0, 6, 1, 8, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2}
-                                            << QStringList{"IN_1/CARD_TYPE=2", "IN_1/CARD_FEBE_TYPE_0=2",
-                                                           "IN_1/CARD_FEBE_TYPE_1=0"}
-                                            << QList<int>{0, 6, 1, 8, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2};
-        QTest::newRow("IN_1 Empty then DP") << QList<int>{0, 6, 8, 1, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2}
-                                            << QStringList{"IN_1/CARD_TYPE=0", "IN_1/CARD_FEBE_TYPE_0=0",
-                                                           "IN_1/CARD_FEBE_TYPE_1=0"}
-                                            << QList<int>{0, 6, 8, 8, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2};
+        QTest::newRow("IN_1 DP then Empty")
+            << QList<int>{0, 6, 1, 8, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2}
+            << QStringList{"IN_1/CARD_TYPE=2", "IN_1/CARD_FEBE_TYPE_0=2", "IN_1/CARD_FEBE_TYPE_1=0"}
+            << QList<int>{0, 6, 1, 8, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2};
+        QTest::newRow("IN_1 Empty then DP")
+            << QList<int>{0, 6, 8, 1, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2}
+            << QStringList{"IN_1/CARD_TYPE=0", "IN_1/CARD_FEBE_TYPE_0=0", "IN_1/CARD_FEBE_TYPE_1=0"}
+            << QList<int>{0, 6, 8, 8, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 3, 2};
         QTest::newRow("Vento IN_3 on four inputs")
             << QList<int>{0, 5, 0, 0, 1, 2, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1}
             << QStringList{"DEVICE_TYPE=5", "DEVICE_CHASSIS_TYPE=0", "IN_3/CARD_TYPE=0", "IN_3/CARD_FEBE_TYPE_0=0",
@@ -61,8 +62,9 @@ private slots:
                                 << QList<int>{0, 6, 0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 0, 1, 3, 2};
         QTest::newRow("MOC HDMI, units 2 and 1")
             << QList<int>{0, 6, 0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 2, 1}
-            << QStringList{"MOC/CARD_FEBE_TYPE_0=9", "PROC_1/CARD_TYPE=3", "PROC_2/CARD_TYPE=3", "PROC_3/CARD_TYPE=0",
-                           "FRAME_1/CARD_TYPE=5", "FRAME_2/CARD_TYPE=0", "PROC_2/CARD_FEBE_TYPE_0=0"}
+            << QStringList{"MOC/CARD_FEBE_TYPE_0=9",   "PROC_1/CARD_TYPE=3",  "PROC_2/CARD_TYPE=3",
+                           "PROC_3/CARD_TYPE=0",       "FRAME_1/CARD_TYPE=5", "FRAME_2/CARD_TYPE=0",
+                           "PROC_2/CARD_FEBE_TYPE_0=0"}
             << QList<int>{0, 6, 0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 0, 0, 2, 1};
     }
 
@@ -110,8 +112,9 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("tilePort");
         // A PROC_4 group kept from elsewhere counts one more unit.
-        QTest::newRow("PROC_4") << QByteArray("[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3001\n"
-                                              "[PROC_1]\nCARD_TYPE=3\n[PROC_4]\nCARD_TYPE=3\n[FRAME_1]\nCARD_TYPE=5\n")
+        QTest::newRow("PROC_4") << QByteArray(
+                                       "[General]\nVERSION=3_1_78\nDEVICE_TYPE=6\nDEVICE_CHASSIS_TYPE=1\nPORT=3001\n"
+                                       "[PROC_1]\nCARD_TYPE=3\n[PROC_4]\nCARD_TYPE=3\n[FRAME_1]\nCARD_TYPE=5\n")
                                 << QList<int>{0, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 1} << 3001
                                 << "3001";
         // Missing keys: DEVICE_TYPE gives the last row, the chassis follows it;
@@ -172,21 +175,22 @@ private slots:
         QTest::newRow("passes") << Cfg({0, 0, 0, 2, 1, 1}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << "";
         QTest::newRow("filler slot 2") << Cfg({0, 7, 0, 0, 0, 0}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << Filler;
         QTest::newRow("filler slot 3 passes") << Cfg({0, 0, 7, 7, 0, 0}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << "";
-        QTest::newRow("slots 3 empty, 4 hdmi") << Cfg({0, 0, 8, 0, 0, 0}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << Empty;
+        QTest::newRow("slots 3 empty, 4 hdmi")
+            << Cfg({0, 0, 8, 0, 0, 0}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << Empty;
         QTest::newRow("both empty passes") << Cfg({0, 0, 8, 8, 0, 0}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << "";
         QTest::newRow("empty before filler") << Cfg({8, 7, 0, 0, 0, 0}, {0, 0, 0, 0, 0}) << All9 << All7 << 1 << Empty;
-        QTest::newRow("ip_sdi slot 5 on 5U") << Cfg({0, 0, 0, 0, 6, 0}, {0, 0, 0, 0, 0}) << "111111011" << All7 << 1
-                                             << IpSdi;
-        QTest::newRow("ip_sdi slot 5 on 4U") << Cfg({0, 0, 0, 0, 6, 0}, {0, 0, 0, 0, 0}) << "111111011" << All7 << 0
-                                             << "";
+        QTest::newRow("ip_sdi slot 5 on 5U")
+            << Cfg({0, 0, 0, 0, 6, 0}, {0, 0, 0, 0, 0}) << "111111011" << All7 << 1 << IpSdi;
+        QTest::newRow("ip_sdi slot 5 on 4U")
+            << Cfg({0, 0, 0, 0, 6, 0}, {0, 0, 0, 0, 0}) << "111111011" << All7 << 0 << "";
         QTest::newRow("fiber input") << Cfg({4, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}) << "111101111" << All7 << 1 << Fiber;
-        QTest::newRow("sdvoe output slot 5") << Cfg({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 5}) << All9 << "1111101" << 1
-                                             << Sdvoe;
+        QTest::newRow("sdvoe output slot 5")
+            << Cfg({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 5}) << All9 << "1111101" << 1 << Sdvoe;
         QTest::newRow("fiber output") << Cfg({0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0}) << All9 << "1111011" << 1 << Fiber;
-        QTest::newRow("no output rule for index 6") << Cfg({0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0}) << All9 << "1111110"
-                                                    << 1 << "";
-        QTest::newRow("absent bits count as supported") << Cfg({6, 6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}) << "" << "" << 1
-                                                        << "";
+        QTest::newRow("no output rule for index 6")
+            << Cfg({0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0}) << All9 << "1111110" << 1 << "";
+        QTest::newRow("absent bits count as supported") << Cfg({6, 6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}) << ""
+                                                        << "" << 1 << "";
     }
 
     void saveCheck()

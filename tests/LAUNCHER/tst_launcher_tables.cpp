@@ -12,10 +12,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
-#include <QTextEdit>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTextEdit>
 
 using namespace LauncherTest;
 
@@ -99,14 +99,38 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("moc");
-        QTest::newRow("2_0") << "2_0" << "111100001" << "1111001" << "10";
-        QTest::newRow("2_0_14") << "2_0_14" << "111110001" << "1111101" << "10";
-        QTest::newRow("2_1") << "2_1" << "111110001" << "1111101" << "10";
-        QTest::newRow("2_1_0") << "2_1_0" << "111110001" << "1111101" << "11";
-        QTest::newRow("2_3_0") << "2_3_0" << "111111011" << "1111111" << "11";
-        QTest::newRow("3_0_999") << "3_0_999" << "111111011" << "1111111" << "11";
-        QTest::newRow("3_1") << "3_1" << "111111111" << "1111111" << "11";
-        QTest::newRow("unparsable") << "abc" << "111100001" << "1111001" << "10";
+        QTest::newRow("2_0") << "2_0"
+                             << "111100001"
+                             << "1111001"
+                             << "10";
+        QTest::newRow("2_0_14") << "2_0_14"
+                                << "111110001"
+                                << "1111101"
+                                << "10";
+        QTest::newRow("2_1") << "2_1"
+                             << "111110001"
+                             << "1111101"
+                             << "10";
+        QTest::newRow("2_1_0") << "2_1_0"
+                               << "111110001"
+                               << "1111101"
+                               << "11";
+        QTest::newRow("2_3_0") << "2_3_0"
+                               << "111111011"
+                               << "1111111"
+                               << "11";
+        QTest::newRow("3_0_999") << "3_0_999"
+                                 << "111111011"
+                                 << "1111111"
+                                 << "11";
+        QTest::newRow("3_1") << "3_1"
+                             << "111111111"
+                             << "1111111"
+                             << "11";
+        QTest::newRow("unparsable") << "abc"
+                                    << "111100001"
+                                    << "1111001"
+                                    << "10";
     }
 
     void versionRules()
@@ -126,17 +150,18 @@ private slots:
     {
         QTest::addColumn<QList<int>>("config");
         QTest::addColumn<QString>("number");
-        QTest::newRow("Vento") << QList<int>{0, 5, 0, 0, 1, 2, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1} << "CSL-Vento-1123-1111-21";
+        QTest::newRow("Vento") << QList<int>{0, 5, 0, 0, 1, 2, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1}
+                               << "CSL-Vento-1123-1111-21";
         QTest::newRow("Vento+") << QList<int>{0, 6, 0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 0, 1, 3, 2}
                                 << "CSL-Vento+-111322-11111-32-2";
-        QTest::newRow("filler second card") << QList<int>{0, 5, 0, 0, 7, 7, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1}
-                                            << "CSL-Vento-11xx-1111-21";
-        QTest::newRow("filler first card") << QList<int>{0, 5, 7, 0, 0, 0, -1, -1, 0, 0, 0, 0, -1, 1, 2, 1}
-                                           << "Invalid Configuration";
+        QTest::newRow("filler second card")
+            << QList<int>{0, 5, 0, 0, 7, 7, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1} << "CSL-Vento-11xx-1111-21";
+        QTest::newRow("filler first card")
+            << QList<int>{0, 5, 7, 0, 0, 0, -1, -1, 0, 0, 0, 0, -1, 1, 2, 1} << "Invalid Configuration";
         QTest::newRow("one empty plug") << QList<int>{0, 5, 0, 0, 8, 0, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1}
                                         << "Invalid Configuration";
-        QTest::newRow("both plugs empty") << QList<int>{0, 5, 0, 0, 8, 8, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1}
-                                          << "CSL-Vento-1100-1111-21";
+        QTest::newRow("both plugs empty")
+            << QList<int>{0, 5, 0, 0, 8, 8, -1, -1, 0, 0, 0, 0, -1, 0, 2, 1} << "CSL-Vento-1100-1111-21";
         QTest::newRow("empty output") << QList<int>{0, 5, 0, 0, 0, 0, -1, -1, 6, 0, 0, 0, -1, 0, 2, 1}
                                       << "CSL-Vento-1111-0111-21";
         QTest::newRow("MV2") << QList<int>{0, 2, 0, 0, 1, 2, -1, -1, 0, 0, 0, -1, -1, 1, 2, 1} << "";
@@ -286,8 +311,9 @@ private slots:
         CLASS_GLOBAL_SESSION List(nullptr);
         List.Init();
         QList<QPair<int, bool>> Signals;
-        connect(&List, &CLASS_GLOBAL_SESSION::SIGNAL_SessionToHide, this,
-                [&Signals](int Index, bool Hide) { Signals.append({Index, Hide}); });
+        connect(&List, &CLASS_GLOBAL_SESSION::SIGNAL_SessionToHide, this, [&Signals](int Index, bool Hide) {
+            Signals.append({Index, Hide});
+        });
         auto Names = [&List]() {
             QStringList Result;
             for (int i = 0; i < List.GetSessionCount(); ++i)

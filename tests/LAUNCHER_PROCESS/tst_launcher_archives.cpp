@@ -250,12 +250,12 @@ private slots:
         // unzip gives folders their stored modes after writing into them.
         QTest::addColumn<ModeEntries>("entries");
         using E = ModeEntries;
-        QTest::newRow("0555 folder") << E{{"S2/", 040755}, {"S2/settings.ini", 0100644}, {"S2/media/", 040555},
-                                          {"S2/media/a.png", 0100644}};
-        QTest::newRow("0444 file") << E{{"S2/", 040755}, {"S2/settings.ini", 0100444}, {"S2/media/", 040755},
-                                        {"S2/media/a.png", 0100444}};
-        QTest::newRow("0000 folder, 0000 file") << E{{"S2/", 040755}, {"S2/settings.ini", 0100644},
-                                                     {"S2/media/", 040000}, {"S2/media/a.png", 0100000}};
+        QTest::newRow("0555 folder") << E{
+            {"S2/", 040755}, {"S2/settings.ini", 0100644}, {"S2/media/", 040555}, {"S2/media/a.png", 0100644}};
+        QTest::newRow("0444 file") << E{
+            {"S2/", 040755}, {"S2/settings.ini", 0100444}, {"S2/media/", 040755}, {"S2/media/a.png", 0100444}};
+        QTest::newRow("0000 folder, 0000 file")
+            << E{{"S2/", 040755}, {"S2/settings.ini", 0100644}, {"S2/media/", 040000}, {"S2/media/a.png", 0100000}};
         QTest::newRow("read-only top") << E{{"S2/", 040555}, {"S2/settings.ini", 0100644}};
         QTest::newRow("set-id bits") << E{{"S2/", 043755}, {"S2/settings.ini", 0104755}, {"S2/run", 0102755}};
     }

@@ -235,9 +235,9 @@ private slots:
         {
             L.BackEnd->GeneratePortsForSession(i);
             CLASS_MAIN_BACKEND::T_SESSION const *S = L.Session(i);
-            QCOMPARE(QList<int>({S->QvjIntPort, S->QvjExtPort, S->QvpIntPort, S->Tk880Port1, S->Tk880Port2,
-                                 S->Tk880Port3}),
-                     QList<int>({10506, 10606, 10500, 10691, 10692, 10693}));
+            QCOMPARE(
+                QList<int>({S->QvjIntPort, S->QvjExtPort, S->QvpIntPort, S->Tk880Port1, S->Tk880Port2, S->Tk880Port3}),
+                QList<int>({10506, 10606, 10500, 10691, 10692, 10693}));
         }
         QTcpServer Busy;
         QVERIFY(Busy.listen(QHostAddress::Any, 0));

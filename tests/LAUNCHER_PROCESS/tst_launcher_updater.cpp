@@ -17,7 +17,8 @@ namespace
 {
 QByteArray Entry(QString const &Version, QString const &Url, QString const &Extra = QString())
 {
-    return QString("{\"Version\": \"%1\", \"ProductName\": \"Meridane Simulator\", \"Url\": \"%2\", \"ProductId\": 1000%3}")
+    return QString(
+               "{\"Version\": \"%1\", \"ProductName\": \"Meridane Simulator\", \"Url\": \"%2\", \"ProductId\": 1000%3}")
         .arg(Version, Url, Extra)
         .toUtf8();
 }
@@ -47,24 +48,30 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::addColumn<QString>("mostRecent");
         QTest::addColumn<QString>("url");
-        QTest::newRow("empty array") << QByteArray("[]") << true << false << 0 << "2.1.2" << "";
+        QTest::newRow("empty array") << QByteArray("[]") << true << false << 0 << "2.1.2"
+                                     << "";
         QTest::newRow("a required key missing")
             << QByteArray("[{\"Version\": \"3.0.0\", \"ProductName\": \"x\", \"Url\": \"u\"}, 5, \"text\"]") << true
-            << false << 0 << "2.1.2" << "";
+            << false << 0 << "2.1.2"
+            << "";
         QTest::newRow("object at top level") << QByteArray("{\"Version\": \"3.0.0\"}") << false << false << 0 << "2.1.2"
                                              << "";
-        QTest::newRow("not JSON") << QByteArray("[{") << false << false << 0 << "2.1.2" << "";
-        QTest::newRow("Dev 5") << "[" + Entry("3.0.0", "http://a", ", \"Dev\": 5") + "]" << true << false << 1 << "2.1.2"
+        QTest::newRow("not JSON") << QByteArray("[{") << false << false << 0 << "2.1.2"
+                                  << "";
+        QTest::newRow("Dev 5") << "[" + Entry("3.0.0", "http://a", ", \"Dev\": 5") + "]" << true << false << 1
+                               << "2.1.2"
                                << "";
         QTest::newRow("numeric Version")
-            << QByteArray("[{\"Version\": 3, \"ProductName\": \"x\", \"Url\": \"u\", \"ProductId\": 1}]") << true << false
-            << 1 << "2.1.2" << "";
+            << QByteArray("[{\"Version\": 3, \"ProductName\": \"x\", \"Url\": \"u\", \"ProductId\": 1}]") << true
+            << false << 1 << "2.1.2"
+            << "";
         QTest::newRow("newer") << "[" + Entry("2.2.0", "http://new") + "," + Entry("2.1.9", "http://old") + "]" << true
-                               << true << 2 << "2.2.0" << "http://new";
-        QTest::newRow("two equal newest")
-            << "[" + Entry("2.3", "http://first", ", \"VersionName\": \"A\"") + "," +
-                   Entry("2.3", "http://second", ", \"VersionName\": \"B\"") + "]"
-            << true << true << 1 << "2.3" << "http://first";
+                               << true << 2 << "2.2.0"
+                               << "http://new";
+        QTest::newRow("two equal newest") << "[" + Entry("2.3", "http://first", ", \"VersionName\": \"A\"") + "," +
+                                                 Entry("2.3", "http://second", ", \"VersionName\": \"B\"") + "]"
+                                          << true << true << 1 << "2.3"
+                                          << "http://first";
         QTest::newRow("current version") << "[" + Entry("2.1.2", "http://same") + "]" << true << false << 1 << "2.1.2"
                                          << "";
     }
@@ -211,8 +218,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
         QTest::newRow("sync") << "sync" << 30000u << true << 0 << "";
-        QTest::newRow("quoted path with a blank") << "printf \"[%s]\" -r \"/my files/s1.zip\" S1" << 30000u << true << 0
-                                                  << "[-r][/my files/s1.zip][S1]";
+        QTest::newRow("quoted path with a blank")
+            << "printf \"[%s]\" -r \"/my files/s1.zip\" S1" << 30000u << true << 0 << "[-r][/my files/s1.zip][S1]";
         QTest::newRow("missing program") << "no-such-program-here" << 30000u << false << 3 << "";
         QTest::newRow("exit 2") << "sh -c \"exit 2\"" << 30000u << false << 2 << "";
         QTest::newRow("time-out") << "sleep 30" << 300u << false << -1 << "";

@@ -1,8 +1,8 @@
 // The built lanvik (single instance, start-up files) and a session of the
 // real draxim started, stopped and rebooted by the launcher.
 #include "drxdevice.h"
-#include "drxtool.h"
 #include "drxtest.h"
+#include "drxtool.h"
 #include "launcher_fixture.h"
 
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
@@ -88,7 +88,8 @@ bool BankHolds(QString const &Session, QString const &Prefix, QByteArray const &
 
 QString Diagnostics(Launcher &L)
 {
-    QString Text = QString("state %1 code %2 ").arg(L.Current()->Process ? L.Current()->Process->state() : -1)
+    QString Text = QString("state %1 code %2 ")
+                       .arg(L.Current()->Process ? L.Current()->Process->state() : -1)
                        .arg(L.Current()->Process ? L.Current()->Process->exitCode() : -1);
     QDirIterator It(L.Current()->Folder + "/QV_TRACES", {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
     while (It.hasNext())
@@ -104,7 +105,8 @@ bool WaitReady(int TimeoutMs = 120000)
 
 // lanvik in the test's environment (HOME, XDG folders and TMPDIR are the
 // Environment's own), or as Program with Arguments in front (another user).
-QProcess *StartLanvik(Environment const &Env, QProcessEnvironment const &Vars = QProcessEnvironment::systemEnvironment(),
+QProcess *StartLanvik(Environment const &Env,
+                      QProcessEnvironment const &Vars = QProcessEnvironment::systemEnvironment(),
                       QStringList const &Before = QStringList(), QString const &WorkFolder = QString())
 {
     auto *Process = new QProcess;
@@ -141,14 +143,16 @@ quint16 WaitFixedPortsFree(QString &Seen)
     return Taken;
 }
 
-#define REQUIRE_FIXED_PORTS_FREE()                                                                                 \
-    do                                                                                                             \
-    {                                                                                                              \
-        QString Seen;                                                                                              \
-        quint16 const Taken = WaitFixedPortsFree(Seen);                                                            \
-        if (Taken != 0)                                                                                            \
-            QFAIL(qPrintable(QString("port %1 is taken: a device is already running on it; stop it and run "      \
-                                     "again (%2)").arg(Taken).arg(PortHolder(Taken))));                            \
+#define REQUIRE_FIXED_PORTS_FREE()                                                                           \
+    do                                                                                                       \
+    {                                                                                                        \
+        QString Seen;                                                                                        \
+        quint16 const Taken = WaitFixedPortsFree(Seen);                                                      \
+        if (Taken != 0)                                                                                      \
+            QFAIL(qPrintable(QString("port %1 is taken: a device is already running on it; stop it and run " \
+                                     "again (%2)")                                                           \
+                                 .arg(Taken)                                                                 \
+                                 .arg(PortHolder(Taken))));                                                  \
     } while (0)
 
 // A folder of another user: made under the environment, given to Uid, and
@@ -254,14 +258,17 @@ private slots:
             QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             QByteArray const Label = Ask("DVlab", "DVlab");
             QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
-                     qPrintable(Label + " bank holds " + QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" + Diagnostics(L)));
+                     qPrintable(Label + " bank holds " +
+                                QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) +
+                                "\n" + Diagnostics(L)));
 
             // A reboot request: draxim exits with 1 and is started again.
             Pid = L.Current()->Process->processId();
             Ask("1SHsre", "SHsre", 1000);
-            QVERIFY2(WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
-                             120000),
-                     qPrintable(Diagnostics(L)));
+            QVERIFY2(
+                WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
+                        120000),
+                qPrintable(Diagnostics(L)));
             QVERIFY(!L.Current()->Stopped);
             QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
             Pid = L.Current()->Process->processId();
@@ -317,7 +324,8 @@ private slots:
                 QDir().mkpath(Home + "/" + Sub);
                 if (::getuid() == 0 && ::chown(QFile::encodeName(Home + "/" + Sub).constData(), Nobody, Nobody) != 0)
                     QFAIL("cannot give the other user its folders");
-                QFile::setPermissions(Home + "/" + Sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QFile::setPermissions(Home + "/" + Sub,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             }
             Vars.insert("HOME", Home);
             Vars.insert("XDG_RUNTIME_DIR", Home + "/runtime");
@@ -328,8 +336,9 @@ private slots:
             std::unique_ptr<QProcess> Other(StartLanvik(Env, Vars, Before, Home + "/work"));
             uid_t const OtherUid = ::getuid() == 0 ? Nobody : ::getuid();
             QString const OtherLock = Home + QString("/runtime/lanvik-%1.lock").arg(OtherUid);
-            QVERIFY2(WaitFor([&] { return QFileInfo::exists(OtherLock) || Other->state() == QProcess::NotRunning; }, 20000),
-                     qPrintable(Other->readAllStandardError()));
+            QVERIFY2(
+                WaitFor([&] { return QFileInfo::exists(OtherLock) || Other->state() == QProcess::NotRunning; }, 20000),
+                qPrintable(Other->readAllStandardError()));
             QVERIFY2(Other->state() == QProcess::Running, qPrintable(Other->readAllStandardError()));
             QCOMPARE(First->state(), QProcess::Running);
             // A signal ends it like closing its window: exit code 0.
@@ -348,8 +357,8 @@ private slots:
         QVERIFY(ReadFile(Lock).startsWith(QByteArray::number(FirstPid) + "\n"));
         std::unique_ptr<QProcess> Third(StartLanvik(Env));
         QByteArray const Owner = QByteArray::number(Third->processId()) + "\n";
-        QVERIFY(WaitFor([&] { return ReadFile(Lock).startsWith(Owner) || Third->state() == QProcess::NotRunning; },
-                        20000));
+        QVERIFY(
+            WaitFor([&] { return ReadFile(Lock).startsWith(Owner) || Third->state() == QProcess::NotRunning; }, 20000));
         QCOMPARE(Third->state(), QProcess::Running);
         // SIGTERM (a logout) ends it like closing its window: exit code 0, lock released.
         Third->terminate();

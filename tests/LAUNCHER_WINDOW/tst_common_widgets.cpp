@@ -121,7 +121,8 @@ private slots:
         Bar->SetRange(10, 0);
         QCOMPARE(QList<int>({Bar->GetMinValue(), Bar->GetMaxValue(), Bar->GetCurrentValue()}), QList<int>({0, 10, 0}));
         Bar->SetMinValue(50);
-        QCOMPARE(QList<int>({Bar->GetMinValue(), Bar->GetMaxValue(), Bar->GetCurrentValue()}), QList<int>({10, 50, 10}));
+        QCOMPARE(QList<int>({Bar->GetMinValue(), Bar->GetMaxValue(), Bar->GetCurrentValue()}),
+                 QList<int>({10, 50, 10}));
         Bar->SetRange(0, 10);
         Bar->SetMaxValue(-5);
         QCOMPARE(QList<int>({Bar->GetMinValue(), Bar->GetMaxValue(), Bar->GetCurrentValue()}), QList<int>({-5, 0, -5}));
@@ -252,7 +253,8 @@ private slots:
         QCOMPARE(QColor(Grab(&Dial).pixel(32, 32)), QColor(Qt::red));
 
         CLASS_QV_DIAL NoNeedle(Red, QIcon(), Red, Blue, Blue, Blue, 270, 1.0f, 0.0f, 0.5f);
-        QVERIFY(WaitTrace("ERROR", "LAUNCHER/MODULES/QT_COMMON_WIDGET/QV_WIDGET/COMMON_ClassQVDial CLASS_QV_DIAL() Line "));
+        QVERIFY(
+            WaitTrace("ERROR", "LAUNCHER/MODULES/QT_COMMON_WIDGET/QV_WIDGET/COMMON_ClassQVDial CLASS_QV_DIAL() Line "));
         QVERIFY(Traces("ERROR").contains("Icon(s) enabled state is/are NULL(s)"));
         NoNeedle.resize(64, 64);
         QCOMPARE(QColor(Grab(&NoNeedle).pixel(5, 5)), QColor(Qt::red));

@@ -181,8 +181,9 @@ private slots:
         Settle(300);
         qInstallMessageHandler(Previous);
         QCOMPARE(qApp->styleSheet(), Sheet);
-        QVERIFY2(Warnings.filter(QRegularExpression("style ?sheet", QRegularExpression::CaseInsensitiveOption)).isEmpty(),
-                 qPrintable(Warnings.join('\n')));
+        QVERIFY2(
+            Warnings.filter(QRegularExpression("style ?sheet", QRegularExpression::CaseInsensitiveOption)).isEmpty(),
+            qPrintable(Warnings.join('\n')));
 
         QCOMPARE(Pixel(Main, QPoint(Main->width() / 2, 3)).name(), QString("#323f48"));
         CLASS_GLOBAL_SESSION *List = Main->SessionList();

@@ -36,13 +36,34 @@ void Range(CHECKS &Checks, CLASS_VARS *Var, int First, int Last, QVariant const 
         Checks << CHECK{Var, Plug ? std::vector<int>{Item, 0} : std::vector<int>{Item}, Expected};
 }
 
-QBitArray AllInput() { return ENUM_ISIGNAL_TYPE_Desc->GetAllTrueBitArray(); }
-QBitArray AllHdcpModes() { return ENUM_HDCP_COMPATIBILITY_Desc->GetAllTrueBitArray(); }
-QBitArray FirstOnly(CLASS_VARS_ENUM const *Enum) { return Bits(Enum, {0}); }
-QBitArray DpColors() { return Bits(ENUM_OUTPUT_SIG_COLORSPACE_Desc, {0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 17, 18, 19}); }
-QBitArray HdmiColors() { return Bits(ENUM_OUTPUT_SIG_COLORSPACE_Desc, {0, 1, 2, 5, 6, 9, 10, 15, 17, 18}); }
-QBitArray SdiColors() { return Bits(ENUM_OUTPUT_SIG_COLORSPACE_Desc, {0, 14}); }
-QBitArray AllPolicies() { return ENUM_HDCP_POLICY_Desc->GetAllTrueBitArray(); }
+QBitArray AllInput()
+{
+    return ENUM_ISIGNAL_TYPE_Desc->GetAllTrueBitArray();
+}
+QBitArray AllHdcpModes()
+{
+    return ENUM_HDCP_COMPATIBILITY_Desc->GetAllTrueBitArray();
+}
+QBitArray FirstOnly(CLASS_VARS_ENUM const *Enum)
+{
+    return Bits(Enum, {0});
+}
+QBitArray DpColors()
+{
+    return Bits(ENUM_OUTPUT_SIG_COLORSPACE_Desc, {0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 17, 18, 19});
+}
+QBitArray HdmiColors()
+{
+    return Bits(ENUM_OUTPUT_SIG_COLORSPACE_Desc, {0, 1, 2, 5, 6, 9, 10, 15, 17, 18});
+}
+QBitArray SdiColors()
+{
+    return Bits(ENUM_OUTPUT_SIG_COLORSPACE_Desc, {0, 14});
+}
+QBitArray AllPolicies()
+{
+    return ENUM_HDCP_POLICY_Desc->GetAllTrueBitArray();
+}
 
 // An input plug of a type: available, its type, its capability arrays.
 void InputPlug(CHECKS &Checks, int First, int Last, int Type, QBitArray const &Signals, QBitArray const &Hdcp)
@@ -93,14 +114,14 @@ void Monitoring(CHECKS &Checks, bool Plug, int Type, QBitArray const &Colors, in
 }
 
 QByteArray const LauncherCards = "[MOC]\nCARD_TYPE=1\nCARD_FEBE_TYPE_0=9\nCARD_FEBE_TYPE_1=10\n"
-                                  "[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=3\n"
-                                  "[IN_2]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=4\n"
-                                  "[IN_3]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=2\nCARD_FEBE_TYPE_1=2\n"
-                                  "[IN_4]\nCARD_TYPE=0\n"
-                                  "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n[OUT_2]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n"
-                                  "[OUT_3]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n[OUT_4]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n"
-                                  "[OUT_5]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n[OUT_6]\nCARD_TYPE=0\n"
-                                  "[FRAME_1]\nCARD_TYPE=5\n[FRAME_2]\nCARD_TYPE=5\n";
+                                 "[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=3\n"
+                                 "[IN_2]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=4\n"
+                                 "[IN_3]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=2\nCARD_FEBE_TYPE_1=2\n"
+                                 "[IN_4]\nCARD_TYPE=0\n"
+                                 "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n[OUT_2]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n"
+                                 "[OUT_3]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n[OUT_4]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n"
+                                 "[OUT_5]\nCARD_TYPE=4\nCARD_FEBE_TYPE_0=7\n[OUT_6]\nCARD_TYPE=0\n"
+                                 "[FRAME_1]\nCARD_TYPE=5\n[FRAME_2]\nCARD_TYPE=5\n";
 
 struct WRITE
 {
@@ -215,8 +236,8 @@ private slots:
         for (CHECK const &Check : checks)
         {
             QVariant const Value = McFixture_Get(Check.Var, Check.Index);
-            QString const Where = Check.Var->GetVarName() + " at " +
-                                  QString::number(Check.Index.empty() ? -1 : Check.Index.front());
+            QString const Where =
+                Check.Var->GetVarName() + " at " + QString::number(Check.Index.empty() ? -1 : Check.Index.front());
             if (Check.Expected.type() == QVariant::BitArray)
                 QVERIFY2(Value.toBitArray() == Check.Expected.toBitArray(), qPrintable(Where));
             else if (Check.Expected.type() == QVariant::Bool)
@@ -241,11 +262,12 @@ private slots:
         McSession Session(QByteArray(""));
         xSTARTUP_MEM_MTVW_MODE_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, mode, {});
         xSTARTUP_MEM_MTVW_PRESET_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, 7, {1});
-        QList<CLASS_VARS_BOOL *> const Requests{
-            xIN_PRECONFIG_RECALL_Desc,         xIN_CONFIG_UPDATE_Desc,       xPRECONFIG_RECALL_Desc,
-            xCONFIGCONFIG_UPDATE_Desc,         xOUT_SLICE_AOI_UPDATE_Desc,   xOUT_SLICE_UPDATE_Desc,
-            xOUT_AOI_SCREEN_UPDATE_Desc,       xMONITORING_PRECONFIG_RECALL_Desc, xMONITORING_CONFIG_UPDATE_Desc,
-            xSTILL_SLOT_PRECONFIG_RECALL_Desc, xSTILL_SLOT_CONFIG_UPDATE_Desc, xMTVW_BANK_RECALL_Desc};
+        QList<CLASS_VARS_BOOL *> const Requests{xIN_PRECONFIG_RECALL_Desc,      xIN_CONFIG_UPDATE_Desc,
+                                                xPRECONFIG_RECALL_Desc,         xCONFIGCONFIG_UPDATE_Desc,
+                                                xOUT_SLICE_AOI_UPDATE_Desc,     xOUT_SLICE_UPDATE_Desc,
+                                                xOUT_AOI_SCREEN_UPDATE_Desc,    xMONITORING_PRECONFIG_RECALL_Desc,
+                                                xMONITORING_CONFIG_UPDATE_Desc, xSTILL_SLOT_PRECONFIG_RECALL_Desc,
+                                                xSTILL_SLOT_CONFIG_UPDATE_Desc, xMTVW_BANK_RECALL_Desc};
         QList<WRITE> Seen;
         QList<QMetaObject::Connection> Connections;
         for (CLASS_VARS_BOOL *Var : Requests)
@@ -261,7 +283,9 @@ private slots:
         for (QMetaObject::Connection const &Connection : Connections)
             disconnect(Connection);
 
-        QList<WRITE> Expected{{"xIN_PRECONFIG_RECALL", 0}, {"xIN_CONFIG_UPDATE", 0}, {"xPRECONFIG_RECALL", 0},
+        QList<WRITE> Expected{{"xIN_PRECONFIG_RECALL", 0},
+                              {"xIN_CONFIG_UPDATE", 0},
+                              {"xPRECONFIG_RECALL", 0},
                               {"xCONFIGCONFIG_UPDATE", 0}};
         for (int Output = 0; Output < 24; ++Output)
         {

@@ -36,9 +36,8 @@ INTS InputState(int Input)
     INTS State;
     for (CLASS_VARS *Var : std::initializer_list<CLASS_VARS *>{
              xSIG_HDR_INFOFRAME_EOTF_TYPE_Desc, xSIG_DYNAMIC_RANGE_TYPE_Desc, xSIG_DYNAMIC_RANGE_NIT_LEVEL_Desc,
-             xSIG_HDR_DISPLAY_PRIMARIES_X0_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y0_Desc,
-             xSIG_HDR_DISPLAY_PRIMARIES_X1_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y1_Desc,
-             xSIG_HDR_DISPLAY_PRIMARIES_X2_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y2_Desc,
+             xSIG_HDR_DISPLAY_PRIMARIES_X0_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y0_Desc, xSIG_HDR_DISPLAY_PRIMARIES_X1_Desc,
+             xSIG_HDR_DISPLAY_PRIMARIES_Y1_Desc, xSIG_HDR_DISPLAY_PRIMARIES_X2_Desc, xSIG_HDR_DISPLAY_PRIMARIES_Y2_Desc,
              xSIG_HDR_DISPLAY_WHITE_POINT_X_Desc, xSIG_HDR_DISPLAY_WHITE_POINT_Y_Desc,
              xSIG_HDR_MAX_DISPLAY_MASTER_LUMA_Desc, xSIG_HDR_MIN_DISPLAY_MASTER_LUMA_Desc,
              xSIG_HDR_MAX_CONTENT_LIGHT_LEVEL_Desc, xSIG_HDR_MAX_FRAME_AVERAGE_LIGHT_LEVEL_Desc})
@@ -94,10 +93,10 @@ private slots:
         QTest::addColumn<INTS>("expected");
         QTest::newRow("HDR10 1000 nits BT.709") << 2 << 10 << 0 << Expect({2, 1, 10}, Bt709, {1000, 50, 1000, 250});
         QTest::newRow("HDR10 YUV BT.2020 4:2:2") << 2 << 10 << 29 << Expect({2, 1, 10}, Bt2020, {1000, 50, 1000, 250});
-        QTest::newRow("HDR10 YUV BT.2020 full 4:2:0") << 2 << 10 << 33
-                                                     << Expect({2, 1, 10}, Bt2020, {1000, 50, 1000, 250});
-        QTest::newRow("HDR10 RGB BT.2020 gets BT.709") << 2 << 10 << 34
-                                                      << Expect({2, 1, 10}, Bt709, {1000, 50, 1000, 250});
+        QTest::newRow("HDR10 YUV BT.2020 full 4:2:0")
+            << 2 << 10 << 33 << Expect({2, 1, 10}, Bt2020, {1000, 50, 1000, 250});
+        QTest::newRow("HDR10 RGB BT.2020 gets BT.709")
+            << 2 << 10 << 34 << Expect({2, 1, 10}, Bt709, {1000, 50, 1000, 250});
         QTest::newRow("HLG 3000 nits") << 3 << 16 << 28 << Expect({3, 2, 16}, Bt2020, {3000, 0, 3000, 750});
         QTest::newRow("HLG 10000 nits") << 3 << 23 << 0 << Expect({3, 2, 23}, Bt709, {10000, 0, 10000, 2500});
         QTest::newRow("AUTO is SDR") << 0 << 10 << 0 << Expect({0, 0, 1}, Bt709, {100, 0, 100, 25});
@@ -163,7 +162,7 @@ private slots:
         INTS Nits;
         for (int Code = 0; Code <= 24; ++Code)
             Nits << CLASS_MACHINE_CONFIG_HDR_SUPPORT::NitLevelToNits(Code);
-        QCOMPARE(Nits, (INTS{0,    100,  200,  300,  400,  500,  600,  700,  800,  900,  1000, 1200, 1400,
+        QCOMPARE(Nits, (INTS{0,    100,  200,  300,  400,  500,  600,  700,  800,  900,  1000,  1200, 1400,
                              1600, 1800, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 0}));
     }
 

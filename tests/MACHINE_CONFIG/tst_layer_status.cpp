@@ -121,8 +121,8 @@ private slots:
         QTest::newRow("no layers, DUAL source after them") << 0 << LAYERS{{1, 3}} << INTS{OPEN, OUT_OF_CAPACITY};
         QTest::newRow("screen and still sources")
             << 4 << LAYERS{{0, 81}, {2, 34}, {4, 33}} << INTS{OPEN, PREEMPTED, OPEN, PREEMPTED, OPEN, OPEN};
-        QTest::newRow("screen needing 8 of 4") << 4 << LAYERS{{0, 82}} << INTS{OUT_OF_CAPACITY, OPEN, OPEN, OPEN,
-                                                                          OPEN, OPEN};
+        QTest::newRow("screen needing 8 of 4")
+            << 4 << LAYERS{{0, 82}} << INTS{OUT_OF_CAPACITY, OPEN, OPEN, OPEN, OPEN, OPEN};
     }
     void auxScreen()
     {

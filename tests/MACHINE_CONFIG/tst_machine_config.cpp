@@ -43,8 +43,8 @@ private slots:
                                                 "QVP_INT_PORT=3\nQV_TK880_1_PORT=4\nQV_TK880_2_PORT=5\n"
                                                 "QV_TK880_3_PORT=6\n")
                                   << QList<int>{3100, 1, 2, 3, 4, 5, 6};
-        QTest::newRow("not a number") << QByteArray("PORT=abc\n") << QList<int>{0, 10506, 10606, 10500, 10691,
-                                                                                10692, 10693};
+        QTest::newRow("not a number") << QByteArray("PORT=abc\n")
+                                      << QList<int>{0, 10506, 10606, 10500, 10691, 10692, 10693};
         QTest::newRow("lower case key") << QByteArray("port=1234\n") << Defaults;
     }
     void ports()
@@ -77,8 +77,8 @@ private slots:
     void cardGroupsStopAtMismatch()
     {
         McSession Session("[AUDIO]\nCARD_TYPE=8\n[FAV]\nCARD_TYPE=7\n[FRAME_1]\nCARD_TYPE=5\n"
-                        "[IN_1]\nCARD_FEBE_TYPE_0=3\n[IN_2]\nCARD_TYPE=4\n[IN_3]\nCARD_TYPE=2\n"
-                        "[PROC_5]\nCARD_TYPE=3\n[SUPPLY]\nCARD_TYPE=9\n");
+                          "[IN_1]\nCARD_FEBE_TYPE_0=3\n[IN_2]\nCARD_TYPE=4\n[IN_3]\nCARD_TYPE=2\n"
+                          "[PROC_5]\nCARD_TYPE=3\n[SUPPLY]\nCARD_TYPE=9\n");
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
         QCOMPARE(Get("xCARD_TYPE", {19}), 8);
@@ -104,8 +104,8 @@ private slots:
     void identityAndVersions()
     {
         McSession Session("DEVICE_CHASSIS_TYPE=0\n[IN_1]\nCARD_TYPE=2\nCARD_FEBE_TYPE_0=3\nCARD_FEBE_TYPE_1=1\n"
-                        "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=7\n[PROC_1]\nCARD_TYPE=3\n"
-                        "[FRAME_1]\nCARD_TYPE=5\n[FDP]\nCARD_TYPE=6\n[FAV]\nCARD_TYPE=7\n");
+                          "[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=7\n[PROC_1]\nCARD_TYPE=3\n"
+                          "[FRAME_1]\nCARD_TYPE=5\n[FDP]\nCARD_TYPE=6\n[FAV]\nCARD_TYPE=7\n");
         CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
         Device.Init();
         QCOMPARE(Get("xDEV_IS_SIMULATED"), 1);

@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 
 namespace
 {
@@ -12,11 +12,11 @@ QByteArray Read(DrxTest::Device &Device, QByteArray const &Query)
 
 // The managers serve a write from their event loop: ask until the answer
 // is the expected one (or 20 s have passed), then compare.
-#define EXPECT_ANSWER(Device, Query, Expected)                                                                   \
-    do                                                                                                           \
-    {                                                                                                            \
-        DrxTest::WaitFor([&] { return Read(Device, Query) == QByteArray(Expected); }, 20000);                     \
-        QCOMPARE(Read(Device, Query), QByteArray(Expected));                                                     \
+#define EXPECT_ANSWER(Device, Query, Expected)                                                \
+    do                                                                                        \
+    {                                                                                         \
+        DrxTest::WaitFor([&] { return Read(Device, Query) == QByteArray(Expected); }, 20000); \
+        QCOMPARE(Read(Device, Query), QByteArray(Expected));                                  \
     } while (0)
 
 bool HasNode()

@@ -255,7 +255,7 @@ private slots:
     {
         QTest::addColumn<int>("rateName");
         QTest::addColumn<unsigned int>("milliHertz");
-        unsigned int const Rates[] = {23970, 24000, 25000,  29970,  30000,  47950,  48000,  50000, 59940,
+        unsigned int const Rates[] = {23970, 24000, 25000, 29970, 30000,  47950,  48000,  50000, 59940,
                                       60000, 72000, 95900, 96000, 100000, 119880, 120000, 144000};
         for (int Name = 0; Name < 17; ++Name)
             QTest::newRow(qPrintable(QString::number(Name))) << Name << Rates[Name];

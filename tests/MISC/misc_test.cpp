@@ -2,13 +2,13 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
-#include <QCoreApplication>
 
 #include <csignal>
 #include <sys/types.h>

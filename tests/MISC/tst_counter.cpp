@@ -5,9 +5,9 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_DeviceCounter.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QSettings>
 #include <QThread>
@@ -92,8 +92,10 @@ private slots:
         QTest::addColumn<QByteArray>("backup");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("current greater (as numbers)")
-            << QByteArray("DEVICE_COUNTER_TIME_TOTAL=1000\nDEVICE_COUNTER_SCREEN_TIME=900\nDEVICE_COUNTER_CYCLES_TOTAL=7\n")
-            << QByteArray("DEVICE_COUNTER_TIME_TOTAL=999\nDEVICE_COUNTER_SCREEN_TIME=5\nDEVICE_COUNTER_CYCLES_TOTAL=3\n")
+            << QByteArray(
+                   "DEVICE_COUNTER_TIME_TOTAL=1000\nDEVICE_COUNTER_SCREEN_TIME=900\nDEVICE_COUNTER_CYCLES_TOTAL=7\n")
+            << QByteArray(
+                   "DEVICE_COUNTER_TIME_TOTAL=999\nDEVICE_COUNTER_SCREEN_TIME=5\nDEVICE_COUNTER_CYCLES_TOTAL=3\n")
             << QStringList{"1000", "900", "8"};
         QTest::newRow("equal: the backup")
             << QByteArray("DEVICE_COUNTER_TIME_TOTAL=40\nDEVICE_COUNTER_SCREEN_TIME=1\nDEVICE_COUNTER_CYCLES_TOTAL=1\n")
@@ -101,7 +103,8 @@ private slots:
             << QStringList{"40", "2", "10"};
         QTest::newRow("damaged current")
             << QByteArray("garbage line without equals\n")
-            << QByteArray("DEVICE_COUNTER_TIME_TOTAL=500\nDEVICE_COUNTER_SCREEN_TIME=400\nDEVICE_COUNTER_CYCLES_TOTAL=4\n")
+            << QByteArray(
+                   "DEVICE_COUNTER_TIME_TOTAL=500\nDEVICE_COUNTER_SCREEN_TIME=400\nDEVICE_COUNTER_CYCLES_TOTAL=4\n")
             << QStringList{"500", "400", "5"};
         QTest::newRow("64-bit and text")
             << QByteArray("DEVICE_COUNTER_TIME_TOTAL=4294967396\nDEVICE_COUNTER_SCREEN_TIME=abc\n")
@@ -135,7 +138,8 @@ private slots:
         MiscTest::CURRENT_DIR Dir;
         WriteSeed(current, backup);
         {
-            CLASS_DEVICE_COUNTER Counter(nullptr, [this] { return Clock; }, true);
+            CLASS_DEVICE_COUNTER Counter(
+                nullptr, [this] { return Clock; }, true);
             QCOMPARE(Counter.GetStartupCyclesTotal(), after.at(2).toUInt());
             QCOMPARE(Keys(Current()), after);
             QCOMPARE(Keys(Backup()), after);
@@ -145,7 +149,8 @@ private slots:
             QCOMPARE(Counter.GetTimeUseTotal(), after.at(0).toUInt() + 1);
         }
         // Destroyed right after its start, before any other call: the writes are complete.
-        CLASS_DEVICE_COUNTER(nullptr, [this] { return Clock; }, true);
+        CLASS_DEVICE_COUNTER(
+            nullptr, [this] { return Clock; }, true);
         QCOMPARE(Keys(Current()).at(2), QString::number(after.at(2).toUInt() + 1));
         QCOMPARE(Keys(Backup()).at(2), QString::number(after.at(2).toUInt() + 1));
     }
@@ -204,9 +209,10 @@ private slots:
     void publishAndReset()
     {
         MiscTest::CURRENT_DIR Dir;
-        MiscTest::WriteFile(Current(),
-                            "DEVICE_COUNTER_TIME_TOTAL=300\nDEVICE_COUNTER_SCREEN_TIME=3\nDEVICE_COUNTER_CYCLES_TOTAL=6\n");
-        MiscTest::WriteFile(Reset(), "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=100\nDEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=2\n");
+        MiscTest::WriteFile(
+            Current(), "DEVICE_COUNTER_TIME_TOTAL=300\nDEVICE_COUNTER_SCREEN_TIME=3\nDEVICE_COUNTER_CYCLES_TOTAL=6\n");
+        MiscTest::WriteFile(Reset(),
+                            "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=100\nDEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=2\n");
         auto Counter = Make();
         Clock = QTime(10, 4, 0);
         Counter->Refresh();
@@ -236,7 +242,8 @@ private slots:
         QCOMPARE(Published(), (QList<quint32>{4, 1, 0, 0, 304, 7}));
         QCOMPARE(Counter->GetTimeUseSinceLastReset(), 0u);
         // A reset file ahead of the totals wraps around.
-        MiscTest::WriteFile(Reset(), "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=305\nDEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=7\n");
+        MiscTest::WriteFile(Reset(),
+                            "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=305\nDEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=7\n");
         auto Other = Make();
         QCOMPARE(Other->GetTimeUseSinceLastReset(), 0xFFFFFFFFu);
     }

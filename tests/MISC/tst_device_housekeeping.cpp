@@ -1,7 +1,7 @@
 // The real draxim: start-up version lines, clock and time zone, button
 // controllers and shutdown requests over QVP.
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "misc_test.h"
 
 #include <QDate>
@@ -35,8 +35,11 @@ private slots:
         int const Ended = Info.indexOf("[MAIN][M]MAIN INIT ENDED");
         // No system.ini: the component version check says so once and stays idle.
         QCOMPARE(S.ErrorTrace().count("MISC/MISC_ComponentVersionManager CLASS_COMPONENT_VERSION_MANAGER() Line "), 1);
-        QCOMPARE(S.ErrorTrace().count("The configuration file for component version doesn't exists or is not readable!"), 1);
-        QVERIFY2(Updater >= 0 && Updater < System && System < WebApp && WebApp < Ended, qPrintable(Info.split('\n').filter("xVER_").join('\n') + "\n" + Info.split('\n').filter("MAIN INIT").join('\n')));
+        QCOMPARE(
+            S.ErrorTrace().count("The configuration file for component version doesn't exists or is not readable!"), 1);
+        QVERIFY2(Updater >= 0 && Updater < System && System < WebApp && WebApp < Ended,
+                 qPrintable(Info.split('\n').filter("xVER_").join('\n') + "\n" +
+                            Info.split('\n').filter("MAIN INIT").join('\n')));
 
         // The clock shows the host's date; the settings follow the status.
         QDate const Today = QDate::currentDate();
@@ -45,9 +48,10 @@ private slots:
         QCOMPARE(Number(D.Ask("RTsmo", "RTsmo"), "RTsmo").toInt(), Today.month() - 1);
         QCOMPARE(Number(D.Ask("RTsda", "RTsda"), "RTsda").toInt(), Today.day());
         QCOMPARE(D.Ask("RTval", "RTval"), QByteArray("RTval1"));
-        for (auto const &Pair : QList<QPair<QByteArray, QByteArray>>{{"RTsye", "RTyea"}, {"RTsmo", "RTmon"},
-                                                                      {"RTsda", "RTday"}, {"RTsho", "RThou"}})
-            QCOMPARE(Number(D.Ask(Pair.second, Pair.second), Pair.second), Number(D.Ask(Pair.first, Pair.first), Pair.first));
+        for (auto const &Pair : QList<QPair<QByteArray, QByteArray>>{
+                 {"RTsye", "RTyea"}, {"RTsmo", "RTmon"}, {"RTsda", "RTday"}, {"RTsho", "RThou"}})
+            QCOMPARE(Number(D.Ask(Pair.second, Pair.second), Pair.second),
+                     Number(D.Ask(Pair.first, Pair.first), Pair.first));
 
         // Programming shows the settings as they are; a refresh brings the host's time back.
         D.Send("30RTday");
@@ -57,7 +61,8 @@ private slots:
         QCOMPARE(D.Ask("RTsmo", "RTsmo"), QByteArray("RTsmo1"));
         QCOMPARE(D.Ask("RTval", "RTval"), QByteArray("RTval1"));
         D.Send("1RTreq");
-        QVERIFY(DrxTest::WaitFor([&] { return Number(D.Ask("RTsda", "RTsda"), "RTsda").toInt() == QDate::currentDate().day(); }));
+        QVERIFY(DrxTest::WaitFor(
+            [&] { return Number(D.Ask("RTsda", "RTsda"), "RTsda").toInt() == QDate::currentDate().day(); }));
         QCOMPARE(Number(D.Ask("RTday", "RTday"), "RTday").toInt(), QDate::currentDate().day());
         QCOMPARE(Number(D.Ask("RTmon", "RTmon"), "RTmon").toInt(), QDate::currentDate().month() - 1);
 
@@ -68,9 +73,8 @@ private slots:
         {
             D.Send(Zone.first + "RTtzn");
             D.Send("3RTreq");
-            QVERIFY2(DrxTest::WaitFor([&] {
-                         return QFileInfo(Link).symLinkTarget() == "/usr/share/zoneinfo/Etc/" + Zone.second;
-                     }),
+            QVERIFY2(DrxTest::WaitFor(
+                         [&] { return QFileInfo(Link).symLinkTarget() == "/usr/share/zoneinfo/Etc/" + Zone.second; }),
                      qPrintable(QFileInfo(Link).symLinkTarget()));
         }
 

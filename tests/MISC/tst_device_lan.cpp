@@ -1,7 +1,7 @@
 // The real draxim: the updater version recorded with the main bank and the
 // LAN settings over QVP, across a restart.
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "misc_test.h"
 
 #include <QProcess>
@@ -49,15 +49,20 @@ private slots:
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
             QCOMPARE(IniVersion(S.FilePath(MainBankVersion)), QString("1.2.3"));
-            Expect(D, {{"ITcip", "ITcip[192;168;2;140]"}, {"ITcgi", "ITcgi24"}, {"ITdiv", "ITdiv1"},
-                       {"ITisb", "ITisb0"}});
-            for (QByteArray const Line :
-                 {"[192;168;2;50]ITlip", "16ITlnk", "[192;168;2;1]ITgip", "[192;168;2;1]ITdip"})
+            Expect(D,
+                   {{"ITcip", "ITcip[192;168;2;140]"}, {"ITcgi", "ITcgi24"}, {"ITdiv", "ITdiv1"}, {"ITisb", "ITisb0"}});
+            for (QByteArray const Line : {"[192;168;2;50]ITlip", "16ITlnk", "[192;168;2;1]ITgip", "[192;168;2;1]ITdip"})
                 D.Send(Line);
             QCOMPARE(D.Ask("1ITlup", "ITisb", 5000), QByteArray("ITisb1"));
-            Expect(D, {{"ITcip", "ITcip[192;168;2;50]"}, {"ITcgi", "ITcgi16"}, {"ITcnk", "ITcnk[192;168;2;1]"},
-                       {"ITcdn", "ITcdn[192;168;2;1]"}, {"ITisb", "ITisb1"}, {"ITlis", "ITlis[192;168;2;50]"},
-                       {"ITlns", "ITlns16"}, {"ITgis", "ITgis[192;168;2;1]"}, {"ITdis", "ITdis[192;168;2;1]"},
+            Expect(D, {{"ITcip", "ITcip[192;168;2;50]"},
+                       {"ITcgi", "ITcgi16"},
+                       {"ITcnk", "ITcnk[192;168;2;1]"},
+                       {"ITcdn", "ITcdn[192;168;2;1]"},
+                       {"ITisb", "ITisb1"},
+                       {"ITlis", "ITlis[192;168;2;50]"},
+                       {"ITlns", "ITlns16"},
+                       {"ITgis", "ITgis[192;168;2;1]"},
+                       {"ITdis", "ITdis[192;168;2;1]"},
                        {"ITlds", "ITlds0"}});
 
             // IPv6: a link-local address changes only the link-local status.
@@ -70,8 +75,10 @@ private slots:
             D.Send("[8193;3512;0;0;0;0;0;83]IUdip");
             D.Send("1IUupd");
             QCOMPARE(D.WaitLine("IUcgi"), QByteArray("IUcgi48"));
-            Expect(D, {{"IUcip", "IUcip[8193;3512;0;0;0;0;0;5]"}, {"IUcdn", "IUcdn[8193;3512;0;0;0;0;0;83]"},
-                       {"IUdis", "IUdis[8193;3512;0;0;0;0;0;83]"}, {"IUsta", "IUsta0"}});
+            Expect(D, {{"IUcip", "IUcip[8193;3512;0;0;0;0;0;5]"},
+                       {"IUcdn", "IUcdn[8193;3512;0;0;0;0;0;83]"},
+                       {"IUdis", "IUdis[8193;3512;0;0;0;0;0;83]"},
+                       {"IUsta", "IUsta0"}});
             QCOMPARE(D.Ask("1IUena", "IUsta"), QByteArray("IUsta1"));
             QCOMPARE(D.Ask("0IUena", "IUsta"), QByteArray("IUsta0"));
             QCOMPARE(D.Shutdown(2), 0);
@@ -82,15 +89,27 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
-            Expect(D, {{"ITcip", "ITcip[192;168;2;50]"}, {"ITlip", "ITlip[192;168;2;50]"}, {"ITcgi", "ITcgi16"},
-                       {"ITlns", "ITlns16"}, {"ITcnk", "ITcnk[192;168;2;1]"}, {"ITcdn", "ITcdn[192;168;2;1]"},
-                       {"ITisb", "ITisb0"}, {"IUcip", "IUcip[8193;3512;0;0;0;0;0;5]"}, {"IUcgi", "IUcgi48"},
-                       {"IUdip", "IUdip[8193;3512;0;0;0;0;0;83]"}, {"IUcdn", "IUcdn[8193;3512;0;0;0;0;0;83]"},
+            Expect(D, {{"ITcip", "ITcip[192;168;2;50]"},
+                       {"ITlip", "ITlip[192;168;2;50]"},
+                       {"ITcgi", "ITcgi16"},
+                       {"ITlns", "ITlns16"},
+                       {"ITcnk", "ITcnk[192;168;2;1]"},
+                       {"ITcdn", "ITcdn[192;168;2;1]"},
+                       {"ITisb", "ITisb0"},
+                       {"IUcip", "IUcip[8193;3512;0;0;0;0;0;5]"},
+                       {"IUcgi", "IUcgi48"},
+                       {"IUdip", "IUdip[8193;3512;0;0;0;0;0;83]"},
+                       {"IUcdn", "IUcdn[8193;3512;0;0;0;0;0;83]"},
                        {"IUsta", "IUsta0"}});
             QCOMPARE(D.Ask("1ITlrs", "ITisb"), QByteArray("ITisb1"));
-            Expect(D, {{"ITcip", "ITcip[192;168;2;140]"}, {"ITlip", "ITlip[192;168;2;140]"},
-                       {"ITlis", "ITlis[192;168;2;140]"}, {"ITcgi", "ITcgi24"}, {"ITlns", "ITlns24"},
-                       {"ITcnk", "ITcnk[0;0;0;0]"}, {"ITgis", "ITgis[0;0;0;0]"}, {"ITcdn", "ITcdn[0;0;0;0]"},
+            Expect(D, {{"ITcip", "ITcip[192;168;2;140]"},
+                       {"ITlip", "ITlip[192;168;2;140]"},
+                       {"ITlis", "ITlis[192;168;2;140]"},
+                       {"ITcgi", "ITcgi24"},
+                       {"ITlns", "ITlns24"},
+                       {"ITcnk", "ITcnk[0;0;0;0]"},
+                       {"ITgis", "ITgis[0;0;0;0]"},
+                       {"ITcdn", "ITcdn[0;0;0;0]"},
                        {"ITdiv", "ITdiv1"}});
             QCOMPARE(D.Shutdown(2), 0);
         }
@@ -117,7 +136,8 @@ private slots:
         P.terminate();
         QVERIFY(P.waitForFinished(30000));
         MiscTest::EndProcessesOf(S.Path());
-        QRegularExpression const Form("MISC/MiscInfoFct MiscInfoFct_UpdaterVersionGet\\(\\) Line \\d+ Failed to find file\\n");
+        QRegularExpression const Form(
+            "MISC/MiscInfoFct MiscInfoFct_UpdaterVersionGet\\(\\) Line \\d+ Failed to find file\\n");
         QVERIFY2(Form.match(S.ErrorTrace()).hasMatch(), qPrintable(S.ErrorTrace()));
         QCOMPARE(IniVersion(S.FilePath(MainBankVersion)), QString("0.0.0"));
     }

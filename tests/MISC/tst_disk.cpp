@@ -83,12 +83,18 @@ private slots:
         QTest::addColumn<QStringList>("disks");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("two, listed high first") << QStringList{"sda=ata2", "sdb=ata1"} << "ata1" << "ata2";
-        QTest::newRow("usb stick ignored") << QStringList{"sda=ata1", "sdb=", "sdc=ata3"} << "ata1" << "ata3";
-        QTest::newRow("not sd ignored") << QStringList{"sda=ata1", "nvme0n1=ata5", "sdb=ata4"} << "ata1" << "ata4";
-        QTest::newRow("one digit only") << QStringList{"sda=ata12", "sdb=ata3"} << "ata1" << "ata3";
-        QTest::newRow("one disk") << QStringList{"sda=ata1"} << "" << "";
-        QTest::newRow("three disks") << QStringList{"sda=ata1", "sdb=ata2", "sdc=ata3"} << "" << "";
+        QTest::newRow("two, listed high first") << QStringList{"sda=ata2", "sdb=ata1"} << "ata1"
+                                                << "ata2";
+        QTest::newRow("usb stick ignored") << QStringList{"sda=ata1", "sdb=", "sdc=ata3"} << "ata1"
+                                           << "ata3";
+        QTest::newRow("not sd ignored") << QStringList{"sda=ata1", "nvme0n1=ata5", "sdb=ata4"} << "ata1"
+                                        << "ata4";
+        QTest::newRow("one digit only") << QStringList{"sda=ata12", "sdb=ata3"} << "ata1"
+                                        << "ata3";
+        QTest::newRow("one disk") << QStringList{"sda=ata1"} << ""
+                                  << "";
+        QTest::newRow("three disks") << QStringList{"sda=ata1", "sdb=ata2", "sdc=ata3"} << ""
+                                     << "";
     }
     void inventory()
     {
@@ -207,8 +213,8 @@ private slots:
         // A partition whose block device is absent.
         QFile::remove(Fake.Root + "sys/block/sdb");
         QStringList const Missing = MiscTest::Errors([] { DiskFct_CheckDiskValidity(DISKFCT_SECONDARY_DISK); });
-        QCOMPARE(Messages(Missing).mid(0, 2), (QStringList{"The block file does not exist",
-                                                          "The disk is missing or is plugged at the wrong slot"}));
+        QCOMPARE(Messages(Missing).mid(0, 2),
+                 (QStringList{"The block file does not exist", "The disk is missing or is plugged at the wrong slot"}));
     }
 };
 DRX_TEST(TestDisks)

@@ -5,9 +5,6 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_FactoryResetManager.h"
-#include "app/APP_Startup.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -15,6 +12,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "app/APP_Startup.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -189,7 +189,7 @@ private slots:
             QCOMPARE(MiscTest::Get(P.Var), P.Value);
         }
         for (QString const Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
-                                      "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
+                                     "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
             MiscTest::WriteFile(Folder + "/f.txt", "data");
         M->ResetRequest(false, false, false, Modules({0, 13}));
         QVERIFY(!M->ResetRequestDone());
@@ -218,7 +218,8 @@ private slots:
         QVERIFY(M->ResetRequestDone());
         QCOMPARE(Status(), 0);
         QVERIFY(!QFileInfo::exists("QV_USER_INTERNAL/WebApp"));
-        for (QString const Kept : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b", "QV_USER_LIB/CONFIG_BANK/d"})
+        for (QString const Kept :
+             {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b", "QV_USER_LIB/CONFIG_BANK/d"})
             QVERIFY2(QFileInfo::exists(Kept + "/f.txt"), qPrintable(Kept));
         for (QThread &T : Threads)
             QVERIFY(!T.isRunning());
@@ -240,7 +241,7 @@ private slots:
     {
         FAKE_SYNC Sync("exit 3");
         for (QString const Folder : {"QV_TRACES/x", "QV_USER_LIB/Frame/a", "QV_USER_LIB/LutLibrary/b",
-                                      "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
+                                     "QV_USER_INTERNAL/WebApp/c", "QV_USER_LIB/CONFIG_BANK/d"})
             MiscTest::WriteFile(Folder + "/f.txt", "data");
         // A folder reached through a link to the outside is left alone; a link inside is removed, not followed.
         QTemporaryDir Outside;
@@ -284,14 +285,15 @@ private slots:
         QVERIFY(Log.open(QIODevice::ReadOnly));
         QStringList const Lines = QString::fromUtf8(Log.readAll()).split('\n', Qt::SkipEmptyParts);
         Log.close();
-        QStringList const Expected{
-            "ResetRequestDone|Bank FILE_BANK was not erased", "ResetRequestDone|Bank FILE_PREF_BANK was not erased",
-            "ResetRequestDone|sync did not end normally",
-            "ResetRequestDone|Folder QV_USER_LIB/Frame/ lies outside the session folder",
-            "ResetRequestDone|sync did not end normally"};
+        QStringList const Expected{"ResetRequestDone|Bank FILE_BANK was not erased",
+                                   "ResetRequestDone|Bank FILE_PREF_BANK was not erased",
+                                   "ResetRequestDone|sync did not end normally",
+                                   "ResetRequestDone|Folder QV_USER_LIB/Frame/ lies outside the session folder",
+                                   "ResetRequestDone|sync did not end normally"};
         QCOMPARE(Lines.size(), Expected.size());
         for (int i = 0; i < Expected.size(); ++i)
-            QVERIFY2(MiscTest::IsLine(Lines.at(i), Source, Expected.at(i).section('|', 0, 0), Expected.at(i).section('|', 1)),
+            QVERIFY2(MiscTest::IsLine(Lines.at(i), Source, Expected.at(i).section('|', 0, 0),
+                                      Expected.at(i).section('|', 1)),
                      qPrintable(Lines.at(i)));
 
         // The next start copies the lines into the error trace and deletes the file.

@@ -5,12 +5,12 @@
 
 #include "MISC/MISC_RequestsHandler.h"
 #include "MISC/MISC_ShutdownManager.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QSignalSpy>
 
@@ -57,10 +57,10 @@ QList<int> Clock(bool Status)
     QList<int> Values;
     for (CLASS_VARS_SIGNED<int> *Var :
          Status ? QList<CLASS_VARS_SIGNED<int> *>{xRTC_SECONDS_STATUS_Desc, xRTC_MINUTES_STATUS_Desc,
-                                                  xRTC_HOURS_STATUS_Desc, xRTC_DAY_STATUS_Desc,
-                                                  xRTC_MONTH_STATUS_Desc, xRTC_YEAR_STATUS_Desc}
-                : QList<CLASS_VARS_SIGNED<int> *>{xRTC_SECONDS_Desc, xRTC_MINUTES_Desc, xRTC_HOURS_Desc,
-                                                  xRTC_DAY_Desc, xRTC_MONTH_Desc, xRTC_YEAR_Desc})
+                                                  xRTC_HOURS_STATUS_Desc, xRTC_DAY_STATUS_Desc, xRTC_MONTH_STATUS_Desc,
+                                                  xRTC_YEAR_STATUS_Desc}
+                : QList<CLASS_VARS_SIGNED<int> *>{xRTC_SECONDS_Desc, xRTC_MINUTES_Desc, xRTC_HOURS_Desc, xRTC_DAY_Desc,
+                                                  xRTC_MONTH_Desc, xRTC_YEAR_Desc})
         Values << Var->LinearGetVarSignedValue({"INTERNAL"}, 0);
     return Values;
 }
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(H->GetRequestCount(), 1);
         STORE_SPY Store;
         Tick();
-        QByteArray const Expected = slot == 101 ? Pattern(xEDID_BANK_DATA_Desc, 0x11)
+        QByteArray const Expected = slot == 101   ? Pattern(xEDID_BANK_DATA_Desc, 0x11)
                                     : slot == 102 ? Pattern(xEDID_BANK_DATA_Desc, 0x22)
                                                   : Before;
         QCOMPARE(MiscTest::Get(xEDID_IN_DATA_STORE_Desc, In).toByteArray().left(Expected.size()),
@@ -265,7 +265,8 @@ private slots:
         QStringList const Lines = MiscTest::Errors([&] { Tick(); });
         xIN_PLUG_TYPE_Desc = Real;
         QCOMPARE(Lines.size(), 1);
-        QVERIFY2(MiscTest::IsLine(Lines.at(0), Source, "ResetSpecificEdid", "Unknow plug type"), qPrintable(Lines.at(0)));
+        QVERIFY2(MiscTest::IsLine(Lines.at(0), Source, "ResetSpecificEdid", "Unknow plug type"),
+                 qPrintable(Lines.at(0)));
         QCOMPARE(MiscTest::Get(xEDID_IN_LABEL_Desc, In).toString(), QString("Custom"));
         QCOMPARE(Store.Count(In), 0);
     }
@@ -365,7 +366,8 @@ private slots:
             H->AppendRequest(Code);
         QStringList const Lines = MiscTest::Errors([&] { Tick(3); });
         QCOMPARE(Lines.size(), 3);
-        QVERIFY2(MiscTest::IsLine(Lines.at(0), Source, "ProcessRequest", QString::fromUtf8("MISC request is unknown : n°7")) ||
+        QVERIFY2(MiscTest::IsLine(Lines.at(0), Source, "ProcessRequest",
+                                  QString::fromUtf8("MISC request is unknown : n°7")) ||
                      MiscTest::IsLine(Lines.at(0), Source, "RequestsTimerEvent",
                                       QString::fromUtf8("MISC request is unknown : n°7")),
                  qPrintable(Lines.at(0)));
@@ -378,11 +380,11 @@ private slots:
         // A clock programming that never ends holds the ready flag.
         std::function<void()> Finish;
         QStringList Command;
-        H->SetClockProgrammingHook([&](QString const &Program, QStringList const &Arguments,
-                                       std::function<void()> const &Finished) {
-            Command = QStringList{Program} + Arguments;
-            Finish = Finished;
-        });
+        H->SetClockProgrammingHook(
+            [&](QString const &Program, QStringList const &Arguments, std::function<void()> const &Finished) {
+                Command = QStringList{Program} + Arguments;
+                Finish = Finished;
+            });
         QStringList const Infos = MiscTest::Infos([&] { H->SaveToExternRtc(); });
         QCOMPARE(Infos, QStringList{"SHELL= hwclock -w --utc"});
         QCOMPARE(Command, (QStringList{"hwclock", "-w", "--utc"}));

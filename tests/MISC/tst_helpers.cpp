@@ -60,9 +60,8 @@ private slots:
         QStringList Lines = MiscTest::Errors([&] { QCOMPARE(VersionFct_GetVersionToInt(text), 0xFFFFFFFFu); });
         QCOMPARE(Lines.size(), 1);
         QVERIFY(MiscTest::IsLine(Lines.at(0), "MISC/VersionFct_Helpers", "VersionFct_GetVersionToInt", Message));
-        Lines = MiscTest::Errors([&] {
-            QCOMPARE(VersionFct_GetVersionToComparableInt(text) == 0xFFFFFFFFu, comparableFails);
-        });
+        Lines = MiscTest::Errors(
+            [&] { QCOMPARE(VersionFct_GetVersionToComparableInt(text) == 0xFFFFFFFFu, comparableFails); });
         QCOMPARE(Lines.size(), comparableFails ? 1 : 0);
         if (comparableFails)
             QVERIFY(MiscTest::IsLine(Lines.at(0), "MISC/VersionFct_Helpers", "VersionFct_GetVersionToComparableInt",
@@ -74,12 +73,18 @@ private slots:
         QTest::addColumn<quint32>("value");
         QTest::addColumn<QString>("software");
         QTest::addColumn<QString>("fpga");
-        QTest::newRow("release") << 0x0301004Eu << "03.01.78" << "03.01.00.78";
-        QTest::newRow("beta") << 0x8301004Eu << "03.01.78B" << "131.01.00.78";
-        QTest::newRow("four-digit build") << 0x0A0B0C0Du << "10.11.3085" << "10.11.12.13";
-        QTest::newRow("fpga tens") << 0x01020A03u << "01.02.2563" << "01.02.10.03";
-        QTest::newRow("fpga 255") << 0x00FF0009u << "00.255.09" << "00.255.00.09";
-        QTest::newRow("zero") << 0u << "00.00.00" << "00.00.00.00";
+        QTest::newRow("release") << 0x0301004Eu << "03.01.78"
+                                 << "03.01.00.78";
+        QTest::newRow("beta") << 0x8301004Eu << "03.01.78B"
+                              << "131.01.00.78";
+        QTest::newRow("four-digit build") << 0x0A0B0C0Du << "10.11.3085"
+                                          << "10.11.12.13";
+        QTest::newRow("fpga tens") << 0x01020A03u << "01.02.2563"
+                                   << "01.02.10.03";
+        QTest::newRow("fpga 255") << 0x00FF0009u << "00.255.09"
+                                  << "00.255.00.09";
+        QTest::newRow("zero") << 0u << "00.00.00"
+                              << "00.00.00.00";
     }
     void toString()
     {
@@ -109,14 +114,22 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("real");
-        QTest::newRow("empty") << "" << "QV_APPS/webapp-bundle/";
-        QTest::newRow("file in subfolder") << "storage/media/a.png" << "QV_APPS/webapp-bundle/storage/media/a.png";
-        QTest::newRow("trailing slash") << "storage/" << "QV_APPS/webapp-bundle/storage/";
-        QTest::newRow("climbing") << "../../etc/x" << "QV_APPS/webapp-bundle/../../etc/x";
-        QTest::newRow("dot and double slash") << "./a//b" << "QV_APPS/webapp-bundle/./a//b";
-        QTest::newRow("absolute") << "/tmp/export/" << "/tmp/export/";
-        QTest::newRow("absolute climbing") << "/tmp/../etc" << "/tmp/../etc";
-        QTest::newRow("resource") << ":/x" << ":/x";
+        QTest::newRow("empty") << ""
+                               << "QV_APPS/webapp-bundle/";
+        QTest::newRow("file in subfolder") << "storage/media/a.png"
+                                           << "QV_APPS/webapp-bundle/storage/media/a.png";
+        QTest::newRow("trailing slash") << "storage/"
+                                        << "QV_APPS/webapp-bundle/storage/";
+        QTest::newRow("climbing") << "../../etc/x"
+                                  << "QV_APPS/webapp-bundle/../../etc/x";
+        QTest::newRow("dot and double slash") << "./a//b"
+                                              << "QV_APPS/webapp-bundle/./a//b";
+        QTest::newRow("absolute") << "/tmp/export/"
+                                  << "/tmp/export/";
+        QTest::newRow("absolute climbing") << "/tmp/../etc"
+                                           << "/tmp/../etc";
+        QTest::newRow("resource") << ":/x"
+                                  << ":/x";
     }
     void realPath()
     {

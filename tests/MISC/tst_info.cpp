@@ -5,8 +5,8 @@
 
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/MiscInfoFct.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 namespace
 {
@@ -22,15 +22,24 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("error");
-        QTest::newRow("underscores") << QByteArray("VERSION=1_4_2\n") << "1.4.2" << "";
-        QTest::newRow("dots") << QByteArray("VERSION=2.0\n") << "2.0" << "";
-        QTest::newRow("with cards") << QByteArray("NAME=x\nVERSION=1_2_3\n[MOC]\nCARD_TYPE=1\n") << "1.2.3" << "";
-        QTest::newRow("general group") << QByteArray("[General]\nVERSION=3_1\n") << "3.1" << "";
-        QTest::newRow("only in a group") << QByteArray("[MOC]\nVERSION=1_2_3\n") << "0.0.0" << "";
-        QTest::newRow("no key") << QByteArray("PORT=3000\n") << "0.0.0" << "";
-        QTest::newRow("lower-case key") << QByteArray("version=1_2_3\n") << "0.0.0" << "";
-        QTest::newRow("empty value") << QByteArray("VERSION=\n") << "" << "";
-        QTest::newRow("no file") << QByteArray() << "0.0.0" << "Failed to find file";
+        QTest::newRow("underscores") << QByteArray("VERSION=1_4_2\n") << "1.4.2"
+                                     << "";
+        QTest::newRow("dots") << QByteArray("VERSION=2.0\n") << "2.0"
+                              << "";
+        QTest::newRow("with cards") << QByteArray("NAME=x\nVERSION=1_2_3\n[MOC]\nCARD_TYPE=1\n") << "1.2.3"
+                                    << "";
+        QTest::newRow("general group") << QByteArray("[General]\nVERSION=3_1\n") << "3.1"
+                                       << "";
+        QTest::newRow("only in a group") << QByteArray("[MOC]\nVERSION=1_2_3\n") << "0.0.0"
+                                         << "";
+        QTest::newRow("no key") << QByteArray("PORT=3000\n") << "0.0.0"
+                                << "";
+        QTest::newRow("lower-case key") << QByteArray("version=1_2_3\n") << "0.0.0"
+                                        << "";
+        QTest::newRow("empty value") << QByteArray("VERSION=\n") << ""
+                                     << "";
+        QTest::newRow("no file") << QByteArray() << "0.0.0"
+                                 << "Failed to find file";
         QTest::newRow("damaged") << QByteArray("VERSION=1_2_3\ngarbage line without equals\n") << "0.0.0"
                                  << "Failed to parse file";
     }
@@ -57,11 +66,9 @@ private slots:
         QTest::newRow("no file") << QStringList() << "0" << 0;
         QTest::newRow("two files") << QStringList{"a.md5=0000000a3b2c", "B.md5=00000006ffff"} << "10" << 0;
         QTest::newRow("not hex") << QStringList{"a.md5=0000000a", "bad.md5=zzzzzzzz1234"} << "a" << 1;
-        QTest::newRow("short and zero") << QStringList{"a.md5=ff", QString("b.md5=1") + QChar(0) + "99"} << "100"
-                                        << 0;
-        QTest::newRow("other names ignored") << QStringList{"a.txt=00000001", ".hidden.md5=00000001",
-                                                            "c.md5=0000000f"}
-                                             << "f" << 0;
+        QTest::newRow("short and zero") << QStringList{"a.md5=ff", QString("b.md5=1") + QChar(0) + "99"} << "100" << 0;
+        QTest::newRow("other names ignored")
+            << QStringList{"a.txt=00000001", ".hidden.md5=00000001", "c.md5=0000000f"} << "f" << 0;
         QTest::newRow("large") << QStringList{"a.md5=ffffffff", "b.md5=ffffffff"} << "1fffffffe" << 0;
     }
     void systemVersionCalculate()
@@ -76,10 +83,10 @@ private slots:
         QStringList const Lines = MiscTest::Errors([&] { QCOMPARE(MiscInfoFct_SystemVersionCalculate(), sum); });
         QCOMPARE(Lines.size(), errors);
         if (errors > 0)
-            QVERIFY2(MiscTest::IsLine(Lines.at(0), Source, "MiscInfoFct_SystemVersionCalculate",
-                                      "Cannot convert md5 value \"zzzzzzzz\" from \"" + Dir.Path() +
-                                          "/QV_APPS/bad.md5"),
-                     qPrintable(Lines.at(0)));
+            QVERIFY2(
+                MiscTest::IsLine(Lines.at(0), Source, "MiscInfoFct_SystemVersionCalculate",
+                                 "Cannot convert md5 value \"zzzzzzzz\" from \"" + Dir.Path() + "/QV_APPS/bad.md5"),
+                qPrintable(Lines.at(0)));
     }
 
     void webAppVersion_data()
@@ -154,9 +161,9 @@ private slots:
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QString>("info");
         QStringList const Disks{"The ata file list has not the awaited size"};
-        QTest::newRow("lower case")
-            << QByteArray("QV_PARTITION=primary") << "" << QByteArray("SYSTEM_VERSION=7\n") << "7"
-            << (QStringList{"Unknown boot partition name primary"} + Disks) << "Kernel Cmd Line = QV_PARTITION=primary";
+        QTest::newRow("lower case") << QByteArray("QV_PARTITION=primary") << "" << QByteArray("SYSTEM_VERSION=7\n")
+                                    << "7" << (QStringList{"Unknown boot partition name primary"} + Disks)
+                                    << "Kernel Cmd Line = QV_PARTITION=primary";
         QTest::newRow("no word") << QByteArray("a QV_PARTITION b") << "" << QByteArray("SYSTEM_VERSION=7\n") << "7"
                                  << (QStringList{"Unknown boot partition name "} + Disks)
                                  << "Kernel Cmd Line = a QV_PARTITION b";
@@ -168,16 +175,16 @@ private slots:
                                                     "Can't find QV_PARTITION in kernel cmd line"} +
                                         Disks + QStringList{"Can't extract system version from system.ini"})
                                     << "";
-        QTest::newRow("secondary") << QByteArray("ro  quiet\tQV_PARTITION=SECONDARY  splash\n") << "QV_SYSTEM_SECONDARY/"
-                                   << QByteArray("SYSTEM_VERSION=4.2.1\n") << "4.2.1" << Disks
+        QTest::newRow("secondary") << QByteArray("ro  quiet\tQV_PARTITION=SECONDARY  splash\n")
+                                   << "QV_SYSTEM_SECONDARY/" << QByteArray("SYSTEM_VERSION=4.2.1\n") << "4.2.1" << Disks
                                    << "Kernel Cmd Line = ro quiet QV_PARTITION=SECONDARY splash";
         QTest::newRow("primary") << QByteArray("QV_PARTITION=PRIMARY") << "QV_SYSTEM_PRIMARY/"
                                  << QByteArray("SYSTEM_VERSION=1\n") << "1" << Disks
                                  << "Kernel Cmd Line = QV_PARTITION=PRIMARY";
-        QTest::newRow("no version")
-            << QByteArray("QV_PARTITION=PRIMARY") << "QV_SYSTEM_PRIMARY/" << QByteArray("OTHER=1\n") << "UNKNOW"
-            << (Disks + QStringList{"Can't extract system version from system.ini"})
-            << "Kernel Cmd Line = QV_PARTITION=PRIMARY";
+        QTest::newRow("no version") << QByteArray("QV_PARTITION=PRIMARY") << "QV_SYSTEM_PRIMARY/"
+                                    << QByteArray("OTHER=1\n") << "UNKNOW"
+                                    << (Disks + QStringList{"Can't extract system version from system.ini"})
+                                    << "Kernel Cmd Line = QV_PARTITION=PRIMARY";
     }
     // Rows that leave the system folder unchanged come first: it is kept from one run to the next.
     void startRoutine()

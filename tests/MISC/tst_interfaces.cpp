@@ -1,6 +1,6 @@
 // The interface manager closes the LAN-side servers alone, or everything.
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "misc_catalogue.h"
 
 #include "VARS_IF/VARS_IF_Catalogue.h"

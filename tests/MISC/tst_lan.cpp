@@ -3,13 +3,13 @@
 #include "misc_catalogue.h"
 #include "misc_test.h"
 
-#include "VARS_IF/VARS_IF_ClassVarsEthExtMgr.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "VARS_IF/VARS_IF_ClassVarsEthExtMgr.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QSignalSpy>
 
@@ -170,9 +170,8 @@ private slots:
         Write(xLAN_V4_NETMASK_Desc, 16);
         Write(xLAN_V4_UPDATE_Desc, true);
         // An internal requester may not write the request variables: they stay, the stored twins reset.
-        QStringList const Lines = MiscTest::Errors([&] {
-            Manager->ResetLanV4ConfigRequest(xLAN_V4_RESET_Desc, {"INTERNAL"}, 0, true);
-        });
+        QStringList const Lines =
+            MiscTest::Errors([&] { Manager->ResetLanV4ConfigRequest(xLAN_V4_RESET_Desc, {"INTERNAL"}, 0, true); });
         QCOMPARE(Get(xLAN_V4_NETMASK_Desc).toInt(), 16);
         QCOMPARE(Get(xLAN_V4_NETMASK_STORED_Desc).toInt(), 24);
         QCOMPARE(Get(xLAN_V4_CURRENT_NETMASK_Desc).toInt(), 16);

@@ -5,12 +5,12 @@
 #include "misc_test.h"
 
 #include "MISC/NetworkFct_Helpers.h"
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QProcess>
 
@@ -20,10 +20,17 @@ namespace
 {
 QString const Source = QStringLiteral("MISC/NetworkFct_Helpers");
 
-QStringList const V6Texts{"fe80::1", "::1", "2001:db8::", "::", "2001:db8::5", "1:2:3:4:5:6:7:8",
-                           "ffff::ffff:0:0", "2001:db8:0:1:1:1:1:1", "1::", "a:b::c:d"};
-QStringList const Masks{"255.255.255.0", "255.255.0.0", "255.255.255.255", "255.255.255.254", "0.0.0.0",
-                        "255.128.0.0"};
+QStringList const V6Texts{"fe80::1",
+                          "::1",
+                          "2001:db8::",
+                          "::",
+                          "2001:db8::5",
+                          "1:2:3:4:5:6:7:8",
+                          "ffff::ffff:0:0",
+                          "2001:db8:0:1:1:1:1:1",
+                          "1::",
+                          "a:b::c:d"};
+QStringList const Masks{"255.255.255.0", "255.255.0.0", "255.255.255.255", "255.255.255.254", "0.0.0.0", "255.128.0.0"};
 QStringList const Gateways{"192.168.1.1,192.168.1.10,255.255.255.0", "192.168.2.1,192.168.1.10,255.255.255.0",
                            "10.200.3.4,10.1.2.3,255.0.0.0", "10.1.2.3,10.1.2.3,255.255.255.255",
                            "10.1.2.4,10.1.2.3,255.255.255.254"};
@@ -40,14 +47,15 @@ QHash<QString, QString> PythonAnswers()
         Questions << "mask:" + M;
     for (QString const &G : Gateways)
         Questions << "gw:" + G;
-    QString const Script = QStringLiteral("import ipaddress,sys\n"
-                   "for q in sys.argv[1:]:\n"
-                   "  k,a=q.split(':',1)\n"
-                   "  if k=='v6': print(' '.join(str(int(g,16)) for g in ipaddress.ip_address(a).exploded.split(':')))\n"
-                   "  elif k=='mask': print(ipaddress.IPv4Network('0.0.0.0/'+a).prefixlen)\n"
-                   "  else:\n"
-                   "    g,d,m=a.split(',')\n"
-                   "    print(ipaddress.ip_address(g) in ipaddress.ip_network(d+'/'+m, strict=False))");
+    QString const Script = QStringLiteral(
+        "import ipaddress,sys\n"
+        "for q in sys.argv[1:]:\n"
+        "  k,a=q.split(':',1)\n"
+        "  if k=='v6': print(' '.join(str(int(g,16)) for g in ipaddress.ip_address(a).exploded.split(':')))\n"
+        "  elif k=='mask': print(ipaddress.IPv4Network('0.0.0.0/'+a).prefixlen)\n"
+        "  else:\n"
+        "    g,d,m=a.split(',')\n"
+        "    print(ipaddress.ip_address(g) in ipaddress.ip_network(d+'/'+m, strict=False))");
     QProcess P;
     P.start(QStringLiteral("python3"), QStringList{"-c", Script} + Questions);
     P.waitForFinished(30000);
@@ -76,16 +84,16 @@ QList<int> Ints(QList<QVariant> const &List)
 
 std::unique_ptr<CLASS_VARS_STRING> StringVar()
 {
-    return std::unique_ptr<CLASS_VARS_STRING>(new CLASS_VARS_STRING(
-        1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xTEST_IP", 0, QString(), true, nullptr, nullptr, "", "", 0, 0, "",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 255, "STRING"));
+    return std::unique_ptr<CLASS_VARS_STRING>(
+        new CLASS_VARS_STRING(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xTEST_IP", 0, QString(), true, nullptr, nullptr, "",
+                              "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 255, "STRING"));
 }
 
 std::unique_ptr<CLASS_VARS_SIGNED<int>> SignedVar(int Default)
 {
     return std::unique_ptr<CLASS_VARS_SIGNED<int>>(new CLASS_VARS_SIGNED<int>(
-        1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xTEST_MASK", 0, -100, 100, Default, true, nullptr, nullptr, "", "", 0,
-        0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD"));
+        1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xTEST_MASK", 0, -100, 100, Default, true, nullptr, nullptr, "", "", 0, 0,
+        "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD"));
 }
 
 std::unique_ptr<CLASS_VARS_BYTE_ARRAY> BytesVar(int Count)
@@ -191,9 +199,8 @@ private slots:
     void ipv6Edges()
     {
         QCOMPARE(Ints(NetworkFct_ConvertIPv6HostAddressToVariantArray(QHostAddress())), QVector<int>(8, 0).toList());
-        QStringList Lines = MiscTest::Errors([] {
-            QVERIFY(NetworkFct_ConvertIPv6HostAddressToVariantArray(QHostAddress("10.0.0.1")).isEmpty());
-        });
+        QStringList Lines = MiscTest::Errors(
+            [] { QVERIFY(NetworkFct_ConvertIPv6HostAddressToVariantArray(QHostAddress("10.0.0.1")).isEmpty()); });
         QCOMPARE(Lines.size(), 1);
         QVERIFY(MiscTest::IsLine(Lines.at(0), Source, "NetworkFct_ConvertIPv6HostAddressToVariantArray",
                                  "Invalid Ipv6 Address conversion"));
@@ -268,7 +275,8 @@ private slots:
     }
     void gatewayInvalidSubnet()
     {
-        QVERIFY(!NetworkFct_IsGatewayIpValid(QHostAddress("192.168.1.1"), QHostAddress(), QHostAddress("255.255.255.0")));
+        QVERIFY(
+            !NetworkFct_IsGatewayIpValid(QHostAddress("192.168.1.1"), QHostAddress(), QHostAddress("255.255.255.0")));
         QVERIFY(!NetworkFct_IsGatewayIpValid(QHostAddress("192.168.1.1"), QHostAddress("192.168.1.10"),
                                              QHostAddress("255.0.255.0")));
         QVERIFY(!NetworkFct_IsGatewayIpValid(QHostAddress("::1"), QHostAddress("::2"), QHostAddress("255.255.255.0")));
@@ -283,10 +291,9 @@ private slots:
         NetworkFct_SetCurrentVarGatewayIP(QHostAddress(), Ip.get());
         QCOMPARE(Ip->GetString({"INTERNAL"}, {}), QString());
         QVERIFY(NetworkFct_GetVarGatewayIP(Ip.get()).isNull());
-        std::unique_ptr<CLASS_VARS_BOOL> Dhcp(new CLASS_VARS_BOOL(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xTEST_DHCP", 0,
-                                                                   false, true, nullptr, nullptr, "", "", 0, 0, "",
-                                                                   nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                   nullptr, "BOOL"));
+        std::unique_ptr<CLASS_VARS_BOOL> Dhcp(
+            new CLASS_VARS_BOOL(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xTEST_DHCP", 0, false, true, nullptr, nullptr, "",
+                                "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL"));
         NetworkFct_SetCurrentVarDHCPIP(true, Dhcp.get());
         QVERIFY(Dhcp->GetBool({"INTERNAL"}, {}));
     }
@@ -315,15 +322,17 @@ private slots:
         for (QString const &Name : names)
             List << T_NETWORKFCT_INTERFACE{Name, "", {}};
         FAKE_INTERFACES Fake(List);
-        QCOMPARE((QStringList{NetworkFct_GetIntInterface(), NetworkFct_GetSyncInterface(), NetworkFct_GetExtInterface()}),
-                 roles);
+        QCOMPARE(
+            (QStringList{NetworkFct_GetIntInterface(), NetworkFct_GetSyncInterface(), NetworkFct_GetExtInterface()}),
+            roles);
     }
 
     void addresses()
     {
-        FAKE_INTERFACES Fake({{"eth0", "00:11:22:33:44:55", {Entry("fe80::1", 64), Entry("10.1.2.3", 8)}},
-                              {"eth1", "AA:BB:CC:DD:EE:FF", {Entry("127.0.0.1", 8), Entry("::1", 128), Entry("fe80::2", 64)}},
-                              {"eth2", "", {Entry("2001:db8::5", 64)}}});
+        FAKE_INTERFACES Fake(
+            {{"eth0", "00:11:22:33:44:55", {Entry("fe80::1", 64), Entry("10.1.2.3", 8)}},
+             {"eth1", "AA:BB:CC:DD:EE:FF", {Entry("127.0.0.1", 8), Entry("::1", 128), Entry("fe80::2", 64)}},
+             {"eth2", "", {Entry("2001:db8::5", 64)}}});
         auto Ip = StringVar();
         Ip->SetString({"INTERNAL"}, "192.168.2.140", {});
         auto Mask = SignedVar(8);
@@ -343,7 +352,8 @@ private slots:
         QVERIFY2(Lines.isEmpty(), qPrintable(Lines.join('\n')));
 
         // Loopback only: the fallback variable, with a trace.
-        Lines = MiscTest::Errors([&] { QCOMPARE(NetworkFct_GetDeviceIP("eth1", Ip.get()), QHostAddress("192.168.2.140")); });
+        Lines = MiscTest::Errors(
+            [&] { QCOMPARE(NetworkFct_GetDeviceIP("eth1", Ip.get()), QHostAddress("192.168.2.140")); });
         QCOMPARE(Lines.size(), 1);
         QVERIFY(MiscTest::IsLine(Lines.at(0), Source, "NetworkFct_GetDeviceIP",
                                  "Can't find a valid IPv4 address for interface eth1"));

@@ -4,8 +4,8 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_ClassPcieSlotManager.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QAtomicInt>
 #include <QThread>
@@ -30,12 +30,18 @@ struct KIND
 KIND Kind(bool Fast)
 {
     if (Fast)
-        return {&CLASS_PCIE_SLOT_MANAGER::AskLockFastSlot, &CLASS_PCIE_SLOT_MANAGER::FreeLockFastSlot,
-                &CLASS_PCIE_SLOT_MANAGER::GetUserForFastSlot, &CLASS_PCIE_SLOT_MANAGER::IsFastSlotUsed,
-                nTRANSFER_FAST_PCIE_USED_BY_Desc, "FreeLockFastSlot"};
-    return {&CLASS_PCIE_SLOT_MANAGER::AskLockSlowSlot, &CLASS_PCIE_SLOT_MANAGER::FreeLockSlowSlot,
-            &CLASS_PCIE_SLOT_MANAGER::GetUserForSlowSlot, &CLASS_PCIE_SLOT_MANAGER::IsSlowSlotUsed,
-            nTRANSFER_SLOW_PCIE_USED_BY_Desc, "FreeLockSlowSlot"};
+        return {&CLASS_PCIE_SLOT_MANAGER::AskLockFastSlot,
+                &CLASS_PCIE_SLOT_MANAGER::FreeLockFastSlot,
+                &CLASS_PCIE_SLOT_MANAGER::GetUserForFastSlot,
+                &CLASS_PCIE_SLOT_MANAGER::IsFastSlotUsed,
+                nTRANSFER_FAST_PCIE_USED_BY_Desc,
+                "FreeLockFastSlot"};
+    return {&CLASS_PCIE_SLOT_MANAGER::AskLockSlowSlot,
+            &CLASS_PCIE_SLOT_MANAGER::FreeLockSlowSlot,
+            &CLASS_PCIE_SLOT_MANAGER::GetUserForSlowSlot,
+            &CLASS_PCIE_SLOT_MANAGER::IsSlowSlotUsed,
+            nTRANSFER_SLOW_PCIE_USED_BY_Desc,
+            "FreeLockSlowSlot"};
 }
 }
 

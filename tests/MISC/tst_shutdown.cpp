@@ -5,14 +5,14 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_ShutdownManager.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Public.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Public.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QSignalSpy>
 
@@ -85,8 +85,8 @@ private slots:
             MiscTest::Set(xSHUTDOWN_REQUEST_Desc, 0, 0, Client);
             Drain();
         });
-        QVERIFY2(Lines.size() == 1 &&
-                     MiscTest::IsLine(Lines.at(0), Source, "SLOT_ShutdownRequested", "Unknown type of shutdown request"),
+        QVERIFY2(Lines.size() == 1 && MiscTest::IsLine(Lines.at(0), Source, "SLOT_ShutdownRequested",
+                                                       "Unknown type of shutdown request"),
                  qPrintable(Lines.join('\n')));
         QVERIFY(!M->IsRequestPending());
         MiscTest::Set(xSHUTDOWN_REQUEST_Desc, 2, 0, Client);
@@ -257,7 +257,8 @@ private slots:
         QCOMPARE(Progress(), 5);
         QCOMPARE(M->GetStep(), 6);
         QCOMPARE(Lines.size(), 1);
-        QVERIFY(MiscTest::IsLine(Lines.at(0), Source, "ShutdownRequestProcess", "Timeout for Aux shutdown, go to standby."));
+        QVERIFY(MiscTest::IsLine(Lines.at(0), Source, "ShutdownRequestProcess",
+                                 "Timeout for Aux shutdown, go to standby."));
     }
 
     void syncFailures_data()
@@ -301,11 +302,19 @@ private slots:
         QFETCH(bool, update);
         FAKE_SYNC Sync("exit 0");
         QList<CLASS_VARS *> const Kept{xSHUTDOWN_PROGRESS_Desc, nSHUTDOWN_AUX_REQUEST_Desc, nSHUTDOWN_AUX_STATUS_Desc};
-        QList<CLASS_VARS *> const Updater{
-            xUPDATER_EXEC_START_Desc, xUPDATER_EXEC_STATUS_Desc, xUPDATER_EXEC_PROGRESS_Desc,
-            xUPDATER_EXEC_CARD_STATUS_Desc, xUPDATER_EXEC_CARD_PROGRESS_Desc, xUPDATER_EXEC_CARD_ERROR_MESSAGE_Desc,
-            xFRONTPANEL_ENABLE_COM_Desc, nLAN_INT_ENABLE_Desc, nLAN_INT_ENABLE_STATUS_Desc, nLAN_INT_MAC_ADDRESS_Desc,
-            nLAN_INT_NETMASK_Desc, nLAN_INT_NETWORK_Desc, nLAN_INT_UPDATE_Desc};
+        QList<CLASS_VARS *> const Updater{xUPDATER_EXEC_START_Desc,
+                                          xUPDATER_EXEC_STATUS_Desc,
+                                          xUPDATER_EXEC_PROGRESS_Desc,
+                                          xUPDATER_EXEC_CARD_STATUS_Desc,
+                                          xUPDATER_EXEC_CARD_PROGRESS_Desc,
+                                          xUPDATER_EXEC_CARD_ERROR_MESSAGE_Desc,
+                                          xFRONTPANEL_ENABLE_COM_Desc,
+                                          nLAN_INT_ENABLE_Desc,
+                                          nLAN_INT_ENABLE_STATUS_Desc,
+                                          nLAN_INT_MAC_ADDRESS_Desc,
+                                          nLAN_INT_NETMASK_Desc,
+                                          nLAN_INT_NETWORK_Desc,
+                                          nLAN_INT_UPDATE_Desc};
         QList<CLASS_VARS *> const Others{xDEV_LABEL_Desc, xSHUTDOWN_REQUEST_Desc, nTRANSFER_SLOW_PCIE_USED_BY_Desc,
                                          VAR_PUBLIC_Desc_List.first()};
         QCOMPARE(Kept.size() + Updater.size(), 16);

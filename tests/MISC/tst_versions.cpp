@@ -4,13 +4,13 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_ComponentVersionManager.h"
-#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QSignalSpy>
 
@@ -62,7 +62,8 @@ class TestComponentVersions : public QObject
         if (!Ini.isNull())
             MiscTest::WriteFile("system.ini", Ini);
         std::unique_ptr<CLASS_COMPONENT_VERSION_MANAGER> M;
-        QStringList const Traced = MiscTest::Errors([&] { M.reset(new CLASS_COMPONENT_VERSION_MANAGER("system.ini", nullptr)); });
+        QStringList const Traced =
+            MiscTest::Errors([&] { M.reset(new CLASS_COMPONENT_VERSION_MANAGER("system.ini", nullptr)); });
         if (Lines != nullptr)
             *Lines = Traced;
         return M;
@@ -114,8 +115,9 @@ private slots:
         auto M = Make(ini, &Traced);
         QCOMPARE(Traced.size(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
-            QVERIFY2(MiscTest::IsLine(Traced.at(i), Source, lines.at(i).section('|', 0, 0), lines.at(i).section('|', 1)),
-                     qPrintable(Traced.at(i)));
+            QVERIFY2(
+                MiscTest::IsLine(Traced.at(i), Source, lines.at(i).section('|', 0, 0), lines.at(i).section('|', 1)),
+                qPrintable(Traced.at(i)));
         QVERIFY(!M->IsActive());
         // Idle: nothing is ever written.
         QSignalSpy Device(xVER_DEVICE_OUTDATED_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);
@@ -154,12 +156,12 @@ private slots:
         int const Moc = Design(ENUM_MICRO_DESIGN_ID_Desc, "MOC");
         int const In = Design(ENUM_MICRO_DESIGN_ID_Desc, "IN");
         QVERIFY(TwentyOne >= 3 && Moc == 3 && In == 5);
-        SetComponent(true, 10, 1, true, 1, 0);       // unrecognised design
+        SetComponent(true, 10, 1, true, 1, 0); // unrecognised design
         SetComponent(true, 0, 0, true, TwentyOne, 7); // up to date
         SetComponent(true, 0, 1, true, TwentyOne, 8); // outdated
-        SetComponent(false, 0, 0, true, In, 0);       // listed with 0
-        SetComponent(false, 0, 1, true, Moc, 5);      // up to date
-        SetComponent(false, 1, 0, false, Moc, 1);     // not available
+        SetComponent(false, 0, 0, true, In, 0); // listed with 0
+        SetComponent(false, 0, 1, true, Moc, 5); // up to date
+        SetComponent(false, 1, 0, false, Moc, 1); // not available
         xVER_FPGA_OUTDATED_Desc->SetBool({"INTERNAL"}, true, {0, 0});
         QSignalSpy Device(xVER_DEVICE_OUTDATED_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);
         QSignalSpy Micro(xVER_MICRO_OUTDATED_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);
@@ -205,13 +207,17 @@ private slots:
         QList<QString> Order;
         QObject Context;
         for (CLASS_VARS_BOOL *Flag : {xVER_FPGA_OUTDATED_Desc, xVER_MICRO_OUTDATED_Desc})
-            connect(Flag, &CLASS_VARS::SIGNAL_NewValueEvent, &Context,
-                    [&Order, Flag](CLASS_VARS *, QStringList const &, int Index, QVariant const &) {
-                        QList<int> Pair;
-                        Flag->GetIndexInList(Index, Pair);
-                        Order << QString("%1%2%3").arg(Flag == xVER_FPGA_OUTDATED_Desc ? "F" : "M").arg(Pair.value(0)).arg(Pair.value(1));
-                    },
-                    Qt::DirectConnection);
+            connect(
+                Flag, &CLASS_VARS::SIGNAL_NewValueEvent, &Context,
+                [&Order, Flag](CLASS_VARS *, QStringList const &, int Index, QVariant const &) {
+                    QList<int> Pair;
+                    Flag->GetIndexInList(Index, Pair);
+                    Order << QString("%1%2%3")
+                                 .arg(Flag == xVER_FPGA_OUTDATED_Desc ? "F" : "M")
+                                 .arg(Pair.value(0))
+                                 .arg(Pair.value(1));
+                },
+                Qt::DirectConnection);
         for (int Card = 0; Card <= 20; ++Card)
             for (int Index = 0; Index <= 1; ++Index)
             {

@@ -1,7 +1,7 @@
 // The real draxim across restarts: usage counters, component versions and
 // factory resets over QVP and QVJ, with the files they leave checked.
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +32,8 @@ QString Counted(DrxTest::Session const &S, QString const &File, int Time, int Sc
     int const T = Ini.value("DEVICE_COUNTER_TIME_TOTAL").toInt();
     int const Sc = Ini.value("DEVICE_COUNTER_SCREEN_TIME").toInt();
     int const C = Ini.value("DEVICE_COUNTER_CYCLES_TOTAL").toInt();
-    bool const Ok = Ini.childKeys().size() == 3 && C == Cycles && (T == Time || T == Time + 1) && Sc - Screen == T - Time;
+    bool const Ok =
+        Ini.childKeys().size() == 3 && C == Cycles && (T == Time || T == Time + 1) && Sc - Screen == T - Time;
     return Ok ? QString() : File + ": " + Keys(S, File).join(", ");
 }
 
@@ -90,12 +91,12 @@ void MakeFolders(DrxTest::Session const &S, QStringList const &Folders)
 
 // The counters are written at start by a thread of their own, which may end
 // after the device answers: the file is awaited, not read once.
-#define COUNTED(S, File, Time, Screen, Cycles)                                                                    \
-    do                                                                                                            \
-    {                                                                                                             \
-        QString Mismatch;                                                                                         \
-        DrxTest::WaitFor([&] { return (Mismatch = Counted(S, File, Time, Screen, Cycles)).isEmpty(); }, 30000);    \
-        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));                                                       \
+#define COUNTED(S, File, Time, Screen, Cycles)                                                                  \
+    do                                                                                                          \
+    {                                                                                                           \
+        QString Mismatch;                                                                                       \
+        DrxTest::WaitFor([&] { return (Mismatch = Counted(S, File, Time, Screen, Cycles)).isEmpty(); }, 30000); \
+        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));                                                     \
     } while (false)
 
 QStringList const ModuleFolders{"QV_USER_LIB/Frame", "QV_USER_LIB/LutLibrary", "QV_USER_INTERNAL/WebApp",
@@ -164,7 +165,8 @@ private slots:
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
             QVERIFY(DrxTest::WaitFor(
-                [&] { return Keys(S, "DeviceCounterCurrent.ini").value(0) == "DEVICE_COUNTER_CYCLES_TOTAL=2"; }, 30000));
+                [&] { return Keys(S, "DeviceCounterCurrent.ini").value(0) == "DEVICE_COUNTER_CYCLES_TOTAL=2"; },
+                30000));
             QCOMPARE(D.Ask("\"MY LABEL\"DVlab", "DVlab"), QByteArray("DVlab\"MY LABEL\""));
             MakeFolders(S, ModuleFolders);
             RESET_RUN const Run = FactoryReset(D, 3);
@@ -231,9 +233,10 @@ private slots:
             QRegularExpression const Sync("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ sync did not "
                                           "end normally");
             QCOMPARE(Errors.count(Sync), 2);
-            QVERIFY2(Errors.contains(QRegularExpression("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ "
-                                                        "Folder QV_USER_LIB/Frame/ lies outside the session folder")),
-                     qPrintable(Errors));
+            QVERIFY2(
+                Errors.contains(QRegularExpression("MISC/MISC_FactoryResetManager ResetRequestDone\\(\\) Line \\d+ "
+                                                   "Folder QV_USER_LIB/Frame/ lies outside the session folder")),
+                qPrintable(Errors));
             QVERIFY(!QFileInfo::exists(S.FilePath("QV_INTERNAL/FactoryResetErrors.log")));
             QCOMPARE(D.Shutdown(2), 0);
         }

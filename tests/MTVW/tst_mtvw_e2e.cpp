@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 
 #include <QFileInfo>
 
@@ -47,11 +47,11 @@ bool WaitValue(DrxTest::Device &Device, QByteArray const &Query, QByteArray cons
 }
 }
 
-#define EXPECT_VALUE(Device, Query, Expected)                                                                       \
-    do                                                                                                           \
-    {                                                                                                            \
-        WaitValue(Device, Query, Expected);                                                                      \
-        QCOMPARE(Value(Device, Query), QByteArray(Expected));                                                    \
+#define EXPECT_VALUE(Device, Query, Expected)                 \
+    do                                                        \
+    {                                                         \
+        WaitValue(Device, Query, Expected);                   \
+        QCOMPARE(Value(Device, Query), QByteArray(Expected)); \
     } while (0)
 
 // Native background sets and the multiviewer status of a started draxim with
@@ -122,9 +122,8 @@ private slots:
 
         // Program S1 shown on both monitoring outputs.
         Device.Send("1SYint");
-        for (char const *Line :
-             {"0,1,800nMssh", "1,1,600nMssh", "0,1,600nMssv", "1,1,451nMssv", "0,1,10nMsph", "1,1,20nMsph",
-              "0,1,5nMspv", "1,1,7nMspv", "0,0,1nMwsc", "1,0,1nMwsc"})
+        for (char const *Line : {"0,1,800nMssh", "1,1,600nMssh", "0,1,600nMssv", "1,1,451nMssv", "0,1,10nMsph",
+                                 "1,1,20nMsph", "0,1,5nMspv", "1,1,7nMspv", "0,0,1nMwsc", "1,0,1nMwsc"})
             Device.Send(Line);
         EXPECT_VALUE(Device, "0,0,1,nSMen", "1");
         EXPECT_VALUE(Device, "0,0,0,nSMph", "110");

@@ -50,8 +50,8 @@ namespace QTest
 {
 template <> char *toString(T_PLACED const &P)
 {
-    return qstrdup(QString::asprintf("size %dx%d enable %d/%d pipe0 (%d,%d) pipe1 (%d,%d)", P.SizeH, P.SizeV,
-                                     P.Enable0, P.Enable1, P.X0, P.Y0, P.X1, P.Y1)
+    return qstrdup(QString::asprintf("size %dx%d enable %d/%d pipe0 (%d,%d) pipe1 (%d,%d)", P.SizeH, P.SizeV, P.Enable0,
+                                     P.Enable1, P.X0, P.Y0, P.X1, P.Y1)
                        .toLatin1());
 }
 }
@@ -74,10 +74,9 @@ struct MOC_INFO_RIG
         for (CLASS_VARS *Var : PlacementVars())
             Var->ResetVar(VAR_EVT_SRC_INTERNAL);
         nMONITORING_PIPE_OFFSET_H_Desc->ResetVar(VAR_EVT_SRC_INTERNAL);
-        for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_H_Desc),
-                                static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_V_Desc),
-                                static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_H_Desc),
-                                static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_V_Desc)})
+        for (CLASS_VARS *Var :
+             {static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_H_Desc), static_cast<CLASS_VARS *>(nMTVW_SOURCE_SIZE_V_Desc),
+              static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_H_Desc), static_cast<CLASS_VARS *>(nMTVW_SOURCE_POS_V_Desc)})
             Var->ResetVar(VAR_EVT_SRC_MTVW);
         PcFixture::Settle();
         Info.reset(new CLASS_MTVW_MOC_INFO(nullptr));
@@ -116,7 +115,7 @@ struct MOC_INFO_RIG
         };
         int const First = Input ? 5 : 0;
         QList<CLASS_VARS *> const V = PlacementVars();
-        return {Get(V[First], Target).toInt(),      Get(V[First + 1], Target).toInt(),
+        return {Get(V[First], Target).toInt(),       Get(V[First + 1], Target).toInt(),
                 Get(V[First + 2], Pipe(0)).toBool(), Get(V[First + 2], Pipe(1)).toBool(),
                 Get(V[First + 3], Pipe(0)).toInt(),  Get(V[First + 4], Pipe(0)).toInt(),
                 Get(V[First + 3], Pipe(1)).toInt(),  Get(V[First + 4], Pipe(1)).toInt()};
@@ -168,8 +167,8 @@ private slots:
     {
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("type");
-        int const Rows[][2] = {{-1, 5},  {0, 5},   {1, 3},   {24, 3},  {25, 4},  {48, 4},  {49, 0},
-                               {72, 0},  {73, 2},  {104, 2}, {105, 6}, {108, 6}, {109, 1}, {156, 1}};
+        int const Rows[][2] = {{-1, 5}, {0, 5},  {1, 3},   {24, 3},  {25, 4},  {48, 4},  {49, 0},
+                               {72, 0}, {73, 2}, {104, 2}, {105, 6}, {108, 6}, {109, 1}, {156, 1}};
         for (auto const &Row : Rows)
             QTest::addRow("%d", Row[0]) << Row[0] << Row[1];
     }
@@ -184,7 +183,8 @@ private slots:
         QCOMPARE(MtvwHlp_GetWidgetType(157), 7);
         QStringList const Errors = PcFixture::TakeErrors();
         QCOMPARE(Errors.size(), 1);
-        QVERIFY2(Errors.first().startsWith("MTVW/MTVW_StatusHelper MtvwHlp_GetWidgetType() Line "), qPrintable(Errors.first()));
+        QVERIFY2(Errors.first().startsWith("MTVW/MTVW_StatusHelper MtvwHlp_GetWidgetType() Line "),
+                 qPrintable(Errors.first()));
         QVERIFY(Errors.first().endsWith(" Index error"));
     }
 
@@ -206,7 +206,8 @@ private slots:
         QTest::addColumn<int>("output4k"); // -1: no 4K monitoring output
         QTest::addColumn<T_PLACED>("expected");
         // Widgets: output 0 800x600 at (10, 5), output 1 600x451 at (20, 7).
-        QTest::newRow("both, smaller on 1") << 1 << true << true << -1 << T_PLACED{600, 451, true, true, 110, 79, 20, 7};
+        QTest::newRow("both, smaller on 1")
+            << 1 << true << true << -1 << T_PLACED{600, 451, true, true, 110, 79, 20, 7};
         QTest::newRow("only on 0") << 30 << true << false << -1 << T_PLACED{800, 600, true, false, 10, 5, 0, 0};
         QTest::newRow("only on 1") << 30 << false << true << -1 << T_PLACED{600, 451, false, true, 0, 0, 20, 7};
         QTest::newRow("nowhere") << 80 << false << false << -1 << T_PLACED{0, 0, false, false, 0, 0, 0, 0};

@@ -59,7 +59,8 @@ struct WIDGET_RIG
         // Settings that differ from their twins' defaults.
         Set(xMTVW_WIDGET_SIZEH_Desc, {1, 63}, 400);
         Set(xMTVW_WIDGET_POSV_Desc, {0, 9}, 77);
-        Set(xMTVW_WIDGET_ENABLE_Desc, {0, 0}, !xMTVW_WIDGET_STATUS_ENABLE_Desc->LinearGet(VAR_EVT_SRC_INTERNAL, 0).toBool());
+        Set(xMTVW_WIDGET_ENABLE_Desc, {0, 0},
+            !xMTVW_WIDGET_STATUS_ENABLE_Desc->LinearGet(VAR_EVT_SRC_INTERNAL, 0).toBool());
         PcFixture::Settle();
         Manager.reset(new CLASS_MTVW_WIDGET_MANAGER(nullptr));
     }

@@ -126,15 +126,15 @@ QList<int> PcFixture::Bits(QVariant const &Value)
 
 CHANGE_COUNTER::CHANGE_COUNTER(CLASS_VARS *Var, int LinearIndex)
 {
-    Connection = QObject::connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent,
-                                  [this, LinearIndex](CLASS_VARS *, QStringList const &, int Index,
-                                                      QVariant const &Value) {
-                                      if (LinearIndex < 0 || Index == LinearIndex)
-                                      {
-                                          ++Count;
-                                          Last = Value;
-                                      }
-                                  });
+    Connection =
+        QObject::connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent,
+                         [this, LinearIndex](CLASS_VARS *, QStringList const &, int Index, QVariant const &Value) {
+                             if (LinearIndex < 0 || Index == LinearIndex)
+                             {
+                                 ++Count;
+                                 Last = Value;
+                             }
+                         });
 }
 
 CHANGE_COUNTER::~CHANGE_COUNTER()

@@ -32,11 +32,11 @@ inline QByteArray Number(int Value)
 
 // A pass runs 250 ms after a request: ask until the answer is the expected
 // one or the time is over, then compare.
-#define EXPECT_WITHIN(Device, Query, Expected, Ms)                                                                \
-    do                                                                                                           \
-    {                                                                                                            \
-        DrxTest::WaitFor([&] { return PcQvp::Read(Device, Query) == QByteArray(Expected); }, Ms);                \
-        QCOMPARE(PcQvp::Read(Device, Query), QByteArray(Expected));                                              \
+#define EXPECT_WITHIN(Device, Query, Expected, Ms)                                                \
+    do                                                                                            \
+    {                                                                                             \
+        DrxTest::WaitFor([&] { return PcQvp::Read(Device, Query) == QByteArray(Expected); }, Ms); \
+        QCOMPARE(PcQvp::Read(Device, Query), QByteArray(Expected));                               \
     } while (0)
 
 #endif

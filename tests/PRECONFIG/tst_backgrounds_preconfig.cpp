@@ -191,10 +191,10 @@ private slots:
             bool Before, After;
         };
         ENTRY const Entries[] = {
-            {0, 0, 0, L_LIVE_1, true, true},       {0, 1, 0, L_LIVE_1 + 1, false, true},
-            {0, 1, 1, L_LIVE_1 + 1, true, false},  {0, 2, 1, L_STILL_1, true, false},
-            {1, 2, 1, L_LIVE_1, false, true},      {1, 0, 2, L_STILL_1, true, false},
-            {0, 0, 2, L_STILL_1, false, false},    {1, 3, 2, L_COLOR, true, true},
+            {0, 0, 0, L_LIVE_1, true, true},      {0, 1, 0, L_LIVE_1 + 1, false, true},
+            {0, 1, 1, L_LIVE_1 + 1, true, false}, {0, 2, 1, L_STILL_1, true, false},
+            {1, 2, 1, L_LIVE_1, false, true},     {1, 0, 2, L_STILL_1, true, false},
+            {0, 0, 2, L_STILL_1, false, false},   {1, 3, 2, L_COLOR, true, true},
         };
         for (ENTRY const &E : Entries)
             Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {E.Screen, E.Set, E.Output}, E.Source);
@@ -254,9 +254,9 @@ private slots:
 
         Set(xIN_NATIVE_OF_Desc, {2}, 2);
         Set(xSTILL_SLOT_NATIVE_OF_Desc, {4}, 0);
-        for (CLASS_VARS *Request : {static_cast<CLASS_VARS *>(xIN_PRECONFIG_APPLY_Desc),
-                                    static_cast<CLASS_VARS *>(xPRECONFIG_APPLY_Desc),
-                                    static_cast<CLASS_VARS *>(xSTILL_SLOT_PRECONFIG_APPLY_Desc)})
+        for (CLASS_VARS *Request :
+             {static_cast<CLASS_VARS *>(xIN_PRECONFIG_APPLY_Desc), static_cast<CLASS_VARS *>(xPRECONFIG_APPLY_Desc),
+              static_cast<CLASS_VARS *>(xSTILL_SLOT_PRECONFIG_APPLY_Desc)})
         {
             CHANGE_COUNTER Changes(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_VALIDITY_Desc);
             CHANGE_COUNTER Twins(xIN_IS_NATIVE_OF_Desc);

@@ -43,8 +43,9 @@ private slots:
     void agreesWithIndex()
     {
         QFETCH(int, which);
-        CLASS_VARS_INDEX const *const index =
-            which == 0 ? IDX_OUTPUT_Desc : which == 1 ? IDX_SCREEN_LAYER_Desc : IDX_SCREEN_NATIVESET_OUTPUT_Desc;
+        CLASS_VARS_INDEX const *const index = which == 0   ? IDX_OUTPUT_Desc
+                                              : which == 1 ? IDX_SCREEN_LAYER_Desc
+                                                           : IDX_SCREEN_NATIVESET_OUTPUT_Desc;
         PRECONFIG_FOLD const Fold(index);
         for (int Linear = 0; Linear < index->GetNumberOfItems(); ++Linear)
         {

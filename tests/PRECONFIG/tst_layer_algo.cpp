@@ -81,10 +81,9 @@ private slots:
         QTest::newRow("next cell") << OneScreen(Repeat({1, 1}, 10), {1}) << true << Range(0, 9) << QList<int>{0, 8};
         QTest::newRow("8-scaler layer") << OneScreen({{8, 1}}, {1}) << false << QList<int>() << QList<int>();
         // Four pipes per scaler: the fifth takes another scaler for the unit.
-        QTest::newRow("five pipes, one layer")
-            << OneScreen({{1, 1}}, {5}) << true << QList<int>{0, 1} << Range(0, 4);
-        QTest::newRow("no cell present")
-            << OneScreen({{1, 1}}, {1}, false, {false, false, false, false}) << false << QList<int>() << QList<int>();
+        QTest::newRow("five pipes, one layer") << OneScreen({{1, 1}}, {5}) << true << QList<int>{0, 1} << Range(0, 4);
+        QTest::newRow("no cell present") << OneScreen({{1, 1}}, {1}, false, {false, false, false, false}) << false
+                                         << QList<int>() << QList<int>();
     }
 
     void newRequest()

@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 #include "pc_qvp.h"
 
 #include <QThread>

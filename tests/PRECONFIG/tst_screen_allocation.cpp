@@ -112,15 +112,13 @@ private slots:
         QTest::addColumn<bool>("Paired");
         QTest::addColumn<QVector<int>>("Units");
         QTest::addColumn<QVector<int>>("AllUnits");
-        QTest::newRow("5 pipes, 4-scaler layers")
-            << QVector<int>{4, 1} << QVector<int>{4, 4} << QVector<int>{0, 0} << true << QVector<int>{2, 1, 2, 1}
-            << QVector<int>{4, 2, 4, 2};
+        QTest::newRow("5 pipes, 4-scaler layers") << QVector<int>{4, 1} << QVector<int>{4, 4} << QVector<int>{0, 0}
+                                                  << true << QVector<int>{2, 1, 2, 1} << QVector<int>{4, 2, 4, 2};
         QTest::newRow("5 pipes, 2 scalers without cut-and-fill")
             << QVector<int>{4, 1} << QVector<int>{2} << QVector<int>{0} << true << QVector<int>{1} << QVector<int>{2};
         // A 4K cut-and-fill layer is loaded as 4 scalers.
-        QTest::newRow("5 pipes, 4K cut-and-fill")
-            << QVector<int>{4, 1} << QVector<int>{4} << QVector<int>{1} << true << QVector<int>{2, 1}
-            << QVector<int>{4, 2};
+        QTest::newRow("5 pipes, 4K cut-and-fill") << QVector<int>{4, 1} << QVector<int>{4} << QVector<int>{1} << true
+                                                  << QVector<int>{2, 1} << QVector<int>{4, 2};
         QTest::newRow("5 pipes, 2 scalers with cut-and-fill")
             << QVector<int>{4, 1} << QVector<int>{2} << QVector<int>{1} << false << QVector<int>{2, 1}
             << QVector<int>{2, 1};
@@ -214,18 +212,15 @@ private slots:
     {
         QTest::addColumn<T_PIPE_LISTS>("Before");
         QTest::addColumn<T_PIPE_LISTS>("After");
-        QTest::newRow("pipes 0 and 1")
-            << T_PIPE_LISTS{Pipes({1, 2})} << T_PIPE_LISTS{Pipes({1, 0, 2})};
+        QTest::newRow("pipes 0 and 1") << T_PIPE_LISTS{Pipes({1, 2})} << T_PIPE_LISTS{Pipes({1, 0, 2})};
         // The same old pipe gives the same new pipe to every scaler.
         QTest::newRow("shared pipe") << T_PIPE_LISTS{Pipes({1, 2}), Pipes({0, 3})}
                                      << T_PIPE_LISTS{Pipes({1, 0, 2}), Pipes({0, 0, 3})};
         // No free pipe in a pair the third scaler has not taken: old 7 keeps
         // the last pipe left, 7, beside 6 (the pair rule gives way).
         QTest::newRow("pair rule waived")
-            << T_PIPE_LISTS{Pipes({1, 2, 3, 4}), Pipes({0, 0, 0, 0, 5, 6, 7}),
-                                         Pipes({0, 0, 0, 8, 9, 10, 0, 11})}
-            << T_PIPE_LISTS{Pipes({1, 0, 2, 0, 3, 0, 4}), Pipes({0, 5, 0, 6, 0, 7}),
-                                         Pipes({0, 9, 0, 10, 0, 0, 8, 11})};
+            << T_PIPE_LISTS{Pipes({1, 2, 3, 4}), Pipes({0, 0, 0, 0, 5, 6, 7}), Pipes({0, 0, 0, 8, 9, 10, 0, 11})}
+            << T_PIPE_LISTS{Pipes({1, 0, 2, 0, 3, 0, 4}), Pipes({0, 5, 0, 6, 0, 7}), Pipes({0, 9, 0, 10, 0, 0, 8, 11})};
     }
 
     void scramble()

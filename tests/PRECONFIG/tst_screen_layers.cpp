@@ -95,22 +95,29 @@ private slots:
         QTest::addColumn<QString>("External");
         QTest::addColumn<QString>("Internal");
         QVector<int> const Four{4, 3, 2, 1};
-        QTest::newRow("seamless, 4 3 2 1") << Units("MIXER_SEAMLESS", Four) << "4>1" << "4>1;3;2;1";
+        QTest::newRow("seamless, 4 3 2 1") << Units("MIXER_SEAMLESS", Four) << "4>1"
+                                           << "4>1;3;2;1";
         QTest::newRow("seamless, cut-and-fill 4")
-            << Units("MIXER_SEAMLESS", Four, false, {true, false, false, false}) << "2*>1" << "4*>1;3;2;1";
-        QTest::newRow("seamless ghost, 2 1") << Units("MIXER_WITH_GHOST", {2, 1}) << "2>1;1+>2" << "2>1;1>2";
-        QTest::newRow("split, head 2") << Units("SPLIT", {2, 1}) << "2>1;2+>3" << "2>1;1;2>2;1";
-        QTest::newRow("split paired, head 4") << Units("SPLIT", {4, 2}, true) << "4>1;4+>3" << "4>1;2;4>2;2";
-        QTest::newRow("split paired, head 3") << Units("SPLIT", {3}, true) << "4>1;4+>3" << "4>1;2;4>2;2";
+            << Units("MIXER_SEAMLESS", Four, false, {true, false, false, false}) << "2*>1"
+            << "4*>1;3;2;1";
+        QTest::newRow("seamless ghost, 2 1") << Units("MIXER_WITH_GHOST", {2, 1}) << "2>1;1+>2"
+                                             << "2>1;1>2";
+        QTest::newRow("split, head 2") << Units("SPLIT", {2, 1}) << "2>1;2+>3"
+                                       << "2>1;1;2>2;1";
+        QTest::newRow("split paired, head 4") << Units("SPLIT", {4, 2}, true) << "4>1;4+>3"
+                                              << "4>1;2;4>2;2";
+        QTest::newRow("split paired, head 3") << Units("SPLIT", {3}, true) << "4>1;4+>3"
+                                              << "4>1;2;4>2;2";
         QTest::newRow("split, cut-and-fill 4")
             << Units("SPLIT_WITH_GHOST", Four, false, {true, false, false, false}) << "2*>1;2*+>5"
             << "4*>1;3;2;1;4*>2;3;2;1";
         // Sweep A doubles (capped at 8), sweep B runs the sizes again.
-        QTest::newRow("increased, head 3")
-            << Units("SPLIT_INCREASED_CAPABILITY", {3, 2, 1}) << "6>1" << "6>1;4;2;3;2;1";
-        QTest::newRow("increased paired, head 4")
-            << Units("SPLIT_INCREASED_CAPABILITY", {4, 2}, true) << "8>1" << "8>1;4;4;2";
-        QTest::newRow("no units") << Units("MIXER_SEAMLESS", {}) << "" << "";
+        QTest::newRow("increased, head 3") << Units("SPLIT_INCREASED_CAPABILITY", {3, 2, 1}) << "6>1"
+                                           << "6>1;4;2;3;2;1";
+        QTest::newRow("increased paired, head 4") << Units("SPLIT_INCREASED_CAPABILITY", {4, 2}, true) << "8>1"
+                                                  << "8>1;4;4;2";
+        QTest::newRow("no units") << Units("MIXER_SEAMLESS", {}) << ""
+                                  << "";
     }
 
     void appliedLayers()

@@ -12,10 +12,10 @@
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
-#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
-#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -52,13 +52,12 @@ QStringList const Groups{"PRESET",
                          "PRESET_MEMORIES_IMPORT"};
 
 // Requests: a reset to their default true would be served as a request.
-QSet<QString> const Requests{"xPEMEM_SAVE",         "xPEMEM_RECALL",        "xPEMEM_BANK_ERASE",
-                             "xPEMEM_BANK_ERASE_ALL", "xMASTERMEM_SAVE",     "xMASTERMEM_RECALL",
-                             "xMASTERMEM_BANK_ERASE", "xMASTERMEM_BANK_ERASE_ALL", "xLAYERMEM_SAVE",
-                             "xLAYERMEM_RECALL",    "xLAYERMEM_BANK_ERASE", "xLAYERMEM_BANK_ERASE_ALL",
-                             "xMTVW_BANK_SAVE",     "xMTVW_BANK_RECALL",    "xMTVW_BANK_ERASE",
-                             "xMTVW_BANK_ERASE_ALL", "xPEMEM_EXPORT_REQ",   "xPEMEM_IMPORT_PARSE_REQ",
-                             "xPEMEM_IMPORT_APPLY"};
+QSet<QString> const Requests{
+    "xPEMEM_SAVE",       "xPEMEM_RECALL",           "xPEMEM_BANK_ERASE",     "xPEMEM_BANK_ERASE_ALL",
+    "xMASTERMEM_SAVE",   "xMASTERMEM_RECALL",       "xMASTERMEM_BANK_ERASE", "xMASTERMEM_BANK_ERASE_ALL",
+    "xLAYERMEM_SAVE",    "xLAYERMEM_RECALL",        "xLAYERMEM_BANK_ERASE",  "xLAYERMEM_BANK_ERASE_ALL",
+    "xMTVW_BANK_SAVE",   "xMTVW_BANK_RECALL",       "xMTVW_BANK_ERASE",      "xMTVW_BANK_ERASE_ALL",
+    "xPEMEM_EXPORT_REQ", "xPEMEM_IMPORT_PARSE_REQ", "xPEMEM_IMPORT_APPLY"};
 }
 
 QList<CLASS_VARS *> const &PresetFixture::Vars()
@@ -180,12 +179,12 @@ QJsonObject SlotDocument(int Slot)
     QJsonObject Object;
     Object.insert(QStringLiteral("Layer"), LayerObjects);
     Object.insert(QStringLiteral("BankSlot"), Slot);
-    for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc),
-                            static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
+    for (CLASS_VARS *Var :
+         {static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_CATEGORY_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_FILTER_LAYER_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_WIDTH_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_SCREEN_HEIGHT_Desc),
+          static_cast<CLASS_VARS *>(xPEMEM_BANK_DURATION_Desc), static_cast<CLASS_VARS *>(xPEMEM_BANK_LABEL_Desc)})
         PRESET_Helpers_CreateVarJson(Var, SlotIndex, Object);
     return Object;
 }

@@ -77,7 +77,7 @@ QVariant Other(CLASS_VARS *Var, int LinearIndex, int Seed)
 
 QList<CLASS_VARS *> SlotVars()
 {
-    return {xPEMEM_BANK_SCREEN_WIDTH_Desc, xPEMEM_BANK_SCREEN_HEIGHT_Desc, xPEMEM_BANK_DURATION_Desc,
+    return {xPEMEM_BANK_SCREEN_WIDTH_Desc, xPEMEM_BANK_SCREEN_HEIGHT_Desc,   xPEMEM_BANK_DURATION_Desc,
             xPEMEM_BANK_LABEL_Desc,        xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc,
             xPEMEM_BANK_WAS_SETTED_Desc};
 }
@@ -221,7 +221,8 @@ private slots:
         QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonArray{}, ENUM_LAYER_Desc), Only(129, {}));
         QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonValue(), ENUM_LAYER_Desc), Only(129, {}));
         QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonArray{true, false, true}, nullptr), Only(3, {0, 2}));
-        QCOMPARE(PRESET_Helpers_GetByteArrayFromJson(QJsonArray{1, 255.6, 257}, nullptr), QByteArray("\x01\x00\x01", 3));
+        QCOMPARE(PRESET_Helpers_GetByteArrayFromJson(QJsonArray{1, 255.6, 257}, nullptr),
+                 QByteArray("\x01\x00\x01", 3));
     }
 
     // The text writer gives, for a member at each depth, what Qt's indented
@@ -288,11 +289,11 @@ private slots:
         Set(xPEMEM_BANK_EFFECT_FLAGS_Desc, {1, 0}, Only(7, {1, 6}));
         Set(xPEMEM_BANK_MASK_CURVE_Desc, {1, 0}, 4294967295u);
         QJsonObject Object;
-        for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_BANK_POSH_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_SIZEH_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_EFFECT_FLAGS_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_MASK_CURVE_Desc),
-                                static_cast<CLASS_VARS *>(xPEMEM_BANK_INPUTNUM_Desc)})
+        for (CLASS_VARS *Var :
+             {static_cast<CLASS_VARS *>(xPEMEM_BANK_POSH_Desc), static_cast<CLASS_VARS *>(xPEMEM_BANK_SIZEH_Desc),
+              static_cast<CLASS_VARS *>(xPEMEM_BANK_EFFECT_FLAGS_Desc),
+              static_cast<CLASS_VARS *>(xPEMEM_BANK_MASK_CURVE_Desc),
+              static_cast<CLASS_VARS *>(xPEMEM_BANK_INPUTNUM_Desc)})
             PRESET_Helpers_CreateVarJson(Var, Index, Object);
         QCOMPARE(PRESET_Helpers_CreateVarJson(xPEMEM_BANK_FILTER_LAYER_Desc, 0, Object), Object);
         QCOMPARE(QJsonDocument(Object).toJson(QJsonDocument::Compact),
@@ -541,7 +542,8 @@ private slots:
     void importRefusesOtherFiles()
     {
         QFETCH(QString, Kind);
-        Write(Dir.filePath("Good.json"), Document({Element(7, {"NATIVE"}, {"SOURCE"}, {{"0", SourceLayer("LIVE_3")}})}));
+        Write(Dir.filePath("Good.json"),
+              Document({Element(7, {"NATIVE"}, {"SOURCE"}, {{"0", SourceLayer("LIVE_3")}})}));
         Parse(Dir.filePath("Good.json"));
         QCOMPARE(ParseStatus(), 2);
         Set(xPEMEM_IMPORT_PRESET_INDEX_TO_BANK_Desc, {1}, 30);

@@ -194,12 +194,12 @@ private slots:
         QTest::addColumn<float>("ExpectedPosV");
         QTest::addColumn<float>("ExpectedSizeH");
         // Saved at 1920 x 1080 unless SavedWidth says otherwise.
-        QTest::newRow("double size") << true << 1920 << 3840 << 2160 << 960.0f << 540.0f << 100.5f << 1920.0f
-                                     << 1080.0f << 201.0f;
-        QTest::newRow("same size floors") << true << 1920 << 1920 << 1080 << 100.7f << -0.5f << 10.2f << 100.0f
-                                          << -1.0f << 10.0f;
-        QTest::newRow("autoscale off") << false << 1920 << 3840 << 2160 << 100.7f << -0.5f << 10.2f << 100.7f
-                                       << -0.5f << 10.2f;
+        QTest::newRow("double size") << true << 1920 << 3840 << 2160 << 960.0f << 540.0f << 100.5f << 1920.0f << 1080.0f
+                                     << 201.0f;
+        QTest::newRow("same size floors")
+            << true << 1920 << 1920 << 1080 << 100.7f << -0.5f << 10.2f << 100.0f << -1.0f << 10.0f;
+        QTest::newRow("autoscale off") << false << 1920 << 3840 << 2160 << 100.7f << -0.5f << 10.2f << 100.7f << -0.5f
+                                       << 10.2f;
         QTest::newRow("width 0") << true << 1920 << 0 << 1080 << 100.7f << 5.0f << 300.0f << 0.0f << 5.0f << 0.0f;
         // 40000 x 2 is beyond 65535: the live SIZEH keeps its previous value.
         QTest::newRow("beyond limits") << true << 1000 << 2000 << 1080 << 10.0f << 5.0f << 40000.0f << 20.0f << 5.0f

@@ -268,14 +268,13 @@ private slots:
         QCOMPARE(Int(xMASTERMEM_BANK_SCREEN_PEMEM_Desc, {14, 30}), 4);
 
         Request(xMASTERMEM_BANK_ERASE_ALL_Desc, {});
-        for (CLASS_VARS *Var :
-             {static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SCREEN_PEMEM_Desc),
-              static_cast<CLASS_VARS *>(xMASTERMEM_BANK_FILTER_SCREEN_Desc),
-              static_cast<CLASS_VARS *>(xMASTERMEM_BANK_LABEL_Desc),
-              static_cast<CLASS_VARS *>(xMASTERMEM_BANK_WAS_SETTED_Desc),
-              static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SHADOW_Desc),
-              static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SHADOW_SCREEN_PEMEM_Desc),
-              static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SHADOW_FILTER_SCREEN_Desc)})
+        for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SCREEN_PEMEM_Desc),
+                                static_cast<CLASS_VARS *>(xMASTERMEM_BANK_FILTER_SCREEN_Desc),
+                                static_cast<CLASS_VARS *>(xMASTERMEM_BANK_LABEL_Desc),
+                                static_cast<CLASS_VARS *>(xMASTERMEM_BANK_WAS_SETTED_Desc),
+                                static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SHADOW_Desc),
+                                static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SHADOW_SCREEN_PEMEM_Desc),
+                                static_cast<CLASS_VARS *>(xMASTERMEM_BANK_SHADOW_FILTER_SCREEN_Desc)})
             QVERIFY2(Var->GetAllLinearIndexDifferentsFromDefault(QString()).isEmpty(), qPrintable(Var->GetVarName()));
         QCOMPARE(LastLoaded(0), 14u);
         QCOMPARE(Int(xPEMEM_BANK_INPUTNUM_Desc, {4, 0}), 40);

@@ -21,16 +21,16 @@ using PresetFixture::Set;
 
 QList<CLASS_VARS *> LiveVars()
 {
-    return {xMTVW_WIDGET_ENABLE_Desc, xMTVW_WIDGET_SOURCE_Desc, xMTVW_WIDGET_POSH_Desc, xMTVW_WIDGET_POSV_Desc,
+    return {xMTVW_WIDGET_ENABLE_Desc, xMTVW_WIDGET_SOURCE_Desc, xMTVW_WIDGET_POSH_Desc,    xMTVW_WIDGET_POSV_Desc,
             xMTVW_WIDGET_SIZEH_Desc,  xMTVW_WIDGET_SIZEV_Desc,  xMTVW_WIDGET_SHOW_OSD_Desc};
 }
 
 QList<CLASS_VARS *> BankVars()
 {
-    return {xMTVW_BANK_WIDGET_ENABLE_Desc,   xMTVW_BANK_WIDGET_SOURCE_Desc,      xMTVW_BANK_WIDGET_POSH_Desc,
-            xMTVW_BANK_WIDGET_POSV_Desc,     xMTVW_BANK_WIDGET_SIZEH_Desc,       xMTVW_BANK_WIDGET_SIZEV_Desc,
-            xMTVW_BANK_WIDGET_SHOW_OSD_Desc, xMTVW_BANK_OUTPUT_SIZEH_Desc,       xMTVW_BANK_OUTPUT_SIZEV_Desc,
-            xMTVW_BANK_FILTER_CATEGORY_SAVED_Desc, xMTVW_BANK_LABEL_Desc, xMTVW_BANK_WAS_SETTED_Desc};
+    return {xMTVW_BANK_WIDGET_ENABLE_Desc,         xMTVW_BANK_WIDGET_SOURCE_Desc, xMTVW_BANK_WIDGET_POSH_Desc,
+            xMTVW_BANK_WIDGET_POSV_Desc,           xMTVW_BANK_WIDGET_SIZEH_Desc,  xMTVW_BANK_WIDGET_SIZEV_Desc,
+            xMTVW_BANK_WIDGET_SHOW_OSD_Desc,       xMTVW_BANK_OUTPUT_SIZEH_Desc,  xMTVW_BANK_OUTPUT_SIZEV_Desc,
+            xMTVW_BANK_FILTER_CATEGORY_SAVED_Desc, xMTVW_BANK_LABEL_Desc,         xMTVW_BANK_WAS_SETTED_Desc};
 }
 
 QSet<QString> Names(CHANGE_RECORDER const &Recorder)
@@ -79,8 +79,8 @@ private slots:
 
         CHANGE_RECORDER Recorder(LiveVars());
         Request(xMTVW_BANK_RECALL_Desc, {7, 1});
-        QCOMPARE(Names(Recorder), QSet<QString>({"xMTVW_WIDGET_POSH", "xMTVW_WIDGET_POSV", "xMTVW_WIDGET_SIZEH",
-                                                 "xMTVW_WIDGET_SIZEV"}));
+        QCOMPARE(Names(Recorder),
+                 QSet<QString>({"xMTVW_WIDGET_POSH", "xMTVW_WIDGET_POSV", "xMTVW_WIDGET_SIZEH", "xMTVW_WIDGET_SIZEV"}));
         QCOMPARE(Get(xMTVW_WIDGET_POSH_Desc, {1, 2}).toInt(), 100);
         QCOMPARE(Get(xMTVW_WIDGET_SIZEH_Desc, {1, 2}).toInt(), 640);
 

@@ -52,8 +52,8 @@ QByteArray PresetText(QByteArray const &BankSlot, QByteArray const &Label)
     return R"({"BankSlot": )" + BankSlot + R"(, "Layer": {"0": {"xPEMEM_BANK_LAYER_CAPABILITY": "DUAL",
         "xPEMEM_BANK_INPUTNUM": "LIVE_2", "xPEMEM_BANK_COLOR_RED": 1, "xPEMEM_BANK_COLOR_GREEN": 2,
         "xPEMEM_BANK_COLOR_BLUE": 3}}, "xPEMEM_BANK_DURATION": 30, "xPEMEM_BANK_FILTER_CATEGORY": ["SOURCE"],
-        "xPEMEM_BANK_FILTER_LAYER": ["NATIVE"], "xPEMEM_BANK_LABEL": ")" + Label +
-           R"(", "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
+        "xPEMEM_BANK_FILTER_LAYER": ["NATIVE"], "xPEMEM_BANK_LABEL": ")" +
+           Label + R"(", "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
 }
 
 // An export of every slot: its status, the file, and the document of the
@@ -247,7 +247,8 @@ private slots:
         QFETCH(QByteArray, Text);
         QJsonParseError Error;
         QJsonDocument const Document = QJsonDocument::fromJson(Text, &Error);
-        int const Expected = Error.error == QJsonParseError::NoError && Document.isArray() ? Document.array().size() : -1;
+        int const Expected =
+            Error.error == QJsonParseError::NoError && Document.isArray() ? Document.array().size() : -1;
         QCOMPARE(ReaderCount(Dir.filePath("reader.json"), Text), Expected);
     }
 
@@ -335,8 +336,8 @@ private slots:
                 int const Index = IDX_PEMEM_BANK_SLOT_LAYER_Desc->GetLinearIndex({Slot, Layer}, &Ok);
                 QVERIFY(Ok);
                 for (CLASS_VARS *Var : Vars)
-                    Var->LinearSet(VAR_EVT_SRC_INIT, Varied(Var, Var->LinearGetValue(VAR_EVT_SRC_INTERNAL, Index, QString())),
-                                   Index);
+                    Var->LinearSet(VAR_EVT_SRC_INIT,
+                                   Varied(Var, Var->LinearGetValue(VAR_EVT_SRC_INTERNAL, Index, QString())), Index);
             }
         }
         T_EXPORTED const Exported = ExportEverySlot();

@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 
 namespace
 {
@@ -7,11 +7,12 @@ namespace
 // label-free member so that few presets make a large file.
 QByteArray PresetText(int BankSlot, QByteArray const &Padding)
 {
-    return R"({"BankSlot": )" + QByteArray::number(BankSlot) + R"(, "Layer": {"0": {"xPEMEM_BANK_LAYER_CAPABILITY": "DUAL",
+    return R"({"BankSlot": )" + QByteArray::number(BankSlot) +
+           R"(, "Layer": {"0": {"xPEMEM_BANK_LAYER_CAPABILITY": "DUAL",
         "xPEMEM_BANK_INPUTNUM": "LIVE_2", "xPEMEM_BANK_COLOR_RED": 1, "xPEMEM_BANK_COLOR_GREEN": 2,
         "xPEMEM_BANK_COLOR_BLUE": 3}}, "xPEMEM_BANK_DURATION": 30, "xPEMEM_BANK_FILTER_CATEGORY": ["SOURCE"],
-        "xPEMEM_BANK_FILTER_LAYER": ["NATIVE"], "xPEMEM_BANK_LABEL": "p", "Padding": [)" + Padding +
-           R"(], "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
+        "xPEMEM_BANK_FILTER_LAYER": ["NATIVE"], "xPEMEM_BANK_LABEL": "p", "Padding": [)" +
+           Padding + R"(], "xPEMEM_BANK_SCREEN_HEIGHT": 720, "xPEMEM_BANK_SCREEN_WIDTH": 1280})";
 }
 }
 

@@ -37,8 +37,7 @@ QSet<QString> Names(QString const &Prefix, QString const &Index)
 {
     QSet<QString> Result;
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        if (Var->GetVarName().startsWith(Prefix) && Var->GetIndex() != nullptr &&
-            Var->GetIndex()->GetName() == Index)
+        if (Var->GetVarName().startsWith(Prefix) && Var->GetIndex() != nullptr && Var->GetIndex()->GetName() == Index)
             Result << Var->GetVarName().mid(Prefix.size());
     return Result;
 }
@@ -83,8 +82,9 @@ private slots:
                 Differences << QString::fromLatin1(Row.Suffix) + ":default";
         }
         // The live transition flags take their default from the preferences.
-        QCOMPARE(Differences, QStringList({"BORDER_EDGE_SIZE_H:255", "BORDER_EDGE_SIZE_V:255", "TRANSITION_FLAGS:default",
-                                           "OPENING_TRANSITION:5", "CLOSING_TRANSITION:5"}));
+        QCOMPARE(Differences,
+                 QStringList({"BORDER_EDGE_SIZE_H:255", "BORDER_EDGE_SIZE_V:255", "TRANSITION_FLAGS:default",
+                              "OPENING_TRANSITION:5", "CLOSING_TRANSITION:5"}));
         QCOMPARE(PerCategory, QVector<int>({4, 7, 2, 1, 5, 16, 5, 1, 7, 5, 3, 8, 4}));
         QCOMPARE(ENUM_PEMEM_CATEGORY_Desc->GetCount(), int(PRESET_CATEGORY_COUNT));
 
@@ -204,7 +204,8 @@ private slots:
         QStringList const Errors = ScreenFixture::TakeErrors();
         QCOMPARE(Errors.size(), 6);
         for (QString const &Line : Errors)
-            QVERIFY2(Line.startsWith("PRESET/PRESET_Helpers PresetHelpers_") && Line.endsWith(" Preset Mode not Handle"),
+            QVERIFY2(Line.startsWith("PRESET/PRESET_Helpers PresetHelpers_") &&
+                         Line.endsWith(" Preset Mode not Handle"),
                      qPrintable(Line));
         QCOMPARE(Recorder.Changes.size(), 0);
     }

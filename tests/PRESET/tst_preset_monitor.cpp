@@ -109,10 +109,18 @@ CLASS_VARS *VarNamed(QList<CLASS_VARS *> const &Bank, QString const &Text)
 
 QList<CLASS_VARS *> SlotVars()
 {
-    return {xPEMEM_BANK_WAS_SETTED_Desc,     xPEMEM_BANK_DURATION_Desc,     xPEMEM_BANK_SCREEN_WIDTH_Desc,
-            xPEMEM_BANK_SCREEN_HEIGHT_Desc,  xPEMEM_BANK_FILTER_CATEGORY_Desc, xPEMEM_BANK_FILTER_LAYER_Desc,
-            xPEMEM_BANK_LABEL_Desc,          xSCREEN_PRESET_ID_Desc,        xSCREEN_PRESET_STATUS_UNMODIFIED_Desc,
-            xPEMEM_RECALLING_Desc,           xSCREENAUXGROUP_TAKE_UP_TIME_Desc, xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc};
+    return {xPEMEM_BANK_WAS_SETTED_Desc,
+            xPEMEM_BANK_DURATION_Desc,
+            xPEMEM_BANK_SCREEN_WIDTH_Desc,
+            xPEMEM_BANK_SCREEN_HEIGHT_Desc,
+            xPEMEM_BANK_FILTER_CATEGORY_Desc,
+            xPEMEM_BANK_FILTER_LAYER_Desc,
+            xPEMEM_BANK_LABEL_Desc,
+            xSCREEN_PRESET_ID_Desc,
+            xSCREEN_PRESET_STATUS_UNMODIFIED_Desc,
+            xPEMEM_RECALLING_Desc,
+            xSCREENAUXGROUP_TAKE_UP_TIME_Desc,
+            xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc};
 }
 }
 
@@ -183,11 +191,13 @@ private slots:
         QTest::newRow("no category") << Only(13, {}) << All(129) << QStringList();
         QTest::newRow("no layer") << All(13) << Only(129, {}) << QStringList();
         QTest::newRow("layer 0 opacity") << Only(13, {3}) << Only(129, {0})
-                                         << QStringList({"xPEMEM_BANK_OPACITY@258", "xPEMEM_BANK_LAYER_CAPABILITY@258"});
+                                         << QStringList(
+                                                {"xPEMEM_BANK_OPACITY@258", "xPEMEM_BANK_LAYER_CAPABILITY@258"});
         QTest::newRow("layer 1 mask") << Only(13, {12}) << Only(129, {1})
-                                      << QStringList({"xPEMEM_BANK_CROP_MASK_TOP@259", "xPEMEM_BANK_CROP_MASK_BOTTOM@259",
-                                                      "xPEMEM_BANK_CROP_MASK_LEFT@259", "xPEMEM_BANK_CROP_MASK_RIGHT@259",
-                                                      "xPEMEM_BANK_LAYER_CAPABILITY@259"});
+                                      << QStringList(
+                                             {"xPEMEM_BANK_CROP_MASK_TOP@259", "xPEMEM_BANK_CROP_MASK_BOTTOM@259",
+                                              "xPEMEM_BANK_CROP_MASK_LEFT@259", "xPEMEM_BANK_CROP_MASK_RIGHT@259",
+                                              "xPEMEM_BANK_LAYER_CAPABILITY@259"});
     }
     void saveFilters()
     {
@@ -238,20 +248,20 @@ private slots:
         FillLayer(3, 0, 0, 1);
         CHANGE_RECORDER Saved(PresetFixture::BankLayerVars());
         Monitor()->SavePresetToBank(3, 0, 4, Only(13, {1, 9}), Only(129, {0}));
-        QCOMPARE(NamesInOrder(Saved, "xPEMEM_BANK_"),
-                 QStringList({"POSH", "POSV", "POSZ", "ANCHOR", "ROTH", "ROTV", "ROTZ", "OPENING_START_OFFSET",
-                              "OPENING_END_OFFSET", "CLOSING_START_OFFSET", "CLOSING_END_OFFSET",
-                              "OPENING_CLOSING_RATIO"}));
+        QCOMPARE(
+            NamesInOrder(Saved, "xPEMEM_BANK_"),
+            QStringList({"POSH", "POSV", "POSZ", "ANCHOR", "ROTH", "ROTV", "ROTZ", "OPENING_START_OFFSET",
+                         "OPENING_END_OFFSET", "CLOSING_START_OFFSET", "CLOSING_END_OFFSET", "OPENING_CLOSING_RATIO"}));
         FillLayer(3, 0, 0, 2);
         QList<CLASS_VARS *> Live;
         for (int F = 0; F < PRESET_FAMILY_COUNT; ++F)
             Live << PresetModel_FamilyVars()[F].Live;
         CHANGE_RECORDER Recalled(Live);
         Monitor()->RecallPresetFromBank(3, 0, 4, Only(13, {1, 9}), All(129), false);
-        QCOMPARE(NamesInOrder(Recalled, "xPE_"),
-                 QStringList({"ANCHOR", "POSZ", "ROTH", "ROTV", "ROTZ", "POSH", "POSV", "OPENING_START_OFFSET",
-                              "OPENING_END_OFFSET", "CLOSING_START_OFFSET", "CLOSING_END_OFFSET",
-                              "OPENING_CLOSING_RATIO"}));
+        QCOMPARE(
+            NamesInOrder(Recalled, "xPE_"),
+            QStringList({"ANCHOR", "POSZ", "ROTH", "ROTV", "ROTZ", "POSH", "POSV", "OPENING_START_OFFSET",
+                         "OPENING_END_OFFSET", "CLOSING_START_OFFSET", "CLOSING_END_OFFSET", "OPENING_CLOSING_RATIO"}));
     }
 
     // A request that cannot be linearised stops before anything is written.
@@ -292,8 +302,8 @@ private slots:
         ScreenFixture::TakeErrors();
         CHANGE_RECORDER Recorder(PresetFixture::Vars());
         if (Save)
-            (Monitor()->*(Shadow ? &CLASS_PRESET_MONITOR::SavePresetToBankShadow : &CLASS_PRESET_MONITOR::SavePresetToBank))(
-                Screen, Mode, Slot, All(13), All(129));
+            (Monitor()->*(Shadow ? &CLASS_PRESET_MONITOR::SavePresetToBankShadow
+                                 : &CLASS_PRESET_MONITOR::SavePresetToBank))(Screen, Mode, Slot, All(13), All(129));
         else
             (Monitor()->*(Shadow ? &CLASS_PRESET_MONITOR::RecallPresetFromBankShadow
                                  : &CLASS_PRESET_MONITOR::RecallPresetFromBank))(Screen, Mode, Slot, All(13), All(129),
@@ -470,7 +480,8 @@ private slots:
     void requests()
     {
         CHANGE_RECORDER Recorder(PresetFixture::Vars());
-        for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xPEMEM_SAVE_Desc), static_cast<CLASS_VARS *>(xPEMEM_RECALL_Desc)})
+        for (CLASS_VARS *Var :
+             {static_cast<CLASS_VARS *>(xPEMEM_SAVE_Desc), static_cast<CLASS_VARS *>(xPEMEM_RECALL_Desc)})
             Var->Set(VAR_EVT_SRC_EXTERN, false, {0, 0, 1});
         xPEMEM_BANK_ERASE_Desc->Set(VAR_EVT_SRC_EXTERN, false, {1});
         xPEMEM_BANK_ERASE_ALL_Desc->Set(VAR_EVT_SRC_EXTERN, false, {});
@@ -614,8 +625,8 @@ private slots:
         Set(xSCREEN_PRESET_ID_Desc, {1, 0}, 4u);
         Set(xPE_INPUTNUM_Desc, {1, 0, 0}, 21);
         Set(xSCREENLAYER_STATUS_CAPABILITY_Desc, {1, 6}, 4);
-        CHANGE_RECORDER Saving({xPEMEM_SHADOW_BANK_WAS_SETTED_Desc, xSCREEN_PRESET_ID_Desc,
-                                xSCREEN_PRESET_STATUS_UNMODIFIED_Desc});
+        CHANGE_RECORDER Saving(
+            {xPEMEM_SHADOW_BANK_WAS_SETTED_Desc, xSCREEN_PRESET_ID_Desc, xSCREEN_PRESET_STATUS_UNMODIFIED_Desc});
         for (int Slot : {1, 48, 24047, 24048})
             Monitor()->SavePresetToBankShadow(1, 0, Slot, Only(13, {0}), All(129));
         Monitor()->SavePresetToBankShadow(1, 0, 48, Only(13, {0}), All(129));
@@ -641,8 +652,8 @@ private slots:
         Monitor()->RecallPresetFromBankShadow(1, 0, 101, All(13), All(129), false);
         QCOMPARE(Quiet.Changes.size(), 0);
 
-        CHANGE_RECORDER Recalling({xSCREEN_PRESET_ID_Desc, xSCREEN_PRESET_SET_UNMODIFIED_Desc, xPEMEM_RECALLING_Desc,
-                                   xPE_INPUTNUM_Desc});
+        CHANGE_RECORDER Recalling(
+            {xSCREEN_PRESET_ID_Desc, xSCREEN_PRESET_SET_UNMODIFIED_Desc, xPEMEM_RECALLING_Desc, xPE_INPUTNUM_Desc});
         Monitor()->RecallPresetFromBankShadow(1, 0, 48, Only(13, {0}), All(129), false);
         QCOMPARE(Get(xPE_INPUTNUM_Desc, {1, 0, 0}).toInt(), 21);
         Monitor()->RecallPresetFromBankShadow(1, 0, 48, Only(13, {0}), All(129), false);

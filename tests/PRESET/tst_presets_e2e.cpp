@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -108,7 +108,8 @@ private slots:
             QCOMPARE(Ask(D, "0,1,PIwus", "PIwus"), QByteArray("PIwus0,1,1"));
             QJsonObject const Answer =
                 QJsonDocument::fromJson(
-                    D.Qvj(R"({"op":"get","path":"DeviceObject/$screen/@items/S1/$preset/@items/B/presetId/status/@props/id"})"))
+                    D.Qvj(
+                        R"({"op":"get","path":"DeviceObject/$screen/@items/S1/$preset/@items/B/presetId/status/@props/id"})"))
                     .object();
             QCOMPARE(Answer.value("value").toInt(), 5);
 

@@ -22,21 +22,21 @@ class PortRecorder : public QObject
 public:
     explicit PortRecorder(CLASS_UNIVERSALPORT *port, QObject *parent = nullptr) : QObject(parent)
     {
-        connect(port, &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable, this,
-                [this](QByteArray data, QString key) {
-                    Data.append(data);
-                    Keys.append(key);
-                    Events.append("data:" + key);
-                });
+        connect(port, &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable, this, [this](QByteArray data, QString key) {
+            Data.append(data);
+            Keys.append(key);
+            Events.append("data:" + key);
+        });
         connect(port, &CLASS_UNIVERSALPORT::SIGNAL_StatusChanged, this,
-                [this](CLASS_UNIVERSALPORT::T_CONNECTION_STATE state) { Events.append("status:" + QString::number(int(state))); });
+                [this](CLASS_UNIVERSALPORT::T_CONNECTION_STATE state) {
+                    Events.append("status:" + QString::number(int(state)));
+                });
         connect(port, &CLASS_UNIVERSALPORT::SIGNAL_ConnectionCounterChanged, this,
                 [this](DWord count) { Events.append("count:" + QString::number(count)); });
-        connect(port, &CLASS_UNIVERSALPORT::SIGNAL_ErrorFromPort, this,
-                [this](QString error) {
-                    Errors.append(error);
-                    Events.append("error:" + error);
-                });
+        connect(port, &CLASS_UNIVERSALPORT::SIGNAL_ErrorFromPort, this, [this](QString error) {
+            Errors.append(error);
+            Events.append("error:" + error);
+        });
         connect(port, &CLASS_UNIVERSALPORT::SIGNAL_TxSpyNewData, this,
                 [this](QByteArray data, QString) { Events.append("spy:" + QString::fromLatin1(data)); });
         connect(port, &CLASS_UNIVERSALPORT::SIGNAL_TxSpyNewRefusedData, this,

@@ -4,8 +4,8 @@
 // Keys and certificates made with openssl in a temporary folder, shared by
 // the TLS tests of one run.
 
-#include <QDir>
 #include "drxtool.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -104,10 +104,10 @@ private:
                Run({"req", "-new", "-key", "server.key", "-subj", "/CN=port-test-client", "-out", "client.csr"}) &&
                Signed("client.csr", "ca", "client.cnf", "client.pem", "3") &&
                Signed("client.csr", "other-ca", "client.cnf", "other-client.pem", "4") &&
-               Run({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-aes-128-cbc", "-pass",
-                    pass, "-out", "protected.key"}) &&
-               Run({"req", "-new", "-key", "protected.key", "-passin", pass, "-subj",
-                    "/CN=port-test-server", "-out", "protected.csr"}) &&
+               Run({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-aes-128-cbc", "-pass", pass,
+                    "-out", "protected.key"}) &&
+               Run({"req", "-new", "-key", "protected.key", "-passin", pass, "-subj", "/CN=port-test-server", "-out",
+                    "protected.csr"}) &&
                Signed("protected.csr", "ca", "san-ip.cnf", "protected.pem", "5") &&
                Run({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", "ec.key"}) &&
                Run({"pkey", "-in", "server.key", "-outform", "DER", "-out", "server.der"}) &&
@@ -120,15 +120,15 @@ private:
     QString Reason;
 };
 
-#define TLS_FIXTURE_OR_SKIP()                                                                                         \
-    do                                                                                                                \
-    {                                                                                                                 \
-        if (!QSslSocket::supportsSsl())                                                                               \
-            QSKIP("no TLS support in this Qt build");                                                                 \
-        if (!TlsFixture::Instance().HasTool())                                                                        \
-            DRX_MISSING_TOOL("openssl", qPrintable(TlsFixture::Instance().Why()));                                    \
-        if (!TlsFixture::Instance().Ready())                                                                          \
-            QFAIL(qPrintable(TlsFixture::Instance().Why()));                                                          \
+#define TLS_FIXTURE_OR_SKIP()                                                      \
+    do                                                                             \
+    {                                                                              \
+        if (!QSslSocket::supportsSsl())                                            \
+            QSKIP("no TLS support in this Qt build");                              \
+        if (!TlsFixture::Instance().HasTool())                                     \
+            DRX_MISSING_TOOL("openssl", qPrintable(TlsFixture::Instance().Why())); \
+        if (!TlsFixture::Instance().Ready())                                       \
+            QFAIL(qPrintable(TlsFixture::Instance().Why()));                       \
     } while (false)
 
 #endif

@@ -36,7 +36,8 @@ public:
     ~ClientInThread()
     {
         ClientPort *port = Port;
-        QMetaObject::invokeMethod(port, [port] { delete port; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            port, [port] { delete port; }, Qt::BlockingQueuedConnection);
         Thread.quit();
         Thread.wait();
     }
@@ -45,10 +46,13 @@ public:
     bool Run(const std::function<void()> &f)
     {
         std::atomic<bool> done(false);
-        QMetaObject::invokeMethod(Port, [&] {
-            f();
-            done = true;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Port,
+            [&] {
+                f();
+                done = true;
+            },
+            Qt::QueuedConnection);
         QElapsedTimer timer;
         timer.start();
         while (!done && timer.elapsed() < 30000)
@@ -107,8 +111,8 @@ private:
     {
         Server.reset(new CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED(true, "TLS_SERVER", nullptr));
         ServerRecorder.reset(new PortRecorder(Server.data()));
-        Server->SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED(
-            F("server.key"), F(certificate), F("ca.pem"), QByteArray(), mode));
+        Server->SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED(F("server.key"), F(certificate),
+                                                                                   F("ca.pem"), QByteArray(), mode));
         return Server->Open() ? Server->GetListeningPort() : 0;
     }
 
@@ -235,7 +239,8 @@ private slots:
         const int handshake = events.indexOf("error:SslHandshakeFailedError");
         QVERIFY(handshake > 0);
         QCOMPARE(events.at(handshake - 1), QString("status:3"));
-        const QStringList named = client.Recorder->Errors.mid(0, client.Recorder->Errors.indexOf("SslHandshakeFailedError"));
+        const QStringList named =
+            client.Recorder->Errors.mid(0, client.Recorder->Errors.indexOf("SslHandshakeFailedError"));
         QVERIFY(!named.isEmpty());
         if (certificate == "expired-selfsigned.pem")
             QVERIFY(named.size() >= 2);
@@ -260,16 +265,33 @@ private slots:
         QTest::addColumn<QByteArray>("pass");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("connecting");
-        QTest::newRow("empty key path") << "" << "client.pem" << "ca.pem" << QByteArray() << false << false;
-        QTest::newRow("missing key") << "none.key" << "client.pem" << "ca.pem" << QByteArray() << false << false;
-        QTest::newRow("ec key") << "ec.key" << "client.pem" << "ca.pem" << QByteArray() << false << false;
-        QTest::newRow("protected, wrong pass") << "protected.key" << "client.pem" << "ca.pem" << QByteArray("x") << false << false;
-        QTest::newRow("protected, no pass") << "protected.key" << "client.pem" << "ca.pem" << QByteArray() << false << false;
-        QTest::newRow("missing ca") << "server.key" << "client.pem" << "none.pem" << QByteArray() << false << false;
-        QTest::newRow("empty ca") << "server.key" << "client.pem" << "empty.pem" << QByteArray() << false << false;
-        QTest::newRow("missing certificate") << "server.key" << "none.pem" << "ca.pem" << QByteArray() << true << true;
-        QTest::newRow("protected, right pass")
-            << "protected.key" << "protected.pem" << "ca.pem" << TlsFixture::PassPhrase() << true << true;
+        QTest::newRow("empty key path") << ""
+                                        << "client.pem"
+                                        << "ca.pem" << QByteArray() << false << false;
+        QTest::newRow("missing key") << "none.key"
+                                     << "client.pem"
+                                     << "ca.pem" << QByteArray() << false << false;
+        QTest::newRow("ec key") << "ec.key"
+                                << "client.pem"
+                                << "ca.pem" << QByteArray() << false << false;
+        QTest::newRow("protected, wrong pass") << "protected.key"
+                                               << "client.pem"
+                                               << "ca.pem" << QByteArray("x") << false << false;
+        QTest::newRow("protected, no pass") << "protected.key"
+                                            << "client.pem"
+                                            << "ca.pem" << QByteArray() << false << false;
+        QTest::newRow("missing ca") << "server.key"
+                                    << "client.pem"
+                                    << "none.pem" << QByteArray() << false << false;
+        QTest::newRow("empty ca") << "server.key"
+                                  << "client.pem"
+                                  << "empty.pem" << QByteArray() << false << false;
+        QTest::newRow("missing certificate") << "server.key"
+                                             << "none.pem"
+                                             << "ca.pem" << QByteArray() << true << true;
+        QTest::newRow("protected, right pass") << "protected.key"
+                                               << "protected.pem"
+                                               << "ca.pem" << TlsFixture::PassPhrase() << true << true;
     }
     void openFailures()
     {

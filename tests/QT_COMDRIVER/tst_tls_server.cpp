@@ -114,15 +114,24 @@ private slots:
         QTest::addColumn<QString>("certificate");
         QTest::addColumn<QByteArray>("pass");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("rsa pem") << "server.key" << "server.pem" << QByteArray() << true;
-        QTest::newRow("protected, right pass") << "protected.key" << "protected.pem" << TlsFixture::PassPhrase() << true;
-        QTest::newRow("protected, wrong pass") << "protected.key" << "protected.pem" << QByteArray("nope") << false;
-        QTest::newRow("protected, no pass") << "protected.key" << "protected.pem" << QByteArray() << false;
-        QTest::newRow("ec key") << "ec.key" << "server.pem" << QByteArray() << false;
-        QTest::newRow("der key") << "server.der" << "server.pem" << QByteArray() << false;
-        QTest::newRow("missing key") << "none.key" << "server.pem" << QByteArray() << false;
-        QTest::newRow("missing certificate") << "server.key" << "none.pem" << QByteArray() << false;
-        QTest::newRow("empty certificate") << "server.key" << "empty.pem" << QByteArray() << false;
+        QTest::newRow("rsa pem") << "server.key"
+                                 << "server.pem" << QByteArray() << true;
+        QTest::newRow("protected, right pass") << "protected.key"
+                                               << "protected.pem" << TlsFixture::PassPhrase() << true;
+        QTest::newRow("protected, wrong pass") << "protected.key"
+                                               << "protected.pem" << QByteArray("nope") << false;
+        QTest::newRow("protected, no pass") << "protected.key"
+                                            << "protected.pem" << QByteArray() << false;
+        QTest::newRow("ec key") << "ec.key"
+                                << "server.pem" << QByteArray() << false;
+        QTest::newRow("der key") << "server.der"
+                                 << "server.pem" << QByteArray() << false;
+        QTest::newRow("missing key") << "none.key"
+                                     << "server.pem" << QByteArray() << false;
+        QTest::newRow("missing certificate") << "server.key"
+                                             << "none.pem" << QByteArray() << false;
+        QTest::newRow("empty certificate") << "server.key"
+                                           << "empty.pem" << QByteArray() << false;
     }
     void keyAndCertificateLoading()
     {

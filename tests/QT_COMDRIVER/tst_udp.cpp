@@ -32,7 +32,8 @@ private slots:
     void defaults()
     {
         CLASS_UNIVERSALPORT_UDP port(true, "UDP", nullptr);
-        Settings settings(QHostAddress("10.0.0.1"), 1, QHostAddress("10.0.0.2"), 2, Settings::UDP_TRANSMISSION_MODE_MULTICAST);
+        Settings settings(QHostAddress("10.0.0.1"), 1, QHostAddress("10.0.0.2"), 2,
+                          Settings::UDP_TRANSMISSION_MODE_MULTICAST);
         port.GetConfiguration(&settings);
         QCOMPARE(settings.GetLocalAddress(), QHostAddress(QHostAddress::LocalHost));
         QCOMPARE(int(settings.GetLocalPort()), 5000);
@@ -142,7 +143,8 @@ private slots:
         QVERIFY(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
         CLASS_UNIVERSALPORT_UDP port(true, "UDP", nullptr);
         PortRecorder recorder(&port);
-        port.SetConfiguration(Settings(QHostAddress::LocalHost, FreeUdpPort(), QHostAddress::LocalHost, peer.localPort()));
+        port.SetConfiguration(
+            Settings(QHostAddress::LocalHost, FreeUdpPort(), QHostAddress::LocalHost, peer.localPort()));
         QVERIFY(port.Open());
         // Mode 7 on an open port: sends nothing, only an empty block counts as sent.
         Settings settings;
@@ -172,8 +174,8 @@ private slots:
         const quint16 localPort = FreeUdpPort();
         CLASS_UNIVERSALPORT_UDP port(true, "nosuchif0", nullptr);
         PortRecorder recorder(&port);
-        port.SetConfiguration(Settings(QHostAddress::AnyIPv4, localPort, group, localPort,
-                                       Settings::UDP_TRANSMISSION_MODE_MULTICAST));
+        port.SetConfiguration(
+            Settings(QHostAddress::AnyIPv4, localPort, group, localPort, Settings::UDP_TRANSMISSION_MODE_MULTICAST));
         QVERIFY(!port.Open());
         QCOMPARE(int(port.GetMessageStatus()), 3);
         QVERIFY2(recorder.Events == QStringList{"status:3"}, qPrintable(recorder.Events.join(", ")));

@@ -116,8 +116,8 @@ private slots:
                                           Q_ARG(QByteArray, "x"), Q_ARG(QString, "nobody_1")));
         QVERIFY(!sent);
         Bool available = true;
-        QVERIFY(QMetaObject::invokeMethod(&port, "HasDataAvailable", Qt::AutoConnection,
-                                          Q_RETURN_ARG(Bool, available)));
+        QVERIFY(
+            QMetaObject::invokeMethod(&port, "HasDataAvailable", Qt::AutoConnection, Q_RETURN_ARG(Bool, available)));
         QVERIFY(!available);
         QVERIFY(QMetaObject::invokeMethod(&port, "ConsumeData", Qt::AutoConnection, Q_ARG(SDWord, 3)));
         QVERIFY(QMetaObject::invokeMethod(&port, "Close", Qt::AutoConnection));
@@ -130,9 +130,10 @@ private slots:
         CLASS_UNIVERSALPORT_TCP_SERVER port(true, "P", nullptr);
         QList<int> states;
         QObject context;
-        connect(&port, &CLASS_UNIVERSALPORT::SIGNAL_StatusChanged, &context,
-                [&states](CLASS_UNIVERSALPORT::T_CONNECTION_STATE state) { states.append(int(state)); },
-                Qt::QueuedConnection);
+        connect(
+            &port, &CLASS_UNIVERSALPORT::SIGNAL_StatusChanged, &context,
+            [&states](CLASS_UNIVERSALPORT::T_CONNECTION_STATE state) { states.append(int(state)); },
+            Qt::QueuedConnection);
         port.Close();
         QTRY_COMPARE(states, QList<int>{1});
     }

@@ -23,8 +23,7 @@ inline void FixChecksum(QByteArray &block, int offset = 0)
 
 // A CTA-861 block (tag 2, revision 3) with the given data-block collection and
 // detailed timings after it, zero padding and a correct checksum.
-inline QByteArray CeaBlock(QByteArray const &collection, QList<QByteArray> const &dtds = {},
-                           unsigned char flags = 0)
+inline QByteArray CeaBlock(QByteArray const &collection, QList<QByteArray> const &dtds = {}, unsigned char flags = 0)
 {
     QByteArray block(128, '\0');
     block[0] = 0x02;

@@ -194,8 +194,7 @@ private slots:
     void tagWalk()
     {
         // video, video, HDMI VSDB, HDMI Forum VSDB, other VSDB, audio
-        QByteArray const collection =
-            Hex("421090 4104 65030c001000 65d85dc40178 63112233 23090707");
+        QByteArray const collection = Hex("421090 4104 65030c001000 65d85dc40178 63112233 23090707");
         CEA cea(CeaBlock(collection));
         int position = -5;
         int length = -5;

@@ -11,8 +11,7 @@ typedef CLASS_EXTENSION_CEA_861 CEA;
 namespace
 {
 // The block bytes appended by a setter on an empty collection.
-template <typename Setter>
-QByteArray Appended(Setter setter)
+template <typename Setter> QByteArray Appended(Setter setter)
 {
     CEA cea(CeaBlock(QByteArray()));
     if (!setter(cea))
@@ -169,13 +168,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
         QTest::newRow("no preference block") << CeaBlock(Hex("4110"), {Dtd1080p60()}) << QString();
-        QTest::newRow("DTD reference, no DTD") << CeaBlock(Hex("e30d8110")) << QString("1920x1080 59.94Hz"); // the 1000/1001 row of VIC 16
+        QTest::newRow("DTD reference, no DTD")
+            << CeaBlock(Hex("e30d8110")) << QString("1920x1080 59.94Hz"); // the 1000/1001 row of VIC 16
         QTest::newRow("DTD reference with DTDs")
             << CeaBlock(Hex("e30d8110"), {Dtd720p60(), Dtd1080p60()}) << QString("1280x720 60Hz");
-        QTest::newRow("second DTD named") << CeaBlock(Hex("e30d8210"), {Dtd720p60(), Dtd1080p60()})
-                                          << QString("1920x1080 60Hz");
-        QTest::newRow("missing DTD passed over") << CeaBlock(Hex("e30d8304"), {Dtd1080p60()})
-                                                 << QString("1280x720 59.94Hz");
+        QTest::newRow("second DTD named")
+            << CeaBlock(Hex("e30d8210"), {Dtd720p60(), Dtd1080p60()}) << QString("1920x1080 60Hz");
+        QTest::newRow("missing DTD passed over")
+            << CeaBlock(Hex("e30d8304"), {Dtd1080p60()}) << QString("1280x720 59.94Hz");
         QTest::newRow("reserved first") << CeaBlock(Hex("e40d008110"), {Dtd720p60()}) << QString("1280x720 60Hz");
         QTest::newRow("only reserved") << CeaBlock(Hex("e30d00ff")) << QString();
         QTest::newRow("unknown VIC passed over") << CeaBlock(Hex("e30dfd04")) << QString("1280x720 59.94Hz");
@@ -201,7 +201,9 @@ private slots:
         });
         QCOMPARE(got.toHex(), Hex("e6 0d 81 10 83 61 90").toHex());
         // A shortfall in either list is refused.
-        QCOMPARE(Appended([&](CEA &cea) { return cea.SetVideoFormatPreferences(formats, {1}, Bits(2, {0, 1})); }),
+        QCOMPARE(Appended([&](CEA &cea) {
+                     return cea.SetVideoFormatPreferences(formats, {1}, Bits(2, {0, 1}));
+                 }),
                  QByteArray("refused"));
         QCOMPARE(Appended([&](CEA &cea) { return cea.SetVideoFormatPreferences(formats, {}, QBitArray(3)); }),
                  QByteArray("refused"));
@@ -419,7 +421,8 @@ private slots:
     void displayDevice()
     {
         //                 2  3  4  5  6  7  8  9  10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31
-        QByteArray const block = Hex("ff02 02 12 01 29 2c 800700 04 4e 7b 03 1e 1f d0 e0 85 45 3c 77 80 01 a0 50 00 00 00 00 8a 34");
+        QByteArray const block =
+            Hex("ff02 02 12 01 29 2c 800700 04 4e 7b 03 1e 1f d0 e0 85 45 3c 77 80 01 a0 50 00 00 00 00 8a 34");
         CEA cea(CeaBlock(block));
         CEA::T_VESA_DDDB_V1_DECODED d;
         QVERIFY(cea.GetVesaDisplayDeviceDataBlock(d, 0));
@@ -499,11 +502,9 @@ private slots:
         QCOMPARE(Appended([&](CEA &c) { return c.SetVesaDisplayTransferCaracteristics(v); }).mid(0, 5).toHex(),
                  QByteArray("bf00000203"));
         v.blockLength = 7; // more bytes than luminances
-        QCOMPARE(Appended([&](CEA &c) { return c.SetVesaDisplayTransferCaracteristics(v); }),
-                 QByteArray("refused"));
+        QCOMPARE(Appended([&](CEA &c) { return c.SetVesaDisplayTransferCaracteristics(v); }), QByteArray("refused"));
         v.blockLength = 33;
-        QCOMPARE(Appended([&](CEA &c) { return c.SetVesaDisplayTransferCaracteristics(v); }),
-                 QByteArray("refused"));
+        QCOMPARE(Appended([&](CEA &c) { return c.SetVesaDisplayTransferCaracteristics(v); }), QByteArray("refused"));
     }
 
     // ------------------------------------------------------------ vendor-specific
@@ -517,8 +518,8 @@ private slots:
         QTest::newRow("no vendor block") << CeaBlock(Hex("4110 00")) << false;
         QTest::newRow("other vendor only") << CeaBlock(Hex("63112233")) << false;
         QTest::newRow("identifier cut short") << CeaBlock(Hex("62030c")) << false;
-        QTest::newRow("after the DTD offset") << CeaBlock(Hex("4110"), {Hex("65030c001000") + QByteArray(12, '\0')})
-                                              << false;
+        QTest::newRow("after the DTD offset")
+            << CeaBlock(Hex("4110"), {Hex("65030c001000") + QByteArray(12, '\0')}) << false;
     }
     void hasHdmi()
     {
@@ -612,10 +613,12 @@ private slots:
         CEA::T_HDMI_14_B_GENERAL_DATA h;
         h.ieeeIdentifier = 0x000C03;
         h.physicalAddressA = 1;
-        QCOMPARE(Appended([&](CEA &c) { return c.SetHdmi14BGeneralVendorSpecific(h); }).toHex(), QByteArray("65030c001000"));
+        QCOMPARE(Appended([&](CEA &c) { return c.SetHdmi14BGeneralVendorSpecific(h); }).toHex(),
+                 QByteArray("65030c001000"));
         h.maxTmdsClock = 300;
         QCOMPARE(Appended([&](CEA &c) { return c.SetHdmi14BGeneralVendorSpecific(h); }).toHex(),
-                 QByteArray("67030c0010000" "03c"));
+                 QByteArray("67030c0010000"
+                            "03c"));
         h.hdmiVideoPresent = true;
         h.hdmiVicLength = 2;
         h.hdmiVics = {1};
@@ -772,7 +775,8 @@ private slots:
         QVERIFY(second.isEmpty());
         QVERIFY(!cea.GetHdrDynamicMetadata(second, 2));
         QList<CEA::T_HDR_DYNAMIC_METADATA> encode = list.mid(0, 2);
-        QCOMPARE(Appended([&](CEA &c) { return c.SetHdrDynamicMetadata(encode); }).toHex(), QByteArray("e80702030003040007"));
+        QCOMPARE(Appended([&](CEA &c) { return c.SetHdrDynamicMetadata(encode); }).toHex(),
+                 QByteArray("e80702030003040007"));
         QCOMPARE(Appended([&](CEA &c) { return c.SetHdrDynamicMetadata({}); }).toHex(), QByteArray("e107"));
     }
 

@@ -52,7 +52,8 @@ private slots:
         QByteArray version = Base();
         version[18] = 0;
         version[0] = 0x11;
-        QTest::newRow("version before header") << version << false << QString("This version revision isn't supported.") << -1;
+        QTest::newRow("version before header")
+            << version << false << QString("This version revision isn't supported.") << -1;
         QByteArray revision = Base();
         revision[19] = static_cast<char>(0xFF);
         FixChecksum(revision);
@@ -78,8 +79,8 @@ private slots:
         QByteArray rev2 = CeaBlock(QByteArray());
         rev2[1] = 2;
         FixChecksum(rev2);
-        QTest::newRow("CEA revision 2")
-            << Base(1) + rev2 << true << QString("CEA Extension. This version revision isn't supported.") << 1;
+        QTest::newRow("CEA revision 2") << Base(1) + rev2 << true
+                                        << QString("CEA Extension. This version revision isn't supported.") << 1;
         QByteArray map(128, '\0');
         map[0] = static_cast<char>(0xF0);
         QTest::newRow("third block map") << Base(3) + map + map + map << false << QString() << -1;
@@ -221,7 +222,8 @@ private slots:
         FixChecksum(b);
         E edid(b);
         QCOMPARE(edid.GetBlockDescriptorIndex(E::DESCRIPTOR_PRODUCT_NAME),
-                 (QList<E::T_18_BYTES_DESCRIPTOR_BLOCK>{E::DESCRIPTOR_BLOCK_1, E::DESCRIPTOR_BLOCK_2, E::DESCRIPTOR_BLOCK_3}));
+                 (QList<E::T_18_BYTES_DESCRIPTOR_BLOCK>{E::DESCRIPTOR_BLOCK_1, E::DESCRIPTOR_BLOCK_2,
+                                                        E::DESCRIPTOR_BLOCK_3}));
         QCOMPARE(edid.GetBlockDescriptorIndex(E::DESCRIPTOR_OTHER).size(), 4);
         E::T_18_BLOCK_DESCRIPTOR_TYPE type = E::DESCRIPTOR_OTHER;
         QVERIFY(E(Base()).GetBlockDescriptorType(E::DESCRIPTOR_BLOCK_3, type));
@@ -352,8 +354,8 @@ private slots:
         E edid(Base());
         QCOMPARE(edid.GetVersionAndRevision(), QVersionNumber(1, 3));
         edid.SetVersionAndRevision(version);
-        QVersionNumber const expected = accepted ? QVersionNumber(1, version.segmentCount() > 1 ? version.segmentAt(1) : 0)
-                                                 : QVersionNumber(1, 3);
+        QVersionNumber const expected =
+            accepted ? QVersionNumber(1, version.segmentCount() > 1 ? version.segmentAt(1) : 0) : QVersionNumber(1, 3);
         QCOMPARE(edid.GetVersionAndRevision(), expected);
         QVERIFY(edid.ChecksumIsValid());
     }
@@ -386,7 +388,8 @@ private slots:
         QVERIFY(analogEdid.GetAnalogVideoInputDefinition(analog));
         QCOMPARE(analog.signalLevel, E::SIGNAL_LEVEL_0700_0300);
         QCOMPARE(analog.videoSetup, 1);
-        QVERIFY(analog.separateSyncs && analog.compositeSyncOnHorizontal && analog.compositeSyncOnGreen && !analog.serration);
+        QVERIFY(analog.separateSyncs && analog.compositeSyncOnHorizontal && analog.compositeSyncOnGreen &&
+                !analog.serration);
         analogEdid.SetInterfaceDigital(true);
         QVERIFY(analogEdid.GetDigitalVideoInputDefinition(back));
         QCOMPARE(back.colorBitDepth, E::COLOR_DEPTH_6);
@@ -536,7 +539,8 @@ private slots:
         edid.SetDisplayProductName(QString("ABCDEFGHIJKL"), E::DESCRIPTOR_BLOCK_0);
         QByteArray out;
         edid.GetEdidBaseSectionRawData(out);
-        QCOMPARE(out.mid(54, 18).toHex(), (Hex("000000fc") + QByteArray(1, out.at(58)) + QByteArray("ABCDEFGHIJKL\n")).toHex());
+        QCOMPARE(out.mid(54, 18).toHex(),
+                 (Hex("000000fc") + QByteArray(1, out.at(58)) + QByteArray("ABCDEFGHIJKL\n")).toHex());
         edid.SetDisplayProductName(QString("ABCDEFGHIJKLMN"), E::DESCRIPTOR_BLOCK_0);
         edid.SetDisplayProductName(QString::fromLatin1("Caf\xe9"), E::DESCRIPTOR_BLOCK_2);
         name.clear();

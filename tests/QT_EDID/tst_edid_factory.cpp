@@ -236,9 +236,10 @@ private slots:
             // The base block is sound; the extension still calls its first
             // timing native, and a native interlaced timing alone is reported.
             QVERIFY2(!failures.contains("Block 0"), qPrintable(failures));
-            QVERIFY2(report.contains("EDID conformity: PASS") ||
-                         failures.contains("A native interlaced timing is present, but not a native progressive timing."),
-                     qPrintable(failures));
+            QVERIFY2(
+                report.contains("EDID conformity: PASS") ||
+                    failures.contains("A native interlaced timing is present, but not a native progressive timing."),
+                qPrintable(failures));
         }
         else
         {

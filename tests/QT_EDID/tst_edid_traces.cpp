@@ -85,15 +85,19 @@ private slots:
         CEA *cea = nullptr;
         QStringList lines = Traces([&] { cea = new CEA(bytes); });
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(QRegularExpression("^MODULES/QT_EDID/EXTENSIONS/EDID_ClassExtensionCea861 GetDtdOffset\\(\\) Line \\d+ "
-                                    "Invalid block\\.$")
-                     .match(lines.first())
-                     .hasMatch(),
-                 qPrintable(lines.first()));
+        QVERIFY2(
+            QRegularExpression("^MODULES/QT_EDID/EXTENSIONS/EDID_ClassExtensionCea861 GetDtdOffset\\(\\) Line \\d+ "
+                               "Invalid block\\.$")
+                .match(lines.first())
+                .hasMatch(),
+            qPrintable(lines.first()));
         lines = Traces([&] { cea->GetChecksum(); });
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith("MODULES/QT_EDID/EXTENSIONS/EDID_ClassAbstractExtension GetChecksum() Line "));
-        lines = Traces([&] { cea->HasHDMI(); cea->GetVideoData(0); });
+        lines = Traces([&] {
+            cea->HasHDMI();
+            cea->GetVideoData(0);
+        });
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.at(0).contains(" HasHDMI() Line ") && lines.at(0).endsWith(" Invalid block."));
         QVERIFY(lines.at(1).contains(" IsBlockWithTagPresent() Line "));
@@ -104,17 +108,20 @@ private slots:
     {
         QStringList lines = Traces([] { CEA(CeaBlock(Hex("42 10ff"))).GetVideoData(0); });
         QCOMPARE(lines.size(), 1);
-        QVERIFY(lines.first().contains(" ComputeVideoDescriptorFromRawData() Line ") && lines.first().endsWith(" Unknown VIC 255"));
+        QVERIFY(lines.first().contains(" ComputeVideoDescriptorFromRawData() Line ") &&
+                lines.first().endsWith(" Unknown VIC 255"));
         lines = Traces([] {
             QList<int> references;
             QBitArray bits;
-            CEA(CeaBlock(Hex("43100405 e40d108100"))).GetVideoFormatPreference(references, bits, 0); // SVRs at bytes 10-12
+            CEA(CeaBlock(Hex("43100405 e40d108100")))
+                .GetVideoFormatPreference(references, bits, 0); // SVRs at bytes 10-12
         });
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith(" Format video identification code reserved by CEA: 0 at octet: 12"));
         lines = Traces([] { CEA(CeaBlock(Hex("e20dfd"))).GetPreferredFormatName(); });
         QCOMPARE(lines.size(), 1);
-        QVERIFY(lines.first().endsWith(" Format unsupported by Quorvane. format video identification: 253 at octet: 6"));
+        QVERIFY(
+            lines.first().endsWith(" Format unsupported by Quorvane. format video identification: 253 at octet: 6"));
         lines = Traces([] { CEA(CeaBlock(Hex("23 7f7f38"))).GetAudioData(0); });
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith(" GetAudioData() Line " + lines.first().section(" Line ", 1).section(' ', 0, 0) +
@@ -138,9 +145,11 @@ private slots:
         QTest::addColumn<QByteArray>("block");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("fine") << Hex("6a d85dc4 01 78 80 00 3f 50 78") << QStringList();
-        QTest::newRow("TMDS 340") << Hex("67 d85dc4 01 44 80 00") << QStringList{"Max TMDS rate is > 0 and <=340 or >600."};
-        QTest::newRow("TMDS 605, version 2") << Hex("67 d85dc4 02 79 80 00")
-                                             << QStringList{"Version should be 1.", "Max TMDS rate is > 0 and <=340 or >600."};
+        QTest::newRow("TMDS 340") << Hex("67 d85dc4 01 44 80 00")
+                                  << QStringList{"Max TMDS rate is > 0 and <=340 or >600."};
+        QTest::newRow("TMDS 605, version 2")
+            << Hex("67 d85dc4 02 79 80 00")
+            << QStringList{"Version should be 1.", "Max TMDS rate is > 0 and <=340 or >600."};
         QTest::newRow("FRL 1 at 295") << Hex("67 d85dc4 01 3b 80 10")
                                       << QStringList{"Max TMDS rate is > 0 and <=340 or >600.",
                                                      "Max Fixed Rate Link is 1, but Max TMDS rate < 300."};
@@ -148,10 +157,13 @@ private slots:
         QTest::newRow("FRL 3 at 595") << Hex("67 d85dc4 01 77 80 30")
                                       << QStringList{"Max Fixed Rate Link is >= 2, but Max TMDS rate < 600."};
         QTest::newRow("VRR 0 and 0") << Hex("6a d85dc4 01 78 80 00 00 00 00") << QStringList{"VRRmax < 100."};
-        QTest::newRow("VRR 0 and 120") << Hex("6a d85dc4 01 78 80 00 00 00 78") << QStringList{"VRRmin == 0, but VRRmax isn't."};
-        QTest::newRow("VRR 49") << Hex("6a d85dc4 01 78 80 00 00 31 32") << QStringList{"VRRmin > 48.", "VRRmax < 100."};
-        QTest::newRow("DSC slices 9, FRL 7") << Hex("6d d85dc4 01 78 80 00 00 10 78 00 79 00")
-                                             << QStringList{"Unknown DSC Max Slices :9", "Unknown DSC Max Fixed Rate Link :7"};
+        QTest::newRow("VRR 0 and 120") << Hex("6a d85dc4 01 78 80 00 00 00 78")
+                                       << QStringList{"VRRmin == 0, but VRRmax isn't."};
+        QTest::newRow("VRR 49") << Hex("6a d85dc4 01 78 80 00 00 31 32")
+                                << QStringList{"VRRmin > 48.", "VRRmax < 100."};
+        QTest::newRow("DSC slices 9, FRL 7")
+            << Hex("6d d85dc4 01 78 80 00 00 10 78 00 79 00")
+            << QStringList{"Unknown DSC Max Slices :9", "Unknown DSC Max Fixed Rate Link :7"};
     }
     void hdmiForumPlausibility()
     {
@@ -223,7 +235,8 @@ private slots:
             edid.GetStandardTimingParameters(t, static_cast<E::T_STANDARD_TIMING_INDEX>(8));
         });
         QCOMPARE(lines.size(), 5);
-        QVERIFY(lines.at(0).endsWith(" GetDisplayProductName() Line " + lines.at(0).section(" Line ", 1).section(' ', 0, 0) +
+        QVERIFY(lines.at(0).endsWith(" GetDisplayProductName() Line " +
+                                     lines.at(0).section(" Line ", 1).section(' ', 0, 0) +
                                      " Wrong value for the flag head and reserved bytes"));
         QVERIFY2(lines.at(1).endsWith("Wrong number data type tag for product name: FD"), qPrintable(lines.at(1)));
         QVERIFY(lines.at(2).contains(" SetProductSerialNumber() Line "));
@@ -231,7 +244,10 @@ private slots:
         QVERIFY(lines.at(4).endsWith("Unknown standard timing index: 8"));
 
         E invalid(base.left(100));
-        lines = Traces([&] { invalid.GetProductSerialNumber(); invalid.GetManufacturerId(); });
+        lines = Traces([&] {
+            invalid.GetProductSerialNumber();
+            invalid.GetManufacturerId();
+        });
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith(" Invalid EDID"));
     }

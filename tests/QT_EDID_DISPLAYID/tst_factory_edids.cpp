@@ -10,10 +10,10 @@
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace
 {
@@ -79,9 +79,12 @@ QString ProductTypeName(Ext::T_PRODUCT_TYPE Type)
 {
     switch (Type)
     {
-    case Ext::PRODUCT_TYPE_STANDALONE_DISPLAY: return "Standalone display device";
-    case Ext::PRODUCT_TYPE_TELEVISION_RECEIVER: return "Television receiver";
-    default: return QString("type %1").arg(Type);
+    case Ext::PRODUCT_TYPE_STANDALONE_DISPLAY:
+        return "Standalone display device";
+    case Ext::PRODUCT_TYPE_TELEVISION_RECEIVER:
+        return "Television receiver";
+    default:
+        return QString("type %1").arg(Type);
     }
 }
 
@@ -89,10 +92,14 @@ QString InterfaceName(int Type)
 {
     switch (Type)
     {
-    case 10: return "DisplayPort";
-    case 7: return "HDMI-A";
-    case 8: return "HDMI-B";
-    default: return QString("type %1").arg(Type);
+    case 10:
+        return "DisplayPort";
+    case 7:
+        return "HDMI-A";
+    case 8:
+        return "HDMI-B";
+    default:
+        return QString("type %1").arg(Type);
     }
 }
 
@@ -100,11 +107,16 @@ QString AspectName(int Aspect)
 {
     switch (Aspect)
     {
-    case FORMAT_ASP_RATIO_16_9: return "16:9";
-    case FORMAT_ASP_RATIO_256_135: return "256:135";
-    case FORMAT_ASP_RATIO_16_10: return "16:10";
-    case FORMAT_ASP_RATIO_4_3: return "4:3";
-    default: return QString("aspect %1").arg(Aspect);
+    case FORMAT_ASP_RATIO_16_9:
+        return "16:9";
+    case FORMAT_ASP_RATIO_256_135:
+        return "256:135";
+    case FORMAT_ASP_RATIO_16_10:
+        return "16:10";
+    case FORMAT_ASP_RATIO_4_3:
+        return "4:3";
+    default:
+        return QString("aspect %1").arg(Aspect);
     }
 }
 }
@@ -152,7 +164,8 @@ private slots:
         QCOMPARE(ProductTypeName(ext.GetDisplayProductType()), ValueOf(lines, "Display Product Type"));
         QVERIFY(!lines.join('\n').contains("should be"));
 
-        for (auto *product : ext.GetDataBlocksOfTag<CLASS_PRODUCT_IDENTIFICATION_BLOCK>(Ext::DISPLAY_ID_PRODUCT_IDENTIFICATION))
+        for (auto *product :
+             ext.GetDataBlocksOfTag<CLASS_PRODUCT_IDENTIFICATION_BLOCK>(Ext::DISPLAY_ID_PRODUCT_IDENTIFICATION))
         {
             QVERIFY(lines.join('\n').contains("PNP ID '" + product->GetVendorIdString() + "'"));
             QCOMPARE(QString::number(product->GetProductCode()), ValueOf(lines, "Product Code"));
@@ -162,7 +175,8 @@ private slots:
             QCOMPARE(product->GetProductIdString(), ValueOf(lines, "Product ID"));
         }
 
-        auto const parameters = ext.GetDataBlocksOfTag<CLASS_DISPLAY_PARAMETERS_BLOCK>(Ext::DISPLAY_ID_DISPLAY_PARAMETERS);
+        auto const parameters =
+            ext.GetDataBlocksOfTag<CLASS_DISPLAY_PARAMETERS_BLOCK>(Ext::DISPLAY_ID_DISPLAY_PARAMETERS);
         QCOMPARE(parameters.size(), 1);
         auto const p = parameters.at(0)->GetDisplayParametersDecoded();
         QCOMPARE(QString("%1 mm x %2 mm").arg(p.horizontalImageSize, 0, 'f', 1).arg(p.verticalImageSize, 0, 'f', 1),
@@ -190,7 +204,8 @@ private slots:
         QRegularExpression const dtd(R"(DTD:\s+(\d+)x(\d+)\s+([\d.]+) Hz\s+(\S+)\s+([\d.]+) kHz\s+([\d.]+) MHz.*)");
         auto const m = dtd.match(preferredLine);
         QVERIFY(m.hasMatch());
-        auto const timings = ext.GetDataBlocksOfTag<CLASS_VIDEO_TIMING_BLOCK_TYPE1>(Ext::DISPLAY_ID_TYPE_1_DETAILED_TIMING);
+        auto const timings =
+            ext.GetDataBlocksOfTag<CLASS_VIDEO_TIMING_BLOCK_TYPE1>(Ext::DISPLAY_ID_TYPE_1_DETAILED_TIMING);
         QCOMPARE(timings.size(), 1);
         auto const t = timings.at(0)->GetListVideoTimingSimplified().at(0);
         QCOMPARE(t.preferred == 1, preferredLine.contains("preferred"));
@@ -203,10 +218,14 @@ private slots:
         QVERIFY(qAbs(f.HORIZONTAL_FREQ / 1000.0 - m.captured(5).toDouble()) < 0.001);
         QVERIFY(qAbs(f.PIXEL_CLK / 1e6 - m.captured(6).toDouble()) < 0.000001);
         QCOMPARE(hLine.simplified(), QString("Hfront %1 Hsync %2 Hback %3 Hpol %4")
-                                         .arg(t.hFrontPorch).arg(t.hSync).arg(t.hBackPorch)
+                                         .arg(t.hFrontPorch)
+                                         .arg(t.hSync)
+                                         .arg(t.hBackPorch)
                                          .arg(t.hSyncPositive ? "P" : "N"));
         QCOMPARE(vLine.simplified(), QString("Vfront %1 Vsync %2 Vback %3 Vpol %4")
-                                         .arg(t.vFrontPorch).arg(t.vSync).arg(t.vBackPorch)
+                                         .arg(t.vFrontPorch)
+                                         .arg(t.vSync)
+                                         .arg(t.vBackPorch)
                                          .arg(t.vSyncPositive ? "P" : "N"));
         QCOMPARE(ext.GetPreferredFormatName(),
                  QString("%1x%2 %3Hz").arg(m.captured(1), m.captured(2)).arg(qRound(m.captured(3).toDouble())));
@@ -300,7 +319,8 @@ private slots:
 
         Ext extension(ext);
         QVERIFY(extension.IsValid());
-        auto const blocks = extension.GetDataBlocksOfTag<CLASS_VIDEO_TIMING_BLOCK_TYPE3>(Ext::DISPLAY_ID_TYPE_3_SHORT_TIMING);
+        auto const blocks =
+            extension.GetDataBlocksOfTag<CLASS_VIDEO_TIMING_BLOCK_TYPE3>(Ext::DISPLAY_ID_TYPE_3_SHORT_TIMING);
         QCOMPARE(blocks.size(), 1);
         QCOMPARE(blocks.at(0)->GetListVideoTimingSimplified().at(0).hActive, 1920u);
         QCOMPARE(extension.GetPreferredFormatName(), QString("1920x1080 60Hz"));

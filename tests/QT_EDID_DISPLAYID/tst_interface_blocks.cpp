@@ -161,7 +161,8 @@ private slots:
         CLASS_TRANSFER_CHARACTERISTICS block(Block(0x0E, payload, 0x01));
         auto const d = block.GetTransferCharacteristicsDecoded();
         QCOMPARE(d.entrySizes, (QList<int>{2, 0, 1}));
-        QCOMPARE(d.plainEntries, (QList<QByteArray>{QByteArray::fromHex("aabb"), QByteArray(), QByteArray::fromHex("cc")}));
+        QCOMPARE(d.plainEntries,
+                 (QList<QByteArray>{QByteArray::fromHex("aabb"), QByteArray(), QByteArray::fromHex("cc")}));
         block.SaveTransferCharacteristics();
         QCOMPARE(block.GetDataBlock(), Block(0x0E, payload, 0x01));
         block.SaveTransferCharacteristics();

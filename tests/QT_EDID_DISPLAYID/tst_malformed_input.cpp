@@ -30,10 +30,7 @@ namespace
 class Bytes
 {
 public:
-    explicit Bytes(quint32 Seed)
-        : state(Seed)
-    {
-    }
+    explicit Bytes(quint32 Seed) : state(Seed) {}
     unsigned char Next()
     {
         state = state * 1664525u + 1013904223u;

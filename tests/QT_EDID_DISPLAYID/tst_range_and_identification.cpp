@@ -187,11 +187,13 @@ private slots:
     void productNonAsciiString()
     {
         CLASS_PRODUCT_IDENTIFICATION_BLOCK block;
-        block.SetProductIdString(QString::fromUtf8("\xc3\xa9" "cran"));
+        block.SetProductIdString(QString::fromUtf8("\xc3\xa9"
+                                                   "cran"));
         QCOMPARE(block.GetProductIdentification().bytes[11], static_cast<unsigned char>(6));
         block.SetProductIdentification();
         CLASS_PRODUCT_IDENTIFICATION_BLOCK reread(block.GetDataBlock());
-        QCOMPARE(reread.GetProductIdString(), QString::fromUtf8("\xc3\xa9" "cran"));
+        QCOMPARE(reread.GetProductIdString(), QString::fromUtf8("\xc3\xa9"
+                                                                "cran"));
 
         block.SetProductIdString(QString(300, QChar('A')));
         block.SetProductIdentification();

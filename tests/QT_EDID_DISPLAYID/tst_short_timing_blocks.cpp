@@ -149,8 +149,8 @@ private slots:
 
     void type5EncodingAndTrailingBytes()
     {
-        CLASS_VIDEO_TIMING_BLOCK_TYPE5 block(Block(0x11, QByteArray::fromHex("efff7f0737043b") +
-                                                           QByteArray::fromHex("00000f0008001d") + "\x01"));
+        CLASS_VIDEO_TIMING_BLOCK_TYPE5 block(
+            Block(0x11, QByteArray::fromHex("efff7f0737043b") + QByteArray::fromHex("00000f0008001d") + "\x01"));
         QCOMPARE(block.GetListVideoTiming().size(), 2);
         auto const t = block.GetListVideoTimingSimplified().at(0);
         QCOMPARE(t.timingFormula, 2);

@@ -49,40 +49,34 @@ private slots:
         // h sync, h back, h front, v sync, v back, v front
         QTest::addColumn<QList<int>>("porches");
 
-        QTest::newRow("1080p60 standard") << 1920 << 1080 << 60000u << 0u << false << 80 << quint64(173000000)
-                                          << 2576 << 1120 << 67158 << 59963
-                                          << QList<int>{200, 328, 128, 5, 32, 3};
-        QTest::newRow("1080p60 reduced v1") << 1920 << 1080 << 60000u << 1u << false << 80 << quint64(138500000)
-                                            << 2080 << 1111 << 66587 << 59934
-                                            << QList<int>{32, 80, 48, 5, 23, 3};
-        QTest::newRow("1080p60 reduced v2") << 1920 << 1080 << 60000u << 2u << false << 80 << quint64(133320000)
-                                            << 2000 << 1111 << 66660 << 60000
-                                            << QList<int>{32, 40, 8, 8, 6, 17};
-        QTest::newRow("1080p60 reduced blank 120") << 1920 << 1080 << 60000u << 3u << false << 120
-                                                   << quint64(135986400) << 2040 << 1111 << 66660 << 60000
-                                                   << QList<int>{32, 80, 8, 8, 6, 17};
-        QTest::newRow("1080p60 standard rate kept") << 1920 << 1080 << 60000u << 0u << true << 80
-                                                    << quint64(173107200) << 2576 << 1120 << 67195 << 60000
-                                                    << QList<int>{200, 328, 128, 5, 32, 3};
-        QTest::newRow("480p60 reduced v2, front porch 0") << 640 << 480 << 60000u << 2u << false << 80
-                                                          << quint64(21340800) << 720 << 494 << 29640 << 60000
-                                                          << QList<int>{32, 40, 8, 8, 6, 0};
-        QTest::newRow("1080p59.94 reduced v2") << 1920 << 1080 << 59940u << 2u << false << 80
-                                               << quint64(133186000) << 2000 << 1111 << 66593 << 59940
-                                               << QList<int>{32, 40, 8, 8, 6, 17};
-        QTest::newRow("1080p59.94 reduced blank 80") << 1920 << 1080 << 59940u << 3u << false << 80
-                                                     << quint64(133188000) << 2000 << 1111 << 66593 << 59940
-                                                     << QList<int>{32, 40, 8, 8, 6, 17};
+        QTest::newRow("1080p60 standard") << 1920 << 1080 << 60000u << 0u << false << 80 << quint64(173000000) << 2576
+                                          << 1120 << 67158 << 59963 << QList<int>{200, 328, 128, 5, 32, 3};
+        QTest::newRow("1080p60 reduced v1") << 1920 << 1080 << 60000u << 1u << false << 80 << quint64(138500000) << 2080
+                                            << 1111 << 66587 << 59934 << QList<int>{32, 80, 48, 5, 23, 3};
+        QTest::newRow("1080p60 reduced v2") << 1920 << 1080 << 60000u << 2u << false << 80 << quint64(133320000) << 2000
+                                            << 1111 << 66660 << 60000 << QList<int>{32, 40, 8, 8, 6, 17};
+        QTest::newRow("1080p60 reduced blank 120") << 1920 << 1080 << 60000u << 3u << false << 120 << quint64(135986400)
+                                                   << 2040 << 1111 << 66660 << 60000 << QList<int>{32, 80, 8, 8, 6, 17};
+        QTest::newRow("1080p60 standard rate kept")
+            << 1920 << 1080 << 60000u << 0u << true << 80 << quint64(173107200) << 2576 << 1120 << 67195 << 60000
+            << QList<int>{200, 328, 128, 5, 32, 3};
+        QTest::newRow("480p60 reduced v2, front porch 0")
+            << 640 << 480 << 60000u << 2u << false << 80 << quint64(21340800) << 720 << 494 << 29640 << 60000
+            << QList<int>{32, 40, 8, 8, 6, 0};
+        QTest::newRow("1080p59.94 reduced v2") << 1920 << 1080 << 59940u << 2u << false << 80 << quint64(133186000)
+                                               << 2000 << 1111 << 66593 << 59940 << QList<int>{32, 40, 8, 8, 6, 17};
+        QTest::newRow("1080p59.94 reduced blank 80")
+            << 1920 << 1080 << 59940u << 3u << false << 80 << quint64(133188000) << 2000 << 1111 << 66593 << 59940
+            << QList<int>{32, 40, 8, 8, 6, 17};
         // Kind 3 holds the blank within 80 to 200 pixels, on the 8-pixel cell.
-        QTest::newRow("reduced blank 300 held at 200") << 1920 << 1080 << 60000u << 3u << false << 300
-                                                       << quint64(2120) * 66660 << 2120 << 1111 << 66660 << 60000
-                                                       << QList<int>{32, 160, 8, 8, 6, 17};
-        QTest::newRow("reduced blank 60 raised to 80") << 1920 << 1080 << 60000u << 3u << false << 60
-                                                       << quint64(2000) * 66660 << 2000 << 1111 << 66660 << 60000
-                                                       << QList<int>{32, 40, 8, 8, 6, 17};
-        QTest::newRow("kind above 3 acts as 3") << 1920 << 1080 << 60000u << 9u << false << 127
-                                                << quint64(2040) * 66660 << 2040 << 1111 << 66660 << 60000
-                                                << QList<int>{32, 80, 8, 8, 6, 17};
+        QTest::newRow("reduced blank 300 held at 200")
+            << 1920 << 1080 << 60000u << 3u << false << 300 << quint64(2120) * 66660 << 2120 << 1111 << 66660 << 60000
+            << QList<int>{32, 160, 8, 8, 6, 17};
+        QTest::newRow("reduced blank 60 raised to 80")
+            << 1920 << 1080 << 60000u << 3u << false << 60 << quint64(2000) * 66660 << 2000 << 1111 << 66660 << 60000
+            << QList<int>{32, 40, 8, 8, 6, 17};
+        QTest::newRow("kind above 3 acts as 3") << 1920 << 1080 << 60000u << 9u << false << 127 << quint64(2040) * 66660
+                                                << 2040 << 1111 << 66660 << 60000 << QList<int>{32, 80, 8, 8, 6, 17};
     }
     void timings()
     {
@@ -107,9 +101,9 @@ private slots:
         QCOMPARE(int(f.TOTAL_LINES), vtotal);
         QCOMPARE(int(f.HORIZONTAL_FREQ), hfreq);
         QCOMPARE(int(f.VERTICAL_FREQ), vfreq);
-        QCOMPARE(QList<int>({f.H_SYNC, f.H_BACK_PORCH, f.H_FRONT_PORCH, f.V_SYNC, f.V_BACK_PORCH_ODD,
-                             f.V_FRONT_PORCH_ODD}),
-                 porches);
+        QCOMPARE(
+            QList<int>({f.H_SYNC, f.H_BACK_PORCH, f.H_FRONT_PORCH, f.V_SYNC, f.V_BACK_PORCH_ODD, f.V_FRONT_PORCH_ODD}),
+            porches);
         QCOMPARE(int(f.H_ACTIVE_PIXEL_PER_LINE), width);
         QCOMPARE(int(f.V_ACTIVE_LINES_ODD), height);
         QCOMPARE(f.H_SYNC + f.H_BACK_PORCH + f.H_ACTIVE_PIXEL_PER_LINE + f.H_FRONT_PORCH, int(f.TOTAL_PIXELS_PER_LINE));
@@ -132,8 +126,8 @@ private slots:
         QCOMPARE(int(f.V_SYNC_POL), kind == 0 ? 1 : 0);
         QCOMPARE(int(f.H_SYNC_POL), kind == 0 ? 0 : 1);
         QVERIFY(CVTFormatIsCompatible(&f));
-        QCOMPARE(CVTFormatReducedType(&f), std::min<quint32>(kind, 3) == 3 && f.H_BACK_PORCH == 40 ? 2u
-                                               : std::min<quint32>(kind, 3));
+        QCOMPARE(CVTFormatReducedType(&f),
+                 std::min<quint32>(kind, 3) == 3 && f.H_BACK_PORCH == 40 ? 2u : std::min<quint32>(kind, 3));
         QCOMPARE(CVTFormatIsReduced(&f), kind != 0);
     }
 

@@ -39,8 +39,9 @@ TOOL_TIMING Describe(QStringList const &Arguments)
         return t;
     }
     QString const out = QString::fromLatin1(p.readAllStandardOutput());
-    QRegularExpressionMatch const head = QRegularExpression(
-        ":\\s+(\\d+)x(\\d+)(i?)\\s+([0-9.]+) Hz\\s+\\S+\\s+([0-9.]+) kHz\\s+([0-9.]+) MHz").match(out);
+    QRegularExpressionMatch const head =
+        QRegularExpression(":\\s+(\\d+)x(\\d+)(i?)\\s+([0-9.]+) Hz\\s+\\S+\\s+([0-9.]+) kHz\\s+([0-9.]+) MHz")
+            .match(out);
     QRegularExpressionMatch const h =
         QRegularExpression("Hfront\\s+(\\d+)\\s+Hsync\\s+(\\d+)\\s+Hback\\s+(\\d+)\\s+Hpol\\s+([PN])").match(out);
     QRegularExpressionMatch const v =
@@ -78,7 +79,8 @@ QString Differences(_FORMAT_PARAMETERS const &f, TOOL_TIMING const &t, bool Half
         if (Ours != Theirs)
             d << Name;
     };
-    check("ACTIVE", f.H_ACTIVE_PIXEL_PER_LINE * 100000 + f.V_ACTIVE_LINES_ODD + (HalfLineRows ? 0 : f.V_ACTIVE_LINES_EVEN),
+    check("ACTIVE",
+          f.H_ACTIVE_PIXEL_PER_LINE * 100000 + f.V_ACTIVE_LINES_ODD + (HalfLineRows ? 0 : f.V_ACTIVE_LINES_EVEN),
           t.Width * 100000 + t.Height);
     check("SCAN", FormatIsInterlaced(f.SCAN_TYPE), t.Interlaced);
     check("CLOCK", qint64(f.PIXEL_CLK), t.ClockHz);
@@ -101,18 +103,18 @@ QString Differences(_FORMAT_PARAMETERS const &f, TOOL_TIMING const &t, bool Half
     else if (HalfLineRows)
     {
         // Half-lines: the odd field takes the half line in its front porch, the even field in its back porch.
-        bool const same = t.HalfLines && f.V_SYNC == 2 * t.VSync && f.V_FRONT_PORCH_ODD == 2 * t.VFront + 1
-            && f.V_BACK_PORCH_ODD == 2 * t.VBack && f.V_FRONT_PORCH_EVEN == 2 * t.VFront
-            && f.V_BACK_PORCH_EVEN == 2 * t.VBack + 1;
+        bool const same = t.HalfLines && f.V_SYNC == 2 * t.VSync && f.V_FRONT_PORCH_ODD == 2 * t.VFront + 1 &&
+                          f.V_BACK_PORCH_ODD == 2 * t.VBack && f.V_FRONT_PORCH_EVEN == 2 * t.VFront &&
+                          f.V_BACK_PORCH_EVEN == 2 * t.VBack + 1;
         if (!same)
             d << "V_FIELDS";
     }
     else
     {
         // Whole lines per field: the even field holds the extra line in its front porch.
-        bool const same = t.HalfLines && f.V_SYNC == t.VSync && f.V_FRONT_PORCH_ODD == t.VFront
-            && f.V_FRONT_PORCH_EVEN == t.VFront + 1 && f.V_BACK_PORCH_ODD == t.VBack
-            && f.V_BACK_PORCH_EVEN == t.VBack;
+        bool const same = t.HalfLines && f.V_SYNC == t.VSync && f.V_FRONT_PORCH_ODD == t.VFront &&
+                          f.V_FRONT_PORCH_EVEN == t.VFront + 1 && f.V_BACK_PORCH_ODD == t.VBack &&
+                          f.V_BACK_PORCH_EVEN == t.VBack;
         if (!same)
             d << "V_FIELDS";
     }
@@ -217,8 +219,7 @@ private slots:
         QVERIFY(found);
         int row = first.FORMAT_INDEX;
         int const next = row + 1;
-        bool const pair = next < CEA861_FORMAT_COUNT
-            && CEA861GetFormatParameters(_CEA861_FORMAT_LIST(next)).VIC == vic;
+        bool const pair = next < CEA861_FORMAT_COUNT && CEA861GetFormatParameters(_CEA861_FORMAT_LIST(next)).VIC == vic;
         if (vic == 1)
             row = 0; // the VIC lookup gives its 60 Hz row
         if (pair)

@@ -36,23 +36,21 @@ private slots:
         QTest::newRow("1024x768@60") << 1024 << 768 << 60000u << 0 << 0 << quint64(64108800) << 47714
                                      << QList<int>{1024, 1344, 56, 104, 160, 768, 795, 1, 3, 23} << "1024x768 GTF";
         QTest::newRow("1920x1080@60") << 1920 << 1080 << 60000u << 0 << 0 << quint64(172798080) << 67074
-                                      << QList<int>{1920, 2576, 120, 208, 328, 1080, 1118, 1, 3, 34}
-                                      << "1920x1080 GTF";
+                                      << QList<int>{1920, 2576, 120, 208, 328, 1080, 1118, 1, 3, 34} << "1920x1080 GTF";
         QTest::newRow("800x600@60") << 800 << 600 << 60000u << 0 << 0 << quint64(38215680) << 37291
                                     << QList<int>{800, 1024, 32, 80, 112, 600, 622, 1, 3, 18} << "800x600 GTF";
-        QTest::newRow("1366x768@60 rounds up") << 1366 << 768 << 60000u << 0 << 1 << quint64(1800) * 795 * 60
-                                               << 47714 << QList<int>{1368, 1800, 72, 144, 216, 768, 795, 1, 3, 23}
-                                               << "1368x768 GTF";
-        QTest::newRow("1024x768@60 margin 18") << 1024 << 768 << 60000u << 18 << 0 << quint64(1396) * 822 * 60
-                                               << 49327 << QList<int>{1060, 1396, 56, 112, 168, 768, 822, 1, 3, 24}
-                                               << "1060x768 GTF";
+        QTest::newRow("1366x768@60 rounds up")
+            << 1366 << 768 << 60000u << 0 << 1 << quint64(1800) * 795 * 60 << 47714
+            << QList<int>{1368, 1800, 72, 144, 216, 768, 795, 1, 3, 23} << "1368x768 GTF";
+        QTest::newRow("1024x768@60 margin 18")
+            << 1024 << 768 << 60000u << 18 << 0 << quint64(1396) * 822 * 60 << 49327
+            << QList<int>{1060, 1396, 56, 112, 168, 768, 822, 1, 3, 24} << "1060x768 GTF";
         // The margin lines shorten the line-period estimate.
         // 75 Hz needs the 32-bit rate (a 16-bit field would hold 9464).
         QTest::newRow("1024x768@75") << 1024 << 768 << 75000u << 0 << 0 << quint64(1360) * 802 * 75 << 60158
                                      << QList<int>{1024, 1360, 56, 112, 168, 768, 802, 1, 3, 30} << "1024x768 GTF";
         QTest::newRow("1360x1024@72") << 1360 << 1024 << 72000u << 0 << 0 << quint64(141356160) << 76840
-                                      << QList<int>{1360, 1840, 96, 144, 240, 1024, 1067, 1, 3, 39}
-                                      << "1360x1024 GTF";
+                                      << QList<int>{1360, 1840, 96, 144, 240, 1024, 1067, 1, 3, 39} << "1360x1024 GTF";
     }
     void progressive()
     {
@@ -70,10 +68,10 @@ private slots:
         QCOMPARE(f.PIXEL_CLK, clock);
         QCOMPARE(int(f.HORIZONTAL_FREQ), hfreq);
         QCOMPARE(int(f.VERTICAL_FREQ), int(rate));
-        QCOMPARE(QList<int>({f.H_ACTIVE_PIXEL_PER_LINE, f.TOTAL_PIXELS_PER_LINE, f.H_FRONT_PORCH, f.H_SYNC,
-                             f.H_BACK_PORCH, f.V_ACTIVE_LINES_ODD, f.TOTAL_LINES, f.V_FRONT_PORCH_ODD, f.V_SYNC,
-                             f.V_BACK_PORCH_ODD}),
-                 timing);
+        QCOMPARE(
+            QList<int>({f.H_ACTIVE_PIXEL_PER_LINE, f.TOTAL_PIXELS_PER_LINE, f.H_FRONT_PORCH, f.H_SYNC, f.H_BACK_PORCH,
+                        f.V_ACTIVE_LINES_ODD, f.TOTAL_LINES, f.V_FRONT_PORCH_ODD, f.V_SYNC, f.V_BACK_PORCH_ODD}),
+            timing);
         QCOMPARE(f.NAME, name);
         QCOMPARE(f.ASPECT_RATIO, FormatGetAspectRatio(quint16(width), quint16(height), true));
         QCOMPARE(f.FORMAT_STANDARD, FORMAT_STANDARD_GTF);
@@ -82,8 +80,8 @@ private slots:
         QCOMPARE(f.SCAN_TYPE, FORMAT_SCAN_TYPE_PROGRESSIVE);
         QCOMPARE(QList<int>({f.V_SYNC_POL, f.H_SYNC_POL, f.SYNC_TRI_LEVEL, f.RESERVED, f.PIXEL_REPEAT_COEFF, f.VIC}),
                  QList<int>({1, 0, 0, 0, 1, 0}));
-        QCOMPARE(int(f.V_BACK_PORCH_EVEN + f.V_ACTIVE_LINES_EVEN + f.V_FRONT_PORCH_EVEN + f.FIELD_ODD_START
-                     + f.FIELD_EVEN_START + f.BROAD_PULSE_START + f.BROAD_PULSE_SIZE),
+        QCOMPARE(int(f.V_BACK_PORCH_EVEN + f.V_ACTIVE_LINES_EVEN + f.V_FRONT_PORCH_EVEN + f.FIELD_ODD_START +
+                     f.FIELD_EVEN_START + f.BROAD_PULSE_START + f.BROAD_PULSE_SIZE),
                  0);
         // A progressive result runs exactly at the requested rate.
         QCOMPARE(f.PIXEL_CLK, quint64(f.TOTAL_PIXELS_PER_LINE) * f.TOTAL_LINES * rate / 1000);

@@ -20,52 +20,52 @@ struct CVT_RULE
     bool Exact;
 };
 CVT_RULE const CommonCvtRules[] = {
-    {1, 0, 0, 50000, false}, {2, 0, 0, 60000, false}, {8, 1366, 0, 50000, false}, {12, 0, 1, 60000, false}, 
-    {14, 0, 0, 50000, false}, {15, 0, 1, 60000, false}, {16, 0, 1, 120000, false}, {19, 0, 1, 60000, false}, 
-    {23, 1090, 0, 50000, false}, {24, 1090, 0, 60000, false}, {25, 0, 0, 50000, false}, {26, 0, 0, 60000, false}, 
-    {27, 0, 0, 50000, false}, {28, 0, 1, 60000, false}, {29, 0, 0, 50000, false}, {30, 0, 1, 60000, false}, 
-    {31, 0, 0, 50000, false}, {32, 854, 0, 50000, false}, {33, 0, 0, 50000, false}, {34, 0, 0, 50000, false}, 
-    {35, 0, 0, 60000, false}, {36, 0, 0, 50000, false}, {37, 0, 0, 50000, false}, {38, 0, 0, 50000, false}, 
-    {39, 0, 0, 50000, false}, {40, 1366, 0, 50000, false}, {41, 0, 0, 50000, false}, {42, 0, 0, 50000, false}, 
-    {43, 0, 0, 50000, false}, {44, 0, 0, 50000, false}, {45, 0, 0, 50000, false}, {46, 0, 0, 50000, false}, 
-    {47, 0, 0, 50000, false}, {48, 0, 0, 50000, false}, {49, 0, 0, 50000, false}, {76, 0, 0, 50000, false}, 
-    {77, 0, 0, 50000, false}, {109, 0, 0, 23976, false}, {110, 0, 0, 24000, false}, {111, 0, 0, 25000, false}, 
-    {112, 0, 0, 29970, false}, {113, 0, 0, 30000, false}, {114, 0, 0, 47952, false}, {115, 0, 0, 48000, false}, 
-    {116, 0, 0, 50000, false}, {117, 0, 1, 59940, false}, {118, 0, 1, 60000, false}, {119, 0, 0, 100000, false}, 
-    {120, 0, 1, 119880, false}, {121, 0, 1, 120000, false}, {122, 0, 0, 50000, false}, {123, 0, 1, 60000, false}, 
-    {124, 0, 0, 23976, true}, {125, 0, 0, 24000, true}, {126, 0, 0, 25000, true}, {127, 0, 0, 29976, true}, 
-    {128, 0, 0, 30000, true}, {129, 0, 0, 47952, true}, {130, 0, 0, 48000, true}, {131, 0, 0, 50000, true}, 
-    {132, 0, 0, 59940, true}, {133, 0, 0, 60000, true}, {134, 0, 1, 60000, false}, {135, 0, 1, 23976, true}, 
-    {136, 0, 1, 24000, true}, {137, 0, 1, 25000, true}, {138, 0, 1, 29976, true}, {139, 0, 1, 30000, true}, 
-    {140, 0, 1, 47952, true}, {141, 0, 1, 48000, true}, {142, 0, 1, 50000, true}, {143, 0, 1, 59940, true}, 
-    {144, 0, 1, 60000, true}, {145, 0, 1, 23976, true}, {146, 0, 1, 24000, true}, {147, 0, 1, 25000, true}, 
-    {148, 0, 1, 29976, true}, {149, 0, 1, 30000, true}, {150, 0, 1, 47952, true}, {151, 0, 1, 48000, true}, 
-    {152, 0, 1, 50000, true}, {153, 0, 1, 59940, true}, {154, 0, 1, 60000, true}, {155, 0, 1, 23976, true}, 
-    {156, 0, 1, 24000, true}, {157, 0, 1, 25000, true}, {158, 0, 1, 29976, true}, {159, 0, 1, 30000, true}, 
-    {160, 0, 1, 47952, true}, {161, 0, 1, 48000, true}, {162, 0, 1, 50000, true}, {163, 0, 1, 59940, true}, 
-    {164, 0, 1, 60000, true}, {165, 0, 1, 23976, true}, {166, 0, 1, 24000, true}, {167, 0, 1, 25000, true}, 
-    {168, 0, 1, 29976, true}, {169, 0, 1, 30000, true}, {170, 0, 1, 47952, true}, {171, 0, 1, 48000, true}, 
-    {172, 0, 1, 50000, true}, {173, 0, 1, 59940, true}, {174, 0, 1, 60000, true}, {175, 0, 0, 23976, true}, 
-    {176, 0, 0, 24000, true}, {177, 0, 0, 25000, true}, {178, 0, 0, 29976, true}, {179, 0, 0, 30000, true}, 
-    {180, 0, 0, 47952, true}, {181, 0, 0, 48000, true}, {182, 0, 0, 50000, true}, {183, 0, 0, 59940, true}, 
-    {184, 0, 0, 60000, true}, {185, 0, 0, 23976, true}, {186, 0, 0, 24000, true}, {187, 0, 0, 25000, true}, 
-    {188, 0, 0, 29976, true}, {189, 0, 0, 30000, true}, {190, 0, 0, 47952, true}, {191, 0, 0, 48000, true}, 
-    {192, 0, 0, 50000, true}, {193, 0, 0, 59940, true}, {194, 0, 0, 60000, true}, {195, 0, 1, 23976, true}, 
-    {196, 0, 1, 24000, true}, {197, 0, 1, 25000, true}, {198, 0, 1, 29976, true}, {199, 0, 1, 30000, true}, 
-    {200, 0, 1, 47952, true}, {201, 0, 1, 48000, true}, {202, 0, 1, 50000, true}, {203, 0, 1, 59940, true}, 
-    {204, 0, 1, 60000, true}, {205, 0, 1, 23976, true}, {206, 0, 1, 24000, true}, {207, 0, 1, 25000, true}, 
-    {208, 0, 1, 29976, true}, {209, 0, 1, 30000, true}, {210, 0, 1, 47952, true}, {211, 0, 1, 48000, true}, 
-    {212, 0, 1, 50000, true}, {213, 0, 1, 59940, true}, {214, 0, 1, 60000, true}, {215, 0, 1, 23976, true}, 
-    {216, 0, 1, 24000, true}, {217, 0, 1, 25000, true}, {218, 0, 1, 29976, true}, {219, 0, 1, 30000, true}, 
-    {220, 0, 1, 47952, true}, {221, 0, 1, 48000, true}, {222, 0, 1, 50000, true}, {223, 0, 1, 59940, true}, 
-    {224, 0, 1, 60000, true}, {225, 0, 2, 50000, false}, {226, 0, 1, 72000, false}, {230, 0, 1, 144000, false}, 
+    {1, 0, 0, 50000, false},     {2, 0, 0, 60000, false},     {8, 1366, 0, 50000, false}, {12, 0, 1, 60000, false},
+    {14, 0, 0, 50000, false},    {15, 0, 1, 60000, false},    {16, 0, 1, 120000, false},  {19, 0, 1, 60000, false},
+    {23, 1090, 0, 50000, false}, {24, 1090, 0, 60000, false}, {25, 0, 0, 50000, false},   {26, 0, 0, 60000, false},
+    {27, 0, 0, 50000, false},    {28, 0, 1, 60000, false},    {29, 0, 0, 50000, false},   {30, 0, 1, 60000, false},
+    {31, 0, 0, 50000, false},    {32, 854, 0, 50000, false},  {33, 0, 0, 50000, false},   {34, 0, 0, 50000, false},
+    {35, 0, 0, 60000, false},    {36, 0, 0, 50000, false},    {37, 0, 0, 50000, false},   {38, 0, 0, 50000, false},
+    {39, 0, 0, 50000, false},    {40, 1366, 0, 50000, false}, {41, 0, 0, 50000, false},   {42, 0, 0, 50000, false},
+    {43, 0, 0, 50000, false},    {44, 0, 0, 50000, false},    {45, 0, 0, 50000, false},   {46, 0, 0, 50000, false},
+    {47, 0, 0, 50000, false},    {48, 0, 0, 50000, false},    {49, 0, 0, 50000, false},   {76, 0, 0, 50000, false},
+    {77, 0, 0, 50000, false},    {109, 0, 0, 23976, false},   {110, 0, 0, 24000, false},  {111, 0, 0, 25000, false},
+    {112, 0, 0, 29970, false},   {113, 0, 0, 30000, false},   {114, 0, 0, 47952, false},  {115, 0, 0, 48000, false},
+    {116, 0, 0, 50000, false},   {117, 0, 1, 59940, false},   {118, 0, 1, 60000, false},  {119, 0, 0, 100000, false},
+    {120, 0, 1, 119880, false},  {121, 0, 1, 120000, false},  {122, 0, 0, 50000, false},  {123, 0, 1, 60000, false},
+    {124, 0, 0, 23976, true},    {125, 0, 0, 24000, true},    {126, 0, 0, 25000, true},   {127, 0, 0, 29976, true},
+    {128, 0, 0, 30000, true},    {129, 0, 0, 47952, true},    {130, 0, 0, 48000, true},   {131, 0, 0, 50000, true},
+    {132, 0, 0, 59940, true},    {133, 0, 0, 60000, true},    {134, 0, 1, 60000, false},  {135, 0, 1, 23976, true},
+    {136, 0, 1, 24000, true},    {137, 0, 1, 25000, true},    {138, 0, 1, 29976, true},   {139, 0, 1, 30000, true},
+    {140, 0, 1, 47952, true},    {141, 0, 1, 48000, true},    {142, 0, 1, 50000, true},   {143, 0, 1, 59940, true},
+    {144, 0, 1, 60000, true},    {145, 0, 1, 23976, true},    {146, 0, 1, 24000, true},   {147, 0, 1, 25000, true},
+    {148, 0, 1, 29976, true},    {149, 0, 1, 30000, true},    {150, 0, 1, 47952, true},   {151, 0, 1, 48000, true},
+    {152, 0, 1, 50000, true},    {153, 0, 1, 59940, true},    {154, 0, 1, 60000, true},   {155, 0, 1, 23976, true},
+    {156, 0, 1, 24000, true},    {157, 0, 1, 25000, true},    {158, 0, 1, 29976, true},   {159, 0, 1, 30000, true},
+    {160, 0, 1, 47952, true},    {161, 0, 1, 48000, true},    {162, 0, 1, 50000, true},   {163, 0, 1, 59940, true},
+    {164, 0, 1, 60000, true},    {165, 0, 1, 23976, true},    {166, 0, 1, 24000, true},   {167, 0, 1, 25000, true},
+    {168, 0, 1, 29976, true},    {169, 0, 1, 30000, true},    {170, 0, 1, 47952, true},   {171, 0, 1, 48000, true},
+    {172, 0, 1, 50000, true},    {173, 0, 1, 59940, true},    {174, 0, 1, 60000, true},   {175, 0, 0, 23976, true},
+    {176, 0, 0, 24000, true},    {177, 0, 0, 25000, true},    {178, 0, 0, 29976, true},   {179, 0, 0, 30000, true},
+    {180, 0, 0, 47952, true},    {181, 0, 0, 48000, true},    {182, 0, 0, 50000, true},   {183, 0, 0, 59940, true},
+    {184, 0, 0, 60000, true},    {185, 0, 0, 23976, true},    {186, 0, 0, 24000, true},   {187, 0, 0, 25000, true},
+    {188, 0, 0, 29976, true},    {189, 0, 0, 30000, true},    {190, 0, 0, 47952, true},   {191, 0, 0, 48000, true},
+    {192, 0, 0, 50000, true},    {193, 0, 0, 59940, true},    {194, 0, 0, 60000, true},   {195, 0, 1, 23976, true},
+    {196, 0, 1, 24000, true},    {197, 0, 1, 25000, true},    {198, 0, 1, 29976, true},   {199, 0, 1, 30000, true},
+    {200, 0, 1, 47952, true},    {201, 0, 1, 48000, true},    {202, 0, 1, 50000, true},   {203, 0, 1, 59940, true},
+    {204, 0, 1, 60000, true},    {205, 0, 1, 23976, true},    {206, 0, 1, 24000, true},   {207, 0, 1, 25000, true},
+    {208, 0, 1, 29976, true},    {209, 0, 1, 30000, true},    {210, 0, 1, 47952, true},   {211, 0, 1, 48000, true},
+    {212, 0, 1, 50000, true},    {213, 0, 1, 59940, true},    {214, 0, 1, 60000, true},   {215, 0, 1, 23976, true},
+    {216, 0, 1, 24000, true},    {217, 0, 1, 25000, true},    {218, 0, 1, 29976, true},   {219, 0, 1, 30000, true},
+    {220, 0, 1, 47952, true},    {221, 0, 1, 48000, true},    {222, 0, 1, 50000, true},   {223, 0, 1, 59940, true},
+    {224, 0, 1, 60000, true},    {225, 0, 2, 50000, false},   {226, 0, 1, 72000, false},  {230, 0, 1, 144000, false},
 };
 
 QList<int> Geometry(_FORMAT_PARAMETERS const &f)
 {
-    return {f.TOTAL_PIXELS_PER_LINE, f.TOTAL_LINES,      f.H_SYNC,           f.H_BACK_PORCH,
-            f.H_FRONT_PORCH,         f.V_SYNC,           f.V_BACK_PORCH_ODD, f.V_ACTIVE_LINES_ODD,
-            f.V_FRONT_PORCH_ODD,     f.V_SYNC_POL,       f.H_SYNC_POL};
+    return {f.TOTAL_PIXELS_PER_LINE, f.TOTAL_LINES, f.H_SYNC,           f.H_BACK_PORCH,
+            f.H_FRONT_PORCH,         f.V_SYNC,      f.V_BACK_PORCH_ODD, f.V_ACTIVE_LINES_ODD,
+            f.V_FRONT_PORCH_ODD,     f.V_SYNC_POL,  f.H_SYNC_POL};
 }
 
 void CheckSums(_FORMAT_PARAMETERS const &f, bool HalfLines)
@@ -457,8 +457,8 @@ private slots:
             QVERIFY2(f.TOTAL_PIXELS_PER_LINE == row.TOTAL_PIXELS_PER_LINE, qPrintable(what));
             QVERIFY2(f.TOTAL_LINES == row.TOTAL_LINES, qPrintable(what));
             QVERIFY2(f.H_SYNC == row.H_SYNC, qPrintable(what));
-            QVERIFY2(f.V_SYNC == row.V_SYNC && f.V_BACK_PORCH_ODD == row.V_BACK_PORCH_ODD
-                         && f.V_FRONT_PORCH_ODD == row.V_FRONT_PORCH_ODD,
+            QVERIFY2(f.V_SYNC == row.V_SYNC && f.V_BACK_PORCH_ODD == row.V_BACK_PORCH_ODD &&
+                         f.V_FRONT_PORCH_ODD == row.V_FRONT_PORCH_ODD,
                      qPrintable(what));
             QVERIFY2(f.V_SYNC_POL == row.V_SYNC_POL && f.H_SYNC_POL == row.H_SYNC_POL, qPrintable(what));
             int const spare = f.H_ACTIVE_PIXEL_PER_LINE - row.H_ACTIVE_PIXEL_PER_LINE;
@@ -477,15 +477,16 @@ private slots:
             QCOMPARE(int(f.FORMAT_INDEX), row);
             QCOMPARE(f.FORMAT_STANDARD, FORMAT_STANDARD_CEA861);
             QCOMPARE(int(f.BROAD_PULSE_START + f.BROAD_PULSE_SIZE + f.SYNC_TRI_LEVEL + f.RESERVED), 0);
-            QVERIFY(f.SCAN_TYPE == FORMAT_SCAN_TYPE_PROGRESSIVE || f.SCAN_TYPE == FORMAT_SCAN_TYPE_INTERLACED_TOP_FIRST);
+            QVERIFY(f.SCAN_TYPE == FORMAT_SCAN_TYPE_PROGRESSIVE ||
+                    f.SCAN_TYPE == FORMAT_SCAN_TYPE_INTERLACED_TOP_FIRST);
             QCOMPARE(quint64(f.HORIZONTAL_FREQ), (f.PIXEL_CLK + f.TOTAL_PIXELS_PER_LINE / 2) / f.TOTAL_PIXELS_PER_LINE);
             if (f.VIC != 39)
                 CheckSums(f, true);
             // Polarities: negative for VIC 1 and the 480/576/240/288-line formats, positive
             // elsewhere, but VIC 39 (H positive, V negative).
             int const frameLines = f.V_ACTIVE_LINES_ODD;
-            bool const sd = f.VIC == 1 || frameLines == 480 || frameLines == 576 || frameLines == 240
-                || frameLines == 288;
+            bool const sd =
+                f.VIC == 1 || frameLines == 480 || frameLines == 576 || frameLines == 240 || frameLines == 288;
             QCOMPARE(int(f.H_SYNC_POL), sd ? 0 : 1);
             QCOMPARE(int(f.V_SYNC_POL), (sd || f.VIC == 39) ? 0 : 1);
             // Repetition: 2 on the 1440-pixel and 4 on the 2880-pixel SD rows.
@@ -507,9 +508,10 @@ private slots:
         QCOMPARE(r31.PIXEL_CLK, quint64(148500000));
         QCOMPARE(Geometry(r31), QList<int>({2200, 1125, 44, 148, 88, 5, 36, 1080, 4, 1, 1}));
         _FORMAT_PARAMETERS const &r156 = CEA861GetFormatParameters(CEA861_FORMAT_156);
-        QCOMPARE(QList<qint64>({qint64(r156.PIXEL_CLK), r156.VERTICAL_FREQ, r156.TOTAL_PIXELS_PER_LINE, r156.TOTAL_LINES,
-                                r156.H_FRONT_PORCH, r156.H_SYNC, r156.H_BACK_PORCH, r156.H_ACTIVE_PIXEL_PER_LINE}),
-                 QList<qint64>({594000000, 60000, 4400, 2250, 88, 88, 128, 4096}));
+        QCOMPARE(
+            QList<qint64>({qint64(r156.PIXEL_CLK), r156.VERTICAL_FREQ, r156.TOTAL_PIXELS_PER_LINE, r156.TOTAL_LINES,
+                           r156.H_FRONT_PORCH, r156.H_SYNC, r156.H_BACK_PORCH, r156.H_ACTIVE_PIXEL_PER_LINE}),
+            QList<qint64>({594000000, 60000, 4400, 2250, 88, 88, 128, 4096}));
         _FORMAT_PARAMETERS const &r25 = CEA861GetFormatParameters(CEA861_FORMAT_25);
         QCOMPARE(r25.NAME, QString("CEA 240p"));
         QCOMPARE(r25.FORMAT_TYPE, FORMAT_TYPE_COMPUTER);

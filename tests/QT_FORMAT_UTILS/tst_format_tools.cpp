@@ -114,7 +114,8 @@ private slots:
 #include "cvt_cases.inc"
         };
         for (CASE const &c : cases)
-            QTest::newRow(qPrintable(QString("%1x%2@%3%4").arg(c.Width).arg(c.Height).arg(c.Hz).arg(c.Reduced ? " RB" : "")))
+            QTest::newRow(
+                qPrintable(QString("%1x%2@%3%4").arg(c.Width).arg(c.Height).arg(c.Hz).arg(c.Reduced ? " RB" : "")))
                 << c.Width << c.Height << c.Hz << c.Reduced << QString(c.Differences);
     }
     void cvtAgainstXcvt()
@@ -174,8 +175,8 @@ private slots:
             int const more = (f.V_SYNC + f.V_BACK_PORCH_ODD) - (t.VSync + t.VBack);
             int const blank = f.TOTAL_LINES - f.V_ACTIVE_LINES_ODD;
             int const minimum = reduced ? f.V_SYNC + 10 : f.V_SYNC + 7 + int(f.V_FRONT_PORCH_ODD);
-            if (t.VFront != f.V_FRONT_PORCH_ODD || t.VActive != f.V_ACTIVE_LINES_ODD
-                || f.TOTAL_LINES - t.VTotal != more)
+            if (t.VFront != f.V_FRONT_PORCH_ODD || t.VActive != f.V_ACTIVE_LINES_ODD ||
+                f.TOTAL_LINES - t.VTotal != more)
                 unexplained << "V blanking";
             else if (more > 0 && blank == minimum)
                 found << "VBLANK_MIN";
@@ -240,8 +241,8 @@ private slots:
 
         QStringList found;
         QCOMPARE(QList<int>({t.HActive, t.HFront, t.HSync, t.HBack, t.HTotal}),
-                 QList<int>({f.H_ACTIVE_PIXEL_PER_LINE, f.H_FRONT_PORCH, f.H_SYNC, f.H_BACK_PORCH,
-                             f.TOTAL_PIXELS_PER_LINE}));
+                 QList<int>(
+                     {f.H_ACTIVE_PIXEL_PER_LINE, f.H_FRONT_PORCH, f.H_SYNC, f.H_BACK_PORCH, f.TOTAL_PIXELS_PER_LINE}));
         QCOMPARE(QList<int>({t.VActive, t.VFront, t.VSync, t.VBack, t.VTotal}),
                  QList<int>({f.V_ACTIVE_LINES_ODD, f.V_FRONT_PORCH_ODD, f.V_SYNC, f.V_BACK_PORCH_ODD, f.TOTAL_LINES}));
         QCOMPARE(t.HPositive, int(f.H_SYNC_POL));
@@ -262,8 +263,7 @@ private slots:
         if (tool.isEmpty())
             DRX_MISSING_TOOL("edid-decode", "edid-decode is not installed");
         QString const out = RunTool(tool, {"--gtf", "w=1920,h=1080,fps=60,interlaced"});
-        QRegularExpressionMatch const m =
-            QRegularExpression("([0-9.]+) MHz").match(out);
+        QRegularExpressionMatch const m = QRegularExpression("([0-9.]+) MHz").match(out);
         QVERIFY2(m.hasMatch(), qPrintable(out));
         T_GTF_CONFIG_DATA c;
         c.H_ACTIVE = 1920;
@@ -273,7 +273,8 @@ private slots:
         _FORMAT_PARAMETERS f{};
         GTFGetFormatParameters(c, f);
         QCOMPARE(qRound64(m.captured(1).toDouble() * 1000), qint64((f.PIXEL_CLK + 500) / 1000));
-        QRegularExpressionMatch const h = QRegularExpression("Hfront\\s+(\\d+)\\s+Hsync\\s+(\\d+)\\s+Hback\\s+(\\d+)").match(out);
+        QRegularExpressionMatch const h =
+            QRegularExpression("Hfront\\s+(\\d+)\\s+Hsync\\s+(\\d+)\\s+Hback\\s+(\\d+)").match(out);
         QVERIFY(h.hasMatch());
         QCOMPARE(QList<int>({h.captured(1).toInt(), h.captured(2).toInt(), h.captured(3).toInt()}),
                  QList<int>({f.H_FRONT_PORCH, f.H_SYNC, f.H_BACK_PORCH}));

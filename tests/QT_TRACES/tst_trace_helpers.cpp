@@ -13,10 +13,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("field");
         QTest::newRow("empty") << QString() << "[UNKNOWN]";
-        QTest::newRow("main") << "THREAD_MAIN" << "[MAIN]";
-        QTest::newRow("twice") << "THREAD_A_THREAD_B" << "[A_B]";
-        QTest::newRow("lower case kept") << "thread_x" << "[thread_x]";
-        QTest::newRow("plain") << "worker" << "[worker]";
+        QTest::newRow("main") << "THREAD_MAIN"
+                              << "[MAIN]";
+        QTest::newRow("twice") << "THREAD_A_THREAD_B"
+                               << "[A_B]";
+        QTest::newRow("lower case kept") << "thread_x"
+                                         << "[thread_x]";
+        QTest::newRow("plain") << "worker"
+                               << "[worker]";
     }
     void threadField()
     {
@@ -36,7 +40,9 @@ private slots:
     void traceFileName()
     {
         QString const Name = TRACE_FunctionHlp_GetTraceFileName("00000008_INFO_");
-        QVERIFY2(QRegularExpression("^00000008_INFO_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.log$").match(Name).hasMatch(),
+        QVERIFY2(QRegularExpression("^00000008_INFO_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.log$")
+                     .match(Name)
+                     .hasMatch(),
                  qPrintable(Name));
     }
 
@@ -46,14 +52,14 @@ private slots:
         QTest::addColumn<uint>("prefix");
         QTest::addColumn<uint>("suffix");
         QTest::newRow("none") << QStringList() << 0u << 0u;
-        QTest::newRow("runs 7 and 12")
-            << QStringList{"00000007_INFO_2024-03-05_14-07-09.log", "00000012_ERROR_2024-03-05_14-07-09.log",
-                           "notes.log", "abc_def.log", "42.log"}
-            << 12u << 0u;
-        QTest::newRow("switch files")
-            << QStringList{"00000003_INFO_2024-03-05_14-07-09.log.002", "00000003_INFO_2024-03-05_14-07-09.log.010",
-                           "00000003_INFO_2024-03-05_14-07-09.log"}
-            << 3u << 10u;
+        QTest::newRow("runs 7 and 12") << QStringList{"00000007_INFO_2024-03-05_14-07-09.log",
+                                                      "00000012_ERROR_2024-03-05_14-07-09.log", "notes.log",
+                                                      "abc_def.log", "42.log"}
+                                       << 12u << 0u;
+        QTest::newRow("switch files") << QStringList{"00000003_INFO_2024-03-05_14-07-09.log.002",
+                                                     "00000003_INFO_2024-03-05_14-07-09.log.010",
+                                                     "00000003_INFO_2024-03-05_14-07-09.log"}
+                                      << 3u << 10u;
         QTest::newRow("empty parts dropped") << QStringList{"__5__x.log", "a..log..7"} << 5u << 7u;
         QTest::newRow("single part") << QStringList{"99_"} << 0u << 0u;
     }

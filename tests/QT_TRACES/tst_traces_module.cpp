@@ -117,8 +117,8 @@ private slots:
         QCOMPARE(ErrorCallbacks.load(), 2);
         QString const Text = ErrorText();
         QVERIFY(HeaderPattern("PROG", "[MAIN]").match(Text).hasMatch());
-        QVERIFY(Text.endsWith("[MAIN][M]first error\n" + Text.section('\n', 4, 4).left(15) +
-                              "[MAIN][V]variable report\n"));
+        QVERIFY(
+            Text.endsWith("[MAIN][M]first error\n" + Text.section('\n', 4, 4).left(15) + "[MAIN][V]variable report\n"));
     }
 
     void stopDropsLinesUntilStart()
@@ -138,12 +138,14 @@ private slots:
         QObject Probe;
         Probe.moveToThread(&Other);
         Other.start();
-        QMetaObject::invokeMethod(&Probe, [] { QvTracesLevelInfo("from blocking"); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &Probe, [] { QvTracesLevelInfo("from blocking"); }, Qt::BlockingQueuedConnection);
         QThread Unnamed;
         QObject Probe2;
         Probe2.moveToThread(&Unnamed);
         Unnamed.start();
-        QMetaObject::invokeMethod(&Probe2, [] { QvTracesLevelInfo("from unnamed"); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &Probe2, [] { QvTracesLevelInfo("from unnamed"); }, Qt::BlockingQueuedConnection);
         Other.quit();
         Unnamed.quit();
         Other.wait();
@@ -192,8 +194,7 @@ private slots:
         QTRY_COMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName(),
                      Base + QString(".%1").arg(Rotations.load(), 3, 10, QChar('0')));
         QString Current = QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName();
-        QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(),
-                 Current.replace("_INFO_", "_ERROR_"));
+        QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(), Current.replace("_INFO_", "_ERROR_"));
 
         // The header comes with the first line formatted after the switch.
         QvTracesLevelInfo("after switch");

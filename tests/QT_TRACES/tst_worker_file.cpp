@@ -96,8 +96,9 @@ private slots:
     {
         QTemporaryDir Tmp;
         QString const Folder = Tmp.path();
-        for (QString const Name : {"00000007_INFO_2020-01-01_00-00-00.log", "00000012_ERROR_2020-01-01_00-00-00.log.004",
-                                   "notes.log", "abc_def.log", "99999_other.txt"})
+        for (QString const Name :
+             {"00000007_INFO_2020-01-01_00-00-00.log", "00000012_ERROR_2020-01-01_00-00-00.log.004", "notes.log",
+              "abc_def.log", "99999_other.txt"})
             Touch(Folder + "/" + Name);
         CLASS_WORKER_FILE Worker(Folder, "PROG", nullptr, nullptr, 0, nullptr);
         QVERIFY(Worker.GetStatusInit());
@@ -374,26 +375,33 @@ private slots:
         Worker.SetStatusEnableTrace(true);
         QThread *MadeIn = nullptr;
         std::unique_ptr<QThread> Other(QThread::create([&] {
-            Worker.WriteTraceMade(false, [] { return QStringLiteral("other made"); }, 1);
+            Worker.WriteTraceMade(
+                false, [] { return QStringLiteral("other made"); }, 1);
         }));
         Other->setObjectName("THREAD_OTHER");
         Other->start();
         QVERIFY(Other->wait(20000));
         Worker.WriteTraceInfo("plain 1", 0);
-        Worker.WriteTraceMade(false, [&] {
-            MadeIn = QThread::currentThread();
-            return QStringLiteral("made 2");
-        }, 1);
-        Worker.WriteTraceMade(true, [] { return QStringLiteral("made error"); }, 0);
+        Worker.WriteTraceMade(
+            false,
+            [&] {
+                MadeIn = QThread::currentThread();
+                return QStringLiteral("made 2");
+            },
+            1);
+        Worker.WriteTraceMade(
+            true, [] { return QStringLiteral("made error"); }, 0);
         Worker.WriteTraceInfo("plain 3", 0);
         auto Owned = std::make_unique<QString>("before");
-        Worker.WriteTraceMade(false, [Text = Owned.get()] { return "owned " + *Text; }, 0);
+        Worker.WriteTraceMade(
+            false, [Text = Owned.get()] { return "owned " + *Text; }, 0);
         Worker.MakePending();
         *Owned = "after";
         Owned.reset();
         // A text queued after a MakePending is made by the next one.
         auto Later = std::make_unique<QString>("before");
-        Worker.WriteTraceMade(false, [Text = Later.get()] { return "later " + *Text; }, 0);
+        Worker.WriteTraceMade(
+            false, [Text = Later.get()] { return "later " + *Text; }, 0);
         Worker.MakePending();
         Worker.MakePending();
         *Later = "after";
@@ -407,8 +415,7 @@ private slots:
                 !Line.contains("[M]Version ") && !Line.contains("][T]"))
                 Tails << Line.mid(15);
         QCOMPARE(Tails, (QStringList{"[OTHER][V]other made", "[UNKNOWN][M]plain 1", "[UNKNOWN][V]made 2",
-                                     "[UNKNOWN][M]plain 3", "[UNKNOWN][M]owned before",
-                                     "[UNKNOWN][M]later before"}));
+                                     "[UNKNOWN][M]plain 3", "[UNKNOWN][M]owned before", "[UNKNOWN][M]later before"}));
         QVERIFY(Errors.last().endsWith("[M]made error"));
         QVERIFY(MadeIn != nullptr);
     }
@@ -426,7 +433,8 @@ private slots:
         qint64 const From = TRACE_FunctionHlp_GetCurrentMachineTime();
         QString Text = "one";
         Worker.WriteTraceInfo(Text, 0);
-        Worker.WriteTraceMade(false, [] { return QStringLiteral("made"); }, 1);
+        Worker.WriteTraceMade(
+            false, [] { return QStringLiteral("made"); }, 1);
         qint64 const To = TRACE_FunctionHlp_GetCurrentMachineTime();
         Text = "changed";
         QThread::currentThread()->setObjectName("THREAD_SECOND");
@@ -479,7 +487,8 @@ private slots:
         static int Calls = 0;
         Calls = 0;
         QTemporaryDir Tmp;
-        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", [] { ++Calls; }, nullptr, 0, nullptr);
+        CLASS_WORKER_FILE Worker(
+            Tmp.path(), "PROG", [] { ++Calls; }, nullptr, 0, nullptr);
         Worker.SetStatusEnableTrace(true);
         Worker.WriteTraceInfo("i", 0);
         Worker.WriteTraceError("e1", 0);

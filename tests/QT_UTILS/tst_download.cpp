@@ -69,8 +69,7 @@ private:
         if (Path == "/slow")
         {
             Socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                          QByteArray::number(SlowBody.size()) + "\r\nConnection: close\r\n\r\n" +
-                          SlowBody.left(1000));
+                          QByteArray::number(SlowBody.size()) + "\r\nConnection: close\r\n\r\n" + SlowBody.left(1000));
             Socket->flush();
             Held << Socket;
             return;
@@ -89,8 +88,7 @@ private:
         else
             Send(Socket, "200 OK", "", Body(Path));
     }
-    static void Send(QTcpSocket *Socket, QByteArray const &Status, QByteArray const &Headers,
-                     QByteArray const &Content)
+    static void Send(QTcpSocket *Socket, QByteArray const &Status, QByteArray const &Headers, QByteArray const &Content)
     {
         Socket->write("HTTP/1.1 " + Status + "\r\n" + Headers + "Content-Type: application/octet-stream\r\n" +
                       "Content-Length: " + QByteArray::number(Content.size()) + "\r\nConnection: close\r\n\r\n" +
@@ -128,10 +126,7 @@ public:
     int Requests = 0;
 
     LocalTlsServer() { listen(QHostAddress::LocalHost, 0); }
-    QUrl Url(QString const &Path) const
-    {
-        return QUrl(QString("https://127.0.0.1:%1%2").arg(serverPort()).arg(Path));
-    }
+    QUrl Url(QString const &Path) const { return QUrl(QString("https://127.0.0.1:%1%2").arg(serverPort()).arg(Path)); }
 
 protected:
     void incomingConnection(qintptr Descriptor) override

@@ -113,14 +113,12 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("three zeros") << QByteArray(3, '\0') << 3u << QByteArray() << 4 << QByteArray("    ");
         QTest::newRow("Cat") << QByteArray("Cat") << 3u << QByteArray() << 4 << QByteArray("0V%T");
-        QTest::newRow("four bytes padded") << QByteArray("Cats") << 4u << QByteArray() << 8
-                                           << QByteArray("0V%T<P  ");
+        QTest::newRow("four bytes padded") << QByteArray("Cats") << 4u << QByteArray() << 8 << QByteArray("0V%T<P  ");
         QTest::newRow("all ones") << QByteArray::fromHex("ffffff") << 3u << QByteArray() << 4 << QByteArray("____");
         QTest::newRow("count 0") << QByteArray("abc") << 0u << QByteArray("keep") << 0 << QByteArray("keep");
-        QTest::newRow("overwrites and keeps tail") << QByteArray(3, '\0') << 3u << QByteArray("abcdefg") << 4
-                                                   << QByteArray("    efg");
-        QTest::newRow("grows past end") << QByteArray("Cats") << 4u << QByteArray("ab") << 8
-                                        << QByteArray("0V%T<P  ");
+        QTest::newRow("overwrites and keeps tail")
+            << QByteArray(3, '\0') << 3u << QByteArray("abcdefg") << 4 << QByteArray("    efg");
+        QTest::newRow("grows past end") << QByteArray("Cats") << 4u << QByteArray("ab") << 8 << QByteArray("0V%T<P  ");
         QTest::newRow("prefix only") << QByteArray("CatXYZ") << 3u << QByteArray() << 4 << QByteArray("0V%T");
         // A count beyond the data is cut to the data.
         QTest::newRow("count past data") << QByteArray("Cat") << 1000u << QByteArray() << 4 << QByteArray("0V%T");

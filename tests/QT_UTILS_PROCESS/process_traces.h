@@ -4,8 +4,8 @@
 // The trace files the runners of this folder write to: one trace folder for
 // the whole run, shared by every test class.
 
-#include "drxtracereader.h"
 #include "drxtest.h"
+#include "drxtracereader.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 

@@ -223,15 +223,16 @@ private slots:
         QTemporaryDir Work;
         CLASS_UTILS_QVPROCESS Runner(false, false);
         QString const Marker = Work.path() + "/marker";
-        QVERIFY(Runner.ShellProcessStart("printf", {"%s|", "a  b", "\"q\"", "x; touch " + Marker, "$HOME"}, 30000,
-                                         30000));
+        QVERIFY(
+            Runner.ShellProcessStart("printf", {"%s|", "a  b", "\"q\"", "x; touch " + Marker, "$HOME"}, 30000, 30000));
         QCOMPARE(Runner.GetLastShellReturn(), "a b|\"q\"|x; touch " + Marker + "|$HOME|");
         QVERIFY(!QFileInfo::exists(Marker));
 
         QVERIFY(!Runner.ShellProcessStart("/nonexistent/prog", {"a b"}, 30000, 30000));
         QStringList const Lines = ErrorMessages();
         QCOMPARE(Lines.size(), 2);
-        QVERIFY2(Lines.at(1).contains("Cannot start ShellCommand \"/nonexistent/prog a b\": "), qPrintable(Lines.at(1)));
+        QVERIFY2(Lines.at(1).contains("Cannot start ShellCommand \"/nonexistent/prog a b\": "),
+                 qPrintable(Lines.at(1)));
     }
 };
 DRX_TEST(TestQvProcess)

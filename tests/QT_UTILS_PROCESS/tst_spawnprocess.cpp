@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <type_traits>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace
@@ -180,8 +180,8 @@ private slots:
         {
             char const *Mode = Poll ? ", polled" : "";
             auto Row = [&](char const *Name) -> QTestData & { return QTest::addRow("%s%s", Name, Mode); };
-            Row("exit 0 with output") << Sh << QStringList{"-c", "echo ' out  put '"} << true << false << false
-                                      << Poll << 0 << 0 << 1;
+            Row("exit 0 with output") << Sh << QStringList{"-c", "echo ' out  put '"} << true << false << false << Poll
+                                      << 0 << 0 << 1;
             Row("exit 3 with output") << Sh << QStringList{"-c", "echo out; exit 3"} << true << false << false << Poll
                                       << 3 << 1 << 1;
             Row("crashed by its own signal")
@@ -206,10 +206,10 @@ private slots:
                 << "/nonexistent/prog" << QStringList{"-x"} << false << false << false << Poll << 3 << 1 << 0;
             Row("missing program, waited")
                 << "/nonexistent/prog" << QStringList{"-x"} << false << false << true << Poll << 3 << 1 << 0;
-            Row("not on the path") << "drx-no-such-program" << QStringList{} << true << false << false << Poll << 3
-                                   << 1 << 0;
-            Row("not executable") << Tmp.filePath("not-executable.sh") << QStringList{"a b"} << true << false
-                                  << false << Poll << 3 << 1 << 0;
+            Row("not on the path") << "drx-no-such-program" << QStringList{} << true << false << false << Poll << 3 << 1
+                                   << 0;
+            Row("not executable") << Tmp.filePath("not-executable.sh") << QStringList{"a b"} << true << false << false
+                                  << Poll << 3 << 1 << 0;
             Row("no program") << QString() << QStringList{} << true << false << false << Poll << 3 << 1 << 0;
         }
     }
@@ -438,8 +438,8 @@ private slots:
         auto Foreign = [Pid]() {
             QStringList Found;
             qint64 const Self = QCoreApplication::applicationPid();
-            for (QString const &Name : QDir(QString("/proc/%1/fd").arg(Pid)).entryList(QDir::System |
-                                                                                         QDir::NoDotAndDotDot))
+            for (QString const &Name :
+                 QDir(QString("/proc/%1/fd").arg(Pid)).entryList(QDir::System | QDir::NoDotAndDotDot))
             {
                 int const Fd = Name.toInt();
                 QString const Target = FdTarget(Pid, Fd);

@@ -38,9 +38,9 @@ inline CLASS_VARS::_VARS_INIT_DESC const *SaveDesc()
     return &Desc;
 }
 
-inline CLASS_VARS_UNSIGNED<unsigned int> *MakeUnsigned(unsigned int Id, QString const &Name, CLASS_VARS_INDEX const *Index,
-                                                       int Level, unsigned int Revision = 0,
-                                                       CLASS_VARS_ENUM const *Enum = nullptr,
+inline CLASS_VARS_UNSIGNED<unsigned int> *MakeUnsigned(unsigned int Id, QString const &Name,
+                                                       CLASS_VARS_INDEX const *Index, int Level,
+                                                       unsigned int Revision = 0, CLASS_VARS_ENUM const *Enum = nullptr,
                                                        unsigned int Max = 4000000000u)
 {
     return new CLASS_VARS_UNSIGNED<unsigned int>(
@@ -75,8 +75,8 @@ struct Run
 
     Run(Paths const &P, CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type, QString const &Version = QString("1.2.3"))
     {
-        Pref.reset(new CLASS_VARS_BANK_FILE(MemSources, "FILE_PREF_BANK", P.Pref(), P.Dim(), true, QString(), nullptr,
-                                            Type));
+        Pref.reset(
+            new CLASS_VARS_BANK_FILE(MemSources, "FILE_PREF_BANK", P.Pref(), P.Dim(), true, QString(), nullptr, Type));
         Main.reset(new CLASS_VARS_BANK_FILE(MemSources, "FILE_BANK", P.Var(), P.Dim(), true, Version, nullptr, Type));
         Fat.reset(new CLASS_VARS_MEM_FAT);
         Fat->AddBank(Pref.get());

@@ -9,9 +9,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <QTemporaryDir>
 #include <sys/inotify.h>
 #include <unistd.h>
-#include <QTemporaryDir>
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassDescriptionForms.h"
@@ -35,8 +35,7 @@ QHash<QString, CLASS_VARS_INDEX const *> const LiveIndexes{
 QMap<QString, QByteArray> Snapshot(QString const &Root)
 {
     QMap<QString, QByteArray> Result;
-    QDirIterator It(Root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator It(Root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (It.hasNext())
     {
         QString const Path = It.next();
@@ -557,8 +556,8 @@ private slots:
         QVERIFY(!Slow->GetMemInfo()->IsBeingSaved());
         QStringList const Files = JsonFiles(P.Var() + "/vSlow__10");
         QCOMPARE(Files.size(), 1);
-        QJsonObject const Json = BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()),
-                                                CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        QJsonObject const Json =
+            BankDataToJson(ReadFile(P.Var() + "/vSlow__10/" + Files.first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         QVERIFY(QJsonDocument(Json).toJson().contains("3"));
     }
 
@@ -854,8 +853,8 @@ private slots:
         QTest::addColumn<QString>("reproducer");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("folder");
-        for (QString const File : {"bank-binary-json-20-bytes.bin", "bank-binary-json-huge-base-size.bin",
-                                   "bank-cbor-huge-text-length.bin"})
+        for (QString const File :
+             {"bank-binary-json-20-bytes.bin", "bank-binary-json-huge-base-size.bin", "bank-cbor-huge-text-length.bin"})
             for (int Type : {1, 2})
                 for (QString const Folder : {"vGain__10", "DIM/DIM_BANK_4", "INDEX/IDX_BANK_4"})
                     QTest::newRow(qPrintable(QString("%1 type %2 in %3").arg(File).arg(Type).arg(Folder)))
@@ -1024,8 +1023,9 @@ private slots:
         CLASS_VARS_INDEX const OldIndex("IDX_BANK_K", {&OldK, &OldW}, 0);
         CLASS_VARS_INDEX const MixedIndex("IDX_BANK_K", {&NewK, &OldW}, 0);
         QCOMPARE(JsonToBankData(NewK.ToJson(), Type), JsonToBankData(OldK.ToJson(), Type));
-        CLASS_VARS_INDEX const *const StoredIndex =
-            stored == "older" ? &OldIndex : stored == "exact" ? &NewIndex : &MixedIndex;
+        CLASS_VARS_INDEX const *const StoredIndex = stored == "older"   ? &OldIndex
+                                                    : stored == "exact" ? &NewIndex
+                                                                        : &MixedIndex;
         {
             Run R(P, Type);
             auto *Var = R.Add(MakeUnsigned(30, "vKind", StoredIndex, 1));
@@ -1142,7 +1142,8 @@ private slots:
             QList<CLASS_VARS_ENUM const *> Listed;
             for (int I = 0; I < 40; ++I)
             {
-                Others.emplace_back(new CLASS_VARS_ENUM(QString("ENUM_BANK_X%1").arg(I), &OldNames, nullptr, nullptr, 0));
+                Others.emplace_back(
+                    new CLASS_VARS_ENUM(QString("ENUM_BANK_X%1").arg(I), &OldNames, nullptr, nullptr, 0));
                 Listed.append(Others.back().get());
             }
             R.Main->SaveAllEnum(Listed);
@@ -1409,8 +1410,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("Names");
         QTest::newRow("ascii, case apart") << QStringList{"vb", "vA", "vB", "va", "v_", "vZ", "v1"};
-        QTest::newRow("not ascii") << QStringList{"vb", "vA", QString::fromUtf8("v\u00c9"), "vB", "va",
-                                                  QString::fromUtf8("v\u00e9"), "vZ"};
+        QTest::newRow("not ascii") << QStringList{
+            "vb", "vA", QString::fromUtf8("v\u00c9"), "vB", "va", QString::fromUtf8("v\u00e9"), "vZ"};
     }
     void variableFoldersLoadInQDirOrder()
     {
@@ -1511,8 +1512,9 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
         R.Fat->FlushAndStopBanks();
         QString const Folder = P.Var() + "/vGain__10";
-        QVERIFY(!BankDataToJson(ReadFile(Folder + "/" + JsonFiles(Folder).first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
-                     .isEmpty());
+        QVERIFY(
+            !BankDataToJson(ReadFile(Folder + "/" + JsonFiles(Folder).first()), CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
+                 .isEmpty());
     }
 
     void flushKeepsSaving()

@@ -44,8 +44,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("Folders");
         QTest::newRow("ascii, case apart") << QStringList{"vb", "vA", "vB", "va", "v_", "vZ", "v1", "x10", "x9"};
-        QTest::newRow("not ascii") << QStringList{"vb", "vA", QString::fromUtf8("v\u00c9"), "vB",
-                                                  QString::fromUtf8("v\u00e9"), "va"};
+        QTest::newRow("not ascii") << QStringList{
+            "vb", "vA", QString::fromUtf8("v\u00c9"), "vB", QString::fromUtf8("v\u00e9"), "va"};
     }
     void listsWhatQDirLists()
     {

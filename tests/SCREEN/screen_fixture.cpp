@@ -118,9 +118,11 @@ void ScreenFixture::Reset(QList<CLASS_VARS *> const &Vars)
 CHANGE_RECORDER::CHANGE_RECORDER(QList<CLASS_VARS *> const &Vars)
 {
     for (CLASS_VARS *Var : Vars)
-        Connections << QObject::connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent,
-                                        [this](CLASS_VARS *Changed, QStringList const &, int Index,
-                                               QVariant const &Value) { Changes.append({Changed, Index, Value}); });
+        Connections << QObject::connect(
+            Var, &CLASS_VARS::SIGNAL_NewValueEvent,
+            [this](CLASS_VARS *Changed, QStringList const &, int Index, QVariant const &Value) {
+                Changes.append({Changed, Index, Value});
+            });
 }
 
 CHANGE_RECORDER::~CHANGE_RECORDER()

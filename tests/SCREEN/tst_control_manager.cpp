@@ -1,17 +1,17 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "screen_fixture.h"
 
 #include "SCREEN/SCREEN_ClassControlManager.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <memory>
 
@@ -34,15 +34,27 @@ QList<CLASS_VARS *> CopiedParameters()
 
 QList<CLASS_VARS *> StateVars()
 {
-    QList<CLASS_VARS *> List{xSCREENAUXGROUP_STATUS_Desc, xSCREENAUXGROUP_STATUS_TBAR_Desc,
-                             xSCREENAUXGROUP_STATUS_TAKE_Desc, xSCREENAUXGROUP_STATUS_IS_USED_Desc,
-                             xSCREENAUXGROUP_PRESET_COPY_MODE_Desc, xSCREENAUXGROUP_PRESET_UP_Desc,
-                             xSCREENAUXGROUP_PRESET_DOWN_Desc, xSCREENAUXGROUP_PRESET_PREVIOUS_Desc,
-                             xSCREENAUXGROUP_TAKE_UP_TIME_Desc, xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc,
-                             xSCREENAUXGROUP_TBAR_Desc, xSCREEN_STATUS_MODE_Desc, xSCREEN_STATUS_SCREENGROUP_Desc,
-                             xSCREENLAYER_STATUS_CAPABILITY_Desc, xSCREEN_PRESET_ID_Desc, xPE_CROP_MASK_TOP_Desc,
-                             xPE_CROP_MASK_BOTTOM_Desc, xPE_CROP_MASK_LEFT_Desc, xPE_CROP_MASK_RIGHT_Desc,
-                             xPE_BORDER_SHADOW_OPACITY_Desc, xSTARTUP_MEM_SCREEN_MODE_Desc};
+    QList<CLASS_VARS *> List{xSCREENAUXGROUP_STATUS_Desc,
+                             xSCREENAUXGROUP_STATUS_TBAR_Desc,
+                             xSCREENAUXGROUP_STATUS_TAKE_Desc,
+                             xSCREENAUXGROUP_STATUS_IS_USED_Desc,
+                             xSCREENAUXGROUP_PRESET_COPY_MODE_Desc,
+                             xSCREENAUXGROUP_PRESET_UP_Desc,
+                             xSCREENAUXGROUP_PRESET_DOWN_Desc,
+                             xSCREENAUXGROUP_PRESET_PREVIOUS_Desc,
+                             xSCREENAUXGROUP_TAKE_UP_TIME_Desc,
+                             xSCREENAUXGROUP_TAKE_DOWN_TIME_Desc,
+                             xSCREENAUXGROUP_TBAR_Desc,
+                             xSCREEN_STATUS_MODE_Desc,
+                             xSCREEN_STATUS_SCREENGROUP_Desc,
+                             xSCREENLAYER_STATUS_CAPABILITY_Desc,
+                             xSCREEN_PRESET_ID_Desc,
+                             xPE_CROP_MASK_TOP_Desc,
+                             xPE_CROP_MASK_BOTTOM_Desc,
+                             xPE_CROP_MASK_LEFT_Desc,
+                             xPE_CROP_MASK_RIGHT_Desc,
+                             xPE_BORDER_SHADOW_OPACITY_Desc,
+                             xSTARTUP_MEM_SCREEN_MODE_Desc};
     return List + CopiedParameters();
 }
 
@@ -124,8 +136,7 @@ private slots:
             << "status:=1; tbar=65535; status=1; tbs=0; tbar=0; status=0; tbs=0";
         QTest::newRow("T-bar repeated value is no change")
             << "copy=1; tbar=65535; status=1; seen=4,1; tbar=65535; status=1; tbar=0; status=0; seen=4,1,5,0";
-        QTest::newRow("copy mode read when the take ends")
-            << "take; copy=1; fire; status=1; tbs=0; stk=0; seen=4,1";
+        QTest::newRow("copy mode read when the take ends") << "take; copy=1; fire; status=1; tbs=0; stk=0; seen=4,1";
         QTest::newRow("copy take by cut") << "copy=1; cut; status=1; cut; status=0; seen=4,1,5,0; tbs=0";
         QTest::newRow("last group") << "take@47; fire; status=1@47; tbs=65535@47";
     }
@@ -219,7 +230,8 @@ private slots:
         }
         Set(xPE_CROP_MASK_TOP_Desc, {G, 1, 0}, 50);
         Set(xPE_BORDER_SHADOW_OPACITY_Desc, {G, 1, 0}, 40);
-        Set(xPE_EFFECT_FLAGS_Desc, {G, 1, 0}, QBitArray(xPE_EFFECT_FLAGS_Desc->GetBoolArrayDefaultValue({G, 1, 0}).size(), true));
+        Set(xPE_EFFECT_FLAGS_Desc, {G, 1, 0},
+            QBitArray(xPE_EFFECT_FLAGS_Desc->GetBoolArrayDefaultValue({G, 1, 0}).size(), true));
         Set(xPE_MASK_CURVE_Desc, {G, 1, 0}, 77u);
         Set(xSCREEN_PRESET_ID_Desc, {G, 1}, 1234u);
         CHANGE_RECORDER Recorder({xSCREENAUXGROUP_STATUS_Desc});

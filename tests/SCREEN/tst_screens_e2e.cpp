@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -219,19 +219,23 @@ private slots:
         QCOMPARE(Device.Ask("1SNgin", "SNgin"), QByteArray("SNgin1"));
         QCOMPARE(Device.Ask("0SNgin", "SNgin"), QByteArray("SNgin0"));
         QStringList First;
-        QVERIFY(DrxTest::WaitFor([&] {
-            First.clear();
-            for (int Timer = 1; Timer <= 4; ++Timer)
-                First << QFileInfo(Thumbnails.filePath(QString("TIMER_%1.png").arg(Timer))).symLinkTarget();
-            return First.filter("_").size() == 4 && First.filter(ThumbnailFolder.chopped(1)).size() == 4;
-        }, 4000));
-        QVERIFY(DrxTest::WaitFor([&] {
-            for (int Timer = 1; Timer <= 4; ++Timer)
-                if (QFileInfo(Thumbnails.filePath(QString("TIMER_%1.png").arg(Timer))).symLinkTarget() ==
-                    First.at(Timer - 1))
-                    return false;
-            return true;
-        }, 4000));
+        QVERIFY(DrxTest::WaitFor(
+            [&] {
+                First.clear();
+                for (int Timer = 1; Timer <= 4; ++Timer)
+                    First << QFileInfo(Thumbnails.filePath(QString("TIMER_%1.png").arg(Timer))).symLinkTarget();
+                return First.filter("_").size() == 4 && First.filter(ThumbnailFolder.chopped(1)).size() == 4;
+            },
+            4000));
+        QVERIFY(DrxTest::WaitFor(
+            [&] {
+                for (int Timer = 1; Timer <= 4; ++Timer)
+                    if (QFileInfo(Thumbnails.filePath(QString("TIMER_%1.png").arg(Timer))).symLinkTarget() ==
+                        First.at(Timer - 1))
+                        return false;
+                return true;
+            },
+            4000));
         QCOMPARE(Device.Ask("1SNgin", "SNgin"), QByteArray("SNgin1"));
         Wire.Read(400);
         for (int Timer = 1; Timer <= 4; ++Timer)

@@ -1,14 +1,14 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 #include "screen_fixture.h"
 
 #include "SCREEN/SCREEN_ClassStatusManager.h"
 #include "SCREEN/SCREEN_Clock.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,12 +20,25 @@ using ScreenFixture::Set;
 
 QList<CLASS_VARS *> StateVars()
 {
-    return {xPE_INPUTNUM_Desc, xSCREENAUXGROUP_STATUS_Desc, xSCREENAUXGROUP_STATUS_IS_USED_Desc,
-            xSCREEN_STATUS_LAYER_COUNT_Desc, xSCREENAUXGROUP_PRESET_UP_Desc, xSCREENAUXGROUP_PRESET_DOWN_Desc,
-            xIN_IS_ON_PROGRAM_Desc, xIN_IS_ON_PREVIEW_Desc, xSTILL_SLOT_IS_ON_PROGRAM_Desc,
-            xSTILL_SLOT_IS_ON_PREVIEW_Desc, xGPIO_OUT_MODE_Desc, xGPIO_OUT_CMD_Desc, xGPIO_OUT_STATE_Desc,
-            xGPIO_OUT_TALLY_INPUT_Desc, xGPIO_OUT_AVAILABLE_Desc, xGPIO_IN_AVAILABLE_Desc,
-            xIN_PLUG_LED_COLOR_STATUS_Desc, xOUT_PLUG_LED_COLOR_STATUS_Desc, xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc};
+    return {xPE_INPUTNUM_Desc,
+            xSCREENAUXGROUP_STATUS_Desc,
+            xSCREENAUXGROUP_STATUS_IS_USED_Desc,
+            xSCREEN_STATUS_LAYER_COUNT_Desc,
+            xSCREENAUXGROUP_PRESET_UP_Desc,
+            xSCREENAUXGROUP_PRESET_DOWN_Desc,
+            xIN_IS_ON_PROGRAM_Desc,
+            xIN_IS_ON_PREVIEW_Desc,
+            xSTILL_SLOT_IS_ON_PROGRAM_Desc,
+            xSTILL_SLOT_IS_ON_PREVIEW_Desc,
+            xGPIO_OUT_MODE_Desc,
+            xGPIO_OUT_CMD_Desc,
+            xGPIO_OUT_STATE_Desc,
+            xGPIO_OUT_TALLY_INPUT_Desc,
+            xGPIO_OUT_AVAILABLE_Desc,
+            xGPIO_IN_AVAILABLE_Desc,
+            xIN_PLUG_LED_COLOR_STATUS_Desc,
+            xOUT_PLUG_LED_COLOR_STATUS_Desc,
+            xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc};
 }
 
 // The indexes of a bool variable that hold true, as "name[index]" texts.
@@ -117,20 +130,19 @@ private slots:
                                << QStringList{"IN_IS_ON_PROGRAM[2]", "STILL_SLOT_IS_ON_PREVIEW[9]"};
         QTest::newRow("at down") << 0 << 1 << 0 << true << 2 << Mixed
                                  << QStringList{"IN_IS_ON_PREVIEW[2]", "STILL_SLOT_IS_ON_PROGRAM[9]"};
-        QTest::newRow("effect from down") << 2 << 1 << 0 << true << 2 << Mixed
-                                          << QStringList{"IN_IS_ON_PREVIEW[2]", "STILL_SLOT_IS_ON_PROGRAM[9]"};
+        QTest::newRow("effect from down")
+            << 2 << 1 << 0 << true << 2 << Mixed << QStringList{"IN_IS_ON_PREVIEW[2]", "STILL_SLOT_IS_ON_PROGRAM[9]"};
         QTest::newRow("copy from down") << 4 << 1 << 0 << true << 2 << Mixed
                                         << QStringList{"IN_IS_ON_PREVIEW[2]", "STILL_SLOT_IS_ON_PROGRAM[9]"};
         QTest::newRow("effect from up") << 3 << 1 << 0 << true << 2 << Mixed
                                         << QStringList{"IN_IS_ON_PROGRAM[2]", "STILL_SLOT_IS_ON_PREVIEW[9]"};
         QTest::newRow("copy from up") << 5 << 1 << 0 << true << 2 << Mixed
                                       << QStringList{"IN_IS_ON_PROGRAM[2]", "STILL_SLOT_IS_ON_PREVIEW[9]"};
-        QTest::newRow("buffer 2 on program, layer 128") << 1 << 2 << 0 << true << 2
-                                                         << QStringList{"2:128:80", "2:3:1"}
-                                                         << QStringList{"IN_IS_ON_PROGRAM[0]",
-                                                                        "STILL_SLOT_IS_ON_PROGRAM[47]"};
-        QTest::newRow("same buffer both ways") << 0 << 1 << 1 << true << 2 << QStringList{"1:4:9"}
-                                               << QStringList{"IN_IS_ON_PROGRAM[8]"};
+        QTest::newRow("buffer 2 on program, layer 128")
+            << 1 << 2 << 0 << true << 2 << QStringList{"2:128:80", "2:3:1"}
+            << QStringList{"IN_IS_ON_PROGRAM[0]", "STILL_SLOT_IS_ON_PROGRAM[47]"};
+        QTest::newRow("same buffer both ways")
+            << 0 << 1 << 1 << true << 2 << QStringList{"1:4:9"} << QStringList{"IN_IS_ON_PROGRAM[8]"};
         QTest::newRow("not used") << 1 << 1 << 0 << false << 2 << Mixed << QStringList();
         QTest::newRow("no layer") << 1 << 1 << 0 << true << 0 << Mixed << QStringList();
         QTest::newRow("other sources") << 1 << 1 << 0 << true << 1
@@ -188,8 +200,8 @@ private slots:
         QTest::newRow("beyond LIVE_24") << 0 << QList<int>{30} << QStringList{"0:0:3:31"} << false;
         QTest::newRow("LIVE_24") << 0 << QList<int>{23} << QStringList{"0:0:9:24"} << true;
         QTest::newRow("preview in transition") << 2 << QList<int>{2} << QStringList{"0:1:3:3"} << true;
-        QTest::newRow("preview hidden by a program input") << 2 << QList<int>{2}
-                                                            << QStringList{"0:1:3:3", "0:0:3:4"} << false;
+        QTest::newRow("preview hidden by a program input")
+            << 2 << QList<int>{2} << QStringList{"0:1:3:3", "0:0:3:4"} << false;
         QTest::newRow("preview at down") << 0 << QList<int>{2} << QStringList{"0:1:3:3"} << false;
         QTest::newRow("empty list") << 0 << QList<int>{} << QStringList{"0:0:3:3"} << false;
         QTest::newRow("layer 128") << 0 << QList<int>{0} << QStringList{"0:0:128:1"} << true;

@@ -28,40 +28,49 @@ private slots:
         QTest::addColumn<int>("argument");
         QTest::addColumn<QString>("script");
 
-        QTest::newRow("countdown of 10 s") << "countdown" << 10
+        QTest::newRow("countdown of 10 s")
+            << "countdown" << 10
             << "start@0; show@0=00:00:10.000; show@999=00:00:10.000; show@1000=00:00:09.000;"
                "show@9999=00:00:01.000; ended=0; running=1; show@10000=00:00:00.000; ended=1; running=0;"
                "show@12000=00:00:00.000; show@20000=00:00:00.000; ended=1";
         QTest::newRow("countdown of 0 s") << "countdown" << 0 << "start@0; show@0=00:00:00.000; ended=1";
-        QTest::newRow("countdown suspended and resumed") << "countdown" << 10
+        QTest::newRow("countdown suspended and resumed")
+            << "countdown" << 10
             << "start@0; stop@3400; show@3500=00:00:06.600; start@5000; show@5000=00:00:06.000;"
                "show@5999=00:00:06.000; show@10999=00:00:01.000; ended=0; show@11000=00:00:00.000; ended=1";
-        QTest::newRow("countdown suspended twice") << "countdown" << 10
-            << "start@0; stop@3400; stop@4400; show@5000=00:00:06.600; running=0";
-        QTest::newRow("countdown new duration while running") << "countdown" << 10
+        QTest::newRow("countdown suspended twice")
+            << "countdown" << 10 << "start@0; stop@3400; stop@4400; show@5000=00:00:06.600; running=0";
+        QTest::newRow("countdown new duration while running")
+            << "countdown" << 10
             << "start@0; show@1000=00:00:09.000; duration=90; running=0; value=00:01:30.000;"
                "show@5000=00:01:30.000; duration=-1; value=00:01:30.000; start@6000; show@7000=00:01:29.000";
         // A suspension after the time ran out, before a refresh ended it,
         // leaves nothing (not a time below midnight); the next start ends it.
-        QTest::newRow("countdown suspended after running out") << "countdown" << 10
+        QTest::newRow("countdown suspended after running out")
+            << "countdown" << 10
             << "start@0; stop@10500; show@10600=00:00:00.000; ended=0; start@11000; show@11000=00:00:00.000;"
                "ended=1";
-        QTest::newRow("countdown started while running") << "countdown" << 10
+        QTest::newRow("countdown started while running")
+            << "countdown" << 10
             << "start@0; start@4000; show@4500=00:00:10.000; show@13999=00:00:01.000; show@14000=00:00:00.000";
-        QTest::newRow("countdown reset and restart") << "countdown" << 10
+        QTest::newRow("countdown reset and restart")
+            << "countdown" << 10
             << "value=00:00:00.000; start@0; show@3000=00:00:07.000; reset@3500; running=0;"
                "value=00:00:10.000; restart@4000; running=1; show@5000=00:00:09.000";
-        QTest::newRow("stopwatch runs, pauses, runs") << "stopwatch" << 0
+        QTest::newRow("stopwatch runs, pauses, runs")
+            << "stopwatch" << 0
             << "value=00:00:00.000; start@0; show@1500=00:00:01.000; stop@2300; show@2400=00:00:02.300;"
                "start@5000; show@5999=00:00:02.300; show@6000=00:00:03.300";
         QTest::newRow("stopwatch started twice") << "stopwatch" << 0 << "start@0; start@4000; show@4500=00:00:00.000";
         QTest::newRow("stopwatch past 24 hours") << "stopwatch" << 0 << "start@0; show@86405000=00:00:05.000";
-        QTest::newRow("stopwatch reset") << "stopwatch" << 0
+        QTest::newRow("stopwatch reset")
+            << "stopwatch" << 0
             << "start@0; stop@2500; reset@3000; value=00:00:00.000; running=0; show@9000=00:00:00.000";
-        QTest::newRow("clock behind midnight") << "clock" << -3600
-            << "value=00:00:00.000; tod=00:30:00.250; show@0=23:30:00.250; running=1";
+        QTest::newRow("clock behind midnight")
+            << "clock" << -3600 << "value=00:00:00.000; tod=00:30:00.250; show@0=23:30:00.250; running=1";
         QTest::newRow("clock half a day ahead") << "clock" << 43200 << "tod=13:00:00.000; show@0=01:00:00.000";
-        QTest::newRow("clock ignores commands") << "clock" << 0
+        QTest::newRow("clock ignores commands")
+            << "clock" << 0
             << "tod=08:00:00.000; stop@0; running=1; show@5=08:00:00.000; reset@9; start@9; show@9=08:00:00.000";
     }
     void script()

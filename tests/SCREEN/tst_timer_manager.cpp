@@ -5,12 +5,12 @@
 #include "SCREEN/TIMER/TIMER_ClassAbstractTimer.h"
 #include "SCREEN/TIMER/TIMER_ClassTimerManager.h"
 
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QTemporaryDir>
 
@@ -155,8 +155,8 @@ private slots:
         {
             QFileInfo const Link(Folder() + QString("TIMER_%1.png").arg(Timer));
             QVERIFY(Link.isSymLink());
-            QCOMPARE(Link.symLinkTarget(), Session->filePath(CLASS_TIMER_MANAGER::MediaFolder) +
-                                               QString("TIMER_%1.png").arg(Timer));
+            QCOMPARE(Link.symLinkTarget(),
+                     Session->filePath(CLASS_TIMER_MANAGER::MediaFolder) + QString("TIMER_%1.png").arg(Timer));
         }
         QCOMPARE(Pictures(), QStringList());
         for (int Timer = 0; Timer < 4; ++Timer)

@@ -5,11 +5,11 @@
 #include "FRAME_LIBRARY/FRAME_Helpers.h"
 #include "FRAME_LIBRARY/FRAME_TimerText.h"
 
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QImage>
 #include <QTemporaryDir>

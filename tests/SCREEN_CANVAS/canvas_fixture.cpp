@@ -4,16 +4,23 @@
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
-#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
 QList<CLASS_VARS *> const &CanvasFixture::GeometryVars()
 {
     static QList<CLASS_VARS *> List;
     if (!List.isEmpty())
         return List;
-    QStringList const Prefixes{"xOUT_AOI_", "xOUT_SLICE_", "xSCREEN_", "xCONFIGOUTPUT_STATUS_", "xOUT_STATUS_",
-                               "xOUT_SCREEN_CFG_", "xSOFTEDGE_", "xSCREENLAYER_STATUS_", "xCONFIGCONFIG_UPDATE",
+    QStringList const Prefixes{"xOUT_AOI_",
+                               "xOUT_SLICE_",
+                               "xSCREEN_",
+                               "xCONFIGOUTPUT_STATUS_",
+                               "xOUT_STATUS_",
+                               "xOUT_SCREEN_CFG_",
+                               "xSOFTEDGE_",
+                               "xSCREENLAYER_STATUS_",
+                               "xCONFIGCONFIG_UPDATE",
                                "xOUT_FORMAT_UPDATE"};
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
         for (QString const &Prefix : Prefixes)
@@ -80,14 +87,11 @@ void CanvasFixture::SetSynchronised(bool Finished)
 ORDER_RECORDER::ORDER_RECORDER(QList<CLASS_VARS *> const &Vars)
 {
     for (CLASS_VARS *Var : Vars)
-        Connections << QObject::connect(Var, &CLASS_VARS::SIGNAL_NewValueEvent,
-                                        [this](CLASS_VARS *Changed, QStringList const &, int Index,
-                                               QVariant const &Value) {
-                                            Changes << QString("%1[%2]=%3")
-                                                           .arg(Changed->GetVarName())
-                                                           .arg(Index)
-                                                           .arg(Value.toString());
-                                        });
+        Connections << QObject::connect(
+            Var, &CLASS_VARS::SIGNAL_NewValueEvent,
+            [this](CLASS_VARS *Changed, QStringList const &, int Index, QVariant const &Value) {
+                Changes << QString("%1[%2]=%3").arg(Changed->GetVarName()).arg(Index).arg(Value.toString());
+            });
 }
 
 ORDER_RECORDER::~ORDER_RECORDER()

@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "drxdevice.h"
+#include "drxtest.h"
 
 #include <QElapsedTimer>
 
@@ -58,10 +58,9 @@ private slots:
         Device.Collect(1000);
 
         // Screen 1 as a grid of two empty columns with spacings 10, 20, 30.
-        for (char const *Line :
-             {"0,1SCgsh", "0,0,10SCgcv", "0,1,20SCgcv", "0,2,30SCgcv", "0,0SCscm", "0,1SCgup"})
+        for (char const *Line : {"0,1SCgsh", "0,0,10SCgcv", "0,1,20SCgcv", "0,2,30SCgcv", "0,0SCscm", "0,1SCgup"})
             Device.Send(Line);
-        QList<QByteArray> const Grid{"SCsch0,3900", "SCscv0,1080", "SCsmo0,1",          "SSgsh0,1",
+        QList<QByteArray> const Grid{"SCsch0,3900",     "SCscv0,1080",     "SCsmo0,1",   "SSgsh0,1",
                                      "SScph0,0,1,1950", "SScsh0,0,1,1920", "SSgcv0,2,30"};
         QList<QByteArray> Lines = ReadUntil(Device, Grid);
         QVERIFY2(Missing(Lines, Grid).isEmpty(), Missing(Lines, Grid).join(' ').constData());

@@ -1,14 +1,14 @@
-#include "drxtest.h"
 #include "canvas_fixture.h"
+#include "drxtest.h"
 
 #include "SCREEN/SCREEN_ClassCanvasScreenManager.h"
 
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QPoint>
 #include <QRect>
@@ -62,10 +62,7 @@ class TestCanvasScreenManager : public QObject
 
     std::unique_ptr<CLASS_CANVAS_SCREEN_MANAGER> Manager;
 
-    void Create()
-    {
-        Manager.reset(new CLASS_CANVAS_SCREEN_MANAGER(nullptr));
-    }
+    void Create() { Manager.reset(new CLASS_CANVAS_SCREEN_MANAGER(nullptr)); }
     // The format of each output first, then its output refresh.
     void Refresh(QList<int> const &Outputs)
     {
@@ -147,8 +144,8 @@ private slots:
         QTest::addColumn<QRect>("Expected");
         QTest::newRow("custom quarter") << 1920 << 1080 << 1 << 0 << QRect(25000, 25000, 50000, 50000)
                                         << QRect(480, 270, 960, 540);
-        QTest::newRow("custom cut at the edge") << 1920 << 1080 << 1 << 0 << QRect(99999, 0, 100000, 100000)
-                                                << QRect(1919, 0, 1, 1080);
+        QTest::newRow("custom cut at the edge")
+            << 1920 << 1080 << 1 << 0 << QRect(99999, 0, 100000, 100000) << QRect(1919, 0, 1, 1080);
         QTest::newRow("custom of nothing") << 1920 << 1080 << 1 << 0 << QRect(0, 0, 0, 0) << QRect(0, 0, 1, 1);
         QTest::newRow("custom on an empty slice") << 0 << 0 << 1 << 0 << QRect(0, 0, 0, 0) << QRect(0, 0, 0, 0);
         QTest::newRow("fitted") << 1920 << 1080 << 0 << 0 << QRect() << QRect(0, 0, 1920, 1080);
@@ -157,8 +154,8 @@ private slots:
         QTest::newRow("overscan 1, no exact height") << 1000 << 777 << 0 << 1 << QRect() << QRect(5, 4, 989, 769);
         QTest::newRow("overscan 20") << 1920 << 1080 << 0 << 20 << QRect() << QRect(192, 108, 1536, 864);
         // Products beyond 32 bits: 40000 x 99999.
-        QTest::newRow("custom on a very wide slice") << 40000 << 1080 << 1 << 0 << QRect(99999, 0, 100000, 100000)
-                                                     << QRect(39999, 0, 1, 1080);
+        QTest::newRow("custom on a very wide slice")
+            << 40000 << 1080 << 1 << 0 << QRect(99999, 0, 100000, 100000) << QRect(39999, 0, 1, 1080);
         QTest::newRow("overscan on an empty slice") << 0 << 0 << 0 << 5 << QRect() << QRect(0, 0, 0, 0);
         QTest::newRow("overscan on a slice of no height") << 1920 << 0 << 0 << 5 << QRect() << QRect(0, 0, 1920, 0);
     }
@@ -214,7 +211,8 @@ private slots:
                                        << QRect(0, 0, 3840, 1080);
         QTest::newRow("2X2 with 5 % on slice 1")
             << 3 << 0 << 1 << 1920 << 0 << QList<int>{} << QList<int>{0, 5, 0, 0} << QSize(1920, 1080)
-            << QSize(3840, 2160) << QList<QPoint>{{0, 0}, {1920, 0}, {0, 1080}, {1920, 1026}} << QRect(0, 0, 3840, 2160);
+            << QSize(3840, 2160) << QList<QPoint>{{0, 0}, {1920, 0}, {0, 1080}, {1920, 1026}}
+            << QRect(0, 0, 3840, 2160);
         QTest::newRow("1X3 automatic") << 5 << 0 << 1 << 1920 << 0 << QList<int>{} << QList<int>{} << QSize(1920, 1080)
                                        << QSize(1920, 3240) << QList<QPoint>{{0, 0}, {0, 1080}, {0, 2160}}
                                        << QRect(0, 0, 1920, 3240);
@@ -302,8 +300,8 @@ private slots:
         QTest::addColumn<QSize>("Clamped");
         QTest::newRow("pitch 1500") << QPoint(100, 50) << QSize(1500, 1000) << QPoint(100, 50) << QSize(2880, 1080)
                                     << QSize(1820, 1030);
-        QTest::newRow("beyond the right edge") << QPoint(2000, 0) << QSize(1000, 1000) << QPoint(1919, 0)
-                                               << QSize(1920, 1080) << QSize(1, 1080);
+        QTest::newRow("beyond the right edge")
+            << QPoint(2000, 0) << QSize(1000, 1000) << QPoint(1919, 0) << QSize(1920, 1080) << QSize(1, 1080);
         QTest::newRow("inside") << QPoint(0, 0) << QSize(500, 250) << QPoint(0, 0) << QSize(960, 270)
                                 << QSize(960, 270);
     }
@@ -314,7 +312,11 @@ private slots:
         QFETCH(QPoint, InForce);
         QFETCH(QSize, Pitched);
         QFETCH(QSize, Clamped);
-        Configure({.Output = 6, .Select = 3, .PosH = Position.x(), .PosV = Position.y(), .PitchH = Pitch.width(),
+        Configure({.Output = 6,
+                   .Select = 3,
+                   .PosH = Position.x(),
+                   .PosV = Position.y(),
+                   .PitchH = Pitch.width(),
                    .PitchV = Pitch.height()});
         Set(xSCREEN_STATUS_MODE_Desc, {2}, 1);
         Set(xSCREEN_SIZE_MODE_Desc, {2}, 1);
@@ -339,10 +341,10 @@ private slots:
         QTest::addColumn<QList<int>>("Covered");
         QTest::newRow("side by side") << QList<QPoint>{{0, 0}, {1920, 0}} << QSize(3840, 1080) << QList<int>{};
         QTest::newRow("same place") << QList<QPoint>{{0, 0}, {0, 0}} << QSize(1920, 1080) << QList<int>{0, 1};
-        QTest::newRow("overlap of exactly 0.75") << QList<QPoint>{{0, 0}, {480, 0}} << QSize(2400, 1080)
-                                                 << QList<int>{};
-        QTest::newRow("overlap just above 0.75") << QList<QPoint>{{0, 0}, {479, 0}} << QSize(2399, 1080)
-                                                 << QList<int>{0, 1};
+        QTest::newRow("overlap of exactly 0.75")
+            << QList<QPoint>{{0, 0}, {480, 0}} << QSize(2400, 1080) << QList<int>{};
+        QTest::newRow("overlap just above 0.75")
+            << QList<QPoint>{{0, 0}, {479, 0}} << QSize(2399, 1080) << QList<int>{0, 1};
         // A is covered 40 % by B and 40 % by C on the same pixels: 0.8.
         QTest::newRow("the same pixels counted twice")
             << QList<QPoint>{{0, 0}, {1152, 0}, {1152, 0}} << QSize(3072, 1080) << QList<int>{0, 1, 2};

@@ -1,13 +1,13 @@
-#include "drxtest.h"
 #include "canvas_fixture.h"
+#include "drxtest.h"
 
 #include "SCREEN/SCREEN_ClassCanvasScreenManager.h"
 
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QRect>
 
@@ -61,10 +61,7 @@ class TestCanvasRefresh : public QObject
 
 private slots:
     // The tables of cases name the catalogue's variables.
-    void initTestCase()
-    {
-        ScreenFixture::Catalogue();
-    }
+    void initTestCase() { ScreenFixture::Catalogue(); }
     void init()
     {
         Manager.reset();
@@ -135,10 +132,10 @@ private slots:
                                 << QList<VALUE>{{xOUT_AOI_STATUS_DP_BOX_MODE_Desc, {Out}, 2}};
         QList<VALUE> const Rotation{{xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, {Out}, 1080},
                                     {xOUT_AOI_STATUS_ROTATION_Desc, {Out}, 1}};
-        QTest::newRow("rotation enabled") << QList<VALUE>{{xOUT_AOI_SCREEN_ROTATION_Desc, {Out}, 1}}
-                                          << QList<VALUE>{{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, {Out}, 1}}
-                                          << QRect(0, 0, 1080, 1920) << QRect(0, 0, 1080, 1920)
-                                          << Rotation + QList<VALUE>{{xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc, {Out}, 1}};
+        QTest::newRow("rotation enabled")
+            << QList<VALUE>{{xOUT_AOI_SCREEN_ROTATION_Desc, {Out}, 1}}
+            << QList<VALUE>{{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, {Out}, 1}} << QRect(0, 0, 1080, 1920)
+            << QRect(0, 0, 1080, 1920) << Rotation + QList<VALUE>{{xOUT_AOI_STATUS_ROTATION_CAPABILITY_Desc, {Out}, 1}};
         QTest::newRow("rotation") << QList<VALUE>{{xCONFIGOUTPUT_STATUS_ROTATION_ENABLE_Desc, {Out}, 1}}
                                   << QList<VALUE>{{xOUT_AOI_SCREEN_ROTATION_Desc, {Out}, 1}} << QRect(0, 0, 1080, 1920)
                                   << QRect(0, 0, 1080, 1920) << Rotation;
@@ -150,7 +147,8 @@ private slots:
                                   << QList<VALUE>{{xOUT_AOI_STATUS_SLICE_MAX_SIZE_H_Desc, {Out}, 1920},
                                                   {xOUT_AOI_STATUS_CAPABILITY_Desc, {Out}, 0}};
         // Onto a screen: placed at its position there.
-        QTest::newRow("screen") << QList<VALUE>{{xSCREEN_STATUS_MODE_Desc, {0}, 1}, {xOUT_AOI_SCREEN_POS_H_Desc, {Out}, 100}}
+        QTest::newRow("screen") << QList<VALUE>{{xSCREEN_STATUS_MODE_Desc, {0}, 1},
+                                                {xOUT_AOI_SCREEN_POS_H_Desc, {Out}, 100}}
                                 << QList<VALUE>{{xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc, {Out}, 1}} << Full << Full
                                 << QList<VALUE>{{xSCREEN_STATUS_SIZE_H_Desc, {0}, 2020},
                                                 {xOUT_AOI_STATUS_SCREEN_POS_H_Desc, {Out}, 100}};

@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "canvas_fixture.h"
+#include "drxtest.h"
 
 #include "SCREEN/SCREEN_ClassCanvasScreenManager.h"
 #include "SCREEN/SCREEN_ClassControlManager.h"
@@ -8,9 +8,9 @@
 #include "SCREEN/SCREEN_ClassStatusManager.h"
 #include "SCREEN/SCREEN_Init.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,12 +1,12 @@
-#include "drxtest.h"
 #include "canvas_fixture.h"
+#include "drxtest.h"
 
 #include "SCREEN/SCREEN_ClassScreenManager.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QPoint>
 
@@ -246,9 +246,9 @@ private slots:
         QTest::addColumn<QList<int>>("PosV");
         QTest::addColumn<QList<int>>("ColumnStarts");
         QTest::addColumn<int>("FirstWidth");
-        QTest::newRow("2X2 right-aligned") << 3 << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}} << QSize(3840, 2160)
-                                           << 0 << QList<int>{0, 100000, 0, 100000}
-                                           << QList<int>{0, 0, 100000, 100000} << QList<int>{0, 1920} << 1920;
+        QTest::newRow("2X2 right-aligned")
+            << 3 << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}} << QSize(3840, 2160) << 0
+            << QList<int>{0, 100000, 0, 100000} << QList<int>{0, 0, 100000, 100000} << QList<int>{0, 1920} << 1920;
         QTest::newRow("2X2 in 4000") << 3 << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}} << QSize(4000, 2160) << 0
                                      << QList<int>{0, 92308, 0, 92308} << QList<int>{0, 0, 100000, 100000}
                                      << QList<int>{0, 1920} << 1920;
@@ -259,8 +259,8 @@ private slots:
         // Slice 1 lies beyond the single column: left out, positions kept.
         QTest::newRow("slice outside the layout") << 2 << QList<QPoint>{{0, 0}, {1, 1}} << QSize(1920, 2160) << 0
                                                   << QList<int>{0, 777} << QList<int>{0, 777} << QList<int>{0} << 1920;
-        QTest::newRow("1X1") << 0 << QList<QPoint>{{0, 0}} << QSize(1920, 1080) << -5 << QList<int>{0}
-                             << QList<int>{0} << QList<int>{0} << 1920;
+        QTest::newRow("1X1") << 0 << QList<QPoint>{{0, 0}} << QSize(1920, 1080) << -5 << QList<int>{0} << QList<int>{0}
+                             << QList<int>{0} << 1920;
         // An offset whose product with 100000 exceeds 32 bits.
         QTest::newRow("far offset") << 1 << QList<QPoint>{{0, 0}, {1, 0}} << QSize(60000, 1080) << 0
                                     << QList<int>{0, 86089} << QList<int>{0, 0} << QList<int>{0, 50000} << 50000;
@@ -367,16 +367,15 @@ private slots:
         QTest::addColumn<QList<int>>("FreeH");
         QTest::addColumn<QList<int>>("FreeV");
         QTest::newRow("1X1") << 0 << 0 << QList<QPoint>{{0, 0}} << QList<int>{1} << QList<int>{1};
-        QTest::newRow("2X1") << 0 << 1 << QList<QPoint>{{0, 0}, {1, 0}} << QList<int>{1, 100000}
-                             << QList<int>{1, 1};
+        QTest::newRow("2X1") << 0 << 1 << QList<QPoint>{{0, 0}, {1, 0}} << QList<int>{1, 100000} << QList<int>{1, 1};
         QTest::newRow("3X1") << 0 << 4 << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}} << QList<int>{1, 50001, 100000}
                              << QList<int>{1, 1, 1};
         QTest::newRow("4X1") << 0 << 6 << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}
                              << QList<int>{1, 33334, 66667, 100000} << QList<int>{1, 1, 1, 1};
         QTest::newRow("2X2") << 0 << 3 << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}
                              << QList<int>{1, 100000, 1, 100000} << QList<int>{1, 1, 100000, 100000};
-        QTest::newRow("DP box 1X4") << 1 << 3 << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}}
-                                    << QList<int>{1, 1, 1, 1} << QList<int>{1, 33334, 66667, 100000};
+        QTest::newRow("DP box 1X4") << 1 << 3 << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}} << QList<int>{1, 1, 1, 1}
+                                    << QList<int>{1, 33334, 66667, 100000};
     }
     void defaultGridPositions()
     {
@@ -453,15 +452,15 @@ private slots:
         QTest::addColumn<int>("Width");
         QTest::newRow("worked example") << QList<int>{10, 20, 30} << QList<int>{0, 1} << QList<int>{1920, 1280} << 1
                                         << QList<int>{10, 1950} << QList<int>{10, 1950} << 3260;
-        QTest::newRow("first spacing -50") << QList<int>{-50, 0, 0} << QList<int>{0, 1} << QList<int>{1920, 1280}
-                                           << 1 << QList<int>{0, 1920} << QList<int>{0, 1920} << 3200;
+        QTest::newRow("first spacing -50") << QList<int>{-50, 0, 0} << QList<int>{0, 1} << QList<int>{1920, 1280} << 1
+                                           << QList<int>{0, 1920} << QList<int>{0, 1920} << 3200;
         QTest::newRow("trailing spacing -30") << QList<int>{0, 0, -30} << QList<int>{0, 1} << QList<int>{1920, 1280}
                                               << 1 << QList<int>{0, 1920} << QList<int>{0, 1920} << 3200;
-        QTest::newRow("covering past the start") << QList<int>{0, -2047, 0} << QList<int>{0, 1}
-                                                 << QList<int>{1920, 1280} << 1 << QList<int>{0, 0}
-                                                 << QList<int>{0, 0} << 1280;
-        QTest::newRow("empty column") << QList<int>{0, 0, 0} << QList<int>{0} << QList<int>{1920} << 1
-                                      << QList<int>{0} << QList<int>{0, 1920} << 2920;
+        QTest::newRow("covering past the start")
+            << QList<int>{0, -2047, 0} << QList<int>{0, 1} << QList<int>{1920, 1280} << 1 << QList<int>{0, 0}
+            << QList<int>{0, 0} << 1280;
+        QTest::newRow("empty column") << QList<int>{0, 0, 0} << QList<int>{0} << QList<int>{1920} << 1 << QList<int>{0}
+                                      << QList<int>{0, 1920} << 2920;
         QTest::newRow("two in one column") << QList<int>{0, 0} << QList<int>{0, 0} << QList<int>{1920, 1280} << 0
                                            << QList<int>{0, 0} << QList<int>{0} << 1920;
         QTest::newRow("outside the grid") << QList<int>{0, 0, 0} << QList<int>{0, 3} << QList<int>{1920, 1280} << 1

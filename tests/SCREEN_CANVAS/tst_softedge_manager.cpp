@@ -1,11 +1,11 @@
-#include "drxtest.h"
 #include "canvas_fixture.h"
+#include "drxtest.h"
 
 #include "SCREEN/SCREEN_ClassSoftedgeManager.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <memory>
 
@@ -164,8 +164,8 @@ private slots:
         QTest::addColumn<QList<int>>("Marked");
         QTest::addColumn<bool>("Armed");
         QList<int> const Cache{0, 0, 0, 1, 26, 5, 3, 3, 3, 1};
-        QTest::newRow("free setting, with a screen") << Cache << "xSOFTEDGE_FREE_BLACK_R_LEVEL" << QList<int>{6, TOP}
-                                                     << QVariant(5) << QList<int>{6} << true;
+        QTest::newRow("free setting, with a screen")
+            << Cache << "xSOFTEDGE_FREE_BLACK_R_LEVEL" << QList<int>{6, TOP} << QVariant(5) << QList<int>{6} << true;
         QTest::newRow("free setting, without a screen")
             << Cache << "xSOFTEDGE_FREE_BLACK_R_LEVEL" << QList<int>{2, TOP} << QVariant(5) << QList<int>{} << false;
         QTest::newRow("free curve point") << Cache << "xSOFTEDGE_FREE_CURVE_POINT_X" << QList<int>{7, LEFT, 1}
@@ -174,25 +174,25 @@ private slots:
                                              << QVariant(-5) << QList<int>{6, 7, 8} << true;
         QTest::newRow("screen grid spacing, nobody there")
             << Cache << "xSCREEN_GRID_STATUS_SPACING_V" << QList<int>{11, 4} << QVariant(-5) << QList<int>{} << true;
-        QTest::newRow("grid curve point of A2") << Cache << "xSOFTEDGE_GRID_CURVE_POINT_Y"
-                                                << QList<int>{25, 1, COLUMN, 1} << QVariant(600) << QList<int>{4}
-                                                << true;
-        QTest::newRow("grid setting") << Cache << "xSOFTEDGE_GRID_BLACK_G_LEVEL" << QList<int>{0, 3, ROW}
-                                      << QVariant(9) << QList<int>{3, 9} << true;
+        QTest::newRow("grid curve point of A2")
+            << Cache << "xSOFTEDGE_GRID_CURVE_POINT_Y" << QList<int>{25, 1, COLUMN, 1} << QVariant(600) << QList<int>{4}
+            << true;
+        QTest::newRow("grid setting") << Cache << "xSOFTEDGE_GRID_BLACK_G_LEVEL" << QList<int>{0, 3, ROW} << QVariant(9)
+                                      << QList<int>{3, 9} << true;
         QTest::newRow("grid cell of an output on that screen")
             << Cache << "xSCREEN_GRID_STATUS_OUT_POS_H" << QList<int>{0, 9} << QVariant(2) << QList<int>{9} << true;
         QTest::newRow("grid cell of an output elsewhere")
             << Cache << "xSCREEN_GRID_STATUS_OUT_POS_H" << QList<int>{0, 6} << QVariant(2) << QList<int>{} << true;
-        QTest::newRow("canvas mode") << Cache << "xSCREEN_CANVAS_MODE" << QList<int>{4} << QVariant(0)
-                                     << QList<int>{5} << true;
+        QTest::newRow("canvas mode") << Cache << "xSCREEN_CANVAS_MODE" << QList<int>{4} << QVariant(0) << QList<int>{5}
+                                     << true;
         QTest::newRow("slice spacing of a group") << Cache << "xOUT_SLICE_GRID_STATUS_SPACING_H" << QList<int>{8, 1}
                                                   << QVariant(-20) << QList<int>{8} << true;
-        QTest::newRow("slice setting") << Cache << "xSOFTEDGE_SLICE_CURVE_TYPE" << QList<int>{5, 2, ROW}
-                                       << QVariant(1) << QList<int>{5} << true;
+        QTest::newRow("slice setting") << Cache << "xSOFTEDGE_SLICE_CURVE_TYPE" << QList<int>{5, 2, ROW} << QVariant(1)
+                                       << QList<int>{5} << true;
         QTest::newRow("slice curve point") << Cache << "xSOFTEDGE_SLICE_CURVE_POINT_Y" << QList<int>{3, 0, COLUMN, 0}
                                            << QVariant(600) << QList<int>{3} << true;
-        QTest::newRow("slice cell") << Cache << "xOUT_SLICE_GRID_STATUS_OUT_POS_V" << QList<int>{6, 2}
-                                    << QVariant(1) << QList<int>{6} << true;
+        QTest::newRow("slice cell") << Cache << "xOUT_SLICE_GRID_STATUS_OUT_POS_V" << QList<int>{6, 2} << QVariant(1)
+                                    << QList<int>{6} << true;
         QTest::newRow("group") << Cache << "xOUT_AOI_STATUS_GROUP" << QList<int>{8} << QVariant(1) << QList<int>{8}
                                << true;
         QTest::newRow("DP box") << Cache << "xOUT_AOI_STATUS_DP_BOX_MODE" << QList<int>{8} << QVariant(2)
@@ -201,8 +201,8 @@ private slots:
                                    << QList<int>{} << false;
         QTest::newRow("output status") << Cache << "xOUT_AOI_STATUS_GLOBAL" << QList<int>{8} << QVariant(2)
                                        << QList<int>{} << false;
-        QTest::newRow("selection to none") << Cache << "xOUT_AOI_STATUS_SCREENAUX_SELECT" << QList<int>{3}
-                                           << QVariant(0) << QList<int>{3} << true;
+        QTest::newRow("selection to none")
+            << Cache << "xOUT_AOI_STATUS_SCREENAUX_SELECT" << QList<int>{3} << QVariant(0) << QList<int>{3} << true;
     }
     void marking()
     {
@@ -262,10 +262,14 @@ private slots:
             int Band;
             int Gamma;
         };
-        EDGE const Edges[] = {{4, LEFT, 64, LineGamma(2, COLUMN)}, {4, RIGHT, 128, 45},
-                              {4, TOP, 0, LineGamma(0, ROW)},      {4, BOTTOM, 32, LineGamma(1, ROW)},
-                              {5, LEFT, 128, 45},                  {5, RIGHT, 0, LineGamma(3, COLUMN)},
-                              {5, TOP, 0, LineGamma(0, ROW)},      {5, BOTTOM, 32, LineGamma(1, ROW)}};
+        EDGE const Edges[] = {{4, LEFT, 64, LineGamma(2, COLUMN)},
+                              {4, RIGHT, 128, 45},
+                              {4, TOP, 0, LineGamma(0, ROW)},
+                              {4, BOTTOM, 32, LineGamma(1, ROW)},
+                              {5, LEFT, 128, 45},
+                              {5, RIGHT, 0, LineGamma(3, COLUMN)},
+                              {5, TOP, 0, LineGamma(0, ROW)},
+                              {5, BOTTOM, 32, LineGamma(1, ROW)}};
         for (EDGE const &Edge : Edges)
         {
             QCOMPARE(Band(Edge.Output, Edge.Area), Edge.Band);
@@ -306,11 +310,10 @@ private slots:
         ScreenFixture::Settle();
         ORDER_RECORDER Recorder({xSOFTEDGE_CURVE_GAMMA_Desc});
         Manager->ComputeOutput(10);
-        QCOMPARE(Recorder.Changes,
-                 QStringList({QString("xSOFTEDGE_CURVE_GAMMA[42]=%1").arg(LineGamma(2, ROW)),
-                              QString("xSOFTEDGE_CURVE_GAMMA[43]=%1").arg(LineGamma(3, ROW)),
-                              QString("xSOFTEDGE_CURVE_GAMMA[41]=%1").arg(LineGamma(2, COLUMN)),
-                              QString("xSOFTEDGE_CURVE_GAMMA[40]=%1").arg(LineGamma(1, COLUMN))}));
+        QCOMPARE(Recorder.Changes, QStringList({QString("xSOFTEDGE_CURVE_GAMMA[42]=%1").arg(LineGamma(2, ROW)),
+                                                QString("xSOFTEDGE_CURVE_GAMMA[43]=%1").arg(LineGamma(3, ROW)),
+                                                QString("xSOFTEDGE_CURVE_GAMMA[41]=%1").arg(LineGamma(2, COLUMN)),
+                                                QString("xSOFTEDGE_CURVE_GAMMA[40]=%1").arg(LineGamma(1, COLUMN))}));
 
         Manager->ComputeOutput(11);
         for (int Area = 0; Area < 4; ++Area)

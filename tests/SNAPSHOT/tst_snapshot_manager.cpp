@@ -131,8 +131,8 @@ int OffColour(QImage const &Image, QRgb Colour)
         for (int X = 0; X < Image.width(); ++X)
         {
             QRgb const P = Image.pixel(X, Y);
-            if (qAbs(qRed(P) - qRed(Colour)) > 8 || qAbs(qGreen(P) - qGreen(Colour)) > 8
-                || qAbs(qBlue(P) - qBlue(Colour)) > 8)
+            if (qAbs(qRed(P) - qRed(Colour)) > 8 || qAbs(qGreen(P) - qGreen(Colour)) > 8 ||
+                qAbs(qBlue(P) - qBlue(Colour)) > 8)
                 ++Off;
         }
     return Off;
@@ -231,12 +231,18 @@ private slots:
         QTest::addColumn<int>("stream");
         QTest::addColumn<QString>("storage");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("first input") << 0 << "Inputs/IN_1.png" << "inputs/IN_1.png";
-        QTest::newRow("last input") << 31 << "Inputs/IN_32.png" << "inputs/IN_32.png";
-        QTest::newRow("first output") << 32 << "Outputs/OUT_1.png" << "outputs/OUT_1.png";
-        QTest::newRow("last output") << 55 << "Outputs/OUT_24.png" << "outputs/OUT_24.png";
-        QTest::newRow("multiviewer 1") << 56 << "Outputs/OUT_MTVW_1.png" << "outputs/OUT_MTVW_1.png";
-        QTest::newRow("multiviewer 2") << 57 << "Outputs/OUT_MTVW_2.png" << "outputs/OUT_MTVW_2.png";
+        QTest::newRow("first input") << 0 << "Inputs/IN_1.png"
+                                     << "inputs/IN_1.png";
+        QTest::newRow("last input") << 31 << "Inputs/IN_32.png"
+                                    << "inputs/IN_32.png";
+        QTest::newRow("first output") << 32 << "Outputs/OUT_1.png"
+                                      << "outputs/OUT_1.png";
+        QTest::newRow("last output") << 55 << "Outputs/OUT_24.png"
+                                     << "outputs/OUT_24.png";
+        QTest::newRow("multiviewer 1") << 56 << "Outputs/OUT_MTVW_1.png"
+                                       << "outputs/OUT_MTVW_1.png";
+        QTest::newRow("multiviewer 2") << 57 << "Outputs/OUT_MTVW_2.png"
+                                       << "outputs/OUT_MTVW_2.png";
     }
     void streamNames()
     {
@@ -254,7 +260,8 @@ private slots:
     void startupLinks()
     {
         QStringList Inputs = Expected("IN_", 24);
-        QStringList Outputs = Expected("OUT_", 20) << "OUT_MTVW_1.png" << "OUT_MTVW_2.png";
+        QStringList Outputs = Expected("OUT_", 20) << "OUT_MTVW_1.png"
+                                                   << "OUT_MTVW_2.png";
         Inputs.sort();
         Outputs.sort();
         QCOMPARE(Linked("Inputs"), Inputs);
@@ -367,26 +374,26 @@ private slots:
         QTest::addColumn<QRect>("inside");
         QTest::addColumn<QSize>("size");
         QList<int> const None{0, 0, 0, 0};
-        QTest::newRow("whole picture") << 0 << QSize(1920, 1080) << None << 0 << 0 << 1333
-                                       << QRect(0, 0, 1920, 1080) << QSize(256, 144);
-        QTest::newRow("4K signal, left 200, top 100") << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 0 << 1333
-                                        << QRect(QPoint(100, 50), QPoint(1919, 1079)) << QSize(256, 144);
+        QTest::newRow("whole picture") << 0 << QSize(1920, 1080) << None << 0 << 0 << 1333 << QRect(0, 0, 1920, 1080)
+                                       << QSize(256, 144);
+        QTest::newRow("4K signal, left 200, top 100")
+            << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 0 << 1333
+            << QRect(QPoint(100, 50), QPoint(1919, 1079)) << QSize(256, 144);
         QTest::newRow("4K signal cropped, custom 1:1")
             << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 7 << 1000
             << QRect(QPoint(100, 50), QPoint(1919, 1079)) << QSize(1030, 1030);
-        QTest::newRow("4K signal cropped, 16:9") << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 5
-                                              << 1333 << QRect(QPoint(100, 50), QPoint(1919, 1079))
-                                              << QSize(1840, 1035);
-        QTest::newRow("right and bottom margins")
-            << 0 << QSize(960, 540) << QList<int>{0, 60, 0, 30} << 0 << 0 << 1333
-            << QRect(QPoint(0, 0), QPoint(1799, 1019)) << QSize(256, 145);
+        QTest::newRow("4K signal cropped, 16:9")
+            << 0 << QSize(3840, 2160) << QList<int>{200, 0, 100, 0} << 0 << 5 << 1333
+            << QRect(QPoint(100, 50), QPoint(1919, 1079)) << QSize(1840, 1035);
+        QTest::newRow("right and bottom margins") << 0 << QSize(960, 540) << QList<int>{0, 60, 0, 30} << 0 << 0 << 1333
+                                                  << QRect(QPoint(0, 0), QPoint(1799, 1019)) << QSize(256, 145);
         QTest::newRow("native on output 3, 1280x720 area, mode not read")
             << 0 << QSize(1920, 1080) << None << 3 << 5 << 1333 << QRect(0, 0, 1280, 720) << QSize(256, 144);
         QTest::newRow("signal size 0 keeps the margins")
             << 0 << QSize(0, 0) << QList<int>{200, 0, 0, 0} << 0 << 0 << 1333
             << QRect(QPoint(200, 0), QPoint(1919, 1079)) << QSize(256, 160);
-        QTest::newRow("IN_25, no start link") << 24 << QSize(1920, 1080) << None << 0 << 0 << 1333
-                                              << QRect(0, 0, 1920, 1080) << QSize(256, 144);
+        QTest::newRow("IN_25, no start link")
+            << 24 << QSize(1920, 1080) << None << 0 << 0 << 1333 << QRect(0, 0, 1920, 1080) << QSize(256, 144);
     }
     void thumbnail()
     {
@@ -490,7 +497,10 @@ private slots:
         SetPlug(xSET_CROP_LEFT_Desc, 6, 12);
         Worker.start();
         QVERIFY(DrxTest::WaitFor(
-            [] { return xSET_CROP_LEFT_STATUS_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {6, 0}) == 12; }, 20000));
+            [] {
+                return xSET_CROP_LEFT_STATUS_Desc->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, {6, 0}) == 12;
+            },
+            20000));
         Worker.quit();
         QVERIFY(Worker.wait(20000));
         disconnect(Watch);

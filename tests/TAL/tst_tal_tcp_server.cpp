@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "../VARS_IF/servers_fixture.h"
+#include "drxtest.h"
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
@@ -32,15 +32,28 @@ class TestTalTcpServer : public QObject
     Q_OBJECT
     CLASS_VARS_DIM Dim{"DIM_FOUR", 0, 3, nullptr, 0};
     CLASS_VARS_INDEX Index{"IDX_FOUR", {&Dim}, 0};
-    CLASS_VARS_SIGNED<int> Plain{1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xPLAIN", 0x1F, -100, 100, 0, true,
-                                 nullptr, nullptr, "PLval", "PLval", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, "SDWORD"};
-    CLASS_VARS_SIGNED<int> Four{2, 2, "VAR_TYPE_EXTERNAL", "G", "S", "xFOUR", 0x1F, -100, 100, 0, true, &Index,
-                                nullptr, "FRval", "FRval", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, "SDWORD"};
+    CLASS_VARS_SIGNED<int> Plain{1,       1,       "VAR_TYPE_EXTERNAL",
+                                 "G",     "S",     "xPLAIN",
+                                 0x1F,    -100,    100,
+                                 0,       true,    nullptr,
+                                 nullptr, "PLval", "PLval",
+                                 0,       0,       "",
+                                 nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr,
+                                 nullptr, "SDWORD"};
+    CLASS_VARS_SIGNED<int> Four{2,       2,       "VAR_TYPE_EXTERNAL",
+                                "G",     "S",     "xFOUR",
+                                0x1F,    -100,    100,
+                                0,       true,    &Index,
+                                nullptr, "FRval", "FRval",
+                                0,       0,       "",
+                                nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr,
+                                nullptr, "SDWORD"};
     QList<CLASS_VARS *> Vars{&Plain, &Four};
     CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS Settings{
-        "TCP_SERVER_TEST", {"EXTERN"},
+        "TCP_SERVER_TEST",
+        {"EXTERN"},
         [this](CLASS_VARS *Var, QStringList const &, CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &) {
             return Var != Refused;
         }};
@@ -173,14 +186,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("batch");
         QTest::addColumn<QList<QByteArray>>("answers");
-        QTest::newRow("writes") << QByteArray("11PLval\n12PLval\n")
-                                << QList<QByteArray>{"PLval11", "PLval12"};
+        QTest::newRow("writes") << QByteArray("11PLval\n12PLval\n") << QList<QByteArray>{"PLval11", "PLval12"};
         // Errors found while the batch is read are answered before the
         // variables' requests run, wherever they stand in it.
-        QTest::newRow("error after a write") << QByteArray("11PLval\n1,PLval\n")
-                                             << QList<QByteArray>{"E12", "PLval11"};
-        QTest::newRow("error before a write") << QByteArray("1,PLval\n13PLval\n")
-                                              << QList<QByteArray>{"E12", "PLval13"};
+        QTest::newRow("error after a write") << QByteArray("11PLval\n1,PLval\n") << QList<QByteArray>{"E12", "PLval11"};
+        QTest::newRow("error before a write")
+            << QByteArray("1,PLval\n13PLval\n") << QList<QByteArray>{"E12", "PLval13"};
     }
 
     void batchAnswersKeepTheirOrder()

@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "../VARS_IF/servers_fixture.h"
+#include "drxtest.h"
 
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpClientEncrypted.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServerEncrypted.h"
@@ -73,8 +73,7 @@ private slots:
         QVERIFY(Binding.SetPortSettings(S));
         QCOMPARE(Binding.GetPortSettings(),
                  "Private Key Path: k.pem - Certificate Path: c.pem - CA Certificate Path: ca.pem - Pass Phrase: " +
-                     TAL_PASS_PHRASE_MASK +
-                     " - Peer Verify Mode: " + QString::number(int(QSslSocket::VerifyPeer)) +
+                     TAL_PASS_PHRASE_MASK + " - Peer Verify Mode: " + QString::number(int(QSslSocket::VerifyPeer)) +
                      " - Client Address: 127.0.0.1 - Client Port: 10601 - Ignore Self Signed Error: true - "
                      "Ignore Host Name Error: false");
     }

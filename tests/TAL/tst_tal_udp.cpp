@@ -1,5 +1,5 @@
-#include "drxtest.h"
 #include "../VARS_IF/servers_fixture.h"
+#include "drxtest.h"
 
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortUdp.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
@@ -11,9 +11,15 @@
 class TestTalUdp : public QObject
 {
     Q_OBJECT
-    CLASS_VARS_SIGNED<int> Plain{1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xPLAIN", 0x1F, -100, 100, 0, true,
-                                 nullptr, nullptr, "PLval", "PLval", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, "SDWORD"};
+    CLASS_VARS_SIGNED<int> Plain{1,       1,       "VAR_TYPE_EXTERNAL",
+                                 "G",     "S",     "xPLAIN",
+                                 0x1F,    -100,    100,
+                                 0,       true,    nullptr,
+                                 nullptr, "PLval", "PLval",
+                                 0,       0,       "",
+                                 nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr,
+                                 nullptr, "SDWORD"};
     QList<CLASS_VARS *> Vars{&Plain};
 
     static QByteArray NextDatagram(QUdpSocket &Socket)

@@ -57,8 +57,8 @@ private slots:
         QTest::newRow("no matching code") << QByteArray("ZZzzz") << "" << QByteArray("E10");
         QTest::newRow("digits only") << QByteArray("12345") << "" << QByteArray("E10");
         QTest::newRow("good then unknown") << QByteArray("1SYrdyZZzzz") << "W xREADY 0 b:1" << QByteArray("E10");
-        QTest::newRow("failure drops the rest") << QByteArray("1SYrdy2SYrdy0SYrdy") << "W xREADY 0 b:1"
-                                                << QByteArray("E13");
+        QTest::newRow("failure drops the rest")
+            << QByteArray("1SYrdy2SYrdy0SYrdy") << "W xREADY 0 b:1" << QByteArray("E13");
         QTest::newRow("cr at end") << QByteArray("SYrdy\r") << "R xREADY 0" << QByteArray("E10");
         QTest::newRow("space is no code") << QByteArray(" SYrdy") << "" << QByteArray("E13");
         // Two dimensions 1..4 x 1..8
@@ -89,8 +89,8 @@ private slots:
         QTest::newRow("dim from 0") << QByteArray("0,1RWval") << "W xROW 0 u:1" << QByteArray();
         // Strings
         QTest::newRow("string comma") << QByteArray("\"a,b\"DVlab") << "W xLABEL 0 s:a,b" << QByteArray();
-        QTest::newRow("string with code inside") << QByteArray("\"a\\\"SYrdy\"DVlab") << "W xLABEL 0 s:a\"SYrdy"
-                                                 << QByteArray();
+        QTest::newRow("string with code inside")
+            << QByteArray("\"a\\\"SYrdy\"DVlab") << "W xLABEL 0 s:a\"SYrdy" << QByteArray();
         QTest::newRow("string then read") << QByteArray("\"x\"DVlab?") << "W xLABEL 0 s:x | R xDEV 0" << QByteArray();
         QTest::newRow("string too long") << QByteArray("\"abcdefghi\"DVlab") << "" << QByteArray("E13");
         QTest::newRow("string unquoted") << QByteArray("1DVlab") << "" << QByteArray("E13");
@@ -99,15 +99,12 @@ private slots:
         QTest::newRow("string no code") << QByteArray("\"x\"") << "" << QByteArray("E10");
         // Numbers
         QTest::newRow("signed negative") << QByteArray("-5SGval") << "W xSIGNED 0 i:-5" << QByteArray();
-        QTest::newRow("signed hex min") << QByteArray("h-80000000SGval") << "W xSIGNED 0 i:-2147483648"
-                                        << QByteArray();
+        QTest::newRow("signed hex min") << QByteArray("h-80000000SGval") << "W xSIGNED 0 i:-2147483648" << QByteArray();
         QTest::newRow("signed over") << QByteArray("2147483648SGval") << "" << QByteArray("E13");
-        QTest::newRow("unsigned max") << QByteArray("hffffffffUNval") << "W xUNSIGNED 0 u:4294967295"
-                                      << QByteArray();
+        QTest::newRow("unsigned max") << QByteArray("hffffffffUNval") << "W xUNSIGNED 0 u:4294967295" << QByteArray();
         QTest::newRow("unsigned minus") << QByteArray("-1UNval") << "" << QByteArray("E13");
         QTest::newRow("float ieee") << QByteArray("i3fc00000FLval") << "W xFLOAT 0 f:3fc00000" << QByteArray();
-        QTest::newRow("float ieee negative") << QByteArray("ibf800000FLval") << "W xFLOAT 0 f:bf800000"
-                                             << QByteArray();
+        QTest::newRow("float ieee negative") << QByteArray("ibf800000FLval") << "W xFLOAT 0 f:bf800000" << QByteArray();
         QTest::newRow("float decimal") << QByteArray("1.5FLval") << "W xFLOAT 0 f:3fc00000" << QByteArray();
         QTest::newRow("float negative decimal") << QByteArray("-1.5FLval") << "" << QByteArray("E13");
         QTest::newRow("float exponent") << QByteArray("1e5FLval") << "" << QByteArray("E13");

@@ -186,12 +186,18 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("none") << "abc" << "abc";
-        QTest::newRow("one") << "a\\b" << "ab";
-        QTest::newRow("two") << "a\\\\b" << "a\\b";
-        QTest::newRow("three") << "a\\\\\\\"" << "a\\\"";
-        QTest::newRow("trailing") << "ab\\" << "ab";
-        QTest::newRow("four") << "\\\\\\\\" << "\\\\";
+        QTest::newRow("none") << "abc"
+                              << "abc";
+        QTest::newRow("one") << "a\\b"
+                             << "ab";
+        QTest::newRow("two") << "a\\\\b"
+                             << "a\\b";
+        QTest::newRow("three") << "a\\\\\\\""
+                               << "a\\\"";
+        QTest::newRow("trailing") << "ab\\"
+                                  << "ab";
+        QTest::newRow("four") << "\\\\\\\\"
+                              << "\\\\";
     }
     void unescape()
     {
@@ -210,13 +216,16 @@ private slots:
         QTest::addColumn<bool>("listOnly");
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("bool true") << "SYrdy" << QVariant(true) << true << false << QByteArray("SYrdy1\n");
-        QTest::newRow("unsigned") << "UNval" << QVariant(4294967295u) << true << false << QByteArray("UNval4294967295\n");
+        QTest::newRow("unsigned") << "UNval" << QVariant(4294967295u) << true << false
+                                  << QByteArray("UNval4294967295\n");
         QTest::newRow("signed") << "SGval" << QVariant(-12) << true << false << QByteArray("SGval-12\n");
         QTest::newRow("float ieee") << "FLval" << QVariant(1.5f) << true << false << QByteArray("FLvali3fc00000\n");
         QTest::newRow("float ieee -1") << "FLval" << QVariant(-1.0f) << true << false << QByteArray("FLvalibf800000\n");
-        QTest::newRow("float ieee zero") << "FLval" << QVariant(0.0f) << true << false << QByteArray("FLvali00000000\n");
+        QTest::newRow("float ieee zero") << "FLval" << QVariant(0.0f) << true << false
+                                         << QByteArray("FLvali00000000\n");
         QTest::newRow("float text") << "FLval" << QVariant(1.5f) << false << false << QByteArray("FLval1.5\n");
-        QTest::newRow("float text big") << "FLval" << QVariant(1234567.0f) << false << false << QByteArray("FLval1234567\n");
+        QTest::newRow("float text big") << "FLval" << QVariant(1234567.0f) << false << false
+                                        << QByteArray("FLval1234567\n");
         QTest::newRow("float text tiny") << "FLval" << QVariant(0.0000001f) << false << false << QByteArray("FLval0\n");
         QTest::newRow("string") << "DVlab" << QVariant(QString("abc")) << true << false << QByteArray("DVlab\"abc\"\n");
         QTest::newRow("string quote") << "DVlab" << QVariant(QString("a\"b\\")) << true << false
@@ -236,8 +245,8 @@ private slots:
         Four.setBit(0);
         Four.setBit(2);
         QTest::newRow("bit field") << "BFfld" << QVariant(Four) << true << false << QByteArray("BFfld5\n");
-        QTest::newRow("bit field list only") << "BFfld" << QVariant(Four) << true << true
-                                             << QByteArray("BFfld[1;0;1;0]\n");
+        QTest::newRow("bit field list only")
+            << "BFfld" << QVariant(Four) << true << true << QByteArray("BFfld[1;0;1;0]\n");
         QBitArray Wide(33);
         Wide.setBit(32);
         QTest::newRow("bit field wraps at 32") << "BFfld" << QVariant(Wide) << true << false << QByteArray("BFfld1\n");
@@ -249,10 +258,10 @@ private slots:
         QTest::newRow("list empty") << "VAlst" << QVariant(QList<QVariant>()) << true << false
                                     << QByteArray("VAlst[]\n");
         QTest::newRow("list of one") << "VAlst" << QVariant(7u) << true << false << QByteArray("VAlst[7]\n");
-        QTest::newRow("list mixed")
-            << "VAlst"
-            << QVariant(QList<QVariant>{true, -3, 1.5, 1000000.0, QVariant(QList<QVariant>{1u}), QString("x\"")})
-            << true << false << QByteArray("VAlst[1;-3;1.5;1e+06;[1];\"x\\\"\"]\n");
+        QTest::newRow("list mixed") << "VAlst"
+                                    << QVariant(QList<QVariant>{true, -3, 1.5, 1000000.0, QVariant(QList<QVariant>{1u}),
+                                                                QString("x\"")})
+                                    << true << false << QByteArray("VAlst[1;-3;1.5;1e+06;[1];\"x\\\"\"]\n");
         QTest::newRow("list with float") << "VAlst" << QVariant(QList<QVariant>{1u, 1.5f, 2u}) << true << false
                                          << QByteArray("VAlst[1;;2]\n");
     }

@@ -17,9 +17,8 @@ class TestVarsKeyTable : public QObject
 
     CLASS_VARS *Var()
     {
-        Owned.emplace_back(new CLASS_VARS_BOOL(1, 1, "T", "G", "S", "xVAR", 0, false, false, nullptr, nullptr, "",
-                                               "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                               "BOOL"));
+        Owned.emplace_back(new CLASS_VARS_BOOL(1, 1, "T", "G", "S", "xVAR", 0, false, false, nullptr, nullptr, "", "",
+                                               0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL"));
         return Owned.back().get();
     }
 

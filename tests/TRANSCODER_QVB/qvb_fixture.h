@@ -35,21 +35,21 @@ namespace QvbTest
 // CommIDs of the test variables.
 enum
 {
-    ID_INT = 10000,     // SDWORD, indexed by 70000 positions
-    ID_INT2 = 10001,    // SDWORD
-    ID_UCHAR = 10002,   // BYTE
-    ID_STRING = 10003,  // STRING
-    ID_BOOL = 10004,    // BOOL
-    ID_FLOAT = 10005,   // FLOAT
+    ID_INT = 10000, // SDWORD, indexed by 70000 positions
+    ID_INT2 = 10001, // SDWORD
+    ID_UCHAR = 10002, // BYTE
+    ID_STRING = 10003, // STRING
+    ID_BOOL = 10004, // BOOL
+    ID_FLOAT = 10005, // FLOAT
     ID_BITFIELD = 10006, // TAB_BOOL of 8 bits, travels as a bit field
-    ID_BYTES = 10007,   // TAB_BYTE of 3 bytes
-    ID_LIST = 10008,    // TAB_WORD of 2 unsigned int elements
-    ID_BITS = 10009,    // TAB_BOOL of 8 bits, travels as a list
-    ID_SCHAR = 10010,   // SBYTE
-    ID_SLIST = 10011,   // TAB_SBYTE of 3 int elements
-    ID_UWORD = 10012,   // WORD
+    ID_BYTES = 10007, // TAB_BYTE of 3 bytes
+    ID_LIST = 10008, // TAB_WORD of 2 unsigned int elements
+    ID_BITS = 10009, // TAB_BOOL of 8 bits, travels as a list
+    ID_SCHAR = 10010, // SBYTE
+    ID_SLIST = 10011, // TAB_SBYTE of 3 int elements
+    ID_UWORD = 10012, // WORD
     ID_QVARIANT = 10013, // value type QVariant, outside the wire table
-    ID_NOTYPE = 10014,  // no value type
+    ID_NOTYPE = 10014, // no value type
     ID_TEXTLIST = 10015, // TAB_STRING of 2 QString elements
 };
 
@@ -115,20 +115,20 @@ struct Vars
         List << new CLASS_VARS_SIGNED<int>(ID_INT, ID_INT, T, "G", "S", "xINT", 0x18, -100, 100, 0, true, &Index,
                                            nullptr, "I", "I", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, nullptr, "SDWORD");
-        List << new CLASS_VARS_SIGNED<int>(ID_INT2, ID_INT2, T, "G", "S", "xINT2", 0x18, -100, 100, 0, true,
-                                           nullptr, nullptr, "J", "J", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, "SDWORD");
+        List << new CLASS_VARS_SIGNED<int>(ID_INT2, ID_INT2, T, "G", "S", "xINT2", 0x18, -100, 100, 0, true, nullptr,
+                                           nullptr, "J", "J", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, "SDWORD");
         List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UCHAR, ID_UCHAR, T, "G", "S", "xUCHAR", 0x18, 0u, 255u, 0u,
                                                       true, nullptr, nullptr, "U", "U", 0, 0, "", nullptr, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr, nullptr, "BYTE");
         List << new CLASS_VARS_STRING(ID_STRING, ID_STRING, T, "G", "S", "xSTRING", 0x18, QString(), true, nullptr,
-                                      nullptr, "T", "T", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, 64, "STRING");
+                                      nullptr, "T", "T", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      64, "STRING");
         List << new CLASS_VARS_BOOL(ID_BOOL, ID_BOOL, T, "G", "S", "xBOOL", 0x18, false, true, nullptr, nullptr, "B",
                                     "B", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL");
         List << new CLASS_VARS_FLOAT(ID_FLOAT, ID_FLOAT, T, "G", "S", "xFLOAT", 0x18, -10.0f, 10.0f, 0.0f, true,
-                                     nullptr, nullptr, "F", "F", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, "FLOAT");
+                                     nullptr, nullptr, "F", "F", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, "FLOAT");
         List << new CLASS_VARS_BOOL_ARRAY(ID_BITFIELD, ID_BITFIELD, T, "G", "S", "xBITFIELD", 0x18, false, true,
                                           nullptr, nullptr, "M", "M", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
                                           nullptr, nullptr, nullptr, 8, true, "TAB_BOOL");
@@ -136,29 +136,28 @@ struct Vars
                                           nullptr, "Y", "Y", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, nullptr, 3, "TAB_BYTE");
         List << new CLASS_VARS_VARIANT_ARRAY(ID_LIST, ID_LIST, T, "G", "S", "xLIST", 0x18, QVariant(0u),
-                                             QVariant(70000u), QVariant(0u), true, nullptr, nullptr, "L", "L", 0, 0,
-                                             "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1,
+                                             QVariant(70000u), QVariant(0u), true, nullptr, nullptr, "L", "L", 0, 0, "",
+                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1,
                                              QMetaType::UInt, "TAB_WORD");
-        List << new CLASS_VARS_BOOL_ARRAY(ID_BITS, ID_BITS, T, "G", "S", "xBITS", 0x18, false, true, nullptr,
-                                          nullptr, "N", "N", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, 8, false, "TAB_BOOL");
-        List << new CLASS_VARS_SIGNED<int>(ID_SCHAR, ID_SCHAR, T, "G", "S", "xSCHAR", 0x18, -100, 100, 0, true,
-                                           nullptr, nullptr, "K", "K", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, "SBYTE");
+        List << new CLASS_VARS_BOOL_ARRAY(ID_BITS, ID_BITS, T, "G", "S", "xBITS", 0x18, false, true, nullptr, nullptr,
+                                          "N", "N", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, 8, false, "TAB_BOOL");
+        List << new CLASS_VARS_SIGNED<int>(ID_SCHAR, ID_SCHAR, T, "G", "S", "xSCHAR", 0x18, -100, 100, 0, true, nullptr,
+                                           nullptr, "K", "K", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, "SBYTE");
         List << new CLASS_VARS_VARIANT_ARRAY(ID_SLIST, ID_SLIST, T, "G", "S", "xSLIST", 0x18, QVariant(-100),
                                              QVariant(100), QVariant(0), true, nullptr, nullptr, "P", "P", 0, 0, "",
                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, 1,
                                              QMetaType::Int, "TAB_SBYTE");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UWORD, ID_UWORD, T, "G", "S", "xUWORD", 0x18, 0u, 65535u,
-                                                      0u, true, nullptr, nullptr, "W", "W", 0, 0, "", nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "WORD");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_QVARIANT, ID_QVARIANT, T, "G", "S", "xQVARIANT", 0x18, 0u,
-                                                      10u, 0u, true, nullptr, nullptr, "Q", "Q", 0, 0, "", nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                      "QVARIANT");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_NOTYPE, ID_NOTYPE, T, "G", "S", "xNOTYPE", 0x18, 0u, 10u,
-                                                      0u, true, nullptr, nullptr, "Z", "Z", 0, 0, "", nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "ODD");
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UWORD, ID_UWORD, T, "G", "S", "xUWORD", 0x18, 0u, 65535u, 0u,
+                                                      true, nullptr, nullptr, "W", "W", 0, 0, "", nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, "WORD");
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_QVARIANT, ID_QVARIANT, T, "G", "S", "xQVARIANT", 0x18, 0u, 10u,
+                                                      0u, true, nullptr, nullptr, "Q", "Q", 0, 0, "", nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, "QVARIANT");
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_NOTYPE, ID_NOTYPE, T, "G", "S", "xNOTYPE", 0x18, 0u, 10u, 0u,
+                                                      true, nullptr, nullptr, "Z", "Z", 0, 0, "", nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, "ODD");
         List << new CLASS_VARS_VARIANT_ARRAY(ID_TEXTLIST, ID_TEXTLIST, T, "G", "S", "xTEXTLIST", 0x18, QVariant(),
                                              QVariant(), QVariant(QString()), true, nullptr, nullptr, "X", "X", 0, 0,
                                              "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 8,

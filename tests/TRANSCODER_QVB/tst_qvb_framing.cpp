@@ -64,32 +64,31 @@ private slots:
         QByteArray const Partial = Frame(Hex("0510270A")).left(11);
 
         QTest::newRow("two frames and a partial one")
-            << QList<QByteArray>{ReadCrc + Write + Partial} << QStringList{"READ_IDX 10000 5", "WRITE_IDX 10001 0 int:-2"}
-            << Partial << QStringList();
+            << QList<QByteArray>{ReadCrc + Write + Partial}
+            << QStringList{"READ_IDX 10000 5", "WRITE_IDX 10001 0 int:-2"} << Partial << QStringList();
         QTest::newRow("partial frame completed later")
             << QList<QByteArray>{ReadCrc + Partial, Frame(Hex("0510270A")).mid(11)}
             << QStringList{"READ_IDX 10000 5", "READ_IDX 10000 10"} << QByteArray() << QStringList();
         QList<QByteArray> Bytes;
         for (char Byte : Write)
             Bytes << QByteArray(1, Byte);
-        QTest::newRow("one byte at a time") << Bytes << QStringList{"WRITE_IDX 10001 0 int:-2"} << QByteArray()
-                                            << QStringList();
-        QTest::newRow("noise before the frame")
-            << QList<QByteArray>{Hex("00 81 00 7E 7E 14") + ReadNoCrc} << QStringList{"READ_IDX 10000 5"}
-            << QByteArray() << QStringList();
+        QTest::newRow("one byte at a time")
+            << Bytes << QStringList{"WRITE_IDX 10001 0 int:-2"} << QByteArray() << QStringList();
+        QTest::newRow("noise before the frame") << QList<QByteArray>{Hex("00 81 00 7E 7E 14") + ReadNoCrc}
+                                                << QStringList{"READ_IDX 10000 5"} << QByteArray() << QStringList();
         QTest::newRow("noise between frames")
-            << QList<QByteArray>{ReadCrc + Hex("55AA81") + ReadAll} << QStringList{"READ_IDX 10000 5", "READ_ALL 10000 0"}
-            << QByteArray() << QStringList();
+            << QList<QByteArray>{ReadCrc + Hex("55AA81") + ReadAll}
+            << QStringList{"READ_IDX 10000 5", "READ_ALL 10000 0"} << QByteArray() << QStringList();
         QTest::newRow("synchronisation word split over two blocks")
             << QList<QByteArray>{Hex("010203") + ReadCrc.left(1), ReadCrc.mid(1)} << QStringList{"READ_IDX 10000 5"}
             << QByteArray() << QStringList();
-        QTest::newRow("seven bytes wait") << QList<QByteArray>{ReadCrc.left(7)} << QStringList() << ReadCrc.left(7)
-                                          << QStringList();
-        QTest::newRow("payload not arrived") << QList<QByteArray>{ReadCrc.left(13)} << QStringList() << ReadCrc.left(13)
-                                             << QStringList();
+        QTest::newRow("seven bytes wait")
+            << QList<QByteArray>{ReadCrc.left(7)} << QStringList() << ReadCrc.left(7) << QStringList();
+        QTest::newRow("payload not arrived")
+            << QList<QByteArray>{ReadCrc.left(13)} << QStringList() << ReadCrc.left(13) << QStringList();
         QTest::newRow("lone 0x81 kept") << QList<QByteArray>{Hex("81")} << QStringList() << Hex("81") << QStringList();
-        QTest::newRow("noise keeps its last byte") << QList<QByteArray>{Hex("0102030405")} << QStringList() << Hex("05")
-                                                   << QStringList();
+        QTest::newRow("noise keeps its last byte")
+            << QList<QByteArray>{Hex("0102030405")} << QStringList() << Hex("05") << QStringList();
         QTest::newRow("byte-swapped word is noise")
             << QList<QByteArray>{Hex("7E81147E")} << QStringList() << Hex("7E") << QStringList();
 
@@ -126,8 +125,9 @@ private slots:
                                            << QStringList{"DecodeFromBuffer CRC does not match the data"};
         QByteArray NotZero = ReadNoCrc;
         NotZero[12] = 0x01;
-        QTest::newRow("payload CRC without the flag") << QList<QByteArray>{NotZero} << QStringList() << QByteArray()
-                                                      << QStringList{"DecodeFromBuffer CRC should be 0 (CRC not enabled)"};
+        QTest::newRow("payload CRC without the flag")
+            << QList<QByteArray>{NotZero} << QStringList() << QByteArray()
+            << QStringList{"DecodeFromBuffer CRC should be 0 (CRC not enabled)"};
         QTest::newRow("right CRC without the flag still refused")
             << QList<QByteArray>{Hex("817E1400 0400 3C5E 051027 05 F230")} << QStringList() << QByteArray()
             << QStringList{"DecodeFromBuffer CRC should be 0 (CRC not enabled)"};
@@ -135,9 +135,8 @@ private slots:
         QTest::newRow("payload refused empties the buffer")
             << QList<QByteArray>{Frame(Hex("01FFFF")) + ReadCrc} << QStringList() << QByteArray()
             << QStringList{"DecodeFromBuffer VarObj not found"};
-        QTest::newRow("empty payload refused")
-            << QList<QByteArray>{Frame(QByteArray()) + ReadCrc} << QStringList() << QByteArray()
-            << QStringList{"DecodeFromBuffer Insufficient size"};
+        QTest::newRow("empty payload refused") << QList<QByteArray>{Frame(QByteArray()) + ReadCrc} << QStringList()
+                                               << QByteArray() << QStringList{"DecodeFromBuffer Insufficient size"};
         QTest::newRow("payload errors between good frames")
             << QList<QByteArray>{ReadCrc, Frame(Hex("001027 0B")), ReadNoCrc}
             << QStringList{"READ_IDX 10000 5", "READ_IDX 10000 5"} << QByteArray()
@@ -235,9 +234,8 @@ private slots:
         QCOMPARE(Errors(), QStringList());
         QVERIFY(!Qvb->NewDataReceived(ReadCrc, Answer, "nobody"));
         QVERIFY(!Qvb->Decode(Events, Answer, "nobody"));
-        QCOMPARE(Errors(),
-                 (QStringList{"NewDataReceived Buffer key (nobody) is not register inside NotTreatedBuffer!",
-                              "Decode Buffer key (nobody) is not register inside NotTreatedBuffer!"}));
+        QCOMPARE(Errors(), (QStringList{"NewDataReceived Buffer key (nobody) is not register inside NotTreatedBuffer!",
+                                        "Decode Buffer key (nobody) is not register inside NotTreatedBuffer!"}));
         QVERIFY(Events.isEmpty());
 
         // Halves of frames from two peers never mix.
@@ -286,10 +284,10 @@ private slots:
         QTest::newRow("two frames and noise") << "00 817E140004003C5E05102705 0000 817E1401 0400 0C69 051027 05 F230 81"
                                               << true << (QStringList{"READ_IDX 10000 5", "READ_IDX 10000 5"});
         QTest::newRow("incomplete frame") << "81 7E 14 00 04 00 3C 5E 05 10 27" << true << QStringList();
-        QTest::newRow("invalid pairs give 0") << "zz 81 7E 14 00 04 00 3C 5E 05 10 27 05 00 0g" << true
-                                              << QStringList{"READ_IDX 10000 5"};
-        QTest::newRow("single last digit") << "81 7E 14 00 04 00 3C 5E 05 10 27 05 00 0" << true
-                                           << QStringList{"READ_IDX 10000 5"};
+        QTest::newRow("invalid pairs give 0")
+            << "zz 81 7E 14 00 04 00 3C 5E 05 10 27 05 00 0g" << true << QStringList{"READ_IDX 10000 5"};
+        QTest::newRow("single last digit")
+            << "81 7E 14 00 04 00 3C 5E 05 10 27 05 00 0" << true << QStringList{"READ_IDX 10000 5"};
         QTest::newRow("one bad byte") << "q" << true << QStringList();
         QTest::newRow("empty") << "" << false << QStringList();
         QTest::newRow("only spaces") << "   " << false << QStringList();
@@ -313,8 +311,8 @@ private slots:
     void variableTable()
     {
         // The variable entered last under a CommID stays.
-        CLASS_VARS_SIGNED<int> Twin(1, ID_INT, "T", "G", "S", "xTWIN", 0, 0, 1, 0, true, nullptr, nullptr, "", "", 0,
-                                    0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
+        CLASS_VARS_SIGNED<int> Twin(1, ID_INT, "T", "G", "S", "xTWIN", 0, 0, 1, 0, true, nullptr, nullptr, "", "", 0, 0,
+                                    "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
         QList<CLASS_VARS *> Second{&Twin};
         QList<QList<CLASS_VARS *> *> Lists{&V.List, &Second};
         QVB Qvb(Lists, true, false, false, false);

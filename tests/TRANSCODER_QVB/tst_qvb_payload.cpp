@@ -72,18 +72,18 @@ private slots:
         QTest::newRow("empty text") << 0 << int(ID_STRING) << 0 << QVariant(QString()) << Hex("001327 0A 0000");
         QTest::newRow("byte array") << 0 << int(ID_BYTES) << 2 << QVariant(Hex("0102FF"))
                                     << Hex("04172702 81 0300 0102FF");
-        QTest::newRow("short byte array padded") << 0 << int(ID_BYTES) << 0 << QVariant(Hex("07"))
-                                                 << Hex("001727 81 0300 070000");
-        QTest::newRow("long byte array cut") << 0 << int(ID_BYTES) << 0 << QVariant(Hex("0102030405"))
-                                             << Hex("001727 81 0300 010203");
+        QTest::newRow("short byte array padded")
+            << 0 << int(ID_BYTES) << 0 << QVariant(Hex("07")) << Hex("001727 81 0300 070000");
+        QTest::newRow("long byte array cut")
+            << 0 << int(ID_BYTES) << 0 << QVariant(Hex("0102030405")) << Hex("001727 81 0300 010203");
         QTest::newRow("bit array") << 0 << int(ID_BITFIELD) << 0 << QVariant(Bits("10100001"))
                                    << Hex("001627 80 0800 0100010000000001");
-        QTest::newRow("short bit array padded") << 0 << int(ID_BITS) << 0 << QVariant(Bits("11"))
-                                                << Hex("001927 80 0800 0101000000000000");
+        QTest::newRow("short bit array padded")
+            << 0 << int(ID_BITS) << 0 << QVariant(Bits("11")) << Hex("001927 80 0800 0101000000000000");
         QTest::newRow("unsigned list") << 0 << int(ID_LIST) << 0 << QVariant(QVariantList{1u, 70000u})
                                        << Hex("001827 85 0200 01000000 70110100");
-        QTest::newRow("short list padded") << 0 << int(ID_LIST) << 0 << QVariant(QVariantList{5u})
-                                           << Hex("001827 85 0200 05000000 00000000");
+        QTest::newRow("short list padded")
+            << 0 << int(ID_LIST) << 0 << QVariant(QVariantList{5u}) << Hex("001827 85 0200 05000000 00000000");
         QTest::newRow("signed list") << 0 << int(ID_SLIST) << 0 << QVariant(QVariantList{-1, 2, -3})
                                      << Hex("001B27 86 0300 FFFFFFFF 02000000 FDFFFFFF");
     }
@@ -120,12 +120,10 @@ private slots:
         QTest::newRow("list of texts") << 0 << int(ID_TEXTLIST) << QVariant(QVariantList{"a", "b"})
                                        << QStringList{"EncodeQVB Not implemented"};
         QTest::newRow("no variable") << 1 << 0 << QVariant() << QStringList{"EncodeQVB Var type is type \"UNKNOW\""};
-        QTest::newRow("text over 65535 bytes")
-            << 0 << int(ID_STRING) << QVariant(QString(40000, QChar(0xE9)))
-            << QStringList{"EncodeQVB Text of 80000 bytes is too long"};
-        QTest::newRow("payload over 65535 bytes")
-            << 0 << int(ID_STRING) << QVariant(QString(65530, 'a'))
-            << QStringList{"Encode Payload of 65536 bytes does not fit a frame"};
+        QTest::newRow("text over 65535 bytes") << 0 << int(ID_STRING) << QVariant(QString(40000, QChar(0xE9)))
+                                               << QStringList{"EncodeQVB Text of 80000 bytes is too long"};
+        QTest::newRow("payload over 65535 bytes") << 0 << int(ID_STRING) << QVariant(QString(65530, 'a'))
+                                                  << QStringList{"Encode Payload of 65536 bytes does not fit a frame"};
     }
     void encodeRefused()
     {
@@ -229,12 +227,10 @@ private slots:
 
         // Bit arrays.
         Row("bit array", "00 1927 80 0800 0100020000000001", "WRITE_IDX 10009 0 QBitArray:10100001");
-        Row("bit field of 10 cut to 8", "00 1627 80 0A00 01000000000000000101",
-            "WRITE_IDX 10006 0 QBitArray:10000000");
+        Row("bit field of 10 cut to 8", "00 1627 80 0A00 01000000000000000101", "WRITE_IDX 10006 0 QBitArray:10000000");
         Row("bit field of 10 kept with the list flag", "00 1627 80 0A00 01000000000000000101",
             "WRITE_IDX 10006 0 QBitArray:1000000011", false, true);
-        Row("bit list of 10 not cut", "00 1927 80 0A00 01000000000000000101",
-            "WRITE_IDX 10009 0 QBitArray:1000000011");
+        Row("bit list of 10 not cut", "00 1927 80 0A00 01000000000000000101", "WRITE_IDX 10009 0 QBitArray:1000000011");
         Row("bit field of 5 not padded", "00 1627 80 0500 0000000001", "WRITE_IDX 10006 0 QBitArray:00001");
         Row("empty bit array", "00 1627 80 0000", "WRITE_IDX 10006 0 QBitArray:");
         Row("bit array short", "00 1927 80 0800 01000200000000", "Insufficient size");
@@ -300,15 +296,15 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::newRow("read") << 1 << int(ID_INT) << 69999 << QVariant() << "READ_IDX 10000 69999";
         QTest::newRow("read all") << 2 << int(ID_INT) << 0 << QVariant() << "READ_ALL 10000 0";
-        QTest::newRow("int min") << 0 << int(ID_INT2) << 0 << QVariant(-100)
-                                 << "WRITE_IDX 10001 0 int:-100";
+        QTest::newRow("int min") << 0 << int(ID_INT2) << 0 << QVariant(-100) << "WRITE_IDX 10001 0 int:-100";
         QTest::newRow("uchar") << 0 << int(ID_UCHAR) << 0 << QVariant(255u) << "WRITE_IDX 10002 0 uchar:255";
         QTest::newRow("schar") << 0 << int(ID_SCHAR) << 0 << QVariant(-100) << "WRITE_IDX 10010 0 signed char:-100";
         QTest::newRow("bool") << 0 << int(ID_BOOL) << 0 << QVariant(true) << "WRITE_IDX 10004 0 bool:true";
         QTest::newRow("float") << 0 << int(ID_FLOAT) << 0 << QVariant(-0.25f) << "WRITE_IDX 10005 0 float:-0.25";
         QTest::newRow("text") << 0 << int(ID_STRING) << 0 << QVariant(QString::fromUtf8("\xE2\x82\xAC x"))
                               << QString::fromUtf8("WRITE_IDX 10003 0 QString:\xE2\x82\xAC x");
-        QTest::newRow("bytes") << 0 << int(ID_BYTES) << 1 << QVariant(Hex("00FF10")) << "WRITE_IDX 10007 1 QByteArray:00ff10";
+        QTest::newRow("bytes") << 0 << int(ID_BYTES) << 1 << QVariant(Hex("00FF10"))
+                               << "WRITE_IDX 10007 1 QByteArray:00ff10";
         QTest::newRow("bit field") << 0 << int(ID_BITFIELD) << 0 << QVariant(Bits("01100101"))
                                    << "WRITE_IDX 10006 0 QBitArray:01100101";
         QTest::newRow("list") << 0 << int(ID_LIST) << 0 << QVariant(QVariantList{7u, 300u})

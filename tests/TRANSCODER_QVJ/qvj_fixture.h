@@ -49,14 +49,14 @@ struct QvjFixture
         1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xNAME", 0x18, QString("dev"), true, nullptr, nullptr, "N", "N", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 16, "STRING")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Bright{new CLASS_VARS_SIGNED<int>(
-        2, 2, "VAR_TYPE_EXTERNAL", "G", "S", "xBRIGHT", 0x18, -10, 10, 0, true, nullptr, nullptr, "B", "B", 1, 1,
-        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        2, 2, "VAR_TYPE_EXTERNAL", "G", "S", "xBRIGHT", 0x18, -10, 10, 0, true, nullptr, nullptr, "B", "B", 1, 1, "CAT",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Mode{new CLASS_VARS_UNSIGNED<unsigned int>(
         3, 3, "VAR_TYPE_EXTERNAL", "G", "S", "xMODE", 0x18, 0u, 2u, 0u, true, nullptr, nullptr, "M", "M", 1, 1, "CAT",
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ModeEnum, "DWORD")};
-    std::unique_ptr<CLASS_VARS_BOOL> Avail{new CLASS_VARS_BOOL(
-        4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "xAVAIL", 0x18, false, true, &CardFebeIndex, nullptr, "A", "A", 1, 1,
-        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL")};
+    std::unique_ptr<CLASS_VARS_BOOL> Avail{
+        new CLASS_VARS_BOOL(4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "xAVAIL", 0x18, false, true, &CardFebeIndex, nullptr,
+                            "A", "A", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL")};
     std::unique_ptr<CLASS_VARS_FLOAT> Level{new CLASS_VARS_FLOAT(
         5, 5, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", 0x18, 0.0f, 1.0f, 0.0f, true, &MemIndex, nullptr, "L", "L", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FLOAT")};
@@ -70,13 +70,12 @@ struct QvjFixture
         8, 8, "VAR_TYPE_EXTERNAL", "G", "S", "xBITS", 0x18, false, true, nullptr, nullptr, "X", "X", 1, 1, "CAT",
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, false, "TAB_BOOL")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Orphan{new CLASS_VARS_SIGNED<int>(
-        9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "xORPHAN", 0x18, -10, 10, 0, true, nullptr, nullptr, "O", "O", 1, 1,
-        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "xORPHAN", 0x18, -10, 10, 0, true, nullptr, nullptr, "O", "O", 1, 1, "CAT",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
 
     std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> Root{new CLASS_VARS_TREE_ITEM_ROOT("DeviceObject")};
 
-    template <typename ITEM, typename ARG>
-    ITEM *Add(CLASS_VARS_TREE_ITEM *Parent, QString const &ItemName, ARG Arg)
+    template <typename ITEM, typename ARG> ITEM *Add(CLASS_VARS_TREE_ITEM *Parent, QString const &ItemName, ARG Arg)
     {
         ITEM *Item = new ITEM(ItemName, Arg, Parent);
         Parent->AppendChild(Item);

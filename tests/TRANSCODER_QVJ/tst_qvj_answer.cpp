@@ -37,11 +37,11 @@ struct AnswerFixture : QvjFixture
         21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xGAIN", 0x18, -1e30f, 1e30f, 0.0f, true, &WideIndex, nullptr, "GN",
         "GN", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FLOAT")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Ordered{new CLASS_VARS_SIGNED<int>(
-        22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xORDERED", 0x18, -5, 5, 0, true, &OrderIndex, nullptr, "OR", "OR", 1,
-        1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xORDERED", 0x18, -5, 5, 0, true, &OrderIndex, nullptr, "OR", "OR", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> PerMem{new CLASS_VARS_SIGNED<int>(
-        23, 23, "VAR_TYPE_EXTERNAL", "G", "S", "xPERMEM", 0x18, -5, 5, 0, true, &MemOrderIndex, nullptr, "PM", "PM",
-        1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        23, 23, "VAR_TYPE_EXTERNAL", "G", "S", "xPERMEM", 0x18, -5, 5, 0, true, &MemOrderIndex, nullptr, "PM", "PM", 1,
+        1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> First{new CLASS_VARS_SIGNED<int>(
         24, 24, "VAR_TYPE_EXTERNAL", "G", "S", "xFIRST", 0x18, -5, 5, 0, true, nullptr, nullptr, "F1", "F1", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
@@ -73,8 +73,13 @@ struct AnswerFixture : QvjFixture
                                                            static_cast<CLASS_VARS_DIM const *>(&OrderDim));
         Add<CLASS_VARS_TREE_ITEM_LEAF>(PerMems, "x", static_cast<CLASS_VARS *>(PerMem.get()));
 
-        QStringList const Texts{"with \"quotes\" and \\", QString("tab\there\nline"), QString::fromUtf8("caf\xc3\xa9"),
-                                QString::fromUtf8("\xf0\x9f\x8e\xac clap"), QString(QChar(0x7f)), "/slash", "",
+        QStringList const Texts{"with \"quotes\" and \\",
+                                QString("tab\there\nline"),
+                                QString::fromUtf8("caf\xc3\xa9"),
+                                QString::fromUtf8("\xf0\x9f\x8e\xac clap"),
+                                QString(QChar(0x7f)),
+                                "/slash",
+                                "",
                                 QString(QChar(0x2028))};
         for (int Position = 0; Position < Texts.size(); ++Position)
             Text->LinearSetString(Src, Texts.at(Position), Position);
@@ -154,8 +159,8 @@ private slots:
               QString("DeviceObject/extra/$order/@items"), QString("DeviceObject/extra/$order/@items/Z"),
               QString("DeviceObject/extra/empty")})
             for (char const *Op : {"get", "fetch"})
-                QTest::newRow(qPrintable(QString(Op) + " " + Path)) << QString("{\"op\":\"%1\",\"path\":\"%2\"}")
-                                                                              .arg(Op, Path);
+                QTest::newRow(qPrintable(QString(Op) + " " + Path))
+                    << QString("{\"op\":\"%1\",\"path\":\"%2\"}").arg(Op, Path);
     }
     void sameBytesAsPrepared()
     {
@@ -176,12 +181,12 @@ private slots:
         QCOMPARE(Drain(Source, 10 * 1000 * 1000, 256 * 1024), Expected);
         // The same request again, a few steps or a few bytes per slice.
         int Slices = 0;
-        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 256 * 1024,
-                       &Slices),
-                 Expected);
+        QCOMPARE(
+            Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 256 * 1024, &Slices),
+            Expected);
         QVERIFY(Slices >= 1);
-        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 10 * 1000 * 1000,
-                       64, &Slices),
+        QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(), 10 * 1000 * 1000, 64,
+                       &Slices),
                  Expected);
         QVERIFY(Slices >= Expected.size() / 200);
     }
@@ -216,9 +221,9 @@ private slots:
             QTest::newRow(qPrintable("number " + QString::number(Number, 'g', 17))) << QJsonValue(Number);
         QTest::newRow("int") << QJsonValue(-2147483647 - 1);
         QTest::newRow("qint64") << QJsonValue(qint64(1) << 62);
-        for (QString const &Text : {QString("abc"), QString("\"\\/"), QString("\b\f\n\r\t\x01\x1f"),
-                                    QString(QChar(0x7f)), QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"),
-                                    QString(QChar(0xd800)), QString()})
+        for (QString const &Text :
+             {QString("abc"), QString("\"\\/"), QString("\b\f\n\r\t\x01\x1f"), QString(QChar(0x7f)),
+              QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"), QString(QChar(0xd800)), QString()})
             QTest::newRow(qPrintable("text " + QString::number(qHash(Text)))) << QJsonValue(Text);
         QTest::newRow("array") << QJsonValue(QJsonArray{1, 2.5, "x", QJsonArray{true}, QJsonObject{{"k", 1}}});
         QTest::newRow("object") << QJsonValue(QJsonObject{{"b", 1}, {"a", QJsonArray{}}});

@@ -50,8 +50,10 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QByteArray, out);
         ControllerFixture F;
-        QHash<QString, CLASS_VARS *> const Vars{{"xAVAIL", F.Avail.get()}, {"xMODE", F.Mode.get()},
-                                                {"xNAME", F.Name.get()},   {"xLEVEL", F.Level.get()},
+        QHash<QString, CLASS_VARS *> const Vars{{"xAVAIL", F.Avail.get()},
+                                                {"xMODE", F.Mode.get()},
+                                                {"xNAME", F.Name.get()},
+                                                {"xLEVEL", F.Level.get()},
                                                 {"xORPHAN", F.Orphan.get()}};
         Event E;
         E.EvtType = CLASS_VARS_TRANSCODER::T_EVT_TYPE(type);
@@ -68,15 +70,16 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("change") << Q("{'path':'DeviceObject/system/mode','value':'ON'}")
-                                << QStringList{"xMODE 0 1"} << QByteArray();
+        QTest::newRow("change") << Q("{'path':'DeviceObject/system/mode','value':'ON'}") << QStringList{"xMODE 0 1"}
+                                << QByteArray();
         QTest::newRow("indexed change")
             << Q("{'path':'DeviceObject/system/hardware/$card/@items/slotB/$febe/@items/0/@props/isAvailable','value':true}")
             << QStringList{"xAVAIL 2 true"} << QByteArray();
         QTest::newRow("op is ignored") << Q("{'op':'replace','path':'DeviceObject/system/brightness','value':4}")
                                        << QStringList{"xBRIGHT 0 4"} << QByteArray();
-        QTest::newRow("get without value") << Q("{'op':'get','path':'DeviceObject/system/brightness'}") << QStringList()
-                                           << Q("{'error':[{'code':'E10','message':'\\'value\\' keyword is mandatory'}]}");
+        QTest::newRow("get without value")
+            << Q("{'op':'get','path':'DeviceObject/system/brightness'}") << QStringList()
+            << Q("{'error':[{'code':'E10','message':'\\'value\\' keyword is mandatory'}]}");
         QTest::newRow("no path") << Q("{'value':1}") << QStringList()
                                  << Q("{'error':[{'code':'E10','message':'\\'path\\' keyword is mandatory'}]}");
         QTest::newRow("empty path") << Q("{'path':'/','value':1}") << QStringList()
@@ -122,8 +125,8 @@ private slots:
         QVERIFY(Answer.startsWith(Q("{'error':[{'code':'','message':'Failed to parse JsonDocument : ")));
         QVERIFY(!F.Transcoder.Decode(Events, Answer, "device"));
         Answer.clear();
-        QVERIFY(F.Transcoder.DecodeFromString(Q("{'path':'DeviceObject/system/brightness','value':-1}"), Events,
-                                              Answer));
+        QVERIFY(
+            F.Transcoder.DecodeFromString(Q("{'path':'DeviceObject/system/brightness','value':-1}"), Events, Answer));
         QCOMPARE(Events.size(), 1);
         QCOMPARE(Events.at(0).Value, QVariant(-1));
         QVERIFY(!F.Transcoder.DecodeFromString("", Events, Answer));

@@ -100,7 +100,8 @@ private slots:
             {"READ_IDX xFLAGS 0 {'path':'DeviceObject/flags','value':['f0','f2']}"});
         Row("plain bits", "{'op':'get','path':'DeviceObject/bits'}",
             {"READ_IDX xBITS 0 {'path':'DeviceObject/bits','value':[false,true,false,false]}"});
-        Row("indexed leaf", "{'op':'get','path':'DeviceObject/system/hardware/$card/@items/slotB/$febe/@items/1/@props/isAvailable'}",
+        Row("indexed leaf",
+            "{'op':'get','path':'DeviceObject/system/hardware/$card/@items/slotB/$febe/@items/1/@props/isAvailable'}",
             {"READ_IDX xAVAIL 3 {'path':'" + Card + "/slotB/$febe/@items/1/@props/isAvailable','value':true}"});
         Row("fetch indexed leaf", "{'op':'fetch','path':'DeviceObject/memories/$mem/@items/2/level'}",
             {"FETCH xLEVEL 1 {'path':'DeviceObject/memories/$mem/@items/2/level','value':0.5}"});
@@ -112,7 +113,8 @@ private slots:
         Row("get element", "{'op':'get','path':'DeviceObject/memories/$mem/@items/03'}",
             {"READ_ALL - -1 {'path':'DeviceObject/memories/$mem/@items/3','value':{'3':{'label':'x','level':0}}}"});
         Row("get enumerated element", "{'op':'get','path':'DeviceObject/system/hardware/$card/@items/slotB'}",
-            {"READ_ALL - -1 {'path':'" + Card + "/slotB','value':{'slotB':{'$febe':{'@items':{"
+            {"READ_ALL - -1 {'path':'" + Card +
+             "/slotB','value':{'slotB':{'$febe':{'@items':{"
              "'0':{'@props':{'isAvailable':false}},'1':{'@props':{'isAvailable':true}}}}}}}"});
         Row("fetch empty element", "{'op':'fetch','path':'DeviceObject/system/hardware/$card/@items/slotA'}",
             {"FETCH - -1 {'path':'" + Card + "/slotA','value':{'slotA':{}}}"});
@@ -122,7 +124,8 @@ private slots:
         Row("fetch nothing to show", "{'op':'fetch','path':'DeviceObject/system/hardware/$card/@items/slotC/$febe'}",
             {"FETCH - -1 {'path':'" + Card + "/slotC/$febe','value':''}"});
         Row("get node", "{'op':'get','path':'DeviceObject/system/hardware/$card/@items/slotC/$febe/@items/0'}",
-            {"READ_ALL - -1 {'path':'" + Card + "/slotC/$febe/@items/0','value':{'0':{'@props':{'isAvailable':false}}}}"});
+            {"READ_ALL - -1 {'path':'" + Card +
+             "/slotC/$febe/@items/0','value':{'0':{'@props':{'isAvailable':false}}}}"});
 
         // replace: one write event per leaf value.
         Row("replace leaf", "{'op':'replace','path':'DeviceObject/system/brightness','value':3}",
@@ -133,20 +136,25 @@ private slots:
             {"WRITE_IDX xFLAGS 0 bits:0100"});
         Row("replace indexed leaf", "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2/level','value':0.25}",
             {"WRITE_IDX xLEVEL 1 float:0.25"});
-        Row("replace collection", "{'op':'replace','path':'DeviceObject/memories/$mem/@items',"
-                                  "'value':{'4':{'level':1,'zzz':1},'2':{'label':'ab'}}}",
+        Row("replace collection",
+            "{'op':'replace','path':'DeviceObject/memories/$mem/@items',"
+            "'value':{'4':{'level':1,'zzz':1},'2':{'label':'ab'}}}",
             {"WRITE_IDX xLABEL 1 QString:ab", "WRITE_IDX xLEVEL 3 float:1"});
-        Row("replace element", "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2',"
-                               "'value':{'level':1,'label':'ab'}}",
+        Row("replace element",
+            "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2',"
+            "'value':{'level':1,'label':'ab'}}",
             {"WRITE_IDX xLABEL 1 QString:ab", "WRITE_IDX xLEVEL 1 float:1"});
-        Row("replace enumerated element", "{'op':'replace','path':'DeviceObject/system/hardware/$card/@items/slotC',"
-                                          "'value':{'$febe':{'@items':{'1':{'@props':{'isAvailable':true}}}}}}",
+        Row("replace enumerated element",
+            "{'op':'replace','path':'DeviceObject/system/hardware/$card/@items/slotC',"
+            "'value':{'$febe':{'@items':{'1':{'@props':{'isAvailable':true}}}}}}",
             {"WRITE_IDX xAVAIL 5 bool:true"});
-        Row("replace from root", "{'op':'replace','path':'DeviceObject','value':{'bits':'bad','flags':['f3'],"
-                                 "'system':{'name':'abc'}}}",
+        Row("replace from root",
+            "{'op':'replace','path':'DeviceObject','value':{'bits':'bad','flags':['f3'],"
+            "'system':{'name':'abc'}}}",
             {"WRITE_IDX xFLAGS 0 bits:0001", "WRITE_IDX xNAME 0 QString:abc"}, Err("E13", "\\'bits\\': value"));
-        Row("replace node stops at unknown key", "{'op':'replace','path':'DeviceObject/system','value':{'a':1,'brightness':2}}",
-            {}, Err("E12", "\\'system\\': a"));
+        Row("replace node stops at unknown key",
+            "{'op':'replace','path':'DeviceObject/system','value':{'a':1,'brightness':2}}", {},
+            Err("E12", "\\'system\\': a"));
         Row("replace node no object", "{'op':'replace','path':'DeviceObject/system','value':'x'}", {},
             Err("E13", "\\'system\\': no child"));
         Row("replace wrong value type", "{'op':'replace','path':'DeviceObject/system','value':{'brightness':'x'}}", {},
@@ -157,18 +165,23 @@ private slots:
             Err("E13", "\\'DeviceObject\\'"));
         Row("replace root unknown key", "{'op':'replace','path':'DeviceObject','value':{'nosuch':1}}", {},
             Err("E12", "\\'DeviceObject\\': nosuch"));
-        Row("replace collection not integer", "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{'x':{'level':0}}}",
-            {}, Err("E12", "\\'@items\\': can`t convert dimension value"));
-        Row("replace collection out of range", "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{'9':{'level':0}}}",
-            {}, Err("E12", "\\'@items\\': wrong dimension value"));
-        Row("replace collection empty member", "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{'2':{}}}",
-            {}, Err("E12", "\\'@items\\': 2"));
-        Row("replace collection empty", "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{}}",
-            {}, Err("E13", "\\'@items\\': no child"));
-        Row("replace enumerated unknown key", "{'op':'replace','path':'DeviceObject/system/hardware/$card/@items','value':{'slotZ':{}}}",
-            {}, Err("E12", "\\'@items\\': slotZ"));
-        Row("replace element naming no child", "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2','value':{'zzz':1}}",
-            {}, Err("E12", "\\'@items\\': 2"));
+        Row("replace collection not integer",
+            "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{'x':{'level':0}}}", {},
+            Err("E12", "\\'@items\\': can`t convert dimension value"));
+        Row("replace collection out of range",
+            "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{'9':{'level':0}}}", {},
+            Err("E12", "\\'@items\\': wrong dimension value"));
+        Row("replace collection empty member",
+            "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{'2':{}}}", {},
+            Err("E12", "\\'@items\\': 2"));
+        Row("replace collection empty", "{'op':'replace','path':'DeviceObject/memories/$mem/@items','value':{}}", {},
+            Err("E13", "\\'@items\\': no child"));
+        Row("replace enumerated unknown key",
+            "{'op':'replace','path':'DeviceObject/system/hardware/$card/@items','value':{'slotZ':{}}}", {},
+            Err("E12", "\\'@items\\': slotZ"));
+        Row("replace element naming no child",
+            "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2','value':{'zzz':1}}", {},
+            Err("E12", "\\'@items\\': 2"));
         Row("replace element no object", "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2','value':[1]}",
             {}, Err("E13", "\\'@items\\': no child"));
 
@@ -187,8 +200,9 @@ private slots:
             Err("E12", "\\'@items\\': 7"));
         Row("error frame", "{'error':[{'code':'E10','message':'x'}]}", {});
         Row("empty array", "[]", {});
-        Row("array", "[{'op':'get','path':'DeviceObject/system/brightness'},{'path':'x'},"
-                     "{'op':'replace','path':'DeviceObject/system/brightness','value':-2},7]",
+        Row("array",
+            "[{'op':'get','path':'DeviceObject/system/brightness'},{'path':'x'},"
+            "{'op':'replace','path':'DeviceObject/system/brightness','value':-2},7]",
             {"READ_IDX xBRIGHT 0 {'path':'DeviceObject/system/brightness','value':5}", "WRITE_IDX xBRIGHT 0 n:-2"},
             "{'error':[{'code':'E10','message':'\\'op\\' keyword is mandatory'},"
             "{'code':'E10','message':'\\'op\\' keyword is mandatory'}]}");
@@ -272,7 +286,8 @@ private slots:
         QVERIFY(F.Transcoder.NewDataReceived(QByteArray(576, ' '), Answer, "peer"));
         QVERIFY(Answer.isEmpty());
         QVERIFY(!F.Transcoder.NewDataReceived(QByteArray("\x04", 1), Answer, "peer"));
-        QCOMPARE(Answer, Q("{'error':[{'code':'','message':'Too much invalid data, reception buffer will be cleared'}]}"));
+        QCOMPARE(Answer,
+                 Q("{'error':[{'code':'','message':'Too much invalid data, reception buffer will be cleared'}]}"));
         // Buffer and refused block are gone.
         QVERIFY(!F.Transcoder.Decode(Events, Answer, "peer"));
         Answer.clear();
@@ -333,15 +348,18 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::newRow("plain") << "xBRIGHT" << 0 << QVariant(-4)
                                << Q("{'path':'DeviceObject/system/brightness','value':-4}\x04");
-        QTest::newRow("enumerated") << "xMODE" << 0 << QVariant(1u) << Q("{'path':'DeviceObject/system/mode','value':'ON'}\x04");
+        QTest::newRow("enumerated") << "xMODE" << 0 << QVariant(1u)
+                                    << Q("{'path':'DeviceObject/system/mode','value':'ON'}\x04");
         QTest::newRow("two dimensions") << "xAVAIL" << 3 << QVariant(true)
                                         << Q("{'path':'DeviceObject/system/hardware/$card/@items/slotB/$febe/@items/1/"
                                              "@props/isAvailable','value':true}\x04");
-        QTest::newRow("range from 1") << "xLEVEL" << 3 << QVariant(0.1f)
-                                      << Q("{'path':'DeviceObject/memories/$mem/@items/4/level','value':0.10000000149011612}\x04");
+        QTest::newRow("range from 1")
+            << "xLEVEL" << 3 << QVariant(0.1f)
+            << Q("{'path':'DeviceObject/memories/$mem/@items/4/level','value':0.10000000149011612}\x04");
         QBitArray Bits(4);
         Bits.setBit(3);
-        QTest::newRow("bits") << "xFLAGS" << 0 << QVariant(Bits) << Q("{'path':'DeviceObject/flags','value':['f3']}\x04");
+        QTest::newRow("bits") << "xFLAGS" << 0 << QVariant(Bits)
+                              << Q("{'path':'DeviceObject/flags','value':['f3']}\x04");
         QTest::newRow("no JSON form") << "xBRIGHT" << 0 << QVariant::fromValue(QJsonValue(QJsonValue::Undefined))
                                       << Q("{'error':[{'code':'E13','message':'Cannot determine value for property "
                                            "named: brightness'}]}\x04");

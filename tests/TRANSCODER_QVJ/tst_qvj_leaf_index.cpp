@@ -78,8 +78,8 @@ private slots:
     void firstLookUpsFromSeveralThreads()
     {
         QvjFixture F;
-        QList<CLASS_VARS *> const Vars{F.Name.get(), F.Bright.get(), F.Mode.get(),  F.Avail.get(),
-                                       F.Level.get(), F.Label.get(), F.Flags.get(), F.Bits.get()};
+        QList<CLASS_VARS *> const Vars{F.Name.get(),  F.Bright.get(), F.Mode.get(),  F.Avail.get(),
+                                       F.Level.get(), F.Label.get(),  F.Flags.get(), F.Bits.get()};
         for (int Round = 0; Round < 20; ++Round)
         {
             CLASS_QVJ_TRANSCODER_DEVICE Transcoder(F.Root.get(), CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,

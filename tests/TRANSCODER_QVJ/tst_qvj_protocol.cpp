@@ -56,19 +56,19 @@ private slots:
             QTest::newRow(qPrintable(QString("empty path '%1'").arg(Empty)))
                 << (J("{'op':'get','path':'")) + Empty + J("'}") << false
                 << (J("{'error':[{'code':'E12','message':'Path is empty'}]}")) << QStringList{};
-        QTest::newRow("get with null value") << (J("{'op':'get','path':'a','value':null}")) << false
-                                             << (J("{'error':[{'code':'E10','message':'\\'value\\' keyword is defined'}]}"))
-                                             << QStringList{"a"};
-        QTest::newRow("fetch with value") << (J("{'op':'fetch','path':'a','value':1}")) << false
-                                          << (J("{'error':[{'code':'E10','message':'\\'value\\' keyword is defined'}]}"))
-                                          << QStringList{"a"};
-        QTest::newRow("replace without value") << (J("{'op':'replace','path':'a'}")) << false
-                                               << (J("{'error':[{'code':'E10','message':'\\'value\\' keyword missing'}]}"))
-                                               << QStringList{"a"};
-        QTest::newRow("replace null") << (J("{'op':'replace','path':'a','value':null}")) << true
-                                      << QByteArray() << QStringList{"a"};
-        QTest::newRow("slashes ignored") << (J("{'op':'get','path':'/DeviceObject//system/'}")) << true
-                                         << QByteArray() << QStringList{"DeviceObject", "system"};
+        QTest::newRow("get with null value")
+            << (J("{'op':'get','path':'a','value':null}")) << false
+            << (J("{'error':[{'code':'E10','message':'\\'value\\' keyword is defined'}]}")) << QStringList{"a"};
+        QTest::newRow("fetch with value")
+            << (J("{'op':'fetch','path':'a','value':1}")) << false
+            << (J("{'error':[{'code':'E10','message':'\\'value\\' keyword is defined'}]}")) << QStringList{"a"};
+        QTest::newRow("replace without value")
+            << (J("{'op':'replace','path':'a'}")) << false
+            << (J("{'error':[{'code':'E10','message':'\\'value\\' keyword missing'}]}")) << QStringList{"a"};
+        QTest::newRow("replace null") << (J("{'op':'replace','path':'a','value':null}")) << true << QByteArray()
+                                      << QStringList{"a"};
+        QTest::newRow("slashes ignored") << (J("{'op':'get','path':'/DeviceObject//system/'}")) << true << QByteArray()
+                                         << QStringList{"DeviceObject", "system"};
     }
     void validation()
     {
@@ -132,8 +132,7 @@ private slots:
     {
         QCOMPARE(Compact(P::FormatQvjAnswer(P::QVJ_OP_REPLACE, QStringList{"a", "b"}, QVariant(5))),
                  (J("{'op':'replace','path':'a/b','value':5}")));
-        QCOMPARE(Compact(P::FormatQvjAnswer(P::QVJ_OP_GET, QStringList{}, QVariant())),
-                 (J("{'op':'get','path':''}")));
+        QCOMPARE(Compact(P::FormatQvjAnswer(P::QVJ_OP_GET, QStringList{}, QVariant())), (J("{'op':'get','path':''}")));
         QCOMPARE(Compact(P::FormatQvjAnswer(QStringList{"DeviceObject", "x"}, QJsonValue(true))),
                  (J("{'path':'DeviceObject/x','value':true}")));
         QCOMPARE(P::GetOpStringValue(P::ENUM_QVJ_OPERATOR(7)), QString());

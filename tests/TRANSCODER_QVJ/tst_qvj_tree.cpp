@@ -23,51 +23,74 @@ class TestQvjTree : public QObject
 private slots:
     void resolution_data()
     {
-        QTest::addColumn<QString>("path");      // below the root
-        QTest::addColumn<QString>("item");      // name of the item found, empty for none
-        QTest::addColumn<QString>("dims");      // dimension list left by resolution
+        QTest::addColumn<QString>("path"); // below the root
+        QTest::addColumn<QString>("item"); // name of the item found, empty for none
+        QTest::addColumn<QString>("dims"); // dimension list left by resolution
         QTest::addColumn<bool>("element");
         QTest::addColumn<QStringList>("errors");
-        QTest::addColumn<QString>("written");   // path written back from the item
+        QTest::addColumn<QString>("written"); // path written back from the item
 
         QString const Card = "system/hardware/$card/@items";
         QString const Febe = Card + "/slotB/$febe/@items";
-        QTest::newRow("root alone") << "" << "DeviceObject" << "" << false << QStringList() << "DeviceObject";
-        QTest::newRow("node") << "system" << "system" << "" << false << QStringList() << "DeviceObject/system";
-        QTest::newRow("leaf") << "system/brightness" << "brightness" << "" << false << QStringList()
-                              << "DeviceObject/system/brightness";
-        QTest::newRow("unknown under root") << "nosuch/more" << "" << "" << false
-                                            << QStringList{"E12:\"DeviceObject\": nosuch"} << "";
-        QTest::newRow("unknown under node") << "system/nosuch/more" << "" << "" << false
-                                            << QStringList{"E12:\"nosuch\""} << "";
-        QTest::newRow("case differs") << "system/Brightness" << "" << "" << false
-                                      << QStringList{"E12:\"Brightness\""} << "";
-        QTest::newRow("element after leaf") << "system/brightness/x" << "" << "" << false
-                                            << QStringList{"E12:\"brightness\""} << "";
-        QTest::newRow("collection") << Card << "@items" << "" << false << QStringList()
-                                    << "DeviceObject/" + Card;
-        QTest::newRow("enumerated element") << Card + "/slotB" << "@items" << "DIM_CARD=1" << true << QStringList()
-                                            << "DeviceObject/" + Card + "/slotB";
-        QTest::newRow("number on enumerated dim") << Card + "/1" << "" << "" << false
-                                                  << QStringList{"E12:\"@items\": 1"} << "";
-        QTest::newRow("unknown name") << Card + "/slotZ" << "" << "" << false
-                                      << QStringList{"E12:\"@items\": slotZ"} << "";
-        QTest::newRow("two dimensions") << Febe + "/1/@props/isAvailable" << "isAvailable" << "DIM_CARD=1,DIM_FEBE=1"
-                                        << false << QStringList() << "DeviceObject/" + Febe + "/1/@props/isAvailable";
-        QTest::newRow("decimal out of range") << Febe + "/2/@props" << "" << "DIM_CARD=1" << false
-                                              << QStringList{"E12:\"@items\": 2"} << "";
-        QTest::newRow("no integer") << Febe + "/x" << "" << "DIM_CARD=1" << false
-                                    << QStringList{"E12:\"@items\": x"} << "";
-        QTest::newRow("no child after index") << Card + "/slotB/nosuch" << "" << "DIM_CARD=1" << false
-                                              << QStringList{"E12:\"@items\": nosuch"} << "";
-        QTest::newRow("range from 1, last") << "memories/$mem/@items/4/level" << "level" << "DIM_MEM=4" << false
-                                            << QStringList() << "DeviceObject/memories/$mem/@items/4/level";
-        QTest::newRow("range from 1, above") << "memories/$mem/@items/5" << "" << "" << false
-                                             << QStringList{"E12:\"@items\": 5"} << "";
-        QTest::newRow("range from 1, zero") << "memories/$mem/@items/0" << "" << "" << false
-                                            << QStringList{"E12:\"@items\": 0"} << "";
-        QTest::newRow("leading zero") << "memories/$mem/@items/03" << "@items" << "DIM_MEM=3" << true
-                                      << QStringList() << "DeviceObject/memories/$mem/@items/3";
+        QTest::newRow("root alone") << ""
+                                    << "DeviceObject"
+                                    << "" << false << QStringList() << "DeviceObject";
+        QTest::newRow("node") << "system"
+                              << "system"
+                              << "" << false << QStringList() << "DeviceObject/system";
+        QTest::newRow("leaf") << "system/brightness"
+                              << "brightness"
+                              << "" << false << QStringList() << "DeviceObject/system/brightness";
+        QTest::newRow("unknown under root") << "nosuch/more"
+                                            << ""
+                                            << "" << false << QStringList{"E12:\"DeviceObject\": nosuch"} << "";
+        QTest::newRow("unknown under node") << "system/nosuch/more"
+                                            << ""
+                                            << "" << false << QStringList{"E12:\"nosuch\""} << "";
+        QTest::newRow("case differs") << "system/Brightness"
+                                      << ""
+                                      << "" << false << QStringList{"E12:\"Brightness\""} << "";
+        QTest::newRow("element after leaf") << "system/brightness/x"
+                                            << ""
+                                            << "" << false << QStringList{"E12:\"brightness\""} << "";
+        QTest::newRow("collection") << Card << "@items"
+                                    << "" << false << QStringList() << "DeviceObject/" + Card;
+        QTest::newRow("enumerated element")
+            << Card + "/slotB"
+            << "@items"
+            << "DIM_CARD=1" << true << QStringList() << "DeviceObject/" + Card + "/slotB";
+        QTest::newRow("number on enumerated dim") << Card + "/1"
+                                                  << ""
+                                                  << "" << false << QStringList{"E12:\"@items\": 1"} << "";
+        QTest::newRow("unknown name") << Card + "/slotZ"
+                                      << ""
+                                      << "" << false << QStringList{"E12:\"@items\": slotZ"} << "";
+        QTest::newRow("two dimensions") << Febe + "/1/@props/isAvailable"
+                                        << "isAvailable"
+                                        << "DIM_CARD=1,DIM_FEBE=1" << false << QStringList()
+                                        << "DeviceObject/" + Febe + "/1/@props/isAvailable";
+        QTest::newRow("decimal out of range") << Febe + "/2/@props"
+                                              << ""
+                                              << "DIM_CARD=1" << false << QStringList{"E12:\"@items\": 2"} << "";
+        QTest::newRow("no integer") << Febe + "/x"
+                                    << ""
+                                    << "DIM_CARD=1" << false << QStringList{"E12:\"@items\": x"} << "";
+        QTest::newRow("no child after index") << Card + "/slotB/nosuch"
+                                              << ""
+                                              << "DIM_CARD=1" << false << QStringList{"E12:\"@items\": nosuch"} << "";
+        QTest::newRow("range from 1, last")
+            << "memories/$mem/@items/4/level"
+            << "level"
+            << "DIM_MEM=4" << false << QStringList() << "DeviceObject/memories/$mem/@items/4/level";
+        QTest::newRow("range from 1, above") << "memories/$mem/@items/5"
+                                             << ""
+                                             << "" << false << QStringList{"E12:\"@items\": 5"} << "";
+        QTest::newRow("range from 1, zero") << "memories/$mem/@items/0"
+                                            << ""
+                                            << "" << false << QStringList{"E12:\"@items\": 0"} << "";
+        QTest::newRow("leading zero") << "memories/$mem/@items/03"
+                                      << "@items"
+                                      << "DIM_MEM=3" << true << QStringList() << "DeviceObject/memories/$mem/@items/3";
     }
     void resolution()
     {
@@ -172,11 +195,11 @@ private slots:
     {
         QvjFixture F;
         CLASS_VARS_BYTE_ARRAY Bytes(20, 20, "VAR_TYPE_EXTERNAL", "G", "S", "xBYTES", 0x18, 0, 255, 0, true, nullptr,
-                                    nullptr, "Y", "Y", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, 2, "TAB_BYTE");
-        CLASS_VARS_BYTE_ARRAY NamedBytes(21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xNBYTES", 0x18, 0, 2, 0, true,
-                                         nullptr, nullptr, "Z", "Z", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, &F.ModeEnum, 2, "TAB_BYTE");
+                                    nullptr, "Y", "Y", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, 2, "TAB_BYTE");
+        CLASS_VARS_BYTE_ARRAY NamedBytes(21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xNBYTES", 0x18, 0, 2, 0, true, nullptr,
+                                         nullptr, "Z", "Z", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, &F.ModeEnum, 2, "TAB_BYTE");
         CLASS_VARS_VARIANT_ARRAY Unsigned(22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xLIST", 0x18, QVariant(0u),
                                           QVariant(100u), QVariant(0u), true, nullptr, nullptr, "W", "W", 1, 1, "CAT",
                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 0,

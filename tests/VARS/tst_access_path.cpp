@@ -57,8 +57,8 @@ CLASS_VARS_SIGNED<int> *MakeSigned(CLASS_VARS_INDEX const *Index, CLASS_VARS::_V
                                    CLASS_VARS_SIGNED<int>::T_GET Get = nullptr,
                                    CLASS_VARS_SIGNED<int>::T_SET Set = nullptr)
 {
-    return new CLASS_VARS_SIGNED<int>(1, 1, "T", "G", "S", "V", 0x1, 0, 1000, 0, true, Index, nullptr, "", "", 0, 0,
-                                      "", Get, Set, nullptr, nullptr, nullptr, Desc, nullptr, "SDWORD");
+    return new CLASS_VARS_SIGNED<int>(1, 1, "T", "G", "S", "V", 0x1, 0, 1000, 0, true, Index, nullptr, "", "", 0, 0, "",
+                                      Get, Set, nullptr, nullptr, nullptr, Desc, nullptr, "SDWORD");
 }
 
 // Increments a counter under the lock, taking it a second time inside.
@@ -128,7 +128,8 @@ private slots:
         {
             int FromBraces = -1;
             QCOMPARE(Index.VerifyVarIndex(T_VARS_INDEX_VALUES{values[0], values[1], values[2], values[3], values[4]},
-                                                 &FromBraces), ok);
+                                          &FromBraces),
+                     ok);
             QCOMPARE(FromBraces, linear);
         }
     }

@@ -93,8 +93,8 @@ private slots:
         QTest::newRow("empty name") << R"({"Name":"","Values":["1"],"Values Name":["a"]})" << false << 0;
         QTest::newRow("empty values") << R"({"Name":"E","Values":[],"Values Name":[]})" << false << 0;
         QTest::newRow("names length") << R"({"Name":"E","Values":["1"],"Values Name":["a","b"]})" << false << 0;
-        QTest::newRow("labels length")
-            << R"({"Name":"E","Values":["1","2"],"Values Name":["a","b"],"Labels":["x"]})" << false << 0;
+        QTest::newRow("labels length") << R"({"Name":"E","Values":["1","2"],"Values Name":["a","b"],"Labels":["x"]})"
+                                       << false << 0;
         QTest::newRow("abbrev length")
             << R"({"Name":"E","Values":["1","2"],"Values Name":["a","b"],"AbbrevLabel":["x"]})" << false << 0;
         QTest::newRow("bad value") << R"({"Name":"E","Values":["1","x"],"Values Name":["a","b"]})" << false << 0;
@@ -102,10 +102,8 @@ private slots:
         QTest::newRow("numbers") << R"({"Name":"E","Values":[2,3],"Values Name":["a","b"]})" << true << 2;
         QTest::newRow("texts") << R"({"Name":"E","Values":["2","3"],"Values Name":["a","b"]})" << true << 2;
         QTest::newRow("empty label arrays")
-            << R"({"Name":"E","Values":["2","3"],"Values Name":["a","b"],"Labels":[],"AbbrevLabel":[]})" << true
-            << 2;
-        QTest::newRow("duplicate value")
-            << R"({"Name":"E","Values":["2","2"],"Values Name":["a","b"]})" << true << 1;
+            << R"({"Name":"E","Values":["2","3"],"Values Name":["a","b"],"Labels":[],"AbbrevLabel":[]})" << true << 2;
+        QTest::newRow("duplicate value") << R"({"Name":"E","Values":["2","2"],"Values Name":["a","b"]})" << true << 1;
     }
     void jsonForms()
     {
@@ -134,15 +132,17 @@ private slots:
             QJsonDocument::fromJson(R"({"Name":"E","Values":["2","3"],"Values Name":["a","b"]})").object());
         QCOMPARE(A.ToJson(), B.ToJson());
         QCOMPARE(A.GetDigitalValue("b"), 3);
-        CLASS_VARS_ENUM C(QJsonDocument::fromJson(R"({"Name":"E","Values":["2","2"],"Values Name":["a","b"]})").object());
+        CLASS_VARS_ENUM C(
+            QJsonDocument::fromJson(R"({"Name":"E","Values":["2","2"],"Values Name":["a","b"]})").object());
         QCOMPARE(C.GetLiteralValue(2), QString("b"));
     }
 
     void abbreviationEmptyEntryNotStored()
     {
-        CLASS_VARS_ENUM Enum(QJsonDocument::fromJson(
-                                 R"({"Name":"E","VerVar":7,"Values":["0","1"],"Values Name":["a","b"],"AbbrevLabel":["A",""]})")
-                                 .object());
+        CLASS_VARS_ENUM Enum(
+            QJsonDocument::fromJson(
+                R"({"Name":"E","VerVar":7,"Values":["0","1"],"Values Name":["a","b"],"AbbrevLabel":["A",""]})")
+                .object());
         QVERIFY(Enum.IsValid());
         QCOMPARE(Enum.GetAbbrevLabel(0), QString("A"));
         QVERIFY(Enum.GetAbbrevLabel(1).isEmpty());

@@ -151,12 +151,12 @@ private slots:
         QTest::newRow("revision") << R"({"Name":"D","Min":0,"Max":5,"VerVar":4294967297})" << true << true << 0 << 5
                                   << 1u << false;
         QTest::newRow("negative") << R"({"Name":"D","Min":-4,"Max":-1})" << true << true << -4 << -1 << 0u << false;
-        QTest::newRow("enum known") << R"({"Name":"D","Min":0,"Max":1,"EnumName":"E"})" << true << true << 0 << 1
-                                    << 0u << true;
+        QTest::newRow("enum known") << R"({"Name":"D","Min":0,"Max":1,"EnumName":"E"})" << true << true << 0 << 1 << 0u
+                                    << true;
         QTest::newRow("enum unknown") << R"({"Name":"D","Min":0,"Max":1,"EnumName":"F"})" << true << true << 0 << 1
                                       << 0u << false;
-        QTest::newRow("no table") << R"({"Name":"D","Min":0,"Max":1,"EnumName":"E"})" << false << true << 0 << 1
-                                  << 0u << false;
+        QTest::newRow("no table") << R"({"Name":"D","Min":0,"Max":1,"EnumName":"E"})" << false << true << 0 << 1 << 0u
+                                  << false;
         QTest::newRow("no max") << R"({"Name":"D","Min":0})" << true << false << 0 << 0 << 0u << false;
         QTest::newRow("no name") << R"({"Min":0,"Max":1})" << true << false << 0 << 0 << 0u << false;
         QTest::newRow("reversed") << R"({"Name":"D","Min":5,"Max":4})" << true << false << 0 << 0 << 0u << false;
@@ -216,10 +216,9 @@ private slots:
     {
         CLASS_VARS_DIM Big("DIM_BIG", 0, 99999, nullptr, 0);
         QHash<QString, CLASS_VARS_DIM const *> Table{{"DIM_BIG", &Big}};
-        CLASS_VARS_INDEX Idx(QJsonDocument::fromJson(
-                                 R"({"Name":"I","DimTab":[{"DimName":"DIM_BIG"},{"DimName":"DIM_BIG"}]})")
-                                 .object(),
-                             &Table);
+        CLASS_VARS_INDEX Idx(
+            QJsonDocument::fromJson(R"({"Name":"I","DimTab":[{"DimName":"DIM_BIG"},{"DimName":"DIM_BIG"}]})").object(),
+            &Table);
         QVERIFY(!Idx.IsValid());
         CLASS_VARS_DIM Ok("DIM_OK", 0, 3, nullptr, 0);
         CLASS_VARS_DIM Huge("DIM_HUGE", 0, 100663301, nullptr, 0);

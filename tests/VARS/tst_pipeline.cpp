@@ -4,12 +4,12 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsStruct.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
@@ -29,9 +29,9 @@ QStringList const Src{"EXTERN", "client"};
 struct Kind
 {
     std::function<CLASS_VARS *(CLASS_VARS::_VARS_INIT_DESC const *)> Make;
-    QVariant Current;   // the default at every index
+    QVariant Current; // the default at every index
     QVariant Different; // a valid other value
-    QVariant Refused;   // refused by the value check (invalid: no check)
+    QVariant Refused; // refused by the value check (invalid: no check)
     QVariant RefusedRead;
 };
 
@@ -40,8 +40,8 @@ Kind KindOf(QString const &Name)
     if (Name == "bool")
         return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
                     return new CLASS_VARS_BOOL(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "vBool", 0, false, true, &Index4,
-                                               nullptr, "B", "B", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                               nullptr, D, "BOOL");
+                                               nullptr, "B", "B", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               D, "BOOL");
                 },
                 QVariant(false), QVariant(true), QVariant(), QVariant(false)};
     if (Name == "float")
@@ -60,17 +60,16 @@ Kind KindOf(QString const &Name)
                 QVariant(0), QVariant(-7), QVariant(101), QVariant(2147483647)};
     if (Name == "unsigned")
         return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
-                    return new CLASS_VARS_UNSIGNED<unsigned int>(4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "vUnsigned", 0,
-                                                                 0u, 10u, 1u, true, &Index4, nullptr, "U", "U", 0, 0,
-                                                                 "", nullptr, nullptr, nullptr, nullptr, nullptr, D,
-                                                                 nullptr, "DWORD");
+                    return new CLASS_VARS_UNSIGNED<unsigned int>(
+                        4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "vUnsigned", 0, 0u, 10u, 1u, true, &Index4, nullptr, "U",
+                        "U", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, D, nullptr, "DWORD");
                 },
                 QVariant(1u), QVariant(9u), QVariant(4294967295u), QVariant(4294967295u)};
     if (Name == "string")
         return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
                     return new CLASS_VARS_STRING(5, 5, "VAR_TYPE_EXTERNAL", "G", "S", "vString", 0, QString("abc"),
-                                                 true, &Index4, nullptr, "T", "T", 0, 0, "", nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr, D, 8, "STRING");
+                                                 true, &Index4, nullptr, "T", "T", 0, 0, "", nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, D, 8, "STRING");
                 },
                 QVariant(QString("abc")), QVariant(QString("ABC")), QVariant(QString("123456789")),
                 QVariant(QString(""))};
@@ -93,11 +92,11 @@ Kind KindOf(QString const &Name)
                 QVariant(QList<QVariant>{7u, 101u}), QVariant(QList<QVariant>{5u, 5u})};
     if (Name == "struct")
         return {[](CLASS_VARS::_VARS_INIT_DESC const *D) -> CLASS_VARS * {
-                    return new CLASS_VARS_STRUCT(9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "vStruct", 0,
-                                                 {QVariant(0), QVariant(QString())}, {QVariant(10), QVariant(QString())},
-                                                 {QVariant(1), QVariant(QString("ab"))}, {QVariant(0), QVariant(4)},
-                                                 {"Count", "Label"}, true, &Index4, nullptr, "R", "R", 0, 0, "",
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr, D, nullptr, 2, "STRUCT");
+                    return new CLASS_VARS_STRUCT(
+                        9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "vStruct", 0, {QVariant(0), QVariant(QString())},
+                        {QVariant(10), QVariant(QString())}, {QVariant(1), QVariant(QString("ab"))},
+                        {QVariant(0), QVariant(4)}, {"Count", "Label"}, true, &Index4, nullptr, "R", "R", 0, 0, "",
+                        nullptr, nullptr, nullptr, nullptr, nullptr, D, nullptr, 2, "STRUCT");
                 },
                 QVariant(QList<QVariant>{1, QString("ab")}), QVariant(QList<QVariant>{5, QString("cd")}),
                 QVariant(QList<QVariant>{11, QString("cd")}), QVariant(QList<QVariant>{1, QString("ab")})};
@@ -159,26 +158,33 @@ private slots:
         if (scenario == "change")
         {
             Var->LinearSet(Src, K.Different, 2);
-            Expected << "beforeset" << "force" << "changed 2 " + T(K.Different);
+            Expected << "beforeset"
+                     << "force"
+                     << "changed 2 " + T(K.Different);
             Signals = 1;
             After = K.Different;
         }
         else if (scenario == "equal")
         {
             Var->LinearSet(Src, K.Current, 2);
-            Expected << "beforeset" << "force" << "notchanged 2 " + T(K.Current);
+            Expected << "beforeset"
+                     << "force"
+                     << "notchanged 2 " + T(K.Current);
         }
         else if (scenario == "refused")
         {
             Rec.AllowSet = false;
             Var->LinearSet(Src, K.Different, 2);
-            Expected << "beforeset" << "notchanged 2 " + T(K.Current);
+            Expected << "beforeset"
+                     << "notchanged 2 " + T(K.Current);
         }
         else if (scenario == "forced")
         {
             Rec.Force = true;
             Var->LinearSet(Src, K.Current, 2);
-            Expected << "beforeset" << "force" << "changed 2 " + T(K.Current);
+            Expected << "beforeset"
+                     << "force"
+                     << "changed 2 " + T(K.Current);
             Signals = 1;
         }
         else if (scenario == "badcheck")
@@ -189,7 +195,8 @@ private slots:
             Var->LinearSet(Src, K.Refused, 2);
             // A bit array of the wrong length is refused before any hook.
             if (kind != "bits")
-                Expected << "beforeset" << "notchanged 2 " + T(K.Current);
+                Expected << "beforeset"
+                         << "notchanged 2 " + T(K.Current);
         }
         else
             Var->LinearSet(Src, K.Different, 4);
@@ -249,10 +256,7 @@ private slots:
         QCOMPARE(Rec.Log, QStringList{"beforeget"});
     }
 
-    void jsonRoundTrip_data()
-    {
-        reads_data();
-    }
+    void jsonRoundTrip_data() { reads_data(); }
     void jsonRoundTrip()
     {
         QFETCH(QString, kind);

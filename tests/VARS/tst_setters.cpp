@@ -64,9 +64,9 @@ private slots:
     void callbacks_data()
     {
         QTest::addColumn<T_ATTACH>("Attach");
-        QTest::addColumn<int>("Read");       // value read back at index 1 after writing 5 there
-        QTest::addColumn<int>("Stored");     // store content at index 1
-        QTest::addColumn<int>("StoredTwo");  // store content at index 2 (untouched by the write)
+        QTest::addColumn<int>("Read"); // value read back at index 1 after writing 5 there
+        QTest::addColumn<int>("Stored"); // store content at index 1
+        QTest::addColumn<int>("StoredTwo"); // store content at index 2 (untouched by the write)
         QTest::addColumn<QStringList>("Log"); // what the set callback saw
 
         QTest::newRow("no callback: store write") << ATTACH_NONE << 5 << 5 << 0 << QStringList();
@@ -107,8 +107,9 @@ private slots:
             Fx.Var->SetGetFunction([](VAR *, QStringList *, int) { return 7; });
             break;
         case ATTACH_INIT:
-            Fx.Var->SetInitFunction(
-                [](VAR *V, int const &Default, int Index) { V->CacheWriteVarValue(Default + Index, Index, QString()); });
+            Fx.Var->SetInitFunction([](VAR *V, int const &Default, int Index) {
+                V->CacheWriteVarValue(Default + Index, Index, QString());
+            });
             break;
         }
         QCOMPARE(Fx.Var->HasInitFct(), Attach == ATTACH_INIT);
@@ -122,12 +123,12 @@ private slots:
 
     void defaultFunction_data()
     {
-        QTest::addColumn<bool>("FromList");      // built with a per-index default list {1, 2, 3}
-        QTest::addColumn<int>("Applications");   // times the function is applied
+        QTest::addColumn<bool>("FromList"); // built with a per-index default list {1, 2, 3}
+        QTest::addColumn<int>("Applications"); // times the function is applied
         QTest::addColumn<bool>("EmptyFunction");
-        QTest::addColumn<bool>("Accepted");      // result of the last application
+        QTest::addColumn<bool>("Accepted"); // result of the last application
         QTest::addColumn<QList<int>>("Defaults");
-        QTest::addColumn<bool>("Custom");        // marked custom by the function
+        QTest::addColumn<bool>("Custom"); // marked custom by the function
 
         // f(v, i) = v + 10 * i from the single default 3.
         QTest::newRow("single default gets per-index defaults")

@@ -21,12 +21,13 @@ class TestStruct : public QObject
         QBitArray Bits(4);
         return new CLASS_VARS_STRUCT(
             1, 1, "T", "G", "S", "Rec", 0,
-            {QVariant(0), QVariant(0.0), QVariant(QByteArray("\x00\x00", 2)), QVariant(QBitArray()), QVariant(qlonglong(0))},
+            {QVariant(0), QVariant(0.0), QVariant(QByteArray("\x00\x00", 2)), QVariant(QBitArray()),
+             QVariant(qlonglong(0))},
             {QVariant(10), QVariant(1.0), QVariant(QByteArray("\x7f\x7f", 2)), QVariant(QBitArray()),
              QVariant(qlonglong(100))},
             {QVariant(1), QVariant(0.5), QVariant(QByteArray("\x01\x02", 2)), QVariant(Bits), QVariant(qlonglong(5))},
-            {QVariant(0), QVariant(0), QVariant(2), QVariant(4), QVariant(0)}, {"I", "D", "Y", "B", "L"}, true,
-            nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+            {QVariant(0), QVariant(0), QVariant(2), QVariant(4), QVariant(0)}, {"I", "D", "Y", "B", "L"}, true, nullptr,
+            nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
             Rec != nullptr ? &Rec->Desc : nullptr, nullptr, 5, "STRUCT");
     }
 
@@ -72,8 +73,8 @@ private slots:
     void jsonConversion()
     {
         std::unique_ptr<CLASS_VARS_STRUCT> Var(Make(nullptr));
-        QVariant Value = Var->GetValueFromJson(QJsonArray{2.5, 0.5, QJsonArray{1, 2}, QJsonArray{true, 1, 0, false}, 7},
-                                               0);
+        QVariant Value =
+            Var->GetValueFromJson(QJsonArray{2.5, 0.5, QJsonArray{1, 2}, QJsonArray{true, 1, 0, false}, 7}, 0);
         QVERIFY(Value.isValid());
         QList<QVariant> List = Value.toList();
         QCOMPARE(List.at(0), QVariant(0));

@@ -22,15 +22,14 @@ CLASS_VARS_ENUM const LiveEnum("ENUM_S", &LiveNames, nullptr, nullptr, 0);
 
 CLASS_VARS_UNSIGNED<unsigned int> *Unsigned(CLASS_VARS_ENUM const *Enum, unsigned int Default = 0)
 {
-    return new CLASS_VARS_UNSIGNED<unsigned int>(1, 1, "T", "G", "S", "U", 0, 0u, 10u, Default, true, nullptr,
-                                                 nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr, nullptr, Enum, "DWORD");
+    return new CLASS_VARS_UNSIGNED<unsigned int>(1, 1, "T", "G", "S", "U", 0, 0u, 10u, Default, true, nullptr, nullptr,
+                                                 "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 Enum, "DWORD");
 }
 CLASS_VARS_BYTE_ARRAY *Bytes(CLASS_VARS_ENUM const *Enum, unsigned int Count, unsigned char Default)
 {
-    return new CLASS_VARS_BYTE_ARRAY(2, 2, "T", "G", "S", "Y", 0, 0, 255, Default, true, nullptr, nullptr, "", "", 0,
-                                     0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Enum, Count,
-                                     "TAB_BYTE");
+    return new CLASS_VARS_BYTE_ARRAY(2, 2, "T", "G", "S", "Y", 0, 0, 255, Default, true, nullptr, nullptr, "", "", 0, 0,
+                                     "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Enum, Count, "TAB_BYTE");
 }
 } // namespace
 
@@ -66,7 +65,8 @@ private slots:
         QCOMPARE(TranslateVarValue(Long.get(), Short.get(), 0, 0, Src).toByteArray(),
                  QByteArray("\x02\x03\x04\x05\x09\x09", 6));
         Long->LinearSetByteArray(Src, QByteArray("\x02\x03\x04\x05\x06\x07", 6), 0);
-        QCOMPARE(TranslateVarValue(Short.get(), Long.get(), 0, 0, Src).toByteArray(), QByteArray("\x02\x03\x04\x05", 4));
+        QCOMPARE(TranslateVarValue(Short.get(), Long.get(), 0, 0, Src).toByteArray(),
+                 QByteArray("\x02\x03\x04\x05", 4));
 
         std::unique_ptr<CLASS_VARS_BYTE_ARRAY> StoredNamed(Bytes(&StoredEnum, 2, 0));
         std::unique_ptr<CLASS_VARS_BYTE_ARRAY> LiveNamed(Bytes(&LiveEnum, 2, 4));
@@ -98,8 +98,8 @@ private slots:
     void variantArrays()
     {
         CLASS_VARS_VARIANT_ARRAY Stored(4, 4, "T", "G", "S", "L", 0, QVariant(0), QVariant(10), QVariant(0), true,
-                                        nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, &StoredEnum, 3, 1, QMetaType::Int, "TAB_WORD");
+                                        nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, &StoredEnum, 3, 1, QMetaType::Int, "TAB_WORD");
         CLASS_VARS_VARIANT_ARRAY Live(4, 4, "T", "G", "S", "L", 0, QVariant(0), QVariant(10), QVariant(4), true,
                                       nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, &LiveEnum, 3, 1, QMetaType::Int, "TAB_WORD");
@@ -121,9 +121,9 @@ private slots:
         CLASS_VARS_INDEX LiveIdx("IDX", {&LiveDim}, 0);
         CLASS_VARS_INDEX PlainIdx("IDX", {&PlainDim}, 0);
         auto Make = [](CLASS_VARS_INDEX const *Index) {
-            return new CLASS_VARS_UNSIGNED<unsigned int>(1, 1, "T", "G", "S", "U", 0, 0u, 10u, 0u, true, Index,
-                                                         nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr,
-                                                         nullptr, nullptr, nullptr, nullptr, "DWORD");
+            return new CLASS_VARS_UNSIGNED<unsigned int>(1, 1, "T", "G", "S", "U", 0, 0u, 10u, 0u, true, Index, nullptr,
+                                                         "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr, "DWORD");
         };
         std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Stored(Make(&StoredIdx));
         std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Live(Make(&LiveIdx));

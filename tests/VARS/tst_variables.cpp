@@ -212,9 +212,9 @@ private slots:
         QCOMPARE(Plain->GetValueFromJson(QJsonValue(-2.9), 0), QVariant(-2));
         QVERIFY(!Plain->GetValueFromJson(QJsonValue(11), 0).isValid());
         QVERIFY(!Plain->GetValueFromJson(QJsonValue(QString("5")), 0).isValid());
-        CLASS_VARS_UNSIGNED<unsigned int> Unsigned(1, 1, "T", "G", "S", "U", 0, 0u, 10u, 0u, true, nullptr, nullptr,
-                                                   "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr, "DWORD");
+        CLASS_VARS_UNSIGNED<unsigned int> Unsigned(1, 1, "T", "G", "S", "U", 0, 0u, 10u, 0u, true, nullptr, nullptr, "",
+                                                   "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr, "DWORD");
         QVERIFY(!Unsigned.GetValueFromJson(QJsonValue(-1), 0).isValid());
         QVERIFY(!Unsigned.GetValueFromJson(QJsonValue(4294967296.0), 0).isValid());
         QCOMPARE(Unsigned.GetVarUnsigned(Src, {1}), 4294967295u);
@@ -256,8 +256,8 @@ private slots:
     void persistentJson()
     {
         CLASS_VARSMEMFAT_INFO_FILE Mem(VAR_MEM_FILE_LEVEL_4);
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Var(MakeSigned(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                               &Mem));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Var(
+            MakeSigned(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Mem));
         QJsonObject Json = Var->ToJson();
         QCOMPARE(Json.value("MemObj").toObject().value("MemFileInfoLevel").toInt(), 4);
         CLASS_VARS_SIGNED<int> Back(Json, nullptr, nullptr);
@@ -278,9 +278,9 @@ private slots:
         CLASS_VARS_DIM A("DIM_A", 0, 2, nullptr, 0);
         CLASS_VARS_INDEX Index("IDX_A", {&A}, 0);
         HookRecorder Rec;
-        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0, -10, 10, 0, true, &Index, nullptr, "", "", 0, 0, "",
-                                   nullptr, nullptr, nullptr, nullptr, [](int Given, int I) { return Given + I; },
-                                   &Rec.Desc, nullptr, "SDWORD");
+        CLASS_VARS_SIGNED<int> Var(
+            1, 1, "T", "G", "S", "V", 0, -10, 10, 0, true, &Index, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr,
+            nullptr, [](int Given, int I) { return Given + I; }, &Rec.Desc, nullptr, "SDWORD");
         QCOMPARE(Var.LinearGetVarSignedDefaultValue(2), 2);
         Var.LinearGetAll(Src, true, QString());
         QCOMPARE(Rec.Log, (QStringList{"beforeget", "aftergetall 3"}));
@@ -357,8 +357,7 @@ private slots:
         QVERIFY(CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToTrue(QBitArray()));
 
         CLASS_VARS_BOOL_ARRAY Var(1, 1, "T", "G", "S", "Bits", 0, true, true, nullptr, nullptr, "", "", 0, 0, "",
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, false,
-                                  "TAB_BOOL");
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 5, false, "TAB_BOOL");
         QBitArray Expected(5, true);
         Expected.clearBit(1);
         QCOMPARE(Var.GetValueFromJson(QJsonArray{true, 0, 1}, 0), QVariant(Expected));
@@ -373,8 +372,7 @@ private slots:
         QMap<int, QString> Names{{0, "A"}, {1, "B"}, {2, "C"}};
         CLASS_VARS_ENUM Enum("ENUM_ABC", &Names, nullptr, nullptr, 0);
         CLASS_VARS_BOOL_ARRAY Named(1, 1, "T", "G", "S", "Named", 0, false, true, nullptr, nullptr, "", "", 0, 0, "",
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, 3, true,
-                                    "MAP_ENUM");
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, 3, true, "MAP_ENUM");
         QBitArray AC(3);
         AC.setBit(0);
         AC.setBit(2);

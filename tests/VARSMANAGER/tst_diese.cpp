@@ -112,8 +112,8 @@ private slots:
         Large->LinearSetVarSigned({"INIT"}, 7, 5999);
         Enormous->LinearSetVarSigned({"INIT"}, 8, 402653207);
         Enormous->LinearSetVarSigned({"INIT"}, 9, 12);
-        CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get(), Indexed.get(), Large.get(), Enormous.get()},
-                                    {"DIESE EXTERN"});
+        CLASS_DIESE_MANAGER Manager(
+            Diese.get(), {Diese.get(), Scalar.get(), Indexed.get(), Large.get(), Enormous.get()}, {"DIESE EXTERN"});
         VarsExtDieseManager = &Manager;
         Log.clear();
         Diese->LinearSetVarSigned({"EXTERN", "K1"}, 0, 0);

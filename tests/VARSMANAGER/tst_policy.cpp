@@ -45,10 +45,10 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<SDWord>("SDWord");
-#define REG(KIND, NAME, MAKE)                                                                                     \
-    {                                                                                                             \
-        unsigned int const Key = VARSMANAGER_CallBack##KIND##_##NAME##_Register(MAKE(#KIND "." #NAME));           \
-        Unregister << [Key] { VARSMANAGER_CallBack##KIND##_##NAME##_Unregister(Key); };                           \
+#define REG(KIND, NAME, MAKE)                                                                           \
+    {                                                                                                   \
+        unsigned int const Key = VARSMANAGER_CallBack##KIND##_##NAME##_Register(MAKE(#KIND "." #NAME)); \
+        Unregister << [Key] { VARSMANAGER_CallBack##KIND##_##NAME##_Unregister(Key); };                 \
     }
         REG(Extern, ExtSendSet, Value)
         REG(Extern, ExtSendSetAll, Array)
@@ -93,19 +93,20 @@ private slots:
         QStringList const Ext{"EXTERN", "7"};
         // External kind.
         QTest::newRow("ext extern rw") << "ext" << Ext << 0x419u << false
-                                       << QStringList{"Extern.ExtSendSet(EXTERN,7|0|5)", "Extern.IntSendSet(EXTERN,7|0|5)",
+                                       << QStringList{"Extern.ExtSendSet(EXTERN,7|0|5)",
+                                                      "Extern.IntSendSet(EXTERN,7|0|5)",
                                                       "Extern.IntDbusMtvwSendSet(EXTERN,7|0|5)"}
                                        << true << QStringList{"Extern.ExtSendGet(EXTERN,7,7|0|5)"}
                                        << QStringList{"Extern.ExtSendGetAll(EXTERN,7,7|1)"};
-        QTest::newRow("ext extern refused") << "ext" << Ext << 0x1u << false
-                                            << QStringList{"Extern.ExtSendSet(EXTERN,7|0|0)"} << false << QStringList{}
-                                            << QStringList{};
-        QTest::newRow("ext extern three") << "ext" << QStringList{"EXTERN", "7", "9"} << 0x19u << false
-                                          << QStringList{"Extern.ExtSendSet(EXTERN,7,9|0|5)",
-                                                         "Extern.IntSendSet(EXTERN,7,9|0|5)",
-                                                         "Extern.IntDbusMtvwSendSet(EXTERN,7,9|0|5)"}
-                                          << true << QStringList{"Extern.ExtSendGet(EXTERN,7,9|0|5)"}
-                                          << QStringList{"Extern.ExtSendGetAll(EXTERN,7,9|1)"};
+        QTest::newRow("ext extern refused")
+            << "ext" << Ext << 0x1u << false << QStringList{"Extern.ExtSendSet(EXTERN,7|0|0)"} << false << QStringList{}
+            << QStringList{};
+        QTest::newRow("ext extern three")
+            << "ext" << QStringList{"EXTERN", "7", "9"} << 0x19u << false
+            << QStringList{"Extern.ExtSendSet(EXTERN,7,9|0|5)", "Extern.IntSendSet(EXTERN,7,9|0|5)",
+                           "Extern.IntDbusMtvwSendSet(EXTERN,7,9|0|5)"}
+            << true << QStringList{"Extern.ExtSendGet(EXTERN,7,9|0|5)"}
+            << QStringList{"Extern.ExtSendGetAll(EXTERN,7,9|1)"};
         QTest::newRow("ext mem") << "ext" << QStringList{"MEM"} << 0x1u << false
                                  << QStringList{"Extern.ExtSendSet(MEM|0|5)", "Extern.IntSendSet(MEM|0|5)",
                                                 "Extern.IntDbusMtvwSendSet(MEM|0|5)"}
@@ -115,7 +116,8 @@ private slots:
         QTest::newRow("ext init") << "ext" << QStringList{"INIT"} << 0x1u << false << QStringList{} << false
                                   << QStringList{} << QStringList{};
         QTest::newRow("ext internal") << "ext" << QStringList{"INTERNAL"} << 0x7u << false
-                                      << QStringList{"Extern.ExtSendSet(INTERNAL|0|5)", "Extern.IntSendSet(INTERNAL|0|5)",
+                                      << QStringList{"Extern.ExtSendSet(INTERNAL|0|5)",
+                                                     "Extern.IntSendSet(INTERNAL|0|5)",
                                                      "Extern.IntDbusMtvwSendSet(INTERNAL|0|5)"}
                                       << true << QStringList{} << QStringList{"Extern.ExtSendGetAll(INTERNAL|1)"};
         QTest::newRow("ext com intern") << "ext" << QStringList{"COM INTERN"} << 0x61u << false
@@ -160,9 +162,8 @@ private slots:
         // Public kind.
         QTest::newRow("pub off") << "pub" << Ext << 0xFFFFFFFFu << false << QStringList{} << false << QStringList{}
                                  << QStringList{};
-        QTest::newRow("pub extern on") << "pub" << Ext << 0x0u << true
-                                       << QStringList{"Public.IntSendSet(EXTERN,7|0|5)"} << false
-                                       << QStringList{"Public.IntSendGet(EXTERN,7|0)"} << QStringList{};
+        QTest::newRow("pub extern on") << "pub" << Ext << 0x0u << true << QStringList{"Public.IntSendSet(EXTERN,7|0|5)"}
+                                       << false << QStringList{"Public.IntSendGet(EXTERN,7|0)"} << QStringList{};
         QTest::newRow("pub com on") << "pub" << QStringList{"COM INTERN"} << 0x21u << true
                                     << QStringList{"Public.ExtSendSet(COM INTERN|0|5)"} << false << QStringList{}
                                     << QStringList{};
@@ -177,8 +178,9 @@ private slots:
         QFETCH(bool, debug);
         VarsHelpers_EnableInternComm(debug);
         VarsHelpers_EnablePublicComm(debug);
-        CLASS_VARS::_VARS_INIT_DESC const *Desc =
-            kind == "ext" ? &VAR_EXT_VarsFctDesc : kind == "int" ? &VAR_INTERNAL_VarsFctDesc : &VAR_PUBLIC_VarsFctDesc;
+        CLASS_VARS::_VARS_INIT_DESC const *Desc = kind == "ext"   ? &VAR_EXT_VarsFctDesc
+                                                  : kind == "int" ? &VAR_INTERNAL_VarsFctDesc
+                                                                  : &VAR_PUBLIC_VarsFctDesc;
         CLASS_VARSMEMFAT_INFO_FILE Mem(VAR_MEM_FILE_LEVEL_1);
         CLASS_VARS_SIGNED<int> Var(1, 1, "T", "GROUP", "S", "V", flags, 0, 10, 0, true, nullptr, &Mem, "", "", 0, 0, "",
                                    nullptr, nullptr, nullptr, nullptr, nullptr, Desc, nullptr, "SDWORD");
@@ -200,8 +202,8 @@ private slots:
     void unchangedWrites()
     {
         CLASS_VARS_SIGNED<int> NoCompare(1, 1, "T", "G", "S", "V", 0x18, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0,
-                                         "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
-                                         nullptr, "SDWORD");
+                                         "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr,
+                                         "SDWORD");
         QSignalSpy Spy(&NoCompare, &CLASS_VARS::SIGNAL_NewValueEvent);
         NoCompare.LinearSetVarSigned({"EXTERN", "1"}, 0, 0);
         QCOMPARE(Spy.count(), 1);
@@ -219,8 +221,8 @@ private slots:
 
     void answerListShapes()
     {
-        CLASS_VARS_STRING NoCache(1, 1, "T", "G", "S", "V", 0x8, QString("x"), false, nullptr, nullptr, "", "", 0, 0, "",
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, 8, "STRING");
+        CLASS_VARS_STRING NoCache(1, 1, "T", "G", "S", "V", 0x8, QString("x"), false, nullptr, nullptr, "", "", 0, 0,
+                                  "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, 8, "STRING");
         Log.clear();
         NoCache.LinearGetString({"EXTERN"}, 0);
         QCOMPARE(Log, QStringList{"Extern.IntSendGet(EXTERN|0)"});

@@ -34,11 +34,11 @@ inline int GetDieseCache(CLASS_VARS_SIGNED<int> *, QStringList *Sources, int Ind
 struct ServersFixture
 {
     static CLASS_VARS_SIGNED<int> *MakeSigned(unsigned int Id, QString const &Name, unsigned int Flags,
-                                             QString const &Code, int Default)
+                                              QString const &Code, int Default)
     {
-        return new CLASS_VARS_SIGNED<int>(Id, Id, "VAR_TYPE_EXTERNAL", "G", "S", Name, Flags, -100, 100, Default,
-                                          true, nullptr, nullptr, Code, Code, 0, 0, "", nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
+        return new CLASS_VARS_SIGNED<int>(Id, Id, "VAR_TYPE_EXTERNAL", "G", "S", Name, Flags, -100, 100, Default, true,
+                                          nullptr, nullptr, Code, Code, 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
     }
 
     // Writable by clients; an equal value is not stored again.
@@ -48,9 +48,8 @@ struct ServersFixture
     // Bound to no leaf of the tree.
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Orphan{MakeSigned(103, "xORPHAN", 0x1F, "ORval", 0)};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese{new CLASS_VARS_SIGNED<int>(
-        10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
-        "#", 0, 0, "", GetDieseCache, SetDieseCache, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr,
-        "BYTE")};
+        10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#", "#",
+        0, 0, "", GetDieseCache, SetDieseCache, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE")};
     std::unique_ptr<CLASS_VARS_BOOL> DbgInternal{new CLASS_VARS_BOOL(
         104, 104, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_INTERNAL", 0x1E, false, true, nullptr, nullptr, "SYint",
         "SYint", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL")};
@@ -58,12 +57,11 @@ struct ServersFixture
         105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC", 0x1E, false, true, nullptr, nullptr, "SYpub",
         "SYpub", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Internal{new CLASS_VARS_SIGNED<int>(
-        106, 106, "VAR_TYPE_INTERNAL", "G", "S", "nLEVEL", 0x1F, -100, 100, 0, true, nullptr, nullptr, "INval",
-        "INval", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_INTERNAL_VarsFctDesc, nullptr,
-        "SDWORD")};
+        106, 106, "VAR_TYPE_INTERNAL", "G", "S", "nLEVEL", 0x1F, -100, 100, 0, true, nullptr, nullptr, "INval", "INval",
+        0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_INTERNAL_VarsFctDesc, nullptr, "SDWORD")};
 
-    QList<CLASS_VARS *> External{Diese.get(), Level.get(), ReadOnly.get(), Orphan.get(), DbgInternal.get(),
-                                 DbgPublic.get()};
+    QList<CLASS_VARS *> External{Diese.get(),  Level.get(),       ReadOnly.get(),
+                                 Orphan.get(), DbgInternal.get(), DbgPublic.get()};
     QList<CLASS_VARS *> Public;
     QList<CLASS_VARS *> InternalList{Internal.get()};
     std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> Root{new CLASS_VARS_TREE_ITEM_ROOT("DeviceObject")};

@@ -48,9 +48,8 @@ class TestServers : public QObject
         for (Client *C : Clients)
             if (!C->Open(Port))
                 return false;
-        return PumpUntil([&] {
-            return Binding->GetUniversalPort()->GetConnectionCount() == Before + DWord(Clients.size());
-        });
+        return PumpUntil(
+            [&] { return Binding->GetUniversalPort()->GetConnectionCount() == Before + DWord(Clients.size()); });
     }
 
 private slots:

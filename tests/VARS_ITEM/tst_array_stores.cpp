@@ -1,10 +1,10 @@
 #include "drxtest.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 
 #include <QBitArray>
@@ -286,8 +286,8 @@ private slots:
         Computed.GetCacheValue(0, Out, "");
         QCOMPARE(Out.at(0).toInt(), 50);
 
-        QVERIFY(!CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, true, {1}, 3, 2, nullptr, QMetaType::Int, "TAB_WORD")
-                     .IsValid());
+        QVERIFY(
+            !CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, true, {1}, 3, 2, nullptr, QMetaType::Int, "TAB_WORD").IsValid());
         QList<QList<QVariant>> Ragged{{1, 2}, {3}};
         QVERIFY(!CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, true, &Ragged, 2, 2, nullptr, QMetaType::Int, "TAB_WORD")
                      .IsValid());
@@ -339,11 +339,20 @@ private slots:
     {
         QBitArray TenBits(10);
         TenBits.setBit(3);
-        QList<QVariant> List{QVariant(true), QVariant(-4), QVariant(4000000000u), QVariant(qlonglong(-5)),
-                             QVariant(qulonglong(7)), QVariant(2.5), QVariant(QString("txt")),
-                             QVariant(Bytes({0x41, 0x42, 0x00, 0x43})), QVariant(TenBits), QVariant(1.5f),
-                             QVariant(QList<QVariant>{1, QString("x")}), QVariant::fromValue<short>(-3),
-                             QVariant::fromValue<ushort>(3), QVariant::fromValue<uchar>(200),
+        QList<QVariant> List{QVariant(true),
+                             QVariant(-4),
+                             QVariant(4000000000u),
+                             QVariant(qlonglong(-5)),
+                             QVariant(qulonglong(7)),
+                             QVariant(2.5),
+                             QVariant(QString("txt")),
+                             QVariant(Bytes({0x41, 0x42, 0x00, 0x43})),
+                             QVariant(TenBits),
+                             QVariant(1.5f),
+                             QVariant(QList<QVariant>{1, QString("x")}),
+                             QVariant::fromValue<short>(-3),
+                             QVariant::fromValue<ushort>(3),
+                             QVariant::fromValue<uchar>(200),
                              QVariant::fromValue<signed char>(-2)};
         QJsonArray Json = VariantArrayHlp_ListToTypedJson(List);
         QCOMPARE(Json.size(), List.size());
@@ -357,8 +366,7 @@ private slots:
             QCOMPARE(Back.at(i), List.at(i));
         }
         // The short form of older files still reads.
-        QJsonArray Old{QJsonObject{{"ItemType", 12}, {"Value", "AB"}}, QJsonObject{{"ItemType", 99}, {"Value", 1}},
-                       5};
+        QJsonArray Old{QJsonObject{{"ItemType", 12}, {"Value", "AB"}}, QJsonObject{{"ItemType", 99}, {"Value", 1}}, 5};
         QCOMPARE(VariantArrayHlp_TypedJsonToList(Old), (QList<QVariant>{QVariant(QByteArray("AB"))}));
     }
 
@@ -367,8 +375,7 @@ private slots:
         QList<QVariant> Min{0, 0.0, QString()};
         QList<QVariant> Max{10, 1.0, QString()};
         QList<QVariant> Default{1, 0.5, QString("n")};
-        CLASS_VARS_ITEM_VARIANT_ARRAY Store(Min, Max, true, Default, 2, 3, nullptr, QMetaType::QVariantList,
-                                            "STRUCT");
+        CLASS_VARS_ITEM_VARIANT_ARRAY Store(Min, Max, true, Default, 2, 3, nullptr, QMetaType::QVariantList, "STRUCT");
         Store.SetCacheValue(1, {2, 0.25, QString("m")}, "");
         QJsonObject Json = Store.ToJson();
         QVERIFY(Json.value("Min").toArray().at(0).isObject());
@@ -386,7 +393,8 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("valid");
-        QString const Base = R"("Type":"VARIANT_ARRAY","Size":4,"Count":2,"HasCache":true,"Info":"TAB_WORD","ItemArrayCount":2,"BaseItemType":2,"Min":[0,0],"Max":[9,9])";
+        QString const Base =
+            R"("Type":"VARIANT_ARRAY","Size":4,"Count":2,"HasCache":true,"Info":"TAB_WORD","ItemArrayCount":2,"BaseItemType":2,"Min":[0,0],"Max":[9,9])";
         auto Form = [&](QString const &Rest) { return "{" + Base + "," + Rest + "}"; };
         QTest::newRow("ok") << Form(R"("HasDefault":true,"SingleDefault":[1,1],"Values":{"1":[2,2]},"ValuesCount":1)")
                             << true;

@@ -354,20 +354,24 @@ private slots:
             << Form(R"("HasDefault":true,"SingleDefault":1,"Values":{"4":3},"ValuesCount":1)") << false << 0;
         QTest::newRow("key not decimal")
             << Form(R"("HasDefault":true,"SingleDefault":1,"Values":{"x":3},"ValuesCount":1)") << false << 0;
-        QTest::newRow("key negative")
-            << Form(R"("HasDefault":true,"SingleDefault":1,"Values":{"-1":3},"ValuesCount":1)") << false << 0;
-        QTest::newRow("key padded")
-            << Form(R"("HasDefault":true,"SingleDefault":1,"Values":{"01":3},"ValuesCount":1)") << false << 0;
+        QTest::newRow("key negative") << Form(
+                                             R"("HasDefault":true,"SingleDefault":1,"Values":{"-1":3},"ValuesCount":1)")
+                                      << false << 0;
+        QTest::newRow("key padded") << Form(R"("HasDefault":true,"SingleDefault":1,"Values":{"01":3},"ValuesCount":1)")
+                                    << false << 0;
         QTest::newRow("default missing") << Form(R"("HasDefault":true)") << false << 0;
         QTest::newRow("no default") << Form(R"("HasDefault":false,"Values":{},"ValuesCount":0)") << true << 0;
         QTest::newRow("tab default short") << Form(R"("HasDefault":true,"TabDefault":[1,2,3])") << false << 0;
         QTest::newRow("tab default") << Form(R"("HasDefault":true,"TabDefault":[1,2,3,4])") << true << -1;
-        QTest::newRow("no min") << R"({"Type":"SIGNED","Size":4,"Count":4,"HasCache":true,"HasDefault":false,"Info":"SDWORD","Max":9})"
-                                << false << 0;
-        QTest::newRow("wrong type") << R"({"Type":"UNSIGNED","Size":4,"Count":4,"HasCache":true,"HasDefault":false,"Info":"SDWORD","Min":0,"Max":9})"
-                                    << false << 0;
-        QTest::newRow("no info") << R"({"Type":"SIGNED","Size":4,"Count":4,"HasCache":true,"HasDefault":false,"Min":0,"Max":9})"
-                                 << false << 0;
+        QTest::newRow("no min")
+            << R"({"Type":"SIGNED","Size":4,"Count":4,"HasCache":true,"HasDefault":false,"Info":"SDWORD","Max":9})"
+            << false << 0;
+        QTest::newRow("wrong type")
+            << R"({"Type":"UNSIGNED","Size":4,"Count":4,"HasCache":true,"HasDefault":false,"Info":"SDWORD","Min":0,"Max":9})"
+            << false << 0;
+        QTest::newRow("no info")
+            << R"({"Type":"SIGNED","Size":4,"Count":4,"HasCache":true,"HasDefault":false,"Min":0,"Max":9})" << false
+            << 0;
     }
     void jsonForms()
     {

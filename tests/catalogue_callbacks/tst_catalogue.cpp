@@ -75,9 +75,11 @@ private slots:
         xPREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE_Desc->LinearSetBool(VAR_EVT_SRC_MEM, true, 0);
         VarExt_Init();
         QCOMPARE(VAR_EXT_Desc_List.size(), VAR_EXT_CATALOGUE_COUNT);
-        TimerTwin = Internal.Bind(nTIMER_TYPE_Desc, new CLASS_VARS_SIGNED<int>(
-            1, 1, "VAR_TYPE_INTERNAL", "TIMER", "", "nTIMER_TYPE", 0x900187, 0, 2, 0, true, IDX_TIMER_Desc, nullptr, "",
-            "", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        TimerTwin = Internal.Bind(nTIMER_TYPE_Desc,
+                                  new CLASS_VARS_SIGNED<int>(1, 1, "VAR_TYPE_INTERNAL", "TIMER", "", "nTIMER_TYPE",
+                                                             0x900187, 0, 2, 0, true, IDX_TIMER_Desc, nullptr, "", "",
+                                                             1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                             &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
         auto const CardTwin = [](char const *Name) {
             return new CLASS_VARS_BOOL(2, 2, "VAR_TYPE_INTERNAL", "G", "", Name, 0x401A6, true, true,
                                        IDX_CARDIN_FE_Desc, nullptr, "", "", 1, 1, "NONE", nullptr, nullptr, nullptr,
@@ -89,10 +91,7 @@ private slots:
         for (CLASS_VARS *Var : VAR_EXT_Desc_List)
             Var->InitVar();
     }
-    void cleanupTestCase()
-    {
-        VarPrefExt_Release();
-    }
+    void cleanupTestCase() { VarPrefExt_Release(); }
 
     // Every row whose callbacks are built gets them.
     void everyBuiltRowAttached()
@@ -112,8 +111,7 @@ private slots:
             VAR_EXT_CALLBACK_NAMES const Names = VarExt_CallbackNames(Position);
             if (!Names.Get && !Names.Set && !Names.Init && !Names.Def)
                 continue;
-            Named.insert(VAR_EXT_Desc_List.at(Position)->GetVarName(),
-                         {Names.Get, Names.Set, Names.Init, Names.Def});
+            Named.insert(VAR_EXT_Desc_List.at(Position)->GetVarName(), {Names.Get, Names.Set, Names.Init, Names.Def});
         }
         QCOMPARE(Named.size(), Built);
         QCOMPARE(Built, 262);
@@ -158,8 +156,7 @@ private slots:
                 Ok = Same(reinterpret_cast<int (*)(int, int)>(Row.Def), QList<int>{0, -1, 7});
                 break;
             case VAR_EXT_CB_UNSIGNED:
-                Ok = Same(reinterpret_cast<unsigned int (*)(unsigned int, int)>(Row.Def),
-                          QList<unsigned int>{0u, 7u});
+                Ok = Same(reinterpret_cast<unsigned int (*)(unsigned int, int)>(Row.Def), QList<unsigned int>{0u, 7u});
                 break;
             case VAR_EXT_CB_FLOAT:
                 Ok = Same(reinterpret_cast<float (*)(float, int)>(Row.Def), QList<float>{0.0f, 1.5f});
@@ -190,8 +187,9 @@ private slots:
         }
         QVERIFY(Checked > 20);
         // Every position holds the default its variable's function gives.
-        for (CLASS_VARS_BOOL_ARRAY *Var : {xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc, xPEMEM_SHADOW_BANK_FILTER_LAYER_Desc,
-                                           xPE_TRANSITION_FLAGS_Desc, xPRESCREEN_LAYER_AREA_SELECT_Desc})
+        for (CLASS_VARS_BOOL_ARRAY *Var :
+             {xPEMEM_SHADOW_BANK_FILTER_CATEGORY_Desc, xPEMEM_SHADOW_BANK_FILTER_LAYER_Desc, xPE_TRANSITION_FLAGS_Desc,
+              xPRESCREEN_LAYER_AREA_SELECT_Desc})
         {
             QBitArray const First = Var->LinearGetBoolArrayDefaultValue(0);
             QVERIFY2(!First.isEmpty(), qPrintable(Var->GetVarName()));
@@ -320,8 +318,10 @@ private slots:
     {
         QTest::addColumn<QString>("Source");
         QTest::addColumn<QString>("Reported");
-        QTest::newRow("EXTERN") << "EXTERN" << "IGNORE";
-        QTest::newRow("FAV") << "FAV" << "FAV";
+        QTest::newRow("EXTERN") << "EXTERN"
+                                << "IGNORE";
+        QTest::newRow("FAV") << "FAV"
+                             << "FAV";
     }
     void webResetQuietUnlessFavourite()
     {
@@ -353,11 +353,12 @@ private slots:
         QBitArray Proc(4, true);
         Proc.clearBit(0);
         QCOMPARE(xINT_PROC_HDR_CFG_SUPPORT_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toBitArray(), Proc);
-        QBitArray const Reset = xFACTORY_RESET_FILTER_VALIDITY_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toBitArray();
+        QBitArray const Reset =
+            xFACTORY_RESET_FILTER_VALIDITY_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toBitArray();
         QCOMPARE(Reset.size(), 19);
         QCOMPARE(Reset.testBit(18), false); // LOGS
         QCOMPARE(Reset.testBit(12), false); // EDID_BANK
-        QCOMPARE(Reset.testBit(9), true);   // PRESET_BANK
+        QCOMPARE(Reset.testBit(9), true); // PRESET_BANK
         QCOMPARE(Reset.count(true), 12);
         QCOMPARE(xSTILL_IMPORT_MAX_FILE_SIZE_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toUInt(), 39321600u);
         QCOMPARE(xSTILL_IMPORT_MAX_WIDTH_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toUInt(), 16384u);
@@ -369,9 +370,9 @@ private slots:
         QBitArray Keyer(8);
         Keyer.setBit(7);
         QCOMPARE(xLUT_KEYER_IMPORT_FILE_TYPE_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toBitArray(), Keyer);
-        for (CLASS_VARS_BOOL_ARRAY *Filter : {xPEMEM_FILTER_CATEGORY_Desc, xPEMEM_FILTER_LAYER_Desc,
-                                              xPEMEM_BANK_FILTER_LAYER_Desc, xMASTERMEM_FILTER_SCREEN_Desc,
-                                              xMASTERMEM_FILTER_LAYER_Desc, xMASTERMEM_FILTER_CATEGORY_Desc})
+        for (CLASS_VARS_BOOL_ARRAY *Filter :
+             {xPEMEM_FILTER_CATEGORY_Desc, xPEMEM_FILTER_LAYER_Desc, xPEMEM_BANK_FILTER_LAYER_Desc,
+              xMASTERMEM_FILTER_SCREEN_Desc, xMASTERMEM_FILTER_LAYER_Desc, xMASTERMEM_FILTER_CATEGORY_Desc})
         {
             QBitArray const Value = Filter->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toBitArray();
             QVERIFY2(Value.size() > 0 && Value.count(true) == Value.size(), qPrintable(Filter->GetVarName()));

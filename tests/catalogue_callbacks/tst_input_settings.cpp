@@ -20,10 +20,10 @@ namespace
 QString const Ext = QStringLiteral("VAR_TYPE_EXTERNAL");
 
 CLASS_VARS_SIGNED<int> *MakeSigned(QString const &Name, unsigned int Flags, int Max, int Default,
-                               CLASS_VARS_INDEX const *Index)
+                                   CLASS_VARS_INDEX const *Index)
 {
-    return new CLASS_VARS_SIGNED<int>(1, 1, Ext, "G", "", Name, Flags, 0, Max, Default, true, Index, nullptr, "c", "c", 1,
-                                      1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
+    return new CLASS_VARS_SIGNED<int>(1, 1, Ext, "G", "", Name, Flags, 0, Max, Default, true, Index, nullptr, "c", "c",
+                                      1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
                                       nullptr, "WORD");
 }
 
@@ -93,9 +93,12 @@ private slots:
         LumaRef = Vars.Bind(xSET_LUMA_REFERENCE_Desc, MakeSigned("xSET_LUMA_REFERENCE", 0x405BF, 1023, 0, In));
         MemLumaRef = Vars.Bind(xSETMEM_LUMA_REFERENCE_Desc, MakeSigned("xSETMEM_LUMA_REFERENCE", 0x18F, 255, 0, Mem));
         KeyerSource = Vars.Bind(xSET_LUT_KEYER_SOURCE_Desc, MakeSigned("xSET_LUT_KEYER_SOURCE", 0x405BF, 99, 0, In));
-        MemKeyerSource = Vars.Bind(xSETMEM_LUT_KEYER_SOURCE_Desc, MakeSigned("xSETMEM_LUT_KEYER_SOURCE", 0x18F, 199, 0, Mem));
-        KeyerColor = Vars.Bind(xSET_KEYER_BACKGROUND_COLOR_R_Desc, MakeSigned("xSET_KEYER_BACKGROUND_COLOR_R", 0x405BF, 255, 0, In));
-        MemKeyerColor = Vars.Bind(xSETMEM_KEYER_BACKGROUND_COLOR_R_Desc, MakeSigned("xSETMEM_KEYER_BACKGROUND_COLOR_R", 0x18F, 255, 0, Mem));
+        MemKeyerSource =
+            Vars.Bind(xSETMEM_LUT_KEYER_SOURCE_Desc, MakeSigned("xSETMEM_LUT_KEYER_SOURCE", 0x18F, 199, 0, Mem));
+        KeyerColor = Vars.Bind(xSET_KEYER_BACKGROUND_COLOR_R_Desc,
+                               MakeSigned("xSET_KEYER_BACKGROUND_COLOR_R", 0x405BF, 255, 0, In));
+        MemKeyerColor = Vars.Bind(xSETMEM_KEYER_BACKGROUND_COLOR_R_Desc,
+                                  MakeSigned("xSETMEM_KEYER_BACKGROUND_COLOR_R", 0x18F, 255, 0, Mem));
         QCOMPARE(VarExt_AttachCallbacks(Vars.List), 12);
         // Stand-in for the inputs subsystem's propagation.
         VarExtCb_Services().PropagateNewMemSettingToInput = [this](int Memory, std::function<void(int)> const &Apply) {

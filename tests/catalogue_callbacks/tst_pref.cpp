@@ -2,9 +2,9 @@
 
 #include "cb_fixture.h"
 
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
-#include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QSignalSpy>
@@ -92,8 +92,7 @@ private slots:
     {
         QByteArray const Expected = Ip(192, 168, 2, 140);
         QCOMPARE(xPREF_USER_LAN_V4_DEVICE_IP_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toByteArray(), Expected);
-        QCOMPARE(xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toByteArray(),
-                 Expected);
+        QCOMPARE(xPREF_USER_CMD_LAN_V4_DEVICE_IP_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, 0).toByteArray(), Expected);
         QCOMPARE(xPREF_USER_LAN_V4_DEVICE_IP_Desc->LinearGetDefaultValue(0).toByteArray(), Expected);
         QVERIFY(xPREF_USER_LAN_V4_DEVICE_IP_Desc->HasACustomDefaultValue());
         QCOMPARE(xPREF_USER_SCREEN_IS_SEAMLESS_Desc->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, 0), true);

@@ -30,8 +30,8 @@ struct PrefRun
             Var->InitVar();
         Bank.reset(new CLASS_VARS_BANK_FILE(VAR_EVT_SRC_MEM, QString::fromLatin1(VAR_EXT_PREF_BANK_NAME),
                                             Root + "/QV_USER_INTERNAL/SavePrefVarFileBank",
-                                            Root + "/QV_USER_INTERNAL/SaveDimensionsFileBank", true, QString(),
-                                            nullptr, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR));
+                                            Root + "/QV_USER_INTERNAL/SaveDimensionsFileBank", true, QString(), nullptr,
+                                            CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR));
         Fat.reset(new CLASS_VARS_MEM_FAT);
         Fat->AddBank(Bank.get());
         for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)

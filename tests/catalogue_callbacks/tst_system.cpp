@@ -45,8 +45,8 @@ CLASS_VARS_STRING *StringVar(QString const &Name, unsigned int Flags, unsigned s
                              CLASS_VARS_INDEX const *Index = nullptr)
 {
     return new CLASS_VARS_STRING(10002, 10002, Ext, "SYSTEM", "", Name, Flags, QString(), Cache, Index, nullptr, "c",
-                                 "c", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 &VAR_EXT_VarsFctDesc, Length, "STRING");
+                                 "c", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
+                                 Length, "STRING");
 }
 }
 
@@ -77,8 +77,8 @@ private slots:
         CbFixture_Foundations();
         Platform = Vars.Add(new CLASS_VARS_SIGNED<int>(
             10000, 10000, Ext, "SYSTEM", "", "xDEV_PLATFORM", Bits({1, 3, 5, 6, 7, 8, 10, 18}), 1280, 1380, 1280, true,
-            nullptr, nullptr, "!", "!", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-            &VAR_EXT_VarsFctDesc, nullptr, "WORD"));
+            nullptr, nullptr, "!", "!", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
+            nullptr, "WORD"));
         Label = Vars.Add(StringVar("xDEV_LABEL", Bits({1, 3, 4, 7, 8, 17, 25}), 32));
         Diese = Vars.Add(new CLASS_VARS_SIGNED<int>(
             10003, 10003, Ext, "SYSTEM", "", "xDIESE", Bits({1, 2, 3, 4, 5, 6, 7, 8, 17, 18, 19, 21, 22, 25}), 0, 3, 0,
@@ -87,20 +87,22 @@ private slots:
         DbgData = Vars.Add(DbgVar("xDBG_DATA_IDX"));
         DbgOr = Vars.Add(DbgVar("xDBG_OR_IDX"));
         DbgAnd = Vars.Add(DbgVar("xDBG_AND_IDX"));
-        Profiling = Vars.Add(StringVar("xDBG_PROFILING", Bits({3, 5, 6, 7, 8, 18}), 199, false, IDX_MICRO_PROFILING_Desc));
+        Profiling =
+            Vars.Add(StringVar("xDBG_PROFILING", Bits({3, 5, 6, 7, 8, 18}), 199, false, IDX_MICRO_PROFILING_Desc));
         Remote = Vars.Add(new CLASS_VARS_BOOL(12147, 12147, Ext, "SYSTEM", "", "xDBG_ENABLE_REMOTE",
                                               Bits({0, 1, 3, 4, 7, 8, 11, 17}), false, true, nullptr, nullptr, "SYdbe",
                                               "SYdbe", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
                                               &VAR_EXT_VarsFctDesc, "BOOL"));
-        HardDrive = Vars.Add(new CLASS_VARS_BOOL(11142, 11142, Ext, "DEVICE_INFO", "", "xDEVICE_HARDDRIVE_MISSING",
-                                                 Bits({0, 1, 2, 3, 5, 7, 8, 10, 17, 18}), false, true,
-                                                 IDX_DEVICE_HARD_DRIVE_Desc, nullptr, "DIdmi", "DIdmi", 1, 1, "NONE",
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
-                                                 "BOOL"));
-        CxpType = Vars.Bind(xDEVICE_CXP_MODULE_TYPE_Desc, new CLASS_VARS_SIGNED<int>(
-            11207, 11207, Ext, "DEVICE_INFO", "", "xDEVICE_CXP_MODULE_TYPE", Bits({0, 1, 2, 3, 7, 8}), 0, 4, 3, true,
-            nullptr, nullptr, "DIdet", "DIdet", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-            &VAR_EXT_VarsFctDesc, ENUM_DEVICE_CXP_MODULE_Desc, "BYTE"));
+        HardDrive = Vars.Add(new CLASS_VARS_BOOL(
+            11142, 11142, Ext, "DEVICE_INFO", "", "xDEVICE_HARDDRIVE_MISSING", Bits({0, 1, 2, 3, 5, 7, 8, 10, 17, 18}),
+            false, true, IDX_DEVICE_HARD_DRIVE_Desc, nullptr, "DIdmi", "DIdmi", 1, 1, "NONE", nullptr, nullptr, nullptr,
+            nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
+        CxpType =
+            Vars.Bind(xDEVICE_CXP_MODULE_TYPE_Desc,
+                      new CLASS_VARS_SIGNED<int>(11207, 11207, Ext, "DEVICE_INFO", "", "xDEVICE_CXP_MODULE_TYPE",
+                                                 Bits({0, 1, 2, 3, 7, 8}), 0, 4, 3, true, nullptr, nullptr, "DIdet",
+                                                 "DIdet", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 &VAR_EXT_VarsFctDesc, ENUM_DEVICE_CXP_MODULE_Desc, "BYTE"));
         CxpName = Vars.Add(StringVar("xDEVICE_CXP_MODULE_NAME", Bits({0, 1, 2, 3, 7, 8, 10}), 254));
         Zizoda = Vars.Add(StringVar("xDEVICE_VAR_ZIZODA", Bits({0, 1, 2, 3, 5, 7, 8, 18}), 254));
         VerUpdater = Vars.Add(StringVar("xVER_UPDATER", Bits({0, 1, 3, 7, 8, 10, 17, 25}), 16));

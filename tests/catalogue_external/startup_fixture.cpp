@@ -1,7 +1,7 @@
 #include "startup_fixture.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
@@ -50,11 +50,10 @@ void StartUpFixture::Run()
         for (int i = 0; i < 12; ++i)
         {
             QString const Name = QStringLiteral("xPREF_%1").arg(i);
-            auto *Var = new CLASS_VARS_BOOL(20000 + i, 20000 + i, QStringLiteral("VAR_TYPE_EXTERNAL"),
-                                            QStringLiteral("PREF"), QString(), Name, 0x18F, false, true, nullptr,
-                                            i == 0 ? &s_PrefMem : nullptr, Name, Name, 1, 1,
-                                            QStringLiteral("NONE"), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            &VAR_EXT_VarsFctDesc, QStringLiteral("BOOL"));
+            auto *Var = new CLASS_VARS_BOOL(
+                20000 + i, 20000 + i, QStringLiteral("VAR_TYPE_EXTERNAL"), QStringLiteral("PREF"), QString(), Name,
+                0x18F, false, true, nullptr, i == 0 ? &s_PrefMem : nullptr, Name, Name, 1, 1, QStringLiteral("NONE"),
+                nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, QStringLiteral("BOOL"));
             s_Prefs.append(Var);
             VAR_EXT_Pref_Desc_List.append(Var);
         }
@@ -66,9 +65,7 @@ void StartUpFixture::Run()
         s_Calls << QStringLiteral("UpdaterVersionGet");
         return QStringLiteral("3.4.5");
     };
-    S.CheckCompatBetweenVersion = [](QString const &Version) {
-        s_Calls << QStringLiteral("CheckCompat:") + Version;
-    };
+    S.CheckCompatBetweenVersion = [](QString const &Version) { s_Calls << QStringLiteral("CheckCompat:") + Version; };
     S.CreateDieseManager = [](CLASS_VARS *Request, QList<CLASS_VARS *> const &List, QStringList const &Sources) {
         s_Calls << QStringLiteral("CreateDieseManager");
         s_DieseRequest = Request;
@@ -87,9 +84,27 @@ void StartUpFixture::Run()
     VARSMANAGER_Init(*App);
 }
 
-QString StartUpFixture::SessionPath() { return s_Session ? s_Session->path() : QString(); }
-QStringList const &StartUpFixture::Calls() { return s_Calls; }
-QList<CLASS_VARS *> const &StartUpFixture::Preferences() { return s_Prefs; }
-int StartUpFixture::DieseListSize() { return s_DieseSize; }
-QString StartUpFixture::DieseSources() { return s_DieseSources; }
-CLASS_VARS *StartUpFixture::DieseRequest() { return s_DieseRequest; }
+QString StartUpFixture::SessionPath()
+{
+    return s_Session ? s_Session->path() : QString();
+}
+QStringList const &StartUpFixture::Calls()
+{
+    return s_Calls;
+}
+QList<CLASS_VARS *> const &StartUpFixture::Preferences()
+{
+    return s_Prefs;
+}
+int StartUpFixture::DieseListSize()
+{
+    return s_DieseSize;
+}
+QString StartUpFixture::DieseSources()
+{
+    return s_DieseSources;
+}
+CLASS_VARS *StartUpFixture::DieseRequest()
+{
+    return s_DieseRequest;
+}

@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(Saves.count(), 1);
         Stored->LinearSet(QStringList{"MEM"}, QVariant(QStringLiteral("stage right")), 0);
         QCOMPARE(Saves.count(), 1);
-        QCOMPARE(Stored->LinearGetValue(QStringList{"INTERNAL"}, 0, QString()).toString(), QStringLiteral("stage right"));
+        QCOMPARE(Stored->LinearGetValue(QStringList{"INTERNAL"}, 0, QString()).toString(),
+                 QStringLiteral("stage right"));
 
         CLASS_VARS *Volatile = xSHUTDOWN_REQUEST_Desc; // not stored
         QSignalSpy NoSaves(Volatile, &CLASS_VARS::SIGNAL_SaveVarRequest);

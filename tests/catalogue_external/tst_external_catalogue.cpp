@@ -176,7 +176,8 @@ private slots:
             }
             if (!R[9].isEmpty())
             {
-                QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(), qPrintable(Where + " " + Var->GetMinValue().toString()));
+                QVERIFY2(Var->GetMinValue().toDouble() == R[9].toDouble(),
+                         qPrintable(Where + " " + Var->GetMinValue().toString()));
                 QVERIFY2(Var->GetMaxValue().toDouble() == R[10].toDouble(), qPrintable(Where));
             }
         }
@@ -186,8 +187,8 @@ private slots:
     {
         QMap<QString, int> const Texts = CountBy([](CLASS_VARS *V) { return TypeText(V); });
         // xSETMEM_LUMA_REFERENCE holds the live luma reference's 0..1023 as a WORD.
-        QMap<QString, int> const Expected{{"BYTE", 793},    {"WORD", 369},  {"SWORD", 48},    {"SDWORD", 1},
-                                          {"DWORD", 123},   {"BOOL", 485},  {"STRING", 147},  {"FLOAT", 32},
+        QMap<QString, int> const Expected{{"BYTE", 793},     {"WORD", 369},   {"SWORD", 48},    {"SDWORD", 1},
+                                          {"DWORD", 123},    {"BOOL", 485},   {"STRING", 147},  {"FLOAT", 32},
                                           {"MAP_ENUM", 136}, {"TAB_BOOL", 4}, {"TAB_BYTE", 42}, {"TAB_WORD", 15}};
         QCOMPARE(Texts, Expected);
         QMap<QString, int> const Classes =
@@ -222,9 +223,9 @@ private slots:
 
     void flagBits()
     {
-        QMap<int, int> const Expected{{0, 2015},  {1, 2193},  {2, 1217}, {3, 2195}, {4, 903},  {5, 820},
-                                      {6, 526},   {7, 2195},  {8, 2192}, {10, 1561}, {11, 12}, {12, 27},
-                                      {17, 223},  {18, 820},  {19, 124}, {21, 124}, {22, 10},  {25, 65}};
+        QMap<int, int> const Expected{{0, 2015}, {1, 2193}, {2, 1217}, {3, 2195},  {4, 903}, {5, 820},
+                                      {6, 526},  {7, 2195}, {8, 2192}, {10, 1561}, {11, 12}, {12, 27},
+                                      {17, 223}, {18, 820}, {19, 124}, {21, 124},  {22, 10}, {25, 65}};
         QMap<int, int> Counts;
         QSet<unsigned int> Words;
         QMap<unsigned int, int> PerWord;
@@ -249,8 +250,7 @@ private slots:
 
     void persistence()
     {
-        QMap<QString, int> const Levels =
-            CountBy([](CLASS_VARS *V) { return QString::number(MemLevel(V)); });
+        QMap<QString, int> const Levels = CountBy([](CLASS_VARS *V) { return QString::number(MemLevel(V)); });
         QCOMPARE(Levels.value("1"), 691);
         QCOMPARE(Levels.value("4"), 20);
         QCOMPARE(Levels.value("6"), 69);
@@ -286,11 +286,10 @@ private slots:
     {
         QMap<QString, int> const Cats = CountBy([](CLASS_VARS *V) { return V->GetExportCategory(); });
         QMap<QString, int> const Expected{
-            {"NONE", 1414},      {"PRESET_BANK", 232}, {"OUTPUT", 174},        {"INPUT", 83},
-            {"GENERAL", 63},     {"MULTIVIEWER", 41},  {"DEVICE_INFO", 40},    {"LUT_BANK", 32},
-            {"STILL", 28},       {"CUSTOM_FORMAT_BANK", 19}, {"COMM_INTERFACE", 18}, {"HDR_INFO_BANK", 16},
-            {"MTVW_BANK", 13},   {"GPO", 6},           {"FRONTPANEL", 5},      {"INPUT_EDID", 4},
-            {"EDID_BANK", 4},    {"AUDIO", 3}};
+            {"NONE", 1414},         {"PRESET_BANK", 232},  {"OUTPUT", 174},   {"INPUT", 83}, {"GENERAL", 63},
+            {"MULTIVIEWER", 41},    {"DEVICE_INFO", 40},   {"LUT_BANK", 32},  {"STILL", 28}, {"CUSTOM_FORMAT_BANK", 19},
+            {"COMM_INTERFACE", 18}, {"HDR_INFO_BANK", 16}, {"MTVW_BANK", 13}, {"GPO", 6},    {"FRONTPANEL", 5},
+            {"INPUT_EDID", 4},      {"EDID_BANK", 4},      {"AUDIO", 3}};
         QCOMPARE(Cats, Expected);
 
         QStringList NoCache, Rev2;
@@ -316,15 +315,15 @@ private slots:
     {
         QCOMPARE(xSIG_CURRENT_FORMAT_NAME_Desc->LinearGetDefaultValue(0).toString(), QStringLiteral("NO SIGNAL"));
         QCOMPARE(xDEV_PLATFORM_Desc->LinearGetDefaultValue(0).toInt(), 1280);
-        for (CLASS_VARS *Var : {static_cast<CLASS_VARS *>(xDBG_DATA_IDX_Desc),
-                                static_cast<CLASS_VARS *>(xDBG_OR_IDX_Desc),
-                                static_cast<CLASS_VARS *>(xDBG_AND_IDX_Desc)})
+        for (CLASS_VARS *Var :
+             {static_cast<CLASS_VARS *>(xDBG_DATA_IDX_Desc), static_cast<CLASS_VARS *>(xDBG_OR_IDX_Desc),
+              static_cast<CLASS_VARS *>(xDBG_AND_IDX_Desc)})
             QVERIFY2(!Var->HasADefaultValue(), qPrintable(Var->GetVarName()));
         QMap<int, int> Lengths;
         for (CLASS_VARS *Var : Catalogue())
             if (TypeText(Var) == QLatin1String("STRING"))
                 ++Lengths[Var->GetItemSize()];
-        QMap<int, int> const Expected{{7, 5},   {16, 41}, {17, 2},  {30, 4}, {31, 14},
+        QMap<int, int> const Expected{{7, 5},   {16, 41}, {17, 2},  {30, 4},  {31, 14},
                                       {32, 24}, {199, 2}, {240, 2}, {254, 53}};
         QCOMPARE(Lengths, Expected);
     }

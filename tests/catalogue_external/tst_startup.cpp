@@ -5,8 +5,8 @@
 #include "drxtest.h"
 #include "startup_fixture.h"
 
-#include "catalogue/CATALOGUE_External.h"
 #include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -24,9 +24,8 @@ private slots:
 
     void order()
     {
-        QStringList const Expected{"VarPrefExt_Init:0", "VarInt_Init:2195", "VarPub_Init", "VarSpec_Init",
-                                   "StartUpDone:2195", "UpdaterVersionGet", "CheckCompat:1.1",
-                                   "CreateDieseManager"};
+        QStringList const Expected{"VarPrefExt_Init:0", "VarInt_Init:2195",  "VarPub_Init",     "VarSpec_Init",
+                                   "StartUpDone:2195",  "UpdaterVersionGet", "CheckCompat:1.1", "CreateDieseManager"};
         QCOMPARE(StartUpFixture::Calls(), Expected);
         QVERIFY(VarsMemFatObj != nullptr);
     }

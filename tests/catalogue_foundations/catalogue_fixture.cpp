@@ -19,8 +19,8 @@ void CatalogueFixture::Build()
         return;
     s_EmptyBeforeBuild = ENUM_DEV_Desc == nullptr && ENUM_ERRORS_Desc == nullptr && DIM_MICRO_Desc == nullptr &&
                          DIM_VARSCOM_INTERFACE_Desc == nullptr && IDX_MICRO_Desc == nullptr &&
-                         IDX_VARSCOM_INTERFACE_Desc == nullptr && ENUM_HashTable.isEmpty() &&
-                         DIM_HashTable.isEmpty() && IDX_HashTable.isEmpty();
+                         IDX_VARSCOM_INTERFACE_Desc == nullptr && ENUM_HashTable.isEmpty() && DIM_HashTable.isEmpty() &&
+                         IDX_HashTable.isEmpty();
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();

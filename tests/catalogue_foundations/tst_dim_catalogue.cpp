@@ -24,10 +24,7 @@ class TestDimCatalogue : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CatalogueFixture::Build();
-    }
+    void initTestCase() { CatalogueFixture::Build(); }
 
     void countsAndRevisions()
     {
@@ -179,9 +176,9 @@ private slots:
             if (!Used.contains(D->GetName()))
                 Unused.append(D->GetName());
         Unused.sort();
-        QCOMPARE(Unused, (QStringList{"DIM_CRITICAL_EVENT_LOG", "DIM_EDID_DATA", "DIM_ERROR_LAST", "DIM_IPV4_FIELD",
-                                      "DIM_IPV6_FIELD", "DIM_MACFIELD", "DIM_SERIAL_CARD_TYPE",
-                                      "DIM_VERSION_SKARFEN"}));
+        QCOMPARE(Unused,
+                 (QStringList{"DIM_CRITICAL_EVENT_LOG", "DIM_EDID_DATA", "DIM_ERROR_LAST", "DIM_IPV4_FIELD",
+                              "DIM_IPV6_FIELD", "DIM_MACFIELD", "DIM_SERIAL_CARD_TYPE", "DIM_VERSION_SKARFEN"}));
     }
 
     void jsonForm()

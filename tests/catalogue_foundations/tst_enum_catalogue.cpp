@@ -22,15 +22,9 @@ class TestEnumCatalogue : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CatalogueFixture::Build();
-    }
+    void initTestCase() { CatalogueFixture::Build(); }
 
-    void globalsWereNullBeforeInit()
-    {
-        QVERIFY(CatalogueFixture::WasEmptyBeforeBuild());
-    }
+    void globalsWereNullBeforeInit() { QVERIFY(CatalogueFixture::WasEmptyBeforeBuild()); }
 
     void countsAndTotals()
     {
@@ -355,17 +349,28 @@ private slots:
     {
         QTest::addColumn<QString>("Name");
         QTest::addColumn<QString>("Literal");
-        QTest::newRow("IMX_1 is no IMX value") << "ENUM_IMX" << "IMX_1";
-        QTest::newRow("lower case") << "ENUM_DIESE_REQUEST" << "none";
-        QTest::newRow("blanks") << "ENUM_DIESE_REQUEST" << " NONE ";
-        QTest::newRow("no 0 slot") << "ENUM_OUTPUT_CUSTOM_FORMAT_SLOT" << "0";
-        QTest::newRow("no TOP way") << "ENUM_TRANSITION_WAY" << "TOP_TO_BOTTOM";
-        QTest::newRow("full word") << "ENUM_CAPTURE_EXPORT_STATUS" << "ERROR_STREAM_NOT_AVAILABLE";
-        QTest::newRow("PGM for PRG") << "ENUM_TALLY_BEHAVIOUR" << "AUX_PGM";
-        QTest::newRow("no whole 60 Hz") << "ENUM_TEMPLATE_FORMAT" << "640_480_60HZ";
-        QTest::newRow("no NONE") << "ENUM_DYNAMIC_RANGE_MODE" << "UNKNOWN";
-        QTest::newRow("no NDI output plug") << "ENUM_OUTPUT_PLUG_TYPE" << "NDI";
-        QTest::newRow("no 2048 output stride") << "ENUM_OUTPUT_STRIDE" << "2048";
+        QTest::newRow("IMX_1 is no IMX value") << "ENUM_IMX"
+                                               << "IMX_1";
+        QTest::newRow("lower case") << "ENUM_DIESE_REQUEST"
+                                    << "none";
+        QTest::newRow("blanks") << "ENUM_DIESE_REQUEST"
+                                << " NONE ";
+        QTest::newRow("no 0 slot") << "ENUM_OUTPUT_CUSTOM_FORMAT_SLOT"
+                                   << "0";
+        QTest::newRow("no TOP way") << "ENUM_TRANSITION_WAY"
+                                    << "TOP_TO_BOTTOM";
+        QTest::newRow("full word") << "ENUM_CAPTURE_EXPORT_STATUS"
+                                   << "ERROR_STREAM_NOT_AVAILABLE";
+        QTest::newRow("PGM for PRG") << "ENUM_TALLY_BEHAVIOUR"
+                                     << "AUX_PGM";
+        QTest::newRow("no whole 60 Hz") << "ENUM_TEMPLATE_FORMAT"
+                                        << "640_480_60HZ";
+        QTest::newRow("no NONE") << "ENUM_DYNAMIC_RANGE_MODE"
+                                 << "UNKNOWN";
+        QTest::newRow("no NDI output plug") << "ENUM_OUTPUT_PLUG_TYPE"
+                                            << "NDI";
+        QTest::newRow("no 2048 output stride") << "ENUM_OUTPUT_STRIDE"
+                                               << "2048";
     }
     void nearMissesNameNothing()
     {
@@ -396,15 +401,24 @@ private slots:
     {
         QTest::addColumn<QString>("First");
         QTest::addColumn<QString>("Second");
-        QTest::newRow("scaler config") << "ENUM_OUTPUT_SCALER_CONFIG" << "ENUM_OUTPUT_PROCESSING_CONFIG";
-        QTest::newRow("mem slots") << "ENUM_OUTPUT_MEM_SLOT" << "ENUM_INPUT_MEM_SLOT";
-        QTest::newRow("pattern fit") << "ENUM_OPATTERN_FIT_AREA" << "ENUM_OPATTERN_CENTERING";
-        QTest::newRow("screens") << "ENUM_SCREEN" << "ENUM_AUXILIARY";
-        QTest::newRow("groups") << "ENUM_OUTPUT_GROUP" << "ENUM_INPUT_GROUP";
-        QTest::newRow("capabilities") << "ENUM_LAYER_CAPABILITIES" << "ENUM_OUTPUT_CAPABILITIES";
-        QTest::newRow("LUT banks") << "ENUM_LUT_CONV_BANK_SLOT" << "ENUM_LUT_CORR_BANK_SLOT";
-        QTest::newRow("LUT status") << "ENUM_CONVERT_LUT_STATUS" << "ENUM_KEYER_LUT_STATUS";
-        QTest::newRow("HDR warning") << "ENUM_INPUT_HDR_WARNING" << "ENUM_STILL_HDR_WARNING";
+        QTest::newRow("scaler config") << "ENUM_OUTPUT_SCALER_CONFIG"
+                                       << "ENUM_OUTPUT_PROCESSING_CONFIG";
+        QTest::newRow("mem slots") << "ENUM_OUTPUT_MEM_SLOT"
+                                   << "ENUM_INPUT_MEM_SLOT";
+        QTest::newRow("pattern fit") << "ENUM_OPATTERN_FIT_AREA"
+                                     << "ENUM_OPATTERN_CENTERING";
+        QTest::newRow("screens") << "ENUM_SCREEN"
+                                 << "ENUM_AUXILIARY";
+        QTest::newRow("groups") << "ENUM_OUTPUT_GROUP"
+                                << "ENUM_INPUT_GROUP";
+        QTest::newRow("capabilities") << "ENUM_LAYER_CAPABILITIES"
+                                      << "ENUM_OUTPUT_CAPABILITIES";
+        QTest::newRow("LUT banks") << "ENUM_LUT_CONV_BANK_SLOT"
+                                   << "ENUM_LUT_CORR_BANK_SLOT";
+        QTest::newRow("LUT status") << "ENUM_CONVERT_LUT_STATUS"
+                                    << "ENUM_KEYER_LUT_STATUS";
+        QTest::newRow("HDR warning") << "ENUM_INPUT_HDR_WARNING"
+                                     << "ENUM_STILL_HDR_WARNING";
     }
     void identicalListsAreSeparateMaps()
     {
@@ -428,12 +442,12 @@ private slots:
         QTest::addColumn<QStringList>("Literals");
         QTest::newRow("mtvw source") << "ENUM_MTVW_SOURCE" << 157
                                      << QList<int>{0, 1, 24, 25, 48, 49, 72, 73, 104, 105, 108, 109, 156}
-                                     << QStringList{"NONE", "PROGRAM_S1", "PROGRAM_S24", "PREVIEW_S1", "PREVIEW_S24",
-                                                    "A1", "A24", "IN_1", "IN_32", "TIMER_1", "TIMER_4", "STILL_1",
-                                                    "STILL_48"};
+                                     << QStringList{"NONE",    "PROGRAM_S1", "PROGRAM_S24", "PREVIEW_S1", "PREVIEW_S24",
+                                                    "A1",      "A24",        "IN_1",        "IN_32",      "TIMER_1",
+                                                    "TIMER_4", "STILL_1",    "STILL_48"};
         QTest::newRow("input layer") << "ENUM_INPUTLAYER" << 114 << QList<int>{0, 1, 32, 33, 80, 81, 104, 105, 112, 113}
-                                     << QStringList{"NONE", "LIVE_1", "LIVE_32", "STILL_1", "STILL_48", "SCREEN_1",
-                                                    "SCREEN_24", "NATIVE_1", "NATIVE_8", "COLOR"};
+                                     << QStringList{"NONE",     "LIVE_1",    "LIVE_32",  "STILL_1",  "STILL_48",
+                                                    "SCREEN_1", "SCREEN_24", "NATIVE_1", "NATIVE_8", "COLOR"};
         QTest::newRow("stream") << "ENUM_STREAM" << 58 << QList<int>{0, 31, 32, 55, 56, 57}
                                 << QStringList{"IN_1", "IN_32", "OUT_1", "OUT_24", "MVW_1", "MVW_2"};
         QTest::newRow("screenaux select") << "ENUM_SCREENAUX_SELECT" << 49 << QList<int>{0, 1, 24, 25, 48}
@@ -446,10 +460,10 @@ private slots:
                                        << QStringList{"IN_GENLOCK", "IN_1", "IN_32"};
         QTest::newRow("output format name") << "ENUM_OFORMAT_NAME" << 84 << QList<int>{68, 83}
                                             << QStringList{"COMPUTER_CUSTOM_1", "COMPUTER_CUSTOM_16"};
-        QTest::newRow("dynamic range mode") << "ENUM_DYNAMIC_RANGE_MODE" << 4 << QList<int>{0, 1, 2, 3}
-                                            << QStringList{"AUTO", "SDR", "HDR10", "HLG"};
-        QTest::newRow("dynamic range signal") << "ENUM_DYNAMIC_RANGE_SIGNAL_TYPE" << 4 << QList<int>{0, 1, 2}
-                                              << QStringList{"SDR", "HDR10", "HLG"};
+        QTest::newRow("dynamic range mode")
+            << "ENUM_DYNAMIC_RANGE_MODE" << 4 << QList<int>{0, 1, 2, 3} << QStringList{"AUTO", "SDR", "HDR10", "HLG"};
+        QTest::newRow("dynamic range signal")
+            << "ENUM_DYNAMIC_RANGE_SIGNAL_TYPE" << 4 << QList<int>{0, 1, 2} << QStringList{"SDR", "HDR10", "HLG"};
         QTest::newRow("int colour space") << "ENUM_INT_SIG_COLORSPACE" << 4 << QList<int>{0, 1, 2, 3}
                                           << QStringList{"YCBCR_BT709_444", "YCBCR_BT2020_444",
                                                          "YCBCR_BT709_444_LIMITED", "YCBCR_BT2020_444_LIMITED"};
@@ -481,10 +495,11 @@ private slots:
     {
         QTest::addColumn<QString>("Name");
         QTest::addColumn<int>("Count");
-        for (char const *Name : {"ENUM_CAPTURE_STREAM", "ENUM_PIPE", "ENUM_OUTPUT", "ENUM_MOC_OUTPUT", "ENUM_OUTPUT_SLICE",
-                                 "ENUM_SCREEN", "ENUM_STILL", "ENUM_NATIVESET", "ENUM_CASE_FAN", "ENUM_GPI", "ENUM_GPO",
-                                 "ENUM_GRID_DIMENSION_LENGTH", "ENUM_LUT_CONV_BANK_SLOT", "ENUM_AUDIO_CHANNEL",
-                                 "ENUM_STILL_TIMER_SLOT", "ENUM_SCREEN_AREA", "ENUM_TALLY", "ENUM_MONITORING_PIPE"})
+        for (char const *Name :
+             {"ENUM_CAPTURE_STREAM", "ENUM_PIPE", "ENUM_OUTPUT", "ENUM_MOC_OUTPUT", "ENUM_OUTPUT_SLICE", "ENUM_SCREEN",
+              "ENUM_STILL", "ENUM_NATIVESET", "ENUM_CASE_FAN", "ENUM_GPI", "ENUM_GPO", "ENUM_GRID_DIMENSION_LENGTH",
+              "ENUM_LUT_CONV_BANK_SLOT", "ENUM_AUDIO_CHANNEL", "ENUM_STILL_TIMER_SLOT", "ENUM_SCREEN_AREA",
+              "ENUM_TALLY", "ENUM_MONITORING_PIPE"})
             QTest::newRow(Name) << QString::fromLatin1(Name) << Enum(QString::fromLatin1(Name))->GetCount();
     }
     void numberedEnumerations()

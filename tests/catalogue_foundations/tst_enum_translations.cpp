@@ -10,10 +10,7 @@ class TestEnumTranslations : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CatalogueFixture::Build();
-    }
+    void initTestCase() { CatalogueFixture::Build(); }
 
     void offsets_data()
     {

@@ -30,10 +30,7 @@ class TestIndexCatalogue : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CatalogueFixture::Build();
-    }
+    void initTestCase() { CatalogueFixture::Build(); }
 
     void countsAndShapes()
     {
@@ -111,27 +108,27 @@ private slots:
                                     << QStringList{"DIM_SCREENAUX", "DIM_PRESETMODE", "DIM_PEMEM_BANK_SLOT"};
         QTest::newRow("recall pemem") << "IDX_RECALL_PEMEM"
                                       << QStringList{"DIM_PEMEM_BANK_SLOT", "DIM_SCREENAUX", "DIM_PRESETMODE"};
-        QTest::newRow("save layermem")
-            << "IDX_SAVE_LAYERMEM"
-            << QStringList{"DIM_SCREENAUX", "DIM_PRESETMODE", "DIM_LAYER", "DIM_LAYERMEM_BANK_SLOT"};
-        QTest::newRow("recall layermem")
-            << "IDX_RECALL_LAYERMEM"
-            << QStringList{"DIM_LAYERMEM_BANK_SLOT", "DIM_SCREENAUX", "DIM_PRESETMODE", "DIM_LAYER"};
+        QTest::newRow("save layermem") << "IDX_SAVE_LAYERMEM"
+                                       << QStringList{"DIM_SCREENAUX", "DIM_PRESETMODE", "DIM_LAYER",
+                                                      "DIM_LAYERMEM_BANK_SLOT"};
+        QTest::newRow("recall layermem") << "IDX_RECALL_LAYERMEM"
+                                         << QStringList{"DIM_LAYERMEM_BANK_SLOT", "DIM_SCREENAUX", "DIM_PRESETMODE",
+                                                        "DIM_LAYER"};
         QTest::newRow("save mtvw") << "IDX_SAVE_MTVWBANK" << QStringList{"DIM_MOC_OUTPUT", "DIM_MONITORING_BANK_SLOT"};
         QTest::newRow("recall mtvw") << "IDX_RECALL_MTVWBANK"
                                      << QStringList{"DIM_MONITORING_BANK_SLOT", "DIM_MOC_OUTPUT"};
         QTest::newRow("save mastermem") << "IDX_SAVE_MASTERMEM" << QStringList{"DIM_MASTERMEM_BANK_SLOT"};
-        QTest::newRow("recall mastermem") << "IDX_RECALL_MASTERMEM"
-                                          << QStringList{"DIM_MASTERMEM_BANK_SLOT", "DIM_PRESETMODE"};
+        QTest::newRow("recall mastermem")
+            << "IDX_RECALL_MASTERMEM" << QStringList{"DIM_MASTERMEM_BANK_SLOT", "DIM_PRESETMODE"};
         QTest::newRow("custom slot") << "IDX_CUSTOM_FORMAT_SLOT_INPUT_PLUG"
                                      << QStringList{"DIM_INPUT", "DIM_INPUT_PLUG", "DIM_CUSTOM_FORMAT_SLOT"};
         QTest::newRow("template slot") << "IDX_TEMPLATE_FORMAT_SLOT_INPUT_PLUG"
                                        << QStringList{"DIM_INPUT", "DIM_INPUT_PLUG", "DIM_TEMPLATE_FORMAT"};
         QTest::newRow("audio source") << "IDX_AUDIO_SOURCE_CHANNEL" << QStringList{"DIM_AUDIO_SOURCE"};
         QTest::newRow("hard drive") << "IDX_DEVICE_HARD_DRIVE" << QStringList{"DIM_DEVICE_HARDDRIVE"};
-        QTest::newRow("grid curve")
-            << "IDX_SCREENAUX_GRID_SPACING_ROW_COLUMN_CURVE_POINT"
-            << QStringList{"DIM_SCREENAUX", "DIM_GRID_SPACING", "DIM_GRID_DIMENSION", "DIM_SOFTEDGE_POINT"};
+        QTest::newRow("grid curve") << "IDX_SCREENAUX_GRID_SPACING_ROW_COLUMN_CURVE_POINT"
+                                    << QStringList{"DIM_SCREENAUX", "DIM_GRID_SPACING", "DIM_GRID_DIMENSION",
+                                                   "DIM_SOFTEDGE_POINT"};
         QTest::newRow("tally screen") << "IDX_TALLY_ID_SCREENAUX" << QStringList{"DIM_TALLY_ID", "DIM_SCREENAUX"};
     }
     void dimensionOrder()

@@ -42,8 +42,8 @@ void InternalFixture::Build()
     if (Built)
         return;
     Built = true;
-    s_EmptyBefore = VAR_INTERNAL_Desc_List.isEmpty() && nVARSYNC_MOC_READY_Desc == nullptr &&
-                    nPROCESSING_MODE_Desc == nullptr;
+    s_EmptyBefore =
+        VAR_INTERNAL_Desc_List.isEmpty() && nVARSYNC_MOC_READY_Desc == nullptr && nPROCESSING_MODE_Desc == nullptr;
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();

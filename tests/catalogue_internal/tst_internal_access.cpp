@@ -23,10 +23,7 @@ private slots:
         qRegisterMetaType<SDWord>("SDWord");
         InternalFixture::Build();
     }
-    void cleanup()
-    {
-        VarsHelpers_EnableInternComm(false);
-    }
+    void cleanup() { VarsHelpers_EnableInternComm(false); }
 
     // One variable per flag combination of the catalogue, each asked by every
     // source through the internal kind's hook descriptor.

@@ -46,14 +46,8 @@ private slots:
             Enabled << QStringLiteral("%1,%2,%3").arg(Source).arg(Output).arg(Enable);
         };
     }
-    void cleanupTestCase()
-    {
-        VarInt_MtvwEnableSource() = nullptr;
-    }
-    void init()
-    {
-        Enabled.clear();
-    }
+    void cleanupTestCase() { VarInt_MtvwEnableSource() = nullptr; }
+    void init() { Enabled.clear(); }
 
     void widgetSourceDisablesThenEnables()
     {

@@ -9,8 +9,8 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
-#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Internal.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_Indexes.h"
@@ -131,9 +131,9 @@ private slots:
         QCOMPARE(nTIMER_CURRENTTIME_TIME_OFFSET_Desc->GetVarSignedMaxValue(), 43200);
         QCOMPARE(nIN_CARD_NDI_SOURCE_REQUEST_Desc->LinearGetBoolValue(VAR_EVT_SRC_INTERNAL, 3), true);
         QCOMPARE(nIN_CARD_NDI_SOURCE_NAME_INDEX_Desc->LinearGetVarSignedValue(VAR_EVT_SRC_INTERNAL, 7), 1);
-        for (CLASS_VARS *HdrMode : {static_cast<CLASS_VARS *>(nIN_PLUG_HDR_MODE_Desc),
-                                    static_cast<CLASS_VARS *>(nOUT_HDR_MODE_Desc),
-                                    static_cast<CLASS_VARS *>(nSTILL_SLOT_HDR_MODE_Desc)})
+        for (CLASS_VARS *HdrMode :
+             {static_cast<CLASS_VARS *>(nIN_PLUG_HDR_MODE_Desc), static_cast<CLASS_VARS *>(nOUT_HDR_MODE_Desc),
+              static_cast<CLASS_VARS *>(nSTILL_SLOT_HDR_MODE_Desc)})
             QCOMPARE(HdrMode->GetVerVar(), 2u);
     }
 
@@ -151,8 +151,8 @@ private slots:
                 Var->GetVarName() != QLatin1String("nVARSCOM_FLOWCTRL_REQ"))
                 ++StartUp;
         }
-        QMap<int, int> const Expected{{0, 316}, {1, 364}, {2, 304}, {5, 320}, {6, 65},  {7, 364}, {8, 364},
-                                      {18, 320}, {19, 17}, {20, 9},  {21, 17}, {22, 10}, {23, 9}, {24, 2}};
+        QMap<int, int> const Expected{{0, 316},  {1, 364}, {2, 304}, {5, 320}, {6, 65},  {7, 364}, {8, 364},
+                                      {18, 320}, {19, 17}, {20, 9},  {21, 17}, {22, 10}, {23, 9},  {24, 2}};
         QCOMPARE(PerBit, Expected);
         QCOMPARE(StartUp, 257);
     }

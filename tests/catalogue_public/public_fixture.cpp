@@ -2,13 +2,13 @@
 
 #include "drxtest.h"
 
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/CATALOGUE_PublicDesc.h"
-#include "QT_TRACES/TRACES_Interface.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,8 +33,8 @@ void PublicFixture::Build()
     QvTracesInit("TEST", "", QDir(Dir), nullptr, nullptr, nullptr, 0, nullptr);
     QvTracesStart(false);
     s_LinkPath = Dir + "/TEST/CURRENT_ERROR.lnk";
-    s_EmptyBefore = VAR_PUBLIC_Desc_List.isEmpty() && uDEV_PLATFORM_Desc == nullptr &&
-                    uIN_PLUG_IP_NDI_VIDEO_BUFFER_Desc == nullptr;
+    s_EmptyBefore =
+        VAR_PUBLIC_Desc_List.isEmpty() && uDEV_PLATFORM_Desc == nullptr && uIN_PLUG_IP_NDI_VIDEO_BUFFER_Desc == nullptr;
     VarEnum_Init();
     VarDim_Init();
     VarIdx_Init();

@@ -1,9 +1,6 @@
 #include "drxtest.h"
 #include "public_fixture.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Public.h"
-#include "catalogue/CATALOGUE_PublicDesc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
@@ -17,6 +14,9 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Public.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Public.h"
+#include "catalogue/CATALOGUE_PublicDesc.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -30,21 +30,30 @@ namespace
 {
 int MetaTypeOf(QString const &TypeName)
 {
-    static QHash<QString, int> const Types{
-        {"BYTE", QMetaType::UChar},     {"WORD", QMetaType::UShort},       {"SWORD", QMetaType::Short},
-        {"DWORD", QMetaType::UInt},     {"BOOL", QMetaType::Bool},         {"STRING", QMetaType::QString},
-        {"FLOAT", QMetaType::Float},    {"TAB_BOOL", QMetaType::QBitArray}, {"MAP_ENUM", QMetaType::QBitArray},
-        {"TAB_BYTE", QMetaType::QByteArray}, {"TAB_WORD", QMetaType::QVariantList}};
+    static QHash<QString, int> const Types{{"BYTE", QMetaType::UChar},
+                                           {"WORD", QMetaType::UShort},
+                                           {"SWORD", QMetaType::Short},
+                                           {"DWORD", QMetaType::UInt},
+                                           {"BOOL", QMetaType::Bool},
+                                           {"STRING", QMetaType::QString},
+                                           {"FLOAT", QMetaType::Float},
+                                           {"TAB_BOOL", QMetaType::QBitArray},
+                                           {"MAP_ENUM", QMetaType::QBitArray},
+                                           {"TAB_BYTE", QMetaType::QByteArray},
+                                           {"TAB_WORD", QMetaType::QVariantList}};
     return Types.value(TypeName, -1);
 }
 
 CLASS_VARS::T_TYPE ItemTypeOf(QString const &Class)
 {
-    static QHash<QString, CLASS_VARS::T_TYPE> const Types{
-        {"SIGNED", CLASS_VARS::SIGNED},         {"UNSIGNED", CLASS_VARS::UNSIGNED},
-        {"BOOL", CLASS_VARS::BOOL},             {"STRING", CLASS_VARS::STRING},
-        {"FLOAT", CLASS_VARS::FLOAT},           {"BOOL_ARRAY", CLASS_VARS::BOOL_ARRAY},
-        {"BYTE_ARRAY", CLASS_VARS::BYTE_ARRAY}, {"VARIANT_ARRAY", CLASS_VARS::VARIANT_ARRAY}};
+    static QHash<QString, CLASS_VARS::T_TYPE> const Types{{"SIGNED", CLASS_VARS::SIGNED},
+                                                          {"UNSIGNED", CLASS_VARS::UNSIGNED},
+                                                          {"BOOL", CLASS_VARS::BOOL},
+                                                          {"STRING", CLASS_VARS::STRING},
+                                                          {"FLOAT", CLASS_VARS::FLOAT},
+                                                          {"BOOL_ARRAY", CLASS_VARS::BOOL_ARRAY},
+                                                          {"BYTE_ARRAY", CLASS_VARS::BYTE_ARRAY},
+                                                          {"VARIANT_ARRAY", CLASS_VARS::VARIANT_ARRAY}};
     return Types.value(Class, CLASS_VARS::INVALID);
 }
 
@@ -245,9 +254,8 @@ private slots:
         QCOMPARE(Bits[0], 960);
         QCOMPARE(Bits[5], 1007);
 
-        auto const Versions = Count<QString>([](CLASS_VARS const *V) {
-            return QString("%1,%2").arg(V->GetVarRevision()).arg(V->GetVerVar());
-        });
+        auto const Versions = Count<QString>(
+            [](CLASS_VARS const *V) { return QString("%1,%2").arg(V->GetVarRevision()).arg(V->GetVerVar()); });
         std::map<QString, int> const ExpectedVersions{{"1,1", 1003}, {"1,3", 6}, {"1,2", 5}, {"2,1", 3}};
         QCOMPARE(Versions, ExpectedVersions);
 
@@ -291,8 +299,8 @@ private slots:
             QCOMPARE(uSOFTEDGE_CURVE_POINT_X_Desc->LinearGetVarSignedDefaultValue(I), I % 2 ? 640 : 538);
             QCOMPARE(uSOFTEDGE_CURVE_POINT_Y_Desc->LinearGetVarSignedDefaultValue(I), I % 2 ? 764 : 641);
         }
-        for (CLASS_VARS *Var : QList<CLASS_VARS *>{uDBG_DATA_IDX_Desc, uDBG_PROFILING_Desc, uPRINT_DBG_Desc,
-                                                     uIN_CARD_IP_AND_IDX_Desc})
+        for (CLASS_VARS *Var :
+             QList<CLASS_VARS *>{uDBG_DATA_IDX_Desc, uDBG_PROFILING_Desc, uPRINT_DBG_Desc, uIN_CARD_IP_AND_IDX_Desc})
             QVERIFY2(!Var->HasADefaultValue(), qPrintable(Var->GetVarName()));
     }
 

@@ -1,11 +1,11 @@
 #include "drxtest.h"
 #include "public_fixture.h"
 
-#include "catalogue/CATALOGUE_Public.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Public.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Public.h"
 
 #include <QBitArray>
 #include <QSignalSpy>
@@ -72,13 +72,13 @@ private slots:
             [](CLASS_VARS *Var, QStringList const &Src, int Index, QVariant const &) {
                 Log << "IntSendSet " + Var->GetVarName() + " " + Src.first() + " " + QString::number(Index);
             });
-        unsigned int const Get = VARSMANAGER_CallBackPublic_IntSendGet_Register(
-            [](CLASS_VARS *Var, QStringList const &Src, int Index) {
+        unsigned int const Get =
+            VARSMANAGER_CallBackPublic_IntSendGet_Register([](CLASS_VARS *Var, QStringList const &Src, int Index) {
                 Log << "IntSendGet " + Var->GetVarName() + " " + Src.first() + " " + QString::number(Index);
             });
-        Unregister << [Set] { VARSMANAGER_CallBackPublic_ExtSendSet_Unregister(Set); }
-                   << [IntSet] { VARSMANAGER_CallBackPublic_IntSendSet_Unregister(IntSet); }
-                   << [Get] { VARSMANAGER_CallBackPublic_IntSendGet_Unregister(Get); };
+        Unregister << [Set] { VARSMANAGER_CallBackPublic_ExtSendSet_Unregister(Set); } << [IntSet] {
+            VARSMANAGER_CallBackPublic_IntSendSet_Unregister(IntSet);
+        } << [Get] { VARSMANAGER_CallBackPublic_IntSendGet_Unregister(Get); };
     }
     void cleanupTestCase()
     {
@@ -107,10 +107,11 @@ private slots:
     void switchOffRefusesEverything()
     {
         QVERIFY(!VarsHelpers_PublicCommIsEnable());
-        QList<QStringList> const Sources{VAR_EVT_SRC_EXTERN,      VAR_EVT_SRC_COM_INTERN, VAR_EVT_SRC_DIESE_INTERN,
-                                         VAR_EVT_SRC_FAV,         VAR_EVT_SRC_TPP,        VAR_EVT_SRC_INIT,
-                                         VAR_EVT_SRC_DEBUG,       VAR_EVT_SRC_MTVW,       VAR_EVT_SRC_INTERNAL,
-                                         QStringList{"EXTERN", "peer"}};
+        QList<QStringList> const Sources{VAR_EVT_SRC_EXTERN,       VAR_EVT_SRC_COM_INTERN,
+                                         VAR_EVT_SRC_DIESE_INTERN, VAR_EVT_SRC_FAV,
+                                         VAR_EVT_SRC_TPP,          VAR_EVT_SRC_INIT,
+                                         VAR_EVT_SRC_DEBUG,        VAR_EVT_SRC_MTVW,
+                                         VAR_EVT_SRC_INTERNAL,     QStringList{"EXTERN", "peer"}};
         int Changes = 0;
         for (CLASS_VARS *Var : VAR_PUBLIC_Desc_List)
         {

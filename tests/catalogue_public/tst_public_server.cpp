@@ -1,7 +1,6 @@
 #include "drxtest.h"
 #include "public_fixture.h"
 
-#include "catalogue/CATALOGUE_Public.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -10,6 +9,7 @@
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "VARS_IF/VARS_IF_Catalogue.h"
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
+#include "catalogue/CATALOGUE_Public.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,9 +102,9 @@ private slots:
     {
         qRegisterMetaType<SDWord>("SDWord");
         PublicFixture::Build();
-        DbgPublic.reset(new CLASS_VARS_BOOL(105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC", 0x1E,
-                                            false, true, nullptr, nullptr, "SYpub", "SYpub", 0, 0, "", nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
+        DbgPublic.reset(new CLASS_VARS_BOOL(105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC", 0x1E, false,
+                                            true, nullptr, nullptr, "SYpub", "SYpub", 0, 0, "", nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
         External << DbgPublic.get();
         VARS_IF_Catalogue.ExternalList = &External;
         VARS_IF_Catalogue.PublicList = &VAR_PUBLIC_Desc_List;

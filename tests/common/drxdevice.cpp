@@ -121,7 +121,10 @@ DrxTest::Session::Session(T_CARDS CardKind)
 void DrxTest::Session::Write()
 {
     QString Ports = QString("PORT=%1\nQVJ_EXT_PORT=%2\nQVJ_INT_PORT=%3\nQVP_INT_PORT=%4\n")
-                        .arg(HttpPort).arg(QvjExtPort).arg(QvjPort).arg(QvpPort);
+                        .arg(HttpPort)
+                        .arg(QvjExtPort)
+                        .arg(QvjPort)
+                        .arg(QvpPort);
     for (int i = 0; i < Tk880Ports.size(); ++i)
         Ports += QString("QV_TK880_%1_PORT=%2\n").arg(i + 1).arg(Tk880Ports.at(i));
     WriteFile(FilePath("settings.ini"), ("[General]\n" + General + Ports + Cards).toUtf8());

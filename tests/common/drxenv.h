@@ -94,9 +94,12 @@ public:
     // Each variable and its folder's name under the tree.
     static QList<QPair<char const *, char const *>> const &Variables()
     {
-        static QList<QPair<char const *, char const *>> const List = {
-            {"HOME", "home"},           {"XDG_DATA_HOME", "data"},       {"XDG_CONFIG_HOME", "config"},
-            {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}, {"TMPDIR", "tmp"}};
+        static QList<QPair<char const *, char const *>> const List = {{"HOME", "home"},
+                                                                      {"XDG_DATA_HOME", "data"},
+                                                                      {"XDG_CONFIG_HOME", "config"},
+                                                                      {"XDG_CACHE_HOME", "cache"},
+                                                                      {"XDG_RUNTIME_DIR", "runtime"},
+                                                                      {"TMPDIR", "tmp"}};
         return List;
     }
 

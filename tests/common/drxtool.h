@@ -27,13 +27,13 @@ inline QByteArray MissingToolText(char const *Tool, char const *Why)
 }
 } // namespace DrxTest
 
-#define DRX_MISSING_TOOL(Tool, Why)                                                                               \
-    do                                                                                                            \
-    {                                                                                                             \
-        QByteArray const DrxMissingText = DrxTest::MissingToolText(Tool, Why);                                   \
-        if (DrxTest::ToolsRequired())                                                                             \
-            QFAIL(DrxMissingText.constData());                                                                    \
-        QSKIP(DrxMissingText.constData());                                                                        \
+#define DRX_MISSING_TOOL(Tool, Why)                                            \
+    do                                                                         \
+    {                                                                          \
+        QByteArray const DrxMissingText = DrxTest::MissingToolText(Tool, Why); \
+        if (DrxTest::ToolsRequired())                                          \
+            QFAIL(DrxMissingText.constData());                                 \
+        QSKIP(DrxMissingText.constData());                                     \
     } while (false)
 
 #endif

@@ -1,8 +1,8 @@
 #include "deviceobject_reference_answer.h"
 
-#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemNodeDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -51,8 +51,8 @@ bool IsPlainAscii(QString const &Text)
 } // namespace
 
 REFERENCE_TREE_ANSWER::REFERENCE_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *ItemArg, T_DIM_LIST const &DimList,
-                                               bool Element, T_OPERATOR OpArg, QString const &ClientKeyArg,
-                                               QByteArray const &TerminatorArg)
+                                             bool Element, T_OPERATOR OpArg, QString const &ClientKeyArg,
+                                             QByteArray const &TerminatorArg)
     : Op(OpArg), ClientKey(ClientKeyArg), Terminator(TerminatorArg), Item(ItemArg), RootDimList(DimList),
       RootElement(Element), SliceNanoseconds(DefaultSliceNanoseconds)
 {
@@ -140,14 +140,14 @@ void REFERENCE_TREE_ANSWER::SortMembers(QVector<T_MEMBER> &Members, QStringList 
     }
     for (int Position = Sorted.size() - 1; Position >= 0; --Position)
     {
-        bool const SameAsNext = Position + 1 < Sorted.size() && Keys.at(Order.at(Position)) == Keys.at(Order.at(Position + 1));
+        bool const SameAsNext =
+            Position + 1 < Sorted.size() && Keys.at(Order.at(Position)) == Keys.at(Order.at(Position + 1));
         Sorted[Position].GroupEnd = SameAsNext ? Sorted.at(Position + 1).GroupEnd : Position + 1;
     }
     Members = Sorted;
 }
 
-QVector<REFERENCE_TREE_ANSWER::T_MEMBER> const &
-REFERENCE_TREE_ANSWER::SortedChildren(CLASS_VARS_TREE_ITEM const *Owner)
+QVector<REFERENCE_TREE_ANSWER::T_MEMBER> const &REFERENCE_TREE_ANSWER::SortedChildren(CLASS_VARS_TREE_ITEM const *Owner)
 {
     auto It = ChildOrder.find(Owner);
     if (It != ChildOrder.end())
@@ -163,8 +163,8 @@ REFERENCE_TREE_ANSWER::SortedChildren(CLASS_VARS_TREE_ITEM const *Owner)
     return *ChildOrder.insert(Owner, Members);
 }
 
-QVector<REFERENCE_TREE_ANSWER::T_MEMBER> const &
-REFERENCE_TREE_ANSWER::SortedValues(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node)
+QVector<REFERENCE_TREE_ANSWER::T_MEMBER> const &REFERENCE_TREE_ANSWER::SortedValues(
+    CLASS_VARS_TREE_ITEM_NODE_DIM const *Node)
 {
     auto It = ValueOrder.find(Node);
     if (It != ValueOrder.end())
@@ -196,7 +196,7 @@ void REFERENCE_TREE_ANSWER::MarkWritten()
 }
 
 REFERENCE_TREE_ANSWER::T_FRAME &REFERENCE_TREE_ANSWER::Push(CLASS_VARS_TREE_ITEM const *Owner,
-                                                               T_DIM_LIST const &DimList, bool Element, int Start)
+                                                            T_DIM_LIST const &DimList, bool Element, int Start)
 {
     // DimList may live in a frame of the stack: copied before the stack grows.
     T_DIM_LIST const Dims = DimList;
@@ -209,8 +209,8 @@ REFERENCE_TREE_ANSWER::T_FRAME &REFERENCE_TREE_ANSWER::Push(CLASS_VARS_TREE_ITEM
     return Frame;
 }
 
-void REFERENCE_TREE_ANSWER::PushChildren(CLASS_VARS_TREE_ITEM const *Owner, T_DIM_LIST const &DimList,
-                                          bool Element, int Start, bool KeptWhenEmpty, int GroupEnd)
+void REFERENCE_TREE_ANSWER::PushChildren(CLASS_VARS_TREE_ITEM const *Owner, T_DIM_LIST const &DimList, bool Element,
+                                         int Start, bool KeptWhenEmpty, int GroupEnd)
 {
     QVector<T_MEMBER> const &Members = SortedChildren(Owner);
     T_FRAME &Frame = Push(Owner, DimList, Element, Start);
@@ -220,7 +220,7 @@ void REFERENCE_TREE_ANSWER::PushChildren(CLASS_VARS_TREE_ITEM const *Owner, T_DI
 }
 
 void REFERENCE_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, T_DIM_LIST const &DimList,
-                                          bool Element, int Start, int GroupEnd)
+                                         bool Element, int Start, int GroupEnd)
 {
     QVector<T_MEMBER> Members;
     int Case = CASE_COLLECTION;
@@ -248,8 +248,8 @@ void REFERENCE_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *No
 }
 
 REFERENCE_TREE_ANSWER::T_OPENED REFERENCE_TREE_ANSWER::OpenForm(CLASS_VARS_TREE_ITEM const *Form,
-                                                                  T_DIM_LIST const &DimList, bool Element,
-                                                                  int Start, T_MEMBER const *Member)
+                                                                T_DIM_LIST const &DimList, bool Element, int Start,
+                                                                T_MEMBER const *Member)
 {
     int const GroupEnd = Member != nullptr ? Member->GroupEnd : 0;
     if (Form->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)

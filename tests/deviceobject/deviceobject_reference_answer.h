@@ -21,7 +21,7 @@ public:
 
     // Terminator is appended once the answer is complete.
     REFERENCE_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *Item, T_DIM_LIST const &DimList, bool Element, T_OPERATOR Op,
-                           QString const &ClientKey, QByteArray const &Terminator);
+                          QString const &ClientKey, QByteArray const &Terminator);
     ~REFERENCE_TREE_ANSWER() override;
 
     bool Produce(QByteArray &Out, int MaxBytes) override;

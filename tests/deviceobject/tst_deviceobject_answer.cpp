@@ -5,12 +5,12 @@
 // whole tree's answers are compared with the producer the device had before,
 // as both are written.
 
-#include "drxtest.h"
 #include "deviceobject_fixture.h"
 #include "deviceobject_reference_answer.h"
+#include "drxtest.h"
 
-#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 
 #include <cstring>
@@ -163,10 +163,10 @@ private slots:
         for (bool Changed : {false, true})
         {
             QByteArray const Values = Changed ? " changed values" : " defaults";
-            QTest::newRow("get" + Values) << QByteArray("get") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_GET)
-                                          << 50 * 1000 * 1000 << Changed;
-            QTest::newRow("fetch" + Values) << QByteArray("fetch") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH) << 100000
-                                            << Changed;
+            QTest::newRow("get" + Values)
+                << QByteArray("get") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_GET) << 50 * 1000 * 1000 << Changed;
+            QTest::newRow("fetch" + Values)
+                << QByteArray("fetch") << int(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH) << 100000 << Changed;
         }
     }
     void wholeTreeAsReference()
@@ -214,8 +214,8 @@ private slots:
                 while (Ours.at(Position) == Theirs.at(Position))
                     ++Position;
                 int const From = qMax(0, Position - 60);
-                QFAIL(qPrintable("differ at byte " + QString::number(Offset + Position) + ":\n" +
-                                 Ours.mid(From, 120) + "\n" + Theirs.mid(From, 120)));
+                QFAIL(qPrintable("differ at byte " + QString::number(Offset + Position) + ":\n" + Ours.mid(From, 120) +
+                                 "\n" + Theirs.mid(From, 120)));
             }
             Ours.remove(0, Common);
             Theirs.remove(0, Common);

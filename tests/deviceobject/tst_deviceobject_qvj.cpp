@@ -1,8 +1,8 @@
 // Paths of the device-object tree end to end through the QVJ device
 // transcoder, on the real catalogue variables.
 
-#include "drxtest.h"
 #include "deviceobject_fixture.h"
+#include "drxtest.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -133,12 +133,12 @@ private slots:
         QCOMPARE(C.Prepared().value("value").toInt(), 1234);
 
         // Fetch of the whole slice collection shows only the value away from its default.
-        QString const Slices = "DeviceObject/$output/@items/" + Literal(DIM_OUTPUT_Desc, Output) +
-                               "/canvas/cmd/slices/free/$slice/@items";
+        QString const Slices =
+            "DeviceObject/$output/@items/" + Literal(DIM_OUTPUT_Desc, Output) + "/canvas/cmd/slices/free/$slice/@items";
         C.Send("{'op':'fetch','path':'" + Slices + "'}");
         QCOMPARE(C.Events.size(), 1);
-        QJsonObject const Expected{
-            {Literal(DIM_SLICE_Desc, Slice), QJsonObject{{"control", QJsonObject{{"@props", QJsonObject{{"top", 1234}}}}}}}};
+        QJsonObject const Expected{{Literal(DIM_SLICE_Desc, Slice),
+                                    QJsonObject{{"control", QJsonObject{{"@props", QJsonObject{{"top", 1234}}}}}}}};
         QCOMPARE(C.Prepared().value("value").toObject(), Expected);
 
         Event Change;

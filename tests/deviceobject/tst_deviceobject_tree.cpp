@@ -1,8 +1,8 @@
 // The device-object tree as built at start-up over the real catalogue: its
 // shape, its counts per kind and per top-level subtree, and its bindings.
 
-#include "drxtest.h"
 #include "deviceobject_fixture.h"
+#include "drxtest.h"
 
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
@@ -104,16 +104,16 @@ private slots:
             int Items, Nodes, Dims, Leaves;
         };
         static Row const Rows[] = {
-            {"system", 538, 217, 22, 299},      {"$input", 327, 104, 5, 218},
-            {"$still", 131, 45, 2, 84},         {"$output", 399, 134, 16, 249},
-            {"softedge", 47, 21, 7, 19},        {"customFormats", 81, 27, 5, 49},
-            {"$screen", 297, 129, 13, 155},     {"$screenGroup", 28, 7, 1, 20},
-            {"layerBank", 45, 23, 10, 12},      {"presetBank", 74, 37, 9, 28},
+            {"system", 538, 217, 22, 299},       {"$input", 327, 104, 5, 218},
+            {"$still", 131, 45, 2, 84},          {"$output", 399, 134, 16, 249},
+            {"softedge", 47, 21, 7, 19},         {"customFormats", 81, 27, 5, 49},
+            {"$screen", 297, 129, 13, 155},      {"$screenGroup", 28, 7, 1, 20},
+            {"layerBank", 45, 23, 10, 12},       {"presetBank", 74, 37, 9, 28},
             {"masterPresetBank", 60, 30, 7, 23}, {"monitoringBank", 51, 24, 7, 20},
-            {"$monitoring", 186, 54, 4, 128},   {"audio", 26, 15, 3, 8},
-            {"$timer", 30, 11, 1, 18},          {"gpio", 27, 13, 3, 11},
-            {"preconfig", 381, 159, 21, 201},   {"lutLibraries", 140, 55, 3, 82},
-            {"hdrInfoFrame", 38, 15, 2, 21},    {"ipcard", 57, 25, 5, 27},
+            {"$monitoring", 186, 54, 4, 128},    {"audio", 26, 15, 3, 8},
+            {"$timer", 30, 11, 1, 18},           {"gpio", 27, 13, 3, 11},
+            {"preconfig", 381, 159, 21, 201},    {"lutLibraries", 140, 55, 3, 82},
+            {"hdrInfoFrame", 38, 15, 2, 21},     {"ipcard", 57, 25, 5, 27},
         };
         int Position = 0;
         for (Row const &R : Rows)
@@ -148,59 +148,59 @@ private slots:
         QStringList DeepestPaths;
         QSet<QString> DimNames;
         QStringList Faults;
-        Walk(DeviceObject_RootItem, 0, {}, [&](CLASS_VARS_TREE_ITEM const *Item, int Depth,
-                                               QList<CLASS_VARS_DIM const *> const &) {
-            QString const Path = PathOf(Item);
-            QList<CLASS_VARS_TREE_ITEM *> const &Childs = Item->GetChilds();
-            QSet<QString> Names;
-            for (int I = 0; I < Childs.size(); ++I)
-            {
-                CLASS_VARS_TREE_ITEM const *Child = Childs.at(I);
-                if (Child->GetParent() != Item)
-                    Faults << Path + ": parent of " + Child->GetName();
-                if (Names.contains(Child->GetName()))
-                    Faults << Path + ": two children " + Child->GetName();
-                Names.insert(Child->GetName());
-                if (Child->GetName() == "@props" && I != 0)
-                    Faults << Path + ": @props not first";
-            }
-            bool const Leaf = Item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF;
-            if (Leaf)
-            {
-                if (Item->GetParent()->GetName() != "@props")
-                    Faults << Path + ": leaf outside @props";
-                if (QRegularExpression("^x[A-Z]").match(Item->GetName()).hasMatch())
-                    ++Commands;
-                if (Depth > Deepest)
-                    Deepest = Depth, DeepestPaths.clear();
-                if (Depth == Deepest)
-                    DeepestPaths << Item->GetName();
-            }
-            else if (Childs.isEmpty())
-                Faults << Path + ": node without children";
-            if (Item->GetName() == "@props")
-                for (CLASS_VARS_TREE_ITEM const *Child : Childs)
-                    if (Child->GetItemType() != CLASS_VARS_TREE_ITEM::LEAF)
-                        Faults << Path + ": non-leaf in @props";
-            if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::NODE_DIM)
-            {
-                auto const *Dim = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Item)->GetDim();
-                if (Dim == nullptr)
-                    Faults << Path + ": no dimension";
-                else
-                    DimNames.insert(Dim->GetName());
-                if (Item->GetName() != "@items" || !Item->GetParent()->GetName().startsWith('$'))
-                    Faults << Path + ": dimension node misplaced";
-            }
-            if (Item->GetName().startsWith('$'))
-            {
-                ++Collections;
-                if (Childs.isEmpty() || Childs.last()->GetItemType() != CLASS_VARS_TREE_ITEM::NODE_DIM)
-                    Faults << Path + ": collection without dimension node last";
-                else if (Childs.size() > 1)
-                    ++WithOthers;
-            }
-        });
+        Walk(DeviceObject_RootItem, 0, {},
+             [&](CLASS_VARS_TREE_ITEM const *Item, int Depth, QList<CLASS_VARS_DIM const *> const &) {
+                 QString const Path = PathOf(Item);
+                 QList<CLASS_VARS_TREE_ITEM *> const &Childs = Item->GetChilds();
+                 QSet<QString> Names;
+                 for (int I = 0; I < Childs.size(); ++I)
+                 {
+                     CLASS_VARS_TREE_ITEM const *Child = Childs.at(I);
+                     if (Child->GetParent() != Item)
+                         Faults << Path + ": parent of " + Child->GetName();
+                     if (Names.contains(Child->GetName()))
+                         Faults << Path + ": two children " + Child->GetName();
+                     Names.insert(Child->GetName());
+                     if (Child->GetName() == "@props" && I != 0)
+                         Faults << Path + ": @props not first";
+                 }
+                 bool const Leaf = Item->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF;
+                 if (Leaf)
+                 {
+                     if (Item->GetParent()->GetName() != "@props")
+                         Faults << Path + ": leaf outside @props";
+                     if (QRegularExpression("^x[A-Z]").match(Item->GetName()).hasMatch())
+                         ++Commands;
+                     if (Depth > Deepest)
+                         Deepest = Depth, DeepestPaths.clear();
+                     if (Depth == Deepest)
+                         DeepestPaths << Item->GetName();
+                 }
+                 else if (Childs.isEmpty())
+                     Faults << Path + ": node without children";
+                 if (Item->GetName() == "@props")
+                     for (CLASS_VARS_TREE_ITEM const *Child : Childs)
+                         if (Child->GetItemType() != CLASS_VARS_TREE_ITEM::LEAF)
+                             Faults << Path + ": non-leaf in @props";
+                 if (Item->GetItemType() == CLASS_VARS_TREE_ITEM::NODE_DIM)
+                 {
+                     auto const *Dim = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Item)->GetDim();
+                     if (Dim == nullptr)
+                         Faults << Path + ": no dimension";
+                     else
+                         DimNames.insert(Dim->GetName());
+                     if (Item->GetName() != "@items" || !Item->GetParent()->GetName().startsWith('$'))
+                         Faults << Path + ": dimension node misplaced";
+                 }
+                 if (Item->GetName().startsWith('$'))
+                 {
+                     ++Collections;
+                     if (Childs.isEmpty() || Childs.last()->GetItemType() != CLASS_VARS_TREE_ITEM::NODE_DIM)
+                         Faults << Path + ": collection without dimension node last";
+                     else if (Childs.size() > 1)
+                         ++WithOthers;
+                 }
+             });
         QCOMPARE(Faults, QStringList());
         QCOMPARE(Collections, 146);
         QCOMPARE(WithOthers, 9);
@@ -218,32 +218,32 @@ private slots:
         QSet<CLASS_VARS *> Seen;
         QStringList Faults, Unbound;
         int Bound = 0;
-        Walk(DeviceObject_RootItem, 0, {}, [&](CLASS_VARS_TREE_ITEM const *Item, int,
-                                               QList<CLASS_VARS_DIM const *> const &Dims) {
-            if (Item->GetItemType() != CLASS_VARS_TREE_ITEM::LEAF)
-                return;
-            QString const Path = PathOf(Item);
-            CLASS_VARS *Var = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Item)->GetVarObj();
-            if (Var == nullptr)
-            {
-                Unbound << Path;
-                return;
-            }
-            ++Bound;
-            if (Seen.contains(Var))
-                Faults << Path + ": " + Var->GetVarName() + " bound twice";
-            Seen.insert(Var);
-            if (!External.contains(Var) && !VAR_EXT_Pref_Desc_List.contains(Var))
-                Faults << Path + ": " + Var->GetVarName() + " is not external";
-            if (Var->GetVarType() != "VAR_TYPE_EXTERNAL")
-                Faults << Path + ": " + Var->GetVarName() + " of type " + Var->GetVarType();
-            QList<CLASS_VARS_DIM const *> VarDims;
-            if (CLASS_VARS_INDEX const *Index = Var->GetIndex())
-                for (unsigned I = 0; I < Index->GetNumberOfDimensions(); ++I)
-                    VarDims << Index->GetDim(I);
-            if (VarDims != Dims)
-                Faults << Path + ": index of " + Var->GetVarName() + " differs from the path";
-        });
+        Walk(DeviceObject_RootItem, 0, {},
+             [&](CLASS_VARS_TREE_ITEM const *Item, int, QList<CLASS_VARS_DIM const *> const &Dims) {
+                 if (Item->GetItemType() != CLASS_VARS_TREE_ITEM::LEAF)
+                     return;
+                 QString const Path = PathOf(Item);
+                 CLASS_VARS *Var = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Item)->GetVarObj();
+                 if (Var == nullptr)
+                 {
+                     Unbound << Path;
+                     return;
+                 }
+                 ++Bound;
+                 if (Seen.contains(Var))
+                     Faults << Path + ": " + Var->GetVarName() + " bound twice";
+                 Seen.insert(Var);
+                 if (!External.contains(Var) && !VAR_EXT_Pref_Desc_List.contains(Var))
+                     Faults << Path + ": " + Var->GetVarName() + " is not external";
+                 if (Var->GetVarType() != "VAR_TYPE_EXTERNAL")
+                     Faults << Path + ": " + Var->GetVarName() + " of type " + Var->GetVarType();
+                 QList<CLASS_VARS_DIM const *> VarDims;
+                 if (CLASS_VARS_INDEX const *Index = Var->GetIndex())
+                     for (unsigned I = 0; I < Index->GetNumberOfDimensions(); ++I)
+                         VarDims << Index->GetDim(I);
+                 if (VarDims != Dims)
+                     Faults << Path + ": index of " + Var->GetVarName() + " differs from the path";
+             });
         QCOMPARE(Faults, QStringList());
         // The preference variables may not exist yet: only their leaves may be unbound.
         int const Prefs = VAR_EXT_Pref_Desc_List.size();
@@ -284,7 +284,8 @@ private slots:
             Names << Child->GetName();
         QCOMPARE(Names.mid(0, 5), (QStringList{"@props", "capabilities", "config", "serial", "version"}));
         QStringList Leaves;
-        for (CLASS_VARS_TREE_ITEM const *Leaf : DeviceObject_RootItem->GetChilds().at(0)->GetChilds().at(0)->GetChilds())
+        for (CLASS_VARS_TREE_ITEM const *Leaf :
+             DeviceObject_RootItem->GetChilds().at(0)->GetChilds().at(0)->GetChilds())
             Leaves << Leaf->GetName();
         QCOMPARE(Leaves, (QStringList{"dev", "platformId", "label", "isSimulated", "ready"}));
     }

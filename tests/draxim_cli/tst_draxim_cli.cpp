@@ -73,9 +73,9 @@ private slots:
         QTemporaryDir Session;
         QString const Crash = Session.path() + "/" + APP_CRASH_FILE_PATH;
         QString const Stamp = "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d";
-        QRegularExpression const Records(
-            "^" + Stamp + " Exception: worker failure ,Thread: THREAD_BLOCKING" + Stamp +
-            QString::fromUtf8(" Exception: bad th\u00efng ,Thread: THREAD_MAIN") + Stamp + " Crash  ,Thread: THREAD_MAIN$");
+        QRegularExpression const Records("^" + Stamp + " Exception: worker failure ,Thread: THREAD_BLOCKING" + Stamp +
+                                         QString::fromUtf8(" Exception: bad th\u00efng ,Thread: THREAD_MAIN") + Stamp +
+                                         " Crash  ,Thread: THREAD_MAIN$");
         for (int Run = 1; Run <= 2; ++Run)
         {
             QProcess Probe;

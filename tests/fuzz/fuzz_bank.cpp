@@ -61,9 +61,9 @@ DRX_FUZZ_TARGET
     Place(F, F.Dim + "/DIM/DIM_FUZZ_4", Bytes);
     Place(F, F.Dim + "/INDEX/IDX_FUZZ_4", Bytes);
 
-    std::unique_ptr<CLASS_VARS_BANK_FILE> Bank(new CLASS_VARS_BANK_FILE(
-        {QStringLiteral("MEM")}, "FILE_BANK", F.Var, F.Dim, true, "1.0.0", nullptr,
-        CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR));
+    std::unique_ptr<CLASS_VARS_BANK_FILE> Bank(new CLASS_VARS_BANK_FILE({QStringLiteral("MEM")}, "FILE_BANK", F.Var,
+                                                                        F.Dim, true, "1.0.0", nullptr,
+                                                                        CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR));
     {
         CLASS_VARS_MEM_FAT Fat;
         Fat.AddBank(Bank.get());

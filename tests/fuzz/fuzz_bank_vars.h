@@ -50,24 +50,24 @@ struct FUZZ_BANK_VARS
                                                      &Index2, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr,
                                                      nullptr, nullptr, nullptr, &Enum, "SDWORD"));
         Vars.emplace_back(new CLASS_VARS_STRING(3, 3, "VAR_TYPE_EXTERNAL", "G", "S", "vName", 0, QString("def"), true,
-                                                nullptr, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr, 64, "STRING"));
-        Vars.emplace_back(new CLASS_VARS_BOOL(4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "vOn", 0, false, true, &Index,
-                                              Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, "BOOL"));
-        Vars.emplace_back(new CLASS_VARS_FLOAT(5, 5, "VAR_TYPE_EXTERNAL", "G", "S", "vLevel", 0, 0.0f, 1.0f, 0.0f,
-                                               true, &Index, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr, "FLOAT"));
+                                                nullptr, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, 64, "STRING"));
+        Vars.emplace_back(new CLASS_VARS_BOOL(4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "vOn", 0, false, true, &Index, Mem(),
+                                              "C", "R", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              "BOOL"));
+        Vars.emplace_back(new CLASS_VARS_FLOAT(5, 5, "VAR_TYPE_EXTERNAL", "G", "S", "vLevel", 0, 0.0f, 1.0f, 0.0f, true,
+                                               &Index, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, "FLOAT"));
         Vars.emplace_back(new CLASS_VARS_BOOL_ARRAY(6, 6, "VAR_TYPE_EXTERNAL", "G", "S", "vFlags", 0, false, true,
                                                     nullptr, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr,
                                                     nullptr, nullptr, nullptr, &Enum, 4, false, "TAB_BOOL"));
         Vars.emplace_back(new CLASS_VARS_BYTE_ARRAY(7, 7, "VAR_TYPE_EXTERNAL", "G", "S", "vBytes", 0, 0, 255, 0, true,
                                                     nullptr, Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr,
                                                     nullptr, nullptr, nullptr, nullptr, 8, "TAB_BYTE"));
-        Vars.emplace_back(new CLASS_VARS_VARIANT_ARRAY(
-            8, 8, "VAR_TYPE_EXTERNAL", "G", "S", "vList", 0, QVariant(0u), QVariant(100u), QVariant(0u), true, &Index,
-            Mem(), "C", "R", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, 0,
-            QMetaType::UInt, "TAB_DWORD"));
+        Vars.emplace_back(new CLASS_VARS_VARIANT_ARRAY(8, 8, "VAR_TYPE_EXTERNAL", "G", "S", "vList", 0, QVariant(0u),
+                                                       QVariant(100u), QVariant(0u), true, &Index, Mem(), "C", "R", 0,
+                                                       0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                       nullptr, 3, 0, QMetaType::UInt, "TAB_DWORD"));
     }
 };
 

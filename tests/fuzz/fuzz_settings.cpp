@@ -25,17 +25,17 @@ struct SETTINGS_VARS
 
     static CLASS_VARS *Signed(QString const &Name, int Max, CLASS_VARS_INDEX const *Index)
     {
-        return new CLASS_VARS_SIGNED<int>(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", Name, 0, 0, Max, 0, true, Index,
-                                          nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, "SDWORD");
+        return new CLASS_VARS_SIGNED<int>(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", Name, 0, 0, Max, 0, true, Index, nullptr,
+                                          "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, "SDWORD");
     }
     SETTINGS_VARS()
     {
         List << Signed("xDEVICE_CHASSIS_TYPE", 2, nullptr) << Signed("xDEV", 13, nullptr)
              << Signed("xCARD_TYPE", 10, &SlotIndex) << Signed("xCARD_FEBE_TYPE", 22, &BoardIndex)
-             << new CLASS_VARS_STRING(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xVER_UPDATER", 0, QString(), true,
-                                      nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, 16, "STRING");
+             << new CLASS_VARS_STRING(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xVER_UPDATER", 0, QString(), true, nullptr,
+                                      nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      16, "STRING");
         APP_RegisterVarList(&List);
         xDEVICE_CHASSIS_TYPE_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(0));
         xDEV_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(1));

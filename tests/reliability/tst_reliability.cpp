@@ -5,8 +5,8 @@
 // corrupted banks and serves the other cases, with a small output bound.
 
 #include "drxdevice.h"
-#include "drxtool.h"
 #include "drxtest.h"
+#include "drxtool.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -168,8 +168,8 @@ protected:
             Socket.flush();
             while (!Buffer.contains('\n'))
             {
-                if (Timer.elapsed() > 10000 || (!Socket.waitForReadyRead(1000) && Socket.state() !=
-                                                                                       QAbstractSocket::ConnectedState))
+                if (Timer.elapsed() > 10000 ||
+                    (!Socket.waitForReadyRead(1000) && Socket.state() != QAbstractSocket::ConnectedState))
                 {
                     Failed = true;
                     return;
@@ -195,10 +195,7 @@ class TestReliability : public QObject
     DrxTest::Device Device;
     QStringList BadFiles;
 
-    QString Bank(QString const &Relative) const
-    {
-        return Session.FilePath("QV_USER_INTERNAL/" + Relative);
-    }
+    QString Bank(QString const &Relative) const { return Session.FilePath("QV_USER_INTERNAL/" + Relative); }
 
 private slots:
     void initTestCase()
@@ -308,8 +305,8 @@ private slots:
         {
             QTcpSocket Socket;
             QByteArray const Answer = ConnectAndAsk(Socket, Port, Request, End);
-            bool const Answered = Qvj ? Answer.startsWith("{\"path\":\"DeviceObject/system/@props/label\"")
-                                      : Answer == "SYrdy1\n";
+            bool const Answered =
+                Qvj ? Answer.startsWith("{\"path\":\"DeviceObject/system/@props/label\"") : Answer == "SYrdy1\n";
             QVERIFY2(Answered, qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
         }
     }
@@ -325,7 +322,8 @@ private slots:
         int const QvjSleeper = Open(Session.QvjPort, 4096);
         QVERIFY(QvpSleeper >= 0 && QvjSleeper >= 0);
         for (int Request = 0; Request < 5; ++Request)
-            QVERIFY(SendAll(QvpSleeper, DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvp/qvp-diese-mode-1.bin")));
+            QVERIFY(
+                SendAll(QvpSleeper, DrxTest::ReadFile(DRX_SOURCE_DIR "/tests/fuzz/corpus/qvp/qvp-diese-mode-1.bin")));
         QTest::qWait(500);
         qint64 Peak = Device.MemoryKb();
 

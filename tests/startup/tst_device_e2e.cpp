@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 
 #include <QImage>
 
@@ -70,8 +70,7 @@ private slots:
         QCOMPARE(Device.Ask("1SNgin", "SNgin"), QByteArray("SNgin1"));
         QCOMPARE(Device.Ask("0SNgin", "SNgin"), QByteArray("SNgin0"));
         // A picture is linked once it is written.
-        QString const Link =
-            Session.FilePath("QV_APPS/webapp-bundle/dist/storage/tmp_ram/TimerThumbnails/TIMER_1.png");
+        QString const Link = Session.FilePath("QV_APPS/webapp-bundle/dist/storage/tmp_ram/TimerThumbnails/TIMER_1.png");
         QString Target;
         QVERIFY(DrxTest::WaitFor([&] {
             Target = QFileInfo(Link).symLinkTarget();

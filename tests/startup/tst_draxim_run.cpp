@@ -1,6 +1,6 @@
+#include "drxdevice.h"
 #include "drxtest.h"
 #include "drxtool.h"
-#include "drxdevice.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -56,8 +56,9 @@ private slots:
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         QTemporaryDir Session;
-        WriteFile(Session.filePath("settings.ini"), "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\nQVP_INT_PORT=10997\n"
-                                                    "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n");
+        WriteFile(Session.filePath("settings.ini"),
+                  "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\nQVP_INT_PORT=10997\n"
+                  "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n");
         WriteFile(Session.filePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
 
         QProcess Draxim;
@@ -71,9 +72,8 @@ private slots:
         qint64 const ServerPid = ReadFile(Session.filePath("webtavi-pid.txt")).toLongLong();
 
         QCOMPARE(QString::fromUtf8(ReadFile(Session.filePath("webtavi-args.txt"))).split('\n'),
-                 QStringList({"--HTTP_PORT=3999",
-                              "--QVJ_PORT=10999", "--BRIDGE_PORT=10998", "--TK880_1_PORT=1", "--TK880_2_PORT=2",
-                              "--TK880_3_PORT=3"}));
+                 QStringList({"--HTTP_PORT=3999", "--QVJ_PORT=10999", "--BRIDGE_PORT=10998", "--TK880_1_PORT=1",
+                              "--TK880_2_PORT=2", "--TK880_3_PORT=3"}));
         QStringList Folders = QDir(Traces).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         Folders.sort();
         QCOMPARE(Folders, QStringList({"IMX_FRAME_1", "IMX_FRAME_2", "draxim"}));

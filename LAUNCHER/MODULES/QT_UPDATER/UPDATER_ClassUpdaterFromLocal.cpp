@@ -21,9 +21,8 @@ CLASS_UPDATER_FROM_LOCAL::~CLASS_UPDATER_FROM_LOCAL() = default;
 
 bool CLASS_UPDATER_FROM_LOCAL::CheckIfNewVersionIsAvailable()
 {
-    QFileInfoList const Files =
-        releaseBinDirectory.entryInfoList({releaseBinName + "*" + releaseBinExt},
-                                          QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDir::Time);
+    QFileInfoList const Files = releaseBinDirectory.entryInfoList(
+        {releaseBinName + "*" + releaseBinExt}, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDir::Time);
     if (Files.isEmpty())
     {
         QvTracesLevelError(TRACE_LOCATION(UPDATER_LOCAL_FILE) + "No binaries available in release bin path \"" +

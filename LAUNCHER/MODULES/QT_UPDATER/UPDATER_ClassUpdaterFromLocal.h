@@ -13,8 +13,8 @@ class CLASS_UPDATER_FROM_LOCAL : public CLASS_ABSTRACT_UPDATER
 {
 public:
     CLASS_UPDATER_FROM_LOCAL(QString const &CurrentVersion, QString const &ReleaseBinDirectory,
-                             QString const &ReleaseBinName, QString const &ReleaseBinExt,
-                             QString const &VersionPattern, QString const &VersionSeparator, QObject *Parent);
+                             QString const &ReleaseBinName, QString const &ReleaseBinExt, QString const &VersionPattern,
+                             QString const &VersionSeparator, QObject *Parent);
     ~CLASS_UPDATER_FROM_LOCAL() override;
 
     QDir const &GetReleaseBinDirectory() const { return releaseBinDirectory; }

@@ -20,8 +20,8 @@ CLASS_UPDATER_FROM_WEB::CLASS_UPDATER_FROM_WEB(QString const &CurrentVersion, QS
 {
     connect(&download, &CLASS_UTILS_DOWNLOAD::SIGNAL_DownloadFinished, this,
             &CLASS_UPDATER_FROM_WEB::SLOT_DownloadFinished, Qt::QueuedConnection);
-    connect(&download, &CLASS_UTILS_DOWNLOAD::SIGNAL_DownloadFailed, this,
-            &CLASS_UPDATER_FROM_WEB::SLOT_DownloadFailed, Qt::QueuedConnection);
+    connect(&download, &CLASS_UTILS_DOWNLOAD::SIGNAL_DownloadFailed, this, &CLASS_UPDATER_FROM_WEB::SLOT_DownloadFailed,
+            Qt::QueuedConnection);
 }
 
 CLASS_UPDATER_FROM_WEB::~CLASS_UPDATER_FROM_WEB()
@@ -55,8 +55,8 @@ bool CLASS_UPDATER_FROM_WEB::CheckIfNewVersionIsAvailable()
     temporaryDir = new QTemporaryDir;
     if (!temporaryDir->isValid())
     {
-        QvTracesLevelError(TRACE_LOCATION(UPDATER_WEB_FILE) + "Failed to create temporary directory : " +
-                           temporaryDir->errorString());
+        QvTracesLevelError(TRACE_LOCATION(UPDATER_WEB_FILE) +
+                           "Failed to create temporary directory : " + temporaryDir->errorString());
         delete temporaryDir;
         temporaryDir = nullptr;
         return false;

@@ -68,8 +68,8 @@ Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Open()
     Tls()->setPrivateKey(key);
     Tls()->setLocalCertificate(Settings.GetCertificatePath(), QSsl::Pem);
 
-    const QList<QSslCertificate> authorities =
-        QSslCertificate::fromPath(Settings.GetCaCertificatePath(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(Settings.GetCaCertificatePath(), QSsl::Pem,
+                                                                         QSslCertificate::PatternSyntax::FixedString);
     if (authorities.isEmpty())
     {
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unable to open ca certificates", TRACES_MESSAGE_TYPE_MESSAGE);

@@ -25,9 +25,11 @@ static const int WAITING_PUMP_MS = 5;
 // system once the socket is gone.
 static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
 
-CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(
-    unsigned char maxConnectedClient, const QHostAddress &serverAddress, unsigned short serverPort, bool keepAlive,
-    bool lowDelay, bool forceFlushAfterSendingData)
+CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(unsigned char maxConnectedClient,
+                                                                                 const QHostAddress &serverAddress,
+                                                                                 unsigned short serverPort,
+                                                                                 bool keepAlive, bool lowDelay,
+                                                                                 bool forceFlushAfterSendingData)
     : MaxConnectedClient(maxConnectedClient), ServerAddress(serverAddress), ServerPort(serverPort),
       KeepAlive(keepAlive), LowDelay(lowDelay), ForceFlushAfterSendingData(forceFlushAfterSendingData),
       MaxClientOutput(DefaultMaxClientOutput())
@@ -104,10 +106,10 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
     }
     if (!Listening && !Server->listen(address, Settings.GetServerPort()))
     {
-        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP Server with Address: " +
-                               address.toString() + " Port: " + QString::number(Settings.GetServerPort()) +
-                               ". Error: " + Server->errorString(),
-                           TRACES_MESSAGE_TYPE_MESSAGE);
+        QvTracesLevelError(
+            TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP Server with Address: " + address.toString() +
+                " Port: " + QString::number(Settings.GetServerPort()) + ". Error: " + Server->errorString(),
+            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
     SetConnectionState(CONNECTION_STATE_OPEN);

@@ -123,8 +123,8 @@ CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPT
 {
     Listener = static_cast<EncryptedQTcpServer *>(ListeningServer());
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
-    connect(Listener, &QTcpServer::acceptError, this,
-            &CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::ReceivedErrorFromPort, Qt::QueuedConnection);
+    connect(Listener, &QTcpServer::acceptError, this, &CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::ReceivedErrorFromPort,
+            Qt::QueuedConnection);
 }
 
 CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::~CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED() = default;
@@ -152,16 +152,16 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::Open()
     Listener->SetPeerVerifyMode(Settings.GetPeerVerifyMode());
     if (!Listener->VerifyKeyValidity())
     {
-        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP server with key: " +
-                               Settings.GetPrivateKeyPath(),
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) +
+                               "Failed to configure TCP server with key: " + Settings.GetPrivateKeyPath(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
     // Without a certificate every handshake would fail: refuse to listen.
     if (!Listener->VerifyCertificateValidity())
     {
-        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP server with certificate: " +
-                               Settings.GetCertificatePath(),
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) +
+                               "Failed to configure TCP server with certificate: " + Settings.GetCertificatePath(),
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
@@ -201,8 +201,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::SocketEncrypted()
         RemoveAndDeleteClientFromList(socket);
         return;
     }
-    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(
-        Listener->GetCaCertificatePath(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(Listener->GetCaCertificatePath(), QSsl::Pem,
+                                                                         QSslCertificate::PatternSyntax::FixedString);
     const QSslCertificate authority = authorities.isEmpty() ? QSslCertificate() : authorities.first();
     if (chain.last() != authority)
         RemoveAndDeleteClientFromList(socket);

@@ -14,8 +14,7 @@ const QMap<int, QString> UdpTransmissionModeConversion = {
     {2, "Send Broadcast"},
 };
 
-CLASS_UNIVERSALPORT_SETTINGS_UDP::CLASS_UNIVERSALPORT_SETTINGS_UDP(const QHostAddress &localAddress,
-                                                                   quint16 localPort,
+CLASS_UNIVERSALPORT_SETTINGS_UDP::CLASS_UNIVERSALPORT_SETTINGS_UDP(const QHostAddress &localAddress, quint16 localPort,
                                                                    const QHostAddress &remoteAddress,
                                                                    quint16 remotePort,
                                                                    T_UDP_TRANSMISSION_MODE transmissionMode)
@@ -29,8 +28,7 @@ CLASS_UNIVERSALPORT_SETTINGS_UDP::~CLASS_UNIVERSALPORT_SETTINGS_UDP() = default;
 CLASS_UNIVERSALPORT_UDP::CLASS_UNIVERSALPORT_UDP(bool deliveryFlag, const QString &interfaceName, QObject *parent)
     : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Socket(this)
 {
-    connect(&Socket, &QUdpSocket::readyRead, this, &CLASS_UNIVERSALPORT_UDP::ReceiveDataFromPort,
-            Qt::DirectConnection);
+    connect(&Socket, &QUdpSocket::readyRead, this, &CLASS_UNIVERSALPORT_UDP::ReceiveDataFromPort, Qt::DirectConnection);
     connect(&Socket, &QUdpSocket::errorOccurred, this, &CLASS_UNIVERSALPORT_UDP::ReceiveErrorFromPort,
             Qt::DirectConnection);
 }
@@ -101,9 +99,8 @@ Bool CLASS_UNIVERSALPORT_UDP::Open()
                 const QString errorText = Socket.errorString();
                 Socket.close();
                 StoreConnectionState(CONNECTION_STATE_ERROR);
-                QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to join multicast group: " +
-                                       group.toString() + " Interface: " + GetInterfaceName() +
-                                       ". Error: " + errorText,
+                QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Failed to join multicast group: " + group.toString() +
+                                       " Interface: " + GetInterfaceName() + ". Error: " + errorText,
                                    TRACES_MESSAGE_TYPE_MESSAGE);
                 emit SIGNAL_StatusChanged(CONNECTION_STATE_ERROR);
                 return false;

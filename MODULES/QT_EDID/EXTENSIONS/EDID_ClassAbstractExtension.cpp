@@ -5,10 +5,8 @@
 static char const *const SOURCE_PATH = "MODULES/QT_EDID/EXTENSIONS/EDID_ClassAbstractExtension";
 
 CLASS_ABSTRACT_EXTENSION::CLASS_ABSTRACT_EXTENSION(QByteArray const &bytes)
-    : rawData(bytes),
-      checksum(bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.at(bytes.size() - 1))),
-      valid(false),
-      errorType(EXTENSION_ERROR_SIZE)
+    : rawData(bytes), checksum(bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.at(bytes.size() - 1))),
+      valid(false), errorType(EXTENSION_ERROR_SIZE)
 {
 }
 

@@ -21,18 +21,18 @@ void TraceError(char const *function, int line, QString const &message)
 typedef EDID_CODE_PAIR CodePair;
 
 
-CodePair const EXTENDED_TAGS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 5}, {5, 6}, {6, 7},
+CodePair const EXTENDED_TAGS[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3},   {4, 5},   {5, 6},   {6, 7},
                                   {7, 13}, {8, 14}, {9, 15}, {10, 17}, {11, 19}, {12, 20}, {13, 32}};
 CodePair const VIDEO_CAPABILITY[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
-CodePair const AUDIO_FORMAT_CODES[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8},
+CodePair const AUDIO_FORMAT_CODES[] = {{1, 1}, {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 6},   {7, 7},  {8, 8},
                                        {9, 9}, {10, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14}, {15, 24}};
-CodePair const AUDIO_EXTENSION_TYPES[] = {{4, 15}, {5, 16}, {6, 17}, {7, 18}, {8, 19},
+CodePair const AUDIO_EXTENSION_TYPES[] = {{4, 15},  {5, 16},  {6, 17},  {7, 18}, {8, 19},
                                           {10, 20}, {11, 21}, {12, 22}, {13, 23}};
-CodePair const SPEAKER_IDS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7},
-                                {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14}, {15, 15},
+CodePair const SPEAKER_IDS[] = {{0, 0},   {1, 1},   {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 6},   {7, 7},
+                                {8, 8},   {9, 9},   {10, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14}, {15, 15},
                                 {16, 16}, {17, 17}, {18, 18}, {19, 19}, {20, 20}, {21, 21}, {22, 22}, {23, 23},
                                 {24, 24}, {25, 25}, {26, 26}, {27, 27}, {28, 28}, {29, 28}, {30, 28}, {31, 28}};
-CodePair const INTERFACE_TYPES[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+CodePair const INTERFACE_TYPES[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3},   {4, 4},   {5, 5},  {6, 6},
                                     {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 12}};
 CodePair const INTERFACE_SUBTYPES[] = {{0, 0}, {1, 1}, {2, 2}};
 CodePair const CONTENT_PROTECTION[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
@@ -42,7 +42,7 @@ CodePair const ORIENTATIONS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 CodePair const ROTATIONS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}};
 CodePair const ZERO_PIXELS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 CodePair const SCAN_DIRECTIONS[] = {{0, 0}, {1, 1}, {2, 2}};
-CodePair const SUBPIXEL_LAYOUTS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+CodePair const SUBPIXEL_LAYOUTS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3},   {4, 4},   {5, 5},  {6, 6},
                                      {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 12}};
 CodePair const TRANSFER_CURVES[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 
@@ -326,8 +326,8 @@ bool CLASS_EXTENSION_CEA_861::IsBlockWithTagPresent(T_CEA_DATA_BLOCK_TAG tag, in
     return false;
 }
 
-bool CLASS_EXTENSION_CEA_861::IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXTENDED key, int &position,
-                                                            int &length, int occurrence) const
+bool CLASS_EXTENSION_CEA_861::IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXTENDED key, int &position, int &length,
+                                                            int occurrence) const
 {
     if (!valid)
     {
@@ -367,8 +367,7 @@ bool CLASS_EXTENSION_CEA_861::IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXT
     return false;
 }
 
-bool CLASS_EXTENSION_CEA_861::FindTag(T_CEA_DATA_BLOCK_TAG tag, int ieeeIdentifier, int occurrence,
-                                      Block &block) const
+bool CLASS_EXTENSION_CEA_861::FindTag(T_CEA_DATA_BLOCK_TAG tag, int ieeeIdentifier, int occurrence, Block &block) const
 {
     int position = 0;
     int length = 0;
@@ -411,7 +410,8 @@ bool CLASS_EXTENSION_CEA_861::VendorSpecificBlockIsPresent(int ieeeIdentifier) c
         int const l = header & 0x1F;
         if (q + 1 + l > end)
             break;
-        if ((header >> 5) == CEA_TAG_VENDOR_SPECIFIC && VendorIdentifierAt(q, l) == static_cast<unsigned int>(ieeeIdentifier))
+        if ((header >> 5) == CEA_TAG_VENDOR_SPECIFIC &&
+            VendorIdentifierAt(q, l) == static_cast<unsigned int>(ieeeIdentifier))
             return true;
         q += l + 1;
     }
@@ -675,8 +675,8 @@ bool CLASS_EXTENSION_CEA_861::HasVesaVTBExtDataBlock() const
 }
 
 QList<_FORMAT_PARAMETERS> CLASS_EXTENSION_CEA_861::GetVideoFormatPreference(QList<int> &dtdReferences,
-                                                                           QBitArray &isDtdReference,
-                                                                           int occurrence) const
+                                                                            QBitArray &isDtdReference,
+                                                                            int occurrence) const
 {
     QList<_FORMAT_PARAMETERS> result;
     Block block;
@@ -764,11 +764,11 @@ bool CLASS_EXTENSION_CEA_861::SetVideoData(QList<T_VIDEO_DESCRIPTOR> const &desc
 bool CLASS_EXTENSION_CEA_861::SetVideoCapability(T_VIDEO_CAPABILITY const &capability)
 {
     QByteArray payload;
-    payload.append(static_cast<char>((capability.ycQuantizationSelectable ? 0x80 : 0) |
-                                     (capability.rgbQuantizationSelectable ? 0x40 : 0) |
-                                     ((EdidHelpers_Backward(VIDEO_CAPABILITY, capability.ptScanBehaviour) & 0x03) << 4) |
-                                     ((EdidHelpers_Backward(VIDEO_CAPABILITY, capability.itScanBehaviour) & 0x03) << 2) |
-                                     (EdidHelpers_Backward(VIDEO_CAPABILITY, capability.ceScanBehaviour) & 0x03)));
+    payload.append(static_cast<char>(
+        (capability.ycQuantizationSelectable ? 0x80 : 0) | (capability.rgbQuantizationSelectable ? 0x40 : 0) |
+        ((EdidHelpers_Backward(VIDEO_CAPABILITY, capability.ptScanBehaviour) & 0x03) << 4) |
+        ((EdidHelpers_Backward(VIDEO_CAPABILITY, capability.itScanBehaviour) & 0x03) << 2) |
+        (EdidHelpers_Backward(VIDEO_CAPABILITY, capability.ceScanBehaviour) & 0x03)));
     return AppendDataBlock(CEA_TAG_EXTENDED, ExtendedTagCode(CEA_EXT_VIDEO_CAPABILITY), payload, __func__);
 }
 
@@ -778,8 +778,8 @@ bool CLASS_EXTENSION_CEA_861::SetColorimetry(T_COLORIMETRY const &c)
     payload.append(static_cast<char>((c.xvYcc601 ? 0x01 : 0) | (c.xvYcc709 ? 0x02 : 0) | (c.sYcc601 ? 0x04 : 0) |
                                      (c.opYcc601 ? 0x08 : 0) | (c.opRgb ? 0x10 : 0) | (c.bt2020cYcc ? 0x20 : 0) |
                                      (c.bt2020Ycc ? 0x40 : 0) | (c.bt2020Rgb ? 0x80 : 0)));
-    payload.append(static_cast<char>((c.md0 ? 0x01 : 0) | (c.md1 ? 0x02 : 0) | (c.md2 ? 0x04 : 0) |
-                                     (c.md3 ? 0x08 : 0) | (c.dciP3 ? 0x80 : 0)));
+    payload.append(static_cast<char>((c.md0 ? 0x01 : 0) | (c.md1 ? 0x02 : 0) | (c.md2 ? 0x04 : 0) | (c.md3 ? 0x08 : 0) |
+                                     (c.dciP3 ? 0x80 : 0)));
     return AppendDataBlock(CEA_TAG_EXTENDED, ExtendedTagCode(CEA_EXT_COLORIMETRY), payload, __func__);
 }
 
@@ -1206,7 +1206,8 @@ bool CLASS_EXTENSION_CEA_861::SetVesaDisplayDeviceDataBlock(T_VESA_DDDB_V1_DECOD
     int nibble = device.laneCount & 0x0F;
     if (device.interfaceType == 0 || device.interfaceType == 4 || device.interfaceType == 10 ||
         device.interfaceType == 11)
-        nibble = device.laneCount != 0 ? (device.laneCount & 0x0F) : (EdidHelpers_Backward(INTERFACE_SUBTYPES, device.interfaceSubtype) & 0x0F);
+        nibble = device.laneCount != 0 ? (device.laneCount & 0x0F)
+                                       : (EdidHelpers_Backward(INTERFACE_SUBTYPES, device.interfaceSubtype) & 0x0F);
     b[2] = Byte((type << 4) | nibble);
     int const major = device.interfaceVersion.segmentCount() > 0 ? device.interfaceVersion.segmentAt(0) : 0;
     int const minor = device.interfaceVersion.segmentCount() > 1 ? device.interfaceVersion.segmentAt(1) : 0;
@@ -1226,10 +1227,11 @@ bool CLASS_EXTENSION_CEA_861::SetVesaDisplayDeviceDataBlock(T_VESA_DDDB_V1_DECOD
     b[13] = Byte(EdidHelpers_Backward(SUBPIXEL_LAYOUTS, device.subpixelLayout));
     b[14] = Byte(TruncToInt(static_cast<double>(device.horizontalPitch * 100.0f)));
     b[15] = Byte(TruncToInt(static_cast<double>(device.verticalPitch * 100.0f)));
-    b[16] = Byte((EdidHelpers_Backward(MISCELLANEOUS_CODES, device.miscellaneousCode) << 6) | (device.miscellaneousBit5 ? 0x20 : 0) |
-                 (device.miscellaneousBit4 ? 0x10 : 0) | (device.miscellaneousBit3 ? 0x08 : 0));
-    b[17] = Byte((device.audioFlagBit7 ? 0x80 : 0) | (device.audioFlagBit6 ? 0x40 : 0) |
-                 (device.audioFlagBit5 ? 0x20 : 0));
+    b[16] = Byte((EdidHelpers_Backward(MISCELLANEOUS_CODES, device.miscellaneousCode) << 6) |
+                 (device.miscellaneousBit5 ? 0x20 : 0) | (device.miscellaneousBit4 ? 0x10 : 0) |
+                 (device.miscellaneousBit3 ? 0x08 : 0));
+    b[17] =
+        Byte((device.audioFlagBit7 ? 0x80 : 0) | (device.audioFlagBit6 ? 0x40 : 0) | (device.audioFlagBit5 ? 0x20 : 0));
     int const delay = device.audioDelay < 0 ? -static_cast<int>(device.audioDelay) : device.audioDelay;
     b[18] = Byte((((delay & 0xFF) / 2) & 0x7F) | (device.audioDelay > 0 ? 0x80 : 0));
     b[19] = Byte((device.frameRateConversion << 6) | (device.frameRateRange & 0x3F));
@@ -1274,7 +1276,8 @@ bool CLASS_EXTENSION_CEA_861::GetVesaDisplayTransferCaracteristics(T_DISPLAY_TRA
 
 bool CLASS_EXTENSION_CEA_861::SetVesaDisplayTransferCaracteristics(T_DISPLAY_TRANSFER_CARACTERISTICS const &transfer)
 {
-    if (transfer.blockLength > 32 || (transfer.blockLength >= 3 && transfer.luminances.size() < transfer.blockLength - 2))
+    if (transfer.blockLength > 32 ||
+        (transfer.blockLength >= 3 && transfer.luminances.size() < transfer.blockLength - 2))
     {
         CEA_ERROR("Transfer characteristic of length " + QString::number(transfer.blockLength) + " with " +
                   QString::number(transfer.luminances.size()) + " luminances does not fit; nothing written.");
@@ -1317,8 +1320,8 @@ bool CLASS_EXTENSION_CEA_861::GetVendorSpecific(T_VENDOR_SPECIFIC &vendor, int o
     Block block;
     if (!FindTag(CEA_TAG_VENDOR_SPECIFIC, -1, occurrence, block))
         return false;
-    vendor.ieeeIdentifier = PayloadByte(block, 0) | (PayloadByte(block, 1) << 8) |
-                            (static_cast<unsigned int>(PayloadByte(block, 2)) << 16);
+    vendor.ieeeIdentifier =
+        PayloadByte(block, 0) | (PayloadByte(block, 1) << 8) | (static_cast<unsigned int>(PayloadByte(block, 2)) << 16);
     vendor.payload = PayloadBytes(block, 3, block.length - 1);
     return true;
 }
@@ -1328,8 +1331,8 @@ bool CLASS_EXTENSION_CEA_861::GetVendorSpecificVideo(T_VENDOR_SPECIFIC &vendor, 
     Block block;
     if (!FindExtended(CEA_EXT_VENDOR_SPECIFIC_VIDEO, occurrence, block))
         return false;
-    vendor.ieeeIdentifier = PayloadByte(block, 1) | (PayloadByte(block, 2) << 8) |
-                            (static_cast<unsigned int>(PayloadByte(block, 3)) << 16);
+    vendor.ieeeIdentifier =
+        PayloadByte(block, 1) | (PayloadByte(block, 2) << 8) | (static_cast<unsigned int>(PayloadByte(block, 3)) << 16);
     vendor.payload = PayloadBytes(block, 4, block.length - 1);
     return true;
 }
@@ -1339,8 +1342,8 @@ bool CLASS_EXTENSION_CEA_861::GetVendorSpecificAudio(T_VENDOR_SPECIFIC &vendor, 
     Block block;
     if (!FindExtended(CEA_EXT_VENDOR_SPECIFIC_AUDIO, occurrence, block))
         return false;
-    vendor.ieeeIdentifier = PayloadByte(block, 1) | (PayloadByte(block, 2) << 8) |
-                            (static_cast<unsigned int>(PayloadByte(block, 3)) << 16);
+    vendor.ieeeIdentifier =
+        PayloadByte(block, 1) | (PayloadByte(block, 2) << 8) | (static_cast<unsigned int>(PayloadByte(block, 3)) << 16);
     vendor.payload = PayloadBytes(block, 4, block.length - 1);
     return true;
 }
@@ -1506,8 +1509,8 @@ bool CLASS_EXTENSION_CEA_861::GetHdmi14BGeneralVendorSpecific(T_HDMI_14_B_GENERA
 
 bool CLASS_EXTENSION_CEA_861::SetHdmi14BGeneralVendorSpecific(T_HDMI_14_B_GENERAL_DATA const &hdmi)
 {
-    if (hdmi.hdmiVideoPresent && (hdmi.hdmiVicLength < 0 || hdmi.hdmiVicLength > 7 ||
-                                  hdmi.hdmiVics.size() < hdmi.hdmiVicLength))
+    if (hdmi.hdmiVideoPresent &&
+        (hdmi.hdmiVicLength < 0 || hdmi.hdmiVicLength > 7 || hdmi.hdmiVics.size() < hdmi.hdmiVicLength))
     {
         CEA_ERROR("HDMI VIC length " + QString::number(hdmi.hdmiVicLength) + " does not match the " +
                   QString::number(hdmi.hdmiVics.size()) + " VICs given; nothing written.");
@@ -1552,13 +1555,15 @@ bool CLASS_EXTENSION_CEA_861::SetHdmi14BGeneralVendorSpecific(T_HDMI_14_B_GENERA
         QByteArray threeD;
         if (a > 0)
         {
-            QByteArray const all = EdidHelpers_TranslateQBitArrayToQByteArray(hdmi.threeDStructureAll).leftJustified(2, '\0', true);
+            QByteArray const all =
+                EdidHelpers_TranslateQBitArrayToQByteArray(hdmi.threeDStructureAll).leftJustified(2, '\0', true);
             threeD.append(all.at(1));
             threeD.append(all.at(0));
         }
         if (a == 4)
         {
-            QByteArray const mask = EdidHelpers_TranslateQBitArrayToQByteArray(hdmi.threeDMask).leftJustified(2, '\0', true);
+            QByteArray const mask =
+                EdidHelpers_TranslateQBitArrayToQByteArray(hdmi.threeDMask).leftJustified(2, '\0', true);
             threeD.append(mask.at(1));
             threeD.append(mask.at(0));
         }
@@ -1730,9 +1735,9 @@ bool CLASS_EXTENSION_CEA_861::SetHdrStaticMetadata(T_HDR_STATIC_METADATA const &
         eotf |= Bit(metadata.eotf, i) ? (1 << i) : 0;
     int minimum = 0;
     if (metadata.maxLuminance > 0.0f)
-        minimum = Byte(TruncToInt(std::round(std::sqrt(static_cast<double>(metadata.minLuminance) * 100.0 /
-                                                       static_cast<double>(metadata.maxLuminance)) *
-                                             255.0)));
+        minimum = Byte(TruncToInt(std::round(
+            std::sqrt(static_cast<double>(metadata.minLuminance) * 100.0 / static_cast<double>(metadata.maxLuminance)) *
+            255.0)));
     unsigned char const positions[5] = {
         Byte(eotf), static_cast<unsigned char>(metadata.staticMetadataType1 ? 1 : 0),
         static_cast<unsigned char>(metadata.maxLuminancePresent ? LuminanceCode(metadata.maxLuminance) : 0),

@@ -339,8 +339,7 @@ public:
     // Walks and directory. Positions count from block byte 4.
     bool IsBlockWithTagPresent(T_CEA_DATA_BLOCK_TAG tag, int &position, int &length, int ieeeIdentifier,
                                int occurrence) const;
-    bool IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXTENDED key, int &position, int &length,
-                                       int occurrence) const;
+    bool IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXTENDED key, int &position, int &length, int occurrence) const;
     bool BlockIsPresent(T_CEA_DATA_BLOCK_TAG tag, T_CEA_DATA_BLOCK_EXTENDED key) const;
     bool VendorSpecificBlockIsPresent(int ieeeIdentifier) const;
     void GetBlocksPresent(QList<T_CEA_DATA_BLOCK_TAG> &tags, QList<int> &details) const;

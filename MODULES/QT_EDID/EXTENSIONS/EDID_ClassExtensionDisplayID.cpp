@@ -54,38 +54,58 @@ CLASS_ABSTRACT_DATA_BLOCK *CreateBlock(unsigned char Tag, QByteArray const &Byte
 {
     switch (Tag)
     {
-    case 0x00: return new CLASS_PRODUCT_IDENTIFICATION_BLOCK(Bytes);
-    case 0x01: return new CLASS_DISPLAY_PARAMETERS_BLOCK(Bytes);
-    case 0x02: return new CLASS_COLOR_CHARACTERISTICS(Bytes);
-    case 0x03: return new CLASS_VIDEO_TIMING_BLOCK_TYPE1(Bytes);
-    case 0x04: return new CLASS_VIDEO_TIMING_BLOCK_TYPE2(Bytes);
-    case 0x05: return new CLASS_VIDEO_TIMING_BLOCK_TYPE3(Bytes);
-    case 0x06: return new CLASS_VIDEO_TIMING_BLOCK_TYPE4(Bytes);
-    case 0x07: return new CLASS_VESA_TIMING_STANDARD(Bytes);
-    case 0x08: return new CLASS_CEA_TIMING_STANDARD(Bytes);
-    case 0x09: return new CLASS_VIDEO_TIMING_RANGE(Bytes);
+    case 0x00:
+        return new CLASS_PRODUCT_IDENTIFICATION_BLOCK(Bytes);
+    case 0x01:
+        return new CLASS_DISPLAY_PARAMETERS_BLOCK(Bytes);
+    case 0x02:
+        return new CLASS_COLOR_CHARACTERISTICS(Bytes);
+    case 0x03:
+        return new CLASS_VIDEO_TIMING_BLOCK_TYPE1(Bytes);
+    case 0x04:
+        return new CLASS_VIDEO_TIMING_BLOCK_TYPE2(Bytes);
+    case 0x05:
+        return new CLASS_VIDEO_TIMING_BLOCK_TYPE3(Bytes);
+    case 0x06:
+        return new CLASS_VIDEO_TIMING_BLOCK_TYPE4(Bytes);
+    case 0x07:
+        return new CLASS_VESA_TIMING_STANDARD(Bytes);
+    case 0x08:
+        return new CLASS_CEA_TIMING_STANDARD(Bytes);
+    case 0x09:
+        return new CLASS_VIDEO_TIMING_RANGE(Bytes);
     case 0x0A:
-    case 0x0B: return new CLASS_SERIAL_NUMBER_AND_GENERAL_PURPOSE_ASCII(Bytes);
-    case 0x0C: return new CLASS_DISPLAY_DEVICE_BLOCK(Bytes);
-    case 0x0D: return new CLASS_INTERFACE_POWER_SEQUENCING(Bytes);
-    case 0x0E: return new CLASS_TRANSFER_CHARACTERISTICS(Bytes);
-    case 0x0F: return new CLASS_DISPLAY_INTERFACE(Bytes);
-    case 0x10: return new CLASS_STEREO_DISPlAY_INTERFACE(Bytes);
-    case 0x11: return new CLASS_VIDEO_TIMING_BLOCK_TYPE5(Bytes);
-    case 0x12: return new CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY(Bytes);
-    case 0x13: return new CLASS_VIDEO_TIMING_BLOCK_TYPE6(Bytes);
-    case 0x7F: return new CLASS_VENDOR_SPECIFIC_DATA(Bytes);
-    case 0x81: return new CLASS_ADDITIONAL_CEA_DATA_BLOCKS(Bytes);
-    default: return nullptr;
+    case 0x0B:
+        return new CLASS_SERIAL_NUMBER_AND_GENERAL_PURPOSE_ASCII(Bytes);
+    case 0x0C:
+        return new CLASS_DISPLAY_DEVICE_BLOCK(Bytes);
+    case 0x0D:
+        return new CLASS_INTERFACE_POWER_SEQUENCING(Bytes);
+    case 0x0E:
+        return new CLASS_TRANSFER_CHARACTERISTICS(Bytes);
+    case 0x0F:
+        return new CLASS_DISPLAY_INTERFACE(Bytes);
+    case 0x10:
+        return new CLASS_STEREO_DISPlAY_INTERFACE(Bytes);
+    case 0x11:
+        return new CLASS_VIDEO_TIMING_BLOCK_TYPE5(Bytes);
+    case 0x12:
+        return new CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY(Bytes);
+    case 0x13:
+        return new CLASS_VIDEO_TIMING_BLOCK_TYPE6(Bytes);
+    case 0x7F:
+        return new CLASS_VENDOR_SPECIFIC_DATA(Bytes);
+    case 0x81:
+        return new CLASS_ADDITIONAL_CEA_DATA_BLOCKS(Bytes);
+    default:
+        return nullptr;
     }
 }
 
 }
 
 CLASS_EXTENSION_DISPLAY_ID::CLASS_EXTENSION_DISPLAY_ID(QByteArray const &Bytes)
-    : CLASS_ABSTRACT_EXTENSION(Bytes)
-    , area(section + AreaStart)
-    , realBlocksSize(7)
+    : CLASS_ABSTRACT_EXTENSION(Bytes), area(section + AreaStart), realBlocksSize(7)
 {
     errorType = EXTENSION_ERROR_SIZE;
     std::memset(section, 0, sizeof section);
@@ -303,12 +323,23 @@ QString CLASS_EXTENSION_DISPLAY_ID::GetPreferredFormatName() const
         _FORMAT_PARAMETERS format;
         switch (block->GetBlockTag())
         {
-        case 0x03: static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE1 const *>(block)->GetPreferredFormat(&format); break;
-        case 0x04: static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE2 const *>(block)->GetPreferredFormat(&format); break;
-        case 0x05: static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE3 const *>(block)->GetPreferredFormat(&format); break;
-        case 0x11: static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE5 const *>(block)->GetPreferredFormat(&format); break;
-        case 0x13: static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE6 const *>(block)->GetPreferredFormat(&format); break;
-        default: continue;
+        case 0x03:
+            static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE1 const *>(block)->GetPreferredFormat(&format);
+            break;
+        case 0x04:
+            static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE2 const *>(block)->GetPreferredFormat(&format);
+            break;
+        case 0x05:
+            static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE3 const *>(block)->GetPreferredFormat(&format);
+            break;
+        case 0x11:
+            static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE5 const *>(block)->GetPreferredFormat(&format);
+            break;
+        case 0x13:
+            static_cast<CLASS_VIDEO_TIMING_BLOCK_TYPE6 const *>(block)->GetPreferredFormat(&format);
+            break;
+        default:
+            continue;
         }
         // A block that filled nothing names nothing.
         if (format.H_ACTIVE_PIXEL_PER_LINE == 0 && format.V_ACTIVE_LINES_ODD == 0 && format.PIXEL_CLK == 0)
@@ -416,8 +447,8 @@ int CLASS_EXTENSION_DISPLAY_ID::FreeSpaceSize() const
     return AreaSize - GetLastFreeIndex();
 }
 
-void CLASS_EXTENSION_DISPLAY_ID::WriteHeader(int FreeOffset, T_DISPLAY_ID_DATA_BLOCK_TAG Tag,
-                                             unsigned short Revision, int Size, int &Offset)
+void CLASS_EXTENSION_DISPLAY_ID::WriteHeader(int FreeOffset, T_DISPLAY_ID_DATA_BLOCK_TAG Tag, unsigned short Revision,
+                                             int Size, int &Offset)
 {
     area[FreeOffset] = static_cast<unsigned char>(Tag & 0xFF);
     area[FreeOffset + 1] = static_cast<unsigned char>((area[FreeOffset + 1] & 0xF8) | (Revision & 0x07));

@@ -1,8 +1,8 @@
 #ifndef EDID_CLASSEXTENSIONDISPLAYID_H
 #define EDID_CLASSEXTENSIONDISPLAYID_H
 
-#include "EDID_ClassAbstractExtension.h"
 #include "DISPLAYID_DATA_BLOCKS/EDID_ClassAbstractDataBlock.h"
+#include "EDID_ClassAbstractExtension.h"
 
 #include <QList>
 #include <QString>
@@ -109,8 +109,7 @@ private:
     int SectionChecksumPosition() const;
     void WriteChecksums();
     void ExtendByteCount(int End);
-    void WriteHeader(int FreeOffset, T_DISPLAY_ID_DATA_BLOCK_TAG Tag, unsigned short Revision, int Size,
-                     int &Offset);
+    void WriteHeader(int FreeOffset, T_DISPLAY_ID_DATA_BLOCK_TAG Tag, unsigned short Revision, int Size, int &Offset);
 
     unsigned char section[EXTENSION_BLOCK_SIZE];
     unsigned char *area;

@@ -44,10 +44,10 @@ CLASS_VARS::CLASS_VARS(unsigned int VarIDArg, unsigned int CommIDArg, QString co
                        QString const &CmdStrArg, QString const &RespStrArg, unsigned int RevisionArg,
                        unsigned int VersionArg, QString const &ExportCategoryArg, _VARS_INIT_DESC const *Desc,
                        T_TYPE const &ClassTypeArg, QObject *Parent)
-    : QObject(Parent), VarID(VarIDArg), CommID(CommIDArg), VarType(VarTypeArg), Group(GroupArg),
-      SubGroup(SubGroupArg), Name(NameArg), MemInfo(MemInfoArg), CmdStr(CmdStrArg), RespStr(RespStrArg),
-      Revision(RevisionArg), Version(VersionArg), ExportCategory(ExportCategoryArg), Flags(FlagsArg),
-      ClassType(ClassTypeArg), Index(IndexArg), Hooks(Desc != nullptr ? Desc : &NoHooks())
+    : QObject(Parent), VarID(VarIDArg), CommID(CommIDArg), VarType(VarTypeArg), Group(GroupArg), SubGroup(SubGroupArg),
+      Name(NameArg), MemInfo(MemInfoArg), CmdStr(CmdStrArg), RespStr(RespStrArg), Revision(RevisionArg),
+      Version(VersionArg), ExportCategory(ExportCategoryArg), Flags(FlagsArg), ClassType(ClassTypeArg), Index(IndexArg),
+      Hooks(Desc != nullptr ? Desc : &NoHooks())
 {
     RegisterTypes();
 }
@@ -331,7 +331,8 @@ QVariant CLASS_VARS::GetDefaultValue(T_VARS_INDEX_VALUES const &Values) const
     return LinearGetDefaultValue(Linear);
 }
 
-QVariant CLASS_VARS::MultiCacheGet(QStringList const &Sources, QString const &CacheKey, T_VARS_INDEX_VALUES const &Values)
+QVariant CLASS_VARS::MultiCacheGet(QStringList const &Sources, QString const &CacheKey,
+                                   T_VARS_INDEX_VALUES const &Values)
 {
     int Linear = 0;
     if (!VerifyVarIndex(Values, &Linear))

@@ -65,8 +65,8 @@ public:
     CLASS_VARS(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
                QString const &SubGroup, QString const &Name, unsigned int Flags, CLASS_VARS_INDEX const *Index,
                CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
-               unsigned int Revision, unsigned int Version, QString const &ExportCategory,
-               _VARS_INIT_DESC const *Desc, T_TYPE const &ClassType, QObject *Parent = nullptr);
+               unsigned int Revision, unsigned int Version, QString const &ExportCategory, _VARS_INIT_DESC const *Desc,
+               T_TYPE const &ClassType, QObject *Parent = nullptr);
     // Bare variable for the JSON constructors: no hooks, no callbacks.
     explicit CLASS_VARS(QObject *Parent = nullptr);
     ~CLASS_VARS() override;

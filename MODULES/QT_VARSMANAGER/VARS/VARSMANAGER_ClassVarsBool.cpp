@@ -1,7 +1,7 @@
 #include "VARSMANAGER_ClassVarsBool.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBool.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonValue>
 
@@ -12,31 +12,30 @@ char const *CLASS_VARS_BOOL::SourcePath()
     return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool";
 }
 
-#define VARS_BOOL_BASE_ARGS                                                                                      \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_BOOL_BASE_ARGS                                                                                   \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, BOOL, Parent
 
-CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType,
-                                 QString const &Group, QString const &SubGroup, QString const &Name,
-                                 unsigned int Flags, bool Default, bool HasCache, CLASS_VARS_INDEX const *Index,
-                                 CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
-                                 unsigned int Revision, unsigned int Version, QString const &ExportCategory,
-                                 T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct,
-                                 _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent)
+CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
+                                 QString const &SubGroup, QString const &Name, unsigned int Flags, bool Default,
+                                 bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
+                                 QString const &CmdStr, QString const &RespStr, unsigned int Revision,
+                                 unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set, T_INIT Init,
+                                 T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, QString const &Info,
+                                 QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_BOOL(HasCache, Default, GetItemCount(), Info, DefaultFct));
 }
 
-CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType,
-                                 QString const &Group, QString const &SubGroup, QString const &Name,
-                                 unsigned int Flags, QList<bool> const *Defaults, bool HasCache,
-                                 CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
-                                 QString const &CmdStr, QString const &RespStr, unsigned int Revision,
-                                 unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set,
-                                 T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-                                 QString const &Info, QObject *Parent)
+CLASS_VARS_BOOL::CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
+                                 QString const &SubGroup, QString const &Name, unsigned int Flags,
+                                 QList<bool> const *Defaults, bool HasCache, CLASS_VARS_INDEX const *Index,
+                                 CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
+                                 unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
+                                 T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct,
+                                 _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BOOL_BASE_ARGS)
 {
     SetCallbacks(Get, Set, Init, Check);
@@ -62,7 +61,8 @@ QVariant CLASS_VARS_BOOL::GetValueFromJson(QJsonValue const &Value, int) const
     return Value.isBool() ? QVariant(Value.toBool()) : QVariant();
 }
 
-Q_ALWAYS_INLINE void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback, bool &Out) const
+Q_ALWAYS_INLINE void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback,
+                                                bool &Out) const
 {
     Out = Store->GetCacheValue(LinearIndex, CacheKey, Fallback);
 }

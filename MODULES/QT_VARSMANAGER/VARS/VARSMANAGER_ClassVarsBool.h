@@ -19,17 +19,15 @@ public:
     CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
                     QString const &SubGroup, QString const &Name, unsigned int Flags, bool Default, bool HasCache,
                     CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
-                    QString const &RespStr, unsigned int Revision, unsigned int Version,
-                    QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
-                    T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, QString const &Info,
-                    QObject *Parent = nullptr);
+                    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory,
+                    T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,
+                    _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent = nullptr);
     CLASS_VARS_BOOL(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
                     QString const &SubGroup, QString const &Name, unsigned int Flags, QList<bool> const *Defaults,
                     bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
                     QString const &CmdStr, QString const &RespStr, unsigned int Revision, unsigned int Version,
                     QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
-                    T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, QString const &Info,
-                    QObject *Parent = nullptr);
+                    T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, QString const &Info, QObject *Parent = nullptr);
     CLASS_VARS_BOOL(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                     QObject *Parent = nullptr);
     ~CLASS_VARS_BOOL() override;

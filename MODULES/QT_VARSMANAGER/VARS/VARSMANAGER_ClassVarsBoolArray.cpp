@@ -1,8 +1,8 @@
 #include "VARSMANAGER_ClassVarsBoolArray.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -14,8 +14,8 @@ char const *CLASS_VARS_BOOL_ARRAY::SourcePath()
     return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray";
 }
 
-#define VARS_BITS_BASE_ARGS                                                                                      \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_BITS_BASE_ARGS                                                                                   \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, BOOL_ARRAY, Parent
 
 CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
@@ -29,27 +29,26 @@ CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, DefaultBit, GetItemCount(), static_cast<int>(ArraySize), Enum,
-                                           Info, DefaultFct));
+                                              Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
     QString const &Name, unsigned int Flags, QList<QBitArray> const *Defaults, bool HasCache,
-    CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
-    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
-    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-    CLASS_VARS_ENUM const *Enum, unsigned int ArraySize, bool BitField, QString const &Info, QObject *Parent)
+    CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
+    unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set, T_INIT Init,
+    T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum,
+    unsigned int ArraySize, bool BitField, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BITS_BASE_ARGS), UseBitField(BitField)
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_BOOL_ARRAY(HasCache, Defaults, GetItemCount(), static_cast<int>(ArraySize), Enum,
-                                           Info, DefaultFct));
+                                              Info, DefaultFct));
 }
 
 CLASS_VARS_BOOL_ARRAY::CLASS_VARS_BOOL_ARRAY(QJsonObject const &Json,
                                              QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
-                                             QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable,
-                                             QObject *Parent)
+                                             QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
     if (BuildStoreFromJson(Json, IndexTable, EnumTable))

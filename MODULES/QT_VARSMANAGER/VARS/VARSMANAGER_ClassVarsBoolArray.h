@@ -22,10 +22,9 @@ public:
                           QString const &SubGroup, QString const &Name, unsigned int Flags, bool DefaultBit,
                           bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
                           QString const &CmdStr, QString const &RespStr, unsigned int Revision, unsigned int Version,
-                          QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct,
-                          T_CHECK CheckFct, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-                          CLASS_VARS_ENUM const *Enum, unsigned int ArraySize, bool UseBitField,
-                          QString const &Info, QObject *Parent = nullptr);
+                          QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
+                          T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum,
+                          unsigned int ArraySize, bool UseBitField, QString const &Info, QObject *Parent = nullptr);
     CLASS_VARS_BOOL_ARRAY(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
                           QString const &SubGroup, QString const &Name, unsigned int Flags,
                           QList<QBitArray> const *Defaults, bool HasCache, CLASS_VARS_INDEX const *Index,
@@ -46,8 +45,7 @@ public:
                             QString const &CacheKey = QString());
     void LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex, QBitArray &Out,
                                  QString const &CacheKey = QString());
-    QBitArray LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex,
-                                      QString const &CacheKey = QString());
+    QBitArray LinearGetBoolArrayValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString());
     void SetBoolArray(QStringList const &Sources, QBitArray const &Value, T_VARS_INDEX_VALUES const &Index);
     void MultiCacheSetBoolArray(QStringList const &Sources, QBitArray const &Value, QString const &CacheKey,
                                 T_VARS_INDEX_VALUES const &Index);

@@ -1,8 +1,8 @@
 #include "VARSMANAGER_ClassVarsByteArray.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -14,22 +14,22 @@ char const *CLASS_VARS_BYTE_ARRAY::SourcePath()
     return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray";
 }
 
-#define VARS_BYTES_BASE_ARGS                                                                                     \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_BYTES_BASE_ARGS                                                                                  \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, BYTE_ARRAY, Parent
 
 CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
-    QString const &Name, unsigned int Flags, unsigned char Min, unsigned char Max, unsigned char Default,
-    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
-    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
-    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-    CLASS_VARS_ENUM const *Enum, unsigned int ArrayCount, QString const &Info, QObject *Parent)
+    QString const &Name, unsigned int Flags, unsigned char Min, unsigned char Max, unsigned char Default, bool HasCache,
+    CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
+    unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set, T_INIT Init,
+    T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum,
+    unsigned int ArrayCount, QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_BYTES_BASE_ARGS)
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(ArrayCount),
-                                           Enum, Info, DefaultFct));
+                                              Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
@@ -42,14 +42,13 @@ CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(
     : CLASS_VARS_TYPED(VARS_BYTES_BASE_ARGS)
 {
     SetCallbacks(Get, Set, Init, Check);
-    AdoptStore(new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(), static_cast<int>(ArrayCount),
-                                           Enum, Info, DefaultFct));
+    AdoptStore(new CLASS_VARS_ITEM_BYTE_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(),
+                                              static_cast<int>(ArrayCount), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_BYTE_ARRAY::CLASS_VARS_BYTE_ARRAY(QJsonObject const &Json,
                                              QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
-                                             QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable,
-                                             QObject *Parent)
+                                             QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {
     BuildStoreFromJson(Json, IndexTable, EnumTable);
@@ -198,7 +197,8 @@ QVariant CLASS_VARS_BYTE_ARRAY::GetValueFromJson(QJsonValue const &Value, int Li
         {
             QString const Text = Array.at(i).toString();
             Number = Enum->GetDigitalValue(Text);
-            if (!Array.at(i).isString() || Enum->GetLiteralValue(Number) != Text || !Enum->GetValues()->contains(Number))
+            if (!Array.at(i).isString() || Enum->GetLiteralValue(Number) != Text ||
+                !Enum->GetValues()->contains(Number))
                 return QVariant();
         }
         else

@@ -9,8 +9,7 @@ class CLASS_VARS_ITEM_BYTE_ARRAY;
 
 // A variable holding a byte array of fixed length per linear index, each byte
 // within one range.
-class CLASS_VARS_BYTE_ARRAY
-    : public CLASS_VARS_TYPED<CLASS_VARS_BYTE_ARRAY, QByteArray, CLASS_VARS_ITEM_BYTE_ARRAY>
+class CLASS_VARS_BYTE_ARRAY : public CLASS_VARS_TYPED<CLASS_VARS_BYTE_ARRAY, QByteArray, CLASS_VARS_ITEM_BYTE_ARRAY>
 {
     Q_OBJECT
 public:
@@ -40,8 +39,8 @@ public:
                           QString const &Info, QObject *Parent = nullptr)
         : CLASS_VARS_BYTE_ARRAY(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max,
                                 static_cast<unsigned char>(Default), HasCache, Index, MemInfo, CmdStr, RespStr,
-                                Revision, Version, ExportCategory, GetFct, SetFct, InitFct, CheckFct, DefaultFct,
-                                Desc, Enum, ArrayCount, Info, Parent)
+                                Revision, Version, ExportCategory, GetFct, SetFct, InitFct, CheckFct, DefaultFct, Desc,
+                                Enum, ArrayCount, Info, Parent)
     {
     }
     CLASS_VARS_BYTE_ARRAY(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
@@ -49,10 +48,9 @@ public:
                           unsigned char Max, QList<QByteArray> const *Defaults, bool HasCache,
                           CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
                           QString const &RespStr, unsigned int Revision, unsigned int Version,
-                          QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct,
-                          T_CHECK CheckFct, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-                          CLASS_VARS_ENUM const *Enum, unsigned int ArrayCount, QString const &Info,
-                          QObject *Parent = nullptr);
+                          QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
+                          T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum,
+                          unsigned int ArrayCount, QString const &Info, QObject *Parent = nullptr);
     CLASS_VARS_BYTE_ARRAY(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                           QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_BYTE_ARRAY() override;
@@ -101,7 +99,6 @@ public:
     void StoreRead(int LinearIndex, QString const &CacheKey, QByteArray const *Fallback, QByteArray &Out) const;
     void StoreWrite(int LinearIndex, QByteArray const &Value, QString const &CacheKey);
     QByteArray StoreDefault(int LinearIndex) const;
-
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_BYTE_ARRAY, QByteArray, CLASS_VARS_ITEM_BYTE_ARRAY>;

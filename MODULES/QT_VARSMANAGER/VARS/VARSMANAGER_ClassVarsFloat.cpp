@@ -1,7 +1,7 @@
 #include "VARSMANAGER_ClassVarsFloat.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemFloat.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonValue>
 #include <QtEndian>
@@ -27,16 +27,16 @@ static float HexToFloat(QByteArray const &Text)
     return Value;
 }
 
-#define VARS_FLOAT_HEAD_DEF                                                                                      \
-    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,                       \
-        QString const &SubGroup, QString const &Name, unsigned int Flags
-#define VARS_FLOAT_TAIL_DEF                                                                                      \
-    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,    \
-        QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory,       \
-        T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,     \
+#define VARS_FLOAT_HEAD_DEF                                                                                         \
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup, \
+        QString const &Name, unsigned int Flags
+#define VARS_FLOAT_TAIL_DEF                                                                                            \
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,         \
+        QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get, \
+        T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,                      \
         CLASS_VARS_ENUM const *Enum, QString const &Info, QObject *Parent
-#define VARS_FLOAT_BASE_ARGS                                                                                     \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_FLOAT_BASE_ARGS                                                                                  \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, FLOAT, Parent
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, float Min, float Max, float Default, VARS_FLOAT_TAIL_DEF)
@@ -60,7 +60,7 @@ CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArr
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache, HexToFloat(Default),
-                                      GetItemCount(), Enum, Info, DefaultFct));
+                                         GetItemCount(), Enum, Info, DefaultFct));
 }
 
 CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArray Max, QByteArray *Default,
@@ -69,12 +69,11 @@ CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(VARS_FLOAT_HEAD_DEF, QByteArray Min, QByteArr
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_FLOAT(HexToFloat(Min), HexToFloat(Max), HasCache,
-                                      HexToFloat(Default != nullptr ? *Default : QByteArray()), GetItemCount(), Enum,
-                                      Info, DefaultFct));
+                                         HexToFloat(Default != nullptr ? *Default : QByteArray()), GetItemCount(), Enum,
+                                         Info, DefaultFct));
 }
 
-CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json,
-                                   QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+CLASS_VARS_FLOAT::CLASS_VARS_FLOAT(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                                    QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent)
     : CLASS_VARS_TYPED(Parent)
 {

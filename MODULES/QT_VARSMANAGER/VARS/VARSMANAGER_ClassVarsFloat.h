@@ -17,14 +17,14 @@ public:
     typedef bool (*T_CHECK)(CLASS_VARS_FLOAT *, QStringList *, float, int, void *);
     typedef float (*T_DEFAULT)(float, int);
 
-#define VARS_FLOAT_CTOR_TAIL                                                                                     \
-    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,    \
-        QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory,       \
-        T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,                      \
+#define VARS_FLOAT_CTOR_TAIL                                                                                   \
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, \
+        QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory,    \
+        T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,                    \
         _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, QString const &Info, QObject *Parent = nullptr
-#define VARS_FLOAT_CTOR_HEAD                                                                                     \
-    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,                       \
-        QString const &SubGroup, QString const &Name, unsigned int Flags
+#define VARS_FLOAT_CTOR_HEAD                                                                                        \
+    unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup, \
+        QString const &Name, unsigned int Flags
 
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, float Default, VARS_FLOAT_CTOR_TAIL);
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, QList<float> const *Defaults, VARS_FLOAT_CTOR_TAIL);
@@ -32,15 +32,13 @@ public:
     // otherwise also match the list form's null pointer).
     CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, float Min, float Max, int Default, VARS_FLOAT_CTOR_TAIL)
         : CLASS_VARS_FLOAT(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max, static_cast<float>(Default),
-                           HasCache, Index, MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct,
-                           SetFct, InitFct, CheckFct, DefaultFct, Desc, Enum, Info, Parent)
+                           HasCache, Index, MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct, SetFct,
+                           InitFct, CheckFct, DefaultFct, Desc, Enum, Info, Parent)
     {
     }
     // Limits and default as hexadecimal texts of big-endian IEEE singles.
-    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray Default,
-                     VARS_FLOAT_CTOR_TAIL);
-    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray *Default,
-                     VARS_FLOAT_CTOR_TAIL);
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray Default, VARS_FLOAT_CTOR_TAIL);
+    CLASS_VARS_FLOAT(VARS_FLOAT_CTOR_HEAD, QByteArray Min, QByteArray Max, QByteArray *Default, VARS_FLOAT_CTOR_TAIL);
 #undef VARS_FLOAT_CTOR_TAIL
 #undef VARS_FLOAT_CTOR_HEAD
     CLASS_VARS_FLOAT(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
@@ -55,26 +53,61 @@ public:
     float GetFloatMinValue() const;
     float GetFloatMaxValue() const;
     bool VerifyVarValue(float Value) const;
-    int GetItemArrayCount() const override { return 1; }
+    int GetItemArrayCount() const override
+    {
+        return 1;
+    }
     bool CheckValue(QVariant const &Value) const override;
     QVariant GetValueFromJson(QJsonValue const &Value, int LinearIndex) const override;
-    QVariant GetMaxValue() const override { return QVariant(GetFloatMaxValue()); }
-    QVariant GetMinValue() const override { return QVariant(GetFloatMinValue()); }
+    QVariant GetMaxValue() const override
+    {
+        return QVariant(GetFloatMaxValue());
+    }
+    QVariant GetMinValue() const override
+    {
+        return QVariant(GetFloatMinValue());
+    }
 
     static char const *SourcePath();
-    static T_TYPE ClassTypeOf() { return FLOAT; }
-    static float FromVariant(QVariant const &Value) { return Value.toFloat(); }
-    static QVariant ToVariant(float Value) { return QVariant(Value); }
-    float UserValue(QVariant const &Value) const { return Value.toFloat(); }
-    float RefusedReadValue(int) const { return 0.0f; }
-    float RefusedIndexValue() const { return 0.0f; }
-    float TranslationRefusedDefault() const { return GetFloatMinValue(); }
-    bool PreCheck(float) const { return true; }
-    bool CacheWriteCheck(float) const { return true; }
+    static T_TYPE ClassTypeOf()
+    {
+        return FLOAT;
+    }
+    static float FromVariant(QVariant const &Value)
+    {
+        return Value.toFloat();
+    }
+    static QVariant ToVariant(float Value)
+    {
+        return QVariant(Value);
+    }
+    float UserValue(QVariant const &Value) const
+    {
+        return Value.toFloat();
+    }
+    float RefusedReadValue(int) const
+    {
+        return 0.0f;
+    }
+    float RefusedIndexValue() const
+    {
+        return 0.0f;
+    }
+    float TranslationRefusedDefault() const
+    {
+        return GetFloatMinValue();
+    }
+    bool PreCheck(float) const
+    {
+        return true;
+    }
+    bool CacheWriteCheck(float) const
+    {
+        return true;
+    }
     void StoreRead(int LinearIndex, QString const &CacheKey, float const *Fallback, float &Out) const;
     void StoreWrite(int LinearIndex, float Value, QString const &CacheKey);
     float StoreDefault(int LinearIndex) const;
-
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;

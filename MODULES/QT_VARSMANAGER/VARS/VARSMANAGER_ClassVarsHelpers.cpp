@@ -1,17 +1,17 @@
 #include "VARSMANAGER_ClassVarsHelpers.h"
 
-#include "VARSMANAGER_ClassVarsBool.h"
-#include "VARSMANAGER_ClassVarsBoolArray.h"
-#include "VARSMANAGER_ClassVarsFloat.h"
-#include "VARSMANAGER_ClassVarsSigned.h"
-#include "VARSMANAGER_ClassVarsString.h"
-#include "VARSMANAGER_ClassVarsUnsigned.h"
-#include "VARSMANAGER_ClassVarsByteArray.h"
-#include "VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER_ClassVarsBool.h"
+#include "VARSMANAGER_ClassVarsBoolArray.h"
+#include "VARSMANAGER_ClassVarsByteArray.h"
+#include "VARSMANAGER_ClassVarsFloat.h"
+#include "VARSMANAGER_ClassVarsSigned.h"
+#include "VARSMANAGER_ClassVarsString.h"
+#include "VARSMANAGER_ClassVarsUnsigned.h"
+#include "VARSMANAGER_ClassVarsVariantArray.h"
 
 static char const HelpersPath[] = "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers";
 
@@ -39,8 +39,8 @@ void GetSameIndexesStatus(CLASS_VARS *First, CLASS_VARS *Second, bool &SameDimen
     SameDimensionCount = true;
     SameShape = First->GetItemCount() == Second->GetItemCount();
     for (unsigned int i = 0; SameShape && i < Count; ++i)
-        SameShape = First->GetIndex()->GetDim(i)->GetNumberOfValues() ==
-                    Second->GetIndex()->GetDim(i)->GetNumberOfValues();
+        SameShape =
+            First->GetIndex()->GetDim(i)->GetNumberOfValues() == Second->GetIndex()->GetDim(i)->GetNumberOfValues();
 }
 
 // The live enumeration's value for the stored enumeration's name of Value; -1 when either lacks it.

@@ -1,18 +1,18 @@
 #include "VARSMANAGER_ClassVarsInteger.h"
 
-#include "VARSMANAGER_ClassVarsSigned.h"
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
-#include "VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemSigned.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
+#include "VARSMANAGER_ClassVarsSigned.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
+#include "VARSMANAGER_ClassVarsUnsigned.h"
 
 #include <QJsonValue>
 
 #include <cmath>
 
-#define VARS_INT_BASE_ARGS                                                                                       \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_INT_BASE_ARGS                                                                                    \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, VAR::ClassTypeOf(), Parent
 
 template <typename VAR, typename T, typename ITEM>
@@ -47,10 +47,10 @@ template <typename VAR, typename T, typename ITEM>
 CLASS_VARS_INTEGER<VAR, T, ITEM>::CLASS_VARS_INTEGER(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
     QString const &Name, unsigned int Flags, T Min, T Max, QList<T> const *Defaults, bool HasCache,
-    CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
-    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
-    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
-    CLASS_VARS_ENUM const *Enum, QString const &Info, QObject *Parent)
+    CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
+    unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get, T_SET Set, T_INIT Init,
+    T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, QString const &Info,
+    QObject *Parent)
     : CLASS_VARS_TYPED<VAR, T, ITEM>(VARS_INT_BASE_ARGS)
 {
     Setup(Get, Set, Init, Check);
@@ -141,7 +141,8 @@ void CLASS_VARS_INTEGER<VAR, T, ITEM>::StoreWrite(int LinearIndex, T Value, QStr
     this->Store->SetCacheValue(LinearIndex, Value, CacheKey);
 }
 
-template <typename VAR, typename T, typename ITEM> T CLASS_VARS_INTEGER<VAR, T, ITEM>::StoreDefault(int LinearIndex) const
+template <typename VAR, typename T, typename ITEM>
+T CLASS_VARS_INTEGER<VAR, T, ITEM>::StoreDefault(int LinearIndex) const
 {
     return this->Store != nullptr ? this->Store->GetDefaultValue(LinearIndex) : T(0);
 }
@@ -149,6 +150,8 @@ template <typename VAR, typename T, typename ITEM> T CLASS_VARS_INTEGER<VAR, T, 
 template class CLASS_VARS_TYPED<CLASS_VARS_SIGNED<int>, int, CLASS_VARS_ITEM_SIGNED<int>>;
 template class CLASS_VARS_INTEGER<CLASS_VARS_SIGNED<int>, int, CLASS_VARS_ITEM_SIGNED<int>>;
 template class CLASS_VARS_SIGNED<int>;
-template class CLASS_VARS_TYPED<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int, CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
-template class CLASS_VARS_INTEGER<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int, CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
+template class CLASS_VARS_TYPED<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int,
+                                CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
+template class CLASS_VARS_INTEGER<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int,
+                                  CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
 template class CLASS_VARS_UNSIGNED<unsigned int>;

@@ -1,7 +1,7 @@
 #include "VARSMANAGER_ClassVarsString.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemString.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonValue>
 
@@ -12,8 +12,8 @@ char const *CLASS_VARS_STRING::SourcePath()
     return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString";
 }
 
-#define VARS_STRING_BASE_ARGS                                                                                    \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_STRING_BASE_ARGS                                                                                 \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, STRING, Parent
 
 // The set callback of the constructors takes no old value.
@@ -84,8 +84,8 @@ void CLASS_VARS_STRING::SetString(QStringList const &Sources, QString const &Val
     IndexedSet(Sources, Value, QString(), Index, "SetString", __LINE__);
 }
 
-void CLASS_VARS_STRING::MultiCacheSetString(QStringList const &Sources, QString const &Value,
-                                            QString const &CacheKey, T_VARS_INDEX_VALUES const &Index)
+void CLASS_VARS_STRING::MultiCacheSetString(QStringList const &Sources, QString const &Value, QString const &CacheKey,
+                                            T_VARS_INDEX_VALUES const &Index)
 {
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetString", __LINE__);
 }
@@ -147,8 +147,7 @@ QString CLASS_VARS_STRING::UserValue(QVariant const &Value) const
     return QString::fromUtf8(Bytes.constData(), Zero < 0 ? Bytes.size() : Zero);
 }
 
-void CLASS_VARS_STRING::StoreRead(int LinearIndex, QString const &CacheKey, QString const *Fallback,
-                                  QString &Out) const
+void CLASS_VARS_STRING::StoreRead(int LinearIndex, QString const &CacheKey, QString const *Fallback, QString &Out) const
 {
     Store->GetCacheValue(LinearIndex, Out, CacheKey, Fallback);
 }

@@ -21,15 +21,14 @@ public:
                       bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
                       QString const &CmdStr, QString const &RespStr, unsigned int Revision, unsigned int Version,
                       QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
-                      T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, unsigned short MaxLength,
-                      QString const &Info, QObject *Parent = nullptr);
+                      T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, unsigned short MaxLength, QString const &Info,
+                      QObject *Parent = nullptr);
     CLASS_VARS_STRING(unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group,
-                      QString const &SubGroup, QString const &Name, unsigned int Flags,
-                      QList<QString> const *Defaults, bool HasCache, CLASS_VARS_INDEX const *Index,
-                      CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
-                      unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET GetFct,
-                      T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,
-                      _VARS_INIT_DESC const *Desc, unsigned short MaxLength, QString const &Info,
+                      QString const &SubGroup, QString const &Name, unsigned int Flags, QList<QString> const *Defaults,
+                      bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
+                      QString const &CmdStr, QString const &RespStr, unsigned int Revision, unsigned int Version,
+                      QString const &ExportCategory, T_GET GetFct, T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct,
+                      T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc, unsigned short MaxLength, QString const &Info,
                       QObject *Parent = nullptr);
     CLASS_VARS_STRING(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                       QObject *Parent = nullptr);
@@ -73,7 +72,6 @@ public:
     void StoreRead(int LinearIndex, QString const &CacheKey, QString const *Fallback, QString &Out) const;
     void StoreWrite(int LinearIndex, QString const &Value, QString const &CacheKey);
     QString StoreDefault(int LinearIndex) const;
-
 };
 
 extern template class CLASS_VARS_TYPED<CLASS_VARS_STRING, QString, CLASS_VARS_ITEM_STRING>;

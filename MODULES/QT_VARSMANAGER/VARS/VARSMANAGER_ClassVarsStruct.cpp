@@ -1,7 +1,7 @@
 #include "VARSMANAGER_ClassVarsStruct.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QBitArray>
 #include <QJsonArray>
@@ -16,8 +16,8 @@ char const *CLASS_VARS_STRUCT::SourcePath()
     return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsStruct";
 }
 
-#define VARS_STRUCT_BASE_ARGS                                                                                    \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_STRUCT_BASE_ARGS                                                                                 \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, STRUCT, Parent
 
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -33,8 +33,9 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QS
     : CLASS_VARS_TYPED(VARS_STRUCT_BASE_ARGS), NameList(Names), SizeList(Sizes)
 {
     SetCallbacks(Get, Set, Init, Check);
-    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Default, GetItemCount(), static_cast<int>(FieldCount),
-                                              Enum, QMetaType::QVariantList, Info, DefaultFct));
+    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Default, GetItemCount(),
+                                                 static_cast<int>(FieldCount), Enum, QMetaType::QVariantList, Info,
+                                                 DefaultFct));
 }
 
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QString const &VarType,
@@ -51,8 +52,8 @@ CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(unsigned int VarID, unsigned int CommID, QS
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Min, Max, HasCache, Defaults, GetItemCount(),
-                                              static_cast<int>(FieldCount), Enum, QMetaType::QVariantList, Info,
-                                              DefaultFct));
+                                                 static_cast<int>(FieldCount), Enum, QMetaType::QVariantList, Info,
+                                                 DefaultFct));
 }
 
 CLASS_VARS_STRUCT::CLASS_VARS_STRUCT(QJsonObject const &Json,
@@ -97,8 +98,7 @@ void CLASS_VARS_STRUCT::MultiCacheSetStruct(QStringList const &Sources, T_LIST c
     IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSetStruct", __LINE__);
 }
 
-QList<QVariant> CLASS_VARS_STRUCT::LinearGetStruct(QStringList const &Sources, int LinearIndex,
-                                                   QString const &CacheKey)
+QList<QVariant> CLASS_VARS_STRUCT::LinearGetStruct(QStringList const &Sources, int LinearIndex, QString const &CacheKey)
 {
     return InternalGet(Sources, LinearIndex, CacheKey);
 }
@@ -191,8 +191,8 @@ bool CLASS_VARS_STRUCT::VerifyVarValue(T_LIST const &Value) const
         return false;
     T_LIST const Default = StoreDefault(0);
     for (int i = 0; i < Value.size(); ++i)
-        if (!VerifyVarValue(Value.at(i), GetStructMinValue().value(i), GetStructMaxValue().value(i),
-                            SizeList.value(i), Default.value(i)))
+        if (!VerifyVarValue(Value.at(i), GetStructMinValue().value(i), GetStructMaxValue().value(i), SizeList.value(i),
+                            Default.value(i)))
         {
             TraceError(SourcePath(), "VerifyVarValue", __LINE__,
                        "Wrong value for " + Name + " at index " + QString::number(i));
@@ -279,8 +279,7 @@ bool CLASS_VARS_STRUCT::VerifyVarValue(QVariant const &Value, QVariant const &Mi
 }
 
 bool CLASS_VARS_STRUCT::VerifyVarValueFromJson(QJsonValue const &Element, QVariant &Out, QVariant const &Min,
-                                               QVariant const &Max, QVariant const &Size,
-                                               QVariant const &Default) const
+                                               QVariant const &Max, QVariant const &Size, QVariant const &Default) const
 {
     int const DefaultType = static_cast<int>(Default.type());
     switch (DefaultType)
@@ -400,8 +399,8 @@ QVariant CLASS_VARS_STRUCT::GetValueFromJson(QJsonValue const &Value, int) const
     QList<QVariant> Working = Array.toVariantList();
     T_LIST const Default = StoreDefault(0);
     for (int i = 0; i < Array.size(); ++i)
-        if (!VerifyVarValueFromJson(Array.at(i), Working[i], GetStructMinValue().value(i),
-                                    GetStructMaxValue().value(i), SizeList.value(i), Default.value(i)))
+        if (!VerifyVarValueFromJson(Array.at(i), Working[i], GetStructMinValue().value(i), GetStructMaxValue().value(i),
+                                    SizeList.value(i), Default.value(i)))
             return QVariant();
     return QVariant(Working);
 }
@@ -415,8 +414,7 @@ QJsonObject CLASS_VARS_STRUCT::ToJson()
     return Json;
 }
 
-void CLASS_VARS_STRUCT::StoreRead(int LinearIndex, QString const &CacheKey, T_LIST const *Fallback,
-                                  T_LIST &Out) const
+void CLASS_VARS_STRUCT::StoreRead(int LinearIndex, QString const &CacheKey, T_LIST const *Fallback, T_LIST &Out) const
 {
     Store->GetCacheValue(static_cast<unsigned int>(LinearIndex), Out, CacheKey, Fallback);
 }

@@ -32,9 +32,9 @@ public:
                       QStringList const &NameList, bool HasCache, CLASS_VARS_INDEX const *Index,
                       CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr, QString const &RespStr,
                       unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET GetFct,
-                      T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct,
-                      _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, unsigned int FieldCount,
-                      QString const &Info, QObject *Parent = nullptr);
+                      T_SET SetFct, T_INIT InitFct, T_CHECK CheckFct, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+                      CLASS_VARS_ENUM const *Enum, unsigned int FieldCount, QString const &Info,
+                      QObject *Parent = nullptr);
     CLASS_VARS_STRUCT(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
                       QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, QObject *Parent = nullptr);
     ~CLASS_VARS_STRUCT() override;

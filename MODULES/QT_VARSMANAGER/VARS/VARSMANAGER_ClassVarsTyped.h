@@ -104,8 +104,7 @@ protected:
     // The stored default of a linear index by reference: an empty value
     // without a store, the store's lower limit when the index does not
     // translate (a template so that stores without a lower limit need none).
-    template <typename S = STORE>
-    T const &LinearDefaultRef(int LinearIndex) const
+    template <typename S = STORE> T const &LinearDefaultRef(int LinearIndex) const
     {
         static T const Empty;
         S const *Held = Store;
@@ -167,30 +166,29 @@ private:
     Q_ALWAYS_INLINE T ReadStore(int LinearIndex, QString const &CacheKey, T const *Fallback);
     T ReadCurrent(QStringList *Sources, int LinearIndex, QString const &CacheKey, T const *Fallback);
     // Inlined: it is the core of every read.
-    Q_ALWAYS_INLINE T ReadCurrent(T_CALL_SOURCES &Sources, int LinearIndex, QString const &CacheKey,
-                                  T const *Fallback);
+    Q_ALWAYS_INLINE T ReadCurrent(T_CALL_SOURCES &Sources, int LinearIndex, QString const &CacheKey, T const *Fallback);
 };
 
 // The named accessors of a typed variable with a value type T passed by
 // value, NAME being the name's type word ("Bool" gives GetBool, SetBool,
 // LinearGetBool, ...). A refused index is traced under the accessor's name.
 // By multi-dimensional index: Get, GetValue (no hooks), Set, GetDefaultValue.
-#define VARS_TYPED_INDEXED_ACCESSORS(NAME, T)                                                                    \
-    T Get##NAME(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)                                    \
-    {                                                                                                            \
-        return this->IndexedGet(Sources, QString(), Index, "Get" #NAME, __LINE__, true);                         \
-    }                                                                                                            \
-    T Get##NAME##Value(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)                             \
-    {                                                                                                            \
-        return this->IndexedGet(Sources, QString(), Index, "Get" #NAME "Value", __LINE__, false);                \
-    }                                                                                                            \
-    void Set##NAME(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index)                        \
-    {                                                                                                            \
-        this->IndexedSet(Sources, Value, QString(), Index, "Set" #NAME, __LINE__);                               \
-    }                                                                                                            \
-    T Get##NAME##DefaultValue(T_VARS_INDEX_VALUES const &Index) const                                            \
-    {                                                                                                            \
-        return this->IndexedDefault(Index, "Get" #NAME "DefaultValue", __LINE__);                                \
+#define VARS_TYPED_INDEXED_ACCESSORS(NAME, T)                                                     \
+    T Get##NAME(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)                     \
+    {                                                                                             \
+        return this->IndexedGet(Sources, QString(), Index, "Get" #NAME, __LINE__, true);          \
+    }                                                                                             \
+    T Get##NAME##Value(QStringList const &Sources, T_VARS_INDEX_VALUES const &Index)              \
+    {                                                                                             \
+        return this->IndexedGet(Sources, QString(), Index, "Get" #NAME "Value", __LINE__, false); \
+    }                                                                                             \
+    void Set##NAME(QStringList const &Sources, T Value, T_VARS_INDEX_VALUES const &Index)         \
+    {                                                                                             \
+        this->IndexedSet(Sources, Value, QString(), Index, "Set" #NAME, __LINE__);                \
+    }                                                                                             \
+    T Get##NAME##DefaultValue(T_VARS_INDEX_VALUES const &Index) const                             \
+    {                                                                                             \
+        return this->IndexedDefault(Index, "Get" #NAME "DefaultValue", __LINE__);                 \
     }
 // The get and set of one cache instance by multi-dimensional index.
 #define VARS_TYPED_MULTICACHE_ACCESSORS(NAME, T)                                                                 \
@@ -204,25 +202,28 @@ private:
         this->IndexedSet(Sources, Value, CacheKey, Index, "MultiCacheSet" #NAME, __LINE__);                      \
     }
 // By linear index: LinearGet, LinearGetValue (no hooks), LinearSet, LinearGetDefaultValue.
-#define VARS_TYPED_LINEAR_ACCESSORS(NAME, T)                                                                     \
-    T LinearGet##NAME(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())          \
-    {                                                                                                            \
-        return this->InternalGet(Sources, LinearIndex, CacheKey);                                                \
-    }                                                                                                            \
-    T LinearGet##NAME##Value(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())   \
-    {                                                                                                            \
-        return this->InternalGetValue(Sources, LinearIndex, CacheKey);                                           \
-    }                                                                                                            \
+#define VARS_TYPED_LINEAR_ACCESSORS(NAME, T)                                                                        \
+    T LinearGet##NAME(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())             \
+    {                                                                                                               \
+        return this->InternalGet(Sources, LinearIndex, CacheKey);                                                   \
+    }                                                                                                               \
+    T LinearGet##NAME##Value(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString())      \
+    {                                                                                                               \
+        return this->InternalGetValue(Sources, LinearIndex, CacheKey);                                              \
+    }                                                                                                               \
     void LinearSet##NAME(QStringList const &Sources, T Value, int LinearIndex, QString const &CacheKey = QString()) \
-    {                                                                                                            \
-        this->InternalSet(Sources, Value, LinearIndex, CacheKey);                                                \
-    }                                                                                                            \
-    T LinearGet##NAME##DefaultValue(int LinearIndex) const { return this->LinearGetTypedDefaultValue(LinearIndex); }
+    {                                                                                                               \
+        this->InternalSet(Sources, Value, LinearIndex, CacheKey);                                                   \
+    }                                                                                                               \
+    T LinearGet##NAME##DefaultValue(int LinearIndex) const                                                          \
+    {                                                                                                               \
+        return this->LinearGetTypedDefaultValue(LinearIndex);                                                       \
+    }
 // The user function called with a typed value.
-#define VARS_TYPED_USER_FUNCTION(FUNCTION, T)                                                                    \
-    bool FUNCTION(QStringList *Sources, T Value, int LinearIndex, void *UserData)                                \
-    {                                                                                                            \
-        return this->CallTypedUserFunction(Sources, Value, LinearIndex, UserData);                               \
+#define VARS_TYPED_USER_FUNCTION(FUNCTION, T)                                      \
+    bool FUNCTION(QStringList *Sources, T Value, int LinearIndex, void *UserData)  \
+    {                                                                              \
+        return this->CallTypedUserFunction(Sources, Value, LinearIndex, UserData); \
     }
 
 #endif

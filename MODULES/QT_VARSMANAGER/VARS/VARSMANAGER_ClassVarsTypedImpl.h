@@ -128,8 +128,7 @@ T CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetValue(QStringList const &GivenSour
 }
 
 template <typename VAR, typename T, typename STORE>
-void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool OnlyNonDefault,
-                                                     QString const &CacheKey)
+void CLASS_VARS_TYPED<VAR, T, STORE>::InternalGetAll(QStringList Sources, bool OnlyNonDefault, QString const &CacheKey)
 {
     CLASS_VARS_LOCKER Locker(&Mutex);
     if (Hooks->BeforeGet && !Hooks->BeforeGet(this, Sources))
@@ -296,7 +295,8 @@ void CLASS_VARS_TYPED<VAR, T, STORE>::ResetVar(QStringList const &GivenSources)
         }
         T const Value = Self()->StoreDefault(Linear);
         bool Refused = !Self()->PreCheck(Value);
-        if (!Refused && ((Hooks->BeforeSet && !Hooks->BeforeSet(this, Sources.List())) || !Self()->VerifyVarValue(Value)))
+        if (!Refused &&
+            ((Hooks->BeforeSet && !Hooks->BeforeSet(this, Sources.List())) || !Self()->VerifyVarValue(Value)))
         {
             Refused = true;
             if (Hooks->AfterNotChange)

@@ -26,9 +26,9 @@ public:
                         typename BASE::T_INIT InitFct, typename BASE::T_CHECK CheckFct,
                         typename BASE::T_DEFAULT DefaultFct, CLASS_VARS::_VARS_INIT_DESC const *Desc,
                         CLASS_VARS_ENUM const *Enum, QString const &Info, QObject *Parent = nullptr)
-        : BASE(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max, static_cast<T>(Default), HasCache,
-               Index, MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct, SetFct, InitFct,
-               CheckFct, DefaultFct, Desc, Enum, Info, Parent)
+        : BASE(VarID, CommID, VarType, Group, SubGroup, Name, Flags, Min, Max, static_cast<T>(Default), HasCache, Index,
+               MemInfo, CmdStr, RespStr, Revision, Version, ExportCategory, GetFct, SetFct, InitFct, CheckFct,
+               DefaultFct, Desc, Enum, Info, Parent)
     {
     }
 
@@ -42,8 +42,10 @@ public:
     static CLASS_VARS::T_TYPE ClassTypeOf() { return CLASS_VARS::UNSIGNED; }
 };
 
-extern template class CLASS_VARS_TYPED<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int, CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
-extern template class CLASS_VARS_INTEGER<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int, CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
+extern template class CLASS_VARS_TYPED<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int,
+                                       CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
+extern template class CLASS_VARS_INTEGER<CLASS_VARS_UNSIGNED<unsigned int>, unsigned int,
+                                         CLASS_VARS_ITEM_UNSIGNED<unsigned int>>;
 extern template class CLASS_VARS_UNSIGNED<unsigned int>;
 
 #endif

@@ -1,8 +1,8 @@
 #include "VARSMANAGER_ClassVarsVariantArray.h"
 
-#include "VARSMANAGER_ClassVarsTypedImpl.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
+#include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -16,8 +16,8 @@ char const *CLASS_VARS_VARIANT_ARRAY::SourcePath()
     return "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray";
 }
 
-#define VARS_LIST_BASE_ARGS                                                                                      \
-    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version,   \
+#define VARS_LIST_BASE_ARGS                                                                                   \
+    VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, VARIANT_ARRAY, Parent
 
 static QList<QVariant> Repeat(QVariant const &Value, unsigned int Count)
@@ -39,25 +39,25 @@ CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(
     : CLASS_VARS_TYPED(VARS_LIST_BASE_ARGS), CharCount(Chars)
 {
     SetCallbacks(Get, Set, Init, Check);
-    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache,
-                                              Repeat(Default, ItemArrayCount), GetItemCount(),
-                                              static_cast<int>(ItemArrayCount), Enum, BaseItemType, Info, DefaultFct));
+    AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(
+        Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache, Repeat(Default, ItemArrayCount),
+        GetItemCount(), static_cast<int>(ItemArrayCount), Enum, BaseItemType, Info, DefaultFct));
 }
 
 CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(
     unsigned int VarID, unsigned int CommID, QString const &VarType, QString const &Group, QString const &SubGroup,
-    QString const &Name, unsigned int Flags, QVariant const &Min, QVariant const &Max,
-    QList<T_LIST> const *Defaults, bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo,
-    QString const &CmdStr, QString const &RespStr, unsigned int Revision, unsigned int Version,
-    QString const &ExportCategory, T_GET Get, T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct,
-    _VARS_INIT_DESC const *Desc, CLASS_VARS_ENUM const *Enum, unsigned int ItemArrayCount, unsigned short Chars,
-    QMetaType::Type BaseItemType, QString const &Info, QObject *Parent)
+    QString const &Name, unsigned int Flags, QVariant const &Min, QVariant const &Max, QList<T_LIST> const *Defaults,
+    bool HasCache, CLASS_VARS_INDEX const *Index, CLASS_ABSTRACT_VARSMEM_INFO *MemInfo, QString const &CmdStr,
+    QString const &RespStr, unsigned int Revision, unsigned int Version, QString const &ExportCategory, T_GET Get,
+    T_SET Set, T_INIT Init, T_CHECK Check, T_DEFAULT DefaultFct, _VARS_INIT_DESC const *Desc,
+    CLASS_VARS_ENUM const *Enum, unsigned int ItemArrayCount, unsigned short Chars, QMetaType::Type BaseItemType,
+    QString const &Info, QObject *Parent)
     : CLASS_VARS_TYPED(VARS_LIST_BASE_ARGS), CharCount(Chars)
 {
     SetCallbacks(Get, Set, Init, Check);
     AdoptStore(new CLASS_VARS_ITEM_VARIANT_ARRAY(Repeat(Min, ItemArrayCount), Repeat(Max, ItemArrayCount), HasCache,
-                                              Defaults, GetItemCount(), static_cast<int>(ItemArrayCount), Enum,
-                                              BaseItemType, Info, DefaultFct));
+                                                 Defaults, GetItemCount(), static_cast<int>(ItemArrayCount), Enum,
+                                                 BaseItemType, Info, DefaultFct));
 }
 
 CLASS_VARS_VARIANT_ARRAY::CLASS_VARS_VARIANT_ARRAY(QJsonObject const &Json,
@@ -83,8 +83,7 @@ QList<QVariant> CLASS_VARS_VARIANT_ARRAY::GetVariantArrayValue(QStringList const
     return IndexedGet(Sources, QString(), Index, "GetVariantArrayValue", __LINE__, false);
 }
 
-QList<QVariant> CLASS_VARS_VARIANT_ARRAY::MultiCacheGetVariantArray(QStringList const &Sources,
-                                                                    QString const &CacheKey,
+QList<QVariant> CLASS_VARS_VARIANT_ARRAY::MultiCacheGetVariantArray(QStringList const &Sources, QString const &CacheKey,
                                                                     T_VARS_INDEX_VALUES const &Index)
 {
     return IndexedGet(Sources, CacheKey, Index, "MultiCacheGetVariantArray", __LINE__, false);
@@ -222,8 +221,7 @@ bool CLASS_VARS_VARIANT_ARRAY::VerifyVarValue(T_LIST const &Value) const
             if (Base != QMetaType::QString || Element.toString().size() > CharCount)
             {
                 TraceError(SourcePath(), "VerifyVarValue", __LINE__,
-                           "Wrong string size for " + Name + " must be " + QString::number(CharCount) +
-                               " characters");
+                           "Wrong string size for " + Name + " must be " + QString::number(CharCount) + " characters");
                 return false;
             }
         }

@@ -13,9 +13,8 @@
 
 static char const SourcePath[] = "MODULES/QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum";
 
-#define ENUM_ERROR(Message)                                                                                      \
-    QvTracesLevelError(QString(SourcePath) + " CLASS_VARS_ENUM() Line " + QString::number(__LINE__) + " " +     \
-                           (Message),                                                                            \
+#define ENUM_ERROR(Message)                                                                                            \
+    QvTracesLevelError(QString(SourcePath) + " CLASS_VARS_ENUM() Line " + QString::number(__LINE__) + " " + (Message), \
                        TRACES_MESSAGE_TYPE_MESSAGE)
 
 // Low 32 bits of a JSON number truncated toward zero to 64 bits.
@@ -49,8 +48,7 @@ static bool VariantToInt(QVariant const &Value, int *Out)
     if (Value.canConvert<double>() && Value.type() != QVariant::Bool && Value.isValid() && !Value.isNull())
     {
         double const Number = Value.toDouble();
-        if (!std::isfinite(Number) || std::trunc(Number) != Number || Number < -2147483648.0 ||
-            Number > 2147483647.0)
+        if (!std::isfinite(Number) || std::trunc(Number) != Number || Number < -2147483648.0 || Number > 2147483647.0)
             return false;
         *Out = static_cast<int>(Number);
         return true;

@@ -1,8 +1,8 @@
 #include "VARSMANAGER_ClassVarsIndex.h"
 
-#include "VARSMANAGER_ClassVarsDim.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "VARSMANAGER_ClassVarsDim.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -43,7 +43,10 @@ public:
     // linear index is the sum of the offsets folded so far (0 when the count
     // differs).
     bool VerifyVarIndex(QList<int> const &Values, int *LinearIndex) const { return Verify(Values, LinearIndex); }
-    bool VerifyVarIndex(T_VARS_INDEX_VALUES const &Values, int *LinearIndex) const { return Verify(Values, LinearIndex); }
+    bool VerifyVarIndex(T_VARS_INDEX_VALUES const &Values, int *LinearIndex) const
+    {
+        return Verify(Values, LinearIndex);
+    }
     int GetLinearIndex(T_VARS_INDEX_VALUES const &Values, bool *Ok) const;
     void GetIndexInList(int LinearIndex, QList<int> &Values) const;
     void GetIndexInList(int LinearIndex, std::vector<int> &Values) const;

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-static char const *const TypeTexts[] = {"BOOL",       "UNSIGNED",   "SIGNED",       "FLOAT",
-                                        "STRING",     "BOOL_ARRAY", "BYTE_ARRAY",   "VARIANT_ARRAY"};
+static char const *const TypeTexts[] = {"BOOL",   "UNSIGNED",   "SIGNED",     "FLOAT",
+                                        "STRING", "BOOL_ARRAY", "BYTE_ARRAY", "VARIANT_ARRAY"};
 
 CLASS_VARS_ITEM::CLASS_VARS_ITEM(unsigned short Size, int Count, bool HasCacheArg, bool HasDefaultArg,
                                  bool HasCustomDefaultArg, T_TYPE const &Type, CLASS_VARS_ENUM const *EnumArg,
@@ -32,20 +32,13 @@ int CLASS_VARS_ITEM::MetaTypeFromText(QString const &Text)
         QLatin1String Text;
         int Type;
     } const Table[] = {
-        {QLatin1String("BOOL"), QMetaType::Bool},
-        {QLatin1String("BYTE"), QMetaType::UChar},
-        {QLatin1String("SBYTE"), QMetaType::SChar},
-        {QLatin1String("WORD"), QMetaType::UShort},
-        {QLatin1String("SWORD"), QMetaType::Short},
-        {QLatin1String("DWORD"), QMetaType::UInt},
-        {QLatin1String("SDWORD"), QMetaType::Int},
-        {QLatin1String("QWORD"), QMetaType::ULongLong},
-        {QLatin1String("SQWORD"), QMetaType::LongLong},
-        {QLatin1String("FLOAT"), QMetaType::Float},
-        {QLatin1String("STRING"), QMetaType::QString},
-        {QLatin1String("QVARIANT"), QMetaType::QVariant},
-        {QLatin1String("TAB_BOOL"), QMetaType::QBitArray},
-        {QLatin1String("MAP_ENUM"), QMetaType::QBitArray},
+        {QLatin1String("BOOL"), QMetaType::Bool},           {QLatin1String("BYTE"), QMetaType::UChar},
+        {QLatin1String("SBYTE"), QMetaType::SChar},         {QLatin1String("WORD"), QMetaType::UShort},
+        {QLatin1String("SWORD"), QMetaType::Short},         {QLatin1String("DWORD"), QMetaType::UInt},
+        {QLatin1String("SDWORD"), QMetaType::Int},          {QLatin1String("QWORD"), QMetaType::ULongLong},
+        {QLatin1String("SQWORD"), QMetaType::LongLong},     {QLatin1String("FLOAT"), QMetaType::Float},
+        {QLatin1String("STRING"), QMetaType::QString},      {QLatin1String("QVARIANT"), QMetaType::QVariant},
+        {QLatin1String("TAB_BOOL"), QMetaType::QBitArray},  {QLatin1String("MAP_ENUM"), QMetaType::QBitArray},
         {QLatin1String("TAB_BYTE"), QMetaType::QByteArray},
     };
     for (auto const &Entry : Table)

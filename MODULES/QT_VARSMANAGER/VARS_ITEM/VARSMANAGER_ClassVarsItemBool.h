@@ -21,7 +21,10 @@ public:
     {
         return ReadValue(LinearIndex, CacheKey, Fallback);
     }
-    void SetCacheValue(int LinearIndex, bool Value, QString const &CacheKey) { WriteCache(LinearIndex, Value, CacheKey); }
+    void SetCacheValue(int LinearIndex, bool Value, QString const &CacheKey)
+    {
+        WriteCache(LinearIndex, Value, CacheKey);
+    }
 };
 
 #endif

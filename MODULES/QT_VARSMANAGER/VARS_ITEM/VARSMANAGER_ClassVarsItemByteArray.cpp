@@ -74,8 +74,8 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
                                                        unsigned char Default, int Count, int ArrayCount,
                                                        CLASS_VARS_ENUM const *EnumArg, QString const &InfoArg,
                                                        T_DEFAULT_FCT Fct)
-    : CLASS_VARS_ITEM_TYPED<QByteArray>(StorePath, StoreClass, static_cast<unsigned short>(ArrayCount & 0xFFFF),
-                                        Count, HasCache, true, Fct != nullptr, BYTE_ARRAY, EnumArg, InfoArg),
+    : CLASS_VARS_ITEM_TYPED<QByteArray>(StorePath, StoreClass, static_cast<unsigned short>(ArrayCount & 0xFFFF), Count,
+                                        HasCache, true, Fct != nullptr, BYTE_ARRAY, EnumArg, InfoArg),
       ItemArrayCount(ArrayCount)
 {
     if (Count <= 0 || ArrayCount <= 0)
@@ -94,8 +94,8 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(unsigned char MinArg, uns
                                                        QList<QByteArray> const *Defaults, int Count, int ArrayCount,
                                                        CLASS_VARS_ENUM const *EnumArg, QString const &InfoArg,
                                                        T_DEFAULT_FCT Fct)
-    : CLASS_VARS_ITEM_TYPED<QByteArray>(StorePath, StoreClass, static_cast<unsigned short>(ArrayCount & 0xFFFF),
-                                        Count, HasCache, true, Fct != nullptr, BYTE_ARRAY, EnumArg, InfoArg),
+    : CLASS_VARS_ITEM_TYPED<QByteArray>(StorePath, StoreClass, static_cast<unsigned short>(ArrayCount & 0xFFFF), Count,
+                                        HasCache, true, Fct != nullptr, BYTE_ARRAY, EnumArg, InfoArg),
       ItemArrayCount(ArrayCount)
 {
     if (Count <= 0 || ArrayCount <= 0)

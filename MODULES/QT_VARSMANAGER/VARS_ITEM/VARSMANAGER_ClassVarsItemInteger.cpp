@@ -13,9 +13,9 @@ template <typename T> static std::function<T(T const &, int)> Wrap(T (*Fct)(T, i
 }
 
 template <typename ITEM, typename T>
-CLASS_VARS_ITEM_INTEGER<ITEM, T>::CLASS_VARS_ITEM_INTEGER(T MinArg, T MaxArg, bool HasCache, T Default,
-                                                          int ItemCount, CLASS_VARS_ENUM const *EnumArg,
-                                                          QString const &Info, T_DEFAULT_FCT Fct)
+CLASS_VARS_ITEM_INTEGER<ITEM, T>::CLASS_VARS_ITEM_INTEGER(T MinArg, T MaxArg, bool HasCache, T Default, int ItemCount,
+                                                          CLASS_VARS_ENUM const *EnumArg, QString const &Info,
+                                                          T_DEFAULT_FCT Fct)
     : CLASS_VARS_ITEM_SCALAR<T>(ITEM::StorePath, ITEM::StoreClass, 4, ItemCount, HasCache, true, Fct != nullptr,
                                 ITEM::Kind, EnumArg, Info)
 {
@@ -28,10 +28,9 @@ CLASS_VARS_ITEM_INTEGER<ITEM, T>::CLASS_VARS_ITEM_INTEGER(T MinArg, T MaxArg, bo
 }
 
 template <typename ITEM, typename T>
-CLASS_VARS_ITEM_INTEGER<ITEM, T>::CLASS_VARS_ITEM_INTEGER(T MinArg, T MaxArg, bool HasCache,
-                                                          QList<T> const *Defaults, int ItemCount,
-                                                          CLASS_VARS_ENUM const *EnumArg, QString const &Info,
-                                                          T_DEFAULT_FCT Fct)
+CLASS_VARS_ITEM_INTEGER<ITEM, T>::CLASS_VARS_ITEM_INTEGER(T MinArg, T MaxArg, bool HasCache, QList<T> const *Defaults,
+                                                          int ItemCount, CLASS_VARS_ENUM const *EnumArg,
+                                                          QString const &Info, T_DEFAULT_FCT Fct)
     : CLASS_VARS_ITEM_SCALAR<T>(ITEM::StorePath, ITEM::StoreClass, 4, ItemCount, HasCache, Defaults != nullptr,
                                 Fct != nullptr, ITEM::Kind, EnumArg, Info)
 {

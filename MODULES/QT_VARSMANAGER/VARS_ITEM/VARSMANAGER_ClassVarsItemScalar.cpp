@@ -119,8 +119,8 @@ template <> unsigned int FromEnumValue<unsigned int>(int Value)
 bool VarsItemHlp_EnumName(CLASS_VARS_ENUM const *Enum, QString const &Text, int *Value)
 {
     int const Found = Enum->GetDigitalValue(Text);
-    if (Found != -1 || (Enum->GetValues() != nullptr && Enum->GetValues()->contains(-1) &&
-                        Enum->GetValues()->value(-1) == Text))
+    if (Found != -1 ||
+        (Enum->GetValues() != nullptr && Enum->GetValues()->contains(-1) && Enum->GetValues()->value(-1) == Text))
     {
         *Value = Found;
         return true;

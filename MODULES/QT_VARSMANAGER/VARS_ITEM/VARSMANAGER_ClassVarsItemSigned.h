@@ -5,8 +5,7 @@
 
 // Value store of a signed 32-bit integer variable. Only
 // CLASS_VARS_ITEM_SIGNED<int> exists (instantiated in VARSMANAGER_ClassVarsItemInteger.cpp).
-template <typename T>
-class CLASS_VARS_ITEM_SIGNED : public CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_SIGNED<T>, T>
+template <typename T> class CLASS_VARS_ITEM_SIGNED : public CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_SIGNED<T>, T>
 {
 public:
     using CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_SIGNED<T>, T>::CLASS_VARS_ITEM_INTEGER;

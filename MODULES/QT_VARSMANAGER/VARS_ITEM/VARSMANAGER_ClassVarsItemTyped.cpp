@@ -59,8 +59,7 @@ CLASS_VARS_ITEM_TYPED<T>::CLASS_VARS_ITEM_TYPED(char const *Path, char const *Na
 }
 
 template <typename T>
-CLASS_VARS_ITEM_TYPED<T>::CLASS_VARS_ITEM_TYPED(char const *Path, char const *Name)
-    : SourcePath(Path), ClassName(Name)
+CLASS_VARS_ITEM_TYPED<T>::CLASS_VARS_ITEM_TYPED(char const *Path, char const *Name) : SourcePath(Path), ClassName(Name)
 {
 }
 

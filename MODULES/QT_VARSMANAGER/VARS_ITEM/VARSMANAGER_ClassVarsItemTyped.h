@@ -45,7 +45,6 @@ public:
     }
 
 protected:
-
     CLASS_VARS_ITEM_TYPED(char const *SourcePath, char const *ClassName, unsigned short ItemSize, int ItemCount,
                           bool HasCache, bool HasDefault, bool HasCustomDefault, T_TYPE ItemType,
                           CLASS_VARS_ENUM const *Enum, QString const &Info);

@@ -5,8 +5,7 @@
 
 // Value store of a unsigned 32-bit integer variable. Only
 // CLASS_VARS_ITEM_UNSIGNED<unsigned int> exists (instantiated in VARSMANAGER_ClassVarsItemInteger.cpp).
-template <typename T>
-class CLASS_VARS_ITEM_UNSIGNED : public CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_UNSIGNED<T>, T>
+template <typename T> class CLASS_VARS_ITEM_UNSIGNED : public CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_UNSIGNED<T>, T>
 {
 public:
     using CLASS_VARS_ITEM_INTEGER<CLASS_VARS_ITEM_UNSIGNED<T>, T>::CLASS_VARS_ITEM_INTEGER;

@@ -13,8 +13,8 @@ static char const StoreClass[] = "CLASS_VARS_ITEM_VARIANT_ARRAY";
 
 bool VarsItemHlp_EnumName(CLASS_VARS_ENUM const *Enum, QString const &Text, int *Value);
 
-static std::function<QList<QVariant>(QList<QVariant> const &, int)>
-Wrap(CLASS_VARS_ITEM_VARIANT_ARRAY::T_DEFAULT_FCT Fct)
+static std::function<QList<QVariant>(QList<QVariant> const &, int)> Wrap(
+    CLASS_VARS_ITEM_VARIANT_ARRAY::T_DEFAULT_FCT Fct)
 {
     if (Fct == nullptr)
         return {};
@@ -66,11 +66,11 @@ QJsonArray VariantArrayHlp_ListToTypedJson(QList<QVariant> const &List)
         }
         case QMetaType::QByteArray:
             // Every byte, zero bytes included, as one Latin-1 character.
-        {
-            QByteArray const Raw = Element.toByteArray();
-            Entry.insert("Value", QString::fromLatin1(Raw.constData(), Raw.size()));
-            break;
-        }
+            {
+                QByteArray const Raw = Element.toByteArray();
+                Entry.insert("Value", QString::fromLatin1(Raw.constData(), Raw.size()));
+                break;
+            }
         case QMetaType::QVariantList:
             Entry.insert("Value", VariantArrayHlp_ListToTypedJson(Element.toList()));
             break;
@@ -162,10 +162,9 @@ QList<QVariant> VariantArrayHlp_TypedJsonToList(QJsonArray const &Array)
 
 CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> const &MinArg,
                                                              QList<QVariant> const &MaxArg, bool HasCache,
-                                                             QList<QVariant> const &Default, int Count,
-                                                             int ArrayCount, CLASS_VARS_ENUM const *EnumArg,
-                                                             QMetaType::Type BaseType, QString const &InfoArg,
-                                                             T_DEFAULT_FCT Fct)
+                                                             QList<QVariant> const &Default, int Count, int ArrayCount,
+                                                             CLASS_VARS_ENUM const *EnumArg, QMetaType::Type BaseType,
+                                                             QString const &InfoArg, T_DEFAULT_FCT Fct)
     : CLASS_VARS_ITEM_TYPED<QList<QVariant>>(
           StorePath, StoreClass, static_cast<unsigned short>((QMetaType::sizeOf(BaseType) * ArrayCount) & 0xFFFF),
           Count, HasCache, true, Fct != nullptr, VARIANT_ARRAY, EnumArg, InfoArg),

@@ -25,9 +25,9 @@ public:
                                   QList<QList<QVariant>> const *Defaults, int ItemCount, int ItemArrayCount,
                                   CLASS_VARS_ENUM const *Enum, QMetaType::Type BaseItemType, QString const &Info,
                                   T_DEFAULT_FCT Fct = nullptr);
-    CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> const &Min, QList<QVariant> const &Max, bool HasCache,
-                                  int ItemCount, int ItemArrayCount, CLASS_VARS_ENUM const *Enum,
-                                  QMetaType::Type BaseItemType, QString const &Info, T_DEFAULT_FCT Fct = nullptr);
+    CLASS_VARS_ITEM_VARIANT_ARRAY(QList<QVariant> const &Min, QList<QVariant> const &Max, bool HasCache, int ItemCount,
+                                  int ItemArrayCount, CLASS_VARS_ENUM const *Enum, QMetaType::Type BaseItemType,
+                                  QString const &Info, T_DEFAULT_FCT Fct = nullptr);
     CLASS_VARS_ITEM_VARIANT_ARRAY(QJsonObject const &Json, QHash<QString, CLASS_VARS_ENUM const *> const *Enums);
     ~CLASS_VARS_ITEM_VARIANT_ARRAY() override;
 

@@ -30,21 +30,21 @@ OBJ const *CLASS_VARS_DESCRIPTION_FORMS::FindIn(QHash<QString, OBJ const *> cons
 
 template <>
 CLASS_VARS_ENUM const *CLASS_VARS_DESCRIPTION_FORMS::Find<CLASS_VARS_ENUM>(QString const &Name,
-                                                                          QByteArray const **Form) const
+                                                                           QByteArray const **Form) const
 {
     return FindIn(Enums, Name, Form);
 }
 
 template <>
 CLASS_VARS_DIM const *CLASS_VARS_DESCRIPTION_FORMS::Find<CLASS_VARS_DIM>(QString const &Name,
-                                                                        QByteArray const **Form) const
+                                                                         QByteArray const **Form) const
 {
     return FindIn(Dims, Name, Form);
 }
 
 template <>
 CLASS_VARS_INDEX const *CLASS_VARS_DESCRIPTION_FORMS::Find<CLASS_VARS_INDEX>(QString const &Name,
-                                                                            QByteArray const **Form) const
+                                                                             QByteArray const **Form) const
 {
     return FindIn(Indexes, Name, Form);
 }

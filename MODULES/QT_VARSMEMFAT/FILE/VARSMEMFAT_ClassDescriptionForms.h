@@ -53,6 +53,6 @@ template <>
 CLASS_VARS_DIM const *CLASS_VARS_DESCRIPTION_FORMS::Find<CLASS_VARS_DIM>(QString const &, QByteArray const **) const;
 template <>
 CLASS_VARS_INDEX const *CLASS_VARS_DESCRIPTION_FORMS::Find<CLASS_VARS_INDEX>(QString const &,
-                                                                            QByteArray const **) const;
+                                                                             QByteArray const **) const;
 
 #endif

@@ -21,33 +21,33 @@
 #include "VARSMEMFAT_FolderListing.h"
 
 #include <QCborMap>
-#include <QCoreApplication>
-#include <QScopeGuard>
-#include <QEvent>
 #include <QCborStreamReader>
 #include <QCborValue>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QThread>
-#include <QtEndian>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 static char const BankPath[] = "MODULES/QT_VARSMEMFAT/FILE/VARSMEMFAT_ClassVarsBankFile";
@@ -119,8 +119,8 @@ QString BankFileName(QByteArray const &Data)
     return QString::number(Crc) + QStringLiteral(".json");
 }
 
-bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName,
-                        QString const &BankName, bool Quiet)
+bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
+                        bool Quiet)
 {
     T_COUNTED_SCOPE const Changing(FolderChanges);
     QString const Name = BankFileName(Data);
@@ -217,8 +217,8 @@ static bool CborItemFits(QCborStreamReader &Reader, qint64 Size, int Depth)
         {
             if (Reader.currentStringChunkSize() > Size - Reader.currentOffset())
                 return false;
-            QCborStreamReader::StringResultCode const Status = Reader.isString() ? Reader.readString().status
-                                                                                 : Reader.readByteArray().status;
+            QCborStreamReader::StringResultCode const Status =
+                Reader.isString() ? Reader.readString().status : Reader.readByteArray().status;
             if (Status == QCborStreamReader::EndOfString)
                 return true;
             if (Status == QCborStreamReader::Error)
@@ -290,11 +290,11 @@ static QJsonObject DecodeStored(QString const &FilePath, QByteArray const &Conte
     if (!Json.isEmpty())
         return Json;
     QString OtherRefusal;
-    QJsonObject const Other = BankDataToJson(Content,
-                                             SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR
-                                                 ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
-                                                 : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR,
-                                             &OtherRefusal);
+    QJsonObject const Other =
+        BankDataToJson(Content,
+                       SaveType == CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR ? CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON
+                                                                        : CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR,
+                       &OtherRefusal);
     if (!Other.isEmpty())
         return Other;
     if (!Refusal.isEmpty() && !OtherRefusal.isEmpty())
@@ -369,8 +369,8 @@ static bool ValidContent(QByteArray const &Bytes, QString const &FileName, TRACE
 static bool ReadValidFile(QString const &Path, QString const &FileName, QString const &TracePath, QByteArray &Content)
 {
     QByteArray Bytes;
-    return ReadWholeFile(Path, Bytes) &&
-           ValidContent(Bytes, FileName, [&TracePath] { return TracePath; }, Content);
+    return ReadWholeFile(Path, Bytes) && ValidContent(
+                                             Bytes, FileName, [&TracePath] { return TracePath; }, Content);
 }
 
 bool CheckFileValidity(QFileInfo const &Info, QByteArray &Content)
@@ -558,8 +558,7 @@ CLASS_VARS_BANK_FILE::CLASS_VARS_BANK_FILE(QStringList const &SourcesArg, QStrin
     }
     else
         TraceError("CLASS_VARS_BANK_FILE", __LINE__,
-                   "Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName +
-                       " do not exist");
+                   "Dimensions Base directory " + DimFolder.absolutePath() + " of bank " + BankName + " do not exist");
 
     BankClock.start();
     SaveTimer = new QTimer(this);
@@ -1002,7 +1001,8 @@ void CLASS_VARS_BANK_FILE::SaveDescriptions(QList<OBJ const *> const &List, char
 
 void CLASS_VARS_BANK_FILE::SaveAllEnum(QList<CLASS_VARS_ENUM const *> const &List)
 {
-    SaveDescriptions(List, "ENUM", "SaveAllEnum", QStringLiteral("Unable to create directory for enumeration at path: "));
+    SaveDescriptions(List, "ENUM", "SaveAllEnum",
+                     QStringLiteral("Unable to create directory for enumeration at path: "));
 }
 
 void CLASS_VARS_BANK_FILE::SaveAllDim(QList<CLASS_VARS_DIM const *> const &List)
@@ -1263,8 +1263,8 @@ void ReadFirst(T_READ_AHEAD &Item)
         QString const &Name = Item.Files.first();
         QByteArray Bytes;
         Item.FirstValid = ReadWholeFileAt(Folder.Fd, QFile::encodeName(Name).constData(), Bytes) &&
-                          ValidContent(Bytes, Name, [&Item, &Name] { return Item.Path() + "/" + Name; },
-                                       Item.FirstBytes);
+                          ValidContent(
+                              Bytes, Name, [&Item, &Name] { return Item.Path() + "/" + Name; }, Item.FirstBytes);
     }
     TraceDeferral = nullptr;
 }
@@ -1533,8 +1533,8 @@ struct T_VAR_FOLDER_READ
     {
         Listed = BankFolder_ListEntries(Opened->Fd, true, &Raw);
         AppendFolders(Items, Opened->Fd, &Path, Listed);
-        Reader.reset(new T_READER(Items, ReadAheadAndMakeAs(SaveType, IndexTable, EnumTable, Owner),
-                                  T_READER::READ_AHEAD));
+        Reader.reset(
+            new T_READER(Items, ReadAheadAndMakeAs(SaveType, IndexTable, EnumTable, Owner), T_READER::READ_AHEAD));
     }
 };
 
@@ -1646,11 +1646,10 @@ static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE:
 // resolve its references to the very objects it holds; otherwise the form is
 // decoded like any file.
 template <typename OBJ, typename BUILD, typename ACCEPT>
-static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First,
-                                size_t Last, QHash<QString, OBJ const *> &Table, QSet<void const *> &Known,
-                                CLASS_VARS_DESCRIPTION_FORMS const *Forms,
-                                CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, BUILD Build, ACCEPT Accept,
-                                char const *FailText, int Line)
+static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First, size_t Last,
+                                QHash<QString, OBJ const *> &Table, QSet<void const *> &Known,
+                                CLASS_VARS_DESCRIPTION_FORMS const *Forms, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                                BUILD Build, ACCEPT Accept, char const *FailText, int Line)
 {
     if (!FolderExists)
         return false;
@@ -1701,8 +1700,8 @@ static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> con
     return true;
 }
 
-bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolderArg,
-                                             QDir const &IndexFolder, T_SAVE_TYPE Type)
+bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolderArg, QDir const &IndexFolder,
+                                             T_SAVE_TYPE Type)
 {
     if (!DimFolderUsable)
         return false;
@@ -1815,9 +1814,9 @@ bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> cons
         QStringList Traces;
         QStringList *const Outer = TraceCapture;
         TraceCapture = &Traces;
-        bool const Usable = LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"),
-                                              QDir(DimFolder.absolutePath() + "/DIM"),
-                                              QDir(DimFolder.absolutePath() + "/INDEX"), Type);
+        bool const Usable =
+            LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"), QDir(DimFolder.absolutePath() + "/DIM"),
+                              QDir(DimFolder.absolutePath() + "/INDEX"), Type);
         TraceCapture = Outer;
         if (Descriptions)
         {
@@ -2034,7 +2033,8 @@ bool CLASS_VARS_BANK_FILE::RecallDone()
     if (!LeftUntouched && VarFolderUsable)
         WriteVersionAndSaveType();
     if (!LeftUntouched)
-        QMetaObject::invokeMethod(this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { SavePendingDescriptions(); }, Qt::QueuedConnection);
     // Saves marked during load and recall run once the bank has its event loop.
     if (GetBankValidity() && SavePending.contains(true))
         SaveTimer->start();

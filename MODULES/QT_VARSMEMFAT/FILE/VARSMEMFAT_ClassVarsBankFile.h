@@ -176,8 +176,8 @@ private:
     QList<CLASS_VARS_INDEX const *> PendingIndexes;
 };
 
-bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName,
-                        QString const &BankName, bool Quiet = false);
+bool WriteAndCommitFile(QString const &FolderPath, QByteArray const &Data, QString &FileName, QString const &BankName,
+                        bool Quiet = false);
 QString GetVarDirName(CLASS_VARS const *Var);
 QByteArray JsonToBankData(QJsonObject const &Json, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType);
 // Refusal, when given, tells why content was not even decoded: a structure

@@ -100,9 +100,10 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
         {
             if (::fstatat(Fd, Name, &Status, AT_SYMLINK_NOFOLLOW) != 0)
                 return;
-            Type = S_ISLNK(Status.st_mode) ? DT_LNK : S_ISDIR(Status.st_mode) ? DT_DIR
-                                                     : S_ISREG(Status.st_mode) ? DT_REG
-                                                                               : DT_UNKNOWN;
+            Type = S_ISLNK(Status.st_mode)   ? DT_LNK
+                   : S_ISDIR(Status.st_mode) ? DT_DIR
+                   : S_ISREG(Status.st_mode) ? DT_REG
+                                             : DT_UNKNOWN;
         }
         bool IsDir;
         if (Type == DT_DIR || Type == DT_REG)
@@ -126,9 +127,8 @@ QStringList BankFolder_ListEntries(int Fd, bool Dirs, QByteArray *Raw)
     {
         // The same order without lowered copies: ASCII letters are all
         // that lowering changes here.
-        std::stable_sort(Names.begin(), Names.end(), [](QString const &A, QString const &B) {
-            return AsciiCompareIgnoringCase(A, B) < 0;
-        });
+        std::stable_sort(Names.begin(), Names.end(),
+                         [](QString const &A, QString const &B) { return AsciiCompareIgnoringCase(A, B) < 0; });
         return Names;
     }
     struct T_ITEM

@@ -39,7 +39,8 @@ int main(int argc, char *argv[])
     InWorker.moveToThread(&Worker);
     Worker.start();
     QCoreApplication::postEvent(&InWorker, new QEvent(QEvent::User));
-    QMetaObject::invokeMethod(&InWorker, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &InWorker, [] {}, Qt::BlockingQueuedConnection);
     Worker.quit();
     Worker.wait();
 

@@ -9,13 +9,13 @@
 #define CANVAS_FILE "LAUNCHER/MODULES/QT_COMMON_WIDGET/QV_WIDGET/COMMON_ClassMoveRectanglesWidget"
 
 // The item of List at Index, or a trace naming the refused index and a return.
-#define CANVAS_ITEM(Item, List, Index, Kind)                                                                   \
-    if (Index < 0 || Index >= List.size())                                                                     \
-    {                                                                                                          \
-        QvTracesLevelError(TRACE_LOCATION(CANVAS_FILE) + "Unable to find a " Kind " at index: " +               \
-                           QString::number(Index));                                                            \
-        return;                                                                                                \
-    }                                                                                                          \
+#define CANVAS_ITEM(Item, List, Index, Kind)                                                 \
+    if (Index < 0 || Index >= List.size())                                                   \
+    {                                                                                        \
+        QvTracesLevelError(TRACE_LOCATION(CANVAS_FILE) +                                     \
+                           "Unable to find a " Kind " at index: " + QString::number(Index)); \
+        return;                                                                              \
+    }                                                                                        \
     auto *Item = List.at(Index);
 
 CLASS_MOVE_RECTANGLES_WIDGET::CLASS_MOVE_RECTANGLES_WIDGET(QColor const &NormalColor, QColor const &SelectionColor,

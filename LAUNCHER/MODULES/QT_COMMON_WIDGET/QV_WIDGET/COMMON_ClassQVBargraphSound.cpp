@@ -15,9 +15,9 @@ int const ChunkRows = 116;
 }
 
 CLASS_QV_BARGRAPH_SOUND::CLASS_QV_BARGRAPH_SOUND(int First, int Second, QColor const &E1, QColor const &E2,
-                                                 QColor const &E3, QColor const &E4, QColor const &E5,
-                                                 QColor const &D1, QColor const &D2, QColor const &D3,
-                                                 QColor const &D4, QColor const &D5, QWidget *Parent)
+                                                 QColor const &E3, QColor const &E4, QColor const &E5, QColor const &D1,
+                                                 QColor const &D2, QColor const &D3, QColor const &D4, QColor const &D5,
+                                                 QWidget *Parent)
     : QWidget(Parent), Enabled{E1, E2, E3, E4, E5}, Disabled{D1, D2, D3, D4, D5}
 {
     for (int i = 0; i < COLOUR_COUNT; ++i)

@@ -8,13 +8,12 @@
 
 #define DIAL_FILE "LAUNCHER/MODULES/QT_COMMON_WIDGET/QV_WIDGET/COMMON_ClassQVDial"
 
-CLASS_QV_DIAL::CLASS_QV_DIAL(QIcon const &Face, QIcon const &Needle, QIcon const &Background,
-                             QIcon const &DisabledFace, QIcon const &DisabledNeedle, QIcon const &DisabledBackground,
-                             unsigned int SweepDegrees, float Scale, float Inset, float NeedleSize, QWidget *Parent)
+CLASS_QV_DIAL::CLASS_QV_DIAL(QIcon const &Face, QIcon const &Needle, QIcon const &Background, QIcon const &DisabledFace,
+                             QIcon const &DisabledNeedle, QIcon const &DisabledBackground, unsigned int SweepDegrees,
+                             float Scale, float Inset, float NeedleSize, QWidget *Parent)
     : QDial(Parent), Sweep(SweepDegrees), FaceIcon(Face), DisabledFaceIcon(DisabledFace), NeedleIcon(Needle),
       DisabledNeedleIcon(DisabledNeedle), BackgroundIcon(Background), DisabledBackgroundIcon(DisabledBackground),
-      StartAngle(float(90 + int(360 - SweepDegrees) / 2)), FaceScale(Scale), NeedleInset(Inset),
-      NeedleScale(NeedleSize)
+      StartAngle(float(90 + int(360 - SweepDegrees) / 2)), FaceScale(Scale), NeedleInset(Inset), NeedleScale(NeedleSize)
 {
     if (Face.isNull() || Needle.isNull() || Background.isNull())
         QvTracesLevelError(TRACE_LOCATION(DIAL_FILE) + "Icon(s) enabled state is/are NULL(s)");
@@ -39,9 +38,9 @@ void CLASS_QV_DIAL::paintEvent(QPaintEvent *Event)
     QIcon const &Background = DisabledFlag ? DisabledBackgroundIcon : BackgroundIcon;
     FacePixmap = Face.pixmap(QSize(int(float(width()) * FaceScale), int(float(height()) * FaceScale)), QIcon::Normal,
                              QIcon::Off);
-    NeedlePixmap = Needle.pixmap(QSize(int(float(FacePixmap.width()) * NeedleScale),
-                                       int(float(FacePixmap.height()) * NeedleScale)),
-                                 QIcon::Normal, QIcon::Off);
+    NeedlePixmap = Needle.pixmap(
+        QSize(int(float(FacePixmap.width()) * NeedleScale), int(float(FacePixmap.height()) * NeedleScale)),
+        QIcon::Normal, QIcon::Off);
     BackgroundPixmap = Background.pixmap(size(), QIcon::Normal, QIcon::Off);
 
     QPainter Painter(this);

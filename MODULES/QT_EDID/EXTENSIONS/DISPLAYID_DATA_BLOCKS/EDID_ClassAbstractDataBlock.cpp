@@ -3,21 +3,13 @@
 #include "QT_TRACES/TRACES_Interface.h"
 
 CLASS_ABSTRACT_DATA_BLOCK::CLASS_ABSTRACT_DATA_BLOCK(QByteArray const &Block)
-    : blockBytes(Block)
-    , tag(Block.size() > 0 ? static_cast<unsigned char>(Block.at(0)) : 0)
-    , revisionByte(Block.size() > 1 ? static_cast<unsigned char>(Block.at(1)) : 0)
-    , payloadLength(Block.size() > 2 ? static_cast<unsigned char>(Block.at(2)) : 0)
-    , blockValid(true)
+    : blockBytes(Block), tag(Block.size() > 0 ? static_cast<unsigned char>(Block.at(0)) : 0),
+      revisionByte(Block.size() > 1 ? static_cast<unsigned char>(Block.at(1)) : 0),
+      payloadLength(Block.size() > 2 ? static_cast<unsigned char>(Block.at(2)) : 0), blockValid(true)
 {
 }
 
-CLASS_ABSTRACT_DATA_BLOCK::CLASS_ABSTRACT_DATA_BLOCK()
-    : tag(0)
-    , revisionByte(0)
-    , payloadLength(0)
-    , blockValid(true)
-{
-}
+CLASS_ABSTRACT_DATA_BLOCK::CLASS_ABSTRACT_DATA_BLOCK() : tag(0), revisionByte(0), payloadLength(0), blockValid(true) {}
 
 CLASS_ABSTRACT_DATA_BLOCK::~CLASS_ABSTRACT_DATA_BLOCK() = default;
 

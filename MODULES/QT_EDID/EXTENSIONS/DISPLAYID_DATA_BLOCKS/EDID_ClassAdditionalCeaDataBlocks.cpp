@@ -13,8 +13,7 @@ int const WrappedRoom = 122;
 }
 
 CLASS_ADDITIONAL_CEA_DATA_BLOCKS::CLASS_ADDITIONAL_CEA_DATA_BLOCKS(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , textSet(false)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), textSet(false)
 {
     if (GetBlockTag() != 0x81)
     {
@@ -25,8 +24,7 @@ CLASS_ADDITIONAL_CEA_DATA_BLOCKS::CLASS_ADDITIONAL_CEA_DATA_BLOCKS(QByteArray co
     carried.reset(new CLASS_EXTENSION_CEA_861(WrapPayload(rawData)));
 }
 
-CLASS_ADDITIONAL_CEA_DATA_BLOCKS::CLASS_ADDITIONAL_CEA_DATA_BLOCKS()
-    : textSet(false)
+CLASS_ADDITIONAL_CEA_DATA_BLOCKS::CLASS_ADDITIONAL_CEA_DATA_BLOCKS() : textSet(false)
 {
     SetBlockTag(0x81);
     SetBlockRevision(0);

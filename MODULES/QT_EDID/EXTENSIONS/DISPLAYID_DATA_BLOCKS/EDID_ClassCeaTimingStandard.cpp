@@ -8,20 +8,17 @@
 
 // The byte constructor decodes the payload at once, as the VESA block does.
 CLASS_CEA_TIMING_STANDARD::CLASS_CEA_TIMING_STANDARD(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , supportedFormat(64)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), supportedFormat(64)
 {
     FindSupportedFormat();
 }
 
-CLASS_CEA_TIMING_STANDARD::CLASS_CEA_TIMING_STANDARD()
-    : supportedFormat(64)
-{
-}
+CLASS_CEA_TIMING_STANDARD::CLASS_CEA_TIMING_STANDARD() : supportedFormat(64) {}
 
 void CLASS_CEA_TIMING_STANDARD::FindSupportedFormat()
 {
-    supportedFormat = EdidHelpers_TranslateQByteArrayToQBitArray(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
+    supportedFormat =
+        EdidHelpers_TranslateQByteArrayToQBitArray(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
 }
 
 void CLASS_CEA_TIMING_STANDARD::SaveDataBlock()

@@ -36,8 +36,7 @@ CLASS_COLOR_CHARACTERISTICS::T_COLOR_CHARACTERISTICS Encode(CLASS_COLOR_CHARACTE
 }
 
 CLASS_COLOR_CHARACTERISTICS::CLASS_COLOR_CHARACTERISTICS(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , info(0)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), info(0)
 {
     QByteArray const payload = PayloadBytes();
     int const length = GetBlockPayload();
@@ -60,8 +59,7 @@ CLASS_COLOR_CHARACTERISTICS::CLASS_COLOR_CHARACTERISTICS(QByteArray const &Block
     DecodeColorCharacteristics();
 }
 
-CLASS_COLOR_CHARACTERISTICS::CLASS_COLOR_CHARACTERISTICS()
-    : info(0)
+CLASS_COLOR_CHARACTERISTICS::CLASS_COLOR_CHARACTERISTICS() : info(0)
 {
     SetBlockTag(0x02);
     SetBlockRevision(1);

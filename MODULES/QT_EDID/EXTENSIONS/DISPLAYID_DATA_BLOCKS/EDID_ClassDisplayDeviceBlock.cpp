@@ -16,12 +16,12 @@ struct CodePair
     int code;
 };
 
-CodePair const TechnologyTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7},
+CodePair const TechnologyTable[] = {{0, 0}, {1, 1}, {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 6},   {7, 7},
                                     {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 11}, {13, 11}, {14, 11}, {15, 12}};
 CodePair const CrtTable[] = {{0, 0}, {1, 1}, {2, 2}};
 CodePair const LcdTable[] = {{0, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}, {7, 10}, {8, 11}, {15, 12}};
 CodePair const PlasmaTable[] = {{0, 13}, {1, 14}};
-CodePair const SubpixelTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+CodePair const SubpixelTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3},   {4, 4},   {5, 5},  {6, 6},
                                   {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 12}};
 
 template <size_t N> int Lookup(CodePair const (&Table)[N], int Key, int Default)
@@ -49,8 +49,7 @@ unsigned int Trunc8(double V)
 }
 }
 
-CLASS_DISPLAY_DEVICE_BLOCK::CLASS_DISPLAY_DEVICE_BLOCK(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+CLASS_DISPLAY_DEVICE_BLOCK::CLASS_DISPLAY_DEVICE_BLOCK(QByteArray const &Block) : CLASS_ABSTRACT_DATA_BLOCK(Block)
 {
     std::memset(&raw, 0, sizeof raw);
     std::memset(&decoded, 0, sizeof decoded);
@@ -78,10 +77,18 @@ void CLASS_DISPLAY_DEVICE_BLOCK::DecodeDisplayDevice()
     int const sub = b[0] & 0x0F;
     switch (d.deviceTechnology)
     {
-    case 0: d.deviceSubtype = Lookup(CrtTable, sub, 15); break;
-    case 1: d.deviceSubtype = Lookup(LcdTable, sub, 15); break;
-    case 2: d.deviceSubtype = Lookup(PlasmaTable, sub, 15); break;
-    default: d.deviceSubtype = 16; break;
+    case 0:
+        d.deviceSubtype = Lookup(CrtTable, sub, 15);
+        break;
+    case 1:
+        d.deviceSubtype = Lookup(LcdTable, sub, 15);
+        break;
+    case 2:
+        d.deviceSubtype = Lookup(PlasmaTable, sub, 15);
+        break;
+    default:
+        d.deviceSubtype = 16;
+        break;
     }
     d.operatingMode = (b[1] >> 4) == 15 ? 14 : (b[1] >> 4);
     d.backlight = (b[1] >> 3) & 1;
@@ -110,10 +117,17 @@ void CLASS_DISPLAY_DEVICE_BLOCK::EncodeDisplayDevice()
     int sub = 0;
     switch (d.deviceTechnology)
     {
-    case 0: sub = Reverse(CrtTable, d.deviceSubtype, 0); break;
-    case 1: sub = Reverse(LcdTable, d.deviceSubtype, 0); break;
-    case 2: sub = Reverse(PlasmaTable, d.deviceSubtype, 0); break;
-    default: break;
+    case 0:
+        sub = Reverse(CrtTable, d.deviceSubtype, 0);
+        break;
+    case 1:
+        sub = Reverse(LcdTable, d.deviceSubtype, 0);
+        break;
+    case 2:
+        sub = Reverse(PlasmaTable, d.deviceSubtype, 0);
+        break;
+    default:
+        break;
     }
     b[0] = static_cast<unsigned char>((tech << 4) | (sub & 0x0F));
     b[1] = static_cast<unsigned char>(((d.operatingMode & 0x0F) << 4) | (d.backlight ? 8 : 0) | (d.intensity ? 4 : 0) |
@@ -127,11 +141,20 @@ void CLASS_DISPLAY_DEVICE_BLOCK::EncodeDisplayDevice()
     int rotation = (b[7] >> 4) & 3;
     switch (d.rotationCapability)
     {
-    case 0: rotation = 0; break;
-    case 90: rotation = 1; break;
-    case -90: rotation = 2; break;
-    case 1: rotation = 3; break;
-    default: break;
+    case 0:
+        rotation = 0;
+        break;
+    case 90:
+        rotation = 1;
+        break;
+    case -90:
+        rotation = 2;
+        break;
+    case 1:
+        rotation = 3;
+        break;
+    default:
+        break;
     }
     b[7] = static_cast<unsigned char>(((d.defaultOrientation & 3) << 6) | (rotation << 4) |
                                       ((d.zeroPixelLocation & 3) << 2) | (d.scanDirection & 3));

@@ -26,8 +26,7 @@ unsigned char VersionByte(QVersionNumber const &V)
 }
 }
 
-CLASS_DISPLAY_INTERFACE::CLASS_DISPLAY_INTERFACE(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+CLASS_DISPLAY_INTERFACE::CLASS_DISPLAY_INTERFACE(QByteArray const &Block) : CLASS_ABSTRACT_DATA_BLOCK(Block)
 {
     std::memset(&raw, 0, sizeof raw);
     if (GetBlockPayload() == 10)

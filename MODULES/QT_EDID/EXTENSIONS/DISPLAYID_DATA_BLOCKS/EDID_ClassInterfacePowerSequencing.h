@@ -32,10 +32,7 @@ public:
     T_INTERFACE_POWER_SEQUENCING GetInterfacePowerSequencing() const { return raw; }
     void SetInterfacePowerSequencing(T_INTERFACE_POWER_SEQUENCING const &Raw) { raw = Raw; }
     T_INTERFACE_POWER_SEQUENCING_DECODED GetDecodedInterfacePowerSequencing() const { return decoded; }
-    void SetDecodedInterfacePowerSequencing(T_INTERFACE_POWER_SEQUENCING_DECODED const &Decoded)
-    {
-        decoded = Decoded;
-    }
+    void SetDecodedInterfacePowerSequencing(T_INTERFACE_POWER_SEQUENCING_DECODED const &Decoded) { decoded = Decoded; }
 
 private:
     T_INTERFACE_POWER_SEQUENCING raw;

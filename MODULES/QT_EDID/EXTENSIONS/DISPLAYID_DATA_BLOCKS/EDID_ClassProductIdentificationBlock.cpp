@@ -26,12 +26,7 @@ QByteArray BoundedUtf8(QString const &Text)
 }
 
 CLASS_PRODUCT_IDENTIFICATION_BLOCK::CLASS_PRODUCT_IDENTIFICATION_BLOCK(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , productCode(0)
-    , serialNumber(0)
-    , year(0)
-    , week(0)
-    , fieldSet(false)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), productCode(0), serialNumber(0), year(0), week(0), fieldSet(false)
 {
     QByteArray const payload = PayloadBytes();
     QByteArray const fixed = DisplayIdBytes::Slice(payload, 0, 12);
@@ -42,11 +37,7 @@ CLASS_PRODUCT_IDENTIFICATION_BLOCK::CLASS_PRODUCT_IDENTIFICATION_BLOCK(QByteArra
 }
 
 CLASS_PRODUCT_IDENTIFICATION_BLOCK::CLASS_PRODUCT_IDENTIFICATION_BLOCK()
-    : productCode(0)
-    , serialNumber(0)
-    , year(0)
-    , week(0)
-    , fieldSet(false)
+    : productCode(0), serialNumber(0), year(0), week(0), fieldSet(false)
 {
     std::memset(&raw, 0, sizeof raw);
     SetBlockTag(0x00);

@@ -6,8 +6,7 @@
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassSerialNumberAndGeneralPurposeAscii"
 
 CLASS_SERIAL_NUMBER_AND_GENERAL_PURPOSE_ASCII::CLASS_SERIAL_NUMBER_AND_GENERAL_PURPOSE_ASCII(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , isSerialNumber(false)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), isSerialNumber(false)
 {
     if (GetBlockTag() != 0x0A && GetBlockTag() != 0x0B)
     {

@@ -17,10 +17,14 @@ int ParameterCount(int Method)
     case 0:
     case 1:
     case 3:
-    case 5: return 1;
-    case 2: return 8;
-    case 4: return 2;
-    default: return 0;
+    case 5:
+        return 1;
+    case 2:
+        return 8;
+    case 4:
+        return 2;
+    default:
+        return 0;
     }
 }
 }
@@ -83,8 +87,12 @@ void CLASS_STEREO_DISPlAY_INTERFACE::TranslateStereoDisplayInterface()
     {
     case 0:
     case 1:
-    case 5: decoded.polarity = p[0]; break;
-    case 2: decoded.interleavePattern = QByteArray(reinterpret_cast<char const *>(p), 8); break;
+    case 5:
+        decoded.polarity = p[0];
+        break;
+    case 2:
+        decoded.interleavePattern = QByteArray(reinterpret_cast<char const *>(p), 8);
+        break;
     case 3:
         decoded.polarity = p[0] & 1;
         decoded.mirroring = p[0] >> 1;
@@ -93,7 +101,8 @@ void CLASS_STEREO_DISPlAY_INTERFACE::TranslateStereoDisplayInterface()
         decoded.viewCount = p[0];
         decoded.viewInterleaving = p[1];
         break;
-    default: break;
+    default:
+        break;
     }
     decoded.timingCodesPresent = decoded.timingSupport == 1 || decoded.timingSupport == 3;
     if (!decoded.timingCodesPresent)
@@ -123,17 +132,22 @@ void CLASS_STEREO_DISPlAY_INTERFACE::EncodeStereoDisplayInterface()
     {
     case 0:
     case 1:
-    case 5: p[0] = decoded.polarity & 0xFF; break;
+    case 5:
+        p[0] = decoded.polarity & 0xFF;
+        break;
     case 2:
         for (int i = 0; i < 8; ++i)
             p[i] = static_cast<unsigned char>(DisplayIdBytes::At(decoded.interleavePattern, i));
         break;
-    case 3: p[0] = static_cast<unsigned char>((decoded.polarity & 1) + decoded.mirroring * 2); break;
+    case 3:
+        p[0] = static_cast<unsigned char>((decoded.polarity & 1) + decoded.mirroring * 2);
+        break;
     case 4:
         p[0] = decoded.viewCount & 0xFF;
         p[1] = decoded.viewInterleaving & 0xFF;
         break;
-    default: break;
+    default:
+        break;
     }
     if (!decoded.timingCodesPresent)
         return;

@@ -6,8 +6,7 @@
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassVendorSpecificData"
 
 CLASS_VENDOR_SPECIFIC_DATA::CLASS_VENDOR_SPECIFIC_DATA(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , textSet(false)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), textSet(false)
 {
     if (GetBlockTag() != 0x7F)
     {
@@ -18,8 +17,7 @@ CLASS_VENDOR_SPECIFIC_DATA::CLASS_VENDOR_SPECIFIC_DATA(QByteArray const &Block)
     DecodePrintableCharacters();
 }
 
-CLASS_VENDOR_SPECIFIC_DATA::CLASS_VENDOR_SPECIFIC_DATA()
-    : textSet(false)
+CLASS_VENDOR_SPECIFIC_DATA::CLASS_VENDOR_SPECIFIC_DATA() : textSet(false)
 {
     SetBlockTag(0x7F);
     SetBlockRevision(1);

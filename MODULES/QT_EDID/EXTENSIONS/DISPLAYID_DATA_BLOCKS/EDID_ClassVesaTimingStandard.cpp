@@ -7,8 +7,7 @@
 #define SOURCE_FILE "MODULES/QT_EDID/EXTENSIONS/DISPLAYID_DATA_BLOCKS/EDID_ClassVesaTimingStandard"
 
 CLASS_VESA_TIMING_STANDARD::CLASS_VESA_TIMING_STANDARD(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , supportedFormat(88)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), supportedFormat(88)
 {
     FindSupportedFormat();
 }
@@ -23,7 +22,8 @@ void CLASS_VESA_TIMING_STANDARD::FindSupportedFormat()
 {
     if (blockBytes.isEmpty())
         return;
-    supportedFormat = EdidHelpers_TranslateQByteArrayToQBitArray(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
+    supportedFormat =
+        EdidHelpers_TranslateQByteArrayToQBitArray(DisplayIdBytes::Slice(blockBytes, 3, GetBlockPayload()));
 }
 
 void CLASS_VESA_TIMING_STANDARD::SaveVesaTimingData()

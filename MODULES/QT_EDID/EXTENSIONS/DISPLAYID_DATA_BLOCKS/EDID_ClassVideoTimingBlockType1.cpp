@@ -24,9 +24,7 @@ void PutW(unsigned char *B, int Offset, unsigned int Value)
 CLASS_VIDEO_TIMING_BLOCK_TYPE1::CLASS_VIDEO_TIMING_BLOCK_TYPE1(QByteArray const &Block)
     : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    ReadDescriptors(Block, 0x03, [this](T_TYPE_1_DETAILED_TIMING const &Raw) {
-        return GetType1SimplifiedTiming(Raw);
-    });
+    ReadDescriptors(Block, 0x03, [this](T_TYPE_1_DETAILED_TIMING const &Raw) { return GetType1SimplifiedTiming(Raw); });
 }
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE1::CLASS_VIDEO_TIMING_BLOCK_TYPE1() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x03, 1) {}
@@ -95,10 +93,9 @@ void CLASS_VIDEO_TIMING_BLOCK_TYPE1::GetPreferredFormat(_FORMAT_PARAMETERS *Form
     {
         if (t.preferred != 1)
             continue;
-        DisplayIdTiming::DetailedTiming const timing = {t.pixelClock, t.hActive, t.hSync, t.hFrontPorch,
-                                                         t.hBackPorch, t.vActive, t.vSync, t.vFrontPorch,
-                                                         t.vBackPorch, t.hSyncPositive, t.vSyncPositive,
-                                                         t.interlaced, t.aspectRatio};
+        DisplayIdTiming::DetailedTiming const timing = {
+            t.pixelClock,  t.hActive,    t.hSync,         t.hFrontPorch,   t.hBackPorch, t.vActive,    t.vSync,
+            t.vFrontPorch, t.vBackPorch, t.hSyncPositive, t.vSyncPositive, t.interlaced, t.aspectRatio};
         quint32 hTotal = 0;
         quint32 vTotal = 0;
         if (!DisplayIdTiming::Totals(timing, hTotal, vTotal))

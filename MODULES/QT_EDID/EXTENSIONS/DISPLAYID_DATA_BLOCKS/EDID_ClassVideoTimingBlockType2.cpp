@@ -13,9 +13,7 @@
 CLASS_VIDEO_TIMING_BLOCK_TYPE2::CLASS_VIDEO_TIMING_BLOCK_TYPE2(QByteArray const &Block)
     : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    ReadDescriptors(Block, 0x04, [this](T_TYPE_2_DETAILED_TIMING const &Raw) {
-        return GetType2SimplifiedTiming(Raw);
-    });
+    ReadDescriptors(Block, 0x04, [this](T_TYPE_2_DETAILED_TIMING const &Raw) { return GetType2SimplifiedTiming(Raw); });
 }
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE2::CLASS_VIDEO_TIMING_BLOCK_TYPE2() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x04, 0) {}
@@ -51,8 +49,7 @@ CLASS_VIDEO_TIMING_BLOCK_TYPE2::T_TYPE_2_DETAILED_TIMING CLASS_VIDEO_TIMING_BLOC
     T_TYPE_2_DETAILED_TIMING r;
     unsigned char *b = r.bytes;
     double const units = std::trunc(Timing.pixelClock / 10000.0 - 1.0);
-    unsigned int const clock =
-        units > 0.0 && units < 4294967296.0 ? static_cast<unsigned int>(units) & 0xFFFFFF : 0u;
+    unsigned int const clock = units > 0.0 && units < 4294967296.0 ? static_cast<unsigned int>(units) & 0xFFFFFF : 0u;
     b[0] = clock & 0xFF;
     b[1] = (clock >> 8) & 0xFF;
     b[2] = (clock >> 16) & 0xFF;
@@ -88,11 +85,19 @@ void CLASS_VIDEO_TIMING_BLOCK_TYPE2::GetPreferredFormat(_FORMAT_PARAMETERS *Form
         if (!t.preferred)
             continue;
         quint64 const clock = t.pixelClock > 0.0 ? static_cast<quint64>(t.pixelClock) : 0u;
-        DisplayIdTiming::DetailedTiming const timing = {clock, t.hActive, t.hSync, t.hFrontPorch, t.hBackPorch,
-                                                         t.vActive, t.vSync, t.vFrontPorch, t.vBackPorch,
-                                                         t.hSyncPositive, t.vSyncPositive,
-                                                         static_cast<quint8>(t.interlaced ? 1 : 0),
-                                                         FORMAT_ASP_RATIO_NONE};
+        DisplayIdTiming::DetailedTiming const timing = {clock,
+                                                        t.hActive,
+                                                        t.hSync,
+                                                        t.hFrontPorch,
+                                                        t.hBackPorch,
+                                                        t.vActive,
+                                                        t.vSync,
+                                                        t.vFrontPorch,
+                                                        t.vBackPorch,
+                                                        t.hSyncPositive,
+                                                        t.vSyncPositive,
+                                                        static_cast<quint8>(t.interlaced ? 1 : 0),
+                                                        FORMAT_ASP_RATIO_NONE};
         quint32 hTotal = 0;
         quint32 vTotal = 0;
         if (!DisplayIdTiming::Totals(timing, hTotal, vTotal))

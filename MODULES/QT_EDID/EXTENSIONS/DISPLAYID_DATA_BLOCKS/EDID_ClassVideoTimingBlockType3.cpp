@@ -12,9 +12,7 @@
 CLASS_VIDEO_TIMING_BLOCK_TYPE3::CLASS_VIDEO_TIMING_BLOCK_TYPE3(QByteArray const &Block)
     : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    ReadDescriptors(Block, 0x05, [this](T_TYPE_3_SHORT_TIMING const &Raw) {
-        return GetType3SimplifiedTiming(Raw);
-    });
+    ReadDescriptors(Block, 0x05, [this](T_TYPE_3_SHORT_TIMING const &Raw) { return GetType3SimplifiedTiming(Raw); });
 }
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE3::CLASS_VIDEO_TIMING_BLOCK_TYPE3() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x05, 1) {}

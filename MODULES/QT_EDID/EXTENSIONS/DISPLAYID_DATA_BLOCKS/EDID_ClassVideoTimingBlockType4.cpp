@@ -11,8 +11,7 @@ int const MaxCodes = 247;
 }
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE4::CLASS_VIDEO_TIMING_BLOCK_TYPE4(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
-    , timingCodeType(0)
+    : CLASS_ABSTRACT_DATA_BLOCK(Block), timingCodeType(0)
 {
     if (GetBlockTag() != 0x06 || GetBlockPayload() == 0 || GetBlockPayload() > MaxCodes)
     {
@@ -25,8 +24,7 @@ CLASS_VIDEO_TIMING_BLOCK_TYPE4::CLASS_VIDEO_TIMING_BLOCK_TYPE4(QByteArray const 
     timingCodeType = GetBlockReserved() >> 3;
 }
 
-CLASS_VIDEO_TIMING_BLOCK_TYPE4::CLASS_VIDEO_TIMING_BLOCK_TYPE4()
-    : timingCodeType(0)
+CLASS_VIDEO_TIMING_BLOCK_TYPE4::CLASS_VIDEO_TIMING_BLOCK_TYPE4() : timingCodeType(0)
 {
     SetBlockTag(0x06);
     SetBlockRevision(1);

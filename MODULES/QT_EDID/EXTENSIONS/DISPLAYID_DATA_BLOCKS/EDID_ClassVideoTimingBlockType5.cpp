@@ -11,9 +11,7 @@
 CLASS_VIDEO_TIMING_BLOCK_TYPE5::CLASS_VIDEO_TIMING_BLOCK_TYPE5(QByteArray const &Block)
     : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(Block)
 {
-    ReadDescriptors(Block, 0x11, [this](T_TYPE_5_SHORT_TIMING const &Raw) {
-        return GetType5SimplifiedTiming(Raw);
-    });
+    ReadDescriptors(Block, 0x11, [this](T_TYPE_5_SHORT_TIMING const &Raw) { return GetType5SimplifiedTiming(Raw); });
 }
 
 CLASS_VIDEO_TIMING_BLOCK_TYPE5::CLASS_VIDEO_TIMING_BLOCK_TYPE5() : CLASS_VIDEO_TIMING_DESCRIPTOR_BLOCK(0x11, 0) {}

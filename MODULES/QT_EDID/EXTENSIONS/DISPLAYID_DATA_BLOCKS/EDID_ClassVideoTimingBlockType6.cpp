@@ -122,7 +122,8 @@ QList<CLASS_VIDEO_TIMING_BLOCK_TYPE6::T_TYPE6_DETAILED_TIMING> CLASS_VIDEO_TIMIN
         {
             b[14] = t.aspectByte & 0xFF;
             b[15] = (t.imageSize - 1) & 0xFF;
-            b[16] = static_cast<unsigned char>((((t.sizeMultiplier - 1) & 0x0F) << 4) | (((t.imageSize - 1) >> 8) & 0x0F));
+            b[16] =
+                static_cast<unsigned char>((((t.sizeMultiplier - 1) & 0x0F) << 4) | (((t.imageSize - 1) >> 8) & 0x0F));
         }
         list.append(r);
     }
@@ -147,11 +148,11 @@ void CLASS_VIDEO_TIMING_BLOCK_TYPE6::GetPreferredFormat(_FORMAT_PARAMETERS *Form
     {
         if (t.preferred != 1)
             continue;
-        int const aspect = DisplayIdTiming::ExactAspect(static_cast<quint16>(t.hActive), static_cast<quint16>(t.vActive));
-        DisplayIdTiming::DetailedTiming const timing = {t.pixelClock, t.hActive, t.hSync, t.hFrontPorch,
-                                                         t.hBackPorch, t.vActive, t.vSync, t.vFrontPorch,
-                                                         t.vBackPorch, t.hSyncPositive, t.vSyncPositive,
-                                                         t.interlaced, aspect};
+        int const aspect =
+            DisplayIdTiming::ExactAspect(static_cast<quint16>(t.hActive), static_cast<quint16>(t.vActive));
+        DisplayIdTiming::DetailedTiming const timing = {
+            t.pixelClock,  t.hActive,    t.hSync,         t.hFrontPorch,   t.hBackPorch, t.vActive, t.vSync,
+            t.vFrontPorch, t.vBackPorch, t.hSyncPositive, t.vSyncPositive, t.interlaced, aspect};
         quint32 hTotal = 0;
         quint32 vTotal = 0;
         if (!DisplayIdTiming::Totals(timing, hTotal, vTotal))

@@ -46,10 +46,7 @@ public:
     QList<T_TYPE6_DETAILED_TIMING> GetListVideoTiming() const { return rawList; }
     QList<T_TYPE_6_DETAILED_TIMING_SIMPLIFIED> GetListVideoTimingSimplified() const { return simplifiedList; }
     void SetListVideoTiming(QList<T_TYPE6_DETAILED_TIMING> const &List) { rawList = List; }
-    void SetListVideoTimingSimplified(QList<T_TYPE_6_DETAILED_TIMING_SIMPLIFIED> const &List)
-    {
-        simplifiedList = List;
-    }
+    void SetListVideoTimingSimplified(QList<T_TYPE_6_DETAILED_TIMING_SIMPLIFIED> const &List) { simplifiedList = List; }
     T_TYPE_6_DETAILED_TIMING_SIMPLIFIED GetType6SimplifiedTiming(T_TYPE6_DETAILED_TIMING const *Raw) const;
     QList<T_TYPE6_DETAILED_TIMING> EncodeVideoTimingDesc();
     void SaveVideoTiming();

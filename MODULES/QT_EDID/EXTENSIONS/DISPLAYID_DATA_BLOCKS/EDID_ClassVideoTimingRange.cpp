@@ -22,8 +22,7 @@ unsigned int ClockToStored(double Mhz)
 }
 }
 
-CLASS_VIDEO_TIMING_RANGE::CLASS_VIDEO_TIMING_RANGE(QByteArray const &Block)
-    : CLASS_ABSTRACT_DATA_BLOCK(Block)
+CLASS_VIDEO_TIMING_RANGE::CLASS_VIDEO_TIMING_RANGE(QByteArray const &Block) : CLASS_ABSTRACT_DATA_BLOCK(Block)
 {
     std::memset(&raw, 0, sizeof raw);
     std::memset(&decoded, 0, sizeof decoded);

@@ -14,8 +14,8 @@
 static const char *const SOURCE_PATH = "MODULES/QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPort";
 
 CLASS_TAL_UNIVERSAL_PORT::CLASS_TAL_UNIVERSAL_PORT(_TAL_INTERFACE_SETTINGS const &settings,
-                                                   QString const &interfaceTypeName,
-                                                   CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
+                                                   QString const &interfaceTypeName, CLASS_VARS_TRANSCODER *transcoder,
+                                                   QObject *parent)
     : CLASS_TAL_ABSTRACT(settings, interfaceTypeName, parent), TranscoderLock(QReadWriteLock::Recursive),
       Transcoder(transcoder)
 {
@@ -334,8 +334,8 @@ void CLASS_TAL_UNIVERSAL_PORT::DisableTxSpy()
         Port->DisableTxSpy();
 }
 
-bool CLASS_TAL_UNIVERSAL_PORT::SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt,
-                                         _TAL_VAR_CMD_ACCESS access, Bool *result)
+bool CLASS_TAL_UNIVERSAL_PORT::SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, _TAL_VAR_CMD_ACCESS access,
+                                         Bool *result)
 {
     if (!Connected && !TxSpy)
     {
@@ -421,8 +421,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_
     return true;
 }
 
-Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt,
-                                                    QList<QVariant> values)
+Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, QList<QVariant> values)
 {
     Bool Result;
     if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_SET, &Result))

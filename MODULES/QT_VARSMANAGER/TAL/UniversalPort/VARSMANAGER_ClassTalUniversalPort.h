@@ -59,8 +59,7 @@ public slots:
     Bool NewReceive(QByteArray const &data, QString const &portInfo);
     Bool SendGetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, Bool defaultFilter) override;
     Bool SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex) override;
-    Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
-                                QVariant value) override;
+    Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant value) override;
     Bool SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, QList<QVariant> values);
 
 signals:

@@ -3,8 +3,7 @@
 #include "QT_COMDRIVER/PortCOM/COMDRIVER_ClassUniversalPortCom.h"
 
 CLASS_TAL_UNIVERSAL_PORT_RS232::CLASS_TAL_UNIVERSAL_PORT_RS232(
-    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder,
-    QObject *parent)
+    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_RS232"), transcoder, parent)
 {
     Port = new CLASS_UNIVERSALPORT_COM(true, settings.Name, this);
@@ -77,7 +76,6 @@ QString CLASS_TAL_UNIVERSAL_PORT_RS232::GetPortSettings() const
         return QString();
     return Settings->GetComPortName() + QStringLiteral(" - BaudRate: ") + BaudName(Settings->GetBaudRate()) +
            QStringLiteral(" - DataBits: ") + DataBitsName(Settings->GetDataBits()) +
-           QStringLiteral(" - FlowControl: ") + FlowName(Settings->GetFlowControl()) +
-           QStringLiteral(" - Parity: ") + ParityName(Settings->GetParity()) + QStringLiteral(" - StopBits: ") +
-           StopName(Settings->GetStopBits());
+           QStringLiteral(" - FlowControl: ") + FlowName(Settings->GetFlowControl()) + QStringLiteral(" - Parity: ") +
+           ParityName(Settings->GetParity()) + QStringLiteral(" - StopBits: ") + StopName(Settings->GetStopBits());
 }

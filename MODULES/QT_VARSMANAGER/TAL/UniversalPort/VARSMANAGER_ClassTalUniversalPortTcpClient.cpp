@@ -3,8 +3,7 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpClient.h"
 
 CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT::CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT(
-    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder,
-    QObject *parent)
+    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_TCP_CLIENT"), transcoder, parent), Timer(this)
 {
     Port = new CLASS_UNIVERSALPORT_TCP_CLIENT(true, settings.Name, this);

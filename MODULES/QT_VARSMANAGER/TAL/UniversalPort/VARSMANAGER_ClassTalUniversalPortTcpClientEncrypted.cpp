@@ -4,8 +4,7 @@
 #include "VARSMANAGER_ClassTalUniversalPortTcpServerEncrypted.h"
 
 CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED::CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED(
-    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder,
-    QObject *parent)
+    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_TCP_CLIENT_ENCRYPTED"), transcoder, parent), Timer(this)
 {
     Port = new CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED(true, settings.Name, this);
@@ -43,7 +42,8 @@ QString CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED::GetPortSettings() const
     return QStringLiteral("Private Key Path: ") + Settings->GetPrivateKeyPath() +
            QStringLiteral(" - Certificate Path: ") + Settings->GetCertificatePath() +
            QStringLiteral(" - CA Certificate Path: ") + Settings->GetCaCertificatePath() +
-           QStringLiteral(" - Pass Phrase: ") + (Settings->GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK) +
+           QStringLiteral(" - Pass Phrase: ") +
+           (Settings->GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK) +
            QStringLiteral(" - Peer Verify Mode: ") + QString::number(static_cast<int>(Settings->GetPeerVerifyMode())) +
            QStringLiteral(" - Client Address: ") + Settings->GetServerAddress().toString() +
            QStringLiteral(" - Client Port: ") + QString::number(Settings->GetServerPort()) +

@@ -3,8 +3,7 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 
 CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(
-    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder,
-    QObject *parent)
+    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_TCP_SERVER"), transcoder, parent)
 {
     static int const Registered = qRegisterMetaType<_TAL_UP_TCP_SERVER_SETTINGS>("T_TAL_UP_TCP_SERVER_SETTINGS");
@@ -20,9 +19,9 @@ CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::~CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER() = de
 
 bool CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::SetPortSettings(_TAL_UP_TCP_SERVER_SETTINGS const &settings)
 {
-    CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER *Settings = new CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(
-        settings.MaxConnectedClient, settings.ServerAddress, settings.ServerPort, settings.KeepAlive,
-        settings.LowDelay, false);
+    CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER *Settings =
+        new CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(settings.MaxConnectedClient, settings.ServerAddress,
+                                                    settings.ServerPort, settings.KeepAlive, settings.LowDelay, false);
     if (settings.MaxClientOutput > 0)
         Settings->SetMaxClientOutput(settings.MaxClientOutput);
     delete PortSettings;
@@ -45,8 +44,8 @@ QString CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::GetPortSettings() const
     return QStringLiteral("Max Clients: ") + QString::number(Settings->GetMaxConnectedClient()) +
            QStringLiteral(" - Server Address: ") + Settings->GetServerAddress().toString() +
            QStringLiteral(" - Server Port: ") + QString::number(Settings->GetServerPort()) +
-           QStringLiteral(" - Keep Alive: ") + BoolText(Settings->GetKeepAlive()) +
-           QStringLiteral(" - Low Delay: ") + BoolText(Settings->GetLowDelay());
+           QStringLiteral(" - Keep Alive: ") + BoolText(Settings->GetKeepAlive()) + QStringLiteral(" - Low Delay: ") +
+           BoolText(Settings->GetLowDelay());
 }
 
 void CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::DisconnectClient(QString const &portInfo)

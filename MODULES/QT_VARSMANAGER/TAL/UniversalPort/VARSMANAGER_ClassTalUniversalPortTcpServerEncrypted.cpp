@@ -5,8 +5,7 @@
 QString const TAL_PASS_PHRASE_MASK = QStringLiteral("********");
 
 CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED(
-    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder,
-    QObject *parent)
+    CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_TCP_SERVER_ENCRYPTED"), transcoder, parent)
 {
     auto *Server = new CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED(true, settings.Name, this);
@@ -44,7 +43,8 @@ QString CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::GetPortSettings() const
     return QStringLiteral("Private Key Path: ") + Settings->GetPrivateKeyPath() +
            QStringLiteral(" - Certificate Path: ") + Settings->GetCertificatePath() +
            QStringLiteral(" - CA Certificate Path: ") + Settings->GetCaCertificatePath() +
-           QStringLiteral(" - Pass Phrase: ") + (Settings->GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK) +
+           QStringLiteral(" - Pass Phrase: ") +
+           (Settings->GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK) +
            QStringLiteral(" - Max Clients: ") + QString::number(Settings->GetMaxConnectedClient()) +
            QStringLiteral(" - Server Address: ") + Settings->GetServerAddress().toString() +
            QStringLiteral(" - Port Address: ") + QString::number(Settings->GetServerPort()) +

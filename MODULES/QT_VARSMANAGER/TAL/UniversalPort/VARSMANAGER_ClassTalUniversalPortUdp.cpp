@@ -11,9 +11,9 @@ CLASS_TAL_UNIVERSAL_PORT_UDP::~CLASS_TAL_UNIVERSAL_PORT_UDP() = default;
 
 bool CLASS_TAL_UNIVERSAL_PORT_UDP::SetUniversalPortSettingsUDP(_TAL_UP_UDP_SETTINGS settings)
 {
-    auto *Settings = new CLASS_UNIVERSALPORT_SETTINGS_UDP(settings.LocalAddress, settings.LocalPort,
-                                                          settings.RemoteAddress, settings.RemotePort,
-                                                          settings.TransmissionMode);
+    auto *Settings =
+        new CLASS_UNIVERSALPORT_SETTINGS_UDP(settings.LocalAddress, settings.LocalPort, settings.RemoteAddress,
+                                             settings.RemotePort, settings.TransmissionMode);
     delete PortSettings;
     PortSettings = Settings;
     static_cast<CLASS_UNIVERSALPORT_UDP *>(Port)->SetConfiguration(*Settings);

@@ -128,17 +128,17 @@ struct T_NUMBER_FORM
 };
 
 T_NUMBER_FORM const ValueForms[] = {
-    {QMetaType::Bool, 0, 1, false},      {QMetaType::UChar, 1, 1, false},  {QMetaType::SChar, 2, 1, true},
-    {QMetaType::UShort, 3, 2, false},    {QMetaType::Short, 4, 2, true},   {QMetaType::UInt, 5, 4, false},
-    {QMetaType::Int, 6, 4, true},        {QMetaType::ULongLong, 7, 8, false}, {QMetaType::LongLong, 8, 8, true},
+    {QMetaType::Bool, 0, 1, false},   {QMetaType::UChar, 1, 1, false},     {QMetaType::SChar, 2, 1, true},
+    {QMetaType::UShort, 3, 2, false}, {QMetaType::Short, 4, 2, true},      {QMetaType::UInt, 5, 4, false},
+    {QMetaType::Int, 6, 4, true},     {QMetaType::ULongLong, 7, 8, false}, {QMetaType::LongLong, 8, 8, true},
     {QMetaType::Float, 9, 4, false},
 };
 
 T_NUMBER_FORM const ElementForms[] = {
-    {QMetaType::Bool, 0, 1, false},      {QMetaType::UChar, 1, 1, false},  {QMetaType::Char, 2, 1, true},
-    {QMetaType::SChar, 2, 1, true},      {QMetaType::UShort, 3, 2, false}, {QMetaType::Short, 4, 2, true},
-    {QMetaType::UInt, 5, 4, false},      {QMetaType::ULong, 5, 4, false},  {QMetaType::Int, 6, 4, true},
-    {QMetaType::Long, 6, 4, true},       {QMetaType::ULongLong, 7, 8, false}, {QMetaType::LongLong, 8, 8, true},
+    {QMetaType::Bool, 0, 1, false},  {QMetaType::UChar, 1, 1, false},     {QMetaType::Char, 2, 1, true},
+    {QMetaType::SChar, 2, 1, true},  {QMetaType::UShort, 3, 2, false},    {QMetaType::Short, 4, 2, true},
+    {QMetaType::UInt, 5, 4, false},  {QMetaType::ULong, 5, 4, false},     {QMetaType::Int, 6, 4, true},
+    {QMetaType::Long, 6, 4, true},   {QMetaType::ULongLong, 7, 8, false}, {QMetaType::LongLong, 8, 8, true},
     {QMetaType::Float, 9, 4, false},
 };
 
@@ -171,10 +171,9 @@ quint16 Read16(QByteArray const &Data, quint64 Position)
 }
 } // namespace
 
-CLASS_QVB_TRANSCODER::CLASS_QVB_TRANSCODER(QList<QList<CLASS_VARS *> *> const &VarsLists, bool ReadAll,
-                                           bool IeeeFloat, bool BoolArrayList, bool Crc)
-    : ListKindBase(0x80), ReadAllFlag(ReadAll), IeeeFloatFlag(IeeeFloat), BoolArrayListFlag(BoolArrayList),
-      CrcFlag(Crc)
+CLASS_QVB_TRANSCODER::CLASS_QVB_TRANSCODER(QList<QList<CLASS_VARS *> *> const &VarsLists, bool ReadAll, bool IeeeFloat,
+                                           bool BoolArrayList, bool Crc)
+    : ListKindBase(0x80), ReadAllFlag(ReadAll), IeeeFloatFlag(IeeeFloat), BoolArrayListFlag(BoolArrayList), CrcFlag(Crc)
 {
     SetVarsTableList(VarsLists);
 }
@@ -489,8 +488,8 @@ bool CLASS_QVB_TRANSCODER::EncodeQVB(T_EVT_INFO const &Evt, QByteArray &Payload)
         else
         {
             Trace("EncodeQVB", __LINE__,
-                  "Unknown var type " + QString::number(Type) + ", typename = " +
-                      QString::fromLatin1(QMetaType::typeName(Type)));
+                  "Unknown var type " + QString::number(Type) +
+                      ", typename = " + QString::fromLatin1(QMetaType::typeName(Type)));
             return false;
         }
     }

@@ -64,10 +64,9 @@ public:
 
     bool EncodeQVB(T_EVT_INFO const &Evt, QByteArray &Payload) const;
     bool DecodeQVB(T_EVT_INFO &Evt, QByteArray const &Payload, QString &Error) const;
-    bool DecodeNumber(QVariant &Value, int Type, QByteArray const &Payload, quint64 &Position,
-                      QString &Error) const;
-    bool DecodeNumericList(QVariant &Value, int Count, int ElementType, QByteArray const &Payload,
-                           quint64 &Position, QString &Error, int BaseItemType) const;
+    bool DecodeNumber(QVariant &Value, int Type, QByteArray const &Payload, quint64 &Position, QString &Error) const;
+    bool DecodeNumericList(QVariant &Value, int Count, int ElementType, QByteArray const &Payload, quint64 &Position,
+                           QString &Error, int BaseItemType) const;
 
     static void AppendNumberAsBytes(QByteArray &Out, quint8 Number);
     static void AppendNumberAsBytes(QByteArray &Out, quint16 Number);

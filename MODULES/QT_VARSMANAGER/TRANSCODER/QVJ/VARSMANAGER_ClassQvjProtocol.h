@@ -37,10 +37,8 @@ public:
     static QString GetOpStringValue(ENUM_QVJ_OPERATOR Op);
     static bool GetOpPathAndValue(QJsonObject const &Request, ENUM_QVJ_OPERATOR &Op, QStringList &Path,
                                   QJsonValue &Value, T_ERROR_LIST &Errors);
-    static bool GetPathAndValue(QJsonObject const &Message, QStringList &Path, QJsonValue &Value,
-                                T_ERROR_LIST &Errors);
-    static QJsonObject FormatQvjAnswer(ENUM_QVJ_OPERATOR const &Op, QStringList const &Path,
-                                       QVariant const &Value);
+    static bool GetPathAndValue(QJsonObject const &Message, QStringList &Path, QJsonValue &Value, T_ERROR_LIST &Errors);
+    static QJsonObject FormatQvjAnswer(ENUM_QVJ_OPERATOR const &Op, QStringList const &Path, QVariant const &Value);
     static QJsonObject FormatQvjAnswer(QStringList const &Path, QJsonValue const &Value);
     static QJsonObject FormatQvjAnswer(T_ERROR_LIST const &Errors);
     static bool ItsAnErrorFrame(QJsonObject const &Object);

@@ -132,8 +132,7 @@ QString CLASS_QVJ_TRANSCODER::FormatErrorString(T_ERROR_LIST const &Errors)
 {
     if (Errors.isEmpty())
         return QString();
-    return QString::fromUtf8(
-        QJsonDocument(CLASS_QVJ_PROTOCOL::FormatQvjAnswer(Errors)).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(CLASS_QVJ_PROTOCOL::FormatQvjAnswer(Errors)).toJson(QJsonDocument::Compact));
 }
 
 void CLASS_QVJ_TRANSCODER::AppendErrorAnswer(QByteArray &Answer, T_ERROR_LIST const &Errors) const

@@ -5,8 +5,7 @@
 
 #include <QJsonDocument>
 
-static char const ControllerPath[] =
-    "MODULES/QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderController";
+static char const ControllerPath[] = "MODULES/QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderController";
 
 CLASS_QVJ_TRANSCODER_CONTROLLER::CLASS_QVJ_TRANSCODER_CONTROLLER(CLASS_VARS_TREE_ITEM *Root, T_TERM_MODE EncodeMode,
                                                                  T_TERM_MODE DecodeMode)

@@ -21,8 +21,7 @@ bool CLASS_QVJ_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &
     return DecodeNextFrame(Events, Answer, Key, DevicePath);
 }
 
-bool CLASS_QVJ_TRANSCODER_DEVICE::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events,
-                                                   QByteArray &Answer)
+bool CLASS_QVJ_TRANSCODER_DEVICE::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer)
 {
     return DecodeText(Text, Events, Answer);
 }

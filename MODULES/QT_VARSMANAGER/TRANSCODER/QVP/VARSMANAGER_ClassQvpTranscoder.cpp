@@ -231,8 +231,9 @@ QList<QByteArray> SplitMembers(QByteArray const &Inner)
 CLASS_QVP_TRANSCODER::CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> const &, T_TERM_MODE EncodeMode,
                                            T_TERM_MODE DecodeMode, bool ReadAllFlag, bool IeeeFloatFlag,
                                            bool BoolArrayAsListFlag)
-    : EncodeTerm(GetTermModeByteArrayFromTermMode(EncodeMode)), DecodeTerm(GetTermModeByteArrayFromTermMode(DecodeMode)),
-      ReadAll(ReadAllFlag), IeeeFloat(IeeeFloatFlag), BoolArrayAsList(BoolArrayAsListFlag)
+    : EncodeTerm(GetTermModeByteArrayFromTermMode(EncodeMode)),
+      DecodeTerm(GetTermModeByteArrayFromTermMode(DecodeMode)), ReadAll(ReadAllFlag), IeeeFloat(IeeeFloatFlag),
+      BoolArrayAsList(BoolArrayAsListFlag)
 {
 }
 
@@ -260,11 +261,11 @@ void CLASS_QVP_TRANSCODER::IndexCodesInBackground(QList<QList<CLASS_VARS *>> con
     Codes();
     QMutexLocker Locker(&PendingLock);
     Pending.reset(new T_PENDING_CODES{std::async(std::launch::async, UTILS_AwayFromCaller([Lists, CodeOf] {
-        QList<QList<CLASS_VARS *> const *> Pointers;
-        for (QList<CLASS_VARS *> const &List : Lists)
-            Pointers.append(&List);
-        return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
-    }))});
+                                                     QList<QList<CLASS_VARS *> const *> Pointers;
+                                                     for (QList<CLASS_VARS *> const &List : Lists)
+                                                         Pointers.append(&List);
+                                                     return CLASS_VARS_KEY_TABLE::FromLists(Pointers, CodeOf);
+                                                 }))});
     HasPending.store(true, std::memory_order_release);
 }
 
@@ -491,8 +492,8 @@ bool CLASS_QVP_TRANSCODER::DecodeAndGetVarDesc(QByteArray const &Token, int Leng
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteArray const &Message, int First,
-                                                     int Count, int *LinearIndex, QVariant *Value,
-                                                     T_EVT_TYPE *Type, T_ERRORCODE *Error, int *End) const
+                                                     int Count, int *LinearIndex, QVariant *Value, T_EVT_TYPE *Type,
+                                                     T_ERRORCODE *Error, int *End) const
 {
     *LinearIndex = 0;
     *Value = QVariant(0);
@@ -571,7 +572,8 @@ bool CLASS_QVP_TRANSCODER::DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteA
                 *Error = E11;
                 return false;
             }
-            Linear += (static_cast<int>(Number) - D->GetMinValue()) * Index->GetDimWeight(static_cast<unsigned int>(Dim));
+            Linear +=
+                (static_cast<int>(Number) - D->GetMinValue()) * Index->GetDimWeight(static_cast<unsigned int>(Dim));
             Pos += 1;
             ++Dim;
         }
@@ -743,29 +745,29 @@ bool CLASS_QVP_TRANSCODER::DecodIEEE754FloatValue(QByteArray const &Buffer, int 
 // ---------------------------------------------------------------------------
 // Value readers
 
-bool CLASS_QVP_TRANSCODER::DecodeDecimalData(QByteArray const &Buffer, int Start, int Length, int *End,
-                                             QVariant *Value, T_ERRORCODE *Error)
+bool CLASS_QVP_TRANSCODER::DecodeDecimalData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                             T_ERRORCODE *Error)
 {
-    return DecodeNumberData<unsigned int>("DecodeDecimalData", __LINE__, Buffer, Start, Length, End, Value, Error, CharIsHexaPrefix,
-                                DecodHexaValue, DecodDecimalValue);
+    return DecodeNumberData<unsigned int>("DecodeDecimalData", __LINE__, Buffer, Start, Length, End, Value, Error,
+                                          CharIsHexaPrefix, DecodHexaValue, DecodDecimalValue);
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeSignedDecimalData(QByteArray const &Buffer, int Start, int Length, int *End,
                                                    QVariant *Value, T_ERRORCODE *Error)
 {
-    return DecodeNumberData<int>("DecodeSignedDecimalData", __LINE__, Buffer, Start, Length, End, Value, Error, CharIsHexaPrefix,
-                                DecodSignedHexaValue, DecodSignedDecimalValue);
+    return DecodeNumberData<int>("DecodeSignedDecimalData", __LINE__, Buffer, Start, Length, End, Value, Error,
+                                 CharIsHexaPrefix, DecodSignedHexaValue, DecodSignedDecimalValue);
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeFloatData(QByteArray const &Buffer, int Start, int Length, int *End,
-                                           QVariant *Value, T_ERRORCODE *Error)
+bool CLASS_QVP_TRANSCODER::DecodeFloatData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                           T_ERRORCODE *Error)
 {
-    return DecodeNumberData<float>("DecodeFloatData", __LINE__, Buffer, Start, Length, End, Value, Error, CharIsIeeeFloatPrefix,
-                                DecodIEEE754FloatValue, DecodFloatValue);
+    return DecodeNumberData<float>("DecodeFloatData", __LINE__, Buffer, Start, Length, End, Value, Error,
+                                   CharIsIeeeFloatPrefix, DecodIEEE754FloatValue, DecodFloatValue);
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End,
-                                            QVariant *Value, T_ERRORCODE *Error)
+bool CLASS_QVP_TRANSCODER::DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                            T_ERRORCODE *Error)
 {
     if (OutOfBuffer(Buffer, Start, Length))
     {
@@ -811,8 +813,8 @@ void CLASS_QVP_TRANSCODER::UnescapeStringData(QString &Text)
     Text.truncate(Out);
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start,
-                                           int Length, int *End, QVariant *Value, T_ERRORCODE *Error)
+bool CLASS_QVP_TRANSCODER::DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start, int Length,
+                                           int *End, QVariant *Value, T_ERRORCODE *Error)
 {
     if (OutOfBuffer(Buffer, Start, Length))
     {
@@ -920,8 +922,8 @@ bool CLASS_QVP_TRANSCODER::DecodeBitfieldData(CLASS_VARS_ENUM const &Enum, QByte
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeArrayString(QByteArray const &Buffer, int Start, int Length, int *End,
-                                             QVariant *Value, T_ERRORCODE *Error)
+bool CLASS_QVP_TRANSCODER::DecodeArrayString(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                             T_ERRORCODE *Error)
 {
     if (OutOfBuffer(Buffer, Start, Length))
     {
@@ -954,8 +956,8 @@ bool CLASS_QVP_TRANSCODER::DecodeArrayString(QByteArray const &Buffer, int Start
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeStructData(QByteArray const &Buffer, int Start, int Length, int *End,
-                                            QVariant *Value, QList<QVariant> const &Template, T_ERRORCODE *Error)
+bool CLASS_QVP_TRANSCODER::DecodeStructData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
+                                            QList<QVariant> const &Template, T_ERRORCODE *Error)
 {
     if (OutOfBuffer(Buffer, Start, Length))
     {

@@ -110,8 +110,8 @@ public:
     static bool DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
                                  T_ERRORCODE *Error);
     static bool DecodeStringData(QString const &Text, QVariant *Value, T_ERRORCODE *Error);
-    static bool DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start, int Length,
-                                int *End, QVariant *Value, T_ERRORCODE *Error);
+    static bool DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start, int Length, int *End,
+                                QVariant *Value, T_ERRORCODE *Error);
     static bool DecodeBitfieldData(CLASS_VARS_ENUM const &Enum, QByteArray const &Buffer, int Start, int Length,
                                    int *End, QVariant *Value, T_ERRORCODE *Error);
     static bool DecodeArrayString(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,

@@ -19,8 +19,8 @@ void CLASS_QVP_TRANSCODER_CONTROLLER::SetVarsTableList(QList<QList<CLASS_VARS *>
     IndexCodes(Lists, &CLASS_VARS::GetRespStr);
 }
 
-bool CLASS_QVP_TRANSCODER_CONTROLLER::ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event,
-                                                        int *Consumed, T_ERRORCODE *Error) const
+bool CLASS_QVP_TRANSCODER_CONTROLLER::ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event, int *Consumed,
+                                                        T_ERRORCODE *Error) const
 {
     *Error = E10;
     int Start = 0;
@@ -38,8 +38,8 @@ bool CLASS_QVP_TRANSCODER_CONTROLLER::ExtractVarCommand(QByteArray const &Messag
     QVariant Value;
     T_EVT_TYPE Type = READ_IDX;
     int End = 0;
-    if (!DecodeAndGetIndexAndValue(Var, Message, CodeLength, Message.size() - CodeLength, &LinearIndex, &Value,
-                                   &Type, Error, &End))
+    if (!DecodeAndGetIndexAndValue(Var, Message, CodeLength, Message.size() - CodeLength, &LinearIndex, &Value, &Type,
+                                   Error, &End))
         return false;
     Event.EvtType = Type;
     Event.VarDesc = Var;
@@ -85,8 +85,7 @@ bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArr
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER_CONTROLLER::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events,
-                                                       QByteArray &)
+bool CLASS_QVP_TRANSCODER_CONTROLLER::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &)
 {
     QByteArray const Message = MessageFromString(Text);
     if (Message.isEmpty())

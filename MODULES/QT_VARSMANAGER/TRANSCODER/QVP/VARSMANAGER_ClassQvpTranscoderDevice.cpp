@@ -5,8 +5,8 @@
 
 CLASS_QVP_TRANSCODER_DEVICE::CLASS_QVP_TRANSCODER_DEVICE(QList<QList<CLASS_VARS *> const *> const &Lists,
                                                          T_TERM_MODE EncodeMode, T_TERM_MODE DecodeMode,
-                                                         bool ReadAllFlag, bool IeeeFloatFlag,
-                                                         bool BoolArrayAsListFlag, bool SilentErrorFlag)
+                                                         bool ReadAllFlag, bool IeeeFloatFlag, bool BoolArrayAsListFlag,
+                                                         bool SilentErrorFlag)
     : CLASS_QVP_TRANSCODER(Lists, EncodeMode, DecodeMode, ReadAllFlag, IeeeFloatFlag, BoolArrayAsListFlag),
       SilentError(SilentErrorFlag)
 {
@@ -53,8 +53,7 @@ bool CLASS_QVP_TRANSCODER_DEVICE::ExtractVarCommand(QByteArray const &Message, T
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER_DEVICE::DecodeMessage(QByteArray Message, QList<T_EVT_INFO> &Events,
-                                                T_ERRORCODE *Error) const
+bool CLASS_QVP_TRANSCODER_DEVICE::DecodeMessage(QByteArray Message, QList<T_EVT_INFO> &Events, T_ERRORCODE *Error) const
 {
     while (!Message.isEmpty())
     {
@@ -90,8 +89,7 @@ bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER_DEVICE::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events,
-                                                   QByteArray &Answer)
+bool CLASS_QVP_TRANSCODER_DEVICE::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer)
 {
     QByteArray const Message = MessageFromString(Text);
     if (Message.isEmpty())

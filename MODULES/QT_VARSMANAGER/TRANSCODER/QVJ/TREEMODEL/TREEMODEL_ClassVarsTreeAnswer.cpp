@@ -193,8 +193,8 @@ void CLASS_VARS_TREE_ANSWER::AppendLeafValue(QByteArray &Out, CLASS_VARS_TREE_IT
     AppendValue(Out, QJsonValue::fromVariant(Leaf->ConvertEnumValueToEnumValueName(Raw)));
 }
 
-CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node,
-                                                                             int Value)
+CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(
+    CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int Value)
 {
     auto const Key = std::make_pair(static_cast<CLASS_VARS_TREE_ITEM const *>(Node), Value);
     auto It = Selected.find(Key);

@@ -86,14 +86,12 @@ private:
     void Step();
     // Writes the form of an item as a member (Member given) or as the
     // answer's value: a leaf's value at once, an object opened on the stack.
-    T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount, bool Element, int Start,
-                      T_MEMBER const *Member);
+    T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount, bool Element, int Start, T_MEMBER const *Member);
     // The leaf's raw value at the stack's index; false where it is left out.
     bool LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw);
     void PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMBER const *Members, int Count, int DimCount, bool Element,
                    int Start, bool KeptWhenEmpty, int GroupEnd, bool Elements, int ElementCase);
-    void PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element, int Start,
-                      int GroupEnd);
+    void PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element, int Start, int GroupEnd);
     // Makes the pair the DimCount-th of the stack.
     void SetDim(int DimCount, QString const *Name, int Value);
     bool HoldsName(int DimCount, QString const &Name) const;

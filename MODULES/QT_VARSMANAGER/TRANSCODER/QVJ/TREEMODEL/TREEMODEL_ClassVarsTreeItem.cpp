@@ -56,8 +56,8 @@ CLASS_VARS_TREE_ITEM::T_EVT_INFO CLASS_VARS_TREE_ITEM::AnswerEvent(T_OPERATOR Op
     return Event;
 }
 
-void CLASS_VARS_TREE_ITEM::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,
-                                            T_OPERATOR Op, QString const &ClientKey)
+void CLASS_VARS_TREE_ITEM::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element, T_OPERATOR Op,
+                                            QString const &ClientKey)
 {
     T_EVT_INFO Event = AnswerEvent(Op);
     QJsonValue const Form = ToJson(Op, Element, DimList, ClientKey);

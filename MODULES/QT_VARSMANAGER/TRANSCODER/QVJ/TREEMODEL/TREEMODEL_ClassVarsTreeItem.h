@@ -112,8 +112,8 @@ private:
 };
 
 template <typename MAKE>
-CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &
-CLASS_VARS_TREE_ITEM::MadeOnce(T_ANSWER_MEMBERS &Order, std::atomic<bool> &Made, MAKE const &Make)
+CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM::MadeOnce(T_ANSWER_MEMBERS &Order,
+                                                                             std::atomic<bool> &Made, MAKE const &Make)
 {
     if (!Made.load(std::memory_order_acquire))
     {

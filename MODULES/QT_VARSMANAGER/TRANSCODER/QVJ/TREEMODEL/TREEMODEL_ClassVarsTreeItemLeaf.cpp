@@ -2,8 +2,8 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 
 #include <QBitArray>
 #include <QJsonArray>
@@ -42,7 +42,7 @@ bool CLASS_VARS_TREE_ITEM_LEAF::FoldIndex(T_DIM_LIST const &DimList, int *Linear
 }
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_LEAF::GetTreeItemObj(QStringList &Path, T_DIM_LIST *, bool *,
-                                                               T_ERROR_LIST &Errors)
+                                                                T_ERROR_LIST &Errors)
 {
     if (Path.isEmpty())
         return this;

@@ -10,7 +10,7 @@ CLASS_VARS_TREE_ITEM_NODE::CLASS_VARS_TREE_ITEM_NODE(QString const &Name, T_TYPE
 CLASS_VARS_TREE_ITEM_NODE::~CLASS_VARS_TREE_ITEM_NODE() = default;
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_NODE::GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList, bool *Element,
-                                                               T_ERROR_LIST &Errors)
+                                                                T_ERROR_LIST &Errors)
 {
     if (Path.isEmpty())
         return this;

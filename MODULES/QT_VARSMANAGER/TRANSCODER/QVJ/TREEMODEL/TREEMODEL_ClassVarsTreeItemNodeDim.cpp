@@ -54,7 +54,7 @@ CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM_NODE_DIM::Ans
 }
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_NODE_DIM::GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList,
-                                                                   bool *Element, T_ERROR_LIST &Errors)
+                                                                    bool *Element, T_ERROR_LIST &Errors)
 {
     if (Path.isEmpty())
         return this;

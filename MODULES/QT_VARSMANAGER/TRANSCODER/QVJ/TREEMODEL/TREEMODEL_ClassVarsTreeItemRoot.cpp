@@ -2,14 +2,12 @@
 
 #include <QJsonObject>
 
-CLASS_VARS_TREE_ITEM_ROOT::CLASS_VARS_TREE_ITEM_ROOT(QString const &Name) : CLASS_VARS_TREE_ITEM(Name, ROOT, nullptr)
-{
-}
+CLASS_VARS_TREE_ITEM_ROOT::CLASS_VARS_TREE_ITEM_ROOT(QString const &Name) : CLASS_VARS_TREE_ITEM(Name, ROOT, nullptr) {}
 
 CLASS_VARS_TREE_ITEM_ROOT::~CLASS_VARS_TREE_ITEM_ROOT() = default;
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM_ROOT::GetTreeItemObj(QStringList &Path, T_DIM_LIST *DimList, bool *Element,
-                                                               T_ERROR_LIST &Errors)
+                                                                T_ERROR_LIST &Errors)
 {
     if (Path.isEmpty())
         return this;
