@@ -1,9 +1,11 @@
 """The Screens page against the real draxim: a source chosen for a preview
 layer, TAKE, a layer dragged on the preview drawing and the T-bar, each read
-back on QVP, and QVP changes shown in the page."""
+back on QVP, and QVP changes shown in the page; edits made after a take, a
+cut, a T-bar end or a step back reach the preview buffer only, and none is
+written while the preview goes on air."""
 
-from operator_setup import drag, configure_screen, place_layer, qvp_at, qvp_float, wait_qvp_at
-from webui import WebTestCase, main
+from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, wait_qvp_at
+from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
 
@@ -38,7 +40,7 @@ class TestScreens(WebTestCase):
         self.choose_source(1, "LIVE_1")
         wait_qvp_at(self.device, "0,1,1", "PRinp", "1")
         self.screenshot("screens-three-layers")
-        self.click_css(PAGE + " button[data-cmd='xTake']")
+        self.click_css(PAGE + " button[data-cmd='take']")
         # The group flips: buffer B, which holds input 1, is on program.
         wait_qvp_at(self.device, "0", "SGsta", "1")
         self.assertEqual(qvp_at(self.device, "0,1,1", "PRinp"), "1")
@@ -82,6 +84,89 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='1']\").value === 'LIVE_3'", PAGE)
         self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-preview .op-rect text')]"
                      ".some(t => t.textContent === 'IN 3')", PAGE)
+
+    # ------------------------------------------------------------ edits never go on air
+    def side(self):
+        """(program, preview) buffers as the device says (default buffers)."""
+        return ("B", "A") if qvp_at(self.device, "0", "SGsta") in ("1", "3", "5") else ("A", "B")
+
+    def width(self, buffer):
+        return qvp_float(qvp_at(self.device, "0,%d,3" % "ABC".index(buffer), "PRsih"))
+
+    def editor_width(self, value):
+        """Types a width in the layer editor and commits it, as a person does."""
+        self.js("const e = document.querySelector(arguments[0] + \" .op-editor input[data-path$='position/@props/sizeH']\");"
+                "e.value = arguments[1]; e.dispatchEvent(new Event('change'));", PAGE, str(value))
+
+    def select_layer_3(self):
+        self.click_css(PAGE + " .op-layer-row[data-layer='3'] button.op-link")
+        self.wait_css(PAGE + " .op-editor[data-layer='3']")
+
+    def tbar_to(self, value):
+        self.js("const t = document.querySelector(arguments[0] + ' input.op-tbar'); t.value = arguments[1];"
+                "t.dispatchEvent(new Event('change'));", PAGE, value)
+
+    def test_e_edits_follow_the_preview(self):
+        self.open_screen()
+        # The lever back at the end the group stands at (the T-bar test left it half-way).
+        self.tbar_to(65535 if self.side()[0] == "B" else 0)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+        self.select_layer_3()
+        actions = [
+            ("cut", lambda: self.click_css(PAGE + " button[data-cmd='xCut']")),
+            # The lever was never moved: it stands at 0 while the device is at
+            # the up end, and must still take the group down.
+            ("tbar end", lambda: self.tbar_to(0 if self.side()[0] == "B" else 65535)),
+            ("take", lambda: self.click_css(PAGE + " button[data-cmd='take']")),
+            ("step back", lambda: self.click_css(PAGE + " button[data-cmd='xStepBack']")),
+        ]
+        for number, (name, act) in enumerate(actions):
+            with self.subTest(action=name):
+                program, preview = self.side()
+                act()
+                if name != "step back":
+                    wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
+                    program, preview = preview, program
+                else:
+                    # The preview takes the program's look.
+                    wait_until(lambda: self.width(preview) == self.width(program), 30, "step back copied")
+                self.wait_js("return document.querySelector(arguments[0] + ' .op-editor').dataset.buffer === arguments[1]"
+                             " && document.querySelector(arguments[0] + ' .op-layers').dataset.buffer === arguments[1]",
+                             PAGE, preview)
+                self.wait_js("return document.querySelector(arguments[0] + ' .op-editor h3').textContent.includes('buffer ' + arguments[1])",
+                             PAGE, preview)
+                on_air = self.width(program)
+                wanted = 600 + 10 * number
+                self.editor_width(wanted)
+                wait_until(lambda: self.width(preview) == wanted, 30, "preview width %d" % wanted)
+                self.assertEqual(self.width(program), on_air)
+        self.screenshot("screens-edit-after-step-back")
+
+    def test_f_no_edit_while_the_preview_goes_on_air(self):
+        put(self.session, "$screenGroup/@items/S1/control/@props/takeUpTime", 50)
+        put(self.session, "$screenGroup/@items/S1/control/@props/takeDownTime", 50)
+        try:
+            self.open_screen()
+            self.tbar_to(65535 if self.side()[0] == "B" else 0)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+            self.select_layer_3()
+            before = (self.width("A"), self.width("B"))
+            self.click_css(PAGE + " button[data-cmd='take']")
+            wait_until(lambda: qvp_at(self.device, "0", "SGsta") in ("2", "3"), 30, "take running")
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'true'", PAGE)
+            self.assertTrue(self.js("return document.querySelector(arguments[0] + ' .op-editor .op-preview-controls').disabled", PAGE))
+            self.screenshot("screens-take-running")
+            # A write that still comes (a field changed as the take began) is refused.
+            self.editor_width(777)
+            self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-editor .op-field-note')]"
+                         ".some(n => n.textContent.includes('going on air'))", PAGE)
+            self.assertEqual((self.width("A"), self.width("B")), before)
+            wait_until(lambda: qvp_at(self.device, "0", "SGsta") in ("0", "1"), 30, "take done")
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+            self.assertEqual((self.width("A"), self.width("B")), before)
+        finally:
+            put(self.session, "$screenGroup/@items/S1/control/@props/takeUpTime", 0)
+            put(self.session, "$screenGroup/@items/S1/control/@props/takeDownTime", 0)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,8 @@ export function anchorPoint(anchor, box) {
 }
 
 export class CanvasView {
-  // Options: width, height (canvas units), editable, onSelect(id), onChange(id, box).
+  // Options: width, height (canvas units), editable, onSelect(id), onChange(id, box, tag);
+  // tag: the owner's `tag` property when the drag began.
   constructor(options = {}) {
     this.options = options;
     this.width = options.width || 1920;
@@ -134,7 +135,8 @@ export class CanvasView {
       if (this.options.onSelect) this.options.onSelect(r.id);
     }
     this.svg.setPointerCapture && this.svg.setPointerCapture(e.pointerId);
-    this.drag = { r, mode, start: this.toCanvas(e), box: { x: r.x, y: r.y, w: r.w, h: r.h }, moved: false };
+    // The owner's tag of what is drawn (a buffer) as it was when the drag began.
+    this.drag = { r, mode, start: this.toCanvas(e), box: { x: r.x, y: r.y, w: r.w, h: r.h }, moved: false, tag: this.tag };
   }
 
   move(e) {
@@ -160,7 +162,7 @@ export class CanvasView {
     if (!d) return;
     if (d.moved && d.now && this.options.onChange) {
       Object.assign(d.r, d.now);
-      this.options.onChange(d.r.id, d.now);
+      this.options.onChange(d.r.id, d.now, d.tag);
     }
     this.drawn = null;
     this.render();

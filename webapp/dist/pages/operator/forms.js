@@ -85,6 +85,14 @@ export function field(live, schema, p, options = {}) {
   const write = async (value) => {
     note.textContent = '';
     wrap.classList.remove('op-refused');
+    // A guard may forbid the write (its reason is shown in place of it).
+    const why = options.guard && options.guard();
+    if (why) {
+      wrap.classList.add('op-refused');
+      note.textContent = why;
+      render(live.value(p));
+      return;
+    }
     try {
       const frame = await live.set(p, value);
       if (frame && frame.refused) {
@@ -101,7 +109,13 @@ export function field(live, schema, p, options = {}) {
   const type = entry.type;
   const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
   if (isRequest && writable) {
-    input = h('button', { type: 'button', class: 'op-button', onclick: () => { if (/\/xApply$/.test(p)) live.set(p, false).then(() => write(true)); else write(true); } }, name);
+    input = h('button', {
+      type: 'button', class: 'op-button',
+      onclick: () => {
+        if (/\/xApply$/.test(p) && !(options.guard && options.guard())) live.set(p, false).then(() => write(true));
+        else write(true);
+      },
+    }, name);
     wrap.replaceChildren(input, note);
     render = () => {};
   } else if (!writable) {
@@ -174,7 +188,9 @@ export function flash(el) {
 export function group(live, schema, title, nodePath, options = {}) {
   const leaves = leavesUnder(schema, nodePath).filter((l) => !(options.skip || []).includes(l.name));
   return h('fieldset', { class: 'op-group' }, h('legend', {}, title),
-    leaves.map((l) => field(live, schema, l.path, { label: options.prefixLabel ? relLabel(nodePath, l.path) : undefined })));
+    leaves.map((l) => field(live, schema, l.path, {
+      label: options.prefixLabel ? relLabel(nodePath, l.path) : undefined, guard: options.guard,
+    })));
 }
 
 function relLabel(base, p) {

@@ -33,6 +33,21 @@ export function previewBuffer(group) {
   return UP_SIDE.has(group.transition) ? group.presetDown : group.presetUp;
 }
 
+// Whether the preview is on its way to program: a take or a copy runs, or
+// the T-bar stands between its ends.
+export function transitionRunning(group) {
+  if (group.take !== 'OFF' || /^(EFFECT|COPY)_/.test(group.transition)) return true;
+  return group.position > 0 && group.position < TBAR_MAX;
+}
+
+// Where the T-bar stands: its last moved value, or the end the device put
+// the group at (a take or a cut moves the status, not the lever).
+export function tbarPosition(control, status, last) {
+  if (last === 'control') return control;
+  if (last === 'status') return status;
+  return control > 0 && control < TBAR_MAX ? control : status;
+}
+
 export async function mountScreens(root, device, options = {}) {
   const live = new Live(device);
   const schema = await device.schema();
@@ -50,7 +65,7 @@ export async function mountScreens(root, device, options = {}) {
   const previewView = new CanvasView({
     editable: true,
     onSelect: (id) => selectLayer(id),
-    onChange: (id, box) => moveLayer(id, box),
+    onChange: (id, box, buffer) => moveLayer(id, box, buffer),
   });
   const programHead = h('div', { class: 'op-side-head' });
   const previewHead = h('div', { class: 'op-side-head' });
@@ -92,7 +107,47 @@ export async function mountScreens(root, device, options = {}) {
       transition: st('transition') || 'AT_DOWN', take: st('take') || 'OFF',
       tbar: c('tbarPosition') || 0, tbarStatus: st('tbarPosition') || 0,
       takeUpTime: c('takeUpTime'), takeDownTime: c('takeDownTime'),
+      get position() { return tbarPosition(this.tbar, this.tbarStatus, tbarMoved.get(g)); },
     };
+  }
+
+  // Which of the group's T-bar values changed last, by group.
+  const tbarMoved = new Map();
+  const tbarSeen = new Set();
+  function noteTbar(p) {
+    const m = /\$screenGroup\/@items\/([^/]+)\/(control|status)\/@props\/tbarPosition$/.exec(p);
+    if (!m) return;
+    // The first value read is no move.
+    if (tbarSeen.has(p)) tbarMoved.set(m[1], m[2]);
+    tbarSeen.add(p);
+  }
+
+  // Moves the group's T-bar to Value. The device acts on a change of the
+  // lever only: when the lever already holds Value (a take moved the status,
+  // not the lever), it first goes one step towards the middle, where nothing
+  // acts.
+  async function writeTbar(g, value) {
+    const p = grp(g, 'control/@props/tbarPosition');
+    const gs = groupState(g);
+    if (value === gs.position) return;
+    if (value === v(p)) await live.set(p, value === 0 ? 1 : value - 1);
+    await live.set(p, value);
+  }
+
+  // Why a preview control of screen S may not write buffer Buffer now (null
+  // when it may): a layer of the program is never written from the preview.
+  function previewRefusal(s, buffer) {
+    const gs = groupState(groupOf(s));
+    if (previewBuffer(gs) !== buffer) return `Buffer ${buffer} is on program now: nothing written. Edit the preview (buffer ${previewBuffer(gs)}).`;
+    if (transitionRunning(gs)) return 'The preview is going on air (a transition runs): nothing written.';
+    return null;
+  }
+
+  // Runs Write when buffer Buffer of screen S is still the preview at rest.
+  async function writePreview(s, buffer, write) {
+    const why = previewRefusal(s, buffer);
+    if (why) { message(status, why, 'error'); drawScreen(); return; }
+    await attempt(status, write);
   }
 
   function usedLayers(s) {
@@ -208,37 +263,60 @@ export async function mountScreens(root, device, options = {}) {
     }
     programView.element.dataset.buffer = pgm;
     previewView.element.dataset.buffer = pvw;
+    previewView.tag = pvw;
     drawControls(g, gs);
     drawLayers(s, pvw, ls);
+    // The editor follows the preview buffer at every take, cut, T-bar end
+    // and step back, and is locked while the preview goes on air.
+    if (state.layer && editor.dataset.buffer !== pvw) drawEditor();
+    lockPreview(transitionRunning(gs));
+  }
+
+  function lockNote() {
+    return h('p', { class: 'op-lock-note', hidden: true }, 'The preview is going on air: edits wait for the end of the transition.');
+  }
+
+  function lockPreview(locked) {
+    // Layers can still be selected: only what writes is disabled.
+    for (const box of root.querySelectorAll('.op-preview-controls, .op-layers select')) box.disabled = locked;
+    for (const note of root.querySelectorAll('.op-lock-note')) note.hidden = !locked;
+    root.querySelector('.op-screens').dataset.previewLocked = String(locked);
   }
 
   let tbarInput = null;
+  let tbarHeld = false;
   function drawControls(g, gs) {
     const busy = gs.take !== 'OFF' || /^EFFECT|^COPY/.test(gs.transition);
     const time = (gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0;
     if (!controls.dataset.group || controls.dataset.group !== g) {
       clear(controls);
       controls.dataset.group = g;
-      const cmd = (name, text, cls = '') => h('button', {
+      const cmd = (name, text, cls = '', request = () => name) => h('button', {
         type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
-        onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + name), true)),
+        onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
       }, text);
+      // A take towards the side the preview is on, with that side's time:
+      // the device shows the transition while it runs.
+      const takeRequest = () => (UP_SIDE.has(groupState(g).transition) ? 'xTakeDown' : 'xTakeUp');
       tbarInput = h('input', {
         type: 'range', min: 0, max: TBAR_MAX, class: 'op-tbar', dataset: { cmd: 'tbar' },
         oninput: () => throttledTbar(g, parseInt(tbarInput.value, 10)),
-        onchange: () => attempt(status, () => live.set(grp(g, 'control/@props/tbarPosition'), parseInt(tbarInput.value, 10))),
+        onpointerdown: () => { tbarHeld = true; },
+        onpointerup: () => { tbarHeld = false; },
+        onchange: () => { tbarHeld = false; attempt(status, () => writeTbar(g, parseInt(tbarInput.value, 10))); },
       });
       controls.append(
-        cmd('xTake', 'TAKE', 'op-take'), cmd('xCut', 'CUT'),
+        cmd('take', 'TAKE', 'op-take', takeRequest), cmd('xCut', 'CUT'),
         h('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
         field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up (×100 ms)' }),
         field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down (×100 ms)' }),
         cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
         h('div', { class: 'op-take-state' }, h('span', { class: 'op-take-text' }), h('div', { class: 'op-progress' }, h('div', { class: 'op-progress-bar' }))));
     }
-    if (document.activeElement !== tbarInput) tbarInput.value = gs.tbar;
+    // The lever follows the device, unless the operator holds it.
+    if (!tbarHeld) tbarInput.value = gs.position;
     const text = controls.querySelector('.op-take-text');
-    text.textContent = `${gs.transition} · take ${gs.take} · T-bar status ${gs.tbarStatus}`;
+    text.textContent = transitionText(gs);
     text.dataset.transition = gs.transition;
     text.dataset.take = gs.take;
     const bar = controls.querySelector('.op-progress-bar');
@@ -262,19 +340,21 @@ export async function mountScreens(root, device, options = {}) {
     if (tbarTimer) return;
     tbarTimer = setTimeout(() => {
       tbarTimer = null;
-      attempt(status, () => live.set(grp(g, 'control/@props/tbarPosition'), tbarValue));
+      attempt(status, () => writeTbar(g, tbarValue));
     }, 50);
   }
 
   function drawLayers(s, buffer, ls) {
-    clear(layers).append(h('h3', {}, `Preview layers (buffer ${buffer})`));
-    if (!ls.length) layers.append(h('p', { class: 'op-empty' }, 'This screen has no layer.'));
+    const box = h('div', {});
+    clear(layers).append(h('h3', {}, `Preview layers (buffer ${buffer})`), lockNote(), box);
+    layers.dataset.buffer = buffer;
+    if (!ls.length) box.append(h('p', { class: 'op-empty' }, 'This screen has no layer.'));
     for (const l of ls) {
       const p = layerPath(s, buffer, l, 'source/@props/inputNum');
       const row = h('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
         h('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
-        select(sources, v(p), (value) => attempt(status, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l } }));
-      layers.append(row);
+        select(sources, v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l } }));
+      box.append(row);
     }
   }
 
@@ -284,17 +364,19 @@ export async function mountScreens(root, device, options = {}) {
     if (!s || !l) { editor.append(h('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
     const buffer = previewBuffer(groupState(groupOf(s)));
     const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
+    const guard = () => previewRefusal(s, buffer);
+    const f = (rest, label) => field(live, schema, base + rest, { label, guard });
     editor.dataset.layer = l;
+    editor.dataset.buffer = buffer;
     editor.append(
       h('h3', {}, `Layer ${l} of the preview (buffer ${buffer})`),
-      h('fieldset', { class: 'op-group' }, h('legend', {}, 'Source and position'),
-        field(live, schema, base + '/source/@props/inputNum', { label: 'Source' }),
-        field(live, schema, base + '/position/@props/anchor', { label: 'Anchor' }),
-        field(live, schema, base + '/position/@props/posH', { label: 'Position H' }),
-        field(live, schema, base + '/position/@props/posV', { label: 'Position V' }),
-        field(live, schema, base + '/position/@props/sizeH', { label: 'Width' }),
-        field(live, schema, base + '/position/@props/sizeV', { label: 'Height' })),
-      h('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true }))));
+      lockNote(),
+      h('fieldset', { class: 'op-preview-controls' },
+        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Source and position'),
+          f('/source/@props/inputNum', 'Source'), f('/position/@props/anchor', 'Anchor'),
+          f('/position/@props/posH', 'Position H'), f('/position/@props/posV', 'Position V'),
+          f('/position/@props/sizeH', 'Width'), f('/position/@props/sizeV', 'Height')),
+        h('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
   }
 
   function selectLayer(l) {
@@ -307,17 +389,18 @@ export async function mountScreens(root, device, options = {}) {
 
   async function assignSource(source) {
     if (!state.screen || !state.layer) { message(status, 'Select a preview layer first.', 'info'); return; }
-    const buffer = previewBuffer(groupState(groupOf(state.screen)));
-    await attempt(status, () => live.set(layerPath(state.screen, buffer, state.layer, 'source/@props/inputNum'), source));
+    const s = state.screen, l = state.layer;
+    const buffer = previewBuffer(groupState(groupOf(s)));
+    await writePreview(s, buffer, () => live.set(layerPath(s, buffer, l, 'source/@props/inputNum'), source));
   }
 
-  async function moveLayer(l, box) {
+  // A layer dragged on the preview drawing of buffer Buffer.
+  async function moveLayer(l, box, buffer) {
     const s = state.screen;
-    const buffer = previewBuffer(groupState(groupOf(s)));
     const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
     const pt = anchorPoint(anchor, box);
     const pp = (n) => layerPath(s, buffer, l, 'position/@props/' + n);
-    await attempt(status, async () => {
+    await writePreview(s, buffer, async () => {
       const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
       if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
       for (const [p, value] of writes) await live.set(p, value);
@@ -339,6 +422,7 @@ export async function mountScreens(root, device, options = {}) {
   async function choose(s) {
     state.screen = s;
     state.layer = null;
+    message(status, '');
     await attempt(status, () => loadScreen(s));
     drawList();
     drawScreen();
@@ -369,12 +453,29 @@ export async function mountScreens(root, device, options = {}) {
     if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(drawList);
     if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(state.screen).then(redraw);
   });
-  live.watch(path('$screenGroup/@items'), redraw);
+  live.watch(path('$screenGroup/@items'), (p) => { noteTbar(p); redraw(); });
   live.watch(path('$output/@items'), redraw);
   live.watch(path('$input/@items'), () => later(drawTally));
+  // What a message said of the last action no longer holds once the device
+  // went away (a restart).
+  live.onDevice = () => message(status, '');
   live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live, choose, selectLayer, state };
+}
+
+// The group's state as an operator reads it.
+export function transitionText(gs) {
+  const pgm = programBuffer(gs), pvw = previewBuffer(gs);
+  const tbar = `T-bar at ${Math.round((gs.position / TBAR_MAX) * 100)} %`;
+  if (/^COPY_/.test(gs.transition)) return `Copying buffer ${pvw} to program · ${tbar}`;
+  if (gs.take !== 'OFF' || /^EFFECT_/.test(gs.transition)) {
+    const time = ((gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0) / 10;
+    const to = gs.take === 'TO_DOWN' || gs.transition === 'EFFECT_FROM_UP' ? gs.presetDown : gs.presetUp;
+    return `Taking buffer ${to} to program (${time} s) · ${tbar}`;
+  }
+  const lever = gs.position > 0 && gs.position < TBAR_MAX ? ' · preview partly on air' : '';
+  return `Buffer ${pgm} on program, buffer ${pvw} on preview · ${tbar}${lever}`;
 }
 
 function rgb(r, g, b) {
