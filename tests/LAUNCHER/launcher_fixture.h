@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,6 +62,23 @@ inline void WriteFile(QString const &Path, QByteArray const &Data)
     QFile File(Path);
     if (File.open(QIODevice::WriteOnly))
         File.write(Data);
+}
+
+// Replaces Path at once (a new file renamed over it): another run of the same
+// test binary at the same time, or a launcher starting the simulator written
+// there, never sees it empty or half written.
+inline void WriteFileAtomically(QString const &Path, QByteArray const &Data,
+                                QFileDevice::Permissions Permissions = QFileDevice::ReadOwner |
+                                                                       QFileDevice::WriteOwner |
+                                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    QSaveFile File(Path);
+    if (File.open(QIODevice::WriteOnly) && File.setPermissions(Permissions))
+    {
+        File.write(Data);
+        File.commit();
+    }
 }
 
 inline QByteArray ReadFile(QString const &Path)
@@ -113,14 +131,16 @@ public:
 };
 
 // Resource folders of the four versions beside the test binary, as the build
-// lays them out for lanvik: a web application and a media folder.
+// lays them out for lanvik: a web application and a media folder. Files
+// beside the binary are shared by every run of it: replaced at once.
 inline void MakeVersionResources()
 {
     for (char const *Version : {"3_1_78", "3_0_255", "2_5_14", "2_4_27"})
     {
         QString const Base = QCoreApplication::applicationDirPath() + "/MERIDANE_" + Version + "/ressources/";
-        WriteFile(Base + "QV_APPS/webapp-bundle/dist/server/server.app.js", QByteArray("// ") + Version + "\n");
-        WriteFile(Base + "media/QV_EDID/edid.bin", "EDID");
+        WriteFileAtomically(Base + "QV_APPS/webapp-bundle/dist/server/server.app.js",
+                            QByteArray("// ") + Version + "\n");
+        WriteFileAtomically(Base + "media/QV_EDID/edid.bin", "EDID");
     }
 }
 
@@ -141,16 +161,16 @@ fi
 while :; do wait; sleep 0.2; done
 )";
 
-// Fake simulators of the given versions beside the test binary.
+// Fake simulators of the given versions beside the test binary (replaced at
+// once: another run may be starting one).
 inline void MakeFakeSimulators(QStringList const &Versions)
 {
     QString const App = QCoreApplication::applicationDirPath();
     for (QString const &Version : Versions)
     {
-        QString const Program = App + "/MERIDANE_" + Version + "/bin/draxim";
-        WriteFile(Program, FakeDraxim);
-        QFile::setPermissions(Program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        WriteFile(App + "/MERIDANE_" + Version + "/ressources/QV_APPS/app.js", "//");
+        WriteFileAtomically(App + "/MERIDANE_" + Version + "/bin/draxim", FakeDraxim,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        WriteFileAtomically(App + "/MERIDANE_" + Version + "/ressources/QV_APPS/app.js", "//");
     }
 }
 
