@@ -37,13 +37,10 @@ void TRACES_Init(QCoreApplication &, QThread *TraceThread)
 
     TracesExportObj = new CLASS_TRACES_EXPORT(Folder, nullptr);
     TracesExportObj->moveToThread(TraceThread);
-    // The frames' trace files are made by the trace thread, off the start-up's path.
-    if (TraceThread == nullptr)
-    {
-        TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        TracesExportObj, [Folder] { TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr); },
-        Qt::QueuedConnection);
+    // Both frame workers are made here, before the trace thread starts: their
+    // headers carry the main thread. Their links and the folders' first
+    // cut-back are made by the trace thread's first events.
+    TracesImxDeportedObj = new CLASS_TRACES_IMX_DEPORTED(Folder, nullptr);
+    if (TraceThread != nullptr)
+        TracesImxDeportedObj->moveToThread(TraceThread);
 }

@@ -3,7 +3,34 @@
 #include "drxtool.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
+namespace
+{
+// The trace files of one worker folder, by name (a run's files, then its
+// switch files .001, ...).
+QStringList TraceFiles(QString const &Folder)
+{
+    return QDir(Folder).entryList({"*.log*"}, QDir::Files, QDir::Name);
+}
+
+// The three header lines of a worker named Name, as its files carry them:
+// composed in the main thread, before the trace thread starts.
+bool IsHeader(QStringList const &Lines, QString const &Name)
+{
+    static QString const Time = QStringLiteral("\\[\\d{13}\\]\\[MAIN\\]");
+    QRegularExpression const Patterns[] = {
+        QRegularExpression("^" + Time + "\\[M\\]" + QRegularExpression::escape(Name) + " PROGRAM START$"),
+        QRegularExpression("^" + Time + "\\[M\\]Version 1\\.1\\.3$"),
+        QRegularExpression("^" + Time + "\\[T\\]\\d{13}$")};
+    if (Lines.size() != 3)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (!Patterns[i].match(Lines.at(i)).hasMatch())
+            return false;
+    return true;
+}
+}
 
 // The real draxim on a temporary session, driven over QVP: ready state,
 // device label, a persistent write recalled after a restart, and the exit
@@ -47,6 +74,83 @@ private slots:
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
         QVERIFY(DrxTest::WaitFor([&]() { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
+        QCOMPARE(Device.Shutdown(2), 0);
+    }
+
+    // Every trace file the device writes holds the header of its worker, the
+    // same three lines in each: the program's files from their first line,
+    // its files after a switch (after the lines queued at the switch), and
+    // the frame processors' files from their first line.
+    void traceFilesCarryTheirHeaders()
+    {
+        DrxTest::Session Session(DrxTest::Session::NO_CARDS);
+        DrxTest::Device Device;
+        QVERIFY(Device.Start(Session));
+        QVERIFY(Device.WaitReady());
+        // The frame processors' variables are written by clients in debug mode only.
+        QCOMPARE(Device.Ask("1SYint", "SYint"), QByteArray("SYint1"));
+        QCOMPARE(Device.Ask("0,\"info 1\"nTimi", "nTimi"), QByteArray("nTimi0,\"info 1\""));
+        QCOMPARE(Device.Ask("1,\"info 2\"nTimi", "nTimi"), QByteArray("nTimi1,\"info 2\""));
+        QCOMPARE(Device.Ask("0,\"error 1\"nTtim", "nTtim"), QByteArray("nTtim0,\"error 1\""));
+        QCOMPARE(Device.Ask("1,\"error 2\"nTtim", "nTtim"), QByteArray("nTtim1,\"error 2\""));
+        QCOMPARE(Device.Ask("0SYint", "SYint"), QByteArray("SYint0"));
+
+        // A refused write adds one error line, a user marking one info line:
+        // enough of both until the program's worker has switched to new
+        // files and written into both.
+        QString const Program = Session.FilePath("QV_TRACES/draxim");
+        auto Switched = [&] { return TraceFiles(Program).filter(QRegularExpression("\\.log\\.001$")).size() == 2; };
+        auto LineCount = [&] { return Session.ErrorTrace().count('\n') + Session.InfoTrace().count('\n'); };
+        for (int Round = 0; Round < 40 && !Switched(); ++Round)
+        {
+            int const Before = LineCount();
+            QByteArray Batch;
+            for (int i = 0; i < 250; ++i)
+                Batch += "0,\"x\"nTimi\n0TEumk\n1TEumk\n";
+            Device.Send(Batch.chopped(1));
+            QVERIFY(DrxTest::WaitFor([&] { return Switched() || LineCount() >= Before + 500; }));
+        }
+        QVERIFY(Switched());
+        QCOMPARE(TraceFiles(Program).size(), 4);
+        // Lines formatted before the switch and still queued precede the
+        // header in the new files; it comes before the first line formatted
+        // after the switch: one of each kind.
+        Device.Send("0,\"x\"nTtim\n0TEumk\n1TEumk");
+        QVERIFY(DrxTest::WaitFor([&] {
+            QStringList const Files = TraceFiles(Program).filter(QRegularExpression("\\.log\\.001$"));
+            QByteArray const Error = DrxTest::ReadFile(Program + "/" + Files.filter("_ERROR_").value(0));
+            QByteArray const Info = DrxTest::ReadFile(Program + "/" + Files.filter("_INFO_").value(0));
+            return Error.contains("nTRACE_IMX_ERROR by EXTERN") && Info.contains(" PROGRAM START\n");
+        }));
+
+        QStringList const Folders = {"draxim", "IMX_FRAME_1", "IMX_FRAME_2"};
+        for (QString const &Name : Folders)
+        {
+            QString const Folder = Session.FilePath("QV_TRACES/" + Name);
+            QStringList const Files = TraceFiles(Folder);
+            QCOMPARE(Files.size(), Name == "draxim" ? 4 : 2);
+            QStringList Header;
+            for (QString const &File : Files)
+            {
+                QStringList const Lines = QString::fromUtf8(DrxTest::ReadFile(Folder + "/" + File)).split('\n');
+                if (!File.contains(".log."))
+                {
+                    // A run's files begin with the header.
+                    QVERIFY2(IsHeader(Lines.mid(0, 3), Name), qPrintable(File + ":\n" + Lines.mid(0, 3).join('\n')));
+                    if (Header.isEmpty())
+                        Header = Lines.mid(0, 3);
+                }
+                else
+                {
+                    int const Start = Lines.indexOf(Header.value(0));
+                    QVERIFY2(Start >= 0, qPrintable(File));
+                    QCOMPARE(Lines.mid(Start, 3), Header);
+                    QCOMPARE(Lines.count(Header.value(0)), 1);
+                }
+                // Every file of a worker holds the same header, time fields included.
+                QCOMPARE(Lines.mid(Lines.indexOf(Header.value(0)), 3), Header);
+            }
+        }
         QCOMPARE(Device.Shutdown(2), 0);
     }
 
