@@ -1,0 +1,21 @@
+# Install step of the Debian package: each font of the web application that
+# is the same file as Debian's fonts-open-sans has becomes a relative link to
+# it (the package installs into /usr, beside that package's folder).
+set(_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(_debian /usr/share/fonts/truetype/open-sans)
+file(GLOB_RECURSE _fonts "${_prefix}/share/draxim/ressources/*.ttf")
+foreach(_font ${_fonts})
+  get_filename_component(_name ${_font} NAME)
+  if(NOT EXISTS ${_debian}/${_name})
+    message(FATAL_ERROR "${_name} of the web application is not a font of fonts-open-sans")
+  endif()
+  file(SHA256 ${_font} _ours)
+  file(SHA256 ${_debian}/${_name} _theirs)
+  if(NOT _ours STREQUAL _theirs)
+    message(FATAL_ERROR "${_font} differs from ${_debian}/${_name}")
+  endif()
+  get_filename_component(_folder ${_font} DIRECTORY)
+  file(RELATIVE_PATH _target ${_folder} ${_prefix}/share/fonts/truetype/open-sans/${_name})
+  file(REMOVE ${_font})
+  file(CREATE_LINK ${_target} ${_font} SYMBOLIC)
+endforeach()
