@@ -72,7 +72,17 @@ void VAR_EXT_SET_STARTUP_MEM_SCREEN_MODE(CLASS_VARS_SIGNED<int> *Var, QStringLis
                                          int LinearIndex)
 {
     if (!VarsHelpers_IsMemSrc(*Sources) && VarsMemFatObj != nullptr)
+    {
+        bool const Keep = New == StartupStateBeforeShutdown;
         for (CLASS_VARS *Screen : VarsMemWaitPresetList)
-            VarsMemFatObj->SetVarSaveState(Screen, New == StartupStateBeforeShutdown);
+        {
+            VarsMemFatObj->SetVarSaveState(Screen, Keep);
+            // The state kept is the screens' state from the moment the mode is
+            // chosen, not only what changes after it: a restart right away
+            // brings back what they show now.
+            if (Keep)
+                emit Screen->SIGNAL_SaveVarRequest(Screen);
+        }
+    }
     Var->CacheWriteVarValue(New, LinearIndex, QString());
 }

@@ -56,6 +56,8 @@ class TestImportDevice : public QObject
     Q_OBJECT
 private slots:
     void extractCancelLoadAndReboot();
+    void screensAfterImport_data();
+    void screensAfterImport();
     void olderBankVersionMovesPresetBank();
 };
 
@@ -141,6 +143,70 @@ void TestImportDevice::extractCancelLoadAndReboot()
             DrxTest::WaitFor([&] { return !QFileInfo::exists(S.FilePath("QV_TEMP/SERIALIZER/IMPORT/DATA")); }, 20000));
         D.Send("1CIltd");
         QVERIFY(D.WaitAnswer("CIlds", "CIlds0"));
+        QCOMPARE(D.Shutdown(), 0);
+    }
+}
+
+void TestImportDevice::screensAfterImport_data()
+{
+    QTest::addColumn<QByteArray>("Archived");
+    QTest::addColumn<bool>("Kept");
+    QTest::newRow("archive made in state before shutdown") << QByteArray("2") << true;
+    QTest::newRow("archive made in blank") << QByteArray("0") << false;
+}
+
+// An archive holds no layer of the screens: after loading its GENERAL module
+// (the start-up screen mode among its settings) and the reboot, the screens
+// show what they showed when it was loaded, or nothing, as its mode says.
+void TestImportDevice::screensAfterImport()
+{
+    QFETCH(QByteArray, Archived);
+    QFETCH(bool, Kept);
+    QTemporaryDir Work;
+    ToolFolder Tools(Work.filePath("bin"));
+    DrxTest::Session S;
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(S, Environment(Tools)));
+        QVERIFY(D.WaitReady());
+        // Input 1 on layer 1 of buffer A, input 2 on buffer B, B on program.
+        QVERIFY(D.WaitAnswer("0,0,1,1PRinp", "PRinp0,0,1,1"));
+        QVERIFY(D.WaitAnswer("0,1,1,2PRinp", "PRinp0,1,1,2"));
+        D.Send("0,1SGtfr");
+        QVERIFY(D.WaitAnswer("0,SGsta", "SGsta0,1"));
+        QVERIFY(D.WaitAnswer(Archived + "SMsmd", "SMsmd" + Archived));
+        D.Send("\"\"CEpah");
+        QString const Name = Export(D, "0");
+        QVERIFY(!Name.isEmpty());
+        // The other mode until the load, and another source on layer 1 of A.
+        QByteArray const Other = Archived == "2" ? "0" : "2";
+        QVERIFY(D.WaitAnswer(Other + "SMsmd", "SMsmd" + Other));
+        QVERIFY(D.WaitAnswer("0,0,1,3PRinp", "PRinp0,0,1,3"));
+
+        D.Send("\"" + Name.toUtf8() + "\"CIpat");
+        D.Send("0CIsrc");
+        QCOMPARE(Values(Extract(D), "CIest"), QList<int>({1, 2}));
+        D.Send("1CIltd");
+        QCOMPARE(Values(UntilFinal(D, "CIlds", "CIlds"), "CIlds"), QList<int>({1, 2}));
+        QCOMPARE(D.WaitExit(60000), 1);
+    }
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(S, Environment(Tools)));
+        QVERIFY(D.WaitReady());
+        QCOMPARE(D.Read("SMsmd"), "SMsmd" + Archived);
+        if (Kept)
+        {
+            QVERIFY(D.WaitAnswer("0,SGsta", "SGsta0,1"));
+            QCOMPARE(D.Read("0,0,1,PRinp"), QByteArray("PRinp0,0,1,3"));
+            QCOMPARE(D.Read("0,1,1,PRinp"), QByteArray("PRinp0,1,1,2"));
+        }
+        else
+        {
+            QCOMPARE(D.Read("0,SGsta"), QByteArray("SGsta0,0"));
+            QCOMPARE(D.Read("0,0,1,PRinp"), QByteArray("PRinp0,0,1,0"));
+            QCOMPARE(D.Read("0,1,1,PRinp"), QByteArray("PRinp0,1,1,0"));
+        }
         QCOMPARE(D.Shutdown(), 0);
     }
 }
