@@ -4,6 +4,7 @@ reboot written on QVP starts the device again on the same ports with the show
 kept, Ctrl-C (SIGINT to the script's process group, as a terminal sends it)
 ends the device, its web server and the script; a second start does not
 prepare the show again, and a shutdown written on QVP ends the script with 0.
+A port of the session taken by another program is named and nothing starts.
 Every wait is for a line of the script's output, an answer or a process's
 end."""
 
@@ -12,6 +13,7 @@ import queue
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -223,6 +225,19 @@ class TestRun(unittest.TestCase):
         self.assertEqual(run.end(), 0)
         self.assertTrue(gone(third))
         self.assertFalse([line for line in run.lines if "demo show" in line], run.lines)
+
+    def test_port_taken(self):
+        # Another program listens on the session's QVP port: said at once, nothing started.
+        with socket.socket() as holder:
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            holder.bind(("127.0.0.1", self.ports["QVP_INT_PORT"]))
+            holder.listen(1)
+            run = Run(self.session, self.env)
+            self.runs.append(run)
+            run.expect(r"^draxim: port %d \(QVP_INT_PORT in .*settings.ini\) is in use by another program"
+                       % self.ports["QVP_INT_PORT"])
+            self.assertEqual(run.end(), 1)
+        self.assertFalse([line for line in run.lines if "device started" in line], run.lines)
 
 
 if __name__ == "__main__":
