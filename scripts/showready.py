@@ -304,13 +304,21 @@ def check(device):
     expect("%d,SLval" % 1, "1")
     expect("%d,STmod" % (SHOW["still_slot"] - 1), "1")
     expect("%d,STsrc" % (SHOW["still_slot"] - 1), "1")
+    expect("%d,STlab" % (SHOW["still_slot"] - 1), '"%s"' % SHOW["still_label"])
     for buffer in (0, 1):
-        for layer, source, *_ in SHOW["layers"]:
+        for layer, source, *box in SHOW["layers"]:
             expect("%d,%d,%d,PRinp" % (screen, buffer, layer), str(sources.index(source)))
+            for code, value in zip(("PRpoh", "PRpov", "PRsih", "PRsiv"), box):
+                expect("%d,%d,%d,%s" % (screen, buffer, layer, code), qvp_float(value))
     expect("%d,PMval" % SHOW["preset_slot"], "1")
     expect("%d,PMlab" % SHOW["preset_slot"], '"%s"' % SHOW["preset_label"])
     expect("SMsmd", "2")
     return wrong
+
+
+def qvp_float(value):
+    """A number as QVP writes a float: "i" and its four bytes in hexadecimal."""
+    return "i" + struct.pack(">f", value).hex()
 
 
 def _literals(name):

@@ -32,7 +32,7 @@ from drxports import can_listen, free_port  # noqa: E402
 RUN = os.path.join(SOURCE_DIR, "scripts", "run")
 # Bounds for a loaded machine; each wait ends when its line or answer comes.
 TIMEOUT = 120
-MOVED = showready.layer_path("S1", "A", 2, "position/@props/posH")
+FADED = showready.layer_path("S1", "A", 2, "opacity/@props/opacity")
 PORT_KEYS = ("PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
              "QV_TK880_1_PORT", "QV_TK880_2_PORT", "QV_TK880_3_PORT")
 
@@ -198,9 +198,9 @@ class TestRun(unittest.TestCase):
         self.assertTrue(gone(first) and gone(server))
         self.assertEqual(showready.check(device), [])
         server = self.web_server(second)
-        # A layer moved just before Ctrl-C: the device stores its layers once
+        # A layer faded just before Ctrl-C: the device stores its layers once
         # they have stayed unchanged for 2 s, so only its own exit path saves it.
-        device.put(MOVED, 1000)
+        device.put(FADED, 128)
         device.close()
 
         # Ctrl-C: the device, its web server and the script end; the ports are free.
@@ -217,7 +217,7 @@ class TestRun(unittest.TestCase):
         run = self.start()
         third, device = self.started(run)
         self.assertEqual(showready.check(device), [])
-        self.assertEqual(device.get(MOVED), 1000)
+        self.assertEqual(device.get(FADED), 128)
         # A shutdown written on QVP ends the script with 0.
         device.qvp.sendall(b"2SHsre\n")
         device.close()
