@@ -123,7 +123,6 @@ QList<CLASS_VARS *> SlotFieldsAfterFamilies()
 
 CLASS_LAYER_MONITOR::CLASS_LAYER_MONITOR(QObject *Parent) : QObject(Parent)
 {
-    PresetModel_FamilyVars();
     connect(xLAYERMEM_SAVE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LAYER_MONITOR::Slot_SaveScreenLayerRequest, Qt::QueuedConnection);
     connect(xLAYERMEM_RECALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,

@@ -88,7 +88,6 @@ bool RescaleWanted(int Screen, bool NoRescale)
 
 CLASS_PRESET_MONITOR::CLASS_PRESET_MONITOR(QObject *Parent) : QObject(Parent)
 {
-    PresetModel_FamilyVars();
     connect(xPEMEM_SAVE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_PRESET_MONITOR::Slot_SaveScreenPresetRequest, Qt::QueuedConnection);
     connect(xPEMEM_RECALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,

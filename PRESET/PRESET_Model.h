@@ -5,85 +5,97 @@
 // its value type, its category (bit of ENUM_PEMEM_CATEGORY) and the size it
 // follows when a recall rescales it; the orders in which a save and a recall
 // copy them; and the live, bank, shadow-bank and layer-memory variables of
-// each family, found by name once.
+// each family, reached through their globals.
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
 #include <QBitArray>
 
-// Families in table order (grouped by category, categories ascending).
+#include <array>
+
+// The parameter families, one row each in table order (grouped by category,
+// categories ascending): the name (the suffix of the family's variables),
+// the value type, the category (bit of ENUM_PEMEM_CATEGORY), the screen size
+// a recall rescales it by, and its place in the save and in the recall
+// order: within a category, families are copied by ascending key, in table
+// order where keys are equal. F rows have a layer memory, M rows (the MASK
+// category) have none.
+#define PRESET_FAMILIES(F, M)                           \
+    F(INPUTNUM, SIGNED, 0, NONE, 0, 0)                  \
+    F(COLOR_RED, SIGNED, 0, NONE, 0, 0)                 \
+    F(COLOR_GREEN, SIGNED, 0, NONE, 0, 0)               \
+    F(COLOR_BLUE, SIGNED, 0, NONE, 0, 0)                \
+    F(POSH, FLOAT, 1, WIDTH, 0, 2)                      \
+    F(POSV, FLOAT, 1, HEIGHT, 0, 2)                     \
+    F(POSZ, FLOAT, 1, NONE, 0, 1)                       \
+    F(ANCHOR, SIGNED, 1, NONE, 0, 0)                    \
+    F(ROTH, FLOAT, 1, NONE, 0, 1)                       \
+    F(ROTV, FLOAT, 1, NONE, 0, 1)                       \
+    F(ROTZ, FLOAT, 1, NONE, 0, 1)                       \
+    F(SIZEH, FLOAT, 2, WIDTH, 0, 0)                     \
+    F(SIZEV, FLOAT, 2, HEIGHT, 0, 0)                    \
+    F(OPACITY, SIGNED, 3, NONE, 0, 0)                   \
+    F(ASPECT_OVERRIDE, SIGNED, 4, NONE, 0, 0)           \
+    F(CROP_TOP, SIGNED, 4, NONE, 0, 0)                  \
+    F(CROP_BOTTOM, SIGNED, 4, NONE, 0, 0)               \
+    F(CROP_LEFT, SIGNED, 4, NONE, 0, 0)                 \
+    F(CROP_RIGHT, SIGNED, 4, NONE, 0, 0)                \
+    F(BORDER_EDGE_FLAGS, BOOL_ARRAY, 5, NONE, 0, 0)     \
+    F(BORDER_EDGE_RADIUS, SIGNED, 5, NONE, 0, 0)        \
+    F(BORDER_EDGE_COLOR_RED, SIGNED, 5, NONE, 0, 0)     \
+    F(BORDER_EDGE_COLOR_GREEN, SIGNED, 5, NONE, 0, 0)   \
+    F(BORDER_EDGE_COLOR_BLUE, SIGNED, 5, NONE, 0, 0)    \
+    F(BORDER_EDGE_OPACITY, SIGNED, 5, NONE, 0, 0)       \
+    F(BORDER_EDGE_SIZE_H, SIGNED, 5, NONE, 0, 0)        \
+    F(BORDER_EDGE_SIZE_V, SIGNED, 5, NONE, 0, 0)        \
+    F(BORDER_SHADOW_FLAGS, BOOL_ARRAY, 5, NONE, 0, 0)   \
+    F(BORDER_SHADOW_RADIUS, SIGNED, 5, NONE, 0, 0)      \
+    F(BORDER_SHADOW_COLOR_RED, SIGNED, 5, NONE, 0, 0)   \
+    F(BORDER_SHADOW_COLOR_GREEN, SIGNED, 5, NONE, 0, 0) \
+    F(BORDER_SHADOW_COLOR_BLUE, SIGNED, 5, NONE, 0, 0)  \
+    F(BORDER_SHADOW_OPACITY, SIGNED, 5, NONE, 0, 0)     \
+    F(BORDER_SHADOW_POS_H, SIGNED, 5, NONE, 0, 0)       \
+    F(BORDER_SHADOW_POS_V, SIGNED, 5, NONE, 0, 0)       \
+    F(TRANSITION_FLAGS, BOOL_ARRAY, 6, NONE, 0, 0)      \
+    F(OPENING_TRANSITION, SIGNED, 6, NONE, 0, 0)        \
+    F(OPENING_TRANSITION_WAY, SIGNED, 6, NONE, 0, 0)    \
+    F(CLOSING_TRANSITION, SIGNED, 6, NONE, 0, 0)        \
+    F(CLOSING_TRANSITION_WAY, SIGNED, 6, NONE, 0, 0)    \
+    F(EFFECT_FLAGS, BOOL_ARRAY, 7, NONE, 0, 0)          \
+    F(BEZIER_PT1_POSH, SIGNED, 8, NONE, 0, 0)           \
+    F(BEZIER_PT1_POSV, SIGNED, 8, NONE, 0, 0)           \
+    F(BEZIER_PT1_POSZ, SIGNED, 8, NONE, 0, 0)           \
+    F(BEZIER_PT2_POSH, SIGNED, 8, NONE, 0, 0)           \
+    F(BEZIER_PT2_POSV, SIGNED, 8, NONE, 0, 0)           \
+    F(BEZIER_PT2_POSZ, SIGNED, 8, NONE, 0, 0)           \
+    F(FLYING_TYPE, SIGNED, 8, NONE, 0, 0)               \
+    F(OPENING_START_OFFSET, SIGNED, 9, NONE, 0, 0)      \
+    F(OPENING_END_OFFSET, SIGNED, 9, NONE, 0, 0)        \
+    F(CLOSING_START_OFFSET, SIGNED, 9, NONE, 0, 0)      \
+    F(OPENING_CLOSING_RATIO, SIGNED, 9, NONE, 1, 1)     \
+    F(CLOSING_END_OFFSET, SIGNED, 9, NONE, 0, 0)        \
+    F(TBAR_BEZIER_PT1, SIGNED, 10, NONE, 0, 0)          \
+    F(TBAR_BEZIER_PT2, SIGNED, 10, NONE, 0, 0)          \
+    F(TBAR_TYPE, SIGNED, 10, NONE, 0, 0)                \
+    F(MASK_CURVE, UNSIGNED, 11, NONE, 0, 0)             \
+    F(MASK_TYPE, SIGNED, 11, NONE, 0, 0)                \
+    F(MASK_INPUTNUM, SIGNED, 11, NONE, 0, 0)            \
+    F(MASK_EFFECT_FLAGS, BOOL_ARRAY, 11, NONE, 0, 0)    \
+    F(MASK_CROP_TOP, SIGNED, 11, NONE, 0, 0)            \
+    F(MASK_CROP_BOTTOM, SIGNED, 11, NONE, 0, 0)         \
+    F(MASK_CROP_LEFT, SIGNED, 11, NONE, 0, 0)           \
+    F(MASK_CROP_RIGHT, SIGNED, 11, NONE, 0, 0)          \
+    M(CROP_MASK_TOP, SIGNED, 12, NONE, 0, 0)            \
+    M(CROP_MASK_BOTTOM, SIGNED, 12, NONE, 0, 0)         \
+    M(CROP_MASK_LEFT, SIGNED, 12, NONE, 0, 0)           \
+    M(CROP_MASK_RIGHT, SIGNED, 12, NONE, 0, 0)
+
+#define PRESET_FAMILY_ENUM(Name, ...) PF_##Name,
 enum T_PRESET_FAMILY : unsigned char
 {
-    PF_INPUTNUM,
-    PF_COLOR_RED,
-    PF_COLOR_GREEN,
-    PF_COLOR_BLUE,
-    PF_POSH,
-    PF_POSV,
-    PF_POSZ,
-    PF_ANCHOR,
-    PF_ROTH,
-    PF_ROTV,
-    PF_ROTZ,
-    PF_SIZEH,
-    PF_SIZEV,
-    PF_OPACITY,
-    PF_ASPECT_OVERRIDE,
-    PF_CROP_TOP,
-    PF_CROP_BOTTOM,
-    PF_CROP_LEFT,
-    PF_CROP_RIGHT,
-    PF_BORDER_EDGE_FLAGS,
-    PF_BORDER_EDGE_RADIUS,
-    PF_BORDER_EDGE_COLOR_RED,
-    PF_BORDER_EDGE_COLOR_GREEN,
-    PF_BORDER_EDGE_COLOR_BLUE,
-    PF_BORDER_EDGE_OPACITY,
-    PF_BORDER_EDGE_SIZE_H,
-    PF_BORDER_EDGE_SIZE_V,
-    PF_BORDER_SHADOW_FLAGS,
-    PF_BORDER_SHADOW_RADIUS,
-    PF_BORDER_SHADOW_COLOR_RED,
-    PF_BORDER_SHADOW_COLOR_GREEN,
-    PF_BORDER_SHADOW_COLOR_BLUE,
-    PF_BORDER_SHADOW_OPACITY,
-    PF_BORDER_SHADOW_POS_H,
-    PF_BORDER_SHADOW_POS_V,
-    PF_TRANSITION_FLAGS,
-    PF_OPENING_TRANSITION,
-    PF_OPENING_TRANSITION_WAY,
-    PF_CLOSING_TRANSITION,
-    PF_CLOSING_TRANSITION_WAY,
-    PF_EFFECT_FLAGS,
-    PF_BEZIER_PT1_POSH,
-    PF_BEZIER_PT1_POSV,
-    PF_BEZIER_PT1_POSZ,
-    PF_BEZIER_PT2_POSH,
-    PF_BEZIER_PT2_POSV,
-    PF_BEZIER_PT2_POSZ,
-    PF_FLYING_TYPE,
-    PF_OPENING_START_OFFSET,
-    PF_OPENING_END_OFFSET,
-    PF_CLOSING_START_OFFSET,
-    PF_OPENING_CLOSING_RATIO,
-    PF_CLOSING_END_OFFSET,
-    PF_TBAR_BEZIER_PT1,
-    PF_TBAR_BEZIER_PT2,
-    PF_TBAR_TYPE,
-    PF_MASK_CURVE,
-    PF_MASK_TYPE,
-    PF_MASK_INPUTNUM,
-    PF_MASK_EFFECT_FLAGS,
-    PF_MASK_CROP_TOP,
-    PF_MASK_CROP_BOTTOM,
-    PF_MASK_CROP_LEFT,
-    PF_MASK_CROP_RIGHT,
-    PF_CROP_MASK_TOP,
-    PF_CROP_MASK_BOTTOM,
-    PF_CROP_MASK_LEFT,
-    PF_CROP_MASK_RIGHT,
-    PRESET_FAMILY_COUNT
+    PRESET_FAMILIES(PRESET_FAMILY_ENUM, PRESET_FAMILY_ENUM) PRESET_FAMILY_COUNT
 };
+#undef PRESET_FAMILY_ENUM
 
 // ENUM_PEMEM_CATEGORY
 enum
@@ -109,17 +121,21 @@ struct T_PRESET_FAMILY_ROW
     CLASS_VARS::T_TYPE Type;
     unsigned char Category;
     T_PRESET_SCALE Scale;
+    unsigned char SaveKey;
+    unsigned char RecallKey;
 };
 
-// Indexed by T_PRESET_FAMILY.
+// PRESET_FAMILIES, indexed by T_PRESET_FAMILY.
 extern T_PRESET_FAMILY_ROW const PRESET_FamilyTable[PRESET_FAMILY_COUNT];
 // Copy orders: category by category, ascending, and within each category
-// the order of the writes.
-extern T_PRESET_FAMILY const PRESET_SaveOrder[PRESET_FAMILY_COUNT];
-extern T_PRESET_FAMILY const PRESET_RecallOrder[PRESET_FAMILY_COUNT];
+// the order of the writes (by the rows' keys).
+using T_PRESET_ORDER = std::array<T_PRESET_FAMILY, PRESET_FAMILY_COUNT>;
+extern T_PRESET_ORDER const PRESET_SaveOrder;
+extern T_PRESET_ORDER const PRESET_RecallOrder;
 
 // The four variables of a family: xPE_<X>, xPEMEM_BANK_<X>,
-// xPEMEM_SHADOW_BANK_<X> and xLAYERMEM_BANK_<X> (null for the MASK category).
+// xPEMEM_SHADOW_BANK_<X> and xLAYERMEM_BANK_<X> (null for the MASK category),
+// as their globals hold them.
 struct T_PRESET_FAMILY_VARS
 {
     CLASS_VARS *Live;
@@ -128,7 +144,7 @@ struct T_PRESET_FAMILY_VARS
     CLASS_VARS *LayerMem;
 };
 
-// The variables of every family, looked up in the catalogue on the first call.
+// The variables of every family, read from their globals at each call (main thread).
 T_PRESET_FAMILY_VARS const *PresetModel_FamilyVars();
 
 // A stored position or size recalled onto a screen of another size: the

@@ -105,7 +105,7 @@ private slots:
     // Both copy orders visit each family once, category by category.
     void copyOrdersArePermutationsByCategory()
     {
-        for (T_PRESET_FAMILY const *Order : {PRESET_SaveOrder, PRESET_RecallOrder})
+        for (T_PRESET_FAMILY const *Order : {PRESET_SaveOrder.data(), PRESET_RecallOrder.data()})
         {
             QSet<int> Seen;
             for (int i = 0; i < PRESET_FAMILY_COUNT; ++i)
