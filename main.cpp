@@ -122,10 +122,6 @@ int main(int argc, char *argv[])
     VARSMANAGER_StartUp_Init(Application);
     // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
     DeviceObject_BuildAhead();
-    APP_RegisterVarList(&VAR_EXT_Desc_List);
-    APP_RegisterVarList(&VAR_INTERNAL_Desc_List);
-    APP_RegisterVarList(&VAR_PUBLIC_Desc_List);
-    APP_RegisterVarList(&VAR_SPECIAL_Desc_List);
 
     APP_CreateWorkerThreads();
 

@@ -8,6 +8,7 @@
 #include "PRESET_ClassPresetIdMonitor.h"
 #include "PRESET_ClassPresetMonitor.h"
 
+#include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 
 namespace
@@ -43,6 +44,16 @@ void PRESETMEMORY_Init(QCoreApplication &)
     VarExtCb_Services().UpdateScreenIsModified = [](int Screen, int Preset) {
         if (PresetIdMonitorObj != nullptr)
             PresetIdMonitorObj->UpdateScreenIsModified(Screen, Preset);
+    };
+    // The start-up synchronisation's recalls, as stored, never rescaled.
+    T_SYNCHRO_PRESET_RECALLS &Recalls = SYNCHRO_PresetRecalls();
+    Recalls.MtvwPreset = [](int Output, int Slot) {
+        if (MtvwPresetMonitorObj != nullptr)
+            MtvwPresetMonitorObj->LoadMtvwPresetFromBank(Output, Slot, true);
+    };
+    Recalls.MasterPreset = [](int LinearIndex) {
+        if (MasterPresetMonitorObj != nullptr)
+            MasterPresetMonitorObj->LoadMasterPresetFromBank(LinearIndex, true);
     };
 }
 

@@ -6,10 +6,13 @@
 #include "MISC/NetworkFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
-#include "app/APP_Startup.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QDateTime>
@@ -41,7 +44,7 @@ enum
 
 void SetStatus(int Status)
 {
-    APP_SetVar(QStringLiteral("xTRACE_EXPORT_STATUS"), VAR_EVT_SRC_INTERNAL, Status);
+    VarsHelpers_SetIfAny(xTRACE_EXPORT_STATUS_Desc, VAR_EVT_SRC_INTERNAL, Status);
 }
 
 QString EnumName(CLASS_VARS *Var, int Value)
@@ -53,11 +56,11 @@ QString EnumName(CLASS_VARS *Var, int Value)
 
 CLASS_TRACES_EXPORT::CLASS_TRACES_EXPORT(QString const &Folder, QObject *Parent) : QObject(Parent), TraceFolder(Folder)
 {
-    if (CLASS_VARS *Request = APP_FindVar(QStringLiteral("xTRACE_EXPORT_REQUEST")))
-        connect(Request, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_TRACES_EXPORT::ExportRequest,
-                Qt::QueuedConnection);
-    if (CLASS_VARS *Marking = APP_FindVar(QStringLiteral("xTRACE_EXPORT_USER_MARKING")))
-        connect(Marking, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+    if (xTRACE_EXPORT_REQUEST_Desc != nullptr)
+        connect(xTRACE_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                &CLASS_TRACES_EXPORT::ExportRequest, Qt::QueuedConnection);
+    if (xTRACE_EXPORT_USER_MARKING_Desc != nullptr)
+        connect(xTRACE_EXPORT_USER_MARKING_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_TRACES_EXPORT::AddUserMarkingInInformationsLogFile, Qt::DirectConnection);
 }
 
@@ -65,7 +68,7 @@ void CLASS_TRACES_EXPORT::ExportRequest(CLASS_VARS *, QStringList const &, int, 
 {
     if (!Value.toBool())
         return;
-    QString const Path = APP_GetVar(QStringLiteral("xTRACE_EXPORT_PATH"), VAR_EVT_SRC_INTERNAL).toString();
+    QString const Path = VarsHelpers_GetOr(xTRACE_EXPORT_PATH_Desc, VAR_EVT_SRC_INTERNAL, {}, QVariant()).toString();
     QFileInfo const Info(Path);
     if (Path.isEmpty() || !Info.isDir())
     {
@@ -95,16 +98,16 @@ void CLASS_TRACES_EXPORT::WritePackage(QString const &Path) const
 {
     QSettings Package(Path, QSettings::IniFormat);
     QStringList const &Src = VAR_EVT_SRC_INTERNAL;
-    CLASS_VARS *Dev = APP_FindVar(QStringLiteral("xDEV"));
+    CLASS_VARS *Dev = xDEV_Desc;
     Package.setValue("Device/Dev", EnumName(Dev, Dev != nullptr ? Dev->Get(Src, {}).toInt() : 0));
-    Package.setValue("Device/DevPlatform", APP_GetVar("xDEV_PLATFORM", Src, {}, 0).toInt());
-    Package.setValue("Device/DevSerial", APP_GetVar("xDEVICE_SERIAL_NUM", Src, {}, QString()).toString());
-    Package.setValue("Device/DevRef", APP_GetVar("xDEVICE_REF", Src, {}, 0).toUInt());
+    Package.setValue("Device/DevPlatform", VarsHelpers_GetOr(xDEV_PLATFORM_Desc, Src, {}, 0).toInt());
+    Package.setValue("Device/DevSerial", VarsHelpers_GetOr(xDEVICE_SERIAL_NUM_Desc, Src, {}, QString()).toString());
+    Package.setValue("Device/DevRef", VarsHelpers_GetOr(xDEVICE_REF_Desc, Src, {}, 0).toUInt());
     if (xLAN_MAC_ADDRESS_Desc != nullptr)
         Package.setValue("Device/DevMacAddr", NetworkFct_GetStringMacAddressFromVariable(xLAN_MAC_ADDRESS_Desc));
 
     QMap<QString, int> Cards;
-    if (CLASS_VARS *CardType = APP_FindVar(QStringLiteral("xCARD_TYPE")))
+    if (CLASS_VARS *CardType = xCARD_TYPE_Desc)
     {
         CLASS_VARS_INDEX const *Index = CardType->GetIndex();
         QList<int> Slots;
@@ -125,8 +128,8 @@ void CLASS_TRACES_EXPORT::WritePackage(QString const &Path) const
     for (auto It = Cards.cbegin(); It != Cards.cend(); ++It)
         Package.setValue("Cards/" + It.key(), It.value());
 
-    Package.setValue("Var/VerVar", APP_GetVar("xVER_VAR", Src, {}, 0).toInt());
-    Package.setValue("Var/Firmware", APP_GetVar("xVER_UPDATER", Src, {}, QString()).toString());
+    Package.setValue("Var/VerVar", VarsHelpers_GetOr(xVER_VAR_Desc, Src, {}, 0).toInt());
+    Package.setValue("Var/Firmware", VarsHelpers_GetOr(xVER_UPDATER_Desc, Src, {}, QString()).toString());
     CLASS_DEVICE_COUNTER const *Counter =
         MiscRequestsHandlerObj != nullptr ? MiscRequestsHandlerObj->GetDeviceCounter() : nullptr;
     Package.setValue("Stats/CounterTime", Counter != nullptr ? Counter->GetTimeUseBeforeLastReset() : 0u);
@@ -158,7 +161,7 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
         return 5;
     }
     QStringList const Folders = TraceFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QString const CardId = QString::number(APP_GetVar("xCARD_ID", VAR_EVT_SRC_INTERNAL, {0}, 0).toInt());
+    QString const CardId = QString::number(VarsHelpers_GetOr(xCARD_ID_Desc, VAR_EVT_SRC_INTERNAL, {0}, 0).toInt());
     QString const Name = ArchiveName(Destination, CardId, QDateTime::currentDateTime());
     QString const TmpArchive = TmpFolder + Name;
     QString const Archive = QDir::current().absolutePath() + "/" + TmpArchive;

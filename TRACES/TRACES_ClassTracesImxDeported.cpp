@@ -3,8 +3,8 @@
 #include "TRACES_Init.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "app/APP_Startup.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace
 {
@@ -39,11 +39,11 @@ CLASS_TRACES_IMX_DEPORTED::CLASS_TRACES_IMX_DEPORTED(QString const &TraceFolder,
         Qt::QueuedConnection);
     Frame1.SetStatusEnableTrace(true);
     Frame2.SetStatusEnableTrace(true);
-    if (CLASS_VARS *Info = APP_FindVar(QStringLiteral("nTRACE_IMX_INFO")))
-        connect(Info, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+    if (nTRACE_IMX_INFO_Desc != nullptr)
+        connect(nTRACE_IMX_INFO_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelInfoRequest, Qt::QueuedConnection);
-    if (CLASS_VARS *Error = APP_FindVar(QStringLiteral("nTRACE_IMX_ERROR")))
-        connect(Error, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+    if (nTRACE_IMX_ERROR_Desc != nullptr)
+        connect(nTRACE_IMX_ERROR_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_TRACES_IMX_DEPORTED::SLOT_ImxTracesLevelErrorRequest, Qt::QueuedConnection);
 }
 

@@ -374,3 +374,16 @@ QString VarsHelpers_EscapeForLog(QString const &Text)
     }
     return Out;
 }
+
+QVariant VarsHelpers_GetOr(CLASS_VARS *Var, QStringList const &Sources, T_VARS_INDEX_VALUES const &Index,
+                           QVariant const &Fallback)
+{
+    return Var != nullptr ? Var->Get(Sources, Index) : Fallback;
+}
+
+void VarsHelpers_SetIfAny(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value,
+                          T_VARS_INDEX_VALUES const &Index)
+{
+    if (Var != nullptr)
+        Var->Set(Sources, Value, Index);
+}

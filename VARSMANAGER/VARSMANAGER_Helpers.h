@@ -5,6 +5,7 @@
 // the texts of indexes and values in change log lines.
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_IndexValues.h"
 
 #include <QList>
 #include <QString>
@@ -82,5 +83,12 @@ QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearInde
 QString VarsHelpers_GetValueForLog(CLASS_VARS const *Var, QVariant const &Value);
 // A text made safe for one trace line: CR, LF and NUL written as \r, \n and \0.
 QString VarsHelpers_EscapeForLog(QString const &Text);
+
+// A variable whose global may still be null (its catalogue kind not built):
+// its value at Index, or Fallback; and a write that does nothing without it.
+QVariant VarsHelpers_GetOr(CLASS_VARS *Var, QStringList const &Sources, T_VARS_INDEX_VALUES const &Index,
+                           QVariant const &Fallback);
+void VarsHelpers_SetIfAny(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value,
+                          T_VARS_INDEX_VALUES const &Index = {});
 
 #endif

@@ -1,19 +1,10 @@
 #ifndef APP_STARTUP_H
 #define APP_STARTUP_H
 
-// Worker threads of draxim, the exit path, and the look-up of catalogue
-// variables by name for modules that run before every catalogue kind exists.
+// Worker threads of draxim and the exit path.
 
 #include <QList>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
 
-#include "QT_UTILS/UTILS_VarEvtSrc.h"
-
-#include <vector>
-
-class CLASS_VARS;
 class QCoreApplication;
 class QThread;
 
@@ -46,16 +37,5 @@ bool APP_ExitStarted();
 // instead of being refused. Does nothing for any other command line; the
 // servers take the sockets over when they open (see ComDriver_ListenEarly).
 void APP_ListenEarly(int Argc, char **Argv);
-
-// Variable lists searched by APP_FindVar, in registration order.
-void APP_RegisterVarList(QList<CLASS_VARS *> const *List);
-void APP_UnregisterVarList(QList<CLASS_VARS *> const *List);
-CLASS_VARS *APP_FindVar(QString const &Name);
-
-// Accessors by name; a missing variable reads as Fallback and is not written.
-QVariant APP_GetVar(QString const &Name, QStringList const &Sources, std::vector<int> const &Index = {},
-                    QVariant const &Fallback = QVariant());
-bool APP_SetVar(QString const &Name, QStringList const &Sources, QVariant const &Value,
-                std::vector<int> const &Index = {});
 
 #endif

@@ -1,15 +1,13 @@
 #include "VARS_IF_ClassSignalSynchroMocFinish.h"
 
-#include "PRESET/PRESET_ClassMasterPresetMonitor.h"
-#include "PRESET/PRESET_ClassMtvwPresetMonitor.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
-#include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QMap>
 
@@ -32,16 +30,10 @@ constexpr unsigned int FlagWriteInternal = 1u << 2;
 constexpr unsigned int FlagWriteExternal = 1u << 4;
 constexpr unsigned int FlagWholeResend = 1u << 12;
 
-void SetTrue(char const *Name, QStringList const &Sources = VAR_EVT_SRC_INTERNAL, std::vector<int> const &Index = {})
+// A request written true (nothing when its catalogue kind is not built).
+void SetTrue(CLASS_VARS *Var, T_VARS_INDEX_VALUES const &Index = {})
 {
-    APP_SetVar(QString::fromLatin1(Name), Sources, true, Index);
-}
-
-// The same on a variable looked up before (nothing when there is none).
-void SetTrue(CLASS_VARS *Var, T_VARS_INDEX_VALUES const &Index)
-{
-    if (Var != nullptr)
-        Var->Set(VAR_EVT_SRC_INTERNAL, true, Index);
+    VarsHelpers_SetIfAny(Var, VAR_EVT_SRC_INTERNAL, true, Index);
 }
 
 // Values of the enumeration of a variable's first dimension of that name.
@@ -54,6 +46,12 @@ QList<int> EnumRange(CLASS_VARS *Var, int Position)
 }
 }
 
+T_SYNCHRO_PRESET_RECALLS &SYNCHRO_PresetRecalls()
+{
+    static T_SYNCHRO_PRESET_RECALLS Recalls;
+    return Recalls;
+}
+
 void SYNCHRO_SetVarLists(QList<CLASS_VARS *> const *External, QList<CLASS_VARS *> const *Internal)
 {
     ExternalList = External;
@@ -62,8 +60,8 @@ void SYNCHRO_SetVarLists(QList<CLASS_VARS *> const *External, QList<CLASS_VARS *
 
 CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent) : QObject(Parent)
 {
-    if (CLASS_VARS *BridgeDone = APP_FindVar(QStringLiteral("nPRECONFIG_BRIDGE_DONE")))
-        UpdateConfigConnection = connect(BridgeDone, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+    if (nPRECONFIG_BRIDGE_DONE_Desc != nullptr)
+        UpdateConfigConnection = connect(nPRECONFIG_BRIDGE_DONE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                                          &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone, Qt::QueuedConnection);
 }
 
@@ -90,11 +88,11 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::InitSynchro()
     ReadyStopwatch.restart();
     connect(&SynchroTimer, &QTimer::timeout, this, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager,
             Qt::QueuedConnection);
-    if (CLASS_VARS *EndSend = APP_FindVar(QStringLiteral("nVARSYNC_MOC_END_SENDVARS")))
-        connect(EndSend, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+    if (nVARSYNC_MOC_END_SENDVARS_Desc != nullptr)
+        connect(nVARSYNC_MOC_END_SENDVARS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocVarSendEnded, Qt::QueuedConnection);
-    if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
-        connect(Ready, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+    if (nVARSYNC_MOC_READY_Desc != nullptr)
+        connect(nVARSYNC_MOC_READY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
                 &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_MocIsReadyRequest, Qt::QueuedConnection);
     SynchroTimer.start();
     QTimer::singleShot(500, Qt::PreciseTimer, this, [this]() { DeclareFinished(); });
@@ -121,10 +119,10 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SetSyncroStatut(bool IsFinished)
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::StopSynchro()
 {
-    if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
-        disconnect(Ready, &CLASS_VARS::SIGNAL_NewValueEvent, this, nullptr);
-    if (CLASS_VARS *EndSend = APP_FindVar(QStringLiteral("nVARSYNC_MOC_END_SENDVARS")))
-        disconnect(EndSend, &CLASS_VARS::SIGNAL_NewValueEvent, this, nullptr);
+    if (nVARSYNC_MOC_READY_Desc != nullptr)
+        disconnect(nVARSYNC_MOC_READY_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, nullptr);
+    if (nVARSYNC_MOC_END_SENDVARS_Desc != nullptr)
+        disconnect(nVARSYNC_MOC_END_SENDVARS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, nullptr);
     disconnect(&SynchroTimer, &QTimer::timeout, this, nullptr);
     SynchroTimer.stop();
 }
@@ -134,21 +132,21 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager()
     switch (State)
     {
     case 0:
-        if (CLASS_VARS *Ready = APP_FindVar(QStringLiteral("nVARSYNC_MOC_READY")))
-            Ready->LinearSet(VAR_EVT_SRC_COM_INTERN, true, 0);
+        if (nVARSYNC_MOC_READY_Desc != nullptr)
+            nVARSYNC_MOC_READY_Desc->LinearSet(VAR_EVT_SRC_COM_INTERN, true, 0);
         if (ReadyStopwatch.elapsed() > ReadyTimeoutMs)
         {
             QvTracesLevelError(
                 SYNC_LOCATION("SLOT_BackgroundSynchroManager") + "Timeout, Moc ready signal not received.", 0);
-            SetTrue("nVARSYNC_SYNC_REQUEST");
+            SetTrue(nVARSYNC_SYNC_REQUEST_Desc);
             DeclareFinished();
             ReadyStopwatch.restart();
         }
         SynchroTimer.start(TickMs);
         break;
     case 1:
-        SetTrue("nVARSYNC_TRV_QT_READY");
-        SetTrue("nVARSYNC_MOC_START_SENDVARS");
+        SetTrue(nVARSYNC_TRV_QT_READY_Desc);
+        SetTrue(nVARSYNC_MOC_START_SENDVARS_Desc);
         State = 2;
         SynchroTimer.start(TickMs);
         break;
@@ -167,7 +165,7 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_BackgroundSynchroManager()
         }
         State = 4;
         DeclareFinished();
-        SetTrue("nVARSYNC_TRV_QT_END_SENDVARS");
+        SetTrue(nVARSYNC_TRV_QT_END_SENDVARS_Desc);
         InProgress = false;
         break;
     }
@@ -237,12 +235,12 @@ bool CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SendVarsDieseInt(CLASS_VARS *Variable, int
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::VarCommandAfterSync()
 {
-    for (char const *Name : {"xIN_PRECONFIG_RECALL", "xIN_CONFIG_UPDATE", "xPRECONFIG_RECALL", "xCONFIGCONFIG_UPDATE"})
-        SetTrue(Name);
-    // Looked up once each, not at every output and slice.
-    CLASS_VARS *SliceAoi = APP_FindVar(QStringLiteral("xOUT_SLICE_AOI_UPDATE"));
-    CLASS_VARS *SliceUpdate = APP_FindVar(QStringLiteral("xOUT_SLICE_UPDATE"));
-    CLASS_VARS *ScreenUpdate = APP_FindVar(QStringLiteral("xOUT_AOI_SCREEN_UPDATE"));
+    for (CLASS_VARS *Request : std::initializer_list<CLASS_VARS *>{xIN_PRECONFIG_RECALL_Desc, xIN_CONFIG_UPDATE_Desc,
+                                                                   xPRECONFIG_RECALL_Desc, xCONFIGCONFIG_UPDATE_Desc})
+        SetTrue(Request);
+    CLASS_VARS *SliceAoi = xOUT_SLICE_AOI_UPDATE_Desc;
+    CLASS_VARS *SliceUpdate = xOUT_SLICE_UPDATE_Desc;
+    CLASS_VARS *ScreenUpdate = xOUT_AOI_SCREEN_UPDATE_Desc;
     QList<int> const Outputs = EnumRange(SliceAoi != nullptr ? SliceAoi : SliceUpdate, 0);
     QList<int> const Slices = EnumRange(SliceAoi, 1);
     for (int Output : Outputs)
@@ -252,16 +250,17 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::VarCommandAfterSync()
         SetTrue(SliceUpdate, {Output});
         SetTrue(ScreenUpdate, {Output});
     }
-    for (char const *Name : {"xMONITORING_PRECONFIG_RECALL", "xMONITORING_CONFIG_UPDATE",
-                             "xSTILL_SLOT_PRECONFIG_RECALL", "xSTILL_SLOT_CONFIG_UPDATE"})
-        SetTrue(Name);
+    for (CLASS_VARS *Request :
+         std::initializer_list<CLASS_VARS *>{xMONITORING_PRECONFIG_RECALL_Desc, xMONITORING_CONFIG_UPDATE_Desc,
+                                             xSTILL_SLOT_PRECONFIG_RECALL_Desc, xSTILL_SLOT_CONFIG_UPDATE_Desc})
+        SetTrue(Request);
     // The start-up multiviewer presets, as stored, never rescaled.
-    if (MtvwPresetMonitorObj != nullptr && xSTARTUP_MEM_MTVW_MODE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 1)
+    T_SYNCHRO_PRESET_RECALLS const &Recalls = SYNCHRO_PresetRecalls();
+    if (Recalls.MtvwPreset && xSTARTUP_MEM_MTVW_MODE_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 1)
         for (int Output = 0; Output < 2; ++Output)
-            MtvwPresetMonitorObj->LoadMtvwPresetFromBank(
-                Output, xSTARTUP_MEM_MTVW_PRESET_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Output}), true);
-    SetTrue("xTEMP_REFRESH");
-    SetTrue("xFRONTPANEL_ENABLE_COM");
+            Recalls.MtvwPreset(Output, xSTARTUP_MEM_MTVW_PRESET_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Output}));
+    SetTrue(xTEMP_REFRESH_Desc);
+    SetTrue(xFRONTPANEL_ENABLE_COM_Desc);
 }
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStringList const &, int,
@@ -269,31 +268,31 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStrin
 {
     if (!Value.toBool())
         return;
-    int const Mode = APP_GetVar(QStringLiteral("xSTARTUP_MEM_SCREEN_MODE"), VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+    int const Mode = VarsHelpers_GetOr(xSTARTUP_MEM_SCREEN_MODE_Desc, VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
     if (Mode == 2)
     {
-        CLASS_VARS *Status = APP_FindVar(QStringLiteral("xSCREENAUXGROUP_STATUS"));
+        CLASS_VARS *Status = xSCREENAUXGROUP_STATUS_Desc;
         for (int Group : EnumRange(Status, 0))
             if (Status->Get(VAR_EVT_SRC_INTERNAL, {Group}) != Status->GetDefaultValue({Group}))
-                SetTrue("xSCREENAUXGROUP_TAKE_CUT", VAR_EVT_SRC_INTERNAL, {Group});
+                SetTrue(xSCREENAUXGROUP_TAKE_CUT_Desc, {Group});
     }
     else if (Mode == 1)
     {
         // The start-up master preset into program, then into preview, as stored.
-        int const Slot =
-            APP_GetVar(QStringLiteral("xSTARTUP_MEM_SCREEN_MASTERMEM"), VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
-        if (CLASS_VARS *Recall = APP_FindVar(QStringLiteral("xMASTERMEM_RECALL")))
+        int const Slot = VarsHelpers_GetOr(xSTARTUP_MEM_SCREEN_MASTERMEM_Desc, VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+        if (CLASS_VARS *Recall = xMASTERMEM_RECALL_Desc)
         {
             bool ProgramOk = false;
             bool PreviewOk = false;
             int const Program = Recall->GetLinearIndex({Slot, 0}, &ProgramOk);
             int const Preview = Recall->GetLinearIndex({Slot, 1}, &PreviewOk);
-            if (MasterPresetMonitorObj != nullptr)
+            T_SYNCHRO_PRESET_RECALLS const &Recalls = SYNCHRO_PresetRecalls();
+            if (Recalls.MasterPreset)
             {
                 if (ProgramOk)
-                    MasterPresetMonitorObj->LoadMasterPresetFromBank(Program, true);
+                    Recalls.MasterPreset(Program);
                 if (PreviewOk)
-                    MasterPresetMonitorObj->LoadMasterPresetFromBank(Preview, true);
+                    Recalls.MasterPreset(Preview);
             }
         }
     }

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <functional>
+
 class CLASS_VARS;
 
 class CLASS_SIGNAL_SYNCHRO_MOC_FINISH : public QObject
@@ -56,6 +58,17 @@ private:
 };
 
 extern CLASS_SIGNAL_SYNCHRO_MOC_FINISH *SynchroFinishedObj;
+
+// The start-up recalls of presets at the end of the synchronisation, set by
+// the presets' initialiser (an empty one recalls nothing).
+struct T_SYNCHRO_PRESET_RECALLS
+{
+    // Multiviewer preset Slot into multiviewer output Output, as stored.
+    std::function<void(int Output, int Slot)> MtvwPreset;
+    // Master preset at LinearIndex of xMASTERMEM_RECALL, as stored.
+    std::function<void(int LinearIndex)> MasterPreset;
+};
+T_SYNCHRO_PRESET_RECALLS &SYNCHRO_PresetRecalls();
 
 // Variable lists walked by InitSynchro; the catalogues fill them.
 void SYNCHRO_SetVarLists(QList<CLASS_VARS *> const *External, QList<CLASS_VARS *> const *Internal);

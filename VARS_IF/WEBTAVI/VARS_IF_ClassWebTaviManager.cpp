@@ -1,10 +1,13 @@
 #include "VARS_IF_ClassWebTaviManager.h"
 
 #include "QT_UTILS/UTILS_QvProcess.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "app/APP_Startup.h"
 #include "app/APP_TermSignal.h"
+#include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -39,12 +42,12 @@ CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
 {
     connect(this, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartWebTavi, this, &CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess,
             Qt::QueuedConnection);
-    if (CLASS_VARS *Shutdown = APP_FindVar(QStringLiteral("xSHUTDOWN_REQUEST")))
-        connect(Shutdown, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_WEBTAVI_MANAGER::KillWebTavi,
+    if (xSHUTDOWN_REQUEST_Desc != nullptr)
+        connect(xSHUTDOWN_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_WEBTAVI_MANAGER::KillWebTavi,
                 Qt::QueuedConnection);
 
-    CLASS_VARS *Enable = APP_FindVar(QStringLiteral("xCTRL_CUEDECK_ENABLE"));
-    CLASS_VARS *Status = APP_FindVar(QStringLiteral("xCTRL_CUEDECK_STATUS"));
+    CLASS_VARS *Enable = xCTRL_CUEDECK_ENABLE_Desc;
+    CLASS_VARS *Status = xCTRL_CUEDECK_STATUS_Desc;
     if (Enable != nullptr && Status != nullptr)
     {
         CLASS_VARS_INDEX const *Index = Enable->GetIndex();
@@ -68,8 +71,8 @@ CLASS_WEBTAVI_MANAGER::~CLASS_WEBTAVI_MANAGER()
 void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const &, int LinearIndex,
                                                  QVariant const &Value)
 {
-    if (CLASS_VARS *Status = APP_FindVar(QStringLiteral("xCTRL_CUEDECK_STATUS")))
-        Status->LinearSet(VAR_EVT_SRC_INTERNAL, Value.toBool() ? 1 : 0, LinearIndex);
+    if (xCTRL_CUEDECK_STATUS_Desc != nullptr)
+        xCTRL_CUEDECK_STATUS_Desc->LinearSet(VAR_EVT_SRC_INTERNAL, Value.toBool() ? 1 : 0, LinearIndex);
 }
 
 void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments)
@@ -82,7 +85,7 @@ void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Program, QSt
 
 void CLASS_WEBTAVI_MANAGER::KillWebTavi()
 {
-    int const Request = APP_GetVar(QStringLiteral("xSHUTDOWN_REQUEST"), VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+    int const Request = VarsHelpers_GetOr(xSHUTDOWN_REQUEST_Desc, VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
     int ExitCode = 0;
     if (Request == 2)
         ExitCode = 0;

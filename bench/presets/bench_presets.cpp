@@ -11,7 +11,6 @@
 #include "PRESET/PRESET_ClassPresetMonitor.h"
 #include "PRESET/PRESET_Init.h"
 #include "PRESET/PRESET_Model.h"
-#include "app/APP_Startup.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -156,7 +155,6 @@ int main(int argc, char **argv)
     VarExt_AttachCallbacks(VAR_EXT_Desc_List);
     for (CLASS_VARS *Var : VAR_EXT_Desc_List)
         Var->InitVar();
-    APP_RegisterVarList(&VAR_EXT_Desc_List);
     PRESETMEMORY_Init(App);
     CLASS_PRESET_MONITOR *Presets = MasterPresetMonitorObj->GetPresetMonitor();
 

@@ -8,7 +8,6 @@
 #include "SCREEN/SCREEN_ClassScreenManager.h"
 #include "SCREEN/SCREEN_ClassStatusManager.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-#include "app/APP_Startup.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -90,7 +89,6 @@ int main(int argc, char **argv)
 
     // Screen S1: an 8 x 8 grid with covering spacings, 24 outputs of 1920 x
     // 1080 in its first three rows, every third one a "2X2" group.
-    APP_RegisterVarList(&VAR_EXT_Desc_List);
     xSCREEN_CANVAS_MODE_Desc->SetVarSigned(Init, 0, {0});
     xSCREEN_GRID_SIZE_H_Desc->SetVarSigned(Init, 7, {0});
     xSCREEN_GRID_SIZE_V_Desc->SetVarSigned(Init, 7, {0});

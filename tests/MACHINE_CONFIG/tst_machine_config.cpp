@@ -2,7 +2,10 @@
 
 #include "mc_fixture.h"
 
-#include "app/APP_Startup.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassDeviceInit.h"
@@ -12,9 +15,9 @@
 
 namespace
 {
-int Get(char const *Name, std::vector<int> const &Index = {})
+int Get(CLASS_VARS *Var, std::vector<int> const &Index = {})
 {
-    return APP_GetVar(Name, VAR_EVT_SRC_INTERNAL, Index, -1).toInt();
+    return Var->Get(VAR_EVT_SRC_INTERNAL, Index).toInt();
 }
 }
 
@@ -24,12 +27,7 @@ class TestMachineConfig : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        McFixture_Catalogue();
-        APP_RegisterVarList(&VAR_EXT_Desc_List);
-    }
-    void cleanupTestCase() { APP_UnregisterVarList(&VAR_EXT_Desc_List); }
+    void initTestCase() { McFixture_Catalogue(); }
     void init() { McFixture_Reset(); }
 
     void ports_data()
@@ -69,9 +67,9 @@ private slots:
         McSession Session("DEVICE_TYPE=5\nDEVICE_CHASSIS_TYPE=7\nVERSION=3_1_78\n");
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
-        QCOMPARE(Get("xDEV"), 5);
-        QCOMPARE(Get("xDEVICE_CHASSIS_TYPE"), 0); // 7 is refused by the variable
-        QCOMPARE(APP_GetVar("xVER_UPDATER", VAR_EVT_SRC_INTERNAL).toString(), QString("3.1.78"));
+        QCOMPARE(Get(xDEV_Desc), 5);
+        QCOMPARE(Get(xDEVICE_CHASSIS_TYPE_Desc), 0); // 7 is refused by the variable
+        QCOMPARE(xVER_UPDATER_Desc->Get(VAR_EVT_SRC_INTERNAL, {}).toString(), QString("3.1.78"));
     }
 
     void cardGroupsStopAtMismatch()
@@ -81,24 +79,24 @@ private slots:
                           "[PROC_5]\nCARD_TYPE=3\n[SUPPLY]\nCARD_TYPE=9\n");
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
-        QCOMPARE(Get("xCARD_TYPE", {19}), 8);
-        QCOMPARE(Get("xCARD_TYPE", {18}), 7);
-        QCOMPARE(Get("xCARD_TYPE", {15}), 5);
-        QCOMPARE(Get("xCARD_TYPE", {1}), 0);
-        QCOMPARE(Get("xCARD_FEBE_TYPE", {1, 0}), 3);
-        QCOMPARE(Get("xCARD_TYPE", {2}), 0);
-        QCOMPARE(Get("xCARD_TYPE", {3}), 0);
-        QCOMPARE(Get("xCARD_TYPE", {20}), 0);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {19}), 8);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {18}), 7);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {15}), 5);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {1}), 0);
+        QCOMPARE(Get(xCARD_FEBE_TYPE_Desc, {1, 0}), 3);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {2}), 0);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {3}), 0);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {20}), 0);
     }
 
     void febeZeroKeepsValue()
     {
         McSession Session("[OUT_1]\nCARD_TYPE=4\nCARD_FEBE_TYPE_1=0\n");
-        APP_SetVar("xCARD_FEBE_TYPE", VAR_EVT_SRC_FACTORY, 7, {9, 1});
+        xCARD_FEBE_TYPE_Desc->Set(VAR_EVT_SRC_FACTORY, 7, {9, 1});
         CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
         Parser.ParseFile();
-        QCOMPARE(Get("xCARD_TYPE", {9}), 4);
-        QCOMPARE(Get("xCARD_FEBE_TYPE", {9, 1}), 7);
+        QCOMPARE(Get(xCARD_TYPE_Desc, {9}), 4);
+        QCOMPARE(Get(xCARD_FEBE_TYPE_Desc, {9, 1}), 7);
     }
 
     void identityAndVersions()
@@ -108,37 +106,37 @@ private slots:
                           "[FRAME_1]\nCARD_TYPE=5\n[FDP]\nCARD_TYPE=6\n[FAV]\nCARD_TYPE=7\n");
         CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
         Device.Init();
-        QCOMPARE(Get("xDEV_IS_SIMULATED"), 1);
-        QCOMPARE(Get("xREADY"), 1);
-        QCOMPARE(Get("xTEMP_EXTERNAL_SENSOR"), 2500);
+        QCOMPARE(Get(xDEV_IS_SIMULATED_Desc), 1);
+        QCOMPARE(Get(xREADY_Desc), 1);
+        QCOMPARE(Get(xTEMP_EXTERNAL_SENSOR_Desc), 2500);
         // 4U: units 0 and 2 only.
-        QCOMPARE(Get("xPSU_UNIT_STATUS", {0}), 1);
-        QCOMPARE(Get("xPSU_UNIT_STATUS", {1}), 0);
-        QCOMPARE(Get("xPSU_UNIT_AVAILABLE", {1}), 0);
-        QCOMPARE(Get("xPSU_UNIT_INFO_TYPE", {2}), 1);
+        QCOMPARE(Get(xPSU_UNIT_STATUS_Desc, {0}), 1);
+        QCOMPARE(Get(xPSU_UNIT_STATUS_Desc, {1}), 0);
+        QCOMPARE(Get(xPSU_UNIT_AVAILABLE_Desc, {1}), 0);
+        QCOMPARE(Get(xPSU_UNIT_INFO_TYPE_Desc, {2}), 1);
         // Input card with an HDMI board and a test board.
-        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {1, 0}), 5);
-        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {1, 0}), 3);
-        QCOMPARE(Get("xVER_FPGA_AVAILABLE", {1, 0}), 1);
-        QCOMPARE(Get("xCARD_FEBE_AVAILABLE", {1, 1}), 1);
-        QCOMPARE(Get("xVER_FPGA_AVAILABLE", {1, 1}), 0);
+        QCOMPARE(Get(xVER_MICRO_DESIGN_ID_Desc, {1, 0}), 5);
+        QCOMPARE(Get(xVER_FPGA_DESIGN_ID_Desc, {1, 0}), 3);
+        QCOMPARE(Get(xVER_FPGA_AVAILABLE_Desc, {1, 0}), 1);
+        QCOMPARE(Get(xCARD_FEBE_AVAILABLE_Desc, {1, 1}), 1);
+        QCOMPARE(Get(xVER_FPGA_AVAILABLE_Desc, {1, 1}), 0);
         // Output card with a board at position 1 only: no FPGA design.
-        QCOMPARE(Get("xCARD_FEBE_AVAILABLE", {9, 1}), 1);
-        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {9, 0}), 7);
-        QCOMPARE(Get("xVER_FPGA_AVAILABLE", {9, 0}), 0);
-        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {5, 0}), 18);
-        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {5, 1}), 18);
-        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {5, 1}), 6);
-        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {15, 0}), 8);
-        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {15, 1}), 9);
-        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {15, 0}), 24);
-        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {17, 0}), 27);
-        QCOMPARE(Get("xVER_FPGA_DESIGN_ID", {17, 1}), 26);
-        QCOMPARE(Get("xVER_MICRO_DESIGN_ID", {17, 0}), 4);
+        QCOMPARE(Get(xCARD_FEBE_AVAILABLE_Desc, {9, 1}), 1);
+        QCOMPARE(Get(xVER_MICRO_DESIGN_ID_Desc, {9, 0}), 7);
+        QCOMPARE(Get(xVER_FPGA_AVAILABLE_Desc, {9, 0}), 0);
+        QCOMPARE(Get(xVER_FPGA_DESIGN_ID_Desc, {5, 0}), 18);
+        QCOMPARE(Get(xVER_FPGA_DESIGN_ID_Desc, {5, 1}), 18);
+        QCOMPARE(Get(xVER_MICRO_DESIGN_ID_Desc, {5, 1}), 6);
+        QCOMPARE(Get(xVER_MICRO_DESIGN_ID_Desc, {15, 0}), 8);
+        QCOMPARE(Get(xVER_MICRO_DESIGN_ID_Desc, {15, 1}), 9);
+        QCOMPARE(Get(xVER_FPGA_DESIGN_ID_Desc, {15, 0}), 24);
+        QCOMPARE(Get(xVER_FPGA_DESIGN_ID_Desc, {17, 0}), 27);
+        QCOMPARE(Get(xVER_FPGA_DESIGN_ID_Desc, {17, 1}), 26);
+        QCOMPARE(Get(xVER_MICRO_DESIGN_ID_Desc, {17, 0}), 4);
         // A FAV card gets the card flags but no design.
-        QCOMPARE(Get("xCARD_AVAILABLE", {18}), 1);
-        QCOMPARE(Get("xVER_MICRO_AVAILABLE", {18, 0}), 0);
-        QCOMPARE(Get("xCARD_AVAILABLE", {2}), 0);
+        QCOMPARE(Get(xCARD_AVAILABLE_Desc, {18}), 1);
+        QCOMPARE(Get(xVER_MICRO_AVAILABLE_Desc, {18, 0}), 0);
+        QCOMPARE(Get(xCARD_AVAILABLE_Desc, {2}), 0);
     }
 
     void fiveUnitChassisHasThreeSupplies()
@@ -146,8 +144,8 @@ private slots:
         McSession Session("DEVICE_CHASSIS_TYPE=1\n");
         CLASS_MACHINE_CONFIG_DEVICE_INIT Device(QString(), nullptr);
         Device.Init();
-        QCOMPARE(Get("xPSU_UNIT_STATUS", {1}), 1);
-        QCOMPARE(Get("xPSU_UNIT_DC_OK", {1}), 1);
+        QCOMPARE(Get(xPSU_UNIT_STATUS_Desc, {1}), 1);
+        QCOMPARE(Get(xPSU_UNIT_DC_OK_Desc, {1}), 1);
     }
 };
 

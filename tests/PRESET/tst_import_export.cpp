@@ -4,7 +4,6 @@
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
 #include "PRESET/IMPORT_EXPORT/PRESET_ImportExportHelpers.h"
 #include "PRESET/PRESET_Model.h"
-#include "app/APP_Startup.h"
 
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -289,11 +288,12 @@ private slots:
         Set(xPEMEM_BANK_EFFECT_FLAGS_Desc, {1, 0}, Only(7, {1, 6}));
         Set(xPEMEM_BANK_MASK_CURVE_Desc, {1, 0}, 4294967295u);
         QJsonObject Object;
-        for (CLASS_VARS *Var :
-             {static_cast<CLASS_VARS *>(xPEMEM_BANK_POSH_Desc), static_cast<CLASS_VARS *>(xPEMEM_BANK_SIZEH_Desc),
-              static_cast<CLASS_VARS *>(xPEMEM_BANK_EFFECT_FLAGS_Desc),
-              static_cast<CLASS_VARS *>(xPEMEM_BANK_MASK_CURVE_Desc),
-              static_cast<CLASS_VARS *>(xPEMEM_BANK_INPUTNUM_Desc)})
+        QList<CLASS_VARS *> const Written{static_cast<CLASS_VARS *>(xPEMEM_BANK_POSH_Desc),
+                                          static_cast<CLASS_VARS *>(xPEMEM_BANK_SIZEH_Desc),
+                                          static_cast<CLASS_VARS *>(xPEMEM_BANK_EFFECT_FLAGS_Desc),
+                                          static_cast<CLASS_VARS *>(xPEMEM_BANK_MASK_CURVE_Desc),
+                                          static_cast<CLASS_VARS *>(xPEMEM_BANK_INPUTNUM_Desc)};
+        for (CLASS_VARS *Var : Written)
             PRESET_Helpers_CreateVarJson(Var, Index, Object);
         QCOMPARE(PRESET_Helpers_CreateVarJson(xPEMEM_BANK_FILTER_LAYER_Desc, 0, Object), Object);
         QCOMPARE(QJsonDocument(Object).toJson(QJsonDocument::Compact),
@@ -302,9 +302,8 @@ private slots:
                             R"("xPEMEM_BANK_POSH":0.10000000149011612,"xPEMEM_BANK_SIZEH":960})"));
 
         int const Other = Linear(xPEMEM_BANK_POSH_Desc, {2, 3});
-        for (QString const &Name : Object.keys())
-            if (Name != "xPEMEM_BANK_FILTER_LAYER")
-                PRESET_Helpers_SetVarFromJson(APP_FindVar(Name), Object, Other);
+        for (CLASS_VARS *Var : Written)
+            PRESET_Helpers_SetVarFromJson(Var, Object, Other);
         PRESET_Helpers_SetVarFromJson(xPEMEM_BANK_FILTER_LAYER_Desc, Object, 1);
         QCOMPARE(Get(xPEMEM_BANK_POSH_Desc, {2, 3}).toFloat(), 0.1f);
         QCOMPARE(Get(xPEMEM_BANK_SIZEH_Desc, {2, 3}).toFloat(), 960.0f);

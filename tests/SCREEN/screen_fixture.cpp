@@ -2,7 +2,6 @@
 
 #include "drxtest.h"
 
-#include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -76,8 +75,6 @@ void ScreenFixture::Catalogue()
         Var->InitVar();
     for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
         Var->InitVar();
-    APP_RegisterVarList(&VAR_EXT_Desc_List);
-    APP_RegisterVarList(&VAR_INTERNAL_Desc_List);
     TakeErrors();
     TakeInfos();
 }

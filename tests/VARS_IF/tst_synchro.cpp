@@ -22,11 +22,11 @@ private slots:
     void updatesOfEveryOutputAndSlice()
     {
         STARTUP_TEST_VARS Vars;
-        CLASS_VARS *SliceAoi = Vars.Bool("xOUT_SLICE_AOI_UPDATE", {3, 4});
-        CLASS_VARS *Slice = Vars.Bool("xOUT_SLICE_UPDATE", {3});
-        CLASS_VARS *Screen = Vars.Bool("xOUT_AOI_SCREEN_UPDATE", {3});
-        CLASS_VARS *Recall = Vars.Bool("xPRECONFIG_RECALL");
-        CLASS_VARS *Refresh = Vars.Bool("xTEMP_REFRESH");
+        CLASS_VARS *SliceAoi = Vars.Bool(xOUT_SLICE_AOI_UPDATE_Desc, "xOUT_SLICE_AOI_UPDATE", {3, 4});
+        CLASS_VARS *Slice = Vars.Bool(xOUT_SLICE_UPDATE_Desc, "xOUT_SLICE_UPDATE", {3});
+        CLASS_VARS *Screen = Vars.Bool(xOUT_AOI_SCREEN_UPDATE_Desc, "xOUT_AOI_SCREEN_UPDATE", {3});
+        CLASS_VARS *Recall = Vars.Bool(xPRECONFIG_RECALL_Desc, "xPRECONFIG_RECALL");
+        CLASS_VARS *Refresh = Vars.Bool(xTEMP_REFRESH_Desc, "xTEMP_REFRESH");
         CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
         Synchro.VarCommandAfterSync();
         QCOMPARE(TrueItems(SliceAoi), 12);
@@ -40,8 +40,8 @@ private slots:
     void outputsWithoutSliceSwitches()
     {
         STARTUP_TEST_VARS Vars;
-        CLASS_VARS *Slice = Vars.Bool("xOUT_SLICE_UPDATE", {2});
-        CLASS_VARS *Screen = Vars.Bool("xOUT_AOI_SCREEN_UPDATE", {2});
+        CLASS_VARS *Slice = Vars.Bool(xOUT_SLICE_UPDATE_Desc, "xOUT_SLICE_UPDATE", {2});
+        CLASS_VARS *Screen = Vars.Bool(xOUT_AOI_SCREEN_UPDATE_Desc, "xOUT_AOI_SCREEN_UPDATE", {2});
         CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
         Synchro.VarCommandAfterSync();
         QCOMPARE(TrueItems(Slice), 2);

@@ -8,7 +8,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
-#include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
 
 
@@ -36,7 +35,6 @@ struct SETTINGS_VARS
              << new CLASS_VARS_STRING(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xVER_UPDATER", 0, QString(), true, nullptr,
                                       nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       16, "STRING");
-        APP_RegisterVarList(&List);
         xDEVICE_CHASSIS_TYPE_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(0));
         xDEV_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(1));
         xCARD_TYPE_Desc = static_cast<CLASS_VARS_SIGNED<int> *>(List.at(2));

@@ -77,7 +77,7 @@ private slots:
         QTemporaryDir Dir;
         WriteFile(Dir.filePath("idle.js"), "setInterval(() => {}, 1000);\n");
         STARTUP_TEST_VARS Vars;
-        CLASS_VARS *Shutdown = Vars.Signed("xSHUTDOWN_REQUEST", 0, 3);
+        CLASS_VARS *Shutdown = Vars.Signed(xSHUTDOWN_REQUEST_Desc, "xSHUTDOWN_REQUEST", 0, 3);
         CLASS_WEBTAVI_MANAGER Manager;
         QSignalSpy Closed(&Manager, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI);
         Manager.ExecWEBTAVIWithQVProcess(DRX_NODE_EXE, {Dir.filePath("idle.js")});
@@ -98,8 +98,8 @@ private slots:
     void cuedeckStatusFollowsEnable()
     {
         STARTUP_TEST_VARS Vars;
-        CLASS_VARS *Enable = Vars.Bool("xCTRL_CUEDECK_ENABLE", {4});
-        CLASS_VARS *Status = Vars.Signed("xCTRL_CUEDECK_STATUS", 0, 1, {4});
+        CLASS_VARS *Enable = Vars.Bool(xCTRL_CUEDECK_ENABLE_Desc, "xCTRL_CUEDECK_ENABLE", {4});
+        CLASS_VARS *Status = Vars.Signed(xCTRL_CUEDECK_STATUS_Desc, "xCTRL_CUEDECK_STATUS", 0, 1, {4});
         Enable->Set(VAR_EVT_SRC_EXTERN, true, {2});
         CLASS_WEBTAVI_MANAGER Manager;
         QCOMPARE(Status->Get(VAR_EVT_SRC_INTERNAL, {2}).toInt(), 1);
@@ -113,11 +113,11 @@ private slots:
     void synchronisationEndsOnceAfterHalfASecond()
     {
         STARTUP_TEST_VARS Vars;
-        Vars.Bool("nVARSYNC_MOC_READY");
-        Vars.Bool("nVARSYNC_TRV_QT_READY");
-        Vars.Bool("nVARSYNC_MOC_START_SENDVARS");
-        CLASS_VARS *Recall = Vars.Bool("xIN_PRECONFIG_RECALL");
-        CLASS_VARS *Frontpanel = Vars.Bool("xFRONTPANEL_ENABLE_COM");
+        Vars.Bool(nVARSYNC_MOC_READY_Desc, "nVARSYNC_MOC_READY");
+        CLASS_VARS *TrvReady = Vars.Bool(nVARSYNC_TRV_QT_READY_Desc, "nVARSYNC_TRV_QT_READY");
+        Vars.Bool(nVARSYNC_MOC_START_SENDVARS_Desc, "nVARSYNC_MOC_START_SENDVARS");
+        CLASS_VARS *Recall = Vars.Bool(xIN_PRECONFIG_RECALL_Desc, "xIN_PRECONFIG_RECALL");
+        CLASS_VARS *Frontpanel = Vars.Bool(xFRONTPANEL_ENABLE_COM_Desc, "xFRONTPANEL_ENABLE_COM");
         CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro;
         QSignalSpy Finished(&Synchro, &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SIGNAL_SynchroFinish);
         QElapsedTimer Timer;
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(Synchro.SynchroInProgress());
         QVERIFY(Recall->Get(VAR_EVT_SRC_INTERNAL, {}).toBool());
         QVERIFY(Frontpanel->Get(VAR_EVT_SRC_INTERNAL, {}).toBool());
-        QCOMPARE(APP_GetVar("nVARSYNC_TRV_QT_READY", VAR_EVT_SRC_INTERNAL).toBool(), true);
+        QVERIFY(TrvReady->Get(VAR_EVT_SRC_INTERNAL, {}).toBool());
     }
 
     void synchronisationWithoutVariablesStillEnds()
@@ -284,8 +284,8 @@ private slots:
         QString const Previous = QDir::currentPath();
         QDir::setCurrent(Session.path());
         STARTUP_TEST_VARS Vars;
-        CLASS_VARS *Path = Vars.String("xTRACE_EXPORT_PATH");
-        CLASS_VARS *Status = Vars.Signed("xTRACE_EXPORT_STATUS", 0, 5);
+        CLASS_VARS *Path = Vars.String(xTRACE_EXPORT_PATH_Desc, "xTRACE_EXPORT_PATH");
+        CLASS_VARS *Status = Vars.Signed(xTRACE_EXPORT_STATUS_Desc, "xTRACE_EXPORT_STATUS", 0, 5);
         Path->Set(VAR_EVT_SRC_EXTERN, QString(path).replace("@", Destination.path()), {});
         CLASS_TRACES_EXPORT Export("QV_TRACES/");
         Export.ExportRequest(nullptr, VAR_EVT_SRC_EXTERN, 0, false);
