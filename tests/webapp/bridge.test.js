@@ -1,23 +1,58 @@
 'use strict';
-// The bridge's connection state against a device that is slow to take a new
-// connection: 'up' waits for its first answer.
+// The bridge against a device stand-in: 'up' waits for the device's first
+// answer; answers go to the request of their path whatever other clients
+// make the device send; a refused request costs nobody else an answer nor
+// the connection; the request queue, the lane for large reads and the reads
+// refused before the device is asked.
 
 const test = require('node:test');
 const assert = require('node:assert');
 const net = require('net');
 const { once } = require('events');
-const { Bridge, MARKER_PATH } = require('../../webapp/dist/server/lib/bridge');
+const { Bridge } = require('../../webapp/dist/server/lib/bridge');
+const { Schema } = require('../../webapp/dist/server/lib/schema');
 const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { FakeBridge, schemaFor } = require('./fake_bridge');
 
-test('up only once the device has answered on the new connection', { timeout: 5000 }, async () => {
+const PROPS = 'DeviceObject/system/@props';
+const LABEL = PROPS + '/label';
+const MARK = PROPS + '/platformId';
+const BRIGHT = 'DeviceObject/system/frontPanel/@props/lcdBrightness';
+const BIG = 'DeviceObject/big/@props/text';
+
+async function start(t, values = {}, options = {}) {
+  const device = new FakeBridge({ [LABEL]: 'CASTREL', [MARK]: 1280, [BRIGHT]: 100, [PROPS + '/ready']: true, ...values });
+  await device.listen();
+  const schema = new Schema(schemaFor([...device.values.keys()]));
+  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 3000, minDelayMs: 20, maxDelayMs: 50, ...options });
+  const up = once(bridge, 'up');
+  bridge.start();
+  await up;
+  t.after(async () => {
+    bridge.close();
+    await device.stop().catch(() => {});
+  });
+  return { device, bridge };
+}
+
+// A second QVJ client of the device.
+function client(device) {
+  const socket = net.connect(device.port, '127.0.0.1');
+  socket.on('error', () => {});
+  socket.on('data', () => {});
+  return socket;
+}
+
+test('up only once the device has answered on the new connection', { timeout: 10000 }, async () => {
   const held = [];
   let received = null;
   const server = net.createServer((socket) => {
     socket.on('error', () => {});
     const reader = new FrameReader((bytes) => {
-      const message = JSON.parse(bytes.toString());
-      // Answers are held until the test lets them go.
-      held.push(() => socket.write(encode({ path: message.path, value: 1280 })));
+      const requests = JSON.parse(bytes.toString());
+      // Everything is held until the test lets it go.
+      const token = requests.find((r) => r.path.startsWith('DeviceObject/~'));
+      held.push(() => socket.write(encode({ error: [{ code: 'E12', message: `"DeviceObject": ${token.path.split('/')[1]}` }] })));
       if (received) received();
     });
     socket.on('data', (chunk) => reader.push(chunk));
@@ -28,9 +63,9 @@ test('up only once the device has answered on the new connection', { timeout: 50
   const states = [];
   bridge.on('up', () => states.push('up'));
   try {
-    while (held.length < 2) await new Promise((resolve) => { received = resolve; });
+    while (held.length < 1) await new Promise((resolve) => { received = resolve; });
     assert.deepStrictEqual(states, []);
-    await assert.rejects(bridge.get('DeviceObject/system/@props/label'), { status: 503 });
+    await assert.rejects(bridge.get(LABEL), { status: 503 });
     const upSeen = once(bridge, 'up');
     held.splice(0).forEach((answer) => answer());
     await upSeen;
@@ -42,23 +77,130 @@ test('up only once the device has answered on the new connection', { timeout: 50
   }
 });
 
-test('marker path still readable after the probe', { timeout: 5000 }, async () => {
-  const server = net.createServer((socket) => {
-    socket.on('error', () => {});
-    const reader = new FrameReader((bytes) => {
-      const message = JSON.parse(bytes.toString());
-      socket.write(encode({ path: message.path, value: 1280 }));
-    });
-    socket.on('data', (chunk) => reader.push(chunk));
-  });
-  server.listen(0, '127.0.0.1');
-  await once(server, 'listening');
-  const bridge = new Bridge({ port: server.address().port }).start();
-  try {
-    await once(bridge, 'up');
-    assert.deepStrictEqual(await bridge.get(MARKER_PATH), { path: MARKER_PATH, value: 1280 });
-  } finally {
-    bridge.close();
-    server.close();
+test('answers go by path while another client floods writes of read-only leaves', { timeout: 30000 }, async (t) => {
+  const { device, bridge } = await start(t);
+  for (const p of [LABEL, MARK, BRIGHT]) device.readOnly.add(p);
+  const other = client(device);
+  t.after(() => other.destroy());
+  let flooding = true;
+  const flood = (async () => {
+    const writes = [MARK, LABEL, BRIGHT].map((path) => encode({ op: 'replace', path, value: 7 }));
+    while (flooding) {
+      other.write(Buffer.concat(writes));
+      await new Promise((resolve) => setImmediate(resolve));
+    }
+  })();
+  const changes = [];
+  bridge.on('change', (frame) => changes.push(frame));
+  let errors = 0;
+  const asked = [];
+  for (let round = 0; round < 50; round++) {
+    for (let i = 0; i < 20; i++) asked.push([LABEL, BRIGHT][i % 2]);
   }
+  const answers = await Promise.all(asked.map((path) => bridge.get(path).catch(() => { errors += 1; return null; })));
+  flooding = false;
+  await flood;
+  answers.forEach((answer, i) => {
+    if (answer) assert.deepStrictEqual(answer, { path: asked[i], value: asked[i] === LABEL ? 'CASTREL' : 100 });
+  });
+  assert.ok(errors <= asked.length * 0.02, `${errors} errors`);
+  // The echoes of the other client's writes reached the pages as changes.
+  assert.ok(changes.some((c) => c.path === MARK && c.value === 1280));
+  assert.strictEqual(device.connections, 2);
+});
+
+test('a refused read costs the reads beside it nothing, nor the connection', async (t) => {
+  const { device, bridge } = await start(t);
+  const paths = [LABEL, 'DeviceObject/system/nothing', BRIGHT, PROPS];
+  const [label, missing, bright, props] = await Promise.allSettled(paths.map((p) => bridge.get(p)));
+  assert.deepStrictEqual(label.value, { path: LABEL, value: 'CASTREL' });
+  assert.strictEqual(missing.reason.status, 404);
+  assert.deepStrictEqual(missing.reason.frame, { error: [{ code: 'E12', message: '"system": nothing' }] });
+  assert.deepStrictEqual(bright.value, { path: BRIGHT, value: 100 });
+  assert.strictEqual(props.value.value.label, 'CASTREL');
+  // Refused by the schema before the device is asked: nothing sent.
+  const sent = device.requests.length;
+  await assert.rejects(bridge.get('DeviceObject/elsewhere'), { status: 404 });
+  assert.strictEqual(device.requests.length, sent);
+  // A path the device would answer under another name is asked by its own.
+  assert.deepStrictEqual(await bridge.get('DeviceObject//system/@props/label/'), { path: LABEL, value: 'CASTREL' });
+  assert.strictEqual(device.connections, 1);
+});
+
+test('a read the device refuses in a batch is asked again alone', async (t) => {
+  const { device, bridge } = await start(t);
+  // Known to the schema, not to the device: its refusal comes in the batch's error frame.
+  device.values.delete(BRIGHT);
+  const answers = await Promise.allSettled([LABEL, BRIGHT, MARK, LABEL].map((p) => bridge.get(p)));
+  assert.deepStrictEqual(answers.map((a) => a.status), ['fulfilled', 'rejected', 'fulfilled', 'fulfilled']);
+  assert.strictEqual(answers[1].reason.status, 404);
+  const alone = device.requests.filter((r) => r.path === BRIGHT);
+  assert.strictEqual(alone.length, 2);
+  assert.strictEqual(device.connections, 1);
+  // No answer is left owed for it: a change of it reaches the pages.
+  device.values.set(BRIGHT, 5);
+  const change = once(bridge, 'change');
+  device.change(BRIGHT, 6);
+  assert.deepStrictEqual((await change)[0], { path: BRIGHT, value: 6 });
+});
+
+test('replace: the value after the write, refused values and the device error', async (t) => {
+  const { device, bridge } = await start(t);
+  device.readOnly.add(PROPS + '/ready');
+  device.limits.set(BRIGHT, [10, 100]);
+  assert.deepStrictEqual(await bridge.replace(BRIGHT, 42), { path: BRIGHT, value: 42 });
+  assert.deepStrictEqual(await bridge.replace(PROPS + '/ready', false), { path: PROPS + '/ready', value: true, refused: true });
+  // The marker of the old design is a leaf like any other.
+  device.readOnly.add(MARK);
+  assert.deepStrictEqual(await bridge.replace(MARK, 'x'), { path: MARK, value: 1280, refused: true });
+  await assert.rejects(bridge.replace(BRIGHT, 500), (e) => e.status === 400 && e.frame.error[0].code === 'E13');
+  const node = await bridge.replace(PROPS, { label: 'NEW', ready: false });
+  assert.deepStrictEqual(node.changes.sort((a, b) => (a.path < b.path ? -1 : 1)),
+    [{ path: LABEL, value: 'NEW' }, { path: PROPS + '/ready', value: true }]);
+  assert.strictEqual(device.connections, 1);
+});
+
+test('one request timing out leaves the others and the connection', async (t) => {
+  const { device, bridge } = await start(t, {}, { timeoutMs: 300 });
+  device.held = [];
+  await assert.rejects(bridge.get(LABEL), { status: 504 });
+  device.release();
+  assert.deepStrictEqual(await bridge.get(BRIGHT), { path: BRIGHT, value: 100 });
+  assert.strictEqual(device.connections, 1);
+});
+
+test('the queue is bounded: a full one answers 503 at once', async (t) => {
+  const { device, bridge } = await start(t, {}, { window: 4, queueLimit: 10 });
+  device.held = [];
+  const asked = [...Array(30)].map(() => bridge.get(LABEL).then(() => 200, (e) => e.status));
+  const refusedAtOnce = await Promise.race([Promise.all(asked.slice(10)), new Promise((r) => setTimeout(() => r('late'), 1000))]);
+  assert.deepStrictEqual(refusedAtOnce, Array(20).fill(503));
+  // Sent four at a time, the rest waiting: all answered once the device answers.
+  const sentReads = () => device.requests.filter((r) => r.path === LABEL).length;
+  while (sentReads() < 4) await new Promise((r) => setTimeout(r, 5));
+  await new Promise((r) => setTimeout(r, 50));
+  assert.strictEqual(sentReads(), 4);
+  device.release();
+  assert.deepStrictEqual(await Promise.all(asked.slice(0, 10)), Array(10).fill(200));
+});
+
+test('large reads go over the lane, too large ones are refused before asking', async (t) => {
+  const { device, bridge } = await start(t, { [BIG]: 'x'.repeat(2000) }, { laneFrom: 1, frameLimit: 5000, laneIdleMs: 100 });
+  // The schema's estimate: a leaf read is small, an inner item above laneFrom.
+  const lanes = [];
+  bridge.on('connections', (n) => lanes.push(n));
+  device.held = [];
+  const big = bridge.get('DeviceObject/big');
+  while (device.connections < 2) await new Promise((r) => setImmediate(r));
+  assert.deepStrictEqual((await big).value, { '@props': { text: 'x'.repeat(2000) } });
+  // The leaf read waits for the device; the node read did not wait behind it.
+  const small = bridge.get(LABEL);
+  device.release();
+  assert.deepStrictEqual(await small, { path: LABEL, value: 'CASTREL' });
+  while (bridge.connections > 1) await new Promise((r) => setTimeout(r, 20));
+  assert.deepStrictEqual(lanes, [2, 1]);
+  const sent = device.requests.length;
+  const tooLarge = new Bridge({ port: device.port, schema: bridge.schema, frameLimit: 10 });
+  await assert.rejects(tooLarge.get('DeviceObject'), { status: 413 });
+  assert.strictEqual(device.requests.length, sent);
 });

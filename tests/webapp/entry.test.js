@@ -1,67 +1,22 @@
 'use strict';
-// The server as draxim starts it: its arguments, its start and bridge lines on
-// standard output, the forwarding of the external QVJ port, and its end when
-// its parent process goes away.
+// The server as draxim starts it, from a session folder: its start line on
+// standard output, the forwarding of the external QVJ port, a worker that
+// ends replaced while the ports stay, and its end when its parent process
+// goes away.
 
 const test = require('node:test');
 const assert = require('node:assert');
 const { spawn } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { FakeBridge } = require('./fake_bridge');
+const { FakeBridge, schemaFor } = require('./fake_bridge');
 const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
 
-const ENTRY = path.resolve(__dirname, '../../webapp/dist/server/server.app.js');
-
-// Ports from below the ephemeral range (where outgoing connections and other
-// tests asking for port 0 may take one before the server listens), from a
-// block chosen by the process id, each given once and claimed (below).
-const PORTS_FIRST = 20000;
-const PORTS_COUNT = Math.max(0, (() => {
-  try {
-    return Number(fs.readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/)[0]) || 32768;
-  } catch (e) {
-    return 32768;
-  }
-})() - PORTS_FIRST);
-const PORTS_BLOCK = 192;
-let portsNext = PORTS_COUNT >= PORTS_BLOCK
-  ? (process.pid % Math.floor(PORTS_COUNT / PORTS_BLOCK)) * PORTS_BLOCK + Math.floor(Math.random() * PORTS_BLOCK)
-  : 0;
-const portsGiven = new Set();
-
-function canListen(port) {
-  return new Promise((resolve) => {
-    const s = net.createServer();
-    s.once('error', () => resolve(false));
-    s.listen(port, '127.0.0.1', () => s.close(() => resolve(true)));
-  });
-}
-
-// Claims the port among the test processes of the machine until this one
-// ends (a name of the abstract socket namespace, as the other tests do).
-function claim(port) {
-  if (process.platform !== 'linux') return Promise.resolve(true);
-  return new Promise((resolve) => {
-    const s = net.createServer();
-    s.once('error', () => resolve(false));
-    s.listen('\0drx-test-port-' + port, () => { s.unref(); resolve(true); });
-  });
-}
-
-async function freePort() {
-  for (let tried = 0; tried < PORTS_COUNT; tried++) {
-    const port = PORTS_FIRST + portsNext;
-    portsNext = (portsNext + 1) % PORTS_COUNT;
-    if (!portsGiven.has(port) && await canListen(port) && await claim(port)) {
-      portsGiven.add(port);
-      return port;
-    }
-  }
-  throw new Error('no free port below the ephemeral range');
-}
+const SERVER = path.resolve(__dirname, '../../webapp/dist/server');
+const LABEL = 'DeviceObject/system/@props/label';
 
 function connects(port) {
   return new Promise((resolve) => {
@@ -81,37 +36,101 @@ async function until(condition, what, output) {
   }
 }
 
-test('started by a parent: logs, forwards QVJ, ends with its parent', async (t) => {
-  const bridge = new FakeBridge({ 'DeviceObject/system/@props/label': 'CASTREL',
-    'DeviceObject/system/@props/platformId': 1280 });
-  await bridge.listen();
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
-  const http = await freePort();
-  const qvj = await freePort();
-  // The parent: a shell that starts the server and waits.
-  const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${ENTRY}" --HTTP_PORT=${http} --QVJ_PORT=${qvj} `
-    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  parent.stdout.on('data', (c) => { out += c; });
-  t.after(async () => {
-    parent.kill('SIGKILL');
-    await bridge.stop();
-    fs.rmSync(root, { recursive: true, force: true });
-  });
-  await until(() => out.includes('device connected'), 'device connection', () => out);
-  assert.match(out, new RegExp(`^web server: http://127\\.0\\.0\\.1:${http}/`, 'm'));
-  assert.strictEqual(out.trim().split('\n').length, 2, out);
+// The processes whose parent is `pid` (from /proc: no tool needed).
+function children(pid) {
+  const found = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[1]) === pid) found.push(Number(entry));
+    } catch (e) { /* gone */ }
+  }
+  return found;
+}
 
-  // A QVJ client of the external port talks to the bridge.
-  const answer = await new Promise((resolve, reject) => {
-    const s = net.connect(qvj, '127.0.0.1', () => s.write(encode({ op: 'get', path: 'DeviceObject/system/@props/label' })));
+function get(port, route) {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port, path: route, headers: { Host: `127.0.0.1:${port}` }, agent: false }, (res) => {
+      let text = '';
+      res.on('data', (c) => { text += c; });
+      res.on('end', () => resolve({ status: res.statusCode, text }));
+    }).on('error', reject);
+  });
+}
+
+function qvjRead(port, route) {
+  return new Promise((resolve, reject) => {
+    const s = net.connect(port, '127.0.0.1', () => s.write(encode({ op: 'get', path: route })));
     const reader = new FrameReader((frame) => { s.destroy(); resolve(JSON.parse(frame.toString())); });
     s.on('data', (c) => reader.push(c));
     s.on('error', reject);
   });
-  assert.deepStrictEqual(answer, { path: 'DeviceObject/system/@props/label', value: 'CASTREL' });
+}
 
-  parent.kill('SIGKILL');
-  await until(async () => !(await connects(http)), 'end of the HTTP port with the parent', () => out);
-  await until(async () => !(await connects(qvj)), 'end of the QVJ port with the parent', () => out);
+// The server copied into a session folder of its own, started by a shell
+// (its parent, as draxim is) on ports of its own choosing.
+async function startServer(t) {
+  const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280 });
+  await bridge.listen();
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
+  const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
+  fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schemaFor([...bridge.values.keys()])));
+  const entry = path.join(dist, 'server', 'server.app.js');
+  const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
+    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'] });
+  const server = { parent, out: '', bridge };
+  parent.stdout.on('data', (c) => { server.out += c; });
+  t.after(async () => {
+    parent.kill('SIGKILL');
+    for (const pid of server.pids || []) {
+      try { process.kill(pid, 'SIGKILL'); } catch (e) { /* gone */ }
+    }
+    await bridge.stop();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  const output = () => server.out;
+  await until(() => server.out.includes('device connected'), 'device connection', output);
+  const m = /^web server: http:\/\/127\.0\.0\.1:(\d+)\/ \(device bridge port (\d+), QVJ port (\d+)\)$/m.exec(server.out);
+  assert.ok(m, server.out);
+  server.http = Number(m[1]);
+  server.qvj = Number(m[3]);
+  assert.strictEqual(Number(m[2]), bridge.port);
+  const [supervisor] = children(parent.pid);
+  server.supervisor = supervisor;
+  server.worker = () => children(supervisor)[0];
+  server.pids = [supervisor, server.worker()];
+  return server;
+}
+
+test('started by a parent: its line, QVJ forwarded, ends with its parent', async (t) => {
+  const s = await startServer(t);
+  assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
+  assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+  s.parent.kill('SIGKILL');
+  await until(async () => !(await connects(s.http)), 'end of the HTTP port with the parent', () => s.out);
+  await until(async () => !(await connects(s.qvj)), 'end of the QVJ port with the parent', () => s.out);
+  const worker = s.pids[1];
+  await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
+    'end of the worker', () => s.out);
+});
+
+test('a worker that ends is replaced; the ports answer throughout', async (t) => {
+  const s = await startServer(t);
+  assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
+  const first = s.worker();
+  process.kill(first, 'SIGKILL');
+  // Asked while no worker runs: answered by the next one.
+  const asked = get(s.http, '/api/get?path=' + LABEL);
+  assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+  const answer = await asked;
+  // The first answer may come before the new worker's bridge is up.
+  assert.ok(answer.status === 200 || answer.status === 503, answer.text);
+  await until(async () => (await get(s.http, '/api/get?path=' + LABEL)).status === 200, 'a new worker', () => s.out);
+  const second = s.worker();
+  s.pids.push(second);
+  assert.notStrictEqual(second, first);
+  assert.match(s.out, /its worker ended \(SIGKILL\); a new one starts/);
 });

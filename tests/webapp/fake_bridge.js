@@ -1,8 +1,12 @@
 'use strict';
-// A stand-in for the device's internal QVJ port: answers "get" and "replace"
-// from a table of leaf values the way the device does (errors at once, leaf
-// answers and echoes after), refuses what a test marks refused, and lets a
-// test push changes and drop every connection.
+// A stand-in for the device's internal QVJ port, answering the way the device
+// does: a frame may hold one request or an array of them; the errors of a
+// frame come at once in one error frame ("<item>": <step> for a path the
+// tree does not have); reads of inner items are answered at once, reads of
+// leaves after, to the asker only; a replace's echo goes to every client (a
+// read-only leaf echoes the value it keeps). A test can refuse values, push
+// changes, hold answers and drop every connection. schemaFor() makes the
+// schema of its leaves.
 
 const net = require('net');
 const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
@@ -14,6 +18,9 @@ class FakeBridge {
     this.limits = new Map();
     this.clients = new Set();
     this.connections = 0;
+    this.requests = [];
+    // While set, leaf answers wait here for the test to let them go.
+    this.held = null;
     this.server = net.createServer((socket) => this.accept(socket));
   }
 
@@ -27,46 +34,105 @@ class FakeBridge {
   accept(socket) {
     this.connections += 1;
     this.clients.add(socket);
-    this.emitConnection && this.emitConnection();
+    if (this.emitConnection) this.emitConnection(socket);
     socket.on('close', () => this.clients.delete(socket));
     socket.on('error', () => {});
-    const reader = new FrameReader((frame) => this.onFrame(socket, frame));
+    const reader = new FrameReader((frame) => this.onFrame(socket, frame), 16 << 20);
     socket.on('data', (chunk) => reader.push(chunk));
   }
 
+  isNode(path) {
+    for (const key of this.values.keys()) if (key.startsWith(path + '/')) return true;
+    return false;
+  }
+
+  // The device's refusal of a path it does not have: the item that has no
+  // such step, and the step.
+  missing(path) {
+    const steps = path.split('/');
+    for (let i = 1; i < steps.length; i++) {
+      const prefix = steps.slice(0, i + 1).join('/');
+      if (!this.values.has(prefix) && !this.isNode(prefix)) return { code: 'E12', message: `"${steps[i - 1]}": ${steps[i]}` };
+    }
+    return { code: 'E12', message: `"${steps[steps.length - 1]}"` };
+  }
+
+  later(fn) {
+    if (this.held) this.held.push(fn);
+    else setImmediate(fn);
+  }
+
   onFrame(socket, bytes) {
-    let request;
+    let doc;
     try {
-      request = JSON.parse(bytes.toString());
+      doc = JSON.parse(bytes.toString());
     } catch (e) {
-      socket.write(encode({ error: [{ code: '', message: 'Failed to parse JsonDocument' }] }));
+      socket.write(encode({ error: [{ code: 'E9', message: 'Failed to parse JsonDocument' }] }));
       return;
     }
-    const path = request.path;
-    if (!this.values.has(path)) {
-      const children = [...this.values.keys()].filter((p) => p.startsWith(path + '/'));
-      if (request.op === 'get' && children.length > 0) {
-        const value = {};
-        for (const child of children) value[child.slice(path.length + 1)] = this.values.get(child);
-        socket.write(encode({ path, value }));
-        return;
-      }
-      socket.write(encode({ error: [{ code: 'E12', message: JSON.stringify(path.split('/').pop()) }] }));
-      return;
-    }
+    const errors = [];
+    for (const request of Array.isArray(doc) ? doc : [doc]) this.handle(socket, request || {}, errors);
+    if (errors.length > 0) socket.write(encode({ error: errors }));
+  }
+
+  handle(socket, request, errors) {
+    const path = String(request.path);
+    this.requests.push(request);
     if (request.op === 'get') {
-      setImmediate(() => socket.write(encode({ path, value: this.values.get(path) })));
+      if (this.values.has(path)) {
+        this.later(() => socket.write(encode({ path, value: this.values.get(path) })));
+      } else if (this.isNode(path)) {
+        socket.write(encode({ path, value: this.nodeValue(path) }));
+      } else {
+        errors.push(this.missing(path));
+      }
       return;
     }
-    if (request.op === 'replace') {
-      const limit = this.limits.get(path);
-      if (limit && (request.value < limit[0] || request.value > limit[1])) {
-        socket.write(encode({ error: [{ code: 'E13', message: `"${path.split('/').pop()}": value` }] }));
-        return;
-      }
-      if (!this.readOnly.has(path)) this.values.set(path, request.value);
-      setImmediate(() => this.broadcast({ path, value: this.values.get(path) }));
+    if (request.op !== 'replace') {
+      errors.push({ code: 'E11', message: `Unknown operation "${request.op}"` });
+      return;
     }
+    this.write(path, request.value, errors);
+  }
+
+  write(path, value, errors) {
+    if (!this.values.has(path)) {
+      if (this.isNode(path) && value && typeof value === 'object' && !Array.isArray(value)) {
+        for (const [key, v] of Object.entries(value)) this.write(path + '/' + key, v, errors);
+      } else {
+        errors.push(this.missing(path));
+      }
+      return;
+    }
+    const limit = this.limits.get(path);
+    const name = path.split('/').pop();
+    if (typeof value === 'object' || (limit && (value < limit[0] || value > limit[1]))) {
+      errors.push({ code: 'E13', message: `"${name}": value` });
+      return;
+    }
+    this.later(() => {
+      if (!this.readOnly.has(path)) this.values.set(path, value);
+      this.broadcast({ path, value: this.values.get(path) });
+    });
+  }
+
+  nodeValue(path) {
+    const value = {};
+    for (const [key, v] of this.values) {
+      if (!key.startsWith(path + '/')) continue;
+      const steps = key.slice(path.length + 1).split('/');
+      let at = value;
+      for (const step of steps.slice(0, -1)) at = at[step] = at[step] || {};
+      at[steps[steps.length - 1]] = v;
+    }
+    return value;
+  }
+
+  // Lets the held answers go, in order.
+  release() {
+    const held = this.held || [];
+    this.held = null;
+    for (const fn of held) fn();
   }
 
   // A change made on the device: sent to every client.
@@ -93,8 +159,33 @@ class FakeBridge {
 
   // Resolves at the next accepted connection.
   nextConnection() {
-    return new Promise((resolve) => { this.emitConnection = () => { this.emitConnection = null; resolve(); }; });
+    return new Promise((resolve) => { this.emitConnection = (s) => { this.emitConnection = null; resolve(s); }; });
   }
 }
 
-module.exports = { FakeBridge };
+// The schema of a tree whose leaves are the given paths (nodes made from
+// their prefixes), as dist/schema.json holds it; `dims` adds dimensions:
+// {"<schema key of a dim item>": {name, labels | min/max}}.
+function schemaFor(paths, dims = {}) {
+  const items = {};
+  const root = paths[0].split('/')[0];
+  items[root] = { kind: 'root', children: [] };
+  const dimensions = {};
+  for (const [key, dim] of Object.entries(dims)) {
+    dimensions[dim.name] = dim.labels ? { labels: dim.labels, min: 0, max: dim.labels.length - 1 } : { min: dim.min, max: dim.max };
+    items[key] = { kind: 'dim', dimension: dim.name, children: [] };
+  }
+  for (const leaf of paths) {
+    const steps = leaf.split('/');
+    for (let i = 1; i < steps.length; i++) {
+      const parent = steps.slice(0, i).join('/');
+      const key = steps.slice(0, i + 1).join('/');
+      if (!items[parent]) items[parent] = { kind: 'node', children: [] };
+      if (!items[parent].children.includes(steps[i])) items[parent].children.push(steps[i]);
+      if (!items[key]) items[key] = i === steps.length - 1 ? { kind: 'leaf', type: 'WORD', default: 0 } : { kind: 'node', children: [] };
+    }
+  }
+  return { root, items, dimensions };
+}
+
+module.exports = { FakeBridge, schemaFor };

@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const { createApp } = require('../../webapp/dist/server/lib/app');
 const { safeBaseName } = require('../../webapp/dist/server/lib/upload');
-const { FakeBridge } = require('./fake_bridge');
+const { FakeBridge, schemaFor } = require('./fake_bridge');
 const { request } = require('./http_request');
 
 const P = 'DeviceObject/system/frontPanel/@props';
@@ -52,26 +52,29 @@ function events(port, prefixes) {
   return stream;
 }
 
-async function setup(t, values = {}, bridgeOptions = {}) {
+async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-test-'));
   const session = path.join(root, 'session');
   const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
   const dist = path.join(bundle, 'dist');
-  fs.mkdirSync(path.join(dist, 'server'), { recursive: true });
+  fs.mkdirSync(path.join(dist, 'server', 'lib'), { recursive: true });
   fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>x</title>');
-  fs.writeFileSync(path.join(dist, 'schema.json'), '{"root":"DeviceObject","items":{}}');
   fs.writeFileSync(path.join(dist, 'server', 'server.app.js'), '// code');
+  fs.writeFileSync(path.join(dist, 'server', 'lib', 'app.js'), '// code');
   const bridge = new FakeBridge({
     [P + '/lcdBrightness']: 100,
     [P + '/lock']: 'NONE',
     [P + '/lcdBrightnessMax']: 1,
     'DeviceObject/system/@props/ready': true,
     'DeviceObject/system/@props/platformId': 1280,
+    'DeviceObject/system/@props/label': 'CASTREL',
     ...values,
   });
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schemaFor([...bridge.values.keys()])));
   await bridge.listen();
   const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
-    sessionDir: session, log: () => {}, bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000, ...bridgeOptions } });
+    sessionDir: session, log: () => {}, ...appOptions,
+    bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000, ...bridgeOptions } });
   const connected = new Promise((resolve) => app.bridge.once('up', resolve));
   const port = await app.listen();
   await connected;

@@ -1,45 +1,30 @@
 'use strict';
 // Web interface of the simulated device, started by draxim with
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
-// Serves the pages and the API on 127.0.0.1:<HTTP_PORT> over one bridge
-// connection to the device, and forwards connections accepted on the external
-// QVJ port to the bridge port. Node.js standard library only; ends when its
-// parent process ends.
+// This process holds the listening ports: the HTTP port, whose connections
+// it hands to a worker (lib/worker.js: the pages, the API and the one bridge
+// connection to the device), and the external QVJ port, forwarded to the
+// bridge port. A worker that ends or stops answering is replaced at once;
+// connections that come meanwhile wait for the new one. Node.js standard
+// library only; ends when its parent process ends.
 
+const childProcess = require('child_process');
 const net = require('net');
 const path = require('path');
-const { createApp } = require('./lib/app');
-const { mountLogs } = require('./lib/logs');
-const { mountActions } = require('./lib/actions');
-const { qvpPortFromSettings } = require('./lib/qvp');
+const { forward } = require('./lib/forward');
+const { parseArgs, folders } = require('./lib/options');
+const { Uploads } = require('./lib/upload');
+const { sweepArchives, EXPORT_FOLDER } = require('./lib/logs');
 
 const HOST = '127.0.0.1';
-
-function parseArgs(argv) {
-  const opts = {};
-  for (const arg of argv) {
-    const m = /^--([A-Z0-9_]+)=(\d+)$/.exec(arg);
-    if (m) opts[m[1]] = Number(m[2]);
-  }
-  return opts;
-}
-
-// Pipes each client of `port` to a fresh connection to the bridge port.
-function forward(port, bridgePort) {
-  const server = net.createServer((client) => {
-    const bridge = net.connect(bridgePort, HOST);
-    client.pipe(bridge);
-    bridge.pipe(client);
-    const close = () => { client.destroy(); bridge.destroy(); };
-    for (const socket of [client, bridge]) {
-      socket.on('error', close);
-      socket.on('close', close);
-    }
-  });
-  server.on('error', (e) => console.log(`web server: QVJ port ${port} not served (${e.code})`));
-  server.listen(port, HOST);
-  return server;
-}
+// The device admits this many QVJ clients; the bridge holds one or two.
+const DEVICE_CLIENTS = 10;
+// Connections kept while no worker runs.
+const WAITING_LIMIT = 512;
+const RESTART_MIN_MS = 100;
+const RESTART_MAX_MS = 1000;
+const PING_MS = 2000;
+const PING_LIMIT_MS = 15000;
 
 // Exits once the process that started this one is gone.
 function exitWithParent() {
@@ -58,29 +43,158 @@ function exitWithParent() {
   // The interval alone does not hold the process; the servers do.
 }
 
+class Supervisor {
+  constructor({ httpPort, bridgePort, qvpPort, log = console.log }) {
+    Object.assign(this, { httpPort, bridgePort, qvpPort, log });
+    this.worker = null;
+    this.ready = false;
+    this.waiting = [];
+    // Connections sent to the worker and not yet taken, by number.
+    this.sent = new Map();
+    this.handed = 0;
+    this.bridgeConnections = 1;
+    this.delayMs = RESTART_MIN_MS;
+    this.lastPong = Date.now();
+    this.stopping = false;
+  }
+
+  // External QVJ clients admitted now: the device's, less the bridge's.
+  get qvjLimit() {
+    return DEVICE_CLIENTS - Math.max(1, this.bridgeConnections);
+  }
+
+  startWorker() {
+    const args = [`--HTTP_PORT=${this.httpPort}`, `--BRIDGE_PORT=${this.bridgePort}`];
+    if (this.qvpPort) args.push(`--QVP_PORT=${this.qvpPort}`);
+    const worker = childProcess.fork(path.join(__dirname, 'lib', 'worker.js'), args, {
+      stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
+      execArgv: ['--max-old-space-size=256'],
+    });
+    this.worker = worker;
+    this.ready = false;
+    this.bornAt = Date.now();
+    this.lastPong = Date.now();
+    worker.on('message', (message) => {
+      if (!message || this.worker !== worker) return;
+      if (message.type === 'ready') {
+        this.ready = true;
+        for (const socket of this.waiting.splice(0)) this.handOver(socket);
+      } else if (message.type === 'took') {
+        this.took(message.id);
+      } else if (message.type === 'pong') {
+        this.lastPong = Date.now();
+      } else if (message.type === 'connections') {
+        this.bridgeConnections = Number(message.count) || 1;
+      }
+    });
+    worker.on('error', () => {});
+    worker.on('exit', (code, signal) => {
+      if (this.worker !== worker) return;
+      this.worker = null;
+      this.ready = false;
+      this.bridgeConnections = 1;
+      const untaken = [...this.sent.values()];
+      this.sent.clear();
+      if (this.stopping) return;
+      this.waiting.unshift(...untaken.filter((socket) => !socket.destroyed));
+      this.delayMs = Date.now() - this.bornAt > 10000 ? RESTART_MIN_MS : Math.min(this.delayMs * 2, RESTART_MAX_MS);
+      this.log(`web server: its worker ended (${signal || code}); a new one starts`);
+      setTimeout(() => this.startWorker(), this.delayMs);
+    });
+  }
+
+  // Pings the worker; one that does not answer for long is replaced.
+  watch() {
+    setInterval(() => {
+      const worker = this.worker;
+      if (!worker || !this.ready) return;
+      if (Date.now() - this.lastPong > PING_LIMIT_MS) {
+        this.log('web server: its worker stopped answering; a new one starts');
+        worker.kill('SIGKILL');
+        return;
+      }
+      try {
+        worker.send({ type: 'ping' });
+      } catch (e) { /* ending */ }
+    }, PING_MS).unref();
+  }
+
+  accept(socket, fresh = true) {
+    if (fresh) socket.on('error', () => {});
+    if (this.ready) {
+      this.handOver(socket);
+    } else if (this.waiting.length < WAITING_LIMIT) {
+      this.waiting.push(socket);
+    } else {
+      socket.destroy();
+    }
+  }
+
+  // Sends a connection to the worker; this process keeps its copy until
+  // the worker says it took it, so that one sent to a worker that ended
+  // meanwhile goes to the next.
+  handOver(socket) {
+    if (socket.destroyed) return;
+    const id = ++this.handed;
+    this.sent.set(id, socket);
+    const requeue = () => {
+      if (this.sent.delete(id)) this.accept(socket, false);
+    };
+    try {
+      this.worker.send({ type: 'http', id }, socket, { keepOpen: true }, (error) => { if (error) requeue(); });
+    } catch (e) {
+      requeue();
+    }
+  }
+
+  took(id) {
+    const socket = this.sent.get(id);
+    if (!socket) return;
+    this.sent.delete(id);
+    socket.destroy();
+  }
+
+  stop() {
+    this.stopping = true;
+    if (this.worker) this.worker.kill('SIGKILL');
+  }
+}
+
+function listen(server, port) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, HOST, () => resolve(server.address().port));
+  });
+}
+
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
-  const distDir = path.resolve(__dirname, '..');
-  const bundleDir = path.resolve(distDir, '..');
-  // <session>/QV_APPS/webapp-bundle/dist/server/server.app.js
-  const sessionDir = path.resolve(bundleDir, '..', '..');
-  const app = createApp({
-    httpPort: opts.HTTP_PORT || 3000,
-    bridgePort: opts.BRIDGE_PORT || 10506,
-    distDir,
-    bundleDir,
-    sessionDir,
-  });
-  // Log export, trace marking and the operator actions outside the device tree
-  // go over the device's internal QVP port.
-  const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
-  mountLogs(app, { bundleDir, sessionDir, qvpPort });
-  mountActions(app, { qvpPort });
-  const port = await app.listen();
-  if (opts.QVJ_PORT) forward(opts.QVJ_PORT, opts.BRIDGE_PORT || 10506);
-  console.log(`web server: http://${HOST}:${port}/ (device bridge port ${opts.BRIDGE_PORT || 10506})`);
+  const { bundleDir } = folders();
+  const bridgePort = opts.BRIDGE_PORT || 10506;
+  // What an earlier run left waits for nothing now.
+  await new Uploads(bundleDir).clear();
+  await sweepArchives(path.join(bundleDir, EXPORT_FOLDER), { all: true });
+  const supervisor = new Supervisor({ httpPort: 0, bridgePort, qvpPort: opts.QVP_PORT });
+  const http = net.createServer({ pauseOnConnect: true }, (socket) => supervisor.accept(socket));
+  const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
+  supervisor.httpPort = httpPort;
+  supervisor.startWorker();
+  supervisor.watch();
+  let qvj = null;
+  if (opts.QVJ_PORT !== undefined) {
+    qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
+    await new Promise((resolve) => qvj.once('listening', resolve).once('error', resolve));
+  }
+  const qvjText = qvj && qvj.listening ? `, QVJ port ${qvj.address().port}` : '';
+  console.log(`web server: http://${HOST}:${httpPort}/ (device bridge port ${bridgePort}${qvjText})`);
   exitWithParent();
-  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) process.on(signal, () => process.exit(0));
+  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+    process.on(signal, () => {
+      supervisor.stop();
+      process.exit(0);
+    });
+  }
+  process.on('exit', () => supervisor.stop());
 }
 
 main().catch((error) => {

@@ -1,23 +1,46 @@
 'use strict';
-// The one connection of the web server to the device's internal QVJ port.
+// The web server's connections to the device's internal QVJ port.
 //
-// Every {"path","value"} frame the device sends is emitted as 'change'. The
-// device answers errors at once and leaf reads and writes later, in request
-// order, and an error frame names no request: requests are therefore sent one
-// at a time, each followed by a read of a fixed leaf (the marker) whose answer
-// closes the request's window. Errors and frames seen in the window are the
-// request's answer. 'up' and 'down' follow the connection, which is retried
-// with a growing delay while the device is away.
+// The device answers a read with a {"path","value"} frame for that path, and
+// sends the same frame to every client for each change; it answers what it
+// cannot take at once, with an error frame that names no request. So:
+// - a read is answered by the first frame of its path that comes after it
+//   was sent (the device's answer, or a change of that path, as recent);
+// - every frame the device sends us goes out to the pages as a change,
+//   except the ones that answer our own reads (counted by path);
+// - requests are sent in batches, each batch one JSON array ending with a
+//   read of a path the tree does not have whose step is a number of our own
+//   (a token): its error comes back, only to us, in the order the device
+//   read the batches, with the errors of the batch's requests in the same
+//   frame. Errors are thus given to the batch they belong to; a batch of
+//   several reads with an error is sent again one read a batch.
+// - a replace goes alone in its batch, followed by reads of the leaves it
+//   writes: the first frame of each leaf after the batch's token is the
+//   device's value after the write.
+// Nothing another client sends or makes the device send can give a request
+// an answer for another path.
+//
+// Reads whose answer is large go over a second connection (the lane), opened
+// when needed and closed when idle, so that they do not hold up the small
+// ones behind them; reads whose answer would be over the frame limit are
+// refused before the device is asked.
 
 const net = require('net');
 const { EventEmitter } = require('events');
-const { FrameReader, encode } = require('./frames');
+const { FrameReader, encode, framePath } = require('./frames');
+const { Schema, SchemaError } = require('./schema');
 
-const MARKER_PATH = 'DeviceObject/system/@props/platformId';
 const HOST = '127.0.0.1';
 // The largest answer the web server takes in (the whole tree is ~100 MB:
 // a read of an item that big is refused, a deeper path is to be read).
 const FRAME_LIMIT = 16 << 20;
+// Reads estimated above this go over the lane.
+const LANE_FROM = 64 << 10;
+const TOKEN = /: ~(\d+)$/;
+// Bytes of batches sent and not yet read by the device at most (it drops
+// what exceeds its reception buffer of 1 MiB).
+const SEND_LIMIT = 768 << 10;
+const READS_PER_BATCH = 64;
 
 class BridgeError extends Error {
   constructor(status, frame) {
@@ -31,25 +54,53 @@ function errorFrame(message, code = '') {
   return { error: [{ code, message }] };
 }
 
-class Bridge extends EventEmitter {
-  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
-    frameLimit = FRAME_LIMIT } = {}) {
+function deviceRefusal(errors) {
+  const code = errors[0] && errors[0].code;
+  return new BridgeError(code === 'E12' ? 404 : 400, { error: errors });
+}
+
+// A batch's bytes: its requests and its token in one JSON array.
+function makeBatch(token, kind, entries) {
+  const messages = [];
+  for (const entry of entries) {
+    if (entry.op === 'get') {
+      messages.push({ op: 'get', path: entry.path });
+    } else {
+      messages.push({ op: 'replace', path: entry.path, value: entry.value });
+      for (const leaf of entry.readBack) messages.push({ op: 'get', path: leaf });
+    }
+  }
+  messages.push({ op: 'get', path: `DeviceObject/~${token}` });
+  return { token, kind, entries, bytes: encode(messages) };
+}
+
+// One connection to the device with its requests.
+class Link extends EventEmitter {
+  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000, frameLimit = FRAME_LIMIT,
+    window = 256, queueLimit = 1024, retry = true, name = 'bridge' }) {
     super();
-    this.frameLimit = frameLimit;
-    this.port = port;
-    this.host = host;
-    this.timeoutMs = timeoutMs;
-    this.minDelayMs = minDelayMs;
-    this.maxDelayMs = maxDelayMs;
+    Object.assign(this, { port, host, timeoutMs, minDelayMs, maxDelayMs, frameLimit, window, queueLimit, retry, name });
     this.delayMs = minDelayMs;
     this.socket = null;
     this.up = false;
-    // Connected, the device's first answer not yet seen.
-    this.linked = false;
     this.closed = false;
-    this.queue = [];
-    this.current = null;
     this.retryTimer = null;
+    this.queue = [];
+    this.inflight = 0;
+    this.flushQueued = false;
+    this.tokens = 0;
+    this.resetState();
+  }
+
+  resetState() {
+    // path -> answers still owed for our reads of it
+    this.owed = new Map();
+    // path -> requests that take its next frame
+    this.waiting = new Map();
+    // token -> batch
+    this.batches = new Map();
+    // bytes sent whose batch the device has not read yet
+    this.unacked = 0;
   }
 
   start() {
@@ -68,67 +119,188 @@ class Bridge extends EventEmitter {
     if (this.closed) return;
     const socket = net.connect(this.port, this.host);
     this.socket = socket;
-    const reader = new FrameReader((frame) => this.onFrame(frame), this.frameLimit, () => {
-      if (this.current) this.current.tooLarge = true;
-    });
+    const reader = new FrameReader((frame) => this.onBytes(frame), this.frameLimit, (head) => this.onOversize(head));
     socket.setNoDelay(true);
     socket.on('connect', () => {
       this.delayMs = this.minDelayMs;
-      this.linked = true;
-      this.probe(socket);
+      // 'up' once the device has answered on the new connection: one still
+      // waiting in the device's accept queue gets no change frames.
+      this.sendProbe(socket);
     });
-    socket.on('data', (chunk) => reader.push(chunk));
+    socket.on('data', (chunk) => {
+      try {
+        reader.push(chunk);
+      } catch (e) {
+        this.emit('fault', e);
+      }
+    });
     socket.on('error', () => {});
     socket.on('close', () => {
       if (this.socket !== socket) return;
       this.socket = null;
       const wasUp = this.up;
       this.up = false;
-      this.linked = false;
       this.failAll(503, 'device not connected');
+      this.emit('closed', wasUp);
       if (wasUp) this.emit('down');
-      if (!this.closed) {
+      if (!this.closed && this.retry) {
         this.retryTimer = setTimeout(() => this.connect(), this.delayMs);
         this.delayMs = Math.min(this.delayMs * 2, this.maxDelayMs);
       }
     });
   }
 
-  // 'up' once the device has answered on the new connection: a connection
-  // still waiting in the device's accept queue gets no change frames, and
-  // changes made then would never reach the pages.
-  probe(socket) {
-    this.queue.unshift({
-      message: { op: 'get', path: MARKER_PATH }, frames: [], errors: [], markerOwed: 1, answered: false,
-      tooLarge: false, timer: null,
-      resolve: () => {
-        if (this.socket !== socket) return;
-        this.up = true;
-        this.emit('up');
-        this.pump();
-      },
-      reject: () => {},
-    });
-    this.pump();
-  }
-
-  // Drops the connection (a lost answer leaves the window unknown); it is
-  // made again at once.
-  reset() {
-    if (this.socket) this.socket.destroy();
-  }
-
   failAll(status, message) {
-    const pending = this.current ? [this.current, ...this.queue] : this.queue;
-    this.current = null;
+    const error = new BridgeError(status, errorFrame(message));
+    const pending = new Set(this.queue);
+    for (const batch of this.batches.values()) for (const entry of batch.entries) pending.add(entry);
+    for (const set of this.waiting.values()) for (const entry of set) pending.add(entry);
     this.queue = [];
-    for (const request of pending) {
-      clearTimeout(request.timer);
-      request.reject(new BridgeError(status, errorFrame(message)));
+    this.resetState();
+    for (const entry of pending) this.settle(entry, error);
+    this.inflight = 0;
+  }
+
+  // Takes a request: {op: 'get', path} or {op: 'replace', path, value, readBack}.
+  submit(entry) {
+    return new Promise((resolve, reject) => {
+      if (!this.up) {
+        reject(new BridgeError(503, errorFrame('device not connected')));
+        return;
+      }
+      if (this.inflight + this.queue.length >= this.queueLimit) {
+        reject(new BridgeError(503, errorFrame('too many requests waiting for the device')));
+        return;
+      }
+      Object.assign(entry, { resolve, reject, done: false, sends: 0, counted: false, armed: false, frames: null });
+      entry.timer = setTimeout(() => this.settle(entry, new BridgeError(504, errorFrame('the device did not answer'))),
+        this.timeoutMs);
+      this.queue.push(entry);
+      this.scheduleFlush();
+    });
+  }
+
+  get busy() {
+    return this.inflight + this.queue.length;
+  }
+
+  scheduleFlush() {
+    if (this.flushQueued) return;
+    this.flushQueued = true;
+    setImmediate(() => {
+      this.flushQueued = false;
+      this.flush();
+    });
+  }
+
+  // Sends what the window allows: reads together, each replace alone, and
+  // never more bytes than the device takes in before it has read them.
+  flush() {
+    if (!this.up || !this.socket) return;
+    const out = [];
+    let reads = [];
+    const send = (batch) => {
+      this.commit(batch);
+      out.push(batch.bytes);
+    };
+    const endReads = () => {
+      if (reads.length === 0) return true;
+      const batch = makeBatch(++this.tokens, 'reads', reads);
+      if (this.unacked > 0 && this.unacked + batch.bytes.length > SEND_LIMIT) return false;
+      reads = [];
+      send(batch);
+      return true;
+    };
+    while (this.queue.length > 0 && this.inflight + reads.length < this.window) {
+      const entry = this.queue[0];
+      if (entry.done) {
+        this.queue.shift();
+        continue;
+      }
+      if (entry.op === 'get' && !entry.alone) {
+        reads.push(this.queue.shift());
+        if (reads.length === READS_PER_BATCH && !endReads()) break;
+        continue;
+      }
+      if (!endReads()) break;
+      const batch = makeBatch(++this.tokens, entry.op === 'get' ? 'reads' : 'replace', [entry]);
+      if (this.unacked > 0 && this.unacked + batch.bytes.length > SEND_LIMIT) break;
+      this.queue.shift();
+      send(batch);
+    }
+    if (!endReads()) this.queue.unshift(...reads);
+    if (out.length > 0) this.socket.write(out.length === 1 ? out[0] : Buffer.concat(out));
+  }
+
+  sendProbe(socket) {
+    const batch = makeBatch(++this.tokens, 'probe', []);
+    batch.socket = socket;
+    this.commit(batch);
+    socket.write(batch.bytes);
+  }
+
+  // Registers a batch as sent: its token, the answers its reads owe and the
+  // requests that wait for them.
+  commit(batch) {
+    this.batches.set(batch.token, batch);
+    this.unacked += batch.bytes.length;
+    for (const entry of batch.entries) {
+      entry.sends += 1;
+      if (!entry.counted) {
+        entry.counted = true;
+        this.inflight += 1;
+      }
+      if (entry.op === 'get') {
+        this.owe(entry.path);
+        this.wait(entry.path, entry);
+      } else {
+        for (const leaf of entry.readBack) this.owe(leaf);
+      }
     }
   }
 
-  onFrame(bytes) {
+  owe(path) {
+    this.owed.set(path, (this.owed.get(path) || 0) + 1);
+  }
+
+  unowe(path, count = 1) {
+    const left = (this.owed.get(path) || 0) - count;
+    if (left > 0) this.owed.set(path, left);
+    else this.owed.delete(path);
+  }
+
+  wait(path, entry) {
+    let set = this.waiting.get(path);
+    if (!set) {
+      set = new Set();
+      this.waiting.set(path, set);
+    }
+    set.add(entry);
+  }
+
+  unwait(entry) {
+    const paths = entry.op === 'get' ? [entry.path] : entry.readBack;
+    for (const path of paths) {
+      const set = this.waiting.get(path);
+      if (set && set.delete(entry) && set.size === 0) this.waiting.delete(path);
+    }
+  }
+
+  settle(entry, error, value) {
+    if (entry.done) return;
+    entry.done = true;
+    clearTimeout(entry.timer);
+    this.unwait(entry);
+    if (entry.counted) {
+      entry.counted = false;
+      this.inflight = Math.max(0, this.inflight - 1);
+      this.scheduleFlush();
+    }
+    if (error) entry.reject(error);
+    else entry.resolve(value);
+  }
+
+  onBytes(bytes) {
     let message;
     try {
       message = JSON.parse(bytes.toString('utf8'));
@@ -137,100 +309,262 @@ class Bridge extends EventEmitter {
     }
     const messages = Array.isArray(message) ? message : [message];
     for (const m of messages) {
-      if (!m || typeof m !== 'object') continue;
-      if (Array.isArray(m.error)) {
-        if (this.current) this.current.errors.push(...m.error);
-        continue;
+      try {
+        this.onMessage(m);
+      } catch (e) {
+        this.emit('fault', e);
       }
-      if (typeof m.path !== 'string' || !('value' in m)) continue;
-      const request = this.current;
-      if (request && m.path === MARKER_PATH) {
-        if (request.markerOwed > 0) {
-          request.markerOwed -= 1;
-        } else {
-          this.finish(request);
-          continue;
-        }
-      }
-      if (request) {
-        request.frames.push(m);
-        // A read's answer is no change: it goes to the asker alone.
-        if (request.message.op === 'get' && !request.answered && m.path === request.message.path) {
-          request.answered = true;
-          continue;
-        }
-      }
-      this.emit('change', m);
     }
   }
 
-  finish(request) {
-    clearTimeout(request.timer);
-    this.current = null;
-    if (request.tooLarge) {
-      request.reject(new BridgeError(413, errorFrame(
-        `the answer is larger than ${this.frameLimit} bytes: read the items under this path`)));
-    } else if (request.errors.length > 0) {
-      const code = request.errors[0].code;
-      request.reject(new BridgeError(code === 'E12' ? 404 : 400, { error: request.errors }));
-    } else {
-      request.resolve(request.frames);
+  onMessage(m) {
+    if (!m || typeof m !== 'object') return;
+    if (Array.isArray(m.error)) {
+      this.onErrors(m.error.filter((e) => e && typeof e === 'object'));
+      return;
     }
-    this.pump();
+    if (typeof m.path !== 'string' || !('value' in m)) return;
+    const path = m.path;
+    const owed = this.owed.get(path) || 0;
+    if (owed > 0) this.unowe(path);
+    const set = this.waiting.get(path);
+    if (set) {
+      for (const entry of [...set]) {
+        if (entry.op === 'get') {
+          this.settle(entry, null, { path, value: m.value });
+        } else if (entry.armed && entry.frames && !entry.frames.has(path)) {
+          entry.frames.set(path, { path, value: m.value });
+          set.delete(entry);
+          if (entry.frames.size === entry.readBack.length) this.settle(entry, null, entry.frames);
+        }
+      }
+      if (set.size === 0) this.waiting.delete(path);
+    }
+    if (owed === 0) this.emit('frame', m);
   }
 
-  pump() {
-    if (this.current || !this.linked || this.queue.length === 0) return;
-    const request = this.queue.shift();
-    this.current = request;
-    request.timer = setTimeout(() => {
-      if (this.current !== request) return;
-      this.current = null;
-      request.reject(new BridgeError(504, errorFrame('the device did not answer')));
-      this.reset();
-    }, this.timeoutMs);
-    this.socket.write(Buffer.concat([encode(request.message), encode({ op: 'get', path: MARKER_PATH })]));
+  onErrors(errors) {
+    let token = null;
+    const others = [];
+    for (const e of errors) {
+      const found = e.code === 'E12' && typeof e.message === 'string' ? TOKEN.exec(e.message) : null;
+      if (found && token === null && this.batches.has(Number(found[1]))) token = Number(found[1]);
+      else others.push(e);
+    }
+    if (token === null) {
+      // Not an answer to a batch (a batch's errors come with its token): an
+      // error of the device's own, or one whose read is left to time out.
+      this.emit('stray', others);
+      return;
+    }
+    const batch = this.batches.get(token);
+    this.batches.delete(token);
+    this.unacked = Math.max(0, this.unacked - batch.bytes.length);
+    this.closeBatch(batch, others);
+    this.scheduleFlush();
   }
 
-  // Sends one request; resolves with the {"path","value"} frames of its window.
-  request(message) {
-    return new Promise((resolve, reject) => {
-      if (!this.up) {
-        reject(new BridgeError(503, errorFrame('device not connected')));
+  closeBatch(batch, errors) {
+    if (batch.kind === 'probe') {
+      if (this.socket !== batch.socket || this.up) return;
+      this.up = true;
+      this.emit('up');
+      this.flush();
+      return;
+    }
+    if (batch.kind === 'replace') {
+      const entry = batch.entries[0];
+      if (errors.length > 0) {
+        this.settle(entry, deviceRefusal(errors));
         return;
       }
-      const markerOwed = message.path === MARKER_PATH ? 1 : 0;
-      this.queue.push({ message, resolve, reject, frames: [], errors: [], markerOwed, answered: false, tooLarge: false, timer: null });
-      this.pump();
+      entry.armed = true;
+      entry.frames = new Map();
+      if (entry.readBack.length === 0) {
+        this.settle(entry, null, entry.frames);
+        return;
+      }
+      for (const leaf of entry.readBack) this.wait(leaf, entry);
+      return;
+    }
+    if (errors.length === 0) return;
+    const pending = batch.entries.filter((e) => !e.done);
+    if (batch.entries.length === 1) {
+      if (pending.length === 1) {
+        // A read the device refuses owes no answer, nor did its earlier sends.
+        this.unowe(pending[0].path, pending[0].sends);
+        this.settle(pending[0], deviceRefusal(errors));
+      }
+      return;
+    }
+    // One of these reads was refused: each is asked again alone.
+    for (const entry of pending) {
+      entry.alone = true;
+      entry.counted = false;
+      this.inflight = Math.max(0, this.inflight - 1);
+      this.unwait(entry);
+    }
+    this.queue.unshift(...pending);
+    this.scheduleFlush();
+  }
+
+  onOversize(head) {
+    const path = framePath(head);
+    if (path === null) return;
+    this.unowe(path);
+    const error = new BridgeError(413, errorFrame(
+      `the answer is larger than ${this.frameLimit} bytes: read the items under this path`));
+    for (const entry of [...(this.waiting.get(path) || [])]) if (entry.op === 'get') this.settle(entry, error);
+  }
+}
+
+// The bridge: the main connection, whose changes go to the pages, and the
+// lane for large reads.
+class Bridge extends EventEmitter {
+  constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
+    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, laneIdleMs = 5000, window = 256, queueLimit = 1024,
+    laneQueueLimit = 8 } = {}) {
+    super();
+    this.schema = schema;
+    this.frameLimit = frameLimit;
+    this.laneFrom = laneFrom;
+    this.laneIdleMs = laneIdleMs;
+    this.laneQueueLimit = laneQueueLimit;
+    this.options = { port, host, timeoutMs, minDelayMs, maxDelayMs, frameLimit };
+    this.main = new Link({ ...this.options, window, queueLimit });
+    this.main.on('up', () => this.emit('up'));
+    this.main.on('down', () => this.emit('down'));
+    this.main.on('fault', (e) => this.emit('fault', e));
+    this.main.on('frame', (m) => {
+      if (this.schema.isLeaf(m.path)) this.emit('change', m);
     });
+    this.lane = null;
+    this.laneUsers = 0;
+    this.laneTimer = null;
+    this.laneRefusedUntil = 0;
   }
 
-  // The device's answer for `path`: the frame naming it, else the only one.
-  static pick(frames, path) {
-    const exact = frames.filter((f) => f.path === path);
-    if (exact.length > 0) return exact[exact.length - 1];
-    return frames.length === 1 ? frames[0] : null;
+  get up() {
+    return this.main.up;
   }
 
+  // Device connections held: the main one, and the lane while it is open.
+  get connections() {
+    return (this.main.socket ? 1 : 0) + (this.lane ? 1 : 0);
+  }
+
+  start() {
+    this.main.start();
+    return this;
+  }
+
+  close() {
+    this.main.close();
+    this.closeLane();
+  }
+
+  // Drops the main connection; it is made again at once.
+  reset() {
+    if (this.main.socket) this.main.socket.destroy();
+  }
+
+  resolvePath(path) {
+    try {
+      return this.schema.resolve(path);
+    } catch (e) {
+      if (e instanceof SchemaError) throw new BridgeError(e.code === 'E12' ? 404 : 400, errorFrame(e.message, e.code));
+      throw e;
+    }
+  }
+
+  // The device's {"path","value"} for `path`.
   async get(path) {
-    const frames = await this.request({ op: 'get', path });
-    const frame = Bridge.pick(frames, path);
-    if (!frame) throw new BridgeError(502, errorFrame('no answer for ' + path));
-    return frame;
+    const found = this.resolvePath(path);
+    const estimate = this.schema.estimate(found);
+    if (estimate > this.frameLimit) {
+      throw new BridgeError(413, errorFrame(`the answer would be about ${estimate} bytes, more than `
+        + `${this.frameLimit}: read the items under this path`));
+    }
+    if (estimate > this.laneFrom && this.main.up) {
+      const lane = this.openLane();
+      if (lane) return this.onLane(lane, { op: 'get', path: found.path });
+    }
+    return this.main.submit({ op: 'get', path: found.path });
   }
 
-  // A replace: the echo of the path (refused when it differs from the value
-  // asked for) or, for an inner item, every echo under it.
+  async onLane(lane, entry) {
+    if (this.laneUsers >= this.laneQueueLimit) {
+      throw new BridgeError(503, errorFrame('too many large reads waiting for the device'));
+    }
+    this.laneUsers += 1;
+    clearTimeout(this.laneTimer);
+    try {
+      await lane.ready;
+      // Refused (the device's clients are all taken): the main connection.
+      if (!lane.up) return await this.main.submit(entry);
+      return await lane.submit(entry);
+    } finally {
+      this.laneUsers -= 1;
+      if (lane === this.lane && this.laneUsers === 0) {
+        this.laneTimer = setTimeout(() => this.closeLane(), this.laneIdleMs);
+      }
+    }
+  }
+
+  // The lane, opened when needed; null while the device refused it lately.
+  openLane() {
+    if (this.lane) return this.lane;
+    if (Date.now() < this.laneRefusedUntil) return null;
+    const lane = new Link({ ...this.options, window: 1, queueLimit: this.laneQueueLimit, retry: false, name: 'lane' });
+    lane.ready = new Promise((resolve) => {
+      lane.once('up', resolve);
+      lane.once('closed', resolve);
+    });
+    lane.on('closed', (wasUp) => {
+      if (!wasUp) this.laneRefusedUntil = Date.now() + 5000;
+      if (this.lane === lane) {
+        this.lane = null;
+        clearTimeout(this.laneTimer);
+        this.emit('connections', this.connections);
+      }
+    });
+    lane.on('fault', (e) => this.emit('fault', e));
+    this.lane = lane;
+    lane.start();
+    this.emit('connections', this.connections);
+    return lane;
+  }
+
+  closeLane() {
+    clearTimeout(this.laneTimer);
+    const lane = this.lane;
+    if (!lane) return;
+    this.lane = null;
+    lane.close();
+    this.emit('connections', this.connections);
+  }
+
+  // A replace: the device's value of the path after the write (refused when
+  // it differs from the value asked for) or, for an inner item, the values
+  // of the leaves it wrote.
   async replace(path, value) {
-    const frames = await this.request({ op: 'replace', path, value });
-    const frame = frames.find((f) => f.path === path);
-    if (frame) {
-      const answer = { path, value: frame.value };
+    const found = this.resolvePath(path);
+    // Without a schema, a value that is no object is taken for a leaf's.
+    const leaf = found.item ? found.item.kind === 'leaf' : !(value && typeof value === 'object' && !Array.isArray(value));
+    let readBack = [];
+    if (leaf) readBack = [found.path];
+    else if (found.item) readBack = this.schema.leavesOf(found, value) || [];
+    if (JSON.stringify(value).length > SEND_LIMIT - 64 * (readBack.length + 2)) {
+      throw new BridgeError(413, errorFrame('the value is larger than the device takes in one request'));
+    }
+    const frames = await this.main.submit({ op: 'replace', path: found.path, value, readBack });
+    if (leaf) {
+      const frame = frames.get(found.path);
+      const answer = { path: found.path, value: frame.value };
       if (!sameValue(frame.value, value)) answer.refused = true;
       return answer;
     }
-    const under = frames.filter((f) => f.path.startsWith(path + '/'));
-    return { path, value, changes: under };
+    return { path: found.path, value, changes: [...frames.values()] };
   }
 }
 
@@ -241,9 +575,9 @@ function sameValue(a, b) {
     if (Array.isArray(a) !== Array.isArray(b)) return false;
     const keys = Object.keys(b);
     if (Array.isArray(a) && a.length !== b.length) return false;
-    return keys.every((k) => sameValue(a[k], b[k]));
+    return keys.every((k) => Object.prototype.hasOwnProperty.call(a, k) && sameValue(a[k], b[k]));
   }
   return false;
 }
 
-module.exports = { Bridge, BridgeError, errorFrame, sameValue, MARKER_PATH };
+module.exports = { Bridge, BridgeError, Link, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM };

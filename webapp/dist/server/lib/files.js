@@ -1,12 +1,30 @@
 'use strict';
-// Files served read-only: the pages under the dist folder and /files/<path>
-// under the bundle folder, whose resolved target (links followed) must stay
-// inside the session folder.
+// Files served read-only.
+// - The pages: the server's own files under the dist folder (index.html,
+//   app/, pages/, the schema), with a Content-Security-Policy that allows the
+//   server's own scripts only, validators (ETag, 304) and compression; kept
+//   in memory while unchanged.
+// - /files/<path>: under the bundle folder, the opened file's real path
+//   inside the session folder; never active content (attachment, a policy
+//   with no script, types that run nothing).
+// A path is checked as steps after decoding; a file is opened first and the
+// opened file's real path checked, so a link swapped meanwhile leads nowhere.
 
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
+const { promisify } = require('util');
 
-const TYPES = {
+const gzip = promisify(zlib.gzip);
+const brotli = promisify(zlib.brotliCompress);
+
+const PAGE_POLICY = "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+  + "img-src 'self' data: blob:; connect-src 'self' blob: data:; font-src 'self'; worker-src 'self'; object-src 'none'; "
+  + "base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+const FILE_POLICY = "default-src 'none'; sandbox";
+
+const TYPES = new Map(Object.entries({
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
@@ -28,10 +46,19 @@ const TYPES = {
   '.cube': 'text/plain; charset=utf-8',
   '.bin': 'application/octet-stream',
   '.zip': 'application/zip',
-};
+}));
+// Types a browser may run or render as a document: a file the server did
+// not ship goes out as bytes.
+const ACTIVE = new Set(['.html', '.htm', '.js', '.mjs', '.svg', '.xml', '.xhtml', '.css']);
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.svg', '.txt']);
+// Files of the pages kept in memory, and the answers compressed, from this size.
+const CACHE_FILE_LIMIT = 8 << 20;
+const CACHE_LIMIT = 64 << 20;
+const COMPRESS_FROM = 1024;
+const JSON_COMPRESS_FROM = 32 << 10;
 
 function contentType(file) {
-  return TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+  return TYPES.get(path.extname(file).toLowerCase()) || 'application/octet-stream';
 }
 
 function inside(child, parent) {
@@ -39,9 +66,9 @@ function inside(child, parent) {
   return rel === '' || (!rel.startsWith('..') && !path.isAbsolute(rel));
 }
 
-// The real path of `relative` under `base`, or null when the text climbs out
-// of `base` or its target (links followed) lies outside `confine`.
-async function resolveConfined(base, relative, confine) {
+// The steps of a URL path after decoding ("a%2fb/./c" -> ["a", "b", "c"]);
+// null when it cannot be decoded or climbs ("..") or holds a NUL.
+function pathSteps(relative) {
   let decoded;
   try {
     decoded = decodeURIComponent(relative);
@@ -50,62 +77,231 @@ async function resolveConfined(base, relative, confine) {
   }
   if (decoded.includes('\0')) return null;
   const steps = decoded.split(/[\\/]+/).filter((s) => s !== '' && s !== '.');
-  if (steps.includes('..')) return null;
-  const candidate = path.join(base, ...steps);
-  if (!inside(candidate, base)) return null;
-  let real;
-  let realConfine;
-  try {
-    real = await fs.promises.realpath(candidate);
-    realConfine = await fs.promises.realpath(confine);
-  } catch (e) {
-    return null;
-  }
-  return inside(real, realConfine) ? real : null;
+  return steps.includes('..') ? null : steps;
 }
 
-// Sends a regular file; 404 when it is missing or not a file.
-// The file is opened first and its size taken from the open file: one that
-// the device replaces meanwhile is sent whole, as it was when opened.
-async function sendFile(res, file, method = 'GET') {
-  let handle = null;
-  let stat = null;
+// The real path of an open file: the one the system opened, whatever the
+// links on the way became meanwhile.
+async function openedPath(handle, candidate) {
   try {
-    handle = await fs.promises.open(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
-    stat = await handle.stat();
+    return await fs.promises.readlink(`/proc/self/fd/${handle.fd}`);
   } catch (e) {
-    stat = null;
+    const real = await fs.promises.realpath(candidate);
+    const [a, b] = await Promise.all([handle.stat(), fs.promises.stat(real)]);
+    if (a.dev !== b.dev || a.ino !== b.ino) throw new Error('file changed while opened');
+    return real;
   }
-  if (!stat || !stat.isFile()) {
-    if (handle) await handle.close().catch(() => {});
+}
+
+// {handle, stat, real} of the regular file `steps` names under `base`, whose
+// opened real path lies inside `confine` and passes `accept(real)`; null otherwise.
+async function openConfined(base, steps, confine, accept = () => true) {
+  const candidate = path.join(base, ...steps);
+  if (!inside(candidate, base)) return null;
+  let handle = null;
+  try {
+    handle = await fs.promises.open(candidate, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK | fs.constants.O_NOCTTY);
+    const stat = await handle.stat();
+    const real = await openedPath(handle, candidate);
+    const realConfine = await fs.promises.realpath(confine);
+    if (stat.isFile() && inside(real, realConfine) && accept(real, realConfine)) return { handle, stat, real };
+  } catch (e) {
+    /* missing, unreadable, or changed while opened */
+  }
+  if (handle) await handle.close().catch(() => {});
+  return null;
+}
+
+// The real path of `relative` under `base` inside `confine`, or null (the
+// checks of openConfined, the file closed again).
+async function resolveConfined(base, relative, confine) {
+  const steps = pathSteps(relative);
+  if (!steps) return null;
+  const opened = await openConfined(base, steps, confine);
+  if (!opened) return null;
+  await opened.handle.close().catch(() => {});
+  return opened.real;
+}
+
+function acceptsEncoding(req, name) {
+  const header = String(req.headers['accept-encoding'] || '');
+  for (const part of header.split(',')) {
+    const [token, ...params] = part.trim().split(';');
+    if (token.trim().toLowerCase() !== name) continue;
+    const q = params.map((p) => /^\s*q\s*=\s*([0-9.]+)\s*$/.exec(p)).find(Boolean);
+    return !q || Number(q[1]) > 0;
+  }
+  return false;
+}
+
+function notModified(req, etag) {
+  const header = req.headers['if-none-match'];
+  if (!header) return false;
+  return header.split(',').some((t) => {
+    const tag = t.trim();
+    return tag === '*' || tag === etag || tag.replace(/^W\//, '') === etag.replace(/^W\//, '');
+  });
+}
+
+const SECURITY = { 'X-Content-Type-Options': 'nosniff', 'Cross-Origin-Resource-Policy': 'same-origin' };
+
+// The pages' files in memory: one entry a real path while its size, time
+// and inode stay; compressed forms made at their first request.
+class PageCache {
+  constructor(limit = CACHE_LIMIT) {
+    this.entries = new Map();
+    this.bytes = 0;
+    this.limit = limit;
+  }
+
+  async entry(opened) {
+    const { handle, stat, real } = opened;
+    const known = this.entries.get(real);
+    if (known && known.size === stat.size && known.mtimeMs === stat.mtimeMs && known.ino === stat.ino) return known;
+    const body = await handle.readFile();
+    const entry = {
+      size: stat.size, mtimeMs: stat.mtimeMs, ino: stat.ino, body, forms: new Map(),
+      etag: `"${crypto.createHash('sha256').update(body).digest('base64url').slice(0, 27)}"`,
+    };
+    if (known) this.bytes -= known.body.length;
+    if (this.bytes + body.length > this.limit) {
+      this.entries.clear();
+      this.bytes = 0;
+    }
+    this.entries.set(real, entry);
+    this.bytes += body.length;
+    return entry;
+  }
+
+  // The body in the encoding the request takes best: [bytes, encoding].
+  async form(entry, req, file) {
+    if (entry.body.length < COMPRESS_FROM || !COMPRESSIBLE.has(path.extname(file).toLowerCase())) {
+      return [entry.body, null];
+    }
+    const encoding = acceptsEncoding(req, 'br') ? 'br' : acceptsEncoding(req, 'gzip') ? 'gzip' : null;
+    if (!encoding) return [entry.body, null];
+    let made = entry.forms.get(encoding);
+    if (!made) {
+      made = encoding === 'br'
+        ? brotli(entry.body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } })
+        : gzip(entry.body, { level: 9 });
+      entry.forms.set(encoding, made);
+      made.catch(() => entry.forms.delete(encoding));
+    }
+    return [await made, encoding];
+  }
+}
+
+// Sends one of the server's own files (opened by openConfined).
+async function sendPage(req, res, opened, cache) {
+  const file = opened.real;
+  let entry;
+  try {
+    entry = opened.stat.size <= CACHE_FILE_LIMIT ? await cache.entry(opened) : null;
+  } finally {
+    await opened.handle.close().catch(() => {});
+  }
+  if (!entry) {
     sendJson(res, 404, { error: [{ code: '', message: 'not found' }] });
     return;
   }
-  res.writeHead(200, {
+  const headers = {
     'Content-Type': contentType(file),
-    'Content-Length': stat.size,
     'Cache-Control': 'no-cache',
-    'X-Content-Type-Options': 'nosniff',
-  });
-  if (method === 'HEAD') {
-    await handle.close().catch(() => {});
+    ETag: entry.etag,
+    Vary: 'Accept-Encoding',
+    'Content-Security-Policy': PAGE_POLICY,
+    'X-Frame-Options': 'DENY',
+    'Referrer-Policy': 'no-referrer',
+    ...SECURITY,
+  };
+  if (notModified(req, entry.etag)) {
+    res.writeHead(304, headers);
     res.end();
     return;
   }
-  const stream = handle.createReadStream({ autoClose: true });
+  const [body, encoding] = await cache.form(entry, req, file);
+  if (encoding) headers['Content-Encoding'] = encoding;
+  headers['Content-Length'] = body.length;
+  res.writeHead(200, headers);
+  res.end(req.method === 'HEAD' ? undefined : body);
+}
+
+// A file name for Content-Disposition: printable ASCII without quotes.
+function dispositionName(file) {
+  return path.basename(file).replace(/[^A-Za-z0-9._()-]/g, '_').slice(0, 120) || 'file';
+}
+
+// Sends a file of the bundle folder (opened by openConfined) as a download
+// that never runs: its length as opened, the reading ended with the answer.
+function sendDownload(req, res, opened) {
+  const { handle, stat, real } = opened;
+  const ext = path.extname(real).toLowerCase();
+  const etag = `W/"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${stat.ino.toString(16)}"`;
+  const headers = {
+    'Content-Type': ACTIVE.has(ext) ? 'application/octet-stream' : contentType(real),
+    'Cache-Control': 'no-cache',
+    ETag: etag,
+    'Content-Disposition': `attachment; filename="${dispositionName(real)}"`,
+    'Content-Security-Policy': FILE_POLICY,
+    ...SECURITY,
+  };
+  if (notModified(req, etag) || req.method === 'HEAD' || stat.size === 0) {
+    const status = notModified(req, etag) ? 304 : 200;
+    if (status === 200) headers['Content-Length'] = stat.size;
+    handle.close().catch(() => {});
+    res.writeHead(status, headers);
+    res.end();
+    return;
+  }
+  headers['Content-Length'] = stat.size;
+  res.writeHead(200, headers);
+  const stream = handle.createReadStream({ start: 0, end: stat.size - 1, autoClose: true });
+  const stop = () => stream.destroy();
+  res.on('close', stop);
   stream.on('error', () => res.destroy());
   stream.pipe(res);
 }
 
-function sendJson(res, status, body) {
-  const text = JSON.stringify(body);
-  res.writeHead(status, {
+// Opens and sends a file as a download (for callers outside the server).
+async function sendFile(res, file, method = 'GET', req = { method, headers: {} }) {
+  const opened = await openConfined(path.dirname(file), [path.basename(file)], path.dirname(file));
+  if (!opened) {
+    sendJson(res, 404, { error: [{ code: '', message: 'not found' }] });
+    return;
+  }
+  sendDownload(req, res, opened);
+}
+
+function jsonHeaders(length) {
+  return {
     'Content-Type': 'application/json',
-    'Content-Length': Buffer.byteLength(text),
+    'Content-Length': length,
     'Cache-Control': 'no-store',
-    'X-Content-Type-Options': 'nosniff',
-  });
+    ...SECURITY,
+  };
+}
+
+function sendJson(res, status, body, extra = null) {
+  const text = JSON.stringify(body);
+  res.writeHead(status, { ...jsonHeaders(Buffer.byteLength(text)), ...(extra || {}) });
   res.end(text);
 }
 
-module.exports = { contentType, inside, resolveConfined, sendFile, sendJson };
+// A JSON answer, compressed when it is large and the request takes gzip.
+async function sendJsonTo(req, res, status, body) {
+  const text = JSON.stringify(body);
+  if (text.length < JSON_COMPRESS_FROM || !acceptsEncoding(req, 'gzip')) {
+    res.writeHead(status, jsonHeaders(Buffer.byteLength(text)));
+    res.end(text);
+    return;
+  }
+  const packed = await gzip(text, { level: 1 });
+  res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+  res.end(packed);
+}
+
+module.exports = {
+  contentType, inside, pathSteps, openConfined, resolveConfined, PageCache, sendPage, sendDownload, sendFile,
+  sendJson, sendJsonTo, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
+};

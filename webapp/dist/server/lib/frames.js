@@ -2,9 +2,13 @@
 // QVJ framing: compact JSON documents, each followed by the byte 0x04.
 
 const EOT = 0x04;
+// What of a frame too long to be kept is handed to onOversize: its start,
+// where the device's answer names its path.
+const HEAD_BYTES = 1024;
 
 // Cuts a byte stream into frames. A frame longer than `limit` bytes is
-// skipped up to its terminator and reported to onOversize.
+// skipped up to its terminator and reported to onOversize(head) with its
+// first bytes.
 class FrameReader {
   constructor(onFrame, limit = 1 << 20, onOversize = () => {}) {
     this.onFrame = onFrame;
@@ -26,12 +30,18 @@ class FrameReader {
         continue;
       }
       if (this.held > 0) {
+        if (this.held + frame.length > this.limit) {
+          this.oversize(Buffer.concat([...this.chunks, frame.subarray(0, HEAD_BYTES)]));
+          this.chunks = [];
+          this.held = 0;
+          continue;
+        }
         frame = Buffer.concat([...this.chunks, frame]);
         this.chunks = [];
         this.held = 0;
       }
       if (frame.length > this.limit) {
-        this.onOversize();
+        this.oversize(frame);
         continue;
       }
       if (frame.length > 0) this.onFrame(frame);
@@ -39,15 +49,20 @@ class FrameReader {
     if (start < chunk.length && !this.skipping) {
       const rest = chunk.subarray(start);
       if (this.held + rest.length > this.limit) {
+        const head = Buffer.concat([...this.chunks, rest.subarray(0, HEAD_BYTES)]);
         this.chunks = [];
         this.held = 0;
         this.skipping = true;
-        this.onOversize();
+        this.oversize(head);
         return;
       }
       this.chunks.push(rest);
       this.held += rest.length;
     }
+  }
+
+  oversize(bytes) {
+    this.onOversize(Buffer.from(bytes.subarray(0, HEAD_BYTES)));
   }
 }
 
@@ -55,4 +70,15 @@ function encode(message) {
   return Buffer.concat([Buffer.from(JSON.stringify(message), 'utf8'), Buffer.from([EOT])]);
 }
 
-module.exports = { FrameReader, encode, EOT };
+// The path an answer frame starts with ({"path":"..."), or null.
+function framePath(head) {
+  const m = /^\s*\{\s*"path"\s*:\s*("(?:[^"\\]|\\.)*")/.exec(head.toString('utf8'));
+  if (!m) return null;
+  try {
+    return JSON.parse(m[1]);
+  } catch (e) {
+    return null;
+  }
+}
+
+module.exports = { FrameReader, encode, framePath, EOT };

@@ -19,7 +19,11 @@ const EXPORT_START_MS = 5000;
 const EXPORT_FOLDER = 'exports/logs';
 const STATUS_NAMES = ['NO_REQUEST', 'IN_TRANSITION', 'FINISH', 'ERROR_INVALID_PATH', 'ERROR_NO_FREE_SPACE',
   'ERROR_COPY'];
-const ARCHIVE_NAME = /^TRV_BackupFile_[0-9]+_[0-9_]+\.zip$/;
+// The device's names, "(n)" added when one of the same second exists.
+const ARCHIVE_NAME = /^TRV_BackupFile_[0-9]+_[0-9_]+(\([0-9]+\))?\.zip$/;
+// Archives wait for their download this long, the newest ARCHIVE_COUNT_LIMIT of them.
+const ARCHIVE_LIFETIME_MS = 60 * 60 * 1000;
+const ARCHIVE_COUNT_LIMIT = 20;
 
 function statusOf(text) {
   const value = Number(text);
@@ -45,6 +49,21 @@ async function listArchives(folder) {
   return archives.sort((a, b) => b.mtime - a.mtime || (a.name < b.name ? 1 : -1));
 }
 
+// Removes the archives past their lifetime or beyond the newest ones kept
+// (every one with `all`); returns those kept.
+async function sweepArchives(folder, { all = false, now = Date.now() } = {}) {
+  const archives = await listArchives(folder);
+  const kept = [];
+  for (const [n, archive] of archives.entries()) {
+    if (all || n >= ARCHIVE_COUNT_LIMIT || now - archive.mtime >= ARCHIVE_LIFETIME_MS) {
+      await fs.promises.rm(path.join(folder, archive.name), { force: true }).catch(() => kept.push(archive));
+    } else {
+      kept.push(archive);
+    }
+  }
+  return kept;
+}
+
 // Serves the calls of this module in front of `app`'s own request handler.
 // qvpPort: a number, or a function giving it at each call.
 function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
@@ -60,7 +79,7 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
     const port = portOf();
     if (route === '/api/logs' && req.method === 'GET') {
       const status = statusOf(await withLink(port, (link) => link.ask('TEsta', 'TEsta')));
-      sendJson(res, 200, { ...status, archives: await listArchives(folder) });
+      sendJson(res, 200, { ...status, archives: await sweepArchives(folder) });
     } else if (route === '/api/logs/export' && req.method === 'POST') {
       if (!/^[A-Za-z0-9_./-]{1,254}$/.test(devicePath)) throw new HttpError(500, 'export folder unusable');
       try {
@@ -93,4 +112,5 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
   mountRoutes(app, (route) => route === '/api/logs' || route.startsWith('/api/logs/'), handle);
 }
 
-module.exports = { mountLogs, QvpLink, qvpPortFromSettings, listArchives, EXPORT_FOLDER, STATUS_NAMES };
+module.exports = { mountLogs, QvpLink, qvpPortFromSettings, listArchives, sweepArchives, EXPORT_FOLDER, STATUS_NAMES,
+  ARCHIVE_LIFETIME_MS, ARCHIVE_COUNT_LIMIT };

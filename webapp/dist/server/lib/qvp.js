@@ -6,7 +6,6 @@
 const fs = require('fs');
 const net = require('net');
 const { HttpError } = require('./guard');
-const { sendJson } = require('./files');
 
 const HOST = '127.0.0.1';
 const DEFAULT_QVP_PORT = 10500;
@@ -127,29 +126,10 @@ async function withLink(port, use) {
 }
 
 // Serves the requests whose route `owns` accepts with `handle(req, res, route)`
-// before `app`'s own handler; a thrown HttpError becomes the error answer.
+// under the app's request checks and guard; a thrown HttpError becomes the
+// error answer.
 function mountRoutes(app, owns, handle) {
-  const inner = app.server.listeners('request');
-  app.server.removeAllListeners('request');
-  app.server.on('request', (req, res) => {
-    const route = req.url.split('?')[0];
-    if (!owns(route)) {
-      for (const listener of inner) listener.call(app.server, req, res);
-      return;
-    }
-    handle(req, res, route).catch((error) => {
-      if (res.headersSent) {
-        res.destroy();
-        return;
-      }
-      const body = { error: [{ code: error.code || '', message: error.message }] };
-      if (error.status === 413) {
-        res.setHeader('Connection', 'close');
-        res.on('finish', () => req.socket.destroy());
-      }
-      sendJson(res, error.status || 500, body);
-    });
-  });
+  app.route(owns, (req, res, route) => handle(req, res, route));
 }
 
 module.exports = { QvpLink, withLink, qvpPortFromSettings, mountRoutes, DEFAULT_QVP_PORT };

@@ -1,6 +1,11 @@
 'use strict';
 // Uploads: the body stored under the bundle's upload folder with a fresh name
 // made of random letters and the sent name reduced to a safe base name.
+// Bounds: the five kinds the device imports, each with the device's own size
+// limit; an upload lives at most UPLOAD_LIFETIME_MS (the device removes the
+// source of most imports itself once done), and what is left goes when the
+// server starts; at most UPLOAD_COUNT_LIMIT uploads and UPLOAD_BYTES_LIMIT
+// bytes are kept at a time (503 above).
 
 const crypto = require('crypto');
 const fs = require('fs');
@@ -8,15 +13,19 @@ const path = require('path');
 const { HttpError } = require('./guard');
 
 // The largest file the device takes for each kind of import, in bytes.
-const LIMITS = {
-  still: 39321600,
-  lut: 2097152,
-  edid: 32768,
-  archive: 2152726528,
-  preset: 16777216,
-};
+const LIMITS = new Map([
+  ['still', 39321600],
+  ['lut', 2097152],
+  ['edid', 32768],
+  ['archive', 2152726528],
+  ['preset', 16777216],
+]);
 
 const UPLOAD_FOLDER = 'uploads';
+const UPLOAD_LIFETIME_MS = 60 * 60 * 1000;
+const UPLOAD_COUNT_LIMIT = 64;
+const UPLOAD_BYTES_LIMIT = 3 * 1024 * 1024 * 1024;
+const SWEEP_MS = 60 * 1000;
 
 // The last step of `name` with anything but letters, digits, ".", "-" and "_"
 // replaced; never empty, never "." or "..", at most 100 characters.
@@ -36,46 +45,138 @@ function safeBaseName(name) {
   return base === '' ? 'upload' : base;
 }
 
-// Streams the request body into <bundle>/uploads/<kind>/<fresh>_<name>;
-// returns the stored path relative to the bundle.
-function storeUpload(req, bundleDir, kind) {
-  const limit = LIMITS[kind];
-  if (limit === undefined) return Promise.reject(new HttpError(400, 'unknown upload kind'));
-  const announced = req.headers['content-length'];
-  if (announced !== undefined && Number(announced) > limit) {
-    return Promise.reject(new HttpError(413, 'file too large for ' + kind));
+// The uploads of one bundle folder: stored, counted, removed when old.
+class Uploads {
+  constructor(bundleDir, { lifetimeMs = UPLOAD_LIFETIME_MS, countLimit = UPLOAD_COUNT_LIMIT,
+    bytesLimit = UPLOAD_BYTES_LIMIT, now = () => Date.now(), log = () => {} } = {}) {
+    this.root = path.join(bundleDir, UPLOAD_FOLDER);
+    Object.assign(this, { lifetimeMs, countLimit, bytesLimit, now, log });
+    // Uploads being received: their limits count against the bounds.
+    this.receiving = 0;
+    this.receivingBytes = 0;
+    this.timer = null;
   }
-  const name = crypto.randomBytes(8).toString('hex') + '_' + safeBaseName(req.headers['x-file-name']);
-  const relative = path.posix.join(UPLOAD_FOLDER, kind, name);
-  const target = path.join(bundleDir, UPLOAD_FOLDER, kind, name);
-  return new Promise((resolve, reject) => {
-    fs.mkdirSync(path.dirname(target), { recursive: true });
-    const out = fs.createWriteStream(target, { flags: 'wx', mode: 0o644 });
-    let size = 0;
-    let failed = false;
-    const fail = (error) => {
-      if (failed) return;
-      failed = true;
-      req.unpipe(out);
-      req.pause();
-      // The file may still be being opened: it is removed once closed.
-      const remove = () => fs.rm(target, { force: true }, () => reject(error));
-      if (out.closed) {
-        remove();
-      } else {
-        out.once('close', remove);
-        out.destroy();
-      }
-    };
-    req.on('data', (chunk) => {
-      size += chunk.length;
-      if (size > limit) fail(new HttpError(413, 'file too large for ' + kind));
+
+  // Removes every upload (what an earlier run left).
+  async clear() {
+    await fs.promises.rm(this.root, { recursive: true, force: true }).catch((e) => {
+      this.log(`web server: cannot remove old uploads (${e.code})`);
     });
-    req.on('error', (e) => fail(new HttpError(400, e.message)));
-    out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + e.code)));
-    out.on('finish', () => { if (!failed) resolve(relative); });
-    req.pipe(out);
-  });
+  }
+
+  // Removes every upload again every `everyMs` once older than the lifetime.
+  startSweeping(everyMs = SWEEP_MS) {
+    this.timer = setInterval(() => this.sweep().catch(() => {}), everyMs);
+    this.timer.unref();
+  }
+
+  stop() {
+    clearInterval(this.timer);
+  }
+
+  // [{file, size, mtimeMs}] of the stored uploads.
+  async list() {
+    const found = [];
+    let kinds;
+    try {
+      kinds = await fs.promises.readdir(this.root);
+    } catch (e) {
+      return found;
+    }
+    for (const kind of kinds) {
+      let names;
+      try {
+        names = await fs.promises.readdir(path.join(this.root, kind));
+      } catch (e) {
+        continue;
+      }
+      for (const name of names) {
+        const file = path.join(this.root, kind, name);
+        try {
+          const stat = await fs.promises.lstat(file);
+          found.push({ file, size: stat.size, mtimeMs: stat.mtimeMs });
+        } catch (e) { /* gone meanwhile */ }
+      }
+    }
+    return found;
+  }
+
+  // Removes the uploads older than the lifetime; the rest.
+  async sweep() {
+    const kept = [];
+    for (const upload of await this.list()) {
+      if (this.now() - upload.mtimeMs >= this.lifetimeMs) {
+        await fs.promises.rm(upload.file, { force: true }).catch(() => kept.push(upload));
+      } else {
+        kept.push(upload);
+      }
+    }
+    return kept;
+  }
+
+  // Streams the request body into <bundle>/uploads/<kind>/<fresh>_<name>;
+  // resolves with the stored path relative to the bundle.
+  async store(req, kind) {
+    const limit = LIMITS.get(kind);
+    if (limit === undefined) throw new HttpError(400, `unknown upload kind: one of ${[...LIMITS.keys()].join(', ')}`);
+    const announced = req.headers['content-length'];
+    if (announced !== undefined && Number(announced) > limit) throw new HttpError(413, 'file too large for ' + kind);
+    const reserved = announced !== undefined ? Number(announced) : limit;
+    const kept = await this.sweep();
+    const bytes = kept.reduce((n, u) => n + u.size, 0) + this.receivingBytes;
+    if (kept.length + this.receiving >= this.countLimit || bytes + reserved > this.bytesLimit) {
+      throw new HttpError(503, 'too many uploads waiting for their import');
+    }
+    this.receiving += 1;
+    this.receivingBytes += reserved;
+    try {
+      return await this.receive(req, kind, limit);
+    } finally {
+      this.receiving -= 1;
+      this.receivingBytes -= reserved;
+    }
+  }
+
+  async receive(req, kind, limit) {
+    const name = crypto.randomBytes(8).toString('hex') + '_' + safeBaseName(req.headers['x-file-name']);
+    const relative = path.posix.join(UPLOAD_FOLDER, kind, name);
+    const target = path.join(this.root, kind, name);
+    try {
+      await fs.promises.mkdir(path.dirname(target), { recursive: true });
+    } catch (e) {
+      throw new HttpError(500, 'cannot store the file: ' + e.code);
+    }
+    return new Promise((resolve, reject) => {
+      const out = fs.createWriteStream(target, { flags: 'wx', mode: 0o644 });
+      let size = 0;
+      let failed = false;
+      const fail = (error) => {
+        if (failed) return;
+        failed = true;
+        req.unpipe(out);
+        req.pause();
+        // The file may still be being opened: it is removed once closed.
+        const remove = () => fs.rm(target, { force: true }, () => reject(error));
+        if (out.closed) {
+          remove();
+        } else {
+          out.once('close', remove);
+          out.destroy();
+        }
+      };
+      req.on('data', (chunk) => {
+        size += chunk.length;
+        if (size > limit) fail(new HttpError(413, 'file too large for ' + kind));
+      });
+      req.on('error', (e) => fail(new HttpError(400, e.message)));
+      req.on('aborted', () => fail(new HttpError(400, 'upload aborted')));
+      req.on('close', () => { if (!req.complete) fail(new HttpError(400, 'upload aborted')); });
+      out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + e.code)));
+      out.on('finish', () => { if (!failed) resolve(relative); });
+      req.pipe(out);
+    });
+  }
 }
 
-module.exports = { LIMITS, safeBaseName, storeUpload, UPLOAD_FOLDER };
+module.exports = { LIMITS, safeBaseName, Uploads, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
+  UPLOAD_BYTES_LIMIT };

@@ -1,0 +1,94 @@
+'use strict';
+// The external QVJ port: each client gets its own connection to the
+// device's internal QVJ port, at most `limit()` clients at a time (the
+// device admits 10, one of them is the web server's own). A connection that
+// opens like an HTTP request or carries a Host: header line (a web page's
+// request sent to this port) is closed before anything it sent reaches the
+// device.
+
+const net = require('net');
+
+const HOST = '127.0.0.1';
+// An HTTP request line: a method, one space, a path, "*" or an absolute URL.
+const REQUEST_LINE = /^[A-Z]{1,16} (?:[/*]|[A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
+// What the start of a connection may be while it can still become one.
+const REQUEST_LINE_START = /^[A-Z]{0,16}$|^[A-Z]{1,16} (?:[A-Za-z][A-Za-z0-9+.-]*(?::\/?)?)?$/;
+const HOST_LINE = /\nhost:/i;
+const HELD_LIMIT = 64;
+
+// Watches the bytes a client sends: 'pass' (send them on), 'hold' (the
+// start of the connection may still be an HTTP request line: keep them until
+// more come) or 'refuse'.
+class ProtocolGuard {
+  constructor() {
+    this.start = '';
+    this.decided = false;
+    // The end of what came before, so that a line start is seen across chunks.
+    this.tail = '\n';
+  }
+
+  push(chunk) {
+    const text = chunk.toString('latin1');
+    if (HOST_LINE.test(this.tail + text)) return 'refuse';
+    this.tail = (this.tail + text).slice(-5);
+    if (this.decided) return 'pass';
+    this.start += text;
+    if (REQUEST_LINE.test(this.start)) return 'refuse';
+    const line = this.start.split(/[\n\x04]/)[0];
+    if (line.length < this.start.length || this.start.length >= HELD_LIMIT || !REQUEST_LINE_START.test(line)) {
+      this.decided = true;
+      this.start = '';
+      return 'pass';
+    }
+    return 'hold';
+  }
+}
+
+// Serves `port`, forwarding to the device's `bridgePort`. limit(): the
+// number of clients admitted now.
+function forward({ port, bridgePort, limit = () => 9, log = console.log, host = HOST }) {
+  const clients = new Set();
+  const server = net.createServer((client) => {
+    if (clients.size >= limit()) {
+      client.destroy();
+      return;
+    }
+    clients.add(client);
+    const device = net.connect(bridgePort, host);
+    const guard = new ProtocolGuard();
+    let held = [];
+    const close = () => {
+      clients.delete(client);
+      client.destroy();
+      device.destroy();
+    };
+    client.on('data', (chunk) => {
+      const verdict = guard.push(chunk);
+      if (verdict === 'refuse') {
+        log(`web server: QVJ port ${server.address().port}: closed a connection that sent an HTTP request `
+          + '(a web page may be trying to reach the device); nothing of it was run');
+        close();
+        return;
+      }
+      if (verdict === 'hold') {
+        held.push(chunk);
+        return;
+      }
+      const data = held.length > 0 ? Buffer.concat([...held, chunk]) : chunk;
+      held = [];
+      if (!device.write(data)) client.pause();
+    });
+    device.on('drain', () => client.resume());
+    device.pipe(client);
+    for (const socket of [client, device]) {
+      socket.on('error', close);
+      socket.on('close', close);
+    }
+  });
+  server.clients = clients;
+  server.on('error', (e) => log(`web server: QVJ port ${port} not served (${e.code})`));
+  server.listen(port, host);
+  return server;
+}
+
+module.exports = { forward, ProtocolGuard, REQUEST_LINE };

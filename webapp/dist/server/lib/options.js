@@ -1,0 +1,25 @@
+'use strict';
+// The options draxim gives the web server, and its folders.
+
+const path = require('path');
+
+// "--NAME=<number>" arguments as {NAME: number}.
+function parseArgs(argv) {
+  const opts = {};
+  for (const arg of argv) {
+    const m = /^--([A-Z0-9_]+)=(\d{1,5})$/.exec(arg);
+    if (m && Number(m[2]) < 65536) opts[m[1]] = Number(m[2]);
+  }
+  return opts;
+}
+
+// dist: the served pages (<session>/QV_APPS/webapp-bundle/dist); bundle: the
+// folder /files/ and uploads use; session: where file links may lead.
+function folders() {
+  const distDir = path.resolve(__dirname, '..', '..');
+  const bundleDir = path.resolve(distDir, '..');
+  const sessionDir = path.resolve(bundleDir, '..', '..');
+  return { distDir, bundleDir, sessionDir };
+}
+
+module.exports = { parseArgs, folders };

@@ -1,0 +1,203 @@
+'use strict';
+// The device-object tree as dist/schema.json describes it, for the checks made
+// before the device is asked: a path resolved to its canonical form (the form
+// the device answers with) or refused as the device would refuse it, the size
+// an answer for it may have, whether it names a leaf, and the leaves a replace
+// of an inner item writes.
+
+const fs = require('fs');
+
+// An answer's bytes are estimated from the values a leaf usually holds.
+const NUMBER_BYTES = { BYTE: 3, WORD: 5, DWORD: 6, SWORD: 5, SDWORD: 6, FLOAT: 10 };
+// Steps a read-back list may hold for one replace.
+const READ_BACK_LIMIT = 256;
+
+class SchemaError extends Error {
+  constructor(code, message) {
+    super(message);
+    this.code = code;
+  }
+}
+
+function quoted(name) {
+  return JSON.stringify(name);
+}
+
+class Schema {
+  // tree: the parsed schema ({root, items, dimensions}), or null for none:
+  // paths are then only normalised.
+  constructor(tree) {
+    this.root = tree && typeof tree.root === 'string' ? tree.root : null;
+    this.items = new Map(tree && tree.items ? Object.entries(tree.items) : []);
+    this.dimensions = new Map(tree && tree.dimensions ? Object.entries(tree.dimensions) : []);
+    this.labels = new Map();
+    this.sizes = new Map();
+  }
+
+  static load(file, log = () => {}) {
+    try {
+      return new Schema(JSON.parse(fs.readFileSync(file, 'utf8')));
+    } catch (e) {
+      log(`web server: no device schema (${e.code || e.message}): paths are not checked`);
+      return new Schema(null);
+    }
+  }
+
+  get known() {
+    return this.root !== null;
+  }
+
+  // The labels of a dimension's items: a Map from the label a path may use to
+  // the canonical one (a numbered dimension also takes "03" for "3").
+  dimensionSteps(name) {
+    let steps = this.labels.get(name);
+    if (steps) return steps;
+    const dim = this.dimensions.get(name) || {};
+    steps = { labels: Array.isArray(dim.labels) ? new Set(dim.labels) : null, min: dim.min, max: dim.max };
+    this.labels.set(name, steps);
+    return steps;
+  }
+
+  itemStep(name, step) {
+    const steps = this.dimensionSteps(name);
+    if (steps.labels) return steps.labels.has(step) ? step : null;
+    if (!/^[0-9]{1,9}$/.test(step)) return null;
+    const value = Number(step);
+    return value >= steps.min && value <= steps.max ? String(value) : null;
+  }
+
+  // {path, key, item, element} for a path of the tree, where path is the
+  // canonical text (empty steps dropped, numbers without leading zeros), key
+  // the schema's key (dimension items left out), element whether it ends on
+  // one item of a dimension. Throws a SchemaError with the device's code and
+  // message for a path the tree does not have.
+  resolve(text) {
+    const steps = String(text).split('/').filter((s) => s !== '');
+    if (!this.known) {
+      if (steps.length === 0) throw new SchemaError('E12', 'Path is empty');
+      return { path: steps.join('/'), key: null, item: null, element: false };
+    }
+    if (steps.length === 0) throw new SchemaError('E12', 'Path is empty');
+    if (steps[0] !== this.root) throw new SchemaError('E12', 'No root object item name');
+    let key = this.root;
+    let name = this.root;
+    let element = false;
+    const canonical = [this.root];
+    for (let i = 1; i < steps.length; i++) {
+      const item = this.items.get(key);
+      const step = steps[i];
+      if (item && item.kind === 'dim' && !element) {
+        const label = this.itemStep(item.dimension, step);
+        if (label === null) throw new SchemaError('E12', `${quoted(name)}: ${step}`);
+        canonical.push(label);
+        element = true;
+        continue;
+      }
+      if (!item || !Array.isArray(item.children) || !item.children.includes(step)) {
+        throw new SchemaError('E12', `${quoted(name)}: ${step}`);
+      }
+      key += '/' + step;
+      name = step;
+      element = false;
+      canonical.push(step);
+    }
+    return { path: canonical.join('/'), key, item: this.items.get(key), element };
+  }
+
+  // Whether `path` (canonical) names a leaf; true when there is no schema.
+  isLeaf(path) {
+    if (!this.known) return true;
+    try {
+      const found = this.resolve(path);
+      return found.item !== undefined && found.item.kind === 'leaf';
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // About how many bytes the device's answer for a resolved path has.
+  estimate(found) {
+    if (!found.key) return 0;
+    const inner = this.valueSize(found.key, found.element);
+    if (found.element) return found.path.length + inner + 40;
+    return found.path.length + inner + 20;
+  }
+
+  valueSize(key, element) {
+    const cacheKey = element ? key + '\u0000' : key;
+    let size = this.sizes.get(cacheKey);
+    if (size !== undefined) return size;
+    const item = this.items.get(key) || {};
+    if (item.kind === 'leaf') {
+      size = leafSize(item, this);
+    } else {
+      size = 2;
+      for (const child of item.children || []) size += child.length + 4 + this.valueSize(key + '/' + child, false);
+      if (item.kind === 'dim' && !element) {
+        const count = this.dimensionCount(item.dimension);
+        size = 2 + count * (size + 12);
+      } else if (item.kind === 'dim') {
+        size += 12;
+      }
+    }
+    this.sizes.set(cacheKey, size);
+    return size;
+  }
+
+  dimensionCount(name) {
+    const dim = this.dimensions.get(name) || {};
+    if (Array.isArray(dim.labels)) return dim.labels.length;
+    return Number.isFinite(dim.max) && Number.isFinite(dim.min) ? Math.max(0, dim.max - dim.min + 1) : 1;
+  }
+
+  // The canonical leaf paths that a replace of `found` with `value` writes,
+  // in the order of the value's members; null when there are more than the
+  // read-back limit. Members the tree does not have are left out (the
+  // device refuses them).
+  leavesOf(found, value) {
+    const leaves = [];
+    const walk = (key, path, element, v) => {
+      if (leaves.length > READ_BACK_LIMIT) return;
+      const item = this.items.get(key);
+      if (!item) return;
+      if (item.kind === 'leaf') {
+        leaves.push(path);
+        return;
+      }
+      if (!v || typeof v !== 'object' || Array.isArray(v)) return;
+      for (const member of Object.keys(v)) {
+        if (item.kind === 'dim' && !element) {
+          const label = this.itemStep(item.dimension, member);
+          if (label !== null) walk(key, path + '/' + label, true, v[member]);
+        } else if ((item.children || []).includes(member)) {
+          walk(key + '/' + member, path + '/' + member, false, v[member]);
+        }
+      }
+    };
+    if (found.key) walk(found.key, found.path, found.element, value);
+    return leaves.length > READ_BACK_LIMIT ? null : leaves;
+  }
+}
+
+function leafSize(item, schema) {
+  const value = item.default;
+  switch (item.type) {
+    case 'BOOL':
+      return 5;
+    case 'ENUM':
+      return 2 + Math.max(4, typeof value === 'string' ? value.length : 8);
+    case 'STRING':
+      return 2 + (typeof value === 'string' ? value.length : 8);
+    case 'MAP_ENUM':
+      // The keys whose flag is set: usually few.
+      return 8;
+    case 'TAB_BOOL':
+    case 'TAB_BYTE':
+    case 'TAB_WORD':
+      return 2 + schema.dimensionCount(item.sizeFrom) * (item.type === 'TAB_BOOL' ? 6 : item.type === 'TAB_BYTE' ? 2 : 4);
+    default:
+      return NUMBER_BYTES[item.type] || 6;
+  }
+}
+
+module.exports = { Schema, SchemaError, READ_BACK_LIMIT };

@@ -1,0 +1,53 @@
+'use strict';
+// The web server's worker: the pages, the API and the bridge to the device,
+// serving the HTTP connections its supervisor (server.app.js) accepts and
+// hands over. It ends with its supervisor; what it cannot handle ends it
+// (the supervisor starts another at once, keeping the ports).
+//   node worker.js --HTTP_PORT=<listened port> --BRIDGE_PORT=<port> [--QVP_PORT=<port>]
+
+const path = require('path');
+const { createApp } = require('./app');
+const { mountLogs } = require('./logs');
+const { mountActions } = require('./actions');
+const { qvpPortFromSettings } = require('./qvp');
+const { parseArgs, folders } = require('./options');
+
+function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  const { distDir, bundleDir, sessionDir } = folders();
+  const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT, distDir, bundleDir, sessionDir });
+  // Log export, trace marking and the operator actions outside the device tree
+  // go over the device's internal QVP port.
+  const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
+  mountLogs(app, { bundleDir, sessionDir, qvpPort });
+  mountActions(app, { qvpPort });
+  app.bridge.on('connections', (count) => send({ type: 'connections', count }));
+  process.on('message', (message, handle) => {
+    if (!message || typeof message !== 'object') return;
+    if (message.type === 'http' && handle) {
+      send({ type: 'took', id: message.id });
+      app.accept(handle);
+    } else if (message.type === 'ping') {
+      send({ type: 'pong' });
+    }
+  });
+  app.start();
+  send({ type: 'ready' });
+}
+
+function send(message) {
+  if (process.connected) process.send(message, (error) => { if (error) process.exit(0); });
+}
+
+// The supervisor gone, so is the worker.
+process.on('disconnect', () => process.exit(0));
+process.on('uncaughtException', (error) => {
+  console.log(`web server: worker stopped by an error (${error && error.message}); a new one starts`);
+  process.exit(70);
+});
+process.on('unhandledRejection', (error) => {
+  console.log(`web server: worker stopped by an error (${error && error.message}); a new one starts`);
+  process.exit(70);
+});
+
+main();
