@@ -14,7 +14,9 @@ class TestFrame(WebTestCase):
         self.wait_text("#label", "CASTREL")
         status, model = self.api("GET", "/api/get?path=DeviceObject/system/@props/dev")
         self.assertEqual(status, 200)
-        self.wait_text("#model", model["value"])
+        # The model by its name, not the device's literal.
+        self.assertEqual(model["value"], "TRV_VENTOPLUS")
+        self.wait_text("#model", "Vento Plus")
         self.wait_js("return document.getElementById('ready').dataset.state === 'true'")
         self.wait_js("return document.getElementById('connection').dataset.state === 'up'")
         self.assertTrue(self.js("return document.getElementById('version').textContent.length > 0"))

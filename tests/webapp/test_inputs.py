@@ -34,14 +34,14 @@ class TestInputs(WebTestCase):
         self.assertEqual(qvp_at(self.device, str(memory), "SMbri"), "150")
         self.assertEqual(qvp_at(self.device, str(memory), "SMval"), "1")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-memory').dataset.memory === arguments[1]", PAGE, str(memory))
-        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-input='IN_1'] [data-role='memory']\").textContent === 'mem ' + arguments[1]", PAGE, str(memory))
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-input='IN_1'] [data-role='memory']\").textContent === 'memory ' + arguments[1]", PAGE, str(memory))
         self.wait_memory_info("150")
         # A QVP change of the brightness shows in the page, and reaches the memory too.
         self.device.send("0,0,99IEbri")
         self.wait_js("return document.querySelector(arguments[0]).value === '99'", self.brightness_field())
         wait_qvp_at(self.device, str(memory), "SMbri", "99")
         self.wait_memory_info("99")
-        self.assertIn("made by IN 1", self.js("return document.querySelector(arguments[0] + \" [data-role='memoryInfo']\").textContent", PAGE))
+        self.assertIn("made by Input 1", self.js("return document.querySelector(arguments[0] + \" [data-role='memoryInfo']\").textContent", PAGE))
         self.screenshot("inputs-memory")
 
     def wait_memory_info(self, brightness):

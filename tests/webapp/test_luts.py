@@ -58,7 +58,8 @@ class TestLuts(WebTestCase):
         self.assertEqual(get(self.session, "lutLibraries/conversion/$bank/@items/1/control/@props/label"), "Warm look")
         self.assertEqual(get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/toColorSpace"), "RGB_FULL_SCALE")
         self.assertEqual(get(self.session, "lutLibraries/conversion/$bank/@items/1/status/@props/fromColorSpace"), "RGB_2020_FULL_SCALE")
-        self.assertIn("RGB FULL SCALE", self.js("return document.querySelector(arguments[0]).textContent", row).upper().replace("_", " "))
+        # The colour spaces by their names, not the device's literals.
+        self.assertIn("RGB full range", self.js("return document.querySelector(arguments[0]).textContent", row))
         # On QVP: the LUT is there, and a label written there shows in the page.
         self.assertEqual(qvp_at(self.device, "0", "LLval"), "1")
         self.device.send('0,"Cool look"LLlab')

@@ -27,18 +27,18 @@ class TestMultiviewer(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='source']\"); s.value = 'IN_1';"
                 "s.dispatchEvent(new Event('change'));", PAGE)
         wait_qvp_at(self.device, "0,3", "MVwsr", "73")
-        self.wait_js("return [...document.querySelectorAll(arguments[0] + \" .op-rect[data-id='3'] text\")].some(t => t.textContent === '3 · IN_1')", PAGE)
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + \" .op-rect[data-id='3'] text\")].some(t => t.textContent === '4 · Input 1')", PAGE)
         # A QVP change of the same value: IN_2 (74).
         self.device.send("0,3,74MVwsr")
         self.wait_js("return document.querySelector(arguments[0] + \" select[data-role='source']\").value === 'IN_2'", PAGE)
-        self.wait_js("return [...document.querySelectorAll(arguments[0] + \" .op-rect[data-id='3'] text\")].some(t => t.textContent === '3 · IN_2')", PAGE)
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + \" .op-rect[data-id='3'] text\")].some(t => t.textContent === '4 · Input 2')", PAGE)
         self.screenshot("multiviewer-widget")
 
     def test_b_drag_widget(self):
         self.open_page()
         before = int(qvp_at(self.device, "0,5", "MVwph"))
         drag(self.driver, PAGE + " .op-rect[data-id='5'] rect", 0, 40)
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Widget 5 placed')", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Widget 6 placed')", PAGE)
         self.assertEqual(int(qvp_at(self.device, "0,5", "MVwph")), before)
         self.assertGreater(int(qvp_at(self.device, "0,5", "MVwpv")), 40)
         self.device.send("0,5,0MVwpv")

@@ -1,14 +1,51 @@
 """Every page in turn in one browser, as a person goes through the
 navigation: the explorer first, then each page by its link. Exactly one page
 is displayed at a time, and each page is kept as a screenshot at 1280x800
-and 1920x1080."""
+and 1920x1080. The operator's pages (every tab of them) show labels, not the
+device's literals, addresses and dates as people write them, and no protocol
+name."""
 
-from webui import WebTestCase, main
+import json
+import os
+import re
+
+from webui import WEBAPP_DIST, WebTestCase, main
 
 # The pages displayed (not hidden by the frame, not of zero size).
 SHOWN = """return [...document.querySelectorAll('#frame-main > .page')]
     .filter(p => getComputedStyle(p).display !== 'none' && p.getBoundingClientRect().height > 0)
     .map(p => p.dataset.page);"""
+
+
+# Everything of a page a person reads: its text, its options, titles,
+# accessible names and the text of its drawings.
+PAGE_TEXT = """const page = document.getElementById('page-' + arguments[0]);
+    const out = [page.innerText];
+    for (const o of page.querySelectorAll('option')) out.push(o.textContent);
+    for (const e of page.querySelectorAll('[title], [aria-label], img[alt]')) out.push(e.title || '', e.getAttribute('aria-label') || '', e.alt || '');
+    for (const e of page.querySelectorAll('svg text')) out.push(e.textContent);
+    return out.join('\\n');"""
+
+# Raw literals that read as words, shown as they are.
+WORDS = {"SWXGAPB", "SWXGAP", "WSXGAP", "SXGAP"}
+
+
+def raw_literals():
+    """The device's literals (enumerations and dimension labels) an operator
+    must never read as they stand: joined words, rates, long capitals."""
+    with open(os.path.join(WEBAPP_DIST, "schema.json"), encoding="utf-8") as f:
+        schema = json.load(f)
+    found = set()
+    for item in schema["items"].values():
+        found.update(item.get("literals") or item.get("keys") or [])
+    for dim in schema["dimensions"].values():
+        found.update(dim.get("labels") or [])
+    return {x for x in found if ("_" in x or re.fullmatch(r"\d+HZ|[A-Z]{6,}", x)) and x not in WORDS}
+
+
+# Texts no operator page shows: an address as a list, a date with the month's
+# literal, a protocol's name or a variable's code.
+FORBIDDEN = [r"\[\d+,\s*\d+,\s*\d+,\s*\d+\]", r"\b\d{4}-[A-Z]{3,}", r"\bQV[PJ]\b", r"\(QV[PJ] [A-Za-z]+\)"]
 
 
 class TestPages(WebTestCase):
@@ -47,6 +84,50 @@ class TestPages(WebTestCase):
         finally:
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                         {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_operator_pages_read_as_labels(self):
+        raw = raw_literals()
+        self.assertIn("YUV_ITU709_444", raw)
+        self.open("")
+        faults = {}
+        for page in [p for p in self.pages() if p != "explorer"]:
+            self.visit(page)
+            tabs = self.js("return [...document.querySelectorAll('#page-' + arguments[0] + ' .op-tab, #page-' + arguments[0] + ' button[data-lib]')]"
+                           ".map(t => t.dataset.tab || t.dataset.lib)", page) or [None]
+            for tab in tabs:
+                if tab:
+                    self.click_css("#page-%s .op-tab[data-tab='%s'], #page-%s button[data-lib='%s']" % (page, tab, page, tab))
+                    self.wait_js("return document.querySelector(arguments[0]).matches('.op-active, .op-primary')",
+                                 "#page-%s .op-tab[data-tab='%s'], #page-%s button[data-lib='%s']" % (page, tab, page, tab))
+                text = self.js(PAGE_TEXT, page)
+                bad = sorted({w for w in re.findall(r"[A-Za-z0-9_]+", text) if w in raw})
+                bad += [m for pattern in FORBIDDEN for m in re.findall(pattern, text)]
+                if bad:
+                    faults["%s/%s" % (page, tab or "")] = bad[:12]
+        self.assertEqual(faults, {})
+
+    def test_every_literal_has_a_label(self):
+        # The label table gives every literal of the schema a label that is
+        # not the literal itself (the raw ones), in the page's own module.
+        self.open("")
+        result = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all([import('/pages/operator/labels.js'), fetch('/api/schema').then(r => r.json())]).then(([L, schema]) => {
+              const bad = [];
+              const seen = new Set();
+              for (const item of Object.values(schema.items)) {
+                if (!item.literals || seen.has(item.enum)) continue;
+                seen.add(item.enum);
+                for (const lit of item.literals) {
+                  const label = L.literalLabel(item.enum, lit);
+                  if (/_/.test(label) || (/_|^\\d+HZ$/.test(lit) && label === lit)) bad.push(item.enum + ' ' + lit + ' -> ' + label);
+                }
+              }
+              done({ bad, count: seen.size });
+            }, (e) => done({ error: String(e) }));""")
+        self.assertNotIn("error", result)
+        self.assertGreater(result["count"], 150)
+        self.assertEqual(result["bad"], [])
 
 
 if __name__ == "__main__":

@@ -48,7 +48,7 @@ class TestScreens(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' .op-program svg').dataset.buffer === 'B'", PAGE)
         self.assertEqual(self.buffers(), ["B", "A"])
         self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-program .op-rect text')]"
-                     ".some(t => t.textContent === 'IN 1')", PAGE)
+                     ".some(t => t.textContent === 'Input 1')", PAGE)
         self.wait_js("return document.querySelector(arguments[0] + \" .op-tally-item[data-input='IN_1']\").dataset.program === 'true'", PAGE)
         self.screenshot("screens-after-take")
 
@@ -83,7 +83,7 @@ class TestScreens(WebTestCase):
         self.device.send("0,%d,1,3PRinp" % "ABC".index(preview))
         self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='1']\").value === 'LIVE_3'", PAGE)
         self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-preview .op-rect text')]"
-                     ".some(t => t.textContent === 'IN 3')", PAGE)
+                     ".some(t => t.textContent === 'Input 3')", PAGE)
 
     # ------------------------------------------------------------ edits never go on air
     def side(self):

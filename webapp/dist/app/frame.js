@@ -10,6 +10,7 @@
 // visit; the page keeps its container (hidden while another page is shown).
 
 import * as device from './device.js';
+import { literalLabel } from '../pages/operator/labels.js';
 
 const HEADER = {
   label: device.ROOT + '/system/@props/label',
@@ -38,7 +39,7 @@ function setField(id, value) {
     el.title = value === true ? 'The device is ready' : 'The device is not ready';
     return;
   }
-  el.textContent = value === undefined || value === null ? '' : String(value);
+  el.textContent = value === undefined || value === null ? '' : id === 'model' ? literalLabel('ENUM_DEV', value) : String(value);
   if (id === 'label') {
     deviceLabel = el.textContent;
     updateTitle();

@@ -3,13 +3,15 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, s, clear, message, attempt, redrawer } from '../operator/dom.js';
-import { labels, field, group, release, format } from '../operator/forms.js';
+import { labels, field, group, release, format, shown } from '../operator/forms.js';
+import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../operator/labels.js';
 
 export async function mountDevice(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
   const cards = labels(schema, 'DIM_CARD');
   const v = (p) => live.value(p);
+  const t = (p) => shown(schema, p, v(p));
   const card = (c, rest) => path(`system/hardware/$card/@items/${c}/${rest}`);
 
   const status = h('div', { class: 'op-message' });
@@ -26,10 +28,12 @@ export async function mountDevice(root, device) {
   function drawIdentity() {
     const sys = (n) => v(path('system/@props/' + n));
     const ser = (n) => v(path('system/serial/@props/' + n));
+    // A number the device leaves at 0 has not been set: said so, not shown as 0.
+    const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
     clear(identity).append(h('h3', {}, 'Identity'),
-      h('div', { dataset: { role: 'identity' } }, h('b', {}, format(sys('label'))), ` · model ${format(sys('dev'))} · platform ${format(sys('platformId'))}`),
-      h('div', {}, `serial ${format(ser('serialNumber'))} · reference ${format(ser('reference'))} · date code ${format(ser('dateCode'))}`),
-      h('div', {}, `chassis ${format(v(path('system/hardware/device/@props/chassis')))} · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
+      h('div', { dataset: { role: 'identity' } }, h('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
+      h('div', { dataset: { role: 'serial' } }, `Serial number ${known(ser('serialNumber'))} · reference ${known(ser('reference'))} · date code ${known(ser('dateCode'))}`),
+      h('div', {}, `${t(path('system/hardware/device/@props/chassis'))} chassis · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
   }
 
   // The back panel: one slot per card position, in the chassis order.
@@ -48,12 +52,12 @@ export async function mountDevice(root, device) {
         dataset: { card: c, type: plugged ? type : 'NONE', febe0: febePlugged[0] ? febe[0] : 'NONE', febe1: febePlugged[1] ? febe[1] : 'NONE' },
       });
       g.append(s('rect', { x, y: 10, width: w, height: hgt, rx: 3 }),
-        s('text', { x: x + w / 2, y: 28, 'text-anchor': 'middle', 'font-size': 11, 'font-weight': 700 }, c),
-        s('text', { x: x + w / 2, y: 46, 'text-anchor': 'middle', 'font-size': 10 }, plugged ? type : 'empty'));
+        s('text', { x: x + w / 2, y: 28, 'text-anchor': 'middle', 'font-size': 11, 'font-weight': 700 }, spelled(c)),
+        s('text', { x: x + w / 2, y: 46, 'text-anchor': 'middle', 'font-size': 10 }, plugged ? literalLabel('ENUM_CARD_TYPE', type) : 'empty'));
       febe.forEach((f, k) => {
         if (!plugged || !febePlugged[k] || !f || f === 'UNKNOWN') return;
         g.append(s('rect', { x: x + 6, y: 62 + k * 40, width: w - 12, height: 32, rx: 2, fill: '#114268', stroke: '#54C8FF' }),
-          s('text', { x: x + w / 2, y: 82 + k * 40, 'text-anchor': 'middle', 'font-size': 9 }, f.replace(/^(FE|BE|MOC)_/, '$1 ')));
+          s('text', { x: x + w / 2, y: 82 + k * 40, 'text-anchor': 'middle', 'font-size': 9 }, literalLabel('ENUM_CARD_FEBE_TYPE', f)));
       });
       svg.append(g);
     });
@@ -63,12 +67,12 @@ export async function mountDevice(root, device) {
   function drawVersions() {
     const ver = (n) => v(path('system/version/@props/' + n));
     const rows = cards.filter((c) => v(card(c, '@props/isPlugged'))).map((c) => {
-      const micro = [0, 1].filter((k) => v(card(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `µ${k} ${v(card(c, `$micro/@items/${k}/@props/version`))}`);
-      const fpga = [0, 1].filter((k) => v(card(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `fpga${k} ${v(card(c, `$fpga/@items/${k}/@props/version`))}`);
-      return h('tr', {}, h('td', {}, c), h('td', {}, [...micro, ...fpga].join(' · ')));
+      const micro = [0, 1].filter((k) => v(card(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(card(c, `$micro/@items/${k}/@props/version`))}`);
+      const fpga = [0, 1].filter((k) => v(card(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `FPGA ${k + 1}: ${v(card(c, `$fpga/@items/${k}/@props/version`))}`);
+      return h('tr', {}, h('td', {}, spelled(c)), h('td', {}, [...micro, ...fpga].join(' · ')));
     });
     clear(versions).append(h('h3', {}, 'Versions'),
-      h('div', { dataset: { role: 'versions' } }, `software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web ${format(ver('webTavi'))}`),
+      h('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
       h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('tbody', {}, rows))));
   }
 
@@ -76,14 +80,14 @@ export async function mountDevice(root, device) {
     const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
     const counters = modes.map((m) => {
       const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
-      return h('div', { dataset: { counter: m } }, `${m}: ${hours(c('runningTime'))} running, ${format(c('runningCycles'))} starts`);
+      return h('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${format(c('runningCycles'))} starts`);
     });
     const temps = [];
     for (const c of cards) {
       for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
         const t = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
         if (!t('isAvailable')) continue;
-        temps.push(h('tr', {}, h('td', {}, c), h('td', {}, sensor), h('td', { class: t('alarm') && t('alarm') !== 'NONE' && t('alarm') !== false ? 'op-bad-text' : '' },
+        temps.push(h('tr', {}, h('td', {}, spelled(c)), h('td', {}, spelled(sensor)), h('td', { class: t('alarm') && t('alarm') !== 'NONE' && t('alarm') !== false ? 'op-bad-text' : '' },
           t('isValid') ? celsius(t('temperature')) : 'not measured')));
       }
     }
@@ -98,8 +102,8 @@ export async function mountDevice(root, device) {
   function drawLan() {
     release(lan);
     lan.append(h('h3', {}, 'LAN (simulated)'),
-      h('div', {}, `host ${format(v(path('system/network/adapter/@props/hostname')))} · MAC ${mac(v(path('system/network/adapter/@props/macAddress')))}`),
-      h('div', { dataset: { role: 'ipv4' } }, `IPv4 ${dotted(v(path('system/network/ipv4/status/@props/ip')))} / ${format(v(path('system/network/ipv4/status/@props/netmask')))} via ${dotted(v(path('system/network/ipv4/status/@props/gateway')))}`),
+      h('div', {}, `Host name ${format(v(path('system/network/adapter/@props/hostname')))} · MAC address ${macAddress(v(path('system/network/adapter/@props/macAddress')))}`),
+      h('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${ipAddress(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
       group(live, schema, 'IPv4 settings', path('system/network/ipv4/control')));
   }
 
@@ -108,7 +112,7 @@ export async function mountDevice(root, device) {
     const st = (n) => v(path('system/rtc/status/@props/' + n));
     const two = (x) => String(x ?? 0).padStart(2, '0');
     clock.append(h('h3', {}, 'Clock and time zone'),
-      h('div', { dataset: { role: 'clock' } }, st('isValid') ? `${st('year')}-${two(st('month'))}-${two(st('day'))} ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
+      h('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
       field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
   }
 
@@ -139,8 +143,8 @@ export async function mountDevice(root, device) {
 
 // Sensor readings are in hundredths of a degree.
 function celsius(t) { return typeof t === 'number' ? `${(t / 100).toFixed(1)} °C` : format(t); }
-function dotted(a) { return Array.isArray(a) ? a.join('.') : format(a); }
-function mac(a) { return Array.isArray(a) ? a.map((x) => Number(x).toString(16).padStart(2, '0')).join(':') : format(a); }
+
+const COUNTERS = { FROM_LAST_START: 'Since the last start', FROM_LAST_RESET: 'Since the last reset', FROM_FACTORY: 'Since delivery' };
 
 function hours(seconds) {
   if (seconds === undefined) return '…';

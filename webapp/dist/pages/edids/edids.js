@@ -6,6 +6,7 @@
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { labels, field, release, format } from '../operator/forms.js';
+import { sourceLabel, spelled, formatLabel } from '../operator/labels.js';
 
 const SIZES = [128, 256, 384, 512];
 const CHECK = {
@@ -55,7 +56,7 @@ export async function mountEdids(root, device) {
         h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAll' }, onclick: deleteAll }, 'Delete all user slots')), table, slotPanel),
       h('div', { class: 'op-column' }, editPanel, plugPanel))));
 
-  const slotName = (n) => v(bank(n, 'control/@props/label')) || (/^\d+$/.test(n) ? '' : format(n));
+  const slotName = (n) => v(bank(n, 'control/@props/label')) || (/^\d+$/.test(n) ? '' : spelled(n));
   const short = (text) => (text.length > 22 ? text.slice(0, 21) + '…' : text);
 
   function drawTable() {
@@ -167,14 +168,14 @@ export async function mountEdids(root, device) {
       await live.set(p, false);
       await live.set(p, true);
       await live.loadAll([edit('status'), edit('control/@props')]);
-      message(status, `Preferred timing set from ${format(x)}.`, 'ok');
+      message(status, `Preferred timing set from ${formatLabel(x)}.`, 'ok');
     });
     editPanel.append(h('h3', {}, 'Editing area'),
       h('div', { class: 'op-muted', dataset: { role: 'editInfo' } }, `${st('productName') || '—'} · ${st('hid') || ''} · serial ${st('serialNumber')} · ${st('prefFormatName') || ''} · ${v(edit('control/@props/dataSize'))} B`),
-      h('div', { class: 'op-muted' }, `Extensions: ${(st('extensionAvailable') || []).map(format).join(', ') || 'none'}`),
+      h('div', { class: 'op-muted' }, `Extensions: ${(st('extensionAvailable') || []).map(spelled).join(', ') || 'none'}`),
       h('div', { class: 'op-muted', dataset: { role: 'check', status: st('isValid') } }, checkText),
       field(live, schema, edit('control/@props/label')),
-      h('div', { class: 'op-row' }, h('span', {}, 'Preferred timing from a template'), choice(validTemplates, 'template', format, 'template'),
+      h('div', { class: 'op-row' }, h('span', {}, 'Preferred timing from a template'), choice(validTemplates, 'template', formatLabel, 'template'),
         h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => apply('fromTemplate', state.template) }, 'Apply')),
       h('div', { class: 'op-row' }, h('span', {}, 'from a custom format'), choice(validCustoms, 'custom', (x) => `custom ${x}`, 'custom'),
         h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, disabled: !validCustoms.length, onclick: () => apply('fromCustom', state.custom) }, 'Apply')),
@@ -188,7 +189,7 @@ export async function mountEdids(root, device) {
     release(plugPanel);
     const rows = inputs.flatMap((i) => plugs.map((p) => {
       const st = (k) => v(plug(i, p, 'status/@props/' + k));
-      return h('tr', { dataset: { input: i, plug: p } }, h('td', {}, `${format(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
+      return h('tr', { dataset: { input: i, plug: p } }, h('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
         h('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
         h('td', {}, st('productName') || ''), h('td', {}, st('prefFormatName') || ''),
         h('td', {}, h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(i, p) }, 'Store editing area'),
@@ -204,12 +205,12 @@ export async function mountEdids(root, device) {
       await live.set(plug(i, p, 'cmd/@props/data'), v(edit('control/@props/data')));
       await live.set(plug(i, p, 'cmd/@props/label'), v(edit('control/@props/label')) || '');
       await live.set(plug(i, p, 'cmd/@props/xStore'), true);
-      message(status, `Editing area stored on ${format(i)}.`, 'ok');
+      message(status, `Editing area stored on ${sourceLabel(i)}.`, 'ok');
     });
   }
 
   async function toDefault(i, p) {
-    await attempt(status, async () => { await live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${format(i)} back to its default EDID.`, 'ok'); });
+    await attempt(status, async () => { await live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${sourceLabel(i)} back to its default EDID.`, 'ok'); });
   }
 
   async function loadAll() {

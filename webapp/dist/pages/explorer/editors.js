@@ -4,6 +4,8 @@
 // { element, set(value), reset() } and calls commit(value) when the user
 // changes it; a read-only leaf's editor is disabled.
 
+import { literalLabel } from '../operator/labels.js';
+
 const INTEGER = new Set(['BYTE', 'WORD', 'DWORD', 'SWORD', 'SDWORD']);
 
 function boolEditor(item, commit) {
@@ -25,7 +27,9 @@ function enumEditor(item, commit) {
   for (const literal of item.literals) {
     const option = document.createElement('option');
     option.value = literal;
-    option.textContent = literal;
+    // The device's literal, with the operator's label beside it.
+    const label = literalLabel(item.enum, literal);
+    option.textContent = label === literal ? literal : `${literal} · ${label}`;
     select.append(option);
   }
   let last = null;

@@ -3,7 +3,8 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, message, attempt, redrawer } from '../operator/dom.js';
-import { labels, field, group, release, format, request } from '../operator/forms.js';
+import { labels, field, group, release, request, shown } from '../operator/forms.js';
+import { inputName } from '../operator/labels.js';
 
 // Picture settings of an input plug, by family.
 const SETTINGS = [
@@ -23,6 +24,11 @@ export async function mountInputs(root, device, options = {}) {
   const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
   const plg = (i, rest) => inp(i, `$plug/@items/${plug}/${rest}`);
   const sig = (i, n) => v(plg(i, 'status/signal/@props/' + n));
+  const t = (p) => shown(schema, p, v(p));
+  const sigt = (i, n) => t(plg(i, 'status/signal/@props/' + n));
+  // "Input 3 · Camera left": the one name of an input.
+  const nameOf = (i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label')));
+  const formatOf = (i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal');
 
   const status = h('div', { class: 'op-message' });
   const table = h('table', { class: 'op-table op-inputs' });
@@ -35,17 +41,17 @@ export async function mountInputs(root, device, options = {}) {
       const valid = sig(i, 'isValid');
       const rate = sig(i, 'fieldFrequency');
       return h('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(i) },
-        h('td', {}, i.replace('_', ' ')),
+        h('td', {}, `Input ${i.replace('IN_', '')}`),
         h('td', {}, v(inp(i, 'control/@props/label')) || ''),
-        h('td', {}, `plug ${format(v(inp(i, 'status/@props/plug')))} · ${format(v(plg(i, 'status/@props/type')))}`),
-        h('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? `${sig(i, 'formatName')}` : 'no signal'),
-        h('td', {}, valid && rate ? `${(rate / 1000).toFixed(2)} Hz` : ''),
-        h('td', {}, valid ? format(sig(i, 'isHdcp')) : ''),
-        h('td', {}, valid ? format(sig(i, 'colorSpace')) : ''),
-        h('td', {}, valid ? format(v(plg(i, 'status/signal/hdr/@props/type'))) : ''),
-        h('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `mem ${sig(i, 'slot')}` : ''));
+        h('td', {}, t(plg(i, 'status/@props/type'))),
+        h('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? sigt(i, 'formatName') : 'no signal'),
+        h('td', {}, valid && rate ? rateText(rate) : ''),
+        h('td', {}, valid ? sigt(i, 'isHdcp') : ''),
+        h('td', {}, valid ? sigt(i, 'colorSpace') : ''),
+        h('td', {}, valid ? t(plg(i, 'status/signal/hdr/@props/type')) : ''),
+        h('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `memory ${sig(i, 'slot')}` : ''));
     });
-    clear(table).append(h('thead', {}, h('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((t) => h('th', {}, t)))),
+    clear(table).append(h('thead', {}, h('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((x) => h('th', {}, x)))),
       h('tbody', {}, rows));
   }
 
@@ -58,13 +64,13 @@ export async function mountInputs(root, device, options = {}) {
     if (state.tab === 'settings') {
       const slot = sig(i, 'slot');
       detail.append(
-        h('h3', {}, `${i.replace('_', ' ')} · ${sig(i, 'isValid') ? sig(i, 'formatName') : 'no signal'}`),
+        h('h3', {}, `${nameOf(i)} · ${formatOf(i)}`),
         field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
         memoryRow(i),
         field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
         h('div', { class: 'op-row' }, h('button', {
           type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
-          onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${i} settings reset to their defaults.`, 'ok'); }),
+          onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
         }, 'Reset to defaults')),
         h('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
     } else {
@@ -93,7 +99,7 @@ export async function mountInputs(root, device, options = {}) {
     if (!m || info.closest('.op-memory')?.dataset.memory !== String(slot)) return;
     info.dataset.brightness = m.valid ? String(m.brightness) : '';
     info.textContent = m.valid
-      ? `${m.label ? `"${m.label}" · ` : ''}made by ${m.creatorInput.replace('_', ' ')} · source ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
+      ? `${m.label ? `"${m.label}" · ` : ''}made by ${inputName(String(m.creatorInput).replace('IN_', ''))} · source number ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
       : `memory ${slot} holds no settings`;
   }
 
@@ -127,12 +133,12 @@ export async function mountInputs(root, device, options = {}) {
     }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
     const rows = inputs.map((i) => {
       const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
-      const c = (rest) => v(pc(`current/$input/@items/${i}/${rest}`));
-      return h('tr', { dataset: { input: i } }, h('td', {}, i),
-        h('td', {}, field(live, schema, n('control/@props/group'), { label: ' ' })),
-        h('td', {}, format(v(n('status/@props/group'))), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? h('span', { class: 'op-bad-text' }, '(invalid)') : ''),
-        h('td', {}, format(v(n('status/@props/capability'))), ' / ', format(v(n('status/@props/global')))),
-        h('td', {}, `${format(c('status/@props/group'))} · ${format(c('status/@props/capability'))} · ${format(c('status/@props/global'))}`));
+      const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
+      return h('tr', { dataset: { input: i } }, h('td', {}, `Input ${i.replace('IN_', '')}`),
+        h('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
+        h('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? h('span', { class: 'op-bad-text' }, '(invalid)') : ''),
+        h('td', {}, t(n('status/@props/capability')), ' / ', t(n('status/@props/global'))),
+        h('td', {}, `${ct('status/@props/group')} · ${ct('status/@props/capability')} · ${ct('status/@props/global')}`));
     });
     detail.append(
       h('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
@@ -140,7 +146,7 @@ export async function mountInputs(root, device, options = {}) {
           err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
         h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
       h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' },
-        h('thead', {}, h('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))));
+        h('thead', {}, h('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
   }
 
   async function choose(i) {
@@ -169,4 +175,9 @@ export async function mountInputs(root, device, options = {}) {
   live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live, state, choose };
+}
+
+// A field rate in mHz as "59.94 Hz".
+function rateText(rate) {
+  return typeof rate === 'number' && rate ? `${(rate / 1000).toFixed(2)} Hz` : '';
 }

@@ -4,7 +4,8 @@
 
 import { path } from '../operator/live.js';
 import { h, clear, select, message, attempt } from '../operator/dom.js';
-import { labels, field, release, format, group } from '../operator/forms.js';
+import { labels, field, release, format, group, shown } from '../operator/forms.js';
+import { sourceLabel, spelled } from '../operator/labels.js';
 
 export const GROUPS = ['inputs', 'outputs', 'stills'];
 
@@ -40,18 +41,19 @@ export function mountHdr(body, { live, schema, status }) {
     release(sources);
     const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
       const st = (k) => v(path(`${hs}/@props/${k}`));
-      return h('tr', { dataset: { source: name } }, h('td', {}, format(name)),
+      const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
+      return h('tr', { dataset: { source: name } }, h('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
         h('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
-        h('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${format(st('mode'))} · ${format(st('nitLevel'))}${st('warning') && st('warning') !== 'NONE' ? ' · ' + format(st('warning')) : ''}`),
+        h('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
         h('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
         h('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
         h('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
-          ls ? `${format(v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
+          ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
     });
     sources.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR and conversion LUT'),
-      select(GROUPS.map((g) => [g, format(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' } })),
+      select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' } })),
     h('div', { class: 'op-scroll op-tall' }, h('table', { class: 'op-table op-hdr-table' },
-      h('thead', {}, h('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))));
+      h('thead', {}, h('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
   }
 
   function drawLibrary() {
@@ -65,15 +67,15 @@ export function mountHdr(body, { live, schema, status }) {
       await live.set(p, true);
       await live.load(F(n, 'status'));
       const r = v(F(n, 'status/@props/loadFromInput'));
-      message(status, r === 'ERROR_NO_VALID_INFO' ? `${format(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${format(state.captureInput)} captured into slot ${n}.`,
+      message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
         r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');
     });
     library.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR infoframe library'),
       h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
         onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
-    h('div', { class: 'op-row' }, h('span', {}, 'Slot'), select(frames.map((x) => [x, `${format(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
+    h('div', { class: 'op-row' }, h('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
       (x) => { state.frame = x; drawLibrary(); }, { dataset: { role: 'frameSlot' } })),
-    h('div', { class: 'op-row' }, h('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, format(i)]), state.captureInput,
+    h('div', { class: 'op-row' }, h('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
       (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' } }),
     h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: capture }, 'Capture')),
     field(live, schema, F(n, 'control/@props/label')),

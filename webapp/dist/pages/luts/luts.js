@@ -4,7 +4,7 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
-import { labels, field, release, format, leavesUnder } from '../operator/forms.js';
+import { labels, field, release, leavesUnder, shown } from '../operator/forms.js';
 import { libraryExport, libraryImport } from '../operator/exports.js';
 import { shownName } from '../stills/stills.js';
 import { mountHdr } from './hdr.js';
@@ -34,7 +34,7 @@ const EXPORT = {
   ERROR_COPY: ['Export failed: the file could not be written.', 'error'],
 };
 const said = (table, s) => table[s] || [String(s), 'info'];
-const side = (keys, st) => keys.map((k) => format(st(k))).join(' · ');
+
 const size = (b) => (b >= 1024 ? `${Math.round(b / 1024)} KiB` : `${b || 0} B`);
 
 // An empty text when File may be sent to a library with these limits.
@@ -76,11 +76,12 @@ export async function mountLuts(root, device) {
     const spaces = spaceLeaves();
     const item = (n, rest) => L(`$bank/@items/${n}/${rest}`);
     const valid = items().filter((n) => v(item(n, 'status/@props/isValid')));
+    const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
     const rows = valid.map((n) => {
       const st = (k) => v(item(n, 'status/@props/' + k));
       return h('tr', { dataset: { slot: n } }, h('td', {}, n),
         h('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), h('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
-        h('td', {}, side(spaces.filter((k) => !k.startsWith('to')), st)), h('td', {}, side(spaces.filter((k) => k.startsWith('to')), st)),
+        h('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), h('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
         h('td', {}, st('isUsed') ? 'in use' : ''), h('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
         h('td', {}, size(st('fileSize'))),
         h('td', {}, h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(n) }, 'Export'),
@@ -96,8 +97,9 @@ export async function mountLuts(root, device) {
         h('span', { class: 'op-muted' }, `${valid.length} of ${items().length} slots used`),
         h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: removeAll }, 'Remove all')),
       h('div', { class: 'op-scroll' }, valid.length ? h('table', { class: 'op-table op-lut-table' },
-        h('thead', {}, h('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', ''].map((t) => h('th', {}, t)))), h('tbody', {}, rows))
-        : h('p', { class: 'op-empty' }, 'The library holds no LUT.'))),
+        h('thead', {}, h('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', ''].map((x) => h('th', {}, x)))), h('tbody', {}, rows))
+        : h('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
+          'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).'))),
       h('div', { class: 'op-panel' }, h('h3', {}, 'Add a LUT'),
         h('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
         h('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),

@@ -4,7 +4,11 @@
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { CanvasView, sourceColor } from '../operator/canvas.js';
-import { labels, literals, field, release, format } from '../operator/forms.js';
+import { labels, literals, field, release, format, shown } from '../operator/forms.js';
+import { sourceLabel } from '../operator/labels.js';
+
+// A widget as the operator counts them, from 1.
+export const widgetNumber = (id) => String(Number(id) + 1);
 
 export async function mountMultiviewer(root, device, options = {}) {
   const live = new Live(device);
@@ -13,6 +17,9 @@ export async function mountMultiviewer(root, device, options = {}) {
   const widgets = labels(schema, 'DIM_MTVW_WIDGET');
   const state = { output: options.output || outputs[0], widget: null };
   const v = (p) => live.value(p);
+  const t = (p) => shown(schema, p, v(p));
+  const inputLabel = (n) => v(path(`$input/@items/IN_${n}/control/@props/label`));
+  const sourceName = (s) => sourceLabel(s || 'NONE', inputLabel);
   const mon = (rest) => path(`$monitoring/@items/${state.output}/${rest}`);
   const wid = (w, rest) => mon(`layout/$widget/@items/${w}/${rest}`);
   const sources = literals(schema, wid('0', 'control/@props/source'));
@@ -30,7 +37,7 @@ export async function mountMultiviewer(root, device, options = {}) {
       h('div', {}, editor, avail))));
 
   function drawPicker() {
-    clear(picker).append('Multiviewer output ', select(outputs, state.output, (o) => { state.output = o; state.widget = null; reload(); }, { dataset: { role: 'output' } }),
+    clear(picker).append(h('label', {}, 'Multiviewer output ', select(outputs, state.output, (o) => { state.output = o; state.widget = null; reload(); }, { dataset: { role: 'output' } })),
       field(live, schema, mon('control/@props/label'), { label: 'Label' }));
   }
 
@@ -38,9 +45,10 @@ export async function mountMultiviewer(root, device, options = {}) {
     const w = v(mon('status/@props/sizeH')) || 1920, hh = v(mon('status/@props/sizeV')) || 1080;
     const enabled = widgets.filter((id) => v(wid(id, 'control/@props/enable'))).length;
     const valid = v(mon('status/@props/isValid'));
-    clear(info).append(`${w}×${hh} · ${format(v(mon('status/@props/format')))} · ${(v(mon('status/@props/rate')) || 0) / 1000} Hz · `,
-      `${enabled} of ${widgets.length} widgets enabled · `,
-      h('span', { class: valid === 'VALID' || valid === true ? '' : 'op-bad-text' }, `configuration ${format(valid)}`));
+    const good = valid === 'VALID' || valid === true;
+    clear(info).append(`${w} × ${hh} px · ${t(mon('status/@props/format'))} · ${(v(mon('status/@props/rate')) || 0) / 1000} Hz · `,
+      `${enabled} of ${widgets.length} widgets shown · `,
+      h('span', { class: good ? '' : 'op-bad-text' }, good ? 'format valid' : `format ${t(mon('status/@props/isValid')).toLowerCase()}`));
     view.setSize(w, hh);
     const rects = [];
     for (const id of widgets) {
@@ -49,7 +57,7 @@ export async function mountMultiviewer(root, device, options = {}) {
       const source = c('source');
       rects.push({
         id, x: c('posH') || 0, y: c('posV') || 0, w: c('sizeH') || 0, h: c('sizeV') || 0,
-        label: `${id} · ${source === 'NONE' ? 'no source' : source}`, sub: `OSD ${format(c('displayOsd'))}` +
+        label: `${widgetNumber(id)} · ${sourceName(source)}`, sub: `label ${t(wid(id, 'control/@props/displayOsd')).toLowerCase()}` +
           (v(wid(id, 'status/@props/isOverlapped')) ? ' · overlapped' : '') + (v(wid(id, 'status/@props/isDuplicated')) ? ' · duplicated' : ''),
         color: sourceColor(source), dim: source === 'NONE',
       });
@@ -62,28 +70,28 @@ export async function mountMultiviewer(root, device, options = {}) {
   function drawEditor() {
     release(editor);
     const id = state.widget;
-    if (id === null) { editor.append(h('p', { class: 'op-empty' }, 'Select a widget on the drawing or by number.'), widgetPicker()); return; }
+    if (id === null) { editor.append(h('p', { class: 'op-empty' }, 'Select a widget on the drawing or by its number.'), widgetPicker()); return; }
     const valid = new Set(v(mon('layout/status/@props/sourceValidity')) || []);
     const sourcePath = wid(id, 'control/@props/source');
-    const sourceSelect = select(sources.map((s) => [s, valid.has(s) ? s : s + ' (not available)']), v(sourcePath),
+    const sourceSelect = select(sources.map((s) => [s, valid.has(s) ? sourceName(s) : sourceName(s) + ' (not available)']), v(sourcePath),
       (value) => attempt(status, () => live.set(sourcePath, value)), { dataset: { role: 'source', widget: id } });
     editor.dataset.widget = id;
-    editor.append(h('h3', {}, `Widget ${id}`), widgetPicker(),
+    editor.append(h('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(),
       h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
-      ...['enable', 'displayOsd', 'posH', 'posV', 'sizeH', 'sizeV'].map((n) => field(live, schema, wid(id, 'control/@props/' + n))),
-      h('p', { class: 'op-muted' }, `Device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))}, ` +
-        `${format(v(wid(id, 'status/@props/sizeH')))}×${format(v(wid(id, 'status/@props/sizeV')))}`));
+      ...[['enable', 'Shown'], ['displayOsd', 'Label'], ['posH'], ['posV'], ['sizeH'], ['sizeV']].map(([n, label]) => field(live, schema, wid(id, 'control/@props/' + n), { label })),
+      h('p', { class: 'op-muted' }, `The device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))} px, ` +
+        `${format(v(wid(id, 'status/@props/sizeH')))} × ${format(v(wid(id, 'status/@props/sizeV')))} px`));
   }
 
   function widgetPicker() {
-    return h('div', { class: 'op-row' }, 'Widget ', select(['', ...widgets].map((w) => [w, w === '' ? '—' : w]), state.widget ?? '',
+    return h('label', { class: 'op-row' }, 'Widget ', select(['', ...widgets].map((w) => [w, w === '' ? '—' : widgetNumber(w)]), state.widget ?? '',
       (w) => choose(w === '' ? null : w), { dataset: { role: 'widget' } }));
   }
 
   function drawAvailability() {
     const valid = v(mon('layout/status/@props/sourceValidity')) || [];
     clear(avail).append(h('h3', {}, `Sources available (${valid.length})`),
-      h('div', { class: 'op-chips' }, valid.filter((s) => s !== 'NONE').map((s) => h('span', { class: 'op-chip', style: `border-color:${sourceColor(s)}` }, s))));
+      h('div', { class: 'op-chips' }, valid.filter((s) => s !== 'NONE').map((s) => h('span', { class: 'op-chip', style: `border-color:${sourceColor(s)}` }, sourceName(s)))));
   }
 
   function choose(id) {
@@ -97,7 +105,7 @@ export async function mountMultiviewer(root, device, options = {}) {
       for (const [n, value] of [['posH', box.x], ['posV', box.y], ['sizeH', box.w], ['sizeV', box.h]]) {
         if (v(wid(id, 'control/@props/' + n)) !== value) await live.set(wid(id, 'control/@props/' + n), value);
       }
-      message(status, `Widget ${id} placed at ${box.x}, ${box.y} (${box.w}×${box.h}).`, 'ok');
+      message(status, `Widget ${widgetNumber(id)} placed at ${box.x}, ${box.y} px (${box.w} × ${box.h} px).`, 'ok');
     });
     drawCanvas();
   }

@@ -3,6 +3,7 @@
 // the field returns to the device's value.
 
 import { h, clear } from './dom.js';
+import { literalLabel, ipAddress, FIELD_NAMES as NAMES, UNITS } from './labels.js';
 
 // The schema key of a path: the dimension values after "@items" left out.
 export function schemaKey(p) {
@@ -55,6 +56,7 @@ const ACRONYMS = new Set(['dhcp', 'ip', 'dns', 'hdcp', 'dvi', 'hdr', 'lut', 'edi
 // A leaf's name as a label: "internalFormat" -> "Internal format",
 // "enableDhcp" -> "Enable DHCP", "gainR" -> "Gain R", "xApply" -> "Apply".
 export function humanName(name) {
+  if (NAMES[name]) return NAMES[name];
   const words = String(name).replace(/^x(?=[A-Z])/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2')
     .split(/[\s_]+/).filter(Boolean);
   return words.map((w, i) => {
@@ -107,6 +109,8 @@ export function field(live, schema, p, options = {}) {
   };
 
   const type = entry.type;
+  const leafName = p.split('/').pop();
+  const unit = options.unit || UNITS[leafName] || null;
   const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
   if (isRequest && writable) {
     input = h('button', {
@@ -120,19 +124,19 @@ export function field(live, schema, p, options = {}) {
     render = () => {};
   } else if (!writable) {
     input = h('span', { class: 'op-field-value' });
-    render = (v) => { input.textContent = format(v); };
+    render = (v) => { input.textContent = valueText(entry, v, unit); };
   } else if (type === 'BOOL') {
     input = h('input', { type: 'checkbox', onchange: () => write(input.checked) });
     render = (v) => { input.checked = v === true; };
   } else if (type === 'ENUM') {
     input = h('select', { onchange: () => write(input.value) },
-      (entry.literals || []).map((l) => h('option', { value: l }, l)));
+      (entry.literals || []).map((l) => h('option', { value: l }, literalLabel(entry.enum, l))));
     render = (v) => { if (v !== undefined) input.value = v; };
   } else if (type === 'MAP_ENUM' && entry.keys) {
     input = h('span', { class: 'op-flags' });
     const boxes = entry.keys.map((k) => {
       const b = h('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
-      input.append(h('label', { class: 'op-flag' }, b, k));
+      input.append(h('label', { class: 'op-flag' }, b, literalLabel(entry.enum, k)));
       return b;
     });
     render = (v) => {
@@ -146,15 +150,38 @@ export function field(live, schema, p, options = {}) {
       const none = h('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
       input = h('details', { class: 'op-flags-box' }, summary, h('div', { class: 'op-row' }, all, none), input);
     }
+  } else if (entry.sizeFrom === 'DIM_IPV4_FIELD') {
+    // An address as people write it, "192.168.2.140".
+    input = h('input', {
+      type: 'text', inputmode: 'decimal', class: 'op-ip', size: 15,
+      onchange: () => {
+        const parts = input.value.trim().split('.');
+        const bytes = parts.map((x) => (/^\d{1,3}$/.test(x) ? Number(x) : NaN));
+        if (bytes.length !== 4 || bytes.some((b) => !(b >= 0 && b <= 255))) {
+          note.textContent = 'an address is four numbers from 0 to 255, as 192.168.2.140';
+          return;
+        }
+        write(bytes);
+      },
+    });
+    render = (v) => { if (document.activeElement !== input) input.value = ipAddress(v); };
   } else if (type === 'STRING') {
     input = h('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(input.value) });
     render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : v; };
   } else if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) {
+    // Shown in the unit's scale (tenths of a second as seconds), written back in the device's.
+    const scale = unit ? unit[1] : 1;
+    const whole = type !== 'FLOAT' && scale === 1;
     input = h('input', {
-      type: 'number', min: entry.min, max: entry.max, step: type === 'FLOAT' ? 'any' : 1,
-      onchange: () => write(type === 'FLOAT' ? parseFloat(input.value) : parseInt(input.value, 10)),
+      type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any',
+      onchange: () => {
+        const shown = parseFloat(input.value);
+        if (!Number.isFinite(shown)) { render(live.value(p)); return; }
+        const raw = shown / scale;
+        write(type === 'FLOAT' ? raw : Math.round(raw));
+      },
     });
-    render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = v; };
+    render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = scaled(v, scale); };
   } else {
     input = h('input', {
       type: 'text', class: 'op-json',
@@ -162,12 +189,33 @@ export function field(live, schema, p, options = {}) {
     });
     render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : JSON.stringify(v); };
   }
-  if (!isRequest || !writable) wrap.append(input, note);
+  if (!isRequest || !writable) wrap.append(input, unit && writable ? h('span', { class: 'op-unit' }, unit[0]) : '', note);
   input.dataset.path = p;
   render(live.value(p));
   const stop = live.watch(p, (lp, v) => { if (lp === p) { render(v); flash(wrap); } });
   wrap.detach = stop;
   return wrap;
+}
+
+function scaled(v, scale) {
+  if (typeof v !== 'number') return v;
+  return scale === 1 ? v : Math.round(v * scale * 1000) / 1000;
+}
+
+// A value as an operator reads it: an enumeration's label, a list of
+// labels, yes/no, a number with its unit (Unit: [unit, scale]).
+export function valueText(entry, v, unit) {
+  if (v === undefined) return '…';
+  if (entry && entry.sizeFrom === 'DIM_IPV4_FIELD') return ipAddress(v);
+  if (entry && entry.type === 'ENUM') return literalLabel(entry.enum, v);
+  if (entry && entry.type === 'MAP_ENUM' && Array.isArray(v)) return v.length ? v.map((k) => literalLabel(entry.enum, k)).join(', ') : 'none';
+  if (unit && typeof v === 'number') return `${scaled(v, unit[1])} ${unit[0]}`;
+  return format(v);
+}
+
+// The value of the leaf at P as an operator reads it.
+export function shown(schema, p, v) {
+  return valueText(entryOf(schema, p), v, UNITS[p.split('/').pop()]);
 }
 
 export function format(v) {

@@ -4,7 +4,8 @@
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { CanvasView, anchoredBox, anchorPoint, sourceColor } from '../operator/canvas.js';
-import { literals, labels, field, group, release, format } from '../operator/forms.js';
+import { literals, labels, field, group, release, format, shown } from '../operator/forms.js';
+import { sourceLabel } from '../operator/labels.js';
 
 const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
 const TBAR_MAX = 65535;
@@ -175,14 +176,9 @@ export async function mountScreens(root, device, options = {}) {
     };
   }
 
+  const inputLabel = (n) => v(path(`$input/@items/IN_${n}/control/@props/label`));
   function sourceName(source) {
-    if (!source || source === 'NONE') return 'no source';
-    const m = /^LIVE_(\d+)$/.exec(source);
-    if (m) {
-      const label = v(path(`$input/@items/IN_${m[1]}/control/@props/label`));
-      return label ? `IN ${m[1]} ${label}` : `IN ${m[1]}`;
-    }
-    return source.replace('_', ' ');
+    return sourceLabel(source || 'NONE', inputLabel);
   }
 
   function drawList() {
@@ -195,7 +191,7 @@ export async function mountScreens(root, device, options = {}) {
       list.append(h('button', {
         type: 'button', class: 'op-list-item' + (s === state.screen ? ' op-active' : ''), dataset: { screen: s },
         onclick: () => choose(s),
-      }, h('b', {}, s), ' ', label || '', h('small', {}, ` ${w}×${hgt} · ${format(mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
+      }, h('b', {}, s), ' ', label || '', h('small', {}, ` ${w} × ${hgt} px · ${shown(schema, scr(s, 'status/@props/mode'), mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
     }
     if (!list.firstChild) list.append(h('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
   }
@@ -308,8 +304,8 @@ export async function mountScreens(root, device, options = {}) {
       controls.append(
         cmd('take', 'TAKE', 'op-take', takeRequest), cmd('xCut', 'CUT'),
         h('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
-        field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up (×100 ms)' }),
-        field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down (×100 ms)' }),
+        field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up' }),
+        field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
         cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
         h('div', { class: 'op-take-state' }, h('span', { class: 'op-take-text' }), h('div', { class: 'op-progress' }, h('div', { class: 'op-progress-bar' }))));
     }
@@ -353,7 +349,7 @@ export async function mountScreens(root, device, options = {}) {
       const p = layerPath(s, buffer, l, 'source/@props/inputNum');
       const row = h('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
         h('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
-        select(sources, v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l } }));
+        select(sources.map((x) => [x, sourceName(x)]), v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l } }));
       box.append(row);
     }
   }
