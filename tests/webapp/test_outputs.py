@@ -29,15 +29,15 @@ class TestOutputs(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='update']")
         # The published status follows the command, and stays valid.
         wait_qvp_at(self.device, "0", "OUfst", str(HDTV_720P))
-        self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV_720P 1280×720')", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV 720p 1280 × 720 px')", PAGE)
         self.assertEqual(qvp_at(self.device, "0", "OUcva"), "0")
-        self.wait_text(PAGE + " [data-output='Output 1'] [data-role='validity']", "valid")
+        self.wait_text(PAGE + " [data-output='Output 1'] [data-role='validity']", "Valid")
         self.screenshot("outputs")
         # A QVP command and update: the page shows the new command and status.
         self.device.send("0,%dOUffr" % HDTV_1080P)
         self.device.send("0,1OUfru")
         self.wait_js("return document.querySelector(arguments[0] + \" select[data-role='internalFormat']\").value === 'HDTV_1080P'", PAGE)
-        self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV_1080P 1920×1080')", PAGE)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-output='Output 1'] [data-role='format']\").textContent.startsWith('HDTV 1080p 1920 × 1080 px')", PAGE)
 
     def test_b_preconfiguration_validity(self):
         # Screen 3 enabled in the pending screen set.
@@ -66,6 +66,27 @@ class TestOutputs(WebTestCase):
         self.click_css(PAGE + " button[data-cmd='apply']")
         wait_until(lambda: get(self.session, "preconfig/resources/current/$output/@items/3/status/@props/usedInScreen") == "S3", 30, "applied screen")
         self.wait_js("return document.querySelector(arguments[0] + \" tr[data-output='3'] td:nth-child(6)\").textContent === 'S3'", PAGE)
+
+    def test_c_output_on_a_screen_that_is_off(self):
+        # Output 4 asks for screen 4, which is off: the device keeps the
+        # request and leaves the output out; the page says so, before and
+        # after the apply, from the device's statuses.
+        self.open_tab("preoutputs")
+        self.click_css(PAGE + " tr[data-output='4']")
+        field = PAGE + " .op-field[data-path$='preconfig/resources/new/$output/@items/4/control/@props/useInScreen'] select"
+        self.wait_css(field)
+        self.js("const s = document.querySelector(arguments[0]); s.value = 'S4'; s.dispatchEvent(new Event('change'));", field)
+        wait_until(lambda: get(self.session, "preconfig/resources/new/$output/@items/4/control/@props/useInScreen") == "S4", 30, "pending screen")
+        self.click_css(PAGE + " button[data-cmd='check']")
+        self.wait_css(PAGE + " [data-role='leftOut'][data-output='4']")
+        self.assertEqual(get(self.session, "preconfig/resources/new/$output/@items/4/status/@props/usedInScreen"), "NONE")
+        self.assertIn("screen S4, which is not enabled", self.js(
+            "return document.querySelector(arguments[0] + \" [data-role='leftOut'][data-output='4']\").textContent", PAGE))
+        self.assertNotIn("same as the applied", self.js("return document.querySelector(arguments[0]).textContent", PAGE))
+        self.click_css(PAGE + " button[data-cmd='apply']")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.includes('Output 4 is not used (screen S4 is off)')", PAGE)
+        self.assertEqual(get(self.session, "preconfig/resources/current/$output/@items/4/status/@props/usedInScreen"), "NONE")
+        self.screenshot("outputs-left-out")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
-import { labels, field, group, release, format, request, humanName } from '../operator/forms.js';
+import { labels, field, group, release, format, request, humanName, shown, entryOf } from '../operator/forms.js';
+import { literalLabel } from '../operator/labels.js';
 
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
   ['preoutputs', 'Output pre-configuration'], ['prescreens', 'Screen pre-configuration']];
@@ -18,6 +19,8 @@ export async function mountOutputs(root, device, options = {}) {
   const preScreens = labels(schema, 'DIM_SCREEN');
   const state = { tab: options.tab || 'outputs', output: outputs[0], monitor: monitors[0], custom: customSlots[0], screen: preScreens[0], all: false };
   const v = (p) => live.value(p);
+  // The value at P as an operator reads it.
+  const t = (p) => shown(schema, p, v(p));
 
   const status = h('div', { class: 'op-message' });
   const tabs = h('div', { class: 'op-tabs' });
@@ -40,14 +43,16 @@ export async function mountOutputs(root, device, options = {}) {
   // device) with its update request, and the status it publishes.
   function formatBlock(base, name) {
     const st = (n) => v(base + '/status/@props/' + n);
+    const stt = (n) => t(base + '/status/@props/' + n);
     const cmd = (n) => base + '/format/control/@props/' + n;
     const offered = (n) => v(base + '/format/status/@props/' + n);
     const choice = (n, list) => {
       const p = cmd(n);
       const values = (list || []).slice();
       if (v(p) !== undefined && !values.includes(v(p))) values.unshift(v(p));
+      const e = entryOf(schema, p);
       return h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, humanName(n)),
-        select(values, v(p), (value) => attempt(status, () => live.set(p, value)), { dataset: { role: n } }));
+        select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => attempt(status, () => live.set(p, value)), { dataset: { role: n } }));
     };
     const valid = st('isValid');
     return h('div', { class: 'op-panel', dataset: { output: name } },
@@ -60,19 +65,22 @@ export async function mountOutputs(root, device, options = {}) {
           choice('masterRate', offered('masterRateValidity')),
           req(cmd('xUpdate'), `${name}: format command sent.`, 'Apply format', 'update')),
         h('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, h('legend', {}, 'Published status'),
-          h('div', { dataset: { role: 'format' } }, h('b', {}, format(st('format'))), ` ${st('sizeH') || 0}×${st('sizeV') || 0} · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${format(st('formatKind'))}`),
+          h('div', { dataset: { role: 'format' } }, h('b', {}, stt('format')), ` ${st('sizeH') || 0} × ${st('sizeV') || 0} px · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${stt('formatKind')}`),
           h('div', { class: valid === 'VALID' ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'validity' } },
-            valid === 'VALID' ? 'valid' : valid === 'FORMAT_RATE_INVALID' ? 'invalid: this format cannot run at this rate' : format(valid)),
-          h('div', {}, `mode ${format(st('mode'))} · framelock ${format(st('framelockReference'))} ${format(st('framelockStatus'))}`),
-          h('div', {}, `enabled ${format(st('isEnabled'))} · busy ${format(st('isBusy'))} · total ${st('totalH') || 0}×${st('totalV') || 0}`))));
+            valid === 'VALID' ? 'Valid' : stt('isValid')),
+          h('div', {}, `${stt('mode')} · reference ${stt('framelockReference')}: ${stt('framelockStatus').toLowerCase()}`),
+          h('div', {}, `${st('isEnabled') ? 'Enabled' : 'Disabled'}${st('isBusy') ? ' · busy' : ''} · total ${st('totalH') || 0} × ${st('totalV') || 0} px`))));
   }
 
   function plugBlock(base) {
     const ps = (n) => v(base + '/$plug/@items/1/status/@props/' + n);
+    const pst = (n) => t(base + '/$plug/@items/1/status/@props/' + n);
+    const signal = ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : pst('type');
+    const monitor = ps('isMonitorDetected') ? (ps('monitorName') || 'a monitor') : 'no monitor';
     return h('fieldset', { class: 'op-group' }, h('legend', {}, 'Plug'),
-      h('div', {}, `${format(ps('type'))} · ${ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : format(ps('type'))} mode · colour space ${format(ps('colorSpace'))} · ${format(ps('colorDepth'))}`),
-      h('div', {}, `HDCP ${format(ps('isHdcp'))}${ps('hasHdcpWarning') ? ' (warning)' : ''} · monitor ${ps('isMonitorDetected') ? format(ps('monitorName')) || 'detected' : 'none'}`),
-      ps('type') === 'DISPLAY_PORT' ? h('div', {}, `DisplayPort ${format(ps('dpLinkCount'))} at ${format(ps('dpLinkRate'))}`) : '',
+      h('div', {}, `${pst('type')} plug, ${signal} signal · ${pst('colorSpace')} · ${pst('colorDepth')}`),
+      h('div', {}, `${pst('isHdcp')}${ps('hasHdcpWarning') ? ' (warning)' : ''} · ${monitor} connected`),
+      ps('type') === 'DISPLAY_PORT' ? h('div', {}, `DisplayPort ${pst('dpLinkCount')} at ${pst('dpLinkRate')}`) : '',
       field(live, schema, base + '/$plug/@items/1/control/@props/colorSpace', { label: 'Colour space' }),
       field(live, schema, base + '/$plug/@items/1/control/@props/enableHdcp', { label: 'HDCP' }),
       field(live, schema, base + '/$plug/@items/1/control/@props/forceDviMode', { label: 'Force DVI' }));
@@ -82,7 +90,7 @@ export async function mountOutputs(root, device, options = {}) {
     return h('div', { class: 'op-list op-output-list' }, list.filter((o) => state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
       h('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
         h('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
-        h('small', {}, `${format(v(path(`${prefix}/${o}/status/@props/format`)))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
+        h('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
   }
 
   function drawOutputs() {
@@ -111,7 +119,7 @@ export async function mountOutputs(root, device, options = {}) {
       return h('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(); } },
         h('td', {}, n), h('td', {}, v(slot(n, 'control/@props/userName')) || ''), h('td', {}, s('baseName') || ''),
         h('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
-        h('td', {}, s('isValid') ? `${s('hUtil')}×${s('vUtil')} · ${((s('rate') || 0) / 1000).toFixed(2)} Hz · ${format(s('mode'))}` : ''));
+        h('td', {}, s('isValid') ? `${s('hUtil')} × ${s('vUtil')} px · ${((s('rate') || 0) / 1000).toFixed(2)} Hz · ${t(slot(n, 'status/@props/mode'))}` : ''));
     });
     const n = state.custom;
     body.append(h('div', { class: 'op-split' },
@@ -127,34 +135,76 @@ export async function mountOutputs(root, device, options = {}) {
         h('div', { class: 'op-row' },
           req(path('customFormats/create/control/@props/xCheck'), 'Custom format checked.', 'Check', 'check'),
           req(path('customFormats/create/control/@props/xReset'), 'Editor reset.', 'Reset', 'reset')),
-        h('div', { dataset: { role: 'check' } }, `Result ${format(cs('checkResult'))} · ${format(cs('checkStatus'))} · total ${cs('hTotal') || 0}×${cs('vTotal') || 0} · ` +
-          `${((cs('pixelFrequency') || 0) / 1e6).toFixed(2)} MHz · capability ${format(cs('capability'))}`))));
+        h('div', { dataset: { role: 'check' } }, `${t(path('customFormats/create/status/@props/checkResult'))} · ${t(path('customFormats/create/status/@props/checkStatus'))} · total ${cs('hTotal') || 0} × ${cs('vTotal') || 0} px · ` +
+          `${((cs('pixelFrequency') || 0) / 1e6).toFixed(2)} MHz · capability ${t(path('customFormats/create/status/@props/capability'))}`))));
+  }
+
+  const PRE = path('preconfig/resources/new');
+  const CUR = path('preconfig/resources/current');
+  const pre = (side, o, k) => v(`${side}/$output/@items/${o}/${k}`);
+
+  // Outputs whose asked screen the check left out (the screen is off): the
+  // device keeps the request but does not use the output.
+  function outputsLeftOut() {
+    return outputs.filter((o) => {
+      const asked = pre(PRE, o, 'control/@props/useInScreen');
+      return asked && asked !== 'NONE' && pre(PRE, o, 'status/@props/usedInScreen') === 'NONE';
+    }).map((o) => [o, pre(PRE, o, 'control/@props/useInScreen')]);
+  }
+
+  function leftOutNotes() {
+    return outputsLeftOut().map(([o, screen]) => h('div', { class: 'op-warn-text', dataset: { role: 'leftOut', output: o } },
+      `Output ${o} asks for screen ${screen}, which is not enabled: the device does not use it. ` +
+      `Enable screen ${screen} (Screen pre-configuration: a mode and a layer), check and apply.`));
+  }
+
+  // What the device runs after an apply, from its applied statuses.
+  function appliedReport() {
+    if (v(CUR + '/status/@props/error')) return ['The device refused the configuration: it keeps the one it ran.', 'error'];
+    const used = outputs.filter((o) => (pre(CUR, o, 'status/@props/usedInScreen') || 'NONE') !== 'NONE')
+      .map((o) => `output ${o} on ${pre(CUR, o, 'status/@props/usedInScreen')}`);
+    const out = outputsLeftOut().map(([o, s]) => `Output ${o} is not used (screen ${s} is off)`);
+    const text = used.length ? `Applied: ${used.join(', ')}.` : 'Applied: no output is on a screen.';
+    return [out.length ? `${text} ${out.join('. ')}.` : text, out.length ? 'error' : 'ok'];
+  }
+
+  async function apply(base) {
+    await attempt(status, async () => {
+      await request(live, base + '/control/@props/xApply');
+      await live.loadAll([CUR + '/status', ...outputs.map((o) => `${CUR}/$output/@items/${o}/status/@props`)]);
+      const [text, kind] = appliedReport();
+      message(status, text, kind);
+    });
   }
 
   function preStatus(base) {
     const err = v(base + '/status/@props/error');
     const changed = v(base + '/status/@props/hasChanged');
-    return h('div', { class: 'op-row' },
+    const leftOut = outputsLeftOut().length;
+    const state = err ? 'The pending configuration has errors: it cannot be applied as it stands.'
+      : leftOut ? 'The pending configuration leaves out what is asked below.' : 'The pending configuration is valid';
+    return h('div', { class: 'op-column' }, h('div', { class: 'op-row' },
       req(base + '/control/@props/xCopyFromCurrent', 'Pending configuration copied from the applied one.', 'Copy from applied', 'copy'),
       req(base + '/control/@props/xCheck', 'Pending configuration checked.', 'Check', 'check'),
-      req(base + '/control/@props/xApply', 'Pending configuration applied.', 'Apply', 'apply'),
-      h('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err) } },
-        err ? 'the pending configuration has errors: it cannot be applied as it stands' : 'the pending configuration is valid'),
-      h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one'));
+      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(base) }, 'Apply'),
+      h('span', { class: err || leftOut ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err), leftOut: String(leftOut) } }, state),
+      h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : leftOut ? '' : ' · same as the applied one')),
+    leftOutNotes());
   }
 
   function drawPreOutputs() {
     const base = path('preconfig/resources/new');
     const o = state.output;
     const n = (rest) => `${base}/$output/@items/${o}/${rest}`;
-    const cur = (k) => v(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
-    const st = (k) => v(n('status/@props/' + k));
+    const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
+    const st = (k) => t(n('status/@props/' + k));
+    const xt = (x, k) => t(`${base}/$output/@items/${x}/${k}`);
     const rows = outputs.map((x) => h('tr', { class: x === o ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(); } },
-      h('td', {}, x), h('td', {}, format(v(`${base}/$output/@items/${x}/status/@props/mode`))),
-      h('td', {}, format(v(`${base}/$output/@items/${x}/control/@props/useInScreen`))),
-      h('td', {}, format(v(`${base}/$output/@items/${x}/status/@props/usedInScreen`))),
-      h('td', {}, format(v(`${base}/$output/@items/${x}/status/@props/global`))),
-      h('td', {}, format(v(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`))))));
+      h('td', {}, x), h('td', {}, xt(x, 'status/@props/mode')),
+      h('td', {}, xt(x, 'control/@props/useInScreen')),
+      h('td', {}, xt(x, 'status/@props/usedInScreen')),
+      h('td', {}, xt(x, 'status/@props/global')),
+      h('td', { dataset: { role: 'applied' } }, t(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`)))));
     body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
       h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
         h('thead', {}, h('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
@@ -163,32 +213,33 @@ export async function mountOutputs(root, device, options = {}) {
           .map((k) => field(live, schema, n('control/@props/' + k))),
         group(live, schema, 'Format helper', n('control/helper')),
         h('fieldset', { class: 'op-group' }, h('legend', {}, 'Checked by the device'),
-          h('div', {}, `capability ${format(st('capability'))} (offered ${format(st('capabilityValidity'))})`),
-          h('div', {}, `plug mode ${format(st('plugMode'))} (offered ${format(st('plugModeValidity'))})`),
-          h('div', {}, `group ${format(st('group'))} (offered ${format(st('groupValidity'))})`),
-          h('div', {}, `helper ${format(v(n('status/helper/@props/helperError')))} · format ${format(v(n('status/helper/@props/format')))} ${format(v(n('status/helper/@props/rate')))}`)),
+          h('div', {}, `Capability ${st('capability')} (offered: ${st('capabilityValidity')})`),
+          h('div', {}, `Plug mode ${st('plugMode')} (offered: ${st('plugModeValidity')})`),
+          h('div', {}, `Group ${st('group')} (offered: ${st('groupValidity')})`),
+          h('div', {}, `Format helper: ${v(n('status/helper/@props/helperError')) ? 'error' : 'fine'} · ${t(n('status/helper/@props/format'))} ${t(n('status/helper/@props/rate'))}`)),
         h('fieldset', { class: 'op-group' }, h('legend', {}, 'Applied'),
-          h('div', {}, `mode ${format(cur('mode'))} · screen ${format(cur('usedInScreen'))} · capability ${format(cur('capability'))} · group ${format(cur('group'))}`)))));
+          h('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
   }
 
   function drawPreScreens() {
     const base = path('preconfig/resources/new');
     const s = state.screen;
     const n = (rest) => `${base}/$screen/@items/${s}/${rest}`;
-    const st = (k) => v(n('status/@props/' + k));
+    const st = (k) => t(n('status/@props/' + k));
     const rows = preScreens.map((x) => {
       const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
+      const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
       const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
       return h('tr', { class: x === s ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; drawBody(); } },
-        h('td', {}, x), h('td', {}, format(xs('mode'))), h('td', {}, format(xs('outputCount'))), h('td', {}, format(xs('layerCount'))),
+        h('td', {}, x), h('td', {}, xst('mode')), h('td', {}, xst('outputCount')), h('td', {}, xst('layerCount')),
         h('td', { class: bad ? 'op-bad-text' : '' }, bad ? 'exceeds the resources' : ''),
-        h('td', {}, format(v(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`)))));
+        h('td', {}, t(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`))));
     });
     const usedBy = outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
     const layerRows = labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
       const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
       return h('tr', { dataset: { layer: l } }, h('td', {}, l), h('td', {}, field(live, schema, lp('control/@props/capability'), { label: ' ' })),
-        h('td', {}, format(v(lp('status/@props/capability')))), h('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
+        h('td', {}, t(lp('status/@props/capability'))), h('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
     });
     body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
       h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
@@ -198,9 +249,9 @@ export async function mountOutputs(root, device, options = {}) {
         h('div', { class: 'op-row' }, 'Outputs on this screen: ', h('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
           h('span', { class: 'op-muted' }, ' (set on the output pre-configuration)')),
         h('fieldset', { class: 'op-group' }, h('legend', {}, 'Layer allocation'),
-          h('div', { dataset: { role: 'allocation' } }, `${format(st('layerCount'))} layers · ${format(st('outputCount'))} outputs · ` +
-            `output capabilities used ${format(st('usedOutputCapabilities'))}, left ${format(st('remainingOutputCapabilities'))}, exceeding ${format(st('exceedingOutputCapabilities'))} · ` +
-            `layers exceeding ${format(st('exceedingLayerCapabilities'))}`),
+          h('div', { dataset: { role: 'allocation' } }, `${st('layerCount')} layers · ${st('outputCount')} outputs · ` +
+            `output capabilities used ${st('usedOutputCapabilities')}, left ${st('remainingOutputCapabilities')}, exceeding ${st('exceedingOutputCapabilities')} · ` +
+            `layers exceeding ${st('exceedingLayerCapabilities')}`),
           h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Layer', 'Asked', 'Allocated', ''].map((t) => h('th', {}, t)))), h('tbody', {}, layerRows))))));
   }
 
