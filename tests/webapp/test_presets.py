@@ -1,7 +1,8 @@
 """The Presets page against the real draxim: save a screen's preview to a
 slot with a label, recall it to another screen, export two slots, download
 the preset file and import it back into other slots, each checked on QVP,
-and a QVP change of a slot shown in the page."""
+and a QVP change of a slot shown in the page. The bank of 1,000 slots is
+read and drawn a page of rows at a time, with no error on a first load."""
 
 import json
 import os
@@ -116,6 +117,30 @@ class TestPresets(WebTestCase):
         self.js("const f = document.querySelector(arguments[0] + \" input[data-role='filter']\"); f.value = 'fromqvp';"
                 "f.dispatchEvent(new Event('input'));", PAGE)
         self.wait_js("return document.querySelectorAll(arguments[0] + ' table.op-bank tbody tr').length === 1", PAGE)
+
+    def test_d_bank_in_pages_of_rows(self):
+        # A fresh load: no error, one page of rows drawn, each control named.
+        self.driver.get("about:blank")
+        self.open_page()
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE), "")
+        rows = PAGE + " table.op-bank tbody tr"
+        self.assertEqual(self.js("return document.querySelectorAll(arguments[0]).length", rows), 50)
+        self.assertLess(self.js("return document.querySelectorAll(arguments[0] + ' *').length", PAGE), 2500)
+        unnamed = self.js("""return [...document.querySelectorAll(arguments[0] + ' input, ' + arguments[0] + ' select, ' + arguments[0] + ' button')]
+            .filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label') && !e.textContent.trim()).map(e => e.outerHTML.slice(0, 80))""", PAGE)
+        self.assertEqual(unnamed, [])
+        # Only the slots shown were read, not the whole bank.
+        reads = self.js("return performance.getEntriesByType('resource').map(e => decodeURIComponent(e.name)).filter(n => n.includes('/api/get?path=DeviceObject/presetBank/$bank'))")
+        self.assertFalse([r for r in reads if r.endswith("presetBank/$bank/@items") or r.endswith("presetBank/$bank")], reads)
+        self.assertLessEqual(len(reads), 50)
+        self.click_css(PAGE + " button[data-cmd='nextPage']")
+        self.wait_css(PAGE + " table.op-bank tr[data-slot='51']")
+        self.assertIsNone(self.js("return document.querySelector(arguments[0] + \" table.op-bank tr[data-slot='50']\")", PAGE))
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='100'] td:nth-child(4)\").textContent === 'empty'", PAGE)
+        self.screenshot("presets-page-2")
+        # Saved only: the slots the earlier tests saved, from every page.
+        self.click_css(PAGE + " .op-check input[type=checkbox]")
+        self.wait_js("return [...document.querySelectorAll(arguments[0])].map(r => r.dataset.slot).join(',') === '7,8,20,21'", rows)
 
 
 if __name__ == "__main__":

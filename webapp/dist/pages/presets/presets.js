@@ -11,6 +11,8 @@ export const EXPORT_FOLDER = 'dist/storage/tmp_ram';
 // The import request reads its path from the session folder.
 export const BUNDLE_FROM_SESSION = 'QV_APPS/webapp-bundle/';
 const MODES = ['PREVIEW', 'PROGRAM'];
+// Slots of the bank drawn and read at a time.
+export const PAGE_ROWS = 50;
 
 export async function mountPresets(root, device) {
   const live = new Live(device);
@@ -18,7 +20,7 @@ export async function mountPresets(root, device) {
   const screens = labels(schema, 'DIM_SCREENAUX');
   const categories = literals(schema, path('presetBank/control/save/$screen/@items/S1/@props/categoryFilter'));
   const slots = labels(schema, 'DIM_PEMEM_BANK_SLOT');
-  const state = { slot: 1, filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW' };
+  const state = { slot: '1', filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW', page: 0 };
   const v = (p) => live.value(p);
   const bank = (n, rest) => path(`presetBank/$bank/@items/${n}/${rest}`);
 
@@ -36,7 +38,10 @@ export async function mountPresets(root, device) {
   }
 
   // ------------------------------------------------------------ screen presets
-  let table = null, slotPanel = null, filePanel = null;
+  let table = null, slotPanel = null, filePanel = null, pager = null;
+  // Slots read so far, and whether the whole bank was (for a filter).
+  const read = new Set();
+  let wholeBank = null;
 
   function slotMatches(n) {
     if (state.onlyValid && !v(bank(n, 'status/@props/isValid'))) return false;
@@ -45,40 +50,97 @@ export async function mountPresets(root, device) {
     return String(n) === f || String(v(bank(n, 'control/@props/label')) || '').toLowerCase().includes(f);
   }
 
+  const filtering = () => state.onlyValid || state.filter.trim() !== '';
+  // The slots the table lists (every slot, or those the filter keeps).
+  const listed = () => (filtering() ? slots.filter(slotMatches) : slots);
+
+  // Reads the slots of the rows in view; a filter reads the whole bank once
+  // (about 1 MB), the rows of a page one slot each.
+  async function readRows(rows) {
+    if (filtering()) {
+      if (!wholeBank) wholeBank = live.load(path('presetBank/$bank/@items')).then(() => slots.forEach((n) => read.add(n)));
+      await wholeBank;
+      return;
+    }
+    const missing = rows.filter((n) => !read.has(n));
+    missing.forEach((n) => read.add(n));
+    await live.loadAll(missing.map((n) => bank(n, '').replace(/\/$/, '')));
+  }
+
+  function pageRows() {
+    const all = listed();
+    const pages = Math.max(1, Math.ceil(all.length / PAGE_ROWS));
+    state.page = Math.min(state.page, pages - 1);
+    return { all, pages, rows: all.slice(state.page * PAGE_ROWS, (state.page + 1) * PAGE_ROWS) };
+  }
+
+  function slotRow(n) {
+    const valid = v(bank(n, 'status/@props/isValid'));
+    const label = v(bank(n, 'control/@props/label')) || '';
+    const box = h('input', {
+      type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n }, 'aria-label': `Slot ${n}: select for the preset file`,
+      onclick: (e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(); },
+    });
+    const pick = () => { state.slot = n; drawTable(); drawSlotPanel(); };
+    return h('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
+      h('td', {}, box),
+      h('td', {}, h('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (e) => { e.stopPropagation(); pick(); } }, n)),
+      h('td', { class: 'op-label' }, label),
+      h('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
+      h('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
+      h('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
+  }
+
+  function drawPager(all, pages) {
+    if (!pager) return;
+    const from = state.page * PAGE_ROWS;
+    const go = (p) => { state.page = p; showPage(); };
+    clear(pager).append(
+      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
+      h('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
+      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
+  }
+
   function drawTable() {
     if (!table) return;
-    const rows = slots.filter(slotMatches).map((n) => {
-      const valid = v(bank(n, 'status/@props/isValid'));
-      const box = h('input', {
-        type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n },
-        onclick: (e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(); },
-      });
-      return h('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(); drawSlotPanel(); } },
-        h('td', {}, box), h('td', {}, n), h('td', { class: 'op-label' }, v(bank(n, 'control/@props/label')) || ''),
-        h('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'),
-        h('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))}×${v(bank(n, 'status/@props/screenHeight'))}` : ''),
-        h('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
-    });
-    clear(table).append(h('thead', {}, h('tr', {}, ['', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((t) => h('th', {}, t)))), h('tbody', {}, rows));
+    const { all, pages, rows } = pageRows();
+    clear(table).append(h('caption', { class: 'op-hidden' }, 'Screen preset slots'),
+      h('thead', {}, h('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => h('th', { scope: 'col' }, x)))),
+      h('tbody', {}, rows.map(slotRow)));
+    drawPager(all, pages);
+  }
+
+  // Reads what the table shows, then draws it.
+  async function showPage() {
+    drawTable();
+    await attempt(status, () => readRows(pageRows().rows));
+    drawTable();
   }
 
   function screenPicker(onchange) {
     return select(screens, state.screen, (s) => { state.screen = s; if (onchange) onchange(); }, { dataset: { role: 'screen' } });
   }
+
+  // The save filters and the recall option of the chosen screen, read when it is chosen.
+  async function loadSaveFilters() {
+    await attempt(status, () => live.loadAll([path(`presetBank/control/save/$screen/@items/${state.screen}/@props`),
+      path(`presetBank/control/$screen/@items/${state.screen}/@props`)]));
+    drawSlotPanel();
+  }
   function modePicker() {
-    return select(MODES, state.mode, (m) => { state.mode = m; }, { dataset: { role: 'mode' } });
+    return select(MODES.map((m) => [m, m === 'PREVIEW' ? 'Preview' : 'Program']), state.mode, (m) => { state.mode = m; }, { dataset: { role: 'mode' }, 'aria-label': 'Program or preview' });
   }
 
   function drawSlotPanel() {
     if (!slotPanel) return;
     release(slotPanel);
-    const n = state.slot;
+    const n = String(state.slot);
     const saveBase = path(`presetBank/control/save/$screen/@items/${state.screen}`);
     slotPanel.append(
       h('h3', {}, `Slot ${n}`),
       field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
       h('div', { class: 'op-row' },
-        'Screen', screenPicker(drawSlotPanel), modePicker()),
+        h('label', {}, 'Screen ', screenPicker(loadSaveFilters)), modePicker()),
       h('fieldset', { class: 'op-group' }, h('legend', {}, 'Save filters of this screen'),
         field(live, schema, saveBase + '/@props/categoryFilter', { label: 'Categories' }),
         field(live, schema, saveBase + '/@props/layerFilter', { label: 'Layers', compact: true })),
@@ -129,7 +191,7 @@ export async function mountPresets(root, device) {
       : null;
     const imp = v(path('presetBank/import/extract/status/@props/status'));
     const [itext, ikind] = importMessage(imp);
-    const fileInput = h('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' } });
+    const fileInput = h('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' });
     importRows = h('div', { class: 'op-import-rows' });
     filePanel.append(
       h('h3', {}, 'Preset files'),
@@ -185,6 +247,7 @@ export async function mountPresets(root, device) {
       await live.set(path('presetBank/import/extract/cmd/@props/xRequest'), true);
       const [text, kind] = importMessage(await done);
       message(status, text, kind);
+      // The rows of the file are read once it was read.
       await live.load(path('presetBank/import/load/$bank/@items'));
       drawFilePanel();
     });
@@ -198,18 +261,20 @@ export async function mountPresets(root, device) {
   }
 
   function drawScreenTab() {
-    const filterBox = h('input', { type: 'text', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
-      oninput: () => { state.filter = filterBox.value; drawTable(); } });
+    let typing = null;
+    const filterBox = h('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
+      oninput: () => { clearTimeout(typing); typing = setTimeout(() => { state.filter = filterBox.value; state.page = 0; showPage(); }, 150); } });
     table = h('table', { class: 'op-table op-bank' });
+    pager = h('div', { class: 'op-row op-pager' });
     slotPanel = h('div', { class: 'op-panel' });
     filePanel = h('div', { class: 'op-panel' });
     body.append(h('div', { class: 'op-split op-split-wide' },
       h('div', { class: 'op-panel' },
-        h('div', { class: 'op-row' }, 'Filter', filterBox,
-          h('label', { class: 'op-check' }, h('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; drawTable(); } }), 'saved only')),
-        h('div', { class: 'op-scroll op-tall' }, table)),
+        h('div', { class: 'op-row' }, h('label', {}, 'Find ', filterBox),
+          h('label', { class: 'op-check' }, h('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; state.page = 0; showPage(); } }), 'saved only')),
+        h('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, table), pager),
       h('div', {}, slotPanel, filePanel)));
-    drawTable();
+    showPage();
     drawSlotPanel();
     drawFilePanel();
   }
@@ -267,8 +332,8 @@ export async function mountPresets(root, device) {
       valid: (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`),
       label: (s) => path(`layerBank/$bank/@items/${s}/control/@props/label`),
       controls: (n, draw) => h('div', {},
-        h('div', { class: 'op-row' }, 'Screen', screenPicker(draw), modePicker(), 'Layer',
-          select(labels(schema, 'DIM_LAYER'), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' } })),
+        h('div', { class: 'op-row' }, h('label', {}, 'Screen ', screenPicker(() => attempt(status, () => live.load(path(`layerBank/control/save/$screen/@items/${state.screen}/@props`))).then(draw))), modePicker(), 'Layer',
+          select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
         field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
         h('div', { class: 'op-row' },
           button('save', 'Save layer', () => request(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
@@ -318,10 +383,14 @@ export async function mountPresets(root, device) {
     live.watch(path(b), () => later(redrawCurrent));
   }
 
+  // What every tab needs at first; the bank's rows are read as they are shown.
   async function loadAll() {
-    await live.loadAll([path('presetBank/$bank/@items'), path('presetBank/export'), path('presetBank/import/extract'),
-      path('presetBank/import/load/$bank/@items'), path('presetBank/control/save'), path('presetBank/control/$screen/@items'),
-      path('masterPresetBank/control'), path('layerBank/control/save'), path('monitoringBank/control/save'), path('monitoringBank/control/load/@props')]);
+    read.clear();
+    wholeBank = null;
+    await live.loadAll([path('presetBank/export'), path('presetBank/import/extract'),
+      path(`presetBank/control/save/$screen/@items/${state.screen}/@props`), path(`presetBank/control/$screen/@items/${state.screen}/@props`),
+      path('masterPresetBank/control/save/@props'), path(`layerBank/control/save/$screen/@items/${state.screen}/@props`),
+      path('monitoringBank/control/save/@props'), path('monitoringBank/control/load/@props')]);
   }
   live.listen([path('presetBank'), path('masterPresetBank'), path('layerBank'), path('monitoringBank')], () => attempt(status, loadAll).then(drawBody));
   drawTabs();
