@@ -64,9 +64,17 @@ def wait_qvp_at(device, indexes, code, expected, timeout=WAIT_TIMEOUT):
 PRE = "preconfig/resources/new/"
 
 
+def wait_preconfig_settled(session):
+    """Waits for the start-up's first pass over the applied configuration,
+    which ends by copying it back into the pending one: a pending edit made
+    before (the device is ready a little earlier) would be undone."""
+    wait_get(session, "preconfig/resources/current/status/@props/error", False, timeout=120)
+
+
 def configure_screen(session, screen=1, outputs=("1",), layers=3, capability="DUAL"):
     """Puts outputs on screen `screen` with `layers` layers through the
     screen pre-configuration, applies it and waits for the screen."""
+    wait_preconfig_settled(session)
     for output in outputs:
         put(session, PRE + "$output/@items/%s/control/@props/useInScreen" % output, "S%d" % screen)
     put(session, PRE + "$screen/@items/%d/control/@props/mode" % screen, "FREESTYLE")

@@ -57,6 +57,12 @@ class TestStills(WebTestCase):
                      "return i !== null && i.complete && i.naturalWidth > 0", PAGE, timeout=60)
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").dataset.result === 'FINISH'", PAGE)
         self.screenshot("stills-library")
+        # A layer shows a still slot: the card puts the still into the chosen one.
+        self.assertIn("put a still in a slot", self.js("return document.querySelector(arguments[0] + \" [data-role='drop']\").textContent", PAGE))
+        self.click_css(PAGE + " .op-thumb[data-still='1'] button[data-cmd='toSlot']")
+        wait_qvp_at(self.device, "0", "STmod", "1")
+        self.assertEqual(qvp_at(self.device, "0", "STsrc"), "1")
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='1']\").textContent.includes('library still 1')", PAGE)
 
         # Export it and download the same picture.
         self.click_css(PAGE + " .op-thumb[data-still='1'] button[data-cmd='export']")
@@ -114,6 +120,12 @@ class TestStills(WebTestCase):
         wait_qvp_at(self.device, "1", "SNine", "1")
         self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card, timeout=30)
         self.screenshot("stills-snapshots", show=PAGE + " .op-snapshots")
+        # A picture the device has: reloaded as it changes; one it has not
+        # (input 30 has no card) asked for once only.
+        self.wait_js("return Number(document.querySelector(arguments[0] + ' img').dataset.loaded || 0) >= 3", card, timeout=30)
+        asked = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/Inputs/IN_30.png')).length")
+        self.assertLessEqual(asked, 1)
+        self.wait_css(PAGE + " .op-snapshots .op-thumb[data-input='IN_30'] [data-missing]")
 
     def test_c_qvp_slot_change_shows(self):
         self.open_page()
@@ -133,7 +145,7 @@ class TestStills(WebTestCase):
         self.js("const s = document.querySelector(arguments[0] + \" select[data-role='snapshotInput']\");"
                 "s.value = 'IN_2'; s.dispatchEvent(new Event('change'));", PAGE)
         self.click_css(PAGE + " button[data-cmd='snapshot']")
-        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent.startsWith('Snapshot of IN_2 in still slot 5')", PAGE, timeout=60)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent.startsWith('Snapshot of Input 2 in still slot 5')", PAGE, timeout=60)
         # Slot 5 shows the library still made of the snapshot, as the device reports it.
         wait_qvp_at(self.device, "4", "STmod", "1")
         still = qvp_at(self.device, "4", "STsrc")

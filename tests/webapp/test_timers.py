@@ -1,14 +1,16 @@
 """The Timers page against the real draxim: make timer 1 a countdown of 3 s
 from the page, start it, see the device's picture change and the status
 end (ELAPSED) on QVP and in the page; a colour written from the page read
-on QVP; a QVP label change shown in the page."""
+on QVP; a QVP label change shown in the page; the remaining time of a
+countdown and the elapsed time of a stopwatch follow the device's states on
+the page's clock (driven by the test)."""
 
 import hashlib
 import time
 import urllib.error
 import urllib.request
 
-from operator_setup import qvp_at, wait_qvp_at
+from operator_setup import put, qvp_at, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-timers"
@@ -74,7 +76,7 @@ class TestTimers(WebTestCase):
         self.screenshot("timers-running")
         wait_qvp_at(self.device, "0", "TIsta", "3", timeout=15)
         self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'ELAPSED'", CARD)
-        self.assertIn("ELAPSED", self.js("return document.querySelector(arguments[0] + \" [data-role='state']\").textContent", CARD))
+        self.assertIn("Elapsed", self.js("return document.querySelector(arguments[0] + \" [data-role='state']\").textContent", CARD))
         self.screenshot("timers-elapsed")
         # Stop resets it.
         self.press("xStop")
@@ -93,6 +95,61 @@ class TestTimers(WebTestCase):
         self.device.send('0,"Keynote"TIlab')
         self.wait_js("return document.querySelector(arguments[0] + ' h3').textContent.includes('Keynote')", CARD)
         self.assertEqual(qvp_at(self.device, "0", "TIlab"), '"Keynote"')
+
+    # The page's clock replaced by one the test moves (the page's own module).
+    FAKE_CLOCK = """const done = arguments[arguments.length - 1];
+        import('/pages/timers/timers.js').then((m) => {
+          let t = m.clock.now();
+          m.clock.now = () => t;
+          window.advanceTimers = (ms) => { t += ms; };
+          done(true);
+        });"""
+
+    def time_text(self, timer):
+        return self.js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent",
+                       PAGE + " .op-timer[data-timer='%s']" % timer)
+
+    def wait_time(self, timer, text):
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent === arguments[1]",
+                     PAGE + " .op-timer[data-timer='%s']" % timer, text)
+
+    def test_d_count_follows_the_device(self):
+        put(self.session, "$timer/@items/TIMER_2/control/@props/type", "COUNTDOWN")
+        put(self.session, "$timer/@items/TIMER_2/control/@props/countdownDuration", 90)
+        put(self.session, "$timer/@items/TIMER_3/control/@props/type", "STOPWATCH")
+        self.open_page()
+        self.driver.execute_async_script(self.FAKE_CLOCK)
+        card2 = PAGE + " .op-timer[data-timer='TIMER_2']"
+        self.wait_time("TIMER_2", "1:30 left")
+        self.click_css(card2 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "1", "TIsta", "1")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card2)
+        self.js("advanceTimers(30200)")
+        self.wait_time("TIMER_2", "1:00 left")
+        self.click_css(card2 + " button[data-cmd='xPause']")
+        wait_qvp_at(self.device, "1", "TIsta", "2")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'PAUSED'", card2)
+        self.js("advanceTimers(10000)")
+        self.wait_time("TIMER_2", "1:00 left")
+        self.click_css(card2 + " button[data-cmd='xStart']")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card2)
+        self.js("advanceTimers(15000)")
+        self.wait_time("TIMER_2", "0:45 left")
+        self.screenshot("timers-countdown")
+        self.click_css(card2 + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "1", "TIsta", "0")
+        self.wait_time("TIMER_2", "1:30 left")
+        # A stopwatch counts up from its start.
+        card3 = PAGE + " .op-timer[data-timer='TIMER_3']"
+        self.wait_time("TIMER_3", "0:00 elapsed")
+        self.click_css(card3 + " button[data-cmd='xStart']")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card3)
+        self.js("advanceTimers(65500)")
+        self.wait_time("TIMER_3", "1:05 elapsed")
+        self.click_css(card3 + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "2", "TIsta", "0")
+        # No operator text names a protocol or a variable.
+        self.assertNotIn("QVP", self.js("return document.querySelector(arguments[0]).innerText", PAGE))
 
 
 if __name__ == "__main__":

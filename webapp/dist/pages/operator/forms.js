@@ -3,7 +3,7 @@
 // the field returns to the device's value.
 
 import { h, clear } from './dom.js';
-import { literalLabel, ipAddress, FIELD_NAMES as NAMES, UNITS } from './labels.js';
+import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf } from './labels.js';
 
 // The schema key of a path: the dimension values after "@items" left out.
 export function schemaKey(p) {
@@ -109,8 +109,7 @@ export function field(live, schema, p, options = {}) {
   };
 
   const type = entry.type;
-  const leafName = p.split('/').pop();
-  const unit = options.unit || UNITS[leafName] || null;
+  const unit = options.unit || unitOf(p, entry);
   const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
   if (isRequest && writable) {
     input = h('button', {
@@ -199,7 +198,7 @@ export function field(live, schema, p, options = {}) {
 
 function scaled(v, scale) {
   if (typeof v !== 'number') return v;
-  return scale === 1 ? v : Math.round(v * scale * 1000) / 1000;
+  return scale === 1 ? v : Math.round(v * scale * 10) / 10;
 }
 
 // A value as an operator reads it: an enumeration's label, a list of
@@ -215,7 +214,8 @@ export function valueText(entry, v, unit) {
 
 // The value of the leaf at P as an operator reads it.
 export function shown(schema, p, v) {
-  return valueText(entryOf(schema, p), v, UNITS[p.split('/').pop()]);
+  const entry = entryOf(schema, p);
+  return valueText(entry, v, unitOf(p, entry));
 }
 
 export function format(v) {

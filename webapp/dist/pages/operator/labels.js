@@ -333,4 +333,17 @@ export const FIELD_NAMES = {
 export const UNITS = {
   posH: ['px', 1], posV: ['px', 1], sizeH: ['px', 1], sizeV: ['px', 1], takeUpTime: ['s', 0.1], takeDownTime: ['s', 0.1],
   width: ['px', 1], height: ['px', 1], left: ['px', 1], top: ['px', 1], maxCll: ['nits', 1], maxFall: ['nits', 1],
+  countdownDuration: ['s', 1], timeOffset: ['s', 1],
 };
+
+// The unit of the number at path P (schema entry Entry): by its name, an
+// opacity as a percentage of its range, a crop as a percentage of the
+// source (its whole range).
+export function unitOf(p, entry) {
+  const name = String(p).split('/').pop();
+  if (UNITS[name]) return UNITS[name];
+  if (!entry || !/WORD|BYTE/.test(entry.type || '') || !entry.max) return null;
+  if (/opacity|alpha/i.test(name)) return ['%', 100 / entry.max];
+  if (/\/cropping\//.test(p) && ['top', 'bottom', 'left', 'right'].includes(name)) return ['%', 100 / entry.max];
+  return null;
+}

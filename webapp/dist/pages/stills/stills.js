@@ -4,7 +4,8 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, message, attempt, redrawer } from '../operator/dom.js';
-import { labels, field, release, format } from '../operator/forms.js';
+import { labels, field, release, format, shown } from '../operator/forms.js';
+import { inputName } from '../operator/labels.js';
 import { stillImportMessage, stillExportMessage } from '../operator/messages.js';
 import { libraryExport, libraryImport } from '../operator/exports.js';
 
@@ -46,6 +47,8 @@ export async function mountStills(root, device) {
   const slots = labels(schema, 'DIM_STILL');
   const state = { slot: slots[0], snapInput: null };
   const v = (p) => live.value(p);
+  const t = (p) => shown(schema, p, v(p));
+  const inputText = (i) => inputName(i.replace('IN_', ''), v(path(`$input/@items/${i}/control/@props/label`)));
   const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
   const imp = (n) => path('$still/library/import/status/@props/' + n);
 
@@ -70,8 +73,9 @@ export async function mountStills(root, device) {
     const input = h('input', { type: 'file', accept: (limits().types || []).map((t) => '.' + t.toLowerCase()).join(','), dataset: { role: 'file' },
       onchange: () => { if (input.files[0]) upload(input.files[0]); } });
     const l = limits();
-    clear(drop).append(h('b', {}, 'Add a still: '), 'drop a picture here or ', input,
-      h('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth}×${l.maxHeight} and ${l.maxTotalPixel} pixels`));
+    clear(drop).append(h('label', {}, h('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
+      h('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
+      h('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
   }
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('op-over'); });
   drop.addEventListener('dragleave', () => drop.classList.remove('op-over'));
@@ -93,8 +97,9 @@ export async function mountStills(root, device) {
       const img = h('img', { src: device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
       return h('div', { class: 'op-thumb', dataset: { still: n } }, img,
         h('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
-        h('div', { class: 'op-muted' }, `${st('width')}×${st('height')} · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${format(st('capability'))}${st('isUsed') ? ' · in use' : ''}`),
+        h('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
         h('div', { class: 'op-row' },
+          h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(n, state.slot) }, `Show in slot ${state.slot}`),
           h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(n) }, 'Export'),
           h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(n) }, 'Erase')));
     });
@@ -102,6 +107,17 @@ export async function mountStills(root, device) {
     // A download offered for a still since erased goes away with it.
     const link = download.querySelector('a');
     if (link && !v(lib(link.dataset.still, 'status/@props/isValid'))) clear(download);
+  }
+
+  // Library still N shown by still slot Slot (a picture slot): what a layer
+  // takes as its source.
+  async function showInSlot(n, slot) {
+    await attempt(status, async () => {
+      const s = (rest) => path(`$still/@items/${slot}/control/@props/${rest}`);
+      await live.set(s('source'), Number(n));
+      if (v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
+      message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
+    });
   }
 
   async function exportStill(n) {
@@ -124,23 +140,31 @@ export async function mountStills(root, device) {
     const rows = slots.map((n) => {
       const st = (k) => v(s(n, 'status/@props/' + k));
       return h('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); } },
-        h('td', {}, n), h('td', {}, v(s(n, 'control/@props/label')) || ''), h('td', {}, format(v(s(n, 'control/@props/mode')))),
-        h('td', {}, v(s(n, 'control/@props/mode')) === 'IMAGE' ? `still ${v(s(n, 'control/@props/source'))}` : ''),
-        h('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')}×${st('imageHeight')}` : '—'),
-        h('td', {}, st('isOnProgram') ? 'PGM ' : '', st('isOnPreview') ? 'PVW' : ''));
+        h('td', {}, n), h('td', {}, v(s(n, 'control/@props/label')) || ''), h('td', {}, t(s(n, 'control/@props/mode'))),
+        h('td', {}, slotContent(n)),
+        h('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
+        h('td', {}, [st('isOnProgram') ? 'program' : '', st('isOnPreview') ? 'preview' : ''].filter(Boolean).join(', ')));
     });
     const n = state.slot;
     slotPanel.append(h('h3', {}, 'Still slots'),
-      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'Tally'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
+      h('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
+        h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))),
       h('h3', {}, `Slot ${n}`),
       ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
       h('div', { class: 'op-row' },
-        h('select', { dataset: { role: 'snapshotInput' }, onchange: (e) => { state.snapInput = e.target.value; } },
-          inputs.map((i) => h('option', { value: i, selected: i === state.snapInput }, format(i)))),
+        h('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
+          inputs.map((i) => h('option', { value: i, selected: i === state.snapInput }, inputText(i)))),
         h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(state.snapInput, n) },
           'Snapshot into this slot')),
-      h('div', { class: 'op-muted' }, `format ${format(v(s(n, 'status/@props/formatWidth')))}×${format(v(s(n, 'status/@props/formatHeight')))}` +
+      h('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
         `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
+  }
+
+  function slotContent(n) {
+    const s = (rest) => v(path(`$still/@items/${n}/control/@props/${rest}`));
+    if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
+    if (s('mode') === 'TIMER') return t(path(`$still/@items/${n}/control/@props/timer`));
+    return '';
   }
 
   // The input's stream snapshot imported into a free library number through
@@ -150,26 +174,44 @@ export async function mountStills(root, device) {
       const free = library.find((k) => !v(lib(k, 'status/@props/isValid')));
       if (!free) throw new Error('The still library is full (200 stills): erase one first.');
       const res = await fetch(device.fileUrl(`${SNAPSHOTS}${i}.png`), { cache: 'no-store' });
-      if (!res.ok) throw new Error(`${format(i)} has no snapshot picture: turn its snapshot on first.`);
+      if (!res.ok) throw new Error(`${inputText(i)} has no snapshot picture: turn its snapshot on first.`);
       const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
       const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
       if (result !== 'FINISH') return;
       const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
       await live.set(s('source'), Number(free));
       await live.set(s('mode'), 'IMAGE');
-      message(status, `Snapshot of ${format(i)} in still slot ${n} (library still ${free}).`, 'ok');
+      message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
     });
   }
 
   // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
   const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
+  const noSnapshot = new Set();
+  // One picture element per input, kept across redraws (a redraw asks for nothing).
+  const snapshotImages = new Map();
+  function snapshotImage(i) {
+    if (!snapshotImages.has(i)) {
+      snapshotImages.set(i, h('img', {
+        src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: `Snapshot of ${inputText(i)}`,
+        onerror: () => { noSnapshot.add(i); snapshotImages.delete(i); later(drawStreams); },
+        onload: (e) => { e.target.dataset.loaded = String(Number(e.target.dataset.loaded || 0) + 1); },
+      }));
+    }
+    return snapshotImages.get(i);
+  }
   function drawStreams() {
     release(streams);
     streams.append(h('h3', {}, 'Stream snapshots'), h('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
       const on = v(snapshot(i, 'enable'));
-      return h('div', { class: 'op-thumb', dataset: { input: i } },
-        on ? h('img', { src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: '', title: `snapshot of ${i}`, onerror: (e) => e.target.classList.add('op-missing'), onload: (e) => e.target.classList.remove('op-missing') }) : h('div', { class: 'op-empty op-snapshot-off' }, 'off'),
-        h('div', { class: 'op-row' }, h('b', {}, format(i)), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
+      // A picture the device has not made is asked for once, not again
+      // until its snapshot is switched on anew.
+      let img;
+      if (!on) img = h('div', { class: 'op-empty op-snapshot-off' }, 'off');
+      else if (noSnapshot.has(i)) img = h('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
+      else img = snapshotImage(i);
+      return h('div', { class: 'op-thumb', dataset: { input: i } }, img,
+        h('div', { class: 'op-row' }, h('b', {}, `Input ${i.replace('IN_', '')}`), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
     })));
   }
   const snapshotTimer = setInterval(() => {
@@ -190,7 +232,12 @@ export async function mountStills(root, device) {
   live.watch(path('$still/library/$bank'), () => later(drawGrid));
   live.watch(path('$still/library/import/status'), () => later(drawDrop));
   live.watch(path('$still/@items'), () => later(drawSlots));
-  live.watch(path('$input'), (p) => { if (p.includes('/snapshot/')) later(drawStreams); });
+  live.watch(path('$input'), (p) => {
+    if (!p.includes('/snapshot/')) return;
+    const m = /\$input\/@items\/([^/]+)\/snapshot\/@props\/enable$/.exec(p);
+    if (m) { noSnapshot.delete(m[1]); snapshotImages.delete(m[1]); }
+    later(drawStreams);
+  });
   live.listen([path('$still'), path('$input')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live };
