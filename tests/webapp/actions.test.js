@@ -26,8 +26,8 @@ class FakeQvp extends FakeQvpServer {
       socket.write(m[2] in memory ? `${m[2]}${m[1]},${memory[m[2]]}\n` : 'E12\n');
       return;
     }
-    m = /^1(SMdla|EBdla)$/.exec(line);
-    socket.write(m ? `${m[1]}1\n` : 'E12\n');
+    m = /^1(SMdla|EBdla)$/.exec(line) || /^([01])SNgin$/.exec(line);
+    socket.write(!m ? 'E12\n' : m[1] === '0' || m[1] === '1' ? `SNgin${m[1]}\n` : `${m[1]}1\n`);
   }
 }
 
@@ -39,7 +39,7 @@ function start(t) {
 const post = (name, body, headers = {}) => ({ method: 'POST', route: `/api/action/${name}`, body, headers });
 
 test('the allow-list is fixed', () => {
-  assert.deepStrictEqual(Object.keys(ACTIONS).sort(), ['edid.deleteAll', 'setmem.deleteAll', 'setmem.read']);
+  assert.deepStrictEqual(Object.keys(ACTIONS).sort(), ['edid.deleteAll', 'setmem.deleteAll', 'setmem.read', 'snapshot.lift']);
   assert.strictEqual(qvpText('"Cam \\"A\\""'), 'Cam "A"');
 });
 
@@ -48,6 +48,7 @@ test('each action sends its fixed lines only', async (t) => {
   const cases = [
     [post('edid.deleteAll'), { action: 'edid.deleteAll', accepted: true }, ['1EBdla']],
     [post('setmem.deleteAll', {}), { action: 'setmem.deleteAll', accepted: true }, ['1SMdla']],
+    [post('snapshot.lift'), { action: 'snapshot.lift', accepted: true }, ['1SNgin', '0SNgin']],
     [post('setmem.read', { memory: 200 }), { action: 'setmem.read', memory: 200, valid: false, label: '' },
       ['200,SMval', '200,SMlab']],
     [post('setmem.read', { memory: 5 }, { Origin: `http://localhost:${s.port}` }),

@@ -51,13 +51,11 @@ class TestTimers(WebTestCase):
 
     def test_a_countdown(self):
         self.open_page()
-        # The device paints no timer picture until a client has set and
-        # lifted its snapshot inhibition, a QVP variable outside the
-        # device-object tree: done here as a QVP client would.
+        # The device paints no timer picture after its start until its
+        # snapshot inhibition was set and lifted (a variable outside the
+        # device-object tree): the page has the web server's action do it.
         self.wait_css(CARD + " img.op-timer-picture[data-missing]")
         self.screenshot("timers-no-picture")
-        self.assertEqual(self.device.ask("1SNgin", "SNgin"), "SNgin1")
-        self.assertEqual(self.device.ask("0SNgin", "SNgin"), "SNgin0")
         self.set_field("type", "COUNTDOWN", "select")
         wait_qvp_at(self.device, "0", "TImty", "1")
         self.wait_css(CARD + " .op-field[data-path$='countdownDuration'] input")

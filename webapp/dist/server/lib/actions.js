@@ -52,6 +52,16 @@ const ACTIONS = {
   'setmem.deleteAll': { args: {}, run: (link) => request(link, 'SMdla') },
   // Every user slot of the EDID bank deleted (the factory slots stay).
   'edid.deleteAll': { args: {}, run: (link) => request(link, 'EBdla') },
+  // The device paints no timer picture after its start until its snapshot
+  // inhibition has been set and lifted: both, in that order.
+  'snapshot.lift': {
+    args: {},
+    async run(link) {
+      const set = await link.ask('1SNgin', 'SNgin');
+      const lifted = await link.ask('0SNgin', 'SNgin');
+      return { accepted: set === '1' && lifted === '0' };
+    },
+  },
 };
 
 // The checked arguments of `action` from a request body, or an HttpError.
