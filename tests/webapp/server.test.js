@@ -9,82 +9,9 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { createApp } = require('../../webapp/dist/server/lib/app');
 const { safeBaseName } = require('../../webapp/dist/server/lib/upload');
-const { FakeBridge, schemaFor } = require('./fake_bridge');
+const { setup, events, P } = require('./app_fixture');
 const { request } = require('./http_request');
-
-const P = 'DeviceObject/system/frontPanel/@props';
-
-// An open event stream: events as {event, data} in arrival order.
-function events(port, prefixes) {
-  const stream = { events: [], waiters: [] };
-  const query = prefixes.map((p) => 'path=' + encodeURIComponent(p)).join('&');
-  stream.req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + query,
-    headers: { Host: `127.0.0.1:${port}` } }, (res) => {
-    let buffer = '';
-    res.setEncoding('utf8');
-    res.on('data', (chunk) => {
-      buffer += chunk;
-      let cut;
-      while ((cut = buffer.indexOf('\n\n')) >= 0) {
-        const block = buffer.slice(0, cut);
-        buffer = buffer.slice(cut + 2);
-        const event = /^event: (.*)$/m.exec(block);
-        const data = /^data: (.*)$/m.exec(block);
-        if (event && data) stream.events.push({ event: event[1], data: JSON.parse(data[1]) });
-      }
-      for (const w of [...stream.waiters]) w();
-    });
-  });
-  stream.until = (predicate) => new Promise((resolve) => {
-    const check = () => {
-      const found = stream.events.find(predicate);
-      if (found) {
-        stream.waiters = stream.waiters.filter((w) => w !== check);
-        resolve(found);
-      }
-    };
-    stream.waiters.push(check);
-    check();
-  });
-  stream.close = () => stream.req.destroy();
-  return stream;
-}
-
-async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-test-'));
-  const session = path.join(root, 'session');
-  const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
-  const dist = path.join(bundle, 'dist');
-  fs.mkdirSync(path.join(dist, 'server', 'lib'), { recursive: true });
-  fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>x</title>');
-  fs.writeFileSync(path.join(dist, 'server', 'server.app.js'), '// code');
-  fs.writeFileSync(path.join(dist, 'server', 'lib', 'app.js'), '// code');
-  const bridge = new FakeBridge({
-    [P + '/lcdBrightness']: 100,
-    [P + '/lock']: 'NONE',
-    [P + '/lcdBrightnessMax']: 1,
-    'DeviceObject/system/@props/ready': true,
-    'DeviceObject/system/@props/platformId': 1280,
-    'DeviceObject/system/@props/label': 'CASTREL',
-    ...values,
-  });
-  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schemaFor([...bridge.values.keys()])));
-  await bridge.listen();
-  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
-    sessionDir: session, log: () => {}, ...appOptions,
-    bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000, ...bridgeOptions } });
-  const connected = new Promise((resolve) => app.bridge.once('up', resolve));
-  const port = await app.listen();
-  await connected;
-  t.after(async () => {
-    await app.close();
-    await bridge.stop().catch(() => {});
-    fs.rmSync(root, { recursive: true, force: true });
-  });
-  return { root, session, bundle, dist, bridge, app, port };
-}
 
 test('get answers the device frame or its error', async (t) => {
   const { port } = await setup(t);

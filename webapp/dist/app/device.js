@@ -85,7 +85,7 @@ function overlayOn(path, value, changes) {
 // Runs `request` (resolving with a {path, value} answer for `path`) and lays
 // the changes under or above `path` received meanwhile over its value.
 async function answerWithChanges(path, request) {
-  const pending = { path: String(path).replace(/\/+$/, ''), changes: [] };
+  const pending = { path: canonicalPath(path), changes: [] };
   pendingAnswers.add(pending);
   try {
     const answer = await request();
@@ -98,10 +98,22 @@ async function answerWithChanges(path, request) {
   }
 }
 
+// A path as the server answers it: no empty steps.
+export function canonicalPath(path) {
+  return String(path).split('/').filter((s) => s !== '').join('/');
+}
+
 // The device's {"path","value"} answer for `path` (with the changes of
 // `path` received while it came, for the paths the page subscribed to).
+// An answer that names another path is no answer for it.
 export function getFrame(path) {
-  return answerWithChanges(path, () => call('/api/get?path=' + encodeURIComponent(path)));
+  return answerWithChanges(path, async () => {
+    const answer = await call('/api/get?path=' + encodeURIComponent(path));
+    if (!answer || typeof answer !== 'object' || answer.path !== canonicalPath(path)) {
+      throw new DeviceError(502, { error: [{ code: '', message: 'the answer names another path' }] });
+    }
+    return answer;
+  });
 }
 
 export async function get(path) {
@@ -216,7 +228,7 @@ function queueUpdate() {
 // Calls onChange(frame) for every change under one of `prefixes` (paths of
 // the device-object tree); returns the function that ends the subscription.
 export function subscribe(prefixes, onChange) {
-  const list = (Array.isArray(prefixes) ? prefixes : [prefixes]).map((p) => String(p).replace(/\/+$/, ''));
+  const list = (Array.isArray(prefixes) ? prefixes : [prefixes]).map(canonicalPath);
   const sub = { prefixes: list, onChange };
   subscriptions.add(sub);
   queueUpdate();

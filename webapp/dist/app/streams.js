@@ -1,23 +1,49 @@
 // One event stream of the web server carrying the union of several prefix
-// lists. A new list opens a new stream; the one before keeps delivering until
-// the new one is open, so no change falls between the two.
+// lists. A new list opens a new stream naming the one it replaces: the server
+// ends the old one with "handover" once it has sent it every change made
+// before the new one was registered, and sends every later change on the new
+// one. The new stream's changes wait until the handover, so every change
+// arrives once and in order. A stream that ends any other way (dropped by
+// the server for falling behind, the server gone) may have lost changes: the
+// state goes down and up again, and the pages read what they show anew.
 
 export const ROOT = 'DeviceObject';
 // Watched while nothing is subscribed: the stream still carries the state.
 const IDLE_PREFIX = ROOT + '/system/@props/ready';
+// A stream the server refused or closed for good is opened again after this.
+const REOPEN_MIN_MS = 1000;
+const REOPEN_MAX_MS = 10000;
 
 export function covers(prefix, path) {
   return path === prefix || path.startsWith(prefix + '/');
 }
 
+function parse(event) {
+  try {
+    return JSON.parse(event.data);
+  } catch (e) {
+    return null;
+  }
+}
+
 export class Streams {
   // onFrame({path, value}); onState({server: 'up'|'down', device: 'up'|'down'})
-  constructor(onFrame, onState) {
+  constructor(onFrame, onState, { Source = globalThis.EventSource, setTimer = (fn, ms) => setTimeout(fn, ms),
+    clearTimer = (timer) => clearTimeout(timer) } = {}) {
     this.onFrame = onFrame;
     this.onState = onState;
-    this.source = null;
+    this.Source = Source;
+    this.setTimer = setTimer;
+    this.clearTimer = clearTimer;
+    // {source, id, waiting: frames held until the previous one hands over}
+    this.current = null;
     this.previous = null;
     this.key = null;
+    this.list = [];
+    this.reopenMs = REOPEN_MIN_MS;
+    this.reopenTimer = null;
+    // Changes may have been lost since the pages last read.
+    this.lost = false;
     this.state = { server: 'down', device: 'down' };
   }
 
@@ -29,56 +55,114 @@ export class Streams {
     this.onState(next);
   }
 
-  dropPrevious() {
-    if (this.previous) this.previous.close();
-    this.previous = null;
+  // Changes may have been missed: down and up again, so that pages read anew.
+  resync() {
+    if (this.state.server !== 'up' || this.state.device !== 'up') return;
+    const up = this.state;
+    this.setState({ server: 'down' });
+    this.setState(up);
   }
 
   setPrefixes(prefixes) {
     const list = [...new Set(prefixes)].sort();
     const key = list.join('\n');
-    if (this.source && key === this.key) return;
+    if (this.current && key === this.key) return;
     this.key = key;
-    if (this.source) {
-      if (this.source.readyState === EventSource.OPEN) {
-        this.dropPrevious();
-        this.previous = this.source;
-      } else {
-        this.source.close();
-      }
+    this.list = list;
+    this.open();
+  }
+
+  open() {
+    this.clearTimer(this.reopenTimer);
+    this.reopenTimer = null;
+    const old = this.current;
+    const Source = this.Source;
+    let after = null;
+    if (old && old.id && old.source.readyState === Source.OPEN) {
+      // The stream before this one (if any) has not handed over yet: its
+      // changes are lost to this one, which reads anew.
+      if (this.previous) this.dropPrevious(true);
+      this.previous = old;
+      after = old.id;
+    } else if (old) {
+      old.source.close();
+      if (this.previous) this.dropPrevious(true);
+      this.lost = true;
     }
-    const query = (list.length ? list : [IDLE_PREFIX]).map((p) => 'path=' + encodeURIComponent(p)).join('&');
-    const next = new EventSource('/api/events?' + query);
-    this.source = next;
-    next.addEventListener('change', (event) => {
-      if (next !== this.source && next !== this.previous) return;
-      let frame;
-      try {
-        frame = JSON.parse(event.data);
-      } catch (e) {
+    const query = (this.list.length ? this.list : [IDLE_PREFIX]).map((p) => 'path=' + encodeURIComponent(p));
+    if (after) query.push('after=' + encodeURIComponent(after));
+    const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null };
+    this.current = stream;
+    const { source } = stream;
+    source.addEventListener('hello', (event) => {
+      if (stream !== this.current) return;
+      const data = parse(event);
+      const reopened = stream.id !== null;
+      stream.id = data && typeof data.id === 'string' ? data.id : null;
+      this.reopenMs = REOPEN_MIN_MS;
+      // The browser opened it again by itself after it ended: changes were lost.
+      if (reopened) this.lost = true;
+    });
+    source.addEventListener('change', (event) => {
+      const frame = parse(event);
+      if (!frame) return;
+      if (stream === this.current) {
+        if (stream.waiting) stream.waiting.push(frame);
+        else this.onFrame(frame);
+      } else if (this.previous && stream === this.previous) {
+        this.onFrame(frame);
+      }
+    });
+    source.addEventListener('handover', () => {
+      if (this.previous && stream === this.previous) this.dropPrevious(false);
+    });
+    source.addEventListener('device', (event) => {
+      if (stream !== this.current) return;
+      const data = parse(event);
+      const wasUp = this.state.server === 'up' && this.state.device === 'up';
+      this.setState({ server: 'up', device: data && data.state === 'up' ? 'up' : 'down' });
+      // Coming up, the pages read anew anyway; already up, they are told.
+      if (this.lost && !stream.waiting) {
+        this.lost = false;
+        if (wasUp) this.resync();
+      }
+    });
+    source.addEventListener('error', () => {
+      if (this.previous && stream === this.previous) {
+        // Ended before it handed over: what it still had is lost.
+        this.dropPrevious(true);
         return;
       }
-      this.onFrame(frame);
-    });
-    next.addEventListener('device', (event) => {
-      if (next !== this.source) return;
-      let state = 'down';
-      try {
-        state = JSON.parse(event.data).state === 'up' ? 'up' : 'down';
-      } catch (e) {
-        /* down */
-      }
-      this.setState({ server: 'up', device: state });
-    });
-    next.addEventListener('open', () => {
-      if (next !== this.source) return;
-      this.dropPrevious();
-      this.setState({ server: 'up' });
-    });
-    next.addEventListener('error', () => {
-      if (next !== this.source) return;
-      this.dropPrevious();
+      if (stream !== this.current) return;
       this.setState({ server: 'down' });
+      this.lost = false;
+      if (source.readyState === Source.CLOSED) this.reopenLater();
     });
+  }
+
+  // The stream before the current one is done: the current one's held
+  // changes go out; `lost` when it ended without handing over.
+  dropPrevious(lost) {
+    const previous = this.previous;
+    this.previous = null;
+    if (previous) previous.source.close();
+    const current = this.current;
+    if (current && current.waiting) {
+      const waiting = current.waiting;
+      current.waiting = null;
+      for (const frame of waiting) this.onFrame(frame);
+    }
+    if (lost) this.resync();
+  }
+
+  // Refused (too many streams) or closed for good: opened again, later each time.
+  reopenLater() {
+    if (this.reopenTimer) return;
+    const delay = this.reopenMs;
+    this.reopenMs = Math.min(this.reopenMs * 2, REOPEN_MAX_MS);
+    this.reopenTimer = this.setTimer(() => {
+      this.reopenTimer = null;
+      this.open();
+    }, delay);
   }
 }

@@ -1,0 +1,94 @@
+'use strict';
+// The web server on a temporary session folder against a fake bridge, and
+// event streams read as a browser would: shared by the server's tests.
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { createApp } = require('../../webapp/dist/server/lib/app');
+const { FakeBridge, schemaFor } = require('./fake_bridge');
+
+const P = 'DeviceObject/system/frontPanel/@props';
+
+// An open event stream: events as {event, data} in arrival order.
+function events(port, prefixes, query = '') {
+  const stream = { events: [], waiters: [] };
+  const list = prefixes.map((p) => 'path=' + encodeURIComponent(p)).join('&');
+  stream.req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + list + query,
+    headers: { Host: `127.0.0.1:${port}` } }, (res) => {
+    stream.status = res.statusCode;
+    let buffer = '';
+    res.setEncoding('utf8');
+    const ended = () => {
+      stream.ended = true;
+      for (const w of [...stream.waiters]) w();
+    };
+    res.on('end', ended);
+    res.on('close', ended);
+    res.on('data', (chunk) => {
+      buffer += chunk;
+      let cut;
+      while ((cut = buffer.indexOf('\n\n')) >= 0) {
+        const block = buffer.slice(0, cut);
+        buffer = buffer.slice(cut + 2);
+        const event = /^event: (.*)$/m.exec(block);
+        const data = /^data: (.*)$/m.exec(block);
+        if (event && data) stream.events.push({ event: event[1], data: JSON.parse(data[1]) });
+      }
+      for (const w of [...stream.waiters]) w();
+    });
+  });
+  stream.req.on('error', () => {});
+  // Resolves with the first event that `predicate` accepts (true once the
+  // stream ended, with `predicate` null).
+  stream.until = (predicate) => new Promise((resolve) => {
+    const check = () => {
+      const found = predicate ? stream.events.find(predicate) : stream.ended;
+      if (found) {
+        stream.waiters = stream.waiters.filter((w) => w !== check);
+        resolve(found);
+      }
+    };
+    stream.waiters.push(check);
+    check();
+  });
+  stream.close = () => stream.req.destroy();
+  return stream;
+}
+
+async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-test-'));
+  const session = path.join(root, 'session');
+  const bundle = path.join(session, 'QV_APPS', 'webapp-bundle');
+  const dist = path.join(bundle, 'dist');
+  fs.mkdirSync(path.join(dist, 'server', 'lib'), { recursive: true });
+  fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>x</title>');
+  fs.writeFileSync(path.join(dist, 'server', 'server.app.js'), '// code');
+  fs.writeFileSync(path.join(dist, 'server', 'lib', 'app.js'), '// code');
+  const bridge = new FakeBridge({
+    [P + '/lcdBrightness']: 100,
+    [P + '/lock']: 'NONE',
+    [P + '/lcdBrightnessMax']: 1,
+    'DeviceObject/system/@props/ready': true,
+    'DeviceObject/system/@props/platformId': 1280,
+    'DeviceObject/system/@props/label': 'CASTREL',
+    ...values,
+  });
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schemaFor([...bridge.values.keys()])));
+  await bridge.listen();
+  const app = createApp({ httpPort: 0, bridgePort: bridge.port, distDir: dist, bundleDir: bundle,
+    sessionDir: session, log: () => {}, ...appOptions,
+    bridgeOptions: { minDelayMs: 20, maxDelayMs: 50, timeoutMs: 3000, ...bridgeOptions } });
+  const connected = new Promise((resolve) => app.bridge.once('up', resolve));
+  const port = await app.listen();
+  await connected;
+  t.after(async () => {
+    await app.close();
+    await bridge.stop().catch(() => {});
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  return { root, session, bundle, dist, bridge, app, port };
+}
+
+module.exports = { setup, events, P };

@@ -1,0 +1,108 @@
+'use strict';
+// The external QVJ port: a connection that opens like an HTTP request, or
+// carries a Host: header line, is closed and nothing it sent reaches the
+// device; control clients are forwarded as they are, up to the limit.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const net = require('net');
+const { once } = require('events');
+const { forward, ProtocolGuard } = require('../../webapp/dist/server/lib/forward');
+const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { FakeBridge } = require('./fake_bridge');
+
+const LABEL = 'DeviceObject/system/@props/label';
+const BRIGHT = 'DeviceObject/system/frontPanel/@props/lcdBrightness';
+
+test('what looks like an HTTP request, in any chunking', () => {
+  const cases = [
+    [['POST / HTTP/1.1\r\nHost: x\r\n\r\n\n1SHsre\n'], 'refuse'],
+    [['GET /api HTTP/1.1\r\n'], 'refuse'],
+    [['OPTIONS * HTTP/1.1\r\n'], 'refuse'],
+    [['PUT http://127.0.0.1:10606/ HTTP/1.1\r\n'], 'refuse'],
+    [['P', 'OS', 'T', ' ', '/x'], 'refuse'],
+    [['HEAD', ' /'], 'refuse'],
+    [['{"op":"get","path":"a"}\x04', '\r\nhOsT: x\r\n'], 'refuse'],
+    [['{"op":"get"}\n', 'Host', ': x'], 'refuse'],
+    [['Host: 127.0.0.1\r\n'], 'refuse'],
+    [['SYrdy\n'], 'pass'],
+    [['1SHsre\n'], 'pass'],
+    [['"GET / x"DVlab\n'], 'pass'],
+    [['{"op":"get","path":"DeviceObject/system/@props/label"}\x04'], 'pass'],
+    [['[{"op":"get","path":"Host: x"}]\x04'], 'pass'],
+    [['GET'], 'hold'],
+    [['GETX /'], 'refuse'],
+    [['Get /'], 'pass'],
+    [['get / HTTP/1.1\r\n'], 'pass'],
+    [['DVlab\n', 'POST / HTTP/1.1\r\n'], 'pass'],
+  ];
+  for (const [chunks, expected] of cases) {
+    const guard = new ProtocolGuard();
+    let verdict = null;
+    for (const chunk of chunks) {
+      verdict = guard.push(Buffer.from(chunk, 'latin1'));
+      if (verdict === 'refuse') break;
+    }
+    assert.strictEqual(verdict, expected, JSON.stringify(chunks));
+  }
+});
+
+async function start(t, limit = 9) {
+  const device = new FakeBridge({ [LABEL]: 'CASTREL', [BRIGHT]: 100 });
+  await device.listen();
+  const lines = [];
+  const server = forward({ port: 0, bridgePort: device.port, limit: () => limit, log: (l) => lines.push(l) });
+  await once(server, 'listening');
+  t.after(async () => {
+    server.close();
+    await device.stop();
+  });
+  return { device, port: server.address().port, lines, server };
+}
+
+function connect(port) {
+  const socket = net.connect(port, '127.0.0.1');
+  socket.frames = [];
+  const reader = new FrameReader((f) => socket.frames.push(JSON.parse(f.toString())));
+  socket.on('data', (c) => reader.push(c));
+  socket.on('error', () => {});
+  socket.gone = once(socket, 'close');
+  return socket;
+}
+
+test('a web page\'s request is closed unrun; a control client is forwarded', async (t) => {
+  const { device, port, lines } = await start(t);
+  const page = connect(port);
+  page.write(`POST / HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nContent-Length: 80\r\n\r\n`
+    + `${JSON.stringify({ op: 'replace', path: BRIGHT, value: 1 })}\x04`);
+  await page.gone;
+  const later = connect(port);
+  later.write(encode({ op: 'get', path: LABEL }));
+  later.write(`\r\nHost: x\r\n${JSON.stringify({ op: 'replace', path: BRIGHT, value: 2 })}\x04`);
+  await later.gone;
+  assert.strictEqual(lines.length, 2);
+  assert.match(lines[0], new RegExp(`QVJ port ${port}: closed a connection that sent an HTTP request`));
+  const client = connect(port);
+  t.after(() => client.destroy());
+  client.write(encode({ op: 'replace', path: BRIGHT, value: 70 }));
+  while (!client.frames.some((f) => f.path === BRIGHT)) await new Promise((r) => setTimeout(r, 5));
+  assert.deepStrictEqual(client.frames, [{ path: BRIGHT, value: 70 }]);
+  assert.deepStrictEqual(device.requests.filter((r) => r.op === 'replace').map((r) => r.value), [70]);
+});
+
+test('at most limit() clients at once; the next is closed at once, one ending makes room', async (t) => {
+  const { device, port } = await start(t, 2);
+  const held = [connect(port), connect(port)];
+  t.after(() => held.forEach((s) => s.destroy()));
+  while (device.clients.size < 2) await new Promise((r) => setTimeout(r, 5));
+  const third = connect(port);
+  await third.gone;
+  assert.strictEqual(device.connections, 2);
+  held[0].destroy();
+  while (device.clients.size > 1) await new Promise((r) => setTimeout(r, 5));
+  const fourth = connect(port);
+  t.after(() => fourth.destroy());
+  fourth.write(encode({ op: 'get', path: LABEL }));
+  while (fourth.frames.length === 0) await new Promise((r) => setTimeout(r, 5));
+  assert.deepStrictEqual(fourth.frames, [{ path: LABEL, value: 'CASTREL' }]);
+});

@@ -1,0 +1,265 @@
+'use strict';
+// The web server under hostile requests: deep bodies, upload kinds named
+// after object properties, uploaded pages and scripts, paths that reach the
+// server's code once decoded, links swapped while a file is opened,
+// downloads dropped half way, HEAD on the API, paths the device would
+// answer under another name, and requests other sites' pages make.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const { setup, events, P } = require('./app_fixture');
+const { request } = require('./http_request');
+const { Uploads } = require('../../webapp/dist/server/lib/upload');
+
+const LABEL = 'DeviceObject/system/@props/label';
+const getLabel = (port, headers = {}) => request(port, { route: '/api/get?path=' + encodeURIComponent(LABEL), headers });
+
+function nested(depth) {
+  return '['.repeat(depth) + ']'.repeat(depth);
+}
+
+test('a body nested deeper than 64 is refused at once, alone and behind a whole-tree read', async (t) => {
+  const { port, bridge } = await setup(t);
+  const deep = `{"path":"${P}/lcdBrightness","value":${nested(100000)}}`;
+  const alone = await request(port, { method: 'POST', route: '/api/replace', body: deep });
+  assert.strictEqual(alone.status, 400);
+  assert.match(alone.json.error[0].message, /deeper than 64/);
+  // Behind a read the device has not answered yet.
+  bridge.held = [];
+  const whole = request(port, { route: '/api/get?path=DeviceObject' });
+  while (!bridge.requests.some((r) => r.path === 'DeviceObject')) await new Promise((r) => setTimeout(r, 5));
+  const behind = await request(port, { method: 'POST', route: '/api/replace', body: deep });
+  assert.strictEqual(behind.status, 400);
+  bridge.release();
+  assert.strictEqual((await whole).status, 200);
+  // The limit itself: 63 levels inside the body's object go to the device, 64 do not.
+  const at = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(63)}}` });
+  assert.deepStrictEqual([at.status, at.json.error[0].code], [400, 'E13']);
+  const over = await request(port, { method: 'POST', route: '/api/replace', body: `{"path":"${LABEL}","value":${nested(64)}}` });
+  assert.match(over.json.error[0].message, /deeper than 64/);
+  // Brackets inside strings are text.
+  const text = await request(port, { method: 'POST', route: '/api/replace',
+    body: JSON.stringify({ path: LABEL, value: nested(1000) }) });
+  assert.deepStrictEqual(text.json, { path: LABEL, value: nested(1000) });
+  assert.strictEqual((await getLabel(port)).status, 200);
+  assert.strictEqual(bridge.connections, 1);
+});
+
+test('upload kinds named after object properties are refused before anything is stored', async (t) => {
+  const { port, bundle } = await setup(t);
+  for (const kind of ['__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf', '', 'STILL', 'still ']) {
+    const r = await request(port, { method: 'POST', route: '/api/upload?kind=' + encodeURIComponent(kind),
+      headers: { 'X-File-Name': 'a' }, body: Buffer.alloc(100000) });
+    assert.strictEqual(r.status, 400, kind);
+  }
+  const missing = await request(port, { method: 'POST', route: '/api/upload', body: 'x' });
+  assert.strictEqual(missing.status, 400);
+  assert.ok(!fs.existsSync(path.join(bundle, 'uploads')), 'no upload folder made');
+});
+
+test('files the server did not ship never run: downloads, a policy without scripts, uploads not served', async (t) => {
+  const { port, dist } = await setup(t);
+  const stored = {};
+  for (const name of ['x.html', 'x.svg', 'x.js']) {
+    const r = await request(port, { method: 'POST', route: '/api/upload?kind=still', headers: { 'X-File-Name': name },
+      body: '<script>alert(1)</script>' });
+    assert.strictEqual(r.status, 200);
+    stored[name] = r.json.path;
+    assert.strictEqual((await request(port, { route: '/files/' + r.json.path })).status, 404, name);
+  }
+  const storage = path.join(dist, 'storage', 'tmp_ram');
+  fs.mkdirSync(storage, { recursive: true });
+  for (const [name, type] of [['a.html', 'application/octet-stream'], ['a.svg', 'application/octet-stream'],
+    ['a.js', 'application/octet-stream'], ['a.png', 'image/png'], ['a.zip', 'application/zip']]) {
+    fs.writeFileSync(path.join(storage, name), '<script>alert(1)</script>');
+    const r = await request(port, { route: '/files/dist/storage/tmp_ram/' + name });
+    assert.strictEqual(r.status, 200, name);
+    assert.strictEqual(r.headers['content-type'], type, name);
+    assert.strictEqual(r.headers['content-disposition'], `attachment; filename="${name}"`);
+    assert.strictEqual(r.headers['content-security-policy'], "default-src 'none'; sandbox");
+    assert.strictEqual(r.headers['x-content-type-options'], 'nosniff');
+    // Device files are not pages, whatever their name.
+    assert.strictEqual((await request(port, { route: '/storage/tmp_ram/' + name })).status, 404, name);
+  }
+  const page = await request(port, { route: '/' });
+  assert.match(page.headers['content-security-policy'], /script-src 'self';/);
+  assert.match(page.headers['content-security-policy'], /object-src 'none'/);
+  assert.strictEqual(page.headers['x-frame-options'], 'DENY');
+});
+
+test("the server's code is not served, whatever the path's spelling", async (t) => {
+  const { port, dist } = await setup(t);
+  fs.mkdirSync(path.join(dist, 'app'), { recursive: true });
+  fs.writeFileSync(path.join(dist, 'app', 'device.js'), '// page module');
+  fs.mkdirSync(path.join(dist, 'storage'), { recursive: true });
+  fs.symlinkSync(path.join(dist, 'server', 'lib', 'app.js'), path.join(dist, 'storage', 'code.png'));
+  for (const route of ['/server%2flib/app.js', '//server/lib/app.js', '/./server/lib/app.js', '/server/lib/app.js',
+    '/app/../server/lib/app.js', '/app/%2e%2e/server/lib/app.js', '/files/dist/server/lib/app.js',
+    '/files//dist/server/lib/app.js', '/files/dist%2fserver%2flib%2fapp.js', '/files/dist/storage/code.png',
+    '/schema.json', '/app', '/files/', '/files/dist']) {
+    const r = await request(port, { route });
+    assert.strictEqual(r.status, 404, route);
+    assert.ok(!r.text.includes('// code'), route);
+  }
+  for (const route of ['/', '/index.html', '/app/device.js', '//app//device.js', '/app/./device.js']) {
+    assert.strictEqual((await request(port, { route })).status, 200, route);
+  }
+});
+
+test('a folder swapped for a link while a file is opened leads nowhere', async (t) => {
+  const { port, root, dist } = await setup(t);
+  const folder = path.join(dist, 'storage');
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, 'passwd'), 'a thumbnail');
+  fs.mkdirSync(path.join(root, 'etc'));
+  fs.writeFileSync(path.join(root, 'etc', 'passwd'), 'secret');
+  // The swap lands just before the file is opened, after any check of the path.
+  const realOpen = fs.promises.open;
+  fs.promises.open = async (file, ...rest) => {
+    if (String(file).endsWith(path.join('storage', 'passwd'))) {
+      fs.rmSync(folder, { recursive: true });
+      fs.symlinkSync(path.join(root, 'etc'), folder);
+    }
+    return realOpen.call(fs.promises, file, ...rest);
+  };
+  try {
+    const r = await request(port, { route: '/files/dist/storage/passwd' });
+    assert.strictEqual(r.status, 404);
+    assert.ok(!r.text.includes('secret'));
+  } finally {
+    fs.promises.open = realOpen;
+  }
+});
+
+test('downloads dropped after their headers close their file', async (t) => {
+  const { port, dist } = await setup(t);
+  fs.mkdirSync(path.join(dist, 'storage'));
+  fs.writeFileSync(path.join(dist, 'storage', 'big.zip'), Buffer.alloc(8 << 20));
+  const open = () => fs.readdirSync('/proc/self/fd').length;
+  const before = open();
+  for (let i = 0; i < 20; i++) {
+    await new Promise((resolve) => {
+      const req = http.get({ host: '127.0.0.1', port, path: '/files/dist/storage/big.zip',
+        headers: { Host: `127.0.0.1:${port}` }, agent: false }, (res) => {
+        res.once('data', () => { req.destroy(); resolve(); });
+      });
+      req.on('error', resolve);
+    });
+  }
+  // The server sees each end in its own time: wait for the files to close.
+  while (open() > before + 2) await new Promise((r) => setTimeout(r, 20));
+  assert.ok(open() <= before + 2);
+});
+
+test('HEAD on the API: as GET without a body, 405 with Allow elsewhere', async (t) => {
+  const { port } = await setup(t);
+  const head = await request(port, { method: 'HEAD', route: '/api/get?path=' + encodeURIComponent(LABEL) });
+  assert.strictEqual(head.status, 200);
+  assert.strictEqual(head.text, '');
+  assert.ok(Number(head.headers['content-length']) > 0);
+  assert.strictEqual((await request(port, { method: 'HEAD', route: '/api/schema' })).status, 200);
+  assert.strictEqual((await request(port, { method: 'HEAD', route: '/api/events?path=DeviceObject' })).status, 200);
+  const replace = await request(port, { method: 'HEAD', route: '/api/replace' });
+  assert.deepStrictEqual([replace.status, replace.headers.allow], [405, 'POST']);
+  const get = await request(port, { method: 'POST', route: '/api/get', body: '{}' });
+  assert.deepStrictEqual([get.status, get.headers.allow], [405, 'GET, HEAD']);
+});
+
+test('a path the device would answer under another name is asked and answered by its own, never fanned out', async (t) => {
+  const { port, bridge } = await setup(t);
+  const stream = events(port, ['DeviceObject']);
+  t.after(() => stream.close());
+  await stream.until((e) => e.event === 'device' && e.data.state === 'up');
+  for (const spelt of ['DeviceObject//system/@props/', 'DeviceObject/system//@props', '/DeviceObject/system/@props']) {
+    const r = await request(port, { route: '/api/get?path=' + encodeURIComponent(spelt) });
+    assert.strictEqual(r.json.path, 'DeviceObject/system/@props', spelt);
+  }
+  assert.ok(bridge.requests.every((r) => !r.path.includes('//') && !r.path.endsWith('/')));
+  bridge.change(LABEL, 'AFTER');
+  await stream.until((e) => e.event === 'change');
+  assert.deepStrictEqual(stream.events.filter((e) => e.event === 'change').map((e) => e.data),
+    [{ path: LABEL, value: 'AFTER' }]);
+});
+
+test("requests other sites' pages make are refused; a link to the pages opens them", async (t) => {
+  const { port } = await setup(t);
+  const cases = [
+    [{ 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'cors' }, 403],
+    [{ 'Sec-Fetch-Site': 'same-site', 'Sec-Fetch-Mode': 'no-cors' }, 403],
+    [{ 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'navigate' }, 403],
+    [{ Origin: 'http://evil.example' }, 403],
+    [{ Origin: 'null' }, 403],
+    [{ 'Sec-Fetch-Site': 'same-origin', 'Sec-Fetch-Mode': 'cors' }, 200],
+    [{ 'Sec-Fetch-Site': 'none', 'Sec-Fetch-Mode': 'navigate' }, 200],
+    [{}, 200],
+  ];
+  for (const [headers, status] of cases) assert.strictEqual((await getLabel(port, headers)).status, status, JSON.stringify(headers));
+  const stream = await request(port, { route: '/api/events?path=DeviceObject', headers: { 'Sec-Fetch-Site': 'cross-site' } });
+  assert.strictEqual(stream.status, 403);
+  const link = await request(port, { route: '/', headers: { 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'navigate' } });
+  assert.strictEqual(link.status, 200);
+  const embedded = await request(port, { route: '/', headers: { 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'no-cors' } });
+  assert.strictEqual(embedded.status, 403);
+});
+
+test('uploads live an hour, are bounded in number and size, and go at the next start', async (t) => {
+  const { port, bundle } = await setup(t);
+  let now = Date.now();
+  const uploads = new Uploads(bundle, { now: () => now, countLimit: 3, bytesLimit: 1000 });
+  const store = (size, name = 'f.png') => {
+    const req = new (require('stream').PassThrough)();
+    req.headers = { 'content-length': String(size), 'x-file-name': name };
+    req.complete = true;
+    const stored = uploads.store(req, 'still');
+    req.end(Buffer.alloc(size));
+    return stored;
+  };
+  const first = await store(10);
+  await store(10);
+  await assert.rejects(store(990), { status: 503 });
+  await store(10);
+  await assert.rejects(store(10), { status: 503 });
+  // An hour later the first three are gone and room is made.
+  now += 61 * 60 * 1000;
+  await store(10);
+  assert.ok(!fs.existsSync(path.join(bundle, first)));
+  assert.strictEqual((await uploads.list()).length, 1);
+  await uploads.clear();
+  assert.ok(!fs.existsSync(path.join(bundle, 'uploads')));
+  // Through the server: stored, then within its bounds.
+  const r = await request(port, { method: 'POST', route: '/api/upload?kind=edid', headers: { 'X-File-Name': 'e.bin' }, body: 'x' });
+  assert.strictEqual(r.status, 200);
+});
+
+test('pages and the schema: validators answer 304, compression as the browser asks', async (t) => {
+  const { port, dist } = await setup(t);
+  const tree = JSON.parse(fs.readFileSync(path.join(dist, 'schema.json')));
+  for (let i = 0; i < 100; i++) tree.items[`DeviceObject/n${i}`] = { kind: 'node', children: [] };
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(tree));
+  const schema = fs.readFileSync(path.join(dist, 'schema.json'));
+  for (const [accept, encoding, unpack] of [['gzip, deflate, br', 'br', zlib.brotliDecompressSync],
+    ['gzip', 'gzip', zlib.gunzipSync], ['br;q=0, gzip', 'gzip', zlib.gunzipSync], ['identity', undefined, (b) => b]]) {
+    const r = await new Promise((resolve) => {
+      http.get({ host: '127.0.0.1', port, path: '/api/schema', headers: { Host: `127.0.0.1:${port}`, 'Accept-Encoding': accept } },
+        (res) => {
+          const chunks = [];
+          res.on('data', (c) => chunks.push(c));
+          res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));
+        });
+    });
+    assert.strictEqual(r.res.headers['content-encoding'], encoding, accept);
+    assert.deepStrictEqual(unpack(r.body), schema, accept);
+    assert.strictEqual(r.res.headers['cache-control'], 'no-cache');
+    const again = await request(port, { route: '/api/schema', headers: { 'If-None-Match': r.res.headers.etag } });
+    assert.deepStrictEqual([again.status, again.text], [304, '']);
+  }
+  const page = await request(port, { route: '/' });
+  assert.strictEqual((await request(port, { route: '/', headers: { 'If-None-Match': page.headers.etag } })).status, 304);
+  fs.writeFileSync(path.join(dist, 'index.html'), '<!DOCTYPE html><title>changed</title>');
+  const changed = await request(port, { route: '/', headers: { 'If-None-Match': page.headers.etag } });
+  assert.deepStrictEqual([changed.status, changed.text], [200, '<!DOCTYPE html><title>changed</title>']);
+});

@@ -1,0 +1,127 @@
+'use strict';
+// The pages' event stream against a stand-in for the browser's EventSource:
+// a new prefix list hands over from the old stream without losing or
+// reordering a change; a stream that ended otherwise, or was refused, is
+// opened again and the state goes down and up so that pages read anew.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { pathToFileURL } = require('url');
+
+async function streamsModule() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'streams-module-'));
+  fs.copyFileSync(path.resolve(__dirname, '../../webapp/dist/app/streams.js'), path.join(dir, 'streams.js'));
+  fs.writeFileSync(path.join(dir, 'package.json'), '{"type":"module"}');
+  try {
+    return await import(pathToFileURL(path.join(dir, 'streams.js')).href);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+class FakeSource {
+  static CONNECTING = 0;
+  static OPEN = 1;
+  static CLOSED = 2;
+
+  constructor(url) {
+    this.url = url;
+    this.readyState = FakeSource.CONNECTING;
+    this.listeners = new Map();
+    FakeSource.made.push(this);
+  }
+
+  addEventListener(type, fn) {
+    if (!this.listeners.has(type)) this.listeners.set(type, []);
+    this.listeners.get(type).push(fn);
+  }
+
+  emit(type, data) {
+    if (type === 'hello') this.readyState = FakeSource.OPEN;
+    for (const fn of this.listeners.get(type) || []) fn({ data: JSON.stringify(data) });
+  }
+
+  // The server's first events on a stream.
+  opened(id, state = 'up') {
+    this.emit('hello', { id });
+    this.emit('device', { state });
+  }
+
+  fail(closed = false) {
+    this.readyState = closed ? FakeSource.CLOSED : FakeSource.CONNECTING;
+    this.emit('error', {});
+  }
+
+  close() {
+    this.readyState = FakeSource.CLOSED;
+    this.closed = true;
+  }
+}
+
+function harness(Streams) {
+  FakeSource.made = [];
+  const frames = [];
+  const states = [];
+  const timers = [];
+  const streams = new Streams((f) => frames.push(f.value), (s) => states.push(`${s.server}/${s.device}`), {
+    Source: FakeSource, setTimer: (fn) => timers.push(fn), clearTimer: () => {} });
+  return { streams, frames, states, timers, made: FakeSource.made };
+}
+
+test('a new prefix list hands over: every change once, in order', async () => {
+  const { Streams } = await streamsModule();
+  const { streams, frames, states, made } = harness(Streams);
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].opened('one');
+  made[0].emit('change', { path: 'DeviceObject/a', value: 1 });
+  streams.setPrefixes(['DeviceObject/a', 'DeviceObject/b']);
+  assert.match(made[1].url, /after=one$/);
+  assert.match(made[1].url, /path=DeviceObject%2Fa&path=DeviceObject%2Fb/);
+  made[1].opened('two');
+  // The new stream's changes wait until the old one has sent what it had.
+  made[1].emit('change', { path: 'DeviceObject/a', value: 3 });
+  made[0].emit('change', { path: 'DeviceObject/a', value: 2 });
+  made[0].emit('handover', {});
+  made[1].emit('change', { path: 'DeviceObject/b', value: 4 });
+  assert.deepStrictEqual(frames, [1, 2, 3, 4]);
+  assert.ok(made[0].closed);
+  assert.deepStrictEqual(states, ['up/up']);
+});
+
+test('an old stream that ends before it hands over: the pages read anew', async () => {
+  const { Streams } = await streamsModule();
+  const { streams, frames, states, made } = harness(Streams);
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].opened('one');
+  streams.setPrefixes(['DeviceObject/b']);
+  made[1].opened('two');
+  made[1].emit('change', { path: 'DeviceObject/b', value: 5 });
+  made[0].fail();
+  assert.deepStrictEqual(frames, [5]);
+  assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up']);
+});
+
+test('a stream dropped or refused is opened again, the state down then up', async () => {
+  const { Streams } = await streamsModule();
+  const { streams, states, timers, made } = harness(Streams);
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].opened('one');
+  // Dropped by the server: the browser reconnects the same source by itself.
+  made[0].fail();
+  made[0].opened('one-again');
+  assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up']);
+  // Refused (too many streams): closed for good, opened again later.
+  made[0].fail(true);
+  assert.strictEqual(made.length, 1);
+  assert.strictEqual(timers.length, 1);
+  timers.shift()();
+  assert.strictEqual(made.length, 2);
+  assert.doesNotMatch(made[1].url, /after=/);
+  made[1].fail(true);
+  timers.shift()();
+  made[2].opened('three');
+  assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up', 'down/down', 'up/up']);
+});
