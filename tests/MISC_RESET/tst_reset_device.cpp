@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTime>
 
 namespace
 {
@@ -89,14 +90,35 @@ void MakeFolders(DrxTest::Session const &S, QStringList const &Folders)
         DrxTest::WriteFile(S.FilePath(Folder + "/file.txt"), "data");
 }
 
+// What a failed wait reports: the device process, the counters' folder
+// (lock files included, with what they hold) and the last lines of its traces.
+QString Report(DrxTest::Session const &S, DrxTest::Device const &D)
+{
+    QString Text = "\ndevice: ";
+    if (D.IsRunning())
+        Text += QString("running, pid %1").arg(D.Process.processId());
+    else if (D.Process.exitStatus() == QProcess::CrashExit)
+        Text += "crashed: " + D.Process.errorString();
+    else
+        Text += QString("ended with %1").arg(D.Process.exitCode());
+    Text += "\n" + Counters + ":";
+    for (QFileInfo const &File : QDir(S.FilePath(Counters)).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        Text += "\n  " + File.fileName() + " " + File.lastModified().toString("hh:mm:ss.zzz") + " [" +
+                QString::fromUtf8(DrxTest::ReadFile(File.filePath())).trimmed().replace('\n', "; ") + "]";
+    Text += "\nnow " + QTime::currentTime().toString("hh:mm:ss.zzz");
+    for (QString const &Trace : {S.ErrorTrace(), S.InfoTrace()})
+        Text += "\n--- trace\n" + Trace.split('\n').mid(qMax(0, Trace.count('\n') - 40)).join('\n');
+    return Text;
+}
+
 // The counters are written at start by a thread of their own, which may end
 // after the device answers: the file is awaited, not read once.
-#define COUNTED(S, File, Time, Screen, Cycles)                                                                  \
+#define COUNTED(S, D, File, Time, Screen, Cycles)                                                               \
     do                                                                                                          \
     {                                                                                                           \
         QString Mismatch;                                                                                       \
         DrxTest::WaitFor([&] { return (Mismatch = Counted(S, File, Time, Screen, Cycles)).isEmpty(); }, 30000); \
-        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch));                                                     \
+        QVERIFY2(Mismatch.isEmpty(), qPrintable(Mismatch + Report(S, D)));                                      \
     } while (false)
 
 QStringList const ModuleFolders{"QV_USER_LIB/Frame", "QV_USER_LIB/LutLibrary", "QV_USER_INTERNAL/WebApp",
@@ -120,8 +142,8 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
-            COUNTED(S, "DeviceCounterCurrent.ini", 0, 0, 1);
-            COUNTED(S, "DeviceCounterCurrentBackup.ini", 0, 0, 1);
+            COUNTED(S, D, "DeviceCounterCurrent.ini", 0, 0, 1);
+            COUNTED(S, D, "DeviceCounterCurrentBackup.ini", 0, 0, 1);
             // (written before the counters)
             QCOMPARE(Keys(S, "DeviceCounterReset.ini"), (QStringList{"DEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=0",
                                                                      "DEVICE_COUNTER_TIME_BEFORE_LAST_RESET=0"}));
@@ -202,8 +224,8 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S, Env));
             QVERIFY(D.WaitReady());
-            COUNTED(S, "DeviceCounterCurrent.ini", 1000, 10, 11);
-            COUNTED(S, "DeviceCounterCurrentBackup.ini", 1000, 10, 11);
+            COUNTED(S, D, "DeviceCounterCurrent.ini", 1000, 10, 11);
+            COUNTED(S, D, "DeviceCounterCurrentBackup.ini", 1000, 10, 11);
             QCOMPARE(D.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
             QCOMPARE(D.Qvj("{\"op\":\"get\",\"path\":\"DeviceObject/system/userPref/status/@props/ip\"}"), Ip140);
             QCOMPARE(D.Ask("\"OTHER\"DVlab", "DVlab"), QByteArray("DVlab\"OTHER\""));
@@ -224,8 +246,8 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
-            COUNTED(S, "DeviceCounterCurrent.ini", 500, 50, 5);
-            COUNTED(S, "DeviceCounterCurrentBackup.ini", 500, 50, 5);
+            COUNTED(S, D, "DeviceCounterCurrent.ini", 500, 50, 5);
+            COUNTED(S, D, "DeviceCounterCurrentBackup.ini", 500, 50, 5);
             QCOMPARE(D.Qvj("{\"op\":\"get\",\"path\":\"DeviceObject/system/userPref/status/@props/ip\"}"),
                      QByteArray("{\"path\":\"DeviceObject/system/userPref/status/@props/ip\",\"value\":[10,1,2,3]}"));
             QCOMPARE(D.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
@@ -246,8 +268,8 @@ private slots:
         {
             DrxTest::Device D;
             QVERIFY(D.Start(S));
-            COUNTED(S, "DeviceCounterCurrent.ini", 50, 7, 21);
-            COUNTED(S, "DeviceCounterCurrentBackup.ini", 50, 7, 21);
+            COUNTED(S, D, "DeviceCounterCurrent.ini", 50, 7, 21);
+            COUNTED(S, D, "DeviceCounterCurrentBackup.ini", 50, 7, 21);
             QCOMPARE(D.Shutdown(2), 0);
         }
     }
