@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <signal.h>
 
 namespace
@@ -262,6 +264,19 @@ void KillChildren(qint64 Pid)
                 ::kill(static_cast<pid_t>(ChildPid), SIGKILL);
         }
 }
+
+// The signal a process ended on by a fault of its own (a crash, an abort), 0
+// for an exit or a signal a test sends to end it (SIGKILL, SIGTERM).
+int FaultSignal(QProcess const &Process)
+{
+    if (Process.exitStatus() != QProcess::CrashExit)
+        return 0;
+    int const Signal = Process.exitCode();
+    for (int const Fault : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
+        if (Signal == Fault)
+            return Signal;
+    return 0;
+}
 } // namespace
 
 DrxTest::Device::~Device()
@@ -271,6 +286,17 @@ DrxTest::Device::~Device()
         KillChildren(Process.processId());
         Process.kill();
         Process.waitForFinished(10000);
+    }
+    // A device that crashed fails the test, also one whose checks all passed
+    // (a crash on the way out, or one the test never looked for).
+    if (int const Signal = FaultSignal(Process))
+    {
+        QByteArray const Text =
+            Program.toLocal8Bit() + " crashed: signal " + QByteArray::number(Signal) + " (" + ::strsignal(Signal) + ")";
+        if (QTest::currentTestFunction() != nullptr)
+            QTest::qFail(Text.constData(), __FILE__, __LINE__);
+        else
+            std::fprintf(stderr, "%s\n", Text.constData());
     }
 }
 
