@@ -86,15 +86,22 @@ bool BankHolds(QString const &Session, QString const &Prefix, QByteArray const &
     return false;
 }
 
-QString Diagnostics(Launcher &L)
+// A session's simulator, what holds its control port, and its traces.
+QString Diagnostics(CLASS_MAIN_BACKEND::T_SESSION const *Session)
 {
-    QString Text = QString("state %1 code %2 ")
-                       .arg(L.Current()->Process ? L.Current()->Process->state() : -1)
-                       .arg(L.Current()->Process ? L.Current()->Process->exitCode() : -1);
-    QDirIterator It(L.Current()->Folder + "/QV_TRACES", {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    QString Text = QString("state %1 code %2, port 10500: %3")
+                       .arg(Session->Process ? Session->Process->state() : -1)
+                       .arg(Session->Process ? Session->Process->exitCode() : -1)
+                       .arg(PortHolder(10500));
+    QDirIterator It(Session->Folder + "/QV_TRACES", {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
     while (It.hasNext())
         Text += "\n" + It.next() + "\n" + QString::fromUtf8(ReadFile(It.filePath())).right(3000);
     return Text;
+}
+
+QString Diagnostics(Launcher &L)
+{
+    return Diagnostics(L.Current());
 }
 
 // (bounded for a loaded machine: a start there may take well over a minute)
@@ -404,7 +411,7 @@ private slots:
         QVERIFY(WaitFor([&] { return !Sessions->Sessions().first()->Modified; }));
         Sessions->SLOT_StartOrStop(0);
         QVERIFY(Sessions->Sessions().first()->Process != nullptr);
-        QVERIFY(WaitReady());
+        QVERIFY2(WaitReady(), qPrintable(Diagnostics(Sessions->Sessions().first())));
         qint64 const Pid = Sessions->Sessions().first()->Process->processId();
         QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
         QList<qint64> const WebServer = Children(Pid);
