@@ -84,6 +84,10 @@ class TestConfig(WebTestCase):
         self.wait_js("return !document.querySelector('.load-area').hidden")
         self.assertIn("Archive read", self.status("extract"))
         self.assertTrue(self.js("return document.querySelector('[data-modules=\"import\"] input[value=\"FRONTPANEL\"]').checked"))
+        # Before the load the page says what an archive does not restore, with
+        # the device's start-up mode of the screens.
+        self.wait_js("return document.querySelector(\"[data-role='screensNote']\").textContent.includes('now \"Blank\"')")
+        self.assertIn("does not hold what the screens show", self.js("return document.querySelector(\"[data-role='screensNote']\").textContent"))
         self.screenshot("config-import-extracted")
         self.click_css("button[data-action='load']")
         self.wait_js("return document.querySelector('[data-status=\"load\"]').textContent.includes('restart')")

@@ -6,6 +6,7 @@
 import {
   styleFilePage, el, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
 } from './widgets.js';
+import { literalLabel, dateText } from '../operator/labels.js';
 
 const CFG = 'DeviceObject/system/configuration';
 const EXPORT = CFG + '/backup/export';
@@ -15,6 +16,7 @@ const BANK = CFG + '/storage';
 const RESET = CFG + '/reset';
 const HARDWARE = 'DeviceObject/system/hardware/export';
 const SHUTDOWN = 'DeviceObject/system/shutdown';
+const STARTUP_MODE = 'DeviceObject/masterPresetBank/control/startup/@props/mode';
 // Exports are written into the web application's folder itself, served under /files/.
 const EXPORT_FOLDER = '';
 
@@ -75,6 +77,22 @@ const STILL_OPTIONS = {
   MERGE_WITHOUT_REPLACE: 'Merge, keeping the device\'s stills',
   SQUASH: 'Replace the whole still library',
 };
+
+// What a configuration archive does not restore: the screens' layers.
+export function screensSentence(mode) {
+  const name = (m) => `"${literalLabel('ENUM_STARTUP_SCREEN_MODE', m)}"`;
+  const now = mode ? ` The device's start-up mode is now ${name(mode)}; loading the General module replaces it with the archive's.` : '';
+  return 'A configuration archive does not hold what the screens show. Loading it restarts the device, and the screens then start ' +
+    `as the start-up mode says: empty with ${name('BLANK')} (the program goes black), the start-up master preset with ` +
+    `${name('DEFAULT_MASTERMEM')}, as they were before the restart with ${name('STATE_BEFORE_SHUTDOWN')}. ` +
+    `Presets, stills and the other chosen settings are loaded.${now}`;
+}
+
+// "2026_12_19_18_07_41" -> "19 December 2026, 18:07:41".
+export function slotTime(time) {
+  const m = /^(\d+)_(\d+)_(\d+)_(\d+)_(\d+)_(\d+)$/.exec(String(time));
+  return m ? `${dateText(Number(m[1]), Number(m[2]), Number(m[3]))}, ${m[4]}:${m[5]}:${m[6]}` : String(time);
+}
 
 function section(title, ...children) {
   return el('section', { class: 'card' }, el('h2', { text: title }), ...children);
@@ -174,8 +192,16 @@ export default {
     const extractButton = el('button', { type: 'button', class: 'primary', text: 'Read archive', 'data-action': 'extract' });
     const cancelButton = el('button', { type: 'button', text: 'Cancel', 'data-action': 'extract-cancel' });
     const loadButton = el('button', { type: 'button', class: 'primary', text: 'Load into the device', 'data-action': 'load', disabled: true });
+    // What an archive does not restore, said before the load.
+    const screensNote = el('p', { class: 'note', 'data-role': 'screensNote' });
+    const showScreensNote = async () => {
+      let mode = null;
+      try { mode = await device.get(STARTUP_MODE); } catch (e) { /* said without it */ }
+      screensNote.textContent = screensSentence(mode);
+    };
     const loadArea = el('div', { class: 'load-area', hidden: true },
       el('div', { class: 'row' }, el('span', { text: 'Modules to load' })), importModules.element,
+      screensNote,
       el('div', { class: 'row' }, el('label', {}, 'Stills ', stillOption), loadButton),
       loadProgress.element, loadStatus.element);
     let extractOurs = false;
@@ -242,6 +268,7 @@ export default {
       versions.textContent = `Archive version ${updater || '?'} (variables ${vervar})`;
       loadArea.hidden = !extractOurs;
       loadButton.disabled = false;
+      if (extractOurs) await showScreensNote();
     };
 
     // ------------------------------------------------------------ bank slots
@@ -294,7 +321,7 @@ export default {
       entry.cells.status.textContent = BANK_STATUS[status] || status;
       entry.cells.status.dataset.value = status;
       if (document.activeElement !== entry.label) entry.label.value = label;
-      entry.cells.time.textContent = filled ? String(time).replace(/^(\d+)_(\d+)_(\d+)_(\d+)_(\d+)_(\d+)$/, '$1-$2-$3 $4:$5:$6') : '';
+      entry.cells.time.textContent = filled ? slotTime(time) : '';
       entry.cells.version.textContent = filled ? `${version} (${vervar})` : '';
       const names = [...maskToSet(modules, moduleKeys)];
       entry.cells.modules.textContent = filled ? names.length + ' modules' : '';
