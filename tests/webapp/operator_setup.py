@@ -68,7 +68,16 @@ def wait_preconfig_settled(session):
     """Waits for the start-up's first pass over the applied configuration,
     which ends by copying it back into the pending one: a pending edit made
     before (the device is ready a little earlier) would be undone."""
-    wait_get(session, "preconfig/resources/current/status/@props/error", False, timeout=120)
+    from urllib.parse import quote
+    route = "/api/get?path=" + quote(ROOT + "preconfig/resources/current/status/@props/error", safe="")
+
+    def settled():
+        # 503 while the web server has not reached the device yet.
+        status, frame = api(session, "GET", route)
+        if status not in (200, 503):
+            raise AssertionError("get %s: %s %s" % (route, status, frame))
+        return status == 200 and frame["value"] is False or time.sleep(0.05)
+    wait_until(settled, 120, "the applied configuration's first pass")
 
 
 def configure_screen(session, screen=1, outputs=("1",), layers=3, capability="DUAL"):
@@ -111,3 +120,24 @@ def drag(driver, selector, dx, dy, attempts=3):
             if attempt == attempts - 1:
                 raise
 
+
+
+def show_ready(session):
+    """The demo session's show made on this device through its own requests
+    (scripts/showready.py): output 1 on S1, three layers with sources on
+    program and preview, a still in slot 1, inputs 1 and 2 labelled, a preset
+    saved. Returns the module (its SHOW describes what was made)."""
+    import os
+    import sys
+    from webui import SOURCE_DIR
+    scripts = os.path.join(SOURCE_DIR, "scripts")
+    if scripts not in sys.path:
+        sys.path.insert(0, scripts)
+    import showready
+    device = showready.Device(session.qvp_port, session.ports["QVJ_INT_PORT"])
+    try:
+        device.wait_ready()
+        showready.prepare(device, session.path, say=lambda text: None)
+    finally:
+        device.close()
+    return showready

@@ -9,6 +9,7 @@ import json
 import os
 import re
 
+from operator_setup import show_ready
 from webui import WEBAPP_DIST, WebTestCase, main
 
 # The pages displayed (not hidden by the frame, not of zero size).
@@ -49,6 +50,12 @@ FORBIDDEN = [r"\[\d+,\s*\d+,\s*\d+,\s*\d+\]", r"\b\d{4}-[A-Z]{3,}", r"\bQV[PJ]\b
 
 
 class TestPages(WebTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # A device as the demo session has it: the pages show a show.
+        show_ready(cls.session)
+
     def pages(self):
         return self.js("return [...document.querySelectorAll('#frame-nav a')].map(a => a.dataset.page)")
 
@@ -70,6 +77,12 @@ class TestPages(WebTestCase):
                 self.visit(page)
                 self.assertEqual(self.js(SHOWN), [page])
                 self.screenshot("page-%s-1280x800" % page)
+        # Across every page of this load, each path was read once, the schema too.
+        reads = self.js("return performance.getEntriesByType('resource').map(e => e.name)"
+                        ".filter(n => n.includes('/api/get?') || n.endsWith('/api/schema'))")
+        twice = sorted({r for r in reads if reads.count(r) > 1})
+        self.assertEqual(twice, [])
+        self.assertGreater(len(reads), 50)
 
     def test_every_page_at_1920x1080(self):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",

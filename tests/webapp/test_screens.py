@@ -2,7 +2,9 @@
 layer, TAKE, a layer dragged on the preview drawing and the T-bar, each read
 back on QVP, and QVP changes shown in the page; edits made after a take, a
 cut, a T-bar end or a step back reach the preview buffer only, and none is
-written while the preview goes on air."""
+written while the preview goes on air; the drawings show each layer's
+picture (an input's test card, a colour) with its opacity, crop and border,
+and names that never print over each other."""
 
 from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, wait_qvp_at
 from webui import WebTestCase, main, wait_until
@@ -74,8 +76,16 @@ class TestScreens(WebTestCase):
         self.js("const t = document.querySelector(arguments[0] + ' input.op-tbar'); t.value = 30000;"
                 "t.dispatchEvent(new Event('change'));", PAGE)
         wait_qvp_at(self.device, "0", "SGtba", "30000")
+        # The status line follows the lever half-way, not the device's status T-bar.
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.includes('T-bar at 46 %')", PAGE)
         self.device.send("0,12345SGtba")
         self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === '12345'", PAGE)
+        # A cut puts the group at the other end: the lever shows where it is.
+        end = "65535" if qvp_at(self.device, "0", "SGtbs") == "0" else "0"
+        self.click_css(PAGE + " button[data-cmd='xCut']")
+        wait_qvp_at(self.device, "0", "SGtbs", end)
+        self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === arguments[1]", PAGE, end)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.endsWith('T-bar at %s %%')" % ("100" if end == "65535" else "0"), PAGE)
 
     def test_d_qvp_source_change_shows(self):
         self.open_screen()
@@ -167,6 +177,47 @@ class TestScreens(WebTestCase):
         finally:
             put(self.session, "$screenGroup/@items/S1/control/@props/takeUpTime", 0)
             put(self.session, "$screenGroup/@items/S1/control/@props/takeDownTime", 0)
+
+    def content(self, side, layer):
+        return PAGE + " .op-%s .op-content[data-id='%s']" % (side, layer)
+
+    def test_g_pictures_of_the_layers(self):
+        base = "$screen/@items/S1/$preset/@items/%s/$layer/@items/%d/"
+        for buffer in ("A", "B"):
+            for name, value in (("red", 200), ("green", 40), ("blue", 10)):
+                put(self.session, base % (buffer, 3) + "source/color/@props/" + name, value)
+            # Layers 1 and 2 over the whole screen: their names must not cover each other.
+            place_layer(self.session, 1, buffer, 1, 960, 540, 1920, 1080, "LIVE_1")
+            place_layer(self.session, 1, buffer, 2, 960, 540, 1920, 1080, "LIVE_2")
+        self.open_screen()
+        program = self.buffers()[0]
+        index = "0,%d,3" % "ABC".index(program)
+        # A colour layer in its colour, an input as its test card.
+        self.wait_js("const r = document.querySelector(arguments[0] + ' .op-picture-colour rect');"
+                     "return r && r.getAttribute('fill') === '#c8280a'", self.content("program", 3))
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-picture-input text')].some(t => t.textContent === 'Input 2')",
+                     self.content("program", 2))
+        # Opacity, crop and border as the device reports them.
+        self.device.send("%s,128PRalp" % index)
+        self.wait_js("return document.querySelector(arguments[0]).getAttribute('opacity') === '0.5'", self.content("program", 3))
+        self.device.send("%s,32768PRcsl" % index)
+        # Half of the layer cut from the left: its picture starts half-way.
+        self.wait_js("const c = document.querySelector(arguments[0] + ' svg');"
+                     "const o = document.querySelector(arguments[1] + \" .op-program .op-rect[data-id='3'] rect\");"
+                     "const x = parseFloat(o.getAttribute('x')), w = parseFloat(o.getAttribute('width'));"
+                     "return c && Math.abs(parseFloat(c.getAttribute('x')) - (x + w * 32768 / 65535)) < 1", self.content("program", 3), PAGE)
+        put(self.session, base % (program, 3) + "border/edge/@props/style", ["EDGE"])
+        put(self.session, base % (program, 3) + "border/edge/@props/sizeH", 24)
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' rect')].some(r => r.getAttribute('stroke-width') === '24')",
+                     self.content("program", 3))
+        # The names of the two full-screen layers side by side or one under the other.
+        boxes = self.js("""return [...document.querySelectorAll(arguments[0] + ' .op-program .op-label rect')].map(r => {
+            const b = r.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; })""", PAGE)
+        self.assertGreaterEqual(len(boxes), 3)
+        for i, a in enumerate(boxes):
+            for b in boxes[i + 1:]:
+                self.assertFalse(a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3], (a, b))
+        self.screenshot("screens-pictures")
 
 
 if __name__ == "__main__":

@@ -119,7 +119,7 @@ export async function mountDevice(root, device) {
   async function refresh(kinds) {
     await attempt(status, async () => {
       for (const k of kinds) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
-      await live.loadAll([path('system/counter'), path('system/temperature')]);
+      await live.loadAll([path('system/counter'), path('system/temperature')], { fresh: true });
       message(status, 'Refreshed.', 'ok');
     });
   }

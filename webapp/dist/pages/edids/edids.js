@@ -97,7 +97,7 @@ export async function mountEdids(root, device) {
   async function load(n) {
     await attempt(status, async () => {
       await live.set(path(`system/edid/load/$bank/@items/${n}/@props/xRequest`), true);
-      await live.loadAll([path('system/edid/edit')]);
+      await live.loadAll([path('system/edid/edit')], { fresh: true });
       message(status, `Slot ${number(n)} loaded into the editing area.`, 'ok');
     });
   }
@@ -134,7 +134,7 @@ export async function mountEdids(root, device) {
 
   async function check() {
     await live.set(edit('control/@props/xCheck'), true);
-    await live.loadAll([edit('status')]);
+    await live.loadAll([edit('status')], { fresh: true });
     const [text, kind] = CHECK[v(edit('status/@props/isValid'))] || [String(v(edit('status/@props/isValid'))), 'info'];
     message(status, text, kind);
   }
@@ -167,7 +167,7 @@ export async function mountEdids(root, device) {
       const p = edit(`control/prefFormat/${kind}/$bank/@items/${x}/@props/xApply`);
       await live.set(p, false);
       await live.set(p, true);
-      await live.loadAll([edit('status'), edit('control/@props')]);
+      await live.loadAll([edit('status'), edit('control/@props')], { fresh: true });
       message(status, `Preferred timing set from ${formatLabel(x)}.`, 'ok');
     });
     editPanel.append(h('h3', {}, 'Editing area'),

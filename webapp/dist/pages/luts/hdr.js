@@ -65,7 +65,7 @@ export function mountHdr(body, { live, schema, status }) {
       const p = F(n, `control/$input/@items/${state.captureInput}/@props/xLoadFromInput`);
       await live.set(p, false);
       await live.set(p, true);
-      await live.load(F(n, 'status'));
+      await live.load(F(n, 'status'), { fresh: true });
       const r = v(F(n, 'status/@props/loadFromInput'));
       message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
         r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');

@@ -4,6 +4,7 @@
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
 import { CanvasView, sourceColor } from '../operator/canvas.js';
+import { pictureOf, picturePaths } from '../operator/show.js';
 import { labels, literals, field, release, format, shown } from '../operator/forms.js';
 import { sourceLabel } from '../operator/labels.js';
 
@@ -27,7 +28,7 @@ export async function mountMultiviewer(root, device, options = {}) {
   const status = h('div', { class: 'op-message' });
   const picker = h('div', { class: 'op-row' });
   const info = h('div', { class: 'op-row op-muted' });
-  const view = new CanvasView({ editable: true, onSelect: (id) => choose(id), onChange: (id, box) => place(id, box) });
+  const view = new CanvasView({ editable: true, onSelect: (id) => choose(id), onChange: (id, box) => place(id, box), fileUrl: (r) => device.fileUrl(r), labelSize: 6 });
   const editor = h('div', { class: 'op-panel op-editor' });
   const avail = h('div', { class: 'op-panel' });
   clear(root).append(h('div', { class: 'op-page op-mtvw op-column' },
@@ -57,9 +58,9 @@ export async function mountMultiviewer(root, device, options = {}) {
       const source = c('source');
       rects.push({
         id, x: c('posH') || 0, y: c('posV') || 0, w: c('sizeH') || 0, h: c('sizeV') || 0,
-        label: `${widgetNumber(id)} · ${sourceName(source)}`, sub: `label ${t(wid(id, 'control/@props/displayOsd')).toLowerCase()}` +
+        label: `${widgetNumber(id)} · ${source === 'NONE' ? 'empty' : sourceName(source)}`, sub: `label ${t(wid(id, 'control/@props/displayOsd')).toLowerCase()}` +
           (v(wid(id, 'status/@props/isOverlapped')) ? ' · overlapped' : '') + (v(wid(id, 'status/@props/isDuplicated')) ? ' · duplicated' : ''),
-        color: sourceColor(source), dim: source === 'NONE',
+        picture: pictureOf(live, source), dim: source === 'NONE',
       });
     }
     view.setRects(rects);
@@ -110,8 +111,16 @@ export async function mountMultiviewer(root, device, options = {}) {
     drawCanvas();
   }
 
+  // What the widgets' sources need for their pictures, read once.
+  async function loadPictures() {
+    const sourcesShown = () => [...new Set(widgets.map((id) => v(wid(id, 'control/@props/source'))))];
+    await live.loadAll(sourcesShown().flatMap((x) => picturePaths(live, x)));
+    await live.loadAll(sourcesShown().flatMap((x) => picturePaths(live, x)));
+  }
+
   async function reload() {
     await attempt(status, () => live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout')]));
+    await attempt(status, loadPictures);
     drawPicker();
     drawCanvas();
     drawEditor();
@@ -123,14 +132,17 @@ export async function mountMultiviewer(root, device, options = {}) {
   live.watch(path('$monitoring/@items'), (p) => {
     later(drawCanvas);
     if (/sourceValidity$/.test(p)) later(drawSources);
+    if (/\/control\/@props\/source$/.test(p)) attempt(status, loadPictures).then(() => later(drawCanvas));
   });
+  live.watch(path('$input/@items'), () => later(drawCanvas));
+  live.watch(path('$still'), () => later(drawCanvas));
   live.watch(path('$monitoring/@items'), (p, value) => {
     if (state.widget !== null && p === wid(state.widget, 'control/@props/source')) {
       const s = editor.querySelector('select[data-role=source]');
       if (s) s.value = value;
     }
   });
-  live.listen([path('$monitoring/@items')], reload);
+  live.listen([path('$monitoring/@items'), path('$input/@items'), path('$still')], reload);
   await reload();
   return { live, state, choose };
 }

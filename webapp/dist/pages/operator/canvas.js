@@ -3,6 +3,14 @@
 // resized with the pointer; the change is reported once, on release.
 
 import { s, clear } from './dom.js';
+import { drawPicture, croppedBox } from './show.js';
+
+const clamp = (x, lo, hi) => Math.max(lo, Math.min(hi, x));
+
+// Text cut to Room characters, with an ellipsis.
+function fitText(text, room) {
+  return text.length <= room ? text : text.slice(0, Math.max(1, room - 1)).trimEnd() + '…';
+}
 
 // Fractions of the size that the anchor point lies at, by anchor name.
 const ANCHORS = {
@@ -28,7 +36,8 @@ export function anchorPoint(anchor, box) {
 }
 
 export class CanvasView {
-  // Options: width, height (canvas units), editable, onSelect(id), onChange(id, box, tag);
+  // Options: width, height (canvas units), editable, onSelect(id), onChange(id, box, tag),
+  // fileUrl(relative) for pictures, labelSize (of the names, in drawing pixels);
   // tag: the owner's `tag` property when the drag began.
   constructor(options = {}) {
     this.options = options;
@@ -52,7 +61,8 @@ export class CanvasView {
     this.render();
   }
 
-  // Rects: {id, x, y, w, h, label, sub, color, dim}; drawn in list order.
+  // Rects: {id, x, y, w, h, label, sub, color, dim, picture, look}; drawn in list
+  // order (picture: show.js's pictureOf, look: its layerLook).
   setRects(rects) { this.rects = rects; if (!this.drag) this.render(); }
 
   // Borders: {x, y, w, h, label, kind: "output"|"slice"}.
@@ -64,7 +74,7 @@ export class CanvasView {
     const svg = this.svg;
     // Nothing redrawn when nothing changed: live updates come often.
     const key = JSON.stringify([this.width, this.height, this.selected, this.borders,
-      this.rects.map(({ node, ...r }) => r)]);
+      this.rects.map(({ node, content, ...r }) => r)]);
     if (key === this.drawn) return;
     this.drawn = key;
     clear(svg);
@@ -73,21 +83,79 @@ export class CanvasView {
     svg.setAttribute('viewBox', `${-pad} ${-pad} ${W + 2 * pad} ${H + 2 * pad}`);
     this.unit = Math.max(W, H) / 400; // one screen pixel at about 400 px of drawing
     svg.append(s('rect', { class: 'op-canvas-frame', x: 0, y: 0, width: W, height: H }));
+    // What the screen shows, cut at its edges.
+    const show = s('svg', { x: 0, y: 0, width: W, height: H, viewBox: `0 0 ${W} ${H}`, class: 'op-canvas-show' });
+    for (const r of this.rects) show.append(this.drawContent(r));
+    svg.append(show);
+    for (const b of this.borders) this.drawBorder(b);
+    svg.append(this.drawLabels());
     for (const r of this.rects) svg.append(this.drawRect(r));
-    for (const b of this.borders) {
-      svg.append(s('rect', {
-        class: 'op-border op-border-' + (b.kind || 'output'),
-        x: b.x, y: b.y, width: b.w, height: b.h, 'stroke-width': this.unit * (b.kind === 'slice' ? 1 : 1.5),
-      }));
-      if (b.label) {
-        svg.append(s('text', {
-          class: 'op-border-label', x: b.x + this.unit * 3, y: b.y + b.h - this.unit * 3,
-          'font-size': this.unit * 9,
-        }, b.label));
-      }
+  }
+
+  drawBorder(b) {
+    this.svg.append(s('rect', {
+      class: 'op-border op-border-' + (b.kind || 'output'),
+      x: b.x, y: b.y, width: b.w, height: b.h, 'stroke-width': this.unit * (b.kind === 'slice' ? 1 : 1.5),
+    }));
+    if (b.label) {
+      this.svg.append(s('text', {
+        class: 'op-border-label', x: b.x + this.unit * 3, y: b.y + b.h - this.unit * 3, 'font-size': this.unit * 8,
+      }, b.label));
     }
   }
 
+  // A rectangle's picture (when it has one) with its opacity, crop, border
+  // and shadow; a plain box otherwise.
+  drawContent(r) {
+    const look = r.look || {};
+    const g = s('g', { class: 'op-content', opacity: look.opacity ?? 1, dataset: { id: String(r.id) } });
+    const box = { x: r.x, y: r.y, w: Math.max(r.w, 0), h: Math.max(r.h, 0) };
+    const vis = croppedBox(box, look.crop);
+    if (!r.picture) {
+      g.append(s('rect', { x: box.x, y: box.y, width: box.w, height: box.h, fill: r.color || '#3d5a80', 'fill-opacity': r.dim ? 0.15 : 0.55 }));
+    } else if (r.picture.kind !== 'none' && vis.w > 0 && vis.h > 0) {
+      if (look.shadow) {
+        g.append(s('rect', { x: vis.x + look.shadow.w, y: vis.y + look.shadow.h, width: vis.w, height: vis.h, rx: look.shadow.rounded,
+          fill: look.shadow.color, 'fill-opacity': look.shadow.opacity }));
+      }
+      const cut = s('svg', { x: vis.x, y: vis.y, width: vis.w, height: vis.h, viewBox: `${vis.x} ${vis.y} ${vis.w} ${vis.h}`, preserveAspectRatio: 'none' });
+      cut.append(drawPicture(r.picture, box, this.unit, this.options.fileUrl || ((u) => u)));
+      g.append(cut);
+      if (look.border && (look.border.w || look.border.h)) {
+        const bw = Math.max(look.border.w, look.border.h);
+        g.append(s('rect', { x: vis.x + bw / 2, y: vis.y + bw / 2, width: Math.max(0, vis.w - bw), height: Math.max(0, vis.h - bw),
+          rx: look.border.rounded, fill: 'none', stroke: look.border.color, 'stroke-opacity': look.border.opacity, 'stroke-width': bw }));
+      }
+    }
+    r.content = g;
+    return g;
+  }
+
+  // The rectangles' names, each inside the screen and none over another.
+  drawLabels() {
+    const g = s('g', { class: 'op-labels' });
+    const fs = this.unit * (this.options.labelSize || 8), lh = fs * 1.45, gap = this.unit;
+    const placed = [];
+    const hits = (b) => placed.some((p) => b.x < p.x + p.w && p.x < b.x + b.w && b.y < p.y + p.h && p.y < b.y + b.h);
+    const charW = fs * 0.56;
+    for (const r of this.rects) {
+      const vis = croppedBox({ x: r.x, y: r.y, w: r.w, h: r.h }, r.look && r.look.crop);
+      // As much of the name as the rectangle's width takes.
+      const room = Math.max(3, Math.floor((Math.min(vis.w, this.width) - fs - 2 * gap) / charW));
+      const text = fitText([r.label, r.sub].filter(Boolean).join(' · '), room);
+      if (!text) continue;
+      const w = Math.min(this.width, text.length * charW + fs);
+      const b = { x: clamp(vis.x + gap, 0, this.width - w), y: clamp(vis.y + gap, 0, this.height - lh), w, h: lh };
+      for (let tries = 0; hits(b) && tries < 40; tries++) b.y = b.y + lh + gap > this.height - lh ? 0 : b.y + lh + gap;
+      placed.push(b);
+      g.append(s('g', { class: 'op-label' + (r.id === this.selected ? ' op-selected' : ''), dataset: { id: String(r.id) } },
+        s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, rx: fs * 0.25 }),
+        s('text', { x: b.x + fs * 0.5, y: b.y + fs * 1.1, 'font-size': fs }, text)));
+    }
+    return g;
+  }
+
+  // The rectangle's outline, where it is grabbed and selected.
   drawRect(r) {
     const u = this.unit;
     const g = s('g', {
@@ -96,14 +164,12 @@ export class CanvasView {
     });
     const body = s('rect', {
       x: r.x, y: r.y, width: Math.max(r.w, 0), height: Math.max(r.h, 0),
-      fill: r.color || '#3d5a80', 'fill-opacity': 0.55, stroke: r.color || '#3d5a80',
-      'stroke-width': u * (r.id === this.selected ? 3 : 1.2),
+      class: 'op-rect-outline', 'stroke-width': u * (r.id === this.selected ? 2.5 : 1),
     });
     g.append(body);
-    // Text scaled down in small rectangles, so that labels stay inside them.
-    const fs = Math.max(u * 4, Math.min(u * 11, r.h / 4, r.w / 9));
-    g.append(s('text', { x: r.x + fs * 0.4, y: r.y + fs * 1.2, 'font-size': fs, class: 'op-rect-label' }, r.label || ''));
-    if (r.sub) g.append(s('text', { x: r.x + fs * 0.4, y: r.y + fs * 2.3, 'font-size': fs * 0.8, class: 'op-rect-sub' }, r.sub));
+    // The name is kept for a reader of the drawing (tests, screen readers).
+    g.append(s('text', { class: 'op-rect-label', x: r.x, y: r.y, 'font-size': u }, r.label || ''));
+    if (r.sub) g.append(s('text', { class: 'op-rect-sub', x: r.x, y: r.y, 'font-size': u }, r.sub));
     if (this.options.editable) {
       const hs = u * 10;
       const handle = s('rect', {
@@ -150,10 +216,10 @@ export class CanvasView {
       : { x: b.x, y: b.y, w: Math.max(1, Math.round(b.w + dx)), h: Math.max(1, Math.round(b.h + dy)) };
     d.moved = d.moved || dx !== 0 || dy !== 0;
     d.now = nb;
-    const body = d.r.node.firstChild;
-    body.setAttribute('x', nb.x); body.setAttribute('y', nb.y);
-    body.setAttribute('width', nb.w); body.setAttribute('height', nb.h);
-    d.r.node.setAttribute('transform', '');
+    // The picture and its outline follow the pointer until the release.
+    const sx = b.w ? nb.w / b.w : 1, sy = b.h ? nb.h / b.h : 1;
+    const transform = `translate(${nb.x} ${nb.y}) scale(${sx} ${sy}) translate(${-b.x} ${-b.y})`;
+    for (const node of [d.r.node, d.r.content]) if (node) node.setAttribute('transform', transform);
   }
 
   release() {

@@ -15,7 +15,7 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, say, 
   await live.set(`${base}/cmd/@props/xRequest`, 'EXPORT_OVERWRITE');
   const result = await done;
   message(status, ...say(result));
-  await live.load(`${base}/status`);
+  await live.load(`${base}/status`, { fresh: true });
   const name = live.value(`${base}/status/@props/fileName`);
   clear(download);
   if (result === 'FINISH' && name) {

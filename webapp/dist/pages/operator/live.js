@@ -40,19 +40,44 @@ function walk(p, node, leaf) {
   }
 }
 
+// What the pages of one browser page share for one device: the values read
+// and kept current, how many change frames each leaf received, the paths
+// read since the device came up and the prefixes some page follows. A path
+// one page read is not read again by another while a followed prefix
+// covers it (its changes keep it current).
+const registries = new WeakMap();
+
+function registryOf(device) {
+  let r = registries.get(device);
+  if (!r) {
+    r = { values: new Map(), changes: new Map(), loaded: new Map(), prefixes: new Set(), lives: new Set() };
+    registries.set(device, r);
+    // What was read before the device went away is read again.
+    if (device.onDeviceState) device.onDeviceState((state) => { if (state !== 'up') r.loaded.clear(); });
+  }
+  return r;
+}
+
+function followed(r, p) {
+  for (const prefix of r.prefixes) if (p === prefix || p.startsWith(prefix + '/')) return true;
+  return false;
+}
+
 export class Live {
   // Device: the frame's device module (getFrame, replace, subscribe, onDeviceState).
   constructor(device) {
     this.device = device;
-    this.values = new Map();
+    this.shared = registryOf(device);
+    this.shared.lives.add(this);
     this.watchers = [];
-    // Count of change frames received per leaf path.
-    this.changes = new Map();
     this.unsubscribe = null;
     this.onDevice = null;
   }
 
-  value(p) { return this.values.get(p); }
+  get values() { return this.shared.values; }
+  get changes() { return this.shared.changes; }
+
+  value(p) { return this.shared.values.get(p); }
 
   // Fn(path, value) for every stored change under Prefix; returns an unsubscribe.
   watch(prefix, fn) {
@@ -61,23 +86,38 @@ export class Live {
     return () => { this.watchers = this.watchers.filter((x) => x !== w); };
   }
 
+  // A value stored reaches the watchers of every page.
   store(p, v) {
-    const old = this.values.get(p);
-    this.values.set(p, v);
+    const old = this.shared.values.get(p);
+    this.shared.values.set(p, v);
     if (old !== undefined && JSON.stringify(old) === JSON.stringify(v)) return;
-    for (const w of this.watchers) if (p.startsWith(w.prefix)) w.fn(p, v);
+    for (const live of this.shared.lives) {
+      for (const w of live.watchers) if (p.startsWith(w.prefix)) w.fn(p, v);
+    }
   }
 
   absorb(p, value) { flatten(p, value, (lp, v) => this.store(lp, v)); }
 
-  async load(p) {
+  // Reads P once per start of the device (a second call, from any page,
+  // shares the first read while a followed prefix keeps it current); Fresh
+  // reads it again.
+  load(p, { fresh = false } = {}) {
+    const loaded = this.shared.loaded;
+    if (!fresh && loaded.has(p) && followed(this.shared, p)) return loaded.get(p);
+    const reading = this.read(p);
+    loaded.set(p, reading);
+    reading.catch(() => { if (loaded.get(p) === reading) loaded.delete(p); });
+    return reading;
+  }
+
+  async read(p) {
     const frame = await this.device.getFrame(p);
     this.absorb((frame && frame.path) || p, frame && frame.value);
     return frame && frame.value;
   }
 
-  async loadAll(paths) {
-    await Promise.all(paths.map((p) => this.load(p)));
+  async loadAll(paths, options) {
+    await Promise.all(paths.map((p) => this.load(p, options)));
   }
 
   // Writes a leaf; the device's echo (its current value when refused) is
@@ -92,6 +132,7 @@ export class Live {
   // Follows the changes under Prefixes; Reload() runs when the device comes back.
   listen(prefixes, reload) {
     if (this.unsubscribe) this.unsubscribe();
+    for (const prefix of prefixes) this.shared.prefixes.add(prefix);
     const stop = this.device.subscribe(prefixes, (frame) => {
       if (!frame || !frame.path) return;
       flatten(frame.path, frame.value, (lp) => this.changes.set(lp, (this.changes.get(lp) || 0) + 1));
@@ -99,6 +140,7 @@ export class Live {
     });
     let wasUp = this.device.isUp ? this.device.isUp() : true;
     const stopState = this.device.onDeviceState((state) => {
+      if (state !== 'up') this.shared.loaded.clear();
       if (this.onDevice) this.onDevice(state);
       if (state === 'up' && !wasUp && reload) reload();
       wasUp = state === 'up';

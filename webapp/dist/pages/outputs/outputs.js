@@ -171,7 +171,7 @@ export async function mountOutputs(root, device, options = {}) {
   async function apply(base) {
     await attempt(status, async () => {
       await request(live, base + '/control/@props/xApply');
-      await live.loadAll([CUR + '/status', ...outputs.map((o) => `${CUR}/$output/@items/${o}/status/@props`)]);
+      await live.loadAll([CUR + '/status', ...outputs.map((o) => `${CUR}/$output/@items/${o}/status/@props`)], { fresh: true });
       const [text, kind] = appliedReport();
       message(status, text, kind);
     });

@@ -233,7 +233,7 @@ export async function mountPresets(root, device) {
       await live.set(path('presetBank/export/cmd/@props/xRequest'), true);
       const [text, kind] = exportMessage(await done);
       message(status, text, kind);
-      await live.load(path('presetBank/export/status'));
+      await live.load(path('presetBank/export/status'), { fresh: true });
       drawFilePanel();
     });
   }
@@ -248,7 +248,7 @@ export async function mountPresets(root, device) {
       const [text, kind] = importMessage(await done);
       message(status, text, kind);
       // The rows of the file are read once it was read.
-      await live.load(path('presetBank/import/load/$bank/@items'));
+      await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
       drawFilePanel();
     });
   }

@@ -3,7 +3,8 @@
 
 import { Live, path } from '../operator/live.js';
 import { h, clear, select, message, attempt, redrawer } from '../operator/dom.js';
-import { CanvasView, anchoredBox, anchorPoint, sourceColor } from '../operator/canvas.js';
+import { CanvasView, anchoredBox, anchorPoint } from '../operator/canvas.js';
+import { pictureOf, picturePaths, layerLook, rgbText } from '../operator/show.js';
 import { literals, labels, field, group, release, format, shown } from '../operator/forms.js';
 import { sourceLabel } from '../operator/labels.js';
 
@@ -62,9 +63,11 @@ export async function mountScreens(root, device, options = {}) {
   const status = h('div', { class: 'op-message' });
   const list = h('div', { class: 'op-list op-screen-list' });
   const title = h('h2', { class: 'op-title' });
-  const programView = new CanvasView({ onSelect: (id) => selectLayer(id) });
+  const fileUrl = (relative) => device.fileUrl(relative);
+  const programView = new CanvasView({ onSelect: (id) => selectLayer(id), fileUrl });
   const previewView = new CanvasView({
     editable: true,
+    fileUrl,
     onSelect: (id) => selectLayer(id),
     onChange: (id, box, buffer) => moveLayer(id, box, buffer),
   });
@@ -169,9 +172,10 @@ export async function mountScreens(root, device, options = {}) {
     const box = anchoredBox(lp('position/@props/anchor'), posH, lp('position/@props/posV'),
       lp('position/@props/sizeH'), lp('position/@props/sizeV'));
     const source = lp('source/@props/inputNum');
+    const color = rgbText(lp('source/color/@props/red'), lp('source/color/@props/green'), lp('source/color/@props/blue'));
     return {
       id: l, ...box, label: `Layer ${l}`, sub: sourceName(source),
-      color: source === 'COLOR' ? rgb(lp('source/color/@props/red'), lp('source/color/@props/green'), lp('source/color/@props/blue')) : sourceColor(source),
+      picture: pictureOf(live, source, color), look: layerLook(lp),
       dim: source === 'NONE' || source === undefined,
     };
   }
@@ -400,7 +404,9 @@ export async function mountScreens(root, device, options = {}) {
       const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
       if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
       for (const [p, value] of writes) await live.set(p, value);
-      message(status, `Layer ${l} placed at ${Math.round(pt.posH)}, ${Math.round(pt.posV)} (${box.w}×${box.h})`, 'ok');
+      message(status, `Layer ${l} placed at ${Math.round(pt.posH)}, ${Math.round(pt.posV)} px (${box.w} × ${box.h} px)`, 'ok');
+      // The message goes once the layer is somewhere else.
+      placed = new Map(writes.map(([p, value]) => [p, value]));
     });
     drawScreen();
   }
@@ -413,6 +419,17 @@ export async function mountScreens(root, device, options = {}) {
     const gs = groupState(g);
     const buffers = [...new Set([gs.presetUp, gs.presetDown])];
     await live.loadAll(buffers.flatMap((b) => ls.map((l) => scr(s, `$preset/@items/${b}/$layer/@items/${l}`))));
+    await loadPictures(s, buffers, ls);
+  }
+
+  // What the layers' sources need for their pictures (an input's signal, a
+  // still slot and its library still), read once.
+  async function loadPictures(s, buffers, ls) {
+    const sources = new Set(buffers.flatMap((b) => ls.map((l) => v(layerPath(s, b, l, 'source/@props/inputNum')))));
+    const first = [...sources].flatMap((x) => picturePaths(live, x));
+    await live.loadAll(first);
+    // A still slot's library still is known once the slot was read.
+    await live.loadAll([...sources].flatMap((x) => picturePaths(live, x)));
   }
 
   async function choose(s) {
@@ -450,12 +467,24 @@ export async function mountScreens(root, device, options = {}) {
     if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(state.screen).then(redraw);
   });
   live.watch(path('$screenGroup/@items'), (p) => { noteTbar(p); redraw(); });
+  let placed = null;
+  live.watch(path('$screen/@items'), (p, value) => {
+    if (placed && placed.has(p) && Math.abs(placed.get(p) - value) > 0.5) { placed = null; message(status, ''); }
+  });
   live.watch(path('$output/@items'), redraw);
-  live.watch(path('$input/@items'), () => later(drawTally));
+  live.watch(path('$input/@items'), (p) => { later(drawTally); if (/\/signal\/|\/control\/@props\/label$/.test(p)) redraw(); });
+  live.watch(path('$still'), redraw);
+  // A layer that takes a new source: what its picture needs is read.
+  live.watch(path('$screen/@items'), (p) => {
+    if (state.screen && /\/source\/@props\/inputNum$/.test(p)) {
+      const gs = groupState(groupOf(state.screen));
+      loadPictures(state.screen, [gs.presetUp, gs.presetDown], usedLayers(state.screen)).then(redraw);
+    }
+  });
   // What a message said of the last action no longer holds once the device
   // went away (a restart).
   live.onDevice = () => message(status, '');
-  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items')], () => attempt(status, loadAll));
+  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live, choose, selectLayer, state };
 }
@@ -472,9 +501,4 @@ export function transitionText(gs) {
   }
   const lever = gs.position > 0 && gs.position < TBAR_MAX ? ' · preview partly on air' : '';
   return `Buffer ${pgm} on program, buffer ${pvw} on preview · ${tbar}${lever}`;
-}
-
-function rgb(r, g, b) {
-  const c = (x) => Math.max(0, Math.min(255, x | 0)).toString(16).padStart(2, '0');
-  return '#' + c(r) + c(g) + c(b);
 }

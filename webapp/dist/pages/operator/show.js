@@ -1,0 +1,140 @@
+// The pictures of the show: what a layer or a multiviewer widget shows,
+// drawn in SVG from the device's values. An input is a test card made here
+// (its name, format and rate over colour bars of its own order), a still
+// slot its library still's thumbnail, a colour layer its colour, a
+// background or a screen a card of its own.
+
+import { s } from './dom.js';
+import { path } from './live.js';
+import { sourceLabel, inputName } from './labels.js';
+import { STILL_THUMBNAILS } from './pictures.js';
+
+// Colour bars at 75 %; each input starts them at its own bar.
+const BARS = ['#bfbfbf', '#bfbf00', '#00bfbf', '#00bf00', '#bf00bf', '#bf0000', '#0000bf'];
+
+const input = (n, rest) => path(`$input/@items/IN_${n}/${rest}`);
+const plugSignal = (n) => input(n, '$plug/@items/1/status/signal/@props');
+const stillSlot = (n) => path(`$still/@items/${n}/control/@props`);
+const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props`);
+
+// The paths a picture of Source needs, to read before it is drawn.
+export function picturePaths(live, source) {
+  const text = String(source || '');
+  let m = /^(?:LIVE|IN)_(\d+)$/.exec(text);
+  if (m) return [input(m[1], 'control/@props'), plugSignal(m[1])];
+  m = /^STILL_(\d+)$/.exec(text);
+  if (m) {
+    const k = live.value(stillSlot(m[1]) + '/source');
+    return [stillSlot(m[1]), ...(k ? [libraryStill(k)] : [])];
+  }
+  return [];
+}
+
+// What Source shows, from the values Live holds.
+export function pictureOf(live, source, color) {
+  const v = (p) => live.value(p);
+  const text = String(source || 'NONE');
+  let m = /^(?:LIVE|IN)_(\d+)$/.exec(text);
+  if (m) {
+    const sig = (k) => v(plugSignal(m[1]) + '/' + k);
+    const rate = sig('fieldFrequency');
+    return {
+      kind: 'input', number: Number(m[1]), name: inputName(m[1], v(input(m[1], 'control/@props/label'))),
+      valid: sig('isValid') !== false,
+      format: sig('isValid') ? formatText(sig('formatName'), rate) : 'no signal',
+    };
+  }
+  m = /^STILL_(\d+)$/.exec(text);
+  if (m) return stillPicture(live, m[1]);
+  if (text === 'COLOR') return { kind: 'colour', color: color || '#000000' };
+  if (text === 'NONE') return { kind: 'none' };
+  return { kind: 'card', name: sourceLabel(text) };
+}
+
+function stillPicture(live, n) {
+  const c = (k) => live.value(stillSlot(n) + '/' + k);
+  const name = `Still ${n}${c('label') ? ' · ' + c('label') : ''}`;
+  if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
+  const k = c('source');
+  if (c('mode') !== 'IMAGE' || !k || !live.value(libraryStill(k) + '/isValid')) return { kind: 'card', name, note: 'empty slot' };
+  const version = live.value(libraryStill(k) + '/newSnaphot') || 0;
+  return { kind: 'still', name, href: `${STILL_THUMBNAILS}${k}.png`, version };
+}
+
+// An input's format as its card says it: the device's name of it, with the
+// rate when the name has none.
+function formatText(name, rate) {
+  const hz = rate ? `${(rate / 1000).toFixed(2).replace(/\.00$/, '')} Hz` : '';
+  if (!name) return hz;
+  return /hz/i.test(name) || !hz ? name : `${name} · ${hz}`;
+}
+
+// The SVG of picture P in box B ({x, y, w, h}); Unit: one screen pixel.
+// FileUrl(relative) -> URL of a device file.
+export function drawPicture(p, b, unit, fileUrl) {
+  const g = s('g', { class: 'op-picture op-picture-' + p.kind });
+  if (b.w <= 0 || b.h <= 0) return g;
+  if (p.kind === 'input') drawTestCard(g, p, b, unit);
+  else if (p.kind === 'still') {
+    g.append(s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#000' }),
+      s('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }));
+  } else if (p.kind === 'colour') g.append(s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: p.color }));
+  else if (p.kind === 'card') drawCard(g, p, b, unit);
+  return g;
+}
+
+// Bars over the top two thirds, a dark band with the input's name and format.
+function drawTestCard(g, p, b, unit) {
+  const barH = b.h * 0.68;
+  const w = b.w / BARS.length;
+  for (let i = 0; i < BARS.length; i++) {
+    const fill = p.valid ? BARS[(i + p.number - 1) % BARS.length] : '#202428';
+    g.append(s('rect', { x: b.x + i * w, y: b.y, width: w + 0.5, height: barH, fill }));
+  }
+  g.append(s('rect', { x: b.x, y: b.y + barH, width: b.w, height: b.h - barH, fill: '#101418' }));
+  const size = Math.max(unit * 3, Math.min((b.h - barH) * 0.36, b.w / 14));
+  const cx = b.x + b.w / 2;
+  g.append(s('text', { x: cx, y: b.y + barH + size * 1.25, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name),
+    s('text', { x: cx, y: b.y + barH + size * 2.35, 'font-size': size * 0.72, 'text-anchor': 'middle', class: 'op-card-sub' }, p.format));
+}
+
+function drawCard(g, p, b, unit) {
+  const size = Math.max(unit * 3, Math.min(b.h / 7, b.w / 14));
+  g.append(s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
+    s('text', { x: b.x + b.w / 2, y: b.y + b.h / 2, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name));
+  if (p.note) g.append(s('text', { x: b.x + b.w / 2, y: b.y + b.h / 2 + size * 1.2, 'font-size': size * 0.7, 'text-anchor': 'middle', class: 'op-card-sub' }, p.note));
+}
+
+// A layer's look from its leaves: opacity 0..1, the crop as fractions of
+// its box, its border and shadow (when their style shows an edge).
+export function layerLook(lp) {
+  const crop = (k) => Math.min(1, Math.max(0, (lp(`cropping/classic/@props/${k}`) || 0) / 65535));
+  const edge = (part) => {
+    const style = lp(`border/${part}/@props/style`) || [];
+    if (!Array.isArray(style) || !style.includes('EDGE')) return null;
+    const c = (k) => lp(`border/${part}/color/@props/${k}`) || 0;
+    return {
+      w: lp(`border/${part}/@props/sizeH`) || 0, h: lp(`border/${part}/@props/sizeV`) || 0,
+      color: rgbText(c('red'), c('green'), c('blue')), opacity: (lp(`border/${part}/@props/opacity`) ?? 255) / 255,
+      rounded: style.includes('ROUNDED') ? (lp(`border/${part}/@props/radius`) || 0) : 0,
+    };
+  };
+  const opacity = lp('opacity/@props/opacity');
+  return {
+    opacity: opacity === undefined ? 1 : Math.min(1, Math.max(0, opacity / 256)),
+    crop: { top: crop('top'), bottom: crop('bottom'), left: crop('left'), right: crop('right') },
+    border: edge('edge'), shadow: edge('shadow'),
+  };
+}
+
+// The part of box B a crop leaves visible.
+export function croppedBox(b, crop) {
+  if (!crop) return b;
+  const x = b.x + b.w * crop.left, y = b.y + b.h * crop.top;
+  return { x, y, w: Math.max(0, b.w * (1 - crop.left - crop.right)), h: Math.max(0, b.h * (1 - crop.top - crop.bottom)) };
+}
+
+export function rgbText(r, g, b) {
+  const c = (x) => Math.max(0, Math.min(255, x | 0)).toString(16).padStart(2, '0');
+  return '#' + c(r) + c(g) + c(b);
+}
