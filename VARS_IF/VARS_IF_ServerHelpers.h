@@ -9,7 +9,8 @@
 #include <QHostAddress>
 
 // Listens on Address (the loopback interface only) and Port, low delay and
-// no keep-alive, for at most MaxClients clients.
+// no keep-alive, for at most MaxClients clients; a connection that a web page
+// opened (an HTTP request) is closed unrun.
 inline void VarsIf_ConfigureServer(CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding, QHostAddress const &Address,
                                    unsigned short Port, unsigned char MaxClients)
 {
@@ -20,6 +21,7 @@ inline void VarsIf_ConfigureServer(CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding,
     Settings.ServerPort = Port;
     Settings.KeepAlive = false;
     Settings.LowDelay = true;
+    Settings.RefuseHttpRequests = true;
     Binding->SetPortSettings(Settings);
 }
 

@@ -24,6 +24,8 @@ static const int WAITING_PUMP_MS = 5;
 // Output dropped with a client from which on the heap is given back to the
 // system once the socket is gone.
 static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
+// Connections refused for sending an HTTP request are traced this often at most.
+static const qint64 REFUSAL_TRACE_MS = 10000;
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(unsigned char maxConnectedClient,
                                                                                  const QHostAddress &serverAddress,
@@ -128,6 +130,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     ClientTable.clear();
     ClientList.clear();
     Outputs.clear();
+    Guards.clear();
     PumpTimer.stop();
     qDeleteAll(QueueTable);
     QueueTable.clear();
@@ -209,9 +212,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
     const QString key = it.value();
     if (socket->bytesAvailable() <= 0)
         return;
+    QByteArray data = socket->readAll();
+    if (Settings.GetRefuseHttpRequests() && !PassesGuard(socket, key, data))
+        return;
     if (IsSignalMode())
     {
-        emit SIGNAL_NewDataAvailable(socket->readAll(), key);
+        emit SIGNAL_NewDataAvailable(data, key);
         return;
     }
     QQueue<QByteArray> *queue = QueueTable.value(key, nullptr);
@@ -220,7 +226,42 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown Client", TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
-    queue->enqueue(socket->readAll());
+    queue->enqueue(data);
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::PassesGuard(QTcpSocket *socket, QString const &key, QByteArray &data)
+{
+    switch (Guards[socket].Push(data))
+    {
+    case CLASS_HTTP_REQUEST_GUARD::PASS:
+        return true;
+    case CLASS_HTTP_REQUEST_GUARD::HOLD:
+        return false;
+    case CLASS_HTTP_REQUEST_GUARD::REFUSE:
+        break;
+    }
+    // One line at most every few seconds: a page may open many connections,
+    // and the traces keep a bounded size.
+    if (!RefusalTraced.isValid() || RefusalTraced.elapsed() >= REFUSAL_TRACE_MS)
+    {
+        QString const More = RefusalsUntraced > 0
+                                 ? " (" + QString::number(RefusalsUntraced) + " more since the last such line)"
+                                 : QString();
+        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
+                               QString::number(Server->serverPort()) + " - Client " + key +
+                               " disconnected: it sent an HTTP request (a web page may be trying to reach the "
+                               "device); nothing it sent was run" +
+                               More,
+                           TRACES_MESSAGE_TYPE_MESSAGE);
+        RefusalTraced.start();
+        RefusalsUntraced = 0;
+    }
+    else
+    {
+        ++RefusalsUntraced;
+    }
+    RemoveClient(socket);
+    return false;
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
@@ -249,6 +290,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     // Out of the tables first: closing may report the disconnection once more.
     ClientTable.remove(socket);
     Outputs.remove(socket);
+    Guards.remove(socket);
     socket->disconnect(this);
     // Whatever still waits for the client is dropped with the connection;
     // a large drop is given back to the system once the socket is deleted.

@@ -4,7 +4,10 @@
 // TCP server port: listens on one local address and port and serves several
 // clients, each named "<peer address>_<peer port>". What waits to be sent to
 // one client is bounded: a client that lets more pile up is disconnected.
+// A control port may refuse HTTP requests: a connection that a web page
+// opened is closed before anything it sent is handed on.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QQueue>
@@ -12,6 +15,7 @@
 #include <QTimer>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_HttpRequestGuard.h"
 
 class QTcpSocket;
 
@@ -32,6 +36,8 @@ public:
     bool GetForceFlushAfterSendingData() const { return ForceFlushAfterSendingData; }
     // Most bytes that may wait to be sent to one client.
     qint64 GetMaxClientOutput() const { return MaxClientOutput; }
+    // Whether a connection that sends an HTTP request is closed.
+    bool GetRefuseHttpRequests() const { return RefuseHttpRequests; }
 
     void SetMaxConnectedClient(unsigned char value) { MaxConnectedClient = value; }
     void SetServerAddress(const QHostAddress &value) { ServerAddress = value; }
@@ -39,6 +45,7 @@ public:
     void SetKeepAlive(bool value) { KeepAlive = value; }
     void SetLowDelay(bool value) { LowDelay = value; }
     void SetMaxClientOutput(qint64 value) { MaxClientOutput = value; }
+    void SetRefuseHttpRequests(bool value) { RefuseHttpRequests = value; }
 
     // 16 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
     static qint64 DefaultMaxClientOutput();
@@ -51,6 +58,7 @@ private:
     bool LowDelay;
     bool ForceFlushAfterSendingData;
     qint64 MaxClientOutput;
+    bool RefuseHttpRequests = false;
 };
 
 class CLASS_UNIVERSALPORT_TCP_SERVER : public CLASS_UNIVERSALPORT
@@ -130,10 +138,16 @@ private:
     static bool PeerHasGoneEmpty(QTcpSocket *socket);
     // Sends the next slices of the sources that clients are waiting for.
     void PumpSources();
+    // What of Data goes on from a client when HTTP requests are refused:
+    // false when nothing does (held, or the client let go).
+    bool PassesGuard(QTcpSocket *socket, QString const &key, QByteArray &data);
 
     QTcpServer *Server;
     QTimer PumpTimer;
     QHash<QTcpSocket *, T_CLIENT_OUTPUT> Outputs;
+    QHash<QTcpSocket *, CLASS_HTTP_REQUEST_GUARD> Guards;
+    QElapsedTimer RefusalTraced;
+    int RefusalsUntraced = 0;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QQueue<QByteArray> *> QueueTable;
     QList<QString> ClientList;

@@ -24,6 +24,7 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::SetPortSettings(_TAL_UP_TCP_SERVER_SET
                                                     settings.ServerPort, settings.KeepAlive, settings.LowDelay, false);
     if (settings.MaxClientOutput > 0)
         Settings->SetMaxClientOutput(settings.MaxClientOutput);
+    Settings->SetRefuseHttpRequests(settings.RefuseHttpRequests);
     delete PortSettings;
     PortSettings = Settings;
     static_cast<CLASS_UNIVERSALPORT_TCP_SERVER *>(Port)->SetConfiguration(*Settings);

@@ -16,6 +16,8 @@ struct _TAL_UP_TCP_SERVER_SETTINGS
     bool LowDelay = false;
     // Most bytes waiting to be sent to one client; 0 for the port's default.
     qint64 MaxClientOutput = 0;
+    // A connection that sends an HTTP request (a web page's) is closed.
+    bool RefuseHttpRequests = false;
 };
 Q_DECLARE_METATYPE(_TAL_UP_TCP_SERVER_SETTINGS)
 
