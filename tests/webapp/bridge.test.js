@@ -35,6 +35,9 @@ async function start(t, values = {}, options = {}) {
   return { device, bridge };
 }
 
+// A frame as {path, value}.
+const plain = (frame) => (frame && frame.toJSON ? frame.toJSON() : frame);
+
 // A second QVJ client of the device.
 function client(device) {
   const socket = net.connect(device.port, '127.0.0.1');
@@ -97,7 +100,7 @@ test('answers go by path while another client floods writes of read-only leaves'
   for (let round = 0; round < 50; round++) {
     for (let i = 0; i < 20; i++) asked.push([LABEL, BRIGHT][i % 2]);
   }
-  const answers = await Promise.all(asked.map((path) => bridge.get(path).catch(() => { errors += 1; return null; })));
+  const answers = await Promise.all(asked.map((path) => bridge.get(path).then(plain).catch(() => { errors += 1; return null; })));
   flooding = false;
   await flood;
   answers.forEach((answer, i) => {
@@ -112,7 +115,7 @@ test('answers go by path while another client floods writes of read-only leaves'
 test('a refused read costs the reads beside it nothing, nor the connection', async (t) => {
   const { device, bridge } = await start(t);
   const paths = [LABEL, 'DeviceObject/system/nothing', BRIGHT, PROPS];
-  const [label, missing, bright, props] = await Promise.allSettled(paths.map((p) => bridge.get(p)));
+  const [label, missing, bright, props] = await Promise.allSettled(paths.map((p) => bridge.get(p).then(plain)));
   assert.deepStrictEqual(label.value, { path: LABEL, value: 'CASTREL' });
   assert.strictEqual(missing.reason.status, 404);
   assert.deepStrictEqual(missing.reason.frame, { error: [{ code: 'E12', message: '"system": nothing' }] });
@@ -123,7 +126,7 @@ test('a refused read costs the reads beside it nothing, nor the connection', asy
   await assert.rejects(bridge.get('DeviceObject/elsewhere'), { status: 404 });
   assert.strictEqual(device.requests.length, sent);
   // A path the device would answer under another name is asked by its own.
-  assert.deepStrictEqual(await bridge.get('DeviceObject//system/@props/label/'), { path: LABEL, value: 'CASTREL' });
+  assert.deepStrictEqual(plain(await bridge.get('DeviceObject//system/@props/label/')), { path: LABEL, value: 'CASTREL' });
   assert.strictEqual(device.connections, 1);
 });
 
@@ -141,7 +144,7 @@ test('a read the device refuses in a batch is asked again alone', async (t) => {
   device.values.set(BRIGHT, 5);
   const change = once(bridge, 'change');
   device.change(BRIGHT, 6);
-  assert.deepStrictEqual((await change)[0], { path: BRIGHT, value: 6 });
+  assert.deepStrictEqual(plain((await change)[0]), { path: BRIGHT, value: 6 });
 });
 
 test('replace: the value after the write, refused values and the device error', async (t) => {
@@ -165,7 +168,7 @@ test('one request timing out leaves the others and the connection', async (t) =>
   device.held = [];
   await assert.rejects(bridge.get(LABEL), { status: 504 });
   device.release();
-  assert.deepStrictEqual(await bridge.get(BRIGHT), { path: BRIGHT, value: 100 });
+  assert.deepStrictEqual(plain(await bridge.get(BRIGHT)), { path: BRIGHT, value: 100 });
   assert.strictEqual(device.connections, 1);
 });
 
@@ -196,7 +199,7 @@ test('large reads go over the lane, too large ones are refused before asking', a
   // The leaf read waits for the device; the node read did not wait behind it.
   const small = bridge.get(LABEL);
   device.release();
-  assert.deepStrictEqual(await small, { path: LABEL, value: 'CASTREL' });
+  assert.deepStrictEqual(plain(await small), { path: LABEL, value: 'CASTREL' });
   while (bridge.connections > 1) await new Promise((r) => setTimeout(r, 20));
   assert.deepStrictEqual(lanes, [2, 1]);
   const sent = device.requests.length;

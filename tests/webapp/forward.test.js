@@ -51,13 +51,15 @@ async function start(t, limit = 9) {
   const device = new FakeBridge({ [LABEL]: 'CASTREL', [BRIGHT]: 100 });
   await device.listen();
   const lines = [];
-  const server = forward({ port: 0, bridgePort: device.port, limit: () => limit, log: (l) => lines.push(l) });
+  const clock = { now: 0 };
+  const server = forward({ port: 0, bridgePort: device.port, limit: () => limit, log: (l) => lines.push(l),
+    now: () => clock.now });
   await once(server, 'listening');
   t.after(async () => {
     server.close();
     await device.stop();
   });
-  return { device, port: server.address().port, lines, server };
+  return { device, port: server.address().port, lines, server, clock };
 }
 
 function connect(port) {
@@ -71,7 +73,7 @@ function connect(port) {
 }
 
 test('a web page\'s request is closed unrun; a control client is forwarded', async (t) => {
-  const { device, port, lines } = await start(t);
+  const { device, port, lines, clock } = await start(t);
   const page = connect(port);
   page.write(`POST / HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nContent-Length: 80\r\n\r\n`
     + `${JSON.stringify({ op: 'replace', path: BRIGHT, value: 1 })}\x04`);
@@ -80,8 +82,15 @@ test('a web page\'s request is closed unrun; a control client is forwarded', asy
   later.write(encode({ op: 'get', path: LABEL }));
   later.write(`\r\nHost: x\r\n${JSON.stringify({ op: 'replace', path: BRIGHT, value: 2 })}\x04`);
   await later.gone;
-  assert.strictEqual(lines.length, 2);
+  // One line, then a line at most every 10 s counting those in between.
+  assert.strictEqual(lines.length, 1);
   assert.match(lines[0], new RegExp(`QVJ port ${port}: closed a connection that sent an HTTP request`));
+  clock.now += 10000;
+  const third = connect(port);
+  third.write('GET / HTTP/1.1\r\n');
+  await third.gone;
+  assert.strictEqual(lines.length, 2);
+  assert.match(lines[1], /\(1 more since the last such line\)$/);
   const client = connect(port);
   t.after(() => client.destroy());
   client.write(encode({ op: 'replace', path: BRIGHT, value: 70 }));

@@ -68,7 +68,7 @@ class Supervisor {
     if (this.qvpPort) args.push(`--QVP_PORT=${this.qvpPort}`);
     const worker = childProcess.fork(path.join(__dirname, 'lib', 'worker.js'), args, {
       stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
-      execArgv: ['--max-old-space-size=256'],
+      execArgv: ['--max-old-space-size=256', '--max-semi-space-size=2'],
     });
     this.worker = worker;
     this.ready = false;

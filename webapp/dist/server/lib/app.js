@@ -70,7 +70,7 @@ function createApp({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridg
     ['/api/get', { GET: async (req, res, query) => {
       const at = query.get('path');
       if (!at) throw new HttpError(400, 'path missing');
-      await sendJsonTo(req, res, 200, await bridge.get(at));
+      await sendJsonTo(req, res, 200, (await bridge.get(at)).bytes);
     } }],
     ['/api/replace', { POST: async (req, res) => {
       const request = parseJson(await readBody(req, REPLACE_LIMIT));

@@ -59,6 +59,22 @@ function deviceRefusal(errors) {
   return new BridgeError(code === 'E12' ? 404 : 400, { error: errors });
 }
 
+// A {"path","value"} frame of the device, as its bytes.
+class Frame {
+  constructor(path, bytes) {
+    this.path = path;
+    this.bytes = bytes;
+  }
+
+  get value() {
+    return JSON.parse(this.bytes.toString('utf8')).value;
+  }
+
+  toJSON() {
+    return { path: this.path, value: this.value };
+  }
+}
+
 // A batch's bytes: its requests and its token in one JSON array.
 function makeBatch(token, kind, entries) {
   const messages = [];
@@ -300,7 +316,18 @@ class Link extends EventEmitter {
     else entry.resolve(value);
   }
 
+  // A frame of the device. Answers and changes are kept as the device sent
+  // them (compact JSON, the path first): the pages get the same text, and a
+  // large answer is never parsed here.
   onBytes(bytes) {
+    if (bytes.length > 10 && bytes[0] === 0x7b && bytes.subarray(0, 8).toString('latin1') === '{"path":'
+      && bytes.indexOf(0x0a) < 0 && bytes.indexOf(0x0d) < 0) {
+      const path = framePath(bytes);
+      if (path !== null) {
+        this.onFrame(new Frame(path, bytes));
+        return;
+      }
+    }
     let message;
     try {
       message = JSON.parse(bytes.toString('utf8'));
@@ -309,38 +336,33 @@ class Link extends EventEmitter {
     }
     const messages = Array.isArray(message) ? message : [message];
     for (const m of messages) {
-      try {
-        this.onMessage(m);
-      } catch (e) {
-        this.emit('fault', e);
+      if (!m || typeof m !== 'object') continue;
+      if (Array.isArray(m.error)) {
+        this.onErrors(m.error.filter((e) => e && typeof e === 'object'));
+      } else if (typeof m.path === 'string' && 'value' in m) {
+        this.onFrame(new Frame(m.path, Buffer.from(JSON.stringify({ path: m.path, value: m.value }))));
       }
     }
   }
 
-  onMessage(m) {
-    if (!m || typeof m !== 'object') return;
-    if (Array.isArray(m.error)) {
-      this.onErrors(m.error.filter((e) => e && typeof e === 'object'));
-      return;
-    }
-    if (typeof m.path !== 'string' || !('value' in m)) return;
-    const path = m.path;
+  onFrame(frame) {
+    const path = frame.path;
     const owed = this.owed.get(path) || 0;
     if (owed > 0) this.unowe(path);
     const set = this.waiting.get(path);
     if (set) {
       for (const entry of [...set]) {
         if (entry.op === 'get') {
-          this.settle(entry, null, { path, value: m.value });
+          this.settle(entry, null, frame);
         } else if (entry.armed && entry.frames && !entry.frames.has(path)) {
-          entry.frames.set(path, { path, value: m.value });
+          entry.frames.set(path, frame);
           set.delete(entry);
           if (entry.frames.size === entry.readBack.length) this.settle(entry, null, entry.frames);
         }
       }
       if (set.size === 0) this.waiting.delete(path);
     }
-    if (owed === 0) this.emit('frame', m);
+    if (owed === 0) this.emit('frame', frame);
   }
 
   onErrors(errors) {
@@ -435,8 +457,8 @@ class Bridge extends EventEmitter {
     this.main.on('up', () => this.emit('up'));
     this.main.on('down', () => this.emit('down'));
     this.main.on('fault', (e) => this.emit('fault', e));
-    this.main.on('frame', (m) => {
-      if (this.schema.isLeaf(m.path)) this.emit('change', m);
+    this.main.on('frame', (frame) => {
+      if (this.schema.isLeaf(frame.path)) this.emit('change', frame);
     });
     this.lane = null;
     this.laneUsers = 0;
@@ -477,7 +499,7 @@ class Bridge extends EventEmitter {
     }
   }
 
-  // The device's {"path","value"} for `path`.
+  // The device's {"path","value"} frame for `path` (a Frame: its bytes).
   async get(path) {
     const found = this.resolvePath(path);
     const estimate = this.schema.estimate(found);
@@ -559,12 +581,12 @@ class Bridge extends EventEmitter {
     }
     const frames = await this.main.submit({ op: 'replace', path: found.path, value, readBack });
     if (leaf) {
-      const frame = frames.get(found.path);
-      const answer = { path: found.path, value: frame.value };
-      if (!sameValue(frame.value, value)) answer.refused = true;
+      const kept = frames.get(found.path).value;
+      const answer = { path: found.path, value: kept };
+      if (!sameValue(kept, value)) answer.refused = true;
       return answer;
     }
-    return { path: found.path, value, changes: [...frames.values()] };
+    return { path: found.path, value, changes: [...frames.values()].map((f) => f.toJSON()) };
   }
 }
 
@@ -580,4 +602,4 @@ function sameValue(a, b) {
   return false;
 }
 
-module.exports = { Bridge, BridgeError, Link, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM };
+module.exports = { Bridge, BridgeError, Link, Frame, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM };

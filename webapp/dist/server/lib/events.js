@@ -122,7 +122,9 @@ class EventHub {
       prefix = prefix.slice(0, cut);
     }
     if (targets.size === 0) return;
-    const text = `event: change\ndata: ${JSON.stringify(frame)}\n\n`;
+    // A frame's bytes are one line of compact JSON.
+    const data = frame.bytes ? frame.bytes.toString('utf8') : JSON.stringify(frame);
+    const text = `event: change\ndata: ${data}\n\n`;
     for (const stream of targets) this.send(stream, text);
   }
 

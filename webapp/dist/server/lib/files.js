@@ -288,9 +288,10 @@ function sendJson(res, status, body, extra = null) {
   res.end(text);
 }
 
-// A JSON answer, compressed when it is large and the request takes gzip.
+// A JSON answer (a value, or bytes of JSON text), compressed when it is
+// large and the request takes gzip.
 async function sendJsonTo(req, res, status, body) {
-  const text = JSON.stringify(body);
+  const text = Buffer.isBuffer(body) ? body : JSON.stringify(body);
   if (text.length < JSON_COMPRESS_FROM || !acceptsEncoding(req, 'gzip')) {
     res.writeHead(status, jsonHeaders(Buffer.byteLength(text)));
     res.end(text);

@@ -15,6 +15,8 @@ const REQUEST_LINE = /^[A-Z]{1,16} (?:[/*]|[A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
 const REQUEST_LINE_START = /^[A-Z]{0,16}$|^[A-Z]{1,16} (?:[A-Za-z][A-Za-z0-9+.-]*(?::\/?)?)?$/;
 const HOST_LINE = /\nhost:/i;
 const HELD_LIMIT = 64;
+// One line about refused connections at most this often (a page may make many).
+const LOG_EVERY_MS = 10000;
 
 // Watches the bytes a client sends: 'pass' (send them on), 'hold' (the
 // start of the connection may still be an HTTP request line: keep them until
@@ -46,8 +48,21 @@ class ProtocolGuard {
 
 // Serves `port`, forwarding to the device's `bridgePort`. limit(): the
 // number of clients admitted now.
-function forward({ port, bridgePort, limit = () => 9, log = console.log, host = HOST }) {
+function forward({ port, bridgePort, limit = () => 9, log = console.log, host = HOST, now = () => Date.now() }) {
   const clients = new Set();
+  let loggedAt = -Infinity;
+  let unlogged = 0;
+  const refused = () => {
+    if (now() - loggedAt < LOG_EVERY_MS) {
+      unlogged += 1;
+      return;
+    }
+    const more = unlogged > 0 ? ` (${unlogged} more since the last such line)` : '';
+    log(`web server: QVJ port ${server.address().port}: closed a connection that sent an HTTP request `
+      + `(a web page may be trying to reach the device); nothing of it was run${more}`);
+    loggedAt = now();
+    unlogged = 0;
+  };
   const server = net.createServer((client) => {
     if (clients.size >= limit()) {
       client.destroy();
@@ -65,8 +80,7 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
     client.on('data', (chunk) => {
       const verdict = guard.push(chunk);
       if (verdict === 'refuse') {
-        log(`web server: QVJ port ${server.address().port}: closed a connection that sent an HTTP request `
-          + '(a web page may be trying to reach the device); nothing of it was run');
+        refused();
         close();
         return;
       }

@@ -71,8 +71,8 @@ function encode(message) {
 }
 
 // The path an answer frame starts with ({"path":"..."), or null.
-function framePath(head) {
-  const m = /^\s*\{\s*"path"\s*:\s*("(?:[^"\\]|\\.)*")/.exec(head.toString('utf8'));
+function framePath(bytes) {
+  const m = /^\s*\{\s*"path"\s*:\s*("(?:[^"\\]|\\.)*")/.exec(bytes.subarray(0, 4096).toString('utf8'));
   if (!m) return null;
   try {
     return JSON.parse(m[1]);
