@@ -8,15 +8,16 @@
 //   was sent (the device's answer, or a change of that path, as recent);
 // - every frame the device sends us goes out to the pages as a change,
 //   except the ones that answer our own reads (counted by path);
-// - requests are sent in batches, each batch one JSON array ending with a
-//   read of a path the tree does not have whose step is a number of our own
-//   (a token): its error comes back, only to us, in the order the device
-//   read the batches, with the errors of the batch's requests in the same
-//   frame. Errors are thus given to the batch they belong to; a batch of
-//   several reads with an error is sent again one read a batch.
-// - a replace goes alone in its batch, followed by reads of the leaves it
-//   writes: the first frame of each leaf after the batch's token is the
-//   device's value after the write.
+// - reads (of paths the schema has, which the device takes) go in batches,
+//   one JSON array each, as they come; an error frame that comes anyway is
+//   one read's: every read still unanswered is then asked again alone,
+//   followed by a token (below), so that the error goes to its own;
+// - a replace goes alone in its batch with a token: a read of a path the
+//   tree does not have whose step is a number of our own. Its error comes
+//   back, only to us, in the same frame as the errors of the batch's
+//   requests, as soon as the device has read the batch. The replace is
+//   followed by reads of the leaves it writes: the first frame of each leaf
+//   after the token is the device's value after the write.
 // Nothing another client sends or makes the device send can give a request
 // an answer for another path.
 //
@@ -75,7 +76,7 @@ class Frame {
   }
 }
 
-// A batch's bytes: its requests and its token in one JSON array.
+// A batch's bytes: its requests and, unless token is null, its token.
 function makeBatch(token, kind, entries) {
   const messages = [];
   for (const entry of entries) {
@@ -86,7 +87,7 @@ function makeBatch(token, kind, entries) {
       for (const leaf of entry.readBack) messages.push({ op: 'get', path: leaf });
     }
   }
-  messages.push({ op: 'get', path: `DeviceObject/~${token}` });
+  if (token !== null) messages.push({ op: 'get', path: `DeviceObject/~${token}` });
   return { token, kind, entries, bytes: encode(messages) };
 }
 
@@ -219,12 +220,11 @@ class Link extends EventEmitter {
       this.commit(batch);
       out.push(batch.bytes);
     };
+    // Reads are small and bounded by the window: no token, no byte count.
     const endReads = () => {
       if (reads.length === 0) return true;
-      const batch = makeBatch(++this.tokens, 'reads', reads);
-      if (this.unacked > 0 && this.unacked + batch.bytes.length > SEND_LIMIT) return false;
+      send(makeBatch(null, 'reads', reads));
       reads = [];
-      send(batch);
       return true;
     };
     while (this.queue.length > 0 && this.inflight + reads.length < this.window) {
@@ -235,16 +235,16 @@ class Link extends EventEmitter {
       }
       if (entry.op === 'get' && !entry.alone) {
         reads.push(this.queue.shift());
-        if (reads.length === READS_PER_BATCH && !endReads()) break;
+        if (reads.length === READS_PER_BATCH) endReads();
         continue;
       }
-      if (!endReads()) break;
+      endReads();
       const batch = makeBatch(++this.tokens, entry.op === 'get' ? 'reads' : 'replace', [entry]);
       if (this.unacked > 0 && this.unacked + batch.bytes.length > SEND_LIMIT) break;
       this.queue.shift();
       send(batch);
     }
-    if (!endReads()) this.queue.unshift(...reads);
+    endReads();
     if (out.length > 0) this.socket.write(out.length === 1 ? out[0] : Buffer.concat(out));
   }
 
@@ -258,10 +258,13 @@ class Link extends EventEmitter {
   // Registers a batch as sent: its token, the answers its reads owe and the
   // requests that wait for them.
   commit(batch) {
-    this.batches.set(batch.token, batch);
-    this.unacked += batch.bytes.length;
+    if (batch.token !== null) {
+      this.batches.set(batch.token, batch);
+      this.unacked += batch.bytes.length;
+    }
     for (const entry of batch.entries) {
       entry.sends += 1;
+      entry.tokened = batch.token !== null;
       if (!entry.counted) {
         entry.counted = true;
         this.inflight += 1;
@@ -374,15 +377,41 @@ class Link extends EventEmitter {
       else others.push(e);
     }
     if (token === null) {
-      // Not an answer to a batch (a batch's errors come with its token): an
-      // error of the device's own, or one whose read is left to time out.
-      this.emit('stray', others);
+      this.onUntokened(others);
       return;
     }
     const batch = this.batches.get(token);
     this.batches.delete(token);
     this.unacked = Math.max(0, this.unacked - batch.bytes.length);
     this.closeBatch(batch, others);
+    this.scheduleFlush();
+  }
+
+  // An error frame without a token: a read sent in a batch without one was
+  // refused. Each read still unanswered from such a batch is asked again
+  // alone with a token; one sent with a token already (its refusal would
+  // have come with it) is left to its answer or its time-out.
+  onUntokened(errors) {
+    const pending = new Set();
+    for (const set of this.waiting.values()) {
+      for (const entry of set) if (entry.op === 'get' && !entry.tokened && !entry.done) pending.add(entry);
+    }
+    if (pending.size === 0) {
+      this.emit('stray', errors);
+      return;
+    }
+    this.again([...pending]);
+  }
+
+  // Sends reads again, each alone in a batch with a token.
+  again(entries) {
+    for (const entry of entries) {
+      entry.alone = true;
+      entry.counted = false;
+      this.inflight = Math.max(0, this.inflight - 1);
+      this.unwait(entry);
+    }
+    this.queue.unshift(...entries);
     this.scheduleFlush();
   }
 
@@ -420,14 +449,7 @@ class Link extends EventEmitter {
       return;
     }
     // One of these reads was refused: each is asked again alone.
-    for (const entry of pending) {
-      entry.alone = true;
-      entry.counted = false;
-      this.inflight = Math.max(0, this.inflight - 1);
-      this.unwait(entry);
-    }
-    this.queue.unshift(...pending);
-    this.scheduleFlush();
+    this.again(pending);
   }
 
   onOversize(head) {

@@ -15,8 +15,15 @@ class HttpError extends Error {
 // Arrays and objects nested deeper than this in a JSON body are refused.
 const NESTING_LIMIT = 64;
 
+let hostsPort = null;
+let hostsOfPort = null;
+
 function allowedHosts(port) {
-  return new Set([`127.0.0.1:${port}`, `localhost:${port}`]);
+  if (port !== hostsPort) {
+    hostsPort = port;
+    hostsOfPort = new Set([`127.0.0.1:${port}`, `localhost:${port}`]);
+  }
+  return hostsOfPort;
 }
 
 function single(value) {

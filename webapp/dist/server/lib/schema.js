@@ -11,6 +11,8 @@ const fs = require('fs');
 const NUMBER_BYTES = { BYTE: 3, WORD: 5, DWORD: 6, SWORD: 5, SDWORD: 6, FLOAT: 10 };
 // Steps a read-back list may hold for one replace.
 const READ_BACK_LIMIT = 256;
+// Paths resolved kept for the next time (pages read the same ones again and again).
+const RESOLVED_LIMIT = 4096;
 
 class SchemaError extends Error {
   constructor(code, message) {
@@ -32,6 +34,7 @@ class Schema {
     this.dimensions = new Map(tree && tree.dimensions ? Object.entries(tree.dimensions) : []);
     this.labels = new Map();
     this.sizes = new Map();
+    this.resolved = new Map();
   }
 
   static load(file, log = () => {}) {
@@ -72,7 +75,17 @@ class Schema {
   // one item of a dimension. Throws a SchemaError with the device's code and
   // message for a path the tree does not have.
   resolve(text) {
-    const steps = String(text).split('/').filter((s) => s !== '');
+    const key = String(text);
+    const known = this.resolved.get(key);
+    if (known) return known;
+    const found = this.walk(key);
+    if (this.resolved.size >= RESOLVED_LIMIT) this.resolved.clear();
+    this.resolved.set(key, found);
+    return found;
+  }
+
+  walk(text) {
+    const steps = text.split('/').filter((s) => s !== '');
     if (!this.known) {
       if (steps.length === 0) throw new SchemaError('E12', 'Path is empty');
       return { path: steps.join('/'), key: null, item: null, element: false };
