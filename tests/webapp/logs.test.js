@@ -8,7 +8,7 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { mountLogs, qvpPortFromSettings } = require('../../webapp/dist/server/lib/logs');
+const { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } = require('../../webapp/dist/server/lib/logs');
 const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
 const { request: call } = require('./http_request');
 
@@ -83,6 +83,34 @@ test('export writes the fixed folder, requests, and lists the archive', async (t
   assert.strictEqual(answer.json.statusName, 'FINISH');
   assert.deepStrictEqual(answer.json.archives.map((a) => [a.name, a.path, a.size]),
     [['TRV_BackupFile_7_18_12_2026_01_02_03.zip', 'exports/logs/TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2]]);
+});
+
+test('archives of the same second are listed apart; old ones and those past the newest 20 go', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-archives-'));
+  const now = Date.now();
+  const write = (name, age) => {
+    fs.writeFileSync(path.join(dir, name), 'PK');
+    const when = new Date(now - age);
+    fs.utimesSync(path.join(dir, name), when, when);
+  };
+  try {
+    write('TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2000);
+    write('TRV_BackupFile_7_18_12_2026_01_02_03(1).zip', 1000);
+    write('TRV_BackupFile_7_18_12_2026_00_00_00.zip', ARCHIVE_LIFETIME_MS + 1000);
+    write('notes.txt', ARCHIVE_LIFETIME_MS + 1000);
+    for (let i = 0; i < 25; i++) write(`TRV_BackupFile_1_01_01_2026_00_00_${String(i).padStart(2, '0')}.zip`, 10000 + i);
+    const kept = await sweepArchives(dir, { now });
+    assert.strictEqual(kept.length, 20);
+    assert.deepStrictEqual(kept.slice(0, 2).map((a) => a.name),
+      ['TRV_BackupFile_7_18_12_2026_01_02_03(1).zip', 'TRV_BackupFile_7_18_12_2026_01_02_03.zip']);
+    assert.ok(!fs.existsSync(path.join(dir, 'TRV_BackupFile_7_18_12_2026_00_00_00.zip')));
+    // Files that are no archive of the device's are not its to remove.
+    assert.ok(fs.existsSync(path.join(dir, 'notes.txt')));
+    assert.deepStrictEqual(await sweepArchives(dir, { all: true, now }), []);
+    assert.deepStrictEqual(fs.readdirSync(dir), ['notes.txt']);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('marking sends only the marker write, whatever the request carries', async (t) => {

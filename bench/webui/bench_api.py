@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Web API figures against the real draxim and its web server.
+
+Usage: bench_api.py [seconds]   (default 5 a figure)
+
+- Throughput: GETs of one leaf a second with 1 and 8 clients, each reading
+  one request after the other, on the web API (HTTP/1.1 keep-alive) and on
+  the device's internal QVJ port directly; the ratio of the two (target: at
+  least 0.5 with 8 clients). Every client is a process of its own
+  (api_clients.js).
+- Latency of a small GET (one leaf, one after the other) alone and while
+  (a) whole-tree reads are asked of the web API over and over (refused before
+  the device is asked), (b) the largest subtree the API serves is read over
+  and over (over the lane), (c) another QVJ client reads the whole tree
+  (~100 MB) from the device over and over: p50, p99, max (target under 100 ms).
+- The web server's RSS (its supervisor and worker) at the end.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "webapp"))
+import webui  # noqa: E402
+
+CLIENTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "api_clients.js")
+NODE = os.environ.get("DRX_NODE", "node")
+LEAF = "DeviceObject/system/@props/label"
+LARGE = "DeviceObject/presetBank"
+
+
+def clients(*args):
+    out = subprocess.run([NODE, CLIENTS] + [str(a) for a in args], capture_output=True, text=True, timeout=600)
+    if out.returncode != 0:
+        raise RuntimeError(out.stderr)
+    return json.loads(out.stdout.strip().splitlines()[-1])
+
+
+def loads(*args):
+    return subprocess.Popen([NODE, CLIENTS, "loop"] + [str(a) for a in args], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def children(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+def main(argv):
+    seconds = int(argv[1]) if len(argv) > 1 else 5
+    session = webui.Session()
+    device = webui.Device(session)
+    device.start()
+    http, qvj = session.http_port, session.qvj_port
+    try:
+        rates = {}
+        for n in (1, 8):
+            api = clients("rate", "http", http, n, seconds, LEAF)
+            direct = clients("rate", "qvj", qvj, n, seconds, LEAF)
+            rates[n] = (api["rate"], direct["rate"])
+            print("get_rate clients %d: web api %d/s (errors %d), qvj %d/s, ratio %.2f" % (
+                n, api["rate"], api["errors"], direct["rate"], api["rate"] / max(1, direct["rate"])))
+        for name, load in (("alone", None), ("whole-tree reads refused", ("http", http, "DeviceObject")),
+                           ("largest subtree on the lane", ("http", http, LARGE)),
+                           ("whole tree read on qvj", ("qvj", qvj, "DeviceObject"))):
+            running = [loads(*load)] if load else []
+            try:
+                time.sleep(0.5)
+                lat = clients("latency", http, seconds, LEAF)
+            finally:
+                for process in running:
+                    process.kill()
+                    process.wait()
+            print("small_get_ms %s: p50 %.1f p99 %.1f max %.1f (%d samples, %d errors)" % (
+                name, lat["p50"], lat["p99"], lat["max"], lat["samples"], lat["errors"]))
+        pid = device.web_server_pid()
+        pids = [pid] + children(pid)
+        rss = sum(device.memory_kb(p, "VmRSS") for p in pids)
+        hwm = sum(device.memory_kb(p, "VmHWM") for p in pids)
+        print("server_rss_kb %d hwm_kb %d (supervisor and worker)" % (rss, hwm))
+    finally:
+        device.stop()
+        session.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
