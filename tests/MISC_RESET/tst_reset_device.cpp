@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTime>
 
 namespace
@@ -15,26 +15,41 @@ namespace
 QString const Counters = QStringLiteral("QV_INTERNAL/DeviceCounter/");
 QByteArray const Ip140 = "{\"path\":\"DeviceObject/system/userPref/status/@props/ip\",\"value\":[192,168,2,140]}";
 
+// The keys of a counter file and their values, read from the file itself:
+// QSettings keeps what it read of a file while the file's size and time stay
+// the same, and the device writes a counter file twice within one tick of the
+// file system's clock, with the same size ("...CYCLES_TOTAL=0", then "=1").
+QMap<QString, QString> Ini(DrxTest::Session const &S, QString const &File)
+{
+    QMap<QString, QString> Values;
+    for (QByteArray const &Line : DrxTest::ReadFile(S.FilePath(Counters + File)).split('\n'))
+    {
+        int const Equals = Line.indexOf('=');
+        if (Equals > 0 && !Line.startsWith('['))
+            Values.insert(QString::fromUtf8(Line.left(Equals).trimmed()),
+                          QString::fromUtf8(Line.mid(Equals + 1).trimmed()));
+    }
+    return Values;
+}
+
 QStringList Keys(DrxTest::Session const &S, QString const &File)
 {
-    QSettings Ini(S.FilePath(Counters + File), QSettings::IniFormat);
-    QStringList Values;
-    for (QString const &Key : Ini.childKeys())
-        Values << Key + "=" + Ini.value(Key).toString();
-    Values.sort();
-    return Values;
+    QMap<QString, QString> const Values = Ini(S, File);
+    QStringList Lines;
+    for (auto It = Values.constBegin(); It != Values.constEnd(); ++It)
+        Lines << It.key() + "=" + It.value();
+    return Lines;
 }
 
 // The counters of a file; a minute may have been counted since (the device
 // runs on the real clock). Empty when they match.
 QString Counted(DrxTest::Session const &S, QString const &File, int Time, int Screen, int Cycles)
 {
-    QSettings Ini(S.FilePath(Counters + File), QSettings::IniFormat);
-    int const T = Ini.value("DEVICE_COUNTER_TIME_TOTAL").toInt();
-    int const Sc = Ini.value("DEVICE_COUNTER_SCREEN_TIME").toInt();
-    int const C = Ini.value("DEVICE_COUNTER_CYCLES_TOTAL").toInt();
-    bool const Ok =
-        Ini.childKeys().size() == 3 && C == Cycles && (T == Time || T == Time + 1) && Sc - Screen == T - Time;
+    QMap<QString, QString> const Values = Ini(S, File);
+    int const T = Values.value("DEVICE_COUNTER_TIME_TOTAL").toInt();
+    int const Sc = Values.value("DEVICE_COUNTER_SCREEN_TIME").toInt();
+    int const C = Values.value("DEVICE_COUNTER_CYCLES_TOTAL").toInt();
+    bool const Ok = Values.size() == 3 && C == Cycles && (T == Time || T == Time + 1) && Sc - Screen == T - Time;
     return Ok ? QString() : File + ": " + Keys(S, File).join(", ");
 }
 
@@ -198,8 +213,8 @@ private slots:
             for (QString const &Gone : ModuleFolders + QStringList{"QV_TRACES"})
                 QVERIFY2(!QFileInfo::exists(S.FilePath(Gone)), qPrintable(Gone));
             // The counter reset recorded this run's totals.
-            QSettings Current(S.FilePath(Counters + "DeviceCounterCurrent.ini"), QSettings::IniFormat);
-            QSettings Reset(S.FilePath(Counters + "DeviceCounterReset.ini"), QSettings::IniFormat);
+            QMap<QString, QString> const Current = Ini(S, "DeviceCounterCurrent.ini");
+            QMap<QString, QString> const Reset = Ini(S, "DeviceCounterReset.ini");
             QCOMPARE(Reset.value("DEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET").toInt(), 2);
             // (a minute may have been counted after the reset)
             int const Behind = Current.value("DEVICE_COUNTER_TIME_TOTAL").toInt() -
