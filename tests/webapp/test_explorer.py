@@ -1,5 +1,7 @@
 """The device explorer against the real draxim: deep links, edits read back
-on QVP, QVP writes shown live, refusals, and a device reboot."""
+on QVP, QVP writes shown live, refusals, a device reboot, and the tree
+worked from the keyboard as a tree view (arrows, Home, End, Enter) with its
+focus seen."""
 
 import json
 
@@ -158,6 +160,51 @@ class TestExplorer(WebTestCase):
         # Same page (no reload: the marker survives), values live again.
         self.device.qvp_write("77CTbri", "CTbri")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '77'", row(BRIGHTNESS))
+
+    def keys(self, *keys):
+        from selenium.webdriver.common.action_chains import ActionChains
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def focused(self):
+        return self.js("const e = document.activeElement; return e && e.classList.contains('tree-item') ? e.dataset.path : null")
+
+    def test_tree_from_the_keyboard(self):
+        from selenium.webdriver.common.keys import Keys
+        self.open_node("DeviceObject/system/@props")
+        # No search: the tree shows. Tab reaches it at its selected item, and only there.
+        self.js("const s = document.querySelector('#page-explorer .search'); s.value = ''; s.dispatchEvent(new Event('input')); s.focus();")
+        self.wait_js("return !document.querySelector('#page-explorer .tree').hidden")
+        self.keys(Keys.TAB)
+        self.assertEqual(self.focused(), "DeviceObject/system/@props")
+        self.assertEqual(self.js("return document.querySelectorAll('#page-explorer .tree-item[tabindex=\"0\"]').length"), 1)
+        self.assertNotEqual(self.js("return getComputedStyle(document.activeElement.firstChild).outlineStyle"), "none")
+        self.screenshot("explorer-keyboard")
+        # Home: the root; Down: its first child; Right opens, Right again goes in.
+        self.keys(Keys.HOME)
+        self.assertEqual(self.focused(), "DeviceObject")
+        self.keys(Keys.ARROW_DOWN)
+        first = self.focused()
+        self.assertTrue(first.startswith("DeviceObject/"))
+        if self.js("return document.activeElement.getAttribute('aria-expanded')") == "true":
+            self.keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.js("return document.activeElement.getAttribute('aria-expanded')"), "false")
+        self.keys(Keys.ARROW_RIGHT)
+        self.assertEqual(self.js("return document.activeElement.getAttribute('aria-expanded')"), "true")
+        self.keys(Keys.ARROW_RIGHT)
+        inner = self.focused()
+        self.assertTrue(inner.startswith(first + "/"), inner)
+        # Left goes back to the parent, Left again closes it.
+        self.keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.focused(), first)
+        self.keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.js("return document.activeElement.getAttribute('aria-expanded')"), "false")
+        # Enter shows the item, as a click does; End reaches the last item.
+        self.keys(Keys.ENTER)
+        self.wait_js("return location.hash === arguments[0]", "#/explorer/" + first)
+        self.wait_js("return document.querySelector('#page-explorer .tree-item[aria-selected=\"true\"]').dataset.path === arguments[0]", first)
+        self.keys(Keys.END)
+        last = self.js("const all = document.querySelectorAll('#page-explorer .tree-item'); return all[all.length - 1].dataset.path")
+        self.assertEqual(self.focused(), last)
 
 
 if __name__ == "__main__":

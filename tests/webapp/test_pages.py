@@ -70,6 +70,7 @@ class TestPages(WebTestCase):
         self.open("#/explorer/DeviceObject/system/@props")
         self.wait_css("#page-explorer .detail[data-ready='true']")
         self.assertEqual(self.js(SHOWN), ["explorer"])
+        self.assertEqual(self.axe("body"), [])
         pages = self.pages()
         self.assertGreaterEqual(len(pages), 13)
         for page in [p for p in pages if p != "explorer"] + ["explorer"]:
@@ -98,11 +99,11 @@ class TestPages(WebTestCase):
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                         {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
 
-    def test_operator_pages_read_as_labels(self):
+    def test_operator_pages_read_as_labels_and_pass_axe(self):
         raw = raw_literals()
         self.assertIn("YUV_ITU709_444", raw)
         self.open("")
-        faults = {}
+        faults, access = {}, {}
         for page in [p for p in self.pages() if p != "explorer"]:
             self.visit(page)
             tabs = self.js("return [...document.querySelectorAll('#page-' + arguments[0] + ' .op-tab, #page-' + arguments[0] + ' button[data-lib]')]"
@@ -117,7 +118,27 @@ class TestPages(WebTestCase):
                 bad += [m for pattern in FORBIDDEN for m in re.findall(pattern, text)]
                 if bad:
                     faults["%s/%s" % (page, tab or "")] = bad[:12]
+                # And no critical or serious accessibility fault (axe-core).
+                broken = self.axe("#page-" + page)
+                if broken:
+                    access["%s/%s" % (page, tab or "")] = broken
         self.assertEqual(faults, {})
+        self.assertEqual(access, {})
+
+    def test_rows_chosen_from_the_keyboard(self):
+        # A row a click chooses takes the focus and Enter chooses it.
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.open("#/inputs")
+        self.wait_css("#page-inputs[data-ready='true'] tr[data-input='IN_3']")
+        self.click_css("#page-inputs .op-tab[data-tab='settings']")
+        self.js("document.querySelector(\"#page-inputs tr[data-input='IN_3']\").focus()")
+        self.assertEqual(self.js("return document.activeElement.dataset.input"), "IN_3")
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.wait_js("return document.querySelector('#page-inputs .op-tabs + h3').textContent.startsWith('Input 3')")
+        # The keyboard goes on from the chosen row, its focus seen.
+        self.wait_js("return document.activeElement.dataset.input === 'IN_3'")
+        self.assertNotEqual(self.js("return getComputedStyle(document.activeElement).outlineStyle"), "none")
 
     def test_every_literal_has_a_label(self):
         # The label table gives every literal of the schema a label that is

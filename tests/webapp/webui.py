@@ -524,6 +524,25 @@ class WebTestCase(unittest.TestCase):
         self.driver.save_screenshot(path)
         return path
 
+    # ---------------------------------------------------------- accessibility
+    AXE = os.path.join(SOURCE_DIR, "webapp", "node_modules", "axe-core", "axe.min.js")
+
+    def axe(self, context="body"):
+        """The critical and serious rule violations axe-core finds in the page
+        (in `context`, a selector): [(rule, impact, count, first target)]."""
+        if not os.path.exists(self.AXE):
+            missing_tool("axe-core (scripts/setup installs webapp/node_modules)")
+        if not self.js("return typeof window.axe === 'object'"):
+            with open(self.AXE, encoding="utf-8") as f:
+                self.js(f.read() + "\n;return true;")
+        found = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'] })
+              .then((r) => done(r.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+                .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),
+                    (e) => done([['axe-error', String(e), 0, '']]));""", context)
+        return found
+
     # ---------------------------------------------------------- HTTP API
     def api(self, method, route, body=None, headers=None):
         """One request to the web server: (status, parsed JSON body)."""

@@ -176,7 +176,7 @@ export default {
     };
 
     // ------------------------------------------------------------ import
-    const importFile = el('input', { type: 'file', accept: '.qvc', name: 'import-file' });
+    const importFile = el('input', { type: 'file', accept: '.qvc', name: 'import-file', 'aria-label': 'Configuration archive (.qvc)' });
     const importSource = el('select', { name: 'import-source' },
       el('option', { value: 'EXTERNAL', text: 'the file chosen here' }),
       ...slots.map((s, i) => el('option', { value: s, text: 'bank slot ' + (i + 1) })));

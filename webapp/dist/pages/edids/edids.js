@@ -9,6 +9,7 @@ import { labels, field, release, format } from '../operator/forms.js';
 import { sourceLabel, spelled, formatLabel } from '../operator/labels.js';
 
 const SIZES = [128, 256, 384, 512];
+const CHOICE_NAMES = { template: 'Preferred timing template', custom: 'Custom format', target: 'Slot to save into' };
 const CHECK = {
   UNKNOWN: ['Not checked yet.', 'info'],
   VALID: ['The EDID is valid.', 'ok'],
@@ -150,14 +151,14 @@ export async function mountEdids(root, device) {
   }
 
   function choice(list, key, text, role) {
-    return select(list.map((x) => [x, text(x)]), state[key], (x) => { state[key] = x; }, { dataset: { role } });
+    return select(list.map((x) => [x, text(x)]), state[key], (x) => { state[key] = x; }, { dataset: { role }, 'aria-label': CHOICE_NAMES[role] || role });
   }
 
   function drawEdit() {
     release(editPanel);
     const st = (k) => v(edit('status/@props/' + k));
     const [checkText] = CHECK[st('isValid')] || [String(st('isValid'))];
-    const file = h('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, onchange: () => file.files[0] && uploadBin(file.files[0]) });
+    const file = h('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, 'aria-label': 'EDID file (.bin) for the editing area', onchange: () => file.files[0] && uploadBin(file.files[0]) });
     const validTemplates = templates.filter((x) => v(edit(`control/prefFormat/fromTemplate/$bank/@items/${x}/@props/templateValidity`)));
     const validCustoms = customs.filter((x) => v(edit(`control/prefFormat/fromCustom/$bank/@items/${x}/@props/customValidity`)));
     if (!validTemplates.includes(state.template)) state.template = validTemplates[0];

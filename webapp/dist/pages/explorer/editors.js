@@ -120,7 +120,8 @@ function jsonEditor(item, commit) {
   };
 }
 
-export function editorFor(item, commit) {
+// Name: the leaf's name, the controls' accessible name.
+export function editorFor(item, commit, name) {
   let editor;
   if (item.type === 'BOOL') editor = boolEditor(item, commit);
   else if (item.type === 'ENUM' && item.literals) editor = enumEditor(item, commit);
@@ -133,6 +134,11 @@ export function editorFor(item, commit) {
       control.disabled = true;
     }
     editor.element.classList.add('readonly');
+  }
+  if (name) {
+    for (const control of editor.element.matches('input, select, textarea') ? [editor.element] : editor.element.querySelectorAll('input, select, textarea')) {
+      control.setAttribute('aria-label', name);
+    }
   }
   return editor;
 }

@@ -44,14 +44,18 @@ function kindOf(path) {
   return found.item.kind;
 }
 
+// A tree item: its row, and its children's group once opened. The item is
+// what the keyboard moves through (a tree view's keys, see treeKeys).
 function treeRow(path, name, depth) {
   const kind = kindOf(path);
   const expandable = kind !== 'leaf';
-  const row = el('div', { class: `tree-row kind-${kind}`, dataset: { path }, role: 'treeitem' },
-    el('span', { class: 'caret' }, expandable ? '▸' : ''),
+  const row = el('div', { class: `tree-row kind-${kind}`, dataset: { path } },
+    el('span', { class: 'caret', 'aria-hidden': 'true' }, expandable ? '▸' : ''),
     el('span', { class: 'name' }, name));
   row.style.paddingLeft = 6 + depth * 14 + 'px';
-  const item = el('div', { class: 'tree-item' }, row);
+  const item = el('div', { class: 'tree-item', role: 'treeitem', tabindex: '-1', 'aria-level': String(depth + 1),
+    'aria-selected': 'false', dataset: { path, depth: String(depth) } }, row);
+  if (expandable) item.setAttribute('aria-expanded', 'false');
   row.addEventListener('click', (event) => {
     if (expandable && (event.target.classList.contains('caret') || row.classList.contains('selected'))) {
       toggle(item, path, depth);
@@ -70,6 +74,7 @@ function toggle(item, path, depth, open) {
   if (!wanted) {
     if (box) box.remove();
     if (caret && caret.textContent) caret.textContent = '▸';
+    if (item.hasAttribute('aria-expanded')) item.setAttribute('aria-expanded', 'false');
     return null;
   }
   if (box) return box;
@@ -79,7 +84,58 @@ function toggle(item, path, depth, open) {
   }
   item.append(box);
   if (caret && caret.textContent) caret.textContent = '▾';
+  if (item.hasAttribute('aria-expanded')) item.setAttribute('aria-expanded', 'true');
   return box;
+}
+
+// ---------------------------------------------------------------- keyboard
+
+const items = () => [...treeBox.querySelectorAll('.tree-item')];
+
+// The one item the Tab key reaches (roving focus), focused when Focus.
+function makeCurrent(item, focus = true) {
+  if (!item) return;
+  for (const other of treeBox.querySelectorAll('.tree-item[tabindex="0"]')) other.tabIndex = -1;
+  item.tabIndex = 0;
+  if (focus) {
+    item.focus({ preventScroll: true });
+    item.firstChild.scrollIntoView({ block: 'nearest' });
+  }
+}
+
+function parentItem(item) {
+  const group = item.parentElement;
+  return group && group.classList.contains('tree-children') ? group.parentElement : null;
+}
+
+// Up and Down move through the visible items, Right opens an item or goes
+// to its first child, Left closes it or goes to its parent, Home and End go
+// to the first and last item, Enter and Space show it.
+function treeKeys(event) {
+  const item = event.target.closest('.tree-item');
+  if (!item || !treeBox.contains(item)) return;
+  const all = items();
+  const at = all.indexOf(item);
+  const path = item.dataset.path;
+  const depth = Number(item.dataset.depth);
+  const open = item.getAttribute('aria-expanded') === 'true';
+  const keys = {
+    ArrowDown: () => makeCurrent(all[at + 1]),
+    ArrowUp: () => makeCurrent(all[at - 1]),
+    Home: () => makeCurrent(all[0]),
+    End: () => makeCurrent(all[all.length - 1]),
+    ArrowRight: () => {
+      if (!item.hasAttribute('aria-expanded')) return;
+      if (!open) toggle(item, path, depth, true);
+      else makeCurrent(item.querySelector(':scope > .tree-children > .tree-item'));
+    },
+    ArrowLeft: () => (open ? toggle(item, path, depth, false) : makeCurrent(parentItem(item))),
+    Enter: () => select(path),
+    ' ': () => select(path),
+  };
+  if (!keys[event.key]) return;
+  event.preventDefault();
+  keys[event.key]();
 }
 
 // Opens the tree down to `path` and marks its row.
@@ -92,9 +148,13 @@ function reveal(path) {
     item = [...box.children].find((child) => child.firstChild.dataset.path === target) || null;
   }
   for (const row of treeBox.querySelectorAll('.tree-row.selected')) row.classList.remove('selected');
+  for (const other of treeBox.querySelectorAll('.tree-item[aria-selected="true"]')) other.setAttribute('aria-selected', 'false');
   if (item) {
     item.firstChild.classList.add('selected');
+    item.setAttribute('aria-selected', 'true');
     item.firstChild.scrollIntoView({ block: 'nearest' });
+    // The keyboard stays where it was when the tree has the focus.
+    makeCurrent(item, treeBox.contains(document.activeElement));
   }
 }
 
@@ -122,6 +182,8 @@ function search(text) {
   if (words.length === 0) {
     resultsBox.hidden = true;
     treeBox.hidden = false;
+    // The tree shows the selected item again, the keyboard on it.
+    if (selected) reveal(selected);
     return;
   }
   const found = [];
@@ -138,7 +200,10 @@ function search(text) {
     resultsBox.append(el('div', {
       class: `result kind-${item.kind}`,
       dataset: { path },
+      role: 'button',
+      tabindex: '0',
       onclick: () => select(path),
+      onkeydown: (e) => { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); select(path); } },
     }, el('span', { class: 'name' }, key.split('/').pop()), el('span', { class: 'path' }, key)));
   }
   if (found.length > SEARCH_LIMIT) resultsBox.append(el('div', { class: 'more' }, `more than ${SEARCH_LIMIT} found: refine the search`));
@@ -276,7 +341,7 @@ async function showDetail(path) {
     body);
   for (const leaf of leaves) {
     const item = device.describeIn(tree, leaf).item;
-    const editor = editorFor(item, (value) => write(leaf, value));
+    const editor = editorFor(item, (value) => write(leaf, value), leaf.split('/').pop());
     const answer = el('div', { class: 'refusal answer' });
     const tr = el('tr', { dataset: { path: leaf, type: item.type } },
       el('td', { class: 'leaf-name', title: leaf }, leaf.split('/').pop()),
@@ -331,12 +396,14 @@ export default {
     searchBox = el('input', { type: 'search', class: 'search', placeholder: 'Search names and paths', 'aria-label': 'Search' });
     resultsBox = el('div', { class: 'results' });
     resultsBox.hidden = true;
-    treeBox = el('div', { class: 'tree', role: 'tree' });
+    treeBox = el('div', { class: 'tree', role: 'tree', 'aria-label': 'Device tree' });
+    treeBox.addEventListener('keydown', treeKeys);
     detail = el('div', { class: 'detail' });
     root.append(el('div', { class: 'side' }, searchBox, resultsBox, treeBox), detail);
     tree = await device.schema();
     treeBox.append(treeRow(tree.root, tree.root, 0));
     toggle(treeBox.firstChild, tree.root, 0, true);
+    makeCurrent(treeBox.firstChild, false);
     let timer = null;
     searchBox.addEventListener('input', () => {
       clearTimeout(timer);

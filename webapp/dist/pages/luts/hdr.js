@@ -51,7 +51,7 @@ export function mountHdr(body, { live, schema, status }) {
           ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
     });
     sources.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR and conversion LUT'),
-      select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' } })),
+      select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
     h('div', { class: 'op-scroll op-tall' }, h('table', { class: 'op-table op-hdr-table' },
       h('thead', {}, h('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
   }
@@ -74,9 +74,9 @@ export function mountHdr(body, { live, schema, status }) {
       h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
         onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
     h('div', { class: 'op-row' }, h('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
-      (x) => { state.frame = x; drawLibrary(); }, { dataset: { role: 'frameSlot' } })),
+      (x) => { state.frame = x; drawLibrary(); }, { dataset: { role: 'frameSlot' }, 'aria-label': 'Infoframe slot' })),
     h('div', { class: 'op-row' }, h('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
-      (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' } }),
+      (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' }, 'aria-label': 'Input to capture from' }),
     h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: capture }, 'Capture')),
     field(live, schema, F(n, 'control/@props/label')),
     group(live, schema, 'Infoframe', F(n, 'settings'), { prefixLabel: true }),

@@ -90,7 +90,7 @@ export async function mountLuts(root, device) {
     const cmd = (k) => L('import/cmd/@props/' + k);
     const types = v(L('import/status/@props/fileTypeValidity')) || [];
     const max = v(L('import/status/@props/maxFileSize'));
-    const file = h('input', { type: 'file', dataset: { role: 'lutFile' }, accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
+    const file = h('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
     const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
     body.append(
       h('div', { class: 'op-panel' }, h('div', { class: 'op-row' }, h('h3', {}, `${LIBRARIES.find((l) => l.id === state.lib).title} library`),

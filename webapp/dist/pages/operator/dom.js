@@ -2,12 +2,47 @@
 
 export function h(tag, attrs, ...children) {
   const el = document.createElement(tag);
-  setAttrs(el, attrs);
+  setAttrs(el, scrollable(attrs));
   append(el, children);
+  if (tag === 'tr' && attrs && typeof attrs.onclick === 'function') keyboardRow(el);
   return el;
 }
 
+// A table row chosen by a click is chosen from the keyboard too: it takes
+// the focus, and Enter or Space choose it.
+function keyboardRow(row) {
+  row.tabIndex = 0;
+  row.addEventListener('keydown', (e) => {
+    if (e.target !== row || (e.key !== 'Enter' && e.key !== ' ')) return;
+    e.preventDefault();
+    row.click();
+    refocus(row);
+  });
+}
+
+// The table is often drawn again after a choice: the keyboard goes on from
+// the new row of the same data (looked for during one second).
+function refocus(row) {
+  const attrs = Object.entries(row.dataset)
+    .map(([k, v]) => `[data-${k.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}="${CSS.escape(v)}"]`).join('');
+  const scope = row.closest('.page') || document;
+  let tries = 0;
+  const again = () => {
+    const next = row.isConnected ? null : scope.querySelector('tr' + attrs);
+    if (next) { next.focus(); return; }
+    if (++tries < 40) setTimeout(again, 25);
+  };
+  setTimeout(again, 0);
+}
+
 const SVG_NS = 'http://www.w3.org/2000/svg';
+
+// A scrolled box is reached with the keyboard too (it scrolls with the
+// arrows once focused) and named for a screen reader.
+function scrollable(attrs) {
+  if (!attrs || !/\bop-scroll\b/.test(attrs.class || '') || attrs.tabindex !== undefined) return attrs;
+  return { tabindex: 0, role: 'region', 'aria-label': 'Scrolled list', ...attrs };
+}
 
 export function s(tag, attrs, ...children) {
   const el = document.createElementNS(SVG_NS, tag);

@@ -190,6 +190,8 @@ export function field(live, schema, p, options = {}) {
   }
   if (!isRequest || !writable) wrap.append(input, unit && writable ? h('span', { class: 'op-unit' }, unit[0]) : '', note);
   input.dataset.path = p;
+  // Named for a screen reader also where the name is not shown (table cells).
+  if (name.trim() && !isRequest && input.tagName !== 'DETAILS') input.setAttribute('aria-label', unit ? `${name} (${unit[0]})` : name);
   render(live.value(p));
   const stop = live.watch(p, (lp, v) => { if (lp === p) { render(v); flash(wrap); } });
   wrap.detach = stop;

@@ -238,7 +238,7 @@ export async function mountOutputs(root, device, options = {}) {
     const usedBy = outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
     const layerRows = labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
       const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
-      return h('tr', { dataset: { layer: l } }, h('td', {}, l), h('td', {}, field(live, schema, lp('control/@props/capability'), { label: ' ' })),
+      return h('tr', { dataset: { layer: l } }, h('td', {}, l), h('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
         h('td', {}, t(lp('status/@props/capability'))), h('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
     });
     body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },

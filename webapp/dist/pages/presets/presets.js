@@ -352,7 +352,7 @@ export async function mountPresets(root, device) {
       label: (s) => path(`monitoringBank/$bank/@items/${s}/control/@props/label`),
       controls: (n) => h('div', {},
         h('div', { class: 'op-row' }, 'Multiviewer output',
-          select(labels(schema, 'DIM_MOC_OUTPUT'), st.output, (o) => { st.output = o; }, { dataset: { role: 'output' } })),
+          select(labels(schema, 'DIM_MOC_OUTPUT'), st.output, (o) => { st.output = o; }, { dataset: { role: 'output' }, 'aria-label': 'Multiviewer output' })),
         field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
         field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
         h('div', { class: 'op-row' },

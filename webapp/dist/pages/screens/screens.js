@@ -353,7 +353,7 @@ export async function mountScreens(root, device, options = {}) {
       const p = layerPath(s, buffer, l, 'source/@props/inputNum');
       const row = h('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
         h('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
-        select(sources.map((x) => [x, sourceName(x)]), v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l } }));
+        select(sources.map((x) => [x, sourceName(x)]), v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
       box.append(row);
     }
   }

@@ -215,7 +215,7 @@ export async function mountTimers(root, device) {
     if (following && n) follow(n, p, value);
     later(draw);
     // The device paints at its next tick after the change.
-    if (n) setTimeout(() => refresh(n), 400);
+    if (following && n) setTimeout(() => refresh(n), 400);
   });
   live.listen([path('$timer')], () => attempt(status, async () => { await allowTimerPictures(device); await loadAll(); }));
   const ticker = setInterval(() => {
