@@ -8,6 +8,7 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
+#include "MISC/MiscInfoFct.h"
 #include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
@@ -20,7 +21,6 @@
 #include "SNAPSHOT/SNAPSHOT_Init.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARS_IF/VARS_IF_Catalogue.h"
 #include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
@@ -30,6 +30,7 @@
 #include "app/APP_Startup.h"
 #include "app/APP_StartupHeap.h"
 #include "app/APP_TermSignal.h"
+#include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -119,11 +120,13 @@ int main(int argc, char *argv[])
         Groups.push_back(TIMER_StartFiles());
         UTILS_StartFilesAhead(std::move(Groups));
     };
+    VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
     VARSMANAGER_StartUp_Init(Application);
     // The device-object tree is built meanwhile, for DEVICEOBJECT_Init.
     DeviceObject_BuildAhead();
 
     APP_CreateWorkerThreads();
+    MISC_WorkerThreads() = {BlockingRequestThreadRead, BlockingRequestThreadWrite, TraceWorkerThread};
 
     TRACES_Init(Application, TraceWorkerThread);
     // The start-up's lines are written meanwhile, not after it.
@@ -153,6 +156,13 @@ int main(int argc, char *argv[])
     ComDriver_CloseEarlyListeners();
     EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
+    // The web server's end is the program's; a SIGTERM stops the server first.
+    QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
+                     Qt::QueuedConnection);
+    QObject::connect(
+        WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed, WEBTAVIInitObj, [] { APP_ExitNoWait(0); },
+        Qt::DirectConnection);
+    APP_SetTermCleanup(WEBTAVI_KillServer);
 
     APP_StartWorkerThreads();
     if (MiscRequestsHandlerObj != nullptr)

@@ -7,6 +7,7 @@
 
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_FreeName.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -90,7 +91,7 @@ QString ClientFolder(QString const &Requested, char const *Function)
 // Removes a file the device wrote earlier, only inside the session folder.
 void RemoveOwnFile(QString const &Path)
 {
-    if (SERIALIZER_Helpers_PathTaken(Path) && WebAppFct_IsPathInside(Path, QDir::currentPath()))
+    if (UtilsFiles_PathTaken(Path) && WebAppFct_IsPathInside(Path, QDir::currentPath()))
         QFile::remove(Path);
 }
 
@@ -449,8 +450,8 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC
 
     QString const SourceName = Source.fileName();
     int const Dot = SourceName.lastIndexOf('.');
-    QString const TargetName = SERIALIZER_Helpers_FirstFreeName(Folder, Dot < 0 ? SourceName : SourceName.left(Dot),
-                                                                Dot < 0 ? QString() : SourceName.mid(Dot));
+    QString const TargetName = UtilsFiles_FirstFreeName(Folder, Dot < 0 ? SourceName : SourceName.left(Dot),
+                                                        Dot < 0 ? QString() : SourceName.mid(Dot));
     QString const Target = Folder + "/" + TargetName;
     xCFG_BANK_EXPORTED_NAME_Desc->LinearSetString(VAR_EVT_SRC_INTERNAL, TargetName, Index);
     Progress(50);
@@ -501,7 +502,7 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportHardwareInfoRequest(CLASS_VARS *, T_VAR_EVT
                          SERIALIZER_Environment().Now().toString(STAMP_FORMAT) + ".json";
     xHARDWARE_EXPORT_FILENAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {});
     QString const Target = Folder + "/" + Name;
-    if (SERIALIZER_Helpers_PathTaken(Target) && !WebAppFct_IsPathInside(Target, QDir::currentPath()))
+    if (UtilsFiles_PathTaken(Target) && !WebAppFct_IsPathInside(Target, QDir::currentPath()))
     {
         QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportHardwareInfoRequest") + "Refused to overwrite " + Target +
                                " outside the device folders",

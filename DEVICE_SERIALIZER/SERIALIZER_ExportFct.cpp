@@ -8,6 +8,7 @@
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "HDR/HDR_ClassLutGenericLibrary.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_FreeName.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -415,7 +416,7 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
         return false;
     }
 
-    QString const Chosen = SERIALIZER_Helpers_FirstFreeName(Destination, Base, QStringLiteral(".qvc"));
+    QString const Chosen = UtilsFiles_FirstFreeName(Destination, Base, QStringLiteral(".qvc"));
     if (Name != nullptr)
         *Name = Chosen;
     QString const Archive = QDir(Absolute(Destination)).absoluteFilePath(Chosen);

@@ -1,9 +1,10 @@
 #include "SERIALIZER_Helpers.h"
-#include "QT_UTILS/UTILS_OwnerWritable.h"
 
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/VersionFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_FreeName.h"
+#include "QT_UTILS/UTILS_OwnerWritable.h"
 
 #include <QBitArray>
 #include <QDir>
@@ -102,21 +103,6 @@ QString SERIALIZER_Helpers_GetRandomFilename()
     return QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFFFu, 16);
 }
 
-bool SERIALIZER_Helpers_PathTaken(QString const &Path)
-{
-    QFileInfo const Info(Path);
-    return Info.exists() || Info.isSymLink();
-}
-
-QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension)
-{
-    QDir const Dir(Folder);
-    QString Name = Stem + Extension;
-    for (int N = 1; SERIALIZER_Helpers_PathTaken(Dir.filePath(Name)); ++N)
-        Name = Stem + "(" + QString::number(N) + ")" + Extension;
-    return Name;
-}
-
 bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit)
 {
     return Bit < Selection.size() && Selection.testBit(Bit);
@@ -134,7 +120,7 @@ bool SERIALIZER_Helpers_MakeOwnerWritable(QString const &Folder)
 bool SERIALIZER_Helpers_RemoveFolder(QString const &Path)
 {
     QFileInfo const Info(Path);
-    if (!SERIALIZER_Helpers_PathTaken(Path))
+    if (!UtilsFiles_PathTaken(Path))
         return true;
     bool Removed = false;
     if (Info.isDir() && !Info.isSymLink())
@@ -146,7 +132,7 @@ bool SERIALIZER_Helpers_RemoveFolder(QString const &Path)
     {
         Removed = QFile::remove(Path);
     }
-    if (Removed && !SERIALIZER_Helpers_PathTaken(Path))
+    if (Removed && !UtilsFiles_PathTaken(Path))
         return true;
     QvTracesLevelError(HELPERS_LOCATION("SERIALIZER_Helpers_RemoveFolder") + "Cannot remove " +
                            QDir::current().absoluteFilePath(Path),

@@ -40,11 +40,6 @@ bool SERIALIZER_Helpers_FindKeyInGroupFromJsonObject(QJsonObject const &Object, 
 QVariant SERIALIZER_Helpers_GetInfoFromJsonObject(QJsonObject const &Object, QString const &Group, QString const &Key);
 // A fresh file name: a non-negative 31-bit draw in lowercase hexadecimal.
 QString SERIALIZER_Helpers_GetRandomFilename();
-// True when anything, a dangling link included, stands at Path.
-bool SERIALIZER_Helpers_PathTaken(QString const &Path);
-// Stem + Extension, or Stem + "(n)" + Extension with the smallest n from 1,
-// whichever names nothing in Folder yet.
-QString SERIALIZER_Helpers_FirstFreeName(QString const &Folder, QString const &Stem, QString const &Extension);
 // True when Bit is within Selection and set.
 bool SERIALIZER_Helpers_IsSelected(QBitArray const &Selection, int Bit);
 // Makes Folder and everything below it owner-writable: folders u+rwx, files

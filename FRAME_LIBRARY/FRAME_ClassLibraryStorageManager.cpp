@@ -1,10 +1,10 @@
 #include "FRAME_ClassLibraryStorageManager.h"
 
-#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
 #include "FRAME_Helpers.h"
 #include "MISC/DiskFct_Helpers.h"
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_FreeName.h"
 #include "QT_UTILS/UTILS_StartFiles.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -583,13 +583,13 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_NewExportRequest(CLASS_VARS *, QStringL
 
     QString Destination = Folder + FileName;
     bool Blocked = false;
-    if (SERIALIZER_Helpers_PathTaken(Destination))
+    if (UtilsFiles_PathTaken(Destination))
     {
         if (Request == 1)
         {
             int const Dot = FileName.lastIndexOf('.');
-            Destination = Folder + SERIALIZER_Helpers_FirstFreeName(Folder, Dot < 0 ? FileName : FileName.left(Dot),
-                                                                    Dot < 0 ? QString() : FileName.mid(Dot));
+            Destination = Folder + UtilsFiles_FirstFreeName(Folder, Dot < 0 ? FileName : FileName.left(Dot),
+                                                            Dot < 0 ? QString() : FileName.mid(Dot));
         }
         else if (WebAppFct_IsPathInside(Destination, Bundle) ||
                  WebAppFct_IsPathInside(Destination, QDir::currentPath()))

@@ -1,5 +1,6 @@
 #include "MISC_FactoryResetManager.h"
 
+#include "MISC_Init.h"
 #include "WebAppFct_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -10,7 +11,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
-#include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -77,7 +77,8 @@ void SetStatus(int Status)
 QList<QThread *> WorkerThreads()
 {
     QList<QThread *> Threads;
-    for (QThread *Thread : {BlockingRequestThreadRead, BlockingRequestThreadWrite, TraceWorkerThread})
+    T_MISC_WORKER_THREADS const &Workers = MISC_WorkerThreads();
+    for (QThread *Thread : {Workers.BlockingRead, Workers.BlockingWrite, Workers.Traces})
         if (Thread != nullptr)
             Threads << Thread;
     return Threads;

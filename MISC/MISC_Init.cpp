@@ -5,16 +5,20 @@
 #include "MISC_RequestsHandler.h"
 #include "MiscInfoFct.h"
 
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 
 void MISC_RegisterServices()
 {
-    VARSMANAGER_StartUp_Services().UpdaterVersionGet = MiscInfoFct_UpdaterVersionGet;
     T_VAR_EXT_CB_SERVICES &Callbacks = VarExtCb_Services();
     Callbacks.GetCxpModuleName = MiscInfoFct_GetCxpModuleName;
     Callbacks.ConvertCxpModuleNameToCxpModuleType = MiscInfoFct_ConvertCxpModuleNameToCxpModuleType;
+}
+
+T_MISC_WORKER_THREADS &MISC_WorkerThreads()
+{
+    static T_MISC_WORKER_THREADS Threads;
+    return Threads;
 }
 
 void MISC_FinishStartWrites()

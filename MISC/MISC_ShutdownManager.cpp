@@ -1,5 +1,6 @@
 #include "MISC_ShutdownManager.h"
 
+#include "MISC_Init.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -8,8 +9,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
-#include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
-#include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
@@ -18,6 +17,12 @@
 #include <QThread>
 
 #define SHUTDOWN_LOCATION TRACE_LOCATION("MISC/MISC_ShutdownManager")
+
+T_SHUTDOWN_INTERFACES &SHUTDOWN_Interfaces()
+{
+    static T_SHUTDOWN_INTERFACES Interfaces;
+    return Interfaces;
+}
 
 namespace
 {
@@ -162,8 +167,8 @@ void CLASS_SHUTDOWN_MANAGER::ShutdownRequestProcess()
         return;
     case 2:
     {
-        if (VarIfMgrObj != nullptr)
-            VarIfMgrObj->DisconnectAllExceptUsbMocDoLocalhostAndDBusFav();
+        if (SHUTDOWN_Interfaces().DisconnectAllButLocal)
+            SHUTDOWN_Interfaces().DisconnectAllButLocal();
         int Status = 2;
         if (updateMode == UPDATE_MODE_REBOOT)
             Status = 1;
@@ -191,7 +196,7 @@ void CLASS_SHUTDOWN_MANAGER::ShutdownRequestProcess()
         if (updateMode == UPDATE_MODE_UPDATE)
             Keep << keptInUpdateMode;
         CutVariableListeners(Keep);
-        for (QThread *Thread : {BlockingRequestThreadRead, BlockingRequestThreadWrite})
+        for (QThread *Thread : {MISC_WorkerThreads().BlockingRead, MISC_WorkerThreads().BlockingWrite})
             if (Thread != nullptr)
                 Thread->quit();
         if (!SyncFileSystem())
@@ -218,8 +223,8 @@ void CLASS_SHUTDOWN_MANAGER::ShutdownRequestProcess()
             SetSigned(xSHUTDOWN_PROGRESS_Desc, 5);
             QvTracesLevelError(SHUTDOWN_LOCATION + "Timeout for Aux shutdown, go to standby.", 0);
         }
-        if (VarIfMgrObj != nullptr)
-            VarIfMgrObj->DisconnectAll();
+        if (SHUTDOWN_Interfaces().DisconnectAll)
+            SHUTDOWN_Interfaces().DisconnectAll();
         step = 6;
         return;
     }

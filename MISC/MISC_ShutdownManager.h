@@ -19,6 +19,16 @@
 class CLASS_UTILS_QVPROCESS;
 class CLASS_VARS;
 
+// What the sequence asks of the control interfaces, set by their initialiser
+// (a member left empty does nothing).
+struct T_SHUTDOWN_INTERFACES
+{
+    // Every interface but USB, the MOC, DO, localhost, D-Bus and FAV.
+    std::function<void()> DisconnectAllButLocal;
+    std::function<void()> DisconnectAll;
+};
+T_SHUTDOWN_INTERFACES &SHUTDOWN_Interfaces();
+
 class CLASS_SHUTDOWN_MANAGER : public QObject
 {
     Q_OBJECT

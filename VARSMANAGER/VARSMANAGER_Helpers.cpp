@@ -13,6 +13,7 @@
 #include <vector>
 
 QList<CLASS_VARS *> VAR_SPECIAL_Desc_List;
+QList<CLASS_VARS *> VarsMemWaitPresetList;
 
 static std::atomic<bool> InternalDebugComm{false};
 static std::atomic<bool> PublicComm{false};

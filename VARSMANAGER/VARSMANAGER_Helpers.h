@@ -19,6 +19,9 @@ inline const QStringList VAR_EVT_SRC_IMX{QStringLiteral("IMX")};
 
 // The special variables, filled once by the special-variable catalogue.
 extern QList<CLASS_VARS *> VAR_SPECIAL_Desc_List;
+// Persistent external variables of memory level 6, in catalogue order, filled
+// once when the main bank is loaded.
+extern QList<CLASS_VARS *> VarsMemWaitPresetList;
 
 void VarsHelpers_EnableInternComm(bool Enable);
 void VarsHelpers_EnablePublicComm(bool Enable);

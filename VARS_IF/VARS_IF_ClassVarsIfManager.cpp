@@ -6,12 +6,23 @@
 #include "VARS_IF_ClassServerTools.h"
 #include "VARS_IF_ClassVarsEthExtMgr.h"
 
+#include "MISC/MISC_ShutdownManager.h"
+
 CLASS_VARS_IF_MANAGER *VarIfMgrObj = nullptr;
 
 void VARS_IF_Init(int qvpPort, int qvjPort, QCoreApplication &)
 {
     if (VarIfMgrObj == nullptr)
         VarIfMgrObj = new CLASS_VARS_IF_MANAGER(qvpPort, qvjPort, nullptr);
+    T_SHUTDOWN_INTERFACES &Shutdown = SHUTDOWN_Interfaces();
+    Shutdown.DisconnectAllButLocal = [] {
+        if (VarIfMgrObj != nullptr)
+            VarIfMgrObj->DisconnectAllExceptUsbMocDoLocalhostAndDBusFav();
+    };
+    Shutdown.DisconnectAll = [] {
+        if (VarIfMgrObj != nullptr)
+            VarIfMgrObj->DisconnectAll();
+    };
 }
 
 CLASS_VARS_IF_MANAGER::CLASS_VARS_IF_MANAGER(int qvpPort, int qvjPort, QObject *parent)

@@ -5,8 +5,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
-#include "app/APP_Startup.h"
-#include "app/APP_TermSignal.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
@@ -80,7 +78,7 @@ void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Program, QSt
     Process->ShellProcessStartDetached(Program, Arguments);
     if (Process->WaitForStarted(StartTimeoutMs))
         return;
-    APP_ExitNoWait(0);
+    emit SIGNAL_StartFailed();
 }
 
 void CLASS_WEBTAVI_MANAGER::KillWebTavi()
@@ -98,31 +96,30 @@ void CLASS_WEBTAVI_MANAGER::KillWebTavi()
     emit SIGNAL_CloseWebTAVI(ExitCode);
 }
 
-void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
-                  QCoreApplication &Application, QThread *Thread)
+void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports, QCoreApplication &,
+                  QThread *Thread)
 {
     WEBTAVIInitObj = new CLASS_WEBTAVI_MANAGER(nullptr);
     WEBTAVIInitObj->moveToThread(Thread);
     WEBTAVI_COMMAND const Command =
         WEBTAVI_BuildCommand(QCoreApplication::applicationDirPath(), HttpPort, ExtQvjPort, IntQvjPort, Tk880Ports);
     emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);
-    QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
-                     Qt::QueuedConnection);
-    // A SIGTERM does not leave the web server running with its ports taken.
+}
+
+void WEBTAVI_KillServer()
+{
     // The wait is bounded: a thread whose loop has already ended never runs
     // the request.
-    APP_SetTermCleanup([] {
-        if (WEBTAVIInitObj == nullptr || !WEBTAVIInitObj->thread()->isRunning())
-            return;
-        auto Done = std::make_shared<QSemaphore>();
-        QMetaObject::invokeMethod(
-            WEBTAVIInitObj,
-            [Done] {
-                WEBTAVIInitObj->GetProcess()->ShellProcessKill();
-                WEBTAVIInitObj->GetProcess()->WaitForFinished(KillTimeoutMs);
-                Done->release();
-            },
-            Qt::QueuedConnection);
-        Done->tryAcquire(1, KillTimeoutMs + 5000);
-    });
+    if (WEBTAVIInitObj == nullptr || !WEBTAVIInitObj->thread()->isRunning())
+        return;
+    auto Done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        WEBTAVIInitObj,
+        [Done] {
+            WEBTAVIInitObj->GetProcess()->ShellProcessKill();
+            WEBTAVIInitObj->GetProcess()->WaitForFinished(KillTimeoutMs);
+            Done->release();
+        },
+        Qt::QueuedConnection);
+    Done->tryAcquire(1, KillTimeoutMs + 5000);
 }

@@ -3,7 +3,7 @@
 // manager's initialiser. With --catalogue-only: the registrations alone.
 
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"

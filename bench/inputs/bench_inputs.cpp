@@ -16,7 +16,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 namespace

@@ -5,6 +5,7 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_FactoryResetManager.h"
+#include "MISC/MISC_Init.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -12,7 +13,6 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
-#include "app/APP_Startup.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 
@@ -86,7 +86,7 @@ class TestFactoryReset : public QObject
     std::unique_ptr<MiscTest::CURRENT_DIR> Dir;
     std::unique_ptr<CLASS_FACTORY_RESET_MANAGER> M;
     QThread Threads[3];
-    QThread *Saved[3] = {nullptr, nullptr, nullptr};
+    T_MISC_WORKER_THREADS Saved;
     CLASS_VARS_MEM_FAT *SavedMemFat = nullptr;
     std::unique_ptr<CLASS_VARS_MEM_FAT> MemFat;
     qint64 Now = 0;
@@ -111,16 +111,12 @@ private slots:
     void initTestCase()
     {
         MiscTest::BuildCatalogue();
-        Saved[0] = BlockingRequestThreadRead;
-        Saved[1] = BlockingRequestThreadWrite;
-        Saved[2] = TraceWorkerThread;
+        Saved = MISC_WorkerThreads();
         SavedMemFat = VarsMemFatObj;
     }
     void cleanupTestCase()
     {
-        BlockingRequestThreadRead = Saved[0];
-        BlockingRequestThreadWrite = Saved[1];
-        TraceWorkerThread = Saved[2];
+        MISC_WorkerThreads() = Saved;
         VarsMemFatObj = SavedMemFat;
     }
     void init()
@@ -129,9 +125,7 @@ private slots:
         Dir.reset(new MiscTest::CURRENT_DIR);
         for (QThread &T : Threads)
             T.start();
-        BlockingRequestThreadRead = &Threads[0];
-        BlockingRequestThreadWrite = &Threads[1];
-        TraceWorkerThread = &Threads[2];
+        MISC_WorkerThreads() = {&Threads[0], &Threads[1], &Threads[2]};
         MemFat.reset(new CLASS_VARS_MEM_FAT());
         VarsMemFatObj = MemFat.get();
         Now = 0;

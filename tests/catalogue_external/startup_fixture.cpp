@@ -1,6 +1,6 @@
 #include "startup_fixture.h"
 
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"

@@ -5,12 +5,13 @@
 #include "drxtest.h"
 #include "startup_fixture.h"
 
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "VARSMANAGER/VARSMANAGER_Helpers.h"
 
 #include <QDir>
 #include <QTest>

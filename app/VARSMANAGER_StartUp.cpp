@@ -1,4 +1,4 @@
-#include "VARSMANAGER/VARSMANAGER_StartUp.h"
+#include "VARSMANAGER_StartUp.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers_Compat.h"
 #include "EDID/EDID_SpecialVars.h"
@@ -18,8 +18,6 @@
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
-
-QList<CLASS_VARS *> VarsMemWaitPresetList;
 
 namespace
 {

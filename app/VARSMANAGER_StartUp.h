@@ -29,7 +29,7 @@ struct VARSMANAGER_STARTUP_SERVICES
     QList<CLASS_VARS *> *PublicList = nullptr;
     QList<CLASS_VARS *> *SpecialList = nullptr;
 
-    // Housekeeping: the updater version of the session.
+    // Housekeeping: the updater version of the session (set by the application).
     std::function<QString()> UpdaterVersionGet;
     // Configuration archives: the main bank's recall callback and the
     // translation of values stored by older versions.
@@ -42,9 +42,6 @@ struct VARSMANAGER_STARTUP_SERVICES
 
 // The services the initialisers use; filled by the modules that provide them.
 VARSMANAGER_STARTUP_SERVICES &VARSMANAGER_StartUp_Services();
-
-// Persistent external variables of memory level 6, in catalogue order.
-extern QList<CLASS_VARS *> VarsMemWaitPresetList;
 
 void VARSMANAGER_StartUp_Init(QCoreApplication &App);
 void VARSMANAGER_Init(QCoreApplication &App);
