@@ -8,6 +8,7 @@
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
+#include "MISC/MISC_WorkerThreads.h"
 #include "MISC/MiscInfoFct.h"
 #include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"

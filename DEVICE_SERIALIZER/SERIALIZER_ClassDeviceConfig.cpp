@@ -584,3 +584,5 @@ bool CLASS_DEVICE_CONFIG::CreateConfigurationFile(QString const &Path)
     File.close();
     return true;
 }
+
+#include "moc_SERIALIZER_ClassDeviceConfig.cpp"

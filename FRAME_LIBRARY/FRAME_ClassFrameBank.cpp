@@ -350,3 +350,5 @@ void CLASS_FRAME_BANK::SLOT_DebugFrameLoadFileRequest(CLASS_VARS *, QStringList 
     if (Total == 0)
         QvTracesLevelError(FRAME_BANK_LOCATION + "Empty Data for transfert file to FPGA", 0);
 }
+
+#include "moc_FRAME_ClassFrameBank.cpp"

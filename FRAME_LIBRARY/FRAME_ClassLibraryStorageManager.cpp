@@ -703,3 +703,5 @@ void CLASS_LIBRARY_STORAGE_MANAGER::SLOT_VirChangedRequest(CLASS_VARS *, QString
             xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, true, Index);
     }
 }
+
+#include "moc_FRAME_ClassLibraryStorageManager.cpp"

@@ -312,3 +312,5 @@ void CLASS_INPUT_NAME::SetInputFormatVar(T_IN_FORMAT_DETECTED_INFO result, int i
     xSIG_CURRENT_FORMAT_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, result.iformatName, inputPlugIndex);
     xSIG_CURRENT_FORMAT_NAME_Desc->LinearSetString(VAR_EVT_SRC_INTERNAL, result.name, inputPlugIndex);
 }
+
+#include "moc_INPUT_ClassInputName.cpp"

@@ -664,3 +664,5 @@ void CLASS_INPUT_PRECONFIG::EvaluateApplied()
     xIN_PRECONFIG_STATUS_CONFIG_CHANGED_Desc->LinearSetBool(Src(), false, 0);
     xIN_CONFIG_STATUS_ERROR_Desc->LinearSetBool(Src(), appliedError, 0);
 }
+
+#include "moc_INPUT_ClassInputPreConfig.cpp"

@@ -212,3 +212,5 @@ void CLASS_INPUT_REQUEST::RequestsTimerEvent()
         }
     }
 }
+
+#include "moc_INPUT_ClassInputRequest.cpp"

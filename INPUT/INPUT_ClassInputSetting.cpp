@@ -441,3 +441,5 @@ void CLASS_INPUT_SETTING::SLOT_DeleteAllMemoryRequest(CLASS_VARS *const, T_VAR_E
     for (int Input = 0; Input < Count; ++Input)
         xSET_UPDATE_Desc->LinearSetBool(Src(), true, Input);
 }
+
+#include "moc_INPUT_ClassInputSetting.cpp"

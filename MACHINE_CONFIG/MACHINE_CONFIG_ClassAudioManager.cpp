@@ -72,3 +72,5 @@ void MACHINE_CONFIG_AUDIO_MANAGER::SLOT_UpdateMTVWAudioStatus(CLASS_VARS *, T_VA
     xMONITORING_PLUG_AUDIO_MODE_STATUS_Desc->LinearSetVarSigned(VAR_EVT_SRC_COM_INTERN,
                                                                 AudioModeToStatus(Value.toInt()), LinearIndex);
 }
+
+#include "moc_MACHINE_CONFIG_ClassAudioManager.cpp"

@@ -525,3 +525,5 @@ QList<int> CLASS_MACHINE_CONFIG_DEVICE_INIT::GetQvTK880Port() const
 {
     return Parser->GetQvTK880Port();
 }
+
+#include "moc_MACHINE_CONFIG_ClassDeviceInit.cpp"

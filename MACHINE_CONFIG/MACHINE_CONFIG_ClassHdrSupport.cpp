@@ -234,3 +234,5 @@ void CLASS_MACHINE_CONFIG_HDR_SUPPORT::WriteInputVars(T_HDR_META_TYPE_INFO Info,
 {
     WriteVars(InputVars(), Info, Index);
 }
+
+#include "moc_MACHINE_CONFIG_ClassHdrSupport.cpp"

@@ -123,3 +123,5 @@ void CLASS_INI_FILE_PARSER::ParseFile()
         CreateFEBECard(*Slot, ToInt(Settings.value(Group + "/CARD_FEBE_TYPE_1")), 1);
     }
 }
+
+#include "moc_MACHINE_CONFIG_ClassIniFileParser.cpp"

@@ -189,3 +189,5 @@ void CLASS_PROC_LAYER_STATUS::RefreshAllScreen()
                 RefreshLayerStatut(Layer, Screen);
     }
 }
+
+#include "moc_MACHINE_CONFIG_ClassProcLayerStatus.cpp"

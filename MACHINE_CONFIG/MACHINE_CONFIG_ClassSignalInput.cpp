@@ -406,3 +406,5 @@ void CLASS_SIGNAL_INPUT::UpdateFrameLock()
         WriteUnsigned(xINT_FRM_RATE_STATUS_H_FREQ_Desc, L, 0);
     }
 }
+
+#include "moc_MACHINE_CONFIG_ClassSignalInput.cpp"

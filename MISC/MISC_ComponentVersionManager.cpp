@@ -196,3 +196,5 @@ void CLASS_COMPONENT_VERSION_MANAGER::SLOT_SynchroFinished()
             CheckMicroDesign(Card, Micro);
     }
 }
+
+#include "moc_MISC_ComponentVersionManager.cpp"

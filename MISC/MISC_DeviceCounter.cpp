@@ -301,3 +301,5 @@ void CLASS_DEVICE_COUNTER::GetValueCurrentIniFileBackup()
     QMutexLocker Locker(Counters());
     LoadCounters(FILE_BACKUP);
 }
+
+#include "moc_MISC_DeviceCounter.cpp"

@@ -1,6 +1,6 @@
 #include "MISC_FactoryResetManager.h"
 
-#include "MISC_Init.h"
+#include "MISC_WorkerThreads.h"
 #include "WebAppFct_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
@@ -401,3 +401,5 @@ quint8 CLASS_FACTORY_RESET_MANAGER::GetCurrentProgress() const
     float const Part = static_cast<float>(resetSoFar) / static_cast<float>(totalToReset) * 80.0f / 100.0f * 100.0f;
     return static_cast<quint8>(static_cast<float>(Value / 5) + Part);
 }
+
+#include "moc_MISC_FactoryResetManager.cpp"

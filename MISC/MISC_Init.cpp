@@ -15,12 +15,6 @@ void MISC_RegisterServices()
     Callbacks.ConvertCxpModuleNameToCxpModuleType = MiscInfoFct_ConvertCxpModuleNameToCxpModuleType;
 }
 
-T_MISC_WORKER_THREADS &MISC_WorkerThreads()
-{
-    static T_MISC_WORKER_THREADS Threads;
-    return Threads;
-}
-
 void MISC_FinishStartWrites()
 {
     if (MiscRequestsHandlerObj != nullptr)

@@ -16,17 +16,6 @@ void MISC_RegisterServices();
 // thread. The arguments are not used.
 void MISC_Init(bool Updater, QCoreApplication &Application, QThread *Thread);
 
-// The worker threads that the shutdown (the two blocking threads) and the
-// factory reset (those and the trace thread) stop before their disk work;
-// the application sets them once it has made its threads.
-struct T_MISC_WORKER_THREADS
-{
-    QThread *BlockingRead = nullptr;
-    QThread *BlockingWrite = nullptr;
-    QThread *Traces = nullptr;
-};
-T_MISC_WORKER_THREADS &MISC_WorkerThreads();
-
 // Waits for the usage counters' start-up writes, which run in the background
 // (called before the program ends).
 void MISC_FinishStartWrites();

@@ -436,3 +436,5 @@ void CLASS_MISC_REQUESTS_HANDLER::SLOT_QvProcessHasFinished()
 {
     ready = true;
 }
+
+#include "moc_MISC_RequestsHandler.cpp"

@@ -1,6 +1,6 @@
 #include "MISC_ShutdownManager.h"
 
-#include "MISC_Init.h"
+#include "MISC_WorkerThreads.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -241,3 +241,5 @@ void CLASS_SHUTDOWN_MANAGER::ShutdownRequestProcess()
         return;
     }
 }
+
+#include "moc_MISC_ShutdownManager.cpp"

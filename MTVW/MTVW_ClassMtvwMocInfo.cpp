@@ -316,3 +316,5 @@ void CLASS_MTVW_MOC_INFO::UpdateSourceAvailableList()
     xMTVW_WIDGET_STATUS_SOURCE_AVAILABLE_Desc->SetBoolArray(Src, Available, {0});
     xMTVW_WIDGET_STATUS_SOURCE_AVAILABLE_Desc->SetBoolArray(Src, Available, {1});
 }
+
+#include "moc_MTVW_ClassMtvwMocInfo.cpp"

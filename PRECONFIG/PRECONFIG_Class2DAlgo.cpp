@@ -452,3 +452,5 @@ bool CLASS_ZOVOZ_RIDUVU_2D_ALGO::PreMatrix2DRiduvuFindLastScalerOnPipe(TPreDataS
     }
     return false;
 }
+
+#include "moc_PRECONFIG_Class2DAlgo.cpp"

@@ -256,3 +256,5 @@ void CLASS_BACKGROUNDS_PRECONFIG::SLOT_PreconfigChangedStill(CLASS_VARS *, T_VAR
     UpdateNativeSetScreenOutputValid();
     ParseStills();
 }
+
+#include "moc_PRECONFIG_ClassBackgroundsPreconfig.cpp"

@@ -55,3 +55,5 @@ void CLASS_MANAGER_PRECONFIG::TimerEvent()
     OutputPreconfig->TimerProcess();
     ScreenPreconfig->TimerProcess();
 }
+
+#include "moc_PRECONFIG_ClassManagerPreconfig.cpp"

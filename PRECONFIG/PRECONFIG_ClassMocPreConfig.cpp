@@ -402,3 +402,5 @@ void CLASS_MOC_PRECONFIG::TimerEvent()
     if (AppliedDirty)
         AppliedPass();
 }
+
+#include "moc_PRECONFIG_ClassMocPreConfig.cpp"

@@ -847,3 +847,5 @@ void CLASS_OUT_PRECONFIG::PublishApplied(TOutputEntry const *Entry, int Index)
     xCONFIGOUTPUT_STATUS_HELPER_RATE_Desc->LinearSetVarSigned(Src, A.StatusHelperRate, Index);
     xCONFIGOUTPUT_CLONE_VALIDITY_Desc->LinearSetBoolArray(Src, A.CloneValidity, Index);
 }
+
+#include "moc_PRECONFIG_ClassOutputPreconfig.cpp"

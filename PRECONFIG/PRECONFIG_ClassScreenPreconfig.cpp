@@ -609,3 +609,5 @@ bool CLASS_SCREEN_PRECONFIG::AppliedPass()
                          []() { nPRECONFIG_BRIDGE_DONE_Desc->LinearSetBool(PRECONFIG_HARDWARE, true, 0); });
     return true;
 }
+
+#include "moc_PRECONFIG_ClassScreenPreconfig.cpp"

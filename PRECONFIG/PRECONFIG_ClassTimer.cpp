@@ -113,3 +113,5 @@ void PRECONFIG_ClockAdvance(qint64 Ms)
     }
     ManualNow = Target;
 }
+
+#include "moc_PRECONFIG_ClassTimer.cpp"

@@ -274,3 +274,5 @@ void CLASS_LAYER_MONITOR::Slot_DeleteAllScreenLayerRequest(CLASS_VARS *, QString
     for (CLASS_VARS *Var : SlotFieldsAfterFamilies())
         Var->ResetVar(Source);
 }
+
+#include "moc_PRESET_ClassLayerMonitor.cpp"

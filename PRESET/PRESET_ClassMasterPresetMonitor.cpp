@@ -252,3 +252,5 @@ void CLASS_MASTER_PRESET_MONITOR::GroupStatusChanged(int Group, int Status)
     }
     GroupStatus[Group] = Simplified;
 }
+
+#include "moc_PRESET_ClassMasterPresetMonitor.cpp"

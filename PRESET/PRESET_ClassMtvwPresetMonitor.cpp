@@ -241,3 +241,5 @@ void CLASS_MTVW_PRESET_MONITOR::Slot_DeleteAllMtvwPresetRequest(CLASS_VARS *, QS
           static_cast<CLASS_VARS *>(xMTVW_BANK_WAS_SETTED_Desc), static_cast<CLASS_VARS *>(xMTVW_BANK_LABEL_Desc)})
         Var->ResetVar(Source);
 }
+
+#include "moc_PRESET_ClassMtvwPresetMonitor.cpp"

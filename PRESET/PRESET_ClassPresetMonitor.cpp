@@ -386,3 +386,5 @@ void CLASS_PRESET_MONITOR::Slot_DeleteAllScreenPresetRequest(CLASS_VARS *, QStri
           static_cast<CLASS_VARS *>(xPEMEM_BANK_WAS_SETTED_Desc)})
         Var->ResetVar(Source);
 }
+
+#include "moc_PRESET_ClassPresetMonitor.cpp"

@@ -269,3 +269,5 @@ void CLASS_SNAPSHOT_MANAGER::CreateInputThumbnail(int Input)
                                QString::number(Input),
                            0);
 }
+
+#include "moc_SNAPSHOT_ClassSnapshotManager.cpp"

@@ -224,3 +224,5 @@ void CLASS_TRACES_EXPORT::AddUserMarkingInInformationsLogFile(CLASS_VARS *, QStr
     if (Value.toBool())
         QvTracesLevelInfo(EXPORT_LOCATION("AddUserMarkingInInformationsLogFile") + "**** USER MARKING ****", 0);
 }
+
+#include "moc_TRACES_ClassExport.cpp"

@@ -78,3 +78,5 @@ void CLASS_TRACES_IMX_DEPORTED::CounterFunctionImx2(unsigned int)
         QvTracesLevelError(
             TRACE_LOCATION("TRACES/TRACES_ClassTracesImxDeported") + "Error in logs file suppression for IMX2", 0);
 }
+
+#include "moc_TRACES_ClassTracesImxDeported.cpp"

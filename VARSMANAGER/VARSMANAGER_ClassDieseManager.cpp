@@ -253,3 +253,5 @@ unsigned char CLASS_DIESE_MANAGER::GetCacheValue(unsigned int, QStringList *Sour
     }
     return Cache.value(Sources->at(1), Fallback);
 }
+
+#include "moc_VARSMANAGER_ClassDieseManager.cpp"

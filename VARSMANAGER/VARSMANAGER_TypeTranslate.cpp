@@ -3,22 +3,8 @@
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
-
-// Catalogue objects (created once at start-up by the catalogue).
-extern CLASS_VARS_DIM const *DIM_INPUT_Desc;
-extern CLASS_VARS_DIM const *DIM_OUTPUT_Desc;
-extern CLASS_VARS_DIM const *DIM_MOC_OUTPUT_Desc;
-extern CLASS_VARS_DIM const *DIM_SCREEN_Desc;
-extern CLASS_VARS_DIM const *DIM_SCREENAUX_Desc;
-extern CLASS_VARS_DIM const *DIM_STILL_Desc;
-extern CLASS_VARS_ENUM const *ENUM_INPUT_Desc;
-extern CLASS_VARS_ENUM const *ENUM_OUTPUT_Desc;
-extern CLASS_VARS_ENUM const *ENUM_MOC_OUTPUT_Desc;
-extern CLASS_VARS_ENUM const *ENUM_OUTPUT_FORMAT_FRAMELOCK_REF_Desc;
-extern CLASS_VARS_ENUM const *ENUM_OUTPUT_CUSTOM_FORMAT_SLOT_Desc;
-extern CLASS_VARS_ENUM const *ENUM_OFORMAT_NAME_Desc;
-extern CLASS_VARS_ENUM const *ENUM_SCREENAUX_SELECT_Desc;
-extern CLASS_VARS_ENUM const *ENUM_FRAMELOCK_REF_Desc;
+#include "catalogue/CATALOGUE_Dims.h"
+#include "catalogue/CATALOGUE_Enums.h"
 
 static char const TranslatePath[] = "VARSMANAGER/VARSMANAGER_TypeTranslate";
 

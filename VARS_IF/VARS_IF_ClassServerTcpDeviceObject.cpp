@@ -118,3 +118,5 @@ bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::IsConnected()
 {
     return Binding->IsConnected();
 }
+
+#include "moc_VARS_IF_ClassServerTcpDeviceObject.cpp"

@@ -157,3 +157,5 @@ void CLASS_VARS_IF_SERVER_TOOLS::SLOT_EnableDebugPublic(CLASS_VARS *, QStringLis
     VarsIf_Unregister(PubSetKey, VARSMANAGER_CallBackPublic_ExtSendSet_Unregister);
     VarsIf_Unregister(PubSetAllKey, VARSMANAGER_CallBackPublic_ExtSendSetAll_Unregister);
 }
+
+#include "moc_VARS_IF_ClassServerTools.cpp"

@@ -306,3 +306,5 @@ void CLASS_VARS_IF_ETH_EXT_MANAGER::DisconnectAllExceptTcpV4ServerTool()
     if (secondServerTool != nullptr)
         secondServerTool->Disconnect();
 }
+
+#include "moc_VARS_IF_ClassVarsEthExtMgr.cpp"

@@ -63,3 +63,5 @@ void CLASS_VARS_IF_MANAGER::DisconnectAllExceptUsbMocDoLocalhostAndDBusFav()
     // Only the LAN-side interfaces close here; both local servers stay open.
     EthExtManager->DisconnectAllExceptTcpV4ServerTool();
 }
+
+#include "moc_VARS_IF_ClassVarsIfManager.cpp"

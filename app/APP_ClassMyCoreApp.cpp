@@ -66,3 +66,5 @@ void APP_RegisterValueTypes()
     qRegisterMetaType<qint16>("SWord");
     qRegisterMetaType<qint32>("SDWord");
 }
+
+#include "moc_APP_ClassMyCoreApp.cpp"

@@ -175,3 +175,5 @@ void CLASS_UNIVERSALPORT::QueueConsumeData(QList<QByteArray> &queue, int size)
         queue.removeFirst();
     }
 }
+
+#include "moc_COMDRIVER_ClassUniversalPort.cpp"

@@ -252,3 +252,5 @@ bool CLASS_EXPORT_PRESET_MONITOR::Slice(int, QElapsedTimer const &Clock)
     Status(DONE);
     return true;
 }
+
+#include "moc_PRESET_ClassExportPresetMonitor.cpp"

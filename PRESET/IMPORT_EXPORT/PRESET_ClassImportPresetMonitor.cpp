@@ -525,3 +525,5 @@ bool CLASS_IMPORT_PRESET_MONITOR::ApplySlice(QElapsedTimer const &Clock)
             return false;
     }
 }
+
+#include "moc_PRESET_ClassImportPresetMonitor.cpp"

@@ -36,3 +36,5 @@ void CLASS_PRESET_SLICED_WORK::Run()
         QMetaObject::invokeMethod(this, &CLASS_PRESET_SLICED_WORK::Run, Qt::QueuedConnection);
     }
 }
+
+#include "moc_PRESET_SlicedWork.cpp"

@@ -298,3 +298,5 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStrin
     }
     disconnect(UpdateConfigConnection);
 }
+
+#include "moc_VARS_IF_ClassSignalSynchroMocFinish.cpp"

@@ -123,3 +123,5 @@ void WEBTAVI_KillServer()
         Qt::QueuedConnection);
     Done->tryAcquire(1, KillTimeoutMs + 5000);
 }
+
+#include "moc_VARS_IF_ClassWebTaviManager.cpp"

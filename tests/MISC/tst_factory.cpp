@@ -5,7 +5,7 @@
 #include "misc_test.h"
 
 #include "MISC/MISC_FactoryResetManager.h"
-#include "MISC/MISC_Init.h"
+#include "MISC/MISC_WorkerThreads.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"

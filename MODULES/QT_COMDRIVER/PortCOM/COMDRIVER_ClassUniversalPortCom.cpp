@@ -151,3 +151,5 @@ void CLASS_UNIVERSALPORT_COM::ConsumeData(SDWord sizeToConsume, const QString &)
     if (!IsSignalMode())
         QueueConsumeData(ReceiveQueue, sizeToConsume);
 }
+
+#include "moc_COMDRIVER_ClassUniversalPortCom.cpp"

@@ -184,3 +184,5 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::ConsumeData(SDWord sizeToConsume, const QSt
     if (!IsSignalMode())
         QueueConsumeData(ReceiveQueue, sizeToConsume);
 }
+
+#include "moc_COMDRIVER_ClassUniversalPortTcpClient.cpp"

@@ -130,3 +130,5 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SocketIsInError(const QList<QSslE
         emit SIGNAL_ErrorFromPort(error.errorString());
     emit SIGNAL_StatusChanged(CONNECTION_STATE_ERROR);
 }
+
+#include "moc_COMDRIVER_ClassUniversalPortTcpClientEncrypted.cpp"

@@ -505,3 +505,5 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConsumeData(SDWord sizeToConsume, const QSt
     if (queue != nullptr)
         QueueConsumeData(*queue, sizeToConsume);
 }
+
+#include "moc_COMDRIVER_ClassUniversalPortTcpServer.cpp"

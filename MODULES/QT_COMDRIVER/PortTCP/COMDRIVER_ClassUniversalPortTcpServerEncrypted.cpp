@@ -207,3 +207,5 @@ void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::SocketEncrypted()
     if (chain.last() != authority)
         RemoveAndDeleteClientFromList(socket);
 }
+
+#include "moc_COMDRIVER_ClassUniversalPortTcpServerEncrypted.cpp"

@@ -208,3 +208,5 @@ void CLASS_UNIVERSALPORT_UDP::ConsumeData(SDWord sizeToConsume, const QString &)
     if (!IsSignalMode())
         QueueConsumeData(ReceiveQueue, sizeToConsume);
 }
+
+#include "moc_COMDRIVER_ClassUniversalPortUdp.cpp"

@@ -15,3 +15,5 @@ CLASS_TAL_ABSTRACT::CLASS_TAL_ABSTRACT(_TAL_INTERFACE_SETTINGS const &settings, 
 }
 
 CLASS_TAL_ABSTRACT::~CLASS_TAL_ABSTRACT() = default;
+
+#include "moc_VARSMANAGER_ClassTalAbstract.cpp"

@@ -486,3 +486,5 @@ bool CLASS_TAL_UNIVERSAL_PORT::ChangeTranscoder(CLASS_VARS_TRANSCODER *transcode
     Transcoder = transcoder;
     return true;
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPort.cpp"

@@ -79,3 +79,5 @@ QString CLASS_TAL_UNIVERSAL_PORT_RS232::GetPortSettings() const
            QStringLiteral(" - FlowControl: ") + FlowName(Settings->GetFlowControl()) + QStringLiteral(" - Parity: ") +
            ParityName(Settings->GetParity()) + QStringLiteral(" - StopBits: ") + StopName(Settings->GetStopBits());
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPortRs232.cpp"

@@ -33,3 +33,5 @@ QString CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT::GetPortSettings() const
     return QStringLiteral("Client Address: ") + Settings->GetServerAddress().toString() +
            QStringLiteral(" - Client Port: ") + QString::number(Settings->GetServerPort());
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPortTcpClient.cpp"

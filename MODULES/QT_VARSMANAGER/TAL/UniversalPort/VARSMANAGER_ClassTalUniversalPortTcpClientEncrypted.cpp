@@ -50,3 +50,5 @@ QString CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED::GetPortSettings() const
            QStringLiteral(" - Ignore Self Signed Error: ") + BoolText(Settings->GetIgnoreSelfSignedError()) +
            QStringLiteral(" - Ignore Host Name Error: ") + BoolText(Settings->GetIgnoreHostNameError());
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPortTcpClientEncrypted.cpp"

@@ -53,3 +53,5 @@ void CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::DisconnectClient(QString const &portIn
 {
     DeleteDataEmitterInfo(portInfo);
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPortTcpServer.cpp"

@@ -57,3 +57,5 @@ void CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::DisconnectClient(QString con
 {
     DeleteDataEmitterInfo(portInfo);
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPortTcpServerEncrypted.cpp"

@@ -34,3 +34,5 @@ QString CLASS_TAL_UNIVERSAL_PORT_UDP::GetPortSettings() const
            QStringLiteral(" - Transmission Mode: ") +
            UdpTransmissionModeConversion.value(Mode, QStringLiteral("Error unknown transmission mode"));
 }
+
+#include "moc_VARSMANAGER_ClassTalUniversalPortUdp.cpp"

@@ -154,3 +154,5 @@ bool CLASS_QVJ_PROTOCOL::ItsAnErrorFrame(QJsonObject const &Object)
 {
     return Object.contains(QLatin1String("error"));
 }
+
+#include "moc_VARSMANAGER_ClassQvjProtocol.cpp"
