@@ -95,3 +95,112 @@ macro(drx_add_subfolders)
     endif()
   endforeach()
 endmacro()
+
+# Libraries by layer (the map is in the README). drx_layer_library(<name>
+# [DIRS <dir>...] [FILES <file>...] [EXCLUDE <regex>] [HOOKS <file>...]
+# [USES <lib>...]) makes a static library of every .cpp/.h below the DIRS,
+# less what a library declared before took (a subfolder or single files of
+# its own) and what EXCLUDE matches, or of the FILES alone, plus the generated
+# sources that the folders' "sources.cmake" hooks and the HOOKS add; it links
+# the USES publicly and nothing else. The layer check (cmake/check_layers.py, run
+# by every build) refuses an include of a file of any library that the
+# includer's library does not use, directly or through the libraries it uses.
+function(drx_layer_library name)
+  cmake_parse_arguments(L "" "EXCLUDE" "DIRS;FILES;HOOKS;USES" ${ARGN})
+  get_property(_claimed GLOBAL PROPERTY DRX_LAYER_CLAIMED_FILES)
+  get_property(_claimed_dirs GLOBAL PROPERTY DRX_LAYER_CLAIMED_DIRS)
+  set(_sources)
+  foreach(_file ${L_FILES})
+    list(APPEND _sources ${CMAKE_SOURCE_DIR}/${_file})
+  endforeach()
+  if(L_DIRS)
+    drx_glob_sources(_found ${L_DIRS})
+    if(_claimed)
+      list(REMOVE_ITEM _found ${_claimed})
+    endif()
+    foreach(_dir ${_claimed_dirs})
+      set(_prefix "${CMAKE_SOURCE_DIR}/${_dir}/")
+      string(LENGTH "${_prefix}" _length)
+      set(_kept)
+      foreach(_file ${_found})
+        string(SUBSTRING "${_file}" 0 ${_length} _head)
+        if(NOT _head STREQUAL _prefix)
+          list(APPEND _kept ${_file})
+        endif()
+      endforeach()
+      set(_found ${_kept})
+    endforeach()
+    if(L_EXCLUDE)
+      list(FILTER _found EXCLUDE REGEX "${L_EXCLUDE}")
+    endif()
+    list(APPEND _sources ${_found})
+  endif()
+  set(DRX_EXTRA_SOURCES)
+  drx_include_folder_hooks(${L_DIRS})
+  foreach(_hook ${L_HOOKS})
+    include(${CMAKE_SOURCE_DIR}/${_hook})
+  endforeach()
+  add_library(${name} STATIC ${_sources} ${DRX_EXTRA_SOURCES})
+  drx_autogen_guard(${name} "${_sources}")
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/MODULES ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${L_USES})
+  list(TRANSFORM L_FILES PREPEND ${CMAKE_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY DRX_LAYER_CLAIMED_FILES ${L_FILES})
+  set_property(GLOBAL APPEND PROPERTY DRX_LAYER_CLAIMED_DIRS ${L_DIRS})
+  drx_layer_register(${name} DIRS ${L_DIRS} USES ${L_USES} SOURCES ${_sources} ${DRX_EXTRA_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY DRX_LAYER_ARCHIVES ${name})
+  set_property(GLOBAL APPEND PROPERTY DRX_LAYER_INCLUDE_DIRS ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# drx_layer_register(<name> [DIRS <dir>...] [USES <lib>...] [SOURCES <path>...]):
+# puts a library or program made otherwise into the map of the layer check.
+function(drx_layer_register name)
+  cmake_parse_arguments(L "" "" "DIRS;USES;SOURCES" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY DRX_LAYERS ${name})
+  set_property(GLOBAL PROPERTY DRX_LAYER_${name}_USES ${L_USES})
+  set_property(GLOBAL PROPERTY DRX_LAYER_${name}_DIRS ${L_DIRS})
+  set_property(GLOBAL PROPERTY DRX_LAYER_${name}_FILES ${L_SOURCES})
+endfunction()
+
+# drx_layer_check(): writes the map of the declared libraries (build/layers.map)
+# and has every build check the includes of their sources against it; the
+# test "layers" checks the built archives' symbols too (build/layers.archives).
+function(drx_layer_check)
+  get_property(_layers GLOBAL PROPERTY DRX_LAYERS)
+  get_property(_includes GLOBAL PROPERTY DRX_LAYER_INCLUDE_DIRS)
+  list(REMOVE_DUPLICATES _includes)
+  set(_map "root\t${CMAKE_SOURCE_DIR}\n")
+  foreach(_dir ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/MODULES ${_includes})
+    string(APPEND _map "include\t${_dir}\n")
+  endforeach()
+  set(_checked)
+  foreach(_layer ${_layers})
+    get_property(_uses GLOBAL PROPERTY DRX_LAYER_${_layer}_USES)
+    get_property(_dirs GLOBAL PROPERTY DRX_LAYER_${_layer}_DIRS)
+    get_property(_files GLOBAL PROPERTY DRX_LAYER_${_layer}_FILES)
+    string(APPEND _map "library\t${_layer}\t${_uses}\t${_dirs}\n")
+    foreach(_file ${_files})
+      string(APPEND _map "file\t${_layer}\t${_file}\n")
+      if(_file MATCHES "^${CMAKE_SOURCE_DIR}/")
+        list(APPEND _checked ${_file})
+      endif()
+    endforeach()
+  endforeach()
+  # Rewritten only when it changes, so that an unchanged tree is not checked again.
+  file(WRITE ${CMAKE_BINARY_DIR}/layers.map.new "${_map}")
+  configure_file(${CMAKE_BINARY_DIR}/layers.map.new ${CMAKE_BINARY_DIR}/layers.map COPYONLY)
+  set(_checker ${CMAKE_SOURCE_DIR}/cmake/check_layers.py)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/layers.ok
+    COMMAND Python3::Interpreter ${_checker} ${CMAKE_BINARY_DIR}/layers.map --stamp ${CMAKE_BINARY_DIR}/layers.ok
+    DEPENDS ${_checker} ${CMAKE_BINARY_DIR}/layers.map ${_checked}
+    COMMENT "Checking the includes against the library layers"
+    VERBATIM)
+  add_custom_target(layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.ok)
+  get_property(_archives GLOBAL PROPERTY DRX_LAYER_ARCHIVES)
+  set(_lines)
+  foreach(_library ${_archives})
+    string(APPEND _lines "${_library}\t$<TARGET_FILE:${_library}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers.archives CONTENT "${_lines}")
+endfunction()

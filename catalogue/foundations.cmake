@@ -1,0 +1,16 @@
+# Enumeration, dimension and index catalogues, generated from catalogue/data/.
+set(_cat_dir ${CMAKE_CURRENT_LIST_DIR})
+set(_cat_out ${CMAKE_CURRENT_BINARY_DIR}/catalogue)
+set(_cat_outputs
+  ${_cat_out}/CATALOGUE_Enums.h ${_cat_out}/CATALOGUE_Enums.cpp
+  ${_cat_out}/CATALOGUE_Dims.h ${_cat_out}/CATALOGUE_Dims.cpp
+  ${_cat_out}/CATALOGUE_Indexes.h ${_cat_out}/CATALOGUE_Indexes.cpp)
+add_custom_command(
+  OUTPUT ${_cat_outputs}
+  COMMAND ${Python3_EXECUTABLE} ${_cat_dir}/gen_foundations.py ${_cat_dir}/data ${_cat_out}
+  DEPENDS ${_cat_dir}/gen_foundations.py
+          ${_cat_dir}/data/enumerations.tsv ${_cat_dir}/data/dimensions.tsv ${_cat_dir}/data/indexes.tsv
+  COMMENT "Generating the enumeration, dimension and index catalogues"
+  VERBATIM)
+list(APPEND DRX_EXTRA_SOURCES ${_cat_outputs})
+
