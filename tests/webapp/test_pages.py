@@ -49,6 +49,30 @@ def raw_literals():
 FORBIDDEN = [r"\[\d+,\s*\d+,\s*\d+,\s*\d+\]", r"\b\d{4}-[A-Z]{3,}", r"\bQV[PJ]\b", r"\(QV[PJ] [A-Za-z]+\)"]
 
 
+# What does not fit in a view: a field's name cut, an empty band under the
+# tabs, a panel that scrolls inside a page that scrolls too.
+LAYOUT_FAULTS = """const page = document.getElementById('page-' + arguments[0]);
+    const faults = [];
+    for (const n of page.querySelectorAll('.op-field-name')) {
+        if (n.offsetParent !== null && n.scrollWidth > n.clientWidth + 1) faults.push('cut: ' + n.textContent);
+    }
+    const tabs = page.querySelector('.op-tabs');
+    if (tabs) {
+        const below = [...page.querySelectorAll('*')].filter(e => e.offsetParent !== null && !tabs.contains(e) && e !== tabs
+            && e.getBoundingClientRect().top >= tabs.getBoundingClientRect().bottom - 1 && e.getBoundingClientRect().height > 0)
+            .map(e => e.getBoundingClientRect().top);
+        const gap = below.length ? Math.min(...below) - tabs.getBoundingClientRect().bottom : 0;
+        if (gap > 16) faults.push('band of ' + Math.round(gap) + ' px under the tabs');
+    }
+    const pageScrolls = page.scrollHeight > page.clientHeight + 1;
+    for (const p of page.querySelectorAll('.op-side, .op-tall')) {
+        if (pageScrolls && p.offsetParent !== null && p.scrollHeight > p.clientHeight + 1
+            && p.getBoundingClientRect().bottom > page.getBoundingClientRect().bottom + 1) faults.push('a panel cut by the page');
+    }
+    if (page.scrollWidth > page.clientWidth + 1) faults.push('wider than the window');
+    return faults.slice(0, 6);"""
+
+
 class TestPages(WebTestCase):
     @classmethod
     def setUpClass(cls):
@@ -99,11 +123,16 @@ class TestPages(WebTestCase):
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                         {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
 
-    def test_operator_pages_read_as_labels_and_pass_axe(self):
+    def test_every_view_at_1280_reads_well(self):
+        """Every operator page and tab at 1280x800: labels, not literals;
+        no critical or serious accessibility fault; a layout that fits."""
         raw = raw_literals()
         self.assertIn("YUV_ITU709_444", raw)
         self.open("")
-        faults, access = {}, {}
+        faults, access, layout = {}, {}, {}
+        self.assertEqual(self.js("return innerWidth"), 1280)
+        # The navigation keeps one row.
+        self.assertEqual(self.js("return new Set([...document.querySelectorAll('#frame-nav a')].map(a => a.offsetTop)).size"), 1)
         for page in [p for p in self.pages() if p != "explorer"]:
             self.visit(page)
             tabs = self.js("return [...document.querySelectorAll('#page-' + arguments[0] + ' .op-tab, #page-' + arguments[0] + ' button[data-lib]')]"
@@ -122,8 +151,12 @@ class TestPages(WebTestCase):
                 broken = self.axe("#page-" + page)
                 if broken:
                     access["%s/%s" % (page, tab or "")] = broken
+                misfit = self.js(LAYOUT_FAULTS, page)
+                if misfit:
+                    layout["%s/%s" % (page, tab or "")] = misfit
         self.assertEqual(faults, {})
         self.assertEqual(access, {})
+        self.assertEqual(layout, {})
 
     def test_rows_chosen_from_the_keyboard(self):
         # A row a click chooses takes the focus and Enter chooses it.

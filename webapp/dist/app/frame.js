@@ -130,6 +130,7 @@ async function route() {
     }
     entry.container.hidden = false;
     updateTitle();
+    requestAnimationFrame(fitPanels);
     if (!entry.mounted) {
       entry.mounted = (async () => entry.module.mount(entry.container, context(id)))();
     }
@@ -187,9 +188,35 @@ async function loadPages() {
 // navigation's lines), for pages that fit a panel to the window.
 function watchPageHeight() {
   const main = document.getElementById('frame-main');
-  const set = () => document.documentElement.style.setProperty('--page-height', main.clientHeight + 'px');
+  const set = () => {
+    document.documentElement.style.setProperty('--page-height', main.clientHeight + 'px');
+    fitPanels();
+  };
   new ResizeObserver(set).observe(main);
   set();
+  // A page drawn anew (a tab, a list) has its panels fitted again.
+  let queued = false;
+  new MutationObserver(() => {
+    if (queued) return;
+    queued = true;
+    requestAnimationFrame(() => { queued = false; fitPanels(); });
+  }).observe(main, { childList: true, subtree: true });
+}
+
+// The scrolled panels of the page shown (a side list, a tall table) end at
+// the bottom of the page area: one scroll bar, the panel's, not the page's too.
+const FITTED = '.op-side, .op-tall';
+const BOTTOM_ROOM = 16;
+function fitPanels() {
+  const page = current && pages.get(current);
+  if (!page || page.container.hidden) return;
+  const bottom = page.container.getBoundingClientRect().bottom - BOTTOM_ROOM;
+  for (const panel of page.container.querySelectorAll(FITTED)) {
+    // Where the panel starts with the page scrolled to its top.
+    const top = panel.getBoundingClientRect().top + page.container.scrollTop;
+    const room = Math.floor(bottom - top);
+    if (room > 120) panel.style.maxHeight = room + 'px';
+  }
 }
 
 async function start() {

@@ -80,7 +80,7 @@ export async function mountDevice(root, device) {
     const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
     const counters = modes.map((m) => {
       const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
-      return h('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${format(c('runningCycles'))} starts`);
+      return h('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
     });
     const temps = [];
     for (const c of cards) {
@@ -103,7 +103,7 @@ export async function mountDevice(root, device) {
     release(lan);
     lan.append(h('h3', {}, 'LAN (simulated)'),
       h('div', {}, `Host name ${format(v(path('system/network/adapter/@props/hostname')))} · MAC address ${macAddress(v(path('system/network/adapter/@props/macAddress')))}`),
-      h('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${ipAddress(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
+      h('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${maskText(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
       group(live, schema, 'IPv4 settings', path('system/network/ipv4/control')));
   }
 
@@ -150,4 +150,16 @@ function hours(seconds) {
   if (seconds === undefined) return '…';
   const h = Math.floor(seconds / 3600), m = Math.floor((seconds % 3600) / 60);
   return `${h} h ${String(m).padStart(2, '0')} min`;
+}
+
+// A network mask by its length, as "/24 (255.255.255.0)"; an address as it is.
+function maskText(mask) {
+  if (typeof mask !== 'number') return ipAddress(mask);
+  const bits = Math.max(0, Math.min(32, mask));
+  const full = bits ? (0xffffffff << (32 - bits)) >>> 0 : 0;
+  return `/${bits} (${[24, 16, 8, 0].map((s) => (full >>> s) & 255).join('.')})`;
+}
+
+function plural(n, word) {
+  return n === undefined ? '…' : `${n} ${word}${n === 1 ? '' : 's'}`;
 }

@@ -143,7 +143,7 @@ export async function mountStills(root, device) {
         h('td', {}, n), h('td', {}, v(s(n, 'control/@props/label')) || ''), h('td', {}, t(s(n, 'control/@props/mode'))),
         h('td', {}, slotContent(n)),
         h('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
-        h('td', {}, [st('isOnProgram') ? 'program' : '', st('isOnPreview') ? 'preview' : ''].filter(Boolean).join(', ')));
+        h('td', {}, [st('isOnProgram') ? 'PGM' : '', st('isOnPreview') ? 'PVW' : ''].filter(Boolean).join(' ')));
     });
     const n = state.slot;
     slotPanel.append(h('h3', {}, 'Still slots'),
