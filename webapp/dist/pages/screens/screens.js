@@ -466,7 +466,12 @@ export async function mountScreens(root, device, options = {}) {
     if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(drawList);
     if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(state.screen).then(redraw);
   });
-  live.watch(path('$screenGroup/@items'), (p) => { noteTbar(p); redraw(); });
+  live.watch(path('$screenGroup/@items'), (p) => {
+    noteTbar(p);
+    // A take or a cut: what a message said of a layer's place is past.
+    if (placed && /\/status\/@props\/transition$/.test(p)) { placed = null; message(status, ''); }
+    redraw();
+  });
   let placed = null;
   live.watch(path('$screen/@items'), (p, value) => {
     if (placed && placed.has(p) && Math.abs(placed.get(p) - value) > 0.5) { placed = null; message(status, ''); }
@@ -483,7 +488,12 @@ export async function mountScreens(root, device, options = {}) {
   });
   // What a message said of the last action no longer holds once the device
   // went away (a restart).
-  live.onDevice = () => message(status, '');
+  live.onDevice = () => {
+    message(status, '');
+    // After a restart the lever's first values are no moves either.
+    tbarMoved.clear();
+    tbarSeen.clear();
+  };
   live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still')], () => attempt(status, loadAll));
   await attempt(status, loadAll);
   return { live, choose, selectLayer, state };

@@ -139,7 +139,7 @@ export async function mountStills(root, device) {
     const s = (n, rest) => path(`$still/@items/${n}/${rest}`);
     const rows = slots.map((n) => {
       const st = (k) => v(s(n, 'status/@props/' + k));
-      return h('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); } },
+      return h('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); drawGrid(); } },
         h('td', {}, n), h('td', {}, v(s(n, 'control/@props/label')) || ''), h('td', {}, t(s(n, 'control/@props/mode'))),
         h('td', {}, slotContent(n)),
         h('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
