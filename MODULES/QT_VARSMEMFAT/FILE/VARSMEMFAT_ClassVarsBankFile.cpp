@@ -1308,7 +1308,7 @@ void ReadAhead(T_READ_AHEAD &Item, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType)
 // (UTILS_LeaveProcessor), where it would otherwise hold the caller up.
 class T_READER
 {
-    static int const AHEAD_HELPERS = 6;
+    static constexpr int AHEAD_HELPERS = 6;
 
 public:
     // Work(Item) reads one folder.
