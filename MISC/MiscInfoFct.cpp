@@ -3,6 +3,7 @@
 #include "DiskFct_Helpers.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Json.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -103,7 +104,7 @@ QString MiscInfoFct_WebAppVersionGet()
     QFile File(QStringLiteral("QV_APPS/webapp-bundle/bundle.json"));
     if (!File.open(QIODevice::ReadOnly))
         return QString();
-    QJsonObject const Bundle = QJsonDocument::fromJson(File.readAll()).object();
+    QJsonObject const Bundle = UTILS_JsonParse(File.readAll()).object();
     QJsonValue const Version = Bundle.value(QStringLiteral("version"));
     return Version.isString() ? Version.toString() : QString();
 }

@@ -63,8 +63,11 @@ int Hex(char C)
 }
 
 // The key's text with its escapes read as Qt reads them (an unknown escape
-// stands for its character); false when Qt refuses the escape.
-bool Unescape(char const *Begin, char const *End, std::string &Out)
+// stands for its character); false when Qt refuses the escape. A lone
+// surrogate keeps its three-byte form (the code unit Qt keeps), or reads as
+// U+FFFD with LoneAsReplacement (as Qt compares it with an unescaped key);
+// *Lone tells whether there was one.
+bool Unescape(char const *Begin, char const *End, std::string &Out, bool LoneAsReplacement, bool *Lone)
 {
     for (char const *P = Begin; P < End; ++P)
     {
@@ -118,6 +121,12 @@ bool Unescape(char const *Begin, char const *End, std::string &Out)
                 Unit = 0x10000 + ((Unit - 0xd800) << 10) + (Low - 0xdc00);
                 P += 6;
             }
+            else if (Unit >= 0xd800 && Unit < 0xe000)
+            {
+                *Lone = true;
+                if (LoneAsReplacement)
+                    Unit = 0xfffd;
+            }
             AppendUtf8(Out, Unit);
             break;
         }
@@ -128,60 +137,107 @@ bool Unescape(char const *Begin, char const *End, std::string &Out)
     return true;
 }
 
-// The name under which Qt compares an unescaped key holding a NUL byte: its
-// UTF-16 length and its bytes before the NUL, marked by a byte UTF-8 never has.
-std::string RawNulName(char const *Begin, char const *Nul, char const *End)
+// The name under which Qt compares two unescaped keys when one holds a NUL
+// byte: as C strings of the same byte length, so their bytes up to the first
+// NUL and that length.
+std::string PrefixName(std::string_view Key)
 {
-    unsigned Units = 0;
-    for (char const *P = Begin; P < End; ++P)
-    {
-        unsigned char const Byte = static_cast<unsigned char>(*P);
-        if ((Byte & 0xc0) != 0x80)
-            Units += Byte >= 0xf0 ? 2 : 1;
-    }
-    return "\xff" + std::to_string(Units) + "\xff" + std::string(Begin, Nul);
+    return std::to_string(Key.size()) + '\xff' + std::string(Key.substr(0, Key.find('\0')));
 }
 
-// Adds to Renamed every key of an object that a later key of the same
-// object repeats.
+// Adds to Renamed every key of an object that Qt would drop for a later key
+// it takes for the same. Qt sorts the members by key and keeps the last of
+// each run of equal keys, but compares two ways: two unescaped keys as
+// Latin-1 C strings (equal when their byte lengths agree and their bytes do
+// up to the first NUL), any other pair in full (UTF-16 against UTF-16, or by
+// code points against an unescaped key, a lone surrogate then reading as
+// U+FFFD). Those are not one equality: keys that any of them joins, through
+// any chain, make one group, and all but the last of a group are renamed, so
+// that no two keys left are equal to Qt.
 void FindRepeats(char const *Text, std::vector<T_KEY> const &Keys, std::vector<T_KEY> &Renamed)
 {
-    if (Keys.size() < 2)
+    size_t const Count = Keys.size();
+    if (Count < 2)
         return;
+    // The names point into Storage, which never moves.
     std::vector<std::string> Storage;
-    std::vector<std::string_view> Names;
-    Storage.reserve(Keys.size());
-    Names.reserve(Keys.size());
-    std::vector<bool> Usable(Keys.size(), true);
-    for (size_t I = 0; I < Keys.size(); ++I)
+    Storage.reserve(Count);
+    std::vector<std::string_view> Names(Count);
+    std::vector<bool> Escaped(Count, false);
+    std::vector<size_t> Usable;
+    std::vector<size_t> WithNul;
+    std::vector<size_t> WithLone;
+    Usable.reserve(Count);
+    for (size_t I = 0; I < Count; ++I)
     {
         char const *Begin = Text + Keys[I].Begin;
         char const *End = Text + Keys[I].End;
         if (std::find(Begin, End, '\\') == End)
         {
-            char const *const Nul = std::find(Begin, End, '\0');
-            if (Nul == End)
-            {
-                Names.emplace_back(Begin, size_t(End - Begin));
-                continue;
-            }
-            // Qt takes two unescaped keys with a NUL byte for the same when
-            // their lengths agree and their bytes do up to the first NUL.
-            Storage.push_back(RawNulName(Begin, Nul, End));
-            Names.emplace_back(Storage.back());
+            Names[I] = std::string_view(Begin, size_t(End - Begin));
+            if (std::find(Begin, End, '\0') != End)
+                WithNul.push_back(I);
+            Usable.push_back(I);
             continue;
         }
         Storage.emplace_back();
-        Usable[I] = Unescape(Begin, End, Storage.back());
-        Names.emplace_back(Storage.back());
+        bool Lone = false;
+        if (!Unescape(Begin, End, Storage.back(), false, &Lone))
+            continue;
+        Names[I] = Storage.back();
+        Escaped[I] = true;
+        if (Lone)
+            WithLone.push_back(I);
+        Usable.push_back(I);
     }
-    std::vector<int> Order(Keys.size());
-    for (size_t I = 0; I < Order.size(); ++I)
-        Order[I] = int(I);
-    std::stable_sort(Order.begin(), Order.end(), [&Names](int A, int B) { return Names[A] < Names[B]; });
+
+    std::vector<size_t> Group(Count);
+    for (size_t I = 0; I < Count; ++I)
+        Group[I] = I;
+    auto Find = [&Group](size_t I) {
+        while (Group[I] != I)
+            I = Group[I] = Group[Group[I]];
+        return I;
+    };
+    auto Join = [&](size_t A, size_t B) { Group[Find(A)] = Find(B); };
+
+    // In full: the same text.
+    std::vector<size_t> Order = Usable;
+    auto ByName = [&Names](size_t A, size_t B) { return Names[A] < Names[B]; };
+    std::sort(Order.begin(), Order.end(), ByName);
     for (size_t I = 0; I + 1 < Order.size(); ++I)
-        if (Usable[Order[I]] && Usable[Order[I + 1]] && Names[Order[I]] == Names[Order[I + 1]])
-            Renamed.push_back(Keys[Order[I]]);
+        if (Names[Order[I]] == Names[Order[I + 1]])
+            Join(Order[I], Order[I + 1]);
+    // Unescaped keys holding a NUL byte: as C strings.
+    if (!WithNul.empty())
+    {
+        std::vector<std::pair<std::string, size_t>> Prefixed;
+        for (size_t I : WithNul)
+            Prefixed.emplace_back(PrefixName(Names[I]), I);
+        std::sort(Prefixed.begin(), Prefixed.end());
+        for (size_t I = 0; I + 1 < Prefixed.size(); ++I)
+            if (Prefixed[I].first == Prefixed[I + 1].first)
+                Join(Prefixed[I].second, Prefixed[I + 1].second);
+    }
+    // An escaped key with a lone surrogate against the unescaped keys.
+    for (size_t I : WithLone)
+    {
+        std::string Replaced;
+        bool Lone = false;
+        Unescape(Text + Keys[I].Begin, Text + Keys[I].End, Replaced, true, &Lone);
+        auto const Below = std::lower_bound(Order.begin(), Order.end(), std::string_view(Replaced),
+                                            [&Names](size_t A, std::string_view Name) { return Names[A] < Name; });
+        for (auto It = Below; It != Order.end() && Names[*It] == Replaced; ++It)
+            if (!Escaped[*It])
+                Join(I, *It);
+    }
+
+    std::vector<size_t> Last(Count, 0);
+    for (size_t I : Usable)
+        Last[Find(I)] = I;
+    for (size_t I : Usable)
+        if (Last[Find(I)] != I)
+            Renamed.push_back(Keys[I]);
 }
 
 // Every key of Text that a later key of the same object repeats, in text

@@ -5,7 +5,10 @@
 // memory of a value that a later member with the same key replaces; this
 // reader gives the earlier members of a repeated key another name for the
 // parse and drops them afterwards, so the result is Qt's own (the last
-// member wins, the same errors) without the leak.
+// member wins, the same errors) without the leak. Keys are the same as Qt
+// compares them; where its comparisons do not agree with each other (keys
+// holding raw NUL bytes or lone surrogates), a chain of keys it joins keeps
+// only its last member.
 
 #include <QByteArray>
 #include <QJsonDocument>

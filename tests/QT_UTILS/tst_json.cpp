@@ -43,6 +43,17 @@ private slots:
         QTest::newRow("raw nul longer") << Bytes("{\"a\0x\":[1],\"a\0yz\":2}") << 0;
         QTest::newRow("raw nul and prefix") << Bytes("{\"a\0x\":[1],\"a\":2}") << 0;
         QTest::newRow("escaped nul") << QByteArray("{\"a\\u0000x\":[1],\"a\\u0000y\":2}") << 0;
+        // C strings of the same byte length, not of the same number of characters.
+        QTest::newRow("raw nul, utf-8 after") << Bytes("{\"a\0\xc3\xa9\":[1],\"a\0xy\":2}") << 1;
+        QTest::newRow("raw nul, fewer bytes") << Bytes("{\"a\0\xc3\xa9\":[1],\"a\0x\":2}") << 0;
+        // An escaped key is compared in full with an unescaped one, NUL bytes included.
+        QTest::newRow("raw nul, escaped twin") << Bytes("{\"a\0b\":{\"x\":1},\"a\0\\u0062\":2}") << 1;
+        QTest::newRow("raw nul, escaped other") << Bytes("{\"a\0b\":{\"x\":1},\"a\\u0000c\":2}") << 0;
+        QTest::newRow("raw and escaped nul") << Bytes("{\"\0\":[1],\"\\u0000\":2}") << 1;
+        // A lone surrogate reads as U+FFFD against an unescaped key, as itself against an escaped one.
+        QTest::newRow("lone surrogate, raw U+FFFD") << Bytes("{\"\\ud800\":[1],\"\xef\xbf\xbd\":2}") << 1;
+        QTest::newRow("lone surrogate, escaped U+FFFD") << Bytes("{\"\\ud800\":[1],\"\\ufffd\":2}") << 0;
+        QTest::newRow("lone surrogates") << Bytes("{\"\\ud800\":[1],\"\\udc00\":2,\"\\ud800\":3}") << 1;
         QTest::newRow("no json") << QByteArray("not json") << 0;
         QTest::newRow("empty") << QByteArray() << 0;
     }
@@ -59,6 +70,31 @@ private slots:
         QCOMPARE(Ours.offset, Theirs.offset);
         QCOMPARE(Got.toJson(QJsonDocument::Compact), Expected.toJson(QJsonDocument::Compact));
         QCOMPARE(Got.isNull(), Expected.isNull());
+    }
+
+    // Qt's comparisons of keys are not one equality: a key it takes for the
+    // same as two others that differ from each other to it. The whole chain
+    // is one group and its last member is kept, so that Qt drops no member
+    // (it kept the memory of each one it dropped).
+    void chainsOfKeysKeepTheirLast_data()
+    {
+        QTest::addColumn<QByteArray>("Text");
+        QTest::addColumn<QByteArray>("Expected");
+        QTest::newRow("C strings and a full compare")
+            << Bytes("{\"a\0b\":[1],\"a\0c\":[2],\"a\\u0000b\":3}") << QByteArray("{\"a\\u0000b\":3}");
+        QTest::newRow("lone surrogates through U+FFFD")
+            << Bytes("{\"\\ud800\":[1],\"\xef\xbf\xbd\":{\"x\":2},\"\\udc00\":4}") << QByteArray("{\"\\udc00\":4}");
+        QTest::newRow("archive metadata") << Bytes("{\"General\":{\"D\0\0x\":{\"a\":1},\"D\0\0\\x\":{\"b\":2}}}")
+                                          << QByteArray("{\"General\":{\"D\\u0000\\u0000x\":{\"b\":2}}}");
+    }
+    void chainsOfKeysKeepTheirLast()
+    {
+        QFETCH(QByteArray, Text);
+        QFETCH(QByteArray, Expected);
+        QJsonParseError Error;
+        QJsonDocument const Got = UTILS_JsonParse(Text, &Error);
+        QCOMPARE(Error.error, QJsonParseError::NoError);
+        QCOMPARE(Got.toJson(QJsonDocument::Compact), Expected);
     }
 };
 

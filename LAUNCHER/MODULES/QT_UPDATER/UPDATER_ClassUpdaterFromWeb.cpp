@@ -1,6 +1,7 @@
 #include "UPDATER_ClassUpdaterFromWeb.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ void CLASS_UPDATER_FROM_WEB::DownloadVersionFinished(QString const &FilePath)
         return;
     }
     QJsonParseError Error;
-    QJsonDocument const Document = QJsonDocument::fromJson(File.readAll(), &Error);
+    QJsonDocument const Document = UTILS_JsonParse(File.readAll(), &Error);
     File.close();
     File.remove();
     if (Error.error != QJsonParseError::NoError || !Document.isArray())
