@@ -491,6 +491,58 @@ bool CLASS_QVP_TRANSCODER::DecodeAndGetVarDesc(QByteArray const &Token, int Leng
     return false;
 }
 
+bool CLASS_QVP_TRANSCODER::ExtractVarCommand(QByteArray const &Message, T_VALUE_PLACE Place, T_EVT_INFO &Event,
+                                             int *Consumed, T_ERRORCODE *Error) const
+{
+    *Error = E10;
+    int Start = 0;
+    int Stop = 0;
+    if (!SearchForCommandStartAndStop(Message, 0, Message.size() - 1, &Start, &Stop))
+        return false;
+    CLASS_VARS *Var = nullptr;
+    int Last = 0;
+    QByteArray const Token = Message.mid(Start, Stop - Start + 1);
+    if (!DecodeAndGetVarDesc(Token, Token.size(), &Var, &Last))
+        return false;
+    int const CodeLength = Last + 1;
+    // A response code stands at the start of its line.
+    int const First = Place == VALUE_BEFORE_CODE ? 0 : CodeLength;
+    int const Count = Place == VALUE_BEFORE_CODE ? Start : Message.size() - CodeLength;
+    int LinearIndex = 0;
+    QVariant Value;
+    T_EVT_TYPE Type = READ_IDX;
+    int End = 0;
+    if (!DecodeAndGetIndexAndValue(Var, Message, First, Count, &LinearIndex, &Value, &Type, Error, &End))
+        return false;
+    Event.EvtType = Type;
+    Event.VarDesc = Var;
+    Event.LinearIndex = LinearIndex;
+    Event.Value = Type == WRITE_IDX ? Value : QVariant();
+    *Consumed = Place == VALUE_BEFORE_CODE ? End + CodeLength : End;
+    return true;
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeCommands(QByteArray Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events,
+                                          T_ERRORCODE *Error) const
+{
+    while (!Message.isEmpty())
+    {
+        T_EVT_INFO Event;
+        int Consumed = 0;
+        if (!ExtractVarCommand(Message, Place, Event, &Consumed, Error))
+            return false;
+        // A command read takes its code at least; the loop relies on it.
+        if (Consumed <= 0)
+        {
+            *Error = E10;
+            return false;
+        }
+        Events.append(Event);
+        Message.remove(0, Consumed);
+    }
+    return true;
+}
+
 bool CLASS_QVP_TRANSCODER::DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteArray const &Message, int First,
                                                      int Count, int *LinearIndex, QVariant *Value, T_EVT_TYPE *Type,
                                                      T_ERRORCODE *Error, int *End) const

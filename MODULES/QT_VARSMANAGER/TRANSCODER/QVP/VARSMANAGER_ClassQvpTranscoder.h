@@ -124,6 +124,21 @@ public:
     static QByteArray EncodeListData(QList<QVariant> const &List);
 
 protected:
+    // Where a command's index and value stand: before its code (a client's
+    // command to a device) or after it (a device's response line).
+    enum T_VALUE_PLACE
+    {
+        VALUE_BEFORE_CODE,
+        VALUE_AFTER_CODE,
+    };
+    // The command at the start of Message as an event; *Consumed is its
+    // length. *Error tells why it fails (E10 when no code is found).
+    bool ExtractVarCommand(QByteArray const &Message, T_VALUE_PLACE Place, T_EVT_INFO &Event, int *Consumed,
+                           T_ERRORCODE *Error) const;
+    // Every command of one message, in order; false at the first one that
+    // fails (the events before it stay).
+    bool DecodeCommands(QByteArray Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events, T_ERRORCODE *Error) const;
+
     // Cuts the next complete message (terminator removed, empty lines
     // skipped) out of Buffer; false when none is complete.
     bool CutNextMessage(QByteArray &Buffer, QByteArray &Message) const;

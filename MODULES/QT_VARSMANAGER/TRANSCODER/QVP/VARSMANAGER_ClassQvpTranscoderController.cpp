@@ -19,53 +19,6 @@ void CLASS_QVP_TRANSCODER_CONTROLLER::SetVarsTableList(QList<QList<CLASS_VARS *>
     IndexCodes(Lists, &CLASS_VARS::GetRespStr);
 }
 
-bool CLASS_QVP_TRANSCODER_CONTROLLER::ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event, int *Consumed,
-                                                        T_ERRORCODE *Error) const
-{
-    *Error = E10;
-    int Start = 0;
-    int Stop = 0;
-    if (!SearchForCommandStartAndStop(Message, 0, Message.size() - 1, &Start, &Stop))
-        return false;
-    CLASS_VARS *Var = nullptr;
-    int Last = 0;
-    QByteArray const Token = Message.mid(Start, Stop - Start + 1);
-    if (!DecodeAndGetVarDesc(Token, Token.size(), &Var, &Last))
-        return false;
-    // The response code stands at the start of a device line.
-    int const CodeLength = Last + 1;
-    int LinearIndex = 0;
-    QVariant Value;
-    T_EVT_TYPE Type = READ_IDX;
-    int End = 0;
-    if (!DecodeAndGetIndexAndValue(Var, Message, CodeLength, Message.size() - CodeLength, &LinearIndex, &Value, &Type,
-                                   Error, &End))
-        return false;
-    Event.EvtType = Type;
-    Event.VarDesc = Var;
-    Event.LinearIndex = LinearIndex;
-    Event.Value = Type == WRITE_IDX ? Value : QVariant();
-    *Consumed = End;
-    return true;
-}
-
-bool CLASS_QVP_TRANSCODER_CONTROLLER::DecodeMessage(QByteArray Message, QList<T_EVT_INFO> &Events) const
-{
-    while (!Message.isEmpty())
-    {
-        Events.append(T_EVT_INFO());
-        int Consumed = 0;
-        T_ERRORCODE Error = NO_ERROR;
-        if (!ExtractVarCommand(Message, Events.last(), &Consumed, &Error) || Consumed <= 0)
-        {
-            Events.removeLast();
-            return false;
-        }
-        Message.remove(0, Consumed);
-    }
-    return true;
-}
-
 bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArray &, QString const &Key)
 {
     QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
@@ -81,7 +34,8 @@ bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArr
     QByteArray Message;
     if (!CutNextMessage(*Buffer, Message))
         return false;
-    DecodeMessage(Message, Events);
+    T_ERRORCODE Error = NO_ERROR;
+    DecodeCommands(Message, VALUE_AFTER_CODE, Events, &Error);
     return true;
 }
 
@@ -90,7 +44,8 @@ bool CLASS_QVP_TRANSCODER_CONTROLLER::DecodeFromString(QString const &Text, QLis
     QByteArray const Message = MessageFromString(Text);
     if (Message.isEmpty())
         return false;
-    return DecodeMessage(Message, Events);
+    T_ERRORCODE Error = NO_ERROR;
+    return DecodeCommands(Message, VALUE_AFTER_CODE, Events, &Error);
 }
 
 void CLASS_QVP_TRANSCODER_CONTROLLER::Encode(T_EVT_INFO const &Event, QByteArray &Out)

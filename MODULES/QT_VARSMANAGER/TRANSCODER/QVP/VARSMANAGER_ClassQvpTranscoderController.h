@@ -18,11 +18,6 @@ public:
     bool Decode(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key) override;
     bool DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer) override;
     void SetVarsTableList(QList<QList<CLASS_VARS *> const *> const &Lists) override;
-
-    bool ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event, int *Consumed, T_ERRORCODE *Error) const;
-
-private:
-    bool DecodeMessage(QByteArray Message, QList<T_EVT_INFO> &Events) const;
 };
 
 #endif

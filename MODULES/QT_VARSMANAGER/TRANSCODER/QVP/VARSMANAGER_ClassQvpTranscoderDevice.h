@@ -22,12 +22,7 @@ public:
     // must live until the table's first use, which waits for it).
     void SetVarsTableListInBackground(QList<QList<CLASS_VARS *>> const &Lists);
 
-    bool ExtractVarCommand(QByteArray const &Message, T_EVT_INFO &Event, int *Consumed, T_ERRORCODE *Error) const;
-
 private:
-    // Decodes every command of one message; false at the first failing one.
-    bool DecodeMessage(QByteArray Message, QList<T_EVT_INFO> &Events, T_ERRORCODE *Error) const;
-
     bool SilentError = false;
 };
 
