@@ -5,15 +5,16 @@ plug types), read from catalogue/data/formats-*.tsv, as C++ data.
 
 usage: generate_helper_tables.py <data folder> <output .cpp>
 """
-import csv
 import os
 import sys
 
 sys.dont_write_bytecode = True
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "catalogue"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "MODULES", "QT_FORMAT_UTILS"))
 from generate_format_tables import FIELDS, c_string, check_name, row_text  # noqa: E402
 from gen_text_blob import TextBlob  # noqa: E402
+from tables import DataError, number, read_tsv, write_if_changed  # noqa: E402
 
 # Source kinds (T_FORMAT_SRC_TYPE) 0-9 and the size of the table each one reads.
 SMPTE, DMT, COMMON, CEA = 74, 88, 231, 244
@@ -33,57 +34,30 @@ CONVERSIONS = [
 ]
 
 
-class TableError(Exception):
-    pass
-
-
 def read(folder, name, columns, count):
-    path = os.path.join(folder, name)
-    with open(path, newline="", encoding="utf-8") as handle:
-        reader = csv.reader(handle, delimiter="\t", quoting=csv.QUOTE_NONE)
-        header = next(reader)
-        if header != columns:
-            raise TableError("%s:1: unexpected columns %s" % (name, header))
-        rows = []
-        for line, cells in enumerate(reader, start=2):
-            if len(cells) != len(columns):
-                raise TableError("%s:%d: expected %d cells, found %d" % (name, line, len(columns), len(cells)))
-            rows.append((line, dict(zip(columns, cells))))
-    if len(rows) != count:
-        raise TableError("%s: expected %d rows, found %d" % (name, count, len(rows)))
-    return rows
+    """The rows of a table of folder, with their lines."""
+    return read_tsv(os.path.join(folder, name), columns, count, where=True)
 
 
-def number(name, line, row, column, low, high):
-    text = row[column]
-    try:
-        value = int(text)
-    except ValueError:
-        raise TableError("%s:%d: %s is not a number: %r" % (name, line, column, text))
-    if not low <= value <= high:
-        raise TableError("%s:%d: %s out of range: %d" % (name, line, column, value))
-    return value
-
-
-def reference(name, line, row, kind_column, row_column, kinds=KIND_TABLE):
-    kind = number(name, line, row, kind_column, 0, 9)
+def reference(row, kind_column, row_column, kinds=KIND_TABLE):
+    kind = number(row, kind_column, 0, 9)
     if kind not in kinds:
-        raise TableError("%s:%d: kind %d not allowed here" % (name, line, kind))
-    position = number(name, line, row, row_column, 0, KIND_TABLE[kind] - 1)
+        raise DataError("%s: kind %d not allowed here" % (row["_where"], kind))
+    position = number(row, row_column, 0, KIND_TABLE[kind] - 1)
     return kind, position
 
 
-def in_order(name, line, value, expected):
+def in_order(row, value, expected):
     if value != expected:
-        raise TableError("%s:%d: entry %d out of order (expected %d)" % (name, line, value, expected))
+        raise DataError("%s: entry %d out of order (expected %d)" % (row["_where"], value, expected))
 
 
 def field_rates(folder):
     rows = read(folder, "formats-fieldrate.tsv", ["rate", "rate_name", "format_fieldrate", "hertz", "mhz"], RATE_COUNT)
     result = []
-    for index, (line, row) in enumerate(rows):
-        in_order("formats-fieldrate.tsv", line, number("formats-fieldrate.tsv", line, row, "rate", 0, 99), index)
-        result.append(number("formats-fieldrate.tsv", line, row, "format_fieldrate", 0, 18))
+    for index, row in enumerate(rows):
+        in_order(row, number(row, "rate", 0, 99), index)
+        result.append(number(row, "format_fieldrate", 0, 18))
     return result
 
 
@@ -91,15 +65,15 @@ def format_info(folder):
     name = "formats-info.tsv"
     rows = read(folder, name, ["format", "format_name", "rate", "rate_name", "kind", "row", "cea_kind", "cea_row"], 349)
     table = {}
-    for line, row in rows:
-        fmt = number(name, line, row, "format", FORMAT_FIRST, FORMAT_LAST)
-        rate = number(name, line, row, "rate", 0, RATE_COUNT - 1)
+    for row in rows:
+        fmt = number(row, "format", FORMAT_FIRST, FORMAT_LAST)
+        rate = number(row, "rate", 0, RATE_COUNT - 1)
         if (fmt, rate) in table:
-            raise TableError("%s:%d: pair %d, %d repeated" % (name, line, fmt, rate))
+            raise DataError("%s: pair %d, %d repeated" % (row["_where"], fmt, rate))
         plain = (KIND_NONE, 0)
         if row["kind"] != "" or row["row"] != "":
-            plain = reference(name, line, row, "kind", "row")
-        table[(fmt, rate)] = (plain, reference(name, line, row, "cea_kind", "cea_row"))
+            plain = reference(row, "kind", "row")
+        table[(fmt, rate)] = (plain, reference(row, "cea_kind", "cea_row"))
     return table
 
 
@@ -107,9 +81,9 @@ def templates(folder):
     name = "formats-template.tsv"
     rows = read(folder, name, ["template", "label", "kind", "row"], 265)
     result = []
-    for index, (line, row) in enumerate(rows):
-        in_order(name, line, number(name, line, row, "template", 0, 264), index)
-        result.append(reference(name, line, row, "kind", "row"))
+    for index, row in enumerate(rows):
+        in_order(row, number(row, "template", 0, 264), index)
+        result.append(reference(row, "kind", "row"))
     return result
 
 
@@ -118,10 +92,10 @@ def defaults(folder):
     rows = read(folder, name, ["rate", "rate_name", "kind", "row", "kind_720p", "row_720p"], RATE_COUNT)
     plain_kinds = {0: SMPTE, 1: DMT, 4: COMMON, 7: CEA}
     result = []
-    for index, (line, row) in enumerate(rows):
-        in_order(name, line, number(name, line, row, "rate", 0, RATE_COUNT - 1), index)
-        result.append((reference(name, line, row, "kind", "row", plain_kinds),
-                       reference(name, line, row, "kind_720p", "row_720p", plain_kinds)))
+    for index, row in enumerate(rows):
+        in_order(row, number(row, "rate", 0, RATE_COUNT - 1), index)
+        result.append((reference(row, "kind", "row", plain_kinds),
+                       reference(row, "kind_720p", "row_720p", plain_kinds)))
     return result
 
 
@@ -130,33 +104,33 @@ def dpbox(folder):
     extra = ["SOURCE_STANDARD", "SOURCE_ROW", "MODES23_STANDARD", "MODES23_ROW"]
     rows = read(folder, name, ["ROW"] + [f[0] for f in FIELDS] + extra, 14)
     records, sources = [], []
-    for index, (line, row) in enumerate(rows):
-        in_order(name, line, number(name, line, row, "ROW", 0, 13), index)
+    for index, row in enumerate(rows):
+        in_order(row, number(row, "ROW", 0, 13), index)
         values = []
         for field, low, high in FIELDS:
             if low is None:
                 try:
                     values.append(check_name(row[field]))
                 except ValueError as error:
-                    raise TableError("%s:%d: %s" % (name, line, error))
+                    raise DataError("%s: %s" % (row["_where"], error))
             elif field == "RESERVED" and row[field] == "":
                 values.append(0)
             else:
-                values.append(number(name, line, row, field, low, 255 if field == "FORMAT_INDEX" else high))
+                values.append(number(row, field, low, 255 if field == "FORMAT_INDEX" else high))
         records.append(values)
         standard = row["SOURCE_STANDARD"]
         if standard not in STANDARDS:
-            raise TableError("%s:%d: unknown source standard %r" % (name, line, standard))
-        source = (STANDARDS[standard][0], number(name, line, row, "SOURCE_ROW", 0, STANDARDS[standard][1] - 1))
+            raise DataError("%s: unknown source standard %r" % (row["_where"], standard))
+        source = (STANDARDS[standard][0], number(row, "SOURCE_ROW", 0, STANDARDS[standard][1] - 1))
         replacement = (-1, 0)
         if row["MODES23_STANDARD"] != "" or row["MODES23_ROW"] != "":
             standard = row["MODES23_STANDARD"]
             if standard not in ("SMPTE", "COMMON"):
-                raise TableError("%s:%d: unknown replacement standard %r" % (name, line, standard))
+                raise DataError("%s: unknown replacement standard %r" % (row["_where"], standard))
             replacement = (STANDARDS[standard][0],
-                           number(name, line, row, "MODES23_ROW", 0, STANDARDS[standard][1] - 1))
+                           number(row, "MODES23_ROW", 0, STANDARDS[standard][1] - 1))
         if source in [s[0] for s in sources]:
-            raise TableError("%s:%d: source row repeated" % (name, line))
+            raise DataError("%s: source row repeated" % row["_where"])
         sources.append((source, replacement))
     return records, sources
 
@@ -165,50 +139,50 @@ def conversions(folder):
     name = "formats-conversions.tsv"
     rows = read(folder, name, ["conversion", "enumeration", "input", "result", "literal"], 33)
     results = {c: [] for c in CONVERSIONS}
-    for line, row in rows:
+    for row in rows:
         if row["conversion"] not in results:
-            raise TableError("%s:%d: unknown conversion %r" % (name, line, row["conversion"]))
+            raise DataError("%s: unknown conversion %r" % (row["_where"], row["conversion"]))
         target = results[row["conversion"]]
-        in_order(name, line, number(name, line, row, "input", 0, 99), len(target))
-        target.append(number(name, line, row, "result", 0, 99))
+        in_order(row, number(row, "input", 0, 99), len(target))
+        target.append(number(row, "result", 0, 99))
     fallback_name = "formats-conversion-fallbacks.tsv"
     fallbacks = {}
-    for line, row in read(folder, fallback_name, ["conversion", "enumeration", "result", "literal"], len(CONVERSIONS)):
+    for row in read(folder, fallback_name, ["conversion", "enumeration", "result", "literal"], len(CONVERSIONS)):
         if row["conversion"] not in results or row["conversion"] in fallbacks:
-            raise TableError("%s:%d: unexpected conversion %r" % (fallback_name, line, row["conversion"]))
-        fallbacks[row["conversion"]] = number(fallback_name, line, row, "result", -1, 99)
+            raise DataError("%s: unexpected conversion %r" % (row["_where"], row["conversion"]))
+        fallbacks[row["conversion"]] = number(row, "result", -1, 99)
     return [(results[c], fallbacks[c]) for c in CONVERSIONS]
 
 
 def layouts(folder, name, count):
     rows = read(folder, name, ["mode", "literal", "count", "columns", "rows"], count)
     result = []
-    for index, (line, row) in enumerate(rows):
-        in_order(name, line, number(name, line, row, "mode", 0, count - 1), index)
-        result.append(tuple(number(name, line, row, c, 1, 8) for c in ("count", "columns", "rows")))
+    for index, row in enumerate(rows):
+        in_order(row, number(row, "mode", 0, count - 1), index)
+        result.append(tuple(number(row, c, 1, 8) for c in ("count", "columns", "rows")))
     return result
 
 
 def aux_layouts(folder):
     name = "formats-aux-layouts.tsv"
     result = []
-    for index, (line, row) in enumerate(read(folder, name, ["capability", "outputs"], 8)):
-        in_order(name, line, number(name, line, row, "capability", 1, 8), index + 1)
-        result.append(number(name, line, row, "outputs", 1, 8))
+    for index, row in enumerate(read(folder, name, ["capability", "outputs"], 8)):
+        in_order(row, number(row, "capability", 1, 8), index + 1)
+        result.append(number(row, "outputs", 1, 8))
     return result
 
 
 def plug_cea(folder):
     name = "formats-plug-cea.tsv"
     plugs = {"ENUM_OUTPUT_PLUG_TYPE": [], "ENUM_IN_PLUG_TYPE": []}
-    for line, row in read(folder, name, ["enumeration", "value", "literal", "uses_cea"], 13):
+    for row in read(folder, name, ["enumeration", "value", "literal", "uses_cea"], 13):
         if row["enumeration"] not in plugs:
-            raise TableError("%s:%d: unknown enumeration %r" % (name, line, row["enumeration"]))
+            raise DataError("%s: unknown enumeration %r" % (row["_where"], row["enumeration"]))
         target = plugs[row["enumeration"]]
-        in_order(name, line, number(name, line, row, "value", 0, 99), len(target))
-        target.append(number(name, line, row, "uses_cea", 0, 1))
+        in_order(row, number(row, "value", 0, 99), len(target))
+        target.append(number(row, "uses_cea", 0, 1))
     if len(plugs["ENUM_OUTPUT_PLUG_TYPE"]) != 6 or len(plugs["ENUM_IN_PLUG_TYPE"]) != 7:
-        raise TableError("%s: expected 6 output and 7 input plug types" % name)
+        raise DataError("%s: expected 6 output and 7 input plug types" % name)
     return plugs["ENUM_OUTPUT_PLUG_TYPE"], plugs["ENUM_IN_PLUG_TYPE"]
 
 
@@ -284,15 +258,10 @@ def main():
     folder, output = sys.argv[1], sys.argv[2]
     try:
         text = generate(folder)
-    except TableError as error:
+    except DataError as error:
         sys.stderr.write("%s\n" % error)
         return 1
-    if os.path.exists(output):
-        with open(output, encoding="utf-8") as handle:
-            if handle.read() == text:
-                return 0
-    with open(output, "w", encoding="utf-8") as handle:
-        handle.write(text)
+    write_if_changed(output, text)
     return 0
 
 

@@ -9,7 +9,7 @@ set(_fmth_output ${CMAKE_CURRENT_BINARY_DIR}/FORMATS_HelperTableData.cpp)
 add_custom_command(
   OUTPUT ${_fmth_output}
   COMMAND Python3::Interpreter ${_fmth_generator} ${CMAKE_SOURCE_DIR}/catalogue/data ${_fmth_output}
-  DEPENDS ${_fmth_generator} ${CMAKE_SOURCE_DIR}/MODULES/QT_FORMAT_UTILS/generate_format_tables.py ${CMAKE_SOURCE_DIR}/catalogue/gen_text_blob.py ${_fmth_data}
+  DEPENDS ${_fmth_generator} ${CMAKE_SOURCE_DIR}/MODULES/QT_FORMAT_UTILS/generate_format_tables.py ${CMAKE_SOURCE_DIR}/catalogue/gen_text_blob.py ${CMAKE_SOURCE_DIR}/catalogue/tables.py ${_fmth_data}
   COMMENT "Generating format helper tables"
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_fmth_output})

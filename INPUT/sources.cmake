@@ -8,7 +8,7 @@ set(_inp_output ${CMAKE_CURRENT_BINARY_DIR}/INPUT_FormatTableData.cpp)
 add_custom_command(
   OUTPUT ${_inp_output}
   COMMAND Python3::Interpreter ${_inp_generator} ${CMAKE_SOURCE_DIR}/catalogue/data ${_inp_output}
-  DEPENDS ${_inp_generator} ${_inp_data}
+  DEPENDS ${_inp_generator} ${CMAKE_SOURCE_DIR}/catalogue/tables.py ${_inp_data}
   COMMENT "Generating input format tables"
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_inp_output})

@@ -8,7 +8,7 @@ set(_cat_outputs
 add_custom_command(
   OUTPUT ${_cat_outputs}
   COMMAND ${Python3_EXECUTABLE} ${_cat_dir}/gen_foundations.py ${_cat_dir}/data ${_cat_out}
-  DEPENDS ${_cat_dir}/gen_foundations.py
+  DEPENDS ${_cat_dir}/gen_foundations.py ${_cat_dir}/tables.py
           ${_cat_dir}/data/enumerations.tsv ${_cat_dir}/data/dimensions.tsv ${_cat_dir}/data/indexes.tsv
   COMMENT "Generating the enumeration, dimension and index catalogues"
   VERBATIM)

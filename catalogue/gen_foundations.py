@@ -14,6 +14,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tables import DataError, read_tsv  # noqa: E402
+
 LITERAL_RE = re.compile(r"^[A-Z0-9_]{1,34}$")
 ENUM_NAME_RE = re.compile(r"^ENUM_[A-Z0-9_]+$")
 DIM_NAME_RE = re.compile(r"^DIM_[A-Z0-9_]+$")
@@ -25,31 +28,6 @@ IDX_CLASS_HEADER = "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
 UINT32_MAX = 0xFFFFFFFF
 INT32_MIN = -0x80000000
-
-
-class DataError(Exception):
-    pass
-
-
-def read_tsv(path, columns):
-    with open(path, encoding="ascii", newline="") as f:
-        lines = f.read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    if not lines:
-        raise DataError("%s: empty file" % path)
-    header = lines[0].split("\t")
-    if header != columns:
-        raise DataError("%s: header %r, expected %r" % (path, header, columns))
-    rows = []
-    for number, line in enumerate(lines[1:], start=2):
-        cells = line.split("\t")
-        if len(cells) != len(columns):
-            raise DataError("%s:%d: %d cells, expected %d" % (path, number, len(cells), len(columns)))
-        row = dict(zip(columns, cells))
-        row["_where"] = "%s:%d" % (path, number)
-        rows.append(row)
-    return rows
 
 
 def parse_uint(text, where, what):
@@ -79,7 +57,7 @@ def check_unique_names(rows, pattern):
 
 
 def load_enums(path):
-    rows = read_tsv(path, ["position", "name", "count", "revision", "literals"])
+    rows = read_tsv(path, ["position", "name", "count", "revision", "literals"], encoding="ascii", where=True)
     check_positions(rows)
     check_unique_names(rows, ENUM_NAME_RE)
     enums = []
@@ -102,7 +80,7 @@ def load_enums(path):
 
 
 def load_dims(path, enum_names):
-    rows = read_tsv(path, ["position", "name", "min", "max", "enumeration", "revision"])
+    rows = read_tsv(path, ["position", "name", "min", "max", "enumeration", "revision"], encoding="ascii", where=True)
     check_positions(rows)
     check_unique_names(rows, DIM_NAME_RE)
     dims = []
@@ -120,7 +98,7 @@ def load_dims(path, enum_names):
 
 
 def load_indexes(path, dims_by_name):
-    rows = read_tsv(path, ["position", "name", "dimensions", "revision"])
+    rows = read_tsv(path, ["position", "name", "dimensions", "revision"], encoding="ascii", where=True)
     check_positions(rows)
     check_unique_names(rows, IDX_NAME_RE)
     indexes = []

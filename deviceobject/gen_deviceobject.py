@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "catalogue"))
 from gen_text_blob import TextBlob  # noqa: E402
+from tables import DataError, read_tsv  # noqa: E402
 
 COLUMNS = ["position", "kind", "type", "name", "parent", "dimension", "variable", "path"]
 KINDS = {"root": 0, "node": 1, "dim": 2, "leaf": 3}
@@ -26,33 +27,8 @@ VAR_RE = re.compile(r"^x[A-Z0-9_]+$")
 ROOT_NAME = "DeviceObject"
 
 
-class DataError(Exception):
-    pass
-
-
-def read_tsv(path, columns):
-    with open(path, encoding="ascii", newline="") as f:
-        lines = f.read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    if not lines:
-        raise DataError("%s: empty file" % path)
-    header = lines[0].split("\t")
-    if header[:len(columns)] != columns:
-        raise DataError("%s: header %r, expected %r" % (path, header, columns))
-    rows = []
-    for number, line in enumerate(lines[1:], start=2):
-        cells = line.split("\t")
-        if len(cells) != len(header):
-            raise DataError("%s:%d: %d cells, expected %d" % (path, number, len(cells), len(header)))
-        row = dict(zip(header, cells))
-        row["_where"] = "%s:%d" % (path, number)
-        rows.append(row)
-    return rows
-
-
 def load_tree(path, dim_names):
-    rows = read_tsv(path, COLUMNS)
+    rows = read_tsv(path, COLUMNS, encoding="ascii", where=True, more_columns=True)
     items = []
     children = {}
     variables = set()
@@ -156,7 +132,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     try:
-        dim_names = {r["name"] for r in read_tsv(argv[2], ["position", "name"])}
+        dim_names = {r["name"] for r in read_tsv(argv[2], ["position", "name"], encoding="ascii", where=True, more_columns=True)}
         items = load_tree(argv[1], dim_names)
         text = generate(items)
     except (DataError, OSError, UnicodeDecodeError) as error:

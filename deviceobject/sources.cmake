@@ -6,7 +6,7 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${_devobj_dir}/gen_deviceobject.py
           ${CMAKE_SOURCE_DIR}/catalogue/data/tree.tsv ${CMAKE_SOURCE_DIR}/catalogue/data/dimensions.tsv
           ${_devobj_out}
-  DEPENDS ${_devobj_dir}/gen_deviceobject.py ${CMAKE_SOURCE_DIR}/catalogue/gen_text_blob.py
+  DEPENDS ${_devobj_dir}/gen_deviceobject.py ${CMAKE_SOURCE_DIR}/catalogue/gen_text_blob.py ${CMAKE_SOURCE_DIR}/catalogue/tables.py
           ${CMAKE_SOURCE_DIR}/catalogue/data/tree.tsv ${CMAKE_SOURCE_DIR}/catalogue/data/dimensions.tsv
   COMMENT "Generating the device-object tree table"
   VERBATIM)

@@ -5,14 +5,15 @@ that embeds it with the twelve application fonts.
 
 usage: generate_launcher_tables.py <data folder> <fonts folder> <output folder>
 """
-import csv
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "catalogue"))
+from tables import read_tsv  # noqa: E402
+
 
 def read(data, name):
-    with open(os.path.join(data, "launcher-" + name + ".tsv"), newline="") as f:
-        return list(csv.DictReader(f, delimiter="\t"))
+    return read_tsv(os.path.join(data, "launcher-" + name + ".tsv"))
 
 
 def cstr(text):

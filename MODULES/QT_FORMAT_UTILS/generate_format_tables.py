@@ -4,12 +4,12 @@ tables, read from catalogue/data/formats-*.tsv, as C++ data.
 
 usage: generate_format_tables.py <data folder> <output .cpp>
 """
-import csv
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "catalogue"))
 from gen_text_blob import TextBlob  # noqa: E402
+from tables import DataError, read_tsv, write_if_changed  # noqa: E402
 
 FIELDS = [
     # name, minimum, maximum
@@ -72,37 +72,35 @@ def c_string(text):
 
 
 def read_table(path, count, extra):
-    with open(path, newline="", encoding="utf-8") as handle:
-        reader = csv.reader(handle, delimiter="\t", quoting=csv.QUOTE_NONE)
-        header = next(reader)
-        expected = ["ROW"] + [f[0] for f in FIELDS] + extra
-        if header != expected:
-            fail(path, 1, "unexpected columns")
-        rows = []
-        for line, cells in enumerate(reader, start=2):
-            if len(cells) != len(expected):
-                fail(path, line, "expected %d cells, found %d" % (len(expected), len(cells)))
-            if int(cells[0]) != len(rows):
-                fail(path, line, "row %s out of order" % cells[0])
-            values = []
-            for (name, low, high), cell in zip(FIELDS, cells[1:]):
-                if low is None:
-                    try:
-                        values.append(check_name(cell))
-                    except ValueError as error:
-                        fail(path, line, str(error))
-                    continue
-                if not cell.isdigit():
-                    fail(path, line, "%s is not a number: %r" % (name, cell))
-                value = int(cell)
-                if not low <= value <= high:
-                    fail(path, line, "%s out of range: %d" % (name, value))
-                values.append(value)
-            if values[21] != len(rows):
-                fail(path, line, "FORMAT_INDEX differs from the row")
-            rows.append((values, cells[1 + len(FIELDS):]))
-    if len(rows) != count:
-        fail(path, len(rows) + 1, "expected %d rows, found %d" % (count, len(rows)))
+    columns = ["ROW"] + [f[0] for f in FIELDS] + extra
+    try:
+        table = read_tsv(path, columns, count, where=True)
+    except DataError as error:
+        sys.stderr.write("%s\n" % error)
+        sys.exit(1)
+    rows = []
+    for row in table:
+        line = row["_line"]
+        cells = [row[column] for column in columns]
+        if int(cells[0]) != len(rows):
+            fail(path, line, "row %s out of order" % cells[0])
+        values = []
+        for (name, low, high), cell in zip(FIELDS, cells[1:]):
+            if low is None:
+                try:
+                    values.append(check_name(cell))
+                except ValueError as error:
+                    fail(path, line, str(error))
+                continue
+            if not cell.isdigit():
+                fail(path, line, "%s is not a number: %r" % (name, cell))
+            value = int(cell)
+            if not low <= value <= high:
+                fail(path, line, "%s out of range: %d" % (name, value))
+            values.append(value)
+        if values[21] != len(rows):
+            fail(path, line, "FORMAT_INDEX differs from the row")
+        rows.append((values, cells[1 + len(FIELDS):]))
     return rows
 
 
@@ -156,13 +154,7 @@ def main():
     out.extend(names.define("FormatUtilsNames").rstrip("\n").split("\n"))
     out.append("")
     out.extend(tables)
-    text = "\n".join(out)
-    if os.path.exists(output):
-        with open(output, encoding="utf-8") as handle:
-            if handle.read() == text:
-                return 0
-    with open(output, "w", encoding="utf-8") as handle:
-        handle.write(text)
+    write_if_changed(output, "\n".join(out))
     return 0
 
 

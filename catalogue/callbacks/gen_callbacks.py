@@ -12,6 +12,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from tables import read_tsv  # noqa: E402
+
 CLASSES = {
     # class_var_type: (class code, class, value type, by-value)
     'BOOL': ('VAR_EXT_CB_BOOL', 'CLASS_VARS_BOOL', 'bool', True),
@@ -79,10 +82,7 @@ def main(argv):
         return 2
     tsv, folder, out = argv[1], argv[2], argv[3]
     ident_source = argv[4] if len(argv) == 5 and os.path.exists(argv[4]) else tsv
-    with open(tsv, encoding='utf-8') as handle:
-        lines = [l for l in handle.read().split('\n') if l]
-    head = lines[0].split('\t')
-    rows = [dict(zip(head, l.split('\t'))) for l in lines[1:]]
+    rows = read_tsv(tsv)
     defined = defined_functions(folder)
     with open(ident_source, 'rb') as handle:
         ident = hashlib.sha1(handle.read()).hexdigest()

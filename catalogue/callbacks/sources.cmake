@@ -10,7 +10,7 @@ add_custom_command(
   OUTPUT ${_cb_out}
   COMMAND ${Python3_EXECUTABLE} ${_cb_dir}/gen_callbacks.py ${CMAKE_SOURCE_DIR}/catalogue/data/external-callbacks.tsv
           ${_cb_dir} ${_cb_out} ${CMAKE_SOURCE_DIR}/catalogue/data/external.tsv
-  DEPENDS ${_cb_dir}/gen_callbacks.py ${CMAKE_SOURCE_DIR}/catalogue/data/external-callbacks.tsv ${_cb_sources}
+  DEPENDS ${_cb_dir}/gen_callbacks.py ${CMAKE_SOURCE_DIR}/catalogue/tables.py ${CMAKE_SOURCE_DIR}/catalogue/data/external-callbacks.tsv ${_cb_sources}
   COMMENT "Generating the external callback table"
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_cb_out})

@@ -6,7 +6,7 @@ set(_ext_outputs ${_ext_out}/CATALOGUE_External.h ${_ext_out}/CATALOGUE_External
 add_custom_command(
   OUTPUT ${_ext_outputs}
   COMMAND ${Python3_EXECUTABLE} ${_ext_dir}/gen_external.py ${_ext_data} ${_ext_out}
-  DEPENDS ${_ext_dir}/gen_external.py ${_ext_dir}/../gen_text_blob.py ${_ext_data}/external.tsv ${_ext_data}/external-default-lists.tsv
+  DEPENDS ${_ext_dir}/gen_external.py ${_ext_dir}/../gen_text_blob.py ${_ext_dir}/../tables.py ${_ext_data}/external.tsv ${_ext_data}/external-default-lists.tsv
   COMMENT "Generating the external variable catalogue"
   VERBATIM)
 set_source_files_properties(${_ext_out}/CATALOGUE_External.cpp PROPERTIES

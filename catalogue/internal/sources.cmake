@@ -6,7 +6,7 @@ set(_int_outputs ${_int_out}/CATALOGUE_Internal.h ${_int_out}/CATALOGUE_Internal
 add_custom_command(
   OUTPUT ${_int_outputs}
   COMMAND ${Python3_EXECUTABLE} ${_int_dir}/gen_internal.py ${_int_data} ${_int_out}
-  DEPENDS ${_int_dir}/gen_internal.py ${_int_dir}/../gen_text_blob.py ${_int_data}/internal.tsv
+  DEPENDS ${_int_dir}/gen_internal.py ${_int_dir}/../gen_text_blob.py ${_int_dir}/../tables.py ${_int_data}/internal.tsv
   COMMENT "Generating the internal variable catalogue"
   VERBATIM)
 set_source_files_properties(${_int_out}/CATALOGUE_Internal.cpp PROPERTIES

@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from gen_text_blob import TextBlob  # noqa: E402
+from tables import DataError, read_tsv  # noqa: E402
 
 COLUMNS = [
     "position", "group", "name", "id", "code", "class_var_type", "index", "enum", "size_from", "min", "max",
@@ -49,28 +50,6 @@ GROUP_RE = re.compile(r"^[A-Z0-9_]+$")
 OBJ_RE = re.compile(r"^(IDX|ENUM|DIM)_[A-Z0-9_]+$")
 FLOAT_RE = re.compile(r"^-?[0-9]+(\.[0-9]+)?$")
 INT_RE = re.compile(r"^-?[0-9]+$")
-
-
-class DataError(Exception):
-    pass
-
-
-def read_rows(path):
-    with open(path, encoding="utf-8", newline="") as f:
-        lines = f.read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    if not lines or lines[0].split("\t") != COLUMNS:
-        raise DataError("%s: unexpected header" % path)
-    rows = []
-    for number, line in enumerate(lines[1:], start=2):
-        cells = line.split("\t")
-        if len(cells) != len(COLUMNS):
-            raise DataError("%s:%d: %d cells, expected %d" % (path, number, len(cells), len(COLUMNS)))
-        row = dict(zip(COLUMNS, cells))
-        row["_where"] = "%s:%d" % (path, number)
-        rows.append(row)
-    return rows
 
 
 def fail(row, text):
@@ -607,7 +586,7 @@ def main(argv):
         sys.stderr.write("usage: gen_public.py <public.tsv> <out-dir>\n")
         return 2
     try:
-        rows = read_rows(argv[1])
+        rows = read_tsv(argv[1], COLUMNS, where=True)
         groups = check_rows(rows)
         generate(rows, groups, argv[2])
     except (DataError, OSError) as error:

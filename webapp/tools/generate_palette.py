@@ -7,9 +7,11 @@ Each colour NAME of the table becomes --name (lower case, "_" as "-"); the
 launcher's #AARRGGBB values become rgba(). Standard library only.
 """
 
+import os
 import sys
 
-from tables import read_tsv, write_text
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "catalogue"))
+from tables import read_tsv, write_text  # noqa: E402
 
 
 def css_colour(value):

@@ -16,7 +16,8 @@ import json
 import os
 import sys
 
-from tables import DataError, read_tsv, write_text
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "catalogue"))
+from tables import DataError, read_tsv, write_text  # noqa: E402
 
 ROOT = "DeviceObject"
 # Flag bit of a variable a protocol client may write.
