@@ -3,16 +3,19 @@
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsFloat.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -386,6 +389,85 @@ private slots:
         CLASS_VARS_BOOL_ARRAY Back(Json, nullptr, &Enums);
         QVERIFY(Back.IsValid());
         QVERIFY(!Back.TransmitAsBitField());
+    }
+
+    // The JSON forms of byte and list values: an array of one element up to
+    // the variable's count, the rest from the default; with an enumeration,
+    // each element one of its literals.
+    void arrayJsonForms()
+    {
+        QMap<int, QString> Names{{0, "A"}, {1, "B"}, {7, "H"}};
+        CLASS_VARS_ENUM Enum("ENUM_ABH", &Names, nullptr, nullptr, 0);
+        auto Bytes = [](CLASS_VARS_ENUM const *Named) {
+            return std::make_unique<CLASS_VARS_BYTE_ARRAY>(1, 1, "T", "G", "S", "Y", 0, 0, 255, 1, true, nullptr,
+                                                           nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr, Named, 3, "TAB_BYTE");
+        };
+        auto List = [](CLASS_VARS_ENUM const *Named) {
+            return std::make_unique<CLASS_VARS_VARIANT_ARRAY>(1, 1, "T", "G", "S", "L", 0, QVariant(0u), QVariant(200u),
+                                                              QVariant(1u), true, nullptr, nullptr, "", "", 0, 0, "",
+                                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                              Named, 3, 0, QMetaType::UInt, "TAB_DWORD");
+        };
+        std::unique_ptr<CLASS_VARS> const Vars[2][2] = {{Bytes(nullptr), Bytes(&Enum)}, {List(nullptr), List(&Enum)}};
+        enum
+        {
+            BYTES,
+            LIST
+        };
+        struct T_CASE
+        {
+            int Kind;
+            bool WithEnum;
+            QJsonValue Json;
+            QList<double> Expected; // empty: refused
+        };
+        T_CASE const Cases[] = {
+            {BYTES, false, QJsonArray{5, 200}, {5, 200, 1}},
+            {BYTES, false, QJsonArray{0, 1, 2}, {0, 1, 2}},
+            {BYTES, false, QJsonArray{256}, {}},
+            {LIST, false, QJsonArray{5.5, 0.25}, {5.5, 0.25, 1}},
+            {LIST, false, QJsonArray{200.5}, {}},
+            {LIST, false, QJsonArray{"5.5"}, {}},
+        };
+        // Both kinds alike: the array's length, and the literals of an enumeration.
+        struct T_COMMON
+        {
+            bool WithEnum;
+            QJsonValue Json;
+            QList<double> Expected;
+        };
+        T_COMMON const Common[] = {
+            {false, QJsonArray{}, {}},    {false, QJsonArray{1.5, 2.5, 3.5, 4.5}, {}},
+            {false, QJsonValue(5.5), {}}, {true, QJsonArray{"H", "A"}, {7, 0, 1}},
+            {true, QJsonArray{"C"}, {}},  {true, QJsonArray{7}, {}},
+            {true, QJsonArray{"a"}, {}},  {true, QJsonArray{"B", "B", "B", "B"}, {}},
+        };
+        QList<T_CASE> All(std::begin(Cases), std::end(Cases));
+        for (T_COMMON const &Row : Common)
+            for (int Kind : {BYTES, LIST})
+                All << T_CASE{Kind, Row.WithEnum, Row.Json, Row.Expected};
+        for (T_CASE const &Case : All)
+        {
+            CLASS_VARS const &Var = *Vars[Case.Kind][Case.WithEnum ? 1 : 0];
+            QVariant const Got = Var.GetValueFromJson(Case.Json, 0);
+            QString const What =
+                Var.GetVarName() + (Case.WithEnum ? " named " : " ") +
+                QString::fromUtf8(QJsonDocument(QJsonObject{{"v", Case.Json}}).toJson(QJsonDocument::Compact));
+            if (Case.Expected.isEmpty())
+            {
+                QVERIFY2(!Got.isValid(), qPrintable(What));
+                continue;
+            }
+            QList<double> Values;
+            if (Case.Kind == BYTES)
+                for (char Byte : Got.toByteArray())
+                    Values << static_cast<unsigned char>(Byte);
+            else
+                for (QVariant const &Element : Got.toList())
+                    Values << Element.toDouble();
+            QVERIFY2(Values == Case.Expected, qPrintable(What));
+        }
     }
 };
 DRX_TEST(TestVariables)

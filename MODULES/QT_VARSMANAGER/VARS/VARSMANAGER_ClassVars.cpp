@@ -9,6 +9,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -423,4 +424,22 @@ void CLASS_VARS::LinearGetAll(T_VAR_EVT_SRC const &Sources, Bool DefaultFilter, 
 {
     QStringList const Copy = Sources;
     InternalGetAll(Copy, DefaultFilter && !HasACustomDefaultValue(), CacheKey);
+}
+
+bool CLASS_VARS::JsonArrayElements(QJsonValue const &Value, int MinCount, QJsonArray &Elements) const
+{
+    if (!Value.isArray())
+        return false;
+    Elements = Value.toArray();
+    return Elements.size() >= MinCount && Elements.size() <= GetItemArrayCount();
+}
+
+bool CLASS_VARS::JsonEnumValue(QJsonValue const &Element, int &Number) const
+{
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    if (Enum == nullptr || !Element.isString())
+        return false;
+    QString const Text = Element.toString();
+    Number = Enum->GetDigitalValue(Text);
+    return Enum->GetLiteralValue(Number) == Text && Enum->GetValues()->contains(Number);
 }

@@ -26,6 +26,7 @@ class CLASS_VARS_DIM;
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
 class CLASS_VARS_ITEM;
+class QJsonArray;
 class QJsonObject;
 class QJsonValue;
 
@@ -177,6 +178,12 @@ protected:
     void TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message) const;
     void TraceIndexError(char const *SourcePath, char const *Function, int Line) const;
     void TraceLinearIndexError(char const *SourcePath, char const *Function, int Line, int LinearIndex) const;
+    // The elements of Value, the JSON form of an array variable's value:
+    // false unless it is an array of MinCount to GetItemArrayCount() elements.
+    bool JsonArrayElements(QJsonValue const &Value, int MinCount, QJsonArray &Elements) const;
+    // The value of the variable's enumeration that Element names: false unless
+    // Element is a string and one of its literals.
+    bool JsonEnumValue(QJsonValue const &Element, int &Number) const;
 
     unsigned int VarID = 0;
     unsigned int CommID = 0;

@@ -152,22 +152,19 @@ bool CLASS_VARS_BOOL_ARRAY::CheckValue(QVariant const &Value) const
 
 QVariant CLASS_VARS_BOOL_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
 {
-    if (!Value.isArray())
+    QJsonArray Array;
+    if (!JsonArrayElements(Value, 0, Array))
         return QVariant();
-    QJsonArray const Array = Value.toArray();
     int const Count = GetItemArrayCount();
-    if (Array.size() > Count)
-        return QVariant();
     QBitArray Bits;
-    CLASS_VARS_ENUM const *Enum = GetEnum();
-    if (Enum != nullptr)
+    if (GetEnum() != nullptr)
     {
+        // The literals of the set bits.
         Bits = QBitArray(Count, false);
         for (QJsonValue const &Element : Array)
         {
-            QString const Text = Element.toString();
-            int const Bit = Enum->GetDigitalValue(Text);
-            if (!Element.isString() || Enum->GetLiteralValue(Bit) != Text || !Enum->GetValues()->contains(Bit))
+            int Bit = 0;
+            if (!JsonEnumValue(Element, Bit))
                 return QVariant();
             if (Bit >= 0 && Bit < Count)
                 Bits.setBit(Bit);

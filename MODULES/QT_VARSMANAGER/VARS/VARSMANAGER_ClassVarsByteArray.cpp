@@ -181,32 +181,18 @@ bool CLASS_VARS_BYTE_ARRAY::CheckValue(QVariant const &Value) const
 
 QVariant CLASS_VARS_BYTE_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
 {
-    if (!Value.isArray())
-        return QVariant();
-    QJsonArray const Array = Value.toArray();
-    if (Array.size() > GetItemArrayCount() || Array.size() < 1)
+    QJsonArray Array;
+    if (!JsonArrayElements(Value, 1, Array))
         return QVariant();
     std::vector<int> Dims;
     GetIndexInList(LinearIndex, Dims);
     QByteArray Bytes = GetByteArrayDefaultValue(Dims);
-    CLASS_VARS_ENUM const *Enum = GetEnum();
+    bool const Named = GetEnum() != nullptr;
     for (int i = 0; i < Array.size() && i < Bytes.size(); ++i)
     {
-        int Number;
-        if (Enum != nullptr)
-        {
-            QString const Text = Array.at(i).toString();
-            Number = Enum->GetDigitalValue(Text);
-            if (!Array.at(i).isString() || Enum->GetLiteralValue(Number) != Text ||
-                !Enum->GetValues()->contains(Number))
-                return QVariant();
-        }
-        else
-        {
-            Number = Array.at(i).toInt(-1);
-            if (Number < 0 || Number > 255)
-                return QVariant();
-        }
+        int Number = Array.at(i).toInt(-1);
+        if (Named ? !JsonEnumValue(Array.at(i), Number) : (Number < 0 || Number > 255))
+            return QVariant();
         Bytes[i] = static_cast<char>(Number & 0xFF);
     }
     return VerifyVarValue(Bytes) ? QVariant(Bytes) : QVariant();

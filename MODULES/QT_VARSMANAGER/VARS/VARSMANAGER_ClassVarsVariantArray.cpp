@@ -243,27 +243,19 @@ bool CLASS_VARS_VARIANT_ARRAY::CheckValue(QVariant const &Value) const
 
 QVariant CLASS_VARS_VARIANT_ARRAY::GetValueFromJson(QJsonValue const &Value, int LinearIndex) const
 {
-    if (!Value.isArray())
-        return QVariant();
-    QJsonArray const Array = Value.toArray();
-    if (Array.size() > GetItemArrayCount() || Array.size() < 1)
+    QJsonArray Array;
+    if (!JsonArrayElements(Value, 1, Array))
         return QVariant();
     std::vector<int> Dims;
     GetIndexInList(LinearIndex, Dims);
     T_LIST List = GetVariantArrayDefaultValue(Dims);
-    CLASS_VARS_ENUM const *Enum = GetEnum();
+    bool const Named = GetEnum() != nullptr;
     for (int i = 0; i < Array.size() && i < List.size(); ++i)
     {
-        if (Enum != nullptr)
-        {
-            QString const Text = Array.at(i).toString();
-            int const Number = Enum->GetDigitalValue(Text);
-            if (Enum->GetLiteralValue(Number) != Text || !Enum->GetValues()->contains(Number))
-                return QVariant();
-            List[i] = QVariant(Number);
-        }
-        else
-            List[i] = Array.at(i).toVariant();
+        int Number = 0;
+        if (Named && !JsonEnumValue(Array.at(i), Number))
+            return QVariant();
+        List[i] = Named ? QVariant(Number) : Array.at(i).toVariant();
     }
     return VerifyVarValue(List) ? QVariant(List) : QVariant();
 }
