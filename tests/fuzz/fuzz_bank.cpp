@@ -1,6 +1,6 @@
 // A bank file read back into a variable: the input, named by its CRC as the
-// bank names its files, lies in the folder of every variable of a file bank
-// and in the descriptions' folders; the bank loads and recalls them.
+// bank names its files, lies in the folders of a file bank whose variable or
+// description it names (or in one of them); the bank loads and recalls them.
 
 #include "fuzz_bank_vars.h"
 #include "fuzz_harness.h"
@@ -10,63 +10,106 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
+
+#include <cstdio>
 
 namespace
 {
-struct T_FOLDERS
+// A folder of the bank, the name its files hold, and its file now.
+struct T_FOLDER
+{
+    QString Path;
+    QByteArray Name;
+    QString File;
+};
+
+struct T_BANK
 {
     QString Var;
     QString Dim;
-    QStringList Written;
+    QList<T_FOLDER> Folders;
 };
 
-// The bank's folders, made once; the files of the previous input go.
-T_FOLDERS &Folders()
+// The bank's folders, made once.
+T_BANK &Bank(FUZZ_BANK_VARS const &Session)
 {
-    static T_FOLDERS Made = [] {
-        T_FOLDERS F;
+    static T_BANK Made = [&Session] {
+        T_BANK B;
         QString const Root = DrxFuzz::WorkFolder() + "/bank";
-        F.Var = Root + "/SaveVarFileBank";
-        F.Dim = Root + "/SaveDimensionsFileBank";
-        QDir().mkpath(F.Var);
-        QFile Version(F.Var + "/Version.ini");
+        B.Var = Root + "/SaveVarFileBank";
+        B.Dim = Root + "/SaveDimensionsFileBank";
+        for (auto const &Var : Session.Vars)
+            B.Folders.append({B.Var + "/" + GetVarDirName(Var.get()), Var->GetVarName().toLatin1(), QString()});
+        B.Folders.append({B.Dim + "/ENUM/ENUM_FUZZ_MODE", "ENUM_FUZZ_MODE", QString()});
+        B.Folders.append({B.Dim + "/DIM/DIM_FUZZ_4", "DIM_FUZZ_4", QString()});
+        B.Folders.append({B.Dim + "/INDEX/IDX_FUZZ_4", "IDX_FUZZ_4", QString()});
+        for (T_FOLDER const &Folder : B.Folders)
+            QDir().mkpath(Folder.Path);
+        QFile Version(B.Var + "/Version.ini");
         if (Version.open(QIODevice::WriteOnly))
             Version.write("[General]\nVERSION=1.0.0\nTYPE=2\n");
-        return F;
+        return B;
     }();
-    for (QString const &Path : Made.Written)
-        QFile::remove(Path);
-    Made.Written.clear();
     return Made;
 }
 
-void Place(T_FOLDERS &F, QString const &Folder, QByteArray const &Content)
+// The input as the one file of Folder: the previous input's file written
+// over, cut to size and renamed (a new file and a removal each time would
+// cost the file system many times the run itself).
+void Place(T_FOLDER &Folder, QByteArray const &Content)
 {
-    QDir().mkpath(Folder);
-    QFile File(Folder + "/" + BankFileName(Content));
-    if (File.open(QIODevice::WriteOnly))
+    QString const Path = Folder.Path + "/" + BankFileName(Content);
+    QFile File(Folder.File.isEmpty() ? Path : Folder.File);
+    if (File.open(QIODevice::ReadWrite))
+    {
         File.write(Content);
-    F.Written << File.fileName();
+        File.resize(Content.size());
+        File.close();
+    }
+    if (!Folder.File.isEmpty() && Folder.File != Path)
+        std::rename(QFile::encodeName(Folder.File).constData(), QFile::encodeName(Path).constData());
+    Folder.File = Path;
+}
+
+// Folder left without a file.
+void Clear(T_FOLDER &Folder)
+{
+    if (Folder.File.isEmpty())
+        return;
+    QFile::remove(Folder.File);
+    Folder.File.clear();
 }
 } // namespace
 
 DRX_FUZZ_TARGET
 {
-    T_FOLDERS &F = Folders();
     QByteArray const Bytes = DrxFuzz::Input(Data, Size);
     FUZZ_BANK_VARS Session;
-    for (auto const &Var : Session.Vars)
-        Place(F, F.Var + "/" + GetVarDirName(Var.get()), Bytes);
-    Place(F, F.Dim + "/ENUM/ENUM_FUZZ_MODE", Bytes);
-    Place(F, F.Dim + "/DIM/DIM_FUZZ_4", Bytes);
-    Place(F, F.Dim + "/INDEX/IDX_FUZZ_4", Bytes);
+    T_BANK &B = Bank(Session);
+    // The input lies in the folders whose name it holds, or in one chosen by
+    // its checksum; the others stay empty. A load decodes every file, and a
+    // file's recall is reached in its own folder only: a copy in each folder
+    // decoded the same bytes eleven times, ten of them for a refusal.
+    bool Named = false;
+    for (T_FOLDER const &Folder : B.Folders)
+        Named = Named || Bytes.contains(Folder.Name);
+    int const Chosen = int(qChecksum(Bytes.constData(), uint(Bytes.size())) % uint(B.Folders.size()));
+    for (int i = 0; i < B.Folders.size(); ++i)
+    {
+        T_FOLDER &Folder = B.Folders[i];
+        if (Named ? Bytes.contains(Folder.Name) : i == Chosen)
+            Place(Folder, Bytes);
+        else
+            Clear(Folder);
+    }
 
-    std::unique_ptr<CLASS_VARS_BANK_FILE> Bank(new CLASS_VARS_BANK_FILE({QStringLiteral("MEM")}, "FILE_BANK", F.Var,
-                                                                        F.Dim, true, "1.0.0", nullptr,
+    std::unique_ptr<CLASS_VARS_BANK_FILE> File(new CLASS_VARS_BANK_FILE({QStringLiteral("MEM")}, "FILE_BANK", B.Var,
+                                                                        B.Dim, true, "1.0.0", nullptr,
                                                                         CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR));
     {
         CLASS_VARS_MEM_FAT Fat;
-        Fat.AddBank(Bank.get());
+        Fat.AddBank(File.get());
         for (auto const &Var : Session.Vars)
             Fat.AddVar(Var.get());
         Fat.LoadBank("FILE_BANK", &Session.Indexes, &Session.Enums);

@@ -73,8 +73,11 @@ QString DrxFuzz::WorkFolder()
 QString DrxFuzz::InputFile(QString const &Name, uint8_t const *Data, size_t Size)
 {
     QString const Path = WorkFolder() + "/" + Name;
+    // Written over the previous input and then cut to size: a file truncated
+    // to nothing and written again is flushed to the disk when it is closed
+    // (ext4), many times the cost of the run itself.
     QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Input(Data, Size)) != qint64(Size))
+    if (!File.open(QIODevice::ReadWrite) || File.write(Input(Data, Size)) != qint64(Size) || !File.resize(qint64(Size)))
         return QString();
     return Path;
 }

@@ -5,14 +5,19 @@
 #include "fuzz_harness.h"
 
 #include "QT_UTILS/UTILS_ByteSource.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 
 namespace
 {
 // What is drawn of one streamed answer: the whole tree answers with 100 MB,
-// and a fetch of it walks every leaf for little text.
-int const AnswerBytes = 64 * 1024;
+// and a fetch of it walks every leaf for little text. A slice ends at its
+// bytes or after its first steps (no time given): the same slices every run
+// of an input, and a few of them reach every kind of step of the answer
+// (forms opened, leaves, a slice resumed) without walking the whole tree.
+int const AnswerBytes = 4 * 1024;
 int const AnswerSlices = 4;
+int const SliceBytes = 1024;
 }
 
 DRX_FUZZ_TARGET
@@ -38,9 +43,11 @@ DRX_FUZZ_TARGET
         if (Event.Value.userType() == qMetaTypeId<T_UTILS_BYTE_SOURCE>())
         {
             T_UTILS_BYTE_SOURCE const Source = Event.Value.value<T_UTILS_BYTE_SOURCE>();
+            if (auto *Tree = dynamic_cast<CLASS_VARS_TREE_ANSWER *>(Source.data()))
+                Tree->SetSliceTime(0);
             QByteArray Out;
             for (int Slice = 0; Slice < AnswerSlices && Out.size() < AnswerBytes; ++Slice)
-                if (Source->Produce(Out, 16 * 1024))
+                if (Source->Produce(Out, SliceBytes))
                     break;
             continue;
         }

@@ -117,8 +117,8 @@ bool CLASS_QVJ_TRANSCODER::NewDataReceived(QByteArray const &Data, QByteArray &A
 
 void CLASS_QVJ_TRANSCODER::RegisterBufferKey(QString const &Key)
 {
+    // Grows with what is received, up to BUFFER_LIMIT.
     auto *Buffer = new QByteArray;
-    Buffer->reserve(BUFFER_LIMIT);
     delete NotTreatedBuffer.value(Key, nullptr);
     NotTreatedBuffer.insert(Key, Buffer);
 }
