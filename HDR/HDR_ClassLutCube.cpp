@@ -58,6 +58,22 @@ quint64 Code9(float a)
     double const m = static_cast<double>(std::max(a, -0.5f));
     return static_cast<quint64>(std::floor(std::min(m * 256.0 + 128.0, 511.0)));
 }
+
+// The next line of File, with its end, into Line (whose memory is kept).
+void ReadWholeLine(QFile &File, QByteArray &Line)
+{
+    Line.resize(0);
+    char Chunk[512];
+    for (;;)
+    {
+        qint64 const Read = File.readLine(Chunk, sizeof Chunk);
+        if (Read <= 0)
+            return;
+        Line.append(Chunk, int(Read));
+        if (Read < qint64(sizeof Chunk) - 1 || Chunk[Read - 1] == '\n')
+            return;
+    }
+}
 } // namespace
 
 CLASS_LUT_CUBE::CLASS_LUT_CUBE(QString const &path)
@@ -69,19 +85,23 @@ CLASS_LUT_CUBE::CLASS_LUT_CUBE(QString const &path)
         return;
     }
     int lineNumber = 0;
+    // One buffer for every line: QIODevice::readLine() without a size takes
+    // 16 KiB for each line and gives it back, 35,937 times for a 33-point table.
+    QByteArray raw;
+    raw.reserve(512);
     while (!file.atEnd())
     {
-        QByteArray line = file.readLine();
+        ReadWholeLine(file, raw);
         ++lineNumber;
         // Text-mode reading: a CR LF end is read as LF.
-        if (line.endsWith("\r\n"))
-            line.remove(line.size() - 2, 1);
-        if (line.contains('\r'))
+        if (raw.endsWith("\r\n"))
+            raw.remove(raw.size() - 2, 1);
+        if (raw.contains('\r'))
         {
             QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Line contains \r(0x0D) caracters", 0);
             return;
         }
-        line = line.trimmed();
+        QByteArray const line = raw.trimmed();
         if (line.size() > MaxLineSize)
         {
             QvTracesLevelError(TRACE_LOCATION(SourcePath) + "Line size exceed 250 caracters", 0);

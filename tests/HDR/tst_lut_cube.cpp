@@ -120,6 +120,14 @@ private slots:
         QTest::newRow("data line of 251 bytes") << "LUT_3D_SIZE 2\n" + Data251 + "\n"
                                                 << false << 2 << 2 << 0 << "CLASS_LUT_CUBE"
                                                 << "Line size exceed 250 caracters";
+        // Lines longer than one read: blanks around a value, and a long line ending the file.
+        QTest::newRow("data line within 1,000 blanks")
+            << "LUT_3D_SIZE 2\n" + QByteArray(600, ' ') + "0 0 0" + QByteArray(600, ' ') + "\n" + Lines(7) << true << 2
+            << 2 << 8 << ""
+            << "";
+        QTest::newRow("long last line without end")
+            << "LUT_3D_SIZE 2\n" + Lines(8) + "#" + QByteArray(1023, 'x') << false << 2 << 2 << 8 << "CLASS_LUT_CUBE"
+            << "Line size exceed 250 caracters";
         QTest::newRow("two values") << "LUT_3D_SIZE 2\n0 0\n" + Lines(1) << true << 2 << 2 << 1 << "CLASS_LUT_CUBE"
                                     << "Unknow keyword or data";
         QTest::newRow("tab separated") << "LUT_3D_SIZE 2\n0\t0\t0\n" + Lines(1) << true << 2 << 2 << 1
