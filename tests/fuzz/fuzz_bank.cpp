@@ -16,12 +16,15 @@
 
 namespace
 {
-// A folder of the bank, the name its files hold, and its file now.
+// A folder of the bank, the name its files hold, and its file (there when
+// Held; the name is kept when it goes, so that an input allocates and frees
+// alike and no leak check of the heap follows it).
 struct T_FOLDER
 {
     QString Path;
     QByteArray Name;
     QString File;
+    bool Held;
 };
 
 struct T_BANK
@@ -40,15 +43,16 @@ T_BANK &Bank(FUZZ_BANK_VARS const &Session)
         B.Var = Root + "/SaveVarFileBank";
         B.Dim = Root + "/SaveDimensionsFileBank";
         for (auto const &Var : Session.Vars)
-            B.Folders.append({B.Var + "/" + GetVarDirName(Var.get()), Var->GetVarName().toLatin1(), QString()});
-        B.Folders.append({B.Dim + "/ENUM/ENUM_FUZZ_MODE", "ENUM_FUZZ_MODE", QString()});
-        B.Folders.append({B.Dim + "/DIM/DIM_FUZZ_4", "DIM_FUZZ_4", QString()});
-        B.Folders.append({B.Dim + "/INDEX/IDX_FUZZ_4", "IDX_FUZZ_4", QString()});
+            B.Folders.append({B.Var + "/" + GetVarDirName(Var.get()), Var->GetVarName().toLatin1(), QString(), false});
+        B.Folders.append({B.Dim + "/ENUM/ENUM_FUZZ_MODE", "ENUM_FUZZ_MODE", QString(), false});
+        B.Folders.append({B.Dim + "/DIM/DIM_FUZZ_4", "DIM_FUZZ_4", QString(), false});
+        B.Folders.append({B.Dim + "/INDEX/IDX_FUZZ_4", "IDX_FUZZ_4", QString(), false});
         for (T_FOLDER const &Folder : B.Folders)
             QDir().mkpath(Folder.Path);
+        // As the bank writes it: read without QSettings.
         QFile Version(B.Var + "/Version.ini");
         if (Version.open(QIODevice::WriteOnly))
-            Version.write("[General]\nVERSION=1.0.0\nTYPE=2\n");
+            Version.write("[General]\nTYPE=2\nVERSION=1.0.0\n");
         return B;
     }();
     return Made;
@@ -60,25 +64,25 @@ T_BANK &Bank(FUZZ_BANK_VARS const &Session)
 void Place(T_FOLDER &Folder, QByteArray const &Content)
 {
     QString const Path = Folder.Path + "/" + BankFileName(Content);
-    QFile File(Folder.File.isEmpty() ? Path : Folder.File);
+    QFile File(Folder.Held ? Folder.File : Path);
     if (File.open(QIODevice::ReadWrite))
     {
         File.write(Content);
         File.resize(Content.size());
         File.close();
     }
-    if (!Folder.File.isEmpty() && Folder.File != Path)
+    if (Folder.Held && Folder.File != Path)
         std::rename(QFile::encodeName(Folder.File).constData(), QFile::encodeName(Path).constData());
     Folder.File = Path;
+    Folder.Held = true;
 }
 
 // Folder left without a file.
 void Clear(T_FOLDER &Folder)
 {
-    if (Folder.File.isEmpty())
-        return;
-    QFile::remove(Folder.File);
-    Folder.File.clear();
+    if (Folder.Held)
+        QFile::remove(Folder.File);
+    Folder.Held = false;
 }
 } // namespace
 

@@ -4,11 +4,15 @@
 #include "fuzz_harness.h"
 
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "catalogue/CATALOGUE_External.h"
+
+#include <QFile>
+#include <QSettings>
 
 
 namespace
@@ -50,12 +54,19 @@ DRX_FUZZ_TARGET
         DrxFuzz::WorkFolder();
         return new SETTINGS_VARS;
     }();
-    Q_UNUSED(Vars);
     if (DrxFuzz::InputFile("settings.ini", Data, Size).isEmpty())
         return 0;
     CLASS_INI_FILE_PARSER Parser(QStringLiteral("settings.ini"));
     Parser.ParseFile();
     Parser.GetPortNumber();
     Parser.GetQvTK880Port();
+    // Each input starts from the defaults, and Qt keeps a file's settings
+    // after reading them until they are read again: read once more empty,
+    // they are dropped. What the input made goes with it, so that no leak
+    // check of the whole heap follows every input.
+    for (CLASS_VARS *Var : Vars->List)
+        Var->ResetVar(VAR_EVT_SRC_INTERNAL);
+    if (QFile(QStringLiteral("settings.ini")).resize(0))
+        QSettings(QStringLiteral("settings.ini"), QSettings::IniFormat).status();
     return 0;
 }
