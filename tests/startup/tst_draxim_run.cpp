@@ -56,9 +56,20 @@ private slots:
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         QTemporaryDir Session;
+        // Free ports: fixed ones are another run's of this test at the same
+        // time, whose servers would answer the checks below.
+        quint16 const Http = DrxTest::FreePort();
+        quint16 const QvjExt = DrxTest::FreePort();
+        quint16 const QvjInt = DrxTest::FreePort();
+        quint16 const Qvp = DrxTest::FreePort();
         WriteFile(Session.filePath("settings.ini"),
-                  "PORT=3999\nQVJ_EXT_PORT=10999\nQVJ_INT_PORT=10998\nQVP_INT_PORT=10997\n"
-                  "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n");
+                  QString("PORT=%1\nQVJ_EXT_PORT=%2\nQVJ_INT_PORT=%3\nQVP_INT_PORT=%4\n"
+                          "QV_TK880_1_PORT=1\nQV_TK880_2_PORT=2\nQV_TK880_3_PORT=3\n")
+                      .arg(Http)
+                      .arg(QvjExt)
+                      .arg(QvjInt)
+                      .arg(Qvp)
+                      .toUtf8());
         WriteFile(Session.filePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
 
         QProcess Draxim;
@@ -72,8 +83,9 @@ private slots:
         qint64 const ServerPid = ReadFile(Session.filePath("webtavi-pid.txt")).toLongLong();
 
         QCOMPARE(QString::fromUtf8(ReadFile(Session.filePath("webtavi-args.txt"))).split('\n'),
-                 QStringList({"--HTTP_PORT=3999", "--QVJ_PORT=10999", "--BRIDGE_PORT=10998", "--TK880_1_PORT=1",
-                              "--TK880_2_PORT=2", "--TK880_3_PORT=3"}));
+                 QStringList({QString("--HTTP_PORT=%1").arg(Http), QString("--QVJ_PORT=%1").arg(QvjExt),
+                              QString("--BRIDGE_PORT=%1").arg(QvjInt), "--TK880_1_PORT=1", "--TK880_2_PORT=2",
+                              "--TK880_3_PORT=3"}));
         QStringList Folders = QDir(Traces).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         Folders.sort();
         QCOMPARE(Folders, QStringList({"IMX_FRAME_1", "IMX_FRAME_2", "draxim"}));
@@ -88,7 +100,7 @@ private slots:
         QVERIFY2(First.endsWith("[MAIN][M]draxim PROGRAM START"), First.constData());
 
         // The control servers listen on the ports of settings.ini.
-        for (quint16 Port : {quint16(10997), quint16(10998)})
+        for (quint16 Port : {Qvp, QvjInt})
         {
             QTcpSocket Socket;
             Socket.connectToHost("127.0.0.1", Port);
