@@ -27,6 +27,7 @@
 #include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 #include "app/APP_ClassMyCoreApp.h"
+#include "app/APP_CrashReport.h"
 #include "app/APP_Heap.h"
 #include "app/APP_Startup.h"
 #include "app/APP_StartupHeap.h"
@@ -60,6 +61,7 @@ __attribute__((constructor(101))) static void HeapFirst()
 
 int main(int argc, char *argv[])
 {
+    APP_InstallCrashReport();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // The plain event loop: posting an event wakes it with one write per
     // loop pass, not one per event as the GLib loop does.

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -135,6 +136,40 @@ private slots:
         if (!Gone)
             ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
         QVERIFY(Gone);
+    }
+
+    // A fatal signal writes the thread and its stack to the error output and
+    // still ends draxim by that signal.
+    void fatalSignalWritesTheStack_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGSEGV") << int(SIGSEGV);
+        QTest::newRow("SIGABRT") << int(SIGABRT);
+    }
+
+    void fatalSignalWritesTheStack()
+    {
+        QFETCH(int, signal);
+        DrxTest::Session S;
+        QProcess Draxim;
+        Draxim.start(DRX_DRAXIM_EXE, {S.Path() + "/"});
+        QVERIFY(Draxim.waitForStarted(10000));
+        // The control port listens once main runs, after the handlers are in.
+        QVERIFY(WaitFor(
+            [&]() {
+                QTcpSocket Socket;
+                Socket.connectToHost("127.0.0.1", S.QvpPort);
+                return Socket.waitForConnected(500);
+            },
+            30000));
+        ::kill(pid_t(Draxim.processId()), signal);
+        QVERIFY(Draxim.waitForFinished(30000));
+        QCOMPARE(Draxim.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Draxim.exitCode(), signal);
+        QString const Errors = QString::fromUtf8(Draxim.readAllStandardError());
+        QVERIFY2(Errors.contains(QString("draxim: fatal signal %1 at address ").arg(signal)), qPrintable(Errors));
+        QVERIFY2(Errors.contains(QRegularExpression("\\n\\S*draxim\\(\\S*\\+0x[0-9a-f]+\\)\\[0x[0-9a-f]+\\]")),
+                 qPrintable(Errors));
     }
 
     void missingNodeRuntimeExitsWithZero()
