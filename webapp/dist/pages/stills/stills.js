@@ -217,7 +217,9 @@ export async function mountStills(root, device) {
   const snapshotTimer = setInterval(() => {
     if (!root.isConnected) { clearInterval(snapshotTimer); return; }
     if (root.offsetParent === null) return; // the page is hidden
-    streams.querySelectorAll('.op-thumb[data-input] img').forEach((img) => { img.src = device.fileUrl(`${SNAPSHOTS}${img.closest('[data-input]').dataset.input}.png`) + '?t=' + Date.now(); });
+    // Only pictures that came are asked for anew: a first request still on
+    // its way, or answered that there is none, is not repeated.
+    streams.querySelectorAll('.op-thumb[data-input] img[data-loaded]').forEach((img) => { img.src = device.fileUrl(`${SNAPSHOTS}${img.closest('[data-input]').dataset.input}.png`) + '?t=' + Date.now(); });
   }, 2000);
 
   async function loadAll() {
