@@ -50,12 +50,17 @@ class TestTimers(WebTestCase):
                 src = self.picture_address()
 
     def test_a_countdown(self):
-        self.open_page()
         # The device paints no timer picture after its start until its
         # snapshot inhibition was set and lifted (a variable outside the
-        # device-object tree): the page has the web server's action do it.
-        self.wait_css(CARD + " img.op-timer-picture[data-missing]")
-        self.screenshot("timers-no-picture")
+        # device-object tree): there is none before a page asked for it...
+        address = self.base + "files/dist/storage/tmp_ram/TimerThumbnails/TIMER_1.png"
+        with self.assertRaises(urllib.error.HTTPError) as missing:
+            urllib.request.urlopen(address, timeout=30)
+        self.assertEqual(missing.exception.code, 404)
+        # ...and the page has the web server's action do it (how soon the
+        # picture follows the page's first draw is the machine's business).
+        self.open_page()
+        self.assertEqual(self.picture_address().split("?")[0], address)
         self.set_field("type", "COUNTDOWN", "select")
         wait_qvp_at(self.device, "0", "TImty", "1")
         self.wait_css(CARD + " .op-field[data-path$='countdownDuration'] input")
