@@ -6,7 +6,7 @@
 // come, put together and written (WriteLines) in the worker's own thread: a
 // burst of lines wakes the worker once.
 
-#include "TRACES_Interface.h"
+#include "TRACES_Helpers.h"
 
 #include <QMutex>
 #include <QObject>

@@ -359,5 +359,6 @@ void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
 {
     if (ClearToSize(Limit))
         return;
-    QvTracesLevelError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") + "Error in files logs suppressions");
+    TRACE_FunctionHlp_ReportError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") +
+                                  "Error in files logs suppressions");
 }
