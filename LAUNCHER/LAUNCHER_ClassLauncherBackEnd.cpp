@@ -1,8 +1,12 @@
 #include "LAUNCHER_ClassLauncherBackEnd.h"
 
-#include "launcher_gui/GUI_ClassLauncherWindow.h"
-
 #include <QCoreApplication>
+#include <QWidget>
+
+namespace
+{
+CLASS_LAUNCHER_BACKEND::T_WINDOW_MAKER WindowMaker = nullptr;
+}
 
 CLASS_LAUNCHER_BACKEND::CLASS_LAUNCHER_BACKEND(QObject *Parent) : QObject(Parent) {}
 
@@ -11,9 +15,16 @@ CLASS_LAUNCHER_BACKEND::~CLASS_LAUNCHER_BACKEND()
     delete LauncherWindow;
 }
 
+void CLASS_LAUNCHER_BACKEND::SetWindowMaker(T_WINDOW_MAKER Maker)
+{
+    WindowMaker = Maker;
+}
+
 void CLASS_LAUNCHER_BACKEND::Init()
 {
-    LauncherWindow = new CLASS_LAUNCHER_WINDOW(nullptr);
+    if (WindowMaker == nullptr)
+        return;
+    LauncherWindow = WindowMaker();
     LauncherWindow->setMinimumSize(1350, 900);
     LauncherWindow->show();
 }

@@ -4,6 +4,7 @@
 #include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "LAUNCHER/LAUNCHER_Traces.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
+#include "launcher_gui/GUI_ClassLauncherWindow.h"
 
 #include <QMessageBox>
 #include <QThread>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     TRACES_Init(Application, TraceWorkerThread);
     TraceWorkerThread->start();
 
+    CLASS_LAUNCHER_BACKEND::SetWindowMaker([]() -> QWidget * { return new CLASS_LAUNCHER_WINDOW(nullptr); });
     CLASS_LAUNCHER_BACKEND BackEnd(nullptr);
     BackEnd.Init();
     QObject::disconnect(EarlyQuit);

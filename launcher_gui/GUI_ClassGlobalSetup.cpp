@@ -3,6 +3,7 @@
 #include "GUI_ClassDeviceConfig.h"
 #include "GUI_ClassSelectPlatform.h"
 
+#include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
 #include "LAUNCHER/DEVICE/DEVICE_ClassTrvVersionInfo.h"
 #include "LAUNCHER/DEVICE/DEVICE_Tables.h"
 
@@ -242,4 +243,18 @@ void CLASS_GLOBAL_SETUP::LimitDescription()
     QTextCursor NewCursor = Description->textCursor();
     NewCursor.setPosition(qMin(Start, Text.size()));
     Description->setTextCursor(NewCursor);
+}
+
+void CLASS_GLOBAL_SETUP::ConnectTypeRequest(CLASS_MAIN_BACKEND *BackEnd)
+{
+    connect(this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, BackEnd, &CLASS_MAIN_BACKEND::SLOT_TypeRequested,
+            Qt::QueuedConnection);
+}
+
+void CLASS_GLOBAL_SETUP::ConnectChangeTracking(CLASS_MAIN_BACKEND *BackEnd)
+{
+    auto const Modified = [this, BackEnd] { BackEnd->SLOT_ConfigModified(this); };
+    connect(this, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate, BackEnd, Modified, Qt::QueuedConnection);
+    connect(this, &CLASS_GLOBAL_SETUP::SIGNAL_ValueChangedPort, BackEnd, Modified, Qt::QueuedConnection);
+    connect(this, &CLASS_GLOBAL_SETUP::SIGNAL_TextChangedDevicetype, BackEnd, Modified, Qt::QueuedConnection);
 }

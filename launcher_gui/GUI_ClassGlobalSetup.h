@@ -6,6 +6,8 @@
 // SetConfig exchange the session configuration (16 integers: version, device
 // type, the 12 slot choices, VPU and IPU counts).
 
+#include "LAUNCHER/DEVICE/DEVICE_WindowInterfaces.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -21,7 +23,7 @@ class QSpinBox;
 class QTextEdit;
 class QVBoxLayout;
 
-class CLASS_GLOBAL_SETUP : public QWidget
+class CLASS_GLOBAL_SETUP : public QWidget, public CLASS_SESSION_FORM_IF
 {
     Q_OBJECT
 public:
@@ -35,18 +37,23 @@ public:
     CLASS_GLOBAL_SETUP(CLASS_TRV_VERSION_INFO *Versions, QWidget *Parent);
 
     void Init();
-    void AddUpdater(QString Name, int VersionEnum);
-    QList<int> GetConfig() const;
-    void SetConfig(QList<int> Config);
-    QString GetSessionName() const;
-    void SetSessionName(QString const &Name);
-    QString GetDescription() const;
-    void SetDescriptionText(QString const &Text);
-    int GetPortValue() const;
-    void SetPortValue(int Port);
-    int GetVersion() const;
-    void SetOrderingNumber(QString const &Number);
+    void AddUpdater(QString Name, int VersionEnum) override;
+    QList<int> GetConfig() const override;
+    void SetConfig(QList<int> Config) override;
+    QString GetSessionName() const override;
+    void SetSessionName(QString const &Name) override;
+    QString GetDescription() const override;
+    void SetDescriptionText(QString const &Text) override;
+    int GetPortValue() const override;
+    void SetPortValue(int Port) override;
+    int GetVersion() const override;
+    void SetOrderingNumber(QString const &Number) override;
     QString GetOrderingNumber() const { return OrderingNumber; }
+    void ShowForm(bool Shown) override { setVisible(Shown); }
+    void EnableForm(bool Enabled) override { setEnabled(Enabled); }
+    void DeleteForm() override { deleteLater(); }
+    void ConnectTypeRequest(CLASS_MAIN_BACKEND *BackEnd) override;
+    void ConnectChangeTracking(CLASS_MAIN_BACKEND *BackEnd) override;
     void SLOT_DeviceTypeChanged(int Type);
     void SLOT_UpdateVersionChanged();
 

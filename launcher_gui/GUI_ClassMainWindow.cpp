@@ -5,6 +5,8 @@
 #include "GUI_ClassSessionWidget.h"
 #include "GUI_ClassStartWindow.h"
 
+#include "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd.h"
+
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -127,6 +129,29 @@ void CLASS_MAIN_WINDOW::DuplicateCurrentSession()
 void CLASS_MAIN_WINDOW::CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form)
 {
     Grid->addWidget(Form, 1, 2, 1, 1);
+}
+
+CLASS_GLOBAL_SETUP *CLASS_MAIN_WINDOW::CreateSetupForm(CLASS_TRV_VERSION_INFO *Versions)
+{
+    auto *Form = new CLASS_GLOBAL_SETUP(Versions, nullptr);
+    Form->Init();
+    CreateNewSetupWidget(Form);
+    return Form;
+}
+
+void CLASS_MAIN_WINDOW::ConnectRequests(CLASS_MAIN_BACKEND *BackEnd)
+{
+    auto const Queued = Qt::QueuedConnection;
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_CreateNewSession, BackEnd, &CLASS_MAIN_BACKEND::CreateSession, Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_DeleteSession, BackEnd, &CLASS_MAIN_BACKEND::DeleteSession, Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_DuplicateSession, BackEnd, &CLASS_MAIN_BACKEND::DuplicateSession, Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_SessionToHide, BackEnd, &CLASS_MAIN_BACKEND::HideSetupWidget, Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_RequestToSaveSession, BackEnd, &CLASS_MAIN_BACKEND::SLOT_SaveRequest,
+            Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_RequestToDiscardSession, BackEnd, &CLASS_MAIN_BACKEND::SLOT_DiscardRequest,
+            Queued);
+    connect(this, &CLASS_MAIN_WINDOW::SIGNAL_RequestStartOrStopSession, BackEnd, &CLASS_MAIN_BACKEND::SLOT_StartOrStop,
+            Queued);
 }
 
 void CLASS_MAIN_WINDOW::OpenLink()

@@ -4,40 +4,44 @@
 // The central widget: session list, setup area, session buttons and the start
 // window. Clicks become the seven request signals of the back end.
 
+#include "GUI_ClassGlobalSetup.h"
+#include "GUI_ClassSessionWidget.h"
+
+#include "LAUNCHER/DEVICE/DEVICE_WindowInterfaces.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
 
 #include <QFrame>
 #include <QString>
 
 class CLASS_GLOBAL_SESSION;
-class CLASS_GLOBAL_SETUP;
-class CLASS_SESSION_WIDGET;
 class CLASS_START_WINDOW;
 class QGridLayout;
 class QPushButton;
 
-class CLASS_MAIN_WINDOW : public QFrame
+class CLASS_MAIN_WINDOW : public QFrame, public CLASS_MAIN_WINDOW_IF
 {
     Q_OBJECT
 public:
     explicit CLASS_MAIN_WINDOW(QWidget *Parent);
 
-    int GetCurrentSessionIndex() const;
-    CLASS_SESSION_WIDGET *GetCurrentSessionWidget() const;
-    CLASS_SESSION_WIDGET *GetSessionWidget(int Index) const;
-    void EnableOrDisableStartButton(bool Enable);
-    void EnableOrDisableSaveButton(bool Enable);
-    void EnableOrDisableDiscardButton(bool Enable);
-    void EnableOrDisableLink(bool Enable);
-    void ChangeStartButtonText(QString const &Text);
+    int GetCurrentSessionIndex() const override;
+    CLASS_SESSION_WIDGET *GetCurrentSessionWidget() const override;
+    CLASS_SESSION_WIDGET *GetSessionWidget(int Index) const override;
+    void EnableOrDisableStartButton(bool Enable) override;
+    void EnableOrDisableSaveButton(bool Enable) override;
+    void EnableOrDisableDiscardButton(bool Enable) override;
+    void EnableOrDisableLink(bool Enable) override;
+    void ChangeStartButtonText(QString const &Text) override;
     void ChangeSaveButtonText(QString const &Text);
-    void SetNewLink(QString const &Link);
+    void SetNewLink(QString const &Link) override;
     QString GetLink() const { return Link; }
     void SetMachineTypeInSessionWidget(QString const &Model);
-    void CreateNewSessionWidget();
-    void DeleteCurrentSession();
-    void DuplicateCurrentSession();
+    void CreateNewSessionWidget() override;
+    void DeleteCurrentSession() override;
+    void DuplicateCurrentSession() override;
     void CreateNewSetupWidget(CLASS_GLOBAL_SETUP *Form);
+    CLASS_GLOBAL_SETUP *CreateSetupForm(CLASS_TRV_VERSION_INFO *Versions) override;
+    void ConnectRequests(CLASS_MAIN_BACKEND *BackEnd) override;
 
     CLASS_GLOBAL_SESSION *SessionList() const { return Sessions; }
     CLASS_START_WINDOW *StartWindow() const { return Start; }

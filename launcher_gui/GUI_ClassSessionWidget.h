@@ -4,25 +4,27 @@
 // One tile of the session list: name, model, version, address, port and a
 // state light; reports clicks and the pointer entering and leaving it.
 
+#include "LAUNCHER/DEVICE/DEVICE_WindowInterfaces.h"
+
 #include <QFrame>
 
 class QLabel;
 
-class CLASS_SESSION_WIDGET : public QFrame
+class CLASS_SESSION_WIDGET : public QFrame, public CLASS_SESSION_TILE_IF
 {
     Q_OBJECT
 public:
     CLASS_SESSION_WIDGET(QWidget *Parent, int Number);
 
-    QString GetSessionName() const;
-    void SetSessionName(QString const &Name);
-    QString GetSessionPort() const;
-    void SetSessionPort(int Port);
-    void SetMachineType(QString const &Model);
+    QString GetSessionName() const override;
+    void SetSessionName(QString const &Name) override;
+    QString GetSessionPort() const override;
+    void SetSessionPort(int Port) override;
+    void SetMachineType(QString const &Model) override;
     QString GetMachineType() const;
-    void SetSessionVersion(QString const &Version);
+    void SetSessionVersion(QString const &Version) override;
     QString GetSessionVersion() const;
-    void SetLedIcon(int Led);
+    void SetLedIcon(int Led) override;
     int GetLedIcon() const { return Led; }
 
 signals:

@@ -10,9 +10,6 @@
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
 #include "QT_TRACES/TRACES_Interface.h"
-#include "launcher_gui/GUI_ClassGlobalSetup.h"
-#include "launcher_gui/GUI_ClassMainWindow.h"
-#include "launcher_gui/GUI_ClassSessionWidget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -144,7 +141,7 @@ bool Supported(QBitArray const &Bits, int Bit)
 }
 }
 
-CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW *MainWindow, QObject *Parent)
+CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent)
     : QObject(Parent), Window(MainWindow), ApplicationFolder(QCoreApplication::applicationDirPath())
 {
     VersionSettings = new QSettings("versionsconfig", QSettings::IniFormat);
@@ -153,17 +150,7 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW *MainWindow, QObject *P
     if (!VersionSettings->contains("LAST_VERSION_CHECKED"))
         VersionSettings->setValue("LAST_VERSION_CHECKED", "2.1.2");
 
-    auto const Queued = Qt::QueuedConnection;
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_CreateNewSession, this, &CLASS_MAIN_BACKEND::CreateSession, Queued);
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_DeleteSession, this, &CLASS_MAIN_BACKEND::DeleteSession, Queued);
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_DuplicateSession, this, &CLASS_MAIN_BACKEND::DuplicateSession, Queued);
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_SessionToHide, this, &CLASS_MAIN_BACKEND::HideSetupWidget, Queued);
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_RequestToSaveSession, this, &CLASS_MAIN_BACKEND::SLOT_SaveRequest,
-            Queued);
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_RequestToDiscardSession, this, &CLASS_MAIN_BACKEND::SLOT_DiscardRequest,
-            Queued);
-    connect(Window, &CLASS_MAIN_WINDOW::SIGNAL_RequestStartOrStopSession, this, &CLASS_MAIN_BACKEND::SLOT_StartOrStop,
-            Queued);
+    Window->ConnectRequests(this);
     for (T_SESSION *Session : SessionList)
         Session->Loading = false;
 }
@@ -241,39 +228,28 @@ QString CLASS_MAIN_BACKEND::SimulatorPath(int VersionEnum) const
 // ---------------------------------------------------------------------------
 // Sessions on disk
 
-CLASS_GLOBAL_SETUP *CLASS_MAIN_BACKEND::CreateForm()
+CLASS_SESSION_FORM_IF *CLASS_MAIN_BACKEND::CreateForm()
 {
-    auto *Form = new CLASS_GLOBAL_SETUP(Versions, nullptr);
-    Form->Init();
+    CLASS_SESSION_FORM_IF *Form = Window->CreateSetupForm(Versions);
     if (Versions != nullptr)
     {
         QMap<int, QString> const &Names = Versions->GetMapVersionEnumToVersionName();
         for (auto It = Names.cbegin(); It != Names.cend(); ++It)
             Form->AddUpdater(It.value(), Names.key(It.value(), 0));
     }
-    Window->CreateNewSetupWidget(Form);
-    connect(
-        Form, &CLASS_GLOBAL_SETUP::SIGNAL_RequestTypeUpdate, this,
-        [this](int Row) {
-            if (CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget())
-                Tile->SetMachineType(DEVICE_ModelNameTable.value(Row));
-        },
-        Qt::QueuedConnection);
+    Form->ConnectTypeRequest(this);
     return Form;
 }
 
-void CLASS_MAIN_BACKEND::ConnectChangeTracking(CLASS_GLOBAL_SETUP *Form)
+void CLASS_MAIN_BACKEND::SLOT_TypeRequested(int Row)
 {
-    auto const Queued = Qt::QueuedConnection;
-    connect(Form, &CLASS_GLOBAL_SETUP::SIGNAL_RequestUpdate, this, &CLASS_MAIN_BACKEND::SLOT_ConfigModified, Queued);
-    connect(Form, &CLASS_GLOBAL_SETUP::SIGNAL_ValueChangedPort, this, &CLASS_MAIN_BACKEND::SLOT_ConfigModified, Queued);
-    connect(Form, &CLASS_GLOBAL_SETUP::SIGNAL_TextChangedDevicetype, this, &CLASS_MAIN_BACKEND::SLOT_ConfigModified,
-            Queued);
+    if (CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget())
+        Tile->SetMachineType(DEVICE_ModelNameTable.value(Row));
 }
 
 void CLASS_MAIN_BACKEND::SetCurrentLink()
 {
-    if (CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget())
+    if (CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget())
         Window->SetNewLink(QString("http://127.0.0.1:%1").arg(Tile->GetSessionPort().toInt()));
 }
 
@@ -309,10 +285,10 @@ void CLASS_MAIN_BACKEND::RecallExistingSession()
     SetCurrentLink();
     QTimer::singleShot(ChangeTrackingDelayMs, this, [this]() {
         for (T_SESSION *Session : SessionList)
-            ConnectChangeTracking(Session->Form);
+            Session->Form->ConnectChangeTracking(this);
     });
     for (int i = 0; i < SessionList.size(); ++i)
-        if (CLASS_SESSION_WIDGET *Tile = Window->GetSessionWidget(i))
+        if (CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(i))
             Tile->SetMachineType(DEVICE_ModelNameTable.value(SessionList.at(i)->Config.value(1)));
     Window->EnableOrDisableStartButton(true);
     Window->EnableOrDisableSaveButton(false);
@@ -350,8 +326,8 @@ void CLASS_MAIN_BACKEND::ParseSession(QString const &FolderName)
     }
 
     Window->CreateNewSessionWidget();
-    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
-    CLASS_GLOBAL_SETUP *Form = CreateForm();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_FORM_IF *Form = CreateForm();
     auto *Session = new T_SESSION;
     Session->Form = Form;
     Session->Folder = Folder;
@@ -487,12 +463,12 @@ void CLASS_MAIN_BACKEND::CreateSession()
         return;
     }
     Window->CreateNewSessionWidget();
-    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
-    CLASS_GLOBAL_SETUP *Form = CreateForm();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_FORM_IF *Form = CreateForm();
     Form->SetSessionName(Tile->GetSessionName());
     Form->SetPortValue(Tile->GetSessionPort().toInt());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
-    ConnectChangeTracking(Form);
+    Form->ConnectChangeTracking(this);
 
     auto *Session = new T_SESSION;
     Session->Form = Form;
@@ -518,7 +494,7 @@ void CLASS_MAIN_BACKEND::DeleteSession()
     }
     SLOT_StopSession(Index);
     Window->DeleteCurrentSession();
-    Session->Form->deleteLater();
+    Session->Form->DeleteForm();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QFileInfo const Info(Session->Folder);
     if (!Session->Folder.isEmpty() && Info.isDir() && !DEVICE_Helprs_RemovePath(Session->Folder))
@@ -557,7 +533,7 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
     int const Index = CurrentSessionIndex();
     if (Index < 0)
         return;
-    CLASS_SESSION_WIDGET *SourceTile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_TILE_IF *SourceTile = Window->GetCurrentSessionWidget();
     T_SESSION *Source = SessionList.at(Index);
     if (Source->Folder.isEmpty())
     {
@@ -569,16 +545,16 @@ void CLASS_MAIN_BACKEND::DuplicateSession()
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to copy session : " + Source->Folder);
     int const SourcePort = SourceTile->GetSessionPort().toInt();
     Window->DuplicateCurrentSession();
-    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
 
     auto *Copy = new T_SESSION;
     Copy->Folder = Folder;
-    CLASS_GLOBAL_SETUP *Form = CreateForm();
+    CLASS_SESSION_FORM_IF *Form = CreateForm();
     Copy->Form = Form;
     Form->SetSessionName(Tile->GetSessionName());
     Form->SetPortValue(Tile->GetSessionPort().toInt());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
-    ConnectChangeTracking(Form);
+    Form->ConnectChangeTracking(this);
     Copy->Stopped = true;
     QList<int> const SourceConfig = Source->Form->GetConfig();
     Copy->ChassisType = ChassisOfRow(SourceConfig.value(1));
@@ -600,14 +576,14 @@ void CLASS_MAIN_BACKEND::HideSetupWidget(int Index, bool Hide)
     if (Hide)
     {
         if (Index >= 0 && Index < SessionList.size())
-            SessionList.at(Index)->Form->setVisible(false);
+            SessionList.at(Index)->Form->ShowForm(false);
     }
     int const Current = Window->GetCurrentSessionIndex();
     if (Current < 0 || Current >= SessionList.size())
         return;
     T_SESSION *Session = SessionList.at(Current);
     if (!Hide)
-        Session->Form->setVisible(true);
+        Session->Form->ShowForm(true);
     Window->ChangeStartButtonText(Session->Stopped ? "Start Session" : "Stop Session");
     Window->EnableOrDisableLink(!Session->Stopped);
     SetCurrentLink();
@@ -660,7 +636,7 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
     if (Index < 0)
         return;
     T_SESSION *Session = SessionList.at(Index);
-    CLASS_GLOBAL_SETUP *Form = Session->Form;
+    CLASS_SESSION_FORM_IF *Form = Session->Form;
     QList<int> const Config = Form->GetConfig();
     int const Version = Form->GetVersion();
     // A session never saved has the chassis of its device type.
@@ -674,7 +650,7 @@ void CLASS_MAIN_BACKEND::SLOT_SaveRequest()
         return;
     }
 
-    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
     Tile->SetSessionName(Form->GetSessionName());
     Tile->SetSessionPort(Form->GetPortValue());
     Tile->SetSessionVersion(DottedVersion(VersionName(Form->GetVersion())));
@@ -736,13 +712,13 @@ void CLASS_MAIN_BACKEND::SLOT_DiscardRequest()
     });
 }
 
-void CLASS_MAIN_BACKEND::SLOT_ConfigModified()
+void CLASS_MAIN_BACKEND::SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form)
 {
     // The change belongs to the session whose form sent it: a queued change
     // of a form may arrive after another session was selected.
     int const Current = CurrentSessionIndex();
     T_SESSION *Session = Current >= 0 ? SessionList.at(Current) : nullptr;
-    if (QObject *Form = sender())
+    if (Form != nullptr)
     {
         auto const Owner = std::find_if(SessionList.cbegin(), SessionList.cend(),
                                         [Form](T_SESSION const *S) { return S->Form == Form; });
@@ -784,7 +760,7 @@ bool CLASS_MAIN_BACKEND::CreateSessionSettingsFile(int Index)
     Session->Settings = new QSettings(QDir::currentPath() + "/settings" + ".ini", QSettings::IniFormat);
     QSettings &File = *Session->Settings;
     QList<int> const Config = Session->Form->GetConfig();
-    CLASS_SESSION_WIDGET *Tile = Window->GetCurrentSessionWidget();
+    CLASS_SESSION_TILE_IF *Tile = Window->GetCurrentSessionWidget();
 
     int const Row = Config.value(1);
     bool const FourInputs = Row == 0 || Row == 1 || Row == 2 || Row == 5;
@@ -902,7 +878,7 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
 {
     if (Index < 0 || Index >= SessionList.size())
         return;
-    CLASS_SESSION_WIDGET *Tile = Window->GetSessionWidget(Index);
+    CLASS_SESSION_TILE_IF *Tile = Window->GetSessionWidget(Index);
     T_SESSION *Session = SessionList.at(Index);
     bool const IsCurrent = Tile != nullptr && Tile == Window->GetCurrentSessionWidget();
     if (Session->Stopped)
@@ -920,7 +896,7 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
         Session->Stopped = false;
         if (Tile != nullptr)
             Tile->SetLedIcon(LedGreen);
-        Session->Form->setEnabled(false);
+        Session->Form->EnableForm(false);
         if (IsCurrent)
         {
             Window->EnableOrDisableLink(true);
@@ -933,7 +909,7 @@ void CLASS_MAIN_BACKEND::SLOT_StartOrStop(int Index)
         Session->Stopped = true;
         if (Tile != nullptr)
             Tile->SetLedIcon(LedRed);
-        Session->Form->setEnabled(true);
+        Session->Form->EnableForm(true);
         if (IsCurrent)
         {
             Window->EnableOrDisableLink(false);
@@ -1038,7 +1014,7 @@ bool CLASS_MAIN_BACKEND::CheckIfPortIsAvailable(int Port) const
 
 void CLASS_MAIN_BACKEND::GetFreePort(int Index, int &Port) const
 {
-    CLASS_GLOBAL_SETUP const *Own = Index >= 0 && Index < SessionList.size() ? SessionList.at(Index)->Form : nullptr;
+    CLASS_SESSION_FORM_IF const *Own = Index >= 0 && Index < SessionList.size() ? SessionList.at(Index)->Form : nullptr;
     while (Port > 0 && Port <= 65535)
     {
         if (!CheckIfPortIsAvailable(Port))
@@ -1135,7 +1111,7 @@ void CLASS_MAIN_BACKEND::ImportRequest()
         T_SESSION *Session = SessionList.last();
         // The form's filling still reaches the change tracking for a moment.
         Session->Loading = true;
-        ConnectChangeTracking(Session->Form);
+        Session->Form->ConnectChangeTracking(this);
         QTimer::singleShot(ChangeTrackingDelayMs, this, [this, Session]() {
             if (SessionList.contains(Session))
                 Session->Loading = false;

@@ -3,7 +3,10 @@
 
 // The launcher's back end: one record per session tile, the sessions on disk,
 // the simulator processes and the versionsconfig settings file. It serves the
-// seven requests of the main window.
+// seven requests of the main window, which it reaches through the window
+// interfaces only.
+
+#include "DEVICE_WindowInterfaces.h"
 
 #include <QBitArray>
 #include <QList>
@@ -11,8 +14,6 @@
 #include <QProcess>
 #include <QString>
 
-class CLASS_GLOBAL_SETUP;
-class CLASS_MAIN_WINDOW;
 class CLASS_TRV_VERSION_INFO;
 class QSettings;
 
@@ -22,7 +23,7 @@ class CLASS_MAIN_BACKEND : public QObject
 public:
     struct T_SESSION
     {
-        CLASS_GLOBAL_SETUP *Form = nullptr;
+        CLASS_SESSION_FORM_IF *Form = nullptr;
         QList<int> Config;
         QString Name;
         QString Description;
@@ -42,7 +43,7 @@ public:
         bool Loading = false;
     };
 
-    CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW *MainWindow, QObject *Parent);
+    CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent);
     ~CLASS_MAIN_BACKEND() override;
 
     void ParseUpdaterConfFile();
@@ -58,7 +59,10 @@ public:
     bool SLOT_StartSession(int Index);
     void SLOT_StopSession(int Index);
     void SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitStatus Status);
-    void SLOT_ConfigModified();
+    // An edit of Form (of the current session's form without one).
+    void SLOT_ConfigModified(CLASS_SESSION_FORM_IF *Form = nullptr);
+    // The form asks to show the model of device type Row on the current tile.
+    void SLOT_TypeRequested(int Row);
     bool CreateSessionSettingsFile(int Index);
     void GeneratePortsForSession(int Index);
     QString GenerateOrderingNumber() const;
@@ -81,8 +85,7 @@ public:
                                       int ChassisType);
 
 private:
-    CLASS_GLOBAL_SETUP *CreateForm();
-    void ConnectChangeTracking(CLASS_GLOBAL_SETUP *Form);
+    CLASS_SESSION_FORM_IF *CreateForm();
     void SetCurrentLink();
     QString VersionName(int VersionEnum) const;
     QString NewSessionFolder() const;
@@ -90,7 +93,7 @@ private:
     // The current tile's session index, -1 when it names no session.
     int CurrentSessionIndex() const;
 
-    CLASS_MAIN_WINDOW *Window;
+    CLASS_MAIN_WINDOW_IF *Window;
     QString ApplicationFolder;
     QSettings *VersionSettings = nullptr;
     QList<T_SESSION *> SessionList;

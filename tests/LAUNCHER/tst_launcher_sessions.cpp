@@ -238,7 +238,7 @@ private slots:
         QVERIFY(L.SaveEnabled());
         L.Select(0);
         QVERIFY(!L.SaveEnabled() && !L.DiscardEnabled() && L.StartEnabled());
-        QVERIFY(L.Session(0)->Form->isVisible() && !L.Session(1)->Form->isVisible());
+        QVERIFY(L.FormOf(L.Session(0))->isVisible() && !L.FormOf(L.Session(1))->isVisible());
         L.Select(1);
         QVERIFY(L.SaveEnabled() && !L.StartEnabled());
     }
@@ -255,7 +255,7 @@ private slots:
         L.Save();
         L.Select(0);
         QVERIFY(!L.Session(0)->Modified && !L.Session(1)->Modified);
-        emit L.Session(1)->Form->SIGNAL_RequestUpdate();
+        emit L.FormOf(L.Session(1))->SIGNAL_RequestUpdate();
         QVERIFY(WaitFor([&] { return L.Session(1)->Modified; }));
         QVERIFY(!L.Session(0)->Modified);
         QVERIFY(!L.SaveEnabled() && !L.DiscardEnabled() && L.StartEnabled());

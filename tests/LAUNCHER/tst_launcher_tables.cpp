@@ -204,8 +204,8 @@ private slots:
         Launcher L;
         L.New();
         L.New();
-        CLASS_GLOBAL_SETUP *First = L.Session(0)->Form;
-        CLASS_GLOBAL_SETUP *Second = L.Session(1)->Form;
+        CLASS_GLOBAL_SETUP *First = L.FormOf(L.Session(0));
+        CLASS_GLOBAL_SETUP *Second = L.FormOf(L.Session(1));
         QCOMPARE(First->GetConfig().size(), 16);
         QCOMPARE(First->GetConfig().mid(0, 2), QList<int>({0, 6}));
         QComboBox *Versions = First->Platform()->VersionList();

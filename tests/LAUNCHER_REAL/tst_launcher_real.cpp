@@ -399,10 +399,9 @@ private slots:
         Environment Env;
         CLASS_QUIT_SIGNALS Quit;
         QVERIFY(Quit.IsValid());
-        auto BackEnd = std::make_unique<CLASS_LAUNCHER_BACKEND>(nullptr);
-        BackEnd->Init();
-        CLASS_MAIN_BACKEND *Sessions = BackEnd->Window()->BackEnd();
-        QTest::mouseClick(BackEnd->Window()->MainWindow()->CreateButton(), Qt::LeftButton);
+        std::unique_ptr<CLASS_LAUNCHER_BACKEND> BackEnd = OpenLauncher();
+        CLASS_MAIN_BACKEND *Sessions = WindowOf(BackEnd)->BackEnd();
+        QTest::mouseClick(WindowOf(BackEnd)->MainWindow()->CreateButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Sessions->Sessions().size() == 1; }));
         Settle();
         Sessions->Sessions().first()->Form->SetPortValue(DrxTest::FreePort());

@@ -51,9 +51,7 @@ std::unique_ptr<CLASS_LAUNCHER_BACKEND> Open(Environment &Env, QString const &Ur
     QSettings Config(Env.Path("work/versionsconfig"), QSettings::IniFormat);
     Config.setValue("VERSION_FILE_URL", Url);
     Config.sync();
-    std::unique_ptr<CLASS_LAUNCHER_BACKEND> BackEnd(new CLASS_LAUNCHER_BACKEND(nullptr));
-    BackEnd->Init();
-    return BackEnd;
+    return OpenLauncher();
 }
 
 QString LastChecked(Environment &Env)
@@ -87,7 +85,7 @@ private slots:
     {
         Environment Env;
         auto BackEnd = Open(Env, QString());
-        CLASS_LAUNCHER_WINDOW *Window = BackEnd->Window();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         QVERIFY(QTest::qWaitForWindowExposed(Window));
         QCOMPARE(Window->windowTitle(), QString("Meridane Simulator v2.1.2"));
         QCOMPARE(Window->minimumSize(), QSize(1350, 900));
@@ -135,7 +133,7 @@ private slots:
         QVERIFY(QuitSignals.IsValid());
         QFile::remove(DrxTest::TempDir() + "/fake.log");
         auto BackEnd = Open(Env, QString());
-        CLASS_LAUNCHER_WINDOW *Window = BackEnd->Window();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
         QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
         QVERIFY(WaitFor([&] { return Window->BackEnd()->Sessions().size() == 1; }));
@@ -173,7 +171,7 @@ private slots:
         Warnings.clear();
         QtMessageHandler Previous = qInstallMessageHandler(RecordWarnings);
         auto BackEnd = Open(Env, QString());
-        CLASS_LAUNCHER_WINDOW *Window = BackEnd->Window();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         QVERIFY(QTest::qWaitForWindowExposed(Window));
         CLASS_MAIN_WINDOW *Main = Window->MainWindow();
         QTest::mouseClick(Main->CreateButton(), Qt::LeftButton);
@@ -208,9 +206,9 @@ private slots:
             QVERIFY(BackEnd->Window()->grab().save(Folder + "/launcher-0-sessions.png"));
             for (int i = 0; i < 3; ++i)
             {
-                int const Before = BackEnd->Window()->BackEnd()->Sessions().size();
-                QTest::mouseClick(BackEnd->Window()->MainWindow()->CreateButton(), Qt::LeftButton);
-                QVERIFY(WaitFor([&] { return BackEnd->Window()->BackEnd()->Sessions().size() == Before + 1; }));
+                int const Before = WindowOf(BackEnd)->BackEnd()->Sessions().size();
+                QTest::mouseClick(WindowOf(BackEnd)->MainWindow()->CreateButton(), Qt::LeftButton);
+                QVERIFY(WaitFor([&] { return WindowOf(BackEnd)->BackEnd()->Sessions().size() == Before + 1; }));
             }
             Settle(300);
             QVERIFY(BackEnd->Window()->grab().save(Folder + "/launcher-3-sessions.png"));
@@ -233,7 +231,7 @@ private slots:
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         auto BackEnd = Open(Env, QString());
-        CLASS_LAUNCHER_WINDOW *Window = BackEnd->Window();
+        CLASS_LAUNCHER_WINDOW *Window = WindowOf(BackEnd);
         CLASS_ABOUT_WINDOW *About = Window->AboutBox();
         // The planted link is replaced, its target keeps its content and mode.
         struct stat After = {};
@@ -291,16 +289,16 @@ private slots:
             auto BackEnd = Open(Env, Server.Url());
             QTest::qWait(1000);
             QCOMPARE(Env.Boxes.size(), 1);
-            BackEnd->Window()->UpdateAction()->trigger();
+            WindowOf(BackEnd)->UpdateAction()->trigger();
             QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
             QCOMPARE(Env.Boxes.last().Text, Expected);
             // Nothing newer: a manual check says so.
             Server.Body = "[]";
-            BackEnd->Window()->UpdateAction()->trigger();
+            WindowOf(BackEnd)->UpdateAction()->trigger();
             QVERIFY(WaitFor([&] { return Env.Boxes.size() == 3; }));
             QCOMPARE(Env.Boxes.last().Text, QString("There are currently no updates available."));
             Server.Server.close();
-            BackEnd->Window()->UpdateAction()->trigger();
+            WindowOf(BackEnd)->UpdateAction()->trigger();
             QVERIFY(WaitFor([&] { return Env.Boxes.size() == 4; }));
             QCOMPARE(Env.Boxes.last().Text,
                      QString("Failed to check version, please check your connection before retrying."));
@@ -331,13 +329,13 @@ private slots:
             QString const During = Traces("ERROR").section("noUpdateAddress start", -1);
             QVERIFY2(!During.contains("Download of"), qPrintable(During));
             QVERIFY(Env.Boxes.isEmpty());
-            BackEnd->Window()->UpdateAction()->trigger();
+            WindowOf(BackEnd)->UpdateAction()->trigger();
             QVERIFY(WaitFor([&] { return Env.Boxes.size() == 1; }));
             QCOMPARE(Env.Boxes.last().Text, QString("No update address is configured."));
         }
         {
             auto BackEnd = Open(Env, QString("  "));
-            BackEnd->Window()->UpdateAction()->trigger();
+            WindowOf(BackEnd)->UpdateAction()->trigger();
             QVERIFY(WaitFor([&] { return Env.Boxes.size() == 2; }));
             QCOMPARE(Env.Boxes.last().Text, QString("No update address is configured."));
         }
