@@ -4,8 +4,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const { mountActions, ACTIONS, qvpText } = require('../../webapp/dist/server/lib/actions');
-const { mountLogs } = require('../../webapp/dist/server/lib/logs');
+const { mountActions, ACTIONS, qvpText } = require('../../webapp/src/server/lib/actions');
+const { mountLogs } = require('../../webapp/src/server/lib/logs');
 const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
 const { request: call } = require('./http_request');
 

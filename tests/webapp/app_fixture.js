@@ -6,7 +6,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { createApp } = require('../../webapp/dist/server/lib/app');
+const { createApp } = require('../../webapp/src/server/lib/app');
 const { FakeBridge, schemaFor } = require('./fake_bridge');
 
 const P = 'DeviceObject/system/frontPanel/@props';

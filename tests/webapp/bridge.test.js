@@ -9,9 +9,9 @@ const test = require('node:test');
 const assert = require('node:assert');
 const net = require('net');
 const { once } = require('events');
-const { Bridge } = require('../../webapp/dist/server/lib/bridge');
-const { Schema } = require('../../webapp/dist/server/lib/schema');
-const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { Bridge } = require('../../webapp/src/server/lib/bridge');
+const { Schema } = require('../../webapp/src/server/lib/schema');
+const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
 const { FakeBridge, schemaFor } = require('./fake_bridge');
 
 const PROPS = 'DeviceObject/system/@props';

@@ -13,7 +13,7 @@ const { pathToFileURL } = require('url');
 // their own: loaded from a copy that says so.
 async function deviceModule() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'device-module-'));
-  const app = path.resolve(__dirname, '../../webapp/dist/app');
+  const app = path.resolve(__dirname, '../../webapp/src/app');
   for (const name of ['device.js', 'streams.js']) fs.copyFileSync(path.join(app, name), path.join(dir, name));
   fs.writeFileSync(path.join(dir, 'package.json'), '{"type":"module"}');
   try {

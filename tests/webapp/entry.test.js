@@ -13,9 +13,9 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const { FakeBridge, schemaFor } = require('./fake_bridge');
-const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
 
-const SERVER = path.resolve(__dirname, '../../webapp/dist/server');
+const SERVER = path.resolve(__dirname, '../../webapp/src/server');
 const LABEL = 'DeviceObject/system/@props/label';
 
 function connects(port) {

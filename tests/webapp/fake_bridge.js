@@ -9,7 +9,7 @@
 // schema of its leaves.
 
 const net = require('net');
-const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
 
 class FakeBridge {
   constructor(values = {}) {

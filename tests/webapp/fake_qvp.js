@@ -7,7 +7,7 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { createApp } = require('../../webapp/dist/server/lib/app');
+const { createApp } = require('../../webapp/src/server/lib/app');
 const { FakeBridge } = require('./fake_bridge');
 const { request: call } = require('./http_request');
 

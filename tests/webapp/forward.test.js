@@ -7,8 +7,8 @@ const test = require('node:test');
 const assert = require('node:assert');
 const net = require('net');
 const { once } = require('events');
-const { forward, ProtocolGuard } = require('../../webapp/dist/server/lib/forward');
-const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { forward, ProtocolGuard } = require('../../webapp/src/server/lib/forward');
+const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
 const { FakeBridge } = require('./fake_bridge');
 
 const LABEL = 'DeviceObject/system/@props/label';

@@ -4,7 +4,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const { FrameReader, encode } = require('../../webapp/dist/server/lib/frames');
+const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
 
 function read(chunks, limit) {
   const frames = [];

@@ -13,7 +13,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { setup, events, P } = require('./app_fixture');
 const { request } = require('./http_request');
-const { Uploads } = require('../../webapp/dist/server/lib/upload');
+const { Uploads } = require('../../webapp/src/server/lib/upload');
 
 const LABEL = 'DeviceObject/system/@props/label';
 const getLabel = (port, headers = {}) => request(port, { route: '/api/get?path=' + encodeURIComponent(LABEL), headers });

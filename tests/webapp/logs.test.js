@@ -8,7 +8,7 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } = require('../../webapp/dist/server/lib/logs');
+const { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } = require('../../webapp/src/server/lib/logs');
 const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
 const { request: call } = require('./http_request');
 

@@ -9,7 +9,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { safeBaseName } = require('../../webapp/dist/server/lib/upload');
+const { safeBaseName } = require('../../webapp/src/server/lib/upload');
 const { setup, events, P } = require('./app_fixture');
 const { request } = require('./http_request');
 
@@ -218,7 +218,7 @@ test('files: under the bundle, links only into the session', async (t) => {
 // over, the old one removed) goes out whole, as it was when opened: the
 // length announced is the length sent.
 test('a file replaced while it is sent goes out whole', async () => {
-  const { sendFile } = require('../../webapp/dist/server/lib/files');
+  const { sendFile } = require('../../webapp/src/server/lib/files');
   const { Writable } = require('stream');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sendfile-'));
   const file = path.join(dir, 'TIMER_1.png');

@@ -13,7 +13,7 @@ const { pathToFileURL } = require('url');
 
 async function streamsModule() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'streams-module-'));
-  fs.copyFileSync(path.resolve(__dirname, '../../webapp/dist/app/streams.js'), path.join(dir, 'streams.js'));
+  fs.copyFileSync(path.resolve(__dirname, '../../webapp/src/app/streams.js'), path.join(dir, 'streams.js'));
   fs.writeFileSync(path.join(dir, 'package.json'), '{"type":"module"}');
   try {
     return await import(pathToFileURL(path.join(dir, 'streams.js')).href);
