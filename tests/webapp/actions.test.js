@@ -1,13 +1,12 @@
-'use strict';
 // The operator actions against a fake QVP port: the allow-list, the checked
 // integer arguments, the only lines each action sends, and the request rules.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const { mountActions, ACTIONS, qvpText } = require('../../webapp/src/server/lib/actions');
-const { mountLogs } = require('../../webapp/src/server/lib/logs');
-const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
-const { request: call } = require('./http_request');
+import test from 'node:test';
+import assert from 'node:assert';
+import { mountActions, ACTIONS, qvpText } from '../../webapp/src/server/lib/actions.js';
+import { mountLogs } from '../../webapp/src/server/lib/logs.js';
+import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
+import { request as call } from './http_request.js';
 
 // Indexed reads "<i>,<code>" answer "<code><i>,<value>"; writes "<v><code>"
 // echo "<code><v>"; anything else "E12". Memory 5 holds settings.

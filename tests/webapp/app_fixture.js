@@ -1,13 +1,12 @@
-'use strict';
 // The web server on a temporary session folder against a fake bridge, and
 // event streams read as a browser would: shared by the server's tests.
 
-const fs = require('fs');
-const http = require('http');
-const os = require('os');
-const path = require('path');
-const { createApp } = require('../../webapp/src/server/lib/app');
-const { FakeBridge, schemaFor } = require('./fake_bridge');
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createApp } from '../../webapp/src/server/lib/app.js';
+import { FakeBridge, schemaFor } from './fake_bridge.js';
 
 const P = 'DeviceObject/system/frontPanel/@props';
 
@@ -91,4 +90,4 @@ async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
   return { root, session, bundle, dist, bridge, app, port };
 }
 
-module.exports = { setup, events, P };
+export { setup, events, P };

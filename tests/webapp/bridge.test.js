@@ -1,18 +1,17 @@
-'use strict';
 // The bridge against a device stand-in: 'up' waits for the device's first
 // answer; answers go to the request of their path whatever other clients
 // make the device send; a refused request costs nobody else an answer nor
 // the connection; the request queue, the lane for large reads and the reads
 // refused before the device is asked.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const net = require('net');
-const { once } = require('events');
-const { Bridge } = require('../../webapp/src/server/lib/bridge');
-const { Schema } = require('../../webapp/src/server/lib/schema');
-const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
-const { FakeBridge, schemaFor } = require('./fake_bridge');
+import test from 'node:test';
+import assert from 'node:assert';
+import net from 'node:net';
+import { once } from 'node:events';
+import { Bridge } from '../../webapp/src/server/lib/bridge.js';
+import { Schema } from '../../webapp/src/server/lib/schema.js';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
+import { FakeBridge, schemaFor } from './fake_bridge.js';
 
 const PROPS = 'DeviceObject/system/@props';
 const LABEL = PROPS + '/label';

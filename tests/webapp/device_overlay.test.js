@@ -1,33 +1,14 @@
-'use strict';
 // The page's device module lays the changes that came while an answer was on
 // its way over that answer, so a stale answer never hides a newer value.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { pathToFileURL } = require('url');
-
-// The browser modules are ES modules in a folder without a package.json of
-// their own: loaded from a copy that says so.
-async function deviceModule() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'device-module-'));
-  const app = path.resolve(__dirname, '../../webapp/src/app');
-  for (const name of ['device.js', 'streams.js']) fs.copyFileSync(path.join(app, name), path.join(dir, name));
-  fs.writeFileSync(path.join(dir, 'package.json'), '{"type":"module"}');
-  try {
-    return await import(pathToFileURL(path.join(dir, 'device.js')).href);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
+import test from 'node:test';
+import assert from 'node:assert';
+import { overlayChanges } from '../../webapp/src/app/device.js';
 
 const GROUP = 'DeviceObject/$screenGroup/@items/S1';
 const TRANSITION = GROUP + '/status/@props/transition';
 
 test('changes received meanwhile are laid over the answer', async () => {
-  const { overlayChanges } = await deviceModule();
   const status = (transition) => ({ '@props': { take: 'OFF', transition } });
   const cases = [
     {

@@ -1,21 +1,21 @@
-'use strict';
 // The server as draxim starts it, from a session folder: its start line on
 // standard output, the forwarding of the external QVJ port, a worker that
 // ends replaced while the ports stay, and its end when its parent process
 // goes away.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const { spawn } = require('child_process');
-const fs = require('fs');
-const http = require('http');
-const net = require('net');
-const os = require('os');
-const path = require('path');
-const { FakeBridge, schemaFor } = require('./fake_bridge');
-const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
+import test from 'node:test';
+import assert from 'node:assert';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { FakeBridge, schemaFor } from './fake_bridge.js';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 
-const SERVER = path.resolve(__dirname, '../../webapp/src/server');
+const SERVER = fileURLToPath(new URL('../../webapp/src/server', import.meta.url));
 const LABEL = 'DeviceObject/system/@props/label';
 
 function connects(port) {

@@ -1,14 +1,13 @@
-'use strict';
 // Event streams: their number bounded, a stream that does not read ended
 // once behind while the others are served, each change once to each stream
 // whose prefixes cover it, and a stream replaced by a new one handing over
 // so that every change goes out on exactly one of them.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const net = require('net');
-const { setup, events, P } = require('./app_fixture');
-const { request } = require('./http_request');
+import test from 'node:test';
+import assert from 'node:assert';
+import net from 'node:net';
+import { setup, events, P } from './app_fixture.js';
+import { request } from './http_request.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 

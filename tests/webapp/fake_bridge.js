@@ -1,4 +1,3 @@
-'use strict';
 // A stand-in for the device's internal QVJ port, answering the way the device
 // does: a frame may hold one request or an array of them; the errors of a
 // frame come at once in one error frame ("<item>": <step> for a path the
@@ -8,8 +7,8 @@
 // changes, hold answers and drop every connection. schemaFor() makes the
 // schema of its leaves.
 
-const net = require('net');
-const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
+import net from 'node:net';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 
 class FakeBridge {
   constructor(values = {}) {
@@ -188,4 +187,4 @@ function schemaFor(paths, dims = {}) {
   return { root, items, dimensions };
 }
 
-module.exports = { FakeBridge, schemaFor };
+export { FakeBridge, schemaFor };

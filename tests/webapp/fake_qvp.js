@@ -1,15 +1,14 @@
-'use strict';
 // A line server on 127.0.0.1 standing in for the device's QVP port: it keeps
 // every line received and hands each to `onLine(socket, line)` of a subclass.
 
-const assert = require('node:assert');
-const fs = require('fs');
-const net = require('net');
-const os = require('os');
-const path = require('path');
-const { createApp } = require('../../webapp/src/server/lib/app');
-const { FakeBridge } = require('./fake_bridge');
-const { request: call } = require('./http_request');
+import assert from 'node:assert';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { createApp } from '../../webapp/src/server/lib/app.js';
+import { FakeBridge } from './fake_bridge.js';
+import { request as call } from './http_request.js';
 
 class FakeQvpServer {
   constructor() {
@@ -87,4 +86,4 @@ async function assertRefusals(s, cases) {
   assert.strictEqual((await call(s.port, { route: '/api/nothing' })).status, 404);
 }
 
-module.exports = { FakeQvpServer, startWithQvp, assertRefusals };
+export { FakeQvpServer, startWithQvp, assertRefusals };

@@ -1,15 +1,14 @@
-'use strict';
 // The external QVJ port: a connection that opens like an HTTP request, or
 // carries a Host: header line, is closed and nothing it sent reaches the
 // device; control clients are forwarded as they are, up to the limit.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const net = require('net');
-const { once } = require('events');
-const { forward, ProtocolGuard } = require('../../webapp/src/server/lib/forward');
-const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
-const { FakeBridge } = require('./fake_bridge');
+import test from 'node:test';
+import assert from 'node:assert';
+import net from 'node:net';
+import { once } from 'node:events';
+import { forward, ProtocolGuard } from '../../webapp/src/server/lib/forward.js';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
+import { FakeBridge } from './fake_bridge.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BRIGHT = 'DeviceObject/system/frontPanel/@props/lcdBrightness';

@@ -1,10 +1,9 @@
-'use strict';
 // QVJ framing: frames split anywhere across chunks, several in one chunk,
 // and a frame over the limit skipped up to its terminator.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const { FrameReader, encode } = require('../../webapp/src/server/lib/frames');
+import test from 'node:test';
+import assert from 'node:assert';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 
 function read(chunks, limit) {
   const frames = [];

@@ -1,4 +1,3 @@
-'use strict';
 // Property-based test of the HTTP side against a fake bridge: random methods,
 // request targets (steps that climb, encoded slashes and dots, NULs, bad
 // escapes), headers (Host, Origin, fetch metadata, upload names), bodies
@@ -8,14 +7,14 @@
 // its upload folder, and is still serving afterwards.
 //   FUZZ_RUNS=<n> (default 2000) cases a run; FUZZ_SEED=<n> replays a run.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const net = require('net');
-const path = require('path');
-const fc = require('../../webapp/node_modules/fast-check');
-const { setup, P } = require('./app_fixture');
-const { request } = require('./http_request');
+import test from 'node:test';
+import assert from 'node:assert';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import fc from '../../webapp/node_modules/fast-check/lib/fast-check.js';
+import { setup, P } from './app_fixture.js';
+import { request } from './http_request.js';
 
 const RUNS = Number(process.env.FUZZ_RUNS) || 2000;
 const SEED = process.env.FUZZ_SEED ? Number(process.env.FUZZ_SEED) : undefined;

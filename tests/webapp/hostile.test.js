@@ -1,19 +1,19 @@
-'use strict';
 // The web server under hostile requests: deep bodies, upload kinds named
 // after object properties, uploaded pages and scripts, paths that reach the
 // server's code once decoded, links swapped while a file is opened,
 // downloads dropped half way, HEAD on the API, paths the device would
 // answer under another name, and requests other sites' pages make.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
-const zlib = require('zlib');
-const { setup, events, P } = require('./app_fixture');
-const { request } = require('./http_request');
-const { Uploads } = require('../../webapp/src/server/lib/upload');
+import test from 'node:test';
+import assert from 'node:assert';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { PassThrough } from 'node:stream';
+import zlib from 'node:zlib';
+import { setup, events, P } from './app_fixture.js';
+import { request } from './http_request.js';
+import { Uploads } from '../../webapp/src/server/lib/upload.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const getLabel = (port, headers = {}) => request(port, { route: '/api/get?path=' + encodeURIComponent(LABEL), headers });
@@ -211,7 +211,7 @@ test('uploads live an hour, are bounded in number and size, and go at the next s
   let now = Date.now();
   const uploads = new Uploads(bundle, { now: () => now, countLimit: 3, bytesLimit: 1000 });
   const store = (size, name = 'f.png') => {
-    const req = new (require('stream').PassThrough)();
+    const req = new PassThrough();
     req.headers = { 'content-length': String(size), 'x-file-name': name };
     req.complete = true;
     const stored = uploads.store(req, 'still');

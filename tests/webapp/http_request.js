@@ -1,8 +1,7 @@
-'use strict';
 // One HTTP request to a test server on 127.0.0.1, with its own Host header:
 // {status, headers, text, json} (json null when the body is not JSON).
 
-const http = require('http');
+import http from 'node:http';
 
 function request(port, { method = 'GET', route, headers = {}, body }) {
   return new Promise((resolve, reject) => {
@@ -23,4 +22,4 @@ function request(port, { method = 'GET', route, headers = {}, body }) {
   });
 }
 
-module.exports = { request };
+export { request };

@@ -1,16 +1,15 @@
-'use strict';
 // The log export calls against a fake QVP port: the only lines they send, the
 // status and archive list, the request checks, and the device down or refusing.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const net = require('net');
-const os = require('os');
-const path = require('path');
-const { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } = require('../../webapp/src/server/lib/logs');
-const { FakeQvpServer, startWithQvp, assertRefusals } = require('./fake_qvp');
-const { request: call } = require('./http_request');
+import test from 'node:test';
+import assert from 'node:assert';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } from '../../webapp/src/server/lib/logs.js';
+import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
+import { request as call } from './http_request.js';
 
 // Answers QVP lines the way the device does for the trace export variables:
 // a write echoes "<code><value>", a read answers it, an unknown code "E12".

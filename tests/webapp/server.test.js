@@ -1,17 +1,18 @@
-'use strict';
 // The web server against a fake bridge: event fan-out by prefix, reconnection,
 // replace answers, the Host/Origin checks, body limits, confined file serving
 // and upload names.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const http = require('http');
-const os = require('os');
-const path = require('path');
-const { safeBaseName } = require('../../webapp/src/server/lib/upload');
-const { setup, events, P } = require('./app_fixture');
-const { request } = require('./http_request');
+import test from 'node:test';
+import assert from 'node:assert';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { Writable } from 'node:stream';
+import { sendFile } from '../../webapp/src/server/lib/files.js';
+import { safeBaseName } from '../../webapp/src/server/lib/upload.js';
+import { setup, events, P } from './app_fixture.js';
+import { request } from './http_request.js';
 
 test('get answers the device frame or its error', async (t) => {
   const { port } = await setup(t);
@@ -218,8 +219,6 @@ test('files: under the bundle, links only into the session', async (t) => {
 // over, the old one removed) goes out whole, as it was when opened: the
 // length announced is the length sent.
 test('a file replaced while it is sent goes out whole', async () => {
-  const { sendFile } = require('../../webapp/src/server/lib/files');
-  const { Writable } = require('stream');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sendfile-'));
   const file = path.join(dir, 'TIMER_1.png');
   fs.writeFileSync(file, 'old picture');

@@ -1,26 +1,11 @@
-'use strict';
 // The pages' event stream against a stand-in for the browser's EventSource:
 // a new prefix list hands over from the old stream without losing or
 // reordering a change; a stream that ended otherwise, or was refused, is
 // opened again and the state goes down and up so that pages read anew.
 
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { pathToFileURL } = require('url');
-
-async function streamsModule() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'streams-module-'));
-  fs.copyFileSync(path.resolve(__dirname, '../../webapp/src/app/streams.js'), path.join(dir, 'streams.js'));
-  fs.writeFileSync(path.join(dir, 'package.json'), '{"type":"module"}');
-  try {
-    return await import(pathToFileURL(path.join(dir, 'streams.js')).href);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
+import test from 'node:test';
+import assert from 'node:assert';
+import { Streams } from '../../webapp/src/app/streams.js';
 
 class FakeSource {
   static CONNECTING = 0;
@@ -72,7 +57,6 @@ function harness(Streams) {
 }
 
 test('a new prefix list hands over: every change once, in order', async () => {
-  const { Streams } = await streamsModule();
   const { streams, frames, states, made } = harness(Streams);
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');
@@ -92,7 +76,6 @@ test('a new prefix list hands over: every change once, in order', async () => {
 });
 
 test('an old stream that ends before it hands over: the pages read anew', async () => {
-  const { Streams } = await streamsModule();
   const { streams, frames, states, made } = harness(Streams);
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');
@@ -105,7 +88,6 @@ test('an old stream that ends before it hands over: the pages read anew', async 
 });
 
 test('a stream dropped or refused is opened again, the state down then up', async () => {
-  const { Streams } = await streamsModule();
   const { streams, states, timers, made } = harness(Streams);
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');

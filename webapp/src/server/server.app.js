@@ -1,4 +1,3 @@
-'use strict';
 // Web interface of the simulated device, started by draxim with
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
 // This process holds the listening ports: the HTTP port, whose connections
@@ -8,13 +7,14 @@
 // connections that come meanwhile wait for the new one. Node.js standard
 // library only; ends when its parent process ends.
 
-const childProcess = require('child_process');
-const net = require('net');
-const path = require('path');
-const { forward } = require('./lib/forward');
-const { parseArgs, folders } = require('./lib/options');
-const { Uploads } = require('./lib/upload');
-const { sweepArchives, EXPORT_FOLDER } = require('./lib/logs');
+import childProcess from 'node:child_process';
+import net from 'node:net';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { forward } from './lib/forward.js';
+import { parseArgs, folders } from './lib/options.js';
+import { Uploads } from './lib/upload.js';
+import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
 
 const HOST = '127.0.0.1';
 // The device admits this many QVJ clients; the bridge holds one or two.
@@ -66,7 +66,7 @@ class Supervisor {
   startWorker() {
     const args = [`--HTTP_PORT=${this.httpPort}`, `--BRIDGE_PORT=${this.bridgePort}`];
     if (this.qvpPort) args.push(`--QVP_PORT=${this.qvpPort}`);
-    const worker = childProcess.fork(path.join(__dirname, 'lib', 'worker.js'), args, {
+    const worker = childProcess.fork(fileURLToPath(new URL('lib/worker.js', import.meta.url)), args, {
       stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
       execArgv: ['--max-old-space-size=256', '--max-semi-space-size=2'],
     });

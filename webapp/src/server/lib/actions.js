@@ -1,4 +1,3 @@
-'use strict';
 // Operator actions on device variables outside the QVJ device tree, over the
 // device's internal QVP port. Only the actions named here exist; each sends
 // fixed QVP lines whose only variable parts are integers checked against
@@ -6,9 +5,9 @@
 //
 //   POST /api/action/<name>   body: a JSON object of the action's integer arguments ({} or none when it has none)
 
-const { HttpError, checkRequest, readBody } = require('./guard');
-const { sendJson } = require('./files');
-const { withLink, mountRoutes } = require('./qvp');
+import { HttpError, checkRequest, readBody } from './guard.js';
+import { sendJson } from './files.js';
+import { withLink, mountRoutes } from './qvp.js';
 
 const BODY_LIMIT = 1024;
 const ROUTE = '/api/action/';
@@ -110,4 +109,4 @@ function mountActions(app, { qvpPort }) {
   mountRoutes(app, (route) => route.startsWith(ROUTE), handle);
 }
 
-module.exports = { mountActions, ACTIONS, checkArgs, qvpText };
+export { mountActions, ACTIONS, checkArgs, qvpText };

@@ -1,4 +1,3 @@
-'use strict';
 // The web server: static pages, the device API and the session's files.
 //
 //   GET  /api/get?path=P          the device's {"path","value"} or its error frame
@@ -12,14 +11,14 @@
 // error answer (or the end of its connection once an answer has started),
 // never the end of the server.
 
-const http = require('http');
-const path = require('path');
-const { Bridge, BridgeError } = require('./bridge');
-const { EventHub } = require('./events');
-const { HttpError, checkRequest, readBody, parseJson } = require('./guard');
-const { Schema } = require('./schema');
-const { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } = require('./files');
-const { Uploads } = require('./upload');
+import http from 'node:http';
+import path from 'node:path';
+import { Bridge, BridgeError } from './bridge.js';
+import { EventHub } from './events.js';
+import { HttpError, checkRequest, readBody, parseJson } from './guard.js';
+import { Schema } from './schema.js';
+import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
+import { Uploads } from './upload.js';
 
 const HOST = '127.0.0.1';
 // A replace body: the device holds at most this much of one request.
@@ -255,4 +254,4 @@ function createApp({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridg
   };
 }
 
-module.exports = { createApp, target, REPLACE_LIMIT };
+export { createApp, target, REPLACE_LIMIT };

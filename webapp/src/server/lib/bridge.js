@@ -1,4 +1,3 @@
-'use strict';
 // The web server's connections to the device's internal QVJ port.
 //
 // The device answers a read with a {"path","value"} frame for that path, and
@@ -26,10 +25,10 @@
 // ones behind them; reads whose answer would be over the frame limit are
 // refused before the device is asked.
 
-const net = require('net');
-const { EventEmitter } = require('events');
-const { FrameReader, encode, framePath } = require('./frames');
-const { Schema, SchemaError } = require('./schema');
+import net from 'node:net';
+import { EventEmitter } from 'node:events';
+import { FrameReader, encode, framePath } from './frames.js';
+import { Schema, SchemaError } from './schema.js';
 
 const HOST = '127.0.0.1';
 // The largest answer the web server takes in (the whole tree is ~100 MB:
@@ -624,4 +623,4 @@ function sameValue(a, b) {
   return false;
 }
 
-module.exports = { Bridge, BridgeError, Link, Frame, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM };
+export { Bridge, BridgeError, Link, Frame, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM };

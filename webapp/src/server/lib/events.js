@@ -1,4 +1,3 @@
-'use strict';
 // Server-sent event streams: each browser stream names path prefixes and gets
 // the device's change frames under them, and the device's up/down state.
 //
@@ -11,8 +10,8 @@
 // replaces (after=<id>): the old one then gets "handover" and ends, so every
 // change goes out on exactly one of the two, in order.
 
-const crypto = require('crypto');
-const { HttpError } = require('./guard');
+import crypto from 'node:crypto';
+import { HttpError } from './guard.js';
 
 function canonicalPrefix(prefix) {
   return String(prefix).split('/').filter((s) => s !== '').join('/');
@@ -177,4 +176,4 @@ class EventHub {
   }
 }
 
-module.exports = { EventHub, covers, canonicalPrefix };
+export { EventHub, covers, canonicalPrefix };

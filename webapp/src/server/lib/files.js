@@ -1,4 +1,3 @@
-'use strict';
 // Files served read-only.
 // - The pages: the server's own files under the dist folder (index.html,
 //   app/, pages/, the schema), with a Content-Security-Policy that allows the
@@ -10,11 +9,11 @@
 // A path is checked as steps after decoding; a file is opened first and the
 // opened file's real path checked, so a link swapped meanwhile leads nowhere.
 
-const crypto = require('crypto');
-const fs = require('fs');
-const path = require('path');
-const zlib = require('zlib');
-const { promisify } = require('util');
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { promisify } from 'node:util';
 
 const gzip = promisify(zlib.gzip);
 const brotli = promisify(zlib.brotliCompress);
@@ -302,7 +301,7 @@ async function sendJsonTo(req, res, status, body) {
   res.end(packed);
 }
 
-module.exports = {
+export {
   contentType, inside, pathSteps, openConfined, resolveConfined, PageCache, sendPage, sendDownload, sendFile,
   sendJson, sendJsonTo, acceptsEncoding, PAGE_POLICY, FILE_POLICY,
 };

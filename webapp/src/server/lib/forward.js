@@ -1,4 +1,3 @@
-'use strict';
 // The external QVJ port: each client gets its own connection to the
 // device's internal QVJ port, at most `limit()` clients at a time (the
 // device admits 10, one of them is the web server's own). A connection that
@@ -6,7 +5,7 @@
 // request sent to this port) is closed before anything it sent reaches the
 // device.
 
-const net = require('net');
+import net from 'node:net';
 
 const HOST = '127.0.0.1';
 // An HTTP request line: a method, one space, a path, "*" or an absolute URL.
@@ -105,4 +104,4 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
   return server;
 }
 
-module.exports = { forward, ProtocolGuard, REQUEST_LINE };
+export { forward, ProtocolGuard, REQUEST_LINE };

@@ -1,4 +1,3 @@
-'use strict';
 // QVJ framing: compact JSON documents, each followed by the byte 0x04.
 
 const EOT = 0x04;
@@ -81,4 +80,4 @@ function framePath(bytes) {
   }
 }
 
-module.exports = { FrameReader, encode, framePath, EOT };
+export { FrameReader, encode, framePath, EOT };

@@ -1,4 +1,3 @@
-'use strict';
 // Request checks of the web server: the Host and Origin a request may carry
 // (loopback names of the server's own port only), requests a browser makes
 // for another site's page, bodies read under a limit and JSON bodies under a
@@ -122,4 +121,4 @@ function parseJson(buffer, limit = NESTING_LIMIT) {
   }
 }
 
-module.exports = { HttpError, checkRequest, readBody, parseJson, nestingDepth, NESTING_LIMIT };
+export { HttpError, checkRequest, readBody, parseJson, nestingDepth, NESTING_LIMIT };

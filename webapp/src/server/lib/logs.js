@@ -1,4 +1,3 @@
-'use strict';
 // Log export and trace marking over the device's internal QVP port: the
 // variables they use are not in the QVJ device tree. Only these calls exist;
 // no client text ever reaches the QVP line.
@@ -7,11 +6,11 @@
 //   POST /api/logs/export   starts an export into the bundle's exports/logs/ folder
 //   POST /api/logs/mark     adds the marker line to the device's information trace
 
-const fs = require('fs');
-const path = require('path');
-const { HttpError, checkRequest, readBody } = require('./guard');
-const { sendJson } = require('./files');
-const { QvpLink, withLink, qvpPortFromSettings, mountRoutes } = require('./qvp');
+import fs from 'node:fs';
+import path from 'node:path';
+import { HttpError, checkRequest, readBody } from './guard.js';
+import { sendJson } from './files.js';
+import { QvpLink, withLink, qvpPortFromSettings, mountRoutes } from './qvp.js';
 
 // How long an export request waits for the device to take it up.
 const EXPORT_START_MS = 5000;
@@ -112,5 +111,5 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
   mountRoutes(app, (route) => route === '/api/logs' || route.startsWith('/api/logs/'), handle);
 }
 
-module.exports = { mountLogs, QvpLink, qvpPortFromSettings, listArchives, sweepArchives, EXPORT_FOLDER, STATUS_NAMES,
+export { mountLogs, QvpLink, qvpPortFromSettings, listArchives, sweepArchives, EXPORT_FOLDER, STATUS_NAMES,
   ARCHIVE_LIFETIME_MS, ARCHIVE_COUNT_LIMIT };

@@ -1,7 +1,7 @@
-'use strict';
 // The options draxim gives the web server, and its folders.
 
-const path = require('path');
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 // "--NAME=<number>" arguments as {NAME: number}.
 function parseArgs(argv) {
@@ -16,10 +16,10 @@ function parseArgs(argv) {
 // dist: the served pages (<session>/QV_APPS/webapp-bundle/dist); bundle: the
 // folder /files/ and uploads use; session: where file links may lead.
 function folders() {
-  const distDir = path.resolve(__dirname, '..', '..');
+  const distDir = fileURLToPath(new URL('../..', import.meta.url));
   const bundleDir = path.resolve(distDir, '..');
   const sessionDir = path.resolve(bundleDir, '..', '..');
   return { distDir, bundleDir, sessionDir };
 }
 
-module.exports = { parseArgs, folders };
+export { parseArgs, folders };

@@ -1,11 +1,10 @@
-'use strict';
 // The device's internal QVP port, for the few variables outside the QVJ
 // device tree: one connection per call, and the routes that use it mounted in
 // front of the app's own request handler with its error answers.
 
-const fs = require('fs');
-const net = require('net');
-const { HttpError } = require('./guard');
+import fs from 'node:fs';
+import net from 'node:net';
+import { HttpError } from './guard.js';
 
 const HOST = '127.0.0.1';
 const DEFAULT_QVP_PORT = 10500;
@@ -132,4 +131,4 @@ function mountRoutes(app, owns, handle) {
   app.route(owns, (req, res, route) => handle(req, res, route));
 }
 
-module.exports = { QvpLink, withLink, qvpPortFromSettings, mountRoutes, DEFAULT_QVP_PORT };
+export { QvpLink, withLink, qvpPortFromSettings, mountRoutes, DEFAULT_QVP_PORT };

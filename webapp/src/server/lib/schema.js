@@ -1,11 +1,10 @@
-'use strict';
 // The device-object tree as dist/schema.json describes it, for the checks made
 // before the device is asked: a path resolved to its canonical form (the form
 // the device answers with) or refused as the device would refuse it, the size
 // an answer for it may have, whether it names a leaf, and the leaves a replace
 // of an inner item writes.
 
-const fs = require('fs');
+import fs from 'node:fs';
 
 // An answer's bytes are estimated from the values a leaf usually holds.
 const NUMBER_BYTES = { BYTE: 3, WORD: 5, DWORD: 6, SWORD: 5, SDWORD: 6, FLOAT: 10 };
@@ -213,4 +212,4 @@ function leafSize(item, schema) {
   }
 }
 
-module.exports = { Schema, SchemaError, READ_BACK_LIMIT };
+export { Schema, SchemaError, READ_BACK_LIMIT };

@@ -1,4 +1,3 @@
-'use strict';
 // Uploads: the body stored under the bundle's upload folder with a fresh name
 // made of random letters and the sent name reduced to a safe base name.
 // Bounds: the five kinds the device imports, each with the device's own size
@@ -7,10 +6,10 @@
 // server starts; at most UPLOAD_COUNT_LIMIT uploads and UPLOAD_BYTES_LIMIT
 // bytes are kept at a time (503 above).
 
-const crypto = require('crypto');
-const fs = require('fs');
-const path = require('path');
-const { HttpError } = require('./guard');
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { HttpError } from './guard.js';
 
 // The largest file the device takes for each kind of import, in bytes.
 const LIMITS = new Map([
@@ -178,5 +177,5 @@ class Uploads {
   }
 }
 
-module.exports = { LIMITS, safeBaseName, Uploads, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
+export { LIMITS, safeBaseName, Uploads, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
   UPLOAD_BYTES_LIMIT };

@@ -1,16 +1,15 @@
-'use strict';
 // The web server's worker: the pages, the API and the bridge to the device,
 // serving the HTTP connections its supervisor (server.app.js) accepts and
 // hands over. It ends with its supervisor; what it cannot handle ends it
 // (the supervisor starts another at once, keeping the ports).
 //   node worker.js --HTTP_PORT=<listened port> --BRIDGE_PORT=<port> [--QVP_PORT=<port>]
 
-const path = require('path');
-const { createApp } = require('./app');
-const { mountLogs } = require('./logs');
-const { mountActions } = require('./actions');
-const { qvpPortFromSettings } = require('./qvp');
-const { parseArgs, folders } = require('./options');
+import path from 'node:path';
+import { createApp } from './app.js';
+import { mountLogs } from './logs.js';
+import { mountActions } from './actions.js';
+import { qvpPortFromSettings } from './qvp.js';
+import { parseArgs, folders } from './options.js';
 
 function main() {
   const opts = parseArgs(process.argv.slice(2));
