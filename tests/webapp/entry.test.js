@@ -45,7 +45,7 @@ function children(pid) {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       if (Number(fields[1]) === pid) found.push(Number(entry));
-    } catch (e) { /* gone */ }
+    } catch { /* gone */ }
   }
   return found;
 }
@@ -86,7 +86,7 @@ async function startServer(t) {
   t.after(async () => {
     parent.kill('SIGKILL');
     for (const pid of server.pids || []) {
-      try { process.kill(pid, 'SIGKILL'); } catch (e) { /* gone */ }
+      try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
     }
     await bridge.stop();
     fs.rmSync(root, { recursive: true, force: true });

@@ -65,7 +65,7 @@ class FakeBridge {
     let doc;
     try {
       doc = JSON.parse(bytes.toString());
-    } catch (e) {
+    } catch {
       socket.write(encode({ error: [{ code: 'E9', message: 'Failed to parse JsonDocument' }] }));
       return;
     }

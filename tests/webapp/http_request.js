@@ -12,7 +12,7 @@ function request(port, { method = 'GET', route, headers = {}, body }) {
       res.on('end', () => {
         const text = Buffer.concat(chunks).toString();
         let json = null;
-        try { json = JSON.parse(text); } catch (e) { /* not JSON */ }
+        try { json = JSON.parse(text); } catch { /* not JSON */ }
         resolve({ status: res.statusCode, headers: res.headers, text, json });
       });
     });

@@ -175,7 +175,7 @@ test('uploads: stored under a fresh safe base name', async (t) => {
 });
 
 test('files: under the bundle, links only into the session', async (t) => {
-  const { port, root, session, bundle, dist } = await setup(t);
+  const { port, root, session, dist } = await setup(t);
   const thumbs = path.join(dist, 'storage', 'tmp_ram', 'StillLibraryThumbnails');
   fs.mkdirSync(thumbs, { recursive: true });
   fs.mkdirSync(path.join(session, 'QV_USER_LIB'), { recursive: true });

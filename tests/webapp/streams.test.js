@@ -46,7 +46,7 @@ class FakeSource {
   }
 }
 
-function harness(Streams) {
+function harness() {
   FakeSource.made = [];
   const frames = [];
   const states = [];
@@ -57,7 +57,7 @@ function harness(Streams) {
 }
 
 test('a new prefix list hands over: every change once, in order', async () => {
-  const { streams, frames, states, made } = harness(Streams);
+  const { streams, frames, states, made } = harness();
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');
   made[0].emit('change', { path: 'DeviceObject/a', value: 1 });
@@ -76,7 +76,7 @@ test('a new prefix list hands over: every change once, in order', async () => {
 });
 
 test('an old stream that ends before it hands over: the pages read anew', async () => {
-  const { streams, frames, states, made } = harness(Streams);
+  const { streams, frames, states, made } = harness();
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');
   streams.setPrefixes(['DeviceObject/b']);
@@ -88,7 +88,7 @@ test('an old stream that ends before it hands over: the pages read anew', async 
 });
 
 test('a stream dropped or refused is opened again, the state down then up', async () => {
-  const { streams, states, timers, made } = harness(Streams);
+  const { streams, states, timers, made } = harness();
   streams.setPrefixes(['DeviceObject/a']);
   made[0].opened('one');
   // Dropped by the server: the browser reconnects the same source by itself.

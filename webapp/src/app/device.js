@@ -4,11 +4,27 @@
 
 import { ROOT, Streams, covers } from './streams.js';
 
+/**
+ * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {import('./types.js').Frame} Frame
+ * @typedef {import('./types.js').ReplaceAnswer} ReplaceAnswer
+ * @typedef {import('./types.js').ErrorFrame} ErrorFrame
+ * @typedef {import('./types.js').DeviceState} DeviceState
+ * @typedef {import('./types.js').StreamState} StreamState
+ * @typedef {import('./types.js').SchemaTree} SchemaTree
+ * @typedef {import('./types.js').Description} Description
+ */
+
 export { ROOT };
 
 // A refusal of the web server or of the device: `status` is the HTTP status
 // (0 when the server could not be reached), `frame` the error frame.
 export class DeviceError extends Error {
+  /**
+   * @param {number} status
+   * @param {ErrorFrame | null} frame
+   */
   constructor(status, frame) {
     const first = frame && Array.isArray(frame.error) && frame.error[0];
     super(first ? [first.code, first.message].filter(Boolean).join(' ') : `HTTP ${status}`);
@@ -17,17 +33,23 @@ export class DeviceError extends Error {
   }
 }
 
+/**
+ * A call of the web server's API: its JSON answer, or a DeviceError.
+ * @param {string} url
+ * @param {RequestInit} [options]
+ * @returns {Promise<any>}
+ */
 async function call(url, options) {
   let res;
   try {
     res = await fetch(url, options);
-  } catch (e) {
+  } catch {
     throw new DeviceError(0, { error: [{ code: '', message: 'web server not reachable' }] });
   }
   let body = null;
   try {
     body = await res.json();
-  } catch (e) {
+  } catch {
     body = null;
   }
   if (!res.ok) throw new DeviceError(res.status, body);
@@ -38,18 +60,34 @@ async function call(url, options) {
 // change can reach the page after the change's event (they come on separate
 // connections), so the changes seen meanwhile are laid over it and a stale
 // answer never hides a newer value.
+/** @type {Set<{ path: Path, changes: Frame[] }>} */
 const pendingAnswers = new Set();
 
+/**
+ * @param {Path} prefix
+ * @param {Path} path
+ */
 function stepsBelow(prefix, path) {
   return path.slice(prefix.length + 1).split('/');
 }
 
+/**
+ * @param {Value} value
+ * @param {string[]} steps
+ * @param {Value} leaf
+ * @returns {Value}
+ */
 function withValueAt(value, steps, leaf) {
   if (steps.length === 0) return leaf;
   if (!value || typeof value !== 'object' || Array.isArray(value) || !(steps[0] in value)) return value;
   return { ...value, [steps[0]]: withValueAt(value[steps[0]], steps.slice(1), leaf) };
 }
 
+/**
+ * @param {Value} value
+ * @param {string[]} steps
+ * @returns {Value}
+ */
 function valueAt(value, steps) {
   for (const step of steps) value = value && typeof value === 'object' ? value[step] : undefined;
   return value;
@@ -58,6 +96,12 @@ function valueAt(value, steps) {
 // `value` (the answer for `path`) with `changes` applied in their order. An
 // element of a dimension is answered inside an object named after it: the
 // changes go inside that object.
+/**
+ * @param {Path} path
+ * @param {Value} value
+ * @param {Frame[]} changes
+ * @returns {Value}
+ */
 export function overlayChanges(path, value, changes) {
   const steps = path.split('/');
   const last = steps[steps.length - 1];
@@ -68,6 +112,12 @@ export function overlayChanges(path, value, changes) {
   return overlayOn(path, value, changes);
 }
 
+/**
+ * @param {Path} path
+ * @param {Value} value
+ * @param {Frame[]} changes
+ * @returns {Value}
+ */
 function overlayOn(path, value, changes) {
   for (const frame of changes) {
     if (frame.path === path) {
@@ -84,7 +134,14 @@ function overlayOn(path, value, changes) {
 
 // Runs `request` (resolving with a {path, value} answer for `path`) and lays
 // the changes under or above `path` received meanwhile over its value.
+/**
+ * @template {{ value: Value }} T
+ * @param {Path} path
+ * @param {() => Promise<T>} request
+ * @returns {Promise<T>}
+ */
 async function answerWithChanges(path, request) {
+  /** @type {{ path: Path, changes: Frame[] }} */
   const pending = { path: canonicalPath(path), changes: [] };
   pendingAnswers.add(pending);
   try {
@@ -98,7 +155,11 @@ async function answerWithChanges(path, request) {
   }
 }
 
-// A path as the server answers it: no empty steps.
+/**
+ * A path as the server answers it: no empty steps.
+ * @param {Path} path
+ * @returns {Path}
+ */
 export function canonicalPath(path) {
   return String(path).split('/').filter((s) => s !== '').join('/');
 }
@@ -106,8 +167,13 @@ export function canonicalPath(path) {
 // The device's {"path","value"} answer for `path` (with the changes of
 // `path` received while it came, for the paths the page subscribed to).
 // An answer that names another path is no answer for it.
+/**
+ * @param {Path} path
+ * @returns {Promise<Frame>}
+ */
 export function getFrame(path) {
   return answerWithChanges(path, async () => {
+    /** @type {Frame} */
     const answer = await call('/api/get?path=' + encodeURIComponent(path));
     if (!answer || typeof answer !== 'object' || answer.path !== canonicalPath(path)) {
       throw new DeviceError(502, { error: [{ code: '', message: 'the answer names another path' }] });
@@ -116,22 +182,37 @@ export function getFrame(path) {
   });
 }
 
+/**
+ * The device's value at `path`.
+ * @param {Path} path
+ * @returns {Promise<Value>}
+ */
 export async function get(path) {
   return (await getFrame(path)).value;
 }
 
 // Writes `value` at `path`; resolves with the device's echo
 // {"path","value"[,"refused":true]} or rejects with a DeviceError.
+/**
+ * @param {Path} path
+ * @param {Value} value
+ * @returns {Promise<ReplaceAnswer>}
+ */
 export function replace(path, value) {
-  return answerWithChanges(path, () => call('/api/replace', {
+  return answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ path, value }),
-  }));
+  })));
 }
 
 // Runs one of the server's named actions on variables outside the device
 // tree (/api/action/<name>) with its integer arguments; resolves with its answer.
+/**
+ * @param {string} name
+ * @param {{ [name: string]: number }} [args]
+ * @returns {Promise<any>} the action's answer (the API table says what it holds)
+ */
 export function action(name, args = {}) {
   return call('/api/action/' + encodeURIComponent(name), {
     method: 'POST',
@@ -140,17 +221,26 @@ export function action(name, args = {}) {
   });
 }
 
-// Stores a file for an import; resolves with the path the import takes.
+/**
+ * Stores a file for an import; resolves with the path the import takes.
+ * @param {'still' | 'lut' | 'edid' | 'archive' | 'preset'} kind
+ * @param {Blob} blob
+ * @param {string} [name] the file's name (a File's own by default)
+ * @returns {Promise<string>}
+ */
 export async function upload(kind, blob, name) {
   const body = await call('/api/upload?kind=' + encodeURIComponent(kind), {
     method: 'POST',
-    headers: { 'X-File-Name': encodeURIComponent(name || blob.name || 'upload') },
+    headers: { 'X-File-Name': encodeURIComponent(name || (blob instanceof File ? blob.name : '') || 'upload') },
     body: blob,
   });
   return body.path;
 }
 
-// URL of a file under the bundle folder (thumbnails, snapshots, exports).
+/**
+ * URL of a file under the bundle folder (thumbnails, snapshots, exports).
+ * @param {string} relative
+ */
 export function fileUrl(relative) {
   return '/files/' + String(relative).split('/').map(encodeURIComponent).join('/');
 }
@@ -160,18 +250,24 @@ export function fileUrl(relative) {
 // the browser's one event stream for every page of the interface (a stream
 // of the page's own where shared workers are missing).
 
+/** @type {Set<{ prefixes: Path[], onChange: (frame: Frame) => void }>} */
 const subscriptions = new Set();
+/** @type {Set<(state: DeviceState, detail: StreamState) => void>} */
 const stateListeners = new Set();
+/** @type {StreamState} */
 let state = { server: 'down', device: 'down' };
+/** @type {{ update: (prefixes: Path[]) => void } | null} */
 let transport = null;
 let updateQueued = false;
 
+/** @param {StreamState} next */
 function publishState(next) {
   state = next;
   const summary = isUp() ? 'up' : 'down';
   for (const listener of stateListeners) listener(summary, { ...state });
 }
 
+/** @param {Frame} frame */
 function dispatch(frame) {
   for (const pending of pendingAnswers) {
     if (covers(pending.path, frame.path) || covers(frame.path, pending.path)) pending.changes.push(frame);
@@ -191,6 +287,7 @@ function prefixList() {
   return [...new Set([...subscriptions].flatMap((s) => s.prefixes))];
 }
 
+/** @returns {{ update: (prefixes: Path[]) => void }} */
 function openTransport() {
   if (typeof SharedWorker === 'function') {
     try {
@@ -207,7 +304,7 @@ function openTransport() {
         if (event.persisted) port.postMessage({ type: 'prefixes', prefixes: prefixList() });
       });
       return { update: (prefixes) => port.postMessage({ type: 'prefixes', prefixes }) };
-    } catch (e) {
+    } catch {
       /* a stream of the page's own */
     }
   }
@@ -220,13 +317,18 @@ function queueUpdate() {
   updateQueued = true;
   queueMicrotask(() => {
     updateQueued = false;
-    if (!transport) transport = openTransport();
+    transport = transport || openTransport();
     transport.update(prefixList());
   });
 }
 
 // Calls onChange(frame) for every change under one of `prefixes` (paths of
 // the device-object tree); returns the function that ends the subscription.
+/**
+ * @param {Path | Path[]} prefixes
+ * @param {(frame: Frame) => void} onChange
+ * @returns {() => void}
+ */
 export function subscribe(prefixes, onChange) {
   const list = (Array.isArray(prefixes) ? prefixes : [prefixes]).map(canonicalPath);
   const sub = { prefixes: list, onChange };
@@ -239,11 +341,15 @@ export function subscribe(prefixes, onChange) {
 
 // Calls listener(state) with 'up' or 'down' now and on every change: 'up'
 // while the web server is reachable and connected to the device.
+/**
+ * @param {(state: DeviceState, detail: StreamState) => void} listener
+ * @returns {() => void} the end of the calls
+ */
 export function onDeviceState(listener) {
   stateListeners.add(listener);
   if (!transport) queueUpdate();
   listener(isUp() ? 'up' : 'down', { ...state });
-  return () => stateListeners.delete(listener);
+  return () => { stateListeners.delete(listener); };
 }
 
 export function isUp() {
@@ -252,8 +358,13 @@ export function isUp() {
 
 // ---------------------------------------------------------------- schema
 
+/** @type {Promise<SchemaTree> | null} */
 let schemaPromise = null;
 
+/**
+ * The schema of the device tree (read once).
+ * @returns {Promise<SchemaTree>}
+ */
 export function schema() {
   if (!schemaPromise) {
     schemaPromise = call('/api/schema').catch((e) => {
@@ -268,10 +379,16 @@ export function schema() {
 // { key, item, dims: [{dimension, value}], element } where key is the
 // schema's path (dimension values left out), element is true when the path
 // ends on one item of a dimension; null for a path the tree does not have.
+/**
+ * @param {SchemaTree} tree
+ * @param {Path} path
+ * @returns {Description | null}
+ */
 export function describeIn(tree, path) {
   const steps = String(path).split('/').filter((s) => s !== '');
   if (steps[0] !== tree.root) return null;
   let key = tree.root;
+  /** @type {Description['dims']} */
   const dims = [];
   let element = false;
   for (let i = 1; i < steps.length; i++) {
@@ -284,36 +401,54 @@ export function describeIn(tree, path) {
       element = true;
       continue;
     }
-    if (!(item.children || []).includes(steps[i])) return null;
+    if (item.kind === 'leaf' || !(item.children || []).includes(steps[i])) return null;
     key += '/' + steps[i];
     element = false;
   }
   return { key, item: tree.items[key], dims, element };
 }
 
+/**
+ * @param {Path} path
+ * @returns {Promise<Description | null>}
+ */
 export async function describe(path) {
   return describeIn(await schema(), path);
 }
 
+/** @type {WeakMap<import('./types.js').Dimension, string[]>} The items of numbered dimensions. */
+const numberedValues = new WeakMap();
+
 // The path steps that name the items of a dimension: its labels, or its
 // values when it has none.
+/**
+ * @param {SchemaTree} tree
+ * @param {string} name
+ * @returns {string[]}
+ */
 export function dimensionLabels(tree, name) {
   const dim = tree.dimensions[name];
   if (!dim) return [];
   if (dim.labels) return dim.labels;
-  if (!dim._values) {
-    const values = [];
+  let values = numberedValues.get(dim);
+  if (!values) {
+    values = [];
     for (let v = dim.min; v <= dim.max && values.length < 4096; v++) values.push(String(v));
-    dim._values = values;
+    numberedValues.set(dim, values);
   }
-  return dim._values;
+  return values;
 }
 
 // Child steps of a concrete path: the items of a dimension node (by label),
 // the children of any other item.
+/**
+ * @param {SchemaTree} tree
+ * @param {Path} path
+ * @returns {string[]}
+ */
 export function childrenIn(tree, path) {
   const found = describeIn(tree, path);
-  if (!found || !found.item) return [];
+  if (!found || !found.item || found.item.kind === 'leaf') return [];
   if (found.item.kind === 'dim' && !found.element) return dimensionLabels(tree, found.item.dimension);
   return found.item.children || [];
 }

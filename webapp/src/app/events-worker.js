@@ -6,26 +6,45 @@
 
 import { Streams, covers } from './streams.js';
 
+/**
+ * What a page posts, and what it receives.
+ * @typedef {{ type: 'prefixes', prefixes: string[] } | { type: 'bye' }} FromPage
+ * @typedef {{ type: 'change', frame: import('./types.js').Frame }
+ *   | { type: 'state', state: import('./types.js').StreamState }} ToPage
+ */
+
+/** @type {Map<MessagePort, string[]>} the pages and the prefixes each subscribed to */
 const pages = new Map();
+
+/**
+ * @param {MessagePort} port
+ * @param {ToPage} message
+ */
+function post(port, message) {
+  port.postMessage(message);
+}
 
 const streams = new Streams(
   (frame) => {
     for (const [port, prefixes] of pages) {
-      if (prefixes.some((p) => covers(p, frame.path))) port.postMessage({ type: 'change', frame });
+      if (prefixes.some((p) => covers(p, frame.path))) post(port, { type: 'change', frame });
     }
   },
   (state) => {
-    for (const port of pages.keys()) port.postMessage({ type: 'state', state });
+    for (const port of pages.keys()) post(port, { type: 'state', state });
   });
 
 function update() {
   streams.setPrefixes([...pages.values()].flat());
 }
 
-self.onconnect = (event) => {
+// The worker's scope: a shared worker's, whose pages connect.
+const scope = /** @type {{ onconnect: ((event: MessageEvent) => void) | null }} */ (/** @type {unknown} */ (self));
+
+scope.onconnect = (/** @type {MessageEvent} */ event) => {
   const port = event.ports[0];
   pages.set(port, []);
-  port.onmessage = ({ data }) => {
+  port.onmessage = (/** @type {MessageEvent<FromPage | null>} */ { data }) => {
     if (!data) return;
     if (data.type === 'prefixes' && Array.isArray(data.prefixes)) {
       pages.set(port, data.prefixes.map(String));
@@ -36,6 +55,6 @@ self.onconnect = (event) => {
     }
   };
   port.start();
-  port.postMessage({ type: 'state', state: streams.state });
+  post(port, { type: 'state', state: streams.state });
   update();
 };

@@ -7,6 +7,26 @@
 // the server for falling behind, the server gone) may have lost changes: the
 // state goes down and up again, and the pages read what they show anew.
 
+/**
+ * @typedef {import('./types.js').Frame} Frame
+ * @typedef {import('./types.js').StreamState} StreamState
+ */
+
+/**
+ * What a stream needs of the browser's EventSource.
+ * @typedef {object} Source
+ * @property {number} readyState
+ * @property {(type: string, listener: (event: { data: string }) => void) => void} addEventListener
+ * @property {() => void} close
+ * @typedef {{ new (url: string): Source, OPEN: number, CLOSED: number }} SourceClass
+ */
+
+/**
+ * A stream of the server: its source, its id once it said hello, and the
+ * changes it holds until the one before it hands over.
+ * @typedef {{ source: Source, id: string | null, waiting: Frame[] | null }} Stream
+ */
+
 export const ROOT = 'DeviceObject';
 // Watched while nothing is subscribed: the stream still carries the state.
 const IDLE_PREFIX = ROOT + '/system/@props/ready';
@@ -14,39 +34,67 @@ const IDLE_PREFIX = ROOT + '/system/@props/ready';
 const REOPEN_MIN_MS = 1000;
 const REOPEN_MAX_MS = 10000;
 
+/**
+ * Whether `prefix` covers `path` (both canonical).
+ * @param {string} prefix
+ * @param {string} path
+ */
 export function covers(prefix, path) {
   return path === prefix || path.startsWith(prefix + '/');
 }
 
+/**
+ * An event's data; null unless JSON.
+ * @param {{ data: string }} event
+ * @returns {any}
+ */
 function parse(event) {
   try {
     return JSON.parse(event.data);
-  } catch (e) {
+  } catch {
     return null;
   }
 }
 
+/**
+ * @typedef {object} StreamOptions
+ * @property {SourceClass} [Source] the browser's EventSource, or a stand-in
+ * @property {(fn: () => void, ms: number) => unknown} [setTimer]
+ * @property {(timer: unknown) => void} [clearTimer]
+ */
+
 export class Streams {
-  // onFrame({path, value}); onState({server: 'up'|'down', device: 'up'|'down'})
+  /**
+   * @param {(frame: Frame) => void} onFrame
+   * @param {(state: StreamState) => void} onState
+   * @param {StreamOptions} [options]
+   */
   constructor(onFrame, onState, { Source = globalThis.EventSource, setTimer = (fn, ms) => setTimeout(fn, ms),
-    clearTimer = (timer) => clearTimeout(timer) } = {}) {
+    clearTimer = (timer) => clearTimeout(/** @type {number} */ (timer)) } = {}) {
     this.onFrame = onFrame;
     this.onState = onState;
     this.Source = Source;
     this.setTimer = setTimer;
     this.clearTimer = clearTimer;
     // {source, id, waiting: frames held until the previous one hands over}
+    /** @type {Stream | null} */
     this.current = null;
+    /** @type {Stream | null} */
     this.previous = null;
+    /** @type {string | null} */
     this.key = null;
+    /** @type {string[]} */
     this.list = [];
     this.reopenMs = REOPEN_MIN_MS;
+    /** @type {unknown} */
     this.reopenTimer = null;
     // Changes may have been lost since the pages last read.
     this.lost = false;
+    /** @type {StreamState} */
     this.state = { server: 'down', device: 'down' };
   }
 
+  /** @param {Partial<StreamState>} change */
   setState(change) {
     const next = { ...this.state, ...change };
     if (next.server === 'down') next.device = 'down';
@@ -63,6 +111,7 @@ export class Streams {
     this.setState(up);
   }
 
+  /** @param {string[]} prefixes */
   setPrefixes(prefixes) {
     const list = [...new Set(prefixes)].sort();
     const key = list.join('\n');
@@ -91,6 +140,7 @@ export class Streams {
     }
     const query = (this.list.length ? this.list : [IDLE_PREFIX]).map((p) => 'path=' + encodeURIComponent(p));
     if (after) query.push('after=' + encodeURIComponent(after));
+    /** @type {Stream} */
     const stream = { source: new Source('/api/events?' + query.join('&')), id: null, waiting: after ? [] : null };
     this.current = stream;
     const { source } = stream;
@@ -142,6 +192,7 @@ export class Streams {
 
   // The stream before the current one is done: the current one's held
   // changes go out; `lost` when it ended without handing over.
+  /** @param {boolean} lost */
   dropPrevious(lost) {
     const previous = this.previous;
     this.previous = null;

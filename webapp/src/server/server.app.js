@@ -12,11 +12,16 @@ import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { forward } from './lib/forward.js';
-import { parseArgs, folders } from './lib/options.js';
+import { DEFAULT_BRIDGE_PORT, HOST, listen, listenedPort, parseArgs, folders } from './lib/options.js';
+import { errorCode } from './lib/errors.js';
 import { Uploads } from './lib/upload.js';
 import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
 
-const HOST = '127.0.0.1';
+/**
+ * @typedef {import('./lib/worker.js').FromWorker} FromWorker
+ * @typedef {import('./lib/worker.js').ToWorker} ToWorker
+ */
+
 // The device admits this many QVJ clients; the bridge holds one or two.
 const DEVICE_CLIENTS = 10;
 // Connections kept while no worker runs.
@@ -35,7 +40,7 @@ function exitWithParent() {
       try {
         process.kill(parent, 0);
       } catch (e) {
-        alive = e.code === 'EPERM';
+        alive = errorCode(e) === 'EPERM';
       }
     }
     if (!alive) process.exit(0);
@@ -44,18 +49,31 @@ function exitWithParent() {
 }
 
 class Supervisor {
+  /**
+   * @param {object} options
+   * @param {number} options.httpPort the listened HTTP port
+   * @param {number} options.bridgePort
+   * @param {number} [options.qvpPort]
+   * @param {(line: string) => void} [options.log]
+   */
   constructor({ httpPort, bridgePort, qvpPort, log = console.log }) {
-    Object.assign(this, { httpPort, bridgePort, qvpPort, log });
+    this.httpPort = httpPort;
+    this.bridgePort = bridgePort;
+    this.qvpPort = qvpPort;
+    this.log = log;
+    /** @type {childProcess.ChildProcess | null} */
     this.worker = null;
     this.ready = false;
+    /** @type {net.Socket[]} */
     this.waiting = [];
-    // Connections sent to the worker and not yet taken, by number.
+    /** @type {Map<number, net.Socket>} Connections sent to the worker and not yet taken, by number. */
     this.sent = new Map();
     this.handed = 0;
     this.bridgeConnections = 1;
     this.delayMs = RESTART_MIN_MS;
     this.lastPong = Date.now();
     this.stopping = false;
+    this.bornAt = Date.now();
   }
 
   // External QVJ clients admitted now: the device's, less the bridge's.
@@ -74,7 +92,7 @@ class Supervisor {
     this.ready = false;
     this.bornAt = Date.now();
     this.lastPong = Date.now();
-    worker.on('message', (message) => {
+    worker.on('message', (/** @type {FromWorker | null} */ message) => {
       if (!message || this.worker !== worker) return;
       if (message.type === 'ready') {
         this.ready = true;
@@ -115,10 +133,14 @@ class Supervisor {
       }
       try {
         worker.send({ type: 'ping' });
-      } catch (e) { /* ending */ }
+      } catch { /* ending */ }
     }, PING_MS).unref();
   }
 
+  /**
+   * @param {net.Socket} socket
+   * @param {boolean} [fresh] a new connection (not one sent back)
+   */
   accept(socket, fresh = true) {
     if (fresh) socket.on('error', () => {});
     if (this.ready) {
@@ -133,20 +155,25 @@ class Supervisor {
   // Sends a connection to the worker; this process keeps its copy until
   // the worker says it took it, so that one sent to a worker that ended
   // meanwhile goes to the next.
+  /** @param {net.Socket} socket */
   handOver(socket) {
-    if (socket.destroyed) return;
+    const worker = this.worker;
+    if (socket.destroyed || !worker) return;
     const id = ++this.handed;
     this.sent.set(id, socket);
     const requeue = () => {
       if (this.sent.delete(id)) this.accept(socket, false);
     };
     try {
-      this.worker.send({ type: 'http', id }, socket, { keepOpen: true }, (error) => { if (error) requeue(); });
-    } catch (e) {
+      /** @type {ToWorker} */
+      const message = { type: 'http', id };
+      worker.send(message, socket, { keepOpen: true }, (error) => { if (error) requeue(); });
+    } catch {
       requeue();
     }
   }
 
+  /** @param {number} id */
   took(id) {
     const socket = this.sent.get(id);
     if (!socket) return;
@@ -160,17 +187,10 @@ class Supervisor {
   }
 }
 
-function listen(server, port) {
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, HOST, () => resolve(server.address().port));
-  });
-}
-
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   const { bundleDir } = folders();
-  const bridgePort = opts.BRIDGE_PORT || 10506;
+  const bridgePort = opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT;
   // What an earlier run left waits for nothing now.
   await new Uploads(bundleDir).clear();
   await sweepArchives(path.join(bundleDir, EXPORT_FOLDER), { all: true });
@@ -180,12 +200,12 @@ async function main() {
   supervisor.httpPort = httpPort;
   supervisor.startWorker();
   supervisor.watch();
-  let qvj = null;
+  let qvjText = '';
   if (opts.QVJ_PORT !== undefined) {
-    qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
+    const qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
     await new Promise((resolve) => qvj.once('listening', resolve).once('error', resolve));
+    if (qvj.listening) qvjText = `, QVJ port ${listenedPort(qvj)}`;
   }
-  const qvjText = qvj && qvj.listening ? `, QVJ port ${qvj.address().port}` : '';
   console.log(`web server: http://${HOST}:${httpPort}/ (device bridge port ${bridgePort}${qvjText})`);
   exitWithParent();
   for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
@@ -198,6 +218,6 @@ async function main() {
 }
 
 main().catch((error) => {
-  console.log(`web server: cannot start (${error.message})`);
+  console.log(`web server: cannot start (${error instanceof Error ? error.message : error})`);
   process.exit(1);
 });

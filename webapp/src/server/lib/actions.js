@@ -5,36 +5,59 @@
 //
 //   POST /api/action/<name>   body: a JSON object of the action's integer arguments ({} or none when it has none)
 
-import { HttpError, checkRequest, readBody } from './guard.js';
+import { HttpError } from './errors.js';
+import { readBody } from './guard.js';
 import { sendJson } from './files.js';
-import { withLink, mountRoutes } from './qvp.js';
+import { withLink, portGetter } from './qvp.js';
+
+/**
+ * @typedef {import('./qvp.js').QvpLink} QvpLink
+ * @typedef {{ [name: string]: number }} Args
+ * @typedef {{ [field: string]: unknown }} Answer
+ * @typedef {object} Action
+ * @property {{ [name: string]: [number, number] }} args each argument's range
+ * @property {(link: QvpLink, args: Args) => Promise<Answer>} run
+ */
 
 const BODY_LIMIT = 1024;
 const ROUTE = '/api/action/';
 
-// A QVP string value ("text") as text; the device escapes '"' and '\' with '\'.
+/**
+ * A QVP string value ("text") as text; the device escapes '"' and '\' with '\'.
+ * @param {string} value
+ */
 function qvpText(value) {
   const m = /^"(.*)"$/.exec(value);
   return m ? m[1].replace(/\\(.)/g, '$1') : value;
 }
 
-// Reads one indexed variable: "<index>,<code>" answers "<code><index>,<value>".
+/**
+ * Reads one indexed variable: "<index>,<code>" answers "<code><index>,<value>".
+ * @param {QvpLink} link
+ * @param {number} index
+ * @param {string} code
+ */
 async function readAt(link, index, code) {
   return link.ask(`${index},${code}`, `${code}${index},`);
 }
 
-// Writes true into an unindexed request variable; its answer echoes the value.
+/**
+ * Writes true into an unindexed request variable; its answer echoes the value.
+ * @param {QvpLink} link
+ * @param {string} code
+ */
 async function request(link, code) {
   return { accepted: (await link.ask(`1${code}`, code)) === '1' };
 }
 
-// name -> { args: { name: [min, max] }, run(link, args) -> answer }
+/** @type {{ [name: string]: Action }} */
 const ACTIONS = {
   // One setting memory (1..200): whether it holds settings, its label and a few of them.
   'setmem.read': {
     args: { memory: [1, 200] },
     async run(link, { memory }) {
       const valid = (await readAt(link, memory, 'SMval')) === '1';
+      /** @type {Answer} */
       const answer = { memory, valid, label: qvpText(await readAt(link, memory, 'SMlab')) };
       if (valid) {
         answer.brightness = Number(await readAt(link, memory, 'SMbri'));
@@ -63,13 +86,19 @@ const ACTIONS = {
   },
 };
 
-// The checked arguments of `action` from a request body, or an HttpError.
+/**
+ * The checked arguments of `action` from a request body, or an HttpError.
+ * @param {Action} action
+ * @param {Buffer} body
+ * @returns {Args}
+ */
 function checkArgs(action, body) {
+  /** @type {any} what the client sent: checked below */
   let given = {};
   if (body.length) {
     try {
       given = JSON.parse(body.toString('utf8'));
-    } catch (e) {
+    } catch {
       throw new HttpError(400, 'body is not JSON');
     }
   }
@@ -79,6 +108,7 @@ function checkArgs(action, body) {
   for (const key of Object.keys(given)) {
     if (!Object.prototype.hasOwnProperty.call(action.args, key)) throw new HttpError(400, `unknown argument "${key}"`.slice(0, 80));
   }
+  /** @type {Args} */
   const args = {};
   for (const [key, [min, max]] of Object.entries(action.args)) {
     const value = given[key];
@@ -90,14 +120,16 @@ function checkArgs(action, body) {
   return args;
 }
 
-// Serves POST /api/action/<name> in front of `app`'s own request handler.
-// qvpPort: a number, or a function giving it at each call.
+/**
+ * Serves POST /api/action/<name> on `app`.
+ * @param {import('./app.js').WebApp} app
+ * @param {{ qvpPort: import('./qvp.js').QvpPort }} options
+ */
 function mountActions(app, { qvpPort }) {
-  const portOf = typeof qvpPort === 'function' ? qvpPort : () => qvpPort;
+  const portOf = portGetter(qvpPort);
 
+  /** @type {import('./app.js').Handler} */
   async function handle(req, res, route) {
-    const refusal = checkRequest(req, app.port);
-    if (refusal) throw refusal;
     const name = route.slice(ROUTE.length);
     const action = Object.prototype.hasOwnProperty.call(ACTIONS, name) ? ACTIONS[name] : null;
     if (!action || req.method !== 'POST') throw new HttpError(404, 'no such action');
@@ -106,7 +138,7 @@ function mountActions(app, { qvpPort }) {
     sendJson(res, 200, { action: name, ...answer });
   }
 
-  mountRoutes(app, (route) => route.startsWith(ROUTE), handle);
+  app.route((route) => route.startsWith(ROUTE), handle);
 }
 
 export { mountActions, ACTIONS, checkArgs, qvpText };

@@ -7,20 +7,43 @@
 //   POST /api/upload?kind=K       the body stored under the bundle's upload folder
 //   GET  /files/<path>            a file under the bundle folder, inside the session
 //
-// Every handler runs under one guard: what it throws becomes this request's
-// error answer (or the end of its connection once an answer has started),
-// never the end of the server.
+// Every request passes the same checks (checkRequest) and runs under one
+// guard: what its handler throws becomes this request's error answer (or
+// the end of its connection once an answer has started), never the end of
+// the server. Other modules add routes with route(); they get both.
 
 import http from 'node:http';
 import path from 'node:path';
-import { Bridge, BridgeError } from './bridge.js';
+import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
-import { HttpError, checkRequest, readBody, parseJson } from './guard.js';
+import { HttpError, errorFrame } from './errors.js';
+import { checkRequest, readBody, parseJson } from './guard.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
 import { Uploads } from './upload.js';
+import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 
-const HOST = '127.0.0.1';
+/**
+ * @typedef {import('node:http').IncomingMessage} Request
+ * @typedef {import('node:http').ServerResponse} Response
+ * @typedef {(req: Request, res: Response, route: string, query: URLSearchParams) => Promise<void>} Handler
+ * @typedef {{ [method: string]: Handler }} Methods
+ */
+
+/**
+ * @typedef {object} AppOptions
+ * @property {number | undefined} httpPort the port to listen on (0 or none: any free one)
+ * @property {number | undefined} bridgePort the device's internal QVJ port
+ * @property {string} distDir the served pages (…/webapp-bundle/dist)
+ * @property {string} bundleDir the folder /files/ and uploads use
+ * @property {string} sessionDir where file links may lead
+ * @property {Omit<import('./bridge.js').BridgeOptions, 'port' | 'schema'>} [bridgeOptions]
+ * @property {ConstructorParameters<typeof EventHub>[0]} [hubOptions]
+ * @property {ConstructorParameters<typeof Uploads>[1]} [uploadOptions]
+ * @property {Schema | null} [schema] the device schema (else read from distDir)
+ * @property {(line: string) => void} [log]
+ */
+
 // A replace body: the device holds at most this much of one request.
 const REPLACE_LIMIT = 1 << 20;
 // Top-level entries of the dist folder that are pages and their modules.
@@ -28,12 +51,12 @@ const PAGE_FOLDERS = new Set(['app', 'pages']);
 // HTTP connections served at once; more are closed as they come.
 const CONNECTION_LIMIT = 512;
 
-function errorBody(message, code = '') {
-  return { error: [{ code, message }] };
-}
-
-// The route and query of a request target ("/a/b?x=1"); null unless it is a
-// path (a proxy's absolute form or "*" are not served).
+/**
+ * The route and query of a request target ("/a/b?x=1"); null unless it is a
+ * path (a proxy's absolute form or "*" are not served).
+ * @param {Request} req
+ * @returns {{ route: string, query: URLSearchParams } | null}
+ */
 function target(req) {
   const raw = String(req.url || '');
   if (!raw.startsWith('/')) return null;
@@ -42,69 +65,149 @@ function target(req) {
   let query;
   try {
     query = new URLSearchParams(cut < 0 ? '' : raw.slice(cut + 1));
-  } catch (e) {
+  } catch {
     return null;
   }
   return { route, query };
 }
 
-// distDir: the served pages (…/webapp-bundle/dist); bundleDir: the folder
-// /files/ and uploads use; sessionDir: where file links may lead.
-function createApp({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-  uploadOptions = {}, schema = null, log = console.log }) {
-  const deviceSchema = schema || Schema.load(path.join(distDir, 'schema.json'), log);
-  const bridge = new Bridge({ port: bridgePort, schema: deviceSchema, ...bridgeOptions });
-  const hub = new EventHub(hubOptions);
-  const uploads = new Uploads(bundleDir, { log, ...uploadOptions });
-  const pageCache = new PageCache();
-  // Routes other modules add: [owns(route), handle(req, res, route, query)].
-  const mounted = [];
-  let port = httpPort;
-  bridge.on('change', (frame) => hub.change(frame));
-  bridge.on('up', () => { hub.device('up'); log(`web server: device connected on port ${bridgePort}`); });
-  bridge.on('down', () => { hub.device('down'); log('web server: device disconnected'); });
-  bridge.on('fault', (e) => log(`web server: a device frame was not handled (${e.message})`));
+/**
+ * The body of a replace: {"path", "value"}.
+ * @param {Buffer} body
+ * @returns {{ path: string, value: unknown }}
+ */
+function replaceRequest(body) {
+  const request = parseJson(body);
+  if (!request || typeof request !== 'object' || Array.isArray(request) || typeof request.path !== 'string'
+    || !Object.prototype.hasOwnProperty.call(request, 'value')) {
+    throw new HttpError(400, '"path" and "value" expected');
+  }
+  return request;
+}
 
-  const api = new Map([
-    ['/api/get', { GET: async (req, res, query) => {
-      const at = query.get('path');
-      if (!at) throw new HttpError(400, 'path missing');
-      await sendJsonTo(req, res, 200, (await bridge.get(at)).bytes);
-    } }],
-    ['/api/replace', { POST: async (req, res) => {
-      const request = parseJson(await readBody(req, REPLACE_LIMIT));
-      if (!request || typeof request !== 'object' || Array.isArray(request) || typeof request.path !== 'string'
-        || !Object.prototype.hasOwnProperty.call(request, 'value')) {
-        throw new HttpError(400, '"path" and "value" expected');
-      }
-      await sendJsonTo(req, res, 200, await bridge.replace(request.path, request.value));
-    } }],
-    ['/api/events', { GET: async (req, res, query) => {
-      const prefixes = query.getAll('path').filter((p) => p !== '');
-      if (req.method === 'HEAD') {
-        hub.check(prefixes);
-        res.writeHead(200, { 'Content-Type': 'text/event-stream; charset=utf-8', 'Cache-Control': 'no-store' });
-        res.end();
-        return;
-      }
-      hub.open(req, res, prefixes, { after: query.get('after') });
-    } }],
-    ['/api/schema', { GET: async (req, res) => {
-      const opened = await openConfined(distDir, ['schema.json'], distDir);
-      if (!opened) throw new HttpError(404, 'no schema');
-      await sendPage(req, res, opened, pageCache);
-    } }],
-    ['/api/upload', { POST: async (req, res, query) => {
-      sendJson(res, 200, { path: await uploads.store(req, query.get('kind')) });
-    } }],
-  ]);
+class WebApp {
+  /** @param {AppOptions} options */
+  constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
+    uploadOptions = {}, schema = null, log = console.log }) {
+    this.distDir = distDir;
+    this.bundleDir = bundleDir;
+    this.sessionDir = sessionDir;
+    this.log = log;
+    this.httpPort = httpPort || 0;
+    /** The port the pages' requests name in their Host header. */
+    this.port = this.httpPort;
+    this.schema = schema || Schema.load(path.join(distDir, 'schema.json'), log);
+    const port = bridgePort || DEFAULT_BRIDGE_PORT;
+    this.bridge = new Bridge({ port, schema: this.schema, ...bridgeOptions });
+    this.hub = new EventHub(hubOptions);
+    this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
+    this.pageCache = new PageCache();
+    /** @type {[(route: string) => boolean, Handler][]} Routes other modules add. */
+    this.mounted = [];
+    this.api = this.apiCalls();
+    this.server = this.httpServer();
+    this.followBridge(port);
+  }
 
-  async function files(req, res, relative) {
+  /** @param {number} bridgePort */
+  followBridge(bridgePort) {
+    const { bridge, hub, log } = this;
+    bridge.on('change', (frame) => hub.change(frame));
+    bridge.on('up', () => { hub.device('up'); log(`web server: device connected on port ${bridgePort}`); });
+    bridge.on('down', () => { hub.device('down'); log('web server: device disconnected'); });
+    bridge.on('fault', (e) => log(`web server: a device frame was not handled (${e.message})`));
+  }
+
+  /** @returns {Map<string, Methods>} the calls of /api/ by route */
+  apiCalls() {
+    /** @type {[string, Methods][]} */
+    const calls = [
+      ['/api/get', { GET: (req, res, route, query) => this.getCall(req, res, query) }],
+      ['/api/replace', { POST: (req, res) => this.replaceCall(req, res) }],
+      ['/api/events', { GET: (req, res, route, query) => this.eventsCall(req, res, query) }],
+      ['/api/schema', { GET: (req, res) => this.schemaCall(req, res) }],
+      ['/api/upload', { POST: async (req, res, route, query) => {
+        sendJson(res, 200, { path: await this.uploads.store(req, query.get('kind')) });
+      } }],
+    ];
+    return new Map(calls);
+  }
+
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   * @param {URLSearchParams} query
+   */
+  async getCall(req, res, query) {
+    const at = query.get('path');
+    if (!at) throw new HttpError(400, 'path missing');
+    await sendJsonTo(req, res, 200, (await this.bridge.get(at)).bytes);
+  }
+
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   */
+  async replaceCall(req, res) {
+    const request = replaceRequest(await readBody(req, REPLACE_LIMIT));
+    await sendJsonTo(req, res, 200, await this.bridge.replace(request.path, request.value));
+  }
+
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   * @param {URLSearchParams} query
+   */
+  async eventsCall(req, res, query) {
+    const prefixes = query.getAll('path').filter((p) => p !== '');
+    if (req.method === 'HEAD') {
+      this.hub.check(prefixes);
+      res.writeHead(200, { 'Content-Type': 'text/event-stream; charset=utf-8', 'Cache-Control': 'no-store' });
+      res.end();
+      return;
+    }
+    this.hub.open(req, res, prefixes, { after: query.get('after') });
+  }
+
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   */
+  async schemaCall(req, res) {
+    const opened = await openConfined(this.distDir, ['schema.json'], this.distDir);
+    if (!opened) throw new HttpError(404, 'no schema');
+    await sendPage(req, res, opened, this.pageCache);
+  }
+
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   * @param {string} route
+   * @param {URLSearchParams} query
+   */
+  async callApi(req, res, route, query) {
+    const methods = this.api.get(route);
+    if (!methods) throw new HttpError(404, 'no such call');
+    const method = req.method === 'HEAD' ? 'GET' : String(req.method);
+    const run = Object.prototype.hasOwnProperty.call(methods, method) ? methods[method] : undefined;
+    if (!run) {
+      const allow = Object.keys(methods).join(', ') + ('GET' in methods ? ', HEAD' : '');
+      throw new HttpError(405, 'method not allowed', { Allow: allow });
+    }
+    await run(req, res, route, query);
+  }
+
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   * @param {string} relative
+   */
+  async files(req, res, relative) {
     const steps = pathSteps(relative);
     // Uploads wait for the device's import: no page reads them back.
     if (!steps || steps.length === 0 || steps[0] === 'uploads') throw new HttpError(404, 'not found');
-    const server = path.join(distDir, 'server');
-    const opened = await openConfined(bundleDir, steps, sessionDir, (real) => {
+    const server = path.join(this.distDir, 'server');
+    const opened = await openConfined(this.bundleDir, steps, this.sessionDir, (real) => {
       // The server's code, reached by any path or link, is not served; its pictures are.
       const code = path.relative(server, real);
       return code.startsWith('..') || path.isAbsolute(code) || code.startsWith('assets' + path.sep);
@@ -113,60 +216,63 @@ function createApp({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridg
     sendDownload(req, res, opened);
   }
 
-  async function pages(req, res, route) {
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   * @param {string} route
+   */
+  async pages(req, res, route) {
     const steps = pathSteps(route.slice(1));
     if (!steps) throw new HttpError(404, 'not found');
     const page = steps.length === 0 || (steps.length === 1 && steps[0] === 'index.html');
     if (!page && !(steps.length > 1 && PAGE_FOLDERS.has(steps[0]))) throw new HttpError(404, 'not found');
-    const opened = await openConfined(distDir, page ? ['index.html'] : steps, distDir);
+    const opened = await openConfined(this.distDir, page ? ['index.html'] : steps, this.distDir);
     if (!opened) throw new HttpError(404, 'not found');
-    await sendPage(req, res, opened, pageCache);
+    await sendPage(req, res, opened, this.pageCache);
   }
 
-  async function handle(req, res) {
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   */
+  async handle(req, res) {
     const at = target(req);
     if (!at) throw new HttpError(400, 'bad request target');
     const { route, query } = at;
-    for (const [owns, handler] of mounted) {
-      if (owns(route)) {
-        const refusal = checkRequest(req, port);
-        if (refusal) throw refusal;
-        return handler(req, res, route, query);
-      }
-    }
-    const api_ = route.startsWith('/api/');
-    const refusal = checkRequest(req, port, { navigable: !api_ });
+    const mounted = this.mounted.find(([owns]) => owns(route));
+    const api = route.startsWith('/api/');
+    // The pages may be opened by a link of another site; nothing else.
+    const refusal = checkRequest(req, this.port, { navigable: !api && !mounted });
     if (refusal) throw refusal;
-    if (api_) {
-      const methods = api.get(route);
-      if (!methods) throw new HttpError(404, 'no such call');
-      const run = methods[req.method === 'HEAD' ? 'GET' : req.method];
-      if (!run) throw new HttpError(405, 'method not allowed', { Allow: Object.keys(methods).join(', ') + (methods.GET ? ', HEAD' : '') });
-      return run(req, res, query);
-    }
+    if (mounted) return mounted[1](req, res, route, query);
+    if (api) return this.callApi(req, res, route, query);
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       throw new HttpError(405, 'method not allowed', { Allow: 'GET, HEAD' });
     }
-    if (route.startsWith('/files/')) return files(req, res, route.slice('/files/'.length));
-    return pages(req, res, route);
+    if (route.startsWith('/files/')) return this.files(req, res, route.slice('/files/'.length));
+    return this.pages(req, res, route);
   }
 
-  // The answer for an error thrown while handling `req`.
-  function fail(req, res, error) {
+  /**
+   * The answer for an error thrown while handling `req`: its error frame,
+   * or a 500 for what is no HttpError (logged).
+   * @param {Request} req
+   * @param {Response} res
+   * @param {unknown} error
+   */
+  fail(req, res, error) {
     if (res.headersSent || res.destroyed) {
       res.destroy();
       return;
     }
-    let status = error && error.status;
-    let body;
-    if (error instanceof BridgeError) {
-      body = error.frame;
-    } else if (error instanceof HttpError) {
-      body = errorBody(error.message, error.code || '');
+    let status = 500;
+    let frame = errorFrame('the web server failed on this request');
+    let headers = null;
+    if (error instanceof HttpError) {
+      ({ status, frame, headers } = error);
     } else {
-      status = 500;
-      body = errorBody('the web server failed on this request');
-      log(`web server: ${req.method} ${String(req.url).slice(0, 200)} failed (${error && error.message})`);
+      const message = error instanceof Error ? error.message : String(error);
+      this.log(`web server: ${req.method} ${String(req.url).slice(0, 200)} failed (${message})`);
     }
     if (status === 413 || !req.complete) {
       // The rest of the body is not read: the connection ends with the answer.
@@ -174,84 +280,86 @@ function createApp({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridg
       res.on('finish', () => req.socket && req.socket.destroy());
     }
     try {
-      sendJson(res, status || 500, body, error && error.headers);
-    } catch (e) {
+      sendJson(res, status || 500, frame, headers);
+    } catch {
       res.destroy();
     }
   }
 
-  function serve(req, res) {
-    let running;
-    try {
-      running = handle(req, res);
-    } catch (error) {
-      fail(req, res, error);
-      return;
-    }
-    running.catch((error) => fail(req, res, error));
+  /**
+   * @param {Request} req
+   * @param {Response} res
+   */
+  serve(req, res) {
+    this.handle(req, res).catch((error) => this.fail(req, res, error));
   }
 
-  const server = http.createServer({ maxHeaderSize: 16384 }, serve);
-  server.headersTimeout = 20000;
-  server.requestTimeout = 0;
-  server.keepAliveTimeout = 5000;
-  let connections = 0;
-  server.on('connection', (socket) => {
-    connections += 1;
-    socket.once('close', () => { connections -= 1; });
-    if (connections > CONNECTION_LIMIT) socket.destroy();
-  });
-  server.on('clientError', (error, socket) => {
-    if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
-    else socket.destroy();
-  });
+  httpServer() {
+    const server = http.createServer({ maxHeaderSize: 16384 }, (req, res) => this.serve(req, res));
+    server.headersTimeout = 20000;
+    server.requestTimeout = 0;
+    server.keepAliveTimeout = 5000;
+    let connections = 0;
+    server.on('connection', (socket) => {
+      connections += 1;
+      socket.once('close', () => { connections -= 1; });
+      if (connections > CONNECTION_LIMIT) socket.destroy();
+    });
+    server.on('clientError', (error, socket) => {
+      if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+      else socket.destroy();
+    });
+    return server;
+  }
 
-  return {
-    bridge,
-    hub,
-    server,
-    uploads,
-    schema: deviceSchema,
-    // Serves the requests whose route `owns` accepts with `handle(req, res,
-    // route, query)`, under the same checks and guard as the app's own.
-    route(owns, handler) {
-      mounted.push([owns, handler]);
-    },
-    // Serves a connection accepted elsewhere.
-    accept(socket) {
-      server.emit('connection', socket);
-    },
-    // Starts the bridge without listening (connections are handed over).
-    start() {
-      bridge.start();
-      uploads.startSweeping();
-    },
-    listen() {
-      return new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.listen(httpPort || 0, HOST, () => {
-          port = server.address().port;
-          this.start();
-          resolve(port);
-        });
-      });
-    },
-    get port() { return port; },
-    set port(value) { port = value; },
-    close() {
-      bridge.close();
-      hub.close();
-      uploads.stop();
-      if (server.closeAllConnections) server.closeAllConnections();
-      return new Promise((resolve) => {
-        if (!server.listening) {
-          resolve();
-          return;
-        }
-        server.close(() => resolve());
-      });
-    },
-  };
+  /**
+   * Serves the requests whose route `owns` accepts with `handle`, under the
+   * same checks and guard as the app's own.
+   * @param {(route: string) => boolean} owns
+   * @param {Handler} handler
+   */
+  route(owns, handler) {
+    this.mounted.push([owns, handler]);
+  }
+
+  /**
+   * Serves a connection accepted elsewhere.
+   * @param {import('node:net').Socket} socket
+   */
+  accept(socket) {
+    this.server.emit('connection', socket);
+  }
+
+  // Starts the bridge without listening (connections are handed over).
+  start() {
+    this.bridge.start();
+    this.uploads.startSweeping();
+  }
+
+  async listen() {
+    this.port = await listen(this.server, this.httpPort);
+    this.start();
+    return this.port;
+  }
+
+  close() {
+    this.bridge.close();
+    this.hub.close();
+    this.uploads.stop();
+    if (this.server.closeAllConnections) this.server.closeAllConnections();
+    return new Promise((resolve) => {
+      if (!this.server.listening) {
+        resolve(undefined);
+        return;
+      }
+      this.server.close(() => resolve(undefined));
+    });
+  }
 }
 
-export { createApp, target, REPLACE_LIMIT };
+/** @param {AppOptions} options */
+function createApp(options) {
+  return new WebApp(options);
+}
+
+export { createApp, WebApp, target, REPLACE_LIMIT };

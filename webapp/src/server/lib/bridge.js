@@ -28,7 +28,48 @@
 import net from 'node:net';
 import { EventEmitter } from 'node:events';
 import { FrameReader, encode, framePath } from './frames.js';
+import { HttpError, errorFrame } from './errors.js';
 import { Schema, SchemaError } from './schema.js';
+
+/**
+ * @typedef {import('./errors.js').ErrorEntry} ErrorEntry
+ * @typedef {import('./errors.js').ErrorFrame} ErrorFrame
+ */
+
+/**
+ * A request as the bridge takes it: a read of a path, or a replace followed
+ * by reads of the leaves it writes.
+ * @typedef {{ op: 'get', path: string } | { op: 'replace', path: string, value: unknown, readBack: string[] }} Request
+ */
+
+/**
+ * A request on its way: what it waits for and how it ends.
+ * @typedef {object} Entry
+ * @property {'get' | 'replace'} op
+ * @property {string} path
+ * @property {unknown} value the value written (a replace)
+ * @property {string[]} readBack the leaves read after the write (a replace)
+ * @property {(answer: any) => void} resolve a read's Frame, a replace's frames by leaf
+ * @property {(error: BridgeError) => void} reject
+ * @property {ReturnType<typeof setTimeout> | undefined} timer
+ * @property {boolean} done
+ * @property {number} sends times sent
+ * @property {boolean} counted counted in the window
+ * @property {boolean} armed a replace the device has read: its leaves' next frames are its answer
+ * @property {Map<string, Frame> | null} frames a replace's read-back frames so far
+ * @property {boolean} alone sent alone in a batch with a token
+ * @property {boolean} tokened last sent in a batch with a token
+ */
+
+/**
+ * A batch sent to the device: its requests and, unless token is null, its token.
+ * @typedef {object} Batch
+ * @property {number | null} token
+ * @property {'reads' | 'replace' | 'probe'} kind
+ * @property {Entry[]} entries
+ * @property {Buffer} bytes
+ * @property {net.Socket} [socket] the connection a probe went on
+ */
 
 const HOST = '127.0.0.1';
 // The largest answer the web server takes in (the whole tree is ~100 MB:
@@ -42,18 +83,21 @@ const TOKEN = /: ~(\d+)$/;
 const SEND_LIMIT = 768 << 10;
 const READS_PER_BATCH = 64;
 
-class BridgeError extends Error {
+// A request the device or the bridge refused: its answer is `frame`.
+class BridgeError extends HttpError {
+  /**
+   * @param {number} status
+   * @param {ErrorFrame} frame
+   */
   constructor(status, frame) {
-    super(frame && frame.error && frame.error[0] ? frame.error[0].message : 'bridge error');
-    this.status = status;
-    this.frame = frame;
+    super(status, frame && frame.error && frame.error[0] ? frame.error[0].message : 'bridge error', null, { frame });
   }
 }
 
-function errorFrame(message, code = '') {
-  return { error: [{ code, message }] };
-}
-
+/**
+ * The device's refusal of a request.
+ * @param {ErrorEntry[]} errors
+ */
 function deviceRefusal(errors) {
   const code = errors[0] && errors[0].code;
   return new BridgeError(code === 'E12' ? 404 : 400, { error: errors });
@@ -61,11 +105,16 @@ function deviceRefusal(errors) {
 
 // A {"path","value"} frame of the device, as its bytes.
 class Frame {
+  /**
+   * @param {string} path
+   * @param {Buffer} bytes
+   */
   constructor(path, bytes) {
     this.path = path;
     this.bytes = bytes;
   }
 
+  /** @returns {unknown} */
   get value() {
     return JSON.parse(this.bytes.toString('utf8')).value;
   }
@@ -75,7 +124,13 @@ class Frame {
   }
 }
 
-// A batch's bytes: its requests and, unless token is null, its token.
+/**
+ * A batch of `entries`, with `token` unless null.
+ * @param {number | null} token
+ * @param {Batch['kind']} kind
+ * @param {Entry[]} entries
+ * @returns {Batch}
+ */
 function makeBatch(token, kind, entries) {
   const messages = [];
   for (const entry of entries) {
@@ -91,31 +146,63 @@ function makeBatch(token, kind, entries) {
 }
 
 // One connection to the device with its requests.
+/**
+ * @typedef {object} LinkOptions
+ * @property {number} port
+ * @property {string} [host]
+ * @property {number} [timeoutMs] a request's answer waited for at most
+ * @property {number} [minDelayMs] the reconnection's back-off
+ * @property {number} [maxDelayMs]
+ * @property {number} [frameLimit] the largest frame taken in
+ * @property {number} [window] requests sent and not answered at most
+ * @property {number} [queueLimit] requests waiting at most (503 above)
+ * @property {boolean} [retry] connect again once closed
+ * @property {string} [name]
+ */
+
 class Link extends EventEmitter {
+  /** @param {LinkOptions} options */
   constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000, frameLimit = FRAME_LIMIT,
     window = 256, queueLimit = 1024, retry = true, name = 'bridge' }) {
     super();
-    Object.assign(this, { port, host, timeoutMs, minDelayMs, maxDelayMs, frameLimit, window, queueLimit, retry, name });
+    this.port = port;
+    this.host = host;
+    this.timeoutMs = timeoutMs;
+    this.minDelayMs = minDelayMs;
+    this.maxDelayMs = maxDelayMs;
+    this.frameLimit = frameLimit;
+    this.window = window;
+    this.queueLimit = queueLimit;
+    this.retry = retry;
+    this.name = name;
     this.delayMs = minDelayMs;
+    /** @type {net.Socket | null} */
     this.socket = null;
     this.up = false;
     this.closed = false;
-    this.retryTimer = null;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.retryTimer = undefined;
+    /** @type {Entry[]} */
     this.queue = [];
     this.inflight = 0;
     this.flushQueued = false;
     this.tokens = 0;
-    this.resetState();
+    /** @type {Promise<unknown>} Settled once the link is up or closed (a lane's). */
+    this.ready = Promise.resolve();
+    /** @type {Map<string, number>} path -> answers still owed for our reads of it */
+    this.owed = new Map();
+    /** @type {Map<string, Set<Entry>>} path -> requests that take its next frame */
+    this.waiting = new Map();
+    /** @type {Map<number, Batch>} token -> batch */
+    this.batches = new Map();
+    // bytes sent whose batch the device has not read yet
+    this.unacked = 0;
   }
 
   resetState() {
-    // path -> answers still owed for our reads of it
     this.owed = new Map();
-    // path -> requests that take its next frame
     this.waiting = new Map();
-    // token -> batch
     this.batches = new Map();
-    // bytes sent whose batch the device has not read yet
     this.unacked = 0;
   }
 
@@ -166,6 +253,10 @@ class Link extends EventEmitter {
     });
   }
 
+  /**
+   * @param {number} status
+   * @param {string} message
+   */
   failAll(status, message) {
     const error = new BridgeError(status, errorFrame(message));
     const pending = new Set(this.queue);
@@ -177,8 +268,12 @@ class Link extends EventEmitter {
     this.inflight = 0;
   }
 
-  // Takes a request: {op: 'get', path} or {op: 'replace', path, value, readBack}.
-  submit(entry) {
+  /**
+   * Takes a request; resolves with a read's Frame or a replace's frames by leaf.
+   * @param {Request} request
+   * @returns {Promise<any>}
+   */
+  submit(request) {
     return new Promise((resolve, reject) => {
       if (!this.up) {
         reject(new BridgeError(503, errorFrame('device not connected')));
@@ -188,7 +283,9 @@ class Link extends EventEmitter {
         reject(new BridgeError(503, errorFrame('too many requests waiting for the device')));
         return;
       }
-      Object.assign(entry, { resolve, reject, done: false, sends: 0, counted: false, armed: false, frames: null });
+      /** @type {Entry} */
+      const entry = { value: undefined, readBack: [], ...request, resolve, reject, timer: undefined, done: false,
+        sends: 0, counted: false, armed: false, frames: null, alone: false, tokened: false };
       entry.timer = setTimeout(() => this.settle(entry, new BridgeError(504, errorFrame('the device did not answer'))),
         this.timeoutMs);
       this.queue.push(entry);
@@ -213,8 +310,11 @@ class Link extends EventEmitter {
   // never more bytes than the device takes in before it has read them.
   flush() {
     if (!this.up || !this.socket) return;
+    /** @type {Buffer[]} */
     const out = [];
+    /** @type {Entry[]} */
     let reads = [];
+    /** @param {Batch} batch */
     const send = (batch) => {
       this.commit(batch);
       out.push(batch.bytes);
@@ -233,7 +333,8 @@ class Link extends EventEmitter {
         continue;
       }
       if (entry.op === 'get' && !entry.alone) {
-        reads.push(this.queue.shift());
+        reads.push(entry);
+        this.queue.shift();
         if (reads.length === READS_PER_BATCH) endReads();
         continue;
       }
@@ -247,6 +348,7 @@ class Link extends EventEmitter {
     if (out.length > 0) this.socket.write(out.length === 1 ? out[0] : Buffer.concat(out));
   }
 
+  /** @param {net.Socket} socket */
   sendProbe(socket) {
     const batch = makeBatch(++this.tokens, 'probe', []);
     batch.socket = socket;
@@ -254,8 +356,11 @@ class Link extends EventEmitter {
     socket.write(batch.bytes);
   }
 
-  // Registers a batch as sent: its token, the answers its reads owe and the
-  // requests that wait for them.
+  /**
+   * Registers a batch as sent: its token, the answers its reads owe and the
+   * requests that wait for them.
+   * @param {Batch} batch
+   */
   commit(batch) {
     if (batch.token !== null) {
       this.batches.set(batch.token, batch);
@@ -277,16 +382,25 @@ class Link extends EventEmitter {
     }
   }
 
+  /** @param {string} path */
   owe(path) {
     this.owed.set(path, (this.owed.get(path) || 0) + 1);
   }
 
+  /**
+   * @param {string} path
+   * @param {number} [count]
+   */
   unowe(path, count = 1) {
     const left = (this.owed.get(path) || 0) - count;
     if (left > 0) this.owed.set(path, left);
     else this.owed.delete(path);
   }
 
+  /**
+   * @param {string} path
+   * @param {Entry} entry
+   */
   wait(path, entry) {
     let set = this.waiting.get(path);
     if (!set) {
@@ -296,6 +410,7 @@ class Link extends EventEmitter {
     set.add(entry);
   }
 
+  /** @param {Entry} entry */
   unwait(entry) {
     const paths = entry.op === 'get' ? [entry.path] : entry.readBack;
     for (const path of paths) {
@@ -304,6 +419,11 @@ class Link extends EventEmitter {
     }
   }
 
+  /**
+   * @param {Entry} entry
+   * @param {BridgeError | null} error
+   * @param {Frame | Map<string, Frame>} [value]
+   */
   settle(entry, error, value) {
     if (entry.done) return;
     entry.done = true;
@@ -321,6 +441,7 @@ class Link extends EventEmitter {
   // A frame of the device. Answers and changes are kept as the device sent
   // them (compact JSON, the path first): the pages get the same text, and a
   // large answer is never parsed here.
+  /** @param {Buffer} bytes */
   onBytes(bytes) {
     if (bytes.length > 10 && bytes[0] === 0x7b && bytes.subarray(0, 8).toString('latin1') === '{"path":'
       && bytes.indexOf(0x0a) < 0 && bytes.indexOf(0x0d) < 0) {
@@ -330,23 +451,25 @@ class Link extends EventEmitter {
         return;
       }
     }
+    /** @type {unknown} */
     let message;
     try {
       message = JSON.parse(bytes.toString('utf8'));
-    } catch (e) {
+    } catch {
       return;
     }
     const messages = Array.isArray(message) ? message : [message];
     for (const m of messages) {
       if (!m || typeof m !== 'object') continue;
       if (Array.isArray(m.error)) {
-        this.onErrors(m.error.filter((e) => e && typeof e === 'object'));
+        this.onErrors(m.error.filter((/** @type {unknown} */ e) => e && typeof e === 'object'));
       } else if (typeof m.path === 'string' && 'value' in m) {
         this.onFrame(new Frame(m.path, Buffer.from(JSON.stringify({ path: m.path, value: m.value }))));
       }
     }
   }
 
+  /** @param {Frame} frame */
   onFrame(frame) {
     const path = frame.path;
     const owed = this.owed.get(path) || 0;
@@ -367,8 +490,11 @@ class Link extends EventEmitter {
     if (owed === 0) this.emit('frame', frame);
   }
 
+  /** @param {ErrorEntry[]} errors */
   onErrors(errors) {
+    /** @type {number | null} */
     let token = null;
+    /** @type {ErrorEntry[]} */
     const others = [];
     for (const e of errors) {
       const found = e.code === 'E12' && typeof e.message === 'string' ? TOKEN.exec(e.message) : null;
@@ -379,7 +505,7 @@ class Link extends EventEmitter {
       this.onUntokened(others);
       return;
     }
-    const batch = this.batches.get(token);
+    const batch = /** @type {Batch} */ (this.batches.get(token));
     this.batches.delete(token);
     this.unacked = Math.max(0, this.unacked - batch.bytes.length);
     this.closeBatch(batch, others);
@@ -390,7 +516,9 @@ class Link extends EventEmitter {
   // refused. Each read still unanswered from such a batch is asked again
   // alone with a token; one sent with a token already (its refusal would
   // have come with it) is left to its answer or its time-out.
+  /** @param {ErrorEntry[]} errors */
   onUntokened(errors) {
+    /** @type {Set<Entry>} */
     const pending = new Set();
     for (const set of this.waiting.values()) {
       for (const entry of set) if (entry.op === 'get' && !entry.tokened && !entry.done) pending.add(entry);
@@ -403,6 +531,7 @@ class Link extends EventEmitter {
   }
 
   // Sends reads again, each alone in a batch with a token.
+  /** @param {Entry[]} entries */
   again(entries) {
     for (const entry of entries) {
       entry.alone = true;
@@ -414,6 +543,10 @@ class Link extends EventEmitter {
     this.scheduleFlush();
   }
 
+  /**
+   * @param {Batch} batch
+   * @param {ErrorEntry[]} errors
+   */
   closeBatch(batch, errors) {
     if (batch.kind === 'probe') {
       if (this.socket !== batch.socket || this.up) return;
@@ -451,6 +584,7 @@ class Link extends EventEmitter {
     this.again(pending);
   }
 
+  /** @param {Buffer} head */
   onOversize(head) {
     const path = framePath(head);
     if (path === null) return;
@@ -463,10 +597,27 @@ class Link extends EventEmitter {
 
 // The bridge: the main connection, whose changes go to the pages, and the
 // lane for large reads.
+/**
+ * @typedef {object} BridgeOptions
+ * @property {number} port
+ * @property {string} [host]
+ * @property {Schema} [schema] the tree whose paths are resolved before the device is asked
+ * @property {number} [timeoutMs]
+ * @property {number} [minDelayMs]
+ * @property {number} [maxDelayMs]
+ * @property {number} [frameLimit]
+ * @property {number} [laneFrom] reads estimated above this go over the lane
+ * @property {number} [laneIdleMs] the lane closes after this long unused
+ * @property {number} [window]
+ * @property {number} [queueLimit]
+ * @property {number} [laneQueueLimit] large reads waiting at most
+ */
+
 class Bridge extends EventEmitter {
+  /** @param {BridgeOptions} options */
   constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
     frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, laneIdleMs = 5000, window = 256, queueLimit = 1024,
-    laneQueueLimit = 8 } = {}) {
+    laneQueueLimit = 8 }) {
     super();
     this.schema = schema;
     this.frameLimit = frameLimit;
@@ -481,9 +632,11 @@ class Bridge extends EventEmitter {
     this.main.on('frame', (frame) => {
       if (this.schema.isLeaf(frame.path)) this.emit('change', frame);
     });
+    /** @type {Link | null} */
     this.lane = null;
     this.laneUsers = 0;
-    this.laneTimer = null;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.laneTimer = undefined;
     this.laneRefusedUntil = 0;
   }
 
@@ -511,6 +664,7 @@ class Bridge extends EventEmitter {
     if (this.main.socket) this.main.socket.destroy();
   }
 
+  /** @param {string} path */
   resolvePath(path) {
     try {
       return this.schema.resolve(path);
@@ -520,7 +674,11 @@ class Bridge extends EventEmitter {
     }
   }
 
-  // The device's {"path","value"} frame for `path` (a Frame: its bytes).
+  /**
+   * The device's {"path","value"} frame for `path` (a Frame: its bytes).
+   * @param {string} path
+   * @returns {Promise<Frame>}
+   */
   async get(path) {
     const found = this.resolvePath(path);
     const estimate = this.schema.estimate(found);
@@ -535,6 +693,11 @@ class Bridge extends EventEmitter {
     return this.main.submit({ op: 'get', path: found.path });
   }
 
+  /**
+   * @param {Link} lane
+   * @param {Request} entry
+   * @returns {Promise<Frame>}
+   */
   async onLane(lane, entry) {
     if (this.laneUsers >= this.laneQueueLimit) {
       throw new BridgeError(503, errorFrame('too many large reads waiting for the device'));
@@ -587,22 +750,30 @@ class Bridge extends EventEmitter {
     this.emit('connections', this.connections);
   }
 
-  // A replace: the device's value of the path after the write (refused when
-  // it differs from the value asked for) or, for an inner item, the values
-  // of the leaves it wrote.
+  /**
+   * A replace: the device's value of the path after the write (refused when
+   * it differs from the value asked for) or, for an inner item, the values
+   * of the leaves it wrote.
+   * @param {string} path
+   * @param {unknown} value
+   * @returns {Promise<{ path: string, value: unknown, refused?: true, changes?: unknown[] }>}
+   */
   async replace(path, value) {
     const found = this.resolvePath(path);
     // Without a schema, a value that is no object is taken for a leaf's.
     const leaf = found.item ? found.item.kind === 'leaf' : !(value && typeof value === 'object' && !Array.isArray(value));
+    /** @type {string[]} */
     let readBack = [];
     if (leaf) readBack = [found.path];
     else if (found.item) readBack = this.schema.leavesOf(found, value) || [];
     if (JSON.stringify(value).length > SEND_LIMIT - 64 * (readBack.length + 2)) {
       throw new BridgeError(413, errorFrame('the value is larger than the device takes in one request'));
     }
+    /** @type {Map<string, Frame>} */
     const frames = await this.main.submit({ op: 'replace', path: found.path, value, readBack });
     if (leaf) {
-      const kept = frames.get(found.path).value;
+      const kept = /** @type {Frame} */ (frames.get(found.path)).value;
+      /** @type {{ path: string, value: unknown, refused?: true }} */
       const answer = { path: found.path, value: kept };
       if (!sameValue(kept, value)) answer.refused = true;
       return answer;
@@ -611,6 +782,12 @@ class Bridge extends EventEmitter {
   }
 }
 
+/**
+ * Whether the device kept `b` (numbers within its precision).
+ * @param {any} a
+ * @param {any} b
+ * @returns {boolean}
+ */
 function sameValue(a, b) {
   if (a === b) return true;
   if (typeof a === 'number' && typeof b === 'number') return Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));

@@ -11,21 +11,42 @@
 // change goes out on exactly one of the two, in order.
 
 import crypto from 'node:crypto';
-import { HttpError } from './guard.js';
+import { HttpError } from './errors.js';
 
+/**
+ * @typedef {import('node:http').IncomingMessage} Request
+ * @typedef {import('node:http').ServerResponse} Response
+ * @typedef {object} Stream
+ * @property {string} id
+ * @property {Response} res
+ * @property {string[]} prefixes canonical, without repeats
+ * @property {string[]} pending what its browser has not taken yet
+ * @property {number} pendingBytes
+ * @property {boolean} ended handed over: it ends once its pending text is sent
+ */
+
+/** @param {string} prefix */
 function canonicalPrefix(prefix) {
   return String(prefix).split('/').filter((s) => s !== '').join('/');
 }
 
-// Whether `prefix` covers `path` (both canonical).
+/**
+ * Whether `prefix` covers `path` (both canonical).
+ * @param {string} prefix
+ * @param {string} path
+ */
 function covers(prefix, path) {
   return path === prefix || prefix === '' || path.startsWith(prefix + '/');
 }
 
 class EventHub {
+  /**
+   * @param {{ heartbeatMs?: number, backlogLimit?: number, streamLimit?: number, prefixLimit?: number }} [options]
+   */
   constructor({ heartbeatMs = 15000, backlogLimit = 256 << 10, streamLimit = 64, prefixLimit = 1000 } = {}) {
+    /** @type {Map<string, Stream>} */
     this.streams = new Map();
-    // prefix -> streams holding it
+    /** @type {Map<string, Set<Stream>>} prefix -> streams holding it */
     this.index = new Map();
     this.backlogLimit = backlogLimit;
     this.streamLimit = streamLimit;
@@ -40,7 +61,11 @@ class EventHub {
     return this.streams.size;
   }
 
-  // Checks a stream's request; throws the HttpError that refuses it.
+  /**
+   * Checks a stream's request; throws the HttpError that refuses it.
+   * @param {string[]} prefixes
+   * @param {string | null} [after] the stream it replaces
+   */
   check(prefixes, after = null) {
     if (prefixes.length === 0) throw new HttpError(400, 'path missing');
     if (prefixes.length > this.prefixLimit) throw new HttpError(400, `at most ${this.prefixLimit} paths a stream`);
@@ -49,7 +74,13 @@ class EventHub {
     if (this.streams.size - freed >= this.streamLimit) throw new HttpError(503, 'too many event streams');
   }
 
-  // Keeps `res` open as an event stream for the given prefixes.
+  /**
+   * Keeps `res` open as an event stream for the given prefixes.
+   * @param {Request} req
+   * @param {Response} res
+   * @param {string[]} prefixes
+   * @param {{ after?: string | null }} [options] the stream it replaces
+   */
   open(req, res, prefixes, { after = null } = {}) {
     this.check(prefixes, after);
     const list = [...new Set(prefixes.map(canonicalPrefix))].filter((p) => p !== '');
@@ -63,6 +94,7 @@ class EventHub {
     });
     if (res.socket) res.socket.setNoDelay(true);
     const id = crypto.randomBytes(12).toString('hex');
+    /** @type {Stream} */
     const stream = { id, res, prefixes: list, pending: [], pendingBytes: 0, ended: false };
     const previous = after ? this.streams.get(after) : null;
     if (previous) this.handOver(previous);
@@ -85,6 +117,7 @@ class EventHub {
     return stream;
   }
 
+  /** @param {Stream} stream */
   unregister(stream) {
     if (this.streams.get(stream.id) !== stream) return;
     this.streams.delete(stream.id);
@@ -94,6 +127,7 @@ class EventHub {
     }
   }
 
+  /** @param {Stream} stream */
   remove(stream) {
     this.unregister(stream);
     stream.pending = [];
@@ -102,6 +136,7 @@ class EventHub {
 
   // The stream a new one replaces: it takes no more changes, and ends once
   // what it still holds has gone with "handover" last.
+  /** @param {Stream} stream */
   handOver(stream) {
     this.unregister(stream);
     stream.ended = true;
@@ -109,8 +144,13 @@ class EventHub {
     if (stream.pending.length === 0) stream.res.end();
   }
 
+  /**
+   * A change of the device: to the streams whose prefixes cover its path.
+   * @param {{ path: string, bytes?: Buffer }} frame
+   */
   change(frame) {
     const path = frame.path;
+    /** @type {Set<Stream>} */
     const targets = new Set();
     let prefix = path;
     for (;;) {
@@ -127,6 +167,10 @@ class EventHub {
     for (const stream of targets) this.send(stream, text);
   }
 
+  /**
+   * @param {Stream} stream
+   * @param {string} text
+   */
   send(stream, text) {
     if (this.streams.get(stream.id) !== stream) return;
     this.write(stream, text);
@@ -134,6 +178,10 @@ class EventHub {
 
   // Writes to the socket while it takes them; behind that, one queue whose
   // size is bounded, written as one piece when the socket drains.
+  /**
+   * @param {Stream} stream
+   * @param {string} text
+   */
   write(stream, text) {
     const res = stream.res;
     if (res.destroyed) return;
@@ -150,6 +198,7 @@ class EventHub {
     }
   }
 
+  /** @param {Stream} stream */
   drain(stream) {
     if (stream.pending.length === 0 || stream.res.destroyed) return;
     const text = stream.pending.join('');
@@ -159,11 +208,13 @@ class EventHub {
     if (stream.ended) stream.res.end();
   }
 
+  /** @param {'up' | 'down'} state */
   device(state) {
     this.state = state;
     this.broadcast(`event: device\ndata: ${JSON.stringify({ state })}\n\n`);
   }
 
+  /** @param {string} text */
   broadcast(text) {
     for (const stream of [...this.streams.values()]) this.send(stream, text);
   }

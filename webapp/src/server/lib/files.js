@@ -14,6 +14,31 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { promisify } from 'node:util';
+import { HttpError, errorFrame } from './errors.js';
+
+/**
+ * @typedef {import('node:http').IncomingMessage} Request
+ * @typedef {import('node:http').ServerResponse} Response
+ * @typedef {{ [name: string]: string | number }} Headers
+ * @typedef {{ method?: string, headers: import('node:http').IncomingHttpHeaders }} RequestHead
+ */
+
+/**
+ * A file opened by openConfined: its handle (the caller closes it), its
+ * status and its real path.
+ * @typedef {{ handle: fs.promises.FileHandle, stat: fs.Stats, real: string }} Opened
+ */
+
+/**
+ * A page's file in memory.
+ * @typedef {object} CacheEntry
+ * @property {number} size
+ * @property {number} mtimeMs
+ * @property {number} ino
+ * @property {Buffer} body
+ * @property {Map<string, Promise<Buffer>>} forms compressed forms, by encoding
+ * @property {string} etag
+ */
 
 const gzip = promisify(zlib.gzip);
 const brotli = promisify(zlib.brotliCompress);
@@ -56,10 +81,15 @@ const CACHE_LIMIT = 64 << 20;
 const COMPRESS_FROM = 1024;
 const JSON_COMPRESS_FROM = 32 << 10;
 
+/** @param {string} file */
 function contentType(file) {
   return TYPES.get(path.extname(file).toLowerCase()) || 'application/octet-stream';
 }
 
+/**
+ * @param {string} child
+ * @param {string} parent
+ */
 function inside(child, parent) {
   const rel = path.relative(parent, child);
   return rel === '' || (!rel.startsWith('..') && !path.isAbsolute(rel));
@@ -67,11 +97,15 @@ function inside(child, parent) {
 
 // The steps of a URL path after decoding ("a%2fb/./c" -> ["a", "b", "c"]);
 // null when it cannot be decoded or climbs ("..") or holds a NUL.
+/**
+ * @param {string} relative
+ * @returns {string[] | null}
+ */
 function pathSteps(relative) {
   let decoded;
   try {
     decoded = decodeURIComponent(relative);
-  } catch (e) {
+  } catch {
     return null;
   }
   if (decoded.includes('\0')) return null;
@@ -81,10 +115,14 @@ function pathSteps(relative) {
 
 // The real path of an open file: the one the system opened, whatever the
 // links on the way became meanwhile.
+/**
+ * @param {fs.promises.FileHandle} handle
+ * @param {string} candidate
+ */
 async function openedPath(handle, candidate) {
   try {
     return await fs.promises.readlink(`/proc/self/fd/${handle.fd}`);
-  } catch (e) {
+  } catch {
     const real = await fs.promises.realpath(candidate);
     const [a, b] = await Promise.all([handle.stat(), fs.promises.stat(real)]);
     if (a.dev !== b.dev || a.ino !== b.ino) throw new Error('file changed while opened');
@@ -94,6 +132,13 @@ async function openedPath(handle, candidate) {
 
 // {handle, stat, real} of the regular file `steps` names under `base`, whose
 // opened real path lies inside `confine` and passes `accept(real)`; null otherwise.
+/**
+ * @param {string} base
+ * @param {string[]} steps
+ * @param {string} confine
+ * @param {(real: string, realConfine: string) => boolean} [accept]
+ * @returns {Promise<Opened | null>}
+ */
 async function openConfined(base, steps, confine, accept = () => true) {
   const candidate = path.join(base, ...steps);
   if (!inside(candidate, base)) return null;
@@ -104,7 +149,7 @@ async function openConfined(base, steps, confine, accept = () => true) {
     const real = await openedPath(handle, candidate);
     const realConfine = await fs.promises.realpath(confine);
     if (stat.isFile() && inside(real, realConfine) && accept(real, realConfine)) return { handle, stat, real };
-  } catch (e) {
+  } catch {
     /* missing, unreadable, or changed while opened */
   }
   if (handle) await handle.close().catch(() => {});
@@ -113,6 +158,11 @@ async function openConfined(base, steps, confine, accept = () => true) {
 
 // The real path of `relative` under `base` inside `confine`, or null (the
 // checks of openConfined, the file closed again).
+/**
+ * @param {string} base
+ * @param {string} relative
+ * @param {string} confine
+ */
 async function resolveConfined(base, relative, confine) {
   const steps = pathSteps(relative);
   if (!steps) return null;
@@ -122,6 +172,10 @@ async function resolveConfined(base, relative, confine) {
   return opened.real;
 }
 
+/**
+ * @param {RequestHead} req
+ * @param {string} name
+ */
 function acceptsEncoding(req, name) {
   const header = String(req.headers['accept-encoding'] || '');
   for (const part of header.split(',')) {
@@ -133,6 +187,10 @@ function acceptsEncoding(req, name) {
   return false;
 }
 
+/**
+ * @param {RequestHead} req
+ * @param {string} etag
+ */
 function notModified(req, etag) {
   const header = req.headers['if-none-match'];
   if (!header) return false;
@@ -148,11 +206,16 @@ const SECURITY = { 'X-Content-Type-Options': 'nosniff', 'Cross-Origin-Resource-P
 // and inode stay; compressed forms made at their first request.
 class PageCache {
   constructor(limit = CACHE_LIMIT) {
+    /** @type {Map<string, CacheEntry>} */
     this.entries = new Map();
     this.bytes = 0;
     this.limit = limit;
   }
 
+  /**
+   * @param {Opened} opened
+   * @returns {Promise<CacheEntry>}
+   */
   async entry(opened) {
     const { handle, stat, real } = opened;
     const known = this.entries.get(real);
@@ -172,7 +235,13 @@ class PageCache {
     return entry;
   }
 
-  // The body in the encoding the request takes best: [bytes, encoding].
+  /**
+   * The body in the encoding the request takes best: [bytes, encoding].
+   * @param {CacheEntry} entry
+   * @param {RequestHead} req
+   * @param {string} file
+   * @returns {Promise<[Buffer, string | null]>}
+   */
   async form(entry, req, file) {
     if (entry.body.length < COMPRESS_FROM || !COMPRESSIBLE.has(path.extname(file).toLowerCase())) {
       return [entry.body, null];
@@ -191,7 +260,13 @@ class PageCache {
   }
 }
 
-// Sends one of the server's own files (opened by openConfined).
+/**
+ * Sends one of the server's own files (opened by openConfined).
+ * @param {Request} req
+ * @param {Response} res
+ * @param {Opened} opened
+ * @param {PageCache} cache
+ */
 async function sendPage(req, res, opened, cache) {
   const file = opened.real;
   let entry;
@@ -200,10 +275,8 @@ async function sendPage(req, res, opened, cache) {
   } finally {
     await opened.handle.close().catch(() => {});
   }
-  if (!entry) {
-    sendJson(res, 404, { error: [{ code: '', message: 'not found' }] });
-    return;
-  }
+  if (!entry) throw new HttpError(404, 'not found');
+  /** @type {Headers} */
   const headers = {
     'Content-Type': contentType(file),
     'Cache-Control': 'no-cache',
@@ -226,17 +299,26 @@ async function sendPage(req, res, opened, cache) {
   res.end(req.method === 'HEAD' ? undefined : body);
 }
 
-// A file name for Content-Disposition: printable ASCII without quotes.
+/**
+ * A file name for Content-Disposition: printable ASCII without quotes.
+ * @param {string} file
+ */
 function dispositionName(file) {
   return path.basename(file).replace(/[^A-Za-z0-9._()-]/g, '_').slice(0, 120) || 'file';
 }
 
 // Sends a file of the bundle folder (opened by openConfined) as a download
 // that never runs: its length as opened, the reading ended with the answer.
+/**
+ * @param {RequestHead} req
+ * @param {Response} res
+ * @param {Opened} opened
+ */
 function sendDownload(req, res, opened) {
   const { handle, stat, real } = opened;
   const ext = path.extname(real).toLowerCase();
   const etag = `W/"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${stat.ino.toString(16)}"`;
+  /** @type {Headers} */
   const headers = {
     'Content-Type': ACTIVE.has(ext) ? 'application/octet-stream' : contentType(real),
     'Cache-Control': 'no-cache',
@@ -262,16 +344,23 @@ function sendDownload(req, res, opened) {
   stream.pipe(res);
 }
 
-// Opens and sends a file as a download (for callers outside the server).
+/**
+ * Opens and sends a file as a download (for callers outside the server).
+ * @param {Response} res
+ * @param {string} file
+ * @param {string} [method]
+ * @param {RequestHead} [req]
+ */
 async function sendFile(res, file, method = 'GET', req = { method, headers: {} }) {
   const opened = await openConfined(path.dirname(file), [path.basename(file)], path.dirname(file));
   if (!opened) {
-    sendJson(res, 404, { error: [{ code: '', message: 'not found' }] });
+    sendJson(res, 404, errorFrame('not found'));
     return;
   }
   sendDownload(req, res, opened);
 }
 
+/** @param {number} length */
 function jsonHeaders(length) {
   return {
     'Content-Type': 'application/json',
@@ -281,6 +370,12 @@ function jsonHeaders(length) {
   };
 }
 
+/**
+ * @param {Response} res
+ * @param {number} status
+ * @param {unknown} body
+ * @param {Headers | null} [extra]
+ */
 function sendJson(res, status, body, extra = null) {
   const text = JSON.stringify(body);
   res.writeHead(status, { ...jsonHeaders(Buffer.byteLength(text)), ...(extra || {}) });
@@ -289,6 +384,12 @@ function sendJson(res, status, body, extra = null) {
 
 // A JSON answer (a value, or bytes of JSON text), compressed when it is
 // large and the request takes gzip.
+/**
+ * @param {Request} req
+ * @param {Response} res
+ * @param {number} status
+ * @param {Buffer | unknown} body
+ */
 async function sendJsonTo(req, res, status, body) {
   const text = Buffer.isBuffer(body) ? body : JSON.stringify(body);
   if (text.length < JSON_COMPRESS_FROM || !acceptsEncoding(req, 'gzip')) {

@@ -6,6 +6,8 @@
 // device.
 
 import net from 'node:net';
+import { errorCode } from './errors.js';
+import { listenedPort } from './options.js';
 
 const HOST = '127.0.0.1';
 // An HTTP request line: a method, one space, a path, "*" or an absolute URL.
@@ -28,6 +30,10 @@ class ProtocolGuard {
     this.tail = '\n';
   }
 
+  /**
+   * @param {Buffer} chunk
+   * @returns {'pass' | 'hold' | 'refuse'}
+   */
   push(chunk) {
     const text = chunk.toString('latin1');
     if (HOST_LINE.test(this.tail + text)) return 'refuse';
@@ -35,6 +41,7 @@ class ProtocolGuard {
     if (this.decided) return 'pass';
     this.start += text;
     if (REQUEST_LINE.test(this.start)) return 'refuse';
+    // eslint-disable-next-line no-control-regex -- a QVJ frame ends with EOT (0x04)
     const line = this.start.split(/[\n\x04]/)[0];
     if (line.length < this.start.length || this.start.length >= HELD_LIMIT || !REQUEST_LINE_START.test(line)) {
       this.decided = true;
@@ -45,9 +52,23 @@ class ProtocolGuard {
   }
 }
 
-// Serves `port`, forwarding to the device's `bridgePort`. limit(): the
-// number of clients admitted now.
+/**
+ * @typedef {object} ForwardOptions
+ * @property {number} port the external QVJ port (0: any free one)
+ * @property {number} bridgePort the device's internal QVJ port
+ * @property {() => number} [limit] the number of clients admitted now
+ * @property {(line: string) => void} [log]
+ * @property {string} [host]
+ * @property {() => number} [now]
+ */
+
+/**
+ * Serves `port`, forwarding to the device's `bridgePort`.
+ * @param {ForwardOptions} options
+ * @returns {net.Server & { clients: Set<net.Socket> }}
+ */
 function forward({ port, bridgePort, limit = () => 9, log = console.log, host = HOST, now = () => Date.now() }) {
+  /** @type {Set<net.Socket>} */
   const clients = new Set();
   let loggedAt = -Infinity;
   let unlogged = 0;
@@ -57,7 +78,7 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
       return;
     }
     const more = unlogged > 0 ? ` (${unlogged} more since the last such line)` : '';
-    log(`web server: QVJ port ${server.address().port}: closed a connection that sent an HTTP request `
+    log(`web server: QVJ port ${listenedPort(server)}: closed a connection that sent an HTTP request `
       + `(a web page may be trying to reach the device); nothing of it was run${more}`);
     loggedAt = now();
     unlogged = 0;
@@ -70,6 +91,7 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
     clients.add(client);
     const device = net.connect(bridgePort, host);
     const guard = new ProtocolGuard();
+    /** @type {Buffer[]} */
     let held = [];
     const close = () => {
       clients.delete(client);
@@ -98,10 +120,9 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
       socket.on('close', close);
     }
   });
-  server.clients = clients;
-  server.on('error', (e) => log(`web server: QVJ port ${port} not served (${e.code})`));
+  server.on('error', (e) => log(`web server: QVJ port ${port} not served (${errorCode(e)})`));
   server.listen(port, host);
-  return server;
+  return Object.assign(server, { clients });
 }
 
 export { forward, ProtocolGuard, REQUEST_LINE };

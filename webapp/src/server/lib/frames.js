@@ -9,15 +9,22 @@ const HEAD_BYTES = 1024;
 // skipped up to its terminator and reported to onOversize(head) with its
 // first bytes.
 class FrameReader {
+  /**
+   * @param {(frame: Buffer) => void} onFrame
+   * @param {number} [limit]
+   * @param {(head: Buffer) => void} [onOversize]
+   */
   constructor(onFrame, limit = 1 << 20, onOversize = () => {}) {
     this.onFrame = onFrame;
     this.onOversize = onOversize;
     this.limit = limit;
+    /** @type {Buffer[]} */
     this.chunks = [];
     this.held = 0;
     this.skipping = false;
   }
 
+  /** @param {Buffer} chunk */
   push(chunk) {
     let start = 0;
     let end;
@@ -60,22 +67,31 @@ class FrameReader {
     }
   }
 
+  /** @param {Buffer} bytes */
   oversize(bytes) {
     this.onOversize(Buffer.from(bytes.subarray(0, HEAD_BYTES)));
   }
 }
 
+/**
+ * A message as one frame's bytes.
+ * @param {unknown} message
+ */
 function encode(message) {
   return Buffer.concat([Buffer.from(JSON.stringify(message), 'utf8'), Buffer.from([EOT])]);
 }
 
-// The path an answer frame starts with ({"path":"..."), or null.
+/**
+ * The path an answer frame starts with ({"path":"..."), or null.
+ * @param {Buffer} bytes
+ * @returns {string | null}
+ */
 function framePath(bytes) {
   const m = /^\s*\{\s*"path"\s*:\s*("(?:[^"\\]|\\.)*")/.exec(bytes.subarray(0, 4096).toString('utf8'));
   if (!m) return null;
   try {
     return JSON.parse(m[1]);
-  } catch (e) {
+  } catch {
     return null;
   }
 }

@@ -3,20 +3,20 @@
 // for another site's page, bodies read under a limit and JSON bodies under a
 // nesting limit.
 
-class HttpError extends Error {
-  constructor(status, message, headers = null) {
-    super(message);
-    this.status = status;
-    this.headers = headers;
-  }
-}
+import { HttpError } from './errors.js';
 
 // Arrays and objects nested deeper than this in a JSON body are refused.
 const NESTING_LIMIT = 64;
 
+/** @type {number | null} */
 let hostsPort = null;
-let hostsOfPort = null;
+/** @type {Set<string>} */
+let hostsOfPort = new Set();
 
+/**
+ * The Host values of the server's own port.
+ * @param {number} port
+ */
 function allowedHosts(port) {
   if (port !== hostsPort) {
     hostsPort = port;
@@ -25,12 +25,22 @@ function allowedHosts(port) {
   return hostsOfPort;
 }
 
+/**
+ * The first of a header's values.
+ * @param {string | string[] | undefined} value
+ */
 function single(value) {
   return Array.isArray(value) ? value[0] : value;
 }
 
-// null when the request may go on, else the refusal. `navigable`: a page a
-// link of another site may open (the request is then a top-level navigation).
+/**
+ * null when the request may go on, else the refusal. `navigable`: a page a
+ * link of another site may open (the request is then a top-level navigation).
+ * @param {import('node:http').IncomingMessage} req
+ * @param {number} port
+ * @param {{ navigable?: boolean }} [options]
+ * @returns {HttpError | null}
+ */
 function checkRequest(req, port, { navigable = false } = {}) {
   const hosts = allowedHosts(port);
   const host = String(single(req.headers.host) || '').toLowerCase();
@@ -41,7 +51,7 @@ function checkRequest(req, port, { navigable = false } = {}) {
     try {
       const url = new URL(origin);
       ok = url.protocol === 'http:' && hosts.has(url.host.toLowerCase());
-    } catch (e) {
+    } catch {
       ok = false;
     }
     if (!ok) return new HttpError(403, 'origin not allowed');
@@ -55,8 +65,13 @@ function checkRequest(req, port, { navigable = false } = {}) {
   return null;
 }
 
-// Reads the body into one buffer; refuses it (413) from its announced length
-// or as soon as more than `limit` bytes have come.
+/**
+ * Reads the body into one buffer; refuses it (413) from its announced length
+ * or as soon as more than `limit` bytes have come.
+ * @param {import('node:http').IncomingMessage} req
+ * @param {number} limit
+ * @returns {Promise<Buffer>}
+ */
 function readBody(req, limit) {
   return new Promise((resolve, reject) => {
     const announced = req.headers['content-length'];
@@ -64,6 +79,7 @@ function readBody(req, limit) {
       reject(new HttpError(413, 'body too large'));
       return;
     }
+    /** @type {Buffer[]} */
     const chunks = [];
     let size = 0;
     let failed = false;
@@ -84,8 +100,12 @@ function readBody(req, limit) {
   });
 }
 
-// The deepest nesting of arrays and objects in a JSON text, counted without
-// parsing it; stops counting past `limit`.
+/**
+ * The deepest nesting of arrays and objects in a JSON text, counted without
+ * parsing it; stops counting past `limit`.
+ * @param {string} text
+ * @param {number} [limit]
+ */
 function nestingDepth(text, limit = NESTING_LIMIT) {
   let depth = 0;
   let deepest = 0;
@@ -110,15 +130,20 @@ function nestingDepth(text, limit = NESTING_LIMIT) {
   return deepest;
 }
 
-// A JSON body: 400 when it is not JSON or nests deeper than the limit.
+/**
+ * A JSON body: 400 when it is not JSON or nests deeper than the limit.
+ * @param {Buffer} buffer
+ * @param {number} [limit]
+ * @returns {any} what the body holds: the caller checks its shape
+ */
 function parseJson(buffer, limit = NESTING_LIMIT) {
   const text = buffer.toString('utf8');
   if (nestingDepth(text, limit) > limit) throw new HttpError(400, `the body nests deeper than ${limit} levels`);
   try {
     return JSON.parse(text);
-  } catch (e) {
+  } catch {
     throw new HttpError(400, 'body is not JSON');
   }
 }
 
-export { HttpError, checkRequest, readBody, parseJson, nestingDepth, NESTING_LIMIT };
+export { checkRequest, readBody, parseJson, nestingDepth, NESTING_LIMIT };

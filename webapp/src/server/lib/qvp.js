@@ -1,22 +1,24 @@
 // The device's internal QVP port, for the few variables outside the QVJ
-// device tree: one connection per call, and the routes that use it mounted in
-// front of the app's own request handler with its error answers.
+// device tree: one connection per call.
 
 import fs from 'node:fs';
 import net from 'node:net';
-import { HttpError } from './guard.js';
+import { HttpError } from './errors.js';
 
 const HOST = '127.0.0.1';
 const DEFAULT_QVP_PORT = 10500;
 const ANSWER_TIMEOUT_MS = 5000;
 
-// The QVP port from the session's settings.ini ("QVP_INT_PORT" outside any
-// group, or in [General]); the device's default when absent.
+/**
+ * The QVP port from the session's settings.ini ("QVP_INT_PORT" outside any
+ * group, or in [General]); the device's default when absent.
+ * @param {string} file
+ */
 function qvpPortFromSettings(file) {
   let text;
   try {
     text = fs.readFileSync(file, 'utf8');
-  } catch (e) {
+  } catch {
     return DEFAULT_QVP_PORT;
   }
   let group = '';
@@ -39,9 +41,13 @@ function qvpPortFromSettings(file) {
 // One connection to the device's QVP port. The device also sends every
 // change to each client, so lines are kept and a wait names the line it needs.
 class QvpLink {
+  /** @param {number} port */
   constructor(port) {
+    /** @type {string[]} */
     this.lines = [];
+    /** @type {Set<() => void>} */
     this.waiters = new Set();
+    /** @type {HttpError | null} */
     this.failure = null;
     this.socket = net.connect(port, HOST);
     this.socket.setEncoding('utf8');
@@ -60,6 +66,7 @@ class QvpLink {
     this.socket.on('close', () => this.fail(new HttpError(503, 'device not connected')));
   }
 
+  /** @param {HttpError} error */
   fail(error) {
     if (!this.failure) this.failure = error;
     this.check();
@@ -74,12 +81,22 @@ class QvpLink {
     return this.lines.length;
   }
 
-  // The value text of the first line from `from` on that starts with `code`;
-  // with `answer`, an error line "E<n>" there is thrown as the device's refusal.
+  /**
+   * The value text of the first line from `from` on that starts with `code`;
+   * with `answer`, an error line "E<n>" there is thrown as the device's refusal.
+   * @param {string} code
+   * @param {number} from
+   * @param {{ answer?: boolean, timeoutMs?: number }} [options]
+   * @returns {Promise<string>}
+   */
   wait(code, from, { answer = false, timeoutMs = ANSWER_TIMEOUT_MS } = {}) {
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => done(new HttpError(504, 'device did not answer')), timeoutMs);
-      const done = (error, value) => {
+      /**
+       * @param {HttpError | null} error
+       * @param {string} [value]
+       */
+      const done = (error, value = '') => {
         clearTimeout(timer);
         this.waiters.delete(waiter);
         if (error) reject(error); else resolve(value);
@@ -90,9 +107,7 @@ class QvpLink {
           const line = this.lines[next];
           if (line.startsWith(code)) return done(null, line.slice(code.length));
           if (answer && /^E\d+$/.test(line)) {
-            const error = new HttpError(502, `device refused (${line})`);
-            error.code = line;
-            return done(error);
+            return done(new HttpError(502, `device refused (${line})`, null, { code: line }));
           }
         }
         if (this.failure) done(this.failure);
@@ -102,7 +117,11 @@ class QvpLink {
     });
   }
 
-  // Sends one line and waits for its answer.
+  /**
+   * Sends one line and waits for its answer.
+   * @param {string} line
+   * @param {string} code the variable whose line answers
+   */
   ask(line, code) {
     if (/[\r\n\0]/.test(line)) return Promise.reject(new HttpError(400, 'bad request line'));
     const from = this.mark();
@@ -115,6 +134,13 @@ class QvpLink {
   }
 }
 
+/**
+ * Runs `use` on a connection of its own, closed after.
+ * @template T
+ * @param {number} port
+ * @param {(link: QvpLink) => Promise<T>} use
+ * @returns {Promise<T>}
+ */
 async function withLink(port, use) {
   const link = new QvpLink(port);
   try {
@@ -124,11 +150,17 @@ async function withLink(port, use) {
   }
 }
 
-// Serves the requests whose route `owns` accepts with `handle(req, res, route)`
-// under the app's request checks and guard; a thrown HttpError becomes the
-// error answer.
-function mountRoutes(app, owns, handle) {
-  app.route(owns, (req, res, route) => handle(req, res, route));
+/**
+ * The QVP port now: a number, or a function giving it at each call.
+ * @typedef {number | (() => number)} QvpPort
+ */
+
+/**
+ * @param {QvpPort} qvpPort
+ * @returns {() => number}
+ */
+function portGetter(qvpPort) {
+  return typeof qvpPort === 'function' ? qvpPort : () => qvpPort;
 }
 
-export { QvpLink, withLink, qvpPortFromSettings, mountRoutes, DEFAULT_QVP_PORT };
+export { QvpLink, withLink, qvpPortFromSettings, portGetter, DEFAULT_QVP_PORT };

@@ -5,6 +5,23 @@
 // of an inner item writes.
 
 import fs from 'node:fs';
+import { errorCode } from './errors.js';
+
+/**
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {import('../../app/types.js').Item} Item
+ * @typedef {import('../../app/types.js').Leaf} Leaf
+ * @typedef {import('../../app/types.js').Dimension} Dimension
+ */
+
+/**
+ * A path of the tree, resolved.
+ * @typedef {object} Resolved
+ * @property {string} path the canonical text (empty steps dropped, numbers without leading zeros)
+ * @property {string | null} key the schema's key (dimension items left out); null without a schema
+ * @property {Item | undefined | null} item
+ * @property {boolean} element whether it ends on one item of a dimension
+ */
 
 // An answer's bytes are estimated from the values a leaf usually holds.
 const NUMBER_BYTES = { BYTE: 3, WORD: 5, DWORD: 6, SWORD: 5, SDWORD: 6, FLOAT: 10 };
@@ -14,12 +31,17 @@ const READ_BACK_LIMIT = 256;
 const RESOLVED_LIMIT = 4096;
 
 class SchemaError extends Error {
+  /**
+   * @param {string} code
+   * @param {string} message
+   */
   constructor(code, message) {
     super(message);
     this.code = code;
   }
 }
 
+/** @param {string} name */
 function quoted(name) {
   return JSON.stringify(name);
 }
@@ -27,20 +49,30 @@ function quoted(name) {
 class Schema {
   // tree: the parsed schema ({root, items, dimensions}), or null for none:
   // paths are then only normalised.
+  /** @param {SchemaTree | null} tree */
   constructor(tree) {
     this.root = tree && typeof tree.root === 'string' ? tree.root : null;
+    /** @type {Map<string, Item>} */
     this.items = new Map(tree && tree.items ? Object.entries(tree.items) : []);
+    /** @type {Map<string, Dimension>} */
     this.dimensions = new Map(tree && tree.dimensions ? Object.entries(tree.dimensions) : []);
+    /** @type {Map<string, { labels: Set<string> | null, min: number, max: number }>} */
     this.labels = new Map();
+    /** @type {Map<string, number>} */
     this.sizes = new Map();
+    /** @type {Map<string, Resolved>} */
     this.resolved = new Map();
   }
 
+  /**
+   * @param {string} file
+   * @param {(line: string) => void} [log]
+   */
   static load(file, log = () => {}) {
     try {
       return new Schema(JSON.parse(fs.readFileSync(file, 'utf8')));
     } catch (e) {
-      log(`web server: no device schema (${e.code || e.message}): paths are not checked`);
+      log(`web server: no device schema (${errorCode(e)}): paths are not checked`);
       return new Schema(null);
     }
   }
@@ -51,15 +83,20 @@ class Schema {
 
   // The labels of a dimension's items: a Map from the label a path may use to
   // the canonical one (a numbered dimension also takes "03" for "3").
+  /** @param {string} name */
   dimensionSteps(name) {
     let steps = this.labels.get(name);
     if (steps) return steps;
-    const dim = this.dimensions.get(name) || {};
+    const dim = this.dimensions.get(name) || { min: NaN, max: NaN };
     steps = { labels: Array.isArray(dim.labels) ? new Set(dim.labels) : null, min: dim.min, max: dim.max };
     this.labels.set(name, steps);
     return steps;
   }
 
+  /**
+   * @param {string} name
+   * @param {string} step
+   */
   itemStep(name, step) {
     const steps = this.dimensionSteps(name);
     if (steps.labels) return steps.labels.has(step) ? step : null;
@@ -73,6 +110,10 @@ class Schema {
   // the schema's key (dimension items left out), element whether it ends on
   // one item of a dimension. Throws a SchemaError with the device's code and
   // message for a path the tree does not have.
+  /**
+   * @param {string} text
+   * @returns {Resolved}
+   */
   resolve(text) {
     const key = String(text);
     const known = this.resolved.get(key);
@@ -83,6 +124,10 @@ class Schema {
     return found;
   }
 
+  /**
+   * @param {string} text
+   * @returns {Resolved}
+   */
   walk(text) {
     const steps = text.split('/').filter((s) => s !== '');
     if (!this.known) {
@@ -105,7 +150,7 @@ class Schema {
         element = true;
         continue;
       }
-      if (!item || !Array.isArray(item.children) || !item.children.includes(step)) {
+      if (!item || item.kind === 'leaf' || !Array.isArray(item.children) || !item.children.includes(step)) {
         throw new SchemaError('E12', `${quoted(name)}: ${step}`);
       }
       key += '/' + step;
@@ -116,18 +161,24 @@ class Schema {
     return { path: canonical.join('/'), key, item: this.items.get(key), element };
   }
 
-  // Whether `path` (canonical) names a leaf; true when there is no schema.
+  /**
+   * Whether `path` (canonical) names a leaf; true when there is no schema.
+   * @param {string} path
+   */
   isLeaf(path) {
     if (!this.known) return true;
     try {
       const found = this.resolve(path);
-      return found.item !== undefined && found.item.kind === 'leaf';
-    } catch (e) {
+      return !!found.item && found.item.kind === 'leaf';
+    } catch {
       return false;
     }
   }
 
-  // About how many bytes the device's answer for a resolved path has.
+  /**
+   * About how many bytes the device's answer for a resolved path has.
+   * @param {Resolved} found
+   */
   estimate(found) {
     if (!found.key) return 0;
     const inner = this.valueSize(found.key, found.element);
@@ -135,20 +186,25 @@ class Schema {
     return found.path.length + inner + 20;
   }
 
+  /**
+   * @param {string} key
+   * @param {boolean} element
+   * @returns {number}
+   */
   valueSize(key, element) {
     const cacheKey = element ? key + '\u0000' : key;
     let size = this.sizes.get(cacheKey);
     if (size !== undefined) return size;
-    const item = this.items.get(key) || {};
-    if (item.kind === 'leaf') {
+    const item = this.items.get(key);
+    if (item && item.kind === 'leaf') {
       size = leafSize(item, this);
     } else {
       size = 2;
-      for (const child of item.children || []) size += child.length + 4 + this.valueSize(key + '/' + child, false);
-      if (item.kind === 'dim' && !element) {
+      for (const child of (item && item.children) || []) size += child.length + 4 + this.valueSize(key + '/' + child, false);
+      if (item && item.kind === 'dim' && !element) {
         const count = this.dimensionCount(item.dimension);
         size = 2 + count * (size + 12);
-      } else if (item.kind === 'dim') {
+      } else if (item && item.kind === 'dim') {
         size += 12;
       }
     }
@@ -156,8 +212,9 @@ class Schema {
     return size;
   }
 
+  /** @param {string | undefined} name */
   dimensionCount(name) {
-    const dim = this.dimensions.get(name) || {};
+    const dim = (name && this.dimensions.get(name)) || { min: NaN, max: NaN };
     if (Array.isArray(dim.labels)) return dim.labels.length;
     return Number.isFinite(dim.max) && Number.isFinite(dim.min) ? Math.max(0, dim.max - dim.min + 1) : 1;
   }
@@ -166,8 +223,20 @@ class Schema {
   // in the order of the value's members; null when there are more than the
   // read-back limit. Members the tree does not have are left out (the
   // device refuses them).
+  /**
+   * @param {Resolved} found
+   * @param {unknown} value
+   * @returns {string[] | null}
+   */
   leavesOf(found, value) {
+    /** @type {string[]} */
     const leaves = [];
+    /**
+     * @param {string} key
+     * @param {string} path
+     * @param {boolean} element
+     * @param {any} v
+     */
     const walk = (key, path, element, v) => {
       if (leaves.length > READ_BACK_LIMIT) return;
       const item = this.items.get(key);
@@ -191,6 +260,10 @@ class Schema {
   }
 }
 
+/**
+ * @param {Leaf} item
+ * @param {Schema} schema
+ */
 function leafSize(item, schema) {
   const value = item.default;
   switch (item.type) {
@@ -208,7 +281,7 @@ function leafSize(item, schema) {
     case 'TAB_WORD':
       return 2 + schema.dimensionCount(item.sizeFrom) * (item.type === 'TAB_BOOL' ? 6 : item.type === 'TAB_BYTE' ? 2 : 4);
     default:
-      return NUMBER_BYTES[item.type] || 6;
+      return NUMBER_BYTES[/** @type {keyof NUMBER_BYTES} */ (item.type)] || 6;
   }
 }
 

@@ -9,7 +9,7 @@
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { HttpError } from './guard.js';
+import { HttpError, errorCode } from './errors.js';
 
 // The largest file the device takes for each kind of import, in bytes.
 const LIMITS = new Map([
@@ -28,14 +28,15 @@ const SWEEP_MS = 60 * 1000;
 
 // The last step of `name` with anything but letters, digits, ".", "-" and "_"
 // replaced; never empty, never "." or "..", at most 100 characters.
+/** @param {unknown} name */
 function safeBaseName(name) {
   let text = String(name || '');
   try {
     text = decodeURIComponent(text);
-  } catch (e) {
+  } catch {
     /* kept as sent */
   }
-  const last = text.split(/[\\/]/).pop();
+  const last = text.split(/[\\/]/).pop() || '';
   let base = last.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.+/, '');
   if (base.length > 100) {
     const ext = path.extname(base).slice(0, 12);
@@ -45,21 +46,41 @@ function safeBaseName(name) {
 }
 
 // The uploads of one bundle folder: stored, counted, removed when old.
+/**
+ * @typedef {object} UploadOptions
+ * @property {number} [lifetimeMs]
+ * @property {number} [countLimit]
+ * @property {number} [bytesLimit]
+ * @property {() => number} [now]
+ * @property {(line: string) => void} [log]
+ */
+
+/** @typedef {{ file: string, size: number, mtimeMs: number }} StoredUpload */
+
 class Uploads {
+  /**
+   * @param {string} bundleDir
+   * @param {UploadOptions} [options]
+   */
   constructor(bundleDir, { lifetimeMs = UPLOAD_LIFETIME_MS, countLimit = UPLOAD_COUNT_LIMIT,
     bytesLimit = UPLOAD_BYTES_LIMIT, now = () => Date.now(), log = () => {} } = {}) {
     this.root = path.join(bundleDir, UPLOAD_FOLDER);
-    Object.assign(this, { lifetimeMs, countLimit, bytesLimit, now, log });
+    this.lifetimeMs = lifetimeMs;
+    this.countLimit = countLimit;
+    this.bytesLimit = bytesLimit;
+    this.now = now;
+    this.log = log;
     // Uploads being received: their limits count against the bounds.
     this.receiving = 0;
     this.receivingBytes = 0;
-    this.timer = null;
+    /** @type {ReturnType<typeof setInterval> | undefined} */
+    this.timer = undefined;
   }
 
   // Removes every upload (what an earlier run left).
   async clear() {
     await fs.promises.rm(this.root, { recursive: true, force: true }).catch((e) => {
-      this.log(`web server: cannot remove old uploads (${e.code})`);
+      this.log(`web server: cannot remove old uploads (${errorCode(e)})`);
     });
   }
 
@@ -73,20 +94,24 @@ class Uploads {
     clearInterval(this.timer);
   }
 
-  // [{file, size, mtimeMs}] of the stored uploads.
+  /**
+   * The stored uploads.
+   * @returns {Promise<StoredUpload[]>}
+   */
   async list() {
+    /** @type {StoredUpload[]} */
     const found = [];
     let kinds;
     try {
       kinds = await fs.promises.readdir(this.root);
-    } catch (e) {
+    } catch {
       return found;
     }
     for (const kind of kinds) {
       let names;
       try {
         names = await fs.promises.readdir(path.join(this.root, kind));
-      } catch (e) {
+      } catch {
         continue;
       }
       for (const name of names) {
@@ -94,7 +119,7 @@ class Uploads {
         try {
           const stat = await fs.promises.lstat(file);
           found.push({ file, size: stat.size, mtimeMs: stat.mtimeMs });
-        } catch (e) { /* gone meanwhile */ }
+        } catch { /* gone meanwhile */ }
       }
     }
     return found;
@@ -102,6 +127,7 @@ class Uploads {
 
   // Removes the uploads older than the lifetime; the rest.
   async sweep() {
+    /** @type {StoredUpload[]} */
     const kept = [];
     for (const upload of await this.list()) {
       if (this.now() - upload.mtimeMs >= this.lifetimeMs) {
@@ -115,9 +141,16 @@ class Uploads {
 
   // Streams the request body into <bundle>/uploads/<kind>/<fresh>_<name>;
   // resolves with the stored path relative to the bundle.
+  /**
+   * @param {import('node:http').IncomingMessage} req
+   * @param {string | null} kind
+   * @returns {Promise<string>}
+   */
   async store(req, kind) {
-    const limit = LIMITS.get(kind);
-    if (limit === undefined) throw new HttpError(400, `unknown upload kind: one of ${[...LIMITS.keys()].join(', ')}`);
+    const limit = kind === null ? undefined : LIMITS.get(kind);
+    if (kind === null || limit === undefined) {
+      throw new HttpError(400, `unknown upload kind: one of ${[...LIMITS.keys()].join(', ')}`);
+    }
     const announced = req.headers['content-length'];
     if (announced !== undefined && Number(announced) > limit) throw new HttpError(413, 'file too large for ' + kind);
     const reserved = announced !== undefined ? Number(announced) : limit;
@@ -136,6 +169,12 @@ class Uploads {
     }
   }
 
+  /**
+   * @param {import('node:http').IncomingMessage} req
+   * @param {string} kind
+   * @param {number} limit
+   * @returns {Promise<string>}
+   */
   async receive(req, kind, limit) {
     const name = crypto.randomBytes(8).toString('hex') + '_' + safeBaseName(req.headers['x-file-name']);
     const relative = path.posix.join(UPLOAD_FOLDER, kind, name);
@@ -143,12 +182,13 @@ class Uploads {
     try {
       await fs.promises.mkdir(path.dirname(target), { recursive: true });
     } catch (e) {
-      throw new HttpError(500, 'cannot store the file: ' + e.code);
+      throw new HttpError(500, 'cannot store the file: ' + errorCode(e));
     }
     return new Promise((resolve, reject) => {
       const out = fs.createWriteStream(target, { flags: 'wx', mode: 0o644 });
       let size = 0;
       let failed = false;
+      /** @param {HttpError} error */
       const fail = (error) => {
         if (failed) return;
         failed = true;
@@ -170,7 +210,7 @@ class Uploads {
       req.on('error', (e) => fail(new HttpError(400, e.message)));
       req.on('aborted', () => fail(new HttpError(400, 'upload aborted')));
       req.on('close', () => { if (!req.complete) fail(new HttpError(400, 'upload aborted')); });
-      out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + e.code)));
+      out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + errorCode(e))));
       out.on('finish', () => { if (!failed) resolve(relative); });
       req.pipe(out);
     });

@@ -4,26 +4,35 @@
 // (the supervisor starts another at once, keeping the ports).
 //   node worker.js --HTTP_PORT=<listened port> --BRIDGE_PORT=<port> [--QVP_PORT=<port>]
 
+import net from 'node:net';
 import path from 'node:path';
 import { createApp } from './app.js';
 import { mountLogs } from './logs.js';
 import { mountActions } from './actions.js';
 import { qvpPortFromSettings } from './qvp.js';
-import { parseArgs, folders } from './options.js';
+import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
+
+/**
+ * The messages of the supervisor to its worker, and back.
+ * @typedef {{ type: 'http', id: number } | { type: 'ping' }} ToWorker
+ * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' }
+ *   | { type: 'connections', count: number }} FromWorker
+ */
 
 function main() {
   const opts = parseArgs(process.argv.slice(2));
   const { distDir, bundleDir, sessionDir } = folders();
-  const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT, distDir, bundleDir, sessionDir });
+  const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir,
+    bundleDir, sessionDir });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
   mountLogs(app, { bundleDir, sessionDir, qvpPort });
   mountActions(app, { qvpPort });
   app.bridge.on('connections', (count) => send({ type: 'connections', count }));
-  process.on('message', (message, handle) => {
+  process.on('message', (/** @type {ToWorker | null} */ message, handle) => {
     if (!message || typeof message !== 'object') return;
-    if (message.type === 'http' && handle) {
+    if (message.type === 'http' && handle instanceof net.Socket) {
       send({ type: 'took', id: message.id });
       app.accept(handle);
     } else if (message.type === 'ping') {
@@ -34,19 +43,24 @@ function main() {
   send({ type: 'ready' });
 }
 
+/** @param {FromWorker} message */
 function send(message) {
-  if (process.connected) process.send(message, (error) => { if (error) process.exit(0); });
+  if (process.connected && process.send) {
+    process.send(message, undefined, undefined, (error) => { if (error) process.exit(0); });
+  }
+}
+
+/**
+ * @param {unknown} error
+ */
+function stopped(error) {
+  console.log(`web server: worker stopped by an error (${error instanceof Error ? error.message : error}); a new one starts`);
+  process.exit(70);
 }
 
 // The supervisor gone, so is the worker.
 process.on('disconnect', () => process.exit(0));
-process.on('uncaughtException', (error) => {
-  console.log(`web server: worker stopped by an error (${error && error.message}); a new one starts`);
-  process.exit(70);
-});
-process.on('unhandledRejection', (error) => {
-  console.log(`web server: worker stopped by an error (${error && error.message}); a new one starts`);
-  process.exit(70);
-});
+process.on('uncaughtException', stopped);
+process.on('unhandledRejection', stopped);
 
 main();
