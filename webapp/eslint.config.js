@@ -10,7 +10,8 @@ const SOURCE = {
   'max-lines-per-function': ['error', { max: 80, skipBlankLines: false, skipComments: false, IIFEs: true }],
   complexity: ['error', 15],
   'max-depth': ['error', 5],
-  'no-unused-vars': ['error', { args: 'after-used', caughtErrors: 'all', ignoreRestSiblings: false }],
+  // A parameter named _x is unused on purpose (a method a subclass defines).
+  'no-unused-vars': ['error', { args: 'after-used', argsIgnorePattern: '^_', caughtErrors: 'all' }],
   eqeqeq: ['error', 'always'],
   'no-implicit-globals': 'error',
   'no-var': 'error',

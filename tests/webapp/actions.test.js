@@ -8,15 +8,23 @@ import { mountLogs } from '../../webapp/src/server/lib/logs.js';
 import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
 import { request as call } from './http_request.js';
 
+/** @typedef {import('./http_request.js').Request} Request */
+
 // Indexed reads "<i>,<code>" answer "<code><i>,<value>"; writes "<v><code>"
 // echo "<code><v>"; anything else "E12". Memory 5 holds settings.
 class FakeQvp extends FakeQvpServer {
   constructor() {
     super();
+    /** @type {{ [memory: string]: { [code: string]: string } }} */
     this.memories = { 5: { SMval: '1', SMlab: '"Cam \\"A\\""', SMbri: '150', SMcon: '128', SMclr: '120', SMids: '3',
       SMici: '0', SMalu: '17' } };
   }
 
+  /**
+   * @override
+   * @param {import('node:net').Socket} socket
+   * @param {string} line
+   */
   onLine(socket, line) {
     socket.write('IEbri0,0,99\n');
     let m = /^(\d+),(SM[a-z]{3})$/.exec(line);
@@ -30,11 +38,18 @@ class FakeQvp extends FakeQvpServer {
   }
 }
 
+/** @param {import('node:test').TestContext} t */
 function start(t) {
   return startWithQvp(t, { makeQvp: () => new FakeQvp(),
     mount: (app, opts) => { mountLogs(app, opts); mountActions(app, opts); } });
 }
 
+/**
+ * @param {string} name
+ * @param {unknown} [body]
+ * @param {{ [name: string]: string }} [headers]
+ * @returns {Request}
+ */
 const post = (name, body, headers = {}) => ({ method: 'POST', route: `/api/action/${name}`, body, headers });
 
 test('the allow-list is fixed', () => {
@@ -44,6 +59,7 @@ test('the allow-list is fixed', () => {
 
 test('each action sends its fixed lines only', async (t) => {
   const s = await start(t);
+  /** @type {[Request, object, string[]][]} */
   const cases = [
     [post('edid.deleteAll'), { action: 'edid.deleteAll', accepted: true }, ['1EBdla']],
     [post('setmem.deleteAll', {}), { action: 'setmem.deleteAll', accepted: true }, ['1SMdla']],
@@ -70,6 +86,7 @@ test('each action sends its fixed lines only', async (t) => {
 
 test('refusals reach no device line', async (t) => {
   const s = await start(t);
+  /** @type {[Request, number][]} */
   const cases = [
     [post('setmem.read', { memory: 0 }), 400],
     [post('setmem.read', { memory: 201 }), 400],

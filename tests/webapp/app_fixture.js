@@ -10,9 +10,29 @@ import { FakeBridge, schemaFor } from './fake_bridge.js';
 
 const P = 'DeviceObject/system/frontPanel/@props';
 
-// An open event stream: events as {event, data} in arrival order.
+/**
+ * An open event stream: events as {event, data} in arrival order.
+ * @typedef {{ event: string, data: any }} Event
+ * @typedef {object} EventStream
+ * @property {Event[]} events
+ * @property {(() => void)[]} waiters
+ * @property {http.ClientRequest} req
+ * @property {number | undefined} status
+ * @property {boolean} ended
+ * @property {(predicate: ((event: Event) => boolean) | null) => Promise<any>} until
+ *   the first event `predicate` accepts (true once the stream ended, with `predicate` null)
+ * @property {() => void} close
+ */
+
+/**
+ * @param {number} port
+ * @param {string[]} prefixes
+ * @param {string} [query]
+ * @returns {EventStream}
+ */
 function events(port, prefixes, query = '') {
-  const stream = { events: [], waiters: [] };
+  /** @type {EventStream} */
+  const stream = /** @type {any} */ ({ events: [], waiters: [], status: undefined, ended: false });
   const list = prefixes.map((p) => 'path=' + encodeURIComponent(p)).join('&');
   stream.req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + list + query,
     headers: { Host: `127.0.0.1:${port}` } }, (res) => {
@@ -56,6 +76,14 @@ function events(port, prefixes, query = '') {
   return stream;
 }
 
+/**
+ * The web app on a temporary session with a fake bridge holding `values`
+ * (with a few leaves of every test), all removed after the test.
+ * @param {import('node:test').TestContext} t
+ * @param {{ [path: string]: unknown }} [values]
+ * @param {object} [bridgeOptions]
+ * @param {object} [appOptions]
+ */
 async function setup(t, values = {}, bridgeOptions = {}, appOptions = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-test-'));
   const session = path.join(root, 'session');

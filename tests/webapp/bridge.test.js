@@ -12,6 +12,7 @@ import { Bridge } from '../../webapp/src/server/lib/bridge.js';
 import { Schema } from '../../webapp/src/server/lib/schema.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { FakeBridge, schemaFor } from './fake_bridge.js';
+import { listenedPort } from '../../webapp/src/server/lib/options.js';
 
 const PROPS = 'DeviceObject/system/@props';
 const LABEL = PROPS + '/label';
@@ -19,6 +20,11 @@ const MARK = PROPS + '/platformId';
 const BRIGHT = 'DeviceObject/system/frontPanel/@props/lcdBrightness';
 const BIG = 'DeviceObject/big/@props/text';
 
+/**
+ * @param {import('node:test').TestContext} t
+ * @param {{ [path: string]: unknown }} [values]
+ * @param {Partial<import('../../webapp/src/server/lib/bridge.js').BridgeOptions>} [options]
+ */
 async function start(t, values = {}, options = {}) {
   const device = new FakeBridge({ [LABEL]: 'CASTREL', [MARK]: 1280, [BRIGHT]: 100, [PROPS + '/ready']: true, ...values });
   await device.listen();
@@ -34,10 +40,16 @@ async function start(t, values = {}, options = {}) {
   return { device, bridge };
 }
 
-// A frame as {path, value}.
+/**
+ * A frame as {path, value}.
+ * @param {any} frame
+ */
 const plain = (frame) => (frame && frame.toJSON ? frame.toJSON() : frame);
 
-// A second QVJ client of the device.
+/**
+ * A second QVJ client of the device.
+ * @param {FakeBridge} device
+ */
 function client(device) {
   const socket = net.connect(device.port, '127.0.0.1');
   socket.on('error', () => {});
@@ -46,14 +58,16 @@ function client(device) {
 }
 
 test('up only once the device has answered on the new connection', { timeout: 10000 }, async () => {
+  /** @type {(() => void)[]} */
   const held = [];
+  /** @type {((value?: unknown) => void) | null} */
   let received = null;
   const server = net.createServer((socket) => {
     socket.on('error', () => {});
     const reader = new FrameReader((bytes) => {
       const requests = JSON.parse(bytes.toString());
       // Everything is held until the test lets it go.
-      const token = requests.find((r) => r.path.startsWith('DeviceObject/~'));
+      const token = requests.find((/** @type {{ path: string }} */ r) => r.path.startsWith('DeviceObject/~'));
       held.push(() => socket.write(encode({ error: [{ code: 'E12', message: `"DeviceObject": ${token.path.split('/')[1]}` }] })));
       if (received) received();
     });
@@ -61,7 +75,8 @@ test('up only once the device has answered on the new connection', { timeout: 10
   });
   server.listen(0, '127.0.0.1');
   await once(server, 'listening');
-  const bridge = new Bridge({ port: server.address().port, timeoutMs: 5000 }).start();
+  const bridge = new Bridge({ port: listenedPort(server), timeoutMs: 5000 }).start();
+  /** @type {string[]} */
   const states = [];
   bridge.on('up', () => states.push('up'));
   try {
@@ -92,9 +107,11 @@ test('answers go by path while another client floods writes of read-only leaves'
       await new Promise((resolve) => setImmediate(resolve));
     }
   })();
+  /** @type {import('../../webapp/src/server/lib/bridge.js').Frame[]} */
   const changes = [];
   bridge.on('change', (frame) => changes.push(frame));
   let errors = 0;
+  /** @type {string[]} */
   const asked = [];
   for (let round = 0; round < 50; round++) {
     for (let i = 0; i < 20; i++) asked.push([LABEL, BRIGHT][i % 2]);
@@ -114,6 +131,7 @@ test('answers go by path while another client floods writes of read-only leaves'
 test('a refused read costs the reads beside it nothing, nor the connection', async (t) => {
   const { device, bridge } = await start(t);
   const paths = [LABEL, 'DeviceObject/system/nothing', BRIGHT, PROPS];
+  /** @type {any[]} */
   const [label, missing, bright, props] = await Promise.allSettled(paths.map((p) => bridge.get(p).then(plain)));
   assert.deepStrictEqual(label.value, { path: LABEL, value: 'CASTREL' });
   assert.strictEqual(missing.reason.status, 404);
@@ -133,6 +151,7 @@ test('a read the device refuses in a batch is asked again alone', async (t) => {
   const { device, bridge } = await start(t);
   // Known to the schema, not to the device: its refusal comes in the batch's error frame.
   device.values.delete(BRIGHT);
+  /** @type {any[]} */
   const answers = await Promise.allSettled([LABEL, BRIGHT, MARK, LABEL].map((p) => bridge.get(p)));
   assert.deepStrictEqual(answers.map((a) => a.status), ['fulfilled', 'rejected', 'fulfilled', 'fulfilled']);
   assert.strictEqual(answers[1].reason.status, 404);
@@ -155,9 +174,10 @@ test('replace: the value after the write, refused values and the device error', 
   // The marker of the old design is a leaf like any other.
   device.readOnly.add(MARK);
   assert.deepStrictEqual(await bridge.replace(MARK, 'x'), { path: MARK, value: 1280, refused: true });
-  await assert.rejects(bridge.replace(BRIGHT, 500), (e) => e.status === 400 && e.frame.error[0].code === 'E13');
+  await assert.rejects(bridge.replace(BRIGHT, 500), (/** @type {any} */ e) => e.status === 400 && e.frame.error[0].code === 'E13');
+  /** @type {any} */
   const node = await bridge.replace(PROPS, { label: 'NEW', ready: false });
-  assert.deepStrictEqual(node.changes.sort((a, b) => (a.path < b.path ? -1 : 1)),
+  assert.deepStrictEqual(node.changes.sort((/** @type {any} */ a, /** @type {any} */ b) => (a.path < b.path ? -1 : 1)),
     [{ path: LABEL, value: 'NEW' }, { path: PROPS + '/ready', value: true }]);
   assert.strictEqual(device.connections, 1);
 });
@@ -189,6 +209,7 @@ test('the queue is bounded: a full one answers 503 at once', async (t) => {
 test('large reads go over the lane, too large ones are refused before asking', async (t) => {
   const { device, bridge } = await start(t, { [BIG]: 'x'.repeat(2000) }, { laneFrom: 1, frameLimit: 5000, laneIdleMs: 100 });
   // The schema's estimate: a leaf read is small, an inner item above laneFrom.
+  /** @type {number[]} */
   const lanes = [];
   bridge.on('connections', (n) => lanes.push(n));
   device.held = [];

@@ -9,7 +9,7 @@ const GROUP = 'DeviceObject/$screenGroup/@items/S1';
 const TRANSITION = GROUP + '/status/@props/transition';
 
 test('changes received meanwhile are laid over the answer', async () => {
-  const status = (transition) => ({ '@props': { take: 'OFF', transition } });
+  const status = (/** @type {string} */ transition) => ({ '@props': { take: 'OFF', transition } });
   const cases = [
     {
       name: 'an element of a dimension, answered inside an object named after it',

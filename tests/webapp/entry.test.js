@@ -18,6 +18,7 @@ import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 const SERVER = fileURLToPath(new URL('../../webapp/src/server', import.meta.url));
 const LABEL = 'DeviceObject/system/@props/label';
 
+/** @param {number} port */
 function connects(port) {
   return new Promise((resolve) => {
     const s = net.connect(port, '127.0.0.1');
@@ -28,6 +29,11 @@ function connects(port) {
 
 // Waits for Condition; fails after a minute saying what it waited for and
 // what the server wrote (a test that hangs tells nothing).
+/**
+ * @param {() => boolean | Promise<boolean>} condition
+ * @param {string} what
+ * @param {() => string} output
+ */
 async function until(condition, what, output) {
   const end = Date.now() + 60000;
   while (!(await condition())) {
@@ -37,7 +43,12 @@ async function until(condition, what, output) {
 }
 
 // The processes whose parent is `pid` (from /proc: no tool needed).
+/**
+ * @param {number | undefined} pid
+ * @returns {number[]}
+ */
 function children(pid) {
+  /** @type {number[]} */
   const found = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -50,6 +61,11 @@ function children(pid) {
   return found;
 }
 
+/**
+ * @param {number} port
+ * @param {string} route
+ * @returns {Promise<{ status: number | undefined, text: string }>}
+ */
 function get(port, route) {
   return new Promise((resolve, reject) => {
     http.get({ host: '127.0.0.1', port, path: route, headers: { Host: `127.0.0.1:${port}` }, agent: false }, (res) => {
@@ -60,6 +76,10 @@ function get(port, route) {
   });
 }
 
+/**
+ * @param {number} port
+ * @param {string} route
+ */
 function qvjRead(port, route) {
   return new Promise((resolve, reject) => {
     const s = net.connect(port, '127.0.0.1', () => s.write(encode({ op: 'get', path: route })));
@@ -71,6 +91,23 @@ function qvjRead(port, route) {
 
 // The server copied into a session folder of its own, started by a shell
 // (its parent, as draxim is) on ports of its own choosing.
+/**
+ * The server as started, its ports and its processes.
+ * @typedef {object} Started
+ * @property {import('node:child_process').ChildProcess} parent
+ * @property {string} out what it wrote
+ * @property {FakeBridge} bridge
+ * @property {number} http
+ * @property {number} qvj
+ * @property {number} supervisor
+ * @property {() => number} worker the worker now
+ * @property {number[]} pids every process of the server seen
+ */
+
+/**
+ * @param {import('node:test').TestContext} t
+ * @returns {Promise<Started>}
+ */
 async function startServer(t) {
   const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280 });
   await bridge.listen();
@@ -81,11 +118,12 @@ async function startServer(t) {
   const entry = path.join(dist, 'server', 'server.app.js');
   const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
     + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'] });
-  const server = { parent, out: '', bridge };
+  /** @type {Started} */
+  const server = { parent, out: '', bridge, http: 0, qvj: 0, supervisor: 0, worker: () => 0, pids: [] };
   parent.stdout.on('data', (c) => { server.out += c; });
   t.after(async () => {
     parent.kill('SIGKILL');
-    for (const pid of server.pids || []) {
+    for (const pid of server.pids) {
       try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
     }
     await bridge.stop();

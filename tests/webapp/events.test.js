@@ -9,9 +9,15 @@ import net from 'node:net';
 import { setup, events, P } from './app_fixture.js';
 import { request } from './http_request.js';
 
+/** @typedef {import('./app_fixture.js').EventStream} EventStream */
+
 const LABEL = 'DeviceObject/system/@props/label';
 
 // A client that asks for a stream and never reads what it is sent.
+/**
+ * @param {number} port
+ * @param {string} prefix
+ */
 function stalled(port, prefix) {
   const socket = net.connect(port, '127.0.0.1', () => {
     socket.write(`GET /api/events?path=${encodeURIComponent(prefix)} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`);
@@ -73,7 +79,7 @@ test('each change reaches each stream whose prefixes cover it, once', async (t) 
   bridge.change(LABEL, 'END');
   await a.until((e) => e.event === 'change' && e.data.value === 7);
   await b.until((e) => e.event === 'change' && e.data.value === 'END');
-  const seen = (s) => s.events.filter((e) => e.event === 'change').map((e) => e.data.path.split('/').pop());
+  const seen = (/** @type {EventStream} */ s) => s.events.filter((e) => e.event === 'change').map((e) => e.data.path.split('/').pop());
   assert.deepStrictEqual(seen(a), ['lock', 'lcdBrightnessMax', 'lcdBrightness']);
   assert.deepStrictEqual(seen(b), ['lcdBrightness', 'label']);
   assert.deepStrictEqual(seen(c), []);
@@ -91,7 +97,7 @@ test('a stream replaced by a new one hands over: every change on exactly one, in
   bridge.change(P + '/lock', 'AFTER');
   await next.until((e) => e.event === 'change' && e.data.value === 'AFTER');
   await old.until(null);
-  const kinds = (s) => s.events.filter((e) => e.event !== 'device').map((e) => (e.event === 'change' ? e.data.value : e.event));
+  const kinds = (/** @type {EventStream} */ s) => s.events.filter((e) => e.event !== 'device').map((e) => (e.event === 'change' ? e.data.value : e.event));
   assert.deepStrictEqual(kinds(old), ['hello', 'BEFORE', 'handover']);
   assert.deepStrictEqual(kinds(next), ['hello', 'AFTER']);
   // A stream naming one that is gone, or someone else's made-up id, takes nothing from anybody.

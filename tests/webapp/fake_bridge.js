@@ -9,27 +9,46 @@
 
 import net from 'node:net';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
+import { listenedPort } from '../../webapp/src/server/lib/options.js';
+
+/**
+ * @typedef {import('../../webapp/src/app/types.js').ErrorEntry} ErrorEntry
+ * @typedef {{ op?: string, path?: unknown, value?: any }} Request
+ */
 
 class FakeBridge {
+  /** @param {{ [path: string]: any }} [values] the leaves and their values */
   constructor(values = {}) {
     this.values = new Map(Object.entries(values));
+    /** @type {Set<string>} leaves whose writes keep the old value */
     this.readOnly = new Set();
+    /** @type {Map<string, [number, number]>} the range each leaf takes */
     this.limits = new Map();
+    /** @type {Set<net.Socket>} */
     this.clients = new Set();
     this.connections = 0;
+    /** @type {Request[]} every request received */
     this.requests = [];
-    // While set, leaf answers wait here for the test to let them go.
+    /** @type {(() => void)[] | null} While set, leaf answers wait here for the test to let them go. */
     this.held = null;
+    this.port = 0;
+    /** @type {((socket: net.Socket) => void) | null} */
+    this.emitConnection = null;
     this.server = net.createServer((socket) => this.accept(socket));
   }
 
+  /**
+   * @param {number} [port]
+   * @returns {Promise<number>}
+   */
   listen(port = 0) {
     return new Promise((resolve) => this.server.listen(port, '127.0.0.1', () => {
-      this.port = this.server.address().port;
+      this.port = listenedPort(this.server);
       resolve(this.port);
     }));
   }
 
+  /** @param {net.Socket} socket */
   accept(socket) {
     this.connections += 1;
     this.clients.add(socket);
@@ -40,6 +59,7 @@ class FakeBridge {
     socket.on('data', (chunk) => reader.push(chunk));
   }
 
+  /** @param {string} path */
   isNode(path) {
     for (const key of this.values.keys()) if (key.startsWith(path + '/')) return true;
     return false;
@@ -47,6 +67,10 @@ class FakeBridge {
 
   // The device's refusal of a path it does not have: the item that has no
   // such step, and the step.
+  /**
+   * @param {string} path
+   * @returns {ErrorEntry}
+   */
   missing(path) {
     const steps = path.split('/');
     for (let i = 1; i < steps.length; i++) {
@@ -56,11 +80,16 @@ class FakeBridge {
     return { code: 'E12', message: `"${steps[steps.length - 1]}"` };
   }
 
+  /** @param {() => void} fn */
   later(fn) {
     if (this.held) this.held.push(fn);
     else setImmediate(fn);
   }
 
+  /**
+   * @param {net.Socket} socket
+   * @param {Buffer} bytes
+   */
   onFrame(socket, bytes) {
     let doc;
     try {
@@ -69,11 +98,17 @@ class FakeBridge {
       socket.write(encode({ error: [{ code: 'E9', message: 'Failed to parse JsonDocument' }] }));
       return;
     }
+    /** @type {ErrorEntry[]} */
     const errors = [];
     for (const request of Array.isArray(doc) ? doc : [doc]) this.handle(socket, request || {}, errors);
     if (errors.length > 0) socket.write(encode({ error: errors }));
   }
 
+  /**
+   * @param {net.Socket} socket
+   * @param {Request} request
+   * @param {ErrorEntry[]} errors
+   */
   handle(socket, request, errors) {
     const path = String(request.path);
     this.requests.push(request);
@@ -94,6 +129,11 @@ class FakeBridge {
     this.write(path, request.value, errors);
   }
 
+  /**
+   * @param {string} path
+   * @param {any} value
+   * @param {ErrorEntry[]} errors
+   */
   write(path, value, errors) {
     if (!this.values.has(path)) {
       if (this.isNode(path) && value && typeof value === 'object' && !Array.isArray(value)) {
@@ -115,7 +155,9 @@ class FakeBridge {
     });
   }
 
+  /** @param {string} path */
   nodeValue(path) {
+    /** @type {any} */
     const value = {};
     for (const [key, v] of this.values) {
       if (!key.startsWith(path + '/')) continue;
@@ -129,17 +171,23 @@ class FakeBridge {
 
   // Lets the held answers go, in order.
   release() {
+    /** @type {(() => void)[]} */
     const held = this.held || [];
     this.held = null;
     for (const fn of held) fn();
   }
 
   // A change made on the device: sent to every client.
+  /**
+   * @param {string} path
+   * @param {unknown} value
+   */
   change(path, value) {
     this.values.set(path, value);
     this.broadcast({ path, value });
   }
 
+  /** @param {unknown} message */
   broadcast(message) {
     for (const socket of this.clients) socket.write(encode(message));
   }
@@ -147,7 +195,7 @@ class FakeBridge {
   // Drops every connection and stops accepting (the device going away).
   async stop() {
     for (const socket of this.clients) socket.destroy();
-    await new Promise((resolve) => this.server.close(() => resolve()));
+    await new Promise((resolve) => this.server.close(() => resolve(undefined)));
   }
 
   // Accepts again on the same port (the device back).
@@ -157,6 +205,7 @@ class FakeBridge {
   }
 
   // Resolves at the next accepted connection.
+  /** @returns {Promise<net.Socket>} */
   nextConnection() {
     return new Promise((resolve) => { this.emitConnection = (s) => { this.emitConnection = null; resolve(s); }; });
   }
@@ -165,10 +214,17 @@ class FakeBridge {
 // The schema of a tree whose leaves are the given paths (nodes made from
 // their prefixes), as dist/schema.json holds it; `dims` adds dimensions:
 // {"<schema key of a dim item>": {name, labels | min/max}}.
+/**
+ * @param {string[]} paths
+ * @param {{ [key: string]: { name: string, labels?: string[], min?: number, max?: number } }} [dims]
+ * @returns {any} the schema's JSON
+ */
 function schemaFor(paths, dims = {}) {
+  /** @type {any} */
   const items = {};
   const root = paths[0].split('/')[0];
   items[root] = { kind: 'root', children: [] };
+  /** @type {any} */
   const dimensions = {};
   for (const [key, dim] of Object.entries(dims)) {
     dimensions[dim.name] = dim.labels ? { labels: dim.labels, min: 0, max: dim.labels.length - 1 } : { min: dim.min, max: dim.max };

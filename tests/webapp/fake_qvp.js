@@ -7,12 +7,15 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { createApp } from '../../webapp/src/server/lib/app.js';
+import { listenedPort } from '../../webapp/src/server/lib/options.js';
 import { FakeBridge } from './fake_bridge.js';
 import { request as call } from './http_request.js';
 
 class FakeQvpServer {
   constructor() {
+    /** @type {string[]} */
     this.lines = [];
+    /** @type {Set<net.Socket>} */
     this.sockets = new Set();
     this.server = net.createServer((socket) => {
       this.sockets.add(socket);
@@ -33,23 +36,41 @@ class FakeQvpServer {
     });
   }
 
+  /**
+   * What the device does with a line it got: each subclass answers its own.
+   * @param {net.Socket} _socket
+   * @param {string} _line
+   */
+  onLine(_socket, _line) {}
+
+  /** @returns {Promise<number>} */
   listen() {
-    return new Promise((resolve) => this.server.listen(0, '127.0.0.1', () => resolve(this.server.address().port)));
+    return new Promise((resolve) => this.server.listen(0, '127.0.0.1', () => resolve(listenedPort(this.server))));
   }
 
   // A change goes to every client, as the device sends it.
+  /** @param {string} line */
   broadcast(line) {
     for (const socket of this.sockets) socket.write(`${line}\n`);
   }
 
   stop() {
-    return new Promise((resolve) => this.server.close(() => resolve()));
+    return new Promise((resolve) => this.server.close(() => resolve(undefined)));
   }
 }
 
 // The web app on a temporary session with a fake bridge and the fake QVP
 // port made by `makeQvp(sessionDir)` (or `qvpPort`), `mount(app, opts)` adding
 // the calls under test; all removed after the test.
+/**
+ * @template {FakeQvpServer} Q
+ * @param {import('node:test').TestContext} t
+ * @param {object} options
+ * @param {(session: string) => Q} options.makeQvp
+ * @param {number} [options.qvpPort]
+ * @param {(app: import('../../webapp/src/server/lib/app.js').WebApp,
+ *   opts: { bundleDir: string, sessionDir: string, qvpPort: number }) => void} options.mount
+ */
 async function startWithQvp(t, { makeQvp, qvpPort, mount }) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'qvp-test-'));
   const session = path.join(root, 'session');
@@ -76,6 +97,10 @@ async function startWithQvp(t, { makeQvp, qvpPort, mount }) {
 // Each [request, status] of `cases` is refused with its status and an error
 // message, no line reaches the fake device, and other calls still reach the
 // app's own handler.
+/**
+ * @param {{ port: number, qvp: FakeQvpServer }} s
+ * @param {[import('./http_request.js').Request, number][]} cases
+ */
 async function assertRefusals(s, cases) {
   for (const [request, status] of cases) {
     const answer = await call(s.port, request);

@@ -9,6 +9,7 @@ import { once } from 'node:events';
 import { forward, ProtocolGuard } from '../../webapp/src/server/lib/forward.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { FakeBridge } from './fake_bridge.js';
+import { listenedPort } from '../../webapp/src/server/lib/options.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
 const BRIGHT = 'DeviceObject/system/frontPanel/@props/lcdBrightness';
@@ -46,9 +47,14 @@ test('what looks like an HTTP request, in any chunking', () => {
   }
 });
 
+/**
+ * @param {import('node:test').TestContext} t
+ * @param {number} [limit]
+ */
 async function start(t, limit = 9) {
   const device = new FakeBridge({ [LABEL]: 'CASTREL', [BRIGHT]: 100 });
   await device.listen();
+  /** @type {string[]} */
   const lines = [];
   const clock = { now: 0 };
   const server = forward({ port: 0, bridgePort: device.port, limit: () => limit, log: (l) => lines.push(l),
@@ -58,17 +64,22 @@ async function start(t, limit = 9) {
     server.close();
     await device.stop();
   });
-  return { device, port: server.address().port, lines, server, clock };
+  return { device, port: listenedPort(server), lines, server, clock };
 }
 
+/**
+ * A client of the forwarded port: the frames it got, and its end.
+ * @param {number} port
+ * @returns {net.Socket & { frames: any[], gone: Promise<unknown> }}
+ */
 function connect(port) {
   const socket = net.connect(port, '127.0.0.1');
-  socket.frames = [];
-  const reader = new FrameReader((f) => socket.frames.push(JSON.parse(f.toString())));
+  /** @type {any[]} */
+  const frames = [];
+  const reader = new FrameReader((f) => frames.push(JSON.parse(f.toString())));
   socket.on('data', (c) => reader.push(c));
   socket.on('error', () => {});
-  socket.gone = once(socket, 'close');
-  return socket;
+  return Object.assign(socket, { frames, gone: once(socket, 'close') });
 }
 
 test('a web page\'s request is closed unrun; a control client is forwarded', async (t) => {

@@ -5,7 +5,12 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 
+/**
+ * @param {string[]} chunks
+ * @param {number} [limit]
+ */
 function read(chunks, limit) {
+  /** @type {string[]} */
   const frames = [];
   let oversize = 0;
   const reader = new FrameReader((f) => frames.push(f.toString()), limit, () => { oversize += 1; });

@@ -23,8 +23,14 @@ const SESSION_SECRET = 'SECRET-SETTINGS';
 const CODE = '// the server code';
 const LABEL = 'DeviceObject/system/@props/label';
 
-// Every file below `dir` (links not followed), as relative paths.
+/**
+ * Every file below `dir` (links not followed), as relative paths.
+ * @param {string} dir
+ * @param {string} [base]
+ * @returns {string[]}
+ */
 function files(dir, base = dir) {
+  /** @type {string[]} */
   const found = [];
   for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
     const full = path.join(dir, entry.name);
@@ -36,9 +42,15 @@ function files(dir, base = dir) {
 
 // Sends raw request bytes; resolves with {status, text} (status 0 when the
 // server closed without an answer). An event stream is left after its head.
+/**
+ * @param {number} port
+ * @param {Buffer} bytes
+ * @returns {Promise<{ status: number, text: string }>}
+ */
 function raw(port, bytes) {
   return new Promise((resolve, reject) => {
     const socket = net.connect(port, '127.0.0.1');
+    /** @type {Buffer[]} */
     const chunks = [];
     let done = false;
     const finish = () => {
@@ -78,6 +90,10 @@ const step = fc.oneof(
   { weight: 1, arbitrary: fc.constantFrom('a b', 'é', '\t', '"') },
 );
 // Mostly nothing, sometimes `arbitrary`.
+/**
+ * @template T
+ * @param {fc.Arbitrary<T>} arbitrary
+ */
 const rarely = (arbitrary) => fc.oneof({ weight: 4, arbitrary: fc.constant(null) }, { weight: 1, arbitrary });
 const route = fc.tuple(
   fc.constantFrom('/', '/api/get', '/api/replace', '/api/events', '/api/schema', '/api/upload', '/api/action/',
@@ -113,6 +129,7 @@ const body = fc.oneof(
 const headerValue = fc.oneof(fc.string({ maxLength: 40 }), fc.constantFrom('../../x.html', '/etc/passwd', '..', '.',
   '%2e%2e%2fx', 'a\\..\\b', 'x'.repeat(500), 'é.png', ''));
 
+/** @param {number} port */
 function requestBytes(port) {
   return fc.record({
     method: fc.oneof({ weight: 12, arbitrary: fc.constantFrom('GET', 'POST', 'HEAD') },
@@ -152,9 +169,10 @@ function requestBytes(port) {
 
 test('random requests: no 5xx but 503, nothing from outside, nothing written outside uploads', { timeout: 600000 },
   async (t) => {
+    /** @type {string[]} */
     const logged = [];
     const s = await setup(t, {}, {}, {
-      log: (line) => logged.push(line),
+      log: (/** @type {string} */ line) => logged.push(line),
       uploadOptions: { countLimit: 1e6, bytesLimit: 1e12 },
     });
     fs.writeFileSync(path.join(s.root, 'secret.txt'), SECRET);

@@ -16,8 +16,13 @@ import { request } from './http_request.js';
 import { Uploads } from '../../webapp/src/server/lib/upload.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
+/**
+ * @param {number} port
+ * @param {import('node:http').OutgoingHttpHeaders} [headers]
+ */
 const getLabel = (port, headers = {}) => request(port, { route: '/api/get?path=' + encodeURIComponent(LABEL), headers });
 
+/** @param {number} depth */
 function nested(depth) {
   return '['.repeat(depth) + ']'.repeat(depth);
 }
@@ -63,6 +68,7 @@ test('upload kinds named after object properties are refused before anything is 
 
 test('files the server did not ship never run: downloads, a policy without scripts, uploads not served', async (t) => {
   const { port, dist } = await setup(t);
+  /** @type {{ [name: string]: string }} */
   const stored = {};
   for (const name of ['x.html', 'x.svg', 'x.js']) {
     const r = await request(port, { method: 'POST', route: '/api/upload?kind=still', headers: { 'X-File-Name': name },
@@ -145,7 +151,7 @@ test('downloads dropped after their headers close their file', async (t) => {
     await new Promise((resolve) => {
       const req = http.get({ host: '127.0.0.1', port, path: '/files/dist/storage/big.zip',
         headers: { Host: `127.0.0.1:${port}` }, agent: false }, (res) => {
-        res.once('data', () => { req.destroy(); resolve(); });
+        res.once('data', () => { req.destroy(); resolve(undefined); });
       });
       req.on('error', resolve);
     });
@@ -178,7 +184,8 @@ test('a path the device would answer under another name is asked and answered by
     const r = await request(port, { route: '/api/get?path=' + encodeURIComponent(spelt) });
     assert.strictEqual(r.json.path, 'DeviceObject/system/@props', spelt);
   }
-  assert.ok(bridge.requests.every((r) => !r.path.includes('//') && !r.path.endsWith('/')));
+  assert.ok(bridge.requests.every((r) => !/** @type {string} */ (r.path).includes('//')
+    && !/** @type {string} */ (r.path).endsWith('/')));
   bridge.change(LABEL, 'AFTER');
   await stream.until((e) => e.event === 'change');
   assert.deepStrictEqual(stream.events.filter((e) => e.event === 'change').map((e) => e.data),
@@ -187,6 +194,7 @@ test('a path the device would answer under another name is asked and answered by
 
 test("requests other sites' pages make are refused; a link to the pages opens them", async (t) => {
   const { port } = await setup(t);
+  /** @type {[import('node:http').OutgoingHttpHeaders, number][]} */
   const cases = [
     [{ 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Mode': 'cors' }, 403],
     [{ 'Sec-Fetch-Site': 'same-site', 'Sec-Fetch-Mode': 'no-cors' }, 403],
@@ -210,7 +218,13 @@ test('uploads live an hour, are bounded in number and size, and go at the next s
   const { port, bundle } = await setup(t);
   let now = Date.now();
   const uploads = new Uploads(bundle, { now: () => now, countLimit: 3, bytesLimit: 1000 });
+  /**
+   * An upload of `size` bytes as the server would hand it over.
+   * @param {number} size
+   * @param {string} [name]
+   */
   const store = (size, name = 'f.png') => {
+    /** @type {any} */
     const req = new PassThrough();
     req.headers = { 'content-length': String(size), 'x-file-name': name };
     req.complete = true;
@@ -237,15 +251,19 @@ test('uploads live an hour, are bounded in number and size, and go at the next s
 
 test('pages and the schema: validators answer 304, compression as the browser asks', async (t) => {
   const { port, dist } = await setup(t);
-  const tree = JSON.parse(fs.readFileSync(path.join(dist, 'schema.json')));
+  const tree = JSON.parse(fs.readFileSync(path.join(dist, 'schema.json'), 'utf8'));
   for (let i = 0; i < 100; i++) tree.items[`DeviceObject/n${i}`] = { kind: 'node', children: [] };
   fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(tree));
   const schema = fs.readFileSync(path.join(dist, 'schema.json'));
-  for (const [accept, encoding, unpack] of [['gzip, deflate, br', 'br', zlib.brotliDecompressSync],
-    ['gzip', 'gzip', zlib.gunzipSync], ['br;q=0, gzip', 'gzip', zlib.gunzipSync], ['identity', undefined, (b) => b]]) {
+  /** @type {[string, string | undefined, (b: Buffer) => Buffer][]} */
+  const forms = [['gzip, deflate, br', 'br', zlib.brotliDecompressSync],
+    ['gzip', 'gzip', zlib.gunzipSync], ['br;q=0, gzip', 'gzip', zlib.gunzipSync], ['identity', undefined, (b) => b]];
+  for (const [accept, encoding, unpack] of forms) {
+    /** @type {{ res: http.IncomingMessage, body: Buffer }} */
     const r = await new Promise((resolve) => {
       http.get({ host: '127.0.0.1', port, path: '/api/schema', headers: { Host: `127.0.0.1:${port}`, 'Accept-Encoding': accept } },
         (res) => {
+          /** @type {Buffer[]} */
           const chunks = [];
           res.on('data', (c) => chunks.push(c));
           res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));

@@ -10,18 +10,28 @@ import path from 'node:path';
 import { mountLogs, qvpPortFromSettings, sweepArchives, ARCHIVE_LIFETIME_MS } from '../../webapp/src/server/lib/logs.js';
 import { FakeQvpServer, startWithQvp, assertRefusals } from './fake_qvp.js';
 import { request as call } from './http_request.js';
+import { listenedPort } from '../../webapp/src/server/lib/options.js';
+
+/** @typedef {import('./http_request.js').Request} Request */
 
 // Answers QVP lines the way the device does for the trace export variables:
 // a write echoes "<code><value>", a read answers it, an unknown code "E12".
 // An export request writes an archive into the folder named by TEpat.
 class FakeQvp extends FakeQvpServer {
+  /** @param {string} sessionDir */
   constructor(sessionDir) {
     super();
     this.sessionDir = sessionDir;
+    /** @type {{ [code: string]: string }} */
     this.values = { TEsta: '0', TEpat: '', TEreq: '1', TEumk: '1' };
     this.marks = 0;
   }
 
+  /**
+   * @override
+   * @param {import('node:net').Socket} socket
+   * @param {string} line
+   */
   onLine(socket, line) {
     const m = /^(.*?)(TE[a-z]{3})$/.exec(line);
     if (!m || !(m[2] in this.values)) {
@@ -41,6 +51,7 @@ class FakeQvp extends FakeQvpServer {
     if (code === 'TEreq' && value === '1') this.exportLogs();
   }
 
+  /** @param {string} value */
   setStatus(value) {
     if (this.values.TEsta === value) return;
     this.values.TEsta = value;
@@ -59,6 +70,10 @@ class FakeQvp extends FakeQvpServer {
   }
 }
 
+/**
+ * @param {import('node:test').TestContext} t
+ * @param {{ qvpPort?: number }} [options]
+ */
 function start(t, { qvpPort } = {}) {
   return startWithQvp(t, { makeQvp: (session) => new FakeQvp(session), qvpPort, mount: mountLogs });
 }
@@ -80,13 +95,18 @@ test('export writes the fixed folder, requests, and lists the archive', async (t
 
   answer = await call(s.port, { route: '/api/logs' });
   assert.strictEqual(answer.json.statusName, 'FINISH');
-  assert.deepStrictEqual(answer.json.archives.map((a) => [a.name, a.path, a.size]),
+  assert.deepStrictEqual(answer.json.archives.map((/** @type {import('../../webapp/src/server/lib/logs.js').Archive} */ a) =>
+      [a.name, a.path, a.size]),
     [['TRV_BackupFile_7_18_12_2026_01_02_03.zip', 'exports/logs/TRV_BackupFile_7_18_12_2026_01_02_03.zip', 2]]);
 });
 
 test('archives of the same second are listed apart; old ones and those past the newest 20 go', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-archives-'));
   const now = Date.now();
+  /**
+   * @param {string} name
+   * @param {number} age
+   */
   const write = (name, age) => {
     fs.writeFileSync(path.join(dir, name), 'PK');
     const when = new Date(now - age);
@@ -124,6 +144,7 @@ test('marking sends only the marker write, whatever the request carries', async 
 
 test('refusals: host, origin, body, method, unknown call', async (t) => {
   const s = await start(t);
+  /** @type {[Request, number][]} */
   const cases = [
     [{ route: '/api/logs', headers: { Host: 'evil.example' } }, 403],
     [{ method: 'POST', route: '/api/logs/mark', headers: { Origin: 'http://evil.example' } }, 403],
@@ -147,9 +168,9 @@ test('an export folder that cannot be made is told, and the device is not asked'
 
 test('device down answers 503, a refused line 502 with its code', async (t) => {
   const closed = net.createServer();
-  await new Promise((resolve) => closed.listen(0, '127.0.0.1', resolve));
-  const port = closed.address().port;
-  await new Promise((resolve) => closed.close(resolve));
+  await new Promise((resolve) => { closed.listen(0, '127.0.0.1', () => resolve(undefined)); });
+  const port = listenedPort(closed);
+  await new Promise((resolve) => { closed.close(() => resolve(undefined)); });
   const down = await start(t, { qvpPort: port });
   const answer = await call(down.port, { route: '/api/logs' });
   assert.strictEqual(answer.status, 503);
@@ -164,6 +185,7 @@ test('device down answers 503, a refused line 502 with its code', async (t) => {
 test('the QVP port comes from the session settings', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'logs-settings-'));
   const file = path.join(dir, 'settings.ini');
+  /** @type {[string | null, number][]} */
   const cases = [
     ['[General]\nPORT=1\nQVP_INT_PORT=12345\n[IN_1]\nQVP_INT_PORT=9\n', 12345],
     ['QVP_INT_PORT=23456\r\nPORT=2\r\n', 23456],

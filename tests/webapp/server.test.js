@@ -75,7 +75,7 @@ test('changes fan out to the streams whose prefixes cover them', async (t) => {
   bridge.change('DeviceObject/system/@props/ready', false);
   await a.until((e) => e.event === 'change' && e.data.value === 55);
   await b.until((e) => e.event === 'change' && e.data.path === 'DeviceObject/system/@props/ready');
-  const changes = (s) => s.events.filter((e) => e.event === 'change').map((e) => e.data.path.split('/').pop());
+  const changes = (/** @type {import('./app_fixture.js').EventStream} */ s) => s.events.filter((e) => e.event === 'change').map((e) => e.data.path.split('/').pop());
   assert.deepStrictEqual(changes(a), ['lcdBrightness']);
   assert.deepStrictEqual(changes(b), ['lcdBrightnessMax', 'lock', 'lcdBrightness', 'ready']);
   const none = await request(port, { route: '/api/events' });
@@ -126,6 +126,13 @@ test('Host and Origin: loopback names of the server port only', async (t) => {
 
 // Sends the headers and `sent` bytes of a body announced (or chunked) as
 // larger, and waits for the answer without sending the rest.
+/**
+ * @param {number} port
+ * @param {string} route
+ * @param {import('node:http').OutgoingHttpHeaders} headers
+ * @param {number} sent
+ * @returns {Promise<number | undefined>}
+ */
 function partialPost(port, route, headers, sent) {
   return new Promise((resolve, reject) => {
     const req = http.request({ host: '127.0.0.1', port, method: 'POST', path: route,
@@ -230,24 +237,31 @@ test('a file replaced while it is sent goes out whole', async () => {
   const realOpen = fs.promises.open;
   const realStat = fs.promises.stat;
   let replaced = false;
+  /**
+   * @param {Function} real
+   * @param {unknown[]} args
+   */
   const once = async (real, args) => {
     const result = await real.apply(fs.promises, args);
     if (!replaced) { replaced = true; replace(); }
     return result;
   };
-  fs.promises.open = (...args) => once(realOpen, args);
-  fs.promises.stat = (...args) => once(realStat, args);
+  fs.promises.open = /** @type {any} */ ((/** @type {unknown[]} */ ...args) => once(realOpen, args));
+  fs.promises.stat = /** @type {any} */ ((/** @type {unknown[]} */ ...args) => once(realStat, args));
   try {
+    /** @type {Buffer[]} */
     const chunks = [];
+    /** @type {any} */
     let head = null;
     await new Promise((resolve, reject) => {
+      /** @type {any} */
       const res = new Writable({
         write(chunk, encoding, done) { chunks.push(Buffer.from(chunk)); done(); },
       });
-      res.writeHead = (status, headers) => { head = { status, headers }; };
+      res.writeHead = (/** @type {number} */ status, /** @type {object} */ headers) => { head = { status, headers }; };
       res.on('finish', resolve);
       res.on('error', reject);
-      res.destroy = (e) => reject(e || new Error('destroyed'));
+      res.destroy = (/** @type {Error} */ e) => reject(e || new Error('destroyed'));
       sendFile(res, file).catch(reject);
     });
     const body = Buffer.concat(chunks).toString();

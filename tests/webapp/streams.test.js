@@ -7,29 +7,49 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { Streams } from '../../webapp/src/app/streams.js';
 
+/** @typedef {(event: { data: string }) => void} Listener */
+
 class FakeSource {
   static CONNECTING = 0;
   static OPEN = 1;
   static CLOSED = 2;
+  /** @type {FakeSource[]} every source made, in order */
+  static made = [];
 
+  /** @param {string} url */
   constructor(url) {
     this.url = url;
     this.readyState = FakeSource.CONNECTING;
+    /** @type {Map<string, Listener[]>} */
     this.listeners = new Map();
+    this.closed = false;
     FakeSource.made.push(this);
   }
 
+  /**
+   * @param {string} type
+   * @param {Listener} fn
+   */
   addEventListener(type, fn) {
-    if (!this.listeners.has(type)) this.listeners.set(type, []);
-    this.listeners.get(type).push(fn);
+    const listeners = this.listeners.get(type) || [];
+    this.listeners.set(type, listeners);
+    listeners.push(fn);
   }
 
+  /**
+   * @param {string} type
+   * @param {unknown} data
+   */
   emit(type, data) {
     if (type === 'hello') this.readyState = FakeSource.OPEN;
     for (const fn of this.listeners.get(type) || []) fn({ data: JSON.stringify(data) });
   }
 
   // The server's first events on a stream.
+  /**
+   * @param {string} id
+   * @param {string} [state]
+   */
   opened(id, state = 'up') {
     this.emit('hello', { id });
     this.emit('device', { state });
@@ -48,8 +68,11 @@ class FakeSource {
 
 function harness() {
   FakeSource.made = [];
+  /** @type {unknown[]} */
   const frames = [];
+  /** @type {string[]} */
   const states = [];
+  /** @type {(() => void)[]} */
   const timers = [];
   const streams = new Streams((f) => frames.push(f.value), (s) => states.push(`${s.server}/${s.device}`), {
     Source: FakeSource, setTimer: (fn) => timers.push(fn), clearTimer: () => {} });
@@ -99,11 +122,11 @@ test('a stream dropped or refused is opened again, the state down then up', asyn
   made[0].fail(true);
   assert.strictEqual(made.length, 1);
   assert.strictEqual(timers.length, 1);
-  timers.shift()();
+  /** @type {() => void} */ (timers.shift())();
   assert.strictEqual(made.length, 2);
   assert.doesNotMatch(made[1].url, /after=/);
   made[1].fail(true);
-  timers.shift()();
+  /** @type {() => void} */ (timers.shift())();
   made[2].opened('three');
   assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up', 'down/down', 'up/up']);
 });
