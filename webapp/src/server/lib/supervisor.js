@@ -79,6 +79,7 @@ class Supervisor {
       }
     });
     worker.on('error', () => {});
+    worker.on('disconnect', () => { if (this.worker === worker) this.ready = false; });
     worker.on('exit', (code, signal) => {
       if (this.worker !== worker) return;
       this.worker = null;
@@ -132,6 +133,14 @@ class Supervisor {
   handOver(socket) {
     const worker = this.worker;
     if (socket.destroyed || !worker) return;
+    if (!worker.connected) {
+      // Its channel closed before its end is seen: it takes nothing more
+      // (sent again and again, a connection would hold the event loop), and
+      // the connection waits for the next worker.
+      this.ready = false;
+      this.accept(socket, false);
+      return;
+    }
     const id = ++this.handed;
     this.sent.set(id, socket);
     const requeue = () => {
