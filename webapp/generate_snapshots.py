@@ -5,7 +5,9 @@ Usage: generate_snapshots.py <snapshots folder>
 
 Makes inputs/IN_1.png to IN_32.png, outputs/OUT_1.png to OUT_24.png and
 outputs/OUT_MTVW_1.png, OUT_MTVW_2.png: 1920x1080 RGB pictures of one plain
-colour per kind of stream. Standard library only.
+colour per kind of stream; and timers/TIMER_1.png to TIMER_4.png, 256x128,
+the pictures the device's timer links show until it paints its own (it keeps
+them when it does). Standard library only.
 """
 
 import os
@@ -16,11 +18,12 @@ import zlib
 WIDTH = 1920
 HEIGHT = 1080
 
-# (folder, file name prefix, count, colour)
+# (folder, file name prefix, count, colour, width, height)
 KINDS = (
-    ("inputs", "IN_", 32, (38, 92, 160)),
-    ("outputs", "OUT_", 24, (46, 138, 74)),
-    ("outputs", "OUT_MTVW_", 2, (168, 92, 36)),
+    ("inputs", "IN_", 32, (38, 92, 160), WIDTH, HEIGHT),
+    ("outputs", "OUT_", 24, (46, 138, 74), WIDTH, HEIGHT),
+    ("outputs", "OUT_MTVW_", 2, (168, 92, 36), WIDTH, HEIGHT),
+    ("timers", "TIMER_", 4, (38, 49, 58), 256, 128),
 )
 
 
@@ -54,9 +57,9 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     root = argv[1]
-    for folder, prefix, count, colour in KINDS:
+    for folder, prefix, count, colour, width, height in KINDS:
         os.makedirs(os.path.join(root, folder), exist_ok=True)
-        data = plain_png(WIDTH, HEIGHT, colour)
+        data = plain_png(width, height, colour)
         for number in range(1, count + 1):
             write_if_changed(os.path.join(root, folder, "%s%d.png" % (prefix, number)), data)
     return 0

@@ -183,10 +183,12 @@ class TestRehearsal(WebTestCase):
         self.click_css(card + " button[data-cmd='xStart']")
         wait_qvp_at(self.device, "0", "TIsta", "1")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent.endsWith(' left')", card)
-        # The device paints the running timer's picture: the page had its
-        # snapshot inhibition lifted.
+        # The device paints the running timer's picture (the page had its
+        # snapshot inhibition lifted), the page shows it as it changes.
         self.wait_js("const i = document.querySelector(arguments[0] + ' img.op-timer-picture');"
-                     "return i !== null && !i.dataset.missing && i.naturalWidth > 0", card)
+                     "return i !== null && Number(i.dataset.loaded || 0) >= 3", card)
+        src = self.js("return document.querySelector(arguments[0] + ' img.op-timer-picture').src", card)
+        wait_until(lambda: len(fetch(src.split("?")[0] + "?check=%d" % self.steps)) > 1000, 30, "a picture painted by the device")
         self.step("countdown")
         self.click_css(card + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "0", "TIsta", "0")

@@ -120,12 +120,13 @@ class TestStills(WebTestCase):
         wait_qvp_at(self.device, "1", "SNine", "1")
         self.wait_js("const i = document.querySelector(arguments[0] + ' img'); return i !== null && i.complete && i.naturalWidth > 0", card, timeout=30)
         self.screenshot("stills-snapshots", show=PAGE + " .op-snapshots")
-        # A picture the device has: reloaded as it changes; one it has not
-        # (input 30 has no card) asked for once only.
+        # A picture the device has: reloaded as it changes; none is asked of
+        # an input the device does not have (input 30 has no card).
         self.wait_js("return Number(document.querySelector(arguments[0] + ' img').dataset.loaded || 0) >= 3", card, timeout=30)
         asked = self.js("return performance.getEntriesByType('resource').filter(e => e.name.includes('/Inputs/IN_30.png')).length")
-        self.assertLessEqual(asked, 1)
-        self.wait_css(PAGE + " .op-snapshots .op-thumb[data-input='IN_30'] [data-missing]")
+        self.assertEqual(asked, 0)
+        self.assertIn("no input", self.js("return document.querySelector(arguments[0]).textContent",
+                                          PAGE + " .op-snapshots .op-thumb[data-input='IN_30']"))
 
     def test_c_qvp_slot_change_shows(self):
         self.open_page()

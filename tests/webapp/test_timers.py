@@ -52,15 +52,19 @@ class TestTimers(WebTestCase):
     def test_a_countdown(self):
         # The device paints no timer picture after its start until its
         # snapshot inhibition was set and lifted (a variable outside the
-        # device-object tree): there is none before a page asked for it...
+        # device-object tree): before a page asked for it, the link shows the
+        # web application's own picture (a small plain one), never nothing...
         address = self.base + "files/dist/storage/tmp_ram/TimerThumbnails/TIMER_1.png"
-        with self.assertRaises(urllib.error.HTTPError) as missing:
-            urllib.request.urlopen(address, timeout=30)
-        self.assertEqual(missing.exception.code, 404)
+        with urllib.request.urlopen(address, timeout=30) as res:
+            self.assertLess(len(res.read()), 1000)
         # ...and the page has the web server's action do it (how soon the
-        # picture follows the page's first draw is the machine's business).
+        # picture follows the page's first draw is the machine's business);
+        # it never asks for a picture that is not there.
         self.open_page()
         self.assertEqual(self.picture_address().split("?")[0], address)
+        self.assertEqual(self.js("return performance.getEntriesByType('resource')"
+                                 ".filter(e => e.name.includes('TimerThumbnails') && e.responseStatus === 404).length"), 0)
+        self.screenshot("timers-no-picture")
         self.set_field("type", "COUNTDOWN", "select")
         wait_qvp_at(self.device, "0", "TImty", "1")
         self.wait_css(CARD + " .op-field[data-path$='countdownDuration'] input")

@@ -304,7 +304,7 @@ export default {
       () => write(BANK + '/control/@props/xDelete', true, bankStatus), { name: 'bank-delete-all' });
     container.append(section('Configurations kept on the device',
       el('table', { class: 'grid bank' },
-        el('thead', {}, el('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', ''].map((t) => el('th', { text: t })))),
+        el('thead', {}, el('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => el('th', { text: t })))),
         bankBody),
       el('div', { class: 'row' }, deleteAll.element), bankStatus.element));
 

@@ -1,5 +1,4 @@
 // Device page: identity, back panel, versions, counters, LAN, clock.
-import { mountDevice } from './device.js';
 import { operatorPage } from '../operator/define.js';
 
-export default operatorPage('Device', 60, (container, ctx) => mountDevice(container, ctx.device));
+export default operatorPage('Device', 60, async (container, ctx) => (await import('./device.js')).mountDevice(container, ctx.device));

@@ -197,7 +197,7 @@ export async function mountEdids(root, device) {
           h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'default' }, onclick: () => toDefault(i, p) }, 'Default')));
     }));
     plugPanel.append(h('h3', {}, 'Input EDIDs'), h('div', { class: 'op-scroll op-plug-list' }, h('table', { class: 'op-table' },
-      h('thead', {}, h('tr', {}, ['Input', 'EDID', 'Name', 'Preferred timing', ''].map((t) => h('th', {}, t)))), h('tbody', {}, rows))));
+      h('thead', {}, h('tr', {}, ['Input', 'EDID', 'Name', 'Preferred timing', 'Actions'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))));
   }
 
   async function store(i, p) {

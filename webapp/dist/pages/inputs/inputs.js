@@ -151,16 +151,16 @@ export async function mountInputs(root, device, options = {}) {
 
   async function choose(i) {
     state.input = i;
-    await attempt(status, () => live.load(plg(i, 'settings')));
+    await attempt(status, () => live.loadAll([plg(i, 'settings'), plg(i, 'control/@props')]));
     drawTable();
     drawDetail();
     if (options.onInput) options.onInput(i);
   }
 
   async function loadAll() {
-    await live.loadAll(inputs.flatMap((i) => [inp(i, 'status/@props'), inp(i, 'control/@props'), plg(i, 'status/@props'),
-      plg(i, 'status/signal'), plg(i, 'control/@props')]));
-    await live.loadAll([plg(state.input, 'settings'), path('preconfig/inputs')]);
+    // The table's values, two answers an input; the chosen input's settings.
+    await live.loadAll(inputs.flatMap((i) => [inp(i, 'control/@props'), plg(i, 'status')]));
+    await live.loadAll([plg(state.input, 'settings'), plg(state.input, 'control/@props'), path('preconfig/inputs')]);
     drawTable();
     drawDetail();
   }

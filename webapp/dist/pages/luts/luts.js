@@ -97,7 +97,7 @@ export async function mountLuts(root, device) {
         h('span', { class: 'op-muted' }, `${valid.length} of ${items().length} slots used`),
         h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: removeAll }, 'Remove all')),
       h('div', { class: 'op-scroll' }, valid.length ? h('table', { class: 'op-table op-lut-table' },
-        h('thead', {}, h('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', ''].map((x) => h('th', {}, x)))), h('tbody', {}, rows))
+        h('thead', {}, h('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))
         : h('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
           'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).'))),
       h('div', { class: 'op-panel' }, h('h3', {}, 'Add a LUT'),

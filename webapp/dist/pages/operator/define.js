@@ -7,9 +7,16 @@ export function operatorPage(title, order, mount) {
   return {
     title,
     order,
+    // The page's own module is read at its first visit; the page is shown
+    // once it shows the device's values (nothing moves while it fills).
     async mount(container, ctx) {
       useStyle();
-      view = await mount(container, ctx);
+      container.style.visibility = 'hidden';
+      try {
+        view = await mount(container, ctx);
+      } finally {
+        container.style.visibility = '';
+      }
       container.dataset.ready = 'true';
     },
     async show(rest) {

@@ -30,7 +30,7 @@ export async function mountOutputs(root, device, options = {}) {
   function drawTabs() {
     clear(tabs).append(...TABS.map(([id, text]) => h('button', {
       type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
-      onclick: () => { state.tab = id; drawTabs(); drawBody(); },
+      onclick: () => showTab(id),
     }, text)));
   }
 
@@ -230,7 +230,7 @@ export async function mountOutputs(root, device, options = {}) {
       const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
       const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
       const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
-      return h('tr', { class: x === s ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; drawBody(); } },
+      return h('tr', { class: x === s ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(status, () => loadScreenLayers(x)).then(drawBody); } },
         h('td', {}, x), h('td', {}, xst('mode')), h('td', {}, xst('outputCount')), h('td', {}, xst('layerCount')),
         h('td', { class: bad ? 'op-bad-text' : '' }, bad ? 'exceeds the resources' : ''),
         h('td', {}, t(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`))));
@@ -243,7 +243,7 @@ export async function mountOutputs(root, device, options = {}) {
     });
     body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
       h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
-        h('thead', {}, h('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', '', 'Applied mode'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
+        h('thead', {}, h('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
       h('div', { class: 'op-panel' }, h('h3', {}, `Screen ${s}: pending`),
         field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),
         h('div', { class: 'op-row' }, 'Outputs on this screen: ', h('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
@@ -252,7 +252,7 @@ export async function mountOutputs(root, device, options = {}) {
           h('div', { dataset: { role: 'allocation' } }, `${st('layerCount')} layers · ${st('outputCount')} outputs · ` +
             `output capabilities used ${st('usedOutputCapabilities')}, left ${st('remainingOutputCapabilities')}, exceeding ${st('exceedingOutputCapabilities')} · ` +
             `layers exceeding ${st('exceedingLayerCapabilities')}`),
-          h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Layer', 'Asked', 'Allocated', ''].map((t) => h('th', {}, t)))), h('tbody', {}, layerRows))))));
+          h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((t) => h('th', {}, t)))), h('tbody', {}, layerRows))))));
   }
 
   function drawBody() {
@@ -264,22 +264,37 @@ export async function mountOutputs(root, device, options = {}) {
     else drawPreScreens();
   }
 
-  async function loadAll() {
-    await live.loadAll([
-      ...outputs.flatMap((o) => [path(`$output/@items/${o}/status/@props`), path(`$output/@items/${o}/format`),
-        path(`$output/@items/${o}/control/@props`), path(`$output/@items/${o}/$plug/@items/1/status/@props`), path(`$output/@items/${o}/$plug/@items/1/control/@props`)]),
-      ...monitors.flatMap((o) => [path(`$monitoring/@items/${o}/status/@props`), path(`$monitoring/@items/${o}/format`),
-        path(`$monitoring/@items/${o}/$plug/@items/1/status/@props`), path(`$monitoring/@items/${o}/$plug/@items/1/control/@props`)]),
-      path('customFormats/$bank/@items'), path('customFormats/create/settings'), path('customFormats/create/status'), path('customFormats/create/control'),
-      path('preconfig/resources/new/control'), path('preconfig/resources/new/status'), path('preconfig/resources/current/status'),
-      ...outputs.flatMap((o) => [path(`preconfig/resources/new/$output/@items/${o}/control`), path(`preconfig/resources/new/$output/@items/${o}/status/@props`),
-        path(`preconfig/resources/new/$output/@items/${o}/status/helper`), path(`preconfig/resources/current/$output/@items/${o}/status/@props`)]),
-      ...preScreens.flatMap((s) => [path(`preconfig/resources/new/$screen/@items/${s}/control`), path(`preconfig/resources/new/$screen/@items/${s}/status`),
-        path(`preconfig/resources/current/$screen/@items/${s}/status/@props`)]),
-    ]);
-    const first = outputs.find((o) => v(path(`$output/@items/${o}/status/@props/isAvailable`)));
-    if (first && !v(path(`$output/@items/${state.output}/status/@props/isAvailable`))) state.output = first;
+  // What each tab shows, read when the tab is first shown: a whole
+  // collection in one answer where it is small enough.
+  const PRE_OUTPUTS = [path('preconfig/resources/new/control'), path('preconfig/resources/new/status'), path('preconfig/resources/current/status'),
+    path('preconfig/resources/new/$output/@items'), path('preconfig/resources/current/$output/@items')];
+  const TAB_PATHS = {
+    outputs: [path('$output/@items')],
+    monitoring: [path('$monitoring/@items')],
+    custom: [path('customFormats')],
+    preoutputs: PRE_OUTPUTS,
+    prescreens: [...PRE_OUTPUTS, ...preScreens.flatMap((s) => [path(`preconfig/resources/new/$screen/@items/${s}/control`),
+      path(`preconfig/resources/new/$screen/@items/${s}/status`), path(`preconfig/resources/current/$screen/@items/${s}/status/@props`)])],
+  };
+
+  async function loadTab(tab) {
+    await live.loadAll(TAB_PATHS[tab] || []);
+    if (tab === 'prescreens') await loadScreenLayers(state.screen);
+    if (tab === 'outputs') {
+      const first = outputs.find((o) => v(path(`$output/@items/${o}/status/@props/isAvailable`)));
+      if (first && !v(path(`$output/@items/${state.output}/status/@props/isAvailable`))) state.output = first;
+    }
   }
+
+  // Shows Tab once what it shows is read.
+  async function showTab(tab) {
+    state.tab = tab;
+    drawTabs();
+    await attempt(status, () => loadTab(tab));
+    if (state.tab === tab) drawBody();
+  }
+
+  const loadAll = () => loadTab(state.tab);
 
   async function loadScreenLayers(s) {
     await live.loadAll(labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
@@ -294,13 +309,9 @@ export async function mountOutputs(root, device, options = {}) {
   const redraw = () => later(drawUnlessEditing);
   for (const p of ['$output/@items', '$monitoring/@items', 'customFormats', 'preconfig/resources']) live.watch(path(p), redraw);
   live.listen([path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')], () => attempt(status, loadAll).then(drawBody));
-  drawTabs();
-  await attempt(status, loadAll);
-  await attempt(status, () => loadScreenLayers(state.screen));
-  drawBody();
-  const origDraw = drawBody;
+  await showTab(state.tab);
   return {
     live, state,
-    select: async (tab) => { state.tab = tab; drawTabs(); if (tab === 'prescreens') await loadScreenLayers(state.screen); origDraw(); },
+    select: (tab) => showTab(tab),
   };
 }

@@ -208,6 +208,8 @@ export async function mountStills(root, device) {
       // until its snapshot is switched on anew.
       let img;
       if (!on) img = h('div', { class: 'op-empty op-snapshot-off' }, 'off');
+      // An input the device does not have makes no picture: none is asked for.
+      else if (v(path(`$input/@items/${i}/status/@props/isAvailable`)) === false) img = h('div', { class: 'op-empty op-snapshot-off' }, 'no input');
       else if (noSnapshot.has(i)) img = h('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
       else img = snapshotImage(i);
       return h('div', { class: 'op-thumb', dataset: { input: i } }, img,
@@ -223,7 +225,8 @@ export async function mountStills(root, device) {
   }, 2000);
 
   async function loadAll() {
-    await live.loadAll([path('$still/library'), ...inputs.map((i) => path(`$input/@items/${i}/snapshot`)), ...slots.flatMap((n) => [path(`$still/@items/${n}/control/@props`), path(`$still/@items/${n}/status/@props`)])]);
+    await live.loadAll([path('$still/library'), path('$still/@items'),
+      ...inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])]);
     drawDrop();
     drawGrid();
     drawSlots();
