@@ -1,6 +1,6 @@
 """The Multiviewer page against the real draxim: widget 3's source changed
-in the page and read on QVP, a widget dragged on the drawing, and QVP
-changes shown in the page."""
+in the page and read on QVP (the widget then shows the input's test card), a
+widget dragged on the drawing, and QVP changes shown in the page."""
 
 from operator_setup import drag, qvp_at, wait_qvp_at
 from webui import WebTestCase, main
@@ -28,6 +28,9 @@ class TestMultiviewer(WebTestCase):
                 "s.dispatchEvent(new Event('change'));", PAGE)
         wait_qvp_at(self.device, "0,3", "MVwsr", "73")
         self.wait_js("return [...document.querySelectorAll(arguments[0] + \" .op-rect[data-id='3'] text\")].some(t => t.textContent === '4 · Input 1')", PAGE)
+        # The widget shows the input's test card, as a layer does.
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + \" .op-content[data-id='3'] .op-picture-input text\")]"
+                     ".some(t => t.textContent === 'Input 1')", PAGE)
         # A QVP change of the same value: IN_2 (74).
         self.device.send("0,3,74MVwsr")
         self.wait_js("return document.querySelector(arguments[0] + \" select[data-role='source']\").value === 'IN_2'", PAGE)
