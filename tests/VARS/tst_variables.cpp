@@ -426,8 +426,14 @@ private slots:
             {BYTES, false, QJsonArray{5, 200}, {5, 200, 1}},
             {BYTES, false, QJsonArray{0, 1, 2}, {0, 1, 2}},
             {BYTES, false, QJsonArray{256}, {}},
-            {LIST, false, QJsonArray{5.5, 0.25}, {5.5, 0.25, 1}},
-            {LIST, false, QJsonArray{200.5}, {}},
+            // Integral numbers (Qt reads them as 64-bit) and fractions (cut
+            // toward zero) become the list's own type.
+            {LIST, false, QJsonArray{5, 200}, {5, 200, 1}},
+            {LIST, false, QJsonArray{5.5, 0.25}, {5, 0, 1}},
+            {LIST, false, QJsonArray{201}, {}},
+            {LIST, false, QJsonArray{-1}, {}},
+            {LIST, false, QJsonArray{4294967296.0}, {}},
+            {LIST, false, QJsonArray{200.5}, {200, 1, 1}},
             {LIST, false, QJsonArray{"5.5"}, {}},
         };
         // Both kinds alike: the array's length, and the literals of an enumeration.
@@ -465,7 +471,10 @@ private slots:
                     Values << static_cast<unsigned char>(Byte);
             else
                 for (QVariant const &Element : Got.toList())
+                {
+                    QVERIFY2(Element.userType() == QMetaType::UInt || Case.WithEnum, qPrintable(What));
                     Values << Element.toDouble();
+                }
             QVERIFY2(Values == Case.Expected, qPrintable(What));
         }
     }

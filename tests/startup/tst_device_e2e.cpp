@@ -3,6 +3,9 @@
 #include "drxtool.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace
@@ -50,6 +53,16 @@ private slots:
             QVERIFY(First.WaitReady());
             QCOMPARE(First.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
             QCOMPARE(First.Ask("\"STAGE LEFT\"DVlab", "DVlab"), QByteArray("DVlab\"STAGE LEFT\""));
+            // A list of numbers written over QVJ (JSON integers) is taken and read back.
+            QByteArray const Ip = "DeviceObject/system/network/ipv6/control/@props/ip";
+            QByteArray const Written =
+                First.Qvj(R"({"op":"replace","path":")" + Ip + R"(","value":[8193,3512,0,0,0,0,0,1]})");
+            QVERIFY2(!Written.contains("error"), Written.constData());
+            QCOMPARE(QJsonDocument::fromJson(First.Qvj(R"({"op":"get","path":")" + Ip + R"("})"))
+                         .object()
+                         .value("value")
+                         .toArray(),
+                     (QJsonArray{8193, 3512, 0, 0, 0, 0, 0, 1}));
             // Shutdown: exit code 0, with the change already on disk.
             QCOMPARE(First.Shutdown(2), 0);
         }

@@ -20,6 +20,23 @@ char const *CLASS_VARS_VARIANT_ARRAY::SourcePath()
     VarID, CommID, VarType, Group, SubGroup, Name, Flags, Index, MemInfo, CmdStr, RespStr, Revision, Version, \
         ExportCategory, Desc, VARIANT_ARRAY, Parent
 
+// A JSON number as an element of the list's type. Qt reads an integral
+// number as a qlonglong, which the element check refuses for 32-bit lists,
+// and a fraction as a double; both become the list's type, a fraction cut
+// toward zero as the integer variables do. A number outside the type stays a
+// double so that the range check refuses it with its trace.
+static QVariant JsonListElement(QJsonValue const &Json, int Base)
+{
+    if (!Json.isDouble())
+        return Json.toVariant();
+    double const X = Json.toDouble();
+    if (Base == QMetaType::Int && X > -2147483649.0 && X < 2147483648.0)
+        return QVariant(static_cast<int>(X));
+    if (Base == QMetaType::UInt && X > -1.0 && X < 4294967296.0)
+        return QVariant(static_cast<unsigned int>(X));
+    return QVariant(X);
+}
+
 static QList<QVariant> Repeat(QVariant const &Value, unsigned int Count)
 {
     QList<QVariant> List;
@@ -255,7 +272,7 @@ QVariant CLASS_VARS_VARIANT_ARRAY::GetValueFromJson(QJsonValue const &Value, int
         int Number = 0;
         if (Named && !JsonEnumValue(Array.at(i), Number))
             return QVariant();
-        List[i] = Named ? QVariant(Number) : Array.at(i).toVariant();
+        List[i] = Named ? QVariant(Number) : JsonListElement(Array.at(i), GetBaseItemType());
     }
     return VerifyVarValue(List) ? QVariant(List) : QVariant();
 }
