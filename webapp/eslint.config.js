@@ -33,9 +33,13 @@ const SOURCE = {
   radix: 'error',
 };
 
+// The pages and their shared modules come under the lint as they are brought
+// to the rules (they were not checked before they moved to src/).
+const NOT_YET_CHECKED = ['webapp/src/pages/', ...['canvas', 'define', 'dom', 'exports', 'forms', 'frame', 'labels',
+  'live', 'messages', 'pictures', 'show', 'style'].map((name) => `webapp/src/app/${name}.js`)];
+
 export default [
-  // The pages not moved to src/ yet are left out.
-  { ignores: ['webapp/node_modules/', 'webapp/dist/'] },
+  { ignores: ['webapp/node_modules/', ...NOT_YET_CHECKED] },
   js.configs.recommended,
   {
     files: ['**/*.js'],
@@ -50,7 +54,7 @@ export default [
   },
   // The pages run in the browser; the event worker in a shared worker.
   {
-    files: ['webapp/src/app/**/*.js', 'webapp/src/pages/**/*.js', 'webapp/dist/**/*.js'],
+    files: ['webapp/src/app/**/*.js', 'webapp/src/pages/**/*.js'],
     ignores: ['webapp/src/app/events-worker.js'],
     languageOptions: { globals: { ...globals.browser } },
   },

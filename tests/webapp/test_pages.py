@@ -179,7 +179,7 @@ class TestPages(WebTestCase):
         self.open("")
         result = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
-            Promise.all([import('/pages/operator/labels.js'), fetch('/api/schema').then(r => r.json())]).then(([L, schema]) => {
+            Promise.all([import('/app/labels.js'), fetch('/api/schema').then(r => r.json())]).then(([L, schema]) => {
               const bad = [];
               const seen = new Set();
               for (const item of Object.values(schema.items)) {

@@ -1,4 +1,0 @@
-// Device page: identity, back panel, versions, counters, LAN, clock.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('Device', 60, async (container, ctx) => (await import('./device.js')).mountDevice(container, ctx.device));

@@ -1,8 +1,0 @@
-// Inputs page: signals, picture settings, setting memories and pre-configuration.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('Inputs', 40, async (container, ctx) => {
-  const { mountInputs } = await import('./inputs.js');
-  const view = await mountInputs(container, ctx.device, { onInput: (i) => ctx.setRest(i) });
-  return { show: (rest) => (rest !== view.state.input ? view.choose(rest) : undefined) };
-});

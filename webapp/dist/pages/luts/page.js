@@ -1,4 +1,0 @@
-// LUTs page: the conversion, correction and keyer LUT libraries.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('LUTs', 85, async (container, ctx) => (await import('./luts.js')).mountLuts(container, ctx.device));

@@ -1,8 +1,0 @@
-// Outputs page: formats, custom formats and the output and screen pre-configuration.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('Outputs', 50, async (container, ctx) => {
-  const { mountOutputs } = await import('./outputs.js');
-  const view = await mountOutputs(container, ctx.device);
-  return { show: (rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
-});

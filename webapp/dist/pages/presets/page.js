@@ -1,8 +1,0 @@
-// Presets page: screen presets with preset files, master presets, layer memories, multiviewer presets.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('Presets', 20, async (container, ctx) => {
-  const { mountPresets } = await import('./presets.js');
-  const view = await mountPresets(container, ctx.device);
-  return { show: (rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
-});

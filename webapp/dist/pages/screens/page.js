@@ -1,8 +1,0 @@
-// Screens page: program and preview of a screen with take, cut and T-bar.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('Screens', 10, async (container, ctx) => {
-  const { mountScreens } = await import('./screens.js');
-  const view = await mountScreens(container, ctx.device, { onScreen: (s) => ctx.setRest(s) });
-  return { show: (rest) => (rest !== view.state.screen ? view.choose(rest) : undefined) };
-});

@@ -1,4 +1,0 @@
-// Stills page: the still library and the still slots.
-import { operatorPage } from '../operator/define.js';
-
-export default operatorPage('Stills', 70, async (container, ctx) => (await import('./stills.js')).mountStills(container, ctx.device));

@@ -1,0 +1,46 @@
+// The export request every file library of the device offers (stills,
+// LUTs): slot and destination folder, the request, the device's status as a
+// message, then a download link to the exported file.
+
+import { h, clear, message } from './dom.js';
+import { settle } from './messages.js';
+
+// Exports are written into a folder of the bundle that every session has.
+export const EXPORT_FOLDER = 'dist/storage/tmp_ram';
+
+// Base: the library's export node path; StateLeaf: its status leaf name;
+// Say(status) -> [text, kind]; Dataset: the download link's data attributes.
+export async function libraryExport(live, device, { base, stateLeaf, slot, say, status, download, dataset }) {
+  await live.set(`${base}/cmd/@props/slot`, slot);
+  await live.set(`${base}/cmd/@props/path`, EXPORT_FOLDER);
+  const done = settle(live, `${base}/status/@props/${stateLeaf}`, 60000);
+  await live.set(`${base}/cmd/@props/xRequest`, 'EXPORT_OVERWRITE');
+  const result = await done;
+  message(status, ...say(result));
+  await live.load(`${base}/status`, { fresh: true });
+  const name = live.value(`${base}/status/@props/fileName`);
+  clear(download);
+  if (result === 'FINISH' && name) {
+    download.append(h('a', { class: 'op-button', dataset: { role: 'download', ...dataset }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
+  }
+  return result;
+}
+
+// The import request of the same libraries: Refused (the page's own check,
+// '' when the file may go) shown, or the file uploaded, its path and the
+// automatic slot requested, the device's status shown.
+// Slot: the library number to fill; the device's own choice when absent.
+export async function libraryImport(live, device, { kind, file, refused, base, stateLeaf, say, status, slot }) {
+  if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return undefined; }
+  delete status.dataset.refused;
+  message(status, `Sending ${file.name}…`, 'info');
+  const relative = await device.upload(kind, file, file.name);
+  await live.set(`${base}/cmd/@props/path`, relative);
+  if (slot) await live.set(`${base}/cmd/@props/slot`, slot);
+  const done = settle(live, `${base}/status/@props/${stateLeaf}`, 60000);
+  await live.set(`${base}/cmd/@props/xRequest`, slot ? 'SPECIFIC_SLOT' : 'AUTO_SLOT');
+  const result = await done;
+  message(status, ...say(result));
+  status.dataset.result = result;
+  return result;
+}

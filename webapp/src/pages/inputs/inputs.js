@@ -1,0 +1,183 @@
+// Inputs: the 32 inputs with their detected signal, the selected input's
+// picture settings and setting memory, and the input pre-configuration.
+
+import { Live, path } from '../../app/live.js';
+import { h, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, group, release, request, shown } from '../../app/forms.js';
+import { inputName } from '../../app/labels.js';
+
+// Picture settings of an input plug, by family.
+const SETTINGS = [
+  ['Colour', 'color'], ['Processing', 'processing'], ['Aspect', 'aspect'], ['Crop', 'cropping/control'],
+  ['Keyer', 'keying/control'], ['Chroma key', 'keying/chroma'], ['Luma key', 'keying/luma'],
+  ['Keyer background', 'keying/monitoring/backgroundColor'], ['Correction LUT', 'correctionLut/control'],
+  ['3D matte LUT', 'keying/crematte3d/control'],
+];
+
+export async function mountInputs(root, device, options = {}) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const inputs = labels(schema, 'DIM_INPUT');
+  const plug = labels(schema, 'DIM_INPUT_PLUG')[0] || '1';
+  const state = { input: options.input || inputs[0], tab: 'settings' };
+  const v = (p) => live.value(p);
+  const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
+  const plg = (i, rest) => inp(i, `$plug/@items/${plug}/${rest}`);
+  const sig = (i, n) => v(plg(i, 'status/signal/@props/' + n));
+  const t = (p) => shown(schema, p, v(p));
+  const sigt = (i, n) => t(plg(i, 'status/signal/@props/' + n));
+  // "Input 3 · Camera left": the one name of an input.
+  const nameOf = (i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label')));
+  const formatOf = (i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal');
+
+  const status = h('div', { class: 'op-message' });
+  const table = h('table', { class: 'op-table op-inputs' });
+  const detail = h('div', { class: 'op-panel' });
+  clear(root).append(h('div', { class: 'op-page op-inputs-page op-column' }, status,
+    h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, table), detail)));
+
+  function drawTable() {
+    const rows = inputs.map((i) => {
+      const valid = sig(i, 'isValid');
+      const rate = sig(i, 'fieldFrequency');
+      return h('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(i) },
+        h('td', {}, `Input ${i.replace('IN_', '')}`),
+        h('td', {}, v(inp(i, 'control/@props/label')) || ''),
+        h('td', {}, t(plg(i, 'status/@props/type'))),
+        h('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? sigt(i, 'formatName') : 'no signal'),
+        h('td', {}, valid && rate ? rateText(rate) : ''),
+        h('td', {}, valid ? sigt(i, 'isHdcp') : ''),
+        h('td', {}, valid ? sigt(i, 'colorSpace') : ''),
+        h('td', {}, valid ? t(plg(i, 'status/signal/hdr/@props/type')) : ''),
+        h('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `memory ${sig(i, 'slot')}` : ''));
+    });
+    clear(table).append(h('thead', {}, h('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((x) => h('th', {}, x)))),
+      h('tbody', {}, rows));
+  }
+
+  function drawDetail() {
+    release(detail);
+    const i = state.input;
+    const tabs = h('div', { class: 'op-tabs' }, [['settings', 'Picture settings'], ['preconfig', 'Pre-configuration']].map(([id, text]) =>
+      h('button', { type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id }, onclick: () => { state.tab = id; drawDetail(); } }, text)));
+    detail.append(tabs);
+    if (state.tab === 'settings') {
+      const slot = sig(i, 'slot');
+      detail.append(
+        h('h3', {}, `${nameOf(i)} · ${formatOf(i)}`),
+        field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
+        memoryRow(i),
+        field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
+        h('div', { class: 'op-row' }, h('button', {
+          type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
+          onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
+        }, 'Reset to defaults')),
+        h('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
+    } else {
+      drawPreconfig();
+    }
+  }
+
+  // The memory in use, with what the device keeps in it (read over the
+  // server's actions: the memories are not in the device tree).
+  function memoryRow(i) {
+    const slot = sig(i, 'slot');
+    const info = h('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
+    const row = h('div', { class: 'op-row op-column op-memory', dataset: { memory: String(slot || 0) } },
+      h('div', { class: 'op-row' },
+        h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAllMemories' }, onclick: deleteAllMemories },
+          'Delete all memories')),
+      info,
+      h('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
+    if (slot) readMemory(slot, info);
+    return row;
+  }
+
+  async function readMemory(slot, info) {
+    const m = await attempt(status, () => device.action('setmem.read', { memory: slot }));
+    if (!m || info.closest('.op-memory')?.dataset.memory !== String(slot)) return;
+    info.dataset.brightness = m.valid ? String(m.brightness) : '';
+    info.textContent = m.valid
+      ? `${m.label ? `"${m.label}" · ` : ''}made by ${inputName(String(m.creatorInput).replace('IN_', ''))} · source number ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
+      : `memory ${slot} holds no settings`;
+  }
+
+  async function deleteAllMemories() {
+    if (!window.confirm('Delete every setting memory? The inputs go back to their default settings.')) return;
+    await attempt(status, async () => {
+      const answer = await device.action('setmem.deleteAll');
+      if (!answer.accepted) throw new Error('The device did not take the request.');
+      message(status, 'Every setting memory deleted; the inputs are back to their default settings.', 'ok');
+    });
+  }
+
+  function drawMemoryInfo() {
+    const info = detail.querySelector('.op-memory [data-role="memoryInfo"]');
+    const slot = sig(state.input, 'slot');
+    if (info && slot) readMemory(slot, info);
+  }
+
+  function drawMemory() {
+    const old = detail.querySelector('.op-memory');
+    if (old) old.replaceWith(memoryRow(state.input));
+  }
+
+  function drawPreconfig() {
+    const pc = (rest) => path('preconfig/inputs/' + rest);
+    const err = v(pc('new/status/@props/error'));
+    const changed = v(pc('new/status/@props/hasChanged'));
+    const req = (name, text) => h('button', {
+      type: 'button', class: 'op-button', dataset: { cmd: name },
+      onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
+    }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
+    const rows = inputs.map((i) => {
+      const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
+      const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
+      return h('tr', { dataset: { input: i } }, h('td', {}, `Input ${i.replace('IN_', '')}`),
+        h('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
+        h('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? h('span', { class: 'op-bad-text' }, '(invalid)') : ''),
+        h('td', {}, t(n('status/@props/capability')), ' / ', t(n('status/@props/global'))),
+        h('td', {}, `${ct('status/@props/group')} · ${ct('status/@props/capability')} · ${ct('status/@props/global')}`));
+    });
+    detail.append(
+      h('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
+        h('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
+          err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
+        h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
+      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' },
+        h('thead', {}, h('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
+  }
+
+  async function choose(i) {
+    state.input = i;
+    await attempt(status, () => live.loadAll([plg(i, 'settings'), plg(i, 'control/@props')]));
+    drawTable();
+    drawDetail();
+    if (options.onInput) options.onInput(i);
+  }
+
+  async function loadAll() {
+    // The table's values, two answers an input; the chosen input's settings.
+    await live.loadAll(inputs.flatMap((i) => [inp(i, 'control/@props'), plg(i, 'status')]));
+    await live.loadAll([plg(state.input, 'settings'), plg(state.input, 'control/@props'), path('preconfig/inputs')]);
+    drawTable();
+    drawDetail();
+  }
+
+  const later = redrawer();
+  live.watch(path('$input/@items'), (p) => {
+    if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable);
+    if (p === plg(state.input, 'status/signal/@props/slot')) later(drawMemory);
+    else if (p.startsWith(plg(state.input, 'settings/'))) later(drawMemoryInfo);
+  });
+  live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(drawDetail); });
+  live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
+  await attempt(status, loadAll);
+  return { live, state, choose };
+}
+
+// A field rate in mHz as "59.94 Hz".
+function rateText(rate) {
+  return typeof rate === 'number' && rate ? `${(rate / 1000).toFixed(2)} Hz` : '';
+}

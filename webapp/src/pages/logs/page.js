@@ -1,0 +1,171 @@
+// Logs page: export of the device's trace files as an archive (its progress,
+// then download) and marking of the information trace. Both go through the
+// server's /api/logs calls: the variables are not in the device tree.
+
+import { h } from '../../app/dom.js';
+
+const STYLE = new URL('./logs.css', import.meta.url).href;
+const POLL_MS = 250;
+// Without a sign that the device took the request up, an error status is
+// taken as this export's only after this long.
+const SETTLE_MS = 2000;
+const EXPORT_LIMIT_MS = 12 * 60 * 1000;
+
+// The device's export statuses as a person reads them.
+export const STATUS_TEXT = {
+  NO_REQUEST: ['idle', 'No export requested since the device started.'],
+  IN_TRANSITION: ['busy', 'The device is exporting its logs…'],
+  FINISH: ['done', 'The logs are exported: the archive is ready for download.'],
+  ERROR_INVALID_PATH: ['error', 'The export failed: the export folder does not exist on the device.'],
+  ERROR_NO_FREE_SPACE: ['error', 'The export failed: not enough free space on the device for the archive.'],
+  ERROR_COPY: ['error', 'The export failed: the device could not write the archive (folder not writable, archiving or copy failed).'],
+};
+const MARKER = '**** USER MARKING ****';
+
+async function call(method, route) {
+  const res = await fetch(route, { method, cache: 'no-store' });
+  let body = null;
+  try { body = await res.json(); } catch (e) { /* no JSON */ }
+  if (!res.ok) {
+    const reason = body && body.error && body.error[0] ? body.error[0].message : res.statusText;
+    if (res.status === 503) throw new Error('The device is not connected.');
+    if (res.status === 504) throw new Error('The device did not answer.');
+    throw new Error(res.status === 502 ? `The device refused the request (${reason}).` : `The request failed (${reason}).`);
+  }
+  return body;
+}
+
+function size(bytes) {
+  return bytes < 1024 ? `${bytes} B` : bytes < 1 << 20 ? `${(bytes / 1024).toFixed(1)} KiB` : `${(bytes / (1 << 20)).toFixed(1)} MiB`;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function mountLogs(container, device) {
+  const message = h('div', { class: 'logs-message', dataset: { role: 'export-status' } });
+  const bar = h('progress', { max: '1', dataset: { role: 'export-progress' } });
+  bar.hidden = true;
+  const exportButton = h('button', { type: 'button', class: 'primary', dataset: { role: 'export' } }, 'Export the logs');
+  const rows = h('tbody');
+  const table = h('table', { class: 'grid', dataset: { role: 'archives' } },
+    h('thead', {}, h('tr', {}, h('th', {}, 'archive'), h('th', {}, 'size'), h('th', {}, 'made'), h('th', {}, ''))), rows);
+  const markButton = h('button', { type: 'button', dataset: { role: 'mark' } }, 'Mark the trace');
+  const markMessage = h('div', { class: 'logs-message', dataset: { role: 'mark-status' } });
+  const marks = h('ul', { class: 'logs-muted', dataset: { role: 'marks' } });
+
+  container.append(h('div', { class: 'logs' },
+    h('div', { class: 'logs-panel' }, h('h3', {}, 'Log export'),
+      h('div', { class: 'logs-muted' }, 'The device packs its trace files and its description into one archive.'),
+      h('div', { class: 'logs-row' }, exportButton, bar), message, table),
+    h('div', { class: 'logs-panel' }, h('h3', {}, 'Trace marking'),
+      h('div', { class: 'logs-muted' }, 'Writes the line ', h('code', {}, MARKER),
+        ' into the device\'s information trace, to find a moment in the exported logs.'),
+      h('div', { class: 'logs-row' }, markButton), markMessage, marks)));
+
+  function say(node, kind, text) {
+    node.dataset.kind = kind;
+    node.textContent = text;
+  }
+
+  function showStatus(state) {
+    const [kind, text] = STATUS_TEXT[state.statusName] || ['error', `Unknown export status ${state.status}.`];
+    say(message, kind, text);
+    message.dataset.status = state.statusName;
+    bar.hidden = kind === 'idle' || kind === 'error';
+    if (kind === 'busy') bar.removeAttribute('value'); else bar.value = kind === 'done' ? 1 : 0;
+  }
+
+  function showArchives(archives) {
+    rows.replaceChildren(...archives.map((a) => h('tr', { dataset: { archive: a.name, mtime: String(a.mtime) } },
+      h('td', {}, a.name), h('td', {}, size(a.size)), h('td', {}, new Date(a.mtime).toLocaleString()),
+      h('td', {}, h('a', { href: device.fileUrl(a.path), download: a.name, dataset: { role: 'download' } }, 'Download')))));
+    table.hidden = archives.length === 0;
+  }
+
+  async function refresh() {
+    try {
+      const state = await call('GET', '/api/logs');
+      showStatus(state);
+      showArchives(state.archives);
+      return state;
+    } catch (e) {
+      say(message, 'error', e.message);
+      return null;
+    }
+  }
+
+  let exporting = false;
+  async function runExport() {
+    if (exporting) return;
+    exporting = true;
+    exportButton.disabled = true;
+    const before = new Map([...rows.children].map((r) => [r.dataset.archive, r.dataset.mtime]));
+    showStatus({ status: 1, statusName: 'IN_TRANSITION' });
+    delete message.dataset.status;
+    const start = Date.now();
+    try {
+      // The answer is the status the device gave when it took the request up.
+      const started = await call('POST', '/api/logs/export');
+      let seenBusy = started.statusName === 'IN_TRANSITION';
+      for (;;) {
+        const state = await call('GET', '/api/logs');
+        const fresh = state.archives.some((a) => before.get(a.name) !== String(a.mtime));
+        const elapsed = Date.now() - start;
+        seenBusy = seenBusy || state.statusName === 'IN_TRANSITION';
+        const settled = state.statusName === 'FINISH' ? fresh
+          : state.statusName.startsWith('ERROR') && (seenBusy || elapsed > SETTLE_MS);
+        if (settled) {
+          showStatus(state);
+          showArchives(state.archives);
+          break;
+        }
+        if (elapsed > EXPORT_LIMIT_MS) throw new Error('The device did not finish the export.');
+        await sleep(POLL_MS);
+      }
+    } catch (e) {
+      bar.hidden = true;
+      say(message, 'error', e.message);
+    } finally {
+      exporting = false;
+      exportButton.disabled = false;
+    }
+  }
+
+  async function mark() {
+    markButton.disabled = true;
+    try {
+      const answer = await call('POST', '/api/logs/mark');
+      const time = new Date(answer.time).toLocaleTimeString();
+      say(markMessage, 'done', `Marked at ${time}.`);
+      marks.prepend(h('li', {}, `${time}: ${MARKER}`));
+    } catch (e) {
+      say(markMessage, 'error', e.message);
+    } finally {
+      markButton.disabled = false;
+    }
+  }
+
+  exportButton.addEventListener('click', runExport);
+  markButton.addEventListener('click', mark);
+  device.onDeviceState((state) => { if (state === 'up' && !exporting) refresh(); });
+  return { refresh: () => (exporting ? null : refresh()), ready: refresh() };
+}
+
+let view = null;
+
+export default {
+  title: 'Logs',
+  order: 850,
+  async mount(container, ctx) {
+    if (!document.querySelector(`link[href="${STYLE}"]`)) {
+      document.head.append(h('link', { rel: 'stylesheet', href: STYLE }));
+    }
+    view = mountLogs(container, ctx.device);
+    await view.ready;
+    container.dataset.ready = 'true';
+  },
+  // Every visit shows the device's present status (another client may export).
+  async show() {
+    if (view) await view.refresh();
+  },
+};

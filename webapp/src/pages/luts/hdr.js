@@ -1,0 +1,97 @@
+// The HDR view of the LUTs page: per input plug, output and still slot, its
+// HDR mode and the conversion LUT the device uses (mode, slot, state), and
+// the HDR infoframe library (capture from an input, edit, erase).
+
+import { path } from '../../app/live.js';
+import { h, clear, select, message, attempt } from '../../app/dom.js';
+import { labels, field, release, format, group, shown } from '../../app/forms.js';
+import { sourceLabel, spelled } from '../../app/labels.js';
+
+export const GROUPS = ['inputs', 'outputs', 'stills'];
+
+// The rows of one group: [name, HDR control node, HDR status node, LUT control node, LUT status node].
+export function hdrRows(schema, kind) {
+  if (kind === 'inputs') {
+    const plugs = labels(schema, 'DIM_INPUT_PLUG');
+    return labels(schema, 'DIM_INPUT').flatMap((i) => plugs.map((p) => {
+      const b = `$input/@items/${i}/$plug/@items/${p}/`;
+      return [plugs.length > 1 ? `${i}/${p}` : i, b + 'control/hdr', b + 'status/hdr', b + 'control/conversionLut', b + 'status/conversionLut'];
+    }));
+  }
+  if (kind === 'outputs') {
+    return labels(schema, 'DIM_OUTPUT').map((o) => {
+      const b = `$output/@items/${o}/`;
+      return [o, b + 'hdr/control', b + 'hdr/status', b + 'conversionLut/control', b + 'conversionLut/status'];
+    });
+  }
+  return labels(schema, 'DIM_STILL').map((n) => [`still ${n}`, `$still/@items/${n}/control/hdr`, `$still/@items/${n}/status/hdr`, null, null]);
+}
+
+export function mountHdr(body, { live, schema, status }) {
+  const state = { kind: 'inputs', frame: null, captureInput: labels(schema, 'DIM_INPUT')[0] };
+  const v = (p) => live.value(p);
+  const frames = labels(schema, 'DIM_HDR_INFOFRAME_LIBRARY');
+  const F = (n, rest) => path(`hdrInfoFrame/library/$bank/@items/${n}/${rest}`);
+  const sources = h('div', { class: 'op-panel' });
+  const library = h('div', { class: 'op-panel' });
+  release(body);
+  body.append(h('div', { class: 'op-split op-split-wide' }, sources, library));
+
+  function drawSources() {
+    release(sources);
+    const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
+      const st = (k) => v(path(`${hs}/@props/${k}`));
+      const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
+      return h('tr', { dataset: { source: name } }, h('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
+        h('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
+        h('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
+        h('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
+        h('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
+        h('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
+          ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
+    });
+    sources.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR and conversion LUT'),
+      select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
+    h('div', { class: 'op-scroll op-tall' }, h('table', { class: 'op-table op-hdr-table' },
+      h('thead', {}, h('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
+  }
+
+  function drawLibrary() {
+    release(library);
+    const valid = frames.filter((n) => v(F(n, 'status/@props/isValid')));
+    if (!valid.includes(state.frame)) state.frame = valid[0] || frames[0];
+    const n = state.frame;
+    const capture = async () => attempt(status, async () => {
+      const p = F(n, `control/$input/@items/${state.captureInput}/@props/xLoadFromInput`);
+      await live.set(p, false);
+      await live.set(p, true);
+      await live.load(F(n, 'status'), { fresh: true });
+      const r = v(F(n, 'status/@props/loadFromInput'));
+      message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
+        r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');
+    });
+    library.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR infoframe library'),
+      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
+        onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
+    h('div', { class: 'op-row' }, h('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
+      (x) => { state.frame = x; drawLibrary(); }, { dataset: { role: 'frameSlot' }, 'aria-label': 'Infoframe slot' })),
+    h('div', { class: 'op-row' }, h('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
+      (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' }, 'aria-label': 'Input to capture from' }),
+    h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: capture }, 'Capture')),
+    field(live, schema, F(n, 'control/@props/label')),
+    group(live, schema, 'Infoframe', F(n, 'settings'), { prefixLabel: true }),
+    h('div', { class: 'op-row' },
+      h('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); message(status, `Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
+      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xDelete'), true); message(status, `Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
+      h('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
+  }
+
+  async function load() {
+    const nodes = hdrRows(schema, state.kind).flatMap((r) => r.slice(1).filter(Boolean).map((p) => path(p)));
+    await live.loadAll([...nodes, path('hdrInfoFrame/library')]);
+    drawSources();
+    drawLibrary();
+  }
+
+  return { load, drawSources, drawLibrary };
+}

@@ -1,0 +1,154 @@
+// LUTs: the conversion, correction and keyer LUT libraries as tables
+// (label, file, colour spaces, use, hash), upload of a .cube with its
+// colour spaces and label, export for download, removal of one or all.
+
+import { Live, path } from '../../app/live.js';
+import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
+import { libraryExport, libraryImport } from '../../app/exports.js';
+import { shownName } from '../../app/labels.js';
+import { mountHdr } from './hdr.js';
+
+export const LIBRARIES = [
+  { id: 'conversion', title: 'Conversion', dim: 'DIM_LUT_CONV_LIBRARY' },
+  { id: 'correction', title: 'Correction', dim: 'DIM_LUT_CORR_LIBRARY' },
+  { id: 'crematte3d', title: 'Keyer (3D matte)', dim: 'DIM_LUT_KEYER_LIBRARY' },
+];
+
+const IMPORT = {
+  IN_TRANSITION: ['Importing the LUT…', 'info'],
+  FINISH: ['LUT imported.', 'ok'],
+  ERROR_NO_SLOT_AVAILABLE: ['Import failed: the library is full.', 'error'],
+  ERROR_NO_FILE: ['Import failed: the device finds no file at that path.', 'error'],
+  ERROR_SIZE_MAX: ['Import failed: the file is too big.', 'error'],
+  ERROR_NO_FREE_SPACE: ['Import failed: not enough free space on the device.', 'error'],
+  ERROR_INCORRECT_FORMAT: ['Import failed: this is not a LUT format the device reads.', 'error'],
+  ERROR_CORRUPTED_FILE: ['Import failed: the LUT file is damaged.', 'error'],
+};
+const EXPORT = {
+  IN_TRANSITION: ['Exporting the LUT…', 'info'],
+  FINISH: ['LUT exported.', 'ok'],
+  ERROR_NO_FILE: ['Export failed: that slot holds no LUT.', 'error'],
+  ERROR_INVALID_PATH: ['Export failed: the destination folder does not exist.', 'error'],
+  ERROR_NO_FREE_SPACE: ['Export failed: not enough free space on the device.', 'error'],
+  ERROR_COPY: ['Export failed: the file could not be written.', 'error'],
+};
+const said = (table, s) => table[s] || [String(s), 'info'];
+
+const size = (b) => (b >= 1024 ? `${Math.round(b / 1024)} KiB` : `${b || 0} B`);
+
+// An empty text when File may be sent to a library with these limits.
+export function checkLut(file, types, maxFileSize) {
+  const ext = (file.name.split('.').pop() || '').toUpperCase();
+  if (types.length && !types.includes(ext)) return `"${file.name}" is not a LUT file the device takes (${types.join(', ')}).`;
+  if (maxFileSize && file.size > maxFileSize) return `"${file.name}" is too big: ${file.size} bytes, the device takes ${maxFileSize} at most.`;
+  return '';
+}
+
+export async function mountLuts(root, device) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const state = { lib: LIBRARIES[0].id };
+  const v = (p) => live.value(p);
+  const L = (rest) => path(`lutLibraries/${state.lib}/${rest}`);
+
+  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
+  const tabs = h('div', { class: 'op-row op-tabs' });
+  const body = h('div', { class: 'op-column' });
+  const download = h('div', { class: 'op-row' });
+  clear(root).append(h('div', { class: 'op-page op-column' }, tabs, status, download, body));
+
+  const items = () => labels(schema, LIBRARIES.find((l) => l.id === state.lib).dim);
+  const spaceLeaves = () => leavesUnder(schema, L(`$bank/@items/${items()[0]}/status/@props`))
+    .map((l) => l.name).filter((n) => /ColorSpace|HdrType|NitLevel|colorSpace/.test(n));
+
+  const TABS = [...LIBRARIES, { id: 'hdr', title: 'HDR' }];
+  let hdr = null;
+  const isHdr = () => state.lib === 'hdr';
+
+  function drawTabs() {
+    clear(tabs).append(...TABS.map((l) => h('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
+      onclick: () => { state.lib = l.id; clear(download); drawTabs(); attempt(status, loadAll); } }, l.title)));
+  }
+
+  function draw() {
+    release(body);
+    const spaces = spaceLeaves();
+    const item = (n, rest) => L(`$bank/@items/${n}/${rest}`);
+    const valid = items().filter((n) => v(item(n, 'status/@props/isValid')));
+    const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
+    const rows = valid.map((n) => {
+      const st = (k) => v(item(n, 'status/@props/' + k));
+      return h('tr', { dataset: { slot: n } }, h('td', {}, n),
+        h('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), h('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
+        h('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), h('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
+        h('td', {}, st('isUsed') ? 'in use' : ''), h('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
+        h('td', {}, size(st('fileSize'))),
+        h('td', {}, h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(n) }, 'Export'),
+          h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(n) }, 'Remove')));
+    });
+    const cmd = (k) => L('import/cmd/@props/' + k);
+    const types = v(L('import/status/@props/fileTypeValidity')) || [];
+    const max = v(L('import/status/@props/maxFileSize'));
+    const file = h('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
+    const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
+    body.append(
+      h('div', { class: 'op-panel' }, h('div', { class: 'op-row' }, h('h3', {}, `${LIBRARIES.find((l) => l.id === state.lib).title} library`),
+        h('span', { class: 'op-muted' }, `${valid.length} of ${items().length} slots used`),
+        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: removeAll }, 'Remove all')),
+      h('div', { class: 'op-scroll' }, valid.length ? h('table', { class: 'op-table op-lut-table' },
+        h('thead', {}, h('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))
+        : h('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
+          'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).'))),
+      h('div', { class: 'op-panel' }, h('h3', {}, 'Add a LUT'),
+        h('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
+        h('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
+        h('div', { class: 'op-row' }, file, h('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
+          onclick: () => file.files[0] ? upload(file.files[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload'))));
+  }
+
+  async function upload(file, types, max) {
+    await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
+  }
+
+  async function exportLut(n) {
+    await attempt(status, () => libraryExport(live, device, { base: L('export'), stateLeaf: 'state', slot: n, say: (r) => said(EXPORT, r), status, download, dataset: { slot: n } }));
+  }
+
+  async function remove(n) {
+    if (!window.confirm(`Remove LUT ${n}?`)) return;
+    await attempt(status, async () => { await live.set(L(`$bank/@items/${n}/control/@props/xDelete`), true); message(status, `LUT ${n} removed.`, 'ok'); });
+  }
+
+  async function removeAll() {
+    if (!window.confirm('Remove every LUT of this library?')) return;
+    await attempt(status, async () => { await live.set(L('$bank/control/@props/xDelete'), true); message(status, 'Every LUT removed.', 'ok'); });
+  }
+
+  async function loadAll() {
+    if (isHdr()) {
+      hdr = mountHdr(body, { live, schema, status });
+      await hdr.load();
+      return;
+    }
+    hdr = null;
+    await live.loadAll([L('$bank'), L('import'), L('export')]);
+    draw();
+  }
+
+  const later = redrawer();
+  live.watch(path('lutLibraries'), (p) => { if (!isHdr() && p.startsWith(L('$bank'))) later(draw); });
+  const hdrChange = (p) => { if (hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(hdr.drawSources); };
+  for (const root of ['$input', '$output', '$still']) live.watch(path(root), hdrChange);
+  live.watch(path('hdrInfoFrame'), () => { if (hdr) later(hdr.drawLibrary); });
+  live.listen([path('lutLibraries'), path('hdrInfoFrame'), path('$input'), path('$output'), path('$still')], () => attempt(status, loadAll));
+  drawTabs();
+  await attempt(status, loadAll);
+  return {
+    live,
+    async show(rest) {
+      const lib = TABS.find((l) => l.id === rest.split('/')[0]);
+      if (lib && lib.id !== state.lib) { state.lib = lib.id; drawTabs(); await attempt(status, loadAll); }
+    },
+  };
+}

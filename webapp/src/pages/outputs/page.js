@@ -1,0 +1,8 @@
+// Outputs page: formats, custom formats and the output and screen pre-configuration.
+import { operatorPage } from '../../app/define.js';
+
+export default operatorPage('Outputs', 50, async (container, ctx) => {
+  const { mountOutputs } = await import('./outputs.js');
+  const view = await mountOutputs(container, ctx.device);
+  return { show: (rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
+});

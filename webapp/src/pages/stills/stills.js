@@ -1,0 +1,246 @@
+// Stills: the still library as a grid of thumbnails with upload (the
+// device's limits checked first), export for download and removal, and the
+// 48 still slots.
+
+import { Live, path } from '../../app/live.js';
+import { h, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, release, format, shown } from '../../app/forms.js';
+import { inputName, shownName } from '../../app/labels.js';
+import { stillImportMessage, stillExportMessage } from '../../app/messages.js';
+import { libraryExport, libraryImport } from '../../app/exports.js';
+
+const THUMBNAILS = 'dist/storage/tmp_ram/StillLibraryThumbnails/';
+const SNAPSHOTS = 'dist/storage/tmp_ram/Snapshots/Inputs/';
+
+// The page's own check of a file against the device's published limits;
+// an empty text when the file may be sent.
+export function checkStill(file, limits, size) {
+  const ext = (file.name.split('.').pop() || '').toUpperCase();
+  if (!(limits.types || []).includes(ext)) return `"${file.name}" is not a picture the device takes (${(limits.types || []).join(', ')}).`;
+  if (limits.maxFileSize && file.size > limits.maxFileSize) return `"${file.name}" is too big: ${file.size} bytes, the device takes ${limits.maxFileSize} at most.`;
+  if (size) {
+    if (limits.maxWidth && size.width > limits.maxWidth) return `The picture is too wide: ${size.width} pixels, ${limits.maxWidth} at most.`;
+    if (limits.maxHeight && size.height > limits.maxHeight) return `The picture is too tall: ${size.height} pixels, ${limits.maxHeight} at most.`;
+    if (limits.maxTotalPixel && size.width * size.height > limits.maxTotalPixel) return `The picture has too many pixels: ${size.width * size.height}, ${limits.maxTotalPixel} at most.`;
+  }
+  return '';
+}
+
+async function pictureSize(file) {
+  try {
+    const bitmap = await createImageBitmap(file);
+    const size = { width: bitmap.width, height: bitmap.height };
+    bitmap.close();
+    return size;
+  } catch (e) {
+    return null; // the device decides (TIFF is not read by every browser)
+  }
+}
+
+export async function mountStills(root, device) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const library = labels(schema, 'DIM_STILL_LIBRARY');
+  const slots = labels(schema, 'DIM_STILL');
+  const state = { slot: slots[0], snapInput: null };
+  const v = (p) => live.value(p);
+  const t = (p) => shown(schema, p, v(p));
+  const inputText = (i) => inputName(i.replace('IN_', ''), v(path(`$input/@items/${i}/control/@props/label`)));
+  const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
+  const imp = (n) => path('$still/library/import/status/@props/' + n);
+
+  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
+  const drop = h('div', { class: 'op-drop', dataset: { role: 'drop' } });
+  const grid = h('div', { class: 'op-thumbs' });
+  const slotPanel = h('div', { class: 'op-panel' });
+  const download = h('div', { class: 'op-row' });
+  const streams = h('div', { class: 'op-panel' });
+  const inputs = labels(schema, 'DIM_INPUT');
+  state.snapInput = inputs[0];
+  clear(root).append(h('div', { class: 'op-page op-stills op-column' }, drop, status, download,
+    h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, h('div', { class: 'op-row' }, h('h3', {}, 'Still library'),
+      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel), streams));
+
+  function limits() {
+    return { types: v(imp('fileTypeValidity')) || [], maxFileSize: v(imp('maxFileSize')), maxWidth: v(imp('maxWidth')),
+      maxHeight: v(imp('maxHeight')), maxTotalPixel: v(imp('maxTotalPixel')) };
+  }
+
+  function drawDrop() {
+    const input = h('input', { type: 'file', accept: (limits().types || []).map((t) => '.' + t.toLowerCase()).join(','), dataset: { role: 'file' },
+      onchange: () => { if (input.files[0]) upload(input.files[0]); } });
+    const l = limits();
+    clear(drop).append(h('label', {}, h('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
+      h('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
+      h('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
+  }
+  drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('op-over'); });
+  drop.addEventListener('dragleave', () => drop.classList.remove('op-over'));
+  drop.addEventListener('drop', (e) => {
+    e.preventDefault();
+    drop.classList.remove('op-over');
+    const file = e.dataTransfer.files[0];
+    if (file) upload(file);
+  });
+
+  async function upload(file) {
+    const refused = checkStill(file, limits(), await pictureSize(file));
+    await attempt(status, () => libraryImport(live, device, { kind: 'still', file, refused, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status }));
+  }
+
+  function drawGrid() {
+    const cards = library.filter((n) => v(lib(n, 'status/@props/isValid'))).map((n) => {
+      const st = (k) => v(lib(n, 'status/@props/' + k));
+      const img = h('img', { src: device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
+      return h('div', { class: 'op-thumb', dataset: { still: n } }, img,
+        h('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
+        h('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
+        h('div', { class: 'op-row' },
+          h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(n, state.slot) }, `Show in slot ${state.slot}`),
+          h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(n) }, 'Export'),
+          h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(n) }, 'Erase')));
+    });
+    clear(grid).append(...(cards.length ? cards : [h('p', { class: 'op-empty' }, 'The library holds no still.')]));
+    // A download offered for a still since erased goes away with it.
+    const link = download.querySelector('a');
+    if (link && !v(lib(link.dataset.still, 'status/@props/isValid'))) clear(download);
+  }
+
+  // Library still N shown by still slot Slot (a picture slot): what a layer
+  // takes as its source.
+  async function showInSlot(n, slot) {
+    await attempt(status, async () => {
+      const s = (rest) => path(`$still/@items/${slot}/control/@props/${rest}`);
+      await live.set(s('source'), Number(n));
+      if (v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
+      message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
+    });
+  }
+
+  async function exportStill(n) {
+    await attempt(status, () => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), say: stillExportMessage, status, download, dataset: { still: n } }));
+  }
+
+  async function erase(n) {
+    if (!window.confirm(`Erase still ${n} (${v(lib(n, 'status/@props/fileName'))})?`)) return;
+    await attempt(status, async () => { await live.set(lib(n, 'control/@props/xDelete'), true); message(status, `Still ${n} erased.`, 'ok'); });
+  }
+
+  async function eraseAll() {
+    if (!window.confirm('Erase every still of the library?')) return;
+    await attempt(status, async () => { await live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
+  }
+
+  function drawSlots() {
+    release(slotPanel);
+    const s = (n, rest) => path(`$still/@items/${n}/${rest}`);
+    const rows = slots.map((n) => {
+      const st = (k) => v(s(n, 'status/@props/' + k));
+      return h('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); drawGrid(); } },
+        h('td', {}, n), h('td', {}, v(s(n, 'control/@props/label')) || ''), h('td', {}, t(s(n, 'control/@props/mode'))),
+        h('td', {}, slotContent(n)),
+        h('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
+        h('td', {}, [st('isOnProgram') ? 'PGM' : '', st('isOnPreview') ? 'PVW' : ''].filter(Boolean).join(' ')));
+    });
+    const n = state.slot;
+    slotPanel.append(h('h3', {}, 'Still slots'),
+      h('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
+        h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))),
+      h('h3', {}, `Slot ${n}`),
+      ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
+      h('div', { class: 'op-row' },
+        h('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
+          inputs.map((i) => h('option', { value: i, selected: i === state.snapInput }, inputText(i)))),
+        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(state.snapInput, n) },
+          'Snapshot into this slot')),
+      h('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
+        `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
+  }
+
+  function slotContent(n) {
+    const s = (rest) => v(path(`$still/@items/${n}/control/@props/${rest}`));
+    if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
+    if (s('mode') === 'TIMER') return t(path(`$still/@items/${n}/control/@props/timer`));
+    return '';
+  }
+
+  // The input's stream snapshot imported into a free library number through
+  // the device's still import, then shown by the still slot.
+  async function snapshotIntoSlot(i, n) {
+    await attempt(status, async () => {
+      const free = library.find((k) => !v(lib(k, 'status/@props/isValid')));
+      if (!free) throw new Error('The still library is full (200 stills): erase one first.');
+      const res = await fetch(device.fileUrl(`${SNAPSHOTS}${i}.png`), { cache: 'no-store' });
+      if (!res.ok) throw new Error(`${inputText(i)} has no snapshot picture: turn its snapshot on first.`);
+      const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
+      const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
+      if (result !== 'FINISH') return;
+      const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
+      await live.set(s('source'), Number(free));
+      await live.set(s('mode'), 'IMAGE');
+      message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
+    });
+  }
+
+  // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
+  const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
+  const noSnapshot = new Set();
+  // One picture element per input, kept across redraws (a redraw asks for nothing).
+  const snapshotImages = new Map();
+  function snapshotImage(i) {
+    if (!snapshotImages.has(i)) {
+      snapshotImages.set(i, h('img', {
+        src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: `Snapshot of ${inputText(i)}`,
+        onerror: () => { noSnapshot.add(i); snapshotImages.delete(i); later(drawStreams); },
+        onload: (e) => { e.target.dataset.loaded = String(Number(e.target.dataset.loaded || 0) + 1); },
+      }));
+    }
+    return snapshotImages.get(i);
+  }
+  function drawStreams() {
+    release(streams);
+    streams.append(h('h3', {}, 'Stream snapshots'), h('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
+      const on = v(snapshot(i, 'enable'));
+      // A picture the device has not made is asked for once, not again
+      // until its snapshot is switched on anew.
+      let img;
+      if (!on) img = h('div', { class: 'op-empty op-snapshot-off' }, 'off');
+      // An input the device does not have makes no picture: none is asked for.
+      else if (v(path(`$input/@items/${i}/status/@props/isAvailable`)) === false) img = h('div', { class: 'op-empty op-snapshot-off' }, 'no input');
+      else if (noSnapshot.has(i)) img = h('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
+      else img = snapshotImage(i);
+      return h('div', { class: 'op-thumb', dataset: { input: i } }, img,
+        h('div', { class: 'op-row' }, h('b', {}, `Input ${i.replace('IN_', '')}`), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
+    })));
+  }
+  const snapshotTimer = setInterval(() => {
+    if (!root.isConnected) { clearInterval(snapshotTimer); return; }
+    if (root.offsetParent === null) return; // the page is hidden
+    // Only pictures that came are asked for anew: a first request still on
+    // its way, or answered that there is none, is not repeated.
+    streams.querySelectorAll('.op-thumb[data-input] img[data-loaded]').forEach((img) => { img.src = device.fileUrl(`${SNAPSHOTS}${img.closest('[data-input]').dataset.input}.png`) + '?t=' + Date.now(); });
+  }, 2000);
+
+  async function loadAll() {
+    await live.loadAll([path('$still/library'), path('$still/@items'),
+      ...inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])]);
+    drawDrop();
+    drawGrid();
+    drawSlots();
+    drawStreams();
+  }
+
+  const later = redrawer();
+  live.watch(path('$still/library/$bank'), () => later(drawGrid));
+  live.watch(path('$still/library/import/status'), () => later(drawDrop));
+  live.watch(path('$still/@items'), () => later(drawSlots));
+  live.watch(path('$input'), (p) => {
+    if (!p.includes('/snapshot/')) return;
+    const m = /\$input\/@items\/([^/]+)\/snapshot\/@props\/enable$/.exec(p);
+    if (m) { noSnapshot.delete(m[1]); snapshotImages.delete(m[1]); }
+    later(drawStreams);
+  });
+  live.listen([path('$still'), path('$input')], () => attempt(status, loadAll));
+  await attempt(status, loadAll);
+  return { live };
+}

@@ -1,0 +1,239 @@
+// Timers: the device's four timers, each with the time it shows (the
+// remaining time of a countdown, the elapsed time of a stopwatch, the time
+// of day of a clock), the picture the device paints of it, its kind, label,
+// colours, countdown duration and the start, pause and stop requests.
+//
+// The device publishes a timer's state, not its running value: the page
+// counts from the state changes it sees, with its own clock.
+
+import { Live, path } from '../../app/live.js';
+import { h, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, release, shown } from '../../app/forms.js';
+import { clockText } from '../../app/labels.js';
+import { TIMER_PICTURES, allowTimerPictures, loadPicture } from '../../app/pictures.js';
+
+const TICK_MS = 250;
+// Tries of a picture the device may not have painted yet, a second apart.
+const PICTURE_TRIES = 3;
+
+// The page's clocks: monotonic milliseconds and the time of day; tests
+// replace them.
+export const clock = { now: () => performance.now(), wall: () => new Date() };
+
+export function hexColor(r, g, b) {
+  return '#' + [r, g, b].map((c) => Math.max(0, Math.min(255, Number(c) || 0)).toString(16).padStart(2, '0')).join('');
+}
+
+export function rgbOf(hex) {
+  const m = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(hex || '');
+  return m ? m.slice(1).map((x) => parseInt(x, 16)) : [0, 0, 0];
+}
+
+// A timer's count as the page follows it: Value seconds (left for a
+// countdown, gone for a stopwatch) at clock time At, running or not; Known
+// false when it ran before the page saw it start.
+export class TimerCount {
+  constructor(type, state, duration) {
+    this.type = type;
+    this.duration = duration || 0;
+    this.running = false;
+    this.at = clock.now();
+    this.known = state === 'IDLE' || state === 'ELAPSED';
+    this.value = state === 'ELAPSED' ? 0 : this.rest();
+  }
+
+  rest() { return this.type === 'COUNTDOWN' ? this.duration : 0; }
+
+  current() {
+    if (!this.running) return this.value;
+    const gone = (clock.now() - this.at) / 1000;
+    return this.type === 'COUNTDOWN' ? Math.max(0, this.value - gone) : this.value + gone;
+  }
+
+  // The device's new state, from Old.
+  state(next, old) {
+    const now = clock.now();
+    if (next === 'RUNNING') {
+      if (old !== 'PAUSED' && old !== 'RUNNING') { this.value = this.rest(); this.known = true; }
+      else this.value = this.current();
+      this.running = true;
+    } else if (next === 'PAUSED') {
+      this.value = this.current();
+      this.running = false;
+    } else {
+      this.value = next === 'ELAPSED' ? 0 : this.rest();
+      this.running = false;
+      this.known = true;
+    }
+    this.at = now;
+  }
+
+  // A new countdown duration restarts a running countdown from it.
+  setDuration(seconds) {
+    this.duration = seconds || 0;
+    if (this.type !== 'COUNTDOWN') return;
+    this.value = this.duration;
+    this.at = clock.now();
+  }
+
+  text() {
+    if (!this.known) return 'started before this page opened';
+    const v = this.current();
+    return this.type === 'COUNTDOWN' ? `${clockText(Math.ceil(v - 1e-6))} left` : `${clockText(Math.floor(v))} elapsed`;
+  }
+}
+
+// The time of day a clock timer shows: the page's time plus the offset.
+export function clockTimeText(offsetSeconds, mode) {
+  const t = new Date(clock.wall().getTime() + (offsetSeconds || 0) * 1000);
+  const two = (x) => String(x).padStart(2, '0');
+  const hh = t.getHours();
+  if (mode === '12H_AM_PM') return `${(hh % 12) || 12}:${two(t.getMinutes())}:${two(t.getSeconds())} ${hh < 12 ? 'am' : 'pm'}`;
+  return `${two(hh)}:${two(t.getMinutes())}:${two(t.getSeconds())}`;
+}
+
+export async function mountTimers(root, device) {
+  const live = new Live(device);
+  const schema = await device.schema();
+  const timers = labels(schema, 'DIM_TIMER');
+  const v = (p) => live.value(p);
+  const t = (n, rest) => path(`$timer/@items/${n}/${rest}`);
+  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
+  const grid = h('div', { class: 'op-timers' });
+  clear(root).append(h('div', { class: 'op-page op-column' }, status, grid));
+
+  const counts = new Map();
+  const pictures = new Map();
+  const tries = new Map();
+  const shownPictures = new Map();
+
+  function countOf(n) {
+    if (!counts.has(n)) counts.set(n, new TimerCount(v(t(n, 'control/@props/type')), v(t(n, 'status/@props/state')), v(t(n, 'control/@props/countdownDuration'))));
+    return counts.get(n);
+  }
+
+  // Shows the device's current picture of timer N once it has one; a
+  // missing one is asked for again a few times only.
+  function refresh(n) {
+    const img = pictures.get(n);
+    if (!img) return;
+    loadPicture(device.fileUrl(TIMER_PICTURES + n + '.png') + '?t=' + Date.now(), (ok, next) => {
+      if (ok) {
+        img.src = next.src;
+        shownPictures.set(n, next.src);
+        delete img.dataset.missing;
+        img.dataset.loaded = String(Number(img.dataset.loaded || 0) + 1);
+        tries.delete(n);
+      } else {
+        img.dataset.missing = 'true';
+        tries.set(n, (tries.get(n) || 0) + 1);
+      }
+    });
+  }
+  const wantsPicture = (n) => (tries.get(n) || 0) < PICTURE_TRIES;
+
+  function colour(n, part, title) {
+    const base = (k) => t(n, `control/${part}/color/@props/${k}`);
+    const input = h('input', { type: 'color', dataset: { role: part + 'Color' }, value: hexColor(v(base('red')), v(base('green')), v(base('blue'))) });
+    input.addEventListener('change', () => attempt(status, async () => {
+      const [r, g, b] = rgbOf(input.value);
+      for (const [k, x] of [['red', r], ['green', g], ['blue', b]]) if (v(base(k)) !== x) await live.set(base(k), x);
+    }));
+    return h('div', {}, h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, title), input),
+      field(live, schema, base('alpha'), { label: `${title}: opacity` }));
+  }
+
+  function timeText(n) {
+    const c = (k) => v(t(n, 'control/@props/' + k));
+    if (c('type') === 'CURRENTTIME') return clockTimeText(c('timeOffset'), c('currentTimeMode'));
+    return countOf(n).text();
+  }
+
+  function card(n) {
+    const c = (k) => t(n, 'control/@props/' + k);
+    const state = v(t(n, 'status/@props/state'));
+    const type = v(c('type'));
+    const img = h('img', { class: 'op-timer-picture', alt: `The device's picture of timer ${n.replace('TIMER_', '')}`, dataset: { timer: n, missing: 'true' } });
+    pictures.set(n, img);
+    const act = (k, text, cls = '') => h('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
+      onclick: () => attempt(status, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
+    const box = h('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },
+      h('div', { class: 'op-row' }, h('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
+        h('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, shown(schema, t(n, 'status/@props/state'), state))),
+      h('div', { class: 'op-timer-time', dataset: { role: 'time' } }, timeText(n)),
+      img,
+      h('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
+      field(live, schema, c('type'), { label: 'Kind' }),
+      field(live, schema, c('label')),
+      type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', unit: ['s', 1] }) : null,
+      type === 'CURRENTTIME' ? field(live, schema, c('currentTimeMode'), { label: 'Clock' }) : field(live, schema, c('unitMode'), { label: 'Shown as' }),
+      type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'Offset', unit: ['s', 1] }) : null,
+      colour(n, 'text', 'Text colour'),
+      colour(n, 'background', 'Background'));
+    // A redrawn card keeps the picture already shown.
+    const shownBefore = shownPictures.get(n);
+    if (shownBefore) { img.src = shownBefore; delete img.dataset.missing; }
+    return box;
+  }
+
+  function draw() {
+    release(grid);
+    pictures.clear();
+    grid.append(...timers.map(card));
+  }
+
+  function tick() {
+    if (root.offsetParent === null) return; // the page is hidden
+    for (const n of timers) {
+      const el = grid.querySelector(`.op-timer[data-timer='${n}'] [data-role='time']`);
+      if (el) el.textContent = timeText(n);
+    }
+  }
+
+  // The device's changes of timer N: its count follows them.
+  function follow(n, p, value) {
+    const count = countOf(n);
+    if (p.endsWith('/status/@props/state')) count.state(value, count.lastState);
+    else if (p.endsWith('/control/@props/countdownDuration')) count.setDuration(value);
+    else if (p.endsWith('/control/@props/type')) counts.delete(n);
+    countOf(n).lastState = v(t(n, 'status/@props/state'));
+    tries.delete(n);
+  }
+
+  async function loadAll() {
+    await live.loadAll([path('$timer')]);
+    counts.clear();
+    for (const n of timers) countOf(n).lastState = v(t(n, 'status/@props/state'));
+    draw();
+    for (const n of timers) refresh(n);
+  }
+
+  const later = redrawer();
+  let following = false;
+  live.watch(path('$timer'), (p, value) => {
+    const n = timers.find((x) => p.includes(`/@items/${x}/`));
+    if (following && n) follow(n, p, value);
+    later(draw);
+    // The device paints at its next tick after the change.
+    if (following && n) setTimeout(() => refresh(n), 400);
+  });
+  live.listen([path('$timer')], () => attempt(status, async () => { await allowTimerPictures(device); await loadAll(); }));
+  const ticker = setInterval(() => {
+    if (!root.isConnected) { clearInterval(ticker); return; }
+    tick();
+  }, TICK_MS);
+  // A running timer's picture changes every second.
+  const pictureTicker = setInterval(() => {
+    if (!root.isConnected) { clearInterval(pictureTicker); return; }
+    if (root.offsetParent === null) return;
+    for (const n of timers) {
+      const running = v(t(n, 'status/@props/state')) === 'RUNNING' || v(t(n, 'control/@props/type')) === 'CURRENTTIME';
+      if (running && wantsPicture(n)) refresh(n);
+    }
+  }, 1000);
+  await attempt(status, () => allowTimerPictures(device));
+  await attempt(status, loadAll);
+  following = true;
+  message(status, '', 'info');
+  return { live, counts };
+}
