@@ -11,7 +11,7 @@ const SOURCE = {
   complexity: ['error', 15],
   'max-depth': ['error', 5],
   // A parameter named _x is unused on purpose (a method a subclass defines).
-  'no-unused-vars': ['error', { args: 'after-used', argsIgnorePattern: '^_', caughtErrors: 'all' }],
+  'no-unused-vars': ['error', { args: 'after-used', argsIgnorePattern: '^_', caughtErrors: 'all', ignoreRestSiblings: true }],
   eqeqeq: ['error', 'always'],
   'no-implicit-globals': 'error',
   'no-var': 'error',
@@ -33,13 +33,20 @@ const SOURCE = {
   radix: 'error',
 };
 
-// The pages and their shared modules come under the lint as they are brought
-// to the rules (they were not checked before they moved to src/).
-const NOT_YET_CHECKED = ['webapp/src/pages/', ...['canvas', 'define', 'dom', 'exports', 'forms', 'frame', 'labels',
-  'live', 'messages', 'pictures', 'show', 'style'].map((name) => `webapp/src/app/${name}.js`)];
+// Files whose long functions are not split yet: each keeps a limit above
+// its longest function's length until it is.
+const OPERATOR_PAGES = ['device', 'edids', 'inputs', 'luts', 'multiviewer', 'outputs', 'presets', 'screens', 'stills',
+  'timers'].map((id) => `webapp/src/pages/${id}/*.js`);
+const NOT_SPLIT_YET = ['webapp/src/app/forms.js', 'webapp/src/app/labels.js', 'webapp/src/pages/config/page.js',
+  'webapp/src/pages/logs/page.js'];
+/** @param {number} max @param {number} most */
+const longer = (max, most) => ({
+  'max-lines-per-function': ['error', { max, skipBlankLines: false, skipComments: false, IIFEs: true }],
+  complexity: ['error', most],
+});
 
 export default [
-  { ignores: ['webapp/node_modules/', ...NOT_YET_CHECKED] },
+  { ignores: ['webapp/node_modules/'] },
   js.configs.recommended,
   {
     files: ['**/*.js'],
@@ -62,6 +69,8 @@ export default [
     files: ['webapp/src/app/events-worker.js'],
     languageOptions: { globals: { ...globals.worker, onconnect: 'writable' } },
   },
+  { files: OPERATOR_PAGES, rules: longer(450, 16) },
+  { files: NOT_SPLIT_YET, rules: longer(380, 33) },
   // A test is one function of many cases and steps: longer, not deeper.
   {
     files: ['tests/webapp/**/*.js'],

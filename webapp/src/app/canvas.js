@@ -2,7 +2,7 @@
 // with borders (outputs, slices) on top. Editable rectangles are dragged and
 // resized with the pointer; the change is reported once, on release.
 
-import { s, clear } from './dom.js';
+import { svgElement, clear } from './dom.js';
 import { drawPicture, croppedBox } from './show.js';
 
 const clamp = (x, lo, hi) => Math.max(lo, Math.min(hi, x));
@@ -47,7 +47,7 @@ export class CanvasView {
     this.borders = [];
     this.selected = null;
     this.drag = null;
-    this.svg = s('svg', { class: 'op-canvas', preserveAspectRatio: 'xMidYMid meet' });
+    this.svg = svgElement('svg', { class: 'op-canvas', preserveAspectRatio: 'xMidYMid meet' });
     this.svg.addEventListener('pointermove', (e) => this.move(e));
     this.svg.addEventListener('pointerup', (e) => this.release(e));
     this.svg.addEventListener('pointercancel', () => this.cancel());
@@ -82,9 +82,9 @@ export class CanvasView {
     const pad = Math.max(W, H) * 0.02;
     svg.setAttribute('viewBox', `${-pad} ${-pad} ${W + 2 * pad} ${H + 2 * pad}`);
     this.unit = Math.max(W, H) / 400; // one screen pixel at about 400 px of drawing
-    svg.append(s('rect', { class: 'op-canvas-frame', x: 0, y: 0, width: W, height: H }));
+    svg.append(svgElement('rect', { class: 'op-canvas-frame', x: 0, y: 0, width: W, height: H }));
     // What the screen shows, cut at its edges.
-    const show = s('svg', { x: 0, y: 0, width: W, height: H, viewBox: `0 0 ${W} ${H}`, class: 'op-canvas-show' });
+    const show = svgElement('svg', { x: 0, y: 0, width: W, height: H, viewBox: `0 0 ${W} ${H}`, class: 'op-canvas-show' });
     for (const r of this.rects) show.append(this.drawContent(r));
     svg.append(show);
     for (const b of this.borders) this.drawBorder(b);
@@ -93,12 +93,12 @@ export class CanvasView {
   }
 
   drawBorder(b) {
-    this.svg.append(s('rect', {
+    this.svg.append(svgElement('rect', {
       class: 'op-border op-border-' + (b.kind || 'output'),
       x: b.x, y: b.y, width: b.w, height: b.h, 'stroke-width': this.unit * (b.kind === 'slice' ? 1 : 1.5),
     }));
     if (b.label) {
-      this.svg.append(s('text', {
+      this.svg.append(svgElement('text', {
         class: 'op-border-label', x: b.x + this.unit * 3, y: b.y + b.h - this.unit * 3, 'font-size': this.unit * 8,
       }, b.label));
     }
@@ -108,22 +108,22 @@ export class CanvasView {
   // and shadow; a plain box otherwise.
   drawContent(r) {
     const look = r.look || {};
-    const g = s('g', { class: 'op-content', opacity: look.opacity ?? 1, dataset: { id: String(r.id) } });
+    const g = svgElement('g', { class: 'op-content', opacity: look.opacity ?? 1, dataset: { id: String(r.id) } });
     const box = { x: r.x, y: r.y, w: Math.max(r.w, 0), h: Math.max(r.h, 0) };
     const vis = croppedBox(box, look.crop);
     if (!r.picture) {
-      g.append(s('rect', { x: box.x, y: box.y, width: box.w, height: box.h, fill: r.color || '#3d5a80', 'fill-opacity': r.dim ? 0.15 : 0.55 }));
+      g.append(svgElement('rect', { x: box.x, y: box.y, width: box.w, height: box.h, fill: r.color || '#3d5a80', 'fill-opacity': r.dim ? 0.15 : 0.55 }));
     } else if (r.picture.kind !== 'none' && vis.w > 0 && vis.h > 0) {
       if (look.shadow) {
-        g.append(s('rect', { x: vis.x + look.shadow.w, y: vis.y + look.shadow.h, width: vis.w, height: vis.h, rx: look.shadow.rounded,
+        g.append(svgElement('rect', { x: vis.x + look.shadow.w, y: vis.y + look.shadow.h, width: vis.w, height: vis.h, rx: look.shadow.rounded,
           fill: look.shadow.color, 'fill-opacity': look.shadow.opacity }));
       }
-      const cut = s('svg', { x: vis.x, y: vis.y, width: vis.w, height: vis.h, viewBox: `${vis.x} ${vis.y} ${vis.w} ${vis.h}`, preserveAspectRatio: 'none' });
+      const cut = svgElement('svg', { x: vis.x, y: vis.y, width: vis.w, height: vis.h, viewBox: `${vis.x} ${vis.y} ${vis.w} ${vis.h}`, preserveAspectRatio: 'none' });
       cut.append(drawPicture(r.picture, box, this.unit, this.options.fileUrl || ((u) => u)));
       g.append(cut);
       if (look.border && (look.border.w || look.border.h)) {
         const bw = Math.max(look.border.w, look.border.h);
-        g.append(s('rect', { x: vis.x + bw / 2, y: vis.y + bw / 2, width: Math.max(0, vis.w - bw), height: Math.max(0, vis.h - bw),
+        g.append(svgElement('rect', { x: vis.x + bw / 2, y: vis.y + bw / 2, width: Math.max(0, vis.w - bw), height: Math.max(0, vis.h - bw),
           rx: look.border.rounded, fill: 'none', stroke: look.border.color, 'stroke-opacity': look.border.opacity, 'stroke-width': bw }));
       }
     }
@@ -133,7 +133,7 @@ export class CanvasView {
 
   // The rectangles' names, each inside the screen and none over another.
   drawLabels() {
-    const g = s('g', { class: 'op-labels' });
+    const g = svgElement('g', { class: 'op-labels' });
     const fs = this.unit * (this.options.labelSize || 8), lh = fs * 1.45, gap = this.unit;
     const placed = [];
     const hits = (b) => placed.some((p) => b.x < p.x + p.w && p.x < b.x + b.w && b.y < p.y + p.h && p.y < b.y + b.h);
@@ -148,9 +148,9 @@ export class CanvasView {
       const b = { x: clamp(vis.x + gap, 0, this.width - w), y: clamp(vis.y + gap, 0, this.height - lh), w, h: lh };
       for (let tries = 0; hits(b) && tries < 40; tries++) b.y = b.y + lh + gap > this.height - lh ? 0 : b.y + lh + gap;
       placed.push(b);
-      g.append(s('g', { class: 'op-label' + (r.id === this.selected ? ' op-selected' : ''), dataset: { id: String(r.id) } },
-        s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, rx: fs * 0.25 }),
-        s('text', { x: b.x + fs * 0.5, y: b.y + fs * 1.1, 'font-size': fs }, text)));
+      g.append(svgElement('g', { class: 'op-label' + (r.id === this.selected ? ' op-selected' : ''), dataset: { id: String(r.id) } },
+        svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, rx: fs * 0.25 }),
+        svgElement('text', { x: b.x + fs * 0.5, y: b.y + fs * 1.1, 'font-size': fs }, text)));
     }
     return g;
   }
@@ -158,21 +158,21 @@ export class CanvasView {
   // The rectangle's outline, where it is grabbed and selected.
   drawRect(r) {
     const u = this.unit;
-    const g = s('g', {
+    const g = svgElement('g', {
       class: 'op-rect' + (r.id === this.selected ? ' op-selected' : '') + (r.dim ? ' op-dim' : ''),
       dataset: { id: String(r.id) },
     });
-    const body = s('rect', {
+    const body = svgElement('rect', {
       x: r.x, y: r.y, width: Math.max(r.w, 0), height: Math.max(r.h, 0),
       class: 'op-rect-outline', 'stroke-width': u * (r.id === this.selected ? 2.5 : 1),
     });
     g.append(body);
     // The name is kept for a reader of the drawing (tests, screen readers).
-    g.append(s('text', { class: 'op-rect-label', x: r.x, y: r.y, 'font-size': u }, r.label || ''));
-    if (r.sub) g.append(s('text', { class: 'op-rect-sub', x: r.x, y: r.y, 'font-size': u }, r.sub));
+    g.append(svgElement('text', { class: 'op-rect-label', x: r.x, y: r.y, 'font-size': u }, r.label || ''));
+    if (r.sub) g.append(svgElement('text', { class: 'op-rect-sub', x: r.x, y: r.y, 'font-size': u }, r.sub));
     if (this.options.editable) {
       const hs = u * 10;
-      const handle = s('rect', {
+      const handle = svgElement('rect', {
         class: 'op-handle', x: r.x + r.w - hs, y: r.y + r.h - hs, width: hs, height: hs,
       });
       handle.addEventListener('pointerdown', (e) => this.grab(e, r, 'resize'));
@@ -200,7 +200,7 @@ export class CanvasView {
       this.selected = r.id;
       if (this.options.onSelect) this.options.onSelect(r.id);
     }
-    this.svg.setPointerCapture && this.svg.setPointerCapture(e.pointerId);
+    if (this.svg.setPointerCapture) this.svg.setPointerCapture(e.pointerId);
     // The owner's tag of what is drawn (a buffer) as it was when the drag began.
     this.drag = { r, mode, start: this.toCanvas(e), box: { x: r.x, y: r.y, w: r.w, h: r.h }, moved: false, tag: this.tag };
   }

@@ -1,10 +1,30 @@
-// Small DOM helpers shared by the operator's pages.
+// The pages' DOM builder: element() and svgElement() make an element with
+// its properties and children; and the small helpers every page uses.
 
-export function h(tag, attrs, ...children) {
+/**
+ * What element() and svgElement() take besides the tag: attributes by name
+ * (true: present; undefined, null, false: left out), `on<event>` listeners,
+ * `dataset`, and `value` and `checked` set as properties.
+ * @typedef {{ [name: string]: any }} Props
+ * @typedef {Node | string | number | boolean | null | undefined | Child[]} Child
+ * Children: nodes, or texts (numbers too); arrays flattened; null, undefined
+ * and false left out.
+ */
+
+/**
+ * An HTML element. A table row with an `onclick` is chosen from the keyboard
+ * too; an element of class `op-scroll` is focusable and named.
+ * @template {keyof HTMLElementTagNameMap} K
+ * @param {K} tag
+ * @param {Props | null} [props]
+ * @param {...Child} children
+ * @returns {HTMLElementTagNameMap[K]}
+ */
+export function element(tag, props, ...children) {
   const el = document.createElement(tag);
-  setAttrs(el, scrollable(attrs));
+  setProps(el, scrollable(props));
   append(el, children);
-  if (tag === 'tr' && attrs && typeof attrs.onclick === 'function') keyboardRow(el);
+  if (tag === 'tr' && props && typeof props.onclick === 'function') keyboardRow(el);
   return el;
 }
 
@@ -39,21 +59,29 @@ const SVG_NS = 'http://www.w3.org/2000/svg';
 
 // A scrolled box is reached with the keyboard too (it scrolls with the
 // arrows once focused) and named for a screen reader.
-function scrollable(attrs) {
-  if (!attrs || !/\bop-scroll\b/.test(attrs.class || '') || attrs.tabindex !== undefined) return attrs;
-  return { tabindex: 0, role: 'region', 'aria-label': 'Scrolled list', ...attrs };
+function scrollable(props) {
+  if (!props || !/\bop-scroll\b/.test(props.class || '') || props.tabindex !== undefined) return props;
+  return { tabindex: 0, role: 'region', 'aria-label': 'Scrolled list', ...props };
 }
 
-export function s(tag, attrs, ...children) {
+/**
+ * An SVG element, as element() makes an HTML one.
+ * @template {keyof SVGElementTagNameMap} K
+ * @param {K} tag
+ * @param {Props | null} [props]
+ * @param {...Child} children
+ * @returns {SVGElementTagNameMap[K]}
+ */
+export function svgElement(tag, props, ...children) {
   const el = document.createElementNS(SVG_NS, tag);
-  setAttrs(el, attrs);
+  setProps(el, props);
   append(el, children);
   return el;
 }
 
-function setAttrs(el, attrs) {
-  if (!attrs) return;
-  for (const [k, v] of Object.entries(attrs)) {
+function setProps(el, props) {
+  if (!props) return;
+  for (const [k, v] of Object.entries(props)) {
     if (v === undefined || v === null || v === false) continue;
     if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), v);
     else if (k === 'dataset') Object.assign(el.dataset, v);
@@ -77,10 +105,10 @@ export function clear(el) {
 
 // A select of Options (strings or [value, text]) with Value selected.
 export function select(options, value, onchange, attrs = {}) {
-  const el = h('select', { ...attrs, onchange: () => onchange(el.value) },
+  const el = element('select', { ...attrs, onchange: () => onchange(el.value) },
     options.map((o) => {
       const [v, t] = Array.isArray(o) ? o : [o, o];
-      return h('option', { value: v, selected: String(v) === String(value) }, t);
+      return element('option', { value: v, selected: String(v) === String(value) }, t);
     }));
   el.value = value;
   return el;

@@ -2,7 +2,7 @@
 // LUTs): slot and destination folder, the request, the device's status as a
 // message, then a download link to the exported file.
 
-import { h, clear, message } from './dom.js';
+import { element, clear, message } from './dom.js';
 import { settle } from './messages.js';
 
 // Exports are written into a folder of the bundle that every session has.
@@ -21,7 +21,7 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, say, 
   const name = live.value(`${base}/status/@props/fileName`);
   clear(download);
   if (result === 'FINISH' && name) {
-    download.append(h('a', { class: 'op-button', dataset: { role: 'download', ...dataset }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
+    download.append(element('a', { class: 'op-button', dataset: { role: 'download', ...dataset }, href: device.fileUrl(EXPORT_FOLDER + '/' + name), download: name }, `Download ${name}`));
   }
   return result;
 }

@@ -2,7 +2,7 @@
 // is written through the API, a refused value shows the device's answer and
 // the field returns to the device's value.
 
-import { h, clear } from './dom.js';
+import { element, clear } from './dom.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf } from './labels.js';
 
 // The schema key of a path: the dimension values after "@items" left out.
@@ -77,8 +77,8 @@ export async function request(live, p) {
 export function field(live, schema, p, options = {}) {
   const entry = entryOf(schema, p) || { type: 'STRING', writable: true };
   const name = options.label || humanName(p.split('/').pop());
-  const note = h('span', { class: 'op-field-note' });
-  const wrap = h('label', { class: 'op-field', dataset: { path: p } }, h('span', { class: 'op-field-name' }, name));
+  const note = element('span', { class: 'op-field-note' });
+  const wrap = element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, name));
   const writable = entry.writable !== false && !options.readOnly;
   let input;
   let render;
@@ -112,7 +112,7 @@ export function field(live, schema, p, options = {}) {
   const unit = options.unit || unitOf(p, entry);
   const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
   if (isRequest && writable) {
-    input = h('button', {
+    input = element('button', {
       type: 'button', class: 'op-button',
       onclick: () => {
         if (/\/xApply$/.test(p) && !(options.guard && options.guard())) live.set(p, false).then(() => write(true));
@@ -122,20 +122,20 @@ export function field(live, schema, p, options = {}) {
     wrap.replaceChildren(input, note);
     render = () => {};
   } else if (!writable) {
-    input = h('span', { class: 'op-field-value' });
+    input = element('span', { class: 'op-field-value' });
     render = (v) => { input.textContent = valueText(entry, v, unit); };
   } else if (type === 'BOOL') {
-    input = h('input', { type: 'checkbox', onchange: () => write(input.checked) });
+    input = element('input', { type: 'checkbox', onchange: () => write(input.checked) });
     render = (v) => { input.checked = v === true; };
   } else if (type === 'ENUM') {
-    input = h('select', { onchange: () => write(input.value) },
-      (entry.literals || []).map((l) => h('option', { value: l }, literalLabel(entry.enum, l))));
+    input = element('select', { onchange: () => write(input.value) },
+      (entry.literals || []).map((l) => element('option', { value: l }, literalLabel(entry.enum, l))));
     render = (v) => { if (v !== undefined) input.value = v; };
   } else if (type === 'MAP_ENUM' && entry.keys) {
-    input = h('span', { class: 'op-flags' });
+    input = element('span', { class: 'op-flags' });
     const boxes = entry.keys.map((k) => {
-      const b = h('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
-      input.append(h('label', { class: 'op-flag' }, b, literalLabel(entry.enum, k)));
+      const b = element('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
+      input.append(element('label', { class: 'op-flag' }, b, literalLabel(entry.enum, k)));
       return b;
     });
     render = (v) => {
@@ -144,14 +144,14 @@ export function field(live, schema, p, options = {}) {
       if (summary) summary.textContent = `${set.size} of ${boxes.length} selected`;
     };
     if (options.compact) {
-      summary = h('summary', {});
-      const all = h('button', { type: 'button', class: 'op-button', onclick: () => write(entry.keys.slice()) }, 'all');
-      const none = h('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
-      input = h('details', { class: 'op-flags-box' }, summary, h('div', { class: 'op-row' }, all, none), input);
+      summary = element('summary', {});
+      const all = element('button', { type: 'button', class: 'op-button', onclick: () => write(entry.keys.slice()) }, 'all');
+      const none = element('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
+      input = element('details', { class: 'op-flags-box' }, summary, element('div', { class: 'op-row' }, all, none), input);
     }
   } else if (entry.sizeFrom === 'DIM_IPV4_FIELD') {
     // An address as people write it, "192.168.2.140".
-    input = h('input', {
+    input = element('input', {
       type: 'text', inputmode: 'decimal', class: 'op-ip', size: 15,
       onchange: () => {
         const parts = input.value.trim().split('.');
@@ -165,30 +165,30 @@ export function field(live, schema, p, options = {}) {
     });
     render = (v) => { if (document.activeElement !== input) input.value = ipAddress(v); };
   } else if (type === 'STRING') {
-    input = h('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(input.value) });
+    input = element('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(input.value) });
     render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : v; };
   } else if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) {
     // Shown in the unit's scale (tenths of a second as seconds), written back in the device's.
     const scale = unit ? unit[1] : 1;
     const whole = type !== 'FLOAT' && scale === 1;
-    input = h('input', {
+    input = element('input', {
       type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any',
       onchange: () => {
-        const shown = parseFloat(input.value);
-        if (!Number.isFinite(shown)) { render(live.value(p)); return; }
-        const raw = shown / scale;
+        const typed = parseFloat(input.value);
+        if (!Number.isFinite(typed)) { render(live.value(p)); return; }
+        const raw = typed / scale;
         write(type === 'FLOAT' ? raw : Math.round(raw));
       },
     });
     render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = scaled(v, scale); };
   } else {
-    input = h('input', {
+    input = element('input', {
       type: 'text', class: 'op-json',
       onchange: () => { try { write(JSON.parse(input.value)); } catch (e) { note.textContent = 'not JSON: ' + e.message; } },
     });
     render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : JSON.stringify(v); };
   }
-  if (!isRequest || !writable) wrap.append(input, unit && writable ? h('span', { class: 'op-unit' }, unit[0]) : '', note);
+  if (!isRequest || !writable) wrap.append(input, unit && writable ? element('span', { class: 'op-unit' }, unit[0]) : '', note);
   input.dataset.path = p;
   // Named for a screen reader also where the name is not shown (table cells).
   if (name.trim() && !isRequest && input.tagName !== 'DETAILS') input.setAttribute('aria-label', unit ? `${name} (${unit[0]})` : name);
@@ -237,7 +237,7 @@ export function flash(el) {
 // Fields for every leaf below NodePath, grouped under a heading.
 export function group(live, schema, title, nodePath, options = {}) {
   const leaves = leavesUnder(schema, nodePath).filter((l) => !(options.skip || []).includes(l.name));
-  return h('fieldset', { class: 'op-group' }, h('legend', {}, title),
+  return element('fieldset', { class: 'op-group' }, element('legend', {}, title),
     leaves.map((l) => field(live, schema, l.path, {
       label: options.prefixLabel ? relLabel(nodePath, l.path) : undefined, guard: options.guard,
     })));

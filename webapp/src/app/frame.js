@@ -55,7 +55,7 @@ async function readHeader() {
   await Promise.all(Object.entries(HEADER).map(async ([id, path]) => {
     try {
       setField(id, await device.get(path));
-    } catch (e) {
+    } catch {
       /* shown again at the next connection */
     }
   }));
@@ -88,7 +88,7 @@ export function parseHash(hash) {
   let rest = cut < 0 ? '' : text.slice(cut + 1);
   try {
     rest = decodeURIComponent(rest);
-  } catch (e) {
+  } catch {
     /* kept as written */
   }
   return { id, rest };

@@ -4,7 +4,7 @@
 // slot its library still's thumbnail, a colour layer its colour, a
 // background or a screen a card of its own.
 
-import { s } from './dom.js';
+import { svgElement } from './dom.js';
 import { path } from './live.js';
 import { sourceLabel, inputName } from './labels.js';
 import { STILL_THUMBNAILS } from './pictures.js';
@@ -72,13 +72,13 @@ function formatText(name, rate) {
 // The SVG of picture P in box B ({x, y, w, h}); Unit: one screen pixel.
 // FileUrl(relative) -> URL of a device file.
 export function drawPicture(p, b, unit, fileUrl) {
-  const g = s('g', { class: 'op-picture op-picture-' + p.kind });
+  const g = svgElement('g', { class: 'op-picture op-picture-' + p.kind });
   if (b.w <= 0 || b.h <= 0) return g;
   if (p.kind === 'input') drawTestCard(g, p, b, unit);
   else if (p.kind === 'still') {
-    g.append(s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#000' }),
-      s('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }));
-  } else if (p.kind === 'colour') g.append(s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: p.color }));
+    g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#000' }),
+      svgElement('image', { href: `${fileUrl(p.href)}?v=${p.version}`, x: b.x, y: b.y, width: b.w, height: b.h, preserveAspectRatio: 'none' }));
+  } else if (p.kind === 'colour') g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: p.color }));
   else if (p.kind === 'card') drawCard(g, p, b, unit);
   return g;
 }
@@ -89,20 +89,20 @@ function drawTestCard(g, p, b, unit) {
   const w = b.w / BARS.length;
   for (let i = 0; i < BARS.length; i++) {
     const fill = p.valid ? BARS[(i + p.number - 1) % BARS.length] : '#202428';
-    g.append(s('rect', { x: b.x + i * w, y: b.y, width: w + 0.5, height: barH, fill }));
+    g.append(svgElement('rect', { x: b.x + i * w, y: b.y, width: w + 0.5, height: barH, fill }));
   }
-  g.append(s('rect', { x: b.x, y: b.y + barH, width: b.w, height: b.h - barH, fill: '#101418' }));
+  g.append(svgElement('rect', { x: b.x, y: b.y + barH, width: b.w, height: b.h - barH, fill: '#101418' }));
   const size = Math.max(unit * 3, Math.min((b.h - barH) * 0.36, b.w / 14));
   const cx = b.x + b.w / 2;
-  g.append(s('text', { x: cx, y: b.y + barH + size * 1.25, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name),
-    s('text', { x: cx, y: b.y + barH + size * 2.35, 'font-size': size * 0.72, 'text-anchor': 'middle', class: 'op-card-sub' }, p.format));
+  g.append(svgElement('text', { x: cx, y: b.y + barH + size * 1.25, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name),
+    svgElement('text', { x: cx, y: b.y + barH + size * 2.35, 'font-size': size * 0.72, 'text-anchor': 'middle', class: 'op-card-sub' }, p.format));
 }
 
 function drawCard(g, p, b, unit) {
   const size = Math.max(unit * 3, Math.min(b.h / 7, b.w / 14));
-  g.append(s('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
-    s('text', { x: b.x + b.w / 2, y: b.y + b.h / 2, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name));
-  if (p.note) g.append(s('text', { x: b.x + b.w / 2, y: b.y + b.h / 2 + size * 1.2, 'font-size': size * 0.7, 'text-anchor': 'middle', class: 'op-card-sub' }, p.note));
+  g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
+    svgElement('text', { x: b.x + b.w / 2, y: b.y + b.h / 2, 'font-size': size, 'text-anchor': 'middle', class: 'op-card-title' }, p.name));
+  if (p.note) g.append(svgElement('text', { x: b.x + b.w / 2, y: b.y + b.h / 2 + size * 1.2, 'font-size': size * 0.7, 'text-anchor': 'middle', class: 'op-card-sub' }, p.note));
 }
 
 // A layer's look from its leaves: opacity 0..1, the crop as fractions of

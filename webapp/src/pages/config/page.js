@@ -4,8 +4,9 @@
 // information file, factory reset, reboot and shut down.
 
 import {
-  styleFilePage, el, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
+  styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
 } from './widgets.js';
+import { element } from '../../app/dom.js';
 import { literalLabel, dateText } from '../../app/labels.js';
 
 const CFG = 'DeviceObject/system/configuration';
@@ -95,7 +96,7 @@ export function slotTime(time) {
 }
 
 function section(title, ...children) {
-  return el('section', { class: 'card' }, el('h2', { text: title }), ...children);
+  return element('section', { class: 'card' }, element('h2', {}, title), ...children);
 }
 
 function message(table, value) {
@@ -127,14 +128,14 @@ export default {
 
     // ------------------------------------------------------------ export
     const exportModules = moduleChooser('export', moduleKeys, moduleKeys.filter((k) => k !== 'LOGS'));
-    const exportDest = el('select', { name: 'export-destination' },
-      el('option', { value: 'EXTERNAL', text: 'a file to download' }),
-      ...slots.map((s, i) => el('option', { value: s, text: 'bank slot ' + (i + 1) })));
+    const exportDest = element('select', { name: 'export-destination' },
+      element('option', { value: 'EXTERNAL' }, 'a file to download'),
+      ...slots.map((s, i) => element('option', { value: s }, 'bank slot ' + (i + 1))));
     const exportProgress = progressBar('export');
     const exportStatus = statusLine('export');
-    const exportLink = el('a', { class: 'download', 'data-download': 'export', hidden: true });
+    const exportLink = element('a', { class: 'download', 'data-download': 'export', hidden: true });
     let exportWanted = null;
-    const exportButton = el('button', { type: 'button', class: 'primary', text: 'Export', 'data-action': 'export' });
+    const exportButton = element('button', { type: 'button', class: 'primary', 'data-action': 'export' }, 'Export');
     exportButton.addEventListener('click', async () => {
       const chosen = exportModules.get();
       if (chosen.size === 0) { exportStatus.set('Choose at least one module.', 'error'); return; }
@@ -150,13 +151,13 @@ export default {
           && await write(EXPORT + '/cmd/@props/slot', dest, exportStatus);
       if (ok) await write(EXPORT + '/cmd/@props/xRequest', setToMask(chosen, moduleKeys), exportStatus);
     });
-    const selectAll = el('button', { type: 'button', text: 'All', onclick: () => exportModules.set(new Set(moduleKeys)) });
-    const selectNone = el('button', { type: 'button', text: 'None', onclick: () => exportModules.set(new Set()) });
+    const selectAll = element('button', { type: 'button', onclick: () => exportModules.set(new Set(moduleKeys)) }, 'All');
+    const selectNone = element('button', { type: 'button', onclick: () => exportModules.set(new Set()) }, 'None');
     container.append(section('Export the configuration',
-      el('div', { class: 'row' }, el('span', { text: 'Modules' }), selectAll, selectNone),
+      element('div', { class: 'row' }, element('span', {}, 'Modules'), selectAll, selectNone),
       exportModules.element,
-      el('p', { class: 'note', text: 'An export to a file always carries the logs.' }),
-      el('div', { class: 'row' }, el('label', {}, 'Export to ', exportDest), exportButton),
+      element('p', { class: 'note' }, 'An export to a file always carries the logs.'),
+      element('div', { class: 'row' }, element('label', {}, 'Export to ', exportDest), exportButton),
       exportProgress.element, exportStatus.element, exportLink));
 
     const showExportStatus = async (status) => {
@@ -176,33 +177,33 @@ export default {
     };
 
     // ------------------------------------------------------------ import
-    const importFile = el('input', { type: 'file', accept: '.qvc', name: 'import-file', 'aria-label': 'Configuration archive (.qvc)' });
-    const importSource = el('select', { name: 'import-source' },
-      el('option', { value: 'EXTERNAL', text: 'the file chosen here' }),
-      ...slots.map((s, i) => el('option', { value: s, text: 'bank slot ' + (i + 1) })));
+    const importFile = element('input', { type: 'file', accept: '.qvc', name: 'import-file', 'aria-label': 'Configuration archive (.qvc)' });
+    const importSource = element('select', { name: 'import-source' },
+      element('option', { value: 'EXTERNAL' }, 'the file chosen here'),
+      ...slots.map((s, i) => element('option', { value: s }, 'bank slot ' + (i + 1))));
     const extractProgress = progressBar('extract');
     const extractStatus = statusLine('extract');
-    const versions = el('div', { class: 'versions', 'data-versions': '' });
+    const versions = element('div', { class: 'versions', 'data-versions': '' });
     const importModules = moduleChooser('import', moduleKeys, []);
     importModules.enable(new Set());
-    const stillOption = el('select', { name: 'still-option' },
-      ...Object.entries(STILL_OPTIONS).map(([v, t]) => el('option', { value: v, text: t })));
+    const stillOption = element('select', { name: 'still-option' },
+      ...Object.entries(STILL_OPTIONS).map(([v, t]) => element('option', { value: v }, t)));
     const loadProgress = progressBar('load');
     const loadStatus = statusLine('load');
-    const extractButton = el('button', { type: 'button', class: 'primary', text: 'Read archive', 'data-action': 'extract' });
-    const cancelButton = el('button', { type: 'button', text: 'Cancel', 'data-action': 'extract-cancel' });
-    const loadButton = el('button', { type: 'button', class: 'primary', text: 'Load into the device', 'data-action': 'load', disabled: true });
+    const extractButton = element('button', { type: 'button', class: 'primary', 'data-action': 'extract' }, 'Read archive');
+    const cancelButton = element('button', { type: 'button', 'data-action': 'extract-cancel' }, 'Cancel');
+    const loadButton = element('button', { type: 'button', class: 'primary', 'data-action': 'load', disabled: true }, 'Load into the device');
     // What an archive does not restore, said before the load.
-    const screensNote = el('p', { class: 'note', 'data-role': 'screensNote' });
+    const screensNote = element('p', { class: 'note', 'data-role': 'screensNote' });
     const showScreensNote = async () => {
       let mode = null;
-      try { mode = await device.get(STARTUP_MODE); } catch (e) { /* said without it */ }
+      try { mode = await device.get(STARTUP_MODE); } catch { /* said without it */ }
       screensNote.textContent = screensSentence(mode);
     };
-    const loadArea = el('div', { class: 'load-area', hidden: true },
-      el('div', { class: 'row' }, el('span', { text: 'Modules to load' })), importModules.element,
+    const loadArea = element('div', { class: 'load-area', hidden: true },
+      element('div', { class: 'row' }, element('span', {}, 'Modules to load')), importModules.element,
       screensNote,
-      el('div', { class: 'row' }, el('label', {}, 'Stills ', stillOption), loadButton),
+      element('div', { class: 'row' }, element('label', {}, 'Stills ', stillOption), loadButton),
       loadProgress.element, loadStatus.element);
     let extractOurs = false;
     let loading = false;
@@ -243,7 +244,7 @@ export default {
       await write(APPLY + '/cmd/@props/xRequest', setToMask(chosen, moduleKeys), loadStatus);
     });
     container.append(section('Import a configuration',
-      el('div', { class: 'row' }, el('label', {}, 'From ', importSource), importFile, extractButton, cancelButton),
+      element('div', { class: 'row' }, element('label', {}, 'From ', importSource), importFile, extractButton, cancelButton),
       extractProgress.element, extractStatus.element, versions, loadArea));
 
     const showExtract = async (status) => {
@@ -272,19 +273,19 @@ export default {
     };
 
     // ------------------------------------------------------------ bank slots
-    const bankBody = el('tbody');
+    const bankBody = element('tbody');
     const bankStatus = statusLine('bank');
     const bankRows = new Map();
     const bankWanted = new Set();
     for (const [i, slot] of slots.entries()) {
-      const label = el('input', { type: 'text', maxlength: labelLength, 'data-slot-label': slot, placeholder: 'label' });
+      const label = element('input', { type: 'text', maxlength: labelLength, 'data-slot-label': slot, placeholder: 'label' });
       label.addEventListener('change', () => write(slotPath(slot, 'control/@props/label'), label.value, bankStatus));
       const cells = {
-        status: el('td', { 'data-slot-status': slot }),
-        time: el('td'), version: el('td'), modules: el('td', { class: 'modules-cell' }),
+        status: element('td', { 'data-slot-status': slot }),
+        time: element('td'), version: element('td'), modules: element('td', { class: 'modules-cell' }),
         progress: progressBar('bank-' + slot),
       };
-      const downloadButton = el('button', { type: 'button', text: 'Download', 'data-action': 'bank-download-' + slot });
+      const downloadButton = element('button', { type: 'button', 'data-action': 'bank-download-' + slot }, 'Download');
       downloadButton.addEventListener('click', async () => {
         bankWanted.add(slot);
         cells.progress.set(0);
@@ -294,19 +295,19 @@ export default {
       });
       const remove = confirmButton('Delete', `Delete the configuration of slot ${i + 1}?`,
         () => write(slotPath(slot, 'delete/cmd/@props/xRequest'), true, bankStatus), { name: 'bank-delete-' + slot });
-      const row = el('tr', { 'data-slot': slot },
-        el('td', { text: String(i + 1) }), cells.status, el('td', {}, label), cells.time, cells.version, cells.modules,
-        el('td', { class: 'actions' }, downloadButton, remove.element, cells.progress.element));
+      const row = element('tr', { 'data-slot': slot },
+        element('td', {}, String(i + 1)), cells.status, element('td', {}, label), cells.time, cells.version, cells.modules,
+        element('td', { class: 'actions' }, downloadButton, remove.element, cells.progress.element));
       bankRows.set(slot, { row, label, cells, downloadButton, deleteButton: remove.button });
       bankBody.append(row);
     }
     const deleteAll = confirmButton('Delete both', 'Delete the configurations of both slots?',
       () => write(BANK + '/control/@props/xDelete', true, bankStatus), { name: 'bank-delete-all' });
     container.append(section('Configurations kept on the device',
-      el('table', { class: 'grid bank' },
-        el('thead', {}, el('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => el('th', { text: t })))),
+      element('table', { class: 'grid bank' },
+        element('thead', {}, element('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => element('th', {}, t)))),
         bankBody),
-      el('div', { class: 'row' }, deleteAll.element), bankStatus.element));
+      element('div', { class: 'row' }, deleteAll.element), bankStatus.element));
 
     const refreshSlot = async (slot) => {
       const entry = bankRows.get(slot);
@@ -345,9 +346,9 @@ export default {
 
     // ------------------------------------------------------------ hardware information
     const hardwareStatus = statusLine('hardware');
-    const hardwareLink = el('a', { class: 'download', 'data-download': 'hardware', hidden: true });
+    const hardwareLink = element('a', { class: 'download', 'data-download': 'hardware', hidden: true });
     let hardwareWanted = false;
-    const hardwareButton = el('button', { type: 'button', text: 'Write hardware information file', 'data-action': 'hardware' });
+    const hardwareButton = element('button', { type: 'button', 'data-action': 'hardware' }, 'Write hardware information file');
     hardwareButton.addEventListener('click', async () => {
       hardwareWanted = true;
       hardwareLink.hidden = true;
@@ -369,8 +370,8 @@ export default {
     };
 
     // ------------------------------------------------------------ factory reset
-    const resetMode = el('select', { name: 'reset-mode' },
-      ...Object.entries(RESET_MODES).map(([v, t]) => el('option', { value: v, text: t })));
+    const resetMode = element('select', { name: 'reset-mode' },
+      ...Object.entries(RESET_MODES).map(([v, t]) => element('option', { value: v }, t)));
     const resetModules = moduleChooser('reset', moduleKeys, []);
     const resetProgress = progressBar('reset');
     const resetStatus = statusLine('reset');
@@ -395,13 +396,13 @@ export default {
     const reboot = confirmButton('Reboot', 'Restart the device now?', power('REBOOT', 'The device restarts…'), { name: 'reboot' });
     const shutdown = confirmButton('Shut down', 'Shut the device down now? It stays off until it is started again.',
       power('SHUTDOWN', 'The device shuts down…'), { name: 'shutdown' });
-    const deviceState = el('span', { class: 'device-state', 'data-device-state': '' });
+    const deviceState = element('span', { class: 'device-state', 'data-device-state': '' });
 
-    container.append(el('div', { class: 'columns' },
-      section('Hardware information', el('div', { class: 'row' }, hardwareButton), hardwareStatus.element, hardwareLink),
-      section('Factory reset', el('div', { class: 'row' }, el('label', {}, 'Mode ', resetMode)),
-        resetModules.element, el('div', { class: 'row' }, reset.element), resetProgress.element, resetStatus.element),
-      section('Power', el('div', { class: 'row' }, reboot.element, shutdown.element), el('div', { class: 'row' }, 'Device ', deviceState),
+    container.append(element('div', { class: 'columns' },
+      section('Hardware information', element('div', { class: 'row' }, hardwareButton), hardwareStatus.element, hardwareLink),
+      section('Factory reset', element('div', { class: 'row' }, element('label', {}, 'Mode ', resetMode)),
+        resetModules.element, element('div', { class: 'row' }, reset.element), resetProgress.element, resetStatus.element),
+      section('Power', element('div', { class: 'row' }, reboot.element, shutdown.element), element('div', { class: 'row' }, 'Device ', deviceState),
         powerStatus.element)));
 
     // ------------------------------------------------------------ device values

@@ -1,59 +1,45 @@
-// Small building blocks shared by the file pages (configuration, stills):
-// element creation, a progress bar, a status line, an inline confirmation,
-// module masks and the download of a file the device wrote.
+// The configuration page's building blocks: a progress bar, a status line,
+// an inline confirmation, module masks and the download of a file the
+// device wrote.
+
+import { element } from '../../app/dom.js';
 
 // Gives `container` the shared look of the file pages, plus a style sheet of its own.
 export function styleFilePage(container, ownSheet) {
   container.classList.add('filepage');
   for (const href of [new URL('./widgets.css', import.meta.url).href, ownSheet]) {
     if (href && !document.querySelector(`link[href="${href}"]`)) {
-      document.head.append(el('link', { rel: 'stylesheet', href }));
+      document.head.append(element('link', { rel: 'stylesheet', href }));
     }
   }
 }
 
-export function el(tag, attrs = {}, ...children) {
-  const node = document.createElement(tag);
-  for (const [key, value] of Object.entries(attrs)) {
-    if (value === undefined || value === null || value === false) continue;
-    if (key === 'class') node.className = value;
-    else if (key === 'text') node.textContent = value;
-    else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
-    else if (key in node && typeof value !== 'string') node[key] = value;
-    else node.setAttribute(key, value === true ? '' : value);
-  }
-  for (const child of children.flat()) {
-    if (child !== null && child !== undefined) node.append(child);
-  }
-  return node;
-}
-
 // A labelled progress bar: set(percent) shows it, hide() takes it away.
 export function progressBar(name) {
-  const bar = el('progress', { max: 100, value: 0 });
-  const label = el('span', { class: 'percent', text: '' });
-  const element = el('div', { class: 'progress', 'data-progress': name, hidden: true }, bar, label);
+  const bar = element('progress', { max: 100, value: 0 });
+  const label = element('span', { class: 'percent' }, '');
+  const root = element('div', { class: 'progress', 'data-progress': name, hidden: true }, bar, label);
   return {
-    element,
+    element: root,
     set(percent) {
       const value = Math.max(0, Math.min(100, Number(percent) || 0));
       bar.value = value;
       label.textContent = value + ' %';
-      element.hidden = false;
-      element.dataset.value = String(value);
+      root.hidden = false;
+      root.dataset.value = String(value);
     },
-    hide() { element.hidden = true; },
+    hide() { root.hidden = true; },
   };
 }
 
 // A line of text with a tone: 'info', 'ok', 'busy' or 'error'.
 export function statusLine(name) {
-  const element = el('div', { class: 'status-line', 'data-status': name });
+  const root = element('div', { class: 'status-line', 'data-status': name });
   return {
-    element,
+    element: root,
     set(text, tone = 'info') {
-      element.textContent = text || '';
-      element.dataset.tone = tone;
+      root.textContent = text || '';
+      root.dataset.tone = tone;
     },
   };
 }
@@ -61,15 +47,15 @@ export function statusLine(name) {
 // A button that asks once more before `action` runs: the first click shows
 // the question with confirm and cancel buttons beside it.
 export function confirmButton(label, question, action, { name, primary = false } = {}) {
-  const button = el('button', { type: 'button', class: primary ? 'primary' : '', text: label, 'data-action': name });
-  const yes = el('button', { type: 'button', class: 'primary', text: 'Yes, ' + label.toLowerCase(), 'data-confirm': name });
-  const no = el('button', { type: 'button', text: 'Cancel', 'data-cancel': name });
-  const ask = el('span', { class: 'confirm', hidden: true }, el('span', { class: 'question', text: question }), yes, no);
+  const button = element('button', { type: 'button', class: primary ? 'primary' : '', 'data-action': name }, label);
+  const yes = element('button', { type: 'button', class: 'primary', 'data-confirm': name }, 'Yes, ' + label.toLowerCase());
+  const no = element('button', { type: 'button', 'data-cancel': name }, 'Cancel');
+  const ask = element('span', { class: 'confirm', hidden: true }, element('span', { class: 'question' }, question), yes, no);
   const close = () => { ask.hidden = true; button.hidden = false; };
   button.addEventListener('click', () => { ask.hidden = false; button.hidden = true; });
   no.addEventListener('click', close);
   yes.addEventListener('click', async () => { close(); await action(); });
-  return { element: el('span', { class: 'confirm-button' }, button, ask), button };
+  return { element: element('span', { class: 'confirm-button' }, button, ask), button };
 }
 
 // Module masks travel as the list of the names set (["GENERAL", "INPUT"]).
@@ -100,14 +86,14 @@ export const MODULE_NAMES = {
 // enable(names) allows only those.
 export function moduleChooser(name, keys, checked = keys) {
   const boxes = new Map();
-  const element = el('div', { class: 'modules', 'data-modules': name });
+  const root = element('div', { class: 'modules', 'data-modules': name });
   for (const key of keys) {
-    const box = el('input', { type: 'checkbox', value: key, checked: checked.includes(key) });
+    const box = element('input', { type: 'checkbox', value: key, checked: checked.includes(key) });
     boxes.set(key, box);
-    element.append(el('label', { class: 'module' }, box, el('span', { text: MODULE_NAMES[key] || key })));
+    root.append(element('label', { class: 'module' }, box, element('span', {}, MODULE_NAMES[key] || key)));
   }
   return {
-    element,
+    element: root,
     get() { return new Set([...boxes].filter(([, box]) => box.checked && !box.disabled).map(([key]) => key)); },
     set(names) { for (const [key, box] of boxes) box.checked = names.has(key); },
     enable(names) {
@@ -121,7 +107,7 @@ export function moduleChooser(name, keys, checked = keys) {
 
 // Starts the browser's download of a file under the bundle folder.
 export function download(url, name) {
-  const link = el('a', { href: url, download: name || '' });
+  const link = element('a', { href: url, download: name || '' });
   document.body.append(link);
   link.click();
   link.remove();

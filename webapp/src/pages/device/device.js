@@ -2,7 +2,7 @@
 // usage counters, temperatures, the simulated LAN settings, clock and time zone.
 
 import { Live, path } from '../../app/live.js';
-import { h, s, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, svgElement, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, format, shown } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
 
@@ -14,54 +14,54 @@ export async function mountDevice(root, device) {
   const t = (p) => shown(schema, p, v(p));
   const card = (c, rest) => path(`system/hardware/$card/@items/${c}/${rest}`);
 
-  const status = h('div', { class: 'op-message' });
-  const identity = h('div', { class: 'op-panel' });
-  const panel = h('div', { class: 'op-panel' });
-  const versions = h('div', { class: 'op-panel' });
-  const health = h('div', { class: 'op-panel' });
-  const lan = h('div', { class: 'op-panel' });
-  const clock = h('div', { class: 'op-panel' });
-  clear(root).append(h('div', { class: 'op-page op-device op-column' }, status,
-    h('div', { class: 'op-columns' }, identity, clock), panel,
-    h('div', { class: 'op-columns op-columns-3' }, versions, health, lan)));
+  const status = element('div', { class: 'op-message' });
+  const identity = element('div', { class: 'op-panel' });
+  const panel = element('div', { class: 'op-panel' });
+  const versions = element('div', { class: 'op-panel' });
+  const health = element('div', { class: 'op-panel' });
+  const lan = element('div', { class: 'op-panel' });
+  const clock = element('div', { class: 'op-panel' });
+  clear(root).append(element('div', { class: 'op-page op-device op-column' }, status,
+    element('div', { class: 'op-columns' }, identity, clock), panel,
+    element('div', { class: 'op-columns op-columns-3' }, versions, health, lan)));
 
   function drawIdentity() {
     const sys = (n) => v(path('system/@props/' + n));
     const ser = (n) => v(path('system/serial/@props/' + n));
     // A number the device leaves at 0 has not been set: said so, not shown as 0.
     const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
-    clear(identity).append(h('h3', {}, 'Identity'),
-      h('div', { dataset: { role: 'identity' } }, h('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
-      h('div', { dataset: { role: 'serial' } }, `Serial number ${known(ser('serialNumber'))} · reference ${known(ser('reference'))} · date code ${known(ser('dateCode'))}`),
-      h('div', {}, `${t(path('system/hardware/device/@props/chassis'))} chassis · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
+    clear(identity).append(element('h3', {}, 'Identity'),
+      element('div', { dataset: { role: 'identity' } }, element('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
+      element('div', { dataset: { role: 'serial' } }, `Serial number ${known(ser('serialNumber'))} · reference ${known(ser('reference'))} · date code ${known(ser('dateCode'))}`),
+      element('div', {}, `${t(path('system/hardware/device/@props/chassis'))} chassis · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
   }
 
   // The back panel: one slot per card position, in the chassis order.
   function drawPanel() {
     const w = 70, gap = 6, hgt = 150;
-    const svg = s('svg', { class: 'op-backpanel', viewBox: `0 0 ${cards.length * (w + gap) + gap} ${hgt + 20}`, dataset: { role: 'backpanel' } });
-    svg.append(s('rect', { x: 0, y: 0, width: cards.length * (w + gap) + gap, height: hgt + 20, rx: 6, fill: '#0e121a', stroke: '#49535B' }));
+    const svg = svgElement('svg', { class: 'op-backpanel', viewBox: `0 0 ${cards.length * (w + gap) + gap} ${hgt + 20}`, dataset: { role: 'backpanel' } });
+    svg.append(svgElement('rect', { x: 0, y: 0, width: cards.length * (w + gap) + gap, height: hgt + 20, rx: 6, fill: '#0e121a', stroke: '#49535B' }));
     cards.forEach((c, i) => {
       const plugged = v(card(c, '@props/isPlugged'));
       const type = v(card(c, '@props/type'));
       const febe = [0, 1].map((k) => v(card(c, `$febe/@items/${k}/@props/type`)));
       const febePlugged = [0, 1].map((k) => v(card(c, `$febe/@items/${k}/@props/isPlugged`)));
       const x = gap + i * (w + gap);
-      const g = s('g', {
+      const g = svgElement('g', {
         class: 'op-slot' + (plugged ? ' op-filled' : ''),
         dataset: { card: c, type: plugged ? type : 'NONE', febe0: febePlugged[0] ? febe[0] : 'NONE', febe1: febePlugged[1] ? febe[1] : 'NONE' },
       });
-      g.append(s('rect', { x, y: 10, width: w, height: hgt, rx: 3 }),
-        s('text', { x: x + w / 2, y: 28, 'text-anchor': 'middle', 'font-size': 11, 'font-weight': 700 }, spelled(c)),
-        s('text', { x: x + w / 2, y: 46, 'text-anchor': 'middle', 'font-size': 10 }, plugged ? literalLabel('ENUM_CARD_TYPE', type) : 'empty'));
+      g.append(svgElement('rect', { x, y: 10, width: w, height: hgt, rx: 3 }),
+        svgElement('text', { x: x + w / 2, y: 28, 'text-anchor': 'middle', 'font-size': 11, 'font-weight': 700 }, spelled(c)),
+        svgElement('text', { x: x + w / 2, y: 46, 'text-anchor': 'middle', 'font-size': 10 }, plugged ? literalLabel('ENUM_CARD_TYPE', type) : 'empty'));
       febe.forEach((f, k) => {
         if (!plugged || !febePlugged[k] || !f || f === 'UNKNOWN') return;
-        g.append(s('rect', { x: x + 6, y: 62 + k * 40, width: w - 12, height: 32, rx: 2, fill: '#114268', stroke: '#54C8FF' }),
-          s('text', { x: x + w / 2, y: 82 + k * 40, 'text-anchor': 'middle', 'font-size': 9 }, literalLabel('ENUM_CARD_FEBE_TYPE', f)));
+        g.append(svgElement('rect', { x: x + 6, y: 62 + k * 40, width: w - 12, height: 32, rx: 2, fill: '#114268', stroke: '#54C8FF' }),
+          svgElement('text', { x: x + w / 2, y: 82 + k * 40, 'text-anchor': 'middle', 'font-size': 9 }, literalLabel('ENUM_CARD_FEBE_TYPE', f)));
       });
       svg.append(g);
     });
-    clear(panel).append(h('h3', {}, 'Back panel'), svg);
+    clear(panel).append(element('h3', {}, 'Back panel'), svg);
   }
 
   function drawVersions() {
@@ -69,41 +69,41 @@ export async function mountDevice(root, device) {
     const rows = cards.filter((c) => v(card(c, '@props/isPlugged'))).map((c) => {
       const micro = [0, 1].filter((k) => v(card(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(card(c, `$micro/@items/${k}/@props/version`))}`);
       const fpga = [0, 1].filter((k) => v(card(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `FPGA ${k + 1}: ${v(card(c, `$fpga/@items/${k}/@props/version`))}`);
-      return h('tr', {}, h('td', {}, spelled(c)), h('td', {}, [...micro, ...fpga].join(' · ')));
+      return element('tr', {}, element('td', {}, spelled(c)), element('td', {}, [...micro, ...fpga].join(' · ')));
     });
-    clear(versions).append(h('h3', {}, 'Versions'),
-      h('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
-      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('tbody', {}, rows))));
+    clear(versions).append(element('h3', {}, 'Versions'),
+      element('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
+      element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
   }
 
   function drawHealth() {
     const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
     const counters = modes.map((m) => {
       const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
-      return h('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
+      return element('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
     });
     const temps = [];
     for (const c of cards) {
       for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
-        const t = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
-        if (!t('isAvailable')) continue;
-        temps.push(h('tr', {}, h('td', {}, spelled(c)), h('td', {}, spelled(sensor)), h('td', { class: t('alarm') && t('alarm') !== 'NONE' && t('alarm') !== false ? 'op-bad-text' : '' },
-          t('isValid') ? celsius(t('temperature')) : 'not measured')));
+        const temp = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
+        if (!temp('isAvailable')) continue;
+        temps.push(element('tr', {}, element('td', {}, spelled(c)), element('td', {}, spelled(sensor)), element('td', { class: temp('alarm') && temp('alarm') !== 'NONE' && temp('alarm') !== false ? 'op-bad-text' : '' },
+          temp('isValid') ? celsius(temp('temperature')) : 'not measured')));
       }
     }
-    clear(health).append(h('h3', {}, 'Usage and temperatures'), ...counters,
-      h('div', { class: 'op-row' }, h('button', { type: 'button', class: 'op-button', onclick: () => refresh(['counter', 'temperature']) }, 'Refresh')),
-      h('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
+    clear(health).append(element('h3', {}, 'Usage and temperatures'), ...counters,
+      element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', onclick: () => refresh(['counter', 'temperature']) }, 'Refresh')),
+      element('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
         (v(path('system/temperature/device/@props/externalTemperatureIsValid'))
           ? celsius(v(path('system/temperature/device/@props/externalTemperature'))) : 'not measured')),
-      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' }, h('tbody', {}, temps.length ? temps : [h('tr', {}, h('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
+      element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, temps.length ? temps : [element('tr', {}, element('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
   }
 
   function drawLan() {
     release(lan);
-    lan.append(h('h3', {}, 'LAN (simulated)'),
-      h('div', {}, `Host name ${format(v(path('system/network/adapter/@props/hostname')))} · MAC address ${macAddress(v(path('system/network/adapter/@props/macAddress')))}`),
-      h('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${maskText(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
+    lan.append(element('h3', {}, 'LAN (simulated)'),
+      element('div', {}, `Host name ${format(v(path('system/network/adapter/@props/hostname')))} · MAC address ${macAddress(v(path('system/network/adapter/@props/macAddress')))}`),
+      element('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${maskText(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
       group(live, schema, 'IPv4 settings', path('system/network/ipv4/control')));
   }
 
@@ -111,8 +111,8 @@ export async function mountDevice(root, device) {
     release(clock);
     const st = (n) => v(path('system/rtc/status/@props/' + n));
     const two = (x) => String(x ?? 0).padStart(2, '0');
-    clock.append(h('h3', {}, 'Clock and time zone'),
-      h('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
+    clock.append(element('h3', {}, 'Clock and time zone'),
+      element('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
       field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
   }
 

@@ -4,8 +4,8 @@
 // plug's EDID (store the editing area, back to default).
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
-import { labels, field, release, format } from '../../app/forms.js';
+import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, release } from '../../app/forms.js';
 import { sourceLabel, spelled, formatLabel } from '../../app/labels.js';
 
 const SIZES = [128, 256, 384, 512];
@@ -46,16 +46,16 @@ export async function mountEdids(root, device) {
   const plug = (i, p, rest) => path(`$input/@items/${i}/$plug/@items/${p}/edid/${rest}`);
   const number = (n) => slots.indexOf(n) + 1;
 
-  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
-  const table = h('div', { class: 'op-scroll op-edid-scroll' });
-  const slotPanel = h('div', { class: 'op-panel' });
-  const editPanel = h('div', { class: 'op-panel' });
-  const plugPanel = h('div', { class: 'op-panel' });
-  clear(root).append(h('div', { class: 'op-page op-column' }, status,
-    h('div', { class: 'op-split op-split-wide' },
-      h('div', { class: 'op-panel' }, h('div', { class: 'op-row' }, h('h3', {}, 'EDID bank'),
-        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAll' }, onclick: deleteAll }, 'Delete all user slots')), table, slotPanel),
-      h('div', { class: 'op-column' }, editPanel, plugPanel))));
+  const status = element('div', { class: 'op-message', dataset: { role: 'status' } });
+  const table = element('div', { class: 'op-scroll op-edid-scroll' });
+  const slotPanel = element('div', { class: 'op-panel' });
+  const editPanel = element('div', { class: 'op-panel' });
+  const plugPanel = element('div', { class: 'op-panel' });
+  clear(root).append(element('div', { class: 'op-page op-column' }, status,
+    element('div', { class: 'op-split op-split-wide' },
+      element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, 'EDID bank'),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAll' }, onclick: deleteAll }, 'Delete all user slots')), table, slotPanel),
+      element('div', { class: 'op-column' }, editPanel, plugPanel))));
 
   const slotName = (n) => v(bank(n, 'control/@props/label')) || (/^\d+$/.test(n) ? '' : spelled(n));
   const short = (text) => (text.length > 22 ? text.slice(0, 21) + '…' : text);
@@ -63,15 +63,15 @@ export async function mountEdids(root, device) {
   function drawTable() {
     const rows = slots.map((n) => {
       const st = (k) => v(bank(n, 'status/@props/' + k));
-      return h('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(); drawSlot(); } },
-        h('td', {}, String(number(n))), h('td', { class: 'op-label', title: slotName(n) }, short(slotName(n))),
-        h('td', { class: st('isAvailable') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? 'written' : 'empty', st('isProtected') ? ' · factory' : ''),
-        h('td', {}, st('isAvailable') ? st('productName') || '' : ''), h('td', {}, st('isAvailable') ? st('prefFormatName') || '' : ''),
-        h('td', {}, st('isAvailable') ? `${st('dataSize')} B` : ''));
+      return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(); drawSlot(); } },
+        element('td', {}, String(number(n))), element('td', { class: 'op-label', title: slotName(n) }, short(slotName(n))),
+        element('td', { class: st('isAvailable') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? 'written' : 'empty', st('isProtected') ? ' · factory' : ''),
+        element('td', {}, st('isAvailable') ? st('productName') || '' : ''), element('td', {}, st('isAvailable') ? st('prefFormatName') || '' : ''),
+        element('td', {}, st('isAvailable') ? `${st('dataSize')} B` : ''));
     });
     const scroll = table.scrollTop;
-    clear(table).append(h('table', { class: 'op-table op-edid-bank' },
-      h('thead', {}, h('tr', {}, ['Slot', 'Label', 'State', 'Name', 'Timing', 'Size'].map((t) => h('th', {}, t)))), h('tbody', {}, rows)));
+    clear(table).append(element('table', { class: 'op-table op-edid-bank' },
+      element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State', 'Name', 'Timing', 'Size'].map((t) => element('th', {}, t)))), element('tbody', {}, rows)));
     table.scrollTop = scroll;
   }
 
@@ -82,16 +82,16 @@ export async function mountEdids(root, device) {
     const available = st('isAvailable');
     const bytes = edidBytes(st('data'), st('dataSize'));
     const download = available
-      ? h('a', { class: 'op-button', dataset: { role: 'download', slot: n }, download: `EDID-${number(n)}.bin`,
+      ? element('a', { class: 'op-button', dataset: { role: 'download', slot: n }, download: `EDID-${number(n)}.bin`,
         href: URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' })) }, 'Download .bin')
       : null;
-    slotPanel.append(...[h('h3', {}, `Slot ${number(n)}${st('isProtected') ? ' (factory, protected)' : ''}`),
-      available ? h('div', { class: 'op-muted' }, `${st('productName')} · ${st('hid')} · serial ${st('serialNumber')} · ${st('prefFormatName')}`) : h('p', { class: 'op-empty' }, 'Empty slot.'),
+    slotPanel.append(...[element('h3', {}, `Slot ${number(n)}${st('isProtected') ? ' (factory, protected)' : ''}`),
+      available ? element('div', { class: 'op-muted' }, `${st('productName')} · ${st('hid')} · serial ${st('serialNumber')} · ${st('prefFormatName')}`) : element('p', { class: 'op-empty' }, 'Empty slot.'),
       st('isProtected') ? null : field(live, schema, bank(n, 'control/@props/label')),
-      h('div', { class: 'op-row' },
-        h('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'load' }, disabled: !available, onclick: () => load(n) }, 'Load into the editing area'),
+      element('div', { class: 'op-row' },
+        element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'load' }, disabled: !available, onclick: () => load(n) }, 'Load into the editing area'),
         download,
-        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' }, disabled: !available || st('isProtected'), onclick: () => remove(n) }, 'Delete'))]
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' }, disabled: !available || st('isProtected'), onclick: () => remove(n) }, 'Delete'))]
       .filter(Boolean));
   }
 
@@ -158,7 +158,7 @@ export async function mountEdids(root, device) {
     release(editPanel);
     const st = (k) => v(edit('status/@props/' + k));
     const [checkText] = CHECK[st('isValid')] || [String(st('isValid'))];
-    const file = h('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, 'aria-label': 'EDID file (.bin) for the editing area', onchange: () => file.files[0] && uploadBin(file.files[0]) });
+    const file = element('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, 'aria-label': 'EDID file (.bin) for the editing area', onchange: () => file.files[0] && uploadBin(file.files[0]) });
     const validTemplates = templates.filter((x) => v(edit(`control/prefFormat/fromTemplate/$bank/@items/${x}/@props/templateValidity`)));
     const validCustoms = customs.filter((x) => v(edit(`control/prefFormat/fromCustom/$bank/@items/${x}/@props/customValidity`)));
     if (!validTemplates.includes(state.template)) state.template = validTemplates[0];
@@ -171,33 +171,33 @@ export async function mountEdids(root, device) {
       await live.loadAll([edit('status'), edit('control/@props')], { fresh: true });
       message(status, `Preferred timing set from ${formatLabel(x)}.`, 'ok');
     });
-    editPanel.append(h('h3', {}, 'Editing area'),
-      h('div', { class: 'op-muted', dataset: { role: 'editInfo' } }, `${st('productName') || '—'} · ${st('hid') || ''} · serial ${st('serialNumber')} · ${st('prefFormatName') || ''} · ${v(edit('control/@props/dataSize'))} B`),
-      h('div', { class: 'op-muted' }, `Extensions: ${(st('extensionAvailable') || []).map(spelled).join(', ') || 'none'}`),
-      h('div', { class: 'op-muted', dataset: { role: 'check', status: st('isValid') } }, checkText),
+    editPanel.append(element('h3', {}, 'Editing area'),
+      element('div', { class: 'op-muted', dataset: { role: 'editInfo' } }, `${st('productName') || '—'} · ${st('hid') || ''} · serial ${st('serialNumber')} · ${st('prefFormatName') || ''} · ${v(edit('control/@props/dataSize'))} B`),
+      element('div', { class: 'op-muted' }, `Extensions: ${(st('extensionAvailable') || []).map(spelled).join(', ') || 'none'}`),
+      element('div', { class: 'op-muted', dataset: { role: 'check', status: st('isValid') } }, checkText),
       field(live, schema, edit('control/@props/label')),
-      h('div', { class: 'op-row' }, h('span', {}, 'Preferred timing from a template'), choice(validTemplates, 'template', formatLabel, 'template'),
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => apply('fromTemplate', state.template) }, 'Apply')),
-      h('div', { class: 'op-row' }, h('span', {}, 'from a custom format'), choice(validCustoms, 'custom', (x) => `custom ${x}`, 'custom'),
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, disabled: !validCustoms.length, onclick: () => apply('fromCustom', state.custom) }, 'Apply')),
-      h('div', { class: 'op-row' }, h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => attempt(status, check) }, 'Check'),
-        h('span', {}, 'Save into slot'), choice(writable, 'target', (n) => String(number(n)) + (v(bank(n, 'status/@props/isAvailable')) ? ' (written)' : ''), 'target'),
-        h('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'save' }, onclick: save }, 'Save')),
-      h('div', { class: 'op-row' }, h('span', {}, 'Upload a .bin into the editing area'), file));
+      element('div', { class: 'op-row' }, element('span', {}, 'Preferred timing from a template'), choice(validTemplates, 'template', formatLabel, 'template'),
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'template' }, disabled: !validTemplates.length, onclick: () => apply('fromTemplate', state.template) }, 'Apply')),
+      element('div', { class: 'op-row' }, element('span', {}, 'from a custom format'), choice(validCustoms, 'custom', (x) => `custom ${x}`, 'custom'),
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'custom' }, disabled: !validCustoms.length, onclick: () => apply('fromCustom', state.custom) }, 'Apply')),
+      element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'check' }, onclick: () => attempt(status, check) }, 'Check'),
+        element('span', {}, 'Save into slot'), choice(writable, 'target', (n) => String(number(n)) + (v(bank(n, 'status/@props/isAvailable')) ? ' (written)' : ''), 'target'),
+        element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'save' }, onclick: save }, 'Save')),
+      element('div', { class: 'op-row' }, element('span', {}, 'Upload a .bin into the editing area'), file));
   }
 
   function drawPlugs() {
     release(plugPanel);
     const rows = inputs.flatMap((i) => plugs.map((p) => {
       const st = (k) => v(plug(i, p, 'status/@props/' + k));
-      return h('tr', { dataset: { input: i, plug: p } }, h('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
-        h('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
-        h('td', {}, st('productName') || ''), h('td', {}, st('prefFormatName') || ''),
-        h('td', {}, h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(i, p) }, 'Store editing area'),
-          h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'default' }, onclick: () => toDefault(i, p) }, 'Default')));
+      return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
+        element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
+        element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
+        element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(i, p) }, 'Store editing area'),
+          element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'default' }, onclick: () => toDefault(i, p) }, 'Default')));
     }));
-    plugPanel.append(h('h3', {}, 'Input EDIDs'), h('div', { class: 'op-scroll op-plug-list' }, h('table', { class: 'op-table' },
-      h('thead', {}, h('tr', {}, ['Input', 'EDID', 'Name', 'Preferred timing', 'Actions'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))));
+    plugPanel.append(element('h3', {}, 'Input EDIDs'), element('div', { class: 'op-scroll op-plug-list' }, element('table', { class: 'op-table' },
+      element('thead', {}, element('tr', {}, ['Input', 'EDID', 'Name', 'Preferred timing', 'Actions'].map((t) => element('th', {}, t)))), element('tbody', {}, rows))));
   }
 
   async function store(i, p) {

@@ -3,6 +3,7 @@
 // editor for each, made from the schema. "#/explorer/<path>" selects <path>.
 
 import { editorFor } from './editors.js';
+import { element } from '../../app/dom.js';
 
 const STYLE = new URL('./explorer.css', import.meta.url).href;
 const SEARCH_LIMIT = 200;
@@ -21,20 +22,6 @@ let unsubscribe = null;
 let rows = new Map();
 let loadToken = 0;
 
-function el(tag, props = {}, ...children) {
-  const node = document.createElement(tag);
-  for (const [key, value] of Object.entries(props)) {
-    if (key === 'class') node.className = value;
-    else if (key === 'dataset') Object.assign(node.dataset, value);
-    else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
-    else node.setAttribute(key, value);
-  }
-  for (const child of children) {
-    if (child !== null && child !== undefined) node.append(child);
-  }
-  return node;
-}
-
 // ---------------------------------------------------------------- tree
 
 function kindOf(path) {
@@ -49,11 +36,11 @@ function kindOf(path) {
 function treeRow(path, name, depth) {
   const kind = kindOf(path);
   const expandable = kind !== 'leaf';
-  const row = el('div', { class: `tree-row kind-${kind}`, dataset: { path } },
-    el('span', { class: 'caret', 'aria-hidden': 'true' }, expandable ? '▸' : ''),
-    el('span', { class: 'name' }, name));
+  const row = element('div', { class: `tree-row kind-${kind}`, dataset: { path } },
+    element('span', { class: 'caret', 'aria-hidden': 'true' }, expandable ? '▸' : ''),
+    element('span', { class: 'name' }, name));
   row.style.paddingLeft = 6 + depth * 14 + 'px';
-  const item = el('div', { class: 'tree-item', role: 'treeitem', tabindex: '-1', 'aria-level': String(depth + 1),
+  const item = element('div', { class: 'tree-item', role: 'treeitem', tabindex: '-1', 'aria-level': String(depth + 1),
     'aria-selected': 'false', dataset: { path, depth: String(depth) } }, row);
   if (expandable) item.setAttribute('aria-expanded', 'false');
   row.addEventListener('click', (event) => {
@@ -78,7 +65,7 @@ function toggle(item, path, depth, open) {
     return null;
   }
   if (box) return box;
-  box = el('div', { class: 'tree-children', role: 'group' });
+  box = element('div', { class: 'tree-children', role: 'group' });
   for (const child of device.childrenIn(tree, path)) {
     box.append(treeRow(path + '/' + child, child, depth + 1));
   }
@@ -197,17 +184,17 @@ function search(text) {
   for (const key of found.slice(0, SEARCH_LIMIT)) {
     const item = tree.items[key];
     const path = firstConcrete(key);
-    resultsBox.append(el('div', {
+    resultsBox.append(element('div', {
       class: `result kind-${item.kind}`,
       dataset: { path },
       role: 'button',
       tabindex: '0',
       onclick: () => select(path),
       onkeydown: (e) => { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); select(path); } },
-    }, el('span', { class: 'name' }, key.split('/').pop()), el('span', { class: 'path' }, key)));
+    }, element('span', { class: 'name' }, key.split('/').pop()), element('span', { class: 'path' }, key)));
   }
-  if (found.length > SEARCH_LIMIT) resultsBox.append(el('div', { class: 'more' }, `more than ${SEARCH_LIMIT} found: refine the search`));
-  if (found.length === 0) resultsBox.append(el('div', { class: 'more' }, 'nothing found'));
+  if (found.length > SEARCH_LIMIT) resultsBox.append(element('div', { class: 'more' }, `more than ${SEARCH_LIMIT} found: refine the search`));
+  if (found.length === 0) resultsBox.append(element('div', { class: 'more' }, 'nothing found'));
   resultsBox.hidden = false;
   treeBox.hidden = true;
 }
@@ -232,11 +219,11 @@ function leavesOf(path) {
 
 function breadcrumb(path) {
   const steps = path.split('/');
-  const box = el('div', { class: 'crumbs' });
+  const box = element('div', { class: 'crumbs' });
   steps.forEach((step, i) => {
     const target = steps.slice(0, i + 1).join('/');
-    if (i > 0) box.append(el('span', { class: 'sep' }, '/'));
-    box.append(el('a', { href: ctx.pageHref('explorer', target) }, step));
+    if (i > 0) box.append(element('span', { class: 'sep' }, '/'));
+    box.append(element('a', { href: ctx.pageHref('explorer', target) }, step));
   });
   return box;
 }
@@ -278,7 +265,7 @@ async function write(path, value) {
     showAnswer(path, (error.status ? 'the device refused: ' : '') + error.message);
     try {
       showValue(path, await device.get(path));
-    } catch (e) {
+    } catch {
       if (row) row.editor.reset();
     }
   }
@@ -318,37 +305,37 @@ async function showDetail(path) {
   detail.dataset.ready = '';
   const found = device.describeIn(tree, path);
   if (!found) {
-    detail.append(el('p', { class: 'refusal' }, `${path}: no such item`));
+    detail.append(element('p', { class: 'refusal' }, `${path}: no such item`));
     detail.dataset.ready = 'true';
     return;
   }
   const title = found.element ? `${found.dims[found.dims.length - 1].value}` : path.split('/').pop();
-  detail.append(el('h2', {}, title), breadcrumb(path));
+  detail.append(element('h2', {}, title), breadcrumb(path));
   const leaves = leavesOf(path);
   if (leaves.length === 0) {
-    detail.append(el('p', { class: 'hint' }, 'No leaf here: open an item of the tree.'));
-    const list = el('ul', { class: 'children' });
+    detail.append(element('p', { class: 'hint' }, 'No leaf here: open an item of the tree.'));
+    const list = element('ul', { class: 'children' });
     for (const child of device.childrenIn(tree, path).slice(0, 300)) {
-      list.append(el('li', {}, el('a', { href: ctx.pageHref('explorer', path + '/' + child) }, child)));
+      list.append(element('li', {}, element('a', { href: ctx.pageHref('explorer', path + '/' + child) }, child)));
     }
     detail.append(list);
     detail.dataset.ready = 'true';
     return;
   }
-  const body = el('tbody');
-  const table = el('table', { class: 'grid leaves' },
-    el('thead', {}, el('tr', {}, ...['Name', 'Value', 'Type', 'Limits', 'Access'].map((h) => el('th', {}, h)))),
+  const body = element('tbody');
+  const table = element('table', { class: 'grid leaves' },
+    element('thead', {}, element('tr', {}, ...['Name', 'Value', 'Type', 'Limits', 'Access'].map((h) => element('th', {}, h)))),
     body);
   for (const leaf of leaves) {
     const item = device.describeIn(tree, leaf).item;
     const editor = editorFor(item, (value) => write(leaf, value), leaf.split('/').pop());
-    const answer = el('div', { class: 'refusal answer' });
-    const tr = el('tr', { dataset: { path: leaf, type: item.type } },
-      el('td', { class: 'leaf-name', title: leaf }, leaf.split('/').pop()),
-      el('td', { class: 'leaf-value' }, editor.element, answer),
-      el('td', { class: 'leaf-type' }, item.type === 'ENUM' ? item.enum : item.type),
-      el('td', { class: 'leaf-limits' }, limitsText(item)),
-      el('td', { class: 'leaf-access' }, item.writable ? 'read/write' : el('span', { class: 'readonly' }, 'read-only')));
+    const answer = element('div', { class: 'refusal answer' });
+    const tr = element('tr', { dataset: { path: leaf, type: item.type } },
+      element('td', { class: 'leaf-name', title: leaf }, leaf.split('/').pop()),
+      element('td', { class: 'leaf-value' }, editor.element, answer),
+      element('td', { class: 'leaf-type' }, item.type === 'ENUM' ? item.enum : item.type),
+      element('td', { class: 'leaf-limits' }, limitsText(item)),
+      element('td', { class: 'leaf-access' }, item.writable ? 'read/write' : element('span', { class: 'readonly' }, 'read-only')));
     rows.set(leaf, { tr, editor, answer });
     body.append(tr);
   }
@@ -392,14 +379,14 @@ export default {
     device = context.device;
     root = container;
     root.classList.add('explorer');
-    document.head.append(el('link', { rel: 'stylesheet', href: STYLE }));
-    searchBox = el('input', { type: 'search', class: 'search', placeholder: 'Search names and paths', 'aria-label': 'Search' });
-    resultsBox = el('div', { class: 'results' });
+    document.head.append(element('link', { rel: 'stylesheet', href: STYLE }));
+    searchBox = element('input', { type: 'search', class: 'search', placeholder: 'Search names and paths', 'aria-label': 'Search' });
+    resultsBox = element('div', { class: 'results' });
     resultsBox.hidden = true;
-    treeBox = el('div', { class: 'tree', role: 'tree', 'aria-label': 'Device tree' });
+    treeBox = element('div', { class: 'tree', role: 'tree', 'aria-label': 'Device tree' });
     treeBox.addEventListener('keydown', treeKeys);
-    detail = el('div', { class: 'detail' });
-    root.append(el('div', { class: 'side' }, searchBox, resultsBox, treeBox), detail);
+    detail = element('div', { class: 'detail' });
+    root.append(element('div', { class: 'side' }, searchBox, resultsBox, treeBox), detail);
     tree = await device.schema();
     treeBox.append(treeRow(tree.root, tree.root, 0));
     toggle(treeBox.firstChild, tree.root, 0, true);

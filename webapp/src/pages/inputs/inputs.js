@@ -2,7 +2,7 @@
 // picture settings and setting memory, and the input pre-configuration.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, request, shown } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
@@ -30,49 +30,48 @@ export async function mountInputs(root, device, options = {}) {
   const nameOf = (i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label')));
   const formatOf = (i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal');
 
-  const status = h('div', { class: 'op-message' });
-  const table = h('table', { class: 'op-table op-inputs' });
-  const detail = h('div', { class: 'op-panel' });
-  clear(root).append(h('div', { class: 'op-page op-inputs-page op-column' }, status,
-    h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, table), detail)));
+  const status = element('div', { class: 'op-message' });
+  const table = element('table', { class: 'op-table op-inputs' });
+  const detail = element('div', { class: 'op-panel' });
+  clear(root).append(element('div', { class: 'op-page op-inputs-page op-column' }, status,
+    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, table), detail)));
 
   function drawTable() {
     const rows = inputs.map((i) => {
       const valid = sig(i, 'isValid');
       const rate = sig(i, 'fieldFrequency');
-      return h('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(i) },
-        h('td', {}, `Input ${i.replace('IN_', '')}`),
-        h('td', {}, v(inp(i, 'control/@props/label')) || ''),
-        h('td', {}, t(plg(i, 'status/@props/type'))),
-        h('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? sigt(i, 'formatName') : 'no signal'),
-        h('td', {}, valid && rate ? rateText(rate) : ''),
-        h('td', {}, valid ? sigt(i, 'isHdcp') : ''),
-        h('td', {}, valid ? sigt(i, 'colorSpace') : ''),
-        h('td', {}, valid ? t(plg(i, 'status/signal/hdr/@props/type')) : ''),
-        h('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `memory ${sig(i, 'slot')}` : ''));
+      return element('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(i) },
+        element('td', {}, `Input ${i.replace('IN_', '')}`),
+        element('td', {}, v(inp(i, 'control/@props/label')) || ''),
+        element('td', {}, t(plg(i, 'status/@props/type'))),
+        element('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? sigt(i, 'formatName') : 'no signal'),
+        element('td', {}, valid && rate ? rateText(rate) : ''),
+        element('td', {}, valid ? sigt(i, 'isHdcp') : ''),
+        element('td', {}, valid ? sigt(i, 'colorSpace') : ''),
+        element('td', {}, valid ? t(plg(i, 'status/signal/hdr/@props/type')) : ''),
+        element('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `memory ${sig(i, 'slot')}` : ''));
     });
-    clear(table).append(h('thead', {}, h('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((x) => h('th', {}, x)))),
-      h('tbody', {}, rows));
+    clear(table).append(element('thead', {}, element('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((x) => element('th', {}, x)))),
+      element('tbody', {}, rows));
   }
 
   function drawDetail() {
     release(detail);
     const i = state.input;
-    const tabs = h('div', { class: 'op-tabs' }, [['settings', 'Picture settings'], ['preconfig', 'Pre-configuration']].map(([id, text]) =>
-      h('button', { type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id }, onclick: () => { state.tab = id; drawDetail(); } }, text)));
+    const tabs = element('div', { class: 'op-tabs' }, [['settings', 'Picture settings'], ['preconfig', 'Pre-configuration']].map(([id, text]) =>
+      element('button', { type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id }, onclick: () => { state.tab = id; drawDetail(); } }, text)));
     detail.append(tabs);
     if (state.tab === 'settings') {
-      const slot = sig(i, 'slot');
       detail.append(
-        h('h3', {}, `${nameOf(i)} · ${formatOf(i)}`),
+        element('h3', {}, `${nameOf(i)} · ${formatOf(i)}`),
         field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
         memoryRow(i),
         field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
-        h('div', { class: 'op-row' }, h('button', {
+        element('div', { class: 'op-row' }, element('button', {
           type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
           onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
         }, 'Reset to defaults')),
-        h('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
+        element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
     } else {
       drawPreconfig();
     }
@@ -82,14 +81,14 @@ export async function mountInputs(root, device, options = {}) {
   // server's actions: the memories are not in the device tree).
   function memoryRow(i) {
     const slot = sig(i, 'slot');
-    const info = h('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
-    const row = h('div', { class: 'op-row op-column op-memory', dataset: { memory: String(slot || 0) } },
-      h('div', { class: 'op-row' },
-        h('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
-        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAllMemories' }, onclick: deleteAllMemories },
+    const info = element('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
+    const row = element('div', { class: 'op-row op-column op-memory', dataset: { memory: String(slot || 0) } },
+      element('div', { class: 'op-row' },
+        element('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAllMemories' }, onclick: deleteAllMemories },
           'Delete all memories')),
       info,
-      h('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
+      element('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
     if (slot) readMemory(slot, info);
     return row;
   }
@@ -127,26 +126,26 @@ export async function mountInputs(root, device, options = {}) {
     const pc = (rest) => path('preconfig/inputs/' + rest);
     const err = v(pc('new/status/@props/error'));
     const changed = v(pc('new/status/@props/hasChanged'));
-    const req = (name, text) => h('button', {
+    const req = (name, text) => element('button', {
       type: 'button', class: 'op-button', dataset: { cmd: name },
       onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
     }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
     const rows = inputs.map((i) => {
       const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
       const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
-      return h('tr', { dataset: { input: i } }, h('td', {}, `Input ${i.replace('IN_', '')}`),
-        h('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
-        h('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? h('span', { class: 'op-bad-text' }, '(invalid)') : ''),
-        h('td', {}, t(n('status/@props/capability')), ' / ', t(n('status/@props/global'))),
-        h('td', {}, `${ct('status/@props/group')} · ${ct('status/@props/capability')} · ${ct('status/@props/global')}`));
+      return element('tr', { dataset: { input: i } }, element('td', {}, `Input ${i.replace('IN_', '')}`),
+        element('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
+        element('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? element('span', { class: 'op-bad-text' }, '(invalid)') : ''),
+        element('td', {}, t(n('status/@props/capability')), ' / ', t(n('status/@props/global'))),
+        element('td', {}, `${ct('status/@props/group')} · ${ct('status/@props/capability')} · ${ct('status/@props/global')}`));
     });
     detail.append(
-      h('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
-        h('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
+      element('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
+        element('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
           err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
-        h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
-      h('div', { class: 'op-scroll' }, h('table', { class: 'op-table' },
-        h('thead', {}, h('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
+        element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
+      element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' },
+        element('thead', {}, element('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
   }
 
   async function choose(i) {

@@ -2,7 +2,7 @@
 // then download) and marking of the information trace. Both go through the
 // server's /api/logs calls: the variables are not in the device tree.
 
-import { h } from '../../app/dom.js';
+import { element } from '../../app/dom.js';
 
 const STYLE = new URL('./logs.css', import.meta.url).href;
 const POLL_MS = 250;
@@ -25,7 +25,7 @@ const MARKER = '**** USER MARKING ****';
 async function call(method, route) {
   const res = await fetch(route, { method, cache: 'no-store' });
   let body = null;
-  try { body = await res.json(); } catch (e) { /* no JSON */ }
+  try { body = await res.json(); } catch { /* no JSON */ }
   if (!res.ok) {
     const reason = body && body.error && body.error[0] ? body.error[0].message : res.statusText;
     if (res.status === 503) throw new Error('The device is not connected.');
@@ -42,25 +42,25 @@ function size(bytes) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function mountLogs(container, device) {
-  const message = h('div', { class: 'logs-message', dataset: { role: 'export-status' } });
-  const bar = h('progress', { max: '1', dataset: { role: 'export-progress' } });
+  const message = element('div', { class: 'logs-message', dataset: { role: 'export-status' } });
+  const bar = element('progress', { max: '1', dataset: { role: 'export-progress' } });
   bar.hidden = true;
-  const exportButton = h('button', { type: 'button', class: 'primary', dataset: { role: 'export' } }, 'Export the logs');
-  const rows = h('tbody');
-  const table = h('table', { class: 'grid', dataset: { role: 'archives' } },
-    h('thead', {}, h('tr', {}, h('th', {}, 'archive'), h('th', {}, 'size'), h('th', {}, 'made'), h('th', {}, ''))), rows);
-  const markButton = h('button', { type: 'button', dataset: { role: 'mark' } }, 'Mark the trace');
-  const markMessage = h('div', { class: 'logs-message', dataset: { role: 'mark-status' } });
-  const marks = h('ul', { class: 'logs-muted', dataset: { role: 'marks' } });
+  const exportButton = element('button', { type: 'button', class: 'primary', dataset: { role: 'export' } }, 'Export the logs');
+  const rows = element('tbody');
+  const table = element('table', { class: 'grid', dataset: { role: 'archives' } },
+    element('thead', {}, element('tr', {}, element('th', {}, 'archive'), element('th', {}, 'size'), element('th', {}, 'made'), element('th', {}, ''))), rows);
+  const markButton = element('button', { type: 'button', dataset: { role: 'mark' } }, 'Mark the trace');
+  const markMessage = element('div', { class: 'logs-message', dataset: { role: 'mark-status' } });
+  const marks = element('ul', { class: 'logs-muted', dataset: { role: 'marks' } });
 
-  container.append(h('div', { class: 'logs' },
-    h('div', { class: 'logs-panel' }, h('h3', {}, 'Log export'),
-      h('div', { class: 'logs-muted' }, 'The device packs its trace files and its description into one archive.'),
-      h('div', { class: 'logs-row' }, exportButton, bar), message, table),
-    h('div', { class: 'logs-panel' }, h('h3', {}, 'Trace marking'),
-      h('div', { class: 'logs-muted' }, 'Writes the line ', h('code', {}, MARKER),
+  container.append(element('div', { class: 'logs' },
+    element('div', { class: 'logs-panel' }, element('h3', {}, 'Log export'),
+      element('div', { class: 'logs-muted' }, 'The device packs its trace files and its description into one archive.'),
+      element('div', { class: 'logs-row' }, exportButton, bar), message, table),
+    element('div', { class: 'logs-panel' }, element('h3', {}, 'Trace marking'),
+      element('div', { class: 'logs-muted' }, 'Writes the line ', element('code', {}, MARKER),
         ' into the device\'s information trace, to find a moment in the exported logs.'),
-      h('div', { class: 'logs-row' }, markButton), markMessage, marks)));
+      element('div', { class: 'logs-row' }, markButton), markMessage, marks)));
 
   function say(node, kind, text) {
     node.dataset.kind = kind;
@@ -76,9 +76,9 @@ function mountLogs(container, device) {
   }
 
   function showArchives(archives) {
-    rows.replaceChildren(...archives.map((a) => h('tr', { dataset: { archive: a.name, mtime: String(a.mtime) } },
-      h('td', {}, a.name), h('td', {}, size(a.size)), h('td', {}, new Date(a.mtime).toLocaleString()),
-      h('td', {}, h('a', { href: device.fileUrl(a.path), download: a.name, dataset: { role: 'download' } }, 'Download')))));
+    rows.replaceChildren(...archives.map((a) => element('tr', { dataset: { archive: a.name, mtime: String(a.mtime) } },
+      element('td', {}, a.name), element('td', {}, size(a.size)), element('td', {}, new Date(a.mtime).toLocaleString()),
+      element('td', {}, element('a', { href: device.fileUrl(a.path), download: a.name, dataset: { role: 'download' } }, 'Download')))));
     table.hidden = archives.length === 0;
   }
 
@@ -137,7 +137,7 @@ function mountLogs(container, device) {
       const answer = await call('POST', '/api/logs/mark');
       const time = new Date(answer.time).toLocaleTimeString();
       say(markMessage, 'done', `Marked at ${time}.`);
-      marks.prepend(h('li', {}, `${time}: ${MARKER}`));
+      marks.prepend(element('li', {}, `${time}: ${MARKER}`));
     } catch (e) {
       say(markMessage, 'error', e.message);
     } finally {
@@ -158,7 +158,7 @@ export default {
   order: 850,
   async mount(container, ctx) {
     if (!document.querySelector(`link[href="${STYLE}"]`)) {
-      document.head.append(h('link', { rel: 'stylesheet', href: STYLE }));
+      document.head.append(element('link', { rel: 'stylesheet', href: STYLE }));
     }
     view = mountLogs(container, ctx.device);
     await view.ready;

@@ -3,8 +3,8 @@
 // the HDR infoframe library (capture from an input, edit, erase).
 
 import { path } from '../../app/live.js';
-import { h, clear, select, message, attempt } from '../../app/dom.js';
-import { labels, field, release, format, group, shown } from '../../app/forms.js';
+import { element, select, message, attempt } from '../../app/dom.js';
+import { labels, field, release, group, shown } from '../../app/forms.js';
 import { sourceLabel, spelled } from '../../app/labels.js';
 
 export const GROUPS = ['inputs', 'outputs', 'stills'];
@@ -32,28 +32,28 @@ export function mountHdr(body, { live, schema, status }) {
   const v = (p) => live.value(p);
   const frames = labels(schema, 'DIM_HDR_INFOFRAME_LIBRARY');
   const F = (n, rest) => path(`hdrInfoFrame/library/$bank/@items/${n}/${rest}`);
-  const sources = h('div', { class: 'op-panel' });
-  const library = h('div', { class: 'op-panel' });
+  const sources = element('div', { class: 'op-panel' });
+  const library = element('div', { class: 'op-panel' });
   release(body);
-  body.append(h('div', { class: 'op-split op-split-wide' }, sources, library));
+  body.append(element('div', { class: 'op-split op-split-wide' }, sources, library));
 
   function drawSources() {
     release(sources);
     const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
       const st = (k) => v(path(`${hs}/@props/${k}`));
       const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
-      return h('tr', { dataset: { source: name } }, h('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
-        h('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
-        h('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
-        h('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
-        h('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
-        h('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
+      return element('tr', { dataset: { source: name } }, element('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
+        element('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
+        element('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
+        element('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
+        element('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
+        element('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
           ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
     });
-    sources.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR and conversion LUT'),
+    sources.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR and conversion LUT'),
       select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
-    h('div', { class: 'op-scroll op-tall' }, h('table', { class: 'op-table op-hdr-table' },
-      h('thead', {}, h('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))));
+    element('div', { class: 'op-scroll op-tall' }, element('table', { class: 'op-table op-hdr-table' },
+      element('thead', {}, element('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
   }
 
   function drawLibrary() {
@@ -70,20 +70,20 @@ export function mountHdr(body, { live, schema, status }) {
       message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
         r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');
     });
-    library.append(h('div', { class: 'op-row' }, h('h3', {}, 'HDR infoframe library'),
-      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
+    library.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR infoframe library'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
         onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
-    h('div', { class: 'op-row' }, h('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
+    element('div', { class: 'op-row' }, element('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
       (x) => { state.frame = x; drawLibrary(); }, { dataset: { role: 'frameSlot' }, 'aria-label': 'Infoframe slot' })),
-    h('div', { class: 'op-row' }, h('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
+    element('div', { class: 'op-row' }, element('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
       (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' }, 'aria-label': 'Input to capture from' }),
-    h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: capture }, 'Capture')),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: capture }, 'Capture')),
     field(live, schema, F(n, 'control/@props/label')),
     group(live, schema, 'Infoframe', F(n, 'settings'), { prefixLabel: true }),
-    h('div', { class: 'op-row' },
-      h('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); message(status, `Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
-      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xDelete'), true); message(status, `Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
-      h('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
+    element('div', { class: 'op-row' },
+      element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); message(status, `Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xDelete'), true); message(status, `Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
+      element('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
   }
 
   async function load() {

@@ -3,7 +3,7 @@
 // colour spaces and label, export for download, removal of one or all.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, leavesUnder, shown } from '../../app/forms.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
 import { shownName } from '../../app/labels.js';
@@ -52,11 +52,11 @@ export async function mountLuts(root, device) {
   const v = (p) => live.value(p);
   const L = (rest) => path(`lutLibraries/${state.lib}/${rest}`);
 
-  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
-  const tabs = h('div', { class: 'op-row op-tabs' });
-  const body = h('div', { class: 'op-column' });
-  const download = h('div', { class: 'op-row' });
-  clear(root).append(h('div', { class: 'op-page op-column' }, tabs, status, download, body));
+  const status = element('div', { class: 'op-message', dataset: { role: 'status' } });
+  const tabs = element('div', { class: 'op-row op-tabs' });
+  const body = element('div', { class: 'op-column' });
+  const download = element('div', { class: 'op-row' });
+  clear(root).append(element('div', { class: 'op-page op-column' }, tabs, status, download, body));
 
   const items = () => labels(schema, LIBRARIES.find((l) => l.id === state.lib).dim);
   const spaceLeaves = () => leavesUnder(schema, L(`$bank/@items/${items()[0]}/status/@props`))
@@ -67,7 +67,7 @@ export async function mountLuts(root, device) {
   const isHdr = () => state.lib === 'hdr';
 
   function drawTabs() {
-    clear(tabs).append(...TABS.map((l) => h('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
+    clear(tabs).append(...TABS.map((l) => element('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
       onclick: () => { state.lib = l.id; clear(download); drawTabs(); attempt(status, loadAll); } }, l.title)));
   }
 
@@ -79,31 +79,31 @@ export async function mountLuts(root, device) {
     const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
     const rows = valid.map((n) => {
       const st = (k) => v(item(n, 'status/@props/' + k));
-      return h('tr', { dataset: { slot: n } }, h('td', {}, n),
-        h('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), h('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
-        h('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), h('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
-        h('td', {}, st('isUsed') ? 'in use' : ''), h('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
-        h('td', {}, size(st('fileSize'))),
-        h('td', {}, h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(n) }, 'Export'),
-          h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(n) }, 'Remove')));
+      return element('tr', { dataset: { slot: n } }, element('td', {}, n),
+        element('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
+        element('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), element('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
+        element('td', {}, st('isUsed') ? 'in use' : ''), element('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
+        element('td', {}, size(st('fileSize'))),
+        element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(n) }, 'Export'),
+          element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(n) }, 'Remove')));
     });
     const cmd = (k) => L('import/cmd/@props/' + k);
     const types = v(L('import/status/@props/fileTypeValidity')) || [];
     const max = v(L('import/status/@props/maxFileSize'));
-    const file = h('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
+    const file = element('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
     const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
     body.append(
-      h('div', { class: 'op-panel' }, h('div', { class: 'op-row' }, h('h3', {}, `${LIBRARIES.find((l) => l.id === state.lib).title} library`),
-        h('span', { class: 'op-muted' }, `${valid.length} of ${items().length} slots used`),
-        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: removeAll }, 'Remove all')),
-      h('div', { class: 'op-scroll' }, valid.length ? h('table', { class: 'op-table op-lut-table' },
-        h('thead', {}, h('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))
-        : h('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
+      element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, `${LIBRARIES.find((l) => l.id === state.lib).title} library`),
+        element('span', { class: 'op-muted' }, `${valid.length} of ${items().length} slots used`),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: removeAll }, 'Remove all')),
+      element('div', { class: 'op-scroll' }, valid.length ? element('table', { class: 'op-table op-lut-table' },
+        element('thead', {}, element('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))
+        : element('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
           'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).'))),
-      h('div', { class: 'op-panel' }, h('h3', {}, 'Add a LUT'),
-        h('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
-        h('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
-        h('div', { class: 'op-row' }, file, h('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
+      element('div', { class: 'op-panel' }, element('h3', {}, 'Add a LUT'),
+        element('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
+        element('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
+        element('div', { class: 'op-row' }, file, element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
           onclick: () => file.files[0] ? upload(file.files[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload'))));
   }
 
@@ -139,7 +139,7 @@ export async function mountLuts(root, device) {
   const later = redrawer();
   live.watch(path('lutLibraries'), (p) => { if (!isHdr() && p.startsWith(L('$bank'))) later(draw); });
   const hdrChange = (p) => { if (hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(hdr.drawSources); };
-  for (const root of ['$input', '$output', '$still']) live.watch(path(root), hdrChange);
+  for (const branch of ['$input', '$output', '$still']) live.watch(path(branch), hdrChange);
   live.watch(path('hdrInfoFrame'), () => { if (hdr) later(hdr.drawLibrary); });
   live.listen([path('lutLibraries'), path('hdrInfoFrame'), path('$input'), path('$output'), path('$still')], () => attempt(status, loadAll));
   drawTabs();

@@ -2,7 +2,7 @@
 // edited by form or by dragging, with the sources the device offers.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { CanvasView, sourceColor } from '../../app/canvas.js';
 import { pictureOf, picturePaths } from '../../app/show.js';
 import { labels, literals, field, release, format, shown } from '../../app/forms.js';
@@ -25,20 +25,20 @@ export async function mountMultiviewer(root, device, options = {}) {
   const wid = (w, rest) => mon(`layout/$widget/@items/${w}/${rest}`);
   const sources = literals(schema, wid('0', 'control/@props/source'));
 
-  const status = h('div', { class: 'op-message' });
-  const picker = h('div', { class: 'op-row' });
-  const info = h('div', { class: 'op-row op-muted' });
+  const status = element('div', { class: 'op-message' });
+  const picker = element('div', { class: 'op-row' });
+  const info = element('div', { class: 'op-row op-muted' });
   const view = new CanvasView({ editable: true, onSelect: (id) => choose(id), onChange: (id, box) => place(id, box), fileUrl: (r) => device.fileUrl(r), labelSize: 6 });
-  const editor = h('div', { class: 'op-panel op-editor' });
-  const avail = h('div', { class: 'op-panel' });
-  clear(root).append(h('div', { class: 'op-page op-mtvw op-column' },
+  const editor = element('div', { class: 'op-panel op-editor' });
+  const avail = element('div', { class: 'op-panel' });
+  clear(root).append(element('div', { class: 'op-page op-mtvw op-column' },
     picker, info, status,
-    h('div', { class: 'op-split op-split-canvas' },
-      h('div', { class: 'op-panel' }, view.element),
-      h('div', {}, editor, avail))));
+    element('div', { class: 'op-split op-split-canvas' },
+      element('div', { class: 'op-panel' }, view.element),
+      element('div', {}, editor, avail))));
 
   function drawPicker() {
-    clear(picker).append(h('label', {}, 'Multiviewer output ', select(outputs, state.output, (o) => { state.output = o; state.widget = null; reload(); }, { dataset: { role: 'output' } })),
+    clear(picker).append(element('label', {}, 'Multiviewer output ', select(outputs, state.output, (o) => { state.output = o; state.widget = null; reload(); }, { dataset: { role: 'output' } })),
       field(live, schema, mon('control/@props/label'), { label: 'Label' }));
   }
 
@@ -49,7 +49,7 @@ export async function mountMultiviewer(root, device, options = {}) {
     const good = valid === 'VALID' || valid === true;
     clear(info).append(`${w} × ${hh} px · ${t(mon('status/@props/format'))} · ${(v(mon('status/@props/rate')) || 0) / 1000} Hz · `,
       `${enabled} of ${widgets.length} widgets shown · `,
-      h('span', { class: good ? '' : 'op-bad-text' }, good ? 'format valid' : `format ${t(mon('status/@props/isValid')).toLowerCase()}`));
+      element('span', { class: good ? '' : 'op-bad-text' }, good ? 'format valid' : `format ${t(mon('status/@props/isValid')).toLowerCase()}`));
     view.setSize(w, hh);
     const rects = [];
     for (const id of widgets) {
@@ -71,28 +71,28 @@ export async function mountMultiviewer(root, device, options = {}) {
   function drawEditor() {
     release(editor);
     const id = state.widget;
-    if (id === null) { editor.append(h('p', { class: 'op-empty' }, 'Select a widget on the drawing or by its number.'), widgetPicker()); return; }
+    if (id === null) { editor.append(element('p', { class: 'op-empty' }, 'Select a widget on the drawing or by its number.'), widgetPicker()); return; }
     const valid = new Set(v(mon('layout/status/@props/sourceValidity')) || []);
     const sourcePath = wid(id, 'control/@props/source');
     const sourceSelect = select(sources.map((s) => [s, valid.has(s) ? sourceName(s) : sourceName(s) + ' (not available)']), v(sourcePath),
       (value) => attempt(status, () => live.set(sourcePath, value)), { dataset: { role: 'source', widget: id } });
     editor.dataset.widget = id;
-    editor.append(h('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(),
-      h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
+    editor.append(element('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(),
+      element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
       ...[['enable', 'Shown'], ['displayOsd', 'Label'], ['posH'], ['posV'], ['sizeH'], ['sizeV']].map(([n, label]) => field(live, schema, wid(id, 'control/@props/' + n), { label })),
-      h('p', { class: 'op-muted' }, `The device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))} px, ` +
+      element('p', { class: 'op-muted' }, `The device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))} px, ` +
         `${format(v(wid(id, 'status/@props/sizeH')))} × ${format(v(wid(id, 'status/@props/sizeV')))} px`));
   }
 
   function widgetPicker() {
-    return h('label', { class: 'op-row' }, 'Widget ', select(['', ...widgets].map((w) => [w, w === '' ? '—' : widgetNumber(w)]), state.widget ?? '',
+    return element('label', { class: 'op-row' }, 'Widget ', select(['', ...widgets].map((w) => [w, w === '' ? '—' : widgetNumber(w)]), state.widget ?? '',
       (w) => choose(w === '' ? null : w), { dataset: { role: 'widget' } }));
   }
 
   function drawAvailability() {
     const valid = v(mon('layout/status/@props/sourceValidity')) || [];
-    clear(avail).append(h('h3', {}, `Sources available (${valid.length})`),
-      h('div', { class: 'op-chips' }, valid.filter((s) => s !== 'NONE').map((s) => h('span', { class: 'op-chip', style: `border-color:${sourceColor(s)}` }, sourceName(s)))));
+    clear(avail).append(element('h3', {}, `Sources available (${valid.length})`),
+      element('div', { class: 'op-chips' }, valid.filter((s) => s !== 'NONE').map((s) => element('span', { class: 'op-chip', style: `border-color:${sourceColor(s)}` }, sourceName(s)))));
   }
 
   function choose(id) {

@@ -3,8 +3,8 @@
 // pre-configuration with the device's validity before apply.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
-import { labels, field, group, release, format, request, humanName, shown, entryOf } from '../../app/forms.js';
+import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
 import { literalLabel } from '../../app/labels.js';
 
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
@@ -22,19 +22,19 @@ export async function mountOutputs(root, device, options = {}) {
   // The value at P as an operator reads it.
   const t = (p) => shown(schema, p, v(p));
 
-  const status = h('div', { class: 'op-message' });
-  const tabs = h('div', { class: 'op-tabs' });
-  const body = h('div', {});
-  clear(root).append(h('div', { class: 'op-page op-outputs op-column' }, tabs, status, body));
+  const status = element('div', { class: 'op-message' });
+  const tabs = element('div', { class: 'op-tabs' });
+  const body = element('div', {});
+  clear(root).append(element('div', { class: 'op-page op-outputs op-column' }, tabs, status, body));
 
   function drawTabs() {
-    clear(tabs).append(...TABS.map(([id, text]) => h('button', {
+    clear(tabs).append(...TABS.map(([id, text]) => element('button', {
       type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
       onclick: () => showTab(id),
     }, text)));
   }
 
-  const req = (p, text, label, cmd) => h('button', {
+  const req = (p, text, label, cmd) => element('button', {
     type: 'button', class: 'op-button', dataset: { cmd },
     onclick: () => attempt(status, async () => { await request(live, p); message(status, text, 'ok'); }),
   }, label);
@@ -51,25 +51,25 @@ export async function mountOutputs(root, device, options = {}) {
       const values = (list || []).slice();
       if (v(p) !== undefined && !values.includes(v(p))) values.unshift(v(p));
       const e = entryOf(schema, p);
-      return h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, humanName(n)),
+      return element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, humanName(n)),
         select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => attempt(status, () => live.set(p, value)), { dataset: { role: n } }));
     };
     const valid = st('isValid');
-    return h('div', { class: 'op-panel', dataset: { output: name } },
-      h('h3', {}, name),
-      h('div', { class: 'op-columns' },
-        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Command'),
+    return element('div', { class: 'op-panel', dataset: { output: name } },
+      element('h3', {}, name),
+      element('div', { class: 'op-columns' },
+        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Command'),
           field(live, schema, cmd('mode'), { label: 'Format mode' }),
           choice('internalFormat', offered('internalFormatValidity')),
           choice('masterFormat', offered('masterFormatValidity')),
           choice('masterRate', offered('masterRateValidity')),
           req(cmd('xUpdate'), `${name}: format command sent.`, 'Apply format', 'update')),
-        h('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, h('legend', {}, 'Published status'),
-          h('div', { dataset: { role: 'format' } }, h('b', {}, stt('format')), ` ${st('sizeH') || 0} × ${st('sizeV') || 0} px · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${stt('formatKind')}`),
-          h('div', { class: valid === 'VALID' ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'validity' } },
+        element('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, element('legend', {}, 'Published status'),
+          element('div', { dataset: { role: 'format' } }, element('b', {}, stt('format')), ` ${st('sizeH') || 0} × ${st('sizeV') || 0} px · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${stt('formatKind')}`),
+          element('div', { class: valid === 'VALID' ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'validity' } },
             valid === 'VALID' ? 'Valid' : stt('isValid')),
-          h('div', {}, `${stt('mode')} · reference ${stt('framelockReference')}: ${stt('framelockStatus').toLowerCase()}`),
-          h('div', {}, `${st('isEnabled') ? 'Enabled' : 'Disabled'}${st('isBusy') ? ' · busy' : ''} · total ${st('totalH') || 0} × ${st('totalV') || 0} px`))));
+          element('div', {}, `${stt('mode')} · reference ${stt('framelockReference')}: ${stt('framelockStatus').toLowerCase()}`),
+          element('div', {}, `${st('isEnabled') ? 'Enabled' : 'Disabled'}${st('isBusy') ? ' · busy' : ''} · total ${st('totalH') || 0} × ${st('totalV') || 0} px`))));
   }
 
   function plugBlock(base) {
@@ -77,38 +77,38 @@ export async function mountOutputs(root, device, options = {}) {
     const pst = (n) => t(base + '/$plug/@items/1/status/@props/' + n);
     const signal = ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : pst('type');
     const monitor = ps('isMonitorDetected') ? (ps('monitorName') || 'a monitor') : 'no monitor';
-    return h('fieldset', { class: 'op-group' }, h('legend', {}, 'Plug'),
-      h('div', {}, `${pst('type')} plug, ${signal} signal · ${pst('colorSpace')} · ${pst('colorDepth')}`),
-      h('div', {}, `${pst('isHdcp')}${ps('hasHdcpWarning') ? ' (warning)' : ''} · ${monitor} connected`),
-      ps('type') === 'DISPLAY_PORT' ? h('div', {}, `DisplayPort ${pst('dpLinkCount')} at ${pst('dpLinkRate')}`) : '',
+    return element('fieldset', { class: 'op-group' }, element('legend', {}, 'Plug'),
+      element('div', {}, `${pst('type')} plug, ${signal} signal · ${pst('colorSpace')} · ${pst('colorDepth')}`),
+      element('div', {}, `${pst('isHdcp')}${ps('hasHdcpWarning') ? ' (warning)' : ''} · ${monitor} connected`),
+      ps('type') === 'DISPLAY_PORT' ? element('div', {}, `DisplayPort ${pst('dpLinkCount')} at ${pst('dpLinkRate')}`) : '',
       field(live, schema, base + '/$plug/@items/1/control/@props/colorSpace', { label: 'Colour space' }),
       field(live, schema, base + '/$plug/@items/1/control/@props/enableHdcp', { label: 'HDCP' }),
       field(live, schema, base + '/$plug/@items/1/control/@props/forceDviMode', { label: 'Force DVI' }));
   }
 
   function outputList(list, current, prefix, pick) {
-    return h('div', { class: 'op-list op-output-list' }, list.filter((o) => state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
-      h('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
-        h('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
-        h('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
+    return element('div', { class: 'op-list op-output-list' }, list.filter((o) => state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
+      element('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
+        element('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
+        element('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
   }
 
   function drawOutputs() {
     const base = path(`$output/@items/${state.output}`);
-    body.append(h('div', { class: 'op-page' },
-      h('aside', { class: 'op-side' },
-        h('label', { class: 'op-check' }, h('input', { type: 'checkbox', checked: state.all, onchange: (e) => { state.all = e.target.checked; drawBody(); } }), 'show absent outputs'),
+    body.append(element('div', { class: 'op-page' },
+      element('aside', { class: 'op-side' },
+        element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (e) => { state.all = e.target.checked; drawBody(); } }), 'show absent outputs'),
         outputList(outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(); })),
-      h('main', { class: 'op-main' },
+      element('main', { class: 'op-main' },
         field(live, schema, base + '/control/@props/label', { label: 'Label' }),
         formatBlock(base, `Output ${state.output}`), plugBlock(base))));
   }
 
   function drawMonitoring() {
     const base = path(`$monitoring/@items/${state.monitor}`);
-    body.append(h('div', { class: 'op-page' },
-      h('aside', { class: 'op-side' }, outputList(monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(); })),
-      h('main', { class: 'op-main' }, formatBlock(base, `Monitoring output ${state.monitor}`), plugBlock(base))));
+    body.append(element('div', { class: 'op-page' },
+      element('aside', { class: 'op-side' }, outputList(monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(); })),
+      element('main', { class: 'op-main' }, formatBlock(base, `Monitoring output ${state.monitor}`), plugBlock(base))));
   }
 
   function drawCustom() {
@@ -116,26 +116,26 @@ export async function mountOutputs(root, device, options = {}) {
     const cs = (n) => v(path('customFormats/create/status/@props/' + n));
     const rows = customSlots.map((n) => {
       const s = (k) => v(slot(n, 'status/@props/' + k));
-      return h('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(); } },
-        h('td', {}, n), h('td', {}, v(slot(n, 'control/@props/userName')) || ''), h('td', {}, s('baseName') || ''),
-        h('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
-        h('td', {}, s('isValid') ? `${s('hUtil')} × ${s('vUtil')} px · ${((s('rate') || 0) / 1000).toFixed(2)} Hz · ${t(slot(n, 'status/@props/mode'))}` : ''));
+      return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(); } },
+        element('td', {}, n), element('td', {}, v(slot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
+        element('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
+        element('td', {}, s('isValid') ? `${s('hUtil')} × ${s('vUtil')} px · ${((s('rate') || 0) / 1000).toFixed(2)} Hz · ${t(slot(n, 'status/@props/mode'))}` : ''));
     });
     const n = state.custom;
-    body.append(h('div', { class: 'op-split' },
-      h('div', { class: 'op-panel' }, h('h3', {}, 'Custom format slots'),
-        h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Slot', 'Name', 'Base', 'State', 'Timing'].map((t) => h('th', {}, t)))), h('tbody', {}, rows)),
-        h('div', { class: 'op-row' },
+    body.append(element('div', { class: 'op-split' },
+      element('div', { class: 'op-panel' }, element('h3', {}, 'Custom format slots'),
+        element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Name', 'Base', 'State', 'Timing'].map((name) => element('th', {}, name)))), element('tbody', {}, rows)),
+        element('div', { class: 'op-row' },
           req(path(`customFormats/create/loadFromCustom/$bank/@items/${n}/@props/xRequest`), `Slot ${n} loaded into the editor.`, `Edit slot ${n}`, 'load'),
           req(path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save'),
-          h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
+          element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
             onclick: () => window.confirm(`Delete custom format ${n}?`) && attempt(status, async () => { await live.set(slot(n, 'control/@props/xDelete'), true); message(status, `Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
-      h('div', { class: 'op-panel' }, h('h3', {}, 'Editor'),
+      element('div', { class: 'op-panel' }, element('h3', {}, 'Editor'),
         group(live, schema, 'Timing', path('customFormats/create/settings')),
-        h('div', { class: 'op-row' },
+        element('div', { class: 'op-row' },
           req(path('customFormats/create/control/@props/xCheck'), 'Custom format checked.', 'Check', 'check'),
           req(path('customFormats/create/control/@props/xReset'), 'Editor reset.', 'Reset', 'reset')),
-        h('div', { dataset: { role: 'check' } }, `${t(path('customFormats/create/status/@props/checkResult'))} · ${t(path('customFormats/create/status/@props/checkStatus'))} · total ${cs('hTotal') || 0} × ${cs('vTotal') || 0} px · ` +
+        element('div', { dataset: { role: 'check' } }, `${t(path('customFormats/create/status/@props/checkResult'))} · ${t(path('customFormats/create/status/@props/checkStatus'))} · total ${cs('hTotal') || 0} × ${cs('vTotal') || 0} px · ` +
           `${((cs('pixelFrequency') || 0) / 1e6).toFixed(2)} MHz · capability ${t(path('customFormats/create/status/@props/capability'))}`))));
   }
 
@@ -153,7 +153,7 @@ export async function mountOutputs(root, device, options = {}) {
   }
 
   function leftOutNotes() {
-    return outputsLeftOut().map(([o, screen]) => h('div', { class: 'op-warn-text', dataset: { role: 'leftOut', output: o } },
+    return outputsLeftOut().map(([o, screen]) => element('div', { class: 'op-warn-text', dataset: { role: 'leftOut', output: o } },
       `Output ${o} asks for screen ${screen}, which is not enabled: the device does not use it. ` +
       `Enable screen ${screen} (Screen pre-configuration: a mode and a layer), check and apply.`));
   }
@@ -181,14 +181,14 @@ export async function mountOutputs(root, device, options = {}) {
     const err = v(base + '/status/@props/error');
     const changed = v(base + '/status/@props/hasChanged');
     const leftOut = outputsLeftOut().length;
-    const state = err ? 'The pending configuration has errors: it cannot be applied as it stands.'
+    const verdict = err ? 'The pending configuration has errors: it cannot be applied as it stands.'
       : leftOut ? 'The pending configuration leaves out what is asked below.' : 'The pending configuration is valid';
-    return h('div', { class: 'op-column' }, h('div', { class: 'op-row' },
+    return element('div', { class: 'op-column' }, element('div', { class: 'op-row' },
       req(base + '/control/@props/xCopyFromCurrent', 'Pending configuration copied from the applied one.', 'Copy from applied', 'copy'),
       req(base + '/control/@props/xCheck', 'Pending configuration checked.', 'Check', 'check'),
-      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(base) }, 'Apply'),
-      h('span', { class: err || leftOut ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err), leftOut: String(leftOut) } }, state),
-      h('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : leftOut ? '' : ' · same as the applied one')),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(base) }, 'Apply'),
+      element('span', { class: err || leftOut ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err), leftOut: String(leftOut) } }, verdict),
+      element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : leftOut ? '' : ' · same as the applied one')),
     leftOutNotes());
   }
 
@@ -199,26 +199,26 @@ export async function mountOutputs(root, device, options = {}) {
     const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
     const st = (k) => t(n('status/@props/' + k));
     const xt = (x, k) => t(`${base}/$output/@items/${x}/${k}`);
-    const rows = outputs.map((x) => h('tr', { class: x === o ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(); } },
-      h('td', {}, x), h('td', {}, xt(x, 'status/@props/mode')),
-      h('td', {}, xt(x, 'control/@props/useInScreen')),
-      h('td', {}, xt(x, 'status/@props/usedInScreen')),
-      h('td', {}, xt(x, 'status/@props/global')),
-      h('td', { dataset: { role: 'applied' } }, t(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`)))));
-    body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
-      h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
-        h('thead', {}, h('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
-      h('div', { class: 'op-panel' }, h('h3', {}, `Output ${o}: pending`),
+    const rows = outputs.map((x) => element('tr', { class: x === o ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(); } },
+      element('td', {}, x), element('td', {}, xt(x, 'status/@props/mode')),
+      element('td', {}, xt(x, 'control/@props/useInScreen')),
+      element('td', {}, xt(x, 'status/@props/usedInScreen')),
+      element('td', {}, xt(x, 'status/@props/global')),
+      element('td', { dataset: { role: 'applied' } }, t(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`)))));
+    body.append(preStatus(base), element('div', { class: 'op-split op-split-even' },
+      element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+        element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((name) => element('th', {}, name)))), element('tbody', {}, rows))),
+      element('div', { class: 'op-panel' }, element('h3', {}, `Output ${o}: pending`),
         ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
           .map((k) => field(live, schema, n('control/@props/' + k))),
         group(live, schema, 'Format helper', n('control/helper')),
-        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Checked by the device'),
-          h('div', {}, `Capability ${st('capability')} (offered: ${st('capabilityValidity')})`),
-          h('div', {}, `Plug mode ${st('plugMode')} (offered: ${st('plugModeValidity')})`),
-          h('div', {}, `Group ${st('group')} (offered: ${st('groupValidity')})`),
-          h('div', {}, `Format helper: ${v(n('status/helper/@props/helperError')) ? 'error' : 'fine'} · ${t(n('status/helper/@props/format'))} ${t(n('status/helper/@props/rate'))}`)),
-        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Applied'),
-          h('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
+        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Checked by the device'),
+          element('div', {}, `Capability ${st('capability')} (offered: ${st('capabilityValidity')})`),
+          element('div', {}, `Plug mode ${st('plugMode')} (offered: ${st('plugModeValidity')})`),
+          element('div', {}, `Group ${st('group')} (offered: ${st('groupValidity')})`),
+          element('div', {}, `Format helper: ${v(n('status/helper/@props/helperError')) ? 'error' : 'fine'} · ${t(n('status/helper/@props/format'))} ${t(n('status/helper/@props/rate'))}`)),
+        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Applied'),
+          element('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
   }
 
   function drawPreScreens() {
@@ -230,29 +230,29 @@ export async function mountOutputs(root, device, options = {}) {
       const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
       const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
       const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
-      return h('tr', { class: x === s ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(status, () => loadScreenLayers(x)).then(drawBody); } },
-        h('td', {}, x), h('td', {}, xst('mode')), h('td', {}, xst('outputCount')), h('td', {}, xst('layerCount')),
-        h('td', { class: bad ? 'op-bad-text' : '' }, bad ? 'exceeds the resources' : ''),
-        h('td', {}, t(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`))));
+      return element('tr', { class: x === s ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(status, () => loadScreenLayers(x)).then(drawBody); } },
+        element('td', {}, x), element('td', {}, xst('mode')), element('td', {}, xst('outputCount')), element('td', {}, xst('layerCount')),
+        element('td', { class: bad ? 'op-bad-text' : '' }, bad ? 'exceeds the resources' : ''),
+        element('td', {}, t(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`))));
     });
     const usedBy = outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
     const layerRows = labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
       const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
-      return h('tr', { dataset: { layer: l } }, h('td', {}, l), h('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
-        h('td', {}, t(lp('status/@props/capability'))), h('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
+      return element('tr', { dataset: { layer: l } }, element('td', {}, l), element('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
+        element('td', {}, t(lp('status/@props/capability'))), element('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
     });
-    body.append(preStatus(base), h('div', { class: 'op-split op-split-even' },
-      h('div', { class: 'op-panel op-scroll op-tall' }, h('table', { class: 'op-table' },
-        h('thead', {}, h('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((t) => h('th', {}, t)))), h('tbody', {}, rows))),
-      h('div', { class: 'op-panel' }, h('h3', {}, `Screen ${s}: pending`),
+    body.append(preStatus(base), element('div', { class: 'op-split op-split-even' },
+      element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+        element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((name) => element('th', {}, name)))), element('tbody', {}, rows))),
+      element('div', { class: 'op-panel' }, element('h3', {}, `Screen ${s}: pending`),
         field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),
-        h('div', { class: 'op-row' }, 'Outputs on this screen: ', h('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
-          h('span', { class: 'op-muted' }, ' (set on the output pre-configuration)')),
-        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Layer allocation'),
-          h('div', { dataset: { role: 'allocation' } }, `${st('layerCount')} layers · ${st('outputCount')} outputs · ` +
+        element('div', { class: 'op-row' }, 'Outputs on this screen: ', element('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
+          element('span', { class: 'op-muted' }, ' (set on the output pre-configuration)')),
+        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Layer allocation'),
+          element('div', { dataset: { role: 'allocation' } }, `${st('layerCount')} layers · ${st('outputCount')} outputs · ` +
             `output capabilities used ${st('usedOutputCapabilities')}, left ${st('remainingOutputCapabilities')}, exceeding ${st('exceedingOutputCapabilities')} · ` +
             `layers exceeding ${st('exceedingLayerCapabilities')}`),
-          h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((t) => h('th', {}, t)))), h('tbody', {}, layerRows))))));
+          element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((name) => element('th', {}, name)))), element('tbody', {}, layerRows))))));
   }
 
   function drawBody() {

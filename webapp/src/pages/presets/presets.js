@@ -2,8 +2,8 @@
 // preset files), master presets, layer memories and multiviewer presets.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
-import { labels, literals, field, release } from '../../app/forms.js';
+import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { labels, field, release } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER } from '../../app/exports.js';
 
@@ -17,20 +17,19 @@ export async function mountPresets(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
   const screens = labels(schema, 'DIM_SCREENAUX');
-  const categories = literals(schema, path('presetBank/control/save/$screen/@items/S1/@props/categoryFilter'));
   const slots = labels(schema, 'DIM_PEMEM_BANK_SLOT');
   const state = { slot: '1', filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW', page: 0 };
   const v = (p) => live.value(p);
   const bank = (n, rest) => path(`presetBank/$bank/@items/${n}/${rest}`);
 
-  const status = h('div', { class: 'op-message' });
-  const tabs = h('div', { class: 'op-tabs' });
-  const body = h('div', { class: 'op-tab-body' });
-  clear(root).append(h('div', { class: 'op-page op-presets op-column' }, tabs, status, body));
+  const status = element('div', { class: 'op-message' });
+  const tabs = element('div', { class: 'op-tabs' });
+  const body = element('div', { class: 'op-tab-body' });
+  clear(root).append(element('div', { class: 'op-page op-presets op-column' }, tabs, status, body));
 
   const TABS = [['screen', 'Screen presets'], ['master', 'Master presets'], ['layer', 'Layer memories'], ['mtvw', 'Multiviewer presets']];
   function drawTabs() {
-    clear(tabs).append(...TABS.map(([id, text]) => h('button', {
+    clear(tabs).append(...TABS.map(([id, text]) => element('button', {
       type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
       onclick: () => { state.tab = id; drawTabs(); drawBody(); },
     }, text)));
@@ -76,18 +75,18 @@ export async function mountPresets(root, device) {
   function slotRow(n) {
     const valid = v(bank(n, 'status/@props/isValid'));
     const label = v(bank(n, 'control/@props/label')) || '';
-    const box = h('input', {
+    const box = element('input', {
       type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n }, 'aria-label': `Slot ${n}: select for the preset file`,
       onclick: (e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(); },
     });
     const pick = () => { state.slot = n; drawTable(); drawSlotPanel(); };
-    return h('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
-      h('td', {}, box),
-      h('td', {}, h('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (e) => { e.stopPropagation(); pick(); } }, n)),
-      h('td', { class: 'op-label' }, label),
-      h('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
-      h('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
-      h('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
+    return element('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
+      element('td', {}, box),
+      element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (e) => { e.stopPropagation(); pick(); } }, n)),
+      element('td', { class: 'op-label' }, label),
+      element('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
+      element('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
+      element('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
   }
 
   function drawPager(all, pages) {
@@ -95,17 +94,17 @@ export async function mountPresets(root, device) {
     const from = state.page * PAGE_ROWS;
     const go = (p) => { state.page = p; showPage(); };
     clear(pager).append(
-      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
-      h('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
-      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
+      element('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
   }
 
   function drawTable() {
     if (!table) return;
     const { all, pages, rows } = pageRows();
-    clear(table).append(h('caption', { class: 'op-hidden' }, 'Screen preset slots'),
-      h('thead', {}, h('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => h('th', { scope: 'col' }, x)))),
-      h('tbody', {}, rows.map(slotRow)));
+    clear(table).append(element('caption', { class: 'op-hidden' }, 'Screen preset slots'),
+      element('thead', {}, element('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => element('th', { scope: 'col' }, x)))),
+      element('tbody', {}, rows.map(slotRow)));
     drawPager(all, pages);
   }
 
@@ -136,19 +135,19 @@ export async function mountPresets(root, device) {
     const n = String(state.slot);
     const saveBase = path(`presetBank/control/save/$screen/@items/${state.screen}`);
     slotPanel.append(
-      h('h3', {}, `Slot ${n}`),
+      element('h3', {}, `Slot ${n}`),
       field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
-      h('div', { class: 'op-row' },
-        h('label', {}, 'Screen ', screenPicker(loadSaveFilters)), modePicker()),
-      h('fieldset', { class: 'op-group' }, h('legend', {}, 'Save filters of this screen'),
+      element('div', { class: 'op-row' },
+        element('label', {}, 'Screen ', screenPicker(loadSaveFilters)), modePicker()),
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
         field(live, schema, saveBase + '/@props/categoryFilter', { label: 'Categories' }),
         field(live, schema, saveBase + '/@props/layerFilter', { label: 'Layers', compact: true })),
       field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
-      h('div', { class: 'op-row' },
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: save }, 'Save to slot'),
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'recall' }, onclick: recall }, 'Recall slot'),
-        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: erase }, 'Erase slot'),
-        h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all slots')));
+      element('div', { class: 'op-row' },
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: save }, 'Save to slot'),
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'recall' }, onclick: recall }, 'Recall slot'),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: erase }, 'Erase slot'),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all slots')));
   }
 
   async function save() {
@@ -184,24 +183,24 @@ export async function mountPresets(root, device) {
     const exp = v(path('presetBank/export/status/@props/status'));
     const [text, kind] = exportMessage(exp);
     const fileName = v(path('presetBank/export/status/@props/fileName'));
-    const exportMsg = h('div', { class: 'op-message op-' + kind, dataset: { role: 'exportStatus', status: exp } }, text);
+    const exportMsg = element('div', { class: 'op-message op-' + kind, dataset: { role: 'exportStatus', status: exp } }, text);
     const link = exp === 'DONE' && fileName
-      ? h('a', { class: 'op-button', dataset: { role: 'download' }, href: device.fileUrl(EXPORT_FOLDER + '/' + fileName), download: fileName }, `Download ${fileName}`)
+      ? element('a', { class: 'op-button', dataset: { role: 'download' }, href: device.fileUrl(EXPORT_FOLDER + '/' + fileName), download: fileName }, `Download ${fileName}`)
       : null;
     const imp = v(path('presetBank/import/extract/status/@props/status'));
     const [itext, ikind] = importMessage(imp);
-    const fileInput = h('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' });
-    importRows = h('div', { class: 'op-import-rows' });
+    const fileInput = element('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' });
+    importRows = element('div', { class: 'op-import-rows' });
     filePanel.append(
-      h('h3', {}, 'Preset files'),
-      h('div', { class: 'op-row' }, `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`),
-      h('div', { class: 'op-row' },
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, disabled: !selected.length, onclick: () => exportSlots(selected) }, 'Export selected'),
+      element('h3', {}, 'Preset files'),
+      element('div', { class: 'op-row' }, `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`),
+      element('div', { class: 'op-row' },
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, disabled: !selected.length, onclick: () => exportSlots(selected) }, 'Export selected'),
         link),
       exportMsg,
-      h('div', { class: 'op-row' }, fileInput,
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(fileInput.files[0]) }, 'Read file')),
-      h('div', { class: 'op-message op-' + ikind, dataset: { role: 'importStatus', status: imp } }, itext),
+      element('div', { class: 'op-row' }, fileInput,
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(fileInput.files[0]) }, 'Read file')),
+      element('div', { class: 'op-message op-' + ikind, dataset: { role: 'importStatus', status: imp } }, itext),
       importRows);
     drawImportRows();
   }
@@ -213,14 +212,14 @@ export async function mountPresets(root, device) {
     if (!rows.length) return;
     const targets = rows.map((r) => {
       const dst = path(`presetBank/import/load/$bank/@items/${r}/@props/dstIndex`);
-      return h('tr', { dataset: { row: r } },
-        h('td', {}, r), h('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/orgIndex`))),
-        h('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/label`)) || ''),
-        h('td', {}, field(live, schema, dst, { label: 'to slot' })));
+      return element('tr', { dataset: { row: r } },
+        element('td', {}, r), element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/orgIndex`))),
+        element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/label`)) || ''),
+        element('td', {}, field(live, schema, dst, { label: 'to slot' })));
     });
     importRows.append(
-      h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => h('th', {}, t)))), h('tbody', {}, targets)),
-      h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: applyImport }, 'Apply import'));
+      element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: applyImport }, 'Apply import'));
   }
 
   async function exportSlots(selected) {
@@ -261,18 +260,18 @@ export async function mountPresets(root, device) {
 
   function drawScreenTab() {
     let typing = null;
-    const filterBox = h('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
+    const filterBox = element('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
       oninput: () => { clearTimeout(typing); typing = setTimeout(() => { state.filter = filterBox.value; state.page = 0; showPage(); }, 150); } });
-    table = h('table', { class: 'op-table op-bank' });
-    pager = h('div', { class: 'op-row op-pager' });
-    slotPanel = h('div', { class: 'op-panel' });
-    filePanel = h('div', { class: 'op-panel' });
-    body.append(h('div', { class: 'op-split op-split-wide' },
-      h('div', { class: 'op-panel' },
-        h('div', { class: 'op-row' }, h('label', {}, 'Find ', filterBox),
-          h('label', { class: 'op-check' }, h('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; state.page = 0; showPage(); } }), 'saved only')),
-        h('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, table), pager),
-      h('div', {}, slotPanel, filePanel)));
+    table = element('table', { class: 'op-table op-bank' });
+    pager = element('div', { class: 'op-row op-pager' });
+    slotPanel = element('div', { class: 'op-panel' });
+    filePanel = element('div', { class: 'op-panel' });
+    body.append(element('div', { class: 'op-split op-split-wide' },
+      element('div', { class: 'op-panel' },
+        element('div', { class: 'op-row' }, element('label', {}, 'Find ', filterBox),
+          element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; state.page = 0; showPage(); } }), 'saved only')),
+        element('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, table), pager),
+      element('div', {}, slotPanel, filePanel)));
     showPage();
     drawSlotPanel();
     drawFilePanel();
@@ -281,27 +280,27 @@ export async function mountPresets(root, device) {
   // ------------------------------------------------------------ other banks
   // A small bank: its slots as a list with label and state, and the requests.
   function smallBank(def) {
-    const panel = h('div', { class: 'op-panel' });
-    const list = h('table', { class: 'op-table' });
+    const panel = element('div', { class: 'op-panel' });
+    const list = element('table', { class: 'op-table' });
     const draw = () => {
       release(panel);
       const n = def.state.slot;
-      clear(list).append(h('thead', {}, h('tr', {}, ['Slot', 'Label', 'State'].map((t) => h('th', {}, t)))),
-        h('tbody', {}, def.slots.map((s) => {
+      clear(list).append(element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State'].map((t) => element('th', {}, t)))),
+        element('tbody', {}, def.slots.map((s) => {
           const valid = v(def.valid(s));
-          return h('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s }, onclick: () => { def.state.slot = s; draw(); } },
-            h('td', {}, s), h('td', {}, v(def.label(s)) || ''), h('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
+          return element('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s }, onclick: () => { def.state.slot = s; draw(); } },
+            element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
         })));
-      panel.append(h('h3', {}, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
+      panel.append(element('h3', {}, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
     };
     def.redraw = draw;
-    body.append(h('div', { class: 'op-split' }, h('div', { class: 'op-panel op-scroll op-tall' }, list), panel));
+    body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall' }, list), panel));
     draw();
     return def;
   }
 
   const request = async (p, text) => attempt(status, async () => { await live.set(p, true); message(status, text, 'ok'); });
-  const button = (cmd, text, fn, cls = '') => h('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
+  const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
   let current = null;
 
   function drawMasterTab() {
@@ -310,12 +309,12 @@ export async function mountPresets(root, device) {
       title: 'Master preset', state: st, slots: labels(schema, 'DIM_MASTERMEM_BANK_SLOT'),
       valid: (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`),
       label: (s) => path(`masterPresetBank/$bank/@items/${s}/control/@props/label`),
-      controls: (n) => h('div', {},
-        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Save'),
+      controls: (n) => element('div', {},
+        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save'),
           field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
           field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
           button('save', 'Save master preset', () => request(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
-        h('div', { class: 'op-row' }, 'Recall to', modePicker(),
+        element('div', { class: 'op-row' }, 'Recall to', modePicker(),
           button('recall', 'Recall', () => request(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
           button('erase', 'Erase', () => window.confirm(`Erase master preset ${n}?`) && request(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
           button('eraseAll', 'Erase all', () => window.confirm('Erase every master preset?') && request(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
@@ -330,11 +329,11 @@ export async function mountPresets(root, device) {
       title: 'Layer memory', state: st, slots: labels(schema, 'DIM_LAYERMEM_BANK_SLOT'),
       valid: (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`),
       label: (s) => path(`layerBank/$bank/@items/${s}/control/@props/label`),
-      controls: (n, draw) => h('div', {},
-        h('div', { class: 'op-row' }, h('label', {}, 'Screen ', screenPicker(() => attempt(status, () => live.load(path(`layerBank/control/save/$screen/@items/${state.screen}/@props`))).then(draw))), modePicker(), 'Layer',
+      controls: (n, draw) => element('div', {},
+        element('div', { class: 'op-row' }, element('label', {}, 'Screen ', screenPicker(() => attempt(status, () => live.load(path(`layerBank/control/save/$screen/@items/${state.screen}/@props`))).then(draw))), modePicker(), 'Layer',
           select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
         field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
-        h('div', { class: 'op-row' },
+        element('div', { class: 'op-row' },
           button('save', 'Save layer', () => request(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
           button('recall', 'Recall to layer', () => request(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
           button('erase', 'Erase', () => window.confirm(`Erase layer memory ${n}?`) && request(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
@@ -349,12 +348,12 @@ export async function mountPresets(root, device) {
       title: 'Multiviewer preset', state: st, slots: labels(schema, 'DIM_MONITORING_BANK_SLOT'),
       valid: (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`),
       label: (s) => path(`monitoringBank/$bank/@items/${s}/control/@props/label`),
-      controls: (n) => h('div', {},
-        h('div', { class: 'op-row' }, 'Multiviewer output',
+      controls: (n) => element('div', {},
+        element('div', { class: 'op-row' }, 'Multiviewer output',
           select(labels(schema, 'DIM_MOC_OUTPUT'), st.output, (o) => { st.output = o; }, { dataset: { role: 'output' }, 'aria-label': 'Multiviewer output' })),
         field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
         field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
-        h('div', { class: 'op-row' },
+        element('div', { class: 'op-row' },
           button('save', 'Save layout', () => request(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
           button('recall', 'Recall layout', () => request(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
           button('erase', 'Erase', () => window.confirm(`Erase multiviewer preset ${n}?`) && request(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),

@@ -2,7 +2,7 @@
 // drawn with their layers, the transition controls and the layer editor.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { literals, labels, field, group, release, format, shown } from '../../app/forms.js';
@@ -27,19 +27,19 @@ const CATEGORIES = [
   ['Effects', 'effects'],
 ];
 
-export function programBuffer(group) {
-  return UP_SIDE.has(group.transition) ? group.presetUp : group.presetDown;
+export function programBuffer(sg) {
+  return UP_SIDE.has(sg.transition) ? sg.presetUp : sg.presetDown;
 }
 
-export function previewBuffer(group) {
-  return UP_SIDE.has(group.transition) ? group.presetDown : group.presetUp;
+export function previewBuffer(sg) {
+  return UP_SIDE.has(sg.transition) ? sg.presetDown : sg.presetUp;
 }
 
 // Whether the preview is on its way to program: a take or a copy runs, or
 // the T-bar stands between its ends.
-export function transitionRunning(group) {
-  if (group.take !== 'OFF' || /^(EFFECT|COPY)_/.test(group.transition)) return true;
-  return group.position > 0 && group.position < TBAR_MAX;
+export function transitionRunning(sg) {
+  if (sg.take !== 'OFF' || /^(EFFECT|COPY)_/.test(sg.transition)) return true;
+  return sg.position > 0 && sg.position < TBAR_MAX;
 }
 
 // Where the T-bar stands: its last moved value, or the end the device put
@@ -60,9 +60,9 @@ export async function mountScreens(root, device, options = {}) {
   const layerLabels = labels(schema, 'DIM_LAYER');
   const state = { screen: options.screen || null, layer: null, showAll: false };
 
-  const status = h('div', { class: 'op-message' });
-  const list = h('div', { class: 'op-list op-screen-list' });
-  const title = h('h2', { class: 'op-title' });
+  const status = element('div', { class: 'op-message' });
+  const list = element('div', { class: 'op-list op-screen-list' });
+  const title = element('h2', { class: 'op-title' });
   const fileUrl = (relative) => device.fileUrl(relative);
   const programView = new CanvasView({ onSelect: (id) => selectLayer(id), fileUrl });
   const previewView = new CanvasView({
@@ -71,31 +71,31 @@ export async function mountScreens(root, device, options = {}) {
     onSelect: (id) => selectLayer(id),
     onChange: (id, box, buffer) => moveLayer(id, box, buffer),
   });
-  const programHead = h('div', { class: 'op-side-head' });
-  const previewHead = h('div', { class: 'op-side-head' });
-  const controls = h('div', { class: 'op-controls' });
-  const layers = h('div', { class: 'op-layers' });
-  const editor = h('div', { class: 'op-editor' });
-  const tally = h('div', { class: 'op-tally' });
+  const programHead = element('div', { class: 'op-side-head' });
+  const previewHead = element('div', { class: 'op-side-head' });
+  const controls = element('div', { class: 'op-controls' });
+  const layers = element('div', { class: 'op-layers' });
+  const editor = element('div', { class: 'op-editor' });
+  const tally = element('div', { class: 'op-tally' });
 
   clear(root).append(
-    h('div', { class: 'op-page op-screens' },
-      h('aside', { class: 'op-side' },
-        h('h3', {}, 'Screens'),
-        h('label', { class: 'op-check' },
-          h('input', { type: 'checkbox', onchange: (e) => { state.showAll = e.target.checked; drawList(); } }),
+    element('div', { class: 'op-page op-screens' },
+      element('aside', { class: 'op-side' },
+        element('h3', {}, 'Screens'),
+        element('label', { class: 'op-check' },
+          element('input', { type: 'checkbox', onchange: (e) => { state.showAll = e.target.checked; drawList(); } }),
           'show disabled screens'),
         list,
-        h('h3', {}, 'Sources'),
+        element('h3', {}, 'Sources'),
         tally),
-      h('main', { class: 'op-main' },
+      element('main', { class: 'op-main' },
         title,
-        h('div', { class: 'op-pgm-pvw' },
-          h('section', { class: 'op-program' }, programHead, programView.element),
-          h('section', { class: 'op-preview' }, previewHead, previewView.element)),
+        element('div', { class: 'op-pgm-pvw' },
+          element('section', { class: 'op-program' }, programHead, programView.element),
+          element('section', { class: 'op-preview' }, previewHead, previewView.element)),
         controls,
         status,
-        h('div', { class: 'op-split' }, layers, editor))));
+        element('div', { class: 'op-split' }, layers, editor))));
 
   const scr = (s, rest) => path(`$screen/@items/${s}/${rest}`);
   const grp = (g, rest) => path(`$screenGroup/@items/${g}/${rest}`);
@@ -192,12 +192,12 @@ export async function mountScreens(root, device, options = {}) {
       if (!state.showAll && (mode === 'DISABLED' || mode === undefined)) continue;
       const w = v(scr(s, 'status/size/@props/sizeH')), hgt = v(scr(s, 'status/size/@props/sizeV'));
       const label = v(scr(s, 'control/@props/label'));
-      list.append(h('button', {
+      list.append(element('button', {
         type: 'button', class: 'op-list-item' + (s === state.screen ? ' op-active' : ''), dataset: { screen: s },
         onclick: () => choose(s),
-      }, h('b', {}, s), ' ', label || '', h('small', {}, ` ${w} × ${hgt} px · ${shown(schema, scr(s, 'status/@props/mode'), mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
+      }, element('b', {}, s), ' ', label || '', element('small', {}, ` ${w} × ${hgt} px · ${shown(schema, scr(s, 'status/@props/mode'), mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
     }
-    if (!list.firstChild) list.append(h('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
+    if (!list.firstChild) list.append(element('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
   }
 
   function drawTally() {
@@ -208,11 +208,11 @@ export async function mountScreens(root, device, options = {}) {
       const avail = v(path(`$input/@items/${i}/status/@props/isAvailable`));
       if (!avail && !pgm && !pvw) continue;
       const n = i.replace('IN_', '');
-      tally.append(h('div', {
+      tally.append(element('div', {
         class: 'op-tally-item', dataset: { input: i, program: String(!!pgm), preview: String(!!pvw) },
         title: 'drop on the selected preview layer', onclick: () => assignSource('LIVE_' + n),
-      }, h('span', { class: 'op-lamp op-lamp-pgm' + (pgm ? ' op-on' : '') }, 'PGM'),
-      h('span', { class: 'op-lamp op-lamp-pvw' + (pvw ? ' op-on' : '') }, 'PVW'),
+      }, element('span', { class: 'op-lamp op-lamp-pgm' + (pgm ? ' op-on' : '') }, 'PGM'),
+      element('span', { class: 'op-lamp op-lamp-pvw' + (pvw ? ' op-on' : '') }, 'PVW'),
       ' ', sourceName('LIVE_' + n)));
     }
   }
@@ -257,9 +257,9 @@ export async function mountScreens(root, device, options = {}) {
       view.select(state.layer);
       const id = v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/id`));
       const unmodified = v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/isNotModified`));
-      clear(head).append(h('b', {}, name), ` buffer ${buffer} · `,
-        h('span', { class: 'op-preset-id', dataset: { buffer } }, id ? `preset ${id}` : 'no preset'),
-        id ? h('span', { class: 'op-badge' + (unmodified ? '' : ' op-warn') }, unmodified ? 'unmodified' : 'modified') : '');
+      clear(head).append(element('b', {}, name), ` buffer ${buffer} · `,
+        element('span', { class: 'op-preset-id', dataset: { buffer } }, id ? `preset ${id}` : 'no preset'),
+        id ? element('span', { class: 'op-badge' + (unmodified ? '' : ' op-warn') }, unmodified ? 'unmodified' : 'modified') : '');
     }
     programView.element.dataset.buffer = pgm;
     previewView.element.dataset.buffer = pvw;
@@ -273,7 +273,7 @@ export async function mountScreens(root, device, options = {}) {
   }
 
   function lockNote() {
-    return h('p', { class: 'op-lock-note', hidden: true }, 'The preview is going on air: edits wait for the end of the transition.');
+    return element('p', { class: 'op-lock-note', hidden: true }, 'The preview is going on air: edits wait for the end of the transition.');
   }
 
   function lockPreview(locked) {
@@ -291,14 +291,14 @@ export async function mountScreens(root, device, options = {}) {
     if (!controls.dataset.group || controls.dataset.group !== g) {
       clear(controls);
       controls.dataset.group = g;
-      const cmd = (name, text, cls = '', request = () => name) => h('button', {
+      const cmd = (name, text, cls = '', request = () => name) => element('button', {
         type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
         onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
       }, text);
       // A take towards the side the preview is on, with that side's time:
       // the device shows the transition while it runs.
       const takeRequest = () => (UP_SIDE.has(groupState(g).transition) ? 'xTakeDown' : 'xTakeUp');
-      tbarInput = h('input', {
+      tbarInput = element('input', {
         type: 'range', min: 0, max: TBAR_MAX, class: 'op-tbar', dataset: { cmd: 'tbar' },
         oninput: () => throttledTbar(g, parseInt(tbarInput.value, 10)),
         onpointerdown: () => { tbarHeld = true; },
@@ -307,11 +307,11 @@ export async function mountScreens(root, device, options = {}) {
       });
       controls.append(
         cmd('take', 'TAKE', 'op-take', takeRequest), cmd('xCut', 'CUT'),
-        h('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
+        element('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
         field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up' }),
         field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
         cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
-        h('div', { class: 'op-take-state' }, h('span', { class: 'op-take-text' }), h('div', { class: 'op-progress' }, h('div', { class: 'op-progress-bar' }))));
+        element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))));
     }
     // The lever follows the device, unless the operator holds it.
     if (!tbarHeld) tbarInput.value = gs.position;
@@ -345,14 +345,14 @@ export async function mountScreens(root, device, options = {}) {
   }
 
   function drawLayers(s, buffer, ls) {
-    const box = h('div', {});
-    clear(layers).append(h('h3', {}, `Preview layers (buffer ${buffer})`), lockNote(), box);
+    const box = element('div', {});
+    clear(layers).append(element('h3', {}, `Preview layers (buffer ${buffer})`), lockNote(), box);
     layers.dataset.buffer = buffer;
-    if (!ls.length) box.append(h('p', { class: 'op-empty' }, 'This screen has no layer.'));
+    if (!ls.length) box.append(element('p', { class: 'op-empty' }, 'This screen has no layer.'));
     for (const l of ls) {
       const p = layerPath(s, buffer, l, 'source/@props/inputNum');
-      const row = h('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
-        h('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
+      const row = element('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
+        element('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
         select(sources.map((x) => [x, sourceName(x)]), v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
       box.append(row);
     }
@@ -361,7 +361,7 @@ export async function mountScreens(root, device, options = {}) {
   function drawEditor() {
     release(editor);
     const s = state.screen, l = state.layer;
-    if (!s || !l) { editor.append(h('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
+    if (!s || !l) { editor.append(element('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
     const buffer = previewBuffer(groupState(groupOf(s)));
     const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
     const guard = () => previewRefusal(s, buffer);
@@ -369,14 +369,14 @@ export async function mountScreens(root, device, options = {}) {
     editor.dataset.layer = l;
     editor.dataset.buffer = buffer;
     editor.append(
-      h('h3', {}, `Layer ${l} of the preview (buffer ${buffer})`),
+      element('h3', {}, `Layer ${l} of the preview (buffer ${buffer})`),
       lockNote(),
-      h('fieldset', { class: 'op-preview-controls' },
-        h('fieldset', { class: 'op-group' }, h('legend', {}, 'Source and position'),
+      element('fieldset', { class: 'op-preview-controls' },
+        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Source and position'),
           f('/source/@props/inputNum', 'Source'), f('/position/@props/anchor', 'Anchor'),
           f('/position/@props/posH', 'Position H'), f('/position/@props/posV', 'Position V'),
           f('/position/@props/sizeH', 'Width'), f('/position/@props/sizeV', 'Height')),
-        h('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
+        element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
   }
 
   function selectLayer(l) {
@@ -425,11 +425,11 @@ export async function mountScreens(root, device, options = {}) {
   // What the layers' sources need for their pictures (an input's signal, a
   // still slot and its library still), read once.
   async function loadPictures(s, buffers, ls) {
-    const sources = new Set(buffers.flatMap((b) => ls.map((l) => v(layerPath(s, b, l, 'source/@props/inputNum')))));
-    const first = [...sources].flatMap((x) => picturePaths(live, x));
+    const used = new Set(buffers.flatMap((b) => ls.map((l) => v(layerPath(s, b, l, 'source/@props/inputNum')))));
+    const first = [...used].flatMap((x) => picturePaths(live, x));
     await live.loadAll(first);
     // A still slot's library still is known once the slot was read.
-    await live.loadAll([...sources].flatMap((x) => picturePaths(live, x)));
+    await live.loadAll([...used].flatMap((x) => picturePaths(live, x)));
   }
 
   async function choose(s) {

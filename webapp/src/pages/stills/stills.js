@@ -3,7 +3,7 @@
 // 48 still slots.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
 import { inputName, shownName } from '../../app/labels.js';
 import { stillImportMessage, stillExportMessage } from '../../app/messages.js';
@@ -32,7 +32,7 @@ async function pictureSize(file) {
     const size = { width: bitmap.width, height: bitmap.height };
     bitmap.close();
     return size;
-  } catch (e) {
+  } catch {
     return null; // the device decides (TIFF is not read by every browser)
   }
 }
@@ -49,17 +49,17 @@ export async function mountStills(root, device) {
   const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
   const imp = (n) => path('$still/library/import/status/@props/' + n);
 
-  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
-  const drop = h('div', { class: 'op-drop', dataset: { role: 'drop' } });
-  const grid = h('div', { class: 'op-thumbs' });
-  const slotPanel = h('div', { class: 'op-panel' });
-  const download = h('div', { class: 'op-row' });
-  const streams = h('div', { class: 'op-panel' });
+  const status = element('div', { class: 'op-message', dataset: { role: 'status' } });
+  const drop = element('div', { class: 'op-drop', dataset: { role: 'drop' } });
+  const grid = element('div', { class: 'op-thumbs' });
+  const slotPanel = element('div', { class: 'op-panel' });
+  const download = element('div', { class: 'op-row' });
+  const streams = element('div', { class: 'op-panel' });
   const inputs = labels(schema, 'DIM_INPUT');
   state.snapInput = inputs[0];
-  clear(root).append(h('div', { class: 'op-page op-stills op-column' }, drop, status, download,
-    h('div', { class: 'op-split op-split-wide' }, h('div', { class: 'op-panel op-scroll op-tall' }, h('div', { class: 'op-row' }, h('h3', {}, 'Still library'),
-      h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel), streams));
+  clear(root).append(element('div', { class: 'op-page op-stills op-column' }, drop, status, download,
+    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, element('div', { class: 'op-row' }, element('h3', {}, 'Still library'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel), streams));
 
   function limits() {
     return { types: v(imp('fileTypeValidity')) || [], maxFileSize: v(imp('maxFileSize')), maxWidth: v(imp('maxWidth')),
@@ -67,12 +67,12 @@ export async function mountStills(root, device) {
   }
 
   function drawDrop() {
-    const input = h('input', { type: 'file', accept: (limits().types || []).map((t) => '.' + t.toLowerCase()).join(','), dataset: { role: 'file' },
+    const input = element('input', { type: 'file', accept: (limits().types || []).map((type) => '.' + type.toLowerCase()).join(','), dataset: { role: 'file' },
       onchange: () => { if (input.files[0]) upload(input.files[0]); } });
     const l = limits();
-    clear(drop).append(h('label', {}, h('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
-      h('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
-      h('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
+    clear(drop).append(element('label', {}, element('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
+      element('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
+      element('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
   }
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('op-over'); });
   drop.addEventListener('dragleave', () => drop.classList.remove('op-over'));
@@ -91,16 +91,16 @@ export async function mountStills(root, device) {
   function drawGrid() {
     const cards = library.filter((n) => v(lib(n, 'status/@props/isValid'))).map((n) => {
       const st = (k) => v(lib(n, 'status/@props/' + k));
-      const img = h('img', { src: device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
-      return h('div', { class: 'op-thumb', dataset: { still: n } }, img,
-        h('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
-        h('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
-        h('div', { class: 'op-row' },
-          h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(n, state.slot) }, `Show in slot ${state.slot}`),
-          h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(n) }, 'Export'),
-          h('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(n) }, 'Erase')));
+      const img = element('img', { src: device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
+      return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
+        element('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
+        element('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
+        element('div', { class: 'op-row' },
+          element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(n, state.slot) }, `Show in slot ${state.slot}`),
+          element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(n) }, 'Export'),
+          element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(n) }, 'Erase')));
     });
-    clear(grid).append(...(cards.length ? cards : [h('p', { class: 'op-empty' }, 'The library holds no still.')]));
+    clear(grid).append(...(cards.length ? cards : [element('p', { class: 'op-empty' }, 'The library holds no still.')]));
     // A download offered for a still since erased goes away with it.
     const link = download.querySelector('a');
     if (link && !v(lib(link.dataset.still, 'status/@props/isValid'))) clear(download);
@@ -136,24 +136,24 @@ export async function mountStills(root, device) {
     const s = (n, rest) => path(`$still/@items/${n}/${rest}`);
     const rows = slots.map((n) => {
       const st = (k) => v(s(n, 'status/@props/' + k));
-      return h('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); drawGrid(); } },
-        h('td', {}, n), h('td', {}, v(s(n, 'control/@props/label')) || ''), h('td', {}, t(s(n, 'control/@props/mode'))),
-        h('td', {}, slotContent(n)),
-        h('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
-        h('td', {}, [st('isOnProgram') ? 'PGM' : '', st('isOnPreview') ? 'PVW' : ''].filter(Boolean).join(' ')));
+      return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); drawGrid(); } },
+        element('td', {}, n), element('td', {}, v(s(n, 'control/@props/label')) || ''), element('td', {}, t(s(n, 'control/@props/mode'))),
+        element('td', {}, slotContent(n)),
+        element('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
+        element('td', {}, [st('isOnProgram') ? 'PGM' : '', st('isOnPreview') ? 'PVW' : ''].filter(Boolean).join(' ')));
     });
     const n = state.slot;
-    slotPanel.append(h('h3', {}, 'Still slots'),
-      h('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
-        h('table', { class: 'op-table' }, h('thead', {}, h('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => h('th', {}, x)))), h('tbody', {}, rows))),
-      h('h3', {}, `Slot ${n}`),
+    slotPanel.append(element('h3', {}, 'Still slots'),
+      element('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
+        element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))),
+      element('h3', {}, `Slot ${n}`),
       ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
-      h('div', { class: 'op-row' },
-        h('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
-          inputs.map((i) => h('option', { value: i, selected: i === state.snapInput }, inputText(i)))),
-        h('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(state.snapInput, n) },
+      element('div', { class: 'op-row' },
+        element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
+          inputs.map((i) => element('option', { value: i, selected: i === state.snapInput }, inputText(i)))),
+        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(state.snapInput, n) },
           'Snapshot into this slot')),
-      h('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
+      element('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
         `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
   }
 
@@ -189,7 +189,7 @@ export async function mountStills(root, device) {
   const snapshotImages = new Map();
   function snapshotImage(i) {
     if (!snapshotImages.has(i)) {
-      snapshotImages.set(i, h('img', {
+      snapshotImages.set(i, element('img', {
         src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: `Snapshot of ${inputText(i)}`,
         onerror: () => { noSnapshot.add(i); snapshotImages.delete(i); later(drawStreams); },
         onload: (e) => { e.target.dataset.loaded = String(Number(e.target.dataset.loaded || 0) + 1); },
@@ -199,18 +199,18 @@ export async function mountStills(root, device) {
   }
   function drawStreams() {
     release(streams);
-    streams.append(h('h3', {}, 'Stream snapshots'), h('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
+    streams.append(element('h3', {}, 'Stream snapshots'), element('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
       const on = v(snapshot(i, 'enable'));
       // A picture the device has not made is asked for once, not again
       // until its snapshot is switched on anew.
       let img;
-      if (!on) img = h('div', { class: 'op-empty op-snapshot-off' }, 'off');
+      if (!on) img = element('div', { class: 'op-empty op-snapshot-off' }, 'off');
       // An input the device does not have makes no picture: none is asked for.
-      else if (v(path(`$input/@items/${i}/status/@props/isAvailable`)) === false) img = h('div', { class: 'op-empty op-snapshot-off' }, 'no input');
-      else if (noSnapshot.has(i)) img = h('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
+      else if (v(path(`$input/@items/${i}/status/@props/isAvailable`)) === false) img = element('div', { class: 'op-empty op-snapshot-off' }, 'no input');
+      else if (noSnapshot.has(i)) img = element('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
       else img = snapshotImage(i);
-      return h('div', { class: 'op-thumb', dataset: { input: i } }, img,
-        h('div', { class: 'op-row' }, h('b', {}, `Input ${i.replace('IN_', '')}`), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
+      return element('div', { class: 'op-thumb', dataset: { input: i } }, img,
+        element('div', { class: 'op-row' }, element('b', {}, `Input ${i.replace('IN_', '')}`), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
     })));
   }
   const snapshotTimer = setInterval(() => {

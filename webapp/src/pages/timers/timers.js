@@ -7,7 +7,7 @@
 // counts from the state changes it sees, with its own clock.
 
 import { Live, path } from '../../app/live.js';
-import { h, clear, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, shown } from '../../app/forms.js';
 import { clockText } from '../../app/labels.js';
 import { TIMER_PICTURES, allowTimerPictures, loadPicture } from '../../app/pictures.js';
@@ -98,9 +98,9 @@ export async function mountTimers(root, device) {
   const timers = labels(schema, 'DIM_TIMER');
   const v = (p) => live.value(p);
   const t = (n, rest) => path(`$timer/@items/${n}/${rest}`);
-  const status = h('div', { class: 'op-message', dataset: { role: 'status' } });
-  const grid = h('div', { class: 'op-timers' });
-  clear(root).append(h('div', { class: 'op-page op-column' }, status, grid));
+  const status = element('div', { class: 'op-message', dataset: { role: 'status' } });
+  const grid = element('div', { class: 'op-timers' });
+  clear(root).append(element('div', { class: 'op-page op-column' }, status, grid));
 
   const counts = new Map();
   const pictures = new Map();
@@ -134,12 +134,12 @@ export async function mountTimers(root, device) {
 
   function colour(n, part, title) {
     const base = (k) => t(n, `control/${part}/color/@props/${k}`);
-    const input = h('input', { type: 'color', dataset: { role: part + 'Color' }, value: hexColor(v(base('red')), v(base('green')), v(base('blue'))) });
+    const input = element('input', { type: 'color', dataset: { role: part + 'Color' }, value: hexColor(v(base('red')), v(base('green')), v(base('blue'))) });
     input.addEventListener('change', () => attempt(status, async () => {
       const [r, g, b] = rgbOf(input.value);
       for (const [k, x] of [['red', r], ['green', g], ['blue', b]]) if (v(base(k)) !== x) await live.set(base(k), x);
     }));
-    return h('div', {}, h('label', { class: 'op-field' }, h('span', { class: 'op-field-name' }, title), input),
+    return element('div', {}, element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, title), input),
       field(live, schema, base('alpha'), { label: `${title}: opacity` }));
   }
 
@@ -153,16 +153,16 @@ export async function mountTimers(root, device) {
     const c = (k) => t(n, 'control/@props/' + k);
     const state = v(t(n, 'status/@props/state'));
     const type = v(c('type'));
-    const img = h('img', { class: 'op-timer-picture', alt: `The device's picture of timer ${n.replace('TIMER_', '')}`, dataset: { timer: n, missing: 'true' } });
+    const img = element('img', { class: 'op-timer-picture', alt: `The device's picture of timer ${n.replace('TIMER_', '')}`, dataset: { timer: n, missing: 'true' } });
     pictures.set(n, img);
-    const act = (k, text, cls = '') => h('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
+    const act = (k, text, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
       onclick: () => attempt(status, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
-    const box = h('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },
-      h('div', { class: 'op-row' }, h('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
-        h('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, shown(schema, t(n, 'status/@props/state'), state))),
-      h('div', { class: 'op-timer-time', dataset: { role: 'time' } }, timeText(n)),
+    const box = element('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },
+      element('div', { class: 'op-row' }, element('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
+        element('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, shown(schema, t(n, 'status/@props/state'), state))),
+      element('div', { class: 'op-timer-time', dataset: { role: 'time' } }, timeText(n)),
       img,
-      h('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
+      element('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
       field(live, schema, c('type'), { label: 'Kind' }),
       field(live, schema, c('label')),
       type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', unit: ['s', 1] }) : null,
