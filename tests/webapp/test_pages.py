@@ -172,6 +172,12 @@ class TestPages(WebTestCase):
         # The keyboard goes on from the chosen row, its focus seen.
         self.wait_js("return document.activeElement.dataset.input === 'IN_3'")
         self.assertNotEqual(self.js("return getComputedStyle(document.activeElement).outlineStyle"), "none")
+        # Also when the table is drawn again later, by a change from the device.
+        label = "DeviceObject/$input/@items/IN_3/control/@props/label"
+        self.assertEqual(self.api("POST", "/api/replace", {"path": label, "value": "Desk"})[0], 200)
+        self.addCleanup(self.api, "POST", "/api/replace", {"path": label, "value": ""})
+        self.wait_js("return document.querySelector(\"#page-inputs tr[data-input='IN_3']\").textContent.includes('Desk')")
+        self.wait_js("return document.activeElement.dataset.input === 'IN_3'")
 
     def test_every_literal_has_a_label(self):
         # The label table gives every literal of the schema a label that is

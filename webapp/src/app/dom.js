@@ -30,29 +30,53 @@ export function element(tag, props, ...children) {
 
 // A table row chosen by a click is chosen from the keyboard too: it takes
 // the focus, and Enter or Space choose it.
+/** @param {HTMLTableRowElement} row */
 function keyboardRow(row) {
   row.tabIndex = 0;
   row.addEventListener('keydown', (e) => {
     if (e.target !== row || (e.key !== 'Enter' && e.key !== ' ')) return;
     e.preventDefault();
     row.click();
-    refocus(row);
+    keepFocus(row);
   });
 }
 
-// The table is often drawn again after a choice: the keyboard goes on from
-// the new row of the same data (looked for during one second).
-function refocus(row) {
+// The table is often drawn again after a choice, at once or when the device
+// answers, and more than once: until the focus goes elsewhere, a drawing that
+// leaves it nowhere gives it to the new row of the same data.
+/** @type {{ selector: string, scope: ParentNode } | null} */
+let chosen = null;
+/** @type {MutationObserver | null} */
+let watcher = null;
+
+/** @param {HTMLTableRowElement} row */
+function keepFocus(row) {
   const attrs = Object.entries(row.dataset)
-    .map(([k, v]) => `[data-${k.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}="${CSS.escape(v)}"]`).join('');
-  const scope = row.closest('.page') || document;
-  let tries = 0;
-  const again = () => {
-    const next = row.isConnected ? null : scope.querySelector('tr' + attrs);
-    if (next) { next.focus(); return; }
-    if (++tries < 40) setTimeout(again, 25);
-  };
-  setTimeout(again, 0);
+    .map(([k, v]) => `[data-${k.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}="${CSS.escape(v || '')}"]`).join('');
+  if (!attrs) return;
+  if (!watcher) {
+    watcher = new MutationObserver(refocus);
+    document.addEventListener('focusin', (e) => {
+      if (chosen && !(e.target instanceof Element && e.target.matches(chosen.selector))) forget();
+    });
+  }
+  forget();
+  chosen = { selector: 'tr' + attrs, scope: row.closest('.page') || document };
+  watcher.observe(chosen.scope, { childList: true, subtree: true });
+  refocus();
+}
+
+function refocus() {
+  if (!chosen) return;
+  const active = document.activeElement;
+  if (active && active !== document.body && active.isConnected) return;
+  const next = chosen.scope.querySelector(chosen.selector);
+  if (next instanceof HTMLElement) next.focus();
+}
+
+function forget() {
+  chosen = null;
+  if (watcher) watcher.disconnect();
 }
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
