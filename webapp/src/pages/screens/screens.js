@@ -50,440 +50,498 @@ export function tbarPosition(control, status, last) {
   return control > 0 && control < TBAR_MAX ? control : status;
 }
 
+const scr = (s, rest) => path(`$screen/@items/${s}/${rest}`);
+const grp = (g, rest) => path(`$screenGroup/@items/${g}/${rest}`);
+
+function layerPath(s, buffer, l, rest) {
+  return scr(s, `$preset/@items/${buffer}/$layer/@items/${l}/${rest}`);
+}
+
 export async function mountScreens(root, device, options = {}) {
+  const pg = await screensPage(root, device, options);
+  buildScreens(pg);
+  watchScreens(pg);
+  await attempt(pg.status, () => loadAll(pg));
+  return { live: pg.live, choose: (s) => choose(pg, s), selectLayer: (l) => selectLayer(pg, l), state: pg.state };
+}
+
+// The page's state: what the schema lists, the operator's choices, the
+// parts of the page and the T-bar's state.
+async function screensPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
-  const screens = labels(schema, 'DIM_SCREENAUX');
-  const sources = literals(schema, path('$screen/@items/S1/$preset/@items/A/$layer/@items/1/source/@props/inputNum'));
-  const inputs = labels(schema, 'DIM_INPUT');
-  const outputs = labels(schema, 'DIM_OUTPUT');
-  const layerLabels = labels(schema, 'DIM_LAYER');
-  const state = { screen: options.screen || null, layer: null, showAll: false };
-
-  const status = element('div', { class: 'op-message' });
-  const list = element('div', { class: 'op-list op-screen-list' });
-  const title = element('h2', { class: 'op-title' });
   const fileUrl = (relative) => device.fileUrl(relative);
-  const programView = new CanvasView({ onSelect: (id) => selectLayer(id), fileUrl });
-  const previewView = new CanvasView({
-    editable: true,
-    fileUrl,
-    onSelect: (id) => selectLayer(id),
-    onChange: (id, box, buffer) => moveLayer(id, box, buffer),
-  });
-  const programHead = element('div', { class: 'op-side-head' });
-  const previewHead = element('div', { class: 'op-side-head' });
-  const controls = element('div', { class: 'op-controls' });
-  const layers = element('div', { class: 'op-layers' });
-  const editor = element('div', { class: 'op-editor' });
-  const tally = element('div', { class: 'op-tally' });
+  const pg = {
+    root, device, options, live, schema,
+    v: (p) => live.value(p),
+    screens: labels(schema, 'DIM_SCREENAUX'),
+    sources: literals(schema, path('$screen/@items/S1/$preset/@items/A/$layer/@items/1/source/@props/inputNum')),
+    inputs: labels(schema, 'DIM_INPUT'),
+    outputs: labels(schema, 'DIM_OUTPUT'),
+    layerLabels: labels(schema, 'DIM_LAYER'),
+    state: { screen: options.screen || null, layer: null, showAll: false },
+    status: element('div', { class: 'op-message' }),
+    list: element('div', { class: 'op-list op-screen-list' }),
+    title: element('h2', { class: 'op-title' }),
+    programView: new CanvasView({ onSelect: (id) => selectLayer(pg, id), fileUrl }),
+    previewView: new CanvasView({
+      editable: true,
+      fileUrl,
+      onSelect: (id) => selectLayer(pg, id),
+      onChange: (id, box, buffer) => moveLayer(pg, id, box, buffer),
+    }),
+    programHead: element('div', { class: 'op-side-head' }),
+    previewHead: element('div', { class: 'op-side-head' }),
+    controls: element('div', { class: 'op-controls' }),
+    layers: element('div', { class: 'op-layers' }),
+    editor: element('div', { class: 'op-editor' }),
+    tally: element('div', { class: 'op-tally' }),
+    // Which of the group's T-bar values changed last, by group.
+    tbarMoved: new Map(),
+    tbarSeen: new Set(),
+    tbarInput: null, tbarHeld: false, tbarTimer: null, tbarValue: 0,
+    // What a message said of a layer's place, by the paths written.
+    placed: null,
+    later: redrawer(),
+  };
+  pg.drawList = () => drawList(pg);
+  pg.drawTally = () => drawTally(pg);
+  pg.drawScreen = () => drawScreen(pg);
+  return pg;
+}
 
-  clear(root).append(
+function buildScreens(pg) {
+  const { state } = pg;
+  clear(pg.root).append(
     element('div', { class: 'op-page op-screens' },
       element('aside', { class: 'op-side' },
         element('h3', {}, 'Screens'),
         element('label', { class: 'op-check' },
-          element('input', { type: 'checkbox', onchange: (e) => { state.showAll = e.target.checked; drawList(); } }),
+          element('input', { type: 'checkbox', onchange: (e) => { state.showAll = e.target.checked; drawList(pg); } }),
           'show disabled screens'),
-        list,
+        pg.list,
         element('h3', {}, 'Sources'),
-        tally),
+        pg.tally),
       element('main', { class: 'op-main' },
-        title,
+        pg.title,
         element('div', { class: 'op-pgm-pvw' },
-          element('section', { class: 'op-program' }, programHead, programView.element),
-          element('section', { class: 'op-preview' }, previewHead, previewView.element)),
-        controls,
-        status,
-        element('div', { class: 'op-split' }, layers, editor))));
+          element('section', { class: 'op-program' }, pg.programHead, pg.programView.element),
+          element('section', { class: 'op-preview' }, pg.previewHead, pg.previewView.element)),
+        pg.controls,
+        pg.status,
+        element('div', { class: 'op-split' }, pg.layers, pg.editor))));
+}
 
-  const scr = (s, rest) => path(`$screen/@items/${s}/${rest}`);
-  const grp = (g, rest) => path(`$screenGroup/@items/${g}/${rest}`);
-  const v = (p) => live.value(p);
+function groupOf(pg, s) { return pg.v(scr(s, 'status/@props/transitionGroup')) || s; }
 
-  function groupOf(s) { return v(scr(s, 'status/@props/transitionGroup')) || s; }
+function groupState(pg, g) {
+  const c = (n) => pg.v(grp(g, 'control/@props/' + n));
+  const st = (n) => pg.v(grp(g, 'status/@props/' + n));
+  return {
+    presetUp: c('presetUp') || 'B', presetDown: c('presetDown') || 'A',
+    transition: st('transition') || 'AT_DOWN', take: st('take') || 'OFF',
+    tbar: c('tbarPosition') || 0, tbarStatus: st('tbarPosition') || 0,
+    takeUpTime: c('takeUpTime'), takeDownTime: c('takeDownTime'),
+    get position() { return tbarPosition(this.tbar, this.tbarStatus, pg.tbarMoved.get(g)); },
+  };
+}
 
-  function groupState(g) {
-    const c = (n) => v(grp(g, 'control/@props/' + n));
-    const st = (n) => v(grp(g, 'status/@props/' + n));
-    return {
-      presetUp: c('presetUp') || 'B', presetDown: c('presetDown') || 'A',
-      transition: st('transition') || 'AT_DOWN', take: st('take') || 'OFF',
-      tbar: c('tbarPosition') || 0, tbarStatus: st('tbarPosition') || 0,
-      takeUpTime: c('takeUpTime'), takeDownTime: c('takeDownTime'),
-      get position() { return tbarPosition(this.tbar, this.tbarStatus, tbarMoved.get(g)); },
-    };
+// The state of the group of the chosen screen.
+const chosenGroup = (pg) => groupState(pg, groupOf(pg, pg.state.screen));
+
+function noteTbar(pg, p) {
+  const m = /\$screenGroup\/@items\/([^/]+)\/(control|status)\/@props\/tbarPosition$/.exec(p);
+  if (!m) return;
+  // The first value read is no move.
+  if (pg.tbarSeen.has(p)) pg.tbarMoved.set(m[1], m[2]);
+  pg.tbarSeen.add(p);
+}
+
+// Moves the group's T-bar to Value. The device acts on a change of the
+// lever only: when the lever already holds Value (a take moved the status,
+// not the lever), it first goes one step towards the middle, where nothing
+// acts.
+async function writeTbar(pg, g, value) {
+  const p = grp(g, 'control/@props/tbarPosition');
+  const gs = groupState(pg, g);
+  if (value === gs.position) return;
+  if (value === pg.v(p)) await pg.live.set(p, value === 0 ? 1 : value - 1);
+  await pg.live.set(p, value);
+}
+
+// Why a preview control of screen S may not write buffer Buffer now (null
+// when it may): a layer of the program is never written from the preview.
+function previewRefusal(pg, s, buffer) {
+  const gs = groupState(pg, groupOf(pg, s));
+  if (previewBuffer(gs) !== buffer) return `Buffer ${buffer} is on program now: nothing written. Edit the preview (buffer ${previewBuffer(gs)}).`;
+  if (transitionRunning(gs)) return 'The preview is going on air (a transition runs): nothing written.';
+  return null;
+}
+
+// Runs Write when buffer Buffer of screen S is still the preview at rest.
+async function writePreview(pg, s, buffer, write) {
+  const why = previewRefusal(pg, s, buffer);
+  if (why) { message(pg.status, why, 'error'); drawScreen(pg); return; }
+  await attempt(pg.status, write);
+}
+
+function usedLayers(pg, s) {
+  return pg.layerLabels.filter((l) => {
+    const cap = pg.v(scr(s, `$layer/@items/${l}/status/@props/capability`));
+    return cap !== undefined && cap !== 'OFF';
+  });
+}
+
+function layerRect(pg, s, buffer, l) {
+  const lp = (r) => pg.v(layerPath(s, buffer, l, r));
+  const posH = lp('position/@props/posH');
+  if (posH === undefined) return null;
+  const box = anchoredBox(lp('position/@props/anchor'), posH, lp('position/@props/posV'),
+    lp('position/@props/sizeH'), lp('position/@props/sizeV'));
+  const source = lp('source/@props/inputNum');
+  const color = rgbText(lp('source/color/@props/red'), lp('source/color/@props/green'), lp('source/color/@props/blue'));
+  return {
+    id: l, ...box, label: `Layer ${l}`, sub: sourceName(pg, source),
+    picture: pictureOf(pg.live, source, color), look: layerLook(lp),
+    dim: source === 'NONE' || source === undefined,
+  };
+}
+
+function sourceName(pg, source) {
+  return sourceLabel(source || 'NONE', (n) => pg.v(path(`$input/@items/IN_${n}/control/@props/label`)));
+}
+
+function drawList(pg) {
+  const { list, state, v, schema } = pg;
+  clear(list);
+  for (const s of pg.screens) {
+    const mode = v(scr(s, 'status/@props/mode'));
+    if (!state.showAll && (mode === 'DISABLED' || mode === undefined)) continue;
+    const w = v(scr(s, 'status/size/@props/sizeH')), hgt = v(scr(s, 'status/size/@props/sizeV'));
+    const label = v(scr(s, 'control/@props/label'));
+    list.append(element('button', {
+      type: 'button', class: 'op-list-item' + (s === state.screen ? ' op-active' : ''), dataset: { screen: s },
+      onclick: () => choose(pg, s),
+    }, element('b', {}, s), ' ', label || '', element('small', {}, ` ${w} × ${hgt} px · ${shown(schema, scr(s, 'status/@props/mode'), mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
   }
+  if (!list.firstChild) list.append(element('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
+}
 
-  // Which of the group's T-bar values changed last, by group.
-  const tbarMoved = new Map();
-  const tbarSeen = new Set();
-  function noteTbar(p) {
-    const m = /\$screenGroup\/@items\/([^/]+)\/(control|status)\/@props\/tbarPosition$/.exec(p);
-    if (!m) return;
-    // The first value read is no move.
-    if (tbarSeen.has(p)) tbarMoved.set(m[1], m[2]);
-    tbarSeen.add(p);
+function drawTally(pg) {
+  const { tally, v } = pg;
+  clear(tally);
+  for (const i of pg.inputs) {
+    const pgm = v(path(`$input/@items/${i}/status/@props/isOnProgram`));
+    const pvw = v(path(`$input/@items/${i}/status/@props/isOnPreview`));
+    const avail = v(path(`$input/@items/${i}/status/@props/isAvailable`));
+    if (!avail && !pgm && !pvw) continue;
+    const n = i.replace('IN_', '');
+    tally.append(element('div', {
+      class: 'op-tally-item', dataset: { input: i, program: String(!!pgm), preview: String(!!pvw) },
+      title: 'drop on the selected preview layer', onclick: () => assignSource(pg, 'LIVE_' + n),
+    }, element('span', { class: 'op-lamp op-lamp-pgm' + (pgm ? ' op-on' : '') }, 'PGM'),
+    element('span', { class: 'op-lamp op-lamp-pvw' + (pvw ? ' op-on' : '') }, 'PVW'),
+    ' ', sourceName(pg, 'LIVE_' + n)));
   }
+}
 
-  // Moves the group's T-bar to Value. The device acts on a change of the
-  // lever only: when the lever already holds Value (a take moved the status,
-  // not the lever), it first goes one step towards the middle, where nothing
-  // acts.
-  async function writeTbar(g, value) {
-    const p = grp(g, 'control/@props/tbarPosition');
-    const gs = groupState(g);
-    if (value === gs.position) return;
-    if (value === v(p)) await live.set(p, value === 0 ? 1 : value - 1);
-    await live.set(p, value);
+// The outputs of screen S, with their slices, drawn over the screen.
+function borders(pg, s) {
+  const out = [];
+  for (const o of pg.outputs) {
+    const cs = (n) => pg.v(path(`$output/@items/${o}/canvas/status/${n}`));
+    if (cs('@props/usedInScreen') !== s) continue;
+    const left = cs('@props/left') || 0, top = cs('@props/top') || 0;
+    const w = cs('@props/pitchedWidth') || pg.v(path(`$output/@items/${o}/status/@props/sizeH`)) || 0;
+    const hh = cs('@props/pitchedHeight') || pg.v(path(`$output/@items/${o}/status/@props/sizeV`)) || 0;
+    out.push({ x: left, y: top, w, h: hh, label: `Output ${o}`, kind: 'output' });
+    out.push(...sliceBorders(cs, left, top));
   }
+  return out;
+}
 
-  // Why a preview control of screen S may not write buffer Buffer now (null
-  // when it may): a layer of the program is never written from the preview.
-  function previewRefusal(s, buffer) {
-    const gs = groupState(groupOf(s));
-    if (previewBuffer(gs) !== buffer) return `Buffer ${buffer} is on program now: nothing written. Edit the preview (buffer ${previewBuffer(gs)}).`;
-    if (transitionRunning(gs)) return 'The preview is going on air (a transition runs): nothing written.';
-    return null;
-  }
-
-  // Runs Write when buffer Buffer of screen S is still the preview at rest.
-  async function writePreview(s, buffer, write) {
-    const why = previewRefusal(s, buffer);
-    if (why) { message(status, why, 'error'); drawScreen(); return; }
-    await attempt(status, write);
-  }
-
-  function usedLayers(s) {
-    return layerLabels.filter((l) => {
-      const cap = v(scr(s, `$layer/@items/${l}/status/@props/capability`));
-      return cap !== undefined && cap !== 'OFF';
+// The slices of an output cut in more than one (Cs: a leaf of its canvas status).
+function sliceBorders(cs, left, top) {
+  const count = cs('slices/@props/count') || 1;
+  if (count <= 1) return [];
+  const out = [];
+  for (let k = 1; k <= count; k++) {
+    const sl = (n) => cs(`slices/$slice/@items/${k}/${n}`);
+    out.push({
+      x: left + (sl('@props/left') || 0), y: top + (sl('@props/top') || 0),
+      w: sl('aoi/@props/width') || 0, h: sl('aoi/@props/height') || 0, label: `slice ${k}`, kind: 'slice',
     });
   }
+  return out;
+}
 
-  function layerPath(s, buffer, l, rest) {
-    return scr(s, `$preset/@items/${buffer}/$layer/@items/${l}/${rest}`);
+function drawScreen(pg) {
+  const { state, v } = pg;
+  const s = state.screen;
+  if (!s) { pg.title.textContent = 'Select a screen'; return; }
+  const g = groupOf(pg, s);
+  const gs = groupState(pg, g);
+  const pgm = programBuffer(gs), pvw = previewBuffer(gs);
+  const w = v(scr(s, 'status/size/@props/sizeH')) || 1920, hh = v(scr(s, 'status/size/@props/sizeV')) || 1080;
+  pg.title.textContent = `Screen ${s} ${v(scr(s, 'control/@props/label')) || ''} · ${w}×${hh} · group ${g}`;
+  const ls = usedLayers(pg, s);
+  const bd = borders(pg, s);
+  for (const [view, buffer, head, name] of [[pg.programView, pgm, pg.programHead, 'Program'], [pg.previewView, pvw, pg.previewHead, 'Preview']]) {
+    view.setSize(w, hh);
+    view.setBorders(bd);
+    view.setRects(ls.map((l) => layerRect(pg, s, buffer, l)).filter(Boolean));
+    view.select(state.layer);
+    drawBufferHead(pg, s, buffer, head, name);
   }
+  pg.programView.element.dataset.buffer = pgm;
+  pg.previewView.element.dataset.buffer = pvw;
+  pg.previewView.tag = pvw;
+  drawControls(pg, g, gs);
+  drawLayers(pg, s, pvw, ls);
+  // The editor follows the preview buffer at every take, cut, T-bar end
+  // and step back, and is locked while the preview goes on air.
+  if (state.layer && pg.editor.dataset.buffer !== pvw) drawEditor(pg);
+  lockPreview(pg, transitionRunning(gs));
+}
 
-  function layerRect(s, buffer, l) {
-    const lp = (r) => v(layerPath(s, buffer, l, r));
-    const posH = lp('position/@props/posH');
-    if (posH === undefined) return null;
-    const box = anchoredBox(lp('position/@props/anchor'), posH, lp('position/@props/posV'),
-      lp('position/@props/sizeH'), lp('position/@props/sizeV'));
-    const source = lp('source/@props/inputNum');
-    const color = rgbText(lp('source/color/@props/red'), lp('source/color/@props/green'), lp('source/color/@props/blue'));
-    return {
-      id: l, ...box, label: `Layer ${l}`, sub: sourceName(source),
-      picture: pictureOf(live, source, color), look: layerLook(lp),
-      dim: source === 'NONE' || source === undefined,
-    };
+// Above a drawing: the side, its buffer and the preset it holds.
+function drawBufferHead(pg, s, buffer, head, name) {
+  const id = pg.v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/id`));
+  const unmodified = pg.v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/isNotModified`));
+  clear(head).append(element('b', {}, name), ` buffer ${buffer} · `,
+    element('span', { class: 'op-preset-id', dataset: { buffer } }, id ? `preset ${id}` : 'no preset'),
+    id ? element('span', { class: 'op-badge' + (unmodified ? '' : ' op-warn') }, unmodified ? 'unmodified' : 'modified') : '');
+}
+
+function lockNote() {
+  return element('p', { class: 'op-lock-note', hidden: true }, 'The preview is going on air: edits wait for the end of the transition.');
+}
+
+function lockPreview(pg, locked) {
+  // Layers can still be selected: only what writes is disabled.
+  for (const box of pg.root.querySelectorAll('.op-preview-controls, .op-layers select')) box.disabled = locked;
+  for (const note of pg.root.querySelectorAll('.op-lock-note')) note.hidden = !locked;
+  pg.root.querySelector('.op-screens').dataset.previewLocked = String(locked);
+}
+
+function drawControls(pg, g, gs) {
+  const { controls } = pg;
+  if (!controls.dataset.group || controls.dataset.group !== g) buildControls(pg, g);
+  // The lever follows the device, unless the operator holds it.
+  if (!pg.tbarHeld) pg.tbarInput.value = gs.position;
+  const text = controls.querySelector('.op-take-text');
+  text.textContent = transitionText(gs);
+  text.dataset.transition = gs.transition;
+  text.dataset.take = gs.take;
+  drawProgress(controls.querySelector('.op-progress-bar'), gs);
+}
+
+// The transition controls of group G: take, cut, T-bar, times, step back.
+function buildControls(pg, g) {
+  const { controls, status, live, schema } = pg;
+  clear(controls);
+  controls.dataset.group = g;
+  const cmd = (name, text, cls = '', request = () => name) => element('button', {
+    type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
+    onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
+  }, text);
+  // A take towards the side the preview is on, with that side's time:
+  // the device shows the transition while it runs.
+  const takeRequest = () => (UP_SIDE.has(groupState(pg, g).transition) ? 'xTakeDown' : 'xTakeUp');
+  const tbarInput = element('input', {
+    type: 'range', min: 0, max: TBAR_MAX, class: 'op-tbar', dataset: { cmd: 'tbar' },
+    oninput: () => throttledTbar(pg, g, parseInt(tbarInput.value, 10)),
+    onpointerdown: () => { pg.tbarHeld = true; },
+    onpointerup: () => { pg.tbarHeld = false; },
+    onchange: () => { pg.tbarHeld = false; attempt(status, () => writeTbar(pg, g, parseInt(tbarInput.value, 10))); },
+  });
+  pg.tbarInput = tbarInput;
+  controls.append(
+    cmd('take', 'TAKE', 'op-take', takeRequest), cmd('xCut', 'CUT'),
+    element('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
+    field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up' }),
+    field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
+    cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
+    element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))));
+}
+
+// The progress bar runs over the take's time while a transition runs.
+function drawProgress(bar, gs) {
+  const busy = gs.take !== 'OFF' || /^EFFECT|^COPY/.test(gs.transition);
+  const time = (gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0;
+  if (busy && !bar.dataset.running) {
+    bar.dataset.running = '1';
+    bar.style.transition = 'none';
+    bar.style.width = '0%';
+    void bar.offsetWidth;
+    bar.style.transition = `width ${time * 100}ms linear`;
+    bar.style.width = '100%';
+  } else if (!busy && bar.dataset.running) {
+    delete bar.dataset.running;
+    bar.style.transition = 'none';
+    bar.style.width = '0%';
   }
+}
 
-  const inputLabel = (n) => v(path(`$input/@items/IN_${n}/control/@props/label`));
-  function sourceName(source) {
-    return sourceLabel(source || 'NONE', inputLabel);
+function throttledTbar(pg, g, value) {
+  pg.tbarValue = value;
+  if (pg.tbarTimer) return;
+  pg.tbarTimer = setTimeout(() => {
+    pg.tbarTimer = null;
+    attempt(pg.status, () => writeTbar(pg, g, pg.tbarValue));
+  }, 50);
+}
+
+function drawLayers(pg, s, buffer, ls) {
+  const { layers, state, live, v } = pg;
+  const box = element('div', {});
+  clear(layers).append(element('h3', {}, `Preview layers (buffer ${buffer})`), lockNote(), box);
+  layers.dataset.buffer = buffer;
+  if (!ls.length) box.append(element('p', { class: 'op-empty' }, 'This screen has no layer.'));
+  for (const l of ls) {
+    const p = layerPath(s, buffer, l, 'source/@props/inputNum');
+    const row = element('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
+      element('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(pg, l) }, `Layer ${l}`),
+      select(pg.sources.map((x) => [x, sourceName(pg, x)]), v(p), (value) => writePreview(pg, s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
+    box.append(row);
   }
+}
 
-  function drawList() {
-    clear(list);
-    for (const s of screens) {
-      const mode = v(scr(s, 'status/@props/mode'));
-      if (!state.showAll && (mode === 'DISABLED' || mode === undefined)) continue;
-      const w = v(scr(s, 'status/size/@props/sizeH')), hgt = v(scr(s, 'status/size/@props/sizeV'));
-      const label = v(scr(s, 'control/@props/label'));
-      list.append(element('button', {
-        type: 'button', class: 'op-list-item' + (s === state.screen ? ' op-active' : ''), dataset: { screen: s },
-        onclick: () => choose(s),
-      }, element('b', {}, s), ' ', label || '', element('small', {}, ` ${w} × ${hgt} px · ${shown(schema, scr(s, 'status/@props/mode'), mode)} · ${format(v(scr(s, 'status/@props/layerCount')))} layers`)));
-    }
-    if (!list.firstChild) list.append(element('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
+function drawEditor(pg) {
+  const { editor, live, schema } = pg;
+  release(editor);
+  const s = pg.state.screen, l = pg.state.layer;
+  if (!s || !l) { editor.append(element('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
+  const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
+  const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
+  const guard = () => previewRefusal(pg, s, buffer);
+  const f = (rest, label) => field(live, schema, base + rest, { label, guard });
+  editor.dataset.layer = l;
+  editor.dataset.buffer = buffer;
+  editor.append(
+    element('h3', {}, `Layer ${l} of the preview (buffer ${buffer})`),
+    lockNote(),
+    element('fieldset', { class: 'op-preview-controls' },
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Source and position'),
+        f('/source/@props/inputNum', 'Source'), f('/position/@props/anchor', 'Anchor'),
+        f('/position/@props/posH', 'Position H'), f('/position/@props/posV', 'Position V'),
+        f('/position/@props/sizeH', 'Width'), f('/position/@props/sizeV', 'Height')),
+      element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
+}
+
+function selectLayer(pg, l) {
+  const { state } = pg;
+  state.layer = l;
+  pg.previewView.select(l);
+  pg.programView.select(l);
+  drawEditor(pg);
+  if (state.screen) drawLayers(pg, state.screen, previewBuffer(chosenGroup(pg)), usedLayers(pg, state.screen));
+}
+
+async function assignSource(pg, source) {
+  const { state } = pg;
+  if (!state.screen || !state.layer) { message(pg.status, 'Select a preview layer first.', 'info'); return; }
+  const s = state.screen, l = state.layer;
+  const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
+  await writePreview(pg, s, buffer, () => pg.live.set(layerPath(s, buffer, l, 'source/@props/inputNum'), source));
+}
+
+// A layer dragged on the preview drawing of buffer Buffer.
+async function moveLayer(pg, l, box, buffer) {
+  const { v, live, status } = pg;
+  const s = pg.state.screen;
+  const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
+  const pt = anchorPoint(anchor, box);
+  const pp = (n) => layerPath(s, buffer, l, 'position/@props/' + n);
+  await writePreview(pg, s, buffer, async () => {
+    const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
+    if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
+    for (const [p, value] of writes) await live.set(p, value);
+    message(status, `Layer ${l} placed at ${Math.round(pt.posH)}, ${Math.round(pt.posV)} px (${box.w} × ${box.h} px)`, 'ok');
+    // The message goes once the layer is somewhere else.
+    pg.placed = new Map(writes.map(([p, value]) => [p, value]));
+  });
+  drawScreen(pg);
+}
+
+async function loadScreen(pg, s) {
+  const { live } = pg;
+  const g = groupOf(pg, s);
+  await live.loadAll([scr(s, 'control'), scr(s, '$layer/@items'), grp(g, ''), scr(s, '$preset/@items/A/presetId'),
+    scr(s, '$preset/@items/B/presetId'), scr(s, '$preset/@items/C/presetId')].map((p) => p.replace(/\/$/, '')));
+  const ls = usedLayers(pg, s);
+  const gs = groupState(pg, g);
+  const buffers = [...new Set([gs.presetUp, gs.presetDown])];
+  await live.loadAll(buffers.flatMap((b) => ls.map((l) => scr(s, `$preset/@items/${b}/$layer/@items/${l}`))));
+  await loadPictures(pg, s, buffers, ls);
+}
+
+// What the layers' sources need for their pictures (an input's signal, a
+// still slot and its library still), read once.
+async function loadPictures(pg, s, buffers, ls) {
+  const { live } = pg;
+  const used = new Set(buffers.flatMap((b) => ls.map((l) => pg.v(layerPath(s, b, l, 'source/@props/inputNum')))));
+  const first = [...used].flatMap((x) => picturePaths(live, x));
+  await live.loadAll(first);
+  // A still slot's library still is known once the slot was read.
+  await live.loadAll([...used].flatMap((x) => picturePaths(live, x)));
+}
+
+async function choose(pg, s) {
+  const { state, status } = pg;
+  state.screen = s;
+  state.layer = null;
+  message(status, '');
+  await attempt(status, () => loadScreen(pg, s));
+  drawList(pg);
+  drawScreen(pg);
+  drawEditor(pg);
+  if (pg.options.onScreen) pg.options.onScreen(s);
+}
+
+async function loadAll(pg) {
+  const { live, state, screens, outputs, inputs } = pg;
+  await live.loadAll(screens.map((s) => scr(s, 'status')));
+  await live.loadAll(screens.map((s) => scr(s, 'control/@props')));
+  await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
+  await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
+  await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/control/@props`)));
+  if (!state.screen) {
+    state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
   }
+  if (state.screen) await loadScreen(pg, state.screen);
+  drawList(pg);
+  drawTally(pg);
+  drawScreen(pg);
+  drawEditor(pg);
+}
 
-  function drawTally() {
-    clear(tally);
-    for (const i of inputs) {
-      const pgm = v(path(`$input/@items/${i}/status/@props/isOnProgram`));
-      const pvw = v(path(`$input/@items/${i}/status/@props/isOnPreview`));
-      const avail = v(path(`$input/@items/${i}/status/@props/isAvailable`));
-      if (!avail && !pgm && !pvw) continue;
-      const n = i.replace('IN_', '');
-      tally.append(element('div', {
-        class: 'op-tally-item', dataset: { input: i, program: String(!!pgm), preview: String(!!pvw) },
-        title: 'drop on the selected preview layer', onclick: () => assignSource('LIVE_' + n),
-      }, element('span', { class: 'op-lamp op-lamp-pgm' + (pgm ? ' op-on' : '') }, 'PGM'),
-      element('span', { class: 'op-lamp op-lamp-pvw' + (pvw ? ' op-on' : '') }, 'PVW'),
-      ' ', sourceName('LIVE_' + n)));
-    }
-  }
-
-  function borders(s) {
-    const out = [];
-    for (const o of outputs) {
-      const cs = (n) => v(path(`$output/@items/${o}/canvas/status/${n}`));
-      if (cs('@props/usedInScreen') !== s) continue;
-      const left = cs('@props/left') || 0, top = cs('@props/top') || 0;
-      const w = cs('@props/pitchedWidth') || v(path(`$output/@items/${o}/status/@props/sizeH`)) || 0;
-      const hh = cs('@props/pitchedHeight') || v(path(`$output/@items/${o}/status/@props/sizeV`)) || 0;
-      out.push({ x: left, y: top, w, h: hh, label: `Output ${o}`, kind: 'output' });
-      const count = cs('slices/@props/count') || 1;
-      if (count > 1) {
-        for (let k = 1; k <= count; k++) {
-          const sl = (n) => cs(`slices/$slice/@items/${k}/${n}`);
-          out.push({
-            x: left + (sl('@props/left') || 0), y: top + (sl('@props/top') || 0),
-            w: sl('aoi/@props/width') || 0, h: sl('aoi/@props/height') || 0, label: `slice ${k}`, kind: 'slice',
-          });
-        }
-      }
-    }
-    return out;
-  }
-
-  function drawScreen() {
-    const s = state.screen;
-    if (!s) { title.textContent = 'Select a screen'; return; }
-    const g = groupOf(s);
-    const gs = groupState(g);
-    const pgm = programBuffer(gs), pvw = previewBuffer(gs);
-    const w = v(scr(s, 'status/size/@props/sizeH')) || 1920, hh = v(scr(s, 'status/size/@props/sizeV')) || 1080;
-    title.textContent = `Screen ${s} ${v(scr(s, 'control/@props/label')) || ''} · ${w}×${hh} · group ${g}`;
-    const ls = usedLayers(s);
-    const bd = borders(s);
-    for (const [view, buffer, head, name] of [[programView, pgm, programHead, 'Program'], [previewView, pvw, previewHead, 'Preview']]) {
-      view.setSize(w, hh);
-      view.setBorders(bd);
-      view.setRects(ls.map((l) => layerRect(s, buffer, l)).filter(Boolean));
-      view.select(state.layer);
-      const id = v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/id`));
-      const unmodified = v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/isNotModified`));
-      clear(head).append(element('b', {}, name), ` buffer ${buffer} · `,
-        element('span', { class: 'op-preset-id', dataset: { buffer } }, id ? `preset ${id}` : 'no preset'),
-        id ? element('span', { class: 'op-badge' + (unmodified ? '' : ' op-warn') }, unmodified ? 'unmodified' : 'modified') : '');
-    }
-    programView.element.dataset.buffer = pgm;
-    previewView.element.dataset.buffer = pvw;
-    previewView.tag = pvw;
-    drawControls(g, gs);
-    drawLayers(s, pvw, ls);
-    // The editor follows the preview buffer at every take, cut, T-bar end
-    // and step back, and is locked while the preview goes on air.
-    if (state.layer && editor.dataset.buffer !== pvw) drawEditor();
-    lockPreview(transitionRunning(gs));
-  }
-
-  function lockNote() {
-    return element('p', { class: 'op-lock-note', hidden: true }, 'The preview is going on air: edits wait for the end of the transition.');
-  }
-
-  function lockPreview(locked) {
-    // Layers can still be selected: only what writes is disabled.
-    for (const box of root.querySelectorAll('.op-preview-controls, .op-layers select')) box.disabled = locked;
-    for (const note of root.querySelectorAll('.op-lock-note')) note.hidden = !locked;
-    root.querySelector('.op-screens').dataset.previewLocked = String(locked);
-  }
-
-  let tbarInput = null;
-  let tbarHeld = false;
-  function drawControls(g, gs) {
-    const busy = gs.take !== 'OFF' || /^EFFECT|^COPY/.test(gs.transition);
-    const time = (gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0;
-    if (!controls.dataset.group || controls.dataset.group !== g) {
-      clear(controls);
-      controls.dataset.group = g;
-      const cmd = (name, text, cls = '', request = () => name) => element('button', {
-        type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
-        onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
-      }, text);
-      // A take towards the side the preview is on, with that side's time:
-      // the device shows the transition while it runs.
-      const takeRequest = () => (UP_SIDE.has(groupState(g).transition) ? 'xTakeDown' : 'xTakeUp');
-      tbarInput = element('input', {
-        type: 'range', min: 0, max: TBAR_MAX, class: 'op-tbar', dataset: { cmd: 'tbar' },
-        oninput: () => throttledTbar(g, parseInt(tbarInput.value, 10)),
-        onpointerdown: () => { tbarHeld = true; },
-        onpointerup: () => { tbarHeld = false; },
-        onchange: () => { tbarHeld = false; attempt(status, () => writeTbar(g, parseInt(tbarInput.value, 10))); },
-      });
-      controls.append(
-        cmd('take', 'TAKE', 'op-take', takeRequest), cmd('xCut', 'CUT'),
-        element('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
-        field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up' }),
-        field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
-        cmd('xStepBack', 'Step back'), cmd('xCopyProgramToPreview', 'Copy from program'),
-        element('div', { class: 'op-take-state' }, element('span', { class: 'op-take-text' }), element('div', { class: 'op-progress' }, element('div', { class: 'op-progress-bar' }))));
-    }
-    // The lever follows the device, unless the operator holds it.
-    if (!tbarHeld) tbarInput.value = gs.position;
-    const text = controls.querySelector('.op-take-text');
-    text.textContent = transitionText(gs);
-    text.dataset.transition = gs.transition;
-    text.dataset.take = gs.take;
-    const bar = controls.querySelector('.op-progress-bar');
-    if (busy && !bar.dataset.running) {
-      bar.dataset.running = '1';
-      bar.style.transition = 'none';
-      bar.style.width = '0%';
-      void bar.offsetWidth;
-      bar.style.transition = `width ${time * 100}ms linear`;
-      bar.style.width = '100%';
-    } else if (!busy && bar.dataset.running) {
-      delete bar.dataset.running;
-      bar.style.transition = 'none';
-      bar.style.width = '0%';
-    }
-  }
-
-  let tbarTimer = null, tbarValue = 0;
-  function throttledTbar(g, value) {
-    tbarValue = value;
-    if (tbarTimer) return;
-    tbarTimer = setTimeout(() => {
-      tbarTimer = null;
-      attempt(status, () => writeTbar(g, tbarValue));
-    }, 50);
-  }
-
-  function drawLayers(s, buffer, ls) {
-    const box = element('div', {});
-    clear(layers).append(element('h3', {}, `Preview layers (buffer ${buffer})`), lockNote(), box);
-    layers.dataset.buffer = buffer;
-    if (!ls.length) box.append(element('p', { class: 'op-empty' }, 'This screen has no layer.'));
-    for (const l of ls) {
-      const p = layerPath(s, buffer, l, 'source/@props/inputNum');
-      const row = element('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
-        element('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(l) }, `Layer ${l}`),
-        select(sources.map((x) => [x, sourceName(x)]), v(p), (value) => writePreview(s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
-      box.append(row);
-    }
-  }
-
-  function drawEditor() {
-    release(editor);
-    const s = state.screen, l = state.layer;
-    if (!s || !l) { editor.append(element('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
-    const buffer = previewBuffer(groupState(groupOf(s)));
-    const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
-    const guard = () => previewRefusal(s, buffer);
-    const f = (rest, label) => field(live, schema, base + rest, { label, guard });
-    editor.dataset.layer = l;
-    editor.dataset.buffer = buffer;
-    editor.append(
-      element('h3', {}, `Layer ${l} of the preview (buffer ${buffer})`),
-      lockNote(),
-      element('fieldset', { class: 'op-preview-controls' },
-        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Source and position'),
-          f('/source/@props/inputNum', 'Source'), f('/position/@props/anchor', 'Anchor'),
-          f('/position/@props/posH', 'Position H'), f('/position/@props/posV', 'Position V'),
-          f('/position/@props/sizeH', 'Width'), f('/position/@props/sizeV', 'Height')),
-        element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
-  }
-
-  function selectLayer(l) {
-    state.layer = l;
-    previewView.select(l);
-    programView.select(l);
-    drawEditor();
-    if (state.screen) drawLayers(state.screen, previewBuffer(groupState(groupOf(state.screen))), usedLayers(state.screen));
-  }
-
-  async function assignSource(source) {
-    if (!state.screen || !state.layer) { message(status, 'Select a preview layer first.', 'info'); return; }
-    const s = state.screen, l = state.layer;
-    const buffer = previewBuffer(groupState(groupOf(s)));
-    await writePreview(s, buffer, () => live.set(layerPath(s, buffer, l, 'source/@props/inputNum'), source));
-  }
-
-  // A layer dragged on the preview drawing of buffer Buffer.
-  async function moveLayer(l, box, buffer) {
-    const s = state.screen;
-    const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
-    const pt = anchorPoint(anchor, box);
-    const pp = (n) => layerPath(s, buffer, l, 'position/@props/' + n);
-    await writePreview(s, buffer, async () => {
-      const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
-      if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
-      for (const [p, value] of writes) await live.set(p, value);
-      message(status, `Layer ${l} placed at ${Math.round(pt.posH)}, ${Math.round(pt.posV)} px (${box.w} × ${box.h} px)`, 'ok');
-      // The message goes once the layer is somewhere else.
-      placed = new Map(writes.map(([p, value]) => [p, value]));
-    });
-    drawScreen();
-  }
-
-  async function loadScreen(s) {
-    const g = groupOf(s);
-    await live.loadAll([scr(s, 'control'), scr(s, '$layer/@items'), grp(g, ''), scr(s, '$preset/@items/A/presetId'),
-      scr(s, '$preset/@items/B/presetId'), scr(s, '$preset/@items/C/presetId')].map((p) => p.replace(/\/$/, '')));
-    const ls = usedLayers(s);
-    const gs = groupState(g);
-    const buffers = [...new Set([gs.presetUp, gs.presetDown])];
-    await live.loadAll(buffers.flatMap((b) => ls.map((l) => scr(s, `$preset/@items/${b}/$layer/@items/${l}`))));
-    await loadPictures(s, buffers, ls);
-  }
-
-  // What the layers' sources need for their pictures (an input's signal, a
-  // still slot and its library still), read once.
-  async function loadPictures(s, buffers, ls) {
-    const used = new Set(buffers.flatMap((b) => ls.map((l) => v(layerPath(s, b, l, 'source/@props/inputNum')))));
-    const first = [...used].flatMap((x) => picturePaths(live, x));
-    await live.loadAll(first);
-    // A still slot's library still is known once the slot was read.
-    await live.loadAll([...used].flatMap((x) => picturePaths(live, x)));
-  }
-
-  async function choose(s) {
-    state.screen = s;
-    state.layer = null;
-    message(status, '');
-    await attempt(status, () => loadScreen(s));
-    drawList();
-    drawScreen();
-    drawEditor();
-    if (options.onScreen) options.onScreen(s);
-  }
-
-  async function loadAll() {
-    await live.loadAll(screens.map((s) => scr(s, 'status')));
-    await live.loadAll(screens.map((s) => scr(s, 'control/@props')));
-    await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
-    await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
-    await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/control/@props`)));
-    if (!state.screen) {
-      state.screen = screens.find((s) => v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
-    }
-    if (state.screen) await loadScreen(state.screen);
-    drawList();
-    drawTally();
-    drawScreen();
-    drawEditor();
-  }
-
-  const later = redrawer();
-  const redraw = () => later(drawScreen);
+// The device's changes redraw what they touch.
+function watchScreens(pg) {
+  const { live, state, status, later } = pg;
+  const redraw = () => later(pg.drawScreen);
   live.watch(path('$screen/@items'), (p) => {
     redraw();
-    if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(drawList);
-    if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(state.screen).then(redraw);
+    if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(pg.drawList);
+    if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(pg, state.screen).then(redraw);
   });
   live.watch(path('$screenGroup/@items'), (p) => {
-    noteTbar(p);
+    noteTbar(pg, p);
     // A take or a cut: what a message said of a layer's place is past.
-    if (placed && /\/status\/@props\/transition$/.test(p)) { placed = null; message(status, ''); }
+    if (pg.placed && /\/status\/@props\/transition$/.test(p)) { pg.placed = null; message(status, ''); }
     redraw();
   });
-  let placed = null;
   live.watch(path('$screen/@items'), (p, value) => {
-    if (placed && placed.has(p) && Math.abs(placed.get(p) - value) > 0.5) { placed = null; message(status, ''); }
+    if (pg.placed && pg.placed.has(p) && Math.abs(pg.placed.get(p) - value) > 0.5) { pg.placed = null; message(status, ''); }
   });
   live.watch(path('$output/@items'), redraw);
-  live.watch(path('$input/@items'), (p) => { later(drawTally); if (/\/signal\/|\/control\/@props\/label$/.test(p)) redraw(); });
+  live.watch(path('$input/@items'), (p) => { later(pg.drawTally); if (/\/signal\/|\/control\/@props\/label$/.test(p)) redraw(); });
   live.watch(path('$still'), redraw);
   // A layer that takes a new source: what its picture needs is read.
   live.watch(path('$screen/@items'), (p) => {
     if (state.screen && /\/source\/@props\/inputNum$/.test(p)) {
-      const gs = groupState(groupOf(state.screen));
-      loadPictures(state.screen, [gs.presetUp, gs.presetDown], usedLayers(state.screen)).then(redraw);
+      const gs = chosenGroup(pg);
+      loadPictures(pg, state.screen, [gs.presetUp, gs.presetDown], usedLayers(pg, state.screen)).then(redraw);
     }
   });
   // What a message said of the last action no longer holds once the device
@@ -491,12 +549,10 @@ export async function mountScreens(root, device, options = {}) {
   live.onDevice = () => {
     message(status, '');
     // After a restart the lever's first values are no moves either.
-    tbarMoved.clear();
-    tbarSeen.clear();
+    pg.tbarMoved.clear();
+    pg.tbarSeen.clear();
   };
-  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still')], () => attempt(status, loadAll));
-  await attempt(status, loadAll);
-  return { live, choose, selectLayer, state };
+  live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still')], () => attempt(status, () => loadAll(pg)));
 }
 
 // The group's state as an operator reads it.
