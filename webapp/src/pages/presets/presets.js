@@ -13,386 +13,435 @@ const MODES = ['PREVIEW', 'PROGRAM'];
 // Slots of the bank drawn and read at a time.
 export const PAGE_ROWS = 50;
 
+const bank = (n, rest) => path(`presetBank/$bank/@items/${n}/${rest}`);
+const TABS = [['screen', 'Screen presets'], ['master', 'Master presets'], ['layer', 'Layer memories'], ['mtvw', 'Multiviewer presets']];
+
 export async function mountPresets(root, device) {
+  const pg = await presetsPage(root, device);
+  watchPresets(pg);
+  drawTabs(pg);
+  await attempt(pg.status, () => loadAll(pg));
+  drawBody(pg);
+  return { live: pg.live, state: pg.state, select: (tab) => { pg.state.tab = tab; drawTabs(pg); drawBody(pg); } };
+}
+
+// The page's state: what the schema lists, the operator's choices, the
+// parts of the page and the slots read so far.
+async function presetsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
-  const screens = labels(schema, 'DIM_SCREENAUX');
-  const slots = labels(schema, 'DIM_PEMEM_BANK_SLOT');
-  const state = { slot: '1', filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW', page: 0 };
-  const v = (p) => live.value(p);
-  const bank = (n, rest) => path(`presetBank/$bank/@items/${n}/${rest}`);
+  const pg = {
+    live, device, schema,
+    v: (p) => live.value(p),
+    screens: labels(schema, 'DIM_SCREENAUX'),
+    slots: labels(schema, 'DIM_PEMEM_BANK_SLOT'),
+    state: { slot: '1', filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW', page: 0 },
+    status: element('div', { class: 'op-message' }),
+    tabs: element('div', { class: 'op-tabs' }),
+    body: element('div', { class: 'op-tab-body' }),
+    // The parts of the screen presets' tab, while it is shown.
+    table: null, slotPanel: null, filePanel: null, pager: null, importRows: null,
+    // Slots read so far, and whether the whole bank was (for a filter).
+    read: new Set(),
+    wholeBank: null,
+    // The small bank shown by the other tabs.
+    current: null,
+    later: redrawer(),
+  };
+  pg.drawTable = () => drawTable(pg);
+  pg.drawFilePanel = () => drawFilePanel(pg);
+  pg.redrawCurrent = () => { if (pg.current) pg.current.redraw(); };
+  clear(root).append(element('div', { class: 'op-page op-presets op-column' }, pg.tabs, pg.status, pg.body));
+  return pg;
+}
 
-  const status = element('div', { class: 'op-message' });
-  const tabs = element('div', { class: 'op-tabs' });
-  const body = element('div', { class: 'op-tab-body' });
-  clear(root).append(element('div', { class: 'op-page op-presets op-column' }, tabs, status, body));
+function drawTabs(pg) {
+  const { state } = pg;
+  clear(pg.tabs).append(...TABS.map(([id, text]) => element('button', {
+    type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
+    onclick: () => { state.tab = id; drawTabs(pg); drawBody(pg); },
+  }, text)));
+}
 
-  const TABS = [['screen', 'Screen presets'], ['master', 'Master presets'], ['layer', 'Layer memories'], ['mtvw', 'Multiviewer presets']];
-  function drawTabs() {
-    clear(tabs).append(...TABS.map(([id, text]) => element('button', {
-      type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
-      onclick: () => { state.tab = id; drawTabs(); drawBody(); },
-    }, text)));
+// ------------------------------------------------------------ screen presets
+function slotMatches(pg, n) {
+  const { state, v } = pg;
+  if (state.onlyValid && !v(bank(n, 'status/@props/isValid'))) return false;
+  const f = state.filter.trim().toLowerCase();
+  if (!f) return true;
+  return String(n) === f || String(v(bank(n, 'control/@props/label')) || '').toLowerCase().includes(f);
+}
+
+const filtering = (pg) => pg.state.onlyValid || pg.state.filter.trim() !== '';
+// The slots the table lists (every slot, or those the filter keeps).
+const listed = (pg) => (filtering(pg) ? pg.slots.filter((n) => slotMatches(pg, n)) : pg.slots);
+
+// Reads the slots of the rows in view; a filter reads the whole bank once
+// (about 1 MB), the rows of a page one slot each.
+async function readRows(pg, rows) {
+  const { live, read } = pg;
+  if (filtering(pg)) {
+    if (!pg.wholeBank) pg.wholeBank = live.load(path('presetBank/$bank/@items')).then(() => pg.slots.forEach((n) => read.add(n)));
+    await pg.wholeBank;
+    return;
   }
+  const missing = rows.filter((n) => !read.has(n));
+  missing.forEach((n) => read.add(n));
+  await live.loadAll(missing.map((n) => bank(n, '').replace(/\/$/, '')));
+}
 
-  // ------------------------------------------------------------ screen presets
-  let table = null, slotPanel = null, filePanel = null, pager = null;
-  // Slots read so far, and whether the whole bank was (for a filter).
-  const read = new Set();
-  let wholeBank = null;
+function pageRows(pg) {
+  const { state } = pg;
+  const all = listed(pg);
+  const pages = Math.max(1, Math.ceil(all.length / PAGE_ROWS));
+  state.page = Math.min(state.page, pages - 1);
+  return { all, pages, rows: all.slice(state.page * PAGE_ROWS, (state.page + 1) * PAGE_ROWS) };
+}
 
-  function slotMatches(n) {
-    if (state.onlyValid && !v(bank(n, 'status/@props/isValid'))) return false;
-    const f = state.filter.trim().toLowerCase();
-    if (!f) return true;
-    return String(n) === f || String(v(bank(n, 'control/@props/label')) || '').toLowerCase().includes(f);
-  }
+function slotRow(pg, n) {
+  const { state, v } = pg;
+  const valid = v(bank(n, 'status/@props/isValid'));
+  const label = v(bank(n, 'control/@props/label')) || '';
+  const box = element('input', {
+    type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n }, 'aria-label': `Slot ${n}: select for the preset file`,
+    onclick: (e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(pg); },
+  });
+  const pick = () => { state.slot = n; drawTable(pg); drawSlotPanel(pg); };
+  return element('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
+    element('td', {}, box),
+    element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (e) => { e.stopPropagation(); pick(); } }, n)),
+    element('td', { class: 'op-label' }, label),
+    element('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
+    element('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
+    element('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
+}
 
-  const filtering = () => state.onlyValid || state.filter.trim() !== '';
-  // The slots the table lists (every slot, or those the filter keeps).
-  const listed = () => (filtering() ? slots.filter(slotMatches) : slots);
+function drawPager(pg, all, pages) {
+  const { state } = pg;
+  if (!pg.pager) return;
+  const from = state.page * PAGE_ROWS;
+  const go = (p) => { state.page = p; showPage(pg); };
+  clear(pg.pager).append(
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
+    element('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
+}
 
-  // Reads the slots of the rows in view; a filter reads the whole bank once
-  // (about 1 MB), the rows of a page one slot each.
-  async function readRows(rows) {
-    if (filtering()) {
-      if (!wholeBank) wholeBank = live.load(path('presetBank/$bank/@items')).then(() => slots.forEach((n) => read.add(n)));
-      await wholeBank;
-      return;
-    }
-    const missing = rows.filter((n) => !read.has(n));
-    missing.forEach((n) => read.add(n));
-    await live.loadAll(missing.map((n) => bank(n, '').replace(/\/$/, '')));
-  }
+function drawTable(pg) {
+  if (!pg.table) return;
+  const { all, pages, rows } = pageRows(pg);
+  clear(pg.table).append(element('caption', { class: 'op-hidden' }, 'Screen preset slots'),
+    element('thead', {}, element('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => element('th', { scope: 'col' }, x)))),
+    element('tbody', {}, rows.map((n) => slotRow(pg, n))));
+  drawPager(pg, all, pages);
+}
 
-  function pageRows() {
-    const all = listed();
-    const pages = Math.max(1, Math.ceil(all.length / PAGE_ROWS));
-    state.page = Math.min(state.page, pages - 1);
-    return { all, pages, rows: all.slice(state.page * PAGE_ROWS, (state.page + 1) * PAGE_ROWS) };
-  }
+// Reads what the table shows, then draws it.
+async function showPage(pg) {
+  drawTable(pg);
+  await attempt(pg.status, () => readRows(pg, pageRows(pg).rows));
+  drawTable(pg);
+}
 
-  function slotRow(n) {
-    const valid = v(bank(n, 'status/@props/isValid'));
-    const label = v(bank(n, 'control/@props/label')) || '';
-    const box = element('input', {
-      type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n }, 'aria-label': `Slot ${n}: select for the preset file`,
-      onclick: (e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(); },
-    });
-    const pick = () => { state.slot = n; drawTable(); drawSlotPanel(); };
-    return element('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
-      element('td', {}, box),
-      element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (e) => { e.stopPropagation(); pick(); } }, n)),
-      element('td', { class: 'op-label' }, label),
-      element('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
-      element('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
-      element('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
-  }
+function screenPicker(pg, onchange) {
+  const { state } = pg;
+  return select(pg.screens, state.screen, (s) => { state.screen = s; if (onchange) onchange(); }, { dataset: { role: 'screen' } });
+}
 
-  function drawPager(all, pages) {
-    if (!pager) return;
-    const from = state.page * PAGE_ROWS;
-    const go = (p) => { state.page = p; showPage(); };
-    clear(pager).append(
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
-      element('span', { class: 'op-muted', dataset: { role: 'pageInfo' } }, all.length ? `slots ${all[from]}–${all[Math.min(from + PAGE_ROWS, all.length) - 1]} · ${all.length} listed` : 'no slot listed'),
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
-  }
+// The save filters and the recall option of the chosen screen, read when it is chosen.
+async function loadSaveFilters(pg) {
+  const { state } = pg;
+  await attempt(pg.status, () => pg.live.loadAll([path(`presetBank/control/save/$screen/@items/${state.screen}/@props`),
+    path(`presetBank/control/$screen/@items/${state.screen}/@props`)]));
+  drawSlotPanel(pg);
+}
 
-  function drawTable() {
-    if (!table) return;
-    const { all, pages, rows } = pageRows();
-    clear(table).append(element('caption', { class: 'op-hidden' }, 'Screen preset slots'),
-      element('thead', {}, element('tr', {}, ['Export', 'Slot', 'Label', 'State', 'Screen size', 'Take'].map((x) => element('th', { scope: 'col' }, x)))),
-      element('tbody', {}, rows.map(slotRow)));
-    drawPager(all, pages);
-  }
+function modePicker(pg) {
+  const { state } = pg;
+  return select(MODES.map((m) => [m, m === 'PREVIEW' ? 'Preview' : 'Program']), state.mode, (m) => { state.mode = m; }, { dataset: { role: 'mode' }, 'aria-label': 'Program or preview' });
+}
 
-  // Reads what the table shows, then draws it.
-  async function showPage() {
-    drawTable();
-    await attempt(status, () => readRows(pageRows().rows));
-    drawTable();
-  }
+function drawSlotPanel(pg) {
+  const { slotPanel, state, live, schema } = pg;
+  if (!slotPanel) return;
+  release(slotPanel);
+  const n = String(state.slot);
+  const saveBase = path(`presetBank/control/save/$screen/@items/${state.screen}`);
+  slotPanel.append(
+    element('h3', {}, `Slot ${n}`),
+    field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
+    element('div', { class: 'op-row' },
+      element('label', {}, 'Screen ', screenPicker(pg, () => loadSaveFilters(pg))), modePicker(pg)),
+    element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
+      field(live, schema, saveBase + '/@props/categoryFilter', { label: 'Categories' }),
+      field(live, schema, saveBase + '/@props/layerFilter', { label: 'Layers', compact: true })),
+    field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
+    element('div', { class: 'op-row' },
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save to slot'),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'recall' }, onclick: () => recall(pg) }, 'Recall slot'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(pg) }, 'Erase slot'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all slots')));
+}
 
-  function screenPicker(onchange) {
-    return select(screens, state.screen, (s) => { state.screen = s; if (onchange) onchange(); }, { dataset: { role: 'screen' } });
-  }
+async function save(pg) {
+  const { state, status } = pg;
+  const n = state.slot;
+  await attempt(status, async () => {
+    await pg.live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
+    message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}.`, 'ok');
+  });
+}
 
-  // The save filters and the recall option of the chosen screen, read when it is chosen.
-  async function loadSaveFilters() {
-    await attempt(status, () => live.loadAll([path(`presetBank/control/save/$screen/@items/${state.screen}/@props`),
-      path(`presetBank/control/$screen/@items/${state.screen}/@props`)]));
-    drawSlotPanel();
-  }
-  function modePicker() {
-    return select(MODES.map((m) => [m, m === 'PREVIEW' ? 'Preview' : 'Program']), state.mode, (m) => { state.mode = m; }, { dataset: { role: 'mode' }, 'aria-label': 'Program or preview' });
-  }
+async function recall(pg) {
+  const { state, status } = pg;
+  const n = state.slot;
+  await attempt(status, async () => {
+    if (!pg.v(bank(n, 'status/@props/isValid'))) { message(status, `Slot ${n} is empty.`, 'error'); return; }
+    await pg.live.set(path(`presetBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/@props/xRequest`), true);
+    message(status, `Slot ${n} recalled to the ${state.mode.toLowerCase()} of ${state.screen}.`, 'ok');
+  });
+}
 
-  function drawSlotPanel() {
-    if (!slotPanel) return;
-    release(slotPanel);
-    const n = String(state.slot);
-    const saveBase = path(`presetBank/control/save/$screen/@items/${state.screen}`);
-    slotPanel.append(
-      element('h3', {}, `Slot ${n}`),
-      field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
+async function erase(pg) {
+  const { status } = pg;
+  const n = pg.state.slot;
+  if (!window.confirm(`Erase preset slot ${n}?`)) return;
+  await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
+}
+
+async function eraseAll(pg) {
+  const { status } = pg;
+  if (!window.confirm('Erase every screen preset slot?')) return;
+  await attempt(status, async () => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
+}
+
+function drawFilePanel(pg) {
+  const { filePanel, v } = pg;
+  if (!filePanel) return;
+  release(filePanel);
+  const selected = [...pg.state.selection].map(Number).sort((a, b) => a - b);
+  const exp = v(path('presetBank/export/status/@props/status'));
+  const [text, kind] = exportMessage(exp);
+  const fileName = v(path('presetBank/export/status/@props/fileName'));
+  const exportMsg = element('div', { class: 'op-message op-' + kind, dataset: { role: 'exportStatus', status: exp } }, text);
+  const link = exp === 'DONE' && fileName
+    ? element('a', { class: 'op-button', dataset: { role: 'download' }, href: pg.device.fileUrl(EXPORT_FOLDER + '/' + fileName), download: fileName }, `Download ${fileName}`)
+    : null;
+  const imp = v(path('presetBank/import/extract/status/@props/status'));
+  const [itext, ikind] = importMessage(imp);
+  const fileInput = element('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' });
+  pg.importRows = element('div', { class: 'op-import-rows' });
+  filePanel.append(
+    element('h3', {}, 'Preset files'),
+    element('div', { class: 'op-row' }, `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`),
+    element('div', { class: 'op-row' },
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, disabled: !selected.length, onclick: () => exportSlots(pg, selected) }, 'Export selected'),
+      link),
+    exportMsg,
+    element('div', { class: 'op-row' }, fileInput,
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, fileInput.files[0]) }, 'Read file')),
+    element('div', { class: 'op-message op-' + ikind, dataset: { role: 'importStatus', status: imp } }, itext),
+    pg.importRows);
+  drawImportRows(pg);
+}
+
+function drawImportRows(pg) {
+  const { importRows, v, live, schema } = pg;
+  if (!importRows) return;
+  clear(importRows);
+  const rows = pg.slots.filter((r) => v(path(`presetBank/import/load/$bank/@items/${r}/@props/isValid`)));
+  if (!rows.length) return;
+  const targets = rows.map((r) => {
+    const dst = path(`presetBank/import/load/$bank/@items/${r}/@props/dstIndex`);
+    return element('tr', { dataset: { row: r } },
+      element('td', {}, r), element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/orgIndex`))),
+      element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/label`)) || ''),
+      element('td', {}, field(live, schema, dst, { label: 'to slot' })));
+  });
+  importRows.append(
+    element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => applyImport(pg) }, 'Apply import'));
+}
+
+async function exportSlots(pg, selected) {
+  const { live, status } = pg;
+  await attempt(status, async () => {
+    const bits = pg.slots.map((n) => selected.includes(Number(n)));
+    await live.set(path('presetBank/export/cmd/@props/selection'), bits);
+    await live.set(path('presetBank/export/cmd/@props/path'), EXPORT_FOLDER);
+    const done = settle(live, path('presetBank/export/status/@props/status'));
+    await live.set(path('presetBank/export/cmd/@props/xRequest'), true);
+    const [text, kind] = exportMessage(await done);
+    message(status, text, kind);
+    await live.load(path('presetBank/export/status'), { fresh: true });
+    drawFilePanel(pg);
+  });
+}
+
+async function importFile(pg, file) {
+  const { live, status } = pg;
+  if (!file) { message(status, 'Choose a preset file first.', 'error'); return; }
+  await attempt(status, async () => {
+    const relative = await pg.device.upload('preset', file, file.name);
+    await live.set(path('presetBank/import/extract/cmd/@props/path'), BUNDLE_FROM_SESSION + relative);
+    const done = settle(live, path('presetBank/import/extract/status/@props/status'));
+    await live.set(path('presetBank/import/extract/cmd/@props/xRequest'), true);
+    const [text, kind] = importMessage(await done);
+    message(status, text, kind);
+    // The rows of the file are read once it was read.
+    await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
+    drawFilePanel(pg);
+  });
+}
+
+async function applyImport(pg) {
+  await attempt(pg.status, async () => {
+    await pg.live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
+    message(pg.status, 'Import applied to the chosen slots.', 'ok');
+  });
+}
+
+function drawScreenTab(pg) {
+  const { state } = pg;
+  let typing = null;
+  const filterBox = element('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
+    oninput: () => { clearTimeout(typing); typing = setTimeout(() => { state.filter = filterBox.value; state.page = 0; showPage(pg); }, 150); } });
+  pg.table = element('table', { class: 'op-table op-bank' });
+  pg.pager = element('div', { class: 'op-row op-pager' });
+  pg.slotPanel = element('div', { class: 'op-panel' });
+  pg.filePanel = element('div', { class: 'op-panel' });
+  pg.body.append(element('div', { class: 'op-split op-split-wide' },
+    element('div', { class: 'op-panel' },
+      element('div', { class: 'op-row' }, element('label', {}, 'Find ', filterBox),
+        element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; state.page = 0; showPage(pg); } }), 'saved only')),
+      element('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, pg.table), pg.pager),
+    element('div', {}, pg.slotPanel, pg.filePanel)));
+  showPage(pg);
+  drawSlotPanel(pg);
+  drawFilePanel(pg);
+}
+
+// ------------------------------------------------------------ other banks
+// A small bank: its slots as a list with label and state, and the requests.
+function smallBank(pg, def) {
+  const { v, live, schema } = pg;
+  const panel = element('div', { class: 'op-panel' });
+  const list = element('table', { class: 'op-table' });
+  const draw = () => {
+    release(panel);
+    const n = def.state.slot;
+    clear(list).append(element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State'].map((t) => element('th', {}, t)))),
+      element('tbody', {}, def.slots.map((s) => {
+        const valid = v(def.valid(s));
+        return element('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s }, onclick: () => { def.state.slot = s; draw(); } },
+          element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
+      })));
+    panel.append(element('h3', {}, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
+  };
+  def.redraw = draw;
+  pg.body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall' }, list), panel));
+  draw();
+  return def;
+}
+
+const request = async (pg, p, text) => attempt(pg.status, async () => { await pg.live.set(p, true); message(pg.status, text, 'ok'); });
+const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
+
+function drawMasterTab(pg) {
+  const { state, live, schema } = pg;
+  const st = { slot: '1' };
+  const ask = (p, text) => request(pg, p, text);
+  pg.current = smallBank(pg, {
+    title: 'Master preset', state: st, slots: labels(schema, 'DIM_MASTERMEM_BANK_SLOT'),
+    valid: (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`),
+    label: (s) => path(`masterPresetBank/$bank/@items/${s}/control/@props/label`),
+    controls: (n) => element('div', {},
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save'),
+        field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
+        field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
+        button('save', 'Save master preset', () => ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
+      element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
+        button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
+        button('erase', 'Erase', () => window.confirm(`Erase master preset ${n}?`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => window.confirm('Erase every master preset?') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
+  });
+  const ns = pg.current.slots;
+  attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`masterPresetBank/$bank/@items/${s}/status/@props`), path(`masterPresetBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
+}
+
+function drawLayerTab(pg) {
+  const { state, live, schema, status } = pg;
+  const st = { slot: '1', layer: '1' };
+  const ask = (p, text) => request(pg, p, text);
+  pg.current = smallBank(pg, {
+    title: 'Layer memory', state: st, slots: labels(schema, 'DIM_LAYERMEM_BANK_SLOT'),
+    valid: (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`),
+    label: (s) => path(`layerBank/$bank/@items/${s}/control/@props/label`),
+    controls: (n, draw) => element('div', {},
+      element('div', { class: 'op-row' }, element('label', {}, 'Screen ', screenPicker(pg, () => attempt(status, () => live.load(path(`layerBank/control/save/$screen/@items/${state.screen}/@props`))).then(draw))), modePicker(pg), 'Layer',
+        select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
+      field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
       element('div', { class: 'op-row' },
-        element('label', {}, 'Screen ', screenPicker(loadSaveFilters)), modePicker()),
-      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
-        field(live, schema, saveBase + '/@props/categoryFilter', { label: 'Categories' }),
-        field(live, schema, saveBase + '/@props/layerFilter', { label: 'Layers', compact: true })),
-      field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
+        button('save', 'Save layer', () => ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
+        button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
+        button('erase', 'Erase', () => window.confirm(`Erase layer memory ${n}?`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => window.confirm('Erase every layer memory?') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
+  });
+  attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(pg.redrawCurrent);
+}
+
+function drawMtvwTab(pg) {
+  const { live, schema } = pg;
+  const st = { slot: '1', output: '1' };
+  const ask = (p, text) => request(pg, p, text);
+  pg.current = smallBank(pg, {
+    title: 'Multiviewer preset', state: st, slots: labels(schema, 'DIM_MONITORING_BANK_SLOT'),
+    valid: (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`),
+    label: (s) => path(`monitoringBank/$bank/@items/${s}/control/@props/label`),
+    controls: (n) => element('div', {},
+      element('div', { class: 'op-row' }, 'Multiviewer output',
+        select(labels(schema, 'DIM_MOC_OUTPUT'), st.output, (o) => { st.output = o; }, { dataset: { role: 'output' }, 'aria-label': 'Multiviewer output' })),
+      field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
+      field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
       element('div', { class: 'op-row' },
-        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: save }, 'Save to slot'),
-        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'recall' }, onclick: recall }, 'Recall slot'),
-        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: erase }, 'Erase slot'),
-        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all slots')));
-  }
+        button('save', 'Save layout', () => ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
+        button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
+        button('erase', 'Erase', () => window.confirm(`Erase multiviewer preset ${n}?`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
+        button('eraseAll', 'Erase all', () => window.confirm('Erase every multiviewer preset?') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
+  });
+  const ns = pg.current.slots;
+  attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`monitoringBank/$bank/@items/${s}/status/@props`), path(`monitoringBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
+}
 
-  async function save() {
-    const n = state.slot;
-    await attempt(status, async () => {
-      await live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
-      message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}.`, 'ok');
-    });
-  }
-  async function recall() {
-    const n = state.slot;
-    await attempt(status, async () => {
-      if (!v(bank(n, 'status/@props/isValid'))) { message(status, `Slot ${n} is empty.`, 'error'); return; }
-      await live.set(path(`presetBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/@props/xRequest`), true);
-      message(status, `Slot ${n} recalled to the ${state.mode.toLowerCase()} of ${state.screen}.`, 'ok');
-    });
-  }
-  async function erase() {
-    const n = state.slot;
-    if (!window.confirm(`Erase preset slot ${n}?`)) return;
-    await attempt(status, async () => { await live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
-  }
-  async function eraseAll() {
-    if (!window.confirm('Erase every screen preset slot?')) return;
-    await attempt(status, async () => { await live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
-  }
+function drawBody(pg) {
+  release(pg.body);
+  pg.table = pg.slotPanel = pg.filePanel = pg.importRows = pg.current = null;
+  const tab = pg.state.tab;
+  if (tab === 'screen') drawScreenTab(pg);
+  else if (tab === 'master') drawMasterTab(pg);
+  else if (tab === 'layer') drawLayerTab(pg);
+  else drawMtvwTab(pg);
+}
 
-  let importRows = null;
-  function drawFilePanel() {
-    if (!filePanel) return;
-    release(filePanel);
-    const selected = [...state.selection].map(Number).sort((a, b) => a - b);
-    const exp = v(path('presetBank/export/status/@props/status'));
-    const [text, kind] = exportMessage(exp);
-    const fileName = v(path('presetBank/export/status/@props/fileName'));
-    const exportMsg = element('div', { class: 'op-message op-' + kind, dataset: { role: 'exportStatus', status: exp } }, text);
-    const link = exp === 'DONE' && fileName
-      ? element('a', { class: 'op-button', dataset: { role: 'download' }, href: device.fileUrl(EXPORT_FOLDER + '/' + fileName), download: fileName }, `Download ${fileName}`)
-      : null;
-    const imp = v(path('presetBank/import/extract/status/@props/status'));
-    const [itext, ikind] = importMessage(imp);
-    const fileInput = element('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' });
-    importRows = element('div', { class: 'op-import-rows' });
-    filePanel.append(
-      element('h3', {}, 'Preset files'),
-      element('div', { class: 'op-row' }, `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`),
-      element('div', { class: 'op-row' },
-        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, disabled: !selected.length, onclick: () => exportSlots(selected) }, 'Export selected'),
-        link),
-      exportMsg,
-      element('div', { class: 'op-row' }, fileInput,
-        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(fileInput.files[0]) }, 'Read file')),
-      element('div', { class: 'op-message op-' + ikind, dataset: { role: 'importStatus', status: imp } }, itext),
-      importRows);
-    drawImportRows();
-  }
-
-  function drawImportRows() {
-    if (!importRows) return;
-    clear(importRows);
-    const rows = slots.filter((r) => v(path(`presetBank/import/load/$bank/@items/${r}/@props/isValid`)));
-    if (!rows.length) return;
-    const targets = rows.map((r) => {
-      const dst = path(`presetBank/import/load/$bank/@items/${r}/@props/dstIndex`);
-      return element('tr', { dataset: { row: r } },
-        element('td', {}, r), element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/orgIndex`))),
-        element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/label`)) || ''),
-        element('td', {}, field(live, schema, dst, { label: 'to slot' })));
-    });
-    importRows.append(
-      element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: applyImport }, 'Apply import'));
-  }
-
-  async function exportSlots(selected) {
-    await attempt(status, async () => {
-      const bits = slots.map((n) => selected.includes(Number(n)));
-      await live.set(path('presetBank/export/cmd/@props/selection'), bits);
-      await live.set(path('presetBank/export/cmd/@props/path'), EXPORT_FOLDER);
-      const done = settle(live, path('presetBank/export/status/@props/status'));
-      await live.set(path('presetBank/export/cmd/@props/xRequest'), true);
-      const [text, kind] = exportMessage(await done);
-      message(status, text, kind);
-      await live.load(path('presetBank/export/status'), { fresh: true });
-      drawFilePanel();
-    });
-  }
-
-  async function importFile(file) {
-    if (!file) { message(status, 'Choose a preset file first.', 'error'); return; }
-    await attempt(status, async () => {
-      const relative = await device.upload('preset', file, file.name);
-      await live.set(path('presetBank/import/extract/cmd/@props/path'), BUNDLE_FROM_SESSION + relative);
-      const done = settle(live, path('presetBank/import/extract/status/@props/status'));
-      await live.set(path('presetBank/import/extract/cmd/@props/xRequest'), true);
-      const [text, kind] = importMessage(await done);
-      message(status, text, kind);
-      // The rows of the file are read once it was read.
-      await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
-      drawFilePanel();
-    });
-  }
-
-  async function applyImport() {
-    await attempt(status, async () => {
-      await live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
-      message(status, 'Import applied to the chosen slots.', 'ok');
-    });
-  }
-
-  function drawScreenTab() {
-    let typing = null;
-    const filterBox = element('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
-      oninput: () => { clearTimeout(typing); typing = setTimeout(() => { state.filter = filterBox.value; state.page = 0; showPage(); }, 150); } });
-    table = element('table', { class: 'op-table op-bank' });
-    pager = element('div', { class: 'op-row op-pager' });
-    slotPanel = element('div', { class: 'op-panel' });
-    filePanel = element('div', { class: 'op-panel' });
-    body.append(element('div', { class: 'op-split op-split-wide' },
-      element('div', { class: 'op-panel' },
-        element('div', { class: 'op-row' }, element('label', {}, 'Find ', filterBox),
-          element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; state.page = 0; showPage(); } }), 'saved only')),
-        element('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, table), pager),
-      element('div', {}, slotPanel, filePanel)));
-    showPage();
-    drawSlotPanel();
-    drawFilePanel();
-  }
-
-  // ------------------------------------------------------------ other banks
-  // A small bank: its slots as a list with label and state, and the requests.
-  function smallBank(def) {
-    const panel = element('div', { class: 'op-panel' });
-    const list = element('table', { class: 'op-table' });
-    const draw = () => {
-      release(panel);
-      const n = def.state.slot;
-      clear(list).append(element('thead', {}, element('tr', {}, ['Slot', 'Label', 'State'].map((t) => element('th', {}, t)))),
-        element('tbody', {}, def.slots.map((s) => {
-          const valid = v(def.valid(s));
-          return element('tr', { class: String(s) === String(n) ? 'op-active' : '', dataset: { slot: s }, onclick: () => { def.state.slot = s; draw(); } },
-            element('td', {}, s), element('td', {}, v(def.label(s)) || ''), element('td', { class: valid ? 'op-ok-text' : '' }, valid ? 'saved' : '—'));
-        })));
-      panel.append(element('h3', {}, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
-    };
-    def.redraw = draw;
-    body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall' }, list), panel));
-    draw();
-    return def;
-  }
-
-  const request = async (p, text) => attempt(status, async () => { await live.set(p, true); message(status, text, 'ok'); });
-  const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
-  let current = null;
-
-  function drawMasterTab() {
-    const st = { slot: '1' };
-    current = smallBank({
-      title: 'Master preset', state: st, slots: labels(schema, 'DIM_MASTERMEM_BANK_SLOT'),
-      valid: (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`),
-      label: (s) => path(`masterPresetBank/$bank/@items/${s}/control/@props/label`),
-      controls: (n) => element('div', {},
-        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save'),
-          field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
-          field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
-          button('save', 'Save master preset', () => request(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
-        element('div', { class: 'op-row' }, 'Recall to', modePicker(),
-          button('recall', 'Recall', () => request(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
-          button('erase', 'Erase', () => window.confirm(`Erase master preset ${n}?`) && request(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
-          button('eraseAll', 'Erase all', () => window.confirm('Erase every master preset?') && request(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
-    });
-    const ns = current.slots;
-    attempt(status, () => live.loadAll(ns.flatMap((s) => [path(`masterPresetBank/$bank/@items/${s}/status/@props`), path(`masterPresetBank/$bank/@items/${s}/control/@props`)]))).then(() => current.redraw());
-  }
-
-  function drawLayerTab() {
-    const st = { slot: '1', layer: '1' };
-    current = smallBank({
-      title: 'Layer memory', state: st, slots: labels(schema, 'DIM_LAYERMEM_BANK_SLOT'),
-      valid: (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`),
-      label: (s) => path(`layerBank/$bank/@items/${s}/control/@props/label`),
-      controls: (n, draw) => element('div', {},
-        element('div', { class: 'op-row' }, element('label', {}, 'Screen ', screenPicker(() => attempt(status, () => live.load(path(`layerBank/control/save/$screen/@items/${state.screen}/@props`))).then(draw))), modePicker(), 'Layer',
-          select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
-        field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
-        element('div', { class: 'op-row' },
-          button('save', 'Save layer', () => request(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
-          button('recall', 'Recall to layer', () => request(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
-          button('erase', 'Erase', () => window.confirm(`Erase layer memory ${n}?`) && request(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
-          button('eraseAll', 'Erase all', () => window.confirm('Erase every layer memory?') && request(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
-    });
-    attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(() => current.redraw());
-  }
-
-  function drawMtvwTab() {
-    const st = { slot: '1', output: '1' };
-    current = smallBank({
-      title: 'Multiviewer preset', state: st, slots: labels(schema, 'DIM_MONITORING_BANK_SLOT'),
-      valid: (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`),
-      label: (s) => path(`monitoringBank/$bank/@items/${s}/control/@props/label`),
-      controls: (n) => element('div', {},
-        element('div', { class: 'op-row' }, 'Multiviewer output',
-          select(labels(schema, 'DIM_MOC_OUTPUT'), st.output, (o) => { st.output = o; }, { dataset: { role: 'output' }, 'aria-label': 'Multiviewer output' })),
-        field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
-        field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
-        element('div', { class: 'op-row' },
-          button('save', 'Save layout', () => request(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
-          button('recall', 'Recall layout', () => request(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
-          button('erase', 'Erase', () => window.confirm(`Erase multiviewer preset ${n}?`) && request(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
-          button('eraseAll', 'Erase all', () => window.confirm('Erase every multiviewer preset?') && request(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
-    });
-    const ns = current.slots;
-    attempt(status, () => live.loadAll(ns.flatMap((s) => [path(`monitoringBank/$bank/@items/${s}/status/@props`), path(`monitoringBank/$bank/@items/${s}/control/@props`)]))).then(() => current.redraw());
-  }
-
-  function drawBody() {
-    release(body);
-    table = slotPanel = filePanel = importRows = current = null;
-    if (state.tab === 'screen') drawScreenTab();
-    else if (state.tab === 'master') drawMasterTab();
-    else if (state.tab === 'layer') drawLayerTab();
-    else drawMtvwTab();
-  }
-
-  const later = redrawer();
-  const redrawCurrent = () => { if (current) current.redraw(); };
-  live.watch(path('presetBank/$bank'), () => later(drawTable));
-  live.watch(path('presetBank/export/status'), () => later(drawFilePanel));
-  live.watch(path('presetBank/import'), () => later(drawFilePanel));
+// The device's changes redraw what they touch.
+function watchPresets(pg) {
+  const { live, later } = pg;
+  live.watch(path('presetBank/$bank'), () => later(pg.drawTable));
+  live.watch(path('presetBank/export/status'), () => later(pg.drawFilePanel));
+  live.watch(path('presetBank/import'), () => later(pg.drawFilePanel));
   for (const b of ['masterPresetBank/$bank', 'layerBank/$bank', 'monitoringBank/$bank']) {
-    live.watch(path(b), () => later(redrawCurrent));
+    live.watch(path(b), () => later(pg.redrawCurrent));
   }
+  live.listen([path('presetBank'), path('masterPresetBank'), path('layerBank'), path('monitoringBank')], () => attempt(pg.status, () => loadAll(pg)).then(() => drawBody(pg)));
+}
 
-  // What every tab needs at first; the bank's rows are read as they are shown.
-  async function loadAll() {
-    read.clear();
-    wholeBank = null;
-    await live.loadAll([path('presetBank/export'), path('presetBank/import/extract'),
-      path(`presetBank/control/save/$screen/@items/${state.screen}/@props`), path(`presetBank/control/$screen/@items/${state.screen}/@props`),
-      path('masterPresetBank/control/save/@props'), path(`layerBank/control/save/$screen/@items/${state.screen}/@props`),
-      path('monitoringBank/control/save/@props'), path('monitoringBank/control/load/@props')]);
-  }
-  live.listen([path('presetBank'), path('masterPresetBank'), path('layerBank'), path('monitoringBank')], () => attempt(status, loadAll).then(drawBody));
-  drawTabs();
-  await attempt(status, loadAll);
-  drawBody();
-  return { live, state, select: (tab) => { state.tab = tab; drawTabs(); drawBody(); } };
+// What every tab needs at first; the bank's rows are read as they are shown.
+async function loadAll(pg) {
+  const { state } = pg;
+  pg.read.clear();
+  pg.wholeBank = null;
+  await pg.live.loadAll([path('presetBank/export'), path('presetBank/import/extract'),
+    path(`presetBank/control/save/$screen/@items/${state.screen}/@props`), path(`presetBank/control/$screen/@items/${state.screen}/@props`),
+    path('masterPresetBank/control/save/@props'), path(`layerBank/control/save/$screen/@items/${state.screen}/@props`),
+    path('monitoringBank/control/save/@props'), path('monitoringBank/control/load/@props')]);
 }
