@@ -10,265 +10,323 @@ import { literalLabel } from '../../app/labels.js';
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
   ['preoutputs', 'Output pre-configuration'], ['prescreens', 'Screen pre-configuration']];
 
+const PRE = path('preconfig/resources/new');
+const CUR = path('preconfig/resources/current');
+
 export async function mountOutputs(root, device, options = {}) {
+  const pg = await outputsPage(root, device, options);
+  watchOutputs(pg);
+  await showTab(pg, pg.state.tab);
+  return {
+    live: pg.live, state: pg.state,
+    select: (tab) => showTab(pg, tab),
+  };
+}
+
+// The page's state: what the schema lists, the operator's choices and the
+// parts of the page.
+async function outputsPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
   const outputs = labels(schema, 'DIM_OUTPUT');
   const monitors = labels(schema, 'DIM_MOC_OUTPUT');
   const customSlots = labels(schema, 'DIM_CUSTOM_FORMAT_SLOT');
   const preScreens = labels(schema, 'DIM_SCREEN');
-  const state = { tab: options.tab || 'outputs', output: outputs[0], monitor: monitors[0], custom: customSlots[0], screen: preScreens[0], all: false };
   const v = (p) => live.value(p);
-  // The value at P as an operator reads it.
-  const t = (p) => shown(schema, p, v(p));
+  const pg = {
+    live, schema, outputs, monitors, customSlots, preScreens, v,
+    // The value at P as an operator reads it.
+    t: (p) => shown(schema, p, v(p)),
+    state: { tab: options.tab || 'outputs', output: outputs[0], monitor: monitors[0], custom: customSlots[0], screen: preScreens[0], all: false },
+    status: element('div', { class: 'op-message' }),
+    tabs: element('div', { class: 'op-tabs' }),
+    body: element('div', {}),
+    tabPaths: tabPaths(preScreens),
+    later: redrawer(),
+  };
+  clear(root).append(element('div', { class: 'op-page op-outputs op-column' }, pg.tabs, pg.status, pg.body));
+  return pg;
+}
 
-  const status = element('div', { class: 'op-message' });
-  const tabs = element('div', { class: 'op-tabs' });
-  const body = element('div', {});
-  clear(root).append(element('div', { class: 'op-page op-outputs op-column' }, tabs, status, body));
+function drawTabs(pg) {
+  const { state } = pg;
+  clear(pg.tabs).append(...TABS.map(([id, text]) => element('button', {
+    type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
+    onclick: () => showTab(pg, id),
+  }, text)));
+}
 
-  function drawTabs() {
-    clear(tabs).append(...TABS.map(([id, text]) => element('button', {
-      type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id },
-      onclick: () => showTab(id),
-    }, text)));
-  }
+// A button that writes the request at P and says Text when it is done.
+const req = (pg, p, text, label, cmd) => element('button', {
+  type: 'button', class: 'op-button', dataset: { cmd },
+  onclick: () => attempt(pg.status, async () => { await request(pg.live, p); message(pg.status, text, 'ok'); }),
+}, label);
 
-  const req = (p, text, label, cmd) => element('button', {
-    type: 'button', class: 'op-button', dataset: { cmd },
-    onclick: () => attempt(status, async () => { await request(live, p); message(status, text, 'ok'); }),
-  }, label);
+// One format block: the command (mode, formats and rate offered by the
+// device) with its update request, and the status it publishes.
+function formatBlock(pg, base, name) {
+  const { live, schema } = pg;
+  const cmd = (n) => base + '/format/control/@props/' + n;
+  const offered = (n) => pg.v(base + '/format/status/@props/' + n);
+  return element('div', { class: 'op-panel', dataset: { output: name } },
+    element('h3', {}, name),
+    element('div', { class: 'op-columns' },
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Command'),
+        field(live, schema, cmd('mode'), { label: 'Format mode' }),
+        formatChoice(pg, cmd('internalFormat'), offered('internalFormatValidity')),
+        formatChoice(pg, cmd('masterFormat'), offered('masterFormatValidity')),
+        formatChoice(pg, cmd('masterRate'), offered('masterRateValidity')),
+        req(pg, cmd('xUpdate'), `${name}: format command sent.`, 'Apply format', 'update')),
+      formatStatus(pg, base)));
+}
 
-  // One format block: the command (mode, formats and rate offered by the
-  // device) with its update request, and the status it publishes.
-  function formatBlock(base, name) {
-    const st = (n) => v(base + '/status/@props/' + n);
-    const stt = (n) => t(base + '/status/@props/' + n);
-    const cmd = (n) => base + '/format/control/@props/' + n;
-    const offered = (n) => v(base + '/format/status/@props/' + n);
-    const choice = (n, list) => {
-      const p = cmd(n);
-      const values = (list || []).slice();
-      if (v(p) !== undefined && !values.includes(v(p))) values.unshift(v(p));
-      const e = entryOf(schema, p);
-      return element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, humanName(n)),
-        select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => attempt(status, () => live.set(p, value)), { dataset: { role: n } }));
-    };
-    const valid = st('isValid');
-    return element('div', { class: 'op-panel', dataset: { output: name } },
-      element('h3', {}, name),
-      element('div', { class: 'op-columns' },
-        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Command'),
-          field(live, schema, cmd('mode'), { label: 'Format mode' }),
-          choice('internalFormat', offered('internalFormatValidity')),
-          choice('masterFormat', offered('masterFormatValidity')),
-          choice('masterRate', offered('masterRateValidity')),
-          req(cmd('xUpdate'), `${name}: format command sent.`, 'Apply format', 'update')),
-        element('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, element('legend', {}, 'Published status'),
-          element('div', { dataset: { role: 'format' } }, element('b', {}, stt('format')), ` ${st('sizeH') || 0} × ${st('sizeV') || 0} px · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${stt('formatKind')}`),
-          element('div', { class: valid === 'VALID' ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'validity' } },
-            valid === 'VALID' ? 'Valid' : stt('isValid')),
-          element('div', {}, `${stt('mode')} · reference ${stt('framelockReference')}: ${stt('framelockStatus').toLowerCase()}`),
-          element('div', {}, `${st('isEnabled') ? 'Enabled' : 'Disabled'}${st('isBusy') ? ' · busy' : ''} · total ${st('totalH') || 0} × ${st('totalV') || 0} px`))));
-  }
+// A choice of the format command at P among the values the device offers
+// (and the one it holds).
+function formatChoice(pg, p, list) {
+  const { v } = pg;
+  const n = p.split('/').pop();
+  const values = (list || []).slice();
+  if (v(p) !== undefined && !values.includes(v(p))) values.unshift(v(p));
+  const e = entryOf(pg.schema, p);
+  return element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, humanName(n)),
+    select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => attempt(pg.status, () => pg.live.set(p, value)), { dataset: { role: n } }));
+}
 
-  function plugBlock(base) {
-    const ps = (n) => v(base + '/$plug/@items/1/status/@props/' + n);
-    const pst = (n) => t(base + '/$plug/@items/1/status/@props/' + n);
-    const signal = ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : pst('type');
-    const monitor = ps('isMonitorDetected') ? (ps('monitorName') || 'a monitor') : 'no monitor';
-    return element('fieldset', { class: 'op-group' }, element('legend', {}, 'Plug'),
-      element('div', {}, `${pst('type')} plug, ${signal} signal · ${pst('colorSpace')} · ${pst('colorDepth')}`),
-      element('div', {}, `${pst('isHdcp')}${ps('hasHdcpWarning') ? ' (warning)' : ''} · ${monitor} connected`),
-      ps('type') === 'DISPLAY_PORT' ? element('div', {}, `DisplayPort ${pst('dpLinkCount')} at ${pst('dpLinkRate')}`) : '',
-      field(live, schema, base + '/$plug/@items/1/control/@props/colorSpace', { label: 'Colour space' }),
-      field(live, schema, base + '/$plug/@items/1/control/@props/enableHdcp', { label: 'HDCP' }),
-      field(live, schema, base + '/$plug/@items/1/control/@props/forceDviMode', { label: 'Force DVI' }));
-  }
+// The status an output publishes: its format, validity, lock and state.
+function formatStatus(pg, base) {
+  const st = (n) => pg.v(base + '/status/@props/' + n);
+  const stt = (n) => pg.t(base + '/status/@props/' + n);
+  const valid = st('isValid');
+  return element('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, element('legend', {}, 'Published status'),
+    element('div', { dataset: { role: 'format' } }, element('b', {}, stt('format')), ` ${st('sizeH') || 0} × ${st('sizeV') || 0} px · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${stt('formatKind')}`),
+    element('div', { class: valid === 'VALID' ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'validity' } },
+      valid === 'VALID' ? 'Valid' : stt('isValid')),
+    element('div', {}, `${stt('mode')} · reference ${stt('framelockReference')}: ${stt('framelockStatus').toLowerCase()}`),
+    element('div', {}, `${st('isEnabled') ? 'Enabled' : 'Disabled'}${st('isBusy') ? ' · busy' : ''} · total ${st('totalH') || 0} × ${st('totalV') || 0} px`));
+}
 
-  function outputList(list, current, prefix, pick) {
-    return element('div', { class: 'op-list op-output-list' }, list.filter((o) => state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
-      element('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
-        element('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
-        element('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
-  }
+function plugBlock(pg, base) {
+  const { live, schema } = pg;
+  const ps = (n) => pg.v(base + '/$plug/@items/1/status/@props/' + n);
+  const pst = (n) => pg.t(base + '/$plug/@items/1/status/@props/' + n);
+  const signal = ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : pst('type');
+  const monitor = ps('isMonitorDetected') ? (ps('monitorName') || 'a monitor') : 'no monitor';
+  return element('fieldset', { class: 'op-group' }, element('legend', {}, 'Plug'),
+    element('div', {}, `${pst('type')} plug, ${signal} signal · ${pst('colorSpace')} · ${pst('colorDepth')}`),
+    element('div', {}, `${pst('isHdcp')}${ps('hasHdcpWarning') ? ' (warning)' : ''} · ${monitor} connected`),
+    ps('type') === 'DISPLAY_PORT' ? element('div', {}, `DisplayPort ${pst('dpLinkCount')} at ${pst('dpLinkRate')}`) : '',
+    field(live, schema, base + '/$plug/@items/1/control/@props/colorSpace', { label: 'Colour space' }),
+    field(live, schema, base + '/$plug/@items/1/control/@props/enableHdcp', { label: 'HDCP' }),
+    field(live, schema, base + '/$plug/@items/1/control/@props/forceDviMode', { label: 'Force DVI' }));
+}
 
-  function drawOutputs() {
-    const base = path(`$output/@items/${state.output}`);
-    body.append(element('div', { class: 'op-page' },
-      element('aside', { class: 'op-side' },
-        element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (e) => { state.all = e.target.checked; drawBody(); } }), 'show absent outputs'),
-        outputList(outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(); })),
-      element('main', { class: 'op-main' },
-        field(live, schema, base + '/control/@props/label', { label: 'Label' }),
-        formatBlock(base, `Output ${state.output}`), plugBlock(base))));
-  }
+function outputList(pg, list, current, prefix, pick) {
+  const { v, t } = pg;
+  return element('div', { class: 'op-list op-output-list' }, list.filter((o) => pg.state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
+    element('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
+      element('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
+      element('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
+}
 
-  function drawMonitoring() {
-    const base = path(`$monitoring/@items/${state.monitor}`);
-    body.append(element('div', { class: 'op-page' },
-      element('aside', { class: 'op-side' }, outputList(monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(); })),
-      element('main', { class: 'op-main' }, formatBlock(base, `Monitoring output ${state.monitor}`), plugBlock(base))));
-  }
+function drawOutputs(pg) {
+  const { state } = pg;
+  const base = path(`$output/@items/${state.output}`);
+  pg.body.append(element('div', { class: 'op-page' },
+    element('aside', { class: 'op-side' },
+      element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (e) => { state.all = e.target.checked; drawBody(pg); } }), 'show absent outputs'),
+      outputList(pg, pg.outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(pg); })),
+    element('main', { class: 'op-main' },
+      field(pg.live, pg.schema, base + '/control/@props/label', { label: 'Label' }),
+      formatBlock(pg, base, `Output ${state.output}`), plugBlock(pg, base))));
+}
 
-  function drawCustom() {
-    const slot = (n, rest) => path(`customFormats/$bank/@items/${n}/${rest}`);
-    const cs = (n) => v(path('customFormats/create/status/@props/' + n));
-    const rows = customSlots.map((n) => {
-      const s = (k) => v(slot(n, 'status/@props/' + k));
-      return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(); } },
-        element('td', {}, n), element('td', {}, v(slot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
-        element('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
-        element('td', {}, s('isValid') ? `${s('hUtil')} × ${s('vUtil')} px · ${((s('rate') || 0) / 1000).toFixed(2)} Hz · ${t(slot(n, 'status/@props/mode'))}` : ''));
-    });
-    const n = state.custom;
-    body.append(element('div', { class: 'op-split' },
-      element('div', { class: 'op-panel' }, element('h3', {}, 'Custom format slots'),
-        element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Name', 'Base', 'State', 'Timing'].map((name) => element('th', {}, name)))), element('tbody', {}, rows)),
-        element('div', { class: 'op-row' },
-          req(path(`customFormats/create/loadFromCustom/$bank/@items/${n}/@props/xRequest`), `Slot ${n} loaded into the editor.`, `Edit slot ${n}`, 'load'),
-          req(path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save'),
-          element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
-            onclick: () => window.confirm(`Delete custom format ${n}?`) && attempt(status, async () => { await live.set(slot(n, 'control/@props/xDelete'), true); message(status, `Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
-      element('div', { class: 'op-panel' }, element('h3', {}, 'Editor'),
-        group(live, schema, 'Timing', path('customFormats/create/settings')),
-        element('div', { class: 'op-row' },
-          req(path('customFormats/create/control/@props/xCheck'), 'Custom format checked.', 'Check', 'check'),
-          req(path('customFormats/create/control/@props/xReset'), 'Editor reset.', 'Reset', 'reset')),
-        element('div', { dataset: { role: 'check' } }, `${t(path('customFormats/create/status/@props/checkResult'))} · ${t(path('customFormats/create/status/@props/checkStatus'))} · total ${cs('hTotal') || 0} × ${cs('vTotal') || 0} px · ` +
-          `${((cs('pixelFrequency') || 0) / 1e6).toFixed(2)} MHz · capability ${t(path('customFormats/create/status/@props/capability'))}`))));
-  }
+function drawMonitoring(pg) {
+  const { state } = pg;
+  const base = path(`$monitoring/@items/${state.monitor}`);
+  pg.body.append(element('div', { class: 'op-page' },
+    element('aside', { class: 'op-side' }, outputList(pg, pg.monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(pg); })),
+    element('main', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
+}
 
-  const PRE = path('preconfig/resources/new');
-  const CUR = path('preconfig/resources/current');
-  const pre = (side, o, k) => v(`${side}/$output/@items/${o}/${k}`);
+const customSlot = (n, rest) => path(`customFormats/$bank/@items/${n}/${rest}`);
 
-  // Outputs whose asked screen the check left out (the screen is off): the
-  // device keeps the request but does not use the output.
-  function outputsLeftOut() {
-    return outputs.filter((o) => {
-      const asked = pre(PRE, o, 'control/@props/useInScreen');
-      return asked && asked !== 'NONE' && pre(PRE, o, 'status/@props/usedInScreen') === 'NONE';
-    }).map((o) => [o, pre(PRE, o, 'control/@props/useInScreen')]);
-  }
+function drawCustom(pg) {
+  const { live, schema, status, t } = pg;
+  const cs = (n) => pg.v(path('customFormats/create/status/@props/' + n));
+  const n = pg.state.custom;
+  pg.body.append(element('div', { class: 'op-split' },
+    element('div', { class: 'op-panel' }, element('h3', {}, 'Custom format slots'),
+      element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Name', 'Base', 'State', 'Timing'].map((x) => element('th', {}, x)))), element('tbody', {}, customRows(pg))),
+      element('div', { class: 'op-row' },
+        req(pg, path(`customFormats/create/loadFromCustom/$bank/@items/${n}/@props/xRequest`), `Slot ${n} loaded into the editor.`, `Edit slot ${n}`, 'load'),
+        req(pg, path(`customFormats/create/save/$bank/@items/${n}/@props/xRequest`), `Editor saved to slot ${n}.`, `Save editor to slot ${n}`, 'save'),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' },
+          onclick: () => window.confirm(`Delete custom format ${n}?`) && attempt(status, async () => { await live.set(customSlot(n, 'control/@props/xDelete'), true); message(status, `Custom format ${n} deleted.`, 'ok'); }) }, 'Delete'))),
+    element('div', { class: 'op-panel' }, element('h3', {}, 'Editor'),
+      group(live, schema, 'Timing', path('customFormats/create/settings')),
+      element('div', { class: 'op-row' },
+        req(pg, path('customFormats/create/control/@props/xCheck'), 'Custom format checked.', 'Check', 'check'),
+        req(pg, path('customFormats/create/control/@props/xReset'), 'Editor reset.', 'Reset', 'reset')),
+      element('div', { dataset: { role: 'check' } }, `${t(path('customFormats/create/status/@props/checkResult'))} · ${t(path('customFormats/create/status/@props/checkStatus'))} · total ${cs('hTotal') || 0} × ${cs('vTotal') || 0} px · ` +
+        `${((cs('pixelFrequency') || 0) / 1e6).toFixed(2)} MHz · capability ${t(path('customFormats/create/status/@props/capability'))}`))));
+}
 
-  function leftOutNotes() {
-    return outputsLeftOut().map(([o, screen]) => element('div', { class: 'op-warn-text', dataset: { role: 'leftOut', output: o } },
-      `Output ${o} asks for screen ${screen}, which is not enabled: the device does not use it. ` +
-      `Enable screen ${screen} (Screen pre-configuration: a mode and a layer), check and apply.`));
-  }
+function customRows(pg) {
+  const { v, t, state } = pg;
+  return pg.customSlots.map((n) => {
+    const s = (k) => v(customSlot(n, 'status/@props/' + k));
+    return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(pg); } },
+      element('td', {}, n), element('td', {}, v(customSlot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
+      element('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
+      element('td', {}, s('isValid') ? `${s('hUtil')} × ${s('vUtil')} px · ${((s('rate') || 0) / 1000).toFixed(2)} Hz · ${t(customSlot(n, 'status/@props/mode'))}` : ''));
+  });
+}
 
-  // What the device runs after an apply, from its applied statuses.
-  function appliedReport() {
-    if (v(CUR + '/status/@props/error')) return ['The device refused the configuration: it keeps the one it ran.', 'error'];
-    const used = outputs.filter((o) => (pre(CUR, o, 'status/@props/usedInScreen') || 'NONE') !== 'NONE')
-      .map((o) => `output ${o} on ${pre(CUR, o, 'status/@props/usedInScreen')}`);
-    const out = outputsLeftOut().map(([o, s]) => `Output ${o} is not used (screen ${s} is off)`);
-    const text = used.length ? `Applied: ${used.join(', ')}.` : 'Applied: no output is on a screen.';
-    return [out.length ? `${text} ${out.join('. ')}.` : text, out.length ? 'error' : 'ok'];
-  }
+const pre = (pg, side, o, k) => pg.v(`${side}/$output/@items/${o}/${k}`);
 
-  async function apply(base) {
-    await attempt(status, async () => {
-      await request(live, base + '/control/@props/xApply');
-      await live.loadAll([CUR + '/status', ...outputs.map((o) => `${CUR}/$output/@items/${o}/status/@props`)], { fresh: true });
-      const [text, kind] = appliedReport();
-      message(status, text, kind);
-    });
-  }
+// Outputs whose asked screen the check left out (the screen is off): the
+// device keeps the request but does not use the output.
+function outputsLeftOut(pg) {
+  return pg.outputs.filter((o) => {
+    const asked = pre(pg, PRE, o, 'control/@props/useInScreen');
+    return asked && asked !== 'NONE' && pre(pg, PRE, o, 'status/@props/usedInScreen') === 'NONE';
+  }).map((o) => [o, pre(pg, PRE, o, 'control/@props/useInScreen')]);
+}
 
-  function preStatus(base) {
-    const err = v(base + '/status/@props/error');
-    const changed = v(base + '/status/@props/hasChanged');
-    const leftOut = outputsLeftOut().length;
-    const verdict = err ? 'The pending configuration has errors: it cannot be applied as it stands.'
-      : leftOut ? 'The pending configuration leaves out what is asked below.' : 'The pending configuration is valid';
-    return element('div', { class: 'op-column' }, element('div', { class: 'op-row' },
-      req(base + '/control/@props/xCopyFromCurrent', 'Pending configuration copied from the applied one.', 'Copy from applied', 'copy'),
-      req(base + '/control/@props/xCheck', 'Pending configuration checked.', 'Check', 'check'),
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(base) }, 'Apply'),
-      element('span', { class: err || leftOut ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err), leftOut: String(leftOut) } }, verdict),
-      element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : leftOut ? '' : ' · same as the applied one')),
-    leftOutNotes());
-  }
+function leftOutNotes(pg) {
+  return outputsLeftOut(pg).map(([o, screen]) => element('div', { class: 'op-warn-text', dataset: { role: 'leftOut', output: o } },
+    `Output ${o} asks for screen ${screen}, which is not enabled: the device does not use it. ` +
+    `Enable screen ${screen} (Screen pre-configuration: a mode and a layer), check and apply.`));
+}
 
-  function drawPreOutputs() {
-    const base = path('preconfig/resources/new');
-    const o = state.output;
-    const n = (rest) => `${base}/$output/@items/${o}/${rest}`;
-    const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
-    const st = (k) => t(n('status/@props/' + k));
-    const xt = (x, k) => t(`${base}/$output/@items/${x}/${k}`);
-    const rows = outputs.map((x) => element('tr', { class: x === o ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(); } },
-      element('td', {}, x), element('td', {}, xt(x, 'status/@props/mode')),
-      element('td', {}, xt(x, 'control/@props/useInScreen')),
-      element('td', {}, xt(x, 'status/@props/usedInScreen')),
-      element('td', {}, xt(x, 'status/@props/global')),
-      element('td', { dataset: { role: 'applied' } }, t(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`)))));
-    body.append(preStatus(base), element('div', { class: 'op-split op-split-even' },
-      element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
-        element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((name) => element('th', {}, name)))), element('tbody', {}, rows))),
-      element('div', { class: 'op-panel' }, element('h3', {}, `Output ${o}: pending`),
-        ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
-          .map((k) => field(live, schema, n('control/@props/' + k))),
-        group(live, schema, 'Format helper', n('control/helper')),
-        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Checked by the device'),
-          element('div', {}, `Capability ${st('capability')} (offered: ${st('capabilityValidity')})`),
-          element('div', {}, `Plug mode ${st('plugMode')} (offered: ${st('plugModeValidity')})`),
-          element('div', {}, `Group ${st('group')} (offered: ${st('groupValidity')})`),
-          element('div', {}, `Format helper: ${v(n('status/helper/@props/helperError')) ? 'error' : 'fine'} · ${t(n('status/helper/@props/format'))} ${t(n('status/helper/@props/rate'))}`)),
-        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Applied'),
-          element('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
-  }
+// What the device runs after an apply, from its applied statuses.
+function appliedReport(pg) {
+  if (pg.v(CUR + '/status/@props/error')) return ['The device refused the configuration: it keeps the one it ran.', 'error'];
+  const used = pg.outputs.filter((o) => (pre(pg, CUR, o, 'status/@props/usedInScreen') || 'NONE') !== 'NONE')
+    .map((o) => `output ${o} on ${pre(pg, CUR, o, 'status/@props/usedInScreen')}`);
+  const out = outputsLeftOut(pg).map(([o, s]) => `Output ${o} is not used (screen ${s} is off)`);
+  const text = used.length ? `Applied: ${used.join(', ')}.` : 'Applied: no output is on a screen.';
+  return [out.length ? `${text} ${out.join('. ')}.` : text, out.length ? 'error' : 'ok'];
+}
 
-  function drawPreScreens() {
-    const base = path('preconfig/resources/new');
-    const s = state.screen;
-    const n = (rest) => `${base}/$screen/@items/${s}/${rest}`;
-    const st = (k) => t(n('status/@props/' + k));
-    const rows = preScreens.map((x) => {
-      const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
-      const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
-      const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
-      return element('tr', { class: x === s ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(status, () => loadScreenLayers(x)).then(drawBody); } },
-        element('td', {}, x), element('td', {}, xst('mode')), element('td', {}, xst('outputCount')), element('td', {}, xst('layerCount')),
-        element('td', { class: bad ? 'op-bad-text' : '' }, bad ? 'exceeds the resources' : ''),
-        element('td', {}, t(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`))));
-    });
-    const usedBy = outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
-    const layerRows = labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
-      const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
-      return element('tr', { dataset: { layer: l } }, element('td', {}, l), element('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
-        element('td', {}, t(lp('status/@props/capability'))), element('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
-    });
-    body.append(preStatus(base), element('div', { class: 'op-split op-split-even' },
-      element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
-        element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((name) => element('th', {}, name)))), element('tbody', {}, rows))),
-      element('div', { class: 'op-panel' }, element('h3', {}, `Screen ${s}: pending`),
-        field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),
-        element('div', { class: 'op-row' }, 'Outputs on this screen: ', element('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
-          element('span', { class: 'op-muted' }, ' (set on the output pre-configuration)')),
-        element('fieldset', { class: 'op-group' }, element('legend', {}, 'Layer allocation'),
-          element('div', { dataset: { role: 'allocation' } }, `${st('layerCount')} layers · ${st('outputCount')} outputs · ` +
-            `output capabilities used ${st('usedOutputCapabilities')}, left ${st('remainingOutputCapabilities')}, exceeding ${st('exceedingOutputCapabilities')} · ` +
-            `layers exceeding ${st('exceedingLayerCapabilities')}`),
-          element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((name) => element('th', {}, name)))), element('tbody', {}, layerRows))))));
-  }
+async function apply(pg, base) {
+  await attempt(pg.status, async () => {
+    await request(pg.live, base + '/control/@props/xApply');
+    await pg.live.loadAll([CUR + '/status', ...pg.outputs.map((o) => `${CUR}/$output/@items/${o}/status/@props`)], { fresh: true });
+    const [text, kind] = appliedReport(pg);
+    message(pg.status, text, kind);
+  });
+}
 
-  function drawBody() {
-    release(body);
-    if (state.tab === 'outputs') drawOutputs();
-    else if (state.tab === 'monitoring') drawMonitoring();
-    else if (state.tab === 'custom') drawCustom();
-    else if (state.tab === 'preoutputs') drawPreOutputs();
-    else drawPreScreens();
-  }
+function preStatus(pg, base) {
+  const err = pg.v(base + '/status/@props/error');
+  const changed = pg.v(base + '/status/@props/hasChanged');
+  const leftOut = outputsLeftOut(pg).length;
+  const verdict = err ? 'The pending configuration has errors: it cannot be applied as it stands.'
+    : leftOut ? 'The pending configuration leaves out what is asked below.' : 'The pending configuration is valid';
+  return element('div', { class: 'op-column' }, element('div', { class: 'op-row' },
+    req(pg, base + '/control/@props/xCopyFromCurrent', 'Pending configuration copied from the applied one.', 'Copy from applied', 'copy'),
+    req(pg, base + '/control/@props/xCheck', 'Pending configuration checked.', 'Check', 'check'),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(pg, base) }, 'Apply'),
+    element('span', { class: err || leftOut ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err), leftOut: String(leftOut) } }, verdict),
+    element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : leftOut ? '' : ' · same as the applied one')),
+  leftOutNotes(pg));
+}
 
-  // What each tab shows, read when the tab is first shown: a whole
-  // collection in one answer where it is small enough.
+function drawPreOutputs(pg) {
+  const { live, schema, t } = pg;
+  const base = path('preconfig/resources/new');
+  const o = pg.state.output;
+  const n = (rest) => `${base}/$output/@items/${o}/${rest}`;
+  const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
+  const st = (k) => t(n('status/@props/' + k));
+  pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
+    element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+      element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((x) => element('th', {}, x)))), element('tbody', {}, preOutputRows(pg, base)))),
+    element('div', { class: 'op-panel' }, element('h3', {}, `Output ${o}: pending`),
+      ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
+        .map((k) => field(live, schema, n('control/@props/' + k))),
+      group(live, schema, 'Format helper', n('control/helper')),
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Checked by the device'),
+        element('div', {}, `Capability ${st('capability')} (offered: ${st('capabilityValidity')})`),
+        element('div', {}, `Plug mode ${st('plugMode')} (offered: ${st('plugModeValidity')})`),
+        element('div', {}, `Group ${st('group')} (offered: ${st('groupValidity')})`),
+        element('div', {}, `Format helper: ${pg.v(n('status/helper/@props/helperError')) ? 'error' : 'fine'} · ${t(n('status/helper/@props/format'))} ${t(n('status/helper/@props/rate'))}`)),
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Applied'),
+        element('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
+}
+
+function preOutputRows(pg, base) {
+  const { t, state } = pg;
+  const xt = (x, k) => t(`${base}/$output/@items/${x}/${k}`);
+  return pg.outputs.map((x) => element('tr', { class: x === state.output ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(pg); } },
+    element('td', {}, x), element('td', {}, xt(x, 'status/@props/mode')),
+    element('td', {}, xt(x, 'control/@props/useInScreen')),
+    element('td', {}, xt(x, 'status/@props/usedInScreen')),
+    element('td', {}, xt(x, 'status/@props/global')),
+    element('td', { dataset: { role: 'applied' } }, t(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`)))));
+}
+
+function drawPreScreens(pg) {
+  const { live, schema, v } = pg;
+  const base = path('preconfig/resources/new');
+  const s = pg.state.screen;
+  const n = (rest) => `${base}/$screen/@items/${s}/${rest}`;
+  const st = (k) => pg.t(n('status/@props/' + k));
+  const usedBy = pg.outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
+  pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
+    element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+      element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((x) => element('th', {}, x)))), element('tbody', {}, preScreenRows(pg, base)))),
+    element('div', { class: 'op-panel' }, element('h3', {}, `Screen ${s}: pending`),
+      field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),
+      element('div', { class: 'op-row' }, 'Outputs on this screen: ', element('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
+        element('span', { class: 'op-muted' }, ' (set on the output pre-configuration)')),
+      element('fieldset', { class: 'op-group' }, element('legend', {}, 'Layer allocation'),
+        element('div', { dataset: { role: 'allocation' } }, `${st('layerCount')} layers · ${st('outputCount')} outputs · ` +
+          `output capabilities used ${st('usedOutputCapabilities')}, left ${st('remainingOutputCapabilities')}, exceeding ${st('exceedingOutputCapabilities')} · ` +
+          `layers exceeding ${st('exceedingLayerCapabilities')}`),
+        element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((x) => element('th', {}, x)))), element('tbody', {}, layerRows(pg, n)))))));
+}
+
+function preScreenRows(pg, base) {
+  const { v, t, state } = pg;
+  return pg.preScreens.map((x) => {
+    const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
+    const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
+    const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
+    return element('tr', { class: x === state.screen ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(pg.status, () => loadScreenLayers(pg, x)).then(() => drawBody(pg)); } },
+      element('td', {}, x), element('td', {}, xst('mode')), element('td', {}, xst('outputCount')), element('td', {}, xst('layerCount')),
+      element('td', { class: bad ? 'op-bad-text' : '' }, bad ? 'exceeds the resources' : ''),
+      element('td', {}, t(path(`preconfig/resources/current/$screen/@items/${x}/status/@props/mode`))));
+  });
+}
+
+// The layers asked of the pending screen (N: a path below it) and what the check allocated.
+function layerRows(pg, n) {
+  const { live, schema, v, t } = pg;
+  return labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
+    const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
+    return element('tr', { dataset: { layer: l } }, element('td', {}, l), element('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
+      element('td', {}, t(lp('status/@props/capability'))), element('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
+  });
+}
+
+function drawBody(pg) {
+  release(pg.body);
+  const tab = pg.state.tab;
+  if (tab === 'outputs') drawOutputs(pg);
+  else if (tab === 'monitoring') drawMonitoring(pg);
+  else if (tab === 'custom') drawCustom(pg);
+  else if (tab === 'preoutputs') drawPreOutputs(pg);
+  else drawPreScreens(pg);
+}
+
+// What each tab shows, read when the tab is first shown: a whole
+// collection in one answer where it is small enough.
+function tabPaths(preScreens) {
   const PRE_OUTPUTS = [path('preconfig/resources/new/control'), path('preconfig/resources/new/status'), path('preconfig/resources/current/status'),
     path('preconfig/resources/new/$output/@items'), path('preconfig/resources/current/$output/@items')];
-  const TAB_PATHS = {
+  return {
     outputs: [path('$output/@items')],
     monitoring: [path('$monitoring/@items')],
     custom: [path('customFormats')],
@@ -276,42 +334,39 @@ export async function mountOutputs(root, device, options = {}) {
     prescreens: [...PRE_OUTPUTS, ...preScreens.flatMap((s) => [path(`preconfig/resources/new/$screen/@items/${s}/control`),
       path(`preconfig/resources/new/$screen/@items/${s}/status`), path(`preconfig/resources/current/$screen/@items/${s}/status/@props`)])],
   };
+}
 
-  async function loadTab(tab) {
-    await live.loadAll(TAB_PATHS[tab] || []);
-    if (tab === 'prescreens') await loadScreenLayers(state.screen);
-    if (tab === 'outputs') {
-      const first = outputs.find((o) => v(path(`$output/@items/${o}/status/@props/isAvailable`)));
-      if (first && !v(path(`$output/@items/${state.output}/status/@props/isAvailable`))) state.output = first;
-    }
+async function loadTab(pg, tab) {
+  const { state, v } = pg;
+  await pg.live.loadAll(pg.tabPaths[tab] || []);
+  if (tab === 'prescreens') await loadScreenLayers(pg, state.screen);
+  if (tab === 'outputs') {
+    const first = pg.outputs.find((o) => v(path(`$output/@items/${o}/status/@props/isAvailable`)));
+    if (first && !v(path(`$output/@items/${state.output}/status/@props/isAvailable`))) state.output = first;
   }
+}
 
-  // Shows Tab once what it shows is read.
-  async function showTab(tab) {
-    state.tab = tab;
-    drawTabs();
-    await attempt(status, () => loadTab(tab));
-    if (state.tab === tab) drawBody();
-  }
+// Shows Tab once what it shows is read.
+async function showTab(pg, tab) {
+  pg.state.tab = tab;
+  drawTabs(pg);
+  await attempt(pg.status, () => loadTab(pg, tab));
+  if (pg.state.tab === tab) drawBody(pg);
+}
 
-  const loadAll = () => loadTab(state.tab);
+async function loadScreenLayers(pg, s) {
+  await pg.live.loadAll(labels(pg.schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
+}
 
-  async function loadScreenLayers(s) {
-    await live.loadAll(labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
-  }
-
-  const later = redrawer();
+// The device's changes redraw the page, after the field being edited.
+function watchOutputs(pg) {
+  const { live, body, later } = pg;
   const drawUnlessEditing = () => {
     // A field being edited keeps its focus: the page is redrawn after it.
     if (document.activeElement && body.contains(document.activeElement) && document.activeElement.tagName === 'INPUT') { setTimeout(redraw, 300); return; }
-    drawBody();
+    drawBody(pg);
   };
   const redraw = () => later(drawUnlessEditing);
   for (const p of ['$output/@items', '$monitoring/@items', 'customFormats', 'preconfig/resources']) live.watch(path(p), redraw);
-  live.listen([path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')], () => attempt(status, loadAll).then(drawBody));
-  await showTab(state.tab);
-  return {
-    live, state,
-    select: (tab) => showTab(tab),
-  };
+  live.listen([path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')], () => attempt(pg.status, () => loadTab(pg, pg.state.tab)).then(() => drawBody(pg)));
 }
