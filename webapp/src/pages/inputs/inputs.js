@@ -14,166 +14,199 @@ const SETTINGS = [
   ['3D matte LUT', 'keying/crematte3d/control'],
 ];
 
+const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
+
 export async function mountInputs(root, device, options = {}) {
+  const pg = await inputsPage(root, device, options);
+  watchInputs(pg);
+  await attempt(pg.status, () => loadAll(pg));
+  return { live: pg.live, state: pg.state, choose: (i) => choose(pg, i) };
+}
+
+// The page's state: what the schema lists, the operator's choices, the
+// parts of the page and how it names an input's values.
+async function inputsPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
   const inputs = labels(schema, 'DIM_INPUT');
   const plug = labels(schema, 'DIM_INPUT_PLUG')[0] || '1';
-  const state = { input: options.input || inputs[0], tab: 'settings' };
   const v = (p) => live.value(p);
-  const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
   const plg = (i, rest) => inp(i, `$plug/@items/${plug}/${rest}`);
   const sig = (i, n) => v(plg(i, 'status/signal/@props/' + n));
   const t = (p) => shown(schema, p, v(p));
   const sigt = (i, n) => t(plg(i, 'status/signal/@props/' + n));
-  // "Input 3 · Camera left": the one name of an input.
-  const nameOf = (i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label')));
-  const formatOf = (i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal');
+  const pg = {
+    live, device, schema, options, inputs, v, plg, sig, t, sigt,
+    state: { input: options.input || inputs[0], tab: 'settings' },
+    // "Input 3 · Camera left": the one name of an input.
+    nameOf: (i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label'))),
+    formatOf: (i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal'),
+    status: element('div', { class: 'op-message' }),
+    table: element('table', { class: 'op-table op-inputs' }),
+    detail: element('div', { class: 'op-panel' }),
+    later: redrawer(),
+  };
+  pg.drawTable = () => drawTable(pg);
+  pg.drawDetail = () => drawDetail(pg);
+  pg.drawMemory = () => drawMemory(pg);
+  pg.drawMemoryInfo = () => drawMemoryInfo(pg);
+  clear(root).append(element('div', { class: 'op-page op-inputs-page op-column' }, pg.status,
+    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, pg.table), pg.detail)));
+  return pg;
+}
 
-  const status = element('div', { class: 'op-message' });
-  const table = element('table', { class: 'op-table op-inputs' });
-  const detail = element('div', { class: 'op-panel' });
-  clear(root).append(element('div', { class: 'op-page op-inputs-page op-column' }, status,
-    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, table), detail)));
-
-  function drawTable() {
-    const rows = inputs.map((i) => {
-      const valid = sig(i, 'isValid');
-      const rate = sig(i, 'fieldFrequency');
-      return element('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(i) },
-        element('td', {}, `Input ${i.replace('IN_', '')}`),
-        element('td', {}, v(inp(i, 'control/@props/label')) || ''),
-        element('td', {}, t(plg(i, 'status/@props/type'))),
-        element('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? sigt(i, 'formatName') : 'no signal'),
-        element('td', {}, valid && rate ? rateText(rate) : ''),
-        element('td', {}, valid ? sigt(i, 'isHdcp') : ''),
-        element('td', {}, valid ? sigt(i, 'colorSpace') : ''),
-        element('td', {}, valid ? t(plg(i, 'status/signal/hdr/@props/type')) : ''),
-        element('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `memory ${sig(i, 'slot')}` : ''));
-    });
-    clear(table).append(element('thead', {}, element('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((x) => element('th', {}, x)))),
-      element('tbody', {}, rows));
-  }
-
-  function drawDetail() {
-    release(detail);
-    const i = state.input;
-    const tabs = element('div', { class: 'op-tabs' }, [['settings', 'Picture settings'], ['preconfig', 'Pre-configuration']].map(([id, text]) =>
-      element('button', { type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id }, onclick: () => { state.tab = id; drawDetail(); } }, text)));
-    detail.append(tabs);
-    if (state.tab === 'settings') {
-      detail.append(
-        element('h3', {}, `${nameOf(i)} · ${formatOf(i)}`),
-        field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
-        memoryRow(i),
-        field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
-        element('div', { class: 'op-row' }, element('button', {
-          type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
-          onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
-        }, 'Reset to defaults')),
-        element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
-    } else {
-      drawPreconfig();
-    }
-  }
-
-  // The memory in use, with what the device keeps in it (read over the
-  // server's actions: the memories are not in the device tree).
-  function memoryRow(i) {
-    const slot = sig(i, 'slot');
-    const info = element('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
-    const row = element('div', { class: 'op-row op-column op-memory', dataset: { memory: String(slot || 0) } },
-      element('div', { class: 'op-row' },
-        element('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
-        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAllMemories' }, onclick: deleteAllMemories },
-          'Delete all memories')),
-      info,
-      element('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
-    if (slot) readMemory(slot, info);
-    return row;
-  }
-
-  async function readMemory(slot, info) {
-    const m = await attempt(status, () => device.action('setmem.read', { memory: slot }));
-    if (!m || info.closest('.op-memory')?.dataset.memory !== String(slot)) return;
-    info.dataset.brightness = m.valid ? String(m.brightness) : '';
-    info.textContent = m.valid
-      ? `${m.label ? `"${m.label}" · ` : ''}made by ${inputName(String(m.creatorInput).replace('IN_', ''))} · source number ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
-      : `memory ${slot} holds no settings`;
-  }
-
-  async function deleteAllMemories() {
-    if (!window.confirm('Delete every setting memory? The inputs go back to their default settings.')) return;
-    await attempt(status, async () => {
-      const answer = await device.action('setmem.deleteAll');
-      if (!answer.accepted) throw new Error('The device did not take the request.');
-      message(status, 'Every setting memory deleted; the inputs are back to their default settings.', 'ok');
-    });
-  }
-
-  function drawMemoryInfo() {
-    const info = detail.querySelector('.op-memory [data-role="memoryInfo"]');
-    const slot = sig(state.input, 'slot');
-    if (info && slot) readMemory(slot, info);
-  }
-
-  function drawMemory() {
-    const old = detail.querySelector('.op-memory');
-    if (old) old.replaceWith(memoryRow(state.input));
-  }
-
-  function drawPreconfig() {
-    const pc = (rest) => path('preconfig/inputs/' + rest);
-    const err = v(pc('new/status/@props/error'));
-    const changed = v(pc('new/status/@props/hasChanged'));
-    const req = (name, text) => element('button', {
-      type: 'button', class: 'op-button', dataset: { cmd: name },
-      onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
-    }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
-    const rows = inputs.map((i) => {
-      const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
-      const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
-      return element('tr', { dataset: { input: i } }, element('td', {}, `Input ${i.replace('IN_', '')}`),
-        element('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
-        element('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? element('span', { class: 'op-bad-text' }, '(invalid)') : ''),
-        element('td', {}, t(n('status/@props/capability')), ' / ', t(n('status/@props/global'))),
-        element('td', {}, `${ct('status/@props/group')} · ${ct('status/@props/capability')} · ${ct('status/@props/global')}`));
-    });
-    detail.append(
-      element('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
-        element('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
-          err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
-        element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
-      element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' },
-        element('thead', {}, element('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
-  }
-
-  async function choose(i) {
-    state.input = i;
-    await attempt(status, () => live.loadAll([plg(i, 'settings'), plg(i, 'control/@props')]));
-    drawTable();
-    drawDetail();
-    if (options.onInput) options.onInput(i);
-  }
-
-  async function loadAll() {
-    // The table's values, two answers an input; the chosen input's settings.
-    await live.loadAll(inputs.flatMap((i) => [inp(i, 'control/@props'), plg(i, 'status')]));
-    await live.loadAll([plg(state.input, 'settings'), plg(state.input, 'control/@props'), path('preconfig/inputs')]);
-    drawTable();
-    drawDetail();
-  }
-
-  const later = redrawer();
-  live.watch(path('$input/@items'), (p) => {
-    if (/\/status\/|\/control\/@props\/label$/.test(p)) later(drawTable);
-    if (p === plg(state.input, 'status/signal/@props/slot')) later(drawMemory);
-    else if (p.startsWith(plg(state.input, 'settings/'))) later(drawMemoryInfo);
+function drawTable(pg) {
+  const { v, t, sig, sigt, plg, state } = pg;
+  const rows = pg.inputs.map((i) => {
+    const valid = sig(i, 'isValid');
+    const rate = sig(i, 'fieldFrequency');
+    return element('tr', { class: i === state.input ? 'op-active' : '', dataset: { input: i }, onclick: () => choose(pg, i) },
+      element('td', {}, `Input ${i.replace('IN_', '')}`),
+      element('td', {}, v(inp(i, 'control/@props/label')) || ''),
+      element('td', {}, t(plg(i, 'status/@props/type'))),
+      element('td', { class: valid ? 'op-ok-text' : 'op-bad-text', dataset: { role: 'format' } }, valid ? sigt(i, 'formatName') : 'no signal'),
+      element('td', {}, valid && rate ? rateText(rate) : ''),
+      element('td', {}, valid ? sigt(i, 'isHdcp') : ''),
+      element('td', {}, valid ? sigt(i, 'colorSpace') : ''),
+      element('td', {}, valid ? t(plg(i, 'status/signal/hdr/@props/type')) : ''),
+      element('td', { dataset: { role: 'memory' } }, sig(i, 'slot') ? `memory ${sig(i, 'slot')}` : ''));
   });
-  live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(drawDetail); });
-  live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(status, loadAll));
-  await attempt(status, loadAll);
-  return { live, state, choose };
+  clear(pg.table).append(element('thead', {}, element('tr', {}, ['Input', 'Label', 'Plug', 'Format', 'Rate', 'HDCP', 'Colour space', 'HDR', 'Memory'].map((x) => element('th', {}, x)))),
+    element('tbody', {}, rows));
+}
+
+function drawDetail(pg) {
+  const { detail, state } = pg;
+  release(detail);
+  const tabs = element('div', { class: 'op-tabs' }, [['settings', 'Picture settings'], ['preconfig', 'Pre-configuration']].map(([id, text]) =>
+    element('button', { type: 'button', class: 'op-tab' + (state.tab === id ? ' op-active' : ''), dataset: { tab: id }, onclick: () => { state.tab = id; drawDetail(pg); } }, text)));
+  detail.append(tabs);
+  if (state.tab === 'settings') drawSettings(pg);
+  else drawPreconfig(pg);
+}
+
+// The chosen input's label, setting memory, source number and picture settings.
+function drawSettings(pg) {
+  const { live, schema, status, plg, nameOf } = pg;
+  const i = pg.state.input;
+  pg.detail.append(
+    element('h3', {}, `${nameOf(i)} · ${pg.formatOf(i)}`),
+    field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
+    memoryRow(pg, i),
+    field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
+    element('div', { class: 'op-row' }, element('button', {
+      type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
+      onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
+    }, 'Reset to defaults')),
+    element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
+}
+
+// The memory in use, with what the device keeps in it (read over the
+// server's actions: the memories are not in the device tree).
+function memoryRow(pg, i) {
+  const slot = pg.sig(i, 'slot');
+  const info = element('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
+  const row = element('div', { class: 'op-row op-column op-memory', dataset: { memory: String(slot || 0) } },
+    element('div', { class: 'op-row' },
+      element('b', {}, slot ? `Setting memory ${slot} in use` : 'No setting memory in use'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'deleteAllMemories' }, onclick: () => deleteAllMemories(pg) },
+        'Delete all memories')),
+    info,
+    element('span', { class: 'op-empty' }, 'Changed settings of a valid signal are kept in a memory and recalled when the same source comes back.'));
+  if (slot) readMemory(pg, slot, info);
+  return row;
+}
+
+async function readMemory(pg, slot, info) {
+  const m = await attempt(pg.status, () => pg.device.action('setmem.read', { memory: slot }));
+  if (!m || info.closest('.op-memory')?.dataset.memory !== String(slot)) return;
+  info.dataset.brightness = m.valid ? String(m.brightness) : '';
+  info.textContent = m.valid
+    ? `${m.label ? `"${m.label}" · ` : ''}made by ${inputName(String(m.creatorInput).replace('IN_', ''))} · source number ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
+    : `memory ${slot} holds no settings`;
+}
+
+async function deleteAllMemories(pg) {
+  const { status } = pg;
+  if (!window.confirm('Delete every setting memory? The inputs go back to their default settings.')) return;
+  await attempt(status, async () => {
+    const answer = await pg.device.action('setmem.deleteAll');
+    if (!answer.accepted) throw new Error('The device did not take the request.');
+    message(status, 'Every setting memory deleted; the inputs are back to their default settings.', 'ok');
+  });
+}
+
+function drawMemoryInfo(pg) {
+  const info = pg.detail.querySelector('.op-memory [data-role="memoryInfo"]');
+  const slot = pg.sig(pg.state.input, 'slot');
+  if (info && slot) readMemory(pg, slot, info);
+}
+
+function drawMemory(pg) {
+  const old = pg.detail.querySelector('.op-memory');
+  if (old) old.replaceWith(memoryRow(pg, pg.state.input));
+}
+
+const pc = (rest) => path('preconfig/inputs/' + rest);
+
+function drawPreconfig(pg) {
+  const { live, status, v } = pg;
+  const err = v(pc('new/status/@props/error'));
+  const changed = v(pc('new/status/@props/hasChanged'));
+  const req = (name, text) => element('button', {
+    type: 'button', class: 'op-button', dataset: { cmd: name },
+    onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
+  }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
+  pg.detail.append(
+    element('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
+      element('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
+        err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
+      element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
+    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' },
+      element('thead', {}, element('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => element('th', {}, x)))), element('tbody', {}, preconfigRows(pg)))));
+}
+
+function preconfigRows(pg) {
+  const { live, schema, v, t } = pg;
+  return pg.inputs.map((i) => {
+    const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
+    const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
+    return element('tr', { dataset: { input: i } }, element('td', {}, `Input ${i.replace('IN_', '')}`),
+      element('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
+      element('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? element('span', { class: 'op-bad-text' }, '(invalid)') : ''),
+      element('td', {}, t(n('status/@props/capability')), ' / ', t(n('status/@props/global'))),
+      element('td', {}, `${ct('status/@props/group')} · ${ct('status/@props/capability')} · ${ct('status/@props/global')}`));
+  });
+}
+
+async function choose(pg, i) {
+  const { plg } = pg;
+  pg.state.input = i;
+  await attempt(pg.status, () => pg.live.loadAll([plg(i, 'settings'), plg(i, 'control/@props')]));
+  drawTable(pg);
+  drawDetail(pg);
+  if (pg.options.onInput) pg.options.onInput(i);
+}
+
+async function loadAll(pg) {
+  const { live, plg, state } = pg;
+  // The table's values, two answers an input; the chosen input's settings.
+  await live.loadAll(pg.inputs.flatMap((i) => [inp(i, 'control/@props'), plg(i, 'status')]));
+  await live.loadAll([plg(state.input, 'settings'), plg(state.input, 'control/@props'), path('preconfig/inputs')]);
+  drawTable(pg);
+  drawDetail(pg);
+}
+
+// The device's changes redraw what they touch.
+function watchInputs(pg) {
+  const { live, later, plg, state } = pg;
+  live.watch(path('$input/@items'), (p) => {
+    if (/\/status\/|\/control\/@props\/label$/.test(p)) later(pg.drawTable);
+    if (p === plg(state.input, 'status/signal/@props/slot')) later(pg.drawMemory);
+    else if (p.startsWith(plg(state.input, 'settings/'))) later(pg.drawMemoryInfo);
+  });
+  live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(pg.drawDetail); });
+  live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(pg.status, () => loadAll(pg)));
 }
 
 // A field rate in mHz as "59.94 Hz".
