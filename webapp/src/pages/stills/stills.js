@@ -37,182 +37,238 @@ async function pictureSize(file) {
   }
 }
 
+const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
+const imp = (n) => path('$still/library/import/status/@props/' + n);
+// Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
+const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
+
 export async function mountStills(root, device) {
+  const pg = await stillsPage(root, device);
+  listenForDrops(pg);
+  refreshSnapshots(pg);
+  watchStills(pg);
+  await attempt(pg.status, () => loadAll(pg));
+  return { live: pg.live };
+}
+
+// The page's state: what the schema lists, the operator's choices, the
+// parts of the page and the snapshots' pictures.
+async function stillsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
-  const library = labels(schema, 'DIM_STILL_LIBRARY');
   const slots = labels(schema, 'DIM_STILL');
-  const state = { slot: slots[0], snapInput: null };
-  const v = (p) => live.value(p);
-  const t = (p) => shown(schema, p, v(p));
-  const inputText = (i) => inputName(i.replace('IN_', ''), v(path(`$input/@items/${i}/control/@props/label`)));
-  const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
-  const imp = (n) => path('$still/library/import/status/@props/' + n);
-
-  const status = element('div', { class: 'op-message', dataset: { role: 'status' } });
-  const drop = element('div', { class: 'op-drop', dataset: { role: 'drop' } });
-  const grid = element('div', { class: 'op-thumbs' });
-  const slotPanel = element('div', { class: 'op-panel' });
-  const download = element('div', { class: 'op-row' });
-  const streams = element('div', { class: 'op-panel' });
   const inputs = labels(schema, 'DIM_INPUT');
-  state.snapInput = inputs[0];
-  clear(root).append(element('div', { class: 'op-page op-stills op-column' }, drop, status, download,
+  const v = (p) => live.value(p);
+  const pg = {
+    root, live, device, schema, slots, inputs, v,
+    library: labels(schema, 'DIM_STILL_LIBRARY'),
+    state: { slot: slots[0], snapInput: inputs[0] },
+    t: (p) => shown(schema, p, v(p)),
+    inputText: (i) => inputName(i.replace('IN_', ''), v(path(`$input/@items/${i}/control/@props/label`))),
+    status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
+    drop: element('div', { class: 'op-drop', dataset: { role: 'drop' } }),
+    grid: element('div', { class: 'op-thumbs' }),
+    slotPanel: element('div', { class: 'op-panel' }),
+    download: element('div', { class: 'op-row' }),
+    streams: element('div', { class: 'op-panel' }),
+    // Inputs the device has no snapshot picture of.
+    noSnapshot: new Set(),
+    // One picture element per input, kept across redraws (a redraw asks for nothing).
+    snapshotImages: new Map(),
+    later: redrawer(),
+  };
+  pg.drawGrid = () => drawGrid(pg);
+  pg.drawDrop = () => drawDrop(pg);
+  pg.drawSlots = () => drawSlots(pg);
+  pg.drawStreams = () => drawStreams(pg);
+  clear(root).append(element('div', { class: 'op-page op-stills op-column' }, pg.drop, pg.status, pg.download,
     element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, element('div', { class: 'op-row' }, element('h3', {}, 'Still library'),
-      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: eraseAll }, 'Erase all stills')), grid), slotPanel), streams));
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all stills')), pg.grid), pg.slotPanel), pg.streams));
+  return pg;
+}
 
-  function limits() {
-    return { types: v(imp('fileTypeValidity')) || [], maxFileSize: v(imp('maxFileSize')), maxWidth: v(imp('maxWidth')),
-      maxHeight: v(imp('maxHeight')), maxTotalPixel: v(imp('maxTotalPixel')) };
-  }
+function limitsOf(pg) {
+  const { v } = pg;
+  return { types: v(imp('fileTypeValidity')) || [], maxFileSize: v(imp('maxFileSize')), maxWidth: v(imp('maxWidth')),
+    maxHeight: v(imp('maxHeight')), maxTotalPixel: v(imp('maxTotalPixel')) };
+}
 
-  function drawDrop() {
-    const input = element('input', { type: 'file', accept: (limits().types || []).map((type) => '.' + type.toLowerCase()).join(','), dataset: { role: 'file' },
-      onchange: () => { if (input.files[0]) upload(input.files[0]); } });
-    const l = limits();
-    clear(drop).append(element('label', {}, element('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
-      element('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
-      element('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
-  }
+function drawDrop(pg) {
+  const input = element('input', { type: 'file', accept: (limitsOf(pg).types || []).map((type) => '.' + type.toLowerCase()).join(','), dataset: { role: 'file' },
+    onchange: () => { if (input.files[0]) upload(pg, input.files[0]); } });
+  const l = limitsOf(pg);
+  clear(pg.drop).append(element('label', {}, element('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
+    element('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
+    element('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
+}
+
+// A picture dropped on the drop area is sent as a file chosen there is.
+function listenForDrops(pg) {
+  const { drop } = pg;
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('op-over'); });
   drop.addEventListener('dragleave', () => drop.classList.remove('op-over'));
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
     drop.classList.remove('op-over');
     const file = e.dataTransfer.files[0];
-    if (file) upload(file);
+    if (file) upload(pg, file);
   });
+}
 
-  async function upload(file) {
-    const refused = checkStill(file, limits(), await pictureSize(file));
-    await attempt(status, () => libraryImport(live, device, { kind: 'still', file, refused, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status }));
-  }
+async function upload(pg, file) {
+  const { live, device, status } = pg;
+  const refused = checkStill(file, limitsOf(pg), await pictureSize(file));
+  await attempt(status, () => libraryImport(live, device, { kind: 'still', file, refused, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status }));
+}
 
-  function drawGrid() {
-    const cards = library.filter((n) => v(lib(n, 'status/@props/isValid'))).map((n) => {
-      const st = (k) => v(lib(n, 'status/@props/' + k));
-      const img = element('img', { src: device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
-      return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
-        element('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
-        element('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
-        element('div', { class: 'op-row' },
-          element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(n, state.slot) }, `Show in slot ${state.slot}`),
-          element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(n) }, 'Export'),
-          element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(n) }, 'Erase')));
-    });
-    clear(grid).append(...(cards.length ? cards : [element('p', { class: 'op-empty' }, 'The library holds no still.')]));
-    // A download offered for a still since erased goes away with it.
-    const link = download.querySelector('a');
-    if (link && !v(lib(link.dataset.still, 'status/@props/isValid'))) clear(download);
-  }
+function drawGrid(pg) {
+  const { v, download } = pg;
+  const cards = pg.library.filter((n) => v(lib(n, 'status/@props/isValid'))).map((n) => stillCard(pg, n));
+  clear(pg.grid).append(...(cards.length ? cards : [element('p', { class: 'op-empty' }, 'The library holds no still.')]));
+  // A download offered for a still since erased goes away with it.
+  const link = download.querySelector('a');
+  if (link && !v(lib(link.dataset.still, 'status/@props/isValid'))) clear(download);
+}
 
-  // Library still N shown by still slot Slot (a picture slot): what a layer
-  // takes as its source.
-  async function showInSlot(n, slot) {
-    await attempt(status, async () => {
-      const s = (rest) => path(`$still/@items/${slot}/control/@props/${rest}`);
-      await live.set(s('source'), Number(n));
-      if (v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
-      message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
-    });
-  }
+// The card of library still N: its thumbnail, name, size and requests.
+function stillCard(pg, n) {
+  const { state } = pg;
+  const st = (k) => pg.v(lib(n, 'status/@props/' + k));
+  const img = element('img', { src: pg.device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
+  return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
+    element('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
+    element('div', { class: 'op-muted' }, `${st('width')} × ${st('height')} px · ${Math.round((st('fileSize') || 0) / 1024)} KiB · ${pg.t(lib(n, 'status/@props/capability'))}${st('isUsed') ? ' · in use' : ''}`),
+    element('div', { class: 'op-row' },
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'toSlot' }, onclick: () => showInSlot(pg, n, state.slot) }, `Show in slot ${state.slot}`),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportStill(pg, n) }, 'Export'),
+      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(pg, n) }, 'Erase')));
+}
 
-  async function exportStill(n) {
-    await attempt(status, () => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), say: stillExportMessage, status, download, dataset: { still: n } }));
-  }
+// Library still N shown by still slot Slot (a picture slot): what a layer
+// takes as its source.
+async function showInSlot(pg, n, slot) {
+  const { live, status } = pg;
+  await attempt(status, async () => {
+    const s = (rest) => path(`$still/@items/${slot}/control/@props/${rest}`);
+    await live.set(s('source'), Number(n));
+    if (pg.v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
+    message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
+  });
+}
 
-  async function erase(n) {
-    if (!window.confirm(`Erase still ${n} (${v(lib(n, 'status/@props/fileName'))})?`)) return;
-    await attempt(status, async () => { await live.set(lib(n, 'control/@props/xDelete'), true); message(status, `Still ${n} erased.`, 'ok'); });
-  }
+async function exportStill(pg, n) {
+  const { live, device, status, download } = pg;
+  await attempt(status, () => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), say: stillExportMessage, status, download, dataset: { still: n } }));
+}
 
-  async function eraseAll() {
-    if (!window.confirm('Erase every still of the library?')) return;
-    await attempt(status, async () => { await live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
-  }
+async function erase(pg, n) {
+  const { status } = pg;
+  if (!window.confirm(`Erase still ${n} (${pg.v(lib(n, 'status/@props/fileName'))})?`)) return;
+  await attempt(status, async () => { await pg.live.set(lib(n, 'control/@props/xDelete'), true); message(status, `Still ${n} erased.`, 'ok'); });
+}
 
-  function drawSlots() {
-    release(slotPanel);
-    const s = (n, rest) => path(`$still/@items/${n}/${rest}`);
-    const rows = slots.map((n) => {
-      const st = (k) => v(s(n, 'status/@props/' + k));
-      return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(); drawGrid(); } },
-        element('td', {}, n), element('td', {}, v(s(n, 'control/@props/label')) || ''), element('td', {}, t(s(n, 'control/@props/mode'))),
-        element('td', {}, slotContent(n)),
-        element('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
-        element('td', {}, [st('isOnProgram') ? 'PGM' : '', st('isOnPreview') ? 'PVW' : ''].filter(Boolean).join(' ')));
-    });
-    const n = state.slot;
-    slotPanel.append(element('h3', {}, 'Still slots'),
-      element('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
-        element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))),
-      element('h3', {}, `Slot ${n}`),
-      ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
-      element('div', { class: 'op-row' },
-        element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
-          inputs.map((i) => element('option', { value: i, selected: i === state.snapInput }, inputText(i)))),
-        element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(state.snapInput, n) },
-          'Snapshot into this slot')),
-      element('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
-        `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
-  }
+async function eraseAll(pg) {
+  const { status } = pg;
+  if (!window.confirm('Erase every still of the library?')) return;
+  await attempt(status, async () => { await pg.live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
+}
 
-  function slotContent(n) {
-    const s = (rest) => v(path(`$still/@items/${n}/control/@props/${rest}`));
-    if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
-    if (s('mode') === 'TIMER') return t(path(`$still/@items/${n}/control/@props/timer`));
-    return '';
-  }
+const stillSlot = (n, rest) => path(`$still/@items/${n}/${rest}`);
 
-  // The input's stream snapshot imported into a free library number through
-  // the device's still import, then shown by the still slot.
-  async function snapshotIntoSlot(i, n) {
-    await attempt(status, async () => {
-      const free = library.find((k) => !v(lib(k, 'status/@props/isValid')));
-      if (!free) throw new Error('The still library is full (200 stills): erase one first.');
-      const res = await fetch(device.fileUrl(`${SNAPSHOTS}${i}.png`), { cache: 'no-store' });
-      if (!res.ok) throw new Error(`${inputText(i)} has no snapshot picture: turn its snapshot on first.`);
-      const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
-      const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
-      if (result !== 'FINISH') return;
-      const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
-      await live.set(s('source'), Number(free));
-      await live.set(s('mode'), 'IMAGE');
-      message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
-    });
-  }
+function drawSlots(pg) {
+  const { slotPanel, state, v, live, schema } = pg;
+  release(slotPanel);
+  const s = stillSlot;
+  const n = state.slot;
+  slotPanel.append(element('h3', {}, 'Still slots'),
+    element('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
+      element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => element('th', {}, x)))), element('tbody', {}, slotRows(pg)))),
+    element('h3', {}, `Slot ${n}`),
+    ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
+    element('div', { class: 'op-row' },
+      element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
+        pg.inputs.map((i) => element('option', { value: i, selected: i === state.snapInput }, pg.inputText(i)))),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(pg, state.snapInput, n) },
+        'Snapshot into this slot')),
+    element('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
+      `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
+}
 
-  // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
-  const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
-  const noSnapshot = new Set();
-  // One picture element per input, kept across redraws (a redraw asks for nothing).
-  const snapshotImages = new Map();
-  function snapshotImage(i) {
-    if (!snapshotImages.has(i)) {
-      snapshotImages.set(i, element('img', {
-        src: device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: `Snapshot of ${inputText(i)}`,
-        onerror: () => { noSnapshot.add(i); snapshotImages.delete(i); later(drawStreams); },
-        onload: (e) => { e.target.dataset.loaded = String(Number(e.target.dataset.loaded || 0) + 1); },
-      }));
-    }
-    return snapshotImages.get(i);
+function slotRows(pg) {
+  const { state, v, t } = pg;
+  const s = stillSlot;
+  return pg.slots.map((n) => {
+    const st = (k) => v(s(n, 'status/@props/' + k));
+    return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(pg); drawGrid(pg); } },
+      element('td', {}, n), element('td', {}, v(s(n, 'control/@props/label')) || ''), element('td', {}, t(s(n, 'control/@props/mode'))),
+      element('td', {}, slotContent(pg, n)),
+      element('td', { class: st('isValid') ? 'op-ok-text' : '' }, st('isValid') ? `${st('imageWidth')} × ${st('imageHeight')} px` : '—'),
+      element('td', {}, [st('isOnProgram') ? 'PGM' : '', st('isOnPreview') ? 'PVW' : ''].filter(Boolean).join(' ')));
+  });
+}
+
+function slotContent(pg, n) {
+  const s = (rest) => pg.v(path(`$still/@items/${n}/control/@props/${rest}`));
+  if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
+  if (s('mode') === 'TIMER') return pg.t(path(`$still/@items/${n}/control/@props/timer`));
+  return '';
+}
+
+// The input's stream snapshot imported into a free library number through
+// the device's still import, then shown by the still slot.
+async function snapshotIntoSlot(pg, i, n) {
+  const { live, device, status, inputText } = pg;
+  await attempt(status, async () => {
+    const free = pg.library.find((k) => !pg.v(lib(k, 'status/@props/isValid')));
+    if (!free) throw new Error('The still library is full (200 stills): erase one first.');
+    const res = await fetch(device.fileUrl(`${SNAPSHOTS}${i}.png`), { cache: 'no-store' });
+    if (!res.ok) throw new Error(`${inputText(i)} has no snapshot picture: turn its snapshot on first.`);
+    const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
+    const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
+    if (result !== 'FINISH') return;
+    const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
+    await live.set(s('source'), Number(free));
+    await live.set(s('mode'), 'IMAGE');
+    message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');
+  });
+}
+
+function snapshotImage(pg, i) {
+  const { snapshotImages } = pg;
+  if (!snapshotImages.has(i)) {
+    snapshotImages.set(i, element('img', {
+      src: pg.device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: `Snapshot of ${pg.inputText(i)}`,
+      onerror: () => { pg.noSnapshot.add(i); snapshotImages.delete(i); pg.later(pg.drawStreams); },
+      onload: (e) => { e.target.dataset.loaded = String(Number(e.target.dataset.loaded || 0) + 1); },
+    }));
   }
-  function drawStreams() {
-    release(streams);
-    streams.append(element('h3', {}, 'Stream snapshots'), element('div', { class: 'op-thumbs op-snapshots' }, inputs.map((i) => {
-      const on = v(snapshot(i, 'enable'));
-      // A picture the device has not made is asked for once, not again
-      // until its snapshot is switched on anew.
-      let img;
-      if (!on) img = element('div', { class: 'op-empty op-snapshot-off' }, 'off');
-      // An input the device does not have makes no picture: none is asked for.
-      else if (v(path(`$input/@items/${i}/status/@props/isAvailable`)) === false) img = element('div', { class: 'op-empty op-snapshot-off' }, 'no input');
-      else if (noSnapshot.has(i)) img = element('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
-      else img = snapshotImage(i);
-      return element('div', { class: 'op-thumb', dataset: { input: i } }, img,
-        element('div', { class: 'op-row' }, element('b', {}, `Input ${i.replace('IN_', '')}`), field(live, schema, snapshot(i, 'enable'), { label: 'on' })));
-    })));
-  }
+  return snapshotImages.get(i);
+}
+
+function drawStreams(pg) {
+  const { streams, v } = pg;
+  release(streams);
+  streams.append(element('h3', {}, 'Stream snapshots'), element('div', { class: 'op-thumbs op-snapshots' }, pg.inputs.map((i) => {
+    const on = v(snapshot(i, 'enable'));
+    // A picture the device has not made is asked for once, not again
+    // until its snapshot is switched on anew.
+    const available = v(path(`$input/@items/${i}/status/@props/isAvailable`));
+    let img;
+    if (!on) img = element('div', { class: 'op-empty op-snapshot-off' }, 'off');
+    // An input the device does not have makes no picture: none is asked
+    // for, nor before the page knows whether the device has it.
+    else if (available === undefined) img = element('div', { class: 'op-empty op-snapshot-off' }, '…');
+    else if (available === false) img = element('div', { class: 'op-empty op-snapshot-off' }, 'no input');
+    else if (pg.noSnapshot.has(i)) img = element('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
+    else img = snapshotImage(pg, i);
+    return element('div', { class: 'op-thumb', dataset: { input: i } }, img,
+      element('div', { class: 'op-row' }, element('b', {}, `Input ${i.replace('IN_', '')}`), field(pg.live, pg.schema, snapshot(i, 'enable'), { label: 'on' })));
+  })));
+}
+
+// The snapshots shown are asked for anew every two seconds while the page is shown.
+function refreshSnapshots(pg) {
+  const { root, streams, device } = pg;
   const snapshotTimer = setInterval(() => {
     if (!root.isConnected) { clearInterval(snapshotTimer); return; }
     if (root.offsetParent === null) return; // the page is hidden
@@ -220,27 +276,28 @@ export async function mountStills(root, device) {
     // its way, or answered that there is none, is not repeated.
     streams.querySelectorAll('.op-thumb[data-input] img[data-loaded]').forEach((img) => { img.src = device.fileUrl(`${SNAPSHOTS}${img.closest('[data-input]').dataset.input}.png`) + '?t=' + Date.now(); });
   }, 2000);
+}
 
-  async function loadAll() {
-    await live.loadAll([path('$still/library'), path('$still/@items'),
-      ...inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])]);
-    drawDrop();
-    drawGrid();
-    drawSlots();
-    drawStreams();
-  }
+async function loadAll(pg) {
+  await pg.live.loadAll([path('$still/library'), path('$still/@items'),
+    ...pg.inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])]);
+  drawDrop(pg);
+  drawGrid(pg);
+  drawSlots(pg);
+  drawStreams(pg);
+}
 
-  const later = redrawer();
-  live.watch(path('$still/library/$bank'), () => later(drawGrid));
-  live.watch(path('$still/library/import/status'), () => later(drawDrop));
-  live.watch(path('$still/@items'), () => later(drawSlots));
+// The device's changes redraw what they touch.
+function watchStills(pg) {
+  const { live, later } = pg;
+  live.watch(path('$still/library/$bank'), () => later(pg.drawGrid));
+  live.watch(path('$still/library/import/status'), () => later(pg.drawDrop));
+  live.watch(path('$still/@items'), () => later(pg.drawSlots));
   live.watch(path('$input'), (p) => {
     if (!p.includes('/snapshot/')) return;
     const m = /\$input\/@items\/([^/]+)\/snapshot\/@props\/enable$/.exec(p);
-    if (m) { noSnapshot.delete(m[1]); snapshotImages.delete(m[1]); }
-    later(drawStreams);
+    if (m) { pg.noSnapshot.delete(m[1]); pg.snapshotImages.delete(m[1]); }
+    later(pg.drawStreams);
   });
-  live.listen([path('$still'), path('$input')], () => attempt(status, loadAll));
-  await attempt(status, loadAll);
-  return { live };
+  live.listen([path('$still'), path('$input')], () => attempt(pg.status, () => loadAll(pg)));
 }
