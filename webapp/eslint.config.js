@@ -37,8 +37,7 @@ const SOURCE = {
 // its longest function's length until it is.
 const OPERATOR_PAGES = ['device', 'edids', 'inputs', 'luts', 'multiviewer', 'outputs', 'presets', 'screens', 'stills',
   'timers'].map((id) => `webapp/src/pages/${id}/*.js`);
-const NOT_SPLIT_YET = ['webapp/src/app/forms.js', 'webapp/src/app/labels.js', 'webapp/src/pages/config/page.js',
-  'webapp/src/pages/logs/page.js'];
+const NOT_SPLIT_YET = ['webapp/src/app/forms.js', 'webapp/src/app/labels.js'];
 /** @param {number} max @param {number} most */
 const longer = (max, most) => ({
   'max-lines-per-function': ['error', { max, skipBlankLines: false, skipComments: false, IIFEs: true }],

@@ -1,9 +1,20 @@
-// The page object the frame expects, for an operator's page: Mount(container,
-// ctx) builds the page and returns its view; view.show(rest) follows deep links.
+// The Page of an operator's page (types.js): mount(container, ctx) builds
+// the page and resolves to its view; view.show(rest) follows deep links.
 import { useStyle } from './style.js';
 
+/**
+ * @typedef {import('./types.js').Page} Page
+ * @typedef {import('./types.js').PageView} PageView
+ * @typedef {import('./types.js').PageContext} PageContext
+ */
+
+/**
+ * @param {string} title
+ * @param {number} order
+ * @param {(container: HTMLElement, ctx: PageContext) => Promise<PageView | void> | PageView | void} mount
+ * @returns {Page}
+ */
 export function operatorPage(title, order, mount) {
-  let view = null;
   return {
     title,
     order,
@@ -12,15 +23,21 @@ export function operatorPage(title, order, mount) {
     async mount(container, ctx) {
       useStyle();
       container.style.visibility = 'hidden';
+      /** @type {PageView | void} */
+      let view;
       try {
         view = await mount(container, ctx);
       } finally {
         container.style.visibility = '';
       }
       container.dataset.ready = 'true';
-    },
-    async show(rest) {
-      if (view && view.show && rest) await view.show(rest);
+      const shown = view || {};
+      // A visit without a deep link keeps what the page shows.
+      return {
+        async show(rest) {
+          if (shown.show && rest) await shown.show(rest);
+        },
+      };
     },
   };
 }

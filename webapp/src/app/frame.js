@@ -3,14 +3,23 @@
 // page at a time.
 //
 // Pages are ES modules at pages/<id>/page.js, listed by the build in
-// pages/index.json. Each exports by default
-//   { title, order, mount(container, context), show?(rest), hide?() }
+// pages/index.json. Each exports by default a Page (types.js):
+//   { title, order, mount(container, context) -> view { show?(rest), hide?() } }
 // The URL "#/<id>/<rest>" shows page <id>; `rest` (the text after the
-// page's id, decoded) is handed to show(). mount() runs once, on the first
-// visit; the page keeps its container (hidden while another page is shown).
+// page's id, decoded) is handed to the view's show(). mount() runs once, on
+// the first visit; the page keeps its container (hidden while another page
+// is shown) and its view, which holds the page's state.
 
 import * as device from './device.js';
 import { literalLabel } from './labels.js';
+
+/**
+ * @typedef {import('./types.js').Page} Page
+ * @typedef {import('./types.js').PageView} PageView
+ * @typedef {import('./types.js').PageContext} PageContext
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {{ id: string, module: Page, container: HTMLElement, mounted: Promise<void> | null, view: PageView | null }} Entry
+ */
 
 const HEADER = {
   label: device.ROOT + '/system/@props/label',
@@ -21,71 +30,82 @@ const HEADER = {
   ready: device.ROOT + '/system/@props/ready',
 };
 
-const pages = new Map();
-let current = null;
-let deviceLabel = '';
-
-const versions = { version: '', updater: '' };
-
-function setField(id, value) {
-  if (id === 'version' || id === 'updater') {
-    versions[id] = value === undefined || value === null ? '' : String(value);
-    document.getElementById('version').textContent = versions.version || versions.updater;
-    return;
-  }
-  const el = document.getElementById(id);
-  if (id === 'ready') {
-    el.dataset.state = value === undefined ? '' : String(value === true);
-    el.title = value === true ? 'The device is ready' : 'The device is not ready';
-    return;
-  }
-  el.textContent = value === undefined || value === null ? '' : id === 'model' ? literalLabel('ENUM_DEV', value) : String(value);
-  if (id === 'label') {
-    deviceLabel = el.textContent;
-    updateTitle();
-  }
+/** @param {string} id */
+function byId(id) {
+  return /** @type {HTMLElement} */ (document.getElementById(id));
 }
 
-function updateTitle() {
-  const page = current && pages.get(current);
-  document.title = [deviceLabel || 'Device', page ? page.module.title : ''].filter(Boolean).join(' - ');
-}
+/** @param {Value} value */
+const text = (value) => (value === undefined || value === null ? '' : String(value));
 
-async function readHeader() {
-  await Promise.all(Object.entries(HEADER).map(async ([id, path]) => {
-    try {
-      setField(id, await device.get(path));
-    } catch {
-      /* shown again at the next connection */
+// The header's fields as the device gives them; `onLabel` hears of the
+// device's label (the window's title shows it).
+class Header {
+  /** @param {(label: string) => void} onLabel */
+  constructor(onLabel) {
+    this.onLabel = onLabel;
+    this.versions = { version: '', updater: '' };
+  }
+
+  /**
+   * @param {string} id a key of HEADER
+   * @param {Value} value
+   */
+  set(id, value) {
+    if (id === 'version' || id === 'updater') {
+      this.versions[id] = text(value);
+      byId('version').textContent = this.versions.version || this.versions.updater;
+      return;
     }
-  }));
+    const field = byId(id);
+    if (id === 'ready') {
+      field.dataset.state = value === undefined ? '' : String(value === true);
+      field.title = value === true ? 'The device is ready' : 'The device is not ready';
+      return;
+    }
+    field.textContent = value === undefined || value === null ? '' : id === 'model' ? literalLabel('ENUM_DEV', value) : String(value);
+    if (id === 'label') this.onLabel(field.textContent);
+  }
+
+  async read() {
+    await Promise.all(Object.entries(HEADER).map(async ([id, path]) => {
+      try {
+        this.set(id, await device.get(path));
+      } catch {
+        /* shown again at the next connection */
+      }
+    }));
+  }
+
+  watch() {
+    const byPath = new Map(Object.entries(HEADER).map(([id, path]) => [path, id]));
+    device.subscribe(Object.values(HEADER), (frame) => {
+      const id = byPath.get(frame.path);
+      if (id) this.set(id, frame.value);
+    });
+    let wasUp = false;
+    device.onDeviceState((state) => {
+      const up = state === 'up';
+      byId('connection').dataset.state = state;
+      byId('connection').title = up ? 'Connected to the device' : 'Device not connected';
+      byId('frame-down').hidden = up;
+      document.body.dataset.device = state;
+      if (up && !wasUp) this.read();
+      if (!up) this.set('ready', undefined);
+      wasUp = up;
+    });
+  }
 }
 
-function watchHeader() {
-  const byPath = new Map(Object.entries(HEADER).map(([id, path]) => [path, id]));
-  device.subscribe(Object.values(HEADER), (frame) => {
-    const id = byPath.get(frame.path);
-    if (id) setField(id, frame.value);
-  });
-  let wasUp = false;
-  device.onDeviceState((state) => {
-    const up = state === 'up';
-    document.getElementById('connection').dataset.state = state;
-    document.getElementById('connection').title = up ? 'Connected to the device' : 'Device not connected';
-    document.getElementById('frame-down').hidden = up;
-    document.body.dataset.device = state;
-    if (up && !wasUp) readHeader();
-    if (!up) setField('ready', undefined);
-    wasUp = up;
-  });
-}
-
-// "#/<id>/<rest>" -> { id, rest }
+/**
+ * "#/<id>/<rest>" -> { id, rest }
+ * @param {string} hash
+ */
 export function parseHash(hash) {
-  const text = (hash || '').replace(/^#\/?/, '');
-  const cut = text.indexOf('/');
-  const id = decodeURIComponent(cut < 0 ? text : text.slice(0, cut));
-  let rest = cut < 0 ? '' : text.slice(cut + 1);
+  const hashText = (hash || '').replace(/^#\/?/, '');
+  const cut = hashText.indexOf('/');
+  const id = decodeURIComponent(cut < 0 ? hashText : hashText.slice(0, cut));
+  let rest = cut < 0 ? '' : hashText.slice(cut + 1);
   try {
     rest = decodeURIComponent(rest);
   } catch {
@@ -94,69 +114,27 @@ export function parseHash(hash) {
   return { id, rest };
 }
 
-// The URL that shows page `id` with `rest`.
+/**
+ * The URL that shows page `id` with `rest`.
+ * @param {string} id
+ * @param {string} [rest]
+ */
 export function pageHref(id, rest = '') {
   const tail = rest ? '/' + encodeURI(rest).replace(/#/g, '%23') : '';
   return '#/' + encodeURIComponent(id) + tail;
 }
 
-// Shows page `id` with `rest`; `replace` keeps the browser history entry.
-export function navigate(id, rest = '', { replace = false } = {}) {
-  const href = pageHref(id, rest);
-  if (replace) history.replaceState(null, '', href);
-  else history.pushState(null, '', href);
-  route();
-}
-
-async function route() {
-  let { id, rest } = parseHash(location.hash);
-  if (!pages.has(id)) {
-    const first = [...pages.keys()][0];
-    if (!first) return;
-    id = first;
-    rest = '';
-    history.replaceState(null, '', pageHref(id));
-  }
-  const entry = pages.get(id);
-  if (current !== id) {
-    if (current) {
-      const old = pages.get(current);
-      old.container.hidden = true;
-      if (old.module.hide) old.module.hide();
-    }
-    current = id;
-    for (const link of document.querySelectorAll('#frame-nav a')) {
-      link.classList.toggle('active', link.dataset.page === id);
-    }
-    entry.container.hidden = false;
-    updateTitle();
-    requestAnimationFrame(fitPanels);
-    if (!entry.mounted) {
-      entry.mounted = (async () => entry.module.mount(entry.container, context(id)))();
-    }
-  }
-  await entry.mounted;
-  if (entry.module.show) await entry.module.show(rest);
-}
-
-function context(id) {
-  return {
-    device,
-    id,
-    navigate,
-    pageHref,
-    // Replaces this page's part of the URL without a new history entry.
-    setRest(rest) {
-      if (current === id) history.replaceState(null, '', pageHref(id, rest));
-    },
-  };
-}
-
-async function loadPages() {
+/**
+ * The pages' modules named by the build's list, those that load.
+ * @returns {Promise<{ id: string, module: Page }[]>}
+ */
+async function loadModules() {
   const res = await fetch('pages/index.json', { cache: 'no-store' });
+  /** @type {string[]} */
   const ids = await res.json();
   const loaded = await Promise.all(ids.map(async (id) => {
     try {
+      /** @type {Page} */
       const module = (await import(`../pages/${id}/page.js`)).default;
       return { id, module };
     } catch (e) {
@@ -164,67 +142,164 @@ async function loadPages() {
       return null;
     }
   }));
-  const main = document.getElementById('frame-main');
-  const nav = document.getElementById('frame-nav');
-  loaded.filter(Boolean)
-    .sort((a, b) => (a.module.order ?? 100) - (b.module.order ?? 100) || a.id.localeCompare(b.id))
-    .forEach(({ id, module }) => {
-      const container = document.createElement('section');
-      container.className = 'page';
-      container.id = 'page-' + id;
-      container.dataset.page = id;
-      container.hidden = true;
-      main.appendChild(container);
-      const link = document.createElement('a');
-      link.href = pageHref(id);
-      link.dataset.page = id;
-      link.textContent = module.title || id;
-      nav.appendChild(link);
-      pages.set(id, { module, container, mounted: null });
-    });
-}
-
-// The page area's height as --page-height (the header's height follows the
-// navigation's lines), for pages that fit a panel to the window.
-function watchPageHeight() {
-  const main = document.getElementById('frame-main');
-  const set = () => {
-    document.documentElement.style.setProperty('--page-height', main.clientHeight + 'px');
-    fitPanels();
-  };
-  new ResizeObserver(set).observe(main);
-  set();
-  // A page drawn anew (a tab, a list) has its panels fitted again.
-  let queued = false;
-  new MutationObserver(() => {
-    if (queued) return;
-    queued = true;
-    requestAnimationFrame(() => { queued = false; fitPanels(); });
-  }).observe(main, { childList: true, subtree: true });
+  return loaded.filter((page) => page !== null)
+    .sort((a, b) => (a.module.order ?? 100) - (b.module.order ?? 100) || a.id.localeCompare(b.id));
 }
 
 // The scrolled panels of the page shown (a side list, a tall table) end at
 // the bottom of the page area: one scroll bar, the panel's, not the page's too.
 const FITTED = '.op-side, .op-tall';
 const BOTTOM_ROOM = 16;
-function fitPanels() {
-  const page = current && pages.get(current);
-  if (!page || page.container.hidden) return;
-  const bottom = page.container.getBoundingClientRect().bottom - BOTTOM_ROOM;
-  for (const panel of page.container.querySelectorAll(FITTED)) {
-    // Where the panel starts with the page scrolled to its top.
-    const top = panel.getBoundingClientRect().top + page.container.scrollTop;
-    const room = Math.floor(bottom - top);
-    if (room > 120) panel.style.maxHeight = room + 'px';
+
+// The pages, their links and containers, and the one shown.
+class Router {
+  constructor() {
+    /** @type {Map<string, Entry>} */
+    this.pages = new Map();
+    /** @type {string | null} */
+    this.current = null;
+    this.deviceLabel = '';
+    this.main = byId('frame-main');
+    this.nav = byId('frame-nav');
+  }
+
+  /** @param {{ id: string, module: Page }[]} modules */
+  add(modules) {
+    for (const { id, module } of modules) {
+      const container = document.createElement('section');
+      container.className = 'page';
+      container.id = 'page-' + id;
+      container.dataset.page = id;
+      container.hidden = true;
+      this.main.appendChild(container);
+      const link = document.createElement('a');
+      link.href = pageHref(id);
+      link.dataset.page = id;
+      link.textContent = module.title || id;
+      this.nav.appendChild(link);
+      this.pages.set(id, { id, module, container, mounted: null, view: null });
+    }
+  }
+
+  /** @param {string} label */
+  setLabel(label) {
+    this.deviceLabel = label;
+    this.updateTitle();
+  }
+
+  updateTitle() {
+    const page = this.shown();
+    document.title = [this.deviceLabel || 'Device', page ? page.module.title : ''].filter(Boolean).join(' - ');
+  }
+
+  shown() {
+    return this.current ? this.pages.get(this.current) : undefined;
+  }
+
+  /**
+   * Shows page `id` with `rest`; `replace` keeps the browser history entry.
+   * @param {string} id
+   * @param {string} [rest]
+   * @param {{ replace?: boolean }} [options]
+   */
+  navigate(id, rest = '', { replace = false } = {}) {
+    const href = pageHref(id, rest);
+    if (replace) history.replaceState(null, '', href);
+    else history.pushState(null, '', href);
+    this.route();
+  }
+
+  async route() {
+    let { id, rest } = parseHash(location.hash);
+    if (!this.pages.has(id)) {
+      const first = [...this.pages.keys()][0];
+      if (!first) return;
+      id = first;
+      rest = '';
+      history.replaceState(null, '', pageHref(id));
+    }
+    const entry = /** @type {Entry} */ (this.pages.get(id));
+    if (this.current !== id) this.switchTo(entry);
+    await entry.mounted;
+    if (entry.view && entry.view.show) await entry.view.show(rest);
+  }
+
+  /** @param {Entry} entry */
+  switchTo(entry) {
+    const old = this.shown();
+    if (old) {
+      old.container.hidden = true;
+      if (old.view && old.view.hide) old.view.hide();
+    }
+    this.current = entry.id;
+    for (const link of this.nav.querySelectorAll('a')) {
+      link.classList.toggle('active', link.dataset.page === entry.id);
+    }
+    entry.container.hidden = false;
+    this.updateTitle();
+    requestAnimationFrame(() => this.fitPanels());
+    if (!entry.mounted) {
+      entry.mounted = (async () => {
+        entry.view = (await entry.module.mount(entry.container, this.context(entry.id))) || {};
+      })();
+    }
+  }
+
+  /**
+   * @param {string} id
+   * @returns {PageContext}
+   */
+  context(id) {
+    return {
+      device,
+      id,
+      navigate: (page, rest, options) => this.navigate(page, rest, options),
+      pageHref,
+      // Replaces this page's part of the URL without a new history entry.
+      setRest: (rest) => {
+        if (this.current === id) history.replaceState(null, '', pageHref(id, rest));
+      },
+    };
+  }
+
+  // The page area's height as --page-height (the header's height follows the
+  // navigation's lines), for pages that fit a panel to the window.
+  watchPageHeight() {
+    const set = () => {
+      document.documentElement.style.setProperty('--page-height', this.main.clientHeight + 'px');
+      this.fitPanels();
+    };
+    new ResizeObserver(set).observe(this.main);
+    set();
+    // A page drawn anew (a tab, a list) has its panels fitted again.
+    let queued = false;
+    new MutationObserver(() => {
+      if (queued) return;
+      queued = true;
+      requestAnimationFrame(() => { queued = false; this.fitPanels(); });
+    }).observe(this.main, { childList: true, subtree: true });
+  }
+
+  fitPanels() {
+    const page = this.shown();
+    if (!page || page.container.hidden) return;
+    const bottom = page.container.getBoundingClientRect().bottom - BOTTOM_ROOM;
+    for (const panel of page.container.querySelectorAll(FITTED)) {
+      // Where the panel starts with the page scrolled to its top.
+      const top = panel.getBoundingClientRect().top + page.container.scrollTop;
+      const room = Math.floor(bottom - top);
+      if (room > 120) /** @type {HTMLElement} */ (panel).style.maxHeight = room + 'px';
+    }
   }
 }
 
 async function start() {
-  watchPageHeight();
-  watchHeader();
-  await loadPages();
-  window.addEventListener('hashchange', route);
-  await route();
+  const router = new Router();
+  router.watchPageHeight();
+  new Header((label) => router.setLabel(label)).watch();
+  router.add(await loadModules());
+  window.addEventListener('hashchange', () => router.route());
+  await router.route();
   document.body.dataset.frame = 'ready';
   // The first page shows the device's values: the page is interactive.
   performance.mark('frame-ready');

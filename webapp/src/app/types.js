@@ -115,4 +115,34 @@
  * @property {boolean} element whether the path ends on one item of a dimension
  */
 
+/**
+ * What the frame gives a page when it mounts it.
+ * @typedef {object} PageContext
+ * @property {typeof import('./device.js')} device the device client
+ * @property {string} id the page's id, its folder's name
+ * @property {(id: string, rest?: string, options?: { replace?: boolean }) => void} navigate shows another page
+ * @property {(id: string, rest?: string) => string} pageHref the URL of a page, for links
+ * @property {(rest: string) => void} setRest replaces this page's part of the URL, without a history entry
+ */
+
+/**
+ * A mounted page: the object that holds its state. show(rest) at every
+ * visit and URL change (`rest`: what follows "#/<id>/", decoded), hide()
+ * when another page is shown.
+ * @typedef {object} PageView
+ * @property {(rest: string) => (void | Promise<void>)} [show]
+ * @property {() => void} [hide]
+ */
+
+/**
+ * A page module's default export. mount() runs once, at the first visit,
+ * builds the page in `container` (its own section, hidden while another
+ * page is shown) and resolves to its view; the page sets
+ * `container.dataset.ready = 'true'` once it shows the device's values.
+ * @typedef {object} Page
+ * @property {string} title the navigation's label
+ * @property {number} order its place in the navigation (ascending)
+ * @property {(container: HTMLElement, ctx: PageContext) => Promise<PageView | void>} mount
+ */
+
 export {};

@@ -95,390 +95,569 @@ export function slotTime(time) {
   return m ? `${dateText(Number(m[1]), Number(m[2]), Number(m[3]))}, ${m[4]}:${m[5]}:${m[6]}` : String(time);
 }
 
+/**
+ * @typedef {import('../../app/types.js').Page} Page
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').Frame} Frame
+ * @typedef {ReturnType<typeof statusLine>} StatusLine
+ * @typedef {Map<Path, (value: Value) => void>} Handlers
+ */
+
+/**
+ * @param {string} title
+ * @param {...Node} children
+ */
 function section(title, ...children) {
   return element('section', { class: 'card' }, element('h2', {}, title), ...children);
 }
 
+/**
+ * @param {{ [status: string]: [string, string] }} table
+ * @param {Value} value
+ * @returns {[string, string]}
+ */
 function message(table, value) {
   return table[value] || [String(value), 'info'];
 }
 
+/**
+ * @param {string} name
+ * @param {string[]} slots
+ * @param {string} first the text of the first choice, 'EXTERNAL'
+ */
+function slotSelect(name, slots, first) {
+  return element('select', { name },
+    element('option', { value: 'EXTERNAL' }, first),
+    ...slots.map((s, i) => element('option', { value: s }, 'bank slot ' + (i + 1))));
+}
+
+/**
+ * @param {string} name
+ * @param {{ [value: string]: string }} choices
+ */
+function choiceSelect(name, choices) {
+  return element('select', { name }, ...Object.entries(choices).map(([v, t]) => element('option', { value: v }, t)));
+}
+
+/** @param {...(Node | string)} children */
+const row = (...children) => element('div', { class: 'row' }, ...children);
+
+// The mounted page's state, shared by its sections: the device, the
+// configuration modules and bank slots, and what the page asked for.
+class ConfigState {
+  /**
+   * @param {typeof import('../../app/device.js')} device
+   * @param {import('../../app/types.js').SchemaTree} schema
+   */
+  constructor(device, schema) {
+    this.device = device;
+    /** @type {string[]} */
+    this.moduleKeys = /** @type {import('../../app/types.js').Leaf} */ (schema.items[EXPORT + '/cmd/@props/xRequest']).keys || [];
+    this.slots = device.dimensionLabels(schema, 'DIM_DEV_CFG_BANK_SLOT');
+    this.labelLength = /** @type {import('../../app/types.js').Leaf} */ (schema.items[BANK + '/$bank/@items/control/@props/label']).maxLength || 64;
+    // Why the device goes down: 'load', 'reset' or 'power', or null.
+    /** @type {string | null} */
+    this.rebooting = null;
+    // A load was asked from this page since the device came up.
+    this.loading = false;
+  }
+
+  /**
+   * @param {string} slot
+   * @param {string} rest
+   */
+  slotPath(slot, rest) {
+    return `${BANK}/$bank/@items/${slot}/${rest}`;
+  }
+
+  /**
+   * Writes a leaf; a refusal is said on `line`.
+   * @param {Path} path
+   * @param {Value} value
+   * @param {StatusLine} [line]
+   */
+  async write(path, value, line) {
+    try {
+      await this.device.replace(path, value);
+      return true;
+    } catch (e) {
+      if (line) line.set(describeError(e), 'error');
+      return false;
+    }
+  }
+
+  /**
+   * A link that downloads the file `name` the device wrote.
+   * @param {HTMLAnchorElement} link
+   * @param {string} name
+   */
+  offer(link, name) {
+    link.href = this.device.fileUrl(name);
+    link.download = name;
+    link.textContent = 'Download ' + name;
+    link.hidden = false;
+  }
+}
+
+/** @param {ConfigState} cfg */
+function exportSection(cfg) {
+  const { moduleKeys } = cfg;
+  const modules = moduleChooser('export', moduleKeys, moduleKeys.filter((k) => k !== 'LOGS'));
+  const dest = slotSelect('export-destination', cfg.slots, 'a file to download');
+  const progress = progressBar('export');
+  const status = statusLine('export');
+  const link = element('a', { class: 'download', 'data-download': 'export', hidden: true });
+  /** @type {string | null} */
+  let wanted = null;
+  const button = element('button', { type: 'button', class: 'primary', 'data-action': 'export' }, 'Export');
+  button.addEventListener('click', async () => {
+    const chosen = modules.get();
+    if (chosen.size === 0) { status.set('Choose at least one module.', 'error'); return; }
+    link.hidden = true;
+    const target = dest.value;
+    wanted = target;
+    status.set('Exporting…', 'busy');
+    progress.set(0);
+    const ok = target === 'EXTERNAL'
+      ? await cfg.write(EXPORT + '/cmd/@props/path', EXPORT_FOLDER, status)
+        && await cfg.write(EXPORT + '/cmd/@props/destination', 'EXTERNAL', status)
+      : await cfg.write(EXPORT + '/cmd/@props/destination', 'BANK', status)
+        && await cfg.write(EXPORT + '/cmd/@props/slot', target, status);
+    if (ok) await cfg.write(EXPORT + '/cmd/@props/xRequest', setToMask(chosen, moduleKeys), status);
+  });
+  /** @param {Value} value */
+  const showStatus = async (value) => {
+    status.set(...message(EXPORT_MESSAGES, value));
+    if (value === 'DONE' && wanted === 'EXTERNAL') {
+      const name = await cfg.device.get(EXPORT + '/status/@props/fileName');
+      cfg.offer(link, name);
+      wanted = null;
+      download(link.href, name);
+    } else if (value !== 'IN_PROGRESS' && value !== 'NO_REQUEST') {
+      wanted = null;
+    }
+  };
+  const selectAll = element('button', { type: 'button', onclick: () => modules.set(new Set(moduleKeys)) }, 'All');
+  const selectNone = element('button', { type: 'button', onclick: () => modules.set(new Set()) }, 'None');
+  const box = section('Export the configuration',
+    row(element('span', {}, 'Modules'), selectAll, selectNone),
+    modules.element,
+    element('p', { class: 'note' }, 'An export to a file always carries the logs.'),
+    row(element('label', {}, 'Export to ', dest), button),
+    progress.element, status.element, link);
+  /** @type {Handlers} */
+  const handlers = new Map([
+    [EXPORT + '/status/@props/status', showStatus],
+    [EXPORT + '/status/@props/progress', (v) => progress.set(v)],
+  ]);
+  return { element: box, handlers };
+}
+
+/**
+ * The archive to read, checked before it goes: its name, or why it cannot.
+ * @param {File | undefined} file
+ */
+function archiveRefusal(file) {
+  if (!file) return 'Choose a .qvc file first.';
+  if (!/\.qvc$/i.test(file.name)) return 'A configuration archive ends in .qvc.';
+  if (file.size > 2152726528) return 'The archive is too large (more than 2 GiB and 5 MiB).';
+  return '';
+}
+
+/**
+ * Sends the chosen archive (or names the bank slot) and asks the device to read it.
+ * @param {ConfigState} cfg
+ * @param {string} source 'EXTERNAL' or a bank slot
+ * @param {File | undefined} file
+ * @param {{ status: StatusLine, progress: ReturnType<typeof progressBar> }} extract
+ */
+async function requestExtract(cfg, source, file, { status, progress }) {
+  const cmd = EXTRACT + '/cmd/@props/';
+  if (source === 'EXTERNAL') {
+    const refused = archiveRefusal(file);
+    if (refused || !file) { status.set(refused, 'error'); return; }
+    status.set('Sending the archive to the device…', 'busy');
+    let path;
+    try {
+      path = await cfg.device.upload('archive', file);
+    } catch (e) {
+      status.set(describeError(e), 'error');
+      return;
+    }
+    if (!await cfg.write(cmd + 'source', 'EXTERNAL', status)) return;
+    if (!await cfg.write(cmd + 'path', path, status)) return;
+  } else {
+    if (!await cfg.write(cmd + 'source', 'BANK', status)) return;
+    if (!await cfg.write(cmd + 'slot', source, status)) return;
+  }
+  progress.set(0);
+  status.set('Reading the archive…', 'busy');
+  await cfg.write(cmd + 'xRequest', true, status);
+}
+
+/** @param {ConfigState} cfg */
+function loadArea(cfg) {
+  const modules = moduleChooser('import', cfg.moduleKeys, []);
+  modules.enable(new Set());
+  const stillOption = choiceSelect('still-option', STILL_OPTIONS);
+  const progress = progressBar('load');
+  const status = statusLine('load');
+  const button = element('button', { type: 'button', class: 'primary', 'data-action': 'load', disabled: true }, 'Load into the device');
+  // What an archive does not restore, said before the load.
+  const screensNote = element('p', { class: 'note', 'data-role': 'screensNote' });
+  const showScreensNote = async () => {
+    let mode = null;
+    try { mode = await cfg.device.get(STARTUP_MODE); } catch { /* said without it */ }
+    screensNote.textContent = screensSentence(mode);
+  };
+  const box = element('div', { class: 'load-area', hidden: true },
+    row(element('span', {}, 'Modules to load')), modules.element,
+    screensNote,
+    row(element('label', {}, 'Stills ', stillOption), button),
+    progress.element, status.element);
+  button.addEventListener('click', async () => {
+    const chosen = modules.get();
+    if (chosen.size === 0) { status.set('Choose at least one module.', 'error'); return; }
+    cfg.loading = true;
+    progress.set(0);
+    if (!await cfg.write(APPLY + '/cmd/@props/stillOption', stillOption.value, status)) return;
+    await cfg.write(APPLY + '/cmd/@props/xRequest', setToMask(chosen, cfg.moduleKeys), status);
+  });
+  /** @type {Handlers} */
+  const handlers = new Map([
+    [APPLY + '/status/@props/status', (v) => {
+      if (cfg.loading || v !== 'NO_REQUEST') status.set(...message(LOAD_MESSAGES, v));
+      if (v === 'REBOOT_STARTED') cfg.rebooting = 'load';
+    }],
+    [APPLY + '/status/@props/progress', (v) => progress.set(v)],
+  ]);
+  return { element: box, modules, button, status, showScreensNote, handlers };
+}
+
+/** @param {ConfigState} cfg */
+function importSection(cfg) {
+  const file = element('input', { type: 'file', accept: '.qvc', name: 'import-file', 'aria-label': 'Configuration archive (.qvc)' });
+  const source = slotSelect('import-source', cfg.slots, 'the file chosen here');
+  const extract = { progress: progressBar('extract'), status: statusLine('extract') };
+  const versions = element('div', { class: 'versions', 'data-versions': '' });
+  const load = loadArea(cfg);
+  const extractButton = element('button', { type: 'button', class: 'primary', 'data-action': 'extract' }, 'Read archive');
+  const cancelButton = element('button', { type: 'button', 'data-action': 'extract-cancel' }, 'Cancel');
+  // The archive read is this page's: its load area is shown.
+  let ours = false;
+  extractButton.addEventListener('click', () => {
+    load.element.hidden = true;
+    ours = true;
+    return requestExtract(cfg, source.value, file.files ? file.files[0] : undefined, extract);
+  });
+  cancelButton.addEventListener('click', () => cfg.write(EXTRACT + '/cmd/@props/xCancel', true, extract.status));
+  /** @param {Value} value */
+  const showExtract = async (value) => {
+    extract.status.set(...message(EXTRACT_MESSAGES, value));
+    if (value !== 'DONE' && value !== 'DONE_VERSION_WARNING') {
+      if (value !== 'IN_PROGRESS') load.element.hidden = true;
+      if (value === 'NO_REQUEST') {
+        extract.progress.hide();
+        versions.textContent = '';
+      }
+      return;
+    }
+    const [modules, updater, vervar] = await Promise.all(['module', 'versionUpdater', 'versionVariable']
+      .map((leaf) => cfg.device.get(EXTRACT + '/status/@props/' + leaf)));
+    const present = maskToSet(modules, cfg.moduleKeys);
+    load.modules.enable(present);
+    load.modules.set(new Set([...present].filter((k) => k !== 'LOGS')));
+    versions.textContent = `Archive version ${updater || '?'} (variables ${vervar})`;
+    load.element.hidden = !ours;
+    load.button.disabled = false;
+    if (ours) await load.showScreensNote();
+  };
+  const box = section('Import a configuration',
+    row(element('label', {}, 'From ', source), file, extractButton, cancelButton),
+    extract.progress.element, extract.status.element, versions, load.element);
+  /** @type {Handlers} */
+  const handlers = new Map([
+    [EXTRACT + '/status/@props/status', showExtract],
+    [EXTRACT + '/status/@props/progress', (v) => extract.progress.set(v)],
+    ...load.handlers,
+  ]);
+  return { element: box, handlers, loadStatus: load.status };
+}
+
+/**
+ * One bank slot's row: its label, status, time, version and modules, and
+ * its download and delete buttons.
+ * @param {ConfigState} cfg
+ * @param {string} slot
+ * @param {number} i
+ * @param {StatusLine} status
+ * @param {Set<string>} wanted the slots whose archive this page asked for
+ */
+function slotRow(cfg, slot, i, status, wanted) {
+  const label = element('input', { type: 'text', maxlength: cfg.labelLength, 'data-slot-label': slot, placeholder: 'label' });
+  label.addEventListener('change', () => cfg.write(cfg.slotPath(slot, 'control/@props/label'), label.value, status));
+  const cells = {
+    status: element('td', { 'data-slot-status': slot }),
+    time: element('td'), version: element('td'), modules: element('td', { class: 'modules-cell' }),
+    progress: progressBar('bank-' + slot),
+  };
+  const downloadButton = element('button', { type: 'button', 'data-action': 'bank-download-' + slot }, 'Download');
+  downloadButton.addEventListener('click', async () => {
+    wanted.add(slot);
+    cells.progress.set(0);
+    if (await cfg.write(cfg.slotPath(slot, 'export/cmd/@props/path'), EXPORT_FOLDER, status)) {
+      await cfg.write(cfg.slotPath(slot, 'export/cmd/@props/xRequest'), true, status);
+    }
+  });
+  const remove = confirmButton('Delete', `Delete the configuration of slot ${i + 1}?`,
+    () => cfg.write(cfg.slotPath(slot, 'delete/cmd/@props/xRequest'), true, status), { name: 'bank-delete-' + slot });
+  const tr = element('tr', { 'data-slot': slot },
+    element('td', {}, String(i + 1)), cells.status, element('td', {}, label), cells.time, cells.version, cells.modules,
+    element('td', { class: 'actions' }, downloadButton, remove.element, cells.progress.element));
+  return { row: tr, label, cells, downloadButton, deleteButton: remove.button };
+}
+
+/**
+ * Shows what the device says of a slot.
+ * @param {ConfigState} cfg
+ * @param {string} slot
+ * @param {ReturnType<typeof slotRow>} entry
+ */
+async function refreshSlot(cfg, slot, entry) {
+  const [status, label, time, version, vervar, modules] = await Promise.all(['status/@props/status',
+    'control/@props/label', 'status/@props/timestamp', 'status/@props/versionUpdater', 'status/@props/versionVariable',
+    'status/@props/module'].map((leaf) => cfg.device.get(cfg.slotPath(slot, leaf))));
+  const filled = status !== 'EMPTY';
+  entry.cells.status.textContent = BANK_STATUS[/** @type {keyof BANK_STATUS} */ (status)] || status;
+  entry.cells.status.dataset.value = status;
+  if (document.activeElement !== entry.label) entry.label.value = label;
+  entry.cells.time.textContent = filled ? slotTime(time) : '';
+  entry.cells.version.textContent = filled ? `${version} (${vervar})` : '';
+  const names = [...maskToSet(modules, cfg.moduleKeys)];
+  entry.cells.modules.textContent = filled ? names.length + ' modules' : '';
+  entry.cells.modules.title = names.join(', ');
+  entry.downloadButton.disabled = !filled;
+  entry.deleteButton.disabled = !filled;
+}
+
+/** @param {ConfigState} cfg */
+function bankSection(cfg) {
+  const body = element('tbody');
+  const status = statusLine('bank');
+  /** @type {Map<string, ReturnType<typeof slotRow>>} */
+  const rows = new Map();
+  /** @type {Set<string>} */
+  const wanted = new Set();
+  for (const [i, slot] of cfg.slots.entries()) {
+    const entry = slotRow(cfg, slot, i, status, wanted);
+    rows.set(slot, entry);
+    body.append(entry.row);
+  }
+  const deleteAll = confirmButton('Delete both', 'Delete the configurations of both slots?',
+    () => cfg.write(BANK + '/control/@props/xDelete', true, status), { name: 'bank-delete-all' });
+  const box = section('Configurations kept on the device',
+    element('table', { class: 'grid bank' },
+      element('thead', {}, element('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => element('th', {}, t)))),
+      body),
+    row(deleteAll.element), status.element);
+  /**
+   * @param {string} slot
+   * @param {Value} value
+   */
+  const showExport = async (slot, value) => {
+    const [text, tone] = message(EXPORT_MESSAGES, value);
+    if (value !== 'NO_REQUEST') status.set(text.replace('Export', 'Copy'), tone);
+    if (value === 'DONE' && wanted.has(slot)) {
+      wanted.delete(slot);
+      const name = await cfg.device.get(cfg.slotPath(slot, 'export/status/@props/fileName'));
+      download(cfg.device.fileUrl(name), name);
+      status.set('Slot archive ready: ' + name, 'ok');
+      /** @type {ReturnType<typeof slotRow>} */ (rows.get(slot)).cells.progress.hide();
+    } else if (value !== 'IN_PROGRESS') {
+      wanted.delete(slot);
+    }
+  };
+  /** @param {Frame} frame a change under a slot */
+  const onFrame = (frame) => {
+    const m = frame.path.match(/\/\$bank\/@items\/([^/]+)\//);
+    const entry = m ? rows.get(m[1]) : undefined;
+    if (!m || !entry) return;
+    if (frame.path.endsWith('/export/status/@props/status')) showExport(m[1], frame.value);
+    else if (frame.path.endsWith('/export/status/@props/progress')) entry.cells.progress.set(frame.value);
+    else if (/\/(status|control)\/@props\//.test(frame.path)) refreshSlot(cfg, m[1], entry);
+  };
+  const refresh = async () => {
+    for (const [slot, entry] of rows) await refreshSlot(cfg, slot, entry);
+  };
+  return { element: box, onFrame, refresh };
+}
+
+/** @param {ConfigState} cfg */
+function hardwareSection(cfg) {
+  const status = statusLine('hardware');
+  const link = element('a', { class: 'download', 'data-download': 'hardware', hidden: true });
+  let wanted = false;
+  const button = element('button', { type: 'button', 'data-action': 'hardware' }, 'Write hardware information file');
+  button.addEventListener('click', async () => {
+    wanted = true;
+    link.hidden = true;
+    if (await cfg.write(HARDWARE + '/cmd/@props/path', EXPORT_FOLDER, status)) {
+      await cfg.write(HARDWARE + '/cmd/@props/xRequest', true, status);
+    }
+  });
+  /** @param {Value} value */
+  const show = async (value) => {
+    status.set(...message(HARDWARE_MESSAGES, value));
+    if (value === 'DONE' && wanted) {
+      wanted = false;
+      cfg.offer(link, await cfg.device.get(HARDWARE + '/status/@props/fileName'));
+    }
+  };
+  /** @type {Handlers} */
+  const handlers = new Map([[HARDWARE + '/status/@props/status', show]]);
+  return { element: section('Hardware information', row(button), status.element, link), handlers };
+}
+
+/** @param {ConfigState} cfg */
+function resetSection(cfg) {
+  const mode = choiceSelect('reset-mode', RESET_MODES);
+  const modules = moduleChooser('reset', cfg.moduleKeys, []);
+  const progress = progressBar('reset');
+  const status = statusLine('reset');
+  mode.addEventListener('change', () => { modules.element.hidden = mode.value !== 'DEFAULT'; });
+  const reset = confirmButton('Reset', 'Reset the device? Settings are lost and the device restarts.', async () => {
+    progress.set(0);
+    status.set('Resetting…', 'busy');
+    cfg.rebooting = 'reset';
+    if (mode.value === 'DEFAULT'
+        && !await cfg.write(RESET + '/cmd/@props/filter', setToMask(modules.get(), cfg.moduleKeys), status)) return;
+    if (!await cfg.write(RESET + '/cmd/@props/mode', mode.value, status)) return;
+    await cfg.write(RESET + '/cmd/@props/xRequest', true, status);
+  }, { name: 'reset', primary: true });
+  /** @type {Handlers} */
+  const handlers = new Map([
+    [RESET + '/status/@props/status', (v) => {
+      status.set({ IN_PROGRESS: 'Resetting…', DONE: 'Reset done.' }[/** @type {string} */ (v)] || '', v === 'DONE' ? 'ok' : 'busy');
+    }],
+    [RESET + '/status/@props/progress', (v) => progress.set(v)],
+    [RESET + '/status/@props/filterValidity', (v) => {
+      const allowed = maskToSet(v, cfg.moduleKeys);
+      modules.enable(allowed);
+      if (modules.get().size === 0) modules.set(allowed);
+    }],
+  ]);
+  const box = section('Factory reset', row(element('label', {}, 'Mode ', mode)),
+    modules.element, row(reset.element), progress.element, status.element);
+  return { element: box, handlers, mode, progress, status };
+}
+
+/** @param {ConfigState} cfg */
+function powerSection(cfg) {
+  const status = statusLine('power');
+  /**
+   * @param {string} request
+   * @param {string} text
+   */
+  const power = (request, text) => async () => {
+    status.set(text, 'busy');
+    cfg.rebooting = 'power';
+    await cfg.write(SHUTDOWN + '/cmd/@props/xRequest', request, status);
+  };
+  const reboot = confirmButton('Reboot', 'Restart the device now?', power('REBOOT', 'The device restarts…'), { name: 'reboot' });
+  const shutdown = confirmButton('Shut down', 'Shut the device down now? It stays off until it is started again.',
+    power('SHUTDOWN', 'The device shuts down…'), { name: 'shutdown' });
+  const deviceState = element('span', { class: 'device-state', 'data-device-state': '' });
+  const box = section('Power', row(reboot.element, shutdown.element), row('Device ', deviceState), status.element);
+  return { element: box, status, deviceState };
+}
+
+/**
+ * Builds the page's sections in `container`.
+ * @param {HTMLElement} container
+ * @param {ConfigState} cfg
+ */
+function build(container, cfg) {
+  const exporting = exportSection(cfg);
+  const importing = importSection(cfg);
+  const bank = bankSection(cfg);
+  const hardware = hardwareSection(cfg);
+  const reset = resetSection(cfg);
+  const power = powerSection(cfg);
+  container.append(exporting.element, importing.element, bank.element,
+    element('div', { class: 'columns' }, hardware.element, reset.element, power.element));
+  /** @type {Handlers} */
+  const handlers = new Map([...exporting.handlers, ...importing.handlers, ...hardware.handlers, ...reset.handlers]);
+  return { handlers, bank, reset, power, loadStatus: importing.loadStatus };
+}
+
+/**
+ * Reads every value the page shows. Outcomes and progress of earlier
+ * requests are not this visit's news: a request's status is shown only
+ * while one is in progress.
+ * @param {ConfigState} cfg
+ * @param {ReturnType<typeof build>} parts
+ */
+async function readAll(cfg, parts) {
+  const busy = new Set();
+  for (const path of [EXPORT, EXTRACT, APPLY, RESET]) {
+    if (await cfg.device.get(path + '/status/@props/status') === 'IN_PROGRESS') busy.add(path);
+  }
+  for (const [path, handler] of parts.handlers) {
+    const owner = [EXPORT, EXTRACT, APPLY, RESET, HARDWARE].find((p) => path.startsWith(p + '/status/'));
+    if (owner && !busy.has(owner) && !path.endsWith('/filterValidity')) continue;
+    handler(await cfg.device.get(path));
+  }
+  parts.reset.mode.value = 'DEFAULT';
+  await parts.bank.refresh();
+}
+
+/**
+ * The device's changes shown as they come, and its restarts followed.
+ * @param {HTMLElement} container
+ * @param {ConfigState} cfg
+ * @param {ReturnType<typeof build>} parts
+ */
+function watch(container, cfg, parts) {
+  const { loadStatus, reset, power } = parts;
+  cfg.device.subscribe([CFG, HARDWARE, SHUTDOWN], (frame) => {
+    const handler = parts.handlers.get(frame.path);
+    if (handler) handler(frame.value);
+    else parts.bank.onFrame(frame);
+  });
+  cfg.device.onDeviceState(async (state) => {
+    power.deviceState.textContent = state === 'up' ? 'running' : 'not connected';
+    power.deviceState.dataset.state = state;
+    if (state === 'down') {
+      if (cfg.rebooting === 'load') loadStatus.set('The device is restarting…', 'busy');
+      if (cfg.rebooting === 'reset') reset.status.set('The device restarts after the reset…', 'busy');
+      return;
+    }
+    if (container.dataset.ready !== 'true') return;
+    await readAll(cfg, parts);
+    if (cfg.rebooting === 'load') loadStatus.set('The device is back with the loaded configuration.', 'ok');
+    if (cfg.rebooting === 'reset') {
+      reset.progress.hide();
+      reset.status.set('Reset done: the device is back.', 'ok');
+    }
+    power.status.set(cfg.rebooting === 'power' ? 'The device is back.' : '', 'ok');
+    cfg.rebooting = null;
+    cfg.loading = false;
+  });
+}
+
+/** @type {Page} */
 export default {
   title: 'Configuration',
   order: 700,
 
   async mount(container, ctx) {
-    const device = ctx.device;
-    this.device = device;
-    const schema = await device.schema();
-    const moduleKeys = schema.items[EXPORT + '/cmd/@props/xRequest'].keys;
-    const slots = device.dimensionLabels(schema, 'DIM_DEV_CFG_BANK_SLOT');
-    const slotPath = (slot, rest) => `${BANK}/$bank/@items/${slot}/${rest}`;
-    const labelLength = schema.items[BANK + '/$bank/@items/control/@props/label'].maxLength || 64;
+    const cfg = new ConfigState(ctx.device, await ctx.device.schema());
     styleFilePage(container, new URL('./config.css', import.meta.url).href);
-    const write = async (path, value, line) => {
-      try {
-        await device.replace(path, value);
-        return true;
-      } catch (e) {
-        if (line) line.set(describeError(e), 'error');
-        return false;
-      }
-    };
-
-    // ------------------------------------------------------------ export
-    const exportModules = moduleChooser('export', moduleKeys, moduleKeys.filter((k) => k !== 'LOGS'));
-    const exportDest = element('select', { name: 'export-destination' },
-      element('option', { value: 'EXTERNAL' }, 'a file to download'),
-      ...slots.map((s, i) => element('option', { value: s }, 'bank slot ' + (i + 1))));
-    const exportProgress = progressBar('export');
-    const exportStatus = statusLine('export');
-    const exportLink = element('a', { class: 'download', 'data-download': 'export', hidden: true });
-    let exportWanted = null;
-    const exportButton = element('button', { type: 'button', class: 'primary', 'data-action': 'export' }, 'Export');
-    exportButton.addEventListener('click', async () => {
-      const chosen = exportModules.get();
-      if (chosen.size === 0) { exportStatus.set('Choose at least one module.', 'error'); return; }
-      exportLink.hidden = true;
-      const dest = exportDest.value;
-      exportWanted = dest;
-      exportStatus.set('Exporting…', 'busy');
-      exportProgress.set(0);
-      const ok = dest === 'EXTERNAL'
-        ? await write(EXPORT + '/cmd/@props/path', EXPORT_FOLDER, exportStatus)
-          && await write(EXPORT + '/cmd/@props/destination', 'EXTERNAL', exportStatus)
-        : await write(EXPORT + '/cmd/@props/destination', 'BANK', exportStatus)
-          && await write(EXPORT + '/cmd/@props/slot', dest, exportStatus);
-      if (ok) await write(EXPORT + '/cmd/@props/xRequest', setToMask(chosen, moduleKeys), exportStatus);
-    });
-    const selectAll = element('button', { type: 'button', onclick: () => exportModules.set(new Set(moduleKeys)) }, 'All');
-    const selectNone = element('button', { type: 'button', onclick: () => exportModules.set(new Set()) }, 'None');
-    container.append(section('Export the configuration',
-      element('div', { class: 'row' }, element('span', {}, 'Modules'), selectAll, selectNone),
-      exportModules.element,
-      element('p', { class: 'note' }, 'An export to a file always carries the logs.'),
-      element('div', { class: 'row' }, element('label', {}, 'Export to ', exportDest), exportButton),
-      exportProgress.element, exportStatus.element, exportLink));
-
-    const showExportStatus = async (status) => {
-      const [text, tone] = message(EXPORT_MESSAGES, status);
-      exportStatus.set(text, tone);
-      if (status === 'DONE' && exportWanted === 'EXTERNAL') {
-        const name = await device.get(EXPORT + '/status/@props/fileName');
-        exportLink.href = device.fileUrl(name);
-        exportLink.download = name;
-        exportLink.textContent = 'Download ' + name;
-        exportLink.hidden = false;
-        exportWanted = null;
-        download(exportLink.href, name);
-      } else if (status !== 'IN_PROGRESS' && status !== 'NO_REQUEST') {
-        exportWanted = null;
-      }
-    };
-
-    // ------------------------------------------------------------ import
-    const importFile = element('input', { type: 'file', accept: '.qvc', name: 'import-file', 'aria-label': 'Configuration archive (.qvc)' });
-    const importSource = element('select', { name: 'import-source' },
-      element('option', { value: 'EXTERNAL' }, 'the file chosen here'),
-      ...slots.map((s, i) => element('option', { value: s }, 'bank slot ' + (i + 1))));
-    const extractProgress = progressBar('extract');
-    const extractStatus = statusLine('extract');
-    const versions = element('div', { class: 'versions', 'data-versions': '' });
-    const importModules = moduleChooser('import', moduleKeys, []);
-    importModules.enable(new Set());
-    const stillOption = element('select', { name: 'still-option' },
-      ...Object.entries(STILL_OPTIONS).map(([v, t]) => element('option', { value: v }, t)));
-    const loadProgress = progressBar('load');
-    const loadStatus = statusLine('load');
-    const extractButton = element('button', { type: 'button', class: 'primary', 'data-action': 'extract' }, 'Read archive');
-    const cancelButton = element('button', { type: 'button', 'data-action': 'extract-cancel' }, 'Cancel');
-    const loadButton = element('button', { type: 'button', class: 'primary', 'data-action': 'load', disabled: true }, 'Load into the device');
-    // What an archive does not restore, said before the load.
-    const screensNote = element('p', { class: 'note', 'data-role': 'screensNote' });
-    const showScreensNote = async () => {
-      let mode = null;
-      try { mode = await device.get(STARTUP_MODE); } catch { /* said without it */ }
-      screensNote.textContent = screensSentence(mode);
-    };
-    const loadArea = element('div', { class: 'load-area', hidden: true },
-      element('div', { class: 'row' }, element('span', {}, 'Modules to load')), importModules.element,
-      screensNote,
-      element('div', { class: 'row' }, element('label', {}, 'Stills ', stillOption), loadButton),
-      loadProgress.element, loadStatus.element);
-    let extractOurs = false;
-    let loading = false;
-    extractButton.addEventListener('click', async () => {
-      const source = importSource.value;
-      loadArea.hidden = true;
-      extractOurs = true;
-      if (source === 'EXTERNAL') {
-        const file = importFile.files[0];
-        if (!file) { extractStatus.set('Choose a .qvc file first.', 'error'); return; }
-        if (!/\.qvc$/i.test(file.name)) { extractStatus.set('A configuration archive ends in .qvc.', 'error'); return; }
-        if (file.size > 2152726528) { extractStatus.set('The archive is too large (more than 2 GiB and 5 MiB).', 'error'); return; }
-        extractStatus.set('Sending the archive to the device…', 'busy');
-        let path;
-        try {
-          path = await device.upload('archive', file);
-        } catch (e) {
-          extractStatus.set(describeError(e), 'error');
-          return;
-        }
-        if (!await write(EXTRACT + '/cmd/@props/source', 'EXTERNAL', extractStatus)) return;
-        if (!await write(EXTRACT + '/cmd/@props/path', path, extractStatus)) return;
-      } else {
-        if (!await write(EXTRACT + '/cmd/@props/source', 'BANK', extractStatus)) return;
-        if (!await write(EXTRACT + '/cmd/@props/slot', source, extractStatus)) return;
-      }
-      extractProgress.set(0);
-      extractStatus.set('Reading the archive…', 'busy');
-      await write(EXTRACT + '/cmd/@props/xRequest', true, extractStatus);
-    });
-    cancelButton.addEventListener('click', () => write(EXTRACT + '/cmd/@props/xCancel', true, extractStatus));
-    loadButton.addEventListener('click', async () => {
-      const chosen = importModules.get();
-      if (chosen.size === 0) { loadStatus.set('Choose at least one module.', 'error'); return; }
-      loading = true;
-      loadProgress.set(0);
-      if (!await write(APPLY + '/cmd/@props/stillOption', stillOption.value, loadStatus)) return;
-      await write(APPLY + '/cmd/@props/xRequest', setToMask(chosen, moduleKeys), loadStatus);
-    });
-    container.append(section('Import a configuration',
-      element('div', { class: 'row' }, element('label', {}, 'From ', importSource), importFile, extractButton, cancelButton),
-      extractProgress.element, extractStatus.element, versions, loadArea));
-
-    const showExtract = async (status) => {
-      const [text, tone] = message(EXTRACT_MESSAGES, status);
-      extractStatus.set(text, tone);
-      const usable = status === 'DONE' || status === 'DONE_VERSION_WARNING';
-      if (!usable) {
-        if (status !== 'IN_PROGRESS') loadArea.hidden = true;
-        if (status === 'NO_REQUEST') {
-          extractProgress.hide();
-          versions.textContent = '';
-        }
-        return;
-      }
-      const [modules, updater, vervar] = await Promise.all([
-        device.get(EXTRACT + '/status/@props/module'),
-        device.get(EXTRACT + '/status/@props/versionUpdater'),
-        device.get(EXTRACT + '/status/@props/versionVariable')]);
-      const present = maskToSet(modules, moduleKeys);
-      importModules.enable(present);
-      importModules.set(new Set([...present].filter((k) => k !== 'LOGS')));
-      versions.textContent = `Archive version ${updater || '?'} (variables ${vervar})`;
-      loadArea.hidden = !extractOurs;
-      loadButton.disabled = false;
-      if (extractOurs) await showScreensNote();
-    };
-
-    // ------------------------------------------------------------ bank slots
-    const bankBody = element('tbody');
-    const bankStatus = statusLine('bank');
-    const bankRows = new Map();
-    const bankWanted = new Set();
-    for (const [i, slot] of slots.entries()) {
-      const label = element('input', { type: 'text', maxlength: labelLength, 'data-slot-label': slot, placeholder: 'label' });
-      label.addEventListener('change', () => write(slotPath(slot, 'control/@props/label'), label.value, bankStatus));
-      const cells = {
-        status: element('td', { 'data-slot-status': slot }),
-        time: element('td'), version: element('td'), modules: element('td', { class: 'modules-cell' }),
-        progress: progressBar('bank-' + slot),
-      };
-      const downloadButton = element('button', { type: 'button', 'data-action': 'bank-download-' + slot }, 'Download');
-      downloadButton.addEventListener('click', async () => {
-        bankWanted.add(slot);
-        cells.progress.set(0);
-        if (await write(slotPath(slot, 'export/cmd/@props/path'), EXPORT_FOLDER, bankStatus)) {
-          await write(slotPath(slot, 'export/cmd/@props/xRequest'), true, bankStatus);
-        }
-      });
-      const remove = confirmButton('Delete', `Delete the configuration of slot ${i + 1}?`,
-        () => write(slotPath(slot, 'delete/cmd/@props/xRequest'), true, bankStatus), { name: 'bank-delete-' + slot });
-      const row = element('tr', { 'data-slot': slot },
-        element('td', {}, String(i + 1)), cells.status, element('td', {}, label), cells.time, cells.version, cells.modules,
-        element('td', { class: 'actions' }, downloadButton, remove.element, cells.progress.element));
-      bankRows.set(slot, { row, label, cells, downloadButton, deleteButton: remove.button });
-      bankBody.append(row);
-    }
-    const deleteAll = confirmButton('Delete both', 'Delete the configurations of both slots?',
-      () => write(BANK + '/control/@props/xDelete', true, bankStatus), { name: 'bank-delete-all' });
-    container.append(section('Configurations kept on the device',
-      element('table', { class: 'grid bank' },
-        element('thead', {}, element('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => element('th', {}, t)))),
-        bankBody),
-      element('div', { class: 'row' }, deleteAll.element), bankStatus.element));
-
-    const refreshSlot = async (slot) => {
-      const entry = bankRows.get(slot);
-      const [status, label, time, version, vervar, modules] = await Promise.all([
-        device.get(slotPath(slot, 'status/@props/status')),
-        device.get(slotPath(slot, 'control/@props/label')),
-        device.get(slotPath(slot, 'status/@props/timestamp')),
-        device.get(slotPath(slot, 'status/@props/versionUpdater')),
-        device.get(slotPath(slot, 'status/@props/versionVariable')),
-        device.get(slotPath(slot, 'status/@props/module'))]);
-      const filled = status !== 'EMPTY';
-      entry.cells.status.textContent = BANK_STATUS[status] || status;
-      entry.cells.status.dataset.value = status;
-      if (document.activeElement !== entry.label) entry.label.value = label;
-      entry.cells.time.textContent = filled ? slotTime(time) : '';
-      entry.cells.version.textContent = filled ? `${version} (${vervar})` : '';
-      const names = [...maskToSet(modules, moduleKeys)];
-      entry.cells.modules.textContent = filled ? names.length + ' modules' : '';
-      entry.cells.modules.title = names.join(', ');
-      entry.downloadButton.disabled = !filled;
-      entry.deleteButton.disabled = !filled;
-    };
-    const showBankExport = async (slot, status) => {
-      const [text, tone] = message(EXPORT_MESSAGES, status);
-      if (status !== 'NO_REQUEST') bankStatus.set(text.replace('Export', 'Copy'), tone);
-      if (status === 'DONE' && bankWanted.has(slot)) {
-        bankWanted.delete(slot);
-        const name = await device.get(slotPath(slot, 'export/status/@props/fileName'));
-        download(device.fileUrl(name), name);
-        bankStatus.set('Slot archive ready: ' + name, 'ok');
-        bankRows.get(slot).cells.progress.hide();
-      } else if (status !== 'IN_PROGRESS') {
-        bankWanted.delete(slot);
-      }
-    };
-
-    // ------------------------------------------------------------ hardware information
-    const hardwareStatus = statusLine('hardware');
-    const hardwareLink = element('a', { class: 'download', 'data-download': 'hardware', hidden: true });
-    let hardwareWanted = false;
-    const hardwareButton = element('button', { type: 'button', 'data-action': 'hardware' }, 'Write hardware information file');
-    hardwareButton.addEventListener('click', async () => {
-      hardwareWanted = true;
-      hardwareLink.hidden = true;
-      if (await write(HARDWARE + '/cmd/@props/path', EXPORT_FOLDER, hardwareStatus)) {
-        await write(HARDWARE + '/cmd/@props/xRequest', true, hardwareStatus);
-      }
-    });
-    const showHardware = async (status) => {
-      const [text, tone] = message(HARDWARE_MESSAGES, status);
-      hardwareStatus.set(text, tone);
-      if (status === 'DONE' && hardwareWanted) {
-        hardwareWanted = false;
-        const name = await device.get(HARDWARE + '/status/@props/fileName');
-        hardwareLink.href = device.fileUrl(name);
-        hardwareLink.download = name;
-        hardwareLink.textContent = 'Download ' + name;
-        hardwareLink.hidden = false;
-      }
-    };
-
-    // ------------------------------------------------------------ factory reset
-    const resetMode = element('select', { name: 'reset-mode' },
-      ...Object.entries(RESET_MODES).map(([v, t]) => element('option', { value: v }, t)));
-    const resetModules = moduleChooser('reset', moduleKeys, []);
-    const resetProgress = progressBar('reset');
-    const resetStatus = statusLine('reset');
-    resetMode.addEventListener('change', () => { resetModules.element.hidden = resetMode.value !== 'DEFAULT'; });
-    const reset = confirmButton('Reset', 'Reset the device? Settings are lost and the device restarts.', async () => {
-      resetProgress.set(0);
-      resetStatus.set('Resetting…', 'busy');
-      this.rebooting = 'reset';
-      if (resetMode.value === 'DEFAULT'
-          && !await write(RESET + '/cmd/@props/filter', setToMask(resetModules.get(), moduleKeys), resetStatus)) return;
-      if (!await write(RESET + '/cmd/@props/mode', resetMode.value, resetStatus)) return;
-      await write(RESET + '/cmd/@props/xRequest', true, resetStatus);
-    }, { name: 'reset', primary: true });
-
-    // ------------------------------------------------------------ power
-    const powerStatus = statusLine('power');
-    const power = (request, text) => async () => {
-      powerStatus.set(text, 'busy');
-      this.rebooting = 'power';
-      await write(SHUTDOWN + '/cmd/@props/xRequest', request, powerStatus);
-    };
-    const reboot = confirmButton('Reboot', 'Restart the device now?', power('REBOOT', 'The device restarts…'), { name: 'reboot' });
-    const shutdown = confirmButton('Shut down', 'Shut the device down now? It stays off until it is started again.',
-      power('SHUTDOWN', 'The device shuts down…'), { name: 'shutdown' });
-    const deviceState = element('span', { class: 'device-state', 'data-device-state': '' });
-
-    container.append(element('div', { class: 'columns' },
-      section('Hardware information', element('div', { class: 'row' }, hardwareButton), hardwareStatus.element, hardwareLink),
-      section('Factory reset', element('div', { class: 'row' }, element('label', {}, 'Mode ', resetMode)),
-        resetModules.element, element('div', { class: 'row' }, reset.element), resetProgress.element, resetStatus.element),
-      section('Power', element('div', { class: 'row' }, reboot.element, shutdown.element), element('div', { class: 'row' }, 'Device ', deviceState),
-        powerStatus.element)));
-
-    // ------------------------------------------------------------ device values
-    const handlers = new Map([
-      [EXPORT + '/status/@props/status', (v) => showExportStatus(v)],
-      [EXPORT + '/status/@props/progress', (v) => exportProgress.set(v)],
-      [EXTRACT + '/status/@props/status', (v) => showExtract(v)],
-      [EXTRACT + '/status/@props/progress', (v) => extractProgress.set(v)],
-      [APPLY + '/status/@props/status', (v) => {
-        const [text, tone] = message(LOAD_MESSAGES, v);
-        if (loading || v !== 'NO_REQUEST') loadStatus.set(text, tone);
-        if (v === 'REBOOT_STARTED') this.rebooting = 'load';
-      }],
-      [APPLY + '/status/@props/progress', (v) => loadProgress.set(v)],
-      [HARDWARE + '/status/@props/status', (v) => showHardware(v)],
-      [RESET + '/status/@props/status', (v) => {
-        resetStatus.set({ IN_PROGRESS: 'Resetting…', DONE: 'Reset done.' }[v] || '', v === 'DONE' ? 'ok' : 'busy');
-      }],
-      [RESET + '/status/@props/progress', (v) => resetProgress.set(v)],
-      [RESET + '/status/@props/filterValidity', (v) => {
-        const allowed = maskToSet(v, moduleKeys);
-        resetModules.enable(allowed);
-        if (resetModules.get().size === 0) resetModules.set(allowed);
-      }],
-    ]);
-    const slotOf = (path) => {
-      const m = path.match(/\/\$bank\/@items\/([^/]+)\//);
-      return m ? m[1] : null;
-    };
-    const onFrame = (frame) => {
-      const handler = handlers.get(frame.path);
-      if (handler) { handler(frame.value); return; }
-      const slot = slotOf(frame.path);
-      if (!slot || !bankRows.has(slot)) return;
-      if (frame.path.endsWith('/export/status/@props/status')) showBankExport(slot, frame.value);
-      else if (frame.path.endsWith('/export/status/@props/progress')) bankRows.get(slot).cells.progress.set(frame.value);
-      else if (/\/(status|control)\/@props\//.test(frame.path)) refreshSlot(slot);
-    };
-    device.subscribe([CFG, HARDWARE, SHUTDOWN], onFrame);
-
-    const readAll = async () => {
-      // Outcomes and progress of earlier requests are not this visit's news.
-      const busy = new Set();
-      for (const path of [EXPORT, EXTRACT, APPLY, RESET]) {
-        if (await device.get(path + '/status/@props/status') === 'IN_PROGRESS') busy.add(path);
-      }
-      for (const [path, handler] of handlers) {
-        const owner = [EXPORT, EXTRACT, APPLY, RESET, HARDWARE].find((p) => path.startsWith(p + '/status/'));
-        if (owner && !busy.has(owner) && !path.endsWith('/filterValidity')) continue;
-        handler(await device.get(path));
-      }
-      resetMode.value = 'DEFAULT';
-      for (const slot of slots) await refreshSlot(slot);
-    };
-    device.onDeviceState(async (state) => {
-      deviceState.textContent = state === 'up' ? 'running' : 'not connected';
-      deviceState.dataset.state = state;
-      if (state === 'down') {
-        if (this.rebooting === 'load') loadStatus.set('The device is restarting…', 'busy');
-        if (this.rebooting === 'reset') resetStatus.set('The device restarts after the reset…', 'busy');
-        return;
-      }
-      if (container.dataset.ready !== 'true') return;
-      await readAll();
-      if (this.rebooting === 'load') loadStatus.set('The device is back with the loaded configuration.', 'ok');
-      if (this.rebooting === 'reset') {
-        resetProgress.hide();
-        resetStatus.set('Reset done: the device is back.', 'ok');
-      }
-      powerStatus.set(this.rebooting === 'power' ? 'The device is back.' : '', 'ok');
-      this.rebooting = null;
-      loading = false;
-    });
-    await readAll();
+    const parts = build(container, cfg);
+    watch(container, cfg, parts);
+    await readAll(cfg, parts);
     container.dataset.ready = 'true';
+    return {};
   },
-
-  show() {},
 };

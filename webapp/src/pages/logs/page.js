@@ -4,6 +4,13 @@
 
 import { element } from '../../app/dom.js';
 
+/**
+ * @typedef {import('../../app/types.js').Page} Page
+ * @typedef {import('../../app/types.js').PageView} PageView
+ * @typedef {{ name: string, path: string, size: number, mtime: number }} Archive
+ * @typedef {{ status: number, statusName: string, archives: Archive[] }} ExportState
+ */
+
 const STYLE = new URL('./logs.css', import.meta.url).href;
 const POLL_MS = 250;
 // Without a sign that the device took the request up, an error status is
@@ -22,6 +29,13 @@ export const STATUS_TEXT = {
 };
 const MARKER = '**** USER MARKING ****';
 
+/**
+ * A call of the server's /api/logs routes: its JSON answer, or an Error
+ * that says what went wrong.
+ * @param {'GET' | 'POST'} method
+ * @param {string} route
+ * @returns {Promise<any>}
+ */
 async function call(method, route) {
   const res = await fetch(route, { method, cache: 'no-store' });
   let body = null;
@@ -35,39 +49,73 @@ async function call(method, route) {
   return body;
 }
 
+/** @param {number} bytes */
 function size(bytes) {
   return bytes < 1024 ? `${bytes} B` : bytes < 1 << 20 ? `${(bytes / 1024).toFixed(1)} KiB` : `${(bytes / (1 << 20)).toFixed(1)} MiB`;
 }
 
+/** @param {number} ms */
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function mountLogs(container, device) {
-  const message = element('div', { class: 'logs-message', dataset: { role: 'export-status' } });
-  const bar = element('progress', { max: '1', dataset: { role: 'export-progress' } });
-  bar.hidden = true;
-  const exportButton = element('button', { type: 'button', class: 'primary', dataset: { role: 'export' } }, 'Export the logs');
-  const rows = element('tbody');
-  const table = element('table', { class: 'grid', dataset: { role: 'archives' } },
-    element('thead', {}, element('tr', {}, element('th', {}, 'archive'), element('th', {}, 'size'), element('th', {}, 'made'), element('th', {}, ''))), rows);
-  const markButton = element('button', { type: 'button', dataset: { role: 'mark' } }, 'Mark the trace');
-  const markMessage = element('div', { class: 'logs-message', dataset: { role: 'mark-status' } });
-  const marks = element('ul', { class: 'logs-muted', dataset: { role: 'marks' } });
+/**
+ * @param {HTMLElement} node
+ * @param {string} kind
+ * @param {string} text
+ */
+function say(node, kind, text) {
+  node.dataset.kind = kind;
+  node.textContent = text;
+}
 
-  container.append(element('div', { class: 'logs' },
+// The page's two panels: the export with its status, progress and archives,
+// and the marking of the trace.
+function layout() {
+  const rows = element('tbody');
+  const parts = {
+    message: element('div', { class: 'logs-message', dataset: { role: 'export-status' } }),
+    bar: element('progress', { max: '1', dataset: { role: 'export-progress' } }),
+    exportButton: element('button', { type: 'button', class: 'primary', dataset: { role: 'export' } }, 'Export the logs'),
+    rows,
+    table: element('table', { class: 'grid', dataset: { role: 'archives' } },
+      element('thead', {}, element('tr', {}, element('th', {}, 'archive'), element('th', {}, 'size'), element('th', {}, 'made'), element('th', {}, ''))),
+      rows),
+    markButton: element('button', { type: 'button', dataset: { role: 'mark' } }, 'Mark the trace'),
+    markMessage: element('div', { class: 'logs-message', dataset: { role: 'mark-status' } }),
+    marks: element('ul', { class: 'logs-muted', dataset: { role: 'marks' } }),
+  };
+  parts.bar.hidden = true;
+  const box = element('div', { class: 'logs' },
     element('div', { class: 'logs-panel' }, element('h3', {}, 'Log export'),
       element('div', { class: 'logs-muted' }, 'The device packs its trace files and its description into one archive.'),
-      element('div', { class: 'logs-row' }, exportButton, bar), message, table),
+      element('div', { class: 'logs-row' }, parts.exportButton, parts.bar), parts.message, parts.table),
     element('div', { class: 'logs-panel' }, element('h3', {}, 'Trace marking'),
       element('div', { class: 'logs-muted' }, 'Writes the line ', element('code', {}, MARKER),
         ' into the device\'s information trace, to find a moment in the exported logs.'),
-      element('div', { class: 'logs-row' }, markButton), markMessage, marks)));
+      element('div', { class: 'logs-row' }, parts.markButton), parts.markMessage, parts.marks));
+  return { box, parts };
+}
 
-  function say(node, kind, text) {
-    node.dataset.kind = kind;
-    node.textContent = text;
+// The mounted page: the export's status and archives as the server lists
+// them, an export under way, the marks made.
+class LogsView {
+  /**
+   * @param {HTMLElement} container
+   * @param {typeof import('../../app/device.js')} device
+   */
+  constructor(container, device) {
+    this.device = device;
+    this.exporting = false;
+    const { box, parts } = layout();
+    this.parts = parts;
+    container.append(box);
+    parts.exportButton.addEventListener('click', () => this.runExport());
+    parts.markButton.addEventListener('click', () => this.mark());
+    device.onDeviceState((state) => { if (state === 'up' && !this.exporting) this.refresh(); });
   }
 
-  function showStatus(state) {
+  /** @param {{ status: number, statusName: string }} state */
+  showStatus(state) {
+    const { message, bar } = this.parts;
     const [kind, text] = STATUS_TEXT[state.statusName] || ['error', `Unknown export status ${state.status}.`];
     say(message, kind, text);
     message.dataset.status = state.statusName;
@@ -75,63 +123,51 @@ function mountLogs(container, device) {
     if (kind === 'busy') bar.removeAttribute('value'); else bar.value = kind === 'done' ? 1 : 0;
   }
 
-  function showArchives(archives) {
-    rows.replaceChildren(...archives.map((a) => element('tr', { dataset: { archive: a.name, mtime: String(a.mtime) } },
+  /** @param {Archive[]} archives */
+  showArchives(archives) {
+    this.parts.rows.replaceChildren(...archives.map((a) => element('tr', { dataset: { archive: a.name, mtime: String(a.mtime) } },
       element('td', {}, a.name), element('td', {}, size(a.size)), element('td', {}, new Date(a.mtime).toLocaleString()),
-      element('td', {}, element('a', { href: device.fileUrl(a.path), download: a.name, dataset: { role: 'download' } }, 'Download')))));
-    table.hidden = archives.length === 0;
+      element('td', {}, element('a', { href: this.device.fileUrl(a.path), download: a.name, dataset: { role: 'download' } }, 'Download')))));
+    this.parts.table.hidden = archives.length === 0;
   }
 
-  async function refresh() {
+  /** @returns {Promise<ExportState | null>} */
+  async refresh() {
     try {
+      /** @type {ExportState} */
       const state = await call('GET', '/api/logs');
-      showStatus(state);
-      showArchives(state.archives);
+      this.showStatus(state);
+      this.showArchives(state.archives);
       return state;
     } catch (e) {
-      say(message, 'error', e.message);
+      say(this.parts.message, 'error', /** @type {Error} */ (e).message);
       return null;
     }
   }
 
-  let exporting = false;
-  async function runExport() {
-    if (exporting) return;
-    exporting = true;
+  async runExport() {
+    if (this.exporting) return;
+    const { message, bar, exportButton, rows } = this.parts;
+    this.exporting = true;
     exportButton.disabled = true;
-    const before = new Map([...rows.children].map((r) => [r.dataset.archive, r.dataset.mtime]));
-    showStatus({ status: 1, statusName: 'IN_TRANSITION' });
+    const before = new Map([...rows.children].map((r) => [/** @type {HTMLElement} */ (r).dataset.archive, /** @type {HTMLElement} */ (r).dataset.mtime]));
+    this.showStatus({ status: 1, statusName: 'IN_TRANSITION' });
     delete message.dataset.status;
-    const start = Date.now();
     try {
-      // The answer is the status the device gave when it took the request up.
-      const started = await call('POST', '/api/logs/export');
-      let seenBusy = started.statusName === 'IN_TRANSITION';
-      for (;;) {
-        const state = await call('GET', '/api/logs');
-        const fresh = state.archives.some((a) => before.get(a.name) !== String(a.mtime));
-        const elapsed = Date.now() - start;
-        seenBusy = seenBusy || state.statusName === 'IN_TRANSITION';
-        const settled = state.statusName === 'FINISH' ? fresh
-          : state.statusName.startsWith('ERROR') && (seenBusy || elapsed > SETTLE_MS);
-        if (settled) {
-          showStatus(state);
-          showArchives(state.archives);
-          break;
-        }
-        if (elapsed > EXPORT_LIMIT_MS) throw new Error('The device did not finish the export.');
-        await sleep(POLL_MS);
-      }
+      const state = await waitForExport(before);
+      this.showStatus(state);
+      this.showArchives(state.archives);
     } catch (e) {
       bar.hidden = true;
-      say(message, 'error', e.message);
+      say(message, 'error', /** @type {Error} */ (e).message);
     } finally {
-      exporting = false;
+      this.exporting = false;
       exportButton.disabled = false;
     }
   }
 
-  async function mark() {
+  async mark() {
+    const { markButton, markMessage, marks } = this.parts;
     markButton.disabled = true;
     try {
       const answer = await call('POST', '/api/logs/mark');
@@ -139,20 +175,40 @@ function mountLogs(container, device) {
       say(markMessage, 'done', `Marked at ${time}.`);
       marks.prepend(element('li', {}, `${time}: ${MARKER}`));
     } catch (e) {
-      say(markMessage, 'error', e.message);
+      say(markMessage, 'error', /** @type {Error} */ (e).message);
     } finally {
       markButton.disabled = false;
     }
   }
-
-  exportButton.addEventListener('click', runExport);
-  markButton.addEventListener('click', mark);
-  device.onDeviceState((state) => { if (state === 'up' && !exporting) refresh(); });
-  return { refresh: () => (exporting ? null : refresh()), ready: refresh() };
 }
 
-let view = null;
+/**
+ * Asks for an export and follows it to its end: the status once an archive
+ * other than those `before` (name -> mtime) is there, or an error status
+ * that is this export's.
+ * @param {Map<string | undefined, string | undefined>} before
+ * @returns {Promise<ExportState>}
+ */
+async function waitForExport(before) {
+  const start = Date.now();
+  // The answer is the status the device gave when it took the request up.
+  const started = await call('POST', '/api/logs/export');
+  let seenBusy = started.statusName === 'IN_TRANSITION';
+  for (;;) {
+    /** @type {ExportState} */
+    const state = await call('GET', '/api/logs');
+    const fresh = state.archives.some((a) => before.get(a.name) !== String(a.mtime));
+    const elapsed = Date.now() - start;
+    seenBusy = seenBusy || state.statusName === 'IN_TRANSITION';
+    const settled = state.statusName === 'FINISH' ? fresh
+      : state.statusName.startsWith('ERROR') && (seenBusy || elapsed > SETTLE_MS);
+    if (settled) return state;
+    if (elapsed > EXPORT_LIMIT_MS) throw new Error('The device did not finish the export.');
+    await sleep(POLL_MS);
+  }
+}
 
+/** @type {Page} */
 export default {
   title: 'Logs',
   order: 850,
@@ -160,12 +216,12 @@ export default {
     if (!document.querySelector(`link[href="${STYLE}"]`)) {
       document.head.append(element('link', { rel: 'stylesheet', href: STYLE }));
     }
-    view = mountLogs(container, ctx.device);
-    await view.ready;
+    const view = new LogsView(container, ctx.device);
+    await view.refresh();
     container.dataset.ready = 'true';
-  },
-  // Every visit shows the device's present status (another client may export).
-  async show() {
-    if (view) await view.refresh();
+    return {
+      // Every visit shows the device's present status (another client may export).
+      show: async () => { if (!view.exporting) await view.refresh(); },
+    };
   },
 };

@@ -1,0 +1,257 @@
+// The explorer's detail of the selected item: its leaves with their live
+// values, an editor for each, their type, limits and access.
+
+import { element } from '../../app/dom.js';
+import { editorFor } from './editors.js';
+import { kindOf } from './tree.js';
+
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').Frame} Frame
+ * @typedef {import('../../app/types.js').Leaf} Leaf
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {import('../../app/types.js').PageContext} PageContext
+ * @typedef {{ tr: HTMLElement, editor: ReturnType<typeof editorFor>, answer: HTMLElement }} Row
+ */
+
+const CHANGED_FLASH = [{ backgroundColor: 'var(--blue-darker)' }, { backgroundColor: 'transparent' }];
+
+/** @param {Leaf} item */
+function limitsText(item) {
+  const parts = [];
+  if (item.literals) parts.push(`${item.literals.length} literals`);
+  if (item.min !== undefined || item.max !== undefined) parts.push(`${item.min ?? ''} … ${item.max ?? ''}`);
+  if (item.maxLength) parts.push(`≤ ${item.maxLength} chars`);
+  return parts.join(', ');
+}
+
+/**
+ * The leaf at `steps` under an inner item's value.
+ * @param {Value} value
+ * @param {string[]} steps
+ */
+function valueAt(value, steps) {
+  for (const step of steps) value = value && typeof value === 'object' ? value[step] : undefined;
+  return value;
+}
+
+export class DetailView {
+  /**
+   * @param {PageContext} ctx
+   * @param {SchemaTree} schema
+   * @param {HTMLElement} box the detail's element
+   */
+  constructor(ctx, schema, box) {
+    this.ctx = ctx;
+    this.device = ctx.device;
+    this.schema = schema;
+    this.box = box;
+    /** @type {Map<Path, Row>} */
+    this.rows = new Map();
+    /** @type {(() => void) | null} */
+    this.unsubscribe = null;
+    // The detail shown last: answers for an earlier one are dropped.
+    this.loadToken = 0;
+  }
+
+  /**
+   * The leaves the detail table shows for `path`: the leaf itself, or the
+   * leaves among its children and its "@props" child's children.
+   * @param {Path} path
+   * @returns {Path[]}
+   */
+  leavesOf(path) {
+    const found = this.device.describeIn(this.schema, path);
+    if (!found || !found.item) return [];
+    if (found.item.kind === 'leaf') return [path];
+    const leaves = [];
+    for (const child of this.device.childrenIn(this.schema, path)) {
+      const childPath = path + '/' + child;
+      const kind = kindOf(this.device, this.schema, childPath);
+      if (kind === 'leaf') leaves.push(childPath);
+      else if (child === '@props') leaves.push(...this.leavesOf(childPath).filter((p) => kindOf(this.device, this.schema, p) === 'leaf'));
+    }
+    return leaves;
+  }
+
+  /** @param {Path} path */
+  breadcrumb(path) {
+    const steps = path.split('/');
+    const box = element('div', { class: 'crumbs' });
+    steps.forEach((step, i) => {
+      const target = steps.slice(0, i + 1).join('/');
+      if (i > 0) box.append(element('span', { class: 'sep' }, '/'));
+      box.append(element('a', { href: this.ctx.pageHref('explorer', target) }, step));
+    });
+    return box;
+  }
+
+  /**
+   * @param {Path} path
+   * @param {Value} value
+   * @param {{ flash?: boolean }} [options]
+   */
+  showValue(path, value, { flash = false } = {}) {
+    const row = this.rows.get(path);
+    if (!row) return;
+    row.editor.set(value);
+    row.tr.dataset.value = JSON.stringify(value);
+    // Highlighted briefly, without forcing a layout now.
+    if (flash) row.tr.animate(CHANGED_FLASH, { duration: 1200, easing: 'ease-out' });
+  }
+
+  /**
+   * @param {Path} path
+   * @param {string} text
+   */
+  showAnswer(path, text) {
+    const row = this.rows.get(path);
+    if (!row) return;
+    row.answer.textContent = text || '';
+    row.tr.dataset.refused = text ? 'true' : '';
+  }
+
+  /**
+   * @param {Path} path
+   * @param {Value} value
+   */
+  async write(path, value) {
+    const row = this.rows.get(path);
+    this.showAnswer(path, '');
+    try {
+      const echo = await this.device.replace(path, value);
+      if (echo.refused) {
+        this.showAnswer(path, `refused: the device keeps ${JSON.stringify(echo.value)}`);
+      }
+      if ('value' in echo && !echo.changes) this.showValue(path, echo.value);
+    } catch (error) {
+      const e = /** @type {import('../../app/device.js').DeviceError} */ (error);
+      this.showAnswer(path, (e.status ? 'the device refused: ' : '') + e.message);
+      try {
+        this.showValue(path, await this.device.get(path));
+      } catch {
+        if (row) row.editor.reset();
+      }
+    }
+  }
+
+  /**
+   * Reads the leaves' values: a "@props" node in one request, other leaves
+   * one by one.
+   * @param {Path[]} paths
+   * @param {number} token
+   */
+  async loadValues(paths, token) {
+    /** @type {Map<Path, Path[]>} */
+    const groups = new Map();
+    for (const path of paths) {
+      const parent = path.slice(0, path.lastIndexOf('/'));
+      const key = parent.endsWith('/@props') ? parent : path;
+      const members = groups.get(key) || [];
+      members.push(path);
+      groups.set(key, members);
+    }
+    await Promise.all([...groups].map(async ([key, members]) => {
+      try {
+        const value = await this.device.get(key);
+        if (token !== this.loadToken) return;
+        if (members.length === 1 && members[0] === key) {
+          this.showValue(key, value);
+        } else {
+          for (const path of members) this.showValue(path, value ? value[path.slice(key.length + 1)] : undefined);
+        }
+      } catch (error) {
+        if (token !== this.loadToken) return;
+        for (const path of members) this.showAnswer(path, /** @type {Error} */ (error).message);
+      }
+    }));
+  }
+
+  /**
+   * The detail of an item without leaves: links to its children.
+   * @param {Path} path
+   */
+  children(path) {
+    const list = element('ul', { class: 'children' });
+    for (const child of this.device.childrenIn(this.schema, path).slice(0, 300)) {
+      list.append(element('li', {}, element('a', { href: this.ctx.pageHref('explorer', path + '/' + child) }, child)));
+    }
+    return [element('p', { class: 'hint' }, 'No leaf here: open an item of the tree.'), list];
+  }
+
+  /**
+   * The table of `leaves`, a row each, kept in this.rows.
+   * @param {Path[]} leaves
+   */
+  table(leaves) {
+    const body = element('tbody');
+    for (const leaf of leaves) {
+      const item = /** @type {Leaf} */ (this.device.describeIn(this.schema, leaf)?.item);
+      const name = leaf.split('/').pop() || leaf;
+      const editor = editorFor(item, (value) => this.write(leaf, value), name);
+      const answer = element('div', { class: 'refusal answer' });
+      const tr = element('tr', { dataset: { path: leaf, type: item.type } },
+        element('td', { class: 'leaf-name', title: leaf }, name),
+        element('td', { class: 'leaf-value' }, editor.element, answer),
+        element('td', { class: 'leaf-type' }, item.type === 'ENUM' ? item.enum : item.type),
+        element('td', { class: 'leaf-limits' }, limitsText(item)),
+        element('td', { class: 'leaf-access' }, item.writable ? 'read/write' : element('span', { class: 'readonly' }, 'read-only')));
+      this.rows.set(leaf, { tr, editor, answer });
+      body.append(tr);
+    }
+    return element('table', { class: 'grid leaves' },
+      element('thead', {}, element('tr', {}, ...['Name', 'Value', 'Type', 'Limits', 'Access'].map((h) => element('th', {}, h)))),
+      body);
+  }
+
+  /**
+   * A change under the detail's prefix: a leaf's value, or an answer for an
+   * inner item, whose leaves' values it holds.
+   * @param {Frame} frame
+   */
+  onChange(frame) {
+    if (this.rows.has(frame.path)) {
+      this.showValue(frame.path, frame.value, { flash: true });
+    } else if (frame.value && typeof frame.value === 'object' && !Array.isArray(frame.value)) {
+      for (const [leaf] of this.rows) {
+        if (!leaf.startsWith(frame.path + '/')) continue;
+        const value = valueAt(frame.value, leaf.slice(frame.path.length + 1).split('/'));
+        if (value !== undefined) this.showValue(leaf, value);
+      }
+    }
+  }
+
+  /**
+   * Shows the detail of `path`, its values read and followed.
+   * @param {Path} path
+   */
+  async show(path) {
+    const token = ++this.loadToken;
+    if (this.unsubscribe) this.unsubscribe();
+    this.unsubscribe = null;
+    this.rows = new Map();
+    const detail = this.box;
+    detail.textContent = '';
+    detail.dataset.ready = '';
+    const found = this.device.describeIn(this.schema, path);
+    if (!found) {
+      detail.append(element('p', { class: 'refusal' }, `${path}: no such item`));
+      detail.dataset.ready = 'true';
+      return;
+    }
+    const title = found.element ? `${found.dims[found.dims.length - 1].value}` : path.split('/').pop() || '';
+    detail.append(element('h2', {}, title), this.breadcrumb(path));
+    const leaves = this.leavesOf(path);
+    if (leaves.length === 0) {
+      detail.append(...this.children(path));
+      detail.dataset.ready = 'true';
+      return;
+    }
+    detail.append(this.table(leaves));
+    const prefix = leaves.length === 1 ? leaves[0] : path;
+    this.unsubscribe = this.device.subscribe([prefix], (frame) => this.onChange(frame));
+    await this.loadValues(leaves, token);
+    if (token === this.loadToken) detail.dataset.ready = 'true';
+  }
+}
