@@ -43,3 +43,18 @@ test('a connection that comes while the worker is ending waits for the next work
   assert.strictEqual(supervisor.ready, false);
   socket.destroy();
 });
+
+// A worker whose supervisor goes while it is still loading (its channel
+// closed before it could listen for that) ends all the same, instead of
+// living on without a supervisor, retrying the device for good.
+test('a worker whose channel closes while it starts ends', async () => {
+  const { fork } = await import('node:child_process');
+  const worker = fork(new URL('../../webapp/src/server/lib/worker.js', import.meta.url),
+    ['--HTTP_PORT=0', '--BRIDGE_PORT=1', '--QVP_PORT=1'], { stdio: ['ignore', 'ignore', 'ignore', 'ipc'] });
+  worker.disconnect();
+  const ended = new Promise((resolve) => worker.on('exit', (code) => resolve(code)));
+  // A worker that lives on is the fault: the test's time-out reports it.
+  const timer = setTimeout(() => worker.kill('SIGKILL'), 60000);
+  assert.strictEqual(await ended, 0);
+  clearTimeout(timer);
+});

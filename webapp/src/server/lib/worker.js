@@ -58,8 +58,10 @@ function stopped(error) {
   process.exit(70);
 }
 
-// The supervisor gone, so is the worker.
+// The supervisor gone, so is the worker; also when it went while the
+// worker's modules were loading, before anything listened for it.
 process.on('disconnect', () => process.exit(0));
+if (!process.connected) process.exit(0);
 process.on('uncaughtException', stopped);
 process.on('unhandledRejection', stopped);
 
