@@ -535,10 +535,14 @@ class WebTestCase(unittest.TestCase):
         if not self.js("return typeof window.axe === 'object'"):
             with open(self.AXE, encoding="utf-8") as f:
                 self.js(f.read() + "\n;return true;")
+        # An element a live change drew again while axe looked at it is no
+        # longer in the page: what axe says of it (measured detached) is left out.
         found = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
-            axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'] })
+            axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'], elementRef: true })
               .then((r) => done(r.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+                .map((v) => ({ ...v, nodes: v.nodes.filter((n) => !n.element || n.element.isConnected) }))
+                .filter((v) => v.nodes.length > 0)
                 .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),
                     (e) => done([['axe-error', String(e), 0, '']]));""", context)
         return found
