@@ -6,14 +6,17 @@ Usage: bench_api.py [seconds]   (default 5 a figure)
 - Throughput: GETs of one leaf a second with 1 and 8 clients, each reading
   one request after the other, on the web API (HTTP/1.1 keep-alive) and on
   the device's internal QVJ port directly; the ratio of the two (target: at
-  least 0.5 with 8 clients). Every client is a process of its own
-  (api_clients.js).
+  least 0.5 with 8 clients). Beside them, the same QVJ clients through the
+  web server's external QVJ port (a byte pipe to the device, no work per
+  request): what one more process on the way costs by itself. Every client
+  is a process of its own (api_clients.js).
 - Latency of a small GET (one leaf, one after the other) alone and while
   (a) whole-tree reads are asked of the web API over and over (refused before
   the device is asked), (b) the largest subtree the API serves is read over
   and over (over the lane), (c) another QVJ client reads the whole tree
   (~100 MB) from the device over and over: p50, p99, max (target under 100 ms).
-- The web server's RSS (its supervisor and worker) at the end.
+- The web server's RSS (its supervisor and worker) at the end, and the
+  host's load average before and after (the rates depend on it).
 """
 
 import json
@@ -62,15 +65,17 @@ def main(argv):
     session = webui.Session()
     device = webui.Device(session)
     device.start()
-    http, qvj = session.http_port, session.qvj_port
+    http, qvj, forwarded = session.http_port, session.qvj_port, session.ports["QVJ_EXT_PORT"]
     try:
-        rates = {}
+        print("load_average %.1f %.1f %.1f" % os.getloadavg())
         for n in (1, 8):
             api = clients("rate", "http", http, n, seconds, LEAF)
             direct = clients("rate", "qvj", qvj, n, seconds, LEAF)
-            rates[n] = (api["rate"], direct["rate"])
-            print("get_rate clients %d: web api %d/s (errors %d), qvj %d/s, ratio %.2f" % (
-                n, api["rate"], api["errors"], direct["rate"], api["rate"] / max(1, direct["rate"])))
+            piped = clients("rate", "qvj", forwarded, n, seconds, LEAF)
+            print("get_rate clients %d: web api %d/s (errors %d), qvj %d/s, ratio %.2f; "
+                  "qvj through the web server's QVJ port %d/s, ratio %.2f" % (
+                      n, api["rate"], api["errors"], direct["rate"], api["rate"] / max(1, direct["rate"]),
+                      piped["rate"], piped["rate"] / max(1, direct["rate"])))
         for name, load in (("alone", None), ("whole-tree reads refused", ("http", http, "DeviceObject")),
                            ("largest subtree on the lane", ("http", http, LARGE)),
                            ("whole tree read on qvj", ("qvj", qvj, "DeviceObject"))):
@@ -89,6 +94,7 @@ def main(argv):
         rss = sum(device.memory_kb(p, "VmRSS") for p in pids)
         hwm = sum(device.memory_kb(p, "VmHWM") for p in pids)
         print("server_rss_kb %d hwm_kb %d (supervisor and worker)" % (rss, hwm))
+        print("load_average %.1f %.1f %.1f" % os.getloadavg())
     finally:
         device.stop()
         session.cleanup()

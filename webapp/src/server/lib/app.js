@@ -327,6 +327,8 @@ class WebApp {
    * @param {import('node:net').Socket} socket
    */
   accept(socket) {
+    // As the server does for the connections it accepts itself.
+    socket.setNoDelay(true);
     this.server.emit('connection', socket);
   }
 
