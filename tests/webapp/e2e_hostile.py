@@ -202,11 +202,15 @@ class TestHostile(unittest.TestCase):
         self.assertTrue(closed_by_peer(sock))
         sock.close()
         self.assertEqual(brightness(), "100")
-        # One trace line a port (at most one every 10 s), naming the port.
-        errors = self.trace("ERROR")
-        for port in (qvp, qvj):
-            lines = [line for line in errors.splitlines() if "sent an HTTP request" in line and "port %d " % port in line]
-            self.assertEqual(len(lines), 1, errors[-2000:])
+        # A trace line naming the port (written by the trace thread: waited
+        # for); at most one a refused connection, one every 10 s (the rate's
+        # own clock is tested in the port's unit test).
+        def lines(port):
+            return [line for line in self.trace("ERROR").splitlines()
+                    if "sent an HTTP request" in line and "port %d " % port in line]
+        for port, refused in ((qvp, 2), (qvj, 1)):
+            webui.wait_until(lambda: lines(port), webui.WAIT_TIMEOUT, "the trace line of port %d" % port)
+            self.assertLessEqual(len(lines(port)), refused, self.trace("ERROR")[-2000:])
         # Control clients without the preamble.
         self.assertEqual(self.device.qvp_write("60CTbri", "CTbri"), "60")
         self.assertEqual(brightness(), "60")
