@@ -33,11 +33,10 @@ const SOURCE = {
   radix: 'error',
 };
 
-// Files whose long functions are not split yet: each keeps a limit above
-// its longest function's length until it is.
+// The operator pages' files whose long functions are not split yet keep a
+// limit above their longest function's length until they are.
 const OPERATOR_PAGES = ['device', 'edids', 'inputs', 'luts', 'multiviewer', 'outputs', 'presets', 'screens', 'stills',
   'timers'].map((id) => `webapp/src/pages/${id}/*.js`);
-const NOT_SPLIT_YET = ['webapp/src/app/forms.js', 'webapp/src/app/labels.js'];
 /** @param {number} max @param {number} most */
 const longer = (max, most) => ({
   'max-lines-per-function': ['error', { max, skipBlankLines: false, skipComments: false, IIFEs: true }],
@@ -69,7 +68,6 @@ export default [
     languageOptions: { globals: { ...globals.worker, onconnect: 'writable' } },
   },
   { files: OPERATOR_PAGES, rules: longer(450, 16) },
-  { files: NOT_SPLIT_YET, rules: longer(380, 33) },
   // A test is one function of many cases and steps: longer, not deeper.
   {
     files: ['tests/webapp/**/*.js'],

@@ -6,9 +6,11 @@
  * (true: present; undefined, null, false: left out), `on<event>` listeners,
  * `dataset`, and `value` and `checked` set as properties.
  * @typedef {{ [name: string]: any }} Props
- * @typedef {Node | string | number | boolean | null | undefined | Child[]} Child
+ */
+/**
  * Children: nodes, or texts (numbers too); arrays flattened; null, undefined
  * and false left out.
+ * @typedef {Node | string | number | boolean | null | undefined | any[]} Child an array: its children
  */
 
 /**
@@ -24,7 +26,7 @@ export function element(tag, props, ...children) {
   const el = document.createElement(tag);
   setProps(el, scrollable(props));
   append(el, children);
-  if (tag === 'tr' && props && typeof props.onclick === 'function') keyboardRow(el);
+  if (el instanceof HTMLTableRowElement && props && typeof props.onclick === 'function') keyboardRow(el);
   return el;
 }
 
@@ -83,6 +85,10 @@ const SVG_NS = 'http://www.w3.org/2000/svg';
 
 // A scrolled box is reached with the keyboard too (it scrolls with the
 // arrows once focused) and named for a screen reader.
+/**
+ * @param {Props | null | undefined} props
+ * @returns {Props | null | undefined}
+ */
 function scrollable(props) {
   if (!props || !/\bop-scroll\b/.test(props.class || '') || props.tabindex !== undefined) return props;
   return { tabindex: 0, role: 'region', 'aria-label': 'Scrolled list', ...props };
@@ -97,24 +103,32 @@ function scrollable(props) {
  * @returns {SVGElementTagNameMap[K]}
  */
 export function svgElement(tag, props, ...children) {
-  const el = document.createElementNS(SVG_NS, tag);
+  const el = /** @type {SVGElementTagNameMap[K]} */ (document.createElementNS(SVG_NS, tag));
   setProps(el, props);
   append(el, children);
   return el;
 }
 
+/**
+ * @param {HTMLElement | SVGElement} el
+ * @param {Props | null | undefined} props
+ */
 function setProps(el, props) {
   if (!props) return;
   for (const [k, v] of Object.entries(props)) {
     if (v === undefined || v === null || v === false) continue;
     if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), v);
     else if (k === 'dataset') Object.assign(el.dataset, v);
-    else if (k === 'value' && 'value' in el) el.value = v;
-    else if (k === 'checked' && 'checked' in el) el.checked = v;
+    else if (k === 'value' && 'value' in el) /** @type {HTMLInputElement} */ (el).value = v;
+    else if (k === 'checked' && 'checked' in el) /** @type {HTMLInputElement} */ (el).checked = v;
     else el.setAttribute(k, v === true ? '' : String(v));
   }
 }
 
+/**
+ * @param {Element} el
+ * @param {Child[]} children
+ */
 function append(el, children) {
   for (const c of children.flat(Infinity)) {
     if (c === undefined || c === null || c === false) continue;
@@ -122,34 +136,57 @@ function append(el, children) {
   }
 }
 
+/**
+ * Removes every child of `el`.
+ * @template {Element} E
+ * @param {E} el
+ * @returns {E}
+ */
 export function clear(el) {
   while (el.firstChild) el.removeChild(el.firstChild);
   return el;
 }
 
-// A select of Options (strings or [value, text]) with Value selected.
+/**
+ * A select of Options (strings or [value, text]) with Value selected.
+ * @param {(string | number | [string | number, string])[]} options
+ * @param {string | number} value
+ * @param {(value: string) => void} onchange
+ * @param {Props} [attrs]
+ */
 export function select(options, value, onchange, attrs = {}) {
   const el = element('select', { ...attrs, onchange: () => onchange(el.value) },
     options.map((o) => {
       const [v, t] = Array.isArray(o) ? o : [o, o];
       return element('option', { value: v, selected: String(v) === String(value) }, t);
     }));
-  el.value = value;
+  el.value = String(value);
   return el;
 }
 
-// A status line that shows one message at a time ("ok", "error" or "info").
+/**
+ * A status line that shows one message at a time ("ok", "error" or "info").
+ * @param {Element} el
+ * @param {string} text
+ * @param {string} [kind]
+ */
 export function message(el, text, kind = 'info') {
   el.textContent = text;
   el.className = 'op-message op-' + kind;
 }
 
-// Runs an async action and reports a failure in the status element.
+/**
+ * Runs an async action and reports a failure in the status element.
+ * @template T
+ * @param {Element | null | undefined} statusEl
+ * @param {() => T | Promise<T>} fn
+ * @returns {Promise<T | undefined>}
+ */
 export async function attempt(statusEl, fn) {
   try {
     return await fn();
   } catch (e) {
-    if (statusEl) message(statusEl, e.message || String(e), 'error');
+    if (statusEl) message(statusEl, (e instanceof Error && e.message) || String(e), 'error');
     return undefined;
   }
 }
@@ -157,7 +194,9 @@ export async function attempt(statusEl, fn) {
 // A scheduler of redraws: later(fn) runs fn at the next animation frame,
 // once however many changes asked for it meanwhile.
 export function redrawer() {
+  /** @type {Set<() => void>} */
   const queued = new Set();
+  /** @param {() => void} fn */
   return (fn) => {
     if (queued.has(fn)) return;
     queued.add(fn);

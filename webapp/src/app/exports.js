@@ -10,6 +10,19 @@ export const EXPORT_FOLDER = 'dist/storage/tmp_ram';
 
 // Base: the library's export node path; StateLeaf: its status leaf name;
 // Say(status) -> [text, kind]; Dataset: the download link's data attributes.
+/**
+ * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {typeof import('./device.js')} Device
+ * @typedef {(status: Value) => [string, string]} Say
+ */
+
+/**
+ * @param {import('./live.js').Live} live
+ * @param {Device} device
+ * @param {{ base: Path, stateLeaf: string, slot: Value, say: Say, status: HTMLElement, download: HTMLElement,
+ *   dataset?: { [name: string]: string } }} request
+ */
 export async function libraryExport(live, device, { base, stateLeaf, slot, say, status, download, dataset }) {
   await live.set(`${base}/cmd/@props/slot`, slot);
   await live.set(`${base}/cmd/@props/path`, EXPORT_FOLDER);
@@ -30,6 +43,12 @@ export async function libraryExport(live, device, { base, stateLeaf, slot, say, 
 // '' when the file may go) shown, or the file uploaded, its path and the
 // automatic slot requested, the device's status shown.
 // Slot: the library number to fill; the device's own choice when absent.
+/**
+ * @param {import('./live.js').Live} live
+ * @param {Device} device
+ * @param {{ kind: 'still' | 'lut', file: File, refused?: string, base: Path, stateLeaf: string, say: Say,
+ *   status: HTMLElement, slot?: Value }} request
+ */
 export async function libraryImport(live, device, { kind, file, refused, base, stateLeaf, say, status, slot }) {
   if (refused) { message(status, refused, 'error'); status.dataset.refused = 'page'; return undefined; }
   delete status.dataset.refused;

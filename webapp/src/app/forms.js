@@ -5,7 +5,16 @@
 import { element, clear } from './dom.js';
 import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf } from './labels.js';
 
-// The schema key of a path: the dimension values after "@items" left out.
+/**
+ * @typedef {import('./types.js').SchemaTree} SchemaTree
+ * @typedef {import('./types.js').Item} Item
+ * @typedef {import('./live.js').Live} Live
+ */
+
+/**
+ * The schema key of a path: the dimension values after "@items" left out.
+ * @param {string} p
+ */
 export function schemaKey(p) {
   const parts = p.split('/');
   const out = [];
@@ -16,16 +25,33 @@ export function schemaKey(p) {
   return out.join('/');
 }
 
+/**
+ * The schema's entry of the path P.
+ * @param {SchemaTree | null | undefined} schema
+ * @param {string} p
+ * @returns {Item | undefined}
+ */
 export function entryOf(schema, p) {
   return schema && schema.items ? schema.items[schemaKey(p)] : undefined;
 }
 
-// The literals of an enumerated leaf (or the labels of a dimension).
+/**
+ * The literals of an enumerated leaf (or the keys of a map).
+ * @param {SchemaTree} schema
+ * @param {string} p
+ * @returns {string[]}
+ */
 export function literals(schema, p) {
   const e = entryOf(schema, p);
-  return (e && (e.literals || e.keys)) || [];
+  return (e && e.kind === 'leaf' && (e.literals || e.keys)) || [];
 }
 
+/**
+ * The labels of a dimension's items (their numbers where it has none).
+ * @param {SchemaTree | null | undefined} schema
+ * @param {string} dim
+ * @returns {string[]}
+ */
 export function labels(schema, dim) {
   const d = schema && schema.dimensions && schema.dimensions[dim];
   if (!d) return [];
@@ -35,14 +61,23 @@ export function labels(schema, dim) {
   return out;
 }
 
-// Leaf paths below a node path, in schema order, each with its entry.
+/**
+ * Leaf paths below a node path, in schema order, each with its entry.
+ * @param {SchemaTree} schema
+ * @param {string} nodePath
+ */
 export function leavesUnder(schema, nodePath) {
+  /** @type {{ path: string, entry: import('./types.js').Leaf, name: string }[]} */
   const out = [];
   const key = schemaKey(nodePath);
+  /**
+   * @param {string} realPath
+   * @param {string} k
+   */
   const visit = (realPath, k) => {
     const e = schema.items[k];
     if (!e) return;
-    if (e.kind === 'leaf') { out.push({ path: realPath, entry: e, name: realPath.split('/').pop() }); return; }
+    if (e.kind === 'leaf') { out.push({ path: realPath, entry: e, name: realPath.split('/').pop() || '' }); return; }
     if (e.kind === 'dim') return; // collections below are left to their own pages
     for (const c of e.children || []) visit(realPath + '/' + c, k + '/' + c);
   };
@@ -55,8 +90,9 @@ const ACRONYMS = new Set(['dhcp', 'ip', 'dns', 'hdcp', 'dvi', 'hdr', 'lut', 'edi
 
 // A leaf's name as a label: "internalFormat" -> "Internal format",
 // "enableDhcp" -> "Enable DHCP", "gainR" -> "Gain R", "xApply" -> "Apply".
+/** @param {string | undefined} name */
 export function humanName(name) {
-  if (NAMES[name]) return NAMES[name];
+  if (name !== undefined && NAMES[name]) return NAMES[name];
   const words = String(name).replace(/^x(?=[A-Z])/, '').replace(/([a-z0-9])([A-Z])/g, '$1 $2')
     .split(/[\s_]+/).filter(Boolean);
   return words.map((w, i) => {
@@ -68,23 +104,185 @@ export function humanName(name) {
 
 // Writes a request variable. An apply request acts on a change of value
 // only, so it is written false first; the others act on every write.
+/**
+ * @param {Live} live
+ * @param {string} p
+ */
 export async function request(live, p) {
   if (/\/xApply$/.test(p)) await live.set(p, false);
   return live.set(p, true);
 }
 
-// One labelled field for the leaf at P, kept current from Live.
-export function field(live, schema, p, options = {}) {
-  const entry = entryOf(schema, p) || { type: 'STRING', writable: true };
-  const name = options.label || humanName(p.split('/').pop());
-  const note = element('span', { class: 'op-field-note' });
-  const wrap = element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, name));
-  const writable = entry.writable !== false && !options.readOnly;
-  let input;
-  let render;
-  let summary = null;
+/**
+ * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {import('./types.js').Leaf} Leaf
+ * @typedef {[string, number]} Unit a unit's name and the scale of a value in it
+ * @typedef {object} FieldOptions
+ * @property {string} [label] the field's name (the leaf's by default)
+ * @property {Unit} [unit]
+ * @property {() => string | null | undefined | false} [guard] a reason to refuse a write, shown in place of it
+ * @property {boolean} [readOnly]
+ * @property {boolean} [compact] a set of flags folded in a summary
+ * @typedef {object} Control
+ * @property {HTMLElement} input what shows the value and takes the operator's change
+ * @property {(value: Value) => void} render shows the device's value
+ * @typedef {object} FieldParts what a control is made from
+ * @property {Live} live the live store
+ * @property {Path} p
+ * @property {Leaf} entry
+ * @property {string} name
+ * @property {Unit | null | undefined} unit
+ * @property {HTMLElement} note where a refusal or a wrong entry is said
+ * @property {FieldOptions} options
+ * @property {(value: Value) => Promise<void>} write
+ */
 
-  const write = async (value) => {
+/**
+ * A request leaf's button (xApply is written false first).
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function requestControl({ live, p, name, options, write }) {
+  const input = element('button', {
+    type: 'button', class: 'op-button',
+    onclick: () => {
+      if (/\/xApply$/.test(p) && !(options.guard && options.guard())) live.set(p, false).then(() => write(true));
+      else write(true);
+    },
+  }, name);
+  return { input, render: () => {} };
+}
+
+/**
+ * A set of flags: a check box a key, folded in a summary when compact.
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function flagsControl({ entry, options, write }) {
+  const keys = entry.keys || [];
+  const flags = element('span', { class: 'op-flags' });
+  /** @type {HTMLInputElement[]} */
+  const boxes = keys.map((k) => {
+    const b = element('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
+    flags.append(element('label', { class: 'op-flag' }, b, literalLabel(entry.enum, k)));
+    return b;
+  });
+  const summary = options.compact ? element('summary', {}) : null;
+  /** @param {Value} v */
+  const render = (v) => {
+    const set = new Set(Array.isArray(v) ? v : []);
+    boxes.forEach((b) => { b.checked = set.has(b.value); });
+    if (summary) summary.textContent = `${set.size} of ${boxes.length} selected`;
+  };
+  if (!summary) return { input: flags, render };
+  const all = element('button', { type: 'button', class: 'op-button', onclick: () => write(keys.slice()) }, 'all');
+  const none = element('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
+  return { input: element('details', { class: 'op-flags-box' }, summary, element('div', { class: 'op-row' }, all, none), flags), render };
+}
+
+/**
+ * An address as people write it, "192.168.2.140".
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function addressControl({ note, write }) {
+  const input = element('input', {
+    type: 'text', inputmode: 'decimal', class: 'op-ip', size: 15,
+    onchange: () => {
+      const parts = input.value.trim().split('.');
+      const bytes = parts.map((x) => (/^\d{1,3}$/.test(x) ? Number(x) : NaN));
+      if (bytes.length !== 4 || bytes.some((b) => !(b >= 0 && b <= 255))) {
+        note.textContent = 'an address is four numbers from 0 to 255, as 192.168.2.140';
+        return;
+      }
+      write(bytes);
+    },
+  });
+  return { input, render: (v) => { if (document.activeElement !== input) input.value = ipAddress(v); } };
+}
+
+/**
+ * A number shown in the unit's scale (tenths of a second as seconds),
+ * written back in the device's.
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function numberControl({ live, p, entry, unit, write }) {
+  const type = entry.type;
+  const scale = unit ? unit[1] : 1;
+  const whole = type !== 'FLOAT' && scale === 1;
+  const input = element('input', {
+    type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any',
+    onchange: () => {
+      const typed = parseFloat(input.value);
+      if (!Number.isFinite(typed)) { render(live.value(p)); return; }
+      const raw = typed / scale;
+      write(type === 'FLOAT' ? raw : Math.round(raw));
+    },
+  });
+  /** @param {Value} v */
+  const render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = scaled(v, scale); };
+  return { input, render };
+}
+
+/**
+ * A value written as JSON (tables, structures).
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function jsonControl({ note, write }) {
+  const input = element('input', {
+    type: 'text', class: 'op-json',
+    onchange: () => { try { write(JSON.parse(input.value)); } catch (e) { note.textContent = 'not JSON: ' + /** @type {Error} */ (e).message; } },
+  });
+  return { input, render: (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : JSON.stringify(v); } };
+}
+
+/**
+ * The control of a leaf by its type: a value shown when it may not be
+ * written, a check box, a list of literals, flags, an address, a text, a
+ * number, or JSON.
+ * @param {FieldParts} f
+ * @param {boolean} writable
+ * @returns {Control}
+ */
+function controlFor(f, writable) {
+  const { entry, unit, write } = f;
+  const type = entry.type;
+  if (!writable) {
+    const shownValue = element('span', { class: 'op-field-value' });
+    return { input: shownValue, render: (v) => { shownValue.textContent = valueText(entry, v, unit); } };
+  }
+  if (type === 'BOOL') {
+    const box = element('input', { type: 'checkbox', onchange: () => write(box.checked) });
+    return { input: box, render: (v) => { box.checked = v === true; } };
+  }
+  if (type === 'ENUM') {
+    const list = element('select', { onchange: () => write(list.value) },
+      (entry.literals || []).map((l) => element('option', { value: l }, literalLabel(entry.enum, l))));
+    return { input: list, render: (v) => { if (v !== undefined) list.value = v; } };
+  }
+  if (type === 'MAP_ENUM' && entry.keys) return flagsControl(f);
+  if (entry.sizeFrom === 'DIM_IPV4_FIELD') return addressControl(f);
+  if (type === 'STRING') {
+    const text = element('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(text.value) });
+    return { input: text, render: (v) => { if (document.activeElement !== text) text.value = v === undefined ? '' : v; } };
+  }
+  if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) return numberControl(f);
+  return jsonControl(f);
+}
+
+/**
+ * The write of a field's value: refused by the guard, or written and the
+ * device's answer said; the field shows the device's value after.
+ * @param {Live} live
+ * @param {Path} p
+ * @param {{ wrap: HTMLElement, note: HTMLElement, options: FieldOptions, render: () => ((value: Value) => void) }} field
+ */
+function fieldWriter(live, p, { wrap, note, options, render }) {
+  /** @param {Value} value */
+  return async (value) => {
     note.textContent = '';
     wrap.classList.remove('op-refused');
     // A guard may forbid the write (its reason is shown in place of it).
@@ -92,7 +290,7 @@ export function field(live, schema, p, options = {}) {
     if (why) {
       wrap.classList.add('op-refused');
       note.textContent = why;
-      render(live.value(p));
+      render()(live.value(p));
       return;
     }
     try {
@@ -103,101 +301,60 @@ export function field(live, schema, p, options = {}) {
       }
     } catch (e) {
       wrap.classList.add('op-refused');
-      note.textContent = e.message;
+      note.textContent = /** @type {Error} */ (e).message;
     }
-    render(live.value(p));
+    render()(live.value(p));
   };
+}
 
-  const type = entry.type;
+/**
+ * Names a control for a screen reader also where the name is not shown
+ * (table cells).
+ * @param {HTMLElement} input
+ * @param {string} name
+ * @param {Unit | null | undefined} unit
+ */
+function nameControl(input, name, unit) {
+  if (name.trim() && input.tagName !== 'DETAILS') input.setAttribute('aria-label', unit ? `${name} (${unit[0]})` : name);
+}
+
+/**
+ * One labelled field for the leaf at P, kept current from Live.
+ * @param {Live} live
+ * @param {SchemaTree} schema
+ * @param {Path} p
+ * @param {FieldOptions} [options]
+ */
+export function field(live, schema, p, options = {}) {
+  const entry = /** @type {Leaf} */ (entryOf(schema, p) || { type: 'STRING', writable: true });
+  const name = options.label || humanName(p.split('/').pop());
+  const note = element('span', { class: 'op-field-note' });
+  const wrap = element('label', { class: 'op-field', dataset: { path: p } }, element('span', { class: 'op-field-name' }, name));
+  const writable = entry.writable !== false && !options.readOnly;
+  /** @type {Control | null} */
+  let control = null;
+  const write = fieldWriter(live, p, { wrap, note, options, render: () => (control ? control.render : () => {}) });
   const unit = options.unit || unitOf(p, entry);
-  const isRequest = /^x[A-Z]/.test(p.split('/').pop()) && type === 'BOOL';
-  if (isRequest && writable) {
-    input = element('button', {
-      type: 'button', class: 'op-button',
-      onclick: () => {
-        if (/\/xApply$/.test(p) && !(options.guard && options.guard())) live.set(p, false).then(() => write(true));
-        else write(true);
-      },
-    }, name);
-    wrap.replaceChildren(input, note);
-    render = () => {};
-  } else if (!writable) {
-    input = element('span', { class: 'op-field-value' });
-    render = (v) => { input.textContent = valueText(entry, v, unit); };
-  } else if (type === 'BOOL') {
-    input = element('input', { type: 'checkbox', onchange: () => write(input.checked) });
-    render = (v) => { input.checked = v === true; };
-  } else if (type === 'ENUM') {
-    input = element('select', { onchange: () => write(input.value) },
-      (entry.literals || []).map((l) => element('option', { value: l }, literalLabel(entry.enum, l))));
-    render = (v) => { if (v !== undefined) input.value = v; };
-  } else if (type === 'MAP_ENUM' && entry.keys) {
-    input = element('span', { class: 'op-flags' });
-    const boxes = entry.keys.map((k) => {
-      const b = element('input', { type: 'checkbox', value: k, onchange: () => write(boxes.filter((x) => x.checked).map((x) => x.value)) });
-      input.append(element('label', { class: 'op-flag' }, b, literalLabel(entry.enum, k)));
-      return b;
-    });
-    render = (v) => {
-      const set = new Set(Array.isArray(v) ? v : []);
-      boxes.forEach((b) => { b.checked = set.has(b.value); });
-      if (summary) summary.textContent = `${set.size} of ${boxes.length} selected`;
-    };
-    if (options.compact) {
-      summary = element('summary', {});
-      const all = element('button', { type: 'button', class: 'op-button', onclick: () => write(entry.keys.slice()) }, 'all');
-      const none = element('button', { type: 'button', class: 'op-button', onclick: () => write([]) }, 'none');
-      input = element('details', { class: 'op-flags-box' }, summary, element('div', { class: 'op-row' }, all, none), input);
-    }
-  } else if (entry.sizeFrom === 'DIM_IPV4_FIELD') {
-    // An address as people write it, "192.168.2.140".
-    input = element('input', {
-      type: 'text', inputmode: 'decimal', class: 'op-ip', size: 15,
-      onchange: () => {
-        const parts = input.value.trim().split('.');
-        const bytes = parts.map((x) => (/^\d{1,3}$/.test(x) ? Number(x) : NaN));
-        if (bytes.length !== 4 || bytes.some((b) => !(b >= 0 && b <= 255))) {
-          note.textContent = 'an address is four numbers from 0 to 255, as 192.168.2.140';
-          return;
-        }
-        write(bytes);
-      },
-    });
-    render = (v) => { if (document.activeElement !== input) input.value = ipAddress(v); };
-  } else if (type === 'STRING') {
-    input = element('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(input.value) });
-    render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : v; };
-  } else if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) {
-    // Shown in the unit's scale (tenths of a second as seconds), written back in the device's.
-    const scale = unit ? unit[1] : 1;
-    const whole = type !== 'FLOAT' && scale === 1;
-    input = element('input', {
-      type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any',
-      onchange: () => {
-        const typed = parseFloat(input.value);
-        if (!Number.isFinite(typed)) { render(live.value(p)); return; }
-        const raw = typed / scale;
-        write(type === 'FLOAT' ? raw : Math.round(raw));
-      },
-    });
-    render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = scaled(v, scale); };
-  } else {
-    input = element('input', {
-      type: 'text', class: 'op-json',
-      onchange: () => { try { write(JSON.parse(input.value)); } catch (e) { note.textContent = 'not JSON: ' + e.message; } },
-    });
-    render = (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : JSON.stringify(v); };
-  }
-  if (!isRequest || !writable) wrap.append(input, unit && writable ? element('span', { class: 'op-unit' }, unit[0]) : '', note);
+  const isRequest = /^x[A-Z]/.test(p.split('/').pop() || '') && entry.type === 'BOOL';
+  /** @type {FieldParts} */
+  const parts = { live, p, entry, name, unit, note, options, write };
+  control = isRequest && writable ? requestControl(parts) : controlFor(parts, writable);
+  const { input, render } = control;
+  if (isRequest && writable) wrap.replaceChildren(input, note);
+  else wrap.append(input, unit && writable ? element('span', { class: 'op-unit' }, unit[0]) : '', note);
   input.dataset.path = p;
-  // Named for a screen reader also where the name is not shown (table cells).
-  if (name.trim() && !isRequest && input.tagName !== 'DETAILS') input.setAttribute('aria-label', unit ? `${name} (${unit[0]})` : name);
+  if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
-  const stop = live.watch(p, (lp, v) => { if (lp === p) { render(v); flash(wrap); } });
-  wrap.detach = stop;
+  const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); flash(wrap); } });
+  /** @type {any} */ (wrap).detach = stop;
   return wrap;
 }
 
+/**
+ * @param {Value} v
+ * @param {number} scale
+ * @returns {Value}
+ */
 function scaled(v, scale) {
   if (typeof v !== 'number') return v;
   return scale === 1 ? v : Math.round(v * scale * 10) / 10;
@@ -205,8 +362,15 @@ function scaled(v, scale) {
 
 // A value as an operator reads it: an enumeration's label, a list of
 // labels, yes/no, a number with its unit (Unit: [unit, scale]).
-export function valueText(entry, v, unit) {
+/**
+ * @param {Item | undefined} item
+ * @param {Value} v
+ * @param {Unit | null | undefined} unit
+ * @returns {string}
+ */
+export function valueText(item, v, unit) {
   if (v === undefined) return '…';
+  const entry = item && 'type' in item ? item : undefined;
   if (entry && entry.sizeFrom === 'DIM_IPV4_FIELD') return ipAddress(v);
   if (entry && entry.type === 'ENUM') return literalLabel(entry.enum, v);
   if (entry && entry.type === 'MAP_ENUM' && Array.isArray(v)) return v.length ? v.map((k) => literalLabel(entry.enum, k)).join(', ') : 'none';
@@ -214,12 +378,21 @@ export function valueText(entry, v, unit) {
   return format(v);
 }
 
-// The value of the leaf at P as an operator reads it.
+/**
+ * The value of the leaf at P as an operator reads it.
+ * @param {SchemaTree} schema
+ * @param {string} p
+ * @param {Value} v
+ */
 export function shown(schema, p, v) {
   const entry = entryOf(schema, p);
   return valueText(entry, v, unitOf(p, entry));
 }
 
+/**
+ * @param {Value} v
+ * @returns {string}
+ */
 export function format(v) {
   if (v === undefined) return '…';
   if (Array.isArray(v)) return v.length ? v.join(', ') : '—';
@@ -228,13 +401,21 @@ export function format(v) {
   return String(v);
 }
 
+/** @param {HTMLElement} el */
 export function flash(el) {
   el.classList.remove('op-flash');
   void el.offsetWidth;
   el.classList.add('op-flash');
 }
 
-// Fields for every leaf below NodePath, grouped under a heading.
+/**
+ * Fields for every leaf below NodePath, grouped under a heading.
+ * @param {Live} live
+ * @param {SchemaTree} schema
+ * @param {string} title
+ * @param {string} nodePath
+ * @param {{ skip?: string[], prefixLabel?: boolean, guard?: FieldOptions['guard'] }} [options]
+ */
 export function group(live, schema, title, nodePath, options = {}) {
   const leaves = leavesUnder(schema, nodePath).filter((l) => !(options.skip || []).includes(l.name));
   return element('fieldset', { class: 'op-group' }, element('legend', {}, title),
@@ -243,13 +424,20 @@ export function group(live, schema, title, nodePath, options = {}) {
     })));
 }
 
+/**
+ * @param {string} base
+ * @param {string} p
+ */
 function relLabel(base, p) {
   return humanName(p.slice(base.length + 1).replace('/@props/', ' ').replace(/\/@props$/, '').replace(/@props\//, '')
     .replace(/\//g, ' '));
 }
 
-// Detaches every field's watcher inside El (before it is cleared).
+/**
+ * Detaches every field's watcher inside El (before it is cleared).
+ * @param {Element} el
+ */
 export function release(el) {
-  el.querySelectorAll('.op-field').forEach((f) => f.detach && f.detach());
+  el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => f.detach && f.detach());
   clear(el);
 }

@@ -11,7 +11,16 @@ const ACRONYMS = new Set(('HDMI SDI DVI DP RGB YUV HDR SDR HDR10 HLG HDCP LUT ED
   'CPU USB LAN MAC UTC AM PM BBC EOTF CXP FE BE RBR HBR HBR2 MSA RB VGA SVGA WVGA XGA WXGA WXGA2 SXGA SWXGAPB SWXGAP ' +
   'SXGAP UXGA WSXGAP WUXGA QXGA WQXGA QSXGA ST2084 YCC').split(' '));
 
+/**
+ * @typedef {{ [word: string]: string }} Words
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {[RegExp, (m: RegExpExecArray) => string]} Shape
+ * @typedef {[RegExp, (m: RegExpExecArray, name?: InputLabel) => string]} SourceShape
+ * @typedef {string | ((number: string) => string) | undefined} InputLabel an input's label, or how to find it by number
+ */
+
 // Labels by enumeration, where the literal's words do not say it well.
+/** @type {{ [enumName: string]: Words }} */
 const TABLE = {
   ENUM_SCREENGROUP_STATUS: {
     AT_DOWN: 'At rest, down buffer on program', AT_UP: 'At rest, up buffer on program',
@@ -139,8 +148,10 @@ const COLOUR_ENUMS = new Set(['ENUM_SIG_COLOR_SPACE', 'ENUM_LUT_COLORSPACE', 'EN
   'ENUM_OUTPUT_SIG_COLOR_ENCODING']);
 
 // The literal's own words: "SCALE_TO_CAPABILITY" -> "Scale to capability".
+/** @type {Words} */
 const WORDS = { N: 'and', POS: 'position', AUTO: 'automatic', COLOR: 'colour', COLORSPACE: 'colour space', LVL: 'level', CENTER: 'centre' };
 
+/** @param {Value} literal */
 export function spelled(literal) {
   const words = String(literal).split('_').filter(Boolean).map((w) => {
     if (w in WORDS) return WORDS[w];
@@ -151,6 +162,7 @@ export function spelled(literal) {
 }
 
 // Labels by the shape of the literal, whatever its enumeration.
+/** @type {Shape[]} */
 const SHAPES = [
   [/^(\d+)(?:_(\d+))?HZ$/, (m) => `${m[1]}${m[2] ? '.' + m[2] : ''} Hz`],
   [/^(\d+)_NITS$/, (m) => `${m[1]} nits`],
@@ -170,12 +182,13 @@ const SHAPES = [
 
 const RATIO_ENUMS = new Set(['ENUM_ASPECT_RATIO', 'ENUM_FILL_RATIO_MODE', 'ENUM_SNAPSHOT_SIZE']);
 
-// The label of Literal of enumeration EnumName.
-export function literalLabel(enumName, literal) {
-  if (literal === undefined || literal === null) return '…';
-  const text = String(literal);
-  const own = TABLE[enumName] && TABLE[enumName][text];
-  if (own) return own;
+/**
+ * The label a family of enumerations gives `text` (sources, formats,
+ * colour spaces, sample rates, ratios), or undefined.
+ * @param {string} enumName
+ * @param {string} text
+ */
+function familyLabel(enumName, text) {
   if (SOURCE_ENUMS.has(enumName)) return sourceLabel(text);
   if (FORMAT_ENUMS.has(enumName)) return formatLabel(text);
   if (COLOUR_ENUMS.has(enumName)) return colourLabel(text);
@@ -187,6 +200,22 @@ export function literalLabel(enumName, literal) {
     const m = /^(\d+)_(\d+)$/.exec(text);
     if (m) return enumName === 'ENUM_SNAPSHOT_SIZE' ? `${m[1]} × ${m[2]}` : `${m[1]}:${m[2]}`;
   }
+  return undefined;
+}
+
+/**
+ * The label of Literal of enumeration EnumName.
+ * @param {string | undefined} enumName
+ * @param {Value} literal
+ * @returns {string}
+ */
+export function literalLabel(enumName, literal) {
+  if (literal === undefined || literal === null) return '…';
+  const text = String(literal);
+  const own = enumName && TABLE[enumName] && TABLE[enumName][text];
+  if (own) return own;
+  const family = familyLabel(enumName || '', text);
+  if (family !== undefined) return family;
   for (const [re, fn] of SHAPES) {
     const m = re.exec(text);
     if (m) return fn(m);
@@ -196,6 +225,7 @@ export function literalLabel(enumName, literal) {
 
 // ---------------------------------------------------------------- sources
 
+/** @type {SourceShape[]} */
 const SOURCE_SHAPES = [
   [/^(?:LIVE|IN)_(\d+)$/, (m, name) => inputName(m[1], name)],
   [/^STILL_(\d+)$/, (m) => `Still ${m[1]}`],
@@ -213,17 +243,26 @@ const SOURCE_SHAPES = [
   [/^VIR$/, () => 'Internal rate'],
 ];
 
-// An input's name: "Input 3", with the label an operator gave it.
+/**
+ * An input's name: "Input 3", with the label an operator gave it.
+ * @param {string | number} number
+ * @param {InputLabel} [name]
+ */
 export function inputName(number, name) {
   const label = typeof name === 'function' ? name(String(number)) : name;
   return label ? `Input ${number} · ${label}` : `Input ${number}`;
 }
 
 // A file's name without the unique prefix the web server gives uploads.
+/** @param {string | null | undefined} name */
 export function shownName(name) { return String(name || '').replace(/^[0-9a-f]{16}_/, ''); }
 
 // One name for a source wherever it shows (a layer's, a widget's, a
 // reference's): Name(number) gives an input's label.
+/**
+ * @param {Value} literal
+ * @param {InputLabel} [name]
+ */
 export function sourceLabel(literal, name) {
   const text = String(literal ?? '');
   for (const [re, fn] of SOURCE_SHAPES) {
@@ -235,38 +274,61 @@ export function sourceLabel(literal, name) {
 
 // ---------------------------------------------------------------- formats
 
+/** @type {Words} */
 const FORMAT_PREFIX = { CEA861: 'CEA-861', CINEMA: 'Cinema', PROJ: 'Projector', COMPUTER: '', CPU: '' };
 
 // "HDTV_1080P" -> "HDTV 1080p", "CPU_1280X720" -> "1280 × 720",
 // "SDTV_PAL_16_9" -> "SDTV PAL 16:9", "COMPUTER_3840_2160_RB" -> "3840 × 2160 RB".
+/** @param {Value} literal */
 export function formatLabel(literal) {
   const words = String(literal).split('_');
   if (words.length === 1) return spelled(literal);
   const out = [];
   const first = words[0];
   if (first in FORMAT_PREFIX) { if (FORMAT_PREFIX[first]) out.push(FORMAT_PREFIX[first]); } else out.push(first);
-  for (let i = 1; i < words.length; i++) {
-    const w = words[i], next = words[i + 1];
-    if (/^\d+$/.test(w) && next !== undefined && /^\d+HZ$/.test(next)) {
-      out.push(`${w}.${next.slice(0, -2)} Hz`);
-      i++;
-    } else if (/^\d+HZ$/.test(w)) out.push(`${w.slice(0, -2)} Hz`);
-    else if (/^\d+$/.test(w) && next !== undefined && /^\d+$/.test(next)) {
-      out.push(Number(w) >= 100 ? `${w} × ${next}` : `${w}:${next}`);
-      i++;
-    } else if (/^\d+[PI]$/.test(w)) out.push(w.slice(0, -1) + w.slice(-1).toLowerCase());
-    else if (/^\d+SF$/.test(w)) out.push(w.slice(0, -2) + 'sF');
-    else if (/^\d+X\d+$/.test(w)) out.push(w.replace('X', ' × '));
-    else if (w === 'RATIO') continue;
-    else if (w === 'CUSTOM') out.push('Custom');
-    else out.push(ACRONYMS.has(w) || /\d/.test(w) ? w : w[0] + w.slice(1).toLowerCase());
+  for (let i = 1; i < words.length;) {
+    const [text, taken] = numberWords(words[i], words[i + 1]) || [formatWord(words[i]), 1];
+    if (text !== null) out.push(text);
+    i += taken;
   }
   if (first === 'COMPUTER' && out.length === 1 && /^\d+p$/.test(out[0])) out.push('(computer)');
   return out.join(' ');
 }
 
+/**
+ * A format's rate or size of two words ("59", "94HZ" -> "59.94 Hz";
+ * "1920", "1080" -> "1920 × 1080", "16", "9" -> "16:9"), or of one: the
+ * text and the words it took; null when `w` is neither.
+ * @param {string} w
+ * @param {string | undefined} next
+ * @returns {[string, number] | null}
+ */
+function numberWords(w, next) {
+  const number = /^\d+$/.test(w);
+  if (number && next !== undefined && /^\d+HZ$/.test(next)) return [`${w}.${next.slice(0, -2)} Hz`, 2];
+  if (/^\d+HZ$/.test(w)) return [`${w.slice(0, -2)} Hz`, 1];
+  if (number && next !== undefined && /^\d+$/.test(next)) return [Number(w) >= 100 ? `${w} × ${next}` : `${w}:${next}`, 2];
+  return null;
+}
+
+/**
+ * Another word of a format: "1080P" -> "1080p", "24SF" -> "24sF",
+ * "1280X720" -> "1280 × 720", RATIO left out (null).
+ * @param {string} w
+ * @returns {string | null}
+ */
+function formatWord(w) {
+  if (/^\d+[PI]$/.test(w)) return w.slice(0, -1) + w.slice(-1).toLowerCase();
+  if (/^\d+SF$/.test(w)) return w.slice(0, -2) + 'sF';
+  if (/^\d+X\d+$/.test(w)) return w.replace('X', ' × ');
+  if (w === 'RATIO') return null;
+  if (w === 'CUSTOM') return 'Custom';
+  return ACRONYMS.has(w) || /\d/.test(w) ? w : w[0] + w.slice(1).toLowerCase();
+}
+
 // ---------------------------------------------------------------- colour
 
+/** @type {Words} */
 const COLOUR_WORDS = {
   XVYCC: 'xvYCC', SYCC: 'sYCC', SRGB: 'sRGB', YCBCR: 'YCbCr', ADOBE: 'Adobe', ITU601: 'BT.601', ITU709: 'BT.709',
   ITU2020: 'BT.2020', BT709: 'BT.709', BT2020: 'BT.2020', 2020: 'BT.2020', ITU: '', FULL: 'full', LIMITED: 'limited',
@@ -274,6 +336,7 @@ const COLOUR_WORDS = {
 };
 
 // "YUV_ITU709_444" -> "YUV BT.709 4:4:4", "RGB_FULL_8B" -> "RGB full 8-bit".
+/** @param {Value} literal */
 export function colourLabel(literal) {
   return String(literal).split('_').map((w) => {
     if (w in COLOUR_WORDS) return COLOUR_WORDS[w];
@@ -284,12 +347,16 @@ export function colourLabel(literal) {
 
 // ---------------------------------------------------------------- other values
 
-// An IPv4 address as people write it: [192,168,2,140] -> "192.168.2.140".
+/**
+ * An IPv4 address as people write it: [192,168,2,140] -> "192.168.2.140".
+ * @param {Value} value
+ */
 export function ipAddress(value) {
   if (Array.isArray(value)) return value.length ? value.join('.') : '—';
   return value === undefined || value === null || value === '' ? '—' : String(value);
 }
 
+/** @param {Value} value */
 export function macAddress(value) {
   if (!Array.isArray(value) || !value.length) return '—';
   return value.map((x) => Number(x).toString(16).padStart(2, '0')).join(':');
@@ -299,6 +366,11 @@ const MONTHS = ['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 
 
 // A date as people write it, from a year, a month (number 1..12 or its
 // literal) and a day: "19 December 2026".
+/**
+ * @param {number} year
+ * @param {number | string} month
+ * @param {number} day
+ */
 export function dateText(year, month, day) {
   const m = typeof month === 'number' ? month - 1 : MONTHS.indexOf(String(month));
   if (!year || m < 0 || m > 11 || !day) return '—';
@@ -307,16 +379,21 @@ export function dateText(year, month, day) {
 }
 
 // A duration in seconds as a clock reads: 3725 -> "1:02:05", 65 -> "1:05".
+/** @param {Value} seconds */
 export function clockText(seconds) {
   if (typeof seconds !== 'number' || !Number.isFinite(seconds)) return '—';
   const sign = seconds < 0 ? '−' : '';
   const t = Math.floor(Math.abs(seconds));
   const h = Math.floor(t / 3600), m = Math.floor((t % 3600) / 60), s = t % 60;
-  const two = (x) => String(x).padStart(2, '0');
+  const two = (/** @type {number} */ x) => String(x).padStart(2, '0');
   return sign + (h ? `${h}:${two(m)}:${two(s)}` : `${m}:${two(s)}`);
 }
 
 // A number with its unit: withUnit(1920, 'px') -> "1920 px".
+/**
+ * @param {Value} value
+ * @param {string} [unit]
+ */
 export function withUnit(value, unit) {
   if (value === undefined || value === null || value === '') return '—';
   return unit ? `${value} ${unit}` : String(value);
@@ -325,6 +402,7 @@ export function withUnit(value, unit) {
 // ---------------------------------------------------------------- fields
 
 // Labels of leaves whose names do not read well spelled out.
+/** @type {Words} */
 export const FIELD_NAMES = {
   pulldown22: '2:2 pull-down', pulldown32: '3:2 pull-down', posH: 'Position H', posV: 'Position V', sizeH: 'Width', sizeV: 'Height',
   takeUpTime: 'Take up time', takeDownTime: 'Take down time', inputNum: 'Source', isHdcp: 'HDCP', enableHdcp: 'HDCP',
@@ -333,6 +411,7 @@ export const FIELD_NAMES = {
 
 // Units of numbers by leaf name: [unit, scale] (the value shown is the
 // device's times scale).
+/** @type {{ [name: string]: [string, number] }} */
 export const UNITS = {
   posH: ['px', 1], posV: ['px', 1], sizeH: ['px', 1], sizeV: ['px', 1], takeUpTime: ['s', 0.1], takeDownTime: ['s', 0.1],
   width: ['px', 1], height: ['px', 1], left: ['px', 1], top: ['px', 1], maxCll: ['nits', 1], maxFall: ['nits', 1],
@@ -342,10 +421,15 @@ export const UNITS = {
 // The unit of the number at path P (schema entry Entry): by its name, an
 // opacity as a percentage of its range, a crop as a percentage of the
 // source (its whole range).
+/**
+ * @param {string} p
+ * @param {import('./types.js').Item | undefined} entry
+ * @returns {[string, number] | null}
+ */
 export function unitOf(p, entry) {
-  const name = String(p).split('/').pop();
+  const name = String(p).split('/').pop() || '';
   if (UNITS[name]) return UNITS[name];
-  if (!entry || !/WORD|BYTE/.test(entry.type || '') || !entry.max) return null;
+  if (!entry || !('type' in entry) || !/WORD|BYTE/.test(entry.type || '') || !entry.max) return null;
   if (/opacity|alpha/i.test(name)) return ['%', 100 / entry.max];
   if (/\/cropping\//.test(p) && ['top', 'bottom', 'left', 'right'].includes(name)) return ['%', 100 / entry.max];
   return null;

@@ -3,13 +3,35 @@
 // stream. Leaf paths are the paths the device sends in its change frames
 // (".../@props/<name>").
 
+/**
+ * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {import('./types.js').Frame} Frame
+ * @typedef {import('./types.js').ReplaceAnswer} ReplaceAnswer
+ * @typedef {import('./types.js').DeviceState} DeviceState
+ * @typedef {typeof import('./device.js')} Device
+ * @typedef {(path: Path, value: Value) => void} LeafCall
+ * @typedef {{ values: Map<Path, Value>, changes: Map<Path, number>, loaded: Map<Path, Promise<Value>>,
+ *   prefixes: Set<Path>, lives: Set<Live> }} Registry
+ */
+
 export const ROOT = 'DeviceObject';
 
+/**
+ * The path of the tree's root followed by `parts`.
+ * @param {...string} parts
+ * @returns {Path}
+ */
 export function path(...parts) {
   return [ROOT, ...parts].join('/');
 }
 
-// Calls Leaf(path, value) for every leaf of an answer or change frame.
+/**
+ * Calls Leaf(path, value) for every leaf of an answer or change frame.
+ * @param {Path} p
+ * @param {Value} value
+ * @param {LeafCall} leaf
+ */
 export function flatten(p, value, leaf) {
   const parts = p.split('/');
   const last = parts[parts.length - 1];
@@ -30,6 +52,11 @@ export function flatten(p, value, leaf) {
   walk(p, value, leaf);
 }
 
+/**
+ * @param {Path} p
+ * @param {{ [name: string]: Value }} node
+ * @param {LeafCall} leaf
+ */
 function walk(p, node, leaf) {
   for (const [k, v] of Object.entries(node)) {
     if (k === '@props') {
@@ -45,48 +72,75 @@ function walk(p, node, leaf) {
 // read since the device came up and the prefixes some page follows. A path
 // one page read is not read again by another while a followed prefix
 // covers it (its changes keep it current).
+/** @type {WeakMap<Device, Registry>} */
 const registries = new WeakMap();
 
+/**
+ * @param {Device} device
+ * @returns {Registry}
+ */
 function registryOf(device) {
   let r = registries.get(device);
   if (!r) {
-    r = { values: new Map(), changes: new Map(), loaded: new Map(), prefixes: new Set(), lives: new Set() };
+    const fresh = { values: new Map(), changes: new Map(), loaded: new Map(), prefixes: new Set(), lives: new Set() };
+    r = fresh;
     registries.set(device, r);
     // What was read before the device went away is read again.
-    if (device.onDeviceState) device.onDeviceState((state) => { if (state !== 'up') r.loaded.clear(); });
+    if (device.onDeviceState) device.onDeviceState((state) => { if (state !== 'up') fresh.loaded.clear(); });
   }
   return r;
 }
 
+/**
+ * @param {Registry} r
+ * @param {Path} p
+ */
 function followed(r, p) {
   for (const prefix of r.prefixes) if (p === prefix || p.startsWith(prefix + '/')) return true;
   return false;
 }
 
 export class Live {
-  // Device: the frame's device module (getFrame, replace, subscribe, onDeviceState).
+  /** @param {Device} device the frame's device module (getFrame, replace, subscribe, onDeviceState) */
   constructor(device) {
     this.device = device;
     this.shared = registryOf(device);
     this.shared.lives.add(this);
+    /** @type {{ prefix: Path, fn: LeafCall }[]} */
     this.watchers = [];
+    /** @type {(() => void) | null} */
     this.unsubscribe = null;
+    /** @type {((state: DeviceState) => void) | null} */
     this.onDevice = null;
   }
 
   get values() { return this.shared.values; }
   get changes() { return this.shared.changes; }
 
+  /**
+   * The value stored for the leaf at P (undefined before it was read).
+   * @param {Path} p
+   * @returns {Value}
+   */
   value(p) { return this.shared.values.get(p); }
 
-  // Fn(path, value) for every stored change under Prefix; returns an unsubscribe.
+  /**
+   * Fn(path, value) for every stored change under Prefix; returns an unsubscribe.
+   * @param {Path} prefix
+   * @param {LeafCall} fn
+   * @returns {() => void}
+   */
   watch(prefix, fn) {
     const w = { prefix, fn };
     this.watchers.push(w);
     return () => { this.watchers = this.watchers.filter((x) => x !== w); };
   }
 
-  // A value stored reaches the watchers of every page.
+  /**
+   * A value stored reaches the watchers of every page.
+   * @param {Path} p
+   * @param {Value} v
+   */
   store(p, v) {
     const old = this.shared.values.get(p);
     this.shared.values.set(p, v);
@@ -96,32 +150,52 @@ export class Live {
     }
   }
 
+  /**
+   * @param {Path} p
+   * @param {Value} value
+   */
   absorb(p, value) { flatten(p, value, (lp, v) => this.store(lp, v)); }
 
   // Reads P once per start of the device (a second call, from any page,
   // shares the first read while a followed prefix keeps it current); Fresh
   // reads it again.
+  /**
+   * @param {Path} p
+   * @param {{ fresh?: boolean }} [options]
+   * @returns {Promise<Value>}
+   */
   load(p, { fresh = false } = {}) {
     const loaded = this.shared.loaded;
-    if (!fresh && loaded.has(p) && followed(this.shared, p)) return loaded.get(p);
+    const earlier = loaded.get(p);
+    if (!fresh && earlier && followed(this.shared, p)) return earlier;
     const reading = this.read(p);
     loaded.set(p, reading);
     reading.catch(() => { if (loaded.get(p) === reading) loaded.delete(p); });
     return reading;
   }
 
+  /** @param {Path} p */
   async read(p) {
     const frame = await this.device.getFrame(p);
     this.absorb((frame && frame.path) || p, frame && frame.value);
     return frame && frame.value;
   }
 
+  /**
+   * @param {Path[]} paths
+   * @param {{ fresh?: boolean }} [options]
+   */
   async loadAll(paths, options) {
     await Promise.all(paths.map((p) => this.load(p, options)));
   }
 
   // Writes a leaf; the device's echo (its current value when refused) is
   // stored, unless a change of the leaf came meanwhile: that one is newer.
+  /**
+   * @param {Path} p
+   * @param {Value} value
+   * @returns {Promise<ReplaceAnswer>}
+   */
   async set(p, value) {
     const before = this.changes.get(p) || 0;
     const frame = await this.device.replace(p, value);
@@ -129,7 +203,11 @@ export class Live {
     return frame;
   }
 
-  // Follows the changes under Prefixes; Reload() runs when the device comes back.
+  /**
+   * Follows the changes under Prefixes; Reload() runs when the device comes back.
+   * @param {Path[]} prefixes
+   * @param {() => void} [reload]
+   */
   listen(prefixes, reload) {
     if (this.unsubscribe) this.unsubscribe();
     for (const prefix of prefixes) this.shared.prefixes.add(prefix);

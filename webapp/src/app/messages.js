@@ -43,17 +43,40 @@ const STILL_EXPORT = {
   ERROR_COPY: ['Export failed: the file could not be written.', 'error'],
 };
 
-export function stillImportMessage(status) { return STILL_IMPORT[status] || [String(status), 'info']; }
-export function stillExportMessage(status) { return STILL_EXPORT[status] || [String(status), 'info']; }
+/**
+ * A message [text, kind] by status, the status itself where the table has none.
+ * @typedef {[string, string]} Message
+ * @param {{ [status: string]: string[] }} table
+ * @param {import('./types.js').Value} status
+ * @returns {Message}
+ */
+function said(table, status) {
+  const found = table[String(status)];
+  return found ? [found[0], found[1]] : [String(status), 'info'];
+}
 
-export function exportMessage(status) { return EXPORT[status] || [String(status), 'info']; }
-export function importMessage(status) { return IMPORT[status] || [String(status), 'info']; }
+/** @param {import('./types.js').Value} status */
+export function stillImportMessage(status) { return said(STILL_IMPORT, status); }
+/** @param {import('./types.js').Value} status */
+export function stillExportMessage(status) { return said(STILL_EXPORT, status); }
+
+/** @param {import('./types.js').Value} status */
+export function exportMessage(status) { return said(EXPORT, status); }
+/** @param {import('./types.js').Value} status */
+export function importMessage(status) { return said(IMPORT, status); }
 
 const BUSY = new Set(['IN_PROGRESS', 'IN_TRANSITION']);
 
-// Waits until the status at P leaves its in-progress value (at most TimeoutMs).
+/**
+ * Waits until the status at P leaves its in-progress value (at most TimeoutMs).
+ * @param {import('./live.js').Live} live
+ * @param {import('./types.js').Path} p
+ * @param {number} [timeoutMs]
+ * @returns {Promise<import('./types.js').Value>}
+ */
 export function settle(live, p, timeoutMs = 15000) {
   return new Promise((resolve) => {
+    /** @param {import('./types.js').Value} v */
     const done = (v) => { stop(); clearTimeout(timer); resolve(v); };
     const stop = live.watch(p, (lp, v) => { if (lp === p && !BUSY.has(v)) done(v); });
     const timer = setTimeout(() => done(live.value(p)), timeoutMs);

@@ -9,6 +9,8 @@ import {
 import { element } from '../../app/dom.js';
 import { literalLabel, dateText } from '../../app/labels.js';
 
+/** @typedef {{ [status: string]: [string, string] }} Messages a status's text and tone */
+
 const CFG = 'DeviceObject/system/configuration';
 const EXPORT = CFG + '/backup/export';
 const EXTRACT = CFG + '/backup/import/extract';
@@ -21,6 +23,7 @@ const STARTUP_MODE = 'DeviceObject/masterPresetBank/control/startup/@props/mode'
 // Exports are written into the web application's folder itself, served under /files/.
 const EXPORT_FOLDER = '';
 
+/** @type {Messages} */
 const EXPORT_MESSAGES = {
   NO_REQUEST: ['', 'info'],
   IN_PROGRESS: ['Exporting…', 'busy'],
@@ -33,6 +36,7 @@ const EXPORT_MESSAGES = {
   ERROR_UNKNOWN_DESTINATION: ['Unknown export destination.', 'error'],
 };
 
+/** @type {Messages} */
 const EXTRACT_MESSAGES = {
   NO_REQUEST: ['', 'info'],
   IN_PROGRESS: ['Reading the archive…', 'busy'],
@@ -49,6 +53,7 @@ const EXTRACT_MESSAGES = {
   ERROR_UNKNOWN_SOURCE: ['Unknown import source.', 'error'],
 };
 
+/** @type {Messages} */
 const LOAD_MESSAGES = {
   NO_REQUEST: ['', 'info'],
   IN_PROGRESS: ['Loading the configuration…', 'busy'],
@@ -56,10 +61,12 @@ const LOAD_MESSAGES = {
   NO_CONFIG_FOUND: ['None of the chosen modules is in the archive.', 'error'],
 };
 
+/** @type {{ [status: string]: string }} */
 const BANK_STATUS = {
   EMPTY: 'Empty', VALID: 'Valid', VALID_WARNING: 'Valid (other version)', INVALID: 'Damaged',
 };
 
+/** @type {Messages} */
 const HARDWARE_MESSAGES = {
   NO_REQUEST: ['', 'info'],
   IN_PROGRESS: ['Writing the hardware information…', 'busy'],
@@ -67,21 +74,26 @@ const HARDWARE_MESSAGES = {
   ERROR_NO_FILE: ['The hardware information file could not be written.', 'error'],
 };
 
+/** @type {{ [mode: string]: string }} */
 const RESET_MODES = {
   DEFAULT: 'Default: the chosen modules back to their defaults (protected settings kept)',
   OUT_OF_MY_BOX: 'Out of my box: every module, protected settings included',
   OUT_OF_THE_BOX: 'Out of the box: as delivered from the factory',
 };
 
+/** @type {{ [option: string]: string }} */
 const STILL_OPTIONS = {
   MERGE_AND_REPLACE: 'Merge, replacing stills of the same slot',
   MERGE_WITHOUT_REPLACE: 'Merge, keeping the device\'s stills',
   SQUASH: 'Replace the whole still library',
 };
 
-// What a configuration archive does not restore: the screens' layers.
+/**
+ * What a configuration archive does not restore: the screens' layers.
+ * @param {string | null} mode the device's start-up mode
+ */
 export function screensSentence(mode) {
-  const name = (m) => `"${literalLabel('ENUM_STARTUP_SCREEN_MODE', m)}"`;
+  const name = (/** @type {string} */ m) => `"${literalLabel('ENUM_STARTUP_SCREEN_MODE', m)}"`;
   const now = mode ? ` The device's start-up mode is now ${name(mode)}; loading the General module replaces it with the archive's.` : '';
   return 'A configuration archive does not hold what the screens show. Loading it restarts the device, and the screens then start ' +
     `as the start-up mode says: empty with ${name('BLANK')} (the program goes black), the start-up master preset with ` +
@@ -90,6 +102,7 @@ export function screensSentence(mode) {
 }
 
 // "2026_12_19_18_07_41" -> "19 December 2026, 18:07:41".
+/** @param {import('../../app/types.js').Value} time */
 export function slotTime(time) {
   const m = /^(\d+)_(\d+)_(\d+)_(\d+)_(\d+)_(\d+)$/.exec(String(time));
   return m ? `${dateText(Number(m[1]), Number(m[2]), Number(m[3]))}, ${m[4]}:${m[5]}:${m[6]}` : String(time);
@@ -113,7 +126,7 @@ function section(title, ...children) {
 }
 
 /**
- * @param {{ [status: string]: [string, string] }} table
+ * @param {Messages} table
  * @param {Value} value
  * @returns {[string, string]}
  */
@@ -429,7 +442,7 @@ async function refreshSlot(cfg, slot, entry) {
     'control/@props/label', 'status/@props/timestamp', 'status/@props/versionUpdater', 'status/@props/versionVariable',
     'status/@props/module'].map((leaf) => cfg.device.get(cfg.slotPath(slot, leaf))));
   const filled = status !== 'EMPTY';
-  entry.cells.status.textContent = BANK_STATUS[/** @type {keyof BANK_STATUS} */ (status)] || status;
+  entry.cells.status.textContent = BANK_STATUS[status] || status;
   entry.cells.status.dataset.value = status;
   if (document.activeElement !== entry.label) entry.label.value = label;
   entry.cells.time.textContent = filled ? slotTime(time) : '';

@@ -4,7 +4,11 @@
 
 import { element } from '../../app/dom.js';
 
-// Gives `container` the shared look of the file pages, plus a style sheet of its own.
+/**
+ * Gives `container` the shared look of the file pages, plus a style sheet of its own.
+ * @param {HTMLElement} container
+ * @param {string} ownSheet
+ */
 export function styleFilePage(container, ownSheet) {
   container.classList.add('filepage');
   for (const href of [new URL('./widgets.css', import.meta.url).href, ownSheet]) {
@@ -14,13 +18,17 @@ export function styleFilePage(container, ownSheet) {
   }
 }
 
-// A labelled progress bar: set(percent) shows it, hide() takes it away.
+/**
+ * A labelled progress bar: set(percent) shows it, hide() takes it away.
+ * @param {string} name
+ */
 export function progressBar(name) {
   const bar = element('progress', { max: 100, value: 0 });
   const label = element('span', { class: 'percent' }, '');
   const root = element('div', { class: 'progress', 'data-progress': name, hidden: true }, bar, label);
   return {
     element: root,
+    /** @param {import('../../app/types.js').Value} percent */
     set(percent) {
       const value = Math.max(0, Math.min(100, Number(percent) || 0));
       bar.value = value;
@@ -33,10 +41,15 @@ export function progressBar(name) {
 }
 
 // A line of text with a tone: 'info', 'ok', 'busy' or 'error'.
+/** @param {string} name */
 export function statusLine(name) {
   const root = element('div', { class: 'status-line', 'data-status': name });
   return {
     element: root,
+    /**
+     * @param {string} text
+     * @param {string} [tone]
+     */
     set(text, tone = 'info') {
       root.textContent = text || '';
       root.dataset.tone = tone;
@@ -46,6 +59,12 @@ export function statusLine(name) {
 
 // A button that asks once more before `action` runs: the first click shows
 // the question with confirm and cancel buttons beside it.
+/**
+ * @param {string} label
+ * @param {string} question
+ * @param {() => unknown} action
+ * @param {{ name?: string, primary?: boolean }} [options]
+ */
 export function confirmButton(label, question, action, { name, primary = false } = {}) {
   const button = element('button', { type: 'button', class: primary ? 'primary' : '', 'data-action': name }, label);
   const yes = element('button', { type: 'button', class: 'primary', 'data-confirm': name }, 'Yes, ' + label.toLowerCase());
@@ -59,21 +78,31 @@ export function confirmButton(label, question, action, { name, primary = false }
 }
 
 // Module masks travel as the list of the names set (["GENERAL", "INPUT"]).
+/**
+ * @param {import('../../app/types.js').Value} value
+ * @param {string[]} keys
+ * @returns {Set<string>}
+ */
 export function maskToSet(value, keys) {
   const set = new Set();
   if (!Array.isArray(value)) return set;
-  value.forEach((item, i) => {
+  value.forEach((/** @type {unknown} */ item, /** @type {number} */ i) => {
     if (typeof item === 'string') set.add(item);
     else if (item === true && keys[i]) set.add(keys[i]);
   });
   return set;
 }
 
+/**
+ * @param {Set<string>} set
+ * @param {string[]} keys
+ */
 export function setToMask(set, keys) {
   return keys.filter((key) => set.has(key));
 }
 
 // Readable names of the configuration modules.
+/** @type {{ [key: string]: string }} */
 export const MODULE_NAMES = {
   GENERAL: 'General', FRONTPANEL: 'Front panel', COMM_INTERFACE: 'Communication', INPUT: 'Inputs',
   INPUT_EDID: 'Input EDIDs', OUTPUT: 'Outputs', MULTIVIEWER: 'Multiviewer', STILL: 'Still settings',
@@ -84,7 +113,13 @@ export const MODULE_NAMES = {
 
 // A set of checkboxes over `keys`; get() the checked ones, set(names) checks them,
 // enable(names) allows only those.
+/**
+ * @param {string} name
+ * @param {string[]} keys
+ * @param {string[]} [checked]
+ */
 export function moduleChooser(name, keys, checked = keys) {
+  /** @type {Map<string, HTMLInputElement>} */
   const boxes = new Map();
   const root = element('div', { class: 'modules', 'data-modules': name });
   for (const key of keys) {
@@ -95,17 +130,23 @@ export function moduleChooser(name, keys, checked = keys) {
   return {
     element: root,
     get() { return new Set([...boxes].filter(([, box]) => box.checked && !box.disabled).map(([key]) => key)); },
+    /** @param {Set<string>} names */
     set(names) { for (const [key, box] of boxes) box.checked = names.has(key); },
+    /** @param {Set<string>} names */
     enable(names) {
       for (const [key, box] of boxes) {
         box.disabled = !names.has(key);
-        box.parentElement.classList.toggle('absent', !names.has(key));
+        box.parentElement?.classList.toggle('absent', !names.has(key));
       }
     },
   };
 }
 
 // Starts the browser's download of a file under the bundle folder.
+/**
+ * @param {string} url
+ * @param {string} [name]
+ */
 export function download(url, name) {
   const link = element('a', { href: url, download: name || '' });
   document.body.append(link);
@@ -113,6 +154,11 @@ export function download(url, name) {
   link.remove();
 }
 
+/**
+ * What went wrong, as the page says it.
+ * @param {any} e a DeviceError, an Error or what was thrown
+ * @returns {string}
+ */
 export function describeError(e) {
   if (e && e.status === 413) return 'The file is larger than the device accepts.';
   if (e && e.status === 0) return 'The web server cannot be reached.';

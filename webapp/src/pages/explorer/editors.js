@@ -6,8 +6,20 @@
 
 import { literalLabel } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Leaf} Leaf
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {(value: Value) => void} Commit
+ * @typedef {{ element: HTMLElement, set: (value: Value) => void, reset: () => void }} Editor
+ */
+
 const INTEGER = new Set(['BYTE', 'WORD', 'DWORD', 'SWORD', 'SDWORD']);
 
+/**
+ * @param {Leaf} item
+ * @param {Commit} commit
+ * @returns {Editor}
+ */
 function boolEditor(item, commit) {
   const input = document.createElement('input');
   input.type = 'checkbox';
@@ -21,10 +33,15 @@ function boolEditor(item, commit) {
   };
 }
 
+/**
+ * @param {Leaf} item
+ * @param {Commit} commit
+ * @returns {Editor}
+ */
 function enumEditor(item, commit) {
   const select = document.createElement('select');
   select.className = 'editor enum';
-  for (const literal of item.literals) {
+  for (const literal of item.literals || []) {
     const option = document.createElement('option');
     option.value = literal;
     // The device's literal, with the operator's label beside it.
@@ -32,13 +49,14 @@ function enumEditor(item, commit) {
     option.textContent = label === literal ? literal : `${literal} · ${label}`;
     select.append(option);
   }
+  /** @type {Value} */
   let last = null;
   select.addEventListener('change', () => commit(select.value));
   return {
     element: select,
     set(value) {
       last = value;
-      if (!item.literals.includes(value)) {
+      if (!(item.literals || []).includes(value)) {
         const option = document.createElement('option');
         option.value = String(value);
         option.textContent = String(value);
@@ -50,13 +68,19 @@ function enumEditor(item, commit) {
   };
 }
 
+/**
+ * @param {Leaf} item
+ * @param {Commit} commit
+ * @returns {Editor}
+ */
 function numberEditor(item, commit) {
   const input = document.createElement('input');
   input.type = 'number';
   input.className = 'editor number';
-  if (item.min !== undefined) input.min = item.min;
-  if (item.max !== undefined) input.max = item.max;
+  if (item.min !== undefined) input.min = String(item.min);
+  if (item.max !== undefined) input.max = String(item.max);
   input.step = INTEGER.has(item.type) ? '1' : 'any';
+  /** @type {Value} */
   let last = null;
   input.addEventListener('change', () => {
     if (input.value === '') { input.value = last ?? ''; return; }
@@ -70,6 +94,11 @@ function numberEditor(item, commit) {
   };
 }
 
+/**
+ * @param {Leaf} item
+ * @param {Commit} commit
+ * @returns {Editor}
+ */
 function textEditor(item, commit) {
   const input = document.createElement('input');
   input.type = 'text';
@@ -85,6 +114,11 @@ function textEditor(item, commit) {
   };
 }
 
+/**
+ * @param {Leaf} item
+ * @param {Commit} commit
+ * @returns {Editor}
+ */
 function jsonEditor(item, commit) {
   const box = document.createElement('div');
   box.className = 'editor json';
@@ -97,13 +131,14 @@ function jsonEditor(item, commit) {
   const note = document.createElement('span');
   note.className = 'refusal';
   box.append(area, apply, note);
+  /** @type {Value} */
   let last = null;
   apply.addEventListener('click', () => {
     let value;
     try {
       value = JSON.parse(area.value);
     } catch (e) {
-      note.textContent = 'not JSON: ' + e.message;
+      note.textContent = 'not JSON: ' + /** @type {Error} */ (e).message;
       return;
     }
     note.textContent = '';
@@ -120,7 +155,12 @@ function jsonEditor(item, commit) {
   };
 }
 
-// Name: the leaf's name, the controls' accessible name.
+/**
+ * @param {Leaf} item
+ * @param {Commit} commit
+ * @param {string} name the leaf's name, the controls' accessible name
+ * @returns {Editor}
+ */
 export function editorFor(item, commit, name) {
   let editor;
   if (item.type === 'BOOL') editor = boolEditor(item, commit);
@@ -131,7 +171,7 @@ export function editorFor(item, commit, name) {
   if (!item.writable) {
     for (const control of editor.element.matches('input, select')
       ? [editor.element] : editor.element.querySelectorAll('textarea, button')) {
-      control.disabled = true;
+      /** @type {HTMLInputElement} */ (control).disabled = true;
     }
     editor.element.classList.add('readonly');
   }

@@ -19,6 +19,7 @@ const SETTLE_MS = 2000;
 const EXPORT_LIMIT_MS = 12 * 60 * 1000;
 
 // The device's export statuses as a person reads them.
+/** @type {{ [status: string]: [string, string] }} */
 export const STATUS_TEXT = {
   NO_REQUEST: ['idle', 'No export requested since the device started.'],
   IN_TRANSITION: ['busy', 'The device is exporting its logs…'],
