@@ -5,31 +5,75 @@
 import { svgElement, clear } from './dom.js';
 import { drawPicture, croppedBox } from './show.js';
 
+/**
+ * @typedef {import('./show.js').Box} Box
+ * @typedef {import('./show.js').Picture} Picture
+ * @typedef {import('./show.js').Look} Look
+ * @typedef {string | number} RectId
+ * A rectangle drawn (a layer, a widget): its box, names, colour, picture and look.
+ * @typedef {{ id: RectId, x: number, y: number, w: number, h: number, label?: string, sub?: string, color?: string,
+ *   dim?: boolean, picture?: Picture, look?: Look, node?: SVGGElement, content?: SVGGElement }} Rect
+ * @typedef {{ x: number, y: number, w: number, h: number, label?: string, kind?: 'output' | 'slice' }} Border
+ * @typedef {object} CanvasOptions
+ * @property {number} [width] canvas units
+ * @property {number} [height]
+ * @property {boolean} [editable]
+ * @property {(id: RectId) => void} [onSelect]
+ * @property {(id: RectId, box: Box, tag: unknown) => void} [onChange]
+ * @property {(relative: string) => string} [fileUrl] for pictures
+ * @property {number} [labelSize] of the names, in drawing pixels
+ * @typedef {{ r: Rect, mode: 'move' | 'resize', start: { x: number, y: number }, box: Box, moved: boolean,
+ *   tag: unknown, now?: Box }} Drag
+ */
+
+/**
+ * @param {number} x
+ * @param {number} lo
+ * @param {number} hi
+ */
 const clamp = (x, lo, hi) => Math.max(lo, Math.min(hi, x));
 
-// Text cut to Room characters, with an ellipsis.
+/**
+ * Text cut to Room characters, with an ellipsis.
+ * @param {string} text
+ * @param {number} room
+ */
 function fitText(text, room) {
   return text.length <= room ? text : text.slice(0, Math.max(1, room - 1)).trimEnd() + '…';
 }
 
 // Fractions of the size that the anchor point lies at, by anchor name.
+/** @type {{ [anchor: string]: [number, number] }} */
 const ANCHORS = {
   TOP_LEFT: [0, 0], TOP_CENTER: [0.5, 0], TOP_RIGHT: [1, 0],
   MIDDLE_LEFT: [0, 0.5], MIDDLE_CENTER: [0.5, 0.5], MIDDLE_RIGHT: [1, 0.5],
   BOTTOM_LEFT: [0, 1], BOTTOM_CENTER: [0.5, 1], BOTTOM_RIGHT: [1, 1],
 };
 
+/** @param {string} anchor */
 export function anchorFraction(anchor) {
   return ANCHORS[anchor] || ANCHORS.TOP_LEFT;
 }
 
-// Top-left corner of a rectangle placed by its anchor point.
+/**
+ * Top-left corner of a rectangle placed by its anchor point.
+ * @param {string} anchor
+ * @param {number} posH
+ * @param {number} posV
+ * @param {number} sizeH
+ * @param {number} sizeV
+ * @returns {Box}
+ */
 export function anchoredBox(anchor, posH, posV, sizeH, sizeV) {
   const [fx, fy] = anchorFraction(anchor);
   return { x: posH - sizeH * fx, y: posV - sizeV * fy, w: sizeH, h: sizeV };
 }
 
-// The anchor point of a box, back from its top-left corner.
+/**
+ * The anchor point of a box, back from its top-left corner.
+ * @param {string} anchor
+ * @param {Box} box
+ */
 export function anchorPoint(anchor, box) {
   const [fx, fy] = anchorFraction(anchor);
   return { posH: box.x + box.w * fx, posV: box.y + box.h * fy };
@@ -39,23 +83,37 @@ export class CanvasView {
   // Options: width, height (canvas units), editable, onSelect(id), onChange(id, box, tag),
   // fileUrl(relative) for pictures, labelSize (of the names, in drawing pixels);
   // tag: the owner's `tag` property when the drag began.
+  /** @param {CanvasOptions} [options] */
   constructor(options = {}) {
     this.options = options;
     this.width = options.width || 1920;
     this.height = options.height || 1080;
+    /** @type {Rect[]} */
     this.rects = [];
+    /** @type {Border[]} */
     this.borders = [];
+    /** @type {RectId | null} */
     this.selected = null;
+    /** @type {Drag | null} */
     this.drag = null;
+    /** @type {unknown} the owner's tag of what is drawn (a buffer) */
+    this.tag = undefined;
+    /** @type {string | null} */
+    this.drawn = null;
+    this.unit = 1;
     this.svg = svgElement('svg', { class: 'op-canvas', preserveAspectRatio: 'xMidYMid meet' });
     this.svg.addEventListener('pointermove', (e) => this.move(e));
-    this.svg.addEventListener('pointerup', (e) => this.release(e));
+    this.svg.addEventListener('pointerup', () => this.release());
     this.svg.addEventListener('pointercancel', () => this.cancel());
     this.render();
   }
 
   get element() { return this.svg; }
 
+  /**
+   * @param {number} width
+   * @param {number} height
+   */
   setSize(width, height) {
     if (width > 0 && height > 0) { this.width = width; this.height = height; }
     this.render();
@@ -63,11 +121,14 @@ export class CanvasView {
 
   // Rects: {id, x, y, w, h, label, sub, color, dim, picture, look}; drawn in list
   // order (picture: show.js's pictureOf, look: its layerLook).
+  /** @param {Rect[]} rects */
   setRects(rects) { this.rects = rects; if (!this.drag) this.render(); }
 
   // Borders: {x, y, w, h, label, kind: "output"|"slice"}.
+  /** @param {Border[]} borders */
   setBorders(borders) { this.borders = borders; if (!this.drag) this.render(); }
 
+  /** @param {RectId | null} id */
   select(id) { this.selected = id; if (!this.drag) this.render(); }
 
   render() {
@@ -92,6 +153,7 @@ export class CanvasView {
     for (const r of this.rects) svg.append(this.drawRect(r));
   }
 
+  /** @param {Border} b */
   drawBorder(b) {
     this.svg.append(svgElement('rect', {
       class: 'op-border op-border-' + (b.kind || 'output'),
@@ -106,7 +168,9 @@ export class CanvasView {
 
   // A rectangle's picture (when it has one) with its opacity, crop, border
   // and shadow; a plain box otherwise.
+  /** @param {Rect} r */
   drawContent(r) {
+    /** @type {Partial<Look>} */
     const look = r.look || {};
     const g = svgElement('g', { class: 'op-content', opacity: look.opacity ?? 1, dataset: { id: String(r.id) } });
     const box = { x: r.x, y: r.y, w: Math.max(r.w, 0), h: Math.max(r.h, 0) };
@@ -135,7 +199,9 @@ export class CanvasView {
   drawLabels() {
     const g = svgElement('g', { class: 'op-labels' });
     const fs = this.unit * (this.options.labelSize || 8), lh = fs * 1.45, gap = this.unit;
+    /** @type {Box[]} */
     const placed = [];
+    /** @param {Box} b */
     const hits = (b) => placed.some((p) => b.x < p.x + p.w && p.x < b.x + b.w && b.y < p.y + p.h && p.y < b.y + b.h);
     const charW = fs * 0.56;
     for (const r of this.rects) {
@@ -156,6 +222,7 @@ export class CanvasView {
   }
 
   // The rectangle's outline, where it is grabbed and selected.
+  /** @param {Rect} r */
   drawRect(r) {
     const u = this.unit;
     const g = svgElement('g', {
@@ -185,6 +252,7 @@ export class CanvasView {
     return g;
   }
 
+  /** @param {PointerEvent} e */
   toCanvas(e) {
     const pt = this.svg.createSVGPoint();
     pt.x = e.clientX; pt.y = e.clientY;
@@ -193,6 +261,11 @@ export class CanvasView {
     return { x: p.x, y: p.y };
   }
 
+  /**
+   * @param {PointerEvent} e
+   * @param {Rect} r
+   * @param {'move' | 'resize'} mode
+   */
   grab(e, r, mode) {
     e.preventDefault();
     e.stopPropagation();
@@ -205,6 +278,7 @@ export class CanvasView {
     this.drag = { r, mode, start: this.toCanvas(e), box: { x: r.x, y: r.y, w: r.w, h: r.h }, moved: false, tag: this.tag };
   }
 
+  /** @param {PointerEvent} e */
   move(e) {
     const d = this.drag;
     if (!d) return;
@@ -238,6 +312,7 @@ export class CanvasView {
 }
 
 // Fill colour of a source by its kind, from its QVJ literal.
+/** @param {import('./types.js').Value} source */
 export function sourceColor(source) {
   const name = String(source || '');
   if (/^(LIVE|IN)_/.test(name)) return '#2185d0';

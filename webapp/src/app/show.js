@@ -9,15 +9,40 @@ import { path } from './live.js';
 import { sourceLabel, inputName } from './labels.js';
 import { STILL_THUMBNAILS } from './pictures.js';
 
+/**
+ * @typedef {import('./live.js').Live} Live
+ * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./types.js').Value} Value
+ * @typedef {{ x: number, y: number, w: number, h: number }} Box
+ * @typedef {{ top: number, bottom: number, left: number, right: number }} Crop fractions of the box
+ * @typedef {{ w: number, h: number, color: string, opacity: number, rounded: number }} Edge
+ * @typedef {{ opacity: number, crop: Crop, border: Edge | null, shadow: Edge | null }} Look
+ * What a source shows:
+ * @typedef {{ kind: 'input', number: number, name: string, valid: boolean, format: string }
+ *   | { kind: 'still', name: string, href: string, version: number }
+ *   | { kind: 'colour', color: string }
+ *   | { kind: 'none' }
+ *   | { kind: 'card', name: string, note?: string }} Picture
+ */
+
 // Colour bars at 75 %; each input starts them at its own bar.
 const BARS = ['#bfbfbf', '#bfbf00', '#00bfbf', '#00bf00', '#bf00bf', '#bf0000', '#0000bf'];
 
+/** @param {string} n @param {string} rest */
 const input = (n, rest) => path(`$input/@items/IN_${n}/${rest}`);
+/** @param {string} n */
 const plugSignal = (n) => input(n, '$plug/@items/1/status/signal/@props');
+/** @param {string} n */
 const stillSlot = (n) => path(`$still/@items/${n}/control/@props`);
+/** @param {Value} k */
 const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props`);
 
-// The paths a picture of Source needs, to read before it is drawn.
+/**
+ * The paths a picture of Source needs, to read before it is drawn.
+ * @param {Live} live
+ * @param {Value} source
+ * @returns {Path[]}
+ */
 export function picturePaths(live, source) {
   const text = String(source || '');
   let m = /^(?:LIVE|IN)_(\d+)$/.exec(text);
@@ -30,16 +55,25 @@ export function picturePaths(live, source) {
   return [];
 }
 
-// What Source shows, from the values Live holds.
+/**
+ * What Source shows, from the values Live holds.
+ * @param {Live} live
+ * @param {Value} source
+ * @param {string} [color] a colour layer's colour
+ * @returns {Picture}
+ */
 export function pictureOf(live, source, color) {
+  /** @param {Path} p */
   const v = (p) => live.value(p);
   const text = String(source || 'NONE');
   let m = /^(?:LIVE|IN)_(\d+)$/.exec(text);
   if (m) {
-    const sig = (k) => v(plugSignal(m[1]) + '/' + k);
+    const n = m[1];
+    /** @param {string} k */
+    const sig = (k) => v(plugSignal(n) + '/' + k);
     const rate = sig('fieldFrequency');
     return {
-      kind: 'input', number: Number(m[1]), name: inputName(m[1], v(input(m[1], 'control/@props/label'))),
+      kind: 'input', number: Number(n), name: inputName(n, v(input(n, 'control/@props/label'))),
       valid: sig('isValid') !== false,
       format: sig('isValid') ? formatText(sig('formatName'), rate) : 'no signal',
     };
@@ -51,7 +85,13 @@ export function pictureOf(live, source, color) {
   return { kind: 'card', name: sourceLabel(text) };
 }
 
+/**
+ * @param {Live} live
+ * @param {string} n
+ * @returns {Picture}
+ */
 function stillPicture(live, n) {
+  /** @param {string} k */
   const c = (k) => live.value(stillSlot(n) + '/' + k);
   const name = `Still ${n}${c('label') ? ' · ' + c('label') : ''}`;
   if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
@@ -63,6 +103,11 @@ function stillPicture(live, n) {
 
 // An input's format as its card says it: the device's name of it, with the
 // rate when the name has none.
+/**
+ * @param {Value} name
+ * @param {Value} rate
+ * @returns {string}
+ */
 function formatText(name, rate) {
   const hz = rate ? `${(rate / 1000).toFixed(2).replace(/\.00$/, '')} Hz` : '';
   if (!name) return hz;
@@ -71,6 +116,12 @@ function formatText(name, rate) {
 
 // The SVG of picture P in box B ({x, y, w, h}); Unit: one screen pixel.
 // FileUrl(relative) -> URL of a device file.
+/**
+ * @param {Picture} p
+ * @param {Box} b
+ * @param {number} unit
+ * @param {(relative: string) => string} fileUrl
+ */
 export function drawPicture(p, b, unit, fileUrl) {
   const g = svgElement('g', { class: 'op-picture op-picture-' + p.kind });
   if (b.w <= 0 || b.h <= 0) return g;
@@ -84,6 +135,12 @@ export function drawPicture(p, b, unit, fileUrl) {
 }
 
 // Bars over the top two thirds, a dark band with the input's name and format.
+/**
+ * @param {SVGGElement} g
+ * @param {Extract<Picture, { kind: 'input' }>} p
+ * @param {Box} b
+ * @param {number} unit
+ */
 function drawTestCard(g, p, b, unit) {
   const barH = b.h * 0.68;
   const w = b.w / BARS.length;
@@ -98,6 +155,12 @@ function drawTestCard(g, p, b, unit) {
     svgElement('text', { x: cx, y: b.y + barH + size * 2.35, 'font-size': size * 0.72, 'text-anchor': 'middle', class: 'op-card-sub' }, p.format));
 }
 
+/**
+ * @param {SVGGElement} g
+ * @param {Extract<Picture, { kind: 'card' }>} p
+ * @param {Box} b
+ * @param {number} unit
+ */
 function drawCard(g, p, b, unit) {
   const size = Math.max(unit * 3, Math.min(b.h / 7, b.w / 14));
   g.append(svgElement('rect', { x: b.x, y: b.y, width: b.w, height: b.h, fill: '#26313a' }),
@@ -107,11 +170,21 @@ function drawCard(g, p, b, unit) {
 
 // A layer's look from its leaves: opacity 0..1, the crop as fractions of
 // its box, its border and shadow (when their style shows an edge).
+/**
+ * @param {(rest: string) => Value} lp a leaf of the layer by its path under the layer
+ * @returns {Look}
+ */
 export function layerLook(lp) {
+  /** @param {string} k */
   const crop = (k) => Math.min(1, Math.max(0, (lp(`cropping/classic/@props/${k}`) || 0) / 65535));
+  /**
+   * @param {string} part
+   * @returns {Edge | null}
+   */
   const edge = (part) => {
     const style = lp(`border/${part}/@props/style`) || [];
     if (!Array.isArray(style) || !style.includes('EDGE')) return null;
+    /** @param {string} k */
     const c = (k) => lp(`border/${part}/color/@props/${k}`) || 0;
     return {
       w: lp(`border/${part}/@props/sizeH`) || 0, h: lp(`border/${part}/@props/sizeV`) || 0,
@@ -127,14 +200,24 @@ export function layerLook(lp) {
   };
 }
 
-// The part of box B a crop leaves visible.
+/**
+ * The part of box B a crop leaves visible.
+ * @param {Box} b
+ * @param {Crop | null | undefined} crop
+ * @returns {Box}
+ */
 export function croppedBox(b, crop) {
   if (!crop) return b;
   const x = b.x + b.w * crop.left, y = b.y + b.h * crop.top;
   return { x, y, w: Math.max(0, b.w * (1 - crop.left - crop.right)), h: Math.max(0, b.h * (1 - crop.top - crop.bottom)) };
 }
 
+/**
+ * @param {number} r
+ * @param {number} g
+ * @param {number} b
+ */
 export function rgbText(r, g, b) {
-  const c = (x) => Math.max(0, Math.min(255, x | 0)).toString(16).padStart(2, '0');
+  const c = (/** @type {number} */ x) => Math.max(0, Math.min(255, x | 0)).toString(16).padStart(2, '0');
   return '#' + c(r) + c(g) + c(b);
 }
