@@ -6,139 +6,161 @@ import { element, svgElement, clear, message, attempt, redrawer } from '../../ap
 import { labels, field, group, release, format, shown } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
 
+const cardPath = (c, rest) => path(`system/hardware/$card/@items/${c}/${rest}`);
+
 export async function mountDevice(root, device) {
+  const pg = await devicePage(root, device);
+  watchDevice(pg);
+  await attempt(pg.status, () => loadAll(pg));
+  return { live: pg.live };
+}
+
+// The page's state: the cards the schema lists and the parts of the page.
+async function devicePage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
-  const cards = labels(schema, 'DIM_CARD');
   const v = (p) => live.value(p);
-  const t = (p) => shown(schema, p, v(p));
-  const card = (c, rest) => path(`system/hardware/$card/@items/${c}/${rest}`);
+  const pg = {
+    live, schema, v,
+    cards: labels(schema, 'DIM_CARD'),
+    t: (p) => shown(schema, p, v(p)),
+    status: element('div', { class: 'op-message' }),
+    identity: element('div', { class: 'op-panel' }),
+    panel: element('div', { class: 'op-panel' }),
+    versions: element('div', { class: 'op-panel' }),
+    health: element('div', { class: 'op-panel' }),
+    lan: element('div', { class: 'op-panel' }),
+    clock: element('div', { class: 'op-panel' }),
+    later: redrawer(),
+  };
+  pg.drawStatus = () => { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); };
+  clear(root).append(element('div', { class: 'op-page op-device op-column' }, pg.status,
+    element('div', { class: 'op-columns' }, pg.identity, pg.clock), pg.panel,
+    element('div', { class: 'op-columns op-columns-3' }, pg.versions, pg.health, pg.lan)));
+  return pg;
+}
 
-  const status = element('div', { class: 'op-message' });
-  const identity = element('div', { class: 'op-panel' });
-  const panel = element('div', { class: 'op-panel' });
-  const versions = element('div', { class: 'op-panel' });
-  const health = element('div', { class: 'op-panel' });
-  const lan = element('div', { class: 'op-panel' });
-  const clock = element('div', { class: 'op-panel' });
-  clear(root).append(element('div', { class: 'op-page op-device op-column' }, status,
-    element('div', { class: 'op-columns' }, identity, clock), panel,
-    element('div', { class: 'op-columns op-columns-3' }, versions, health, lan)));
+function drawIdentity(pg) {
+  const { v, t, identity } = pg;
+  const sys = (n) => v(path('system/@props/' + n));
+  const ser = (n) => v(path('system/serial/@props/' + n));
+  // A number the device leaves at 0 has not been set: said so, not shown as 0.
+  const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
+  clear(identity).append(element('h3', {}, 'Identity'),
+    element('div', { dataset: { role: 'identity' } }, element('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
+    element('div', { dataset: { role: 'serial' } }, `Serial number ${known(ser('serialNumber'))} · reference ${known(ser('reference'))} · date code ${known(ser('dateCode'))}`),
+    element('div', {}, `${t(path('system/hardware/device/@props/chassis'))} chassis · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
+}
 
-  function drawIdentity() {
-    const sys = (n) => v(path('system/@props/' + n));
-    const ser = (n) => v(path('system/serial/@props/' + n));
-    // A number the device leaves at 0 has not been set: said so, not shown as 0.
-    const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
-    clear(identity).append(element('h3', {}, 'Identity'),
-      element('div', { dataset: { role: 'identity' } }, element('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
-      element('div', { dataset: { role: 'serial' } }, `Serial number ${known(ser('serialNumber'))} · reference ${known(ser('reference'))} · date code ${known(ser('dateCode'))}`),
-      element('div', {}, `${t(path('system/hardware/device/@props/chassis'))} chassis · ${sys('isSimulated') ? 'simulated device' : 'hardware'} · ${sys('ready') ? 'ready' : 'starting'}`));
-  }
-
-  // The back panel: one slot per card position, in the chassis order.
-  function drawPanel() {
-    const w = 70, gap = 6, hgt = 150;
-    const svg = svgElement('svg', { class: 'op-backpanel', viewBox: `0 0 ${cards.length * (w + gap) + gap} ${hgt + 20}`, dataset: { role: 'backpanel' } });
-    svg.append(svgElement('rect', { x: 0, y: 0, width: cards.length * (w + gap) + gap, height: hgt + 20, rx: 6, fill: '#0e121a', stroke: '#49535B' }));
-    cards.forEach((c, i) => {
-      const plugged = v(card(c, '@props/isPlugged'));
-      const type = v(card(c, '@props/type'));
-      const febe = [0, 1].map((k) => v(card(c, `$febe/@items/${k}/@props/type`)));
-      const febePlugged = [0, 1].map((k) => v(card(c, `$febe/@items/${k}/@props/isPlugged`)));
-      const x = gap + i * (w + gap);
-      const g = svgElement('g', {
-        class: 'op-slot' + (plugged ? ' op-filled' : ''),
-        dataset: { card: c, type: plugged ? type : 'NONE', febe0: febePlugged[0] ? febe[0] : 'NONE', febe1: febePlugged[1] ? febe[1] : 'NONE' },
-      });
-      g.append(svgElement('rect', { x, y: 10, width: w, height: hgt, rx: 3 }),
-        svgElement('text', { x: x + w / 2, y: 28, 'text-anchor': 'middle', 'font-size': 11, 'font-weight': 700 }, spelled(c)),
-        svgElement('text', { x: x + w / 2, y: 46, 'text-anchor': 'middle', 'font-size': 10 }, plugged ? literalLabel('ENUM_CARD_TYPE', type) : 'empty'));
-      febe.forEach((f, k) => {
-        if (!plugged || !febePlugged[k] || !f || f === 'UNKNOWN') return;
-        g.append(svgElement('rect', { x: x + 6, y: 62 + k * 40, width: w - 12, height: 32, rx: 2, fill: '#114268', stroke: '#54C8FF' }),
-          svgElement('text', { x: x + w / 2, y: 82 + k * 40, 'text-anchor': 'middle', 'font-size': 9 }, literalLabel('ENUM_CARD_FEBE_TYPE', f)));
-      });
-      svg.append(g);
+// The back panel: one slot per card position, in the chassis order.
+function drawPanel(pg) {
+  const { v, cards, panel } = pg;
+  const w = 70, gap = 6, hgt = 150;
+  const svg = svgElement('svg', { class: 'op-backpanel', viewBox: `0 0 ${cards.length * (w + gap) + gap} ${hgt + 20}`, dataset: { role: 'backpanel' } });
+  svg.append(svgElement('rect', { x: 0, y: 0, width: cards.length * (w + gap) + gap, height: hgt + 20, rx: 6, fill: '#0e121a', stroke: '#49535B' }));
+  cards.forEach((c, i) => {
+    const plugged = v(cardPath(c, '@props/isPlugged'));
+    const type = v(cardPath(c, '@props/type'));
+    const febe = [0, 1].map((k) => v(cardPath(c, `$febe/@items/${k}/@props/type`)));
+    const febePlugged = [0, 1].map((k) => v(cardPath(c, `$febe/@items/${k}/@props/isPlugged`)));
+    const x = gap + i * (w + gap);
+    const g = svgElement('g', {
+      class: 'op-slot' + (plugged ? ' op-filled' : ''),
+      dataset: { card: c, type: plugged ? type : 'NONE', febe0: febePlugged[0] ? febe[0] : 'NONE', febe1: febePlugged[1] ? febe[1] : 'NONE' },
     });
-    clear(panel).append(element('h3', {}, 'Back panel'), svg);
-  }
-
-  function drawVersions() {
-    const ver = (n) => v(path('system/version/@props/' + n));
-    const rows = cards.filter((c) => v(card(c, '@props/isPlugged'))).map((c) => {
-      const micro = [0, 1].filter((k) => v(card(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(card(c, `$micro/@items/${k}/@props/version`))}`);
-      const fpga = [0, 1].filter((k) => v(card(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `FPGA ${k + 1}: ${v(card(c, `$fpga/@items/${k}/@props/version`))}`);
-      return element('tr', {}, element('td', {}, spelled(c)), element('td', {}, [...micro, ...fpga].join(' · ')));
+    g.append(svgElement('rect', { x, y: 10, width: w, height: hgt, rx: 3 }),
+      svgElement('text', { x: x + w / 2, y: 28, 'text-anchor': 'middle', 'font-size': 11, 'font-weight': 700 }, spelled(c)),
+      svgElement('text', { x: x + w / 2, y: 46, 'text-anchor': 'middle', 'font-size': 10 }, plugged ? literalLabel('ENUM_CARD_TYPE', type) : 'empty'));
+    febe.forEach((f, k) => {
+      if (!plugged || !febePlugged[k] || !f || f === 'UNKNOWN') return;
+      g.append(svgElement('rect', { x: x + 6, y: 62 + k * 40, width: w - 12, height: 32, rx: 2, fill: '#114268', stroke: '#54C8FF' }),
+        svgElement('text', { x: x + w / 2, y: 82 + k * 40, 'text-anchor': 'middle', 'font-size': 9 }, literalLabel('ENUM_CARD_FEBE_TYPE', f)));
     });
-    clear(versions).append(element('h3', {}, 'Versions'),
-      element('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
-      element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
-  }
+    svg.append(g);
+  });
+  clear(panel).append(element('h3', {}, 'Back panel'), svg);
+}
 
-  function drawHealth() {
-    const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
-    const counters = modes.map((m) => {
-      const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
-      return element('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
-    });
-    const temps = [];
-    for (const c of cards) {
-      for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
-        const temp = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
-        if (!temp('isAvailable')) continue;
-        temps.push(element('tr', {}, element('td', {}, spelled(c)), element('td', {}, spelled(sensor)), element('td', { class: temp('alarm') && temp('alarm') !== 'NONE' && temp('alarm') !== false ? 'op-bad-text' : '' },
-          temp('isValid') ? celsius(temp('temperature')) : 'not measured')));
-      }
+function drawVersions(pg) {
+  const { v, cards, versions } = pg;
+  const ver = (n) => v(path('system/version/@props/' + n));
+  const rows = cards.filter((c) => v(cardPath(c, '@props/isPlugged'))).map((c) => {
+    const micro = [0, 1].filter((k) => v(cardPath(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(cardPath(c, `$micro/@items/${k}/@props/version`))}`);
+    const fpga = [0, 1].filter((k) => v(cardPath(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `FPGA ${k + 1}: ${v(cardPath(c, `$fpga/@items/${k}/@props/version`))}`);
+    return element('tr', {}, element('td', {}, spelled(c)), element('td', {}, [...micro, ...fpga].join(' · ')));
+  });
+  clear(versions).append(element('h3', {}, 'Versions'),
+    element('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
+    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
+}
+
+function drawHealth(pg) {
+  const { v, cards, schema, health } = pg;
+  const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
+  const counters = modes.map((m) => {
+    const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
+    return element('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
+  });
+  const temps = [];
+  for (const c of cards) {
+    for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
+      const temp = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
+      if (!temp('isAvailable')) continue;
+      temps.push(element('tr', {}, element('td', {}, spelled(c)), element('td', {}, spelled(sensor)), element('td', { class: temp('alarm') && temp('alarm') !== 'NONE' && temp('alarm') !== false ? 'op-bad-text' : '' },
+        temp('isValid') ? celsius(temp('temperature')) : 'not measured')));
     }
-    clear(health).append(element('h3', {}, 'Usage and temperatures'), ...counters,
-      element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', onclick: () => refresh(['counter', 'temperature']) }, 'Refresh')),
-      element('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
-        (v(path('system/temperature/device/@props/externalTemperatureIsValid'))
-          ? celsius(v(path('system/temperature/device/@props/externalTemperature'))) : 'not measured')),
-      element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, temps.length ? temps : [element('tr', {}, element('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
   }
+  clear(health).append(element('h3', {}, 'Usage and temperatures'), ...counters,
+    element('div', { class: 'op-row' }, element('button', { type: 'button', class: 'op-button', onclick: () => refresh(pg, ['counter', 'temperature']) }, 'Refresh')),
+    element('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
+      (v(path('system/temperature/device/@props/externalTemperatureIsValid'))
+        ? celsius(v(path('system/temperature/device/@props/externalTemperature'))) : 'not measured')),
+    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, temps.length ? temps : [element('tr', {}, element('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
+}
 
-  function drawLan() {
-    release(lan);
-    lan.append(element('h3', {}, 'LAN (simulated)'),
-      element('div', {}, `Host name ${format(v(path('system/network/adapter/@props/hostname')))} · MAC address ${macAddress(v(path('system/network/adapter/@props/macAddress')))}`),
-      element('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${maskText(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
-      group(live, schema, 'IPv4 settings', path('system/network/ipv4/control')));
-  }
+function drawLan(pg) {
+  const { v, live, schema, lan } = pg;
+  release(lan);
+  lan.append(element('h3', {}, 'LAN (simulated)'),
+    element('div', {}, `Host name ${format(v(path('system/network/adapter/@props/hostname')))} · MAC address ${macAddress(v(path('system/network/adapter/@props/macAddress')))}`),
+    element('div', { dataset: { role: 'ipv4' } }, `IPv4 address ${ipAddress(v(path('system/network/ipv4/status/@props/ip')))}, mask ${maskText(v(path('system/network/ipv4/status/@props/netmask')))}, gateway ${ipAddress(v(path('system/network/ipv4/status/@props/gateway')))}`),
+    group(live, schema, 'IPv4 settings', path('system/network/ipv4/control')));
+}
 
-  function drawClock() {
-    release(clock);
-    const st = (n) => v(path('system/rtc/status/@props/' + n));
-    const two = (x) => String(x ?? 0).padStart(2, '0');
-    clock.append(element('h3', {}, 'Clock and time zone'),
-      element('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
-      field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
-  }
+function drawClock(pg) {
+  const { v, live, schema, clock } = pg;
+  release(clock);
+  const st = (n) => v(path('system/rtc/status/@props/' + n));
+  const two = (x) => String(x ?? 0).padStart(2, '0');
+  clock.append(element('h3', {}, 'Clock and time zone'),
+    element('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
+    field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
+}
 
-  async function refresh(kinds) {
-    await attempt(status, async () => {
-      for (const k of kinds) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
-      await live.loadAll([path('system/counter'), path('system/temperature')], { fresh: true });
-      message(status, 'Refreshed.', 'ok');
-    });
-  }
+async function refresh(pg, kinds) {
+  const { live, status } = pg;
+  await attempt(status, async () => {
+    for (const k of kinds) await live.set(path(`system/${k}/control/@props/xRefresh`), true);
+    await live.loadAll([path('system/counter'), path('system/temperature')], { fresh: true });
+    message(status, 'Refreshed.', 'ok');
+  });
+}
 
-  function drawAll() { drawIdentity(); drawPanel(); drawVersions(); drawHealth(); drawLan(); drawClock(); }
+function drawAll(pg) { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); drawLan(pg); drawClock(pg); }
 
-  async function loadAll() {
-    await live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware/device'),
-      ...cards.map((c) => card(c, '').replace(/\/$/, '')), path('system/counter'), path('system/temperature'),
-      path('system/network'), path('system/rtc')]);
-    drawAll();
-  }
-  const later = redrawer();
-  const drawStatus = () => { drawIdentity(); drawPanel(); drawVersions(); drawHealth(); };
-  live.watch(path('system'), (p) => { if (!/\/control\/|\/cmd\//.test(p)) later(drawStatus); });
+async function loadAll(pg) {
+  await pg.live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware/device'),
+    ...pg.cards.map((c) => cardPath(c, '').replace(/\/$/, '')), path('system/counter'), path('system/temperature'),
+    path('system/network'), path('system/rtc')]);
+  drawAll(pg);
+}
+
+// The device's changes of its state redraw it.
+function watchDevice(pg) {
+  const { live } = pg;
+  live.watch(path('system'), (p) => { if (!/\/control\/|\/cmd\//.test(p)) pg.later(pg.drawStatus); });
   live.listen([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware'), path('system/counter'),
-    path('system/temperature'), path('system/network'), path('system/rtc')], () => attempt(status, loadAll));
-  await attempt(status, loadAll);
-  return { live };
+    path('system/temperature'), path('system/network'), path('system/rtc')], () => attempt(pg.status, () => loadAll(pg)));
 }
 
 // Sensor readings are in hundredths of a degree.
