@@ -27,71 +27,82 @@ export function hdrRows(schema, kind) {
   return labels(schema, 'DIM_STILL').map((n) => [`still ${n}`, `$still/@items/${n}/control/hdr`, `$still/@items/${n}/status/hdr`, null, null]);
 }
 
+const frame = (n, rest) => path(`hdrInfoFrame/library/$bank/@items/${n}/${rest}`);
+
 export function mountHdr(body, { live, schema, status }) {
-  const state = { kind: 'inputs', frame: null, captureInput: labels(schema, 'DIM_INPUT')[0] };
-  const v = (p) => live.value(p);
-  const frames = labels(schema, 'DIM_HDR_INFOFRAME_LIBRARY');
-  const F = (n, rest) => path(`hdrInfoFrame/library/$bank/@items/${n}/${rest}`);
-  const sources = element('div', { class: 'op-panel' });
-  const library = element('div', { class: 'op-panel' });
+  const hv = {
+    live, schema, status,
+    state: { kind: 'inputs', frame: null, captureInput: labels(schema, 'DIM_INPUT')[0] },
+    v: (p) => live.value(p),
+    frames: labels(schema, 'DIM_HDR_INFOFRAME_LIBRARY'),
+    sources: element('div', { class: 'op-panel' }),
+    library: element('div', { class: 'op-panel' }),
+  };
   release(body);
-  body.append(element('div', { class: 'op-split op-split-wide' }, sources, library));
+  body.append(element('div', { class: 'op-split op-split-wide' }, hv.sources, hv.library));
+  return { load: () => load(hv), drawSources: () => drawSources(hv), drawLibrary: () => drawLibrary(hv) };
+}
 
-  function drawSources() {
-    release(sources);
-    const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
-      const st = (k) => v(path(`${hs}/@props/${k}`));
-      const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
-      return element('tr', { dataset: { source: name } }, element('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
-        element('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
-        element('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
-        element('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
-        element('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
-        element('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
-          ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
-    });
-    sources.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR and conversion LUT'),
-      select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, load); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
-    element('div', { class: 'op-scroll op-tall' }, element('table', { class: 'op-table op-hdr-table' },
-      element('thead', {}, element('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
-  }
+function drawSources(hv) {
+  const { live, schema, status, state, v, sources } = hv;
+  release(sources);
+  const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
+    const st = (k) => v(path(`${hs}/@props/${k}`));
+    const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
+    return element('tr', { dataset: { source: name } }, element('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
+      element('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
+      element('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
+      element('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
+      element('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
+      element('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
+        ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
+  });
+  sources.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR and conversion LUT'),
+    select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, () => load(hv)); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
+  element('div', { class: 'op-scroll op-tall' }, element('table', { class: 'op-table op-hdr-table' },
+    element('thead', {}, element('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
+}
 
-  function drawLibrary() {
-    release(library);
-    const valid = frames.filter((n) => v(F(n, 'status/@props/isValid')));
-    if (!valid.includes(state.frame)) state.frame = valid[0] || frames[0];
-    const n = state.frame;
-    const capture = async () => attempt(status, async () => {
-      const p = F(n, `control/$input/@items/${state.captureInput}/@props/xLoadFromInput`);
-      await live.set(p, false);
-      await live.set(p, true);
-      await live.load(F(n, 'status'), { fresh: true });
-      const r = v(F(n, 'status/@props/loadFromInput'));
-      message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
-        r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');
-    });
-    library.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR infoframe library'),
-      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
-        onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
-    element('div', { class: 'op-row' }, element('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
-      (x) => { state.frame = x; drawLibrary(); }, { dataset: { role: 'frameSlot' }, 'aria-label': 'Infoframe slot' })),
-    element('div', { class: 'op-row' }, element('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
-      (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' }, 'aria-label': 'Input to capture from' }),
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: capture }, 'Capture')),
-    field(live, schema, F(n, 'control/@props/label')),
-    group(live, schema, 'Infoframe', F(n, 'settings'), { prefixLabel: true }),
-    element('div', { class: 'op-row' },
-      element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); message(status, `Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
-      element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xDelete'), true); message(status, `Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
-      element('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
-  }
+// Captures the infoframe of the chosen input into slot N.
+function capture(hv, n) {
+  const { live, status, state, v } = hv;
+  return attempt(status, async () => {
+    const p = frame(n, `control/$input/@items/${state.captureInput}/@props/xLoadFromInput`);
+    await live.set(p, false);
+    await live.set(p, true);
+    await live.load(frame(n, 'status'), { fresh: true });
+    const r = v(frame(n, 'status/@props/loadFromInput'));
+    message(status, r === 'ERROR_NO_VALID_INFO' ? `${sourceLabel(state.captureInput)} sends no HDR infoframe to capture.` : `Infoframe of ${sourceLabel(state.captureInput)} captured into slot ${n}.`,
+      r === 'ERROR_NO_VALID_INFO' ? 'error' : 'ok');
+  });
+}
 
-  async function load() {
-    const nodes = hdrRows(schema, state.kind).flatMap((r) => r.slice(1).filter(Boolean).map((p) => path(p)));
-    await live.loadAll([...nodes, path('hdrInfoFrame/library')]);
-    drawSources();
-    drawLibrary();
-  }
+function drawLibrary(hv) {
+  const { live, schema, status, state, v, frames, library } = hv;
+  const F = frame;
+  release(library);
+  const valid = frames.filter((n) => v(F(n, 'status/@props/isValid')));
+  if (!valid.includes(state.frame)) state.frame = valid[0] || frames[0];
+  const n = state.frame;
+  library.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR infoframe library'),
+    element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
+      onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
+  element('div', { class: 'op-row' }, element('span', {}, 'Slot'), select(frames.map((x) => [x, `${spelled(x)}${v(F(x, 'status/@props/isValid')) ? ' ●' : ''}`]), n,
+    (x) => { state.frame = x; drawLibrary(hv); }, { dataset: { role: 'frameSlot' }, 'aria-label': 'Infoframe slot' })),
+  element('div', { class: 'op-row' }, element('span', {}, 'Capture from'), select(labels(schema, 'DIM_INPUT').map((i) => [i, sourceLabel(i)]), state.captureInput,
+    (i) => { state.captureInput = i; }, { dataset: { role: 'captureInput' }, 'aria-label': 'Input to capture from' }),
+  element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'capture' }, onclick: () => capture(hv, n) }, 'Capture')),
+  field(live, schema, F(n, 'control/@props/label')),
+  group(live, schema, 'Infoframe', F(n, 'settings'), { prefixLabel: true }),
+  element('div', { class: 'op-row' },
+    element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'updateFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xUpdate'), false); await live.set(F(n, 'control/@props/xUpdate'), true); message(status, `Infoframe ${n} saved.`, 'ok'); }) }, 'Save'),
+    element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseFrame' }, onclick: () => attempt(status, async () => { await live.set(F(n, 'control/@props/xDelete'), true); message(status, `Infoframe ${n} erased.`, 'ok'); }) }, 'Erase'),
+    element('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
+}
 
-  return { load, drawSources, drawLibrary };
+async function load(hv) {
+  const nodes = hdrRows(hv.schema, hv.state.kind).flatMap((r) => r.slice(1).filter(Boolean).map((p) => path(p)));
+  await hv.live.loadAll([...nodes, path('hdrInfoFrame/library')]);
+  drawSources(hv);
+  drawLibrary(hv);
 }

@@ -45,110 +45,144 @@ export function checkLut(file, types, maxFileSize) {
   return '';
 }
 
+const TABS = [...LIBRARIES, { id: 'hdr', title: 'HDR' }];
+
 export async function mountLuts(root, device) {
+  const pg = await lutsPage(root, device);
+  const { state, status } = pg;
+  watchLuts(pg);
+  drawTabs(pg);
+  await attempt(status, () => loadAll(pg));
+  return {
+    live: pg.live,
+    async show(rest) {
+      const lib = TABS.find((l) => l.id === rest.split('/')[0]);
+      if (lib && lib.id !== state.lib) { state.lib = lib.id; drawTabs(pg); await attempt(status, () => loadAll(pg)); }
+    },
+  };
+}
+
+// The page's state: the library shown, the parts of the page and the HDR
+// view while it is shown.
+async function lutsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
   const state = { lib: LIBRARIES[0].id };
-  const v = (p) => live.value(p);
-  const L = (rest) => path(`lutLibraries/${state.lib}/${rest}`);
-
-  const status = element('div', { class: 'op-message', dataset: { role: 'status' } });
-  const tabs = element('div', { class: 'op-row op-tabs' });
-  const body = element('div', { class: 'op-column' });
-  const download = element('div', { class: 'op-row' });
-  clear(root).append(element('div', { class: 'op-page op-column' }, tabs, status, download, body));
-
-  const items = () => labels(schema, LIBRARIES.find((l) => l.id === state.lib).dim);
-  const spaceLeaves = () => leavesUnder(schema, L(`$bank/@items/${items()[0]}/status/@props`))
-    .map((l) => l.name).filter((n) => /ColorSpace|HdrType|NitLevel|colorSpace/.test(n));
-
-  const TABS = [...LIBRARIES, { id: 'hdr', title: 'HDR' }];
-  let hdr = null;
-  const isHdr = () => state.lib === 'hdr';
-
-  function drawTabs() {
-    clear(tabs).append(...TABS.map((l) => element('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
-      onclick: () => { state.lib = l.id; clear(download); drawTabs(); attempt(status, loadAll); } }, l.title)));
-  }
-
-  function draw() {
-    release(body);
-    const spaces = spaceLeaves();
-    const item = (n, rest) => L(`$bank/@items/${n}/${rest}`);
-    const valid = items().filter((n) => v(item(n, 'status/@props/isValid')));
-    const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
-    const rows = valid.map((n) => {
-      const st = (k) => v(item(n, 'status/@props/' + k));
-      return element('tr', { dataset: { slot: n } }, element('td', {}, n),
-        element('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
-        element('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), element('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
-        element('td', {}, st('isUsed') ? 'in use' : ''), element('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
-        element('td', {}, size(st('fileSize'))),
-        element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(n) }, 'Export'),
-          element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(n) }, 'Remove')));
-    });
-    const cmd = (k) => L('import/cmd/@props/' + k);
-    const types = v(L('import/status/@props/fileTypeValidity')) || [];
-    const max = v(L('import/status/@props/maxFileSize'));
-    const file = element('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
-    const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
-    body.append(
-      element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, `${LIBRARIES.find((l) => l.id === state.lib).title} library`),
-        element('span', { class: 'op-muted' }, `${valid.length} of ${items().length} slots used`),
-        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: removeAll }, 'Remove all')),
-      element('div', { class: 'op-scroll' }, valid.length ? element('table', { class: 'op-table op-lut-table' },
-        element('thead', {}, element('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))
-        : element('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
-          'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).'))),
-      element('div', { class: 'op-panel' }, element('h3', {}, 'Add a LUT'),
-        element('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
-        element('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
-        element('div', { class: 'op-row' }, file, element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
-          onclick: () => file.files[0] ? upload(file.files[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload'))));
-  }
-
-  async function upload(file, types, max) {
-    await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
-  }
-
-  async function exportLut(n) {
-    await attempt(status, () => libraryExport(live, device, { base: L('export'), stateLeaf: 'state', slot: n, say: (r) => said(EXPORT, r), status, download, dataset: { slot: n } }));
-  }
-
-  async function remove(n) {
-    if (!window.confirm(`Remove LUT ${n}?`)) return;
-    await attempt(status, async () => { await live.set(L(`$bank/@items/${n}/control/@props/xDelete`), true); message(status, `LUT ${n} removed.`, 'ok'); });
-  }
-
-  async function removeAll() {
-    if (!window.confirm('Remove every LUT of this library?')) return;
-    await attempt(status, async () => { await live.set(L('$bank/control/@props/xDelete'), true); message(status, 'Every LUT removed.', 'ok'); });
-  }
-
-  async function loadAll() {
-    if (isHdr()) {
-      hdr = mountHdr(body, { live, schema, status });
-      await hdr.load();
-      return;
-    }
-    hdr = null;
-    await live.loadAll([L('$bank'), L('import'), L('export')]);
-    draw();
-  }
-
-  const later = redrawer();
-  live.watch(path('lutLibraries'), (p) => { if (!isHdr() && p.startsWith(L('$bank'))) later(draw); });
-  const hdrChange = (p) => { if (hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(hdr.drawSources); };
-  for (const branch of ['$input', '$output', '$still']) live.watch(path(branch), hdrChange);
-  live.watch(path('hdrInfoFrame'), () => { if (hdr) later(hdr.drawLibrary); });
-  live.listen([path('lutLibraries'), path('hdrInfoFrame'), path('$input'), path('$output'), path('$still')], () => attempt(status, loadAll));
-  drawTabs();
-  await attempt(status, loadAll);
-  return {
-    live,
-    async show(rest) {
-      const lib = TABS.find((l) => l.id === rest.split('/')[0]);
-      if (lib && lib.id !== state.lib) { state.lib = lib.id; drawTabs(); await attempt(status, loadAll); }
-    },
+  const pg = {
+    live, device, schema, state,
+    v: (p) => live.value(p),
+    L: (rest) => path(`lutLibraries/${state.lib}/${rest}`),
+    status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
+    tabs: element('div', { class: 'op-row op-tabs' }),
+    body: element('div', { class: 'op-column' }),
+    download: element('div', { class: 'op-row' }),
+    hdr: null,
+    later: redrawer(),
   };
+  pg.draw = () => draw(pg);
+  clear(root).append(element('div', { class: 'op-page op-column' }, pg.tabs, pg.status, pg.download, pg.body));
+  return pg;
+}
+
+const items = (pg) => labels(pg.schema, LIBRARIES.find((l) => l.id === pg.state.lib).dim);
+const spaceLeaves = (pg) => leavesUnder(pg.schema, pg.L(`$bank/@items/${items(pg)[0]}/status/@props`))
+  .map((l) => l.name).filter((n) => /ColorSpace|HdrType|NitLevel|colorSpace/.test(n));
+const isHdr = (pg) => pg.state.lib === 'hdr';
+
+function drawTabs(pg) {
+  const { state } = pg;
+  clear(pg.tabs).append(...TABS.map((l) => element('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
+    onclick: () => { state.lib = l.id; clear(pg.download); drawTabs(pg); attempt(pg.status, () => loadAll(pg)); } }, l.title)));
+}
+
+function draw(pg) {
+  // A drawing asked for before the HDR tab was chosen draws nothing.
+  if (isHdr(pg)) return;
+  release(pg.body);
+  const valid = items(pg).filter((n) => pg.v(pg.L(`$bank/@items/${n}/status/@props/isValid`)));
+  pg.body.append(libraryPanel(pg, valid), addPanel(pg));
+}
+
+// The library's LUTs as a table, with their export and removal.
+function libraryPanel(pg, valid) {
+  const { v, L, schema } = pg;
+  const spaces = spaceLeaves(pg);
+  const item = (n, rest) => L(`$bank/@items/${n}/${rest}`);
+  const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
+  const rows = valid.map((n) => {
+    const st = (k) => v(item(n, 'status/@props/' + k));
+    return element('tr', { dataset: { slot: n } }, element('td', {}, n),
+      element('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
+      element('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), element('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
+      element('td', {}, st('isUsed') ? 'in use' : ''), element('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
+      element('td', {}, size(st('fileSize'))),
+      element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(pg, n) }, 'Export'),
+        element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(pg, n) }, 'Remove')));
+  });
+  return element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, `${LIBRARIES.find((l) => l.id === pg.state.lib).title} library`),
+    element('span', { class: 'op-muted' }, `${valid.length} of ${items(pg).length} slots used`),
+    element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: () => removeAll(pg) }, 'Remove all')),
+  element('div', { class: 'op-scroll' }, valid.length ? element('table', { class: 'op-table op-lut-table' },
+    element('thead', {}, element('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))
+    : element('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
+      'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).')));
+}
+
+// The upload of a LUT file with the import's settings.
+function addPanel(pg) {
+  const { v, L, live, schema, status } = pg;
+  const cmd = (k) => L('import/cmd/@props/' + k);
+  const types = v(L('import/status/@props/fileTypeValidity')) || [];
+  const max = v(L('import/status/@props/maxFileSize'));
+  const file = element('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
+  const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
+  return element('div', { class: 'op-panel' }, element('h3', {}, 'Add a LUT'),
+    element('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
+    element('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
+    element('div', { class: 'op-row' }, file, element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
+      onclick: () => file.files[0] ? upload(pg, file.files[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload')));
+}
+
+async function upload(pg, file, types, max) {
+  const { live, device, status } = pg;
+  await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
+}
+
+async function exportLut(pg, n) {
+  const { live, device, status, download } = pg;
+  await attempt(status, () => libraryExport(live, device, { base: pg.L('export'), stateLeaf: 'state', slot: n, say: (r) => said(EXPORT, r), status, download, dataset: { slot: n } }));
+}
+
+async function remove(pg, n) {
+  const { status } = pg;
+  if (!window.confirm(`Remove LUT ${n}?`)) return;
+  await attempt(status, async () => { await pg.live.set(pg.L(`$bank/@items/${n}/control/@props/xDelete`), true); message(status, `LUT ${n} removed.`, 'ok'); });
+}
+
+async function removeAll(pg) {
+  const { status } = pg;
+  if (!window.confirm('Remove every LUT of this library?')) return;
+  await attempt(status, async () => { await pg.live.set(pg.L('$bank/control/@props/xDelete'), true); message(status, 'Every LUT removed.', 'ok'); });
+}
+
+async function loadAll(pg) {
+  const { live, L } = pg;
+  if (isHdr(pg)) {
+    pg.hdr = mountHdr(pg.body, { live, schema: pg.schema, status: pg.status });
+    await pg.hdr.load();
+    return;
+  }
+  pg.hdr = null;
+  await live.loadAll([L('$bank'), L('import'), L('export')]);
+  draw(pg);
+}
+
+// The device's changes redraw the library or the HDR view shown.
+function watchLuts(pg) {
+  const { live, later } = pg;
+  live.watch(path('lutLibraries'), (p) => { if (!isHdr(pg) && p.startsWith(pg.L('$bank'))) later(pg.draw); });
+  const hdrChange = (p) => { if (pg.hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(pg.hdr.drawSources); };
+  for (const branch of ['$input', '$output', '$still']) live.watch(path(branch), hdrChange);
+  live.watch(path('hdrInfoFrame'), () => { if (pg.hdr) later(pg.hdr.drawLibrary); });
+  live.listen([path('lutLibraries'), path('hdrInfoFrame'), path('$input'), path('$output'), path('$still')], () => attempt(pg.status, () => loadAll(pg)));
 }
