@@ -33,16 +33,6 @@ const SOURCE = {
   radix: 'error',
 };
 
-// The operator pages' files whose long functions are not split yet keep a
-// limit above their longest function's length until they are.
-const OPERATOR_PAGES = ['device', 'edids', 'inputs', 'luts', 'multiviewer', 'outputs', 'presets', 'screens', 'stills',
-  'timers'].map((id) => `webapp/src/pages/${id}/*.js`);
-/** @param {number} max @param {number} most */
-const longer = (max, most) => ({
-  'max-lines-per-function': ['error', { max, skipBlankLines: false, skipComments: false, IIFEs: true }],
-  complexity: ['error', most],
-});
-
 export default [
   { ignores: ['webapp/node_modules/'] },
   js.configs.recommended,
@@ -67,7 +57,6 @@ export default [
     files: ['webapp/src/app/events-worker.js'],
     languageOptions: { globals: { ...globals.worker, onconnect: 'writable' } },
   },
-  { files: OPERATOR_PAGES, rules: longer(450, 16) },
   // A test is one function of many cases and steps: longer, not deeper.
   {
     files: ['tests/webapp/**/*.js'],
