@@ -11,7 +11,8 @@ import { useStyle } from './style.js';
 /**
  * @param {string} title
  * @param {number} order
- * @param {(container: HTMLElement, ctx: PageContext) => Promise<PageView | void> | PageView | void} mount
+ * @param {(container: HTMLElement, ctx: PageContext) => Promise<object | void> | object | void} mount builds
+ *   the page; resolves to what it keeps of it, a view whose show(rest) follows deep links
  * @returns {Page}
  */
 export function operatorPage(title, order, mount) {
@@ -23,7 +24,7 @@ export function operatorPage(title, order, mount) {
     async mount(container, ctx) {
       useStyle();
       container.style.visibility = 'hidden';
-      /** @type {PageView | void} */
+      /** @type {object | void} */
       let view;
       try {
         view = await mount(container, ctx);
@@ -31,7 +32,7 @@ export function operatorPage(title, order, mount) {
         container.style.visibility = '';
       }
       container.dataset.ready = 'true';
-      const shown = view || {};
+      const shown = /** @type {PageView} */ (view || {});
       // A visit without a deep link keeps what the page shows.
       return {
         async show(rest) {
