@@ -6,8 +6,39 @@ import { element, svgElement, clear, message, attempt, redrawer } from '../../ap
 import { labels, field, group, release, format, shown } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {typeof import('../../app/device.js')} Device
+ */
+
+/**
+ * The page's state: the cards the schema lists and the parts of the page.
+ * @typedef {object} DevicePage
+ * @property {Live} live
+ * @property {SchemaTree} schema
+ * @property {(p: Path) => Value} v a leaf's value
+ * @property {string[]} cards
+ * @property {(p: Path) => string} t a leaf's value as shown
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} identity
+ * @property {HTMLDivElement} panel
+ * @property {HTMLDivElement} versions
+ * @property {HTMLDivElement} health
+ * @property {HTMLDivElement} lan
+ * @property {HTMLDivElement} clock
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawStatus draws what the device's state shows
+ */
+
+/** @type {(c: string, rest: string) => Path} */
 const cardPath = (c, rest) => path(`system/hardware/$card/@items/${c}/${rest}`);
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ */
 export async function mountDevice(root, device) {
   const pg = await devicePage(root, device);
   watchDevice(pg);
@@ -15,11 +46,17 @@ export async function mountDevice(root, device) {
   return { live: pg.live };
 }
 
-// The page's state: the cards the schema lists and the parts of the page.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @returns {Promise<DevicePage>}
+ */
 async function devicePage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
+  /** @param {Path} p */
   const v = (p) => live.value(p);
+  /** @type {DevicePage} */
   const pg = {
     live, schema, v,
     cards: labels(schema, 'DIM_CARD'),
@@ -32,19 +69,23 @@ async function devicePage(root, device) {
     lan: element('div', { class: 'op-panel' }),
     clock: element('div', { class: 'op-panel' }),
     later: redrawer(),
+    drawStatus: () => { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); },
   };
-  pg.drawStatus = () => { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); };
   clear(root).append(element('div', { class: 'op-page op-device op-column' }, pg.status,
     element('div', { class: 'op-columns' }, pg.identity, pg.clock), pg.panel,
     element('div', { class: 'op-columns op-columns-3' }, pg.versions, pg.health, pg.lan)));
   return pg;
 }
 
+/** @param {DevicePage} pg */
 function drawIdentity(pg) {
   const { v, t, identity } = pg;
+  /** @param {string} n */
   const sys = (n) => v(path('system/@props/' + n));
+  /** @param {string} n */
   const ser = (n) => v(path('system/serial/@props/' + n));
   // A number the device leaves at 0 has not been set: said so, not shown as 0.
+  /** @param {Value} x */
   const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
   clear(identity).append(element('h3', {}, 'Identity'),
     element('div', { dataset: { role: 'identity' } }, element('b', {}, format(sys('label'))), ` · model ${t(path('system/@props/dev'))} · platform ${format(sys('platformId'))}`),
@@ -53,6 +94,7 @@ function drawIdentity(pg) {
 }
 
 // The back panel: one slot per card position, in the chassis order.
+/** @param {DevicePage} pg */
 function drawPanel(pg) {
   const { v, cards, panel } = pg;
   const w = 70, gap = 6, hgt = 150;
@@ -81,8 +123,10 @@ function drawPanel(pg) {
   clear(panel).append(element('h3', {}, 'Back panel'), svg);
 }
 
+/** @param {DevicePage} pg */
 function drawVersions(pg) {
   const { v, cards, versions } = pg;
+  /** @param {string} n */
   const ver = (n) => v(path('system/version/@props/' + n));
   const rows = cards.filter((c) => v(cardPath(c, '@props/isPlugged'))).map((c) => {
     const micro = [0, 1].filter((k) => v(cardPath(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(cardPath(c, `$micro/@items/${k}/@props/version`))}`);
@@ -94,16 +138,19 @@ function drawVersions(pg) {
     element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
 }
 
+/** @param {DevicePage} pg */
 function drawHealth(pg) {
   const { v, cards, schema, health } = pg;
   const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
   const counters = modes.map((m) => {
+    /** @param {string} n */
     const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
     return element('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
   });
   const temps = [];
   for (const c of cards) {
     for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
+      /** @param {string} n */
       const temp = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
       if (!temp('isAvailable')) continue;
       temps.push(element('tr', {}, element('td', {}, spelled(c)), element('td', {}, spelled(sensor)), element('td', { class: temp('alarm') && temp('alarm') !== 'NONE' && temp('alarm') !== false ? 'op-bad-text' : '' },
@@ -118,6 +165,7 @@ function drawHealth(pg) {
     element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, temps.length ? temps : [element('tr', {}, element('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
 }
 
+/** @param {DevicePage} pg */
 function drawLan(pg) {
   const { v, live, schema, lan } = pg;
   release(lan);
@@ -127,16 +175,23 @@ function drawLan(pg) {
     group(live, schema, 'IPv4 settings', path('system/network/ipv4/control')));
 }
 
+/** @param {DevicePage} pg */
 function drawClock(pg) {
   const { v, live, schema, clock } = pg;
   release(clock);
+  /** @param {string} n */
   const st = (n) => v(path('system/rtc/status/@props/' + n));
+  /** @param {Value} x */
   const two = (x) => String(x ?? 0).padStart(2, '0');
   clock.append(element('h3', {}, 'Clock and time zone'),
     element('div', { dataset: { role: 'clock' } }, st('isValid') ? `${dateText(st('year'), st('month'), st('day'))}, ${two(st('hours'))}:${two(st('minutes'))}:${two(st('seconds'))}` : 'clock not set'),
     field(live, schema, path('system/rtc/cmd/@props/timeZone'), { label: 'Time zone' }));
 }
 
+/**
+ * @param {DevicePage} pg
+ * @param {string[]} kinds
+ */
 async function refresh(pg, kinds) {
   const { live, status } = pg;
   await attempt(status, async () => {
@@ -146,8 +201,10 @@ async function refresh(pg, kinds) {
   });
 }
 
+/** @param {DevicePage} pg */
 function drawAll(pg) { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHealth(pg); drawLan(pg); drawClock(pg); }
 
+/** @param {DevicePage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware/device'),
     ...pg.cards.map((c) => cardPath(c, '').replace(/\/$/, '')), path('system/counter'), path('system/temperature'),
@@ -156,6 +213,7 @@ async function loadAll(pg) {
 }
 
 // The device's changes of its state redraw it.
+/** @param {DevicePage} pg */
 function watchDevice(pg) {
   const { live } = pg;
   live.watch(path('system'), (p) => { if (!/\/control\/|\/cmd\//.test(p)) pg.later(pg.drawStatus); });
@@ -164,10 +222,13 @@ function watchDevice(pg) {
 }
 
 // Sensor readings are in hundredths of a degree.
+/** @param {Value} t */
 function celsius(t) { return typeof t === 'number' ? `${(t / 100).toFixed(1)} °C` : format(t); }
 
+/** @type {{ [mode: string]: string }} */
 const COUNTERS = { FROM_LAST_START: 'Since the last start', FROM_LAST_RESET: 'Since the last reset', FROM_FACTORY: 'Since delivery' };
 
+/** @param {number | undefined} seconds */
 function hours(seconds) {
   if (seconds === undefined) return '…';
   const h = Math.floor(seconds / 3600), m = Math.floor((seconds % 3600) / 60);
@@ -175,6 +236,7 @@ function hours(seconds) {
 }
 
 // A network mask by its length, as "/24 (255.255.255.0)"; an address as it is.
+/** @param {Value} mask */
 function maskText(mask) {
   if (typeof mask !== 'number') return ipAddress(mask);
   const bits = Math.max(0, Math.min(32, mask));
@@ -182,6 +244,10 @@ function maskText(mask) {
   return `/${bits} (${[24, 16, 8, 0].map((s) => (full >>> s) & 255).join('.')})`;
 }
 
+/**
+ * @param {number | undefined} n
+ * @param {string} word
+ */
 function plural(n, word) {
   return n === undefined ? '…' : `${n} ${word}${n === 1 ? '' : 's'}`;
 }

@@ -8,26 +8,79 @@ import { pictureOf, picturePaths } from '../../app/show.js';
 import { labels, literals, field, release, format, shown } from '../../app/forms.js';
 import { sourceLabel } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {import('../../app/canvas.js').Rect} Rect
+ * @typedef {import('../../app/canvas.js').RectId} RectId
+ * @typedef {import('../../app/show.js').Box} Box
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {{ output: string, widget: string | null }} MultiviewerState the output shown, the widget chosen
+ */
+
+/**
+ * The page's state: what the schema lists, the operator's choices and the
+ * parts of the page.
+ * @typedef {object} MultiviewerPage
+ * @property {Live} live
+ * @property {Device} device
+ * @property {SchemaTree} schema
+ * @property {string[]} outputs
+ * @property {MultiviewerState} state
+ * @property {(p: Path) => Value} v a leaf's value
+ * @property {(rest: string) => Path} mon a path under the output shown
+ * @property {(w: string, rest: string) => Path} wid a path under a widget of the output shown
+ * @property {string[]} widgets
+ * @property {(p: Path) => string} t a leaf's value as shown
+ * @property {(s: Value) => string} sourceName
+ * @property {string[]} sources the literals a widget's source takes
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} picker
+ * @property {HTMLDivElement} info
+ * @property {CanvasView} view
+ * @property {HTMLDivElement} editor
+ * @property {HTMLDivElement} avail
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawCanvas
+ * @property {() => void} drawSources
+ */
+
 // A widget as the operator counts them, from 1.
+/** @param {string} id */
 export const widgetNumber = (id) => String(Number(id) + 1);
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {{ output?: string }} [options] the output shown first
+ */
 export async function mountMultiviewer(root, device, options = {}) {
   const pg = await multiviewerPage(root, device, options);
   watchMultiviewer(pg);
   await reload(pg);
-  return { live: pg.live, state: pg.state, choose: (id) => choose(pg, id) };
+  return { live: pg.live, state: pg.state, choose: (/** @type {string | null} */ id) => choose(pg, id) };
 }
 
-// The page's state: what the schema lists, the operator's choices and the
-// parts of the page.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {{ output?: string }} options
+ * @returns {Promise<MultiviewerPage>}
+ */
 async function multiviewerPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
   const outputs = labels(schema, 'DIM_MOC_OUTPUT');
+  /** @type {MultiviewerState} */
   const state = { output: options.output || outputs[0], widget: null };
+  /** @param {Path} p */
   const v = (p) => live.value(p);
+  /** @param {string} rest */
   const mon = (rest) => path(`$monitoring/@items/${state.output}/${rest}`);
+  /** @type {(w: string, rest: string) => Path} */
   const wid = (w, rest) => mon(`layout/$widget/@items/${w}/${rest}`);
+  /** @type {MultiviewerPage} */
   const pg = {
     live, device, schema, outputs, state, v, mon, wid,
     widgets: labels(schema, 'DIM_MTVW_WIDGET'),
@@ -37,13 +90,13 @@ async function multiviewerPage(root, device, options) {
     status: element('div', { class: 'op-message' }),
     picker: element('div', { class: 'op-row' }),
     info: element('div', { class: 'op-row op-muted' }),
-    view: new CanvasView({ editable: true, onSelect: (id) => choose(pg, id), onChange: (id, box) => place(pg, id, box), fileUrl: (r) => device.fileUrl(r), labelSize: 6 }),
+    view: new CanvasView({ editable: true, onSelect: (id) => choose(pg, /** @type {string} */ (id)), onChange: (id, box) => place(pg, /** @type {string} */ (id), box), fileUrl: (r) => device.fileUrl(r), labelSize: 6 }),
     editor: element('div', { class: 'op-panel op-editor' }),
     avail: element('div', { class: 'op-panel' }),
     later: redrawer(),
+    drawCanvas: () => drawCanvas(pg),
+    drawSources: () => { drawAvailability(pg); drawEditor(pg); },
   };
-  pg.drawCanvas = () => drawCanvas(pg);
-  pg.drawSources = () => { drawAvailability(pg); drawEditor(pg); };
   clear(root).append(element('div', { class: 'op-page op-mtvw op-column' },
     pg.picker, pg.info, pg.status,
     element('div', { class: 'op-split op-split-canvas' },
@@ -52,12 +105,14 @@ async function multiviewerPage(root, device, options) {
   return pg;
 }
 
+/** @param {MultiviewerPage} pg */
 function drawPicker(pg) {
   const { state } = pg;
   clear(pg.picker).append(element('label', {}, 'Multiviewer output ', select(pg.outputs, state.output, (o) => { state.output = o; state.widget = null; reload(pg); }, { dataset: { role: 'output' } })),
     field(pg.live, pg.schema, pg.mon('control/@props/label'), { label: 'Label' }));
 }
 
+/** @param {MultiviewerPage} pg */
 function drawCanvas(pg) {
   const { v, t, mon, wid, widgets, view } = pg;
   const w = v(mon('status/@props/sizeH')) || 1920, hh = v(mon('status/@props/sizeV')) || 1080;
@@ -73,9 +128,15 @@ function drawCanvas(pg) {
   view.element.dataset.output = pg.state.output;
 }
 
-// Widget Id as the drawing shows it: its place, source, label and state.
+/**
+ * Widget Id as the drawing shows it: its place, source, label and state.
+ * @param {MultiviewerPage} pg
+ * @param {string} id
+ * @returns {Rect}
+ */
 function widgetRect(pg, id) {
   const { v, t, wid } = pg;
+  /** @param {string} n */
   const c = (n) => v(wid(id, 'control/@props/' + n));
   const source = c('source');
   return {
@@ -86,6 +147,7 @@ function widgetRect(pg, id) {
   };
 }
 
+/** @param {MultiviewerPage} pg */
 function drawEditor(pg) {
   const { editor, v, wid, sourceName, live, schema } = pg;
   release(editor);
@@ -103,24 +165,36 @@ function drawEditor(pg) {
       `${format(v(wid(id, 'status/@props/sizeH')))} × ${format(v(wid(id, 'status/@props/sizeV')))} px`));
 }
 
+/** @param {MultiviewerPage} pg */
 function widgetPicker(pg) {
   return element('label', { class: 'op-row' }, 'Widget ', select(['', ...pg.widgets].map((w) => [w, w === '' ? '—' : widgetNumber(w)]), pg.state.widget ?? '',
     (w) => choose(pg, w === '' ? null : w), { dataset: { role: 'widget' } }));
 }
 
+/** @param {MultiviewerPage} pg */
 function drawAvailability(pg) {
   const { sourceName } = pg;
+  /** @type {string[]} */
   const valid = pg.v(pg.mon('layout/status/@props/sourceValidity')) || [];
   clear(pg.avail).append(element('h3', {}, `Sources available (${valid.length})`),
     element('div', { class: 'op-chips' }, valid.filter((s) => s !== 'NONE').map((s) => element('span', { class: 'op-chip', style: `border-color:${sourceColor(s)}` }, sourceName(s)))));
 }
 
+/**
+ * @param {MultiviewerPage} pg
+ * @param {string | null} id
+ */
 function choose(pg, id) {
   pg.state.widget = id;
   pg.view.select(id);
   drawEditor(pg);
 }
 
+/**
+ * @param {MultiviewerPage} pg
+ * @param {string} id
+ * @param {Box} box
+ */
 async function place(pg, id, box) {
   const { v, wid, status } = pg;
   await attempt(status, async () => {
@@ -133,6 +207,7 @@ async function place(pg, id, box) {
 }
 
 // What the widgets' sources need for their pictures, read once.
+/** @param {MultiviewerPage} pg */
 async function loadPictures(pg) {
   const { live } = pg;
   const sourcesShown = () => [...new Set(pg.widgets.map((id) => pg.v(pg.wid(id, 'control/@props/source'))))];
@@ -140,6 +215,7 @@ async function loadPictures(pg) {
   await live.loadAll(sourcesShown().flatMap((x) => picturePaths(live, x)));
 }
 
+/** @param {MultiviewerPage} pg */
 async function reload(pg) {
   const { mon, status } = pg;
   await attempt(status, () => pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout')]));
@@ -151,6 +227,7 @@ async function reload(pg) {
 }
 
 // The device's changes redraw what they touch.
+/** @param {MultiviewerPage} pg */
 function watchMultiviewer(pg) {
   const { live, later, state, status } = pg;
   live.watch(path('$monitoring/@items'), (p) => {
@@ -162,7 +239,7 @@ function watchMultiviewer(pg) {
   live.watch(path('$still'), () => later(pg.drawCanvas));
   live.watch(path('$monitoring/@items'), (p, value) => {
     if (state.widget !== null && p === pg.wid(state.widget, 'control/@props/source')) {
-      const s = pg.editor.querySelector('select[data-role=source]');
+      const s = /** @type {HTMLSelectElement | null} */ (pg.editor.querySelector('select[data-role=source]'));
       if (s) s.value = value;
     }
   });
