@@ -12,6 +12,34 @@ import { labels, field, release, shown } from '../../app/forms.js';
 import { clockText } from '../../app/labels.js';
 import { TIMER_PICTURES, allowTimerPictures, loadPicture } from '../../app/pictures.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {typeof import('../../app/device.js')} Device
+ */
+
+/**
+ * The page's state: the timers, the counts the page follows, the pictures
+ * shown and the parts of the page.
+ * @typedef {object} TimersPage
+ * @property {HTMLElement} root
+ * @property {Live} live
+ * @property {Device} device
+ * @property {SchemaTree} schema
+ * @property {string[]} timers
+ * @property {(p: Path) => Value} v a leaf's value
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} grid
+ * @property {Map<string, TimerCount>} counts by timer
+ * @property {Map<string, HTMLImageElement>} pictures the cards' pictures, by timer
+ * @property {Map<string, number>} tries a missing picture's tries, by timer
+ * @property {Map<string, string>} shownPictures the URL of the picture shown, by timer
+ * @property {boolean} following whether the device's changes move the counts (once the first read is in)
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} draw
+ */
+
 const TICK_MS = 250;
 // Tries of a picture the device may not have painted yet, a second apart.
 const PICTURE_TRIES = 3;
@@ -20,10 +48,19 @@ const PICTURE_TRIES = 3;
 // replace them.
 export const clock = { now: () => performance.now(), wall: () => new Date() };
 
+/**
+ * @param {Value} r
+ * @param {Value} g
+ * @param {Value} b
+ */
 export function hexColor(r, g, b) {
   return '#' + [r, g, b].map((c) => Math.max(0, Math.min(255, Number(c) || 0)).toString(16).padStart(2, '0')).join('');
 }
 
+/**
+ * @param {string | null | undefined} hex
+ * @returns {number[]}
+ */
 export function rgbOf(hex) {
   const m = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(hex || '');
   return m ? m.slice(1).map((x) => parseInt(x, 16)) : [0, 0, 0];
@@ -33,6 +70,11 @@ export function rgbOf(hex) {
 // countdown, gone for a stopwatch) at clock time At, running or not; Known
 // false when it ran before the page saw it start.
 export class TimerCount {
+  /**
+   * @param {string} type the timer's kind
+   * @param {string} state the device's state of it
+   * @param {number} duration a countdown's, in seconds
+   */
   constructor(type, state, duration) {
     this.type = type;
     this.duration = duration || 0;
@@ -40,6 +82,8 @@ export class TimerCount {
     this.at = clock.now();
     this.known = state === 'IDLE' || state === 'ELAPSED';
     this.value = state === 'ELAPSED' ? 0 : this.rest();
+    /** @type {string | undefined} the device's state the page saw last */
+    this.lastState = undefined;
   }
 
   rest() { return this.type === 'COUNTDOWN' ? this.duration : 0; }
@@ -50,7 +94,11 @@ export class TimerCount {
     return this.type === 'COUNTDOWN' ? Math.max(0, this.value - gone) : this.value + gone;
   }
 
-  // The device's new state, from Old.
+  /**
+   * The device's new state, from Old.
+   * @param {string} next
+   * @param {string | undefined} old
+   */
   state(next, old) {
     const now = clock.now();
     if (next === 'RUNNING') {
@@ -69,6 +117,7 @@ export class TimerCount {
   }
 
   // A new countdown duration restarts a running countdown from it.
+  /** @param {number} seconds */
   setDuration(seconds) {
     this.duration = seconds || 0;
     if (this.type !== 'COUNTDOWN') return;
@@ -84,16 +133,26 @@ export class TimerCount {
 }
 
 // The time of day a clock timer shows: the page's time plus the offset.
+/**
+ * @param {number} offsetSeconds
+ * @param {string} mode
+ */
 export function clockTimeText(offsetSeconds, mode) {
   const t = new Date(clock.wall().getTime() + (offsetSeconds || 0) * 1000);
+  /** @param {number} x */
   const two = (x) => String(x).padStart(2, '0');
   const hh = t.getHours();
   if (mode === '12H_AM_PM') return `${(hh % 12) || 12}:${two(t.getMinutes())}:${two(t.getSeconds())} ${hh < 12 ? 'am' : 'pm'}`;
   return `${two(hh)}:${two(t.getMinutes())}:${two(t.getSeconds())}`;
 }
 
+/** @type {(n: string, rest: string) => Path} */
 const timerPath = (n, rest) => path(`$timer/@items/${n}/${rest}`);
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ */
 export async function mountTimers(root, device) {
   const pg = await timersPage(root, device);
   watchTimers(pg);
@@ -105,11 +164,15 @@ export async function mountTimers(root, device) {
   return { live: pg.live, counts: pg.counts };
 }
 
-// The page's state: the timers, the counts the page follows, the pictures
-// shown and the parts of the page.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @returns {Promise<TimersPage>}
+ */
 async function timersPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
+  /** @type {TimersPage} */
   const pg = {
     root, live, device, schema,
     timers: labels(schema, 'DIM_TIMER'),
@@ -123,20 +186,28 @@ async function timersPage(root, device) {
     // Whether the device's changes move the counts (once the first read is in).
     following: false,
     later: redrawer(),
+    draw: () => draw(pg),
   };
-  pg.draw = () => draw(pg);
   clear(root).append(element('div', { class: 'op-page op-column' }, pg.status, pg.grid));
   return pg;
 }
 
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ */
 function countOf(pg, n) {
   const { counts, v } = pg;
   if (!counts.has(n)) counts.set(n, new TimerCount(v(timerPath(n, 'control/@props/type')), v(timerPath(n, 'status/@props/state')), v(timerPath(n, 'control/@props/countdownDuration'))));
-  return counts.get(n);
+  return /** @type {TimerCount} */ (counts.get(n));
 }
 
-// Shows the device's current picture of timer N once it has one; a
-// missing one is asked for again a few times only.
+/**
+ * Shows the device's current picture of timer N once it has one; a
+ * missing one is asked for again a few times only.
+ * @param {TimersPage} pg
+ * @param {string} n
+ */
 function refresh(pg, n) {
   const { tries } = pg;
   const img = pg.pictures.get(n);
@@ -155,33 +226,52 @@ function refresh(pg, n) {
   });
 }
 
+/** @type {(pg: TimersPage, n: string) => boolean} */
 const wantsPicture = (pg, n) => (pg.tries.get(n) || 0) < PICTURE_TRIES;
 
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ * @param {'text' | 'background'} part
+ * @param {string} title
+ */
 function colour(pg, n, part, title) {
   const { v } = pg;
+  /** @param {string} k */
   const base = (k) => timerPath(n, `control/${part}/color/@props/${k}`);
   const input = element('input', { type: 'color', dataset: { role: part + 'Color' }, value: hexColor(v(base('red')), v(base('green')), v(base('blue'))) });
   input.addEventListener('change', () => attempt(pg.status, async () => {
     const [r, g, b] = rgbOf(input.value);
-    for (const [k, x] of [['red', r], ['green', g], ['blue', b]]) if (v(base(k)) !== x) await pg.live.set(base(k), x);
+    for (const [k, x] of /** @type {[string, number][]} */ ([['red', r], ['green', g], ['blue', b]])) if (v(base(k)) !== x) await pg.live.set(base(k), x);
   }));
   return element('div', {}, element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, title), input),
     field(pg.live, pg.schema, base('alpha'), { label: `${title}: opacity` }));
 }
 
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ */
 function timeText(pg, n) {
+  /** @param {string} k */
   const c = (k) => pg.v(timerPath(n, 'control/@props/' + k));
   if (c('type') === 'CURRENTTIME') return clockTimeText(c('timeOffset'), c('currentTimeMode'));
   return countOf(pg, n).text();
 }
 
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ */
 function card(pg, n) {
   const { live, schema, v, status } = pg;
+  /** @param {string} k */
   const c = (k) => timerPath(n, 'control/@props/' + k);
   const state = v(timerPath(n, 'status/@props/state'));
   const type = v(c('type'));
   const img = element('img', { class: 'op-timer-picture', alt: `The device's picture of timer ${n.replace('TIMER_', '')}`, dataset: { timer: n, missing: 'true' } });
   pg.pictures.set(n, img);
+  /** @type {(k: string, text: string, cls?: string) => HTMLButtonElement} */
   const act = (k, text, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
     onclick: () => attempt(status, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
   const box = element('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },
@@ -203,12 +293,14 @@ function card(pg, n) {
   return box;
 }
 
+/** @param {TimersPage} pg */
 function draw(pg) {
   release(pg.grid);
   pg.pictures.clear();
   pg.grid.append(...pg.timers.map((n) => card(pg, n)));
 }
 
+/** @param {TimersPage} pg */
 function tick(pg) {
   if (pg.root.offsetParent === null) return; // the page is hidden
   for (const n of pg.timers) {
@@ -217,7 +309,13 @@ function tick(pg) {
   }
 }
 
-// The device's changes of timer N: its count follows them.
+/**
+ * The device's changes of timer N: its count follows them.
+ * @param {TimersPage} pg
+ * @param {string} n
+ * @param {Path} p
+ * @param {Value} value
+ */
 function follow(pg, n, p, value) {
   const count = countOf(pg, n);
   if (p.endsWith('/status/@props/state')) count.state(value, count.lastState);
@@ -227,6 +325,7 @@ function follow(pg, n, p, value) {
   pg.tries.delete(n);
 }
 
+/** @param {TimersPage} pg */
 async function loadAll(pg) {
   const { timers } = pg;
   await pg.live.loadAll([path('$timer')]);
@@ -237,6 +336,7 @@ async function loadAll(pg) {
 }
 
 // The device's changes move the counts and redraw the cards.
+/** @param {TimersPage} pg */
 function watchTimers(pg) {
   const { live } = pg;
   live.watch(path('$timer'), (p, value) => {
@@ -251,6 +351,7 @@ function watchTimers(pg) {
 
 // The times shown go on with the page's clock; a running timer's picture
 // changes every second.
+/** @param {TimersPage} pg */
 function tickTimers(pg) {
   const { root, v } = pg;
   const ticker = setInterval(() => {
