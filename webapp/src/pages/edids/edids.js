@@ -8,8 +8,45 @@ import { element, clear, select, message, attempt, redrawer } from '../../app/do
 import { labels, field, release } from '../../app/forms.js';
 import { sourceLabel, spelled, formatLabel } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {'info' | 'ok' | 'error'} Tone
+ * @typedef {{ slot: string, target: string, template: string, custom: string }} EdidsState the operator's choices
+ */
+
+/**
+ * The page's state and its parts.
+ * @typedef {object} EdidsPage
+ * @property {Live} live
+ * @property {Device} device
+ * @property {SchemaTree} schema
+ * @property {string[]} slots the bank's slots
+ * @property {string[]} templates the template formats
+ * @property {string[]} customs the custom format slots
+ * @property {string[]} inputs
+ * @property {string[]} plugs
+ * @property {EdidsState} state
+ * @property {(p: Path) => Value} v
+ * @property {(n: string) => number} number a slot's number, from 1
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} table
+ * @property {HTMLDivElement} slotPanel
+ * @property {HTMLDivElement} editPanel
+ * @property {HTMLDivElement} plugPanel
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawTable
+ * @property {() => void} drawSlot
+ * @property {() => void} drawEdit
+ * @property {() => void} drawPlugs
+ */
+
 const SIZES = [128, 256, 384, 512];
+/** @type {{ [role: string]: string }} */
 const CHOICE_NAMES = { template: 'Preferred timing template', custom: 'Custom format', target: 'Slot to save into' };
+/** @type {{ [status: string]: [string, Tone] }} */
 const CHECK = {
   UNKNOWN: ['Not checked yet.', 'info'],
   VALID: ['The EDID is valid.', 'ok'],
@@ -18,11 +55,19 @@ const CHECK = {
 };
 
 // The bytes of an EDID held by the device: DATA cut to its size literal.
+/**
+ * @param {Value} data
+ * @param {Value} size
+ */
 export function edidBytes(data, size) {
   return Uint8Array.from((data || []).slice(0, Number(size) || 0));
 }
 
 // An empty text when Bytes may be an EDID the device takes.
+/**
+ * @param {string} name
+ * @param {Uint8Array} bytes
+ */
 export function checkEdidFile(name, bytes) {
   if (!/\.bin$/i.test(name)) return `"${name}" is not a .bin EDID file.`;
   if (!SIZES.includes(bytes.length)) return `"${name}" holds ${bytes.length} bytes; an EDID has ${SIZES.join(', ')} bytes.`;
@@ -31,11 +76,19 @@ export function checkEdidFile(name, bytes) {
   return '';
 }
 
+/** @type {(n: string, rest: string) => Path} */
 const bank = (n, rest) => path(`system/edid/$bank/@items/${n}/${rest}`);
+/** @type {(rest: string) => Path} */
 const edit = (rest) => path('system/edid/edit/' + rest);
+/** @type {(i: string, p: string, rest: string) => Path} */
 const plug = (i, p, rest) => path(`$input/@items/${i}/$plug/@items/${p}/edid/${rest}`);
+/** @type {(text: string) => string} */
 const short = (text) => (text.length > 22 ? text.slice(0, 21) + '…' : text);
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ */
 export async function mountEdids(root, device) {
   const pg = await edidsPage(root, device);
   watchEdids(pg);
@@ -45,26 +98,31 @@ export async function mountEdids(root, device) {
 
 // The page's state: what the schema lists, the operator's choices and the
 // parts of the page.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @returns {Promise<EdidsPage>}
+ */
 async function edidsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
   const slots = labels(schema, 'DIM_EDID_BANK_SLOT');
   const templates = labels(schema, 'DIM_TEMPLATE_FORMAT');
   const customs = labels(schema, 'DIM_CUSTOM_FORMAT_SLOT');
-  const pg = {
+  const pg = /** @type {EdidsPage} */ ({
     live, device, schema, slots, templates, customs,
     inputs: labels(schema, 'DIM_INPUT'),
     plugs: labels(schema, 'DIM_INPUT_PLUG'),
     state: { slot: slots[0], target: slots[0], template: templates[0], custom: customs[0] },
-    v: (p) => live.value(p),
-    number: (n) => slots.indexOf(n) + 1,
+    v: (/** @type {Path} */ p) => live.value(p),
+    number: (/** @type {string} */ n) => slots.indexOf(n) + 1,
     status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
     table: element('div', { class: 'op-scroll op-edid-scroll' }),
     slotPanel: element('div', { class: 'op-panel' }),
     editPanel: element('div', { class: 'op-panel' }),
     plugPanel: element('div', { class: 'op-panel' }),
     later: redrawer(),
-  };
+  });
   pg.drawTable = () => drawTable(pg);
   pg.drawSlot = () => drawSlot(pg);
   pg.drawEdit = () => drawEdit(pg);
@@ -77,12 +135,16 @@ async function edidsPage(root, device) {
   return pg;
 }
 
+/** @type {(pg: EdidsPage, n: string) => string} */
 const slotName = (pg, n) => pg.v(bank(n, 'control/@props/label')) || (/^\d+$/.test(n) ? '' : spelled(n));
 
+/** @param {EdidsPage} pg */
 function drawTable(pg) {
   const { table, state, v, number } = pg;
   const rows = pg.slots.map((n) => {
-    const st = (k) => v(bank(n, 'status/@props/' + k));
+    /** @type {(k: string) => Value} */
+    /** @type {(k: string) => Value} */
+  const st = (k) => v(bank(n, 'status/@props/' + k));
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(pg); drawSlot(pg); } },
       element('td', {}, String(number(n))), element('td', { class: 'op-label', title: slotName(pg, n) }, short(slotName(pg, n))),
       element('td', { class: st('isAvailable') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? 'written' : 'empty', st('isProtected') ? ' · factory' : ''),
@@ -95,10 +157,12 @@ function drawTable(pg) {
   table.scrollTop = scroll;
 }
 
+/** @param {EdidsPage} pg */
 function drawSlot(pg) {
   const { slotPanel, number } = pg;
   release(slotPanel);
   const n = pg.state.slot;
+  /** @type {(k: string) => Value} */
   const st = (k) => pg.v(bank(n, 'status/@props/' + k));
   const available = st('isAvailable');
   const bytes = edidBytes(st('data'), st('dataSize'));
@@ -106,16 +170,20 @@ function drawSlot(pg) {
     ? element('a', { class: 'op-button', dataset: { role: 'download', slot: n }, download: `EDID-${number(n)}.bin`,
       href: URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' })) }, 'Download .bin')
     : null;
-  slotPanel.append(...[element('h3', {}, `Slot ${number(n)}${st('isProtected') ? ' (factory, protected)' : ''}`),
+  slotPanel.append(.../** @type {HTMLElement[]} */ ([element('h3', {}, `Slot ${number(n)}${st('isProtected') ? ' (factory, protected)' : ''}`),
     available ? element('div', { class: 'op-muted' }, `${st('productName')} · ${st('hid')} · serial ${st('serialNumber')} · ${st('prefFormatName')}`) : element('p', { class: 'op-empty' }, 'Empty slot.'),
     st('isProtected') ? null : field(pg.live, pg.schema, bank(n, 'control/@props/label')),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'load' }, disabled: !available, onclick: () => load(pg, n) }, 'Load into the editing area'),
       download,
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'delete' }, disabled: !available || st('isProtected'), onclick: () => remove(pg, n) }, 'Delete'))]
-    .filter(Boolean));
+    .filter(Boolean)));
 }
 
+/**
+ * @param {EdidsPage} pg
+ * @param {string} n
+ */
 async function load(pg, n) {
   const { live, status } = pg;
   await attempt(status, async () => {
@@ -125,6 +193,10 @@ async function load(pg, n) {
   });
 }
 
+/**
+ * @param {EdidsPage} pg
+ * @param {string} n
+ */
 async function remove(pg, n) {
   const { status, number } = pg;
   if (!window.confirm(`Delete EDID slot ${number(n)}?`)) return;
@@ -132,6 +204,7 @@ async function remove(pg, n) {
 }
 
 // The device's own request: one write, the factory slots stay.
+/** @param {EdidsPage} pg */
 async function deleteAll(pg) {
   const { status } = pg;
   if (!window.confirm('Delete every user EDID slot (factory slots stay)?')) return;
@@ -142,6 +215,10 @@ async function deleteAll(pg) {
   });
 }
 
+/**
+ * @param {EdidsPage} pg
+ * @param {File} file
+ */
 async function uploadBin(pg, file) {
   const { live, status } = pg;
   const bytes = new Uint8Array(await file.arrayBuffer());
@@ -158,6 +235,7 @@ async function uploadBin(pg, file) {
   });
 }
 
+/** @param {EdidsPage} pg */
 async function check(pg) {
   const { live, v } = pg;
   await live.set(edit('control/@props/xCheck'), true);
@@ -166,6 +244,7 @@ async function check(pg) {
   message(pg.status, text, kind);
 }
 
+/** @param {EdidsPage} pg */
 async function save(pg) {
   const { status, v, number } = pg;
   const n = pg.state.target;
@@ -177,12 +256,24 @@ async function save(pg) {
   });
 }
 
+/**
+ * @param {EdidsPage} pg
+ * @param {string[]} list
+ * @param {'template' | 'custom' | 'target'} key
+ * @param {(x: string) => string} text
+ * @param {string} role
+ */
 function choice(pg, list, key, text, role) {
   const { state } = pg;
   return select(list.map((x) => [x, text(x)]), state[key], (x) => { state[key] = x; }, { dataset: { role }, 'aria-label': CHOICE_NAMES[role] || role });
 }
 
 // Sets the editing area's preferred timing from template or custom format X.
+/**
+ * @param {EdidsPage} pg
+ * @param {'fromTemplate' | 'fromCustom'} kind
+ * @param {string} x
+ */
 function applyTiming(pg, kind, x) {
   const { live } = pg;
   return attempt(pg.status, async () => {
@@ -194,12 +285,14 @@ function applyTiming(pg, kind, x) {
   });
 }
 
+/** @param {EdidsPage} pg */
 function drawEdit(pg) {
   const { editPanel, state, v, status, number } = pg;
   release(editPanel);
+  /** @type {(k: string) => Value} */
   const st = (k) => v(edit('status/@props/' + k));
   const [checkText] = CHECK[st('isValid')] || [String(st('isValid'))];
-  const file = element('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, 'aria-label': 'EDID file (.bin) for the editing area', onchange: () => file.files[0] && uploadBin(pg, file.files[0]) });
+  const file = element('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, 'aria-label': 'EDID file (.bin) for the editing area', onchange: () => /** @type {FileList} */ (file.files)[0] && uploadBin(pg, /** @type {FileList} */ (file.files)[0]) });
   const validTemplates = pg.templates.filter((x) => v(edit(`control/prefFormat/fromTemplate/$bank/@items/${x}/@props/templateValidity`)));
   const validCustoms = pg.customs.filter((x) => v(edit(`control/prefFormat/fromCustom/$bank/@items/${x}/@props/customValidity`)));
   if (!validTemplates.includes(state.template)) state.template = validTemplates[0];
@@ -220,11 +313,14 @@ function drawEdit(pg) {
     element('div', { class: 'op-row' }, element('span', {}, 'Upload a .bin into the editing area'), file));
 }
 
+/** @param {EdidsPage} pg */
 function drawPlugs(pg) {
   const { plugPanel, plugs, v } = pg;
   release(plugPanel);
   const rows = pg.inputs.flatMap((i) => plugs.map((p) => {
-    const st = (k) => v(plug(i, p, 'status/@props/' + k));
+    /** @type {(k: string) => Value} */
+    /** @type {(k: string) => Value} */
+  const st = (k) => v(plug(i, p, 'status/@props/' + k));
     return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
       element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
       element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
@@ -235,6 +331,11 @@ function drawPlugs(pg) {
     element('thead', {}, element('tr', {}, ['Input', 'EDID', 'Name', 'Preferred timing', 'Actions'].map((t) => element('th', {}, t)))), element('tbody', {}, rows))));
 }
 
+/**
+ * @param {EdidsPage} pg
+ * @param {string} i
+ * @param {string} p
+ */
 async function store(pg, i, p) {
   const { live, v, status } = pg;
   await attempt(status, async () => {
@@ -246,11 +347,17 @@ async function store(pg, i, p) {
   });
 }
 
+/**
+ * @param {EdidsPage} pg
+ * @param {string} i
+ * @param {string} p
+ */
 async function toDefault(pg, i, p) {
   const { status } = pg;
   await attempt(status, async () => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${sourceLabel(i)} back to its default EDID.`, 'ok'); });
 }
 
+/** @param {EdidsPage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
     ...pg.inputs.flatMap((i) => pg.plugs.map((p) => plug(i, p, '').replace(/\/$/, '')))]);
@@ -261,6 +368,7 @@ async function loadAll(pg) {
 }
 
 // The device's changes redraw what they touch.
+/** @param {EdidsPage} pg */
 function watchEdids(pg) {
   const { live, later } = pg;
   live.watch(path('system/edid/$bank'), () => { later(pg.drawTable); later(pg.drawSlot); later(pg.drawEdit); });

@@ -6,6 +6,41 @@ import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, request, shown } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {{ input?: string, onInput?: (input: string) => void }} InputsOptions
+ * @typedef {{ input: string, tab: string }} InputsState the chosen input and tab
+ */
+
+/**
+ * The page's state, its parts and how it names an input's values.
+ * @typedef {object} InputsPage
+ * @property {Live} live
+ * @property {Device} device
+ * @property {SchemaTree} schema
+ * @property {InputsOptions} options
+ * @property {string[]} inputs the inputs' labels, "IN_1"…
+ * @property {(p: Path) => Value} v
+ * @property {(i: string, rest: string) => Path} plg a path under the input's plug
+ * @property {(i: string, n: string) => Value} sig a property of the input's signal
+ * @property {(p: Path) => string} t a value as shown
+ * @property {(i: string, n: string) => string} sigt a property of the input's signal as shown
+ * @property {InputsState} state
+ * @property {(i: string) => string} nameOf
+ * @property {(i: string) => string} formatOf
+ * @property {HTMLDivElement} status
+ * @property {HTMLTableElement} table
+ * @property {HTMLDivElement} detail
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawTable
+ * @property {() => void} drawDetail
+ * @property {() => void} drawMemory
+ * @property {() => void} drawMemoryInfo
+ */
+
 // Picture settings of an input plug, by family.
 const SETTINGS = [
   ['Colour', 'color'], ['Processing', 'processing'], ['Aspect', 'aspect'], ['Crop', 'cropping/control'],
@@ -14,38 +49,55 @@ const SETTINGS = [
   ['3D matte LUT', 'keying/crematte3d/control'],
 ];
 
+/** @type {(i: string, rest: string) => Path} */
 const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {InputsOptions} [options]
+ */
 export async function mountInputs(root, device, options = {}) {
   const pg = await inputsPage(root, device, options);
   watchInputs(pg);
   await attempt(pg.status, () => loadAll(pg));
-  return { live: pg.live, state: pg.state, choose: (i) => choose(pg, i) };
+  return { live: pg.live, state: pg.state, choose: (/** @type {string} */ i) => choose(pg, i) };
 }
 
 // The page's state: what the schema lists, the operator's choices, the
 // parts of the page and how it names an input's values.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {InputsOptions} options
+ * @returns {Promise<InputsPage>}
+ */
 async function inputsPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
   const inputs = labels(schema, 'DIM_INPUT');
   const plug = labels(schema, 'DIM_INPUT_PLUG')[0] || '1';
+  /** @type {(p: Path) => Value} */
   const v = (p) => live.value(p);
+  /** @type {(i: string, rest: string) => Path} */
   const plg = (i, rest) => inp(i, `$plug/@items/${plug}/${rest}`);
+  /** @type {(i: string, n: string) => Value} */
   const sig = (i, n) => v(plg(i, 'status/signal/@props/' + n));
+  /** @type {(p: Path) => string} */
   const t = (p) => shown(schema, p, v(p));
+  /** @type {(i: string, n: string) => string} */
   const sigt = (i, n) => t(plg(i, 'status/signal/@props/' + n));
-  const pg = {
+    const pg = /** @type {InputsPage} */ ({
     live, device, schema, options, inputs, v, plg, sig, t, sigt,
     state: { input: options.input || inputs[0], tab: 'settings' },
     // "Input 3 · Camera left": the one name of an input.
-    nameOf: (i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label'))),
-    formatOf: (i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal'),
+    nameOf: (/** @type {string} */ i) => inputName(i.replace('IN_', ''), v(inp(i, 'control/@props/label'))),
+    formatOf: (/** @type {string} */ i) => (sig(i, 'isValid') ? `${sigt(i, 'formatName')} ${rateText(sig(i, 'fieldFrequency'))}` : 'no signal'),
     status: element('div', { class: 'op-message' }),
     table: element('table', { class: 'op-table op-inputs' }),
     detail: element('div', { class: 'op-panel' }),
     later: redrawer(),
-  };
+  });
   pg.drawTable = () => drawTable(pg);
   pg.drawDetail = () => drawDetail(pg);
   pg.drawMemory = () => drawMemory(pg);
@@ -55,6 +107,7 @@ async function inputsPage(root, device, options) {
   return pg;
 }
 
+/** @param {InputsPage} pg */
 function drawTable(pg) {
   const { v, t, sig, sigt, plg, state } = pg;
   const rows = pg.inputs.map((i) => {
@@ -75,6 +128,7 @@ function drawTable(pg) {
     element('tbody', {}, rows));
 }
 
+/** @param {InputsPage} pg */
 function drawDetail(pg) {
   const { detail, state } = pg;
   release(detail);
@@ -86,6 +140,7 @@ function drawDetail(pg) {
 }
 
 // The chosen input's label, setting memory, source number and picture settings.
+/** @param {InputsPage} pg */
 function drawSettings(pg) {
   const { live, schema, status, plg, nameOf } = pg;
   const i = pg.state.input;
@@ -103,6 +158,10 @@ function drawSettings(pg) {
 
 // The memory in use, with what the device keeps in it (read over the
 // server's actions: the memories are not in the device tree).
+/**
+ * @param {InputsPage} pg
+ * @param {string} i
+ */
 function memoryRow(pg, i) {
   const slot = pg.sig(i, 'slot');
   const info = element('span', { class: 'op-muted', dataset: { role: 'memoryInfo' } });
@@ -117,15 +176,21 @@ function memoryRow(pg, i) {
   return row;
 }
 
+/**
+ * @param {InputsPage} pg
+ * @param {number} slot
+ * @param {HTMLElement} info
+ */
 async function readMemory(pg, slot, info) {
   const m = await attempt(pg.status, () => pg.device.action('setmem.read', { memory: slot }));
-  if (!m || info.closest('.op-memory')?.dataset.memory !== String(slot)) return;
+  if (!m || /** @type {HTMLElement | null} */ (info.closest('.op-memory'))?.dataset.memory !== String(slot)) return;
   info.dataset.brightness = m.valid ? String(m.brightness) : '';
   info.textContent = m.valid
     ? `${m.label ? `"${m.label}" · ` : ''}made by ${inputName(String(m.creatorInput).replace('IN_', ''))} · source number ${m.source} · brightness ${m.brightness}, contrast ${m.contrast}, saturation ${m.saturation}`
     : `memory ${slot} holds no settings`;
 }
 
+/** @param {InputsPage} pg */
 async function deleteAllMemories(pg) {
   const { status } = pg;
   if (!window.confirm('Delete every setting memory? The inputs go back to their default settings.')) return;
@@ -136,23 +201,28 @@ async function deleteAllMemories(pg) {
   });
 }
 
+/** @param {InputsPage} pg */
 function drawMemoryInfo(pg) {
-  const info = pg.detail.querySelector('.op-memory [data-role="memoryInfo"]');
+  const info = /** @type {HTMLElement | null} */ (pg.detail.querySelector('.op-memory [data-role="memoryInfo"]'));
   const slot = pg.sig(pg.state.input, 'slot');
   if (info && slot) readMemory(pg, slot, info);
 }
 
+/** @param {InputsPage} pg */
 function drawMemory(pg) {
   const old = pg.detail.querySelector('.op-memory');
   if (old) old.replaceWith(memoryRow(pg, pg.state.input));
 }
 
+/** @type {(rest: string) => Path} */
 const pc = (rest) => path('preconfig/inputs/' + rest);
 
+/** @param {InputsPage} pg */
 function drawPreconfig(pg) {
   const { live, status, v } = pg;
   const err = v(pc('new/status/@props/error'));
   const changed = v(pc('new/status/@props/hasChanged'));
+  /** @type {(name: string, text: string) => HTMLElement} */
   const req = (name, text) => element('button', {
     type: 'button', class: 'op-button', dataset: { cmd: name },
     onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
@@ -166,10 +236,13 @@ function drawPreconfig(pg) {
       element('thead', {}, element('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => element('th', {}, x)))), element('tbody', {}, preconfigRows(pg)))));
 }
 
+/** @param {InputsPage} pg */
 function preconfigRows(pg) {
   const { live, schema, v, t } = pg;
   return pg.inputs.map((i) => {
+    /** @type {(rest: string) => Path} */
     const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
+    /** @type {(rest: string) => string} */
     const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
     return element('tr', { dataset: { input: i } }, element('td', {}, `Input ${i.replace('IN_', '')}`),
       element('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
@@ -179,6 +252,10 @@ function preconfigRows(pg) {
   });
 }
 
+/**
+ * @param {InputsPage} pg
+ * @param {string} i
+ */
 async function choose(pg, i) {
   const { plg } = pg;
   pg.state.input = i;
@@ -188,6 +265,7 @@ async function choose(pg, i) {
   if (pg.options.onInput) pg.options.onInput(i);
 }
 
+/** @param {InputsPage} pg */
 async function loadAll(pg) {
   const { live, plg, state } = pg;
   // The table's values, two answers an input; the chosen input's settings.
@@ -198,6 +276,7 @@ async function loadAll(pg) {
 }
 
 // The device's changes redraw what they touch.
+/** @param {InputsPage} pg */
 function watchInputs(pg) {
   const { live, later, plg, state } = pg;
   live.watch(path('$input/@items'), (p) => {
@@ -210,6 +289,7 @@ function watchInputs(pg) {
 }
 
 // A field rate in mHz as "59.94 Hz".
+/** @param {Value} rate */
 function rateText(rate) {
   return typeof rate === 'number' && rate ? `${(rate / 1000).toFixed(2)} Hz` : '';
 }
