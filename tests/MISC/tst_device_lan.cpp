@@ -4,6 +4,7 @@
 #include "drxtest.h"
 #include "misc_test.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace
@@ -48,6 +49,9 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
+            // A new bank's Version.ini is written by the bank's thread as it
+            // starts, not before the device is ready: waited for.
+            QVERIFY(DrxTest::WaitFor([&] { return QFileInfo(S.FilePath(MainBankVersion)).size() > 0; }, 30000));
             QCOMPARE(IniVersion(S.FilePath(MainBankVersion)), QString("1.2.3"));
             Expect(D,
                    {{"ITcip", "ITcip[192;168;2;140]"}, {"ITcgi", "ITcgi24"}, {"ITdiv", "ITdiv1"}, {"ITisb", "ITisb0"}});
