@@ -9,11 +9,65 @@ import { inputName, shownName } from '../../app/labels.js';
 import { stillImportMessage, stillExportMessage } from '../../app/messages.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {{ width: number, height: number }} PictureSize
+ */
+
+/**
+ * The device's published limits of a still it takes.
+ * @typedef {object} StillLimits
+ * @property {string[]} [types] the file types, upper case ("PNG")
+ * @property {number} [maxFileSize] bytes
+ * @property {number} [maxWidth] pixels
+ * @property {number} [maxHeight]
+ * @property {number} [maxTotalPixel]
+ */
+
+/**
+ * The page's state: what the schema lists, the operator's choices, the
+ * parts of the page and the snapshots' pictures.
+ * @typedef {object} StillsPage
+ * @property {HTMLElement} root
+ * @property {Live} live
+ * @property {Device} device
+ * @property {SchemaTree} schema
+ * @property {string[]} slots the still slots
+ * @property {string[]} inputs
+ * @property {(p: Path) => Value} v a leaf's value
+ * @property {string[]} library the library's numbers
+ * @property {{ slot: string, snapInput: string }} state the slot chosen, the input to take a snapshot of
+ * @property {(p: Path) => string} t a leaf's value as shown
+ * @property {(i: string) => string} inputText an input's name
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} drop
+ * @property {HTMLDivElement} grid
+ * @property {HTMLDivElement} slotPanel
+ * @property {HTMLDivElement} download
+ * @property {HTMLDivElement} streams
+ * @property {Set<string>} noSnapshot inputs the device has no snapshot picture of
+ * @property {Map<string, HTMLImageElement>} snapshotImages one picture per input, kept across redraws
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawGrid
+ * @property {() => void} drawDrop
+ * @property {() => void} drawSlots
+ * @property {() => void} drawStreams
+ */
+
 const THUMBNAILS = 'dist/storage/tmp_ram/StillLibraryThumbnails/';
 const SNAPSHOTS = 'dist/storage/tmp_ram/Snapshots/Inputs/';
 
-// The page's own check of a file against the device's published limits;
-// an empty text when the file may be sent.
+/**
+ * The page's own check of a file against the device's published limits;
+ * an empty text when the file may be sent.
+ * @param {{ name: string, size: number }} file
+ * @param {StillLimits} limits
+ * @param {PictureSize | null} [size] the picture's, when the browser reads it
+ * @returns {string}
+ */
 export function checkStill(file, limits, size) {
   const ext = (file.name.split('.').pop() || '').toUpperCase();
   if (!(limits.types || []).includes(ext)) return `"${file.name}" is not a picture the device takes (${(limits.types || []).join(', ')}).`;
@@ -26,6 +80,10 @@ export function checkStill(file, limits, size) {
   return '';
 }
 
+/**
+ * @param {File} file
+ * @returns {Promise<PictureSize | null>}
+ */
 async function pictureSize(file) {
   try {
     const bitmap = await createImageBitmap(file);
@@ -37,11 +95,18 @@ async function pictureSize(file) {
   }
 }
 
+/** @type {(n: string, rest: string) => Path} */
 const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
+/** @param {string} n */
 const imp = (n) => path('$still/library/import/status/@props/' + n);
 // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
+/** @type {(i: string, k: string) => Path} */
 const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ */
 export async function mountStills(root, device) {
   const pg = await stillsPage(root, device);
   listenForDrops(pg);
@@ -51,14 +116,19 @@ export async function mountStills(root, device) {
   return { live: pg.live };
 }
 
-// The page's state: what the schema lists, the operator's choices, the
-// parts of the page and the snapshots' pictures.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @returns {Promise<StillsPage>}
+ */
 async function stillsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
   const slots = labels(schema, 'DIM_STILL');
   const inputs = labels(schema, 'DIM_INPUT');
+  /** @param {Path} p */
   const v = (p) => live.value(p);
+  /** @type {StillsPage} */
   const pg = {
     root, live, device, schema, slots, inputs, v,
     library: labels(schema, 'DIM_STILL_LIBRARY'),
@@ -76,33 +146,41 @@ async function stillsPage(root, device) {
     // One picture element per input, kept across redraws (a redraw asks for nothing).
     snapshotImages: new Map(),
     later: redrawer(),
+    drawGrid: () => drawGrid(pg),
+    drawDrop: () => drawDrop(pg),
+    drawSlots: () => drawSlots(pg),
+    drawStreams: () => drawStreams(pg),
   };
-  pg.drawGrid = () => drawGrid(pg);
-  pg.drawDrop = () => drawDrop(pg);
-  pg.drawSlots = () => drawSlots(pg);
-  pg.drawStreams = () => drawStreams(pg);
   clear(root).append(element('div', { class: 'op-page op-stills op-column' }, pg.drop, pg.status, pg.download,
     element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, element('div', { class: 'op-row' }, element('h3', {}, 'Still library'),
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all stills')), pg.grid), pg.slotPanel), pg.streams));
   return pg;
 }
 
+/**
+ * @param {StillsPage} pg
+ * @returns {StillLimits}
+ */
 function limitsOf(pg) {
   const { v } = pg;
   return { types: v(imp('fileTypeValidity')) || [], maxFileSize: v(imp('maxFileSize')), maxWidth: v(imp('maxWidth')),
     maxHeight: v(imp('maxHeight')), maxTotalPixel: v(imp('maxTotalPixel')) };
 }
 
+/** @param {StillsPage} pg */
 function drawDrop(pg) {
   const input = element('input', { type: 'file', accept: (limitsOf(pg).types || []).map((type) => '.' + type.toLowerCase()).join(','), dataset: { role: 'file' },
-    onchange: () => { if (input.files[0]) upload(pg, input.files[0]); } });
+    onchange: () => { const files = /** @type {FileList} a file input's */ (input.files); if (files[0]) upload(pg, files[0]); } });
   const l = limitsOf(pg);
   clear(pg.drop).append(element('label', {}, element('b', {}, 'Add a still: '), 'drop a picture here or choose one ', input),
     element('div', { class: 'op-muted' }, `${(l.types || []).join(', ')} · at most ${Math.round((l.maxFileSize || 0) / 1048576)} MiB, ${l.maxWidth} × ${l.maxHeight} px and ${((l.maxTotalPixel || 0) / 1e6).toFixed(1)} million pixels`),
     element('div', { class: 'op-muted' }, 'A layer shows a still slot, not the library: put a still in a slot (its card\'s "Show in slot"), then choose that slot as the layer\'s source.'));
 }
 
-// A picture dropped on the drop area is sent as a file chosen there is.
+/**
+ * A picture dropped on the drop area is sent as a file chosen there is.
+ * @param {StillsPage} pg
+ */
 function listenForDrops(pg) {
   const { drop } = pg;
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('op-over'); });
@@ -110,29 +188,39 @@ function listenForDrops(pg) {
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
     drop.classList.remove('op-over');
-    const file = e.dataTransfer.files[0];
+    const file = /** @type {DataTransfer} a drop's */ (e.dataTransfer).files[0];
     if (file) upload(pg, file);
   });
 }
 
+/**
+ * @param {StillsPage} pg
+ * @param {File} file
+ */
 async function upload(pg, file) {
   const { live, device, status } = pg;
   const refused = checkStill(file, limitsOf(pg), await pictureSize(file));
   await attempt(status, () => libraryImport(live, device, { kind: 'still', file, refused, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status }));
 }
 
+/** @param {StillsPage} pg */
 function drawGrid(pg) {
   const { v, download } = pg;
   const cards = pg.library.filter((n) => v(lib(n, 'status/@props/isValid'))).map((n) => stillCard(pg, n));
   clear(pg.grid).append(...(cards.length ? cards : [element('p', { class: 'op-empty' }, 'The library holds no still.')]));
   // A download offered for a still since erased goes away with it.
   const link = download.querySelector('a');
-  if (link && !v(lib(link.dataset.still, 'status/@props/isValid'))) clear(download);
+  if (link && !v(lib(/** @type {string} the export's link has it */ (link.dataset.still), 'status/@props/isValid'))) clear(download);
 }
 
-// The card of library still N: its thumbnail, name, size and requests.
+/**
+ * The card of library still N: its thumbnail, name, size and requests.
+ * @param {StillsPage} pg
+ * @param {string} n
+ */
 function stillCard(pg, n) {
   const { state } = pg;
+  /** @param {string} k */
   const st = (k) => pg.v(lib(n, 'status/@props/' + k));
   const img = element('img', { src: pg.device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
   return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
@@ -144,11 +232,17 @@ function stillCard(pg, n) {
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'erase' }, onclick: () => erase(pg, n) }, 'Erase')));
 }
 
-// Library still N shown by still slot Slot (a picture slot): what a layer
-// takes as its source.
+/**
+ * Library still N shown by still slot Slot (a picture slot): what a layer
+ * takes as its source.
+ * @param {StillsPage} pg
+ * @param {string} n
+ * @param {string} slot
+ */
 async function showInSlot(pg, n, slot) {
   const { live, status } = pg;
   await attempt(status, async () => {
+    /** @param {string} rest */
     const s = (rest) => path(`$still/@items/${slot}/control/@props/${rest}`);
     await live.set(s('source'), Number(n));
     if (pg.v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
@@ -156,25 +250,36 @@ async function showInSlot(pg, n, slot) {
   });
 }
 
+/**
+ * @param {StillsPage} pg
+ * @param {string} n
+ */
 async function exportStill(pg, n) {
   const { live, device, status, download } = pg;
   await attempt(status, () => libraryExport(live, device, { base: path('$still/library/export'), stateLeaf: 'status', slot: Number(n), say: stillExportMessage, status, download, dataset: { still: n } }));
 }
 
+/**
+ * @param {StillsPage} pg
+ * @param {string} n
+ */
 async function erase(pg, n) {
   const { status } = pg;
   if (!window.confirm(`Erase still ${n} (${pg.v(lib(n, 'status/@props/fileName'))})?`)) return;
   await attempt(status, async () => { await pg.live.set(lib(n, 'control/@props/xDelete'), true); message(status, `Still ${n} erased.`, 'ok'); });
 }
 
+/** @param {StillsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
   if (!window.confirm('Erase every still of the library?')) return;
   await attempt(status, async () => { await pg.live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
 }
 
+/** @type {(n: string, rest: string) => Path} */
 const stillSlot = (n, rest) => path(`$still/@items/${n}/${rest}`);
 
+/** @param {StillsPage} pg */
 function drawSlots(pg) {
   const { slotPanel, state, v, live, schema } = pg;
   release(slotPanel);
@@ -186,7 +291,7 @@ function drawSlots(pg) {
     element('h3', {}, `Slot ${n}`),
     ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
     element('div', { class: 'op-row' },
-      element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (e) => { state.snapInput = e.target.value; } },
+      element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (/** @type {Event} */ e) => { state.snapInput = /** @type {HTMLSelectElement} */ (e.target).value; } },
         pg.inputs.map((i) => element('option', { value: i, selected: i === state.snapInput }, pg.inputText(i)))),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(pg, state.snapInput, n) },
         'Snapshot into this slot')),
@@ -194,10 +299,12 @@ function drawSlots(pg) {
       `${v(s(n, 'status/@props/outOfCapability')) ? ' · out of capability' : ''}${v(s(n, 'status/@props/isRescaled')) ? ' · rescaled' : ''}`));
 }
 
+/** @param {StillsPage} pg */
 function slotRows(pg) {
   const { state, v, t } = pg;
   const s = stillSlot;
   return pg.slots.map((n) => {
+    /** @param {string} k */
     const st = (k) => v(s(n, 'status/@props/' + k));
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(pg); drawGrid(pg); } },
       element('td', {}, n), element('td', {}, v(s(n, 'control/@props/label')) || ''), element('td', {}, t(s(n, 'control/@props/mode'))),
@@ -207,15 +314,25 @@ function slotRows(pg) {
   });
 }
 
+/**
+ * @param {StillsPage} pg
+ * @param {string} n
+ */
 function slotContent(pg, n) {
+  /** @param {string} rest */
   const s = (rest) => pg.v(path(`$still/@items/${n}/control/@props/${rest}`));
   if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
   if (s('mode') === 'TIMER') return pg.t(path(`$still/@items/${n}/control/@props/timer`));
   return '';
 }
 
-// The input's stream snapshot imported into a free library number through
-// the device's still import, then shown by the still slot.
+/**
+ * The input's stream snapshot imported into a free library number through
+ * the device's still import, then shown by the still slot.
+ * @param {StillsPage} pg
+ * @param {string} i the input
+ * @param {string} n the still slot
+ */
 async function snapshotIntoSlot(pg, i, n) {
   const { live, device, status, inputText } = pg;
   await attempt(status, async () => {
@@ -226,6 +343,7 @@ async function snapshotIntoSlot(pg, i, n) {
     const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
     const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
     if (result !== 'FINISH') return;
+    /** @param {string} rest */
     const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
     await live.set(s('source'), Number(free));
     await live.set(s('mode'), 'IMAGE');
@@ -233,18 +351,27 @@ async function snapshotIntoSlot(pg, i, n) {
   });
 }
 
+/**
+ * @param {StillsPage} pg
+ * @param {string} i
+ * @returns {HTMLImageElement}
+ */
 function snapshotImage(pg, i) {
   const { snapshotImages } = pg;
   if (!snapshotImages.has(i)) {
     snapshotImages.set(i, element('img', {
       src: pg.device.fileUrl(`${SNAPSHOTS}${i}.png`) + '?t=' + Date.now(), alt: `Snapshot of ${pg.inputText(i)}`,
       onerror: () => { pg.noSnapshot.add(i); snapshotImages.delete(i); pg.later(pg.drawStreams); },
-      onload: (e) => { e.target.dataset.loaded = String(Number(e.target.dataset.loaded || 0) + 1); },
+      onload: (/** @type {Event} */ e) => {
+        const img = /** @type {HTMLImageElement} */ (e.target);
+        img.dataset.loaded = String(Number(img.dataset.loaded || 0) + 1);
+      },
     }));
   }
-  return snapshotImages.get(i);
+  return /** @type {HTMLImageElement} */ (snapshotImages.get(i));
 }
 
+/** @param {StillsPage} pg */
 function drawStreams(pg) {
   const { streams, v } = pg;
   release(streams);
@@ -266,7 +393,10 @@ function drawStreams(pg) {
   })));
 }
 
-// The snapshots shown are asked for anew every two seconds while the page is shown.
+/**
+ * The snapshots shown are asked for anew every two seconds while the page is shown.
+ * @param {StillsPage} pg
+ */
 function refreshSnapshots(pg) {
   const { root, streams, device } = pg;
   const snapshotTimer = setInterval(() => {
@@ -274,10 +404,14 @@ function refreshSnapshots(pg) {
     if (root.offsetParent === null) return; // the page is hidden
     // Only pictures that came are asked for anew: a first request still on
     // its way, or answered that there is none, is not repeated.
-    streams.querySelectorAll('.op-thumb[data-input] img[data-loaded]').forEach((img) => { img.src = device.fileUrl(`${SNAPSHOTS}${img.closest('[data-input]').dataset.input}.png`) + '?t=' + Date.now(); });
+    /** @type {NodeListOf<HTMLImageElement>} */ (streams.querySelectorAll('.op-thumb[data-input] img[data-loaded]')).forEach((img) => {
+      const card = /** @type {HTMLElement} the picture's card */ (img.closest('[data-input]'));
+      img.src = device.fileUrl(`${SNAPSHOTS}${card.dataset.input}.png`) + '?t=' + Date.now();
+    });
   }, 2000);
 }
 
+/** @param {StillsPage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('$still/library'), path('$still/@items'),
     ...pg.inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])]);
@@ -287,7 +421,10 @@ async function loadAll(pg) {
   drawStreams(pg);
 }
 
-// The device's changes redraw what they touch.
+/**
+ * The device's changes redraw what they touch.
+ * @param {StillsPage} pg
+ */
 function watchStills(pg) {
   const { live, later } = pg;
   live.watch(path('$still/library/$bank'), () => later(pg.drawGrid));
