@@ -7,29 +7,69 @@ import { element, select, message, attempt } from '../../app/dom.js';
 import { labels, field, release, group, shown } from '../../app/forms.js';
 import { sourceLabel, spelled } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {import('../../app/live.js').Live} Live
+ * @typedef {[string, string, string, string | null, string | null]} HdrRow a source's name, its HDR control and
+ *   status nodes, its LUT control and status nodes (none for a still slot), as paths under the root
+ */
+
+/**
+ * The HDR view's state: the group shown, the infoframe slot chosen, the
+ * input to capture from, and the parts of the view.
+ * @typedef {object} HdrView
+ * @property {Live} live
+ * @property {SchemaTree} schema
+ * @property {HTMLElement} status
+ * @property {{ kind: string, frame: string | null, captureInput: string }} state
+ * @property {(p: Path) => Value} v a leaf's value
+ * @property {string[]} frames the infoframe library's slots
+ * @property {HTMLDivElement} sources
+ * @property {HTMLDivElement} library
+ */
+
+/**
+ * What the LUTs page keeps of the HDR view.
+ * @typedef {{ load: () => Promise<void>, drawSources: () => void, drawLibrary: () => void }} HdrHandle
+ */
+
 export const GROUPS = ['inputs', 'outputs', 'stills'];
 
-// The rows of one group: [name, HDR control node, HDR status node, LUT control node, LUT status node].
+/**
+ * The rows of one group: [name, HDR control node, HDR status node, LUT control node, LUT status node].
+ * @param {SchemaTree} schema
+ * @param {string} kind one of GROUPS
+ * @returns {HdrRow[]}
+ */
 export function hdrRows(schema, kind) {
   if (kind === 'inputs') {
     const plugs = labels(schema, 'DIM_INPUT_PLUG');
-    return labels(schema, 'DIM_INPUT').flatMap((i) => plugs.map((p) => {
+    return labels(schema, 'DIM_INPUT').flatMap((i) => plugs.map(/** @returns {HdrRow} */ (p) => {
       const b = `$input/@items/${i}/$plug/@items/${p}/`;
       return [plugs.length > 1 ? `${i}/${p}` : i, b + 'control/hdr', b + 'status/hdr', b + 'control/conversionLut', b + 'status/conversionLut'];
     }));
   }
   if (kind === 'outputs') {
-    return labels(schema, 'DIM_OUTPUT').map((o) => {
+    return labels(schema, 'DIM_OUTPUT').map(/** @returns {HdrRow} */ (o) => {
       const b = `$output/@items/${o}/`;
       return [o, b + 'hdr/control', b + 'hdr/status', b + 'conversionLut/control', b + 'conversionLut/status'];
     });
   }
-  return labels(schema, 'DIM_STILL').map((n) => [`still ${n}`, `$still/@items/${n}/control/hdr`, `$still/@items/${n}/status/hdr`, null, null]);
+  return labels(schema, 'DIM_STILL').map(/** @returns {HdrRow} */ (n) => [`still ${n}`, `$still/@items/${n}/control/hdr`, `$still/@items/${n}/status/hdr`, null, null]);
 }
 
+/** @type {(n: string, rest: string) => Path} */
 const frame = (n, rest) => path(`hdrInfoFrame/library/$bank/@items/${n}/${rest}`);
 
+/**
+ * @param {HTMLElement} body
+ * @param {{ live: Live, schema: SchemaTree, status: HTMLElement }} page
+ * @returns {HdrHandle}
+ */
 export function mountHdr(body, { live, schema, status }) {
+  /** @type {HdrView} */
   const hv = {
     live, schema, status,
     state: { kind: 'inputs', frame: null, captureInput: labels(schema, 'DIM_INPUT')[0] },
@@ -43,11 +83,14 @@ export function mountHdr(body, { live, schema, status }) {
   return { load: () => load(hv), drawSources: () => drawSources(hv), drawLibrary: () => drawLibrary(hv) };
 }
 
+/** @param {HdrView} hv */
 function drawSources(hv) {
   const { live, schema, status, state, v, sources } = hv;
   release(sources);
   const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
+    /** @param {string} k */
     const st = (k) => v(path(`${hs}/@props/${k}`));
+    /** @param {string} k */
     const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
     return element('tr', { dataset: { source: name } }, element('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
       element('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
@@ -63,7 +106,11 @@ function drawSources(hv) {
     element('thead', {}, element('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
 }
 
-// Captures the infoframe of the chosen input into slot N.
+/**
+ * Captures the infoframe of the chosen input into slot N.
+ * @param {HdrView} hv
+ * @param {string} n
+ */
 function capture(hv, n) {
   const { live, status, state, v } = hv;
   return attempt(status, async () => {
@@ -77,13 +124,14 @@ function capture(hv, n) {
   });
 }
 
+/** @param {HdrView} hv */
 function drawLibrary(hv) {
   const { live, schema, status, state, v, frames, library } = hv;
   const F = frame;
   release(library);
   const valid = frames.filter((n) => v(F(n, 'status/@props/isValid')));
-  if (!valid.includes(state.frame)) state.frame = valid[0] || frames[0];
-  const n = state.frame;
+  if (!/** @type {(string | null)[]} */ (valid).includes(state.frame)) state.frame = valid[0] || frames[0];
+  const n = /** @type {string} chosen just above */ (state.frame);
   library.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR infoframe library'),
     element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAllFrames' },
       onclick: () => window.confirm('Erase every HDR infoframe of the library?') && attempt(status, () => live.set(path('hdrInfoFrame/library/$bank/control/@props/xDelete'), true)) }, 'Erase all')),
@@ -100,8 +148,9 @@ function drawLibrary(hv) {
     element('span', { class: 'op-muted' }, v(F(n, 'status/@props/isValid')) ? (v(F(n, 'status/@props/isUsed')) ? 'in use' : 'saved') : 'empty')));
 }
 
+/** @param {HdrView} hv */
 async function load(hv) {
-  const nodes = hdrRows(hv.schema, hv.state.kind).flatMap((r) => r.slice(1).filter(Boolean).map((p) => path(p)));
+  const nodes = hdrRows(hv.schema, hv.state.kind).flatMap((r) => /** @type {string[]} the nodes a row has */ (r.slice(1).filter(Boolean)).map((p) => path(p)));
   await hv.live.loadAll([...nodes, path('hdrInfoFrame/library')]);
   drawSources(hv);
   drawLibrary(hv);

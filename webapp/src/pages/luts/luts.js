@@ -9,12 +9,43 @@ import { libraryExport, libraryImport } from '../../app/exports.js';
 import { shownName } from '../../app/labels.js';
 import { mountHdr } from './hdr.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {import('./hdr.js').HdrHandle} HdrHandle
+ * @typedef {{ id: string, title: string, dim: string }} Library a LUT library: its node, title and dimension
+ * @typedef {{ [status: string]: [string, string] }} Messages a status's text and tone
+ */
+
+/**
+ * The page's state: the library shown (or 'hdr'), the parts of the page and
+ * the HDR view while it is shown.
+ * @typedef {object} LutsPage
+ * @property {Live} live
+ * @property {Device} device
+ * @property {SchemaTree} schema
+ * @property {{ lib: string }} state
+ * @property {(p: Path) => Value} v a leaf's value
+ * @property {(rest: string) => Path} L a path under the library shown
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} tabs
+ * @property {HTMLDivElement} body
+ * @property {HTMLDivElement} download
+ * @property {HdrHandle | null} hdr
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} draw
+ */
+
+/** @type {Library[]} */
 export const LIBRARIES = [
   { id: 'conversion', title: 'Conversion', dim: 'DIM_LUT_CONV_LIBRARY' },
   { id: 'correction', title: 'Correction', dim: 'DIM_LUT_CORR_LIBRARY' },
   { id: 'crematte3d', title: 'Keyer (3D matte)', dim: 'DIM_LUT_KEYER_LIBRARY' },
 ];
 
+/** @type {Messages} */
 const IMPORT = {
   IN_TRANSITION: ['Importing the LUT…', 'info'],
   FINISH: ['LUT imported.', 'ok'],
@@ -25,6 +56,7 @@ const IMPORT = {
   ERROR_INCORRECT_FORMAT: ['Import failed: this is not a LUT format the device reads.', 'error'],
   ERROR_CORRUPTED_FILE: ['Import failed: the LUT file is damaged.', 'error'],
 };
+/** @type {Messages} */
 const EXPORT = {
   IN_TRANSITION: ['Exporting the LUT…', 'info'],
   FINISH: ['LUT exported.', 'ok'],
@@ -33,11 +65,19 @@ const EXPORT = {
   ERROR_NO_FREE_SPACE: ['Export failed: not enough free space on the device.', 'error'],
   ERROR_COPY: ['Export failed: the file could not be written.', 'error'],
 };
+/** @type {(table: Messages, s: Value) => [string, string]} */
 const said = (table, s) => table[s] || [String(s), 'info'];
 
+/** @param {Value} b a file size in bytes, as the device reads it */
 const size = (b) => (b >= 1024 ? `${Math.round(b / 1024)} KiB` : `${b || 0} B`);
 
-// An empty text when File may be sent to a library with these limits.
+/**
+ * An empty text when File may be sent to a library with these limits.
+ * @param {{ name: string, size: number }} file
+ * @param {string[]} types the file types, upper case ("CUBE"); any when empty
+ * @param {number | undefined} maxFileSize bytes
+ * @returns {string}
+ */
 export function checkLut(file, types, maxFileSize) {
   const ext = (file.name.split('.').pop() || '').toUpperCase();
   if (types.length && !types.includes(ext)) return `"${file.name}" is not a LUT file the device takes (${types.join(', ')}).`;
@@ -47,6 +87,10 @@ export function checkLut(file, types, maxFileSize) {
 
 const TABS = [...LIBRARIES, { id: 'hdr', title: 'HDR' }];
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ */
 export async function mountLuts(root, device) {
   const pg = await lutsPage(root, device);
   const { state, status } = pg;
@@ -55,6 +99,7 @@ export async function mountLuts(root, device) {
   await attempt(status, () => loadAll(pg));
   return {
     live: pg.live,
+    /** @param {string} rest */
     async show(rest) {
       const lib = TABS.find((l) => l.id === rest.split('/')[0]);
       if (lib && lib.id !== state.lib) { state.lib = lib.id; drawTabs(pg); await attempt(status, () => loadAll(pg)); }
@@ -62,12 +107,16 @@ export async function mountLuts(root, device) {
   };
 }
 
-// The page's state: the library shown, the parts of the page and the HDR
-// view while it is shown.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @returns {Promise<LutsPage>}
+ */
 async function lutsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
   const state = { lib: LIBRARIES[0].id };
+  /** @type {LutsPage} */
   const pg = {
     live, device, schema, state,
     v: (p) => live.value(p),
@@ -78,23 +127,33 @@ async function lutsPage(root, device) {
     download: element('div', { class: 'op-row' }),
     hdr: null,
     later: redrawer(),
+    draw: () => draw(pg),
   };
-  pg.draw = () => draw(pg);
   clear(root).append(element('div', { class: 'op-page op-column' }, pg.tabs, pg.status, pg.download, pg.body));
   return pg;
 }
 
-const items = (pg) => labels(pg.schema, LIBRARIES.find((l) => l.id === pg.state.lib).dim);
+/**
+ * The library shown (not the HDR tab).
+ * @param {LutsPage} pg
+ */
+const libraryOf = (pg) => /** @type {Library} drawn on a library's tab only */ (LIBRARIES.find((l) => l.id === pg.state.lib));
+/** @param {LutsPage} pg */
+const items = (pg) => labels(pg.schema, libraryOf(pg).dim);
+/** @param {LutsPage} pg */
 const spaceLeaves = (pg) => leavesUnder(pg.schema, pg.L(`$bank/@items/${items(pg)[0]}/status/@props`))
   .map((l) => l.name).filter((n) => /ColorSpace|HdrType|NitLevel|colorSpace/.test(n));
+/** @param {LutsPage} pg */
 const isHdr = (pg) => pg.state.lib === 'hdr';
 
+/** @param {LutsPage} pg */
 function drawTabs(pg) {
   const { state } = pg;
   clear(pg.tabs).append(...TABS.map((l) => element('button', { type: 'button', class: 'op-button' + (l.id === state.lib ? ' op-primary' : ''), dataset: { lib: l.id },
     onclick: () => { state.lib = l.id; clear(pg.download); drawTabs(pg); attempt(pg.status, () => loadAll(pg)); } }, l.title)));
 }
 
+/** @param {LutsPage} pg */
 function draw(pg) {
   // A drawing asked for before the HDR tab was chosen draws nothing.
   if (isHdr(pg)) return;
@@ -103,13 +162,20 @@ function draw(pg) {
   pg.body.append(libraryPanel(pg, valid), addPanel(pg));
 }
 
-// The library's LUTs as a table, with their export and removal.
+/**
+ * The library's LUTs as a table, with their export and removal.
+ * @param {LutsPage} pg
+ * @param {string[]} valid the slots that hold a LUT
+ */
 function libraryPanel(pg, valid) {
   const { v, L, schema } = pg;
   const spaces = spaceLeaves(pg);
+  /** @type {(n: string, rest: string) => Path} */
   const item = (n, rest) => L(`$bank/@items/${n}/${rest}`);
+  /** @type {(keys: string[], n: string) => string} */
   const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
   const rows = valid.map((n) => {
+    /** @param {string} k */
     const st = (k) => v(item(n, 'status/@props/' + k));
     return element('tr', { dataset: { slot: n } }, element('td', {}, n),
       element('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
@@ -119,7 +185,7 @@ function libraryPanel(pg, valid) {
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportLut(pg, n) }, 'Export'),
         element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'remove' }, onclick: () => remove(pg, n) }, 'Remove')));
   });
-  return element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, `${LIBRARIES.find((l) => l.id === pg.state.lib).title} library`),
+  return element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, `${libraryOf(pg).title} library`),
     element('span', { class: 'op-muted' }, `${valid.length} of ${items(pg).length} slots used`),
     element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: () => removeAll(pg) }, 'Remove all')),
   element('div', { class: 'op-scroll' }, valid.length ? element('table', { class: 'op-table op-lut-table' },
@@ -128,10 +194,15 @@ function libraryPanel(pg, valid) {
       'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).')));
 }
 
-// The upload of a LUT file with the import's settings.
+/**
+ * The upload of a LUT file with the import's settings.
+ * @param {LutsPage} pg
+ */
 function addPanel(pg) {
   const { v, L, live, schema, status } = pg;
+  /** @param {string} k */
   const cmd = (k) => L('import/cmd/@props/' + k);
+  /** @type {string[]} */
   const types = v(L('import/status/@props/fileTypeValidity')) || [];
   const max = v(L('import/status/@props/maxFileSize'));
   const file = element('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
@@ -140,31 +211,47 @@ function addPanel(pg) {
     element('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
     element('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
     element('div', { class: 'op-row' }, file, element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
-      onclick: () => file.files[0] ? upload(pg, file.files[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload')));
+      onclick: () => /** @type {FileList} a file input's */ (file.files)[0] ? upload(pg, /** @type {FileList} */ (file.files)[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload')));
 }
 
+/**
+ * @param {LutsPage} pg
+ * @param {File} file
+ * @param {string[]} types
+ * @param {number | undefined} max
+ */
 async function upload(pg, file, types, max) {
   const { live, device, status } = pg;
   await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
 }
 
+/**
+ * @param {LutsPage} pg
+ * @param {string} n
+ */
 async function exportLut(pg, n) {
   const { live, device, status, download } = pg;
   await attempt(status, () => libraryExport(live, device, { base: pg.L('export'), stateLeaf: 'state', slot: n, say: (r) => said(EXPORT, r), status, download, dataset: { slot: n } }));
 }
 
+/**
+ * @param {LutsPage} pg
+ * @param {string} n
+ */
 async function remove(pg, n) {
   const { status } = pg;
   if (!window.confirm(`Remove LUT ${n}?`)) return;
   await attempt(status, async () => { await pg.live.set(pg.L(`$bank/@items/${n}/control/@props/xDelete`), true); message(status, `LUT ${n} removed.`, 'ok'); });
 }
 
+/** @param {LutsPage} pg */
 async function removeAll(pg) {
   const { status } = pg;
   if (!window.confirm('Remove every LUT of this library?')) return;
   await attempt(status, async () => { await pg.live.set(pg.L('$bank/control/@props/xDelete'), true); message(status, 'Every LUT removed.', 'ok'); });
 }
 
+/** @param {LutsPage} pg */
 async function loadAll(pg) {
   const { live, L } = pg;
   if (isHdr(pg)) {
@@ -177,10 +264,14 @@ async function loadAll(pg) {
   draw(pg);
 }
 
-// The device's changes redraw the library or the HDR view shown.
+/**
+ * The device's changes redraw the library or the HDR view shown.
+ * @param {LutsPage} pg
+ */
 function watchLuts(pg) {
   const { live, later } = pg;
   live.watch(path('lutLibraries'), (p) => { if (!isHdr(pg) && p.startsWith(pg.L('$bank'))) later(pg.draw); });
+  /** @param {Path} p */
   const hdrChange = (p) => { if (pg.hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(pg.hdr.drawSources); };
   for (const branch of ['$input', '$output', '$still']) live.watch(path(branch), hdrChange);
   live.watch(path('hdrInfoFrame'), () => { if (pg.hdr) later(pg.hdr.drawLibrary); });
