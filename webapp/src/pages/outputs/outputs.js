@@ -7,24 +7,65 @@ import { element, clear, select, message, attempt, redrawer } from '../../app/do
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
 import { literalLabel } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {'info' | 'ok' | 'error'} Tone
+ * @typedef {{ tab?: string }} OutputsOptions
+ * @typedef {{ tab: string, output: string, monitor: string, custom: string, screen: string, all: boolean }} OutputsState
+ *   the chosen tab, items and whether absent outputs are listed
+ */
+
+/**
+ * The page's state and its parts.
+ * @typedef {object} OutputsPage
+ * @property {Live} live
+ * @property {import('../../app/types.js').SchemaTree} schema
+ * @property {string[]} outputs
+ * @property {string[]} monitors the monitoring outputs
+ * @property {string[]} customSlots
+ * @property {string[]} preScreens the screens of the pre-configuration
+ * @property {(p: Path) => Value} v
+ * @property {(p: Path) => string} t
+ * @property {OutputsState} state
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} tabs
+ * @property {HTMLDivElement} body
+ * @property {{ [tab: string]: Path[] }} tabPaths what each tab reads
+ * @property {(fn: () => void) => void} later
+ */
+
+/** @type {[string, string][]} */
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
   ['preoutputs', 'Output pre-configuration'], ['prescreens', 'Screen pre-configuration']];
 
 const PRE = path('preconfig/resources/new');
 const CUR = path('preconfig/resources/current');
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {OutputsOptions} [options]
+ */
 export async function mountOutputs(root, device, options = {}) {
   const pg = await outputsPage(root, device, options);
   watchOutputs(pg);
   await showTab(pg, pg.state.tab);
   return {
     live: pg.live, state: pg.state,
-    select: (tab) => showTab(pg, tab),
+    select: (/** @type {string} */ tab) => showTab(pg, tab),
   };
 }
 
 // The page's state: what the schema lists, the operator's choices and the
 // parts of the page.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {OutputsOptions} options
+ * @returns {Promise<OutputsPage>}
+ */
 async function outputsPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
@@ -32,11 +73,13 @@ async function outputsPage(root, device, options) {
   const monitors = labels(schema, 'DIM_MOC_OUTPUT');
   const customSlots = labels(schema, 'DIM_CUSTOM_FORMAT_SLOT');
   const preScreens = labels(schema, 'DIM_SCREEN');
+  /** @type {(p: Path) => Value} */
   const v = (p) => live.value(p);
+  /** @type {OutputsPage} */
   const pg = {
     live, schema, outputs, monitors, customSlots, preScreens, v,
     // The value at P as an operator reads it.
-    t: (p) => shown(schema, p, v(p)),
+    t: (/** @type {Path} */ p) => shown(schema, p, v(p)),
     state: { tab: options.tab || 'outputs', output: outputs[0], monitor: monitors[0], custom: customSlots[0], screen: preScreens[0], all: false },
     status: element('div', { class: 'op-message' }),
     tabs: element('div', { class: 'op-tabs' }),
@@ -48,6 +91,7 @@ async function outputsPage(root, device, options) {
   return pg;
 }
 
+/** @param {OutputsPage} pg */
 function drawTabs(pg) {
   const { state } = pg;
   clear(pg.tabs).append(...TABS.map(([id, text]) => element('button', {
@@ -57,6 +101,7 @@ function drawTabs(pg) {
 }
 
 // A button that writes the request at P and says Text when it is done.
+/** @type {(pg: OutputsPage, p: Path, text: string, label: string, cmd: string) => HTMLButtonElement} */
 const req = (pg, p, text, label, cmd) => element('button', {
   type: 'button', class: 'op-button', dataset: { cmd },
   onclick: () => attempt(pg.status, async () => { await request(pg.live, p); message(pg.status, text, 'ok'); }),
@@ -64,9 +109,16 @@ const req = (pg, p, text, label, cmd) => element('button', {
 
 // One format block: the command (mode, formats and rate offered by the
 // device) with its update request, and the status it publishes.
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ * @param {string} name
+ */
 function formatBlock(pg, base, name) {
   const { live, schema } = pg;
+  /** @type {(n: string) => Path} */
   const cmd = (n) => base + '/format/control/@props/' + n;
+  /** @type {(n: string) => Value} */
   const offered = (n) => pg.v(base + '/format/status/@props/' + n);
   return element('div', { class: 'op-panel', dataset: { output: name } },
     element('h3', {}, name),
@@ -82,19 +134,32 @@ function formatBlock(pg, base, name) {
 
 // A choice of the format command at P among the values the device offers
 // (and the one it holds).
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} p
+ * @param {Value} list
+ */
 function formatChoice(pg, p, list) {
   const { v } = pg;
   const n = p.split('/').pop();
+  /** @type {Value[]} */
   const values = (list || []).slice();
   if (v(p) !== undefined && !values.includes(v(p))) values.unshift(v(p));
-  const e = entryOf(pg.schema, p);
+  // P is a leaf's path.
+  const e = /** @type {import('../../app/types.js').Leaf | undefined} */ (entryOf(pg.schema, p));
   return element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, humanName(n)),
     select(values.map((x) => [x, literalLabel(e && e.enum, x)]), v(p), (value) => attempt(pg.status, () => pg.live.set(p, value)), { dataset: { role: n } }));
 }
 
 // The status an output publishes: its format, validity, lock and state.
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ */
 function formatStatus(pg, base) {
+  /** @type {(n: string) => Value} */
   const st = (n) => pg.v(base + '/status/@props/' + n);
+  /** @type {(n: string) => string} */
   const stt = (n) => pg.t(base + '/status/@props/' + n);
   const valid = st('isValid');
   return element('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, element('legend', {}, 'Published status'),
@@ -105,9 +170,15 @@ function formatStatus(pg, base) {
     element('div', {}, `${st('isEnabled') ? 'Enabled' : 'Disabled'}${st('isBusy') ? ' · busy' : ''} · total ${st('totalH') || 0} × ${st('totalV') || 0} px`));
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ */
 function plugBlock(pg, base) {
   const { live, schema } = pg;
+  /** @type {(n: string) => Value} */
   const ps = (n) => pg.v(base + '/$plug/@items/1/status/@props/' + n);
+  /** @type {(n: string) => string} */
   const pst = (n) => pg.t(base + '/$plug/@items/1/status/@props/' + n);
   const signal = ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : pst('type');
   const monitor = ps('isMonitorDetected') ? (ps('monitorName') || 'a monitor') : 'no monitor';
@@ -120,6 +191,13 @@ function plugBlock(pg, base) {
     field(live, schema, base + '/$plug/@items/1/control/@props/forceDviMode', { label: 'Force DVI' }));
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {string[]} list
+ * @param {string} current
+ * @param {string} prefix
+ * @param {(o: string) => void} pick
+ */
 function outputList(pg, list, current, prefix, pick) {
   const { v, t } = pg;
   return element('div', { class: 'op-list op-output-list' }, list.filter((o) => pg.state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
@@ -128,18 +206,20 @@ function outputList(pg, list, current, prefix, pick) {
       element('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
 }
 
+/** @param {OutputsPage} pg */
 function drawOutputs(pg) {
   const { state } = pg;
   const base = path(`$output/@items/${state.output}`);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' },
-      element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (e) => { state.all = e.target.checked; drawBody(pg); } }), 'show absent outputs'),
+      element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (/** @type {Event} */ e) => { state.all = /** @type {HTMLInputElement} */ (e.target).checked; drawBody(pg); } }), 'show absent outputs'),
       outputList(pg, pg.outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(pg); })),
     element('main', { class: 'op-main' },
       field(pg.live, pg.schema, base + '/control/@props/label', { label: 'Label' }),
       formatBlock(pg, base, `Output ${state.output}`), plugBlock(pg, base))));
 }
 
+/** @param {OutputsPage} pg */
 function drawMonitoring(pg) {
   const { state } = pg;
   const base = path(`$monitoring/@items/${state.monitor}`);
@@ -148,10 +228,13 @@ function drawMonitoring(pg) {
     element('main', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
 }
 
+/** @type {(n: string, rest: string) => Path} */
 const customSlot = (n, rest) => path(`customFormats/$bank/@items/${n}/${rest}`);
 
+/** @param {OutputsPage} pg */
 function drawCustom(pg) {
   const { live, schema, status, t } = pg;
+  /** @type {(n: string) => Value} */
   const cs = (n) => pg.v(path('customFormats/create/status/@props/' + n));
   const n = pg.state.custom;
   pg.body.append(element('div', { class: 'op-split' },
@@ -171,9 +254,11 @@ function drawCustom(pg) {
         `${((cs('pixelFrequency') || 0) / 1e6).toFixed(2)} MHz · capability ${t(path('customFormats/create/status/@props/capability'))}`))));
 }
 
+/** @param {OutputsPage} pg */
 function customRows(pg) {
   const { v, t, state } = pg;
   return pg.customSlots.map((n) => {
+    /** @type {(k: string) => Value} */
     const s = (k) => v(customSlot(n, 'status/@props/' + k));
     return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(pg); } },
       element('td', {}, n), element('td', {}, v(customSlot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
@@ -182,10 +267,12 @@ function customRows(pg) {
   });
 }
 
+/** @type {(pg: OutputsPage, side: Path, o: string, k: string) => Value} */
 const pre = (pg, side, o, k) => pg.v(`${side}/$output/@items/${o}/${k}`);
 
 // Outputs whose asked screen the check left out (the screen is off): the
 // device keeps the request but does not use the output.
+/** @param {OutputsPage} pg */
 function outputsLeftOut(pg) {
   return pg.outputs.filter((o) => {
     const asked = pre(pg, PRE, o, 'control/@props/useInScreen');
@@ -193,6 +280,7 @@ function outputsLeftOut(pg) {
   }).map((o) => [o, pre(pg, PRE, o, 'control/@props/useInScreen')]);
 }
 
+/** @param {OutputsPage} pg */
 function leftOutNotes(pg) {
   return outputsLeftOut(pg).map(([o, screen]) => element('div', { class: 'op-warn-text', dataset: { role: 'leftOut', output: o } },
     `Output ${o} asks for screen ${screen}, which is not enabled: the device does not use it. ` +
@@ -200,6 +288,7 @@ function leftOutNotes(pg) {
 }
 
 // What the device runs after an apply, from its applied statuses.
+/** @param {OutputsPage} pg */
 function appliedReport(pg) {
   if (pg.v(CUR + '/status/@props/error')) return ['The device refused the configuration: it keeps the one it ran.', 'error'];
   const used = pg.outputs.filter((o) => (pre(pg, CUR, o, 'status/@props/usedInScreen') || 'NONE') !== 'NONE')
@@ -209,6 +298,10 @@ function appliedReport(pg) {
   return [out.length ? `${text} ${out.join('. ')}.` : text, out.length ? 'error' : 'ok'];
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ */
 async function apply(pg, base) {
   await attempt(pg.status, async () => {
     await request(pg.live, base + '/control/@props/xApply');
@@ -218,6 +311,10 @@ async function apply(pg, base) {
   });
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ */
 function preStatus(pg, base) {
   const err = pg.v(base + '/status/@props/error');
   const changed = pg.v(base + '/status/@props/hasChanged');
@@ -233,12 +330,16 @@ function preStatus(pg, base) {
   leftOutNotes(pg));
 }
 
+/** @param {OutputsPage} pg */
 function drawPreOutputs(pg) {
   const { live, schema, t } = pg;
   const base = path('preconfig/resources/new');
   const o = pg.state.output;
+  /** @type {(rest: string) => Path} */
   const n = (rest) => `${base}/$output/@items/${o}/${rest}`;
+  /** @type {(k: string) => string} */
   const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
+  /** @type {(k: string) => string} */
   const st = (k) => t(n('status/@props/' + k));
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
     element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
@@ -256,8 +357,13 @@ function drawPreOutputs(pg) {
         element('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ */
 function preOutputRows(pg, base) {
   const { t, state } = pg;
+  /** @type {(x: string, k: string) => string} */
   const xt = (x, k) => t(`${base}/$output/@items/${x}/${k}`);
   return pg.outputs.map((x) => element('tr', { class: x === state.output ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(pg); } },
     element('td', {}, x), element('td', {}, xt(x, 'status/@props/mode')),
@@ -267,11 +373,14 @@ function preOutputRows(pg, base) {
     element('td', { dataset: { role: 'applied' } }, t(path(`preconfig/resources/current/$output/@items/${x}/status/@props/usedInScreen`)))));
 }
 
+/** @param {OutputsPage} pg */
 function drawPreScreens(pg) {
   const { live, schema, v } = pg;
   const base = path('preconfig/resources/new');
   const s = pg.state.screen;
+  /** @type {(rest: string) => Path} */
   const n = (rest) => `${base}/$screen/@items/${s}/${rest}`;
+  /** @type {(k: string) => string} */
   const st = (k) => pg.t(n('status/@props/' + k));
   const usedBy = pg.outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
@@ -288,10 +397,16 @@ function drawPreScreens(pg) {
         element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((x) => element('th', {}, x)))), element('tbody', {}, layerRows(pg, n)))))));
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {Path} base
+ */
 function preScreenRows(pg, base) {
   const { v, t, state } = pg;
   return pg.preScreens.map((x) => {
+    /** @type {(k: string) => Value} */
     const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
+    /** @type {(k: string) => string} */
     const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
     const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
     return element('tr', { class: x === state.screen ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(pg.status, () => loadScreenLayers(pg, x)).then(() => drawBody(pg)); } },
@@ -302,15 +417,21 @@ function preScreenRows(pg, base) {
 }
 
 // The layers asked of the pending screen (N: a path below it) and what the check allocated.
+/**
+ * @param {OutputsPage} pg
+ * @param {(rest: string) => Path} n
+ */
 function layerRows(pg, n) {
   const { live, schema, v, t } = pg;
   return labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
+    /** @type {(rest: string) => Path} */
     const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
     return element('tr', { dataset: { layer: l } }, element('td', {}, l), element('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
       element('td', {}, t(lp('status/@props/capability'))), element('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
   });
 }
 
+/** @param {OutputsPage} pg */
 function drawBody(pg) {
   release(pg.body);
   const tab = pg.state.tab;
@@ -323,6 +444,10 @@ function drawBody(pg) {
 
 // What each tab shows, read when the tab is first shown: a whole
 // collection in one answer where it is small enough.
+/**
+ * @param {string[]} preScreens
+ * @returns {{ [tab: string]: Path[] }}
+ */
 function tabPaths(preScreens) {
   const PRE_OUTPUTS = [path('preconfig/resources/new/control'), path('preconfig/resources/new/status'), path('preconfig/resources/current/status'),
     path('preconfig/resources/new/$output/@items'), path('preconfig/resources/current/$output/@items')];
@@ -336,6 +461,10 @@ function tabPaths(preScreens) {
   };
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {string} tab
+ */
 async function loadTab(pg, tab) {
   const { state, v } = pg;
   await pg.live.loadAll(pg.tabPaths[tab] || []);
@@ -347,6 +476,10 @@ async function loadTab(pg, tab) {
 }
 
 // Shows Tab once what it shows is read.
+/**
+ * @param {OutputsPage} pg
+ * @param {string} tab
+ */
 async function showTab(pg, tab) {
   pg.state.tab = tab;
   drawTabs(pg);
@@ -354,11 +487,16 @@ async function showTab(pg, tab) {
   if (pg.state.tab === tab) drawBody(pg);
 }
 
+/**
+ * @param {OutputsPage} pg
+ * @param {string} s
+ */
 async function loadScreenLayers(pg, s) {
   await pg.live.loadAll(labels(pg.schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
 }
 
 // The device's changes redraw the page, after the field being edited.
+/** @param {OutputsPage} pg */
 function watchOutputs(pg) {
   const { live, body, later } = pg;
   const drawUnlessEditing = () => {

@@ -4,5 +4,5 @@ import { operatorPage } from '../../app/define.js';
 export default operatorPage('Outputs', 50, async (container, ctx) => {
   const { mountOutputs } = await import('./outputs.js');
   const view = await mountOutputs(container, ctx.device);
-  return { show: (rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
+  return { show: (/** @type {string} */ rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
 });
