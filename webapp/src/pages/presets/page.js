@@ -4,5 +4,5 @@ import { operatorPage } from '../../app/define.js';
 export default operatorPage('Presets', 20, async (container, ctx) => {
   const { mountPresets } = await import('./presets.js');
   const view = await mountPresets(container, ctx.device);
-  return { show: (rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
+  return { show: (/** @type {string} */ rest) => (rest !== view.state.tab ? view.select(rest) : undefined) };
 });

@@ -7,32 +7,104 @@ import { labels, field, release } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
 import { EXPORT_FOLDER } from '../../app/exports.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {typeof import('../../app/device.js')} Device
+ */
+
+/**
+ * The operator's choices: the screen presets' slot, filter, selection for a
+ * preset file and page of the table; the tab, screen and program or preview.
+ * @typedef {object} PresetsState
+ * @property {string} slot
+ * @property {string} filter
+ * @property {boolean} onlyValid
+ * @property {string} tab
+ * @property {Set<string>} selection
+ * @property {string} screen
+ * @property {string} mode
+ * @property {number} page
+ */
+
+/**
+ * A small bank shown by a tab: its slots, where their state and label are,
+ * and the requests of the chosen slot.
+ * @typedef {object} BankDef
+ * @property {string} title
+ * @property {{ slot: string }} state
+ * @property {string[]} slots
+ * @property {(s: string) => Path} valid
+ * @property {(s: string) => Path} label
+ * @property {(n: string, draw: () => void) => HTMLElement} controls
+ * @property {() => void} [redraw]
+ * @typedef {BankDef & { redraw: () => void }} Bank a small bank drawn
+ */
+
+/**
+ * The page's state, its parts and the slots read so far.
+ * @typedef {object} PresetsPage
+ * @property {Live} live
+ * @property {Device} device
+ * @property {import('../../app/types.js').SchemaTree} schema
+ * @property {(p: Path) => Value} v
+ * @property {string[]} screens
+ * @property {string[]} slots the screen presets' bank
+ * @property {PresetsState} state
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} tabs
+ * @property {HTMLDivElement} body
+ * @property {HTMLTableElement | null} table the screen presets' tab's parts, while it is shown
+ * @property {HTMLDivElement | null} slotPanel
+ * @property {HTMLDivElement | null} filePanel
+ * @property {HTMLDivElement | null} pager
+ * @property {HTMLDivElement | null} importRows
+ * @property {Set<string>} read the slots read so far
+ * @property {Promise<void> | null} wholeBank the reading of the whole bank, once a filter asked for it
+ * @property {Bank | null} current the small bank shown by another tab
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawTable
+ * @property {() => void} drawFilePanel
+ * @property {() => void} redrawCurrent
+ */
+
 // The import request reads its path from the session folder.
 export const BUNDLE_FROM_SESSION = 'QV_APPS/webapp-bundle/';
 const MODES = ['PREVIEW', 'PROGRAM'];
 // Slots of the bank drawn and read at a time.
 export const PAGE_ROWS = 50;
 
+/** @type {(n: string, rest: string) => Path} */
 const bank = (n, rest) => path(`presetBank/$bank/@items/${n}/${rest}`);
+/** @type {[string, string][]} */
 const TABS = [['screen', 'Screen presets'], ['master', 'Master presets'], ['layer', 'Layer memories'], ['mtvw', 'Multiviewer presets']];
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ */
 export async function mountPresets(root, device) {
   const pg = await presetsPage(root, device);
   watchPresets(pg);
   drawTabs(pg);
   await attempt(pg.status, () => loadAll(pg));
   drawBody(pg);
-  return { live: pg.live, state: pg.state, select: (tab) => { pg.state.tab = tab; drawTabs(pg); drawBody(pg); } };
+  return { live: pg.live, state: pg.state, select: (/** @type {string} */ tab) => { pg.state.tab = tab; drawTabs(pg); drawBody(pg); } };
 }
 
 // The page's state: what the schema lists, the operator's choices, the
 // parts of the page and the slots read so far.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @returns {Promise<PresetsPage>}
+ */
 async function presetsPage(root, device) {
   const live = new Live(device);
   const schema = await device.schema();
-  const pg = {
+  const pg = /** @type {PresetsPage} */ ({
     live, device, schema,
-    v: (p) => live.value(p),
+    v: (/** @type {Path} */ p) => live.value(p),
     screens: labels(schema, 'DIM_SCREENAUX'),
     slots: labels(schema, 'DIM_PEMEM_BANK_SLOT'),
     state: { slot: '1', filter: '', onlyValid: false, tab: 'screen', selection: new Set(), screen: 'S1', mode: 'PREVIEW', page: 0 },
@@ -47,7 +119,7 @@ async function presetsPage(root, device) {
     // The small bank shown by the other tabs.
     current: null,
     later: redrawer(),
-  };
+  });
   pg.drawTable = () => drawTable(pg);
   pg.drawFilePanel = () => drawFilePanel(pg);
   pg.redrawCurrent = () => { if (pg.current) pg.current.redraw(); };
@@ -55,6 +127,7 @@ async function presetsPage(root, device) {
   return pg;
 }
 
+/** @param {PresetsPage} pg */
 function drawTabs(pg) {
   const { state } = pg;
   clear(pg.tabs).append(...TABS.map(([id, text]) => element('button', {
@@ -64,6 +137,10 @@ function drawTabs(pg) {
 }
 
 // ------------------------------------------------------------ screen presets
+/**
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
 function slotMatches(pg, n) {
   const { state, v } = pg;
   if (state.onlyValid && !v(bank(n, 'status/@props/isValid'))) return false;
@@ -72,12 +149,18 @@ function slotMatches(pg, n) {
   return String(n) === f || String(v(bank(n, 'control/@props/label')) || '').toLowerCase().includes(f);
 }
 
+/** @type {(pg: PresetsPage) => boolean} */
 const filtering = (pg) => pg.state.onlyValid || pg.state.filter.trim() !== '';
 // The slots the table lists (every slot, or those the filter keeps).
+/** @type {(pg: PresetsPage) => string[]} */
 const listed = (pg) => (filtering(pg) ? pg.slots.filter((n) => slotMatches(pg, n)) : pg.slots);
 
 // Reads the slots of the rows in view; a filter reads the whole bank once
 // (about 1 MB), the rows of a page one slot each.
+/**
+ * @param {PresetsPage} pg
+ * @param {string[]} rows
+ */
 async function readRows(pg, rows) {
   const { live, read } = pg;
   if (filtering(pg)) {
@@ -90,6 +173,7 @@ async function readRows(pg, rows) {
   await live.loadAll(missing.map((n) => bank(n, '').replace(/\/$/, '')));
 }
 
+/** @param {PresetsPage} pg */
 function pageRows(pg) {
   const { state } = pg;
   const all = listed(pg);
@@ -98,28 +182,38 @@ function pageRows(pg) {
   return { all, pages, rows: all.slice(state.page * PAGE_ROWS, (state.page + 1) * PAGE_ROWS) };
 }
 
+/**
+ * @param {PresetsPage} pg
+ * @param {string} n
+ */
 function slotRow(pg, n) {
   const { state, v } = pg;
   const valid = v(bank(n, 'status/@props/isValid'));
   const label = v(bank(n, 'control/@props/label')) || '';
   const box = element('input', {
     type: 'checkbox', checked: state.selection.has(n), dataset: { slot: n }, 'aria-label': `Slot ${n}: select for the preset file`,
-    onclick: (e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(pg); },
+    onclick: (/** @type {Event} */ e) => { e.stopPropagation(); if (box.checked) state.selection.add(n); else state.selection.delete(n); drawFilePanel(pg); },
   });
   const pick = () => { state.slot = n; drawTable(pg); drawSlotPanel(pg); };
   return element('tr', { class: n === String(state.slot) ? 'op-active' : '', dataset: { slot: n }, onclick: pick },
     element('td', {}, box),
-    element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (e) => { e.stopPropagation(); pick(); } }, n)),
+    element('td', {}, element('button', { type: 'button', class: 'op-link', 'aria-label': `Slot ${n}${label ? ', ' + label : ''}`, onclick: (/** @type {Event} */ e) => { e.stopPropagation(); pick(); } }, n)),
     element('td', { class: 'op-label' }, label),
     element('td', { class: valid ? 'op-ok-text' : '' }, valid === undefined ? '…' : valid ? 'saved' : 'empty'),
     element('td', {}, valid ? `${v(bank(n, 'status/@props/screenWidth'))} × ${v(bank(n, 'status/@props/screenHeight'))} px` : ''),
     element('td', {}, valid ? `${(v(bank(n, 'status/@props/transitionDuration')) || 0) / 10} s` : ''));
 }
 
+/**
+ * @param {PresetsPage} pg
+ * @param {string[]} all the slots listed
+ * @param {number} pages
+ */
 function drawPager(pg, all, pages) {
   const { state } = pg;
   if (!pg.pager) return;
   const from = state.page * PAGE_ROWS;
+  /** @type {(p: number) => void} */
   const go = (p) => { state.page = p; showPage(pg); };
   clear(pg.pager).append(
     element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'previousPage' }, disabled: state.page === 0, onclick: () => go(state.page - 1) }, 'Previous'),
@@ -127,6 +221,7 @@ function drawPager(pg, all, pages) {
     element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'nextPage' }, disabled: state.page >= pages - 1, onclick: () => go(state.page + 1) }, 'Next'));
 }
 
+/** @param {PresetsPage} pg */
 function drawTable(pg) {
   if (!pg.table) return;
   const { all, pages, rows } = pageRows(pg);
@@ -137,18 +232,24 @@ function drawTable(pg) {
 }
 
 // Reads what the table shows, then draws it.
+/** @param {PresetsPage} pg */
 async function showPage(pg) {
   drawTable(pg);
   await attempt(pg.status, () => readRows(pg, pageRows(pg).rows));
   drawTable(pg);
 }
 
+/**
+ * @param {PresetsPage} pg
+ * @param {() => void} [onchange]
+ */
 function screenPicker(pg, onchange) {
   const { state } = pg;
   return select(pg.screens, state.screen, (s) => { state.screen = s; if (onchange) onchange(); }, { dataset: { role: 'screen' } });
 }
 
 // The save filters and the recall option of the chosen screen, read when it is chosen.
+/** @param {PresetsPage} pg */
 async function loadSaveFilters(pg) {
   const { state } = pg;
   await attempt(pg.status, () => pg.live.loadAll([path(`presetBank/control/save/$screen/@items/${state.screen}/@props`),
@@ -156,11 +257,13 @@ async function loadSaveFilters(pg) {
   drawSlotPanel(pg);
 }
 
+/** @param {PresetsPage} pg */
 function modePicker(pg) {
   const { state } = pg;
   return select(MODES.map((m) => [m, m === 'PREVIEW' ? 'Preview' : 'Program']), state.mode, (m) => { state.mode = m; }, { dataset: { role: 'mode' }, 'aria-label': 'Program or preview' });
 }
 
+/** @param {PresetsPage} pg */
 function drawSlotPanel(pg) {
   const { slotPanel, state, live, schema } = pg;
   if (!slotPanel) return;
@@ -183,6 +286,7 @@ function drawSlotPanel(pg) {
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all slots')));
 }
 
+/** @param {PresetsPage} pg */
 async function save(pg) {
   const { state, status } = pg;
   const n = state.slot;
@@ -192,6 +296,7 @@ async function save(pg) {
   });
 }
 
+/** @param {PresetsPage} pg */
 async function recall(pg) {
   const { state, status } = pg;
   const n = state.slot;
@@ -202,6 +307,7 @@ async function recall(pg) {
   });
 }
 
+/** @param {PresetsPage} pg */
 async function erase(pg) {
   const { status } = pg;
   const n = pg.state.slot;
@@ -209,12 +315,14 @@ async function erase(pg) {
   await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
 }
 
+/** @param {PresetsPage} pg */
 async function eraseAll(pg) {
   const { status } = pg;
   if (!window.confirm('Erase every screen preset slot?')) return;
   await attempt(status, async () => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
 }
 
+/** @param {PresetsPage} pg */
 function drawFilePanel(pg) {
   const { filePanel, v } = pg;
   if (!filePanel) return;
@@ -239,12 +347,13 @@ function drawFilePanel(pg) {
       link),
     exportMsg,
     element('div', { class: 'op-row' }, fileInput,
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, fileInput.files[0]) }, 'Read file')),
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, /** @type {FileList} */ (fileInput.files)[0]) }, 'Read file')),
     element('div', { class: 'op-message op-' + ikind, dataset: { role: 'importStatus', status: imp } }, itext),
     pg.importRows);
   drawImportRows(pg);
 }
 
+/** @param {PresetsPage} pg */
 function drawImportRows(pg) {
   const { importRows, v, live, schema } = pg;
   if (!importRows) return;
@@ -263,6 +372,10 @@ function drawImportRows(pg) {
     element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => applyImport(pg) }, 'Apply import'));
 }
 
+/**
+ * @param {PresetsPage} pg
+ * @param {number[]} selected the slots' numbers
+ */
 async function exportSlots(pg, selected) {
   const { live, status } = pg;
   await attempt(status, async () => {
@@ -278,6 +391,10 @@ async function exportSlots(pg, selected) {
   });
 }
 
+/**
+ * @param {PresetsPage} pg
+ * @param {File | undefined} file
+ */
 async function importFile(pg, file) {
   const { live, status } = pg;
   if (!file) { message(status, 'Choose a preset file first.', 'error'); return; }
@@ -294,6 +411,7 @@ async function importFile(pg, file) {
   });
 }
 
+/** @param {PresetsPage} pg */
 async function applyImport(pg) {
   await attempt(pg.status, async () => {
     await pg.live.set(path('presetBank/import/load/cmd/@props/xRequest'), true);
@@ -301,9 +419,11 @@ async function applyImport(pg) {
   });
 }
 
+/** @param {PresetsPage} pg */
 function drawScreenTab(pg) {
   const { state } = pg;
-  let typing = null;
+  /** @type {ReturnType<typeof setTimeout> | undefined} */
+  let typing;
   const filterBox = element('input', { type: 'search', placeholder: 'slot or label', value: state.filter, dataset: { role: 'filter' },
     oninput: () => { clearTimeout(typing); typing = setTimeout(() => { state.filter = filterBox.value; state.page = 0; showPage(pg); }, 150); } });
   pg.table = element('table', { class: 'op-table op-bank' });
@@ -313,7 +433,7 @@ function drawScreenTab(pg) {
   pg.body.append(element('div', { class: 'op-split op-split-wide' },
     element('div', { class: 'op-panel' },
       element('div', { class: 'op-row' }, element('label', {}, 'Find ', filterBox),
-        element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.onlyValid, onchange: (e) => { state.onlyValid = e.target.checked; state.page = 0; showPage(pg); } }), 'saved only')),
+        element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.onlyValid, onchange: (/** @type {Event} */ e) => { state.onlyValid = /** @type {HTMLInputElement} */ (e.target).checked; state.page = 0; showPage(pg); } }), 'saved only')),
       element('div', { class: 'op-scroll op-tall', tabindex: 0, role: 'region', 'aria-label': 'Screen preset slots' }, pg.table), pg.pager),
     element('div', {}, pg.slotPanel, pg.filePanel)));
   showPage(pg);
@@ -323,6 +443,11 @@ function drawScreenTab(pg) {
 
 // ------------------------------------------------------------ other banks
 // A small bank: its slots as a list with label and state, and the requests.
+/**
+ * @param {PresetsPage} pg
+ * @param {BankDef} def
+ * @returns {Bank}
+ */
 function smallBank(pg, def) {
   const { v, live, schema } = pg;
   const panel = element('div', { class: 'op-panel' });
@@ -341,15 +466,19 @@ function smallBank(pg, def) {
   def.redraw = draw;
   pg.body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall' }, list), panel));
   draw();
-  return def;
+  return /** @type {Bank} */ (def);
 }
 
+/** @type {(pg: PresetsPage, p: Path, text: string) => Promise<void>} */
 const request = async (pg, p, text) => attempt(pg.status, async () => { await pg.live.set(p, true); message(pg.status, text, 'ok'); });
+/** @type {(cmd: string, text: string, fn: () => void, cls?: string) => HTMLButtonElement} */
 const button = (cmd, text, fn, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd }, onclick: fn }, text);
 
+/** @param {PresetsPage} pg */
 function drawMasterTab(pg) {
   const { state, live, schema } = pg;
   const st = { slot: '1' };
+  /** @type {(p: Path, text: string) => Promise<void>} */
   const ask = (p, text) => request(pg, p, text);
   pg.current = smallBank(pg, {
     title: 'Master preset', state: st, slots: labels(schema, 'DIM_MASTERMEM_BANK_SLOT'),
@@ -369,9 +498,11 @@ function drawMasterTab(pg) {
   attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`masterPresetBank/$bank/@items/${s}/status/@props`), path(`masterPresetBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
 }
 
+/** @param {PresetsPage} pg */
 function drawLayerTab(pg) {
   const { state, live, schema, status } = pg;
   const st = { slot: '1', layer: '1' };
+  /** @type {(p: Path, text: string) => Promise<void>} */
   const ask = (p, text) => request(pg, p, text);
   pg.current = smallBank(pg, {
     title: 'Layer memory', state: st, slots: labels(schema, 'DIM_LAYERMEM_BANK_SLOT'),
@@ -390,9 +521,11 @@ function drawLayerTab(pg) {
   attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(pg.redrawCurrent);
 }
 
+/** @param {PresetsPage} pg */
 function drawMtvwTab(pg) {
   const { live, schema } = pg;
   const st = { slot: '1', output: '1' };
+  /** @type {(p: Path, text: string) => Promise<void>} */
   const ask = (p, text) => request(pg, p, text);
   pg.current = smallBank(pg, {
     title: 'Multiviewer preset', state: st, slots: labels(schema, 'DIM_MONITORING_BANK_SLOT'),
@@ -413,6 +546,7 @@ function drawMtvwTab(pg) {
   attempt(pg.status, () => live.loadAll(ns.flatMap((s) => [path(`monitoringBank/$bank/@items/${s}/status/@props`), path(`monitoringBank/$bank/@items/${s}/control/@props`)]))).then(pg.redrawCurrent);
 }
 
+/** @param {PresetsPage} pg */
 function drawBody(pg) {
   release(pg.body);
   pg.table = pg.slotPanel = pg.filePanel = pg.importRows = pg.current = null;
@@ -424,6 +558,7 @@ function drawBody(pg) {
 }
 
 // The device's changes redraw what they touch.
+/** @param {PresetsPage} pg */
 function watchPresets(pg) {
   const { live, later } = pg;
   live.watch(path('presetBank/$bank'), () => later(pg.drawTable));
@@ -436,6 +571,7 @@ function watchPresets(pg) {
 }
 
 // What every tab needs at first; the bank's rows are read as they are shown.
+/** @param {PresetsPage} pg */
 async function loadAll(pg) {
   const { state } = pg;
   pg.read.clear();
