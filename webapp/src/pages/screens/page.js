@@ -4,5 +4,5 @@ import { operatorPage } from '../../app/define.js';
 export default operatorPage('Screens', 10, async (container, ctx) => {
   const { mountScreens } = await import('./screens.js');
   const view = await mountScreens(container, ctx.device, { onScreen: (s) => ctx.setRest(s) });
-  return { show: (rest) => (rest !== view.state.screen ? view.choose(rest) : undefined) };
+  return { show: (/** @type {string} */ rest) => (rest !== view.state.screen ? view.choose(rest) : undefined) };
 });

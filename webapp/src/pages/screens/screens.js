@@ -8,10 +8,77 @@ import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
 import { literals, labels, field, group, release, format, shown } from '../../app/forms.js';
 import { sourceLabel } from '../../app/labels.js';
 
+/**
+ * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/types.js').Value} Value
+ * @typedef {typeof import('../../app/device.js')} Device
+ * @typedef {import('../../app/canvas.js').RectId} RectId
+ * @typedef {import('../../app/show.js').Box} Box
+ * @typedef {import('../../app/canvas.js').Border} Border
+ * @typedef {{ screen?: string, onScreen?: (screen: string) => void }} ScreensOptions
+ * @typedef {{ screen: string | null, layer: string | null, showAll: boolean }} ScreensState
+ *   the chosen screen and layer, and whether disabled screens are listed
+ */
+
+/**
+ * A transition group as the page reads it: its buffers, transition, take,
+ * T-bar (lever and status) and take times.
+ * @typedef {object} GroupState
+ * @property {string} presetUp
+ * @property {string} presetDown
+ * @property {string} transition
+ * @property {string} take
+ * @property {number} tbar
+ * @property {number} tbarStatus
+ * @property {Value} takeUpTime
+ * @property {Value} takeDownTime
+ * @property {number} position where the T-bar stands
+ */
+
+/**
+ * The page's state, its parts and the T-bar's state.
+ * @typedef {object} ScreensPage
+ * @property {HTMLElement} root
+ * @property {Device} device
+ * @property {ScreensOptions} options
+ * @property {Live} live
+ * @property {import('../../app/types.js').SchemaTree} schema
+ * @property {(p: Path) => Value} v
+ * @property {string[]} screens
+ * @property {string[]} sources the sources a layer takes
+ * @property {string[]} inputs
+ * @property {string[]} outputs
+ * @property {string[]} layerLabels
+ * @property {ScreensState} state
+ * @property {HTMLDivElement} status
+ * @property {HTMLDivElement} list
+ * @property {HTMLHeadingElement} title
+ * @property {CanvasView} programView
+ * @property {CanvasView} previewView
+ * @property {HTMLDivElement} programHead
+ * @property {HTMLDivElement} previewHead
+ * @property {HTMLDivElement} controls
+ * @property {HTMLDivElement} layers
+ * @property {HTMLDivElement} editor
+ * @property {HTMLDivElement} tally
+ * @property {Map<string, string>} tbarMoved which of a group's T-bar values changed last ('control' or 'status')
+ * @property {Set<Path>} tbarSeen
+ * @property {HTMLInputElement | null} tbarInput
+ * @property {boolean} tbarHeld
+ * @property {ReturnType<typeof setTimeout> | null} tbarTimer
+ * @property {number} tbarValue
+ * @property {Map<Path, Value> | null} placed what a message said of a layer's place, by the paths written
+ * @property {(fn: () => void) => void} later
+ * @property {() => void} drawList
+ * @property {() => void} drawTally
+ * @property {() => void} drawScreen
+ */
+
 const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
 const TBAR_MAX = 65535;
 
 // Layer families of the editor, by category, below a layer of a preset buffer.
+/** @type {[string, string][]} */
 const CATEGORIES = [
   ['Source colour', 'source/color'],
   ['Opacity', 'opacity'],
@@ -27,16 +94,19 @@ const CATEGORIES = [
   ['Effects', 'effects'],
 ];
 
+/** @param {GroupState} sg */
 export function programBuffer(sg) {
   return UP_SIDE.has(sg.transition) ? sg.presetUp : sg.presetDown;
 }
 
+/** @param {GroupState} sg */
 export function previewBuffer(sg) {
   return UP_SIDE.has(sg.transition) ? sg.presetDown : sg.presetUp;
 }
 
 // Whether the preview is on its way to program: a take or a copy runs, or
 // the T-bar stands between its ends.
+/** @param {GroupState} sg */
 export function transitionRunning(sg) {
   if (sg.take !== 'OFF' || /^(EFFECT|COPY)_/.test(sg.transition)) return true;
   return sg.position > 0 && sg.position < TBAR_MAX;
@@ -44,36 +114,61 @@ export function transitionRunning(sg) {
 
 // Where the T-bar stands: its last moved value, or the end the device put
 // the group at (a take or a cut moves the status, not the lever).
+/**
+ * @param {number} control
+ * @param {number} status
+ * @param {string | undefined} last
+ */
 export function tbarPosition(control, status, last) {
   if (last === 'control') return control;
   if (last === 'status') return status;
   return control > 0 && control < TBAR_MAX ? control : status;
 }
 
+/** @type {(s: string, rest: string) => Path} */
 const scr = (s, rest) => path(`$screen/@items/${s}/${rest}`);
+/** @type {(g: string, rest: string) => Path} */
 const grp = (g, rest) => path(`$screenGroup/@items/${g}/${rest}`);
 
+/**
+ * @param {string} s
+ * @param {string} buffer
+ * @param {string} l
+ * @param {string} rest
+ */
 function layerPath(s, buffer, l, rest) {
   return scr(s, `$preset/@items/${buffer}/$layer/@items/${l}/${rest}`);
 }
 
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {ScreensOptions} [options]
+ */
 export async function mountScreens(root, device, options = {}) {
   const pg = await screensPage(root, device, options);
   buildScreens(pg);
   watchScreens(pg);
   await attempt(pg.status, () => loadAll(pg));
-  return { live: pg.live, choose: (s) => choose(pg, s), selectLayer: (l) => selectLayer(pg, l), state: pg.state };
+  return { live: pg.live, choose: (/** @type {string} */ s) => choose(pg, s), selectLayer: (/** @type {string} */ l) => selectLayer(pg, l), state: pg.state };
 }
 
 // The page's state: what the schema lists, the operator's choices, the
 // parts of the page and the T-bar's state.
+/**
+ * @param {HTMLElement} root
+ * @param {Device} device
+ * @param {ScreensOptions} options
+ * @returns {Promise<ScreensPage>}
+ */
 async function screensPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
+  /** @type {(relative: string) => string} */
   const fileUrl = (relative) => device.fileUrl(relative);
-  const pg = {
+  const pg = /** @type {ScreensPage} */ ({
     root, device, options, live, schema,
-    v: (p) => live.value(p),
+    v: (/** @type {Path} */ p) => live.value(p),
     screens: labels(schema, 'DIM_SCREENAUX'),
     sources: literals(schema, path('$screen/@items/S1/$preset/@items/A/$layer/@items/1/source/@props/inputNum')),
     inputs: labels(schema, 'DIM_INPUT'),
@@ -83,12 +178,13 @@ async function screensPage(root, device, options) {
     status: element('div', { class: 'op-message' }),
     list: element('div', { class: 'op-list op-screen-list' }),
     title: element('h2', { class: 'op-title' }),
-    programView: new CanvasView({ onSelect: (id) => selectLayer(pg, id), fileUrl }),
+    programView: new CanvasView({ onSelect: (id) => selectLayer(pg, /** @type {string} */ (id)), fileUrl }),
     previewView: new CanvasView({
       editable: true,
       fileUrl,
-      onSelect: (id) => selectLayer(pg, id),
-      onChange: (id, box, buffer) => moveLayer(pg, id, box, buffer),
+      // The rectangles' ids are the layers' labels, the tag the buffer drawn.
+      onSelect: (id) => selectLayer(pg, /** @type {string} */ (id)),
+      onChange: (id, box, buffer) => moveLayer(pg, /** @type {string} */ (id), box, /** @type {string} */ (buffer)),
     }),
     programHead: element('div', { class: 'op-side-head' }),
     previewHead: element('div', { class: 'op-side-head' }),
@@ -103,13 +199,14 @@ async function screensPage(root, device, options) {
     // What a message said of a layer's place, by the paths written.
     placed: null,
     later: redrawer(),
-  };
+  });
   pg.drawList = () => drawList(pg);
   pg.drawTally = () => drawTally(pg);
   pg.drawScreen = () => drawScreen(pg);
   return pg;
 }
 
+/** @param {ScreensPage} pg */
 function buildScreens(pg) {
   const { state } = pg;
   clear(pg.root).append(
@@ -117,7 +214,7 @@ function buildScreens(pg) {
       element('aside', { class: 'op-side' },
         element('h3', {}, 'Screens'),
         element('label', { class: 'op-check' },
-          element('input', { type: 'checkbox', onchange: (e) => { state.showAll = e.target.checked; drawList(pg); } }),
+          element('input', { type: 'checkbox', onchange: (/** @type {Event} */ e) => { state.showAll = /** @type {HTMLInputElement} */ (e.target).checked; drawList(pg); } }),
           'show disabled screens'),
         pg.list,
         element('h3', {}, 'Sources'),
@@ -132,10 +229,22 @@ function buildScreens(pg) {
         element('div', { class: 'op-split' }, pg.layers, pg.editor))));
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @returns {string}
+ */
 function groupOf(pg, s) { return pg.v(scr(s, 'status/@props/transitionGroup')) || s; }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ * @returns {GroupState}
+ */
 function groupState(pg, g) {
+  /** @type {(n: string) => Value} */
   const c = (n) => pg.v(grp(g, 'control/@props/' + n));
+  /** @type {(n: string) => Value} */
   const st = (n) => pg.v(grp(g, 'status/@props/' + n));
   return {
     presetUp: c('presetUp') || 'B', presetDown: c('presetDown') || 'A',
@@ -147,8 +256,14 @@ function groupState(pg, g) {
 }
 
 // The state of the group of the chosen screen.
-const chosenGroup = (pg) => groupState(pg, groupOf(pg, pg.state.screen));
+/** @type {(pg: ScreensPage) => GroupState} */
+// (Asked once a screen is chosen.)
+const chosenGroup = (pg) => groupState(pg, groupOf(pg, /** @type {string} */ (pg.state.screen)));
 
+/**
+ * @param {ScreensPage} pg
+ * @param {Path} p
+ */
 function noteTbar(pg, p) {
   const m = /\$screenGroup\/@items\/([^/]+)\/(control|status)\/@props\/tbarPosition$/.exec(p);
   if (!m) return;
@@ -161,6 +276,11 @@ function noteTbar(pg, p) {
 // lever only: when the lever already holds Value (a take moved the status,
 // not the lever), it first goes one step towards the middle, where nothing
 // acts.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ * @param {number} value
+ */
 async function writeTbar(pg, g, value) {
   const p = grp(g, 'control/@props/tbarPosition');
   const gs = groupState(pg, g);
@@ -171,6 +291,12 @@ async function writeTbar(pg, g, value) {
 
 // Why a preview control of screen S may not write buffer Buffer now (null
 // when it may): a layer of the program is never written from the preview.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string} buffer
+ * @returns {string | null}
+ */
 function previewRefusal(pg, s, buffer) {
   const gs = groupState(pg, groupOf(pg, s));
   if (previewBuffer(gs) !== buffer) return `Buffer ${buffer} is on program now: nothing written. Edit the preview (buffer ${previewBuffer(gs)}).`;
@@ -179,12 +305,23 @@ function previewRefusal(pg, s, buffer) {
 }
 
 // Runs Write when buffer Buffer of screen S is still the preview at rest.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string} buffer
+ * @param {() => Promise<unknown>} write
+ */
 async function writePreview(pg, s, buffer, write) {
   const why = previewRefusal(pg, s, buffer);
   if (why) { message(pg.status, why, 'error'); drawScreen(pg); return; }
   await attempt(pg.status, write);
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @returns {string[]}
+ */
 function usedLayers(pg, s) {
   return pg.layerLabels.filter((l) => {
     const cap = pg.v(scr(s, `$layer/@items/${l}/status/@props/capability`));
@@ -192,7 +329,15 @@ function usedLayers(pg, s) {
   });
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string} buffer
+ * @param {string} l
+ * @returns {import('../../app/canvas.js').Rect | null}
+ */
 function layerRect(pg, s, buffer, l) {
+  /** @type {(r: string) => Value} */
   const lp = (r) => pg.v(layerPath(s, buffer, l, r));
   const posH = lp('position/@props/posH');
   if (posH === undefined) return null;
@@ -207,10 +352,15 @@ function layerRect(pg, s, buffer, l) {
   };
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {Value} source
+ */
 function sourceName(pg, source) {
-  return sourceLabel(source || 'NONE', (n) => pg.v(path(`$input/@items/IN_${n}/control/@props/label`)));
+  return sourceLabel(source || 'NONE', (/** @type {string} */ n) => pg.v(path(`$input/@items/IN_${n}/control/@props/label`)));
 }
 
+/** @param {ScreensPage} pg */
 function drawList(pg) {
   const { list, state, v, schema } = pg;
   clear(list);
@@ -227,6 +377,7 @@ function drawList(pg) {
   if (!list.firstChild) list.append(element('p', { class: 'op-empty' }, 'No screen in use: configure one on the Outputs page (screen pre-configuration).'));
 }
 
+/** @param {ScreensPage} pg */
 function drawTally(pg) {
   const { tally, v } = pg;
   clear(tally);
@@ -246,9 +397,16 @@ function drawTally(pg) {
 }
 
 // The outputs of screen S, with their slices, drawn over the screen.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @returns {Border[]}
+ */
 function borders(pg, s) {
+  /** @type {Border[]} */
   const out = [];
   for (const o of pg.outputs) {
+    /** @type {(n: string) => Value} */
     const cs = (n) => pg.v(path(`$output/@items/${o}/canvas/status/${n}`));
     if (cs('@props/usedInScreen') !== s) continue;
     const left = cs('@props/left') || 0, top = cs('@props/top') || 0;
@@ -261,11 +419,19 @@ function borders(pg, s) {
 }
 
 // The slices of an output cut in more than one (Cs: a leaf of its canvas status).
+/**
+ * @param {(n: string) => Value} cs
+ * @param {number} left
+ * @param {number} top
+ * @returns {Border[]}
+ */
 function sliceBorders(cs, left, top) {
   const count = cs('slices/@props/count') || 1;
   if (count <= 1) return [];
+  /** @type {Border[]} */
   const out = [];
   for (let k = 1; k <= count; k++) {
+    /** @type {(n: string) => Value} */
     const sl = (n) => cs(`slices/$slice/@items/${k}/${n}`);
     out.push({
       x: left + (sl('@props/left') || 0), y: top + (sl('@props/top') || 0),
@@ -275,6 +441,7 @@ function sliceBorders(cs, left, top) {
   return out;
 }
 
+/** @param {ScreensPage} pg */
 function drawScreen(pg) {
   const { state, v } = pg;
   const s = state.screen;
@@ -286,10 +453,11 @@ function drawScreen(pg) {
   pg.title.textContent = `Screen ${s} ${v(scr(s, 'control/@props/label')) || ''} · ${w}×${hh} · group ${g}`;
   const ls = usedLayers(pg, s);
   const bd = borders(pg, s);
-  for (const [view, buffer, head, name] of [[pg.programView, pgm, pg.programHead, 'Program'], [pg.previewView, pvw, pg.previewHead, 'Preview']]) {
+  /** @typedef {[CanvasView, string, HTMLElement, string]} Side a drawing, its buffer, the head above it and its name */
+  for (const [view, buffer, head, name] of /** @type {Side[]} */ ([[pg.programView, pgm, pg.programHead, 'Program'], [pg.previewView, pvw, pg.previewHead, 'Preview']])) {
     view.setSize(w, hh);
     view.setBorders(bd);
-    view.setRects(ls.map((l) => layerRect(pg, s, buffer, l)).filter(Boolean));
+    view.setRects(/** @type {import('../../app/canvas.js').Rect[]} */ (ls.map((l) => layerRect(pg, s, buffer, l)).filter(Boolean)));
     view.select(state.layer);
     drawBufferHead(pg, s, buffer, head, name);
   }
@@ -305,6 +473,13 @@ function drawScreen(pg) {
 }
 
 // Above a drawing: the side, its buffer and the preset it holds.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string} buffer
+ * @param {HTMLElement} head
+ * @param {string} name
+ */
 function drawBufferHead(pg, s, buffer, head, name) {
   const id = pg.v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/id`));
   const unmodified = pg.v(scr(s, `$preset/@items/${buffer}/presetId/status/@props/isNotModified`));
@@ -317,30 +492,44 @@ function lockNote() {
   return element('p', { class: 'op-lock-note', hidden: true }, 'The preview is going on air: edits wait for the end of the transition.');
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {boolean} locked
+ */
 function lockPreview(pg, locked) {
   // Layers can still be selected: only what writes is disabled.
-  for (const box of pg.root.querySelectorAll('.op-preview-controls, .op-layers select')) box.disabled = locked;
-  for (const note of pg.root.querySelectorAll('.op-lock-note')) note.hidden = !locked;
-  pg.root.querySelector('.op-screens').dataset.previewLocked = String(locked);
+  for (const box of /** @type {NodeListOf<HTMLFieldSetElement | HTMLSelectElement>} */ (pg.root.querySelectorAll('.op-preview-controls, .op-layers select'))) box.disabled = locked;
+  for (const note of /** @type {NodeListOf<HTMLElement>} */ (pg.root.querySelectorAll('.op-lock-note'))) note.hidden = !locked;
+  /** @type {HTMLElement} */ (pg.root.querySelector('.op-screens')).dataset.previewLocked = String(locked);
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ * @param {GroupState} gs
+ */
 function drawControls(pg, g, gs) {
   const { controls } = pg;
   if (!controls.dataset.group || controls.dataset.group !== g) buildControls(pg, g);
-  // The lever follows the device, unless the operator holds it.
-  if (!pg.tbarHeld) pg.tbarInput.value = gs.position;
-  const text = controls.querySelector('.op-take-text');
+  // The lever follows the device, unless the operator holds it (buildControls made it).
+  if (!pg.tbarHeld) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
+  const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
   text.dataset.transition = gs.transition;
   text.dataset.take = gs.take;
-  drawProgress(controls.querySelector('.op-progress-bar'), gs);
+  drawProgress(/** @type {HTMLElement} */ (controls.querySelector('.op-progress-bar')), gs);
 }
 
 // The transition controls of group G: take, cut, T-bar, times, step back.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ */
 function buildControls(pg, g) {
   const { controls, status, live, schema } = pg;
   clear(controls);
   controls.dataset.group = g;
+  /** @type {(name: string, text: string, cls?: string, request?: () => string) => HTMLButtonElement} */
   const cmd = (name, text, cls = '', request = () => name) => element('button', {
     type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
     onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
@@ -366,6 +555,10 @@ function buildControls(pg, g) {
 }
 
 // The progress bar runs over the take's time while a transition runs.
+/**
+ * @param {HTMLElement} bar
+ * @param {GroupState} gs
+ */
 function drawProgress(bar, gs) {
   const busy = gs.take !== 'OFF' || /^EFFECT|^COPY/.test(gs.transition);
   const time = (gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0;
@@ -383,6 +576,11 @@ function drawProgress(bar, gs) {
   }
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} g
+ * @param {number} value
+ */
 function throttledTbar(pg, g, value) {
   pg.tbarValue = value;
   if (pg.tbarTimer) return;
@@ -392,6 +590,12 @@ function throttledTbar(pg, g, value) {
   }, 50);
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string} buffer
+ * @param {string[]} ls the layers used
+ */
 function drawLayers(pg, s, buffer, ls) {
   const { layers, state, live, v } = pg;
   const box = element('div', {});
@@ -407,6 +611,7 @@ function drawLayers(pg, s, buffer, ls) {
   }
 }
 
+/** @param {ScreensPage} pg */
 function drawEditor(pg) {
   const { editor, live, schema } = pg;
   release(editor);
@@ -415,6 +620,7 @@ function drawEditor(pg) {
   const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
   const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
   const guard = () => previewRefusal(pg, s, buffer);
+  /** @type {(rest: string, label: string) => HTMLElement} */
   const f = (rest, label) => field(live, schema, base + rest, { label, guard });
   editor.dataset.layer = l;
   editor.dataset.buffer = buffer;
@@ -429,6 +635,10 @@ function drawEditor(pg) {
       element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} l
+ */
 function selectLayer(pg, l) {
   const { state } = pg;
   state.layer = l;
@@ -438,6 +648,10 @@ function selectLayer(pg, l) {
   if (state.screen) drawLayers(pg, state.screen, previewBuffer(chosenGroup(pg)), usedLayers(pg, state.screen));
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} source
+ */
 async function assignSource(pg, source) {
   const { state } = pg;
   if (!state.screen || !state.layer) { message(pg.status, 'Select a preview layer first.', 'info'); return; }
@@ -447,13 +661,22 @@ async function assignSource(pg, source) {
 }
 
 // A layer dragged on the preview drawing of buffer Buffer.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} l
+ * @param {Box} box
+ * @param {string} buffer
+ */
 async function moveLayer(pg, l, box, buffer) {
   const { v, live, status } = pg;
-  const s = pg.state.screen;
+  // A layer is drawn once a screen is chosen.
+  const s = /** @type {string} */ (pg.state.screen);
   const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
   const pt = anchorPoint(anchor, box);
+  /** @type {(n: string) => Path} */
   const pp = (n) => layerPath(s, buffer, l, 'position/@props/' + n);
   await writePreview(pg, s, buffer, async () => {
+    /** @type {[Path, number][]} */
     const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
     if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
     for (const [p, value] of writes) await live.set(p, value);
@@ -464,6 +687,10 @@ async function moveLayer(pg, l, box, buffer) {
   drawScreen(pg);
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ */
 async function loadScreen(pg, s) {
   const { live } = pg;
   const g = groupOf(pg, s);
@@ -478,6 +705,12 @@ async function loadScreen(pg, s) {
 
 // What the layers' sources need for their pictures (an input's signal, a
 // still slot and its library still), read once.
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string[]} buffers
+ * @param {string[]} ls the layers used
+ */
 async function loadPictures(pg, s, buffers, ls) {
   const { live } = pg;
   const used = new Set(buffers.flatMap((b) => ls.map((l) => pg.v(layerPath(s, b, l, 'source/@props/inputNum')))));
@@ -487,6 +720,10 @@ async function loadPictures(pg, s, buffers, ls) {
   await live.loadAll([...used].flatMap((x) => picturePaths(live, x)));
 }
 
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ */
 async function choose(pg, s) {
   const { state, status } = pg;
   state.screen = s;
@@ -499,6 +736,7 @@ async function choose(pg, s) {
   if (pg.options.onScreen) pg.options.onScreen(s);
 }
 
+/** @param {ScreensPage} pg */
 async function loadAll(pg) {
   const { live, state, screens, outputs, inputs } = pg;
   await live.loadAll(screens.map((s) => scr(s, 'status')));
@@ -517,6 +755,7 @@ async function loadAll(pg) {
 }
 
 // The device's changes redraw what they touch.
+/** @param {ScreensPage} pg */
 function watchScreens(pg) {
   const { live, state, status, later } = pg;
   const redraw = () => later(pg.drawScreen);
@@ -556,6 +795,7 @@ function watchScreens(pg) {
 }
 
 // The group's state as an operator reads it.
+/** @param {GroupState} gs */
 export function transitionText(gs) {
   const pgm = programBuffer(gs), pvw = previewBuffer(gs);
   const tbar = `T-bar at ${Math.round((gs.position / TBAR_MAX) * 100)} %`;
