@@ -41,6 +41,7 @@ import { sourceLabel, spelled, formatLabel } from '../../app/labels.js';
  * @property {() => void} drawSlot
  * @property {() => void} drawEdit
  * @property {() => void} drawPlugs
+ * @property {string} [downloadUrl] the slot's download link (released at the next drawing)
  */
 
 const SIZES = [128, 256, 384, 512];
@@ -166,9 +167,12 @@ function drawSlot(pg) {
   const st = (k) => pg.v(bank(n, 'status/@props/' + k));
   const available = st('isAvailable');
   const bytes = edidBytes(st('data'), st('dataSize'));
-  const download = available
+  // The last drawing's link holds its bytes until it is released.
+  if (pg.downloadUrl) URL.revokeObjectURL(pg.downloadUrl);
+  pg.downloadUrl = available ? URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' })) : undefined;
+  const download = pg.downloadUrl
     ? element('a', { class: 'op-button', dataset: { role: 'download', slot: n }, download: `EDID-${number(n)}.bin`,
-      href: URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' })) }, 'Download .bin')
+      href: pg.downloadUrl }, 'Download .bin')
     : null;
   slotPanel.append(.../** @type {HTMLElement[]} */ ([element('h3', {}, `Slot ${number(n)}${st('isProtected') ? ' (factory, protected)' : ''}`),
     available ? element('div', { class: 'op-muted' }, `${st('productName')} · ${st('hid')} · serial ${st('serialNumber')} · ${st('prefFormatName')}`) : element('p', { class: 'op-empty' }, 'Empty slot.'),
