@@ -11,12 +11,22 @@ s = socket.socket()
 # A connection of a test before may linger in TIME_WAIT on the port (the
 # device listens with this option too); a listener still refuses the bind.
 s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", 10500)); s.listen(1)
+# The device of the test run just before may still be on its way out.
+end = time.monotonic() + 60
+while True:
+    try:
+        s.bind(("127.0.0.1", 10500))
+        break
+    except OSError:
+        if time.monotonic() > end:
+            raise
+        time.sleep(0.05)
+s.listen(1)
 open(sys.argv[1], "w").close()
 time.sleep(120)' "$ready" &
 holder=$!
 trap 'kill $holder 2>/dev/null; rm -f "$ready"' EXIT
-for _ in $(seq 200); do [ -e "$ready" ] && break; kill -0 $holder 2>/dev/null || break; sleep 0.05; done
+while [ ! -e "$ready" ] && kill -0 $holder 2>/dev/null; do sleep 0.05; done
 if [ ! -e "$ready" ]; then
   echo "port_taken: cannot listen on 10500 (taken already?)" >&2
   exit 1

@@ -29,7 +29,11 @@ _claims = []
 
 
 def can_listen(port):
+    """True when no one listens on the port: as a server binds (Qt's servers
+    set SO_REUSEADDR), so that connections of the last listener still in
+    TIME_WAIT do not count."""
     with socket.socket() as s:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
             s.bind(("127.0.0.1", port))
             s.listen(1)
