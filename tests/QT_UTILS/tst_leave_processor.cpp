@@ -80,9 +80,11 @@ private slots:
         int Before = -1, Moved = -1, Again = -1, Unknown = -1, Alone = -1;
         bool SameSet = false, AloneSet = false;
         OnThread([&] {
+            // Where it runs is read while it may run on A only: once it may
+            // run on B too, the scheduler may move it there by itself.
             Allow(Only(A));
-            Allow(Only(A, B));
             Before = sched_getcpu();
+            Allow(Only(A, B));
             UTILS_LeaveProcessor(A);
             Moved = sched_getcpu();
             cpu_set_t const After = Allowed();
