@@ -27,7 +27,7 @@ export function operatorPage(title, order, mount) {
       /** @type {object | void} */
       let view;
       try {
-        view = await mount(container, ctx);
+        view = await mountOnce(mount, container, ctx);
       } finally {
         container.style.visibility = '';
       }
@@ -41,4 +41,28 @@ export function operatorPage(title, order, mount) {
       };
     },
   };
+}
+
+/**
+ * Runs a page's mount; a page whose own module could not be fetched (the
+ * first step of every mount) is tried again a few times before the error
+ * is shown, instead of the page staying blank for good.
+ * @param {(container: HTMLElement, ctx: PageContext) => Promise<object | void> | object | void} mount
+ * @param {HTMLElement} container
+ * @param {PageContext} ctx
+ * @returns {Promise<object | void>}
+ */
+async function mountOnce(mount, container, ctx) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await mount(container, ctx);
+    } catch (error) {
+      const fetching = error instanceof TypeError && /dynamically imported module/.test(error.message);
+      if (!fetching || attempt >= 4) {
+        container.textContent = `This page could not be loaded (${error instanceof Error ? error.message : error}): reload the browser's page.`;
+        throw error;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 250 * attempt));
+    }
+  }
 }
