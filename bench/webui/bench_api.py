@@ -46,20 +46,6 @@ def loads(*args):
                             stderr=subprocess.DEVNULL)
 
 
-def children(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
-                found.append(int(entry))
-    return found
-
-
 def main(argv):
     seconds = int(argv[1]) if len(argv) > 1 else 5
     session = webui.Session()
@@ -90,7 +76,7 @@ def main(argv):
             print("small_get_ms %s: p50 %.1f p99 %.1f max %.1f (%d samples, %d errors)" % (
                 name, lat["p50"], lat["p99"], lat["max"], lat["samples"], lat["errors"]))
         pid = device.web_server_pid()
-        pids = [pid] + children(pid)
+        pids = [pid] + webui.children(pid)
         rss = sum(device.memory_kb(p, "VmRSS") for p in pids)
         hwm = sum(device.memory_kb(p, "VmHWM") for p in pids)
         print("server_rss_kb %d hwm_kb %d (supervisor and worker)" % (rss, hwm))

@@ -78,22 +78,6 @@ def closed_by_peer(sock, timeout=WAIT):
         return False
 
 
-def children(pid):
-    """The processes whose parent is `pid`."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
 def rss_kb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -115,7 +99,7 @@ class TestHostile(unittest.TestCase):
             raise
         cls.http = cls.session.http_port
         cls.supervisor = cls.device.web_server_pid()
-        cls.worker = children(cls.supervisor)[0]
+        cls.worker = webui.children(cls.supervisor)[0]
 
     @classmethod
     def tearDownClass(cls):
@@ -150,7 +134,7 @@ class TestHostile(unittest.TestCase):
             self.assertEqual(ext.read(LABEL)["path"], LABEL)
         finally:
             ext.close()
-        self.assertEqual(children(self.supervisor), [self.worker])
+        self.assertEqual(webui.children(self.supervisor), [self.worker])
 
     def start_large_read(self):
         """A read of a large subtree, sent and not yet answered: its socket."""

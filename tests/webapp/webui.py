@@ -155,6 +155,22 @@ def wait_until(condition, timeout, what):
     raise TimeoutError(what)
 
 
+def children(pid):
+    """The processes whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
 class Session:
     """A temporary session folder with the launcher's default settings on
     free ports and the assembled web application."""
