@@ -15,7 +15,7 @@ Usage: bench_api.py [seconds]   (default 5 a figure)
   the device is asked), (b) the largest subtree the API serves is read over
   and over (over the lane), (c) another QVJ client reads the whole tree
   (~100 MB) from the device over and over: p50, p99, max (target under 100 ms).
-- The web server's RSS (its supervisor and worker) at the end, and the
+- The web server's memory (its supervisor and workers: PSS, and the sum of RSS) at the end, and the
   host's load average before and after (the rates depend on it).
 """
 
@@ -79,7 +79,8 @@ def main(argv):
         pids = [pid] + webui.children(pid)
         rss = sum(device.memory_kb(p, "VmRSS") for p in pids)
         hwm = sum(device.memory_kb(p, "VmHWM") for p in pids)
-        print("server_rss_kb %d hwm_kb %d (supervisor and worker)" % (rss, hwm))
+        print("server_pss_kb %d rss_kb %d hwm_kb %d (supervisor and workers; RSS counts shared pages in each)"
+              % (webui.pss_kb(pids), rss, hwm))
         print("load_average %.1f %.1f %.1f" % os.getloadavg())
     finally:
         device.stop()

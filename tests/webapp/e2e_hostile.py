@@ -78,14 +78,6 @@ def closed_by_peer(sock, timeout=WAIT):
         return False
 
 
-def rss_kb(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
-
-
 class TestHostile(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -99,7 +91,7 @@ class TestHostile(unittest.TestCase):
             raise
         cls.http = cls.session.http_port
         cls.supervisor = cls.device.web_server_pid()
-        cls.worker = webui.children(cls.supervisor)[0]
+        cls.workers = sorted(webui.children(cls.supervisor))
 
     @classmethod
     def tearDownClass(cls):
@@ -127,14 +119,15 @@ class TestHostile(unittest.TestCase):
         return self.api("GET", "/api/get?path=" + path)
 
     def assert_serving(self):
-        """The web API answers, the external QVJ port too, and the worker is the first one."""
+        """The web API answers, the external QVJ port too, and the workers are the first ones."""
         self.assertEqual(self.get(LABEL), (200, {"path": LABEL, "value": self.device.qvp_read("DVlab").strip('"')}))
         ext = Qvj(self.session.ports["QVJ_EXT_PORT"])
         try:
             self.assertEqual(ext.read(LABEL)["path"], LABEL)
         finally:
             ext.close()
-        self.assertEqual(webui.children(self.supervisor), [self.worker])
+        self.assertEqual(sorted(webui.children(self.supervisor)), self.workers)
+        self.assertEqual(len(self.workers), 2)
 
     def start_large_read(self):
         """A read of a large subtree, sent and not yet answered: its socket."""
@@ -268,8 +261,10 @@ class TestHostile(unittest.TestCase):
         finally:
             flood.close()
         self.assertEqual(set(answered), {200})
-        memory = rss_kb(self.supervisor) + rss_kb(self.worker)
-        sys.stderr.write("web server RSS after the flood: %d KiB (supervisor %d KiB)\n" % (memory, rss_kb(self.supervisor)))
+        pids = [self.supervisor] + self.workers
+        memory = webui.pss_kb(pids)
+        sys.stderr.write("web server PSS after the flood: %d KiB (RSS of each: %s KiB)\n"
+                         % (memory, ", ".join(str(self.device.memory_kb(pid)) for pid in pids)))
         self.assertLess(memory, 200 * 1024, "%d KiB" % memory)
         # The server ended every stream that fell behind.
         for sock in stalled:
@@ -352,18 +347,19 @@ class TestHostile(unittest.TestCase):
         return count
 
     def test_7_external_clients_take_every_place(self):
-        """Ten external QVJ clients: the tenth is closed at once, the web API keeps its connection and
-        answers, a request the device refuses costs nothing, a large read still goes through."""
+        """Nine external QVJ clients: the ninth is closed at once (the device admits ten, the web server's
+        two workers hold one each), the web API keeps its connections and answers, a request the device
+        refuses costs nothing, a large read still goes through."""
         ext = self.session.ports["QVJ_EXT_PORT"]
-        # The web server's lane for large reads closes when idle: one connection left, the bridge's.
-        webui.wait_until(lambda: self.device_clients() == 1 or time.sleep(0.1), WAIT, "the lane closed")
-        held = [Qvj(ext) for _ in range(9)]
+        # The workers' lanes for large reads close when idle: one connection each left, the bridge's.
+        webui.wait_until(lambda: self.device_clients() == len(self.workers) or time.sleep(0.1), WAIT, "the lanes closed")
+        held = [Qvj(ext) for _ in range(8)]
         try:
             for client in held:
                 self.assertEqual(client.read(LABEL)["path"], LABEL)
-            tenth = socket.create_connection(("127.0.0.1", ext), timeout=WAIT)
-            self.assertTrue(closed_by_peer(tenth))
-            tenth.close()
+            ninth = socket.create_connection(("127.0.0.1", ext), timeout=WAIT)
+            self.assertTrue(closed_by_peer(ninth))
+            ninth.close()
             # A wrong value for the old marker leaf: the device's refusal, at once.
             status, answer = self.api("POST", "/api/replace", body={"path": READ_ONLY[0], "value": "x"})
             self.assertEqual((status, answer["error"][0]["code"]), (400, "E13"))

@@ -1,7 +1,7 @@
 // The server as draxim starts it, from a session folder: its start line on
 // standard output, the forwarding of the external QVJ port, a worker that
-// ends replaced while the ports stay, and its end when its parent process
-// goes away.
+// ends replaced while the ports stay, event streams replaced across its
+// workers, and its end when its parent process goes away.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -100,7 +100,7 @@ function qvjRead(port, route) {
  * @property {number} http
  * @property {number} qvj
  * @property {number} supervisor
- * @property {() => number} worker the worker now
+ * @property {() => number} worker a worker now
  * @property {number[]} pids every process of the server seen
  */
 
@@ -139,7 +139,7 @@ async function startServer(t) {
   const [supervisor] = children(parent.pid);
   server.supervisor = supervisor;
   server.worker = () => children(supervisor)[0];
-  server.pids = [supervisor, server.worker()];
+  server.pids = [supervisor, ...children(supervisor)];
   return server;
 }
 
@@ -150,9 +150,11 @@ test('started by a parent: its line, QVJ forwarded, ends with its parent', async
   s.parent.kill('SIGKILL');
   await until(async () => !(await connects(s.http)), 'end of the HTTP port with the parent', () => s.out);
   await until(async () => !(await connects(s.qvj)), 'end of the QVJ port with the parent', () => s.out);
-  const worker = s.pids[1];
-  await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
-    'end of the worker', () => s.out);
+  assert.strictEqual(s.pids.length, 3, 'a supervisor and two workers');
+  for (const worker of s.pids.slice(1)) {
+    await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
+      'end of the worker', () => s.out);
+  }
 });
 
 test('a worker that ends is replaced; the ports answer throughout', async (t) => {
@@ -171,4 +173,60 @@ test('a worker that ends is replaced; the ports answer throughout', async (t) =>
   s.pids.push(second);
   assert.notStrictEqual(second, first);
   assert.match(s.out, /its worker ended \(SIGKILL\); a new one starts/);
+});
+
+/**
+ * An event stream of the server: its events as they come.
+ * @param {number} port
+ * @param {string} query
+ */
+function openStream(port, query) {
+  /** @type {{ type: string, data: any }[]} */
+  const events = [];
+  let text = '';
+  const req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + query, agent: false,
+    headers: { Host: `127.0.0.1:${port}` } }, (res) => {
+    res.setEncoding('utf8');
+    res.on('data', (chunk) => {
+      text += chunk;
+      let cut;
+      while ((cut = text.indexOf('\n\n')) >= 0) {
+        const block = text.slice(0, cut);
+        text = text.slice(cut + 2);
+        const type = /^event: (.*)$/m.exec(block);
+        const data = /^data: (.*)$/m.exec(block);
+        if (type && data) events.push({ type: type[1], data: JSON.parse(data[1]) });
+      }
+    });
+  });
+  req.on('error', () => {});
+  return { events, close: () => req.destroy(), of: (/** @type {string} */ type) => events.filter((e) => e.type === type) };
+}
+
+test('a stream that replaces one held by the other worker gets the changes; the old one hands over', async (t) => {
+  const s = await startServer(t);
+  const output = () => s.out;
+  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
+  const query = 'path=' + encodeURIComponent(LABEL);
+  // Connections go to the workers in turn once both bridges are up: pairs of
+  // streams opened one after the other cross from one worker to the other.
+  let crossed = 0;
+  for (let pair = 0; pair < 50 && crossed < 3; pair += 1) {
+    const old = openStream(s.http, query);
+    await until(() => old.of('device').length > 0, 'the first stream', output);
+    const replacement = openStream(s.http, `${query}&after=${old.of('hello')[0].data.id}`);
+    await until(() => old.of('handover').length > 0, 'the handover of the replaced stream', output);
+    await until(() => replacement.of('device').length > 0, 'the new stream', output);
+    const handover = old.of('handover')[0].data;
+    assert.ok(handover.lost === true || Object.keys(handover).length === 0, JSON.stringify(handover));
+    if (handover.lost) crossed += 1;
+    const value = `L${pair}`;
+    s.bridge.change(LABEL, value);
+    await until(() => replacement.of('change').some((e) => e.data.value === value), 'the change on the new stream',
+      output);
+    assert.ok(!old.of('change').some((e) => e.data.value === value), 'a change after the handover on the old stream');
+    old.close();
+    replacement.close();
+  }
+  assert.strictEqual(crossed, 3, 'streams replaced across workers');
 });

@@ -1,6 +1,8 @@
-// The supervisor's hand-over of connections to its worker, against a
-// stand-in worker: a worker whose channel has closed, before its end is
-// seen, takes no connection; they wait for the next worker.
+// The supervisor's hand-over of connections to its workers, against
+// stand-in workers: in turn, to one connected to the device first; a worker
+// whose channel has closed, before its end is seen, takes no connection
+// (they go to another or wait for the next worker); a stream one worker
+// replaces is handed over by the other.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -29,19 +31,89 @@ function closedWorker(limit = 100) {
   return worker;
 }
 
+// A worker that takes what it is sent.
+function openWorker() {
+  const worker = {
+    connected: true,
+    /** @type {unknown[]} */
+    messages: [],
+    /**
+     * @param {unknown} message
+     * @param {unknown} [handle]
+     * @param {unknown} [options]
+     * @param {(error: Error | null) => void} [callback]
+     */
+    send(message, handle, options, callback) {
+      worker.messages.push(message);
+      if (callback) process.nextTick(callback, null);
+      return true;
+    },
+  };
+  return worker;
+}
+
+/**
+ * A supervisor whose slots hold the given stand-ins, ready.
+ * @param {{ worker: any, deviceUp: boolean }[]} workers
+ */
+function supervised(workers) {
+  const supervisor = new Supervisor({ httpPort: 0, bridgePort: 1, workers: workers.length, log: () => {} });
+  workers.forEach(({ worker, deviceUp }, i) => Object.assign(supervisor.slots[i], { worker, ready: true, deviceUp }));
+  return supervisor;
+}
+
+/** @param {{ messages: unknown[] }} worker */
+const handed = (worker) => worker.messages.filter((m) => /** @type {any} */ (m).type === 'http').length;
+
 test('a connection that comes while the worker is ending waits for the next worker', async () => {
-  const supervisor = new Supervisor({ httpPort: 0, bridgePort: 1, log: () => {} });
   const worker = closedWorker();
-  supervisor.worker = /** @type {any} */ (worker);
-  supervisor.ready = true;
+  const supervisor = supervised([{ worker, deviceUp: true }]);
   const socket = new net.Socket();
   supervisor.accept(socket);
   // Its turn to run, and the ticks after it.
   await new Promise((resolve) => setImmediate(resolve));
   assert.ok(worker.sends <= 1, `${worker.sends} sends to a worker whose channel is closed`);
   assert.deepStrictEqual(supervisor.waiting, [socket]);
-  assert.strictEqual(supervisor.ready, false);
+  assert.strictEqual(supervisor.slots[0].ready, false);
   socket.destroy();
+});
+
+test('connections go to the workers in turn, to those connected to the device first', async () => {
+  const cases = [
+    { up: [true, true], expected: [3, 3] },
+    { up: [false, true], expected: [0, 6] },
+    { up: [false, false], expected: [3, 3] },
+  ];
+  for (const { up, expected } of cases) {
+    const workers = up.map(() => openWorker());
+    const supervisor = supervised(workers.map((worker, i) => ({ worker, deviceUp: up[i] })));
+    const sockets = Array.from({ length: 6 }, () => new net.Socket());
+    for (const socket of sockets) supervisor.accept(socket);
+    assert.deepStrictEqual(workers.map(handed), expected, JSON.stringify(up));
+    for (const socket of sockets) socket.destroy();
+  }
+  // One whose channel closed is passed over: the others take its connections.
+  const closed = closedWorker();
+  const open = openWorker();
+  const supervisor = supervised([{ worker: closed, deviceUp: true }, { worker: open, deviceUp: true }]);
+  const sockets = Array.from({ length: 4 }, () => new net.Socket());
+  for (const socket of sockets) supervisor.accept(socket);
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.strictEqual(handed(open), 4);
+  assert.ok(closed.sends <= 1, `${closed.sends} sends to a worker whose channel is closed`);
+  assert.deepStrictEqual(supervisor.waiting, []);
+  for (const socket of sockets) socket.destroy();
+});
+
+test('the external QVJ clients admitted leave each worker its device connections', () => {
+  const supervisor = supervised([{ worker: openWorker(), deviceUp: true }, { worker: openWorker(), deviceUp: true }]);
+  assert.strictEqual(supervisor.qvjLimit, 8);
+  // A lane open for a large read.
+  supervisor.slots[1].bridgeConnections = 2;
+  assert.strictEqual(supervisor.qvjLimit, 7);
+  // A worker being replaced keeps its place.
+  Object.assign(supervisor.slots[0], { worker: null, ready: false, bridgeConnections: 1 });
+  assert.strictEqual(supervisor.qvjLimit, 7);
 });
 
 // A worker whose supervisor goes while it is still loading (its channel

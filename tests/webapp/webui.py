@@ -155,6 +155,19 @@ def wait_until(condition, timeout, what):
     raise TimeoutError(what)
 
 
+def pss_kb(pids):
+    """The memory the processes take together (proportional set size: pages
+    they share, as the Node.js binary's, counted once), KiB."""
+    total = 0
+    for pid in pids:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+                    break
+    return total
+
+
 def children(pid):
     """The processes whose parent is `pid`."""
     found = []

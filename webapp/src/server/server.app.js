@@ -1,10 +1,10 @@
 // Web interface of the simulated device, started by draxim with
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
 // This process holds the listening ports: the HTTP port, whose connections
-// it hands to a worker (lib/worker.js: the pages, the API and the one bridge
-// connection to the device), and the external QVJ port, forwarded to the
-// bridge port. A worker that ends or stops answering is replaced at once;
-// connections that come meanwhile wait for the new one. Node.js standard
+// it hands in turn to its workers (lib/worker.js: the pages, the API and a
+// bridge connection to the device each), and the external QVJ port,
+// forwarded to the bridge port. A worker that ends or stops answering is
+// replaced at once; connections go to the others or wait for the new one. Node.js standard
 // library only; ends when its parent process ends.
 
 import net from 'node:net';
@@ -44,7 +44,7 @@ async function main() {
   const http = net.createServer({ pauseOnConnect: true }, (socket) => supervisor.accept(socket));
   const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
   supervisor.httpPort = httpPort;
-  supervisor.startWorker();
+  supervisor.startWorkers();
   supervisor.watch();
   let qvjText = '';
   if (opts.QVJ_PORT !== undefined) {

@@ -42,6 +42,7 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {ConstructorParameters<typeof Uploads>[1]} [uploadOptions]
  * @property {Schema | null} [schema] the device schema (else read from distDir)
  * @property {(line: string) => void} [log]
+ * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
  */
 
 // A replace body: the device holds at most this much of one request.
@@ -88,7 +89,7 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, schema = null, log = console.log }) {
+    uploadOptions = {}, schema = null, log = console.log, announce = true }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
     this.sessionDir = sessionDir;
@@ -106,15 +107,19 @@ class WebApp {
     this.mounted = [];
     this.api = this.apiCalls();
     this.server = this.httpServer();
-    this.followBridge(port);
+    this.followBridge(port, announce);
   }
 
-  /** @param {number} bridgePort */
-  followBridge(bridgePort) {
+  /**
+   * @param {number} bridgePort
+   * @param {boolean} announce
+   */
+  followBridge(bridgePort, announce) {
     const { bridge, hub, log } = this;
+    const say = announce ? log : () => {};
     bridge.on('change', (frame) => hub.change(frame));
-    bridge.on('up', () => { hub.device('up'); log(`web server: device connected on port ${bridgePort}`); });
-    bridge.on('down', () => { hub.device('down'); log('web server: device disconnected'); });
+    bridge.on('up', () => { hub.device('up'); say(`web server: device connected on port ${bridgePort}`); });
+    bridge.on('down', () => { hub.device('down'); say('web server: device disconnected'); });
     bridge.on('fault', (e) => log(`web server: a device frame was not handled (${e.message})`));
   }
 

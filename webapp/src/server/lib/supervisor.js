@@ -1,7 +1,9 @@
-// The supervisor of the web server's worker (lib/worker.js): it starts the
-// worker, hands it the HTTP connections this process accepts, pings it, and
-// replaces one that ends or stops answering; connections that come while no
-// worker takes them wait for the next one.
+// The supervisor of the web server's workers (lib/worker.js): it starts them,
+// hands them in turn the HTTP connections this process accepts, pings them,
+// and replaces one that ends or stops answering; connections that come while
+// no worker takes them wait for the next one. Each worker holds its own
+// connection to the device; an event stream that replaces one held by
+// another worker is handed over through this process.
 
 import childProcess from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -12,8 +14,11 @@ import { fileURLToPath } from 'node:url';
  * @typedef {import('./worker.js').ToWorker} ToWorker
  */
 
-// The device admits this many QVJ clients; the bridge holds one or two.
+// The device admits this many QVJ clients; each worker's bridge holds one or two.
 const DEVICE_CLIENTS = 10;
+// Two workers serve about half as many requests again as one: Node's HTTP
+// and the loopback writes cost more than the device's own work a request.
+const WORKERS = 2;
 // Connections kept while no worker runs.
 const WAITING_LIMIT = 512;
 const RESTART_MIN_MS = 100;
@@ -21,94 +26,158 @@ const RESTART_MAX_MS = 1000;
 const PING_MS = 2000;
 const PING_LIMIT_MS = 15000;
 
+/**
+ * One worker's place: the process now in it and its state.
+ * @typedef {object} Slot
+ * @property {number} index
+ * @property {childProcess.ChildProcess | null} worker
+ * @property {boolean} ready
+ * @property {boolean} deviceUp its bridge is connected to the device
+ * @property {number} bridgeConnections device connections its bridge holds
+ * @property {number} delayMs before the next start after an early end
+ * @property {number} bornAt
+ * @property {number} lastPong
+ */
+
 class Supervisor {
   /**
    * @param {object} options
    * @param {number} options.httpPort the listened HTTP port
    * @param {number} options.bridgePort
    * @param {number} [options.qvpPort]
+   * @param {number} [options.workers]
    * @param {(line: string) => void} [options.log]
    */
-  constructor({ httpPort, bridgePort, qvpPort, log = console.log }) {
+  constructor({ httpPort, bridgePort, qvpPort, workers = WORKERS, log = console.log }) {
     this.httpPort = httpPort;
     this.bridgePort = bridgePort;
     this.qvpPort = qvpPort;
     this.log = log;
-    /** @type {childProcess.ChildProcess | null} */
-    this.worker = null;
-    this.ready = false;
+    /** @type {Slot[]} */
+    this.slots = Array.from({ length: workers }, (_, index) => ({
+      index, worker: null, ready: false, deviceUp: false, bridgeConnections: 1, delayMs: RESTART_MIN_MS, bornAt: 0, lastPong: 0,
+    }));
     /** @type {Socket[]} */
     this.waiting = [];
-    /** @type {Map<number, Socket>} Connections sent to the worker and not yet taken, by number. */
+    /** @type {Map<number, { socket: Socket, slot: Slot }>} Connections sent and not yet taken, by number. */
     this.sent = new Map();
     this.handed = 0;
-    this.bridgeConnections = 1;
-    this.delayMs = RESTART_MIN_MS;
-    this.lastPong = Date.now();
+    this.turn = 0;
     this.stopping = false;
-    this.bornAt = Date.now();
   }
 
-  // External QVJ clients admitted now: the device's, less the bridge's.
+  // External QVJ clients admitted now: the device's, less the bridges'
+  // (a worker that is being replaced keeps its place).
   get qvjLimit() {
-    return DEVICE_CLIENTS - Math.max(1, this.bridgeConnections);
+    return DEVICE_CLIENTS - this.slots.reduce((sum, slot) => sum + Math.max(1, slot.bridgeConnections), 0);
   }
 
-  startWorker() {
-    const args = [`--HTTP_PORT=${this.httpPort}`, `--BRIDGE_PORT=${this.bridgePort}`];
+  startWorkers() {
+    for (const slot of this.slots) this.startWorker(slot);
+  }
+
+  /** @param {Slot} slot */
+  startWorker(slot) {
+    const args = [`--HTTP_PORT=${this.httpPort}`, `--BRIDGE_PORT=${this.bridgePort}`, `--WORKER=${slot.index}`,
+      `--WORKERS=${this.slots.length}`];
     if (this.qvpPort) args.push(`--QVP_PORT=${this.qvpPort}`);
     const worker = childProcess.fork(fileURLToPath(new URL('worker.js', import.meta.url)), args, {
       stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
       execArgv: ['--max-old-space-size=256', '--max-semi-space-size=2'],
     });
-    this.worker = worker;
-    this.ready = false;
-    this.bornAt = Date.now();
-    this.lastPong = Date.now();
+    slot.worker = worker;
+    slot.ready = false;
+    slot.deviceUp = false;
+    slot.bornAt = Date.now();
+    slot.lastPong = Date.now();
     worker.on('message', (/** @type {FromWorker | null} */ message) => {
-      if (!message || this.worker !== worker) return;
+      if (!message || slot.worker !== worker) return;
       if (message.type === 'ready') {
-        this.ready = true;
+        slot.ready = true;
         for (const socket of this.waiting.splice(0)) this.handOver(socket);
       } else if (message.type === 'took') {
         this.took(message.id);
       } else if (message.type === 'pong') {
-        this.lastPong = Date.now();
+        slot.lastPong = Date.now();
+      } else if (message.type === 'device') {
+        slot.deviceUp = message.up === true;
       } else if (message.type === 'connections') {
-        this.bridgeConnections = Number(message.count) || 1;
+        slot.bridgeConnections = Number(message.count) || 1;
+      } else if (message.type === 'handover' && typeof message.stream === 'string') {
+        this.tellOthers(slot, { type: 'handover', stream: message.stream });
       }
     });
     worker.on('error', () => {});
-    worker.on('disconnect', () => { if (this.worker === worker) this.ready = false; });
+    worker.on('disconnect', () => { if (slot.worker === worker) slot.ready = false; });
     worker.on('exit', (code, signal) => {
-      if (this.worker !== worker) return;
-      this.worker = null;
-      this.ready = false;
-      this.bridgeConnections = 1;
-      const untaken = [...this.sent.values()];
-      this.sent.clear();
+      if (slot.worker !== worker) return;
+      slot.worker = null;
+      slot.ready = false;
+      slot.deviceUp = false;
+      slot.bridgeConnections = 1;
+      const untaken = [];
+      for (const [id, entry] of this.sent) {
+        if (entry.slot !== slot) continue;
+        this.sent.delete(id);
+        if (!entry.socket.destroyed) untaken.push(entry.socket);
+      }
       if (this.stopping) return;
-      this.waiting.unshift(...untaken.filter((socket) => !socket.destroyed));
-      this.delayMs = Date.now() - this.bornAt > 10000 ? RESTART_MIN_MS : Math.min(this.delayMs * 2, RESTART_MAX_MS);
+      for (const socket of untaken) this.accept(socket, false);
+      slot.delayMs = Date.now() - slot.bornAt > 10000 ? RESTART_MIN_MS : Math.min(slot.delayMs * 2, RESTART_MAX_MS);
       this.log(`web server: its worker ended (${signal || code}); a new one starts`);
-      setTimeout(() => this.startWorker(), this.delayMs);
+      setTimeout(() => this.startWorker(slot), slot.delayMs);
     });
   }
 
-  // Pings the worker; one that does not answer for long is replaced.
+  /**
+   * @param {Slot} from
+   * @param {ToWorker} message
+   */
+  tellOthers(from, message) {
+    for (const slot of this.slots) {
+      if (slot === from || !slot.worker || !slot.worker.connected) continue;
+      try {
+        slot.worker.send(message);
+      } catch { /* ending */ }
+    }
+  }
+
+  // Pings the workers; one that does not answer for long is replaced.
   watch() {
     setInterval(() => {
-      const worker = this.worker;
-      if (!worker || !this.ready) return;
-      if (Date.now() - this.lastPong > PING_LIMIT_MS) {
-        this.log('web server: its worker stopped answering; a new one starts');
-        worker.kill('SIGKILL');
-        return;
+      for (const slot of this.slots) {
+        const worker = slot.worker;
+        if (!worker || !slot.ready) continue;
+        if (Date.now() - slot.lastPong > PING_LIMIT_MS) {
+          this.log('web server: its worker stopped answering; a new one starts');
+          worker.kill('SIGKILL');
+          continue;
+        }
+        try {
+          worker.send({ type: 'ping' });
+        } catch { /* ending */ }
       }
-      try {
-        worker.send({ type: 'ping' });
-      } catch { /* ending */ }
     }, PING_MS).unref();
+  }
+
+  // The next worker that takes connections, in turn, one connected to the
+  // device first (another's bridge may still be connecting); null while
+  // none takes any.
+  /** @returns {Slot | null} */
+  nextSlot() {
+    /** @type {Slot | null} */
+    let found = null;
+    for (let i = 0; i < this.slots.length; i += 1) {
+      const slot = this.slots[(this.turn + i) % this.slots.length];
+      if (!slot.ready || !slot.worker) continue;
+      if (slot.deviceUp) {
+        found = slot;
+        break;
+      }
+      if (!found) found = slot;
+    }
+    if (found) this.turn = (found.index + 1) % this.slots.length;
+    return found;
   }
 
   /**
@@ -117,8 +186,10 @@ class Supervisor {
    */
   accept(socket, fresh = true) {
     if (fresh) socket.on('error', () => {});
-    if (this.ready) {
-      this.handOver(socket);
+    if (socket.destroyed) return;
+    const slot = this.nextSlot();
+    if (slot) {
+      this.handOver(socket, slot);
     } else if (this.waiting.length < WAITING_LIMIT) {
       this.waiting.push(socket);
     } else {
@@ -126,23 +197,31 @@ class Supervisor {
     }
   }
 
-  // Sends a connection to the worker; this process keeps its copy until
-  // the worker says it took it, so that one sent to a worker that ended
+  // Sends a connection to a worker; this process keeps its copy until the
+  // worker says it took it, so that one sent to a worker that ended
   // meanwhile goes to the next.
-  /** @param {Socket} socket */
-  handOver(socket) {
-    const worker = this.worker;
-    if (socket.destroyed || !worker) return;
+  /**
+   * @param {Socket} socket
+   * @param {Slot | null} [to]
+   */
+  handOver(socket, to = null) {
+    const slot = to || this.nextSlot();
+    if (socket.destroyed) return;
+    if (!slot) {
+      this.accept(socket, false);
+      return;
+    }
+    const worker = /** @type {childProcess.ChildProcess} */ (slot.worker);
     if (!worker.connected) {
       // Its channel closed before its end is seen: it takes nothing more
       // (sent again and again, a connection would hold the event loop), and
-      // the connection waits for the next worker.
-      this.ready = false;
+      // the connection goes to another worker or waits for the next one.
+      slot.ready = false;
       this.accept(socket, false);
       return;
     }
     const id = ++this.handed;
-    this.sent.set(id, socket);
+    this.sent.set(id, { socket, slot });
     const requeue = () => {
       if (this.sent.delete(id)) this.accept(socket, false);
     };
@@ -157,16 +236,21 @@ class Supervisor {
 
   /** @param {number} id */
   took(id) {
-    const socket = this.sent.get(id);
-    if (!socket) return;
+    const entry = this.sent.get(id);
+    if (!entry) return;
     this.sent.delete(id);
-    socket.destroy();
+    entry.socket.destroy();
+  }
+
+  // The workers now running.
+  get workers() {
+    return this.slots.map((slot) => slot.worker).filter((worker) => worker !== null);
   }
 
   stop() {
     this.stopping = true;
-    if (this.worker) this.worker.kill('SIGKILL');
+    for (const worker of this.workers) worker.kill('SIGKILL');
   }
 }
 
-export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT };
+export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS };
