@@ -7,6 +7,8 @@
 
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "HDR/HDR_ClassLutGenericLibrary.h"
+#include "MISC/MISC_DeviceCounter.h"
+#include "MISC/MISC_RequestsHandler.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_FreeName.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
@@ -51,6 +53,7 @@ QString const DEVICE_INFO = QStringLiteral("DEVICE_INFO");
 QString const PACKAGE_FILE = QStringLiteral("package.json");
 QString const WEBAPP_SETTINGS_FOLDER = QStringLiteral("QV_USER_INTERNAL/") + "WebApp/";
 QString const COUNTERS_FOLDER = QStringLiteral("QV_INTERNAL/") + "DeviceCounter" + "/";
+QString const COUNTERS_ENTRY = QStringLiteral("DEVICE_COUNTERS");
 // Comment of the outer archive while it is packed.
 QString const COMMENT_FILE = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/comment.json");
 unsigned int const ZIP_TIMEOUT_MS = 600000;
@@ -244,6 +247,21 @@ QJsonObject PackageDescription(QBitArray const &Selection, QString const &Timest
     return Package;
 }
 
+// The usage counters are written at any time, their lock and temporary files
+// coming and going beside them: a zip walking their folder then fails on a
+// file gone. The link to the folder gives way to a copy taken between two
+// writes.
+void CopyCounters(QString const &DataFolder)
+{
+    QString const Entry = Absolute(DataFolder + "/" + COUNTERS_ENTRY);
+    if (!QFileInfo(Entry).isSymLink() || !QFile::remove(Entry))
+        return;
+    CLASS_DEVICE_COUNTER const *Counter =
+        MiscRequestsHandlerObj != nullptr ? MiscRequestsHandlerObj->GetDeviceCounter() : nullptr;
+    if (!(Counter != nullptr ? Counter->CopyFiles(Entry) : CLASS_DEVICE_COUNTER::CopyStoredFiles(Entry)))
+        QvTracesLevelError(EXPORT_LOCATION("CopyCounters") + "Cannot copy the device counter files into " + Entry, 0);
+}
+
 // Runs Program with Arguments in the runner (standard input from the null
 // device unless Input names a file); true for a normal exit with code 0.
 bool RunTool(CLASS_UTILS_QVPROCESS &Process, QString const &Program, QStringList const &Arguments,
@@ -313,7 +331,7 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
     }
     Progress(30);
 
-    QString const Counters = Absolute(Folder + "/DEVICE_COUNTERS");
+    QString const Counters = Absolute(Folder + "/" + COUNTERS_ENTRY);
     if (!LinkFolder(COUNTERS_FOLDER, Counters))
         QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateData") +
                                "Cannot create link to device counter directory, path from " + COUNTERS_FOLDER + " to " +
@@ -380,6 +398,7 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
     QFile::remove(Comment.Path);
     QFile::copy(Absolute(DataFolder + "/" + PACKAGE_FILE), Comment.Path);
 
+    CopyCounters(DataFolder);
     QDir().mkpath(ZipFolder);
     QString const InnerZip = QDir(ZipFolder).absoluteFilePath(Base + ".zip");
     bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip,

@@ -51,6 +51,7 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
 // "package.json" as comment, encrypts it into EncryptFolder, and packs the
 // encrypted file into Destination as BaseName + ".qvc" (or BaseName + "(n)" +
 // ".qvc", the first free n from 1). Both work folders are removed on return.
+// The "DEVICE_COUNTERS" link is stored as a copy of the usage counter files.
 // Progress 60, 70, 80, 95, 100; failures report 5 or 7. Name, when given,
 // receives the chosen file name (it may be BaseName itself).
 bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &ZipFolder,

@@ -6,7 +6,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "catalogue/CATALOGUE_External.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
@@ -167,6 +169,26 @@ void CLASS_DEVICE_COUNTER::LoadCounters(int file)
     timeTotal = ReadKey(Settings, KeyTimeTotal);
     cyclesTotal = ReadKey(Settings, KeyCyclesTotal);
     screenTime = ReadKey(Settings, KeyScreenTime);
+}
+
+bool CLASS_DEVICE_COUNTER::CopyFiles(QString const &Folder) const
+{
+    QMutexLocker Locker(Counters());
+    return CopyStoredFiles(Folder);
+}
+
+bool CLASS_DEVICE_COUNTER::CopyStoredFiles(QString const &Folder)
+{
+    if (!QDir().mkpath(Folder))
+        return false;
+    bool Ok = true;
+    for (int File : {FILE_RESET, FILE_CURRENT, FILE_BACKUP})
+    {
+        QFileInfo const Source(FilePath(File));
+        if (Source.isFile())
+            Ok = QFile::copy(Source.filePath(), Folder + "/" + Source.fileName()) && Ok;
+    }
+    return Ok;
 }
 
 void CLASS_DEVICE_COUNTER::Refresh()

@@ -5,9 +5,10 @@
 // kept in two INI files written in turn (current and backup) and a reset
 // file, published on request. Minutes are counted by the change of the
 // minute of the hour (59 per hour). Main thread; the four getters the log
-// export reads may be called from any thread. The files' start-up writes
-// (each synced to disk) may run on a thread of their own, so that a slow disk
-// does not hold up the start; every other call waits for them to end.
+// export reads and the copy of the files the configuration export takes may
+// be called from any thread. The files' start-up writes (each synced to disk)
+// may run on a thread of their own, so that a slow disk does not hold up the
+// start; every other call waits for them to end.
 
 #include <QMutex>
 #include <QObject>
@@ -36,6 +37,13 @@ public:
     // Returns once the start-up reads and writes of the files are done and
     // their thread has ended.
     void WaitForStartWrites();
+
+    // Copies the counter files that exist into Folder (made when missing),
+    // never in the middle of a write; from any thread. False when one could
+    // not be copied.
+    bool CopyFiles(QString const &Folder) const;
+    // The same where no counter object writes the files.
+    static bool CopyStoredFiles(QString const &Folder);
 
     void Refresh();
     void DeviceCounterUpdate(CLASS_VARS *variable, QStringList const &sources, int index, QVariant const &value);

@@ -137,6 +137,8 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
     QString const Counters = "QV_INTERNAL/DeviceCounter/";
     DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrent.ini"), CounterFile(1000, 40));
     DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrentBackup.ini"), CounterFile(1000, 40));
+    // A temporary file a write of the counters left behind: the export copies the counter files alone.
+    DrxTest::WriteFile(S.FilePath(Counters + "DeviceCounterCurrent.ini.Xa3kQz"), "[Gen");
 
     QString Serial;
     QString SlotArchive;
@@ -197,6 +199,7 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
             // (a minute or two may have been counted on a loaded machine)
             QVERIFY2(Time >= 1000 && Time <= 1002, qPrintable(QString::number(Time)));
             QVERIFY(Opened.Inner.contains("DEVICE_COUNTERS/DeviceCounterCurrentBackup.ini"));
+            QCOMPARE(Opened.Inner.filter(QRegularExpression("^DEVICE_COUNTERS/.")).size(), 3);
         }
         // Nothing of the export's work folders is left.
         for (char const *Folder :

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -107,6 +108,19 @@ QByteArray ZipComment(QString const &Archive)
     return Data.mid(End + 22, uchar(Data.at(End + 20)) | uchar(Data.at(End + 21)) << 8);
 }
 
+// Unpacks an archive into "open" and its decrypted inner zip into
+// "open/inner"; returns the archive's members.
+QStringList Unpack(QString const &Archive)
+{
+    QStringList const Members =
+        QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).split('\n', Qt::SkipEmptyParts);
+    if (Members.size() != 1 || Run("unzip", {"-q", Archive, "-d", "open"}).ExitCode != 0 ||
+        !OpenSsl(false, "open/" + Members.first(), "open/inner.zip") ||
+        Run("unzip", {"-q", "open/inner.zip", "-d", "open/inner"}).ExitCode != 0)
+        return QStringList();
+    return Members;
+}
+
 QByteArray Incompressible(int Size)
 {
     QByteArray Data(Size, Qt::Uninitialized);
@@ -130,6 +144,7 @@ private slots:
     void lutLists();
     void dataSetFailures();
     void packsAndEncrypts();
+    void storesTheCountersAsTheyStand();
     void namesAFreeFile();
     void archiveFailures_data();
     void archiveFailures();
@@ -369,21 +384,47 @@ void TestExportData::packsAndEncrypts()
     QVERIFY(!QFileInfo::exists("tmp/EXPORT/FLIP"));
 
     QString const Archive = S.FilePath("dest/" + Name);
-    QStringList const Members =
-        QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).split('\n', Qt::SkipEmptyParts);
+    QStringList const Members = Unpack(Archive);
     QCOMPARE(Members.size(), 1);
     QVERIFY(QRegularExpression("^[0-9a-f]{1,8}$").match(Members.first()).hasMatch());
     QCOMPARE(ZipComment(Archive), QByteArray("{\r\n    \"Label\": \"x\"\r\n}"));
-    QVERIFY(Run("unzip", {"-q", Archive, "-d", "open"}).ExitCode == 0);
     QVERIFY(QFileInfo("open/" + Members.first()).size() % 16 == 0);
-    QVERIFY(OpenSsl(false, "open/" + Members.first(), "open/inner.zip"));
-    QVERIFY(Run("unzip", {"-q", "open/inner.zip", "-d", "open/inner"}).ExitCode == 0);
     // The linked library is stored as a real folder under the link's name.
     QCOMPARE(DrxTest::ReadFile("open/inner/FRAMES/FrameLibrary/still"), QByteArray("picture"));
     QVERIFY(!QFileInfo("open/inner/FRAMES/FrameLibrary").isSymLink());
     QCOMPARE(Names("open/inner"), QStringList({"FRAMES", "VARS", "package.json"}));
     qint64 const Padding = QFileInfo("open/" + Members.first()).size() - QFileInfo("open/inner.zip").size();
     QVERIFY(Padding >= 1 && Padding <= 16);
+}
+
+void TestExportData::storesTheCountersAsTheyStand()
+{
+    SessionFolder S;
+    MakeDataFolder(S);
+    QString const Counters = "QV_INTERNAL/DeviceCounter/";
+    QMap<QString, QByteArray> const Files{
+        {"DeviceCounterCurrent.ini", "[General]\nDEVICE_COUNTER_CYCLES_TOTAL=7\n"},
+        {"DeviceCounterCurrentBackup.ini", "[General]\nDEVICE_COUNTER_CYCLES_TOTAL=6\n"},
+        {"DeviceCounterReset.ini", "[General]\nDEVICE_COUNTER_CYCLES_BEFORE_LAST_RESET=2\n"}};
+    for (auto It = Files.cbegin(); It != Files.cend(); ++It)
+        DrxTest::WriteFile(Counters + It.key(), It.value());
+    // What a write of the counters has beside them while it runs: its lock
+    // and its temporary file, gone a moment later.
+    DrxTest::WriteFile(Counters + "DeviceCounterCurrent.ini.lock", "4242\n");
+    DrxTest::WriteFile(Counters + "DeviceCounterCurrent.ini.Xa3kQz", "[Gen");
+    QVERIFY(QFile::link(QDir::currentPath() + "/" + Counters, DATA + "DEVICE_COUNTERS"));
+    QDir().mkpath("dest");
+    T_REPORTS Reports;
+    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, "base", FLIP, FLOP, "dest", Reports.OnProgress(),
+                                               Reports.OnStatus(), nullptr));
+    QVERIFY(Reports.Status.isEmpty());
+    QCOMPARE(Unpack("dest/base.qvc").size(), 1);
+    QVERIFY(!QFileInfo("open/inner/DEVICE_COUNTERS").isSymLink());
+    QCOMPARE(Names("open/inner/DEVICE_COUNTERS"), QStringList(Files.keys()));
+    for (auto It = Files.cbegin(); It != Files.cend(); ++It)
+        QCOMPARE(DrxTest::ReadFile("open/inner/DEVICE_COUNTERS/" + It.key()), It.value());
+    // The counters' folder is left as it was.
+    QCOMPARE(Names(Counters).size(), 5);
 }
 
 void TestExportData::namesAFreeFile()
