@@ -73,6 +73,9 @@ class TestPresets(WebTestCase):
         self.click("export")
         self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
         href = self.wait_css(PAGE + " a[data-role='download']").get_attribute("href")
+        # Said once, beside the button (not again in the page's status line).
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector(arguments[0]).innerText.split('Export done.').length - 1", PAGE), 1)
         with urllib.request.urlopen(href, timeout=30) as res:
             data = res.read()
         presets = json.loads(data)

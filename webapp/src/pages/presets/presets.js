@@ -378,14 +378,16 @@ function drawImportRows(pg) {
  */
 async function exportSlots(pg, selected) {
   const { live, status } = pg;
+  // The file panel says how it went, beside the button: the page's line
+  // keeps no older action's message meanwhile.
+  message(status, '');
   await attempt(status, async () => {
     const bits = pg.slots.map((n) => selected.includes(Number(n)));
     await live.set(path('presetBank/export/cmd/@props/selection'), bits);
     await live.set(path('presetBank/export/cmd/@props/path'), EXPORT_FOLDER);
     const done = settle(live, path('presetBank/export/status/@props/status'));
     await live.set(path('presetBank/export/cmd/@props/xRequest'), true);
-    const [text, kind] = exportMessage(await done);
-    message(status, text, kind);
+    await done;
     await live.load(path('presetBank/export/status'), { fresh: true });
     drawFilePanel(pg);
   });
