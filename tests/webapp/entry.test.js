@@ -1,7 +1,7 @@
 // The server as draxim starts it, from a session folder: its start line on
 // standard output, the forwarding of the external QVJ port, a worker that
-// ends replaced while the ports stay, event streams replaced across its
-// workers, and its end when its parent process goes away.
+// ends replaced while the ports stay, event streams asked of either worker,
+// and its end when its parent process goes away.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -203,23 +203,20 @@ function openStream(port, query) {
   return { events, close: () => req.destroy(), of: (/** @type {string} */ type) => events.filter((e) => e.type === type) };
 }
 
-test('a stream that replaces one held by the other worker gets the changes; the old one hands over', async (t) => {
+test('streams asked of either worker: a stream that replaces another gets the changes, the old one hands over', async (t) => {
   const s = await startServer(t);
   const output = () => s.out;
   await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
   const query = 'path=' + encodeURIComponent(LABEL);
-  // Connections go to the workers in turn once both bridges are up: pairs of
-  // streams opened one after the other cross from one worker to the other.
-  let crossed = 0;
-  for (let pair = 0; pair < 50 && crossed < 3; pair += 1) {
+  // New connections go to the workers in turn: the two streams of a pair are
+  // asked of different workers, and every stream is served by the first.
+  for (let pair = 0; pair < 6; pair += 1) {
     const old = openStream(s.http, query);
     await until(() => old.of('device').length > 0, 'the first stream', output);
     const replacement = openStream(s.http, `${query}&after=${old.of('hello')[0].data.id}`);
     await until(() => old.of('handover').length > 0, 'the handover of the replaced stream', output);
     await until(() => replacement.of('device').length > 0, 'the new stream', output);
-    const handover = old.of('handover')[0].data;
-    assert.ok(handover.lost === true || Object.keys(handover).length === 0, JSON.stringify(handover));
-    if (handover.lost) crossed += 1;
+    assert.deepStrictEqual(old.of('handover')[0].data, {});
     const value = `L${pair}`;
     s.bridge.change(LABEL, value);
     await until(() => replacement.of('change').some((e) => e.data.value === value), 'the change on the new stream',
@@ -228,5 +225,4 @@ test('a stream that replaces one held by the other worker gets the changes; the 
     old.close();
     replacement.close();
   }
-  assert.strictEqual(crossed, 3, 'streams replaced across workers');
 });

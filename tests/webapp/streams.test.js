@@ -1,8 +1,7 @@
 // The pages' event stream against a stand-in for the browser's EventSource:
 // a new prefix list hands over from the old stream without losing or
-// reordering a change; a stream that ended otherwise or handed over from
-// another worker of the server, or was refused, is opened again or read
-// anew: the state goes down and up so that pages read what they show.
+// reordering a change; a stream that ended otherwise, or was refused, is
+// opened again and the state goes down and up so that pages read anew.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -99,24 +98,16 @@ test('a new prefix list hands over: every change once, in order', async () => {
   assert.deepStrictEqual(states, ['up/up']);
 });
 
-test('an old stream that ends before it hands over, or hands over from another worker: the pages read anew', () => {
-  const cases = [
-    { name: 'ends', end: (/** @type {FakeSource} */ old) => old.fail() },
-    { name: 'another worker', end: (/** @type {FakeSource} */ old) => old.emit('handover', { lost: true }) },
-  ];
-  for (const { name, end } of cases) {
-    const { streams, frames, states, made } = harness();
-    streams.setPrefixes(['DeviceObject/a']);
-    made[0].opened('one');
-    streams.setPrefixes(['DeviceObject/b']);
-    made[1].opened('two');
-    made[1].emit('change', { path: 'DeviceObject/b', value: 5 });
-    end(made[0]);
-    made[1].emit('change', { path: 'DeviceObject/b', value: 6 });
-    assert.deepStrictEqual(frames, [5, 6], name);
-    assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up'], name);
-    assert.ok(made[0].closed, name);
-  }
+test('an old stream that ends before it hands over: the pages read anew', async () => {
+  const { streams, frames, states, made } = harness();
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].opened('one');
+  streams.setPrefixes(['DeviceObject/b']);
+  made[1].opened('two');
+  made[1].emit('change', { path: 'DeviceObject/b', value: 5 });
+  made[0].fail();
+  assert.deepStrictEqual(frames, [5]);
+  assert.deepStrictEqual(states, ['up/up', 'down/down', 'up/up']);
 });
 
 test('a stream dropped or refused is opened again, the state down then up', async () => {

@@ -1,8 +1,8 @@
 // The supervisor's hand-over of connections to its workers, against
 // stand-in workers: in turn, to one connected to the device first; a worker
 // whose channel has closed, before its end is seen, takes no connection
-// (they go to another or wait for the next worker); a stream one worker
-// replaces is handed over by the other.
+// (they go to another or wait for the next worker); an event stream's
+// connection sent back by a worker goes to the first worker, with its head.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -129,4 +129,26 @@ test('a worker whose channel closes while it starts ends', async () => {
   const timer = setTimeout(() => worker.kill('SIGKILL'), 60000);
   assert.strictEqual(await ended, 0);
   clearTimeout(timer);
+});
+
+test('an event stream sent back by a worker goes to the first worker with its head, or waits for it', () => {
+  const head = 'GET /api/events?path=x HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n';
+  const first = openWorker();
+  const second = openWorker();
+  const supervisor = supervised([{ worker: first, deviceUp: false }, { worker: second, deviceUp: true }]);
+  const socket = new net.Socket();
+  supervisor.streamFrom(head, socket);
+  assert.deepStrictEqual(first.messages, [{ type: 'http', id: 1, head }]);
+  assert.deepStrictEqual(second.messages, []);
+  // The first worker being replaced: the stream waits for it, not for the other.
+  supervisor.slots[0].ready = false;
+  const later = new net.Socket();
+  supervisor.streamFrom(head, later);
+  assert.deepStrictEqual(supervisor.waitingStreams, [{ socket: later, head }]);
+  assert.deepStrictEqual(second.messages, []);
+  // Not a socket: nothing.
+  supervisor.streamFrom(head, null);
+  assert.strictEqual(supervisor.waitingStreams.length, 1);
+  socket.destroy();
+  later.destroy();
 });

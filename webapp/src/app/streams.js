@@ -4,9 +4,8 @@
 // before the new one was registered, and sends every later change on the new
 // one. The new stream's changes wait until the handover, so every change
 // arrives once and in order. A stream that ends any other way (dropped by
-// the server for falling behind, the server gone) or that hands over from
-// another of the server's workers may have lost changes: the state goes down
-// and up again, and the pages read what they show anew.
+// the server for falling behind, the server gone) may have lost changes: the
+// state goes down and up again, and the pages read what they show anew.
 
 /**
  * @typedef {import('./types.js').Frame} Frame
@@ -164,11 +163,8 @@ export class Streams {
         this.onFrame(frame);
       }
     });
-    source.addEventListener('handover', (event) => {
-      // Handed over by another worker of the server than the new stream's:
-      // changes of the moment between may be missing.
-      const data = parse(event);
-      if (this.previous && stream === this.previous) this.dropPrevious(!!(data && data.lost));
+    source.addEventListener('handover', () => {
+      if (this.previous && stream === this.previous) this.dropPrevious(false);
     });
     source.addEventListener('device', (event) => {
       if (stream !== this.current) return;

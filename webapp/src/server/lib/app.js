@@ -43,6 +43,8 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {Schema | null} [schema] the device schema (else read from distDir)
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
+ * @property {((req: Request) => void) | null} [moveStream] serves event streams elsewhere: hands the
+ *   request's connection on
  */
 
 // A replace body: the device holds at most this much of one request.
@@ -89,11 +91,12 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, schema = null, log = console.log, announce = true }) {
+    uploadOptions = {}, schema = null, log = console.log, announce = true, moveStream = null }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
     this.sessionDir = sessionDir;
     this.log = log;
+    this.moveStream = moveStream;
     this.httpPort = httpPort || 0;
     /** The port the pages' requests name in their Host header. */
     this.port = this.httpPort;
@@ -169,6 +172,10 @@ class WebApp {
       this.hub.check(prefixes);
       res.writeHead(200, { 'Content-Type': 'text/event-stream; charset=utf-8', 'Cache-Control': 'no-store' });
       res.end();
+      return;
+    }
+    if (this.moveStream) {
+      this.moveStream(req);
       return;
     }
     this.hub.open(req, res, prefixes, { after: query.get('after') });

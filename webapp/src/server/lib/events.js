@@ -8,9 +8,7 @@
 //
 // A page whose subscriptions change opens a new stream naming the one it
 // replaces (after=<id>): the old one then gets "handover" and ends, so every
-// change goes out on exactly one of the two, in order. A stream held by
-// another worker is handed over through `elsewhere`; its "handover" then says
-// that changes may have been lost (the page reads anew).
+// change goes out on exactly one of the two, in order.
 
 import crypto from 'node:crypto';
 import { HttpError } from './errors.js';
@@ -41,17 +39,11 @@ function covers(prefix, path) {
   return path === prefix || prefix === '' || path.startsWith(prefix + '/');
 }
 
-// Event streams served at once.
-const STREAM_LIMIT = 64;
-
 class EventHub {
   /**
-   * @param {{ heartbeatMs?: number, backlogLimit?: number, streamLimit?: number, prefixLimit?: number,
-   *   elsewhere?: (id: string) => void }} [options] `elsewhere`: asks another process to hand over a stream
-   *   this one does not hold
+   * @param {{ heartbeatMs?: number, backlogLimit?: number, streamLimit?: number, prefixLimit?: number }} [options]
    */
-  constructor({ heartbeatMs = 15000, backlogLimit = 256 << 10, streamLimit = STREAM_LIMIT, prefixLimit = 1000,
-    elsewhere = () => {} } = {}) {
+  constructor({ heartbeatMs = 15000, backlogLimit = 256 << 10, streamLimit = 64, prefixLimit = 1000 } = {}) {
     /** @type {Map<string, Stream>} */
     this.streams = new Map();
     /** @type {Map<string, Set<Stream>>} prefix -> streams holding it */
@@ -59,7 +51,6 @@ class EventHub {
     this.backlogLimit = backlogLimit;
     this.streamLimit = streamLimit;
     this.prefixLimit = prefixLimit;
-    this.elsewhere = elsewhere;
     this.state = 'down';
     this.dropped = 0;
     this.heartbeat = setInterval(() => this.broadcast(': keep-alive\n\n'), heartbeatMs);
@@ -107,7 +98,6 @@ class EventHub {
     const stream = { id, res, prefixes: list, pending: [], pendingBytes: 0, ended: false };
     const previous = after ? this.streams.get(after) : null;
     if (previous) this.handOver(previous);
-    else if (after) this.elsewhere(after);
     this.streams.set(id, stream);
     for (const prefix of list) {
       let set = this.index.get(prefix);
@@ -125,13 +115,6 @@ class EventHub {
     this.send(stream, `retry: 1000\n\nevent: hello\ndata: ${JSON.stringify({ id })}\n\n`
       + `event: device\ndata: ${JSON.stringify({ state: this.state })}\n\n`);
     return stream;
-  }
-
-  // A stream another process replaced.
-  /** @param {string} id */
-  handOverElsewhere(id) {
-    const stream = this.streams.get(id);
-    if (stream) this.handOver(stream, true);
   }
 
   /** @param {Stream} stream */
@@ -153,14 +136,11 @@ class EventHub {
 
   // The stream a new one replaces: it takes no more changes, and ends once
   // what it still holds has gone with "handover" last.
-  /**
-   * @param {Stream} stream
-   * @param {boolean} [lost] asked from elsewhere: the new stream may lack changes sent on this one
-   */
-  handOver(stream, lost = false) {
+  /** @param {Stream} stream */
+  handOver(stream) {
     this.unregister(stream);
     stream.ended = true;
-    this.write(stream, `event: handover\ndata: ${lost ? '{"lost":true}' : '{}'}\n\n`);
+    this.write(stream, 'event: handover\ndata: {}\n\n');
     if (stream.pending.length === 0) stream.res.end();
   }
 
@@ -247,4 +227,4 @@ class EventHub {
   }
 }
 
-export { EventHub, covers, canonicalPrefix, STREAM_LIMIT };
+export { EventHub, covers, canonicalPrefix };

@@ -2,10 +2,13 @@
 // hands them in turn the HTTP connections this process accepts, pings them,
 // and replaces one that ends or stops answering; connections that come while
 // no worker takes them wait for the next one. Each worker holds its own
-// connection to the device; an event stream that replaces one held by
-// another worker is handed over through this process.
+// connection to the device; event streams are all the first worker's (so
+// that a stream that replaces another hands over within one process): the
+// others send such a request's connection back with its head, and it goes
+// to the first worker.
 
 import childProcess from 'node:child_process';
+import net from 'node:net';
 import { fileURLToPath } from 'node:url';
 
 /**
@@ -59,7 +62,9 @@ class Supervisor {
     }));
     /** @type {Socket[]} */
     this.waiting = [];
-    /** @type {Map<number, { socket: Socket, slot: Slot }>} Connections sent and not yet taken, by number. */
+    /** @type {{ socket: Socket, head: string }[]} Event streams waiting for the first worker. */
+    this.waitingStreams = [];
+    /** @type {Map<number, { socket: Socket, slot: Slot, head?: string }>} Connections sent and not yet taken. */
     this.sent = new Map();
     this.handed = 0;
     this.turn = 0;
@@ -90,10 +95,15 @@ class Supervisor {
     slot.deviceUp = false;
     slot.bornAt = Date.now();
     slot.lastPong = Date.now();
-    worker.on('message', (/** @type {FromWorker | null} */ message) => {
+    worker.on('message', (/** @type {FromWorker | null} */ message, /** @type {unknown} */ handle) => {
+      if (message && message.type === 'stream') {
+        this.streamFrom(message.head, handle);
+        return;
+      }
       if (!message || slot.worker !== worker) return;
       if (message.type === 'ready') {
         slot.ready = true;
+        if (slot.index === 0) for (const { socket, head } of this.waitingStreams.splice(0)) this.toFirst(socket, head);
         for (const socket of this.waiting.splice(0)) this.handOver(socket);
       } else if (message.type === 'took') {
         this.took(message.id);
@@ -103,8 +113,6 @@ class Supervisor {
         slot.deviceUp = message.up === true;
       } else if (message.type === 'connections') {
         slot.bridgeConnections = Number(message.count) || 1;
-      } else if (message.type === 'handover' && typeof message.stream === 'string') {
-        this.tellOthers(slot, { type: 'handover', stream: message.stream });
       }
     });
     worker.on('error', () => {});
@@ -119,27 +127,14 @@ class Supervisor {
       for (const [id, entry] of this.sent) {
         if (entry.slot !== slot) continue;
         this.sent.delete(id);
-        if (!entry.socket.destroyed) untaken.push(entry.socket);
+        if (!entry.socket.destroyed) untaken.push(entry);
       }
       if (this.stopping) return;
-      for (const socket of untaken) this.accept(socket, false);
+      for (const { socket, head } of untaken) this.requeue(socket, head);
       slot.delayMs = Date.now() - slot.bornAt > 10000 ? RESTART_MIN_MS : Math.min(slot.delayMs * 2, RESTART_MAX_MS);
       this.log(`web server: its worker ended (${signal || code}); a new one starts`);
       setTimeout(() => this.startWorker(slot), slot.delayMs);
     });
-  }
-
-  /**
-   * @param {Slot} from
-   * @param {ToWorker} message
-   */
-  tellOthers(from, message) {
-    for (const slot of this.slots) {
-      if (slot === from || !slot.worker || !slot.worker.connected) continue;
-      try {
-        slot.worker.send(message);
-      } catch { /* ending */ }
-    }
   }
 
   // Pings the workers; one that does not answer for long is replaced.
@@ -197,37 +192,80 @@ class Supervisor {
     }
   }
 
+  /**
+   * An event stream's connection sent back by a worker, with its request's head.
+   * @param {unknown} head
+   * @param {unknown} handle
+   */
+  streamFrom(head, handle) {
+    if (!(handle instanceof net.Socket)) return;
+    // Nothing of it is read here: the request's rest is the first worker's.
+    handle.pause();
+    handle.on('error', () => {});
+    if (typeof head === 'string') this.toFirst(handle, head);
+    else handle.destroy();
+  }
+
+  /**
+   * An event stream's connection, its request's head read by another worker:
+   * to the first worker, or kept until it runs.
+   * @param {Socket} socket
+   * @param {string} head
+   */
+  toFirst(socket, head) {
+    if (socket.destroyed) return;
+    const first = this.slots[0];
+    if (first.ready && first.worker) {
+      this.handOver(socket, first, head);
+    } else if (this.waitingStreams.length < WAITING_LIMIT) {
+      this.waitingStreams.push({ socket, head });
+    } else {
+      socket.destroy();
+    }
+  }
+
+  /**
+   * A connection a worker did not take: to another, or kept.
+   * @param {Socket} socket
+   * @param {string} [head] an event stream's, for the first worker
+   */
+  requeue(socket, head) {
+    if (head === undefined) this.accept(socket, false);
+    else this.toFirst(socket, head);
+  }
+
   // Sends a connection to a worker; this process keeps its copy until the
   // worker says it took it, so that one sent to a worker that ended
   // meanwhile goes to the next.
   /**
    * @param {Socket} socket
    * @param {Slot | null} [to]
+   * @param {string} [head] a request already read, which the worker parses first
    */
-  handOver(socket, to = null) {
+  handOver(socket, to = null, head = undefined) {
     const slot = to || this.nextSlot();
     if (socket.destroyed) return;
-    if (!slot) {
-      this.accept(socket, false);
+    if (!slot || !slot.worker) {
+      this.requeue(socket, head);
       return;
     }
-    const worker = /** @type {childProcess.ChildProcess} */ (slot.worker);
+    const worker = slot.worker;
     if (!worker.connected) {
       // Its channel closed before its end is seen: it takes nothing more
       // (sent again and again, a connection would hold the event loop), and
       // the connection goes to another worker or waits for the next one.
       slot.ready = false;
-      this.accept(socket, false);
+      this.requeue(socket, head);
       return;
     }
     const id = ++this.handed;
-    this.sent.set(id, { socket, slot });
+    this.sent.set(id, { socket, slot, head });
     const requeue = () => {
-      if (this.sent.delete(id)) this.accept(socket, false);
+      if (this.sent.delete(id)) this.requeue(socket, head);
     };
     try {
       /** @type {ToWorker} */
-      const message = { type: 'http', id };
+      const message = head === undefined ? { type: 'http', id } : { type: 'http', id, head };
       worker.send(message, socket, { keepOpen: true }, (error) => { if (error) requeue(); });
     } catch {
       requeue();

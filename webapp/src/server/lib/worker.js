@@ -8,7 +8,6 @@
 import net from 'node:net';
 import path from 'node:path';
 import { createApp } from './app.js';
-import { STREAM_LIMIT } from './events.js';
 import { mountLogs } from './logs.js';
 import { mountActions } from './actions.js';
 import { qvpPortFromSettings } from './qvp.js';
@@ -16,23 +15,30 @@ import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
 
 /**
  * The messages of the supervisor to a worker, and back.
- * @typedef {{ type: 'http', id: number } | { type: 'ping' } | { type: 'handover', stream: string }} ToWorker
+ * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' }} ToWorker
  * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' }
- *   | { type: 'connections', count: number } | { type: 'handover', stream: string }
- *   | { type: 'device', up: boolean }} FromWorker
+ *   | { type: 'connections', count: number } | { type: 'device', up: boolean }
+ *   | { type: 'stream', head: string }} FromWorker (a `stream` comes with its connection)
  */
 
 function main() {
   const opts = parseArgs(process.argv.slice(2));
   const { distDir, bundleDir, sessionDir } = folders();
-  const index = opts.WORKER || 0;
-  const workers = Math.max(1, opts.WORKERS || 1);
-  // The streams' limit is the server's: shared between its workers. A stream
-  // that replaces one of another worker has that worker hand it over.
-  const hubOptions = { streamLimit: Math.ceil(STREAM_LIMIT / workers),
-    elsewhere: (/** @type {string} */ stream) => send({ type: 'handover', stream }) };
+  const first = !opts.WORKER;
+  // Event streams are all the first worker's, so that one that replaces
+  // another hands over in one process: the others move such a request's
+  // connection to it (through the supervisor, the request's head with it).
+  const moveStream = first ? null : (/** @type {import('node:http').IncomingMessage} */ req) => {
+    const socket = req.socket;
+    const head = requestHead(req);
+    if (!process.connected || !process.send) {
+      socket.destroy();
+      return;
+    }
+    process.send({ type: 'stream', head }, socket, {}, (error) => { if (error) socket.destroy(); });
+  };
   const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir,
-    bundleDir, sessionDir, hubOptions, announce: index === 0 });
+    bundleDir, sessionDir, moveStream, announce: first });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
@@ -45,15 +51,23 @@ function main() {
     if (!message || typeof message !== 'object') return;
     if (message.type === 'http' && handle instanceof net.Socket) {
       send({ type: 'took', id: message.id });
+      // A request another worker read: parsed here as if it came now.
+      if (typeof message.head === 'string') handle.unshift(Buffer.from(message.head, 'latin1'));
       app.accept(handle);
     } else if (message.type === 'ping') {
       send({ type: 'pong' });
-    } else if (message.type === 'handover' && typeof message.stream === 'string') {
-      app.hub.handOverElsewhere(message.stream);
     }
   });
   app.start();
   send({ type: 'ready' });
+}
+
+// A request's head as it came (its body, if any, is still on the connection).
+/** @param {import('node:http').IncomingMessage} req */
+function requestHead(req) {
+  let head = `${req.method} ${req.url} HTTP/${req.httpVersion}\r\n`;
+  for (let i = 0; i + 1 < req.rawHeaders.length; i += 2) head += `${req.rawHeaders[i]}: ${req.rawHeaders[i + 1]}\r\n`;
+  return head + '\r\n';
 }
 
 /** @param {FromWorker} message */
