@@ -25,11 +25,13 @@ import json
 import os
 import random
 import re
+import resource
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -434,8 +436,11 @@ class Device:
         return None
 
 
-def browser(session, width=1280, height=800):
-    """Headless chromium with a profile inside the session's home."""
+def browser(session, width=1280, height=800, open_files=None):
+    """Headless chromium with a profile inside the session's home; with
+    open_files, its processes start with that many file descriptors at most
+    (the soft limit: chromium raises it again for some of its processes, not
+    for the pages' ones)."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     # The page's console, for what a failed test prints.
@@ -446,7 +451,14 @@ def browser(session, width=1280, height=800):
                 "--user-data-dir=" + os.path.join(session.home, "chromium-%d" % free_port())):
         options.add_argument(arg)
     service = Service(CHROMEDRIVER, env=session.environment())
-    driver = webdriver.Chrome(service=service, options=options)
+    # chromedriver and the browser it starts inherit this process's limit.
+    limit = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if open_files is not None:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(open_files, limit[1]), limit[1]))
+    try:
+        driver = webdriver.Chrome(service=service, options=options)
+    finally:
+        resource.setrlimit(resource.RLIMIT_NOFILE, limit)
     driver.set_script_timeout(WAIT_TIMEOUT)
     # The page's own area at the given size, whatever the window's decorations.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
@@ -454,8 +466,124 @@ def browser(session, width=1280, height=800):
     return driver
 
 
+def processes_below(pid):
+    """Every process started by `pid`, its children's included."""
+    found = []
+    todo = [pid]
+    while todo:
+        for child in children(todo.pop()):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def open_files_limit(pid):
+    """The soft limit of file descriptors of process `pid`."""
+    with open("/proc/%d/limits" % pid) as f:
+        for line in f:
+            if line.startswith("Max open files"):
+                return int(line.split()[3])
+    return None
+
+
+class DevTools:
+    """A DevTools protocol session of its own on the browser's page (beside
+    chromedriver's): commands, and handlers of its events, which run on the
+    session's reading thread. The browser's requests can be held and
+    answered from it (Fetch.enable, Fetch.requestPaused)."""
+
+    def __init__(self, driver):
+        from urllib.parse import urlparse
+        from urllib.request import urlopen
+        from wsproto import ConnectionType, WSConnection
+        from wsproto.events import AcceptConnection, Request
+        address = driver.capabilities["goog:chromeOptions"]["debuggerAddress"]
+        with urlopen("http://%s/json/list" % address, timeout=WAIT_TIMEOUT) as answer:
+            page = next(t for t in json.load(answer) if t["type"] == "page")
+        url = urlparse(page["webSocketDebuggerUrl"])
+        self.sock = socket.create_connection((url.hostname, url.port), timeout=WAIT_TIMEOUT)
+        self.ws = WSConnection(ConnectionType.CLIENT)
+        self.sock.sendall(self.ws.send(Request(host=url.netloc, target=url.path)))
+        self.handlers = {}
+        self.answers = {}
+        self.next_id = 0
+        self.text = ""
+        self.send_lock = threading.Lock()
+        self.answered = threading.Condition()
+        if not any(isinstance(e, AcceptConnection) for e in self._events()):
+            raise RuntimeError("the browser refused a DevTools session")
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _events(self):
+        from wsproto.events import Ping
+        data = self.sock.recv(1 << 16)
+        if not data:
+            raise EOFError("DevTools session closed")
+        self.ws.receive_data(data)
+        events = list(self.ws.events())
+        for event in events:
+            if isinstance(event, Ping):
+                with self.send_lock:
+                    self.sock.sendall(self.ws.send(event.response()))
+        return events
+
+    def _read(self):
+        from wsproto.events import CloseConnection, TextMessage
+        self.sock.settimeout(None)
+        try:
+            while True:
+                for event in self._events():
+                    if isinstance(event, CloseConnection):
+                        return
+                    if not isinstance(event, TextMessage):
+                        continue
+                    self.text += event.data
+                    if not event.message_finished:
+                        continue
+                    message, self.text = json.loads(self.text), ""
+                    if "id" in message:
+                        with self.answered:
+                            self.answers[message["id"]] = message
+                            self.answered.notify_all()
+                    elif message.get("method") in self.handlers:
+                        self.handlers[message["method"]](message.get("params", {}))
+        except (OSError, EOFError, ValueError):
+            return
+
+    def post(self, method, params=None):
+        """Sends a command without waiting for its answer (from a handler)."""
+        from wsproto.events import TextMessage
+        with self.send_lock:
+            self.next_id += 1
+            number = self.next_id
+            self.sock.sendall(self.ws.send(TextMessage(data=json.dumps({"id": number, "method": method, "params": params or {}}))))
+        return number
+
+    def command(self, method, params=None):
+        """Sends a command and returns its result."""
+        number = self.post(method, params)
+        with self.answered:
+            if not self.answered.wait_for(lambda: number in self.answers, timeout=WAIT_TIMEOUT):
+                raise TimeoutError("no answer to " + method)
+            answer = self.answers.pop(number)
+        if "error" in answer:
+            raise RuntimeError("%s: %s" % (method, answer["error"]))
+        return answer.get("result", {})
+
+    def close(self):
+        try:
+            self.sock.close()
+        except OSError:
+            pass
+        self.reader.join(timeout=WAIT_TIMEOUT)
+
+
 class WebTestCase(unittest.TestCase):
-    """One device and one browser for the tests of a class."""
+    """One device and one browser for the tests of a class (its OPEN_FILES:
+    the browser's limit of file descriptors, see browser())."""
+
+    OPEN_FILES = None
 
     @classmethod
     def setUpClass(cls):
@@ -463,7 +591,7 @@ class WebTestCase(unittest.TestCase):
         cls.device = Device(cls.session)
         try:
             cls.device.start()
-            cls.driver = browser(cls.session)
+            cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
         except Exception:
             cls.device.stop()
             cls.session.cleanup()

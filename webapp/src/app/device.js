@@ -33,27 +33,76 @@ export class DeviceError extends Error {
   }
 }
 
+// API calls in flight at once; the others wait their turn, a write (a
+// person's action) before the reads. A call in flight holds file descriptors
+// in the browser's page process (its answer's shared memory) until its body
+// is read: a page that asks for a thousand values at once (a bank's rows)
+// takes more than such a process has by default (1024), and a process that
+// ran out fetches nothing more, not even the next page's module. The browser
+// has at most six requests to the server on their way anyway.
+export const CALLS_AT_ONCE = 64;
+
+class CallQueue {
+  /** @param {number} limit */
+  constructor(limit) {
+    this.limit = limit;
+    this.running = 0;
+    /** @type {(() => void)[]} */
+    this.writes = [];
+    /** @type {(() => void)[]} */
+    this.reads = [];
+  }
+
+  /**
+   * Runs `task` once fewer than `limit` calls run.
+   * @template T
+   * @param {() => Promise<T>} task
+   * @param {boolean} write
+   * @returns {Promise<T>}
+   */
+  async run(task, write) {
+    if (this.running < this.limit) {
+      this.running += 1;
+    } else {
+      // The turn is handed over with the place: `running` stays.
+      await new Promise((resolve) => (write ? this.writes : this.reads).push(() => resolve(undefined)));
+    }
+    try {
+      return await task();
+    } finally {
+      const next = this.writes.shift() || this.reads.shift();
+      if (next) next();
+      else this.running -= 1;
+    }
+  }
+}
+
+const calls = new CallQueue(CALLS_AT_ONCE);
+
 /**
  * A call of the web server's API: its JSON answer, or a DeviceError.
  * @param {string} url
  * @param {RequestInit} [options]
  * @returns {Promise<any>}
  */
-async function call(url, options) {
-  let res;
-  try {
-    res = await fetch(url, options);
-  } catch {
-    throw new DeviceError(0, { error: [{ code: '', message: 'web server not reachable' }] });
-  }
-  let body = null;
-  try {
-    body = await res.json();
-  } catch {
-    body = null;
-  }
-  if (!res.ok) throw new DeviceError(res.status, body);
-  return body;
+function call(url, options) {
+  const write = !!options && !!options.method && options.method !== 'GET';
+  return calls.run(async () => {
+    let res;
+    try {
+      res = await fetch(url, options);
+    } catch {
+      throw new DeviceError(0, { error: [{ code: '', message: 'web server not reachable' }] });
+    }
+    let body = null;
+    try {
+      body = await res.json();
+    } catch {
+      body = null;
+    }
+    if (!res.ok) throw new DeviceError(res.status, body);
+    return body;
+  }, write);
 }
 
 // Changes received while an answer is on its way: an answer made before a

@@ -1,0 +1,82 @@
+// The page's device module has at most CALLS_AT_ONCE calls of the API on
+// their way (each holds file descriptors in the browser until its answer is
+// read); the others wait, a write before the reads, and a call that fails
+// hands its turn on.
+
+import test from 'node:test';
+import assert from 'node:assert';
+import { CALLS_AT_ONCE, get, replace } from '../../webapp/src/app/device.js';
+
+/** @typedef {{ path: string, method: string, answer: (() => void) | null, fail: () => void }} Pending */
+
+// A stand-in for the browser's fetch: each request waits until answered.
+function fakeFetch() {
+  /** @type {Pending[]} */
+  const open = [];
+  /** @type {Pending[]} */
+  const started = [];
+  let most = 0;
+  globalThis.fetch = (url, options = {}) => new Promise((resolve, reject) => {
+    const body = options.body ? JSON.parse(String(options.body)) : null;
+    const path = body ? body.path : decodeURIComponent(String(url).split('path=')[1]);
+    // The call is on its way until its body has been read.
+    const done = () => open.splice(open.indexOf(request), 1);
+    /** @type {any} */
+    const response = { ok: true, status: 200, json: async () => { await null; done(); return { path, value: path.length }; } };
+    /** @type {Pending} */
+    const request = {
+      path,
+      method: options.method || 'GET',
+      answer: () => resolve(response),
+      fail: () => { done(); reject(new TypeError('Failed to fetch')); },
+    };
+    started.push(request);
+    open.push(request);
+    most = Math.max(most, open.length);
+  });
+  return { open, started, most: () => most };
+}
+
+/** Answers every request open now, once. @param {Pending[]} open */
+function answerOpen(open) {
+  for (const request of [...open]) {
+    const answer = request.answer;
+    request.answer = null;
+    if (answer) answer();
+  }
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+test('a thousand reads at once go a few at a time, each answered', async () => {
+  const net = fakeFetch();
+  const paths = Array.from({ length: 1000 }, (_, i) => `DeviceObject/masterPresetBank/$bank/@items/${i}/status/@props`);
+  const answers = Promise.all(paths.map((p) => get(p)));
+  while (net.started.length < paths.length || net.open.length > 0) {
+    await settle();
+    answerOpen(net.open);
+  }
+  assert.deepStrictEqual(await answers, paths.map((p) => p.length));
+  assert.strictEqual(net.most(), CALLS_AT_ONCE);
+});
+
+test('a write waits for a turn before the reads that wait; a failed call hands its turn on', async () => {
+  const net = fakeFetch();
+  const reads = Array.from({ length: CALLS_AT_ONCE + 5 }, (_, i) => get(`DeviceObject/r/${i}`).then(() => 'ok', (e) => e.status));
+  await settle();
+  const write = replace('DeviceObject/w', 1);
+  await settle();
+  assert.strictEqual(net.open.length, CALLS_AT_ONCE);
+  // The first read fails (the server unreachable): the write goes next.
+  net.open[0].fail();
+  await settle();
+  assert.strictEqual(net.started[CALLS_AT_ONCE].path, 'DeviceObject/w');
+  assert.strictEqual(net.open.length, CALLS_AT_ONCE);
+  while (net.open.length > 0) {
+    answerOpen(net.open);
+    await settle();
+  }
+  assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length });
+  assert.deepStrictEqual(await Promise.all(reads), [0, ...Array(CALLS_AT_ONCE + 4).fill('ok')]);
+  assert.strictEqual(net.started.length, CALLS_AT_ONCE + 6);
+});

@@ -1,0 +1,115 @@
+"""Pages that load whatever the browser's network does to them. The browser
+here has few file descriptors for its pages (a desktop's usual limit is 1024,
+this one far fewer): a person opens a tab that reads a thousand values (the
+master presets' rows) and goes on to other pages at once; every page loads.
+A page whose module could not be fetched at the first try loads at the
+retry; one whose module never comes says so on the page, and the other pages
+still load."""
+
+from webui import DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
+
+BANK = "DeviceObject/masterPresetBank"
+LAST = "500"
+
+
+class TestLoading(WebTestCase):
+    # A page process uses some 50 of them at rest, 150 with its calls on their
+    # way; the master presets' tab
+    # took over 900 when it asked for its thousand values all at once.
+    OPEN_FILES = 384
+
+    def fresh(self, fragment):
+        """A new document at `fragment` (the pages' modules fetched anew)."""
+        self.driver.get("about:blank")
+        self.open(fragment)
+
+    def visit(self, page):
+        """Clicks the page's link and waits for the page to show the device's values."""
+        self.click_css("#frame-nav a[data-page='%s']" % page)
+        self.wait_js("const p = document.getElementById('page-' + arguments[0]);"
+                     " return p.dataset.ready === 'true' || !!p.querySelector('[data-ready=\"true\"]')", page)
+
+    def failing(self, page, fails):
+        """Fails the first `fails` fetches of the module of `page` as a reset
+        connection; returns the list of its fetches, growing."""
+        tools = DevTools(self.driver)
+        self.addCleanup(tools.close)
+        seen = []
+
+        def paused(params):
+            seen.append(params["request"]["url"])
+            if len(seen) <= fails:
+                tools.post("Fetch.failRequest", {"requestId": params["requestId"], "errorReason": "ConnectionReset"})
+            else:
+                tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
+        tools.handlers["Fetch.requestPaused"] = paused
+        tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js" % (page, page)}]})
+        self.addCleanup(tools.command, "Fetch.disable")
+        return seen
+
+    def test_pages_after_a_tab_of_a_thousand_values(self):
+        # The browser's page processes have the small limit.
+        browser = [p for p in processes_below(self.driver.service.process.pid) if b"--type=renderer" in cmdline(p)]
+        self.assertTrue(browser)
+        self.assertTrue(all(open_files_limit(p) <= self.OPEN_FILES for p in browser))
+        # Master preset 500 saved and named: the last row the tab reads.
+        slot = BANK + "/$bank/@items/" + LAST
+        self.assertEqual(self.api("POST", "/api/replace", {
+            "path": BANK + "/control/save/$slot/@items/%s/@props/xRequest" % LAST, "value": True})[0], 200)
+        wait_until(lambda: self.api("GET", "/api/get?path=" + slot + "/status/@props/isValid")[1].get("value") is True,
+                   30, "master preset saved")
+        self.assertEqual(self.api("POST", "/api/replace", {"path": slot + "/control/@props/label", "value": "Finale"})[0], 200)
+        self.fresh("#/presets")
+        self.wait_css("#page-presets[data-ready='true']")
+        # On a slow computer (the page's answers wait longer to be read), the
+        # tab, then straight on while its rows are being read.
+        self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 3})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setCPUThrottlingRate", {"rate": 1})
+        self.click_css("#page-presets .op-tab[data-tab='master']")
+        self.wait_css("#page-presets tr[data-slot='%s']" % LAST)
+        for page in ("multiviewer", "inputs", "presets"):
+            with self.subTest(page=page):
+                self.visit(page)
+        row = "#page-presets tr[data-slot='%s']" % LAST
+        self.wait_js("const r = document.querySelector(arguments[0]);"
+                     " return r !== null && r.textContent === arguments[1]", row, LAST + "Finalesaved")
+        self.assertEqual(self.js("return document.body.dataset.device"), "up")
+        self.screenshot("loading-master-presets", show=row)
+
+    def test_a_module_that_failed_once_loads_at_the_retry(self):
+        self.fresh("#/explorer")
+        seen = self.failing("multiviewer", 1)
+        self.visit("multiviewer")
+        self.assertEqual(len(seen), 2)
+        # The multiviewer's widgets drawn.
+        self.wait_css("#page-multiviewer .op-rect[data-id='3']")
+        self.screenshot("loading-multiviewer-at-the-retry")
+
+    def test_a_module_that_never_comes_is_named_on_its_page(self):
+        self.fresh("#/explorer")
+        seen = self.failing("timers", 1000)
+        self.click_css("#frame-nav a[data-page='timers']")
+        self.wait_js("return document.getElementById('page-timers').textContent.startsWith('This page could not be loaded')")
+        text = self.js("return document.getElementById('page-timers').textContent")
+        self.assertIn("/pages/timers/timers.js", text)
+        self.assertIn("reload the browser's page", text)
+        # Its first fetch and three more tries.
+        self.assertEqual(len(seen), 4)
+        self.assertTrue(self.js("const p = document.getElementById('page-timers');"
+                                " return getComputedStyle(p).visibility === 'visible' && p.getBoundingClientRect().height > 0"))
+        self.screenshot("loading-timers-never-came")
+        # The other pages still load, the device connected.
+        self.visit("inputs")
+        self.assertEqual(self.js("return document.body.dataset.device"), "up")
+
+
+def cmdline(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
+if __name__ == "__main__":
+    main()
