@@ -109,9 +109,10 @@ class TestLuts(WebTestCase):
         # A QVP change of its LUT mode shows in the page.
         self.device.send("0,0,1INlen")
         self.wait_js("return document.querySelector(arguments[0] + \" .op-field[data-path$='control/conversionLut/@props/mode'] select\").value === 'CUSTOM'", row)
-        # The infoframe library: label and save a slot, read on QVP.
-        self.js("const f = document.querySelector(arguments[0] + \" .op-field[data-path$='hdrInfoFrame/library/$bank/@items/1/control/@props/label'] input\");"
-                "f.value = 'Grade 1000'; f.dispatchEvent(new Event('change'));", PAGE)
+        # The infoframe library: label and save a slot, read on QVP (once its field is drawn).
+        label = PAGE + " .op-field[data-path$='hdrInfoFrame/library/$bank/@items/1/control/@props/label'] input"
+        self.wait_css(label)
+        self.js("const f = document.querySelector(arguments[0]); f.value = 'Grade 1000'; f.dispatchEvent(new Event('change'));", label)
         wait_until(lambda: qvp_at(self.device, "0", "LHlab") == '"Grade 1000"', 30, "infoframe label")
         self.click_css(PAGE + " button[data-cmd='capture']")
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='status']\").textContent !== ''", PAGE)
