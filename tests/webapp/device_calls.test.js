@@ -1,11 +1,11 @@
 // The page's device module has at most CALLS_AT_ONCE calls of the API on
 // their way (each holds file descriptors in the browser until its answer is
-// read); the others wait, a write before the reads, and a call that fails
-// hands its turn on.
+// read); the others wait, a write before the reads, the shown page's reads
+// before those of a page left, and a call that fails hands its turn on.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { CALLS_AT_ONCE, get, replace } from '../../webapp/src/app/device.js';
+import { CALLS_AT_ONCE, get, replace, showing } from '../../webapp/src/app/device.js';
 
 /** @typedef {{ path: string, method: string, answer: (() => void) | null, fail: () => void }} Pending */
 
@@ -79,4 +79,26 @@ test('a write waits for a turn before the reads that wait; a failed call hands i
   assert.deepStrictEqual(await write, { path: 'DeviceObject/w', value: 'DeviceObject/w'.length });
   assert.deepStrictEqual(await Promise.all(reads), [0, ...Array(CALLS_AT_ONCE + 4).fill('ok')]);
   assert.strictEqual(net.started.length, CALLS_AT_ONCE + 6);
+});
+
+test('the shown page\'s reads go before those of a page left while its reads wait', async () => {
+  const net = fakeFetch();
+  showing('presets');
+  const left = Array.from({ length: CALLS_AT_ONCE + 500 }, (_, i) => get(`DeviceObject/masterPresetBank/${i}`));
+  await settle();
+  showing('multiviewer');
+  const shown = get('DeviceObject/mvw');
+  await settle();
+  assert.strictEqual(net.open.length, CALLS_AT_ONCE);
+  // One answer read: the next place is the shown page's, not the 500 waiting before it.
+  net.open[0].answer?.();
+  await settle();
+  assert.strictEqual(net.started[CALLS_AT_ONCE].path, 'DeviceObject/mvw');
+  while (net.started.length < CALLS_AT_ONCE + 501 || net.open.length > 0) {
+    answerOpen(net.open);
+    await settle();
+  }
+  assert.strictEqual(await shown, 'DeviceObject/mvw'.length);
+  assert.strictEqual((await Promise.all(left)).length, CALLS_AT_ONCE + 500);
+  showing(null);
 });

@@ -34,7 +34,9 @@ export class DeviceError extends Error {
 }
 
 // API calls in flight at once; the others wait their turn, a write (a
-// person's action) before the reads. A call in flight holds file descriptors
+// person's action) before the reads, and the shown page's reads before those
+// of a page left meanwhile (a tab of a thousand rows left at once would
+// otherwise hold up the next page until they all came). A call in flight holds file descriptors
 // in the browser's page process (its answer's shared memory) until its body
 // is read: a page that asks for a thousand values at once (a bank's rows)
 // takes more than such a process has by default (1024), and a process that
@@ -49,8 +51,21 @@ class CallQueue {
     this.running = 0;
     /** @type {(() => void)[]} */
     this.writes = [];
-    /** @type {(() => void)[]} */
+    /** @type {{ page: string | null, go: () => void }[]} */
     this.reads = [];
+    /** @type {string | null} the page shown now */
+    this.shown = null;
+  }
+
+  // The next waiting call: a write, else the shown page's oldest read, else the oldest read.
+  /** @returns {(() => void) | undefined} */
+  next() {
+    const write = this.writes.shift();
+    if (write) return write;
+    let i = this.reads.findIndex((read) => read.page === this.shown);
+    if (i < 0) i = 0;
+    const [read] = this.reads.splice(i, 1);
+    return read && read.go;
   }
 
   /**
@@ -65,12 +80,17 @@ class CallQueue {
       this.running += 1;
     } else {
       // The turn is handed over with the place: `running` stays.
-      await new Promise((resolve) => (write ? this.writes : this.reads).push(() => resolve(undefined)));
+      const page = this.shown;
+      await new Promise((resolve) => {
+        const go = () => resolve(undefined);
+        if (write) this.writes.push(go);
+        else this.reads.push({ page, go });
+      });
     }
     try {
       return await task();
     } finally {
-      const next = this.writes.shift() || this.reads.shift();
+      const next = this.next();
       if (next) next();
       else this.running -= 1;
     }
@@ -78,6 +98,14 @@ class CallQueue {
 }
 
 const calls = new CallQueue(CALLS_AT_ONCE);
+
+/**
+ * The page shown now: the reads it asks for go before those of pages left.
+ * @param {string | null} page
+ */
+export function showing(page) {
+  calls.shown = page;
+}
 
 /**
  * A call of the web server's API: its JSON answer, or a DeviceError.

@@ -232,6 +232,7 @@ class Router {
       if (old.view && old.view.hide) old.view.hide();
     }
     this.current = entry.id;
+    device.showing(entry.id);
     for (const link of this.nav.querySelectorAll('a')) {
       link.classList.toggle('active', link.dataset.page === entry.id);
     }
