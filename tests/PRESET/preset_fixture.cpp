@@ -1,5 +1,7 @@
 #include "preset_fixture.h"
 
+#include <QTest>
+
 #include "PRESET/IMPORT_EXPORT/PRESET_ImportExportHelpers.h"
 #include "PRESET/PRESET_Init.h"
 #include "PRESET/PRESET_Model.h"
@@ -128,6 +130,8 @@ void PresetFixture::Parse(QString const &Path)
 {
     Set(xPEMEM_IMPORT_PATH_Desc, {}, Path);
     Request(xPEMEM_IMPORT_PARSE_REQ_Desc, {});
+    // The file is checked on worker threads: done once the status leaves 1 (in progress).
+    QTRY_VERIFY_WITH_TIMEOUT(ParseStatus() != 1, 120000);
 }
 
 int PresetFixture::ParseStatus()
