@@ -127,7 +127,6 @@ class TestHostile(unittest.TestCase):
         finally:
             ext.close()
         self.assertEqual(sorted(webui.children(self.supervisor)), self.workers)
-        self.assertEqual(len(self.workers), 2)
 
     def start_large_read(self):
         """A read of a large subtree, sent and not yet answered: its socket."""
@@ -347,19 +346,19 @@ class TestHostile(unittest.TestCase):
         return count
 
     def test_7_external_clients_take_every_place(self):
-        """Nine external QVJ clients: the ninth is closed at once (the device admits ten, the web server's
-        two workers hold one each), the web API keeps its connections and answers, a request the device
-        refuses costs nothing, a large read still goes through."""
+        """External QVJ clients in every place the web server leaves (the device admits ten, each of the
+        server's workers holds one): the next is closed at once, the web API keeps its connections and
+        answers, a request the device refuses costs nothing, a large read still goes through."""
         ext = self.session.ports["QVJ_EXT_PORT"]
         # The workers' lanes for large reads close when idle: one connection each left, the bridge's.
         webui.wait_until(lambda: self.device_clients() == len(self.workers) or time.sleep(0.1), WAIT, "the lanes closed")
-        held = [Qvj(ext) for _ in range(8)]
+        held = [Qvj(ext) for _ in range(10 - len(self.workers))]
         try:
             for client in held:
                 self.assertEqual(client.read(LABEL)["path"], LABEL)
-            ninth = socket.create_connection(("127.0.0.1", ext), timeout=WAIT)
-            self.assertTrue(closed_by_peer(ninth))
-            ninth.close()
+            one_more = socket.create_connection(("127.0.0.1", ext), timeout=WAIT)
+            self.assertTrue(closed_by_peer(one_more))
+            one_more.close()
             # A wrong value for the old marker leaf: the device's refusal, at once.
             status, answer = self.api("POST", "/api/replace", body={"path": READ_ONLY[0], "value": "x"})
             self.assertEqual((status, answer["error"][0]["code"]), (400, "E13"))

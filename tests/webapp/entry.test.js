@@ -106,9 +106,10 @@ function qvjRead(port, route) {
 
 /**
  * @param {import('node:test').TestContext} t
+ * @param {number} [workers] asked for by DRX_WEB_WORKERS (the default without)
  * @returns {Promise<Started>}
  */
-async function startServer(t) {
+async function startServer(t, workers) {
   const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280 });
   await bridge.listen();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
@@ -117,7 +118,8 @@ async function startServer(t) {
   fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schemaFor([...bridge.values.keys()])));
   const entry = path.join(dist, 'server', 'server.app.js');
   const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
-    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'] });
+    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers) } });
   /** @type {Started} */
   const server = { parent, out: '', bridge, http: 0, qvj: 0, supervisor: 0, worker: () => 0, pids: [] };
   parent.stdout.on('data', (c) => { server.out += c; });
@@ -144,16 +146,18 @@ async function startServer(t) {
 }
 
 test('started by a parent: its line, QVJ forwarded, ends with its parent', async (t) => {
-  const s = await startServer(t);
-  assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
-  assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
-  s.parent.kill('SIGKILL');
-  await until(async () => !(await connects(s.http)), 'end of the HTTP port with the parent', () => s.out);
-  await until(async () => !(await connects(s.qvj)), 'end of the QVJ port with the parent', () => s.out);
-  assert.strictEqual(s.pids.length, 3, 'a supervisor and two workers');
-  for (const worker of s.pids.slice(1)) {
-    await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
-      'end of the worker', () => s.out);
+  for (const [workers, expected] of [[undefined, 1], [2, 2], [0, 1], [5, 1]]) {
+    const s = await startServer(t, workers);
+    assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
+    assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+    assert.strictEqual(s.pids.length, 1 + expected, `a supervisor and its workers (DRX_WEB_WORKERS=${workers})`);
+    s.parent.kill('SIGKILL');
+    await until(async () => !(await connects(s.http)), 'end of the HTTP port with the parent', () => s.out);
+    await until(async () => !(await connects(s.qvj)), 'end of the QVJ port with the parent', () => s.out);
+    for (const worker of s.pids.slice(1)) {
+      await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
+        'end of the worker', () => s.out);
+    }
   }
 });
 
@@ -204,7 +208,7 @@ function openStream(port, query) {
 }
 
 test('streams asked of either worker: a stream that replaces another gets the changes, the old one hands over', async (t) => {
-  const s = await startServer(t);
+  const s = await startServer(t, 2);
   const output = () => s.out;
   await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
   const query = 'path=' + encodeURIComponent(LABEL);

@@ -7,7 +7,7 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
-import { Supervisor } from '../../webapp/src/server/lib/supervisor.js';
+import { Supervisor, WORKERS, workersOf } from '../../webapp/src/server/lib/supervisor.js';
 
 // A worker whose channel closed: each send fails, its callback called at the
 // next tick (as Node.js calls it). It stops answering after `limit` sends, so
@@ -151,4 +151,12 @@ test('an event stream sent back by a worker goes to the first worker with its he
   assert.strictEqual(supervisor.waitingStreams.length, 1);
   socket.destroy();
   later.destroy();
+});
+
+test('the count of workers: DRX_WEB_WORKERS from 1 to 4, else the default', () => {
+  const cases = [[undefined, WORKERS], ['', WORKERS], ['2', 2], ['4', 4], ['1', 1], ['0', WORKERS], ['5', WORKERS],
+    ['-1', WORKERS], ['1.5', WORKERS], ['2x', WORKERS], [' 3', 3]];
+  for (const [value, expected] of cases) {
+    assert.strictEqual(workersOf(value === undefined ? {} : { DRX_WEB_WORKERS: value }), expected, String(value));
+  }
 });

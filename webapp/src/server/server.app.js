@@ -2,7 +2,8 @@
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
 // This process holds the listening ports: the HTTP port, whose connections
 // it hands in turn to its workers (lib/worker.js: the pages, the API and a
-// bridge connection to the device each), and the external QVJ port,
+// bridge connection to the device each; one unless DRX_WEB_WORKERS names
+// up to four), and the external QVJ port,
 // forwarded to the bridge port. A worker that ends or stops answering is
 // replaced at once; connections go to the others or wait for the new one. Node.js standard
 // library only; ends when its parent process ends.
@@ -14,7 +15,7 @@ import { DEFAULT_BRIDGE_PORT, HOST, listen, listenedPort, parseArgs, folders } f
 import { errorCode } from './lib/errors.js';
 import { Uploads } from './lib/upload.js';
 import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
-import { Supervisor } from './lib/supervisor.js';
+import { Supervisor, workersOf } from './lib/supervisor.js';
 
 // Exits once the process that started this one is gone.
 function exitWithParent() {
@@ -40,7 +41,7 @@ async function main() {
   // What an earlier run left waits for nothing now.
   await new Uploads(bundleDir).clear();
   await sweepArchives(path.join(bundleDir, EXPORT_FOLDER), { all: true });
-  const supervisor = new Supervisor({ httpPort: 0, bridgePort, qvpPort: opts.QVP_PORT });
+  const supervisor = new Supervisor({ httpPort: 0, bridgePort, qvpPort: opts.QVP_PORT, workers: workersOf(process.env) });
   const http = net.createServer({ pauseOnConnect: true }, (socket) => supervisor.accept(socket));
   const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
   supervisor.httpPort = httpPort;

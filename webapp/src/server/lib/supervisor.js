@@ -19,9 +19,22 @@ import { fileURLToPath } from 'node:url';
 
 // The device admits this many QVJ clients; each worker's bridge holds one or two.
 const DEVICE_CLIENTS = 10;
-// Two workers serve about half as many requests again as one: Node's HTTP
-// and the loopback writes cost more than the device's own work a request.
-const WORKERS = 2;
+// Workers by default, and at most (DRX_WEB_WORKERS names another count).
+// Two serve about half as many GETs again as one (Node's HTTP and the
+// loopback writes cost more than the device's own work a request), but with
+// two a page under load once in a few runs did not see a library export's
+// status change come: one until that is understood.
+const WORKERS = 1;
+const WORKERS_LIMIT = 4;
+
+/**
+ * The count of workers an environment names (DRX_WEB_WORKERS), else the default.
+ * @param {NodeJS.ProcessEnv} env
+ */
+function workersOf(env) {
+  const count = Number(env.DRX_WEB_WORKERS);
+  return Number.isInteger(count) && count >= 1 && count <= WORKERS_LIMIT ? count : WORKERS;
+}
 // Connections kept while no worker runs.
 const WAITING_LIMIT = 512;
 const RESTART_MIN_MS = 100;
@@ -291,4 +304,4 @@ class Supervisor {
   }
 }
 
-export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS };
+export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS, workersOf };
