@@ -146,7 +146,9 @@ async function startServer(t, workers) {
 }
 
 test('started by a parent: its line, QVJ forwarded, ends with its parent', async (t) => {
-  for (const [workers, expected] of [[undefined, 1], [2, 2], [0, 1], [5, 1]]) {
+  /** @type {[number | undefined, number][]} */
+  const cases = [[undefined, 1], [2, 2], [0, 1], [5, 1]];
+  for (const [workers, expected] of cases) {
     const s = await startServer(t, workers);
     assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
     assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });

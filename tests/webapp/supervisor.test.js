@@ -154,6 +154,7 @@ test('an event stream sent back by a worker goes to the first worker with its he
 });
 
 test('the count of workers: DRX_WEB_WORKERS from 1 to 4, else the default', () => {
+  /** @type {[string | undefined, number][]} */
   const cases = [[undefined, WORKERS], ['', WORKERS], ['2', 2], ['4', 4], ['1', 1], ['0', WORKERS], ['5', WORKERS],
     ['-1', WORKERS], ['1.5', WORKERS], ['2x', WORKERS], [' 3', 3]];
   for (const [value, expected] of cases) {
