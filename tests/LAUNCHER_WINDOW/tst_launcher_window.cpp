@@ -210,6 +210,8 @@ private slots:
                 QTest::mouseClick(WindowOf(BackEnd)->MainWindow()->CreateButton(), Qt::LeftButton);
                 QVERIFY(WaitFor([&] { return WindowOf(BackEnd)->BackEnd()->Sessions().size() == Before + 1; }));
             }
+            // The window widens to show the three sessions once its layout has run.
+            QTRY_VERIFY_WITH_TIMEOUT(BackEnd->Window()->width() >= 1350, 20000);
             Settle(300);
             QVERIFY(BackEnd->Window()->grab().save(Folder + "/launcher-3-sessions.png"));
         }
