@@ -232,3 +232,60 @@ test('streams asked of either worker: a stream that replaces another gets the ch
     replacement.close();
   }
 });
+
+/**
+ * @param {number} port
+ * @param {string} leaf
+ * @param {unknown} value
+ * @returns {Promise<{ status: number | undefined, text: string }>}
+ */
+function replace(port, leaf, value) {
+  return new Promise((resolve, reject) => {
+    const body = JSON.stringify({ path: leaf, value });
+    const req = http.request({ host: '127.0.0.1', port, path: '/api/replace', method: 'POST', agent: false,
+      headers: { Host: `127.0.0.1:${port}`, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } },
+    (res) => {
+      let text = '';
+      res.on('data', (c) => { text += c; });
+      res.on('end', () => resolve({ status: res.statusCode, text }));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+test('writes asked of either worker go out on the first one\'s connection, where the streams get the statuses they set off', async (t) => {
+  const s = await startServer(t, 2);
+  const output = () => s.out;
+  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
+  // As the device does for an export: the status a write sets off goes to the
+  // client that wrote alone.
+  const STATUS = 'DeviceObject/system/@props/platformId';
+  const handle = s.bridge.handle.bind(s.bridge);
+  /** @type {Set<import('node:net').Socket>} */
+  const writers = new Set();
+  s.bridge.handle = (socket, request, errors) => {
+    handle(socket, request, errors);
+    if (request.op === 'replace' && request.path === LABEL) {
+      writers.add(socket);
+      setImmediate(() => socket.write(encode({ path: STATUS, value: `done ${request.value}` })));
+    }
+  };
+  const stream = openStream(s.http, 'path=' + encodeURIComponent(STATUS));
+  await until(() => stream.of('device').length > 0, 'the stream', output);
+  // New connections go to the workers in turn: the writes are asked of both.
+  for (let i = 0; i < 6; i += 1) {
+    const answer = await replace(s.http, LABEL, `W${i}`);
+    assert.strictEqual(answer.status, 200, answer.text);
+    assert.deepStrictEqual(JSON.parse(answer.text), { path: LABEL, value: `W${i}` });
+    await until(() => stream.of('change').some((e) => e.data.value === `done W${i}`), `the status of write ${i}`, output);
+  }
+  assert.strictEqual(writers.size, 1, 'every write on one device connection');
+  // A write the device refuses: its error crosses back as it came.
+  const refused = await replace(s.http, 'DeviceObject/nothing/@props/x', 1);
+  const again = await replace(s.http, 'DeviceObject/nothing/@props/x', 1);
+  for (const answer of [refused, again]) assert.ok(answer.status === 400 || answer.status === 404, answer.text);
+  assert.strictEqual(refused.status, again.status);
+  assert.strictEqual(refused.text, again.text);
+  stream.close();
+});

@@ -45,6 +45,8 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
  * @property {((req: Request) => void) | null} [moveStream] serves event streams elsewhere: hands the
  *   request's connection on
+ * @property {((path: string, value: unknown) => Promise<unknown>) | null} [replaceElsewhere] writes
+ *   through another process's device connection
  */
 
 // A replace body: the device holds at most this much of one request.
@@ -91,12 +93,13 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, schema = null, log = console.log, announce = true, moveStream = null }) {
+    uploadOptions = {}, schema = null, log = console.log, announce = true, moveStream = null, replaceElsewhere = null }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
     this.sessionDir = sessionDir;
     this.log = log;
     this.moveStream = moveStream;
+    this.replaceElsewhere = replaceElsewhere;
     this.httpPort = httpPort || 0;
     /** The port the pages' requests name in their Host header. */
     this.port = this.httpPort;
@@ -158,7 +161,9 @@ class WebApp {
    */
   async replaceCall(req, res) {
     const request = replaceRequest(await readBody(req, REPLACE_LIMIT));
-    await sendJsonTo(req, res, 200, await this.bridge.replace(request.path, request.value));
+    const answer = this.replaceElsewhere ? await this.replaceElsewhere(request.path, request.value)
+      : await this.bridge.replace(request.path, request.value);
+    await sendJsonTo(req, res, 200, answer);
   }
 
   /**

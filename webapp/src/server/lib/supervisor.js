@@ -75,6 +75,8 @@ class Supervisor {
     }));
     /** @type {Socket[]} */
     this.waiting = [];
+    /** @type {Map<string, Slot>} Writes of the other workers sent to the first one: who asked, by "slot:id". */
+    this.relayed = new Map();
     /** @type {{ socket: Socket, head: string }[]} Event streams waiting for the first worker. */
     this.waitingStreams = [];
     /** @type {Map<number, { socket: Socket, slot: Slot, head?: string }>} Connections sent and not yet taken. */
@@ -109,11 +111,7 @@ class Supervisor {
     slot.bornAt = Date.now();
     slot.lastPong = Date.now();
     worker.on('message', (/** @type {FromWorker | null} */ message, /** @type {unknown} */ handle) => {
-      if (message && message.type === 'stream') {
-        this.streamFrom(message.head, handle);
-        return;
-      }
-      if (!message || slot.worker !== worker) return;
+      if (!message || this.between(slot, message, handle) || slot.worker !== worker) return;
       if (message.type === 'ready') {
         slot.ready = true;
         if (slot.index === 0) for (const { socket, head } of this.waitingStreams.splice(0)) this.toFirst(socket, head);
@@ -141,6 +139,14 @@ class Supervisor {
         if (entry.slot !== slot) continue;
         this.sent.delete(id);
         if (!entry.socket.destroyed) untaken.push(entry);
+      }
+      if (slot.index === 0) {
+        // Writes it had not answered: the device may or may not have them.
+        for (const [key, from] of this.relayed) {
+          this.relayed.delete(key);
+          this.tell(from, { type: 'replaced', id: Number(key.split(':')[1]), from: from.index,
+            error: { status: 503, message: 'the web server restarted during the request' } });
+        }
       }
       if (this.stopping) return;
       for (const { socket, head } of untaken) this.requeue(socket, head);
@@ -203,6 +209,61 @@ class Supervisor {
     } else {
       socket.destroy();
     }
+  }
+
+  /**
+   * What passes between workers: an event stream's connection, a write and
+   * its answer. Whether `message` was one.
+   * @param {Slot} slot
+   * @param {FromWorker} message
+   * @param {unknown} handle
+   */
+  between(slot, message, handle) {
+    if (message.type === 'stream') this.streamFrom(message.head, handle);
+    else if (message.type === 'replace') this.relayWrite(slot, message);
+    else if (message.type === 'replaced') this.relayAnswer(message);
+    else return false;
+    return true;
+  }
+
+  /**
+   * A write of another worker: to the first worker, whose device connection
+   * the event streams' changes come on.
+   * @param {Slot} from
+   * @param {{ id?: unknown, path?: unknown, value?: unknown }} message
+   */
+  relayWrite(from, { id, path, value }) {
+    if (typeof id !== 'number' || typeof path !== 'string') return;
+    const first = this.slots[0];
+    if (!first.ready || !first.worker || !first.worker.connected) {
+      this.tell(from, { type: 'replaced', id, from: from.index, error: { status: 503, message: 'device not connected' } });
+      return;
+    }
+    this.relayed.set(`${from.index}:${id}`, from);
+    this.tell(first, { type: 'replace', id, from: from.index, path, value });
+  }
+
+  /**
+   * The first worker's answer to a write another worker sent it.
+   * @param {{ id?: unknown, from?: unknown }} message
+   */
+  relayAnswer(message) {
+    const key = `${message.from}:${message.id}`;
+    const from = this.relayed.get(key);
+    if (!from) return;
+    this.relayed.delete(key);
+    this.tell(from, /** @type {ToWorker} */ (message));
+  }
+
+  /**
+   * @param {Slot} slot
+   * @param {ToWorker} message
+   */
+  tell(slot, message) {
+    if (!slot.worker || !slot.worker.connected) return;
+    try {
+      slot.worker.send(message);
+    } catch { /* ending */ }
   }
 
   /**

@@ -8,6 +8,7 @@
 import net from 'node:net';
 import path from 'node:path';
 import { createApp } from './app.js';
+import { HttpError } from './errors.js';
 import { mountLogs } from './logs.js';
 import { mountActions } from './actions.js';
 import { qvpPortFromSettings } from './qvp.js';
@@ -15,10 +16,15 @@ import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
 
 /**
  * The messages of the supervisor to a worker, and back.
- * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' }} ToWorker
+ * @typedef {{ type: 'replace', id: number, from: number, path: string, value: unknown }} Relayed a write of
+ *   another worker
+ * @typedef {{ status: number, message: string, frame?: unknown }} RelayedError
+ * @typedef {{ type: 'replaced', id: number, from: number, answer?: unknown, error?: RelayedError }} Answered
+ * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' } | Relayed | Answered} ToWorker
  * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' }
  *   | { type: 'connections', count: number } | { type: 'device', up: boolean }
- *   | { type: 'stream', head: string }} FromWorker (a `stream` comes with its connection)
+ *   | { type: 'stream', head: string } | { type: 'replace', id: number, path: string, value: unknown }
+ *   | Answered} FromWorker (a `stream` comes with its connection)
  */
 
 function main() {
@@ -37,8 +43,12 @@ function main() {
     }
     process.send({ type: 'stream', head }, socket, {}, (error) => { if (error) socket.destroy(); });
   };
+  // Writes go out on the first worker's device connection too: the device
+  // sends the statuses a write sets off (an export's progress) to the
+  // client that wrote alone, and the first worker holds the event streams.
+  const replaceElsewhere = first ? null : (/** @type {string} */ leaf, /** @type {unknown} */ value) => relay.ask(leaf, value);
   const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir,
-    bundleDir, sessionDir, moveStream, announce: first });
+    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
@@ -56,10 +66,58 @@ function main() {
       app.accept(handle);
     } else if (message.type === 'ping') {
       send({ type: 'pong' });
+    } else if (message.type === 'replace' && first) {
+      const { id, from } = message;
+      app.bridge.replace(message.path, message.value).then(
+        (answer) => send({ type: 'replaced', id, from, answer }),
+        (error) => send({ type: 'replaced', id, from, error: relayedError(error) }));
+    } else if (message.type === 'replaced') {
+      relay.answered(message);
     }
   });
   app.start();
   send({ type: 'ready' });
+}
+
+// Writes sent to the first worker, waiting for its answer.
+const relay = {
+  next: 0,
+  /** @type {Map<number, { resolve: (answer: unknown) => void, reject: (error: Error) => void }>} */
+  waiting: new Map(),
+  /**
+   * @param {string} leaf
+   * @param {unknown} value
+   * @returns {Promise<unknown>}
+   */
+  ask(leaf, value) {
+    if (relay.waiting.size >= RELAY_LIMIT) return Promise.reject(new HttpError(503, 'too many writes waiting'));
+    const id = ++relay.next;
+    return new Promise((resolve, reject) => {
+      relay.waiting.set(id, { resolve, reject });
+      send({ type: 'replace', id, path: leaf, value });
+    });
+  },
+  /** @param {Answered} message */
+  answered(message) {
+    const waiting = relay.waiting.get(message.id);
+    if (!waiting) return;
+    relay.waiting.delete(message.id);
+    const { error } = message;
+    if (!error) waiting.resolve(message.answer);
+    else waiting.reject(new HttpError(error.status, error.message, null, { frame: /** @type {any} */ (error.frame) }));
+  },
+};
+// Writes waiting for the first worker at most.
+const RELAY_LIMIT = 1024;
+
+/**
+ * A write's failure as it crosses to another process.
+ * @param {unknown} error
+ * @returns {RelayedError}
+ */
+function relayedError(error) {
+  if (error instanceof HttpError) return { status: error.status, message: error.message, frame: error.frame };
+  return { status: 500, message: 'the web server failed on this request' };
 }
 
 // A request's head as it came (its body, if any, is still on the connection).
