@@ -3,6 +3,7 @@
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "process_traces.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -452,7 +453,16 @@ private slots:
             return Found;
         };
         QTRY_VERIFY_WITH_TIMEOUT(ReadComm(Pid) == "sleep", Long);
-        QTRY_VERIFY2_WITH_TIMEOUT(Foreign().isEmpty(), qPrintable(Foreign().join(", ")), Long);
+        // Waited for by hand: Qt's time-out hint would replace the list of what was found.
+        QElapsedTimer Waited;
+        Waited.start();
+        QStringList Found = Foreign();
+        while (!Found.isEmpty() && Waited.elapsed() < Long)
+        {
+            QTest::qWait(50);
+            Found = Foreign();
+        }
+        QVERIFY2(Found.isEmpty(), qPrintable(Found.join(", ")));
         Runner.ShellProcessKill();
         QVERIFY(Runner.WaitForFinished(Long));
         QCOMPARE(Runner.state(), QProcess::NotRunning);
