@@ -13,6 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { FakeBridge, schemaFor } from './fake_bridge.js';
+import { events } from './app_fixture.js';
+import { request } from './http_request.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 
 const SERVER = fileURLToPath(new URL('../../webapp/src/server', import.meta.url));
@@ -182,77 +184,43 @@ test('a worker that ends is replaced; the ports answer throughout', async (t) =>
 });
 
 /**
- * An event stream of the server: its events as they come.
- * @param {number} port
- * @param {string} query
+ * The events of a stream of the given type, in arrival order.
+ * @param {import('./app_fixture.js').EventStream} stream
+ * @param {string} type
  */
-function openStream(port, query) {
-  /** @type {{ type: string, data: any }[]} */
-  const events = [];
-  let text = '';
-  const req = http.get({ host: '127.0.0.1', port, path: '/api/events?' + query, agent: false,
-    headers: { Host: `127.0.0.1:${port}` } }, (res) => {
-    res.setEncoding('utf8');
-    res.on('data', (chunk) => {
-      text += chunk;
-      let cut;
-      while ((cut = text.indexOf('\n\n')) >= 0) {
-        const block = text.slice(0, cut);
-        text = text.slice(cut + 2);
-        const type = /^event: (.*)$/m.exec(block);
-        const data = /^data: (.*)$/m.exec(block);
-        if (type && data) events.push({ type: type[1], data: JSON.parse(data[1]) });
-      }
-    });
-  });
-  req.on('error', () => {});
-  return { events, close: () => req.destroy(), of: (/** @type {string} */ type) => events.filter((e) => e.type === type) };
-}
+const of = (stream, type) => stream.events.filter((e) => e.event === type);
 
 test('streams asked of either worker: a stream that replaces another gets the changes, the old one hands over', async (t) => {
   const s = await startServer(t, 2);
   const output = () => s.out;
   await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
-  const query = 'path=' + encodeURIComponent(LABEL);
   // New connections go to the workers in turn: the two streams of a pair are
   // asked of different workers, and every stream is served by the first.
   for (let pair = 0; pair < 6; pair += 1) {
-    const old = openStream(s.http, query);
-    await until(() => old.of('device').length > 0, 'the first stream', output);
-    const replacement = openStream(s.http, `${query}&after=${old.of('hello')[0].data.id}`);
-    await until(() => old.of('handover').length > 0, 'the handover of the replaced stream', output);
-    await until(() => replacement.of('device').length > 0, 'the new stream', output);
-    assert.deepStrictEqual(old.of('handover')[0].data, {});
+    const old = events(s.http, [LABEL]);
+    await until(() => of(old, 'device').length > 0, 'the first stream', output);
+    const replacement = events(s.http, [LABEL], `&after=${of(old, 'hello')[0].data.id}`);
+    await until(() => of(old, 'handover').length > 0, 'the handover of the replaced stream', output);
+    await until(() => of(replacement, 'device').length > 0, 'the new stream', output);
+    assert.deepStrictEqual(of(old, 'handover')[0].data, {});
     const value = `L${pair}`;
     s.bridge.change(LABEL, value);
-    await until(() => replacement.of('change').some((e) => e.data.value === value), 'the change on the new stream',
+    await until(() => of(replacement, 'change').some((e) => e.data.value === value), 'the change on the new stream',
       output);
-    assert.ok(!old.of('change').some((e) => e.data.value === value), 'a change after the handover on the old stream');
+    assert.ok(!of(old, 'change').some((e) => e.data.value === value), 'a change after the handover on the old stream');
     old.close();
     replacement.close();
   }
 });
 
 /**
+ * A write on a connection of its own (so that the next goes to the next worker).
  * @param {number} port
  * @param {string} leaf
  * @param {unknown} value
- * @returns {Promise<{ status: number | undefined, text: string }>}
  */
-function replace(port, leaf, value) {
-  return new Promise((resolve, reject) => {
-    const body = JSON.stringify({ path: leaf, value });
-    const req = http.request({ host: '127.0.0.1', port, path: '/api/replace', method: 'POST', agent: false,
-      headers: { Host: `127.0.0.1:${port}`, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } },
-    (res) => {
-      let text = '';
-      res.on('data', (c) => { text += c; });
-      res.on('end', () => resolve({ status: res.statusCode, text }));
-    });
-    req.on('error', reject);
-    req.end(body);
-  });
-}
+const replace = (port, leaf, value) => request(port, { method: 'POST', route: '/api/replace',
+  headers: { 'Content-Type': 'application/json', Connection: 'close' }, body: { path: leaf, value } });
 
 test('writes asked of either worker go out on the first one\'s connection, where the streams get the statuses they set off', async (t) => {
   const s = await startServer(t, 2);
@@ -264,21 +232,21 @@ test('writes asked of either worker go out on the first one\'s connection, where
   const handle = s.bridge.handle.bind(s.bridge);
   /** @type {Set<import('node:net').Socket>} */
   const writers = new Set();
-  s.bridge.handle = (socket, request, errors) => {
-    handle(socket, request, errors);
-    if (request.op === 'replace' && request.path === LABEL) {
+  s.bridge.handle = (socket, asked, errors) => {
+    handle(socket, asked, errors);
+    if (asked.op === 'replace' && asked.path === LABEL) {
       writers.add(socket);
-      setImmediate(() => socket.write(encode({ path: STATUS, value: `done ${request.value}` })));
+      setImmediate(() => socket.write(encode({ path: STATUS, value: `done ${asked.value}` })));
     }
   };
-  const stream = openStream(s.http, 'path=' + encodeURIComponent(STATUS));
-  await until(() => stream.of('device').length > 0, 'the stream', output);
+  const stream = events(s.http, [STATUS]);
+  await until(() => of(stream, 'device').length > 0, 'the stream', output);
   // New connections go to the workers in turn: the writes are asked of both.
   for (let i = 0; i < 6; i += 1) {
     const answer = await replace(s.http, LABEL, `W${i}`);
     assert.strictEqual(answer.status, 200, answer.text);
-    assert.deepStrictEqual(JSON.parse(answer.text), { path: LABEL, value: `W${i}` });
-    await until(() => stream.of('change').some((e) => e.data.value === `done W${i}`), `the status of write ${i}`, output);
+    assert.deepStrictEqual(answer.json, { path: LABEL, value: `W${i}` });
+    await until(() => of(stream, 'change').some((e) => e.data.value === `done W${i}`), `the status of write ${i}`, output);
   }
   assert.strictEqual(writers.size, 1, 'every write on one device connection');
   // A write the device refuses: its error crosses back as it came.
