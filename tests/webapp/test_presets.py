@@ -90,6 +90,8 @@ class TestPresets(WebTestCase):
         self.wait_css(PAGE + " input[data-role='importFile']").send_keys(path)
         self.click("import")
         self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='importStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector(arguments[0]).innerText.split('File read:').length - 1", PAGE), 1)
         self.wait_css(PAGE + " .op-import-rows tr[data-row='2']")
         for row, target in (("1", "20"), ("2", "21")):
             self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"

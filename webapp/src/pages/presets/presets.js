@@ -400,13 +400,14 @@ async function exportSlots(pg, selected) {
 async function importFile(pg, file) {
   const { live, status } = pg;
   if (!file) { message(status, 'Choose a preset file first.', 'error'); return; }
+  // As for an export: the file panel says how the read went.
+  message(status, '');
   await attempt(status, async () => {
     const relative = await pg.device.upload('preset', file, file.name);
     await live.set(path('presetBank/import/extract/cmd/@props/path'), BUNDLE_FROM_SESSION + relative);
     const done = settle(live, path('presetBank/import/extract/status/@props/status'));
     await live.set(path('presetBank/import/extract/cmd/@props/xRequest'), true);
-    const [text, kind] = importMessage(await done);
-    message(status, text, kind);
+    await done;
     // The rows of the file are read once it was read.
     await live.load(path('presetBank/import/load/$bank/@items'), { fresh: true });
     drawFilePanel(pg);
