@@ -104,11 +104,14 @@ QString FdTarget(qint64 Pid, int Fd)
 }
 
 // Whether a process's descriptor is close-on-exec ("flags:" of its fdinfo,
-// octal); false once it has gone.
-bool CloseOnExec(qint64 Pid, int Fd)
+// octal); Gone is set when it has been closed since it was listed.
+bool CloseOnExec(qint64 Pid, int Fd, bool *Gone = nullptr)
 {
     QFile File(QString("/proc/%1/fdinfo/%2").arg(Pid).arg(Fd));
-    if (!File.open(QIODevice::ReadOnly))
+    bool const Opened = File.open(QIODevice::ReadOnly);
+    if (Gone != nullptr)
+        *Gone = !Opened;
+    if (!Opened)
         return false;
     for (QByteArray const &Line : File.readAll().split('\n'))
         if (Line.startsWith("flags:"))
@@ -444,7 +447,10 @@ private slots:
             {
                 int const Fd = Name.toInt();
                 QString const Target = FdTarget(Pid, Fd);
-                if (Fd <= 2 || Target.isEmpty() || CloseOnExec(Pid, Fd))
+                // A descriptor the program's loader opened and closed while
+                // it was listed (libraries, locale) is not an inherited one.
+                bool Gone = false;
+                if (Fd <= 2 || Target.isEmpty() || CloseOnExec(Pid, Fd, &Gone) || Gone)
                     continue;
                 int const Flags = ::fcntl(Fd, F_GETFD);
                 if (Flags < 0 || (Flags & FD_CLOEXEC) != 0 || FdTarget(Self, Fd) != Target)
