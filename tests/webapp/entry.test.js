@@ -149,7 +149,7 @@ async function startServer(t, workers) {
 
 test('started by a parent: its line, QVJ forwarded, ends with its parent', async (t) => {
   /** @type {[number | undefined, number][]} */
-  const cases = [[undefined, 1], [2, 2], [0, 1], [5, 1]];
+  const cases = [[undefined, 2], [1, 1], [3, 3], [0, 2], [5, 2]];
   for (const [workers, expected] of cases) {
     const s = await startServer(t, workers);
     assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
@@ -166,7 +166,8 @@ test('started by a parent: its line, QVJ forwarded, ends with its parent', async
 });
 
 test('a worker that ends is replaced; the ports answer throughout', async (t) => {
-  const s = await startServer(t);
+  // One worker, so that a request waits while none runs.
+  const s = await startServer(t, 1);
   assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
   const first = s.worker();
   process.kill(first, 'SIGKILL');

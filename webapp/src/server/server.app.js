@@ -2,8 +2,8 @@
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
 // This process holds the listening ports: the HTTP port, whose connections
 // it hands in turn to its workers (lib/worker.js: the pages, the API and a
-// bridge connection to the device each; one unless DRX_WEB_WORKERS names
-// up to four), and the external QVJ port,
+// bridge connection to the device each; two unless DRX_WEB_WORKERS names
+// one to four), and the external QVJ port,
 // forwarded to the bridge port. A worker that ends or stops answering is
 // replaced at once; connections go to the others or wait for the new one. Node.js standard
 // library only; ends when its parent process ends.

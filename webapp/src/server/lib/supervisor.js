@@ -21,9 +21,8 @@ import { fileURLToPath } from 'node:url';
 const DEVICE_CLIENTS = 10;
 // Workers by default, and at most (DRX_WEB_WORKERS names another count).
 // Two serve about half as many GETs again as one (Node's HTTP and the
-// loopback writes cost more than the device's own work a request); one by
-// default until the suite has run with two as often as with one.
-const WORKERS = 1;
+// loopback writes cost more than the device's own work a request).
+const WORKERS = 2;
 const WORKERS_LIMIT = 4;
 
 /**
