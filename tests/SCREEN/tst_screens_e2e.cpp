@@ -340,10 +340,22 @@ private slots:
         QVERIFY(Elapsed >= 0);
         qint64 const Ran = Wire.Lines.at(Elapsed).first - Start;
         QVERIFY2(Ran >= 1800 && Ran < 3500, qPrintable(QString::number(Ran)));
-        QList<QByteArray> Expected;
-        for (int Second = 9; Second >= 0; --Second)
-            Expected << "nTtva1," + QByteArray::number(Second * 1000);
-        QCOMPARE(Wire.Starting("nTtva1,", Mark), Expected);
+        // Whole seconds down to 0, in order. A second lasts 200 ms here: a
+        // device that did not tick for that long on a loaded machine shows the
+        // next one, as it would after a one-second stall at full time (every
+        // second of the sequence is checked on the manual clock, in the timer
+        // manager's test).
+        QList<QByteArray> Shown = Wire.Starting("nTtva1,", Mark);
+        QVERIFY2(Shown.size() >= 5 && Shown.last() == "nTtva1,0", Shown.join(' ').constData());
+        int Previous = 10;
+        for (QByteArray const &Line : Shown)
+        {
+            bool Whole = false;
+            int const Value = Line.mid(7).toInt(&Whole);
+            int const Second = Value / 1000;
+            QVERIFY2(Whole && Value % 1000 == 0 && Second < Previous, Shown.join(' ').constData());
+            Previous = Second;
+        }
         QCOMPARE(Device.Shutdown(2), 0);
     }
 };
