@@ -61,19 +61,16 @@ inline void WriteFile(QString const &Path, QByteArray const &Data)
 
 // Replaces Path at once (a new file renamed over it): another run of the same
 // test binary at the same time, or a launcher starting the simulator written
-// there, never sees it empty or half written.
-inline void WriteFileAtomically(QString const &Path, QByteArray const &Data,
+// there, never sees it empty or half written. False when it could not.
+inline bool WriteFileAtomically(QString const &Path, QByteArray const &Data,
                                 QFileDevice::Permissions Permissions = QFileDevice::ReadOwner |
                                                                        QFileDevice::WriteOwner |
                                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther)
 {
     QDir().mkpath(QFileInfo(Path).path());
     QSaveFile File(Path);
-    if (File.open(QIODevice::WriteOnly) && File.setPermissions(Permissions))
-    {
-        File.write(Data);
-        File.commit();
-    }
+    return File.open(QIODevice::WriteOnly) && File.setPermissions(Permissions) && File.write(Data) == Data.size() &&
+           File.commit();
 }
 
 inline QByteArray ReadFile(QString const &Path)

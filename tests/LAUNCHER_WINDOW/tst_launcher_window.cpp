@@ -10,6 +10,7 @@
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QImageReader>
 #include <QMenuBar>
@@ -37,6 +38,15 @@ void RecordWarnings(QtMsgType Type, QMessageLogContext const &, QString const &M
 QColor Pixel(QWidget *Widget, QPoint const &At)
 {
     return QColor(Widget->grab().toImage().pixel(At));
+}
+
+// A screenshot kept in the build folder, replaced whole: another run of this
+// test on the same build may be reading it meanwhile.
+bool SaveShot(QPixmap const &Shot, QString const &Path)
+{
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    return Buffer.open(QIODevice::WriteOnly) && Shot.save(&Buffer, "PNG") && WriteFileAtomically(Path, Png);
 }
 
 QString ReleaseBody(QString const &Product = "Meridane Simulator", QString const &Url = "https://quorvane.example/r")
@@ -203,7 +213,7 @@ private slots:
             auto BackEnd = Open(Env, QString());
             QVERIFY(QTest::qWaitForWindowExposed(BackEnd->Window()));
             Settle(300);
-            QVERIFY(BackEnd->Window()->grab().save(Folder + "/launcher-0-sessions.png"));
+            QVERIFY(SaveShot(BackEnd->Window()->grab(), Folder + "/launcher-0-sessions.png"));
             for (int i = 0; i < 3; ++i)
             {
                 int const Before = WindowOf(BackEnd)->BackEnd()->Sessions().size();
@@ -213,9 +223,12 @@ private slots:
             // The window widens to show the three sessions once its layout has run.
             QTRY_VERIFY_WITH_TIMEOUT(BackEnd->Window()->width() >= 1350, 20000);
             Settle(300);
-            QVERIFY(BackEnd->Window()->grab().save(Folder + "/launcher-3-sessions.png"));
+            QPixmap const Shot = BackEnd->Window()->grab();
+            QVERIFY2(Shot.width() >= 1350, qPrintable(QString::number(Shot.width())));
+            QVERIFY(SaveShot(Shot, Folder + "/launcher-3-sessions.png"));
         }
-        QVERIFY(QImage(Folder + "/launcher-3-sessions.png").width() >= 1350);
+        QImage const Saved(Folder + "/launcher-3-sessions.png");
+        QVERIFY2(Saved.width() >= 1350, qPrintable(QString::number(Saved.width())));
     }
 
     void aboutBox()
