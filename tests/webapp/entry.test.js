@@ -109,15 +109,18 @@ function qvjRead(port, route) {
 /**
  * @param {import('node:test').TestContext} t
  * @param {number} [workers] asked for by DRX_WEB_WORKERS (the default without)
+ * @param {{ [path: string]: string }} [texts] text leaves besides the label (their values make their size)
  * @returns {Promise<Started>}
  */
-async function startServer(t, workers) {
-  const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280 });
+async function startServer(t, workers, texts = {}) {
+  const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280, ...texts });
   await bridge.listen();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
   const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
   fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
-  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schemaFor([...bridge.values.keys()])));
+  const schema = schemaFor([...bridge.values.keys()]);
+  for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));
   const entry = path.join(dist, 'server', 'server.app.js');
   const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
     + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'],
@@ -257,4 +260,26 @@ test('writes asked of either worker go out on the first one\'s connection, where
   assert.strictEqual(refused.status, again.status);
   assert.strictEqual(refused.text, again.text);
   stream.close();
+});
+
+test('the workers share out the large reads the device may have waiting: past them, 503 at once', async (t) => {
+  const BIG = 'DeviceObject/system/@props/big';
+  // Read over the lane (estimated above 64 KiB), one after the other on the device.
+  const s = await startServer(t, 2, { [BIG]: 'x'.repeat(70000) });
+  const output = () => s.out;
+  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
+  s.bridge.held = [];
+  /** @type {(number | undefined)[]} */
+  const statuses = [];
+  const reads = Array.from({ length: 30 }, () => get(s.http, '/api/get?path=' + BIG).then((a) => {
+    statuses.push(a.status);
+    return a;
+  }));
+  // As many wait as one worker alone would let wait (8), whatever worker they were asked of.
+  await until(() => statuses.length === 22, 'the refused reads', output);
+  assert.deepStrictEqual(new Set(statuses), new Set([503]));
+  s.bridge.release();
+  const answers = await Promise.all(reads);
+  assert.strictEqual(answers.filter((a) => a.status === 200).length, 8);
+  assert.strictEqual(s.bridge.requests.filter((r) => r.path === BIG).length, 8);
 });

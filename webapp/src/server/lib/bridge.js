@@ -77,6 +77,10 @@ const HOST = '127.0.0.1';
 const FRAME_LIMIT = 16 << 20;
 // Reads estimated above this go over the lane.
 const LANE_FROM = 64 << 10;
+// Large reads waiting for the device at most: they are answered one after the
+// other, and the last must come within the time-out. The server's workers
+// share them out, as they share one device.
+const LANE_QUEUE_LIMIT = 8;
 const TOKEN = /: ~(\d+)$/;
 // Bytes of batches sent and not yet read by the device at most (it drops
 // what exceeds its reception buffer of 1 MiB).
@@ -617,7 +621,7 @@ class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
   constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
     frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, laneIdleMs = 5000, window = 256, queueLimit = 1024,
-    laneQueueLimit = 8 }) {
+    laneQueueLimit = LANE_QUEUE_LIMIT }) {
     super();
     this.schema = schema;
     this.frameLimit = frameLimit;
@@ -800,4 +804,4 @@ function sameValue(a, b) {
   return false;
 }
 
-export { Bridge, BridgeError, Link, Frame, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM };
+export { Bridge, BridgeError, Link, Frame, errorFrame, sameValue, FRAME_LIMIT, LANE_FROM, LANE_QUEUE_LIMIT };

@@ -8,6 +8,7 @@
 import net from 'node:net';
 import path from 'node:path';
 import { createApp } from './app.js';
+import { LANE_QUEUE_LIMIT } from './bridge.js';
 import { HttpError } from './errors.js';
 import { mountLogs } from './logs.js';
 import { mountActions } from './actions.js';
@@ -47,8 +48,10 @@ function main() {
   // sends the statuses a write sets off (an export's progress) to the
   // client that wrote alone, and the first worker holds the event streams.
   const replaceElsewhere = first ? null : (/** @type {string} */ leaf, /** @type {unknown} */ value) => relay.ask(leaf, value);
+  // The device's large reads shared out between the workers.
+  const laneQueueLimit = Math.max(1, Math.floor(LANE_QUEUE_LIMIT / (opts.WORKERS || 1)));
   const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir,
-    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first });
+    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first, bridgeOptions: { laneQueueLimit } });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
