@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -291,8 +292,8 @@ DrxTest::Device::~Device()
     // (a crash on the way out, or one the test never looked for).
     if (int const Signal = FaultSignal(Process))
     {
-        QByteArray const Text =
-            Program.toLocal8Bit() + " crashed: signal " + QByteArray::number(Signal) + " (" + ::strsignal(Signal) + ")";
+        QByteArray const Text = Program.toLocal8Bit() + " crashed: signal " + QByteArray::number(Signal) + " (" +
+                                QByteArray(::strsignal(Signal)) + ")";
         if (QTest::currentTestFunction() != nullptr)
             QTest::qFail(Text.constData(), __FILE__, __LINE__);
         else
@@ -323,6 +324,19 @@ bool DrxTest::Device::Start(Session const &S, QProcessEnvironment const &Env)
     return false;
 }
 
+QString DrxTest::ThreadStacks(qint64 Pid)
+{
+    QString const Gdb = QStandardPaths::findExecutable("gdb");
+    if (Gdb.isEmpty() || Pid <= 0)
+        return QString();
+    QProcess Debugger;
+    Debugger.setProcessChannelMode(QProcess::MergedChannels);
+    Debugger.start(Gdb, {"-batch", "-nx", "-p", QString::number(Pid), "-ex", "thread apply all bt"});
+    if (!Debugger.waitForFinished(60000))
+        Debugger.kill();
+    return QString::fromLocal8Bit(Debugger.readAll());
+}
+
 bool DrxTest::Device::WaitReady(int TimeoutMs)
 {
     QElapsedTimer Timer;
@@ -336,6 +350,8 @@ bool DrxTest::Device::WaitReady(int TimeoutMs)
             return false;
         QTest::qWait(200);
     }
+    qWarning("draxim not ready after %d ms; its threads:\n%s", TimeoutMs,
+             qPrintable(ThreadStacks(Process.processId())));
     return false;
 }
 

@@ -26,6 +26,9 @@ QByteArray ReadFile(QString const &Path);
 bool WaitFor(std::function<bool()> const &Condition, int TimeoutMs = 10000);
 // Path of the built draxim (DRX_BINARY_DIR/draxim).
 QString DraximPath();
+// Every thread's stack of a running process, for a test that waited on it in
+// vain (a hang tells where it is); empty without gdb.
+QString ThreadStacks(qint64 Pid);
 // A web server stand-in for node: it idles, and ends once the process that
 // started it is gone (a killed device leaves nothing running behind it), also
 // when that was before the stand-in's first line ran (its parent is init).
