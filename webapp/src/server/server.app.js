@@ -45,15 +45,16 @@ async function main() {
   const http = net.createServer({ pauseOnConnect: true }, (socket) => supervisor.accept(socket));
   const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
   supervisor.httpPort = httpPort;
-  supervisor.startWorkers();
-  supervisor.watch();
   let qvjText = '';
   if (opts.QVJ_PORT !== undefined) {
     const qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
     await new Promise((resolve) => qvj.once('listening', resolve).once('error', resolve));
     if (qvj.listening) qvjText = `, QVJ port ${listenedPort(qvj)}`;
   }
+  // The start line first: the workers' own lines (the device's coming) follow it.
   console.log(`web server: http://${HOST}:${httpPort}/ (device bridge port ${bridgePort}${qvjText})`);
+  supervisor.startWorkers();
+  supervisor.watch();
   exitWithParent();
   for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
     process.on(signal, () => {
