@@ -157,6 +157,17 @@ class TestPages(WebTestCase):
         self.assertEqual(faults, {})
         self.assertEqual(access, {})
         self.assertEqual(layout, {})
+        # A field that flashes at a change stays readable at the flash's
+        # brightest (the animation held at its start while axe looks).
+        self.visit("presets")
+        flashed = self.js("const fields = [...document.querySelectorAll('#page-presets .op-field')];"
+                          "fields.forEach(f => f.classList.add('op-flash'));"
+                          "document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });"
+                          "return fields.length")
+        self.assertGreater(flashed, 0)
+        self.assertEqual(self.axe("#page-presets"), [])
+        self.js("document.getAnimations().forEach(a => a.finish());"
+                "document.querySelectorAll('.op-flash').forEach(f => f.classList.remove('op-flash'))")
 
     def test_rows_chosen_from_the_keyboard(self):
         # A row a click chooses takes the focus and Enter chooses it.
