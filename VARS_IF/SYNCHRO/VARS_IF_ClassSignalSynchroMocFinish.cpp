@@ -65,8 +65,19 @@ CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent
                                          &CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone, Qt::QueuedConnection);
 }
 
+void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::NoteStartupScreens()
+{
+    StartupNoted = true;
+    StartupScreenMode = VarsHelpers_GetOr(xSTARTUP_MEM_SCREEN_MODE_Desc, VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+    StartupStatuses.clear();
+    if (CLASS_VARS *Status = xSCREENAUXGROUP_STATUS_Desc)
+        for (int Group : EnumRange(Status, 0))
+            StartupStatuses.append(Status->Get(VAR_EVT_SRC_INTERNAL, {Group}));
+}
+
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::InitSynchro()
 {
+    NoteStartupScreens();
     CanSendToMoc = false;
     InProgress = false;
     VarPosition = 0;
@@ -268,13 +279,22 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStrin
 {
     if (!Value.toBool())
         return;
-    int const Mode = VarsHelpers_GetOr(xSTARTUP_MEM_SCREEN_MODE_Desc, VAR_EVT_SRC_INTERNAL, {}, 0).toInt();
+    // The device answers its clients before the bridge ends: what they
+    // changed meanwhile (the mode, a take) is theirs, not the start-up's.
+    if (!StartupNoted)
+        NoteStartupScreens();
+    int const Mode = StartupScreenMode;
     if (Mode == 2)
     {
         CLASS_VARS *Status = xSCREENAUXGROUP_STATUS_Desc;
-        for (int Group : EnumRange(Status, 0))
-            if (Status->Get(VAR_EVT_SRC_INTERNAL, {Group}) != Status->GetDefaultValue({Group}))
+        QList<int> const Groups = EnumRange(Status, 0);
+        for (int i = 0; i < Groups.size() && i < StartupStatuses.size(); ++i)
+        {
+            int const Group = Groups.at(i);
+            QVariant const &Recalled = StartupStatuses.at(i);
+            if (Recalled != Status->GetDefaultValue({Group}) && Status->Get(VAR_EVT_SRC_INTERNAL, {Group}) == Recalled)
                 SetTrue(xSCREENAUXGROUP_TAKE_CUT_Desc, {Group});
+        }
     }
     else if (Mode == 1)
     {

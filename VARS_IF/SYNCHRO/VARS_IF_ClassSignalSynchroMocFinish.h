@@ -32,6 +32,9 @@ public:
     void StopSynchro();
     void VarCommandAfterSync();
     static bool SendVarsDieseInt(CLASS_VARS *Variable, int *ItemPosition, unsigned int *Budget);
+    // The start-up screen mode and each group's status as recalled, before any
+    // client can change them: what the end of the configuration bridge acts on.
+    void NoteStartupScreens();
     void SLOT_UpdateConfigDone(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
 signals:
@@ -55,6 +58,9 @@ private:
     int State = 0;
     QElapsedTimer ReadyStopwatch;
     QMetaObject::Connection UpdateConfigConnection;
+    bool StartupNoted = false;
+    int StartupScreenMode = 0;
+    QList<QVariant> StartupStatuses;
 };
 
 extern CLASS_SIGNAL_SYNCHRO_MOC_FINISH *SynchroFinishedObj;

@@ -403,6 +403,7 @@ private slots:
         Set(xSCREENAUXGROUP_STATUS_Desc, {12}, 1);
         Set(xSCREENAUXGROUP_STATUS_Desc, {30}, 1);
         ScreenFixture::Settle();
+        Synchro.NoteStartupScreens();
         Set(nPRECONFIG_BRIDGE_DONE_Desc, {}, true);
         ScreenFixture::Settle();
         for (int Group : {12, 30})
@@ -412,6 +413,53 @@ private slots:
         }
         QCOMPARE(Value(xSCREENAUXGROUP_STATUS_TBAR_Desc, 11), 0);
         Set(nPRECONFIG_BRIDGE_DONE_Desc, {}, false);
+        ScreenFixture::Settle();
+    }
+
+    // The device answers its clients before the bridge ends: the start-up cut
+    // acts on the mode and the statuses recalled, not on what a client set
+    // meanwhile (its mode, its take stay as they are).
+    void startupCutActsOnWhatWasRecalled_data()
+    {
+        QTest::addColumn<int>("RecalledMode");
+        QTest::addColumn<int>("ClientMode");
+        QTest::addColumn<bool>("ClientTakesGroup30");
+        QTest::addColumn<QList<int>>("TBars");
+        QTest::newRow("recalled blank, the client chose state before shutdown") << 0 << 2 << false << QList<int>{0, 0};
+        QTest::newRow("recalled state before shutdown, the client chose blank")
+            << 2 << 0 << false << QList<int>{65535, 65535};
+        QTest::newRow("a client's take of one group before the end") << 2 << 2 << true << QList<int>{65535, 0};
+    }
+
+    void startupCutActsOnWhatWasRecalled()
+    {
+        QFETCH(int, RecalledMode);
+        QFETCH(int, ClientMode);
+        QFETCH(bool, ClientTakesGroup30);
+        QFETCH(QList<int>, TBars);
+        CLASS_SIGNAL_SYNCHRO_MOC_FINISH Synchro(nullptr);
+        Set(xSTARTUP_MEM_SCREEN_MODE_Desc, {}, RecalledMode);
+        Set(xSCREENAUXGROUP_STATUS_Desc, {12}, RecalledMode == 2 ? 1 : 0);
+        Set(xSCREENAUXGROUP_STATUS_Desc, {30}, RecalledMode == 2 ? 1 : 0);
+        ScreenFixture::Settle();
+        Synchro.NoteStartupScreens();
+        // What a client does once the device answers.
+        Set(xSTARTUP_MEM_SCREEN_MODE_Desc, {}, ClientMode);
+        Set(xSCREENAUXGROUP_STATUS_Desc, {12}, 1);
+        Set(xSCREENAUXGROUP_STATUS_Desc, {30}, ClientTakesGroup30 ? 0 : 1);
+        ScreenFixture::Settle();
+        Set(nPRECONFIG_BRIDGE_DONE_Desc, {}, true);
+        ScreenFixture::Settle();
+        QCOMPARE(Value(xSCREENAUXGROUP_STATUS_TBAR_Desc, 12), TBars.at(0));
+        QCOMPARE(Value(xSCREENAUXGROUP_STATUS_TBAR_Desc, 30), TBars.at(1));
+        QCOMPARE(Value(xSCREENAUXGROUP_STATUS_Desc, 12), 1);
+        QCOMPARE(Value(xSCREENAUXGROUP_STATUS_Desc, 30), ClientTakesGroup30 ? 0 : 1);
+        Set(nPRECONFIG_BRIDGE_DONE_Desc, {}, false);
+        Set(xSCREENAUXGROUP_STATUS_Desc, {12}, 0);
+        Set(xSCREENAUXGROUP_STATUS_Desc, {30}, 0);
+        Set(xSCREENAUXGROUP_STATUS_TBAR_Desc, {12}, 0);
+        Set(xSCREENAUXGROUP_STATUS_TBAR_Desc, {30}, 0);
+        Set(xSTARTUP_MEM_SCREEN_MODE_Desc, {}, 0);
         ScreenFixture::Settle();
     }
 };
