@@ -107,19 +107,34 @@ QByteArray AskQvj(quint16 Port, QByteArray const &Request, int Expected, int Tim
 
 // Connects Socket, sends Request and returns what came up to and with End
 // (less when the connection ended first or after 10 s).
-QByteArray ConnectAndAsk(QTcpSocket &Socket, quint16 Port, QByteArray const &Request, char End)
+// The first frame (up to End) that starts with Prefix: the device may push
+// the changes it makes (a start-up's last settings) to every client before
+// it answers. All that came when none did.
+QByteArray ConnectAndAsk(QTcpSocket &Socket, quint16 Port, QByteArray const &Request, char End,
+                         QByteArray const &Prefix)
 {
     Socket.connectToHost(QHostAddress::LocalHost, Port);
     if (!Socket.waitForConnected(5000))
         return QByteArray();
     Socket.write(Request);
-    QByteArray Answer;
+    QByteArray Received;
     QElapsedTimer Timer;
     Timer.start();
-    while (!Answer.contains(End) && Timer.elapsed() < 10000 && Socket.state() == QAbstractSocket::ConnectedState)
+    for (int From = 0;;)
+    {
+        int const To = Received.indexOf(End, From);
+        if (To >= 0)
+        {
+            if (Received.mid(From).startsWith(Prefix))
+                return Received.mid(From, To + 1 - From);
+            From = To + 1;
+            continue;
+        }
+        if (Timer.elapsed() >= 10000 || Socket.state() != QAbstractSocket::ConnectedState)
+            return Received;
         if (Socket.waitForReadyRead(100))
-            Answer += Socket.readAll();
-    return Answer;
+            Received += Socket.readAll();
+    }
 }
 
 bool SendAll(int Fd, QByteArray const &Data)
@@ -272,7 +287,7 @@ private slots:
         for (int Client = 0; Client < 12; ++Client)
         {
             QTcpSocket Socket;
-            QByteArray const Answer = ConnectAndAsk(Socket, Session.QvpPort, "SYrdy\n", '\n');
+            QByteArray const Answer = ConnectAndAsk(Socket, Session.QvpPort, "SYrdy\n", '\n', "SYrdy");
             QVERIFY2(Answer == "SYrdy1\n", qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
         }
     }
@@ -304,7 +319,8 @@ private slots:
         for (int Client = 0; Client < 12; ++Client)
         {
             QTcpSocket Socket;
-            QByteArray const Answer = ConnectAndAsk(Socket, Port, Request, End);
+            QByteArray const Answer = ConnectAndAsk(Socket, Port, Request, End,
+                                                    Qvj ? "{\"path\":\"DeviceObject/system/@props/label\"" : "SYrdy");
             bool const Answered =
                 Qvj ? Answer.startsWith("{\"path\":\"DeviceObject/system/@props/label\"") : Answer == "SYrdy1\n";
             QVERIFY2(Answered, qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
