@@ -150,7 +150,8 @@ private slots:
         QVERIFY(Reads("5,LHval", "LHval5,0"));
         QVERIFY(Reads("5,LHlab", "LHlab5,\"\""));
         QCOMPARE(Ask("100,LHlab", "LHlab100"), QByteArray("LHlab100,\"Def\""));
-        QCOMPARE(Ask("7,LHval", "LHval7"), QByteArray("LHval7,0"));
+        // The slots are erased one after the other: slot 7 after slot 5.
+        QVERIFY(Reads("7,LHval", "LHval7,0"));
         // Erasing leaves the outputs: output 0 keeps slot 7 counted.
         QCOMPARE(Ask("7,LHusd", "LHusd7"), QByteArray("LHusd7,1"));
     }
