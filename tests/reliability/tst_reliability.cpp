@@ -105,11 +105,10 @@ QByteArray AskQvj(quint16 Port, QByteArray const &Request, int Expected, int Tim
     return QByteArray();
 }
 
-// Connects Socket, sends Request and returns what came up to and with End
-// (less when the connection ended first or after 10 s).
-// The first frame (up to End) that starts with Prefix: the device may push
-// the changes it makes (a start-up's last settings) to every client before
-// it answers. All that came when none did.
+// Connects Socket, sends Request and returns the first frame (up to and with
+// End) that starts with Prefix: the device may push the changes it makes (a
+// start-up's last settings) to every client before it answers. All that came
+// when none did within 10 s or before the connection ended.
 QByteArray ConnectAndAsk(QTcpSocket &Socket, quint16 Port, QByteArray const &Request, char End,
                          QByteArray const &Prefix)
 {

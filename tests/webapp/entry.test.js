@@ -7,7 +7,6 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -63,24 +62,12 @@ function children(pid) {
   return found;
 }
 
+// A GET on a connection of its own (connections go to the workers in turn).
 /**
  * @param {number} port
  * @param {string} route
- * @returns {Promise<{ status: number | undefined, text: string }>}
  */
-function get(port, route) {
-  return new Promise((resolve, reject) => {
-    http.get({ host: '127.0.0.1', port, path: route, headers: { Host: `127.0.0.1:${port}` }, agent: false }, (res) => {
-      let text = '';
-      res.on('data', (c) => { text += c; });
-      res.on('end', () => resolve({ status: res.statusCode, text }));
-      // An answer cut short settles too (with what came), never a wait for good.
-      const cut = () => resolve({ status: -1, text: `${res.statusCode} cut short: ${text.slice(0, 200)}` });
-      res.on('error', cut);
-      res.on('close', () => { if (!res.complete) cut(); });
-    }).on('error', reject);
-  });
-}
+const get = (port, route) => request(port, { route, agent: false });
 
 /**
  * @param {number} port

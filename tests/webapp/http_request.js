@@ -12,27 +12,35 @@ import http from 'node:http';
  */
 
 /**
- * @typedef {{ method?: string, route: string, headers?: import('node:http').OutgoingHttpHeaders, body?: unknown }} Request
+ * @typedef {{ method?: string, route: string, headers?: import('node:http').OutgoingHttpHeaders, body?: unknown,
+ *   agent?: import('node:http').Agent | false }} Request (agent false: a connection of its own)
  */
 
 /**
+ * An answer cut short settles too, never a wait for good: status -1, its
+ * text saying the status that came and the start of what came.
  * @param {number} port
  * @param {Request} request
  * @returns {Promise<Answer>}
  */
-function request(port, { method = 'GET', route, headers = {}, body }) {
+function request(port, { method = 'GET', route, headers = {}, body, agent }) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port, method, path: route,
+    const req = http.request({ host: '127.0.0.1', port, method, path: route, agent,
       headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
       /** @type {Buffer[]} */
       const chunks = [];
+      const headersOf = /** @type {{ [name: string]: string }} */ (res.headers);
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => {
         const text = Buffer.concat(chunks).toString();
         let json = null;
         try { json = JSON.parse(text); } catch { /* not JSON */ }
-        resolve({ status: res.statusCode, headers: /** @type {{ [name: string]: string }} */ (res.headers), text, json });
+        resolve({ status: res.statusCode, headers: headersOf, text, json });
       });
+      const cut = () => resolve({ status: -1, headers: headersOf, json: null,
+        text: `${res.statusCode} cut short: ${Buffer.concat(chunks).toString().slice(0, 200)}` });
+      res.on('error', cut);
+      res.on('close', () => { if (!res.complete) cut(); });
     });
     req.on('error', reject);
     if (body !== undefined) req.write(typeof body === 'string' || Buffer.isBuffer(body) ? body : JSON.stringify(body));

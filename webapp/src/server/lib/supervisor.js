@@ -73,7 +73,7 @@ class Supervisor {
     }));
     /** @type {Socket[]} */
     this.waiting = [];
-    /** @type {Map<string, Slot>} Writes of the other workers sent to the first one: who asked, by "slot:id". */
+    /** @type {Map<string, { from: Slot, id: number }>} Writes of the other workers sent to the first one, by "slot:id". */
     this.relayed = new Map();
     /** @type {{ socket: Socket, head: string }[]} Event streams waiting for the first worker. */
     this.waitingStreams = [];
@@ -140,11 +140,11 @@ class Supervisor {
       }
       if (slot.index === 0) {
         // Writes it had not answered: the device may or may not have them.
-        for (const [key, from] of this.relayed) {
-          this.relayed.delete(key);
-          this.tell(from, { type: 'replaced', id: Number(key.split(':')[1]), from: from.index,
+        for (const { from, id } of this.relayed.values()) {
+          this.tell(from, { type: 'replaced', id, from: from.index,
             error: { status: 503, message: 'the web server restarted during the request' } });
         }
+        this.relayed.clear();
       }
       if (this.stopping) return;
       for (const { socket, head } of untaken) this.requeue(socket, head);
@@ -237,7 +237,7 @@ class Supervisor {
       this.tell(from, { type: 'replaced', id, from: from.index, error: { status: 503, message: 'device not connected' } });
       return;
     }
-    this.relayed.set(`${from.index}:${id}`, from);
+    this.relayed.set(`${from.index}:${id}`, { from, id });
     this.tell(first, { type: 'replace', id, from: from.index, path, value });
   }
 
@@ -247,10 +247,10 @@ class Supervisor {
    */
   relayAnswer(message) {
     const key = `${message.from}:${message.id}`;
-    const from = this.relayed.get(key);
-    if (!from) return;
+    const asked = this.relayed.get(key);
+    if (!asked) return;
     this.relayed.delete(key);
-    this.tell(from, /** @type {ToWorker} */ (message));
+    this.tell(asked.from, /** @type {ToWorker} */ (message));
   }
 
   /**
