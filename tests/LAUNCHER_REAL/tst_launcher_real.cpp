@@ -95,7 +95,10 @@ QString Diagnostics(CLASS_MAIN_BACKEND::T_SESSION const *Session)
                        .arg(PortHolder(10500));
     QDirIterator It(Session->Folder + "/QV_TRACES", {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
     while (It.hasNext())
-        Text += "\n" + It.next() + "\n" + QString::fromUtf8(ReadFile(It.filePath())).right(3000);
+    {
+        QString const Path = It.next();
+        Text += "\n" + Path + "\n" + QString::fromUtf8(ReadFile(Path)).right(3000);
+    }
     if (Session->Process && Session->Process->state() == QProcess::Running)
         Text += "\ndraxim's threads:\n" + DrxTest::ThreadStacks(Session->Process->processId());
     return Text;

@@ -324,17 +324,48 @@ bool DrxTest::Device::Start(Session const &S, QProcessEnvironment const &Env)
     return false;
 }
 
+namespace
+{
+QByteArray ProcText(QString const &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll().trimmed() : QByteArray();
+}
+
+// "<tid> <name> <state> <wait channel>" for each thread (a stopped or
+// sleeping process tells itself apart from a busy one).
+QString ThreadStates(qint64 Pid)
+{
+    QString Text = "threads (id, name, state, waiting in):\n";
+    QString const Tasks = QString("/proc/%1/task").arg(Pid);
+    QStringList const Ids = QDir(Tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (QString const &Id : Ids)
+    {
+        QByteArray const Stat = ProcText(Tasks + "/" + Id + "/stat");
+        int const Close = Stat.lastIndexOf(')');
+        QByteArray const State = Close > 0 ? Stat.mid(Close + 2, 1) : QByteArray("?");
+        Text += QString("%1 %2 %3 %4\n")
+                    .arg(Id, QString::fromUtf8(ProcText(Tasks + "/" + Id + "/comm")), QString::fromLatin1(State),
+                         QString::fromUtf8(ProcText(Tasks + "/" + Id + "/wchan")));
+    }
+    return Text;
+}
+}
+
 QString DrxTest::ThreadStacks(qint64 Pid)
 {
-    QString const Gdb = QStandardPaths::findExecutable("gdb");
-    if (Gdb.isEmpty() || Pid <= 0)
+    if (Pid <= 0)
         return QString();
+    QString const States = ThreadStates(Pid);
+    QString const Gdb = QStandardPaths::findExecutable("gdb");
+    if (Gdb.isEmpty())
+        return States;
     QProcess Debugger;
     Debugger.setProcessChannelMode(QProcess::MergedChannels);
     Debugger.start(Gdb, {"-batch", "-nx", "-p", QString::number(Pid), "-ex", "thread apply all bt"});
     if (!Debugger.waitForFinished(60000))
         Debugger.kill();
-    return QString::fromLocal8Bit(Debugger.readAll());
+    return States + QString::fromLocal8Bit(Debugger.readAll());
 }
 
 bool DrxTest::Device::WaitReady(int TimeoutMs)

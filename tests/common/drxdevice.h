@@ -26,8 +26,9 @@ QByteArray ReadFile(QString const &Path);
 bool WaitFor(std::function<bool()> const &Condition, int TimeoutMs = 10000);
 // Path of the built draxim (DRX_BINARY_DIR/draxim).
 QString DraximPath();
-// Every thread's stack of a running process, for a test that waited on it in
-// vain (a hang tells where it is); empty without gdb.
+// Every thread's state and wait channel, then its stack (with gdb), of a
+// running process, for a test that waited on it in vain (a hang tells where
+// it is).
 QString ThreadStacks(qint64 Pid);
 // A web server stand-in for node: it idles, and ends once the process that
 // started it is gone (a killed device leaves nothing running behind it), also
