@@ -127,12 +127,18 @@ private slots:
         QCOMPARE(::waitpid(Child, &Status, 0), Child);
         QVERIFY(WIFEXITED(Status));
         QCOMPARE(WEXITSTATUS(Status), 0);
-        // A port nobody claimed is claimed by the first asker only.
-        quint16 const Other = quint16(Port + 1);
+        // A port nobody claimed is claimed by the first asker only. Other test
+        // processes claim ports meanwhile: the child takes the first one after
+        // Port that it can claim.
         pid_t const First = ::fork();
         QVERIFY(First >= 0);
         if (First == 0)
-            ::_exit(DrxTest::ClaimPort(Other) && !DrxTest::ClaimPort(Other) ? 0 : 1);
+        {
+            for (int Other = Port + 1; Other < Port + 1000 && Other <= 65535; ++Other)
+                if (DrxTest::ClaimPort(quint16(Other)))
+                    ::_exit(DrxTest::ClaimPort(quint16(Other)) ? 1 : 0);
+            ::_exit(2);
+        }
         QCOMPARE(::waitpid(First, &Status, 0), First);
         QCOMPARE(WEXITSTATUS(Status), 0);
     }
