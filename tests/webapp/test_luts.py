@@ -62,8 +62,12 @@ class TestLuts(WebTestCase):
         self.assertIn("RGB full range", self.js("return document.querySelector(arguments[0]).textContent", row))
         # On QVP: the LUT is there, and a label written there shows in the page.
         self.assertEqual(qvp_at(self.device, "0", "LLval"), "1")
+        # The next file chosen meanwhile stays chosen when the library changes.
+        chooser = self.wait_css(PAGE + " input[data-role='lutFile']")
+        chooser.send_keys(self.write("next.cube", cube(3)))
         self.device.send('0,"Cool look"LLlab')
         self.wait_js("return document.querySelector(arguments[0] + ' .op-label').textContent === 'Cool look'", row)
+        self.assertEqual(self.js("return arguments[0].isConnected && arguments[0].files.length", chooser), 1)
         self.screenshot("luts")
 
         self.click_css(row + " button[data-cmd='export']")

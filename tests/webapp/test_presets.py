@@ -72,7 +72,7 @@ class TestPresets(WebTestCase):
             self.click_css(PAGE + " tr[data-slot='%s'] input[type=checkbox]" % slot)
         self.click("export")
         self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='exportStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
-        href = self.wait_css(PAGE + " a[data-role='download']").get_attribute("href")
+        href = self.wait_js("const a = document.querySelector(arguments[0] + \" a[data-role='download']\"); return a && a.href", PAGE)
         # Said once, beside the button (not again in the page's status line).
         self.assertEqual(self.driver.execute_script(
             "return document.querySelector(arguments[0]).innerText.split('Export done.').length - 1", PAGE), 1)
@@ -87,12 +87,29 @@ class TestPresets(WebTestCase):
         path = os.path.join(self.session.home, "tmp", "Preset-download.json")
         with open(path, "wb") as f:
             f.write(data)
-        self.wait_css(PAGE + " input[data-role='importFile']").send_keys(path)
+        chooser = self.wait_css(PAGE + " input[data-role='importFile']")
+        chooser.send_keys(path)
+        # A slot ticked for the next export leaves the file chosen where it is.
+        self.click_css(PAGE + " tr[data-slot='9'] input[type=checkbox]")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='selectedSlots']\").textContent.includes('7, 8, 9')", PAGE)
+        self.assertEqual(self.js("return arguments[0].isConnected && arguments[0].files.length", chooser), 1)
+        self.click_css(PAGE + " tr[data-slot='9'] input[type=checkbox]")
         self.click("import")
         self.wait_js("const s = document.querySelector(arguments[0] + \" [data-role='importStatus']\"); return s && s.dataset.status === 'DONE'", PAGE)
         self.assertEqual(self.driver.execute_script(
             "return document.querySelector(arguments[0]).innerText.split('File read:').length - 1", PAGE), 1)
         self.wait_css(PAGE + " .op-import-rows tr[data-row='2']")
+        # A person typing row 1's target while another client sets row 2's:
+        # the change shows in row 2, row 1 keeps the focus and what was typed.
+        typing = self.wait_css(PAGE + " .op-import-rows tr[data-row='1'] input")
+        typing.click()
+        self.js("arguments[0].select()", typing)
+        typing.send_keys("2")
+        put(self.session, "presetBank/import/load/$bank/@items/2/@props/dstIndex", 33)
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='2'] input\").value === '33'", PAGE)
+        self.assertTrue(self.js("return document.activeElement === arguments[0]", typing))
+        self.assertEqual(typing.get_attribute("value"), "2")
+        self.assertEqual(self.js("return arguments[0].isConnected && arguments[0].files.length", chooser), 1)
         for row, target in (("1", "20"), ("2", "21")):
             self.js("const f = document.querySelector(arguments[0] + \" .op-import-rows tr[data-row='\" + arguments[1] + \"'] input\");"
                     "f.value = arguments[2]; f.dispatchEvent(new Event('change'));", PAGE, row, target)

@@ -36,6 +36,7 @@ import { mountHdr } from './hdr.js';
  * @property {HdrHandle | null} hdr
  * @property {(fn: () => void) => void} later
  * @property {() => void} draw
+ * @property {{ lib: string, library: HTMLElement, add: HTMLElement } | null} parts the library shown and its upload panel
  */
 
 /** @type {Library[]} */
@@ -126,6 +127,7 @@ async function lutsPage(root, device) {
     body: element('div', { class: 'op-column' }),
     download: element('div', { class: 'op-row' }),
     hdr: null,
+    parts: null,
     later: redrawer(),
     draw: () => draw(pg),
   };
@@ -157,9 +159,20 @@ function drawTabs(pg) {
 function draw(pg) {
   // A drawing asked for before the HDR tab was chosen draws nothing.
   if (isHdr(pg)) return;
-  release(pg.body);
   const valid = items(pg).filter((n) => pg.v(pg.L(`$bank/@items/${n}/status/@props/isValid`)));
-  pg.body.append(libraryPanel(pg, valid), addPanel(pg));
+  const library = libraryPanel(pg, valid);
+  const { parts } = pg;
+  // A change of the library redraws its table only: the upload panel keeps
+  // the file chosen and the settings being typed.
+  if (parts && parts.lib === pg.state.lib && parts.library.isConnected && parts.add.isConnected) {
+    parts.library.replaceWith(library);
+    parts.library = library;
+    return;
+  }
+  release(pg.body);
+  const add = addPanel(pg);
+  pg.body.append(library, add);
+  pg.parts = { lib: pg.state.lib, library, add };
 }
 
 /**

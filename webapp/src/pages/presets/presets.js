@@ -59,6 +59,7 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
  * @property {HTMLDivElement | null} filePanel
  * @property {HTMLDivElement | null} pager
  * @property {HTMLDivElement | null} importRows
+ * @property {FileParts | null} fileParts the file panel's parts, while it is shown
  * @property {Set<string>} read the slots read so far
  * @property {Promise<void> | null} wholeBank the reading of the whole bank, once a filter asked for it
  * @property {Bank | null} current the small bank shown by another tab
@@ -66,6 +67,18 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
  * @property {() => void} drawTable
  * @property {() => void} drawFilePanel
  * @property {() => void} redrawCurrent
+ */
+
+/**
+ * The parts of the file panel that change.
+ * @typedef {object} FileParts
+ * @property {HTMLElement} selected
+ * @property {HTMLButtonElement} exportButton
+ * @property {HTMLElement} download where the link to the exported file goes
+ * @property {HTMLElement} exportMsg
+ * @property {HTMLInputElement} fileInput
+ * @property {HTMLElement} importMsg
+ * @property {string} rowsKey what the import rows were drawn from
  */
 
 // The import request reads its path from the session folder.
@@ -112,7 +125,7 @@ async function presetsPage(root, device) {
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
-    table: null, slotPanel: null, filePanel: null, pager: null, importRows: null,
+    table: null, slotPanel: null, filePanel: null, pager: null, importRows: null, fileParts: null,
     // Slots read so far, and whether the whole bank was (for a filter).
     read: new Set(),
     wholeBank: null,
@@ -322,49 +335,98 @@ async function eraseAll(pg) {
   await attempt(status, async () => { await pg.live.set(path('presetBank/control/@props/xDelete'), true); message(status, 'Every slot erased.', 'ok'); });
 }
 
+/**
+ * @param {PresetsPage} pg
+ * @returns {number[]} the slots ticked for a preset file, in order
+ */
+function selectedSlots(pg) {
+  return [...pg.state.selection].map(Number).sort((a, b) => a - b);
+}
+
+// The file panel is made once a tab is drawn and then updated in place: a
+// change the device sends, or a slot ticked, leaves the file chosen, the
+// field being typed in and the download link where they are.
+/**
+ * @param {PresetsPage} pg
+ * @param {HTMLDivElement} filePanel
+ * @returns {FileParts}
+ */
+function makeFileParts(pg, filePanel) {
+  const fileInput = /** @type {HTMLInputElement} */ (element('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' }));
+  const parts = {
+    selected: element('div', { class: 'op-row', dataset: { role: 'selectedSlots' } }),
+    exportButton: /** @type {HTMLButtonElement} */ (element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportSlots(pg, selectedSlots(pg)) }, 'Export selected')),
+    download: element('span', {}),
+    exportMsg: element('div', { class: 'op-message', dataset: { role: 'exportStatus' } }),
+    fileInput,
+    importMsg: element('div', { class: 'op-message', dataset: { role: 'importStatus' } }),
+    rowsKey: '',
+  };
+  pg.importRows = element('div', { class: 'op-import-rows' });
+  filePanel.append(
+    element('h3', {}, 'Preset files'),
+    parts.selected,
+    element('div', { class: 'op-row' }, parts.exportButton, parts.download),
+    parts.exportMsg,
+    element('div', { class: 'op-row' }, fileInput,
+      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, /** @type {FileList} */ (fileInput.files)[0]) }, 'Read file')),
+    parts.importMsg,
+    pg.importRows);
+  return parts;
+}
+
+/**
+ * @param {HTMLElement} el
+ * @param {[string, string]} said text and kind
+ * @param {Value} status
+ */
+function showStatus(el, [text, kind], status) {
+  el.className = 'op-message op-' + kind;
+  el.dataset.status = String(status);
+  if (el.textContent !== text) el.textContent = text;
+}
+
 /** @param {PresetsPage} pg */
 function drawFilePanel(pg) {
   const { filePanel, v } = pg;
   if (!filePanel) return;
-  release(filePanel);
-  const selected = [...pg.state.selection].map(Number).sort((a, b) => a - b);
+  if (!pg.fileParts) pg.fileParts = makeFileParts(pg, filePanel);
+  const parts = pg.fileParts;
+  const selected = selectedSlots(pg);
+  parts.selected.textContent = `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`;
+  parts.exportButton.disabled = !selected.length;
   const exp = v(path('presetBank/export/status/@props/status'));
-  const [text, kind] = exportMessage(exp);
+  showStatus(parts.exportMsg, exportMessage(exp), exp);
   const fileName = v(path('presetBank/export/status/@props/fileName'));
-  const exportMsg = element('div', { class: 'op-message op-' + kind, dataset: { role: 'exportStatus', status: exp } }, text);
-  const link = exp === 'DONE' && fileName
-    ? element('a', { class: 'op-button', dataset: { role: 'download' }, href: pg.device.fileUrl(EXPORT_FOLDER + '/' + fileName), download: fileName }, `Download ${fileName}`)
-    : null;
+  const href = exp === 'DONE' && fileName ? pg.device.fileUrl(EXPORT_FOLDER + '/' + fileName) : '';
+  const link = parts.download.querySelector('a');
+  if ((link ? link.getAttribute('href') : '') !== href) {
+    clear(parts.download);
+    if (href) parts.download.append(element('a', { class: 'op-button', dataset: { role: 'download' }, href, download: fileName }, `Download ${fileName}`));
+  }
   const imp = v(path('presetBank/import/extract/status/@props/status'));
-  const [itext, ikind] = importMessage(imp);
-  const fileInput = element('input', { type: 'file', accept: '.json,application/json', dataset: { role: 'importFile' }, 'aria-label': 'Preset file to read' });
-  pg.importRows = element('div', { class: 'op-import-rows' });
-  filePanel.append(
-    element('h3', {}, 'Preset files'),
-    element('div', { class: 'op-row' }, `Selected slots: ${selected.length ? selected.join(', ') : 'none (tick them in the list)'}`),
-    element('div', { class: 'op-row' },
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, disabled: !selected.length, onclick: () => exportSlots(pg, selected) }, 'Export selected'),
-      link),
-    exportMsg,
-    element('div', { class: 'op-row' }, fileInput,
-      element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, /** @type {FileList} */ (fileInput.files)[0]) }, 'Read file')),
-    element('div', { class: 'op-message op-' + ikind, dataset: { role: 'importStatus', status: imp } }, itext),
-    pg.importRows);
+  showStatus(parts.importMsg, importMessage(imp), imp);
   drawImportRows(pg);
 }
 
+// The rows of a file read, drawn again only when the rows themselves change
+// (their targets are fields that follow the device).
 /** @param {PresetsPage} pg */
 function drawImportRows(pg) {
-  const { importRows, v, live, schema } = pg;
-  if (!importRows) return;
-  clear(importRows);
-  const rows = pg.slots.filter((r) => v(path(`presetBank/import/load/$bank/@items/${r}/@props/isValid`)));
+  const { importRows, v, live, schema, fileParts } = pg;
+  if (!importRows || !fileParts) return;
+  const item = (/** @type {string} */ r, /** @type {string} */ leaf) => v(path(`presetBank/import/load/$bank/@items/${r}/@props/${leaf}`));
+  const rows = pg.slots.filter((r) => item(r, 'isValid'));
+  const key = JSON.stringify(rows.map((r) => [r, item(r, 'orgIndex'), item(r, 'label')]));
+  if (key === fileParts.rowsKey) return;
+  fileParts.rowsKey = key;
+  release(importRows);
   if (!rows.length) return;
   const targets = rows.map((r) => {
     const dst = path(`presetBank/import/load/$bank/@items/${r}/@props/dstIndex`);
     return element('tr', { dataset: { row: r } },
-      element('td', {}, r), element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/orgIndex`))),
-      element('td', {}, v(path(`presetBank/import/load/$bank/@items/${r}/@props/label`)) || ''),
+      element('td', {}, r), element('td', {}, item(r, 'orgIndex')),
+      element('td', {}, item(r, 'label') || ''),
       element('td', {}, field(live, schema, dst, { label: 'to slot' })));
   });
   importRows.append(
@@ -552,7 +614,7 @@ function drawMtvwTab(pg) {
 /** @param {PresetsPage} pg */
 function drawBody(pg) {
   release(pg.body);
-  pg.table = pg.slotPanel = pg.filePanel = pg.importRows = pg.current = null;
+  pg.table = pg.slotPanel = pg.filePanel = pg.importRows = pg.fileParts = pg.current = null;
   const tab = pg.state.tab;
   if (tab === 'screen') drawScreenTab(pg);
   else if (tab === 'master') drawMasterTab(pg);
