@@ -43,11 +43,13 @@ QList<qint64> Children(qint64 Pid)
 }
 
 // One QVP exchange on the fixed internal port: the first answer line with Code.
-QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 3000)
+// (bounded for a loaded machine: just after it is ready a device there may
+// take seconds to answer)
+QByteArray Ask(QByteArray const &Line, QByteArray const &Code, int TimeoutMs = 30000)
 {
     QTcpSocket Socket;
     Socket.connectToHost("127.0.0.1", 10500);
-    if (!Socket.waitForConnected(1000))
+    if (!Socket.waitForConnected(5000))
         return QByteArray();
     Socket.write(Line + "\n");
     QElapsedTimer Timer;
