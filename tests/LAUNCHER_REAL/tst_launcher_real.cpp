@@ -255,7 +255,8 @@ private slots:
             L.Click(L.Start()->StartButton());
             QVERIFY(L.Current()->Process != nullptr);
             QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
-            QCOMPARE(Ask("\"LANVIK STAGE\"DVlab", "DVlab"), QByteArray("DVlab\"LANVIK STAGE\""));
+            QByteArray const Written = Ask("\"LANVIK STAGE\"DVlab", "DVlab");
+            QVERIFY2(Written == QByteArray("DVlab\"LANVIK STAGE\""), qPrintable(Written + "\n" + Diagnostics(L)));
             // Stop: draxim ends through its exit path and keeps the value. The
             // banks' post-start-up rewrite is let through first: on a loaded
             // machine flushing it could outlast the stop's 10 s before kill
