@@ -36,7 +36,7 @@ import { mountHdr } from './hdr.js';
  * @property {HdrHandle | null} hdr
  * @property {(fn: () => void) => void} later
  * @property {() => void} draw
- * @property {{ lib: string, library: HTMLElement, add: HTMLElement } | null} parts the library shown and its upload panel
+ * @property {{ key: string, library: HTMLElement, add: HTMLElement } | null} parts the library shown and its upload panel (key: what the panel was made from)
  */
 
 /** @type {Library[]} */
@@ -163,8 +163,10 @@ function draw(pg) {
   const library = libraryPanel(pg, valid);
   const { parts } = pg;
   // A change of the library redraws its table only: the upload panel keeps
-  // the file chosen and the settings being typed.
-  if (parts && parts.lib === pg.state.lib && parts.library.isConnected && parts.add.isConnected) {
+  // the file chosen and the settings being typed, unless the library or the
+  // files it takes changed.
+  const key = JSON.stringify([pg.state.lib, pg.v(pg.L('import/status/@props/fileTypeValidity')), pg.v(pg.L('import/status/@props/maxFileSize'))]);
+  if (parts && parts.key === key && parts.library.isConnected && parts.add.isConnected) {
     parts.library.replaceWith(library);
     parts.library = library;
     return;
@@ -172,7 +174,7 @@ function draw(pg) {
   release(pg.body);
   const add = addPanel(pg);
   pg.body.append(library, add);
-  pg.parts = { lib: pg.state.lib, library, add };
+  pg.parts = { key, library, add };
 }
 
 /**
