@@ -254,9 +254,9 @@ private slots:
             QVERIFY(L.StartEnabled());
             L.Click(L.Start()->StartButton());
             QVERIFY(L.Current()->Process != nullptr);
-            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
+            DRX_VERIFY2(WaitReady(), Diagnostics(L));
             QByteArray const Written = Ask("\"LANVIK STAGE\"DVlab", "DVlab");
-            QVERIFY2(Written == QByteArray("DVlab\"LANVIK STAGE\""), qPrintable(Written + "\n" + Diagnostics(L)));
+            DRX_VERIFY2(Written == QByteArray("DVlab\"LANVIK STAGE\""), Written + "\n" + Diagnostics(L));
             // Stop: draxim ends through its exit path and keeps the value. The
             // banks' post-start-up rewrite is let through first: on a loaded
             // machine flushing it could outlast the stop's 10 s before kill
@@ -270,22 +270,22 @@ private slots:
             QVERIFY(L.Current()->Stopped);
             QVERIFY(!Alive(Pid));
             L.Click(L.Start()->StartButton());
-            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
+            DRX_VERIFY2(WaitReady(), Diagnostics(L));
             QByteArray const Label = Ask("DVlab", "DVlab");
-            QVERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
-                     qPrintable(Label + " bank holds " +
-                                QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) +
-                                "\n" + Diagnostics(L)));
+            DRX_VERIFY2(Label == QByteArray("DVlab\"LANVIK STAGE\""),
+                        Label + " bank holds " +
+                            QByteArray::number(BankHolds(L.Current()->Folder, "xDEV_LABEL__", "LANVIK STAGE")) + "\n" +
+                            Diagnostics(L));
 
             // A reboot request: draxim exits with 1 and is started again.
             Pid = L.Current()->Process->processId();
             Ask("1SHsre", "SHsre", 1000);
-            QVERIFY2(
+            DRX_VERIFY2(
                 WaitFor([&] { return L.Current()->Process != nullptr && L.Current()->Process->processId() != Pid; },
                         120000),
-                qPrintable(Diagnostics(L)));
+                Diagnostics(L));
             QVERIFY(!L.Current()->Stopped);
-            QVERIFY2(WaitReady(), qPrintable(Diagnostics(L)));
+            DRX_VERIFY2(WaitReady(), Diagnostics(L));
             Pid = L.Current()->Process->processId();
             QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 60000));
             WebServer = Children(Pid);
@@ -418,7 +418,7 @@ private slots:
         QVERIFY(WaitFor([&] { return !Sessions->Sessions().first()->Modified; }));
         Sessions->SLOT_StartOrStop(0);
         QVERIFY(Sessions->Sessions().first()->Process != nullptr);
-        QVERIFY2(WaitReady(), qPrintable(Diagnostics(Sessions->Sessions().first())));
+        DRX_VERIFY2(WaitReady(), Diagnostics(Sessions->Sessions().first()));
         qint64 const Pid = Sessions->Sessions().first()->Process->processId();
         QVERIFY(WaitFor([&] { return !Children(Pid).isEmpty(); }, 30000));
         QList<qint64> const WebServer = Children(Pid);

@@ -16,6 +16,19 @@ int Register(char const *Name, std::function<QObject *()> Factory);
 QString TempDir();
 }
 
+// QVERIFY2 whose Description (a QString) is made only when Statement fails:
+// Qt 5's QVERIFY2 makes it every time, and a description that inspects a
+// running process (its stacks, its ports) would stop it in a passing test.
+#define DRX_VERIFY2(statement, description)                                                          \
+    do                                                                                               \
+    {                                                                                                \
+        if (!(statement))                                                                            \
+        {                                                                                            \
+            QTest::qVerify(false, #statement, qPrintable(QString(description)), __FILE__, __LINE__); \
+            return;                                                                                  \
+        }                                                                                            \
+    } while (false)
+
 #define DRX_TEST(Class) \
     static int const drxTestRegistered_##Class = DrxTest::Register(#Class, [] { return new Class; });
 
