@@ -326,12 +326,6 @@ bool DrxTest::Device::Start(Session const &S, QProcessEnvironment const &Env)
 
 namespace
 {
-QByteArray ProcText(QString const &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll().trimmed() : QByteArray();
-}
-
 // "<tid> <name> <state> <wait channel>" for each thread (a stopped or
 // sleeping process tells itself apart from a busy one).
 QString ThreadStates(qint64 Pid)
@@ -341,12 +335,13 @@ QString ThreadStates(qint64 Pid)
     QStringList const Ids = QDir(Tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (QString const &Id : Ids)
     {
-        QByteArray const Stat = ProcText(Tasks + "/" + Id + "/stat");
+        QByteArray const Stat = DrxTest::ReadFile(Tasks + "/" + Id + "/stat");
         int const Close = Stat.lastIndexOf(')');
         QByteArray const State = Close > 0 ? Stat.mid(Close + 2, 1) : QByteArray("?");
         Text += QString("%1 %2 %3 %4\n")
-                    .arg(Id, QString::fromUtf8(ProcText(Tasks + "/" + Id + "/comm")), QString::fromLatin1(State),
-                         QString::fromUtf8(ProcText(Tasks + "/" + Id + "/wchan")));
+                    .arg(Id, QString::fromUtf8(DrxTest::ReadFile(Tasks + "/" + Id + "/comm").trimmed()),
+                         QString::fromLatin1(State),
+                         QString::fromUtf8(DrxTest::ReadFile(Tasks + "/" + Id + "/wchan").trimmed()));
     }
     return Text;
 }

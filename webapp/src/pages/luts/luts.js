@@ -165,14 +165,15 @@ function draw(pg) {
   // A change of the library redraws its table only: the upload panel keeps
   // the file chosen and the settings being typed, unless the library or the
   // files it takes changed.
-  const key = JSON.stringify([pg.state.lib, pg.v(pg.L('import/status/@props/fileTypeValidity')), pg.v(pg.L('import/status/@props/maxFileSize'))]);
+  const { types, max } = uploadLimits(pg);
+  const key = JSON.stringify([pg.state.lib, types, max]);
   if (parts && parts.key === key && parts.library.isConnected && parts.add.isConnected) {
     parts.library.replaceWith(library);
     parts.library = library;
     return;
   }
   release(pg.body);
-  const add = addPanel(pg);
+  const add = addPanel(pg, types, max);
   pg.body.append(library, add);
   pg.parts = { key, library, add };
 }
@@ -210,16 +211,24 @@ function libraryPanel(pg, valid) {
 }
 
 /**
+ * The files the library shown takes: their types and largest size.
+ * @param {LutsPage} pg
+ * @returns {{ types: string[], max: Value }}
+ */
+function uploadLimits(pg) {
+  return { types: pg.v(pg.L('import/status/@props/fileTypeValidity')) || [], max: pg.v(pg.L('import/status/@props/maxFileSize')) };
+}
+
+/**
  * The upload of a LUT file with the import's settings.
  * @param {LutsPage} pg
+ * @param {string[]} types the file types the library takes
+ * @param {Value} max its largest file, in bytes
  */
-function addPanel(pg) {
-  const { v, L, live, schema, status } = pg;
+function addPanel(pg, types, max) {
+  const { L, live, schema, status } = pg;
   /** @param {string} k */
   const cmd = (k) => L('import/cmd/@props/' + k);
-  /** @type {string[]} */
-  const types = v(L('import/status/@props/fileTypeValidity')) || [];
-  const max = v(L('import/status/@props/maxFileSize'));
   const file = element('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
   const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
   return element('div', { class: 'op-panel' }, element('h3', {}, 'Add a LUT'),

@@ -58,7 +58,6 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
  * @property {HTMLDivElement | null} slotPanel
  * @property {HTMLDivElement | null} filePanel
  * @property {HTMLDivElement | null} pager
- * @property {HTMLDivElement | null} importRows
  * @property {FileParts | null} fileParts the file panel's parts, while it is shown
  * @property {Set<string>} read the slots read so far
  * @property {Promise<void> | null} wholeBank the reading of the whole bank, once a filter asked for it
@@ -76,8 +75,8 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
  * @property {HTMLButtonElement} exportButton
  * @property {HTMLElement} download where the link to the exported file goes
  * @property {HTMLElement} exportMsg
- * @property {HTMLInputElement} fileInput
  * @property {HTMLElement} importMsg
+ * @property {HTMLElement} importRows the rows of a file read
  * @property {string} rowsKey what the import rows were drawn from
  */
 
@@ -125,7 +124,7 @@ async function presetsPage(root, device) {
     tabs: element('div', { class: 'op-tabs' }),
     body: element('div', { class: 'op-tab-body' }),
     // The parts of the screen presets' tab, while it is shown.
-    table: null, slotPanel: null, filePanel: null, pager: null, importRows: null, fileParts: null,
+    table: null, slotPanel: null, filePanel: null, pager: null, fileParts: null,
     // Slots read so far, and whether the whole bank was (for a filter).
     read: new Set(),
     wholeBank: null,
@@ -358,11 +357,10 @@ function makeFileParts(pg, filePanel) {
     exportButton: /** @type {HTMLButtonElement} */ (element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'export' }, onclick: () => exportSlots(pg, selectedSlots(pg)) }, 'Export selected')),
     download: element('span', {}),
     exportMsg: element('div', { class: 'op-message', dataset: { role: 'exportStatus' } }),
-    fileInput,
     importMsg: element('div', { class: 'op-message', dataset: { role: 'importStatus' } }),
+    importRows: element('div', { class: 'op-import-rows' }),
     rowsKey: '',
   };
-  pg.importRows = element('div', { class: 'op-import-rows' });
   filePanel.append(
     element('h3', {}, 'Preset files'),
     parts.selected,
@@ -371,7 +369,7 @@ function makeFileParts(pg, filePanel) {
     element('div', { class: 'op-row' }, fileInput,
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'import' }, onclick: () => importFile(pg, /** @type {FileList} */ (fileInput.files)[0]) }, 'Read file')),
     parts.importMsg,
-    pg.importRows);
+    parts.importRows);
   return parts;
 }
 
@@ -380,10 +378,9 @@ function makeFileParts(pg, filePanel) {
  * @param {[string, string]} said text and kind
  * @param {Value} status
  */
-function showStatus(el, [text, kind], status) {
-  el.className = 'op-message op-' + kind;
+function showStatus(el, said, status) {
+  message(el, ...said);
   el.dataset.status = String(status);
-  if (el.textContent !== text) el.textContent = text;
 }
 
 /** @param {PresetsPage} pg */
@@ -413,9 +410,11 @@ function drawFilePanel(pg) {
 // (their targets are fields that follow the device).
 /** @param {PresetsPage} pg */
 function drawImportRows(pg) {
-  const { importRows, v, live, schema, fileParts } = pg;
-  if (!importRows || !fileParts) return;
-  const item = (/** @type {string} */ r, /** @type {string} */ leaf) => v(path(`presetBank/import/load/$bank/@items/${r}/@props/${leaf}`));
+  const { v, live, schema, fileParts } = pg;
+  if (!fileParts) return;
+  const { importRows } = fileParts;
+  const at = (/** @type {string} */ r, /** @type {string} */ leaf) => path(`presetBank/import/load/$bank/@items/${r}/@props/${leaf}`);
+  const item = (/** @type {string} */ r, /** @type {string} */ leaf) => v(at(r, leaf));
   const rows = pg.slots.filter((r) => item(r, 'isValid'));
   const key = JSON.stringify(rows.map((r) => [r, item(r, 'orgIndex'), item(r, 'label')]));
   if (key === fileParts.rowsKey) return;
@@ -423,11 +422,10 @@ function drawImportRows(pg) {
   release(importRows);
   if (!rows.length) return;
   const targets = rows.map((r) => {
-    const dst = path(`presetBank/import/load/$bank/@items/${r}/@props/dstIndex`);
     return element('tr', { dataset: { row: r } },
       element('td', {}, r), element('td', {}, item(r, 'orgIndex')),
       element('td', {}, item(r, 'label') || ''),
-      element('td', {}, field(live, schema, dst, { label: 'to slot' })));
+      element('td', {}, field(live, schema, at(r, 'dstIndex'), { label: 'to slot' })));
   });
   importRows.append(
     element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Row', 'From slot', 'Label', 'Target (0: skip)'].map((t) => element('th', {}, t)))), element('tbody', {}, targets)),
@@ -614,7 +612,7 @@ function drawMtvwTab(pg) {
 /** @param {PresetsPage} pg */
 function drawBody(pg) {
   release(pg.body);
-  pg.table = pg.slotPanel = pg.filePanel = pg.importRows = pg.fileParts = pg.current = null;
+  pg.table = pg.slotPanel = pg.filePanel = pg.fileParts = pg.current = null;
   const tab = pg.state.tab;
   if (tab === 'screen') drawScreenTab(pg);
   else if (tab === 'master') drawMasterTab(pg);
