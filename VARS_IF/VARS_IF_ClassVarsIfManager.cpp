@@ -48,11 +48,21 @@ void CLASS_VARS_IF_MANAGER::ConnectionTimerEvent()
 {
     if (Timer.interval() != 1000)
         Timer.setInterval(1000);
+    // A server whose port another program held when it opened listens as
+    // soon as the port is free, until the interfaces are closed for good.
+    if (KeepListening)
+    {
+        if (!ToolsServer->IsConnected())
+            ToolsServer->Connect();
+        if (!DeviceObjectServer->IsConnected())
+            DeviceObjectServer->Connect();
+    }
     Timer.start();
 }
 
 void CLASS_VARS_IF_MANAGER::DisconnectAll()
 {
+    KeepListening = false;
     EthExtManager->DisconnectAll();
     ToolsServer->Disconnect();
     DeviceObjectServer->Disconnect();

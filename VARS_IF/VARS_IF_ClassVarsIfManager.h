@@ -34,6 +34,8 @@ private:
     CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT *DeviceObjectServer = nullptr;
     CLASS_VARS_IF_SERVER_TOOLS *ToolsServer = nullptr;
     QTimer Timer;
+    // False once every interface is closed for good (shutdown).
+    bool KeepListening = true;
     int QvjPort;
     int QvpPort;
 };

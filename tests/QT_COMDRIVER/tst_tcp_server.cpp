@@ -7,6 +7,7 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "comdriver_test_util.h"
 #include "drxdevice.h"
+#include "drxtraces.h"
 
 namespace
 {
@@ -310,6 +311,44 @@ private slots:
         port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHostIPv6, 0));
         if (port.Open())
             QCOMPARE(port.GetListeningAddress(), QHostAddress(QHostAddress::LocalHostIPv6));
+    }
+
+    void openTriedAgainOnAHeldPort()
+    {
+        // A port another program holds: each Open fails, the failure is
+        // traced once, and the port listens once the holder lets it go; a
+        // later failure is traced again.
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+        quint16 const held = holder.serverPort();
+        CLASS_UNIVERSALPORT_TCP_SERVER port(true, "P", nullptr);
+        port.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHost, held));
+        QString const failure =
+            "Failed to configure TCP Server with Address: 127.0.0.1 Port: " + QString::number(held) +
+            ". Error: The bound address is already in use";
+        bool opened = true;
+        QStringList errors = DrxTest::ErrorTraces([&] {
+            for (int attempt = 0; attempt < 3; ++attempt)
+                opened = opened && port.Open();
+        });
+        QVERIFY(!opened);
+        QCOMPARE(errors.filter("Failed to configure").size(), 1);
+        QVERIFY2(errors.filter("Failed to configure").first().endsWith(failure), qPrintable(errors.join('\n')));
+        holder.close();
+        errors = DrxTest::ErrorTraces([&] { opened = port.Open(); });
+        QVERIFY(opened);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(port.GetListeningPort(), held);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, held);
+        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(DrxTest::WaitFor([&] { return port.GetConnectionCount() == 1; }));
+        client.abort();
+        port.Close();
+        QVERIFY(holder.listen(QHostAddress::LocalHost, held));
+        errors = DrxTest::ErrorTraces([&] { opened = port.Open(); });
+        QVERIFY(!opened);
+        QCOMPARE(errors.filter(failure).size(), 1);
     }
 
     void deletedWithClientsAndParent()

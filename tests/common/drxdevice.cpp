@@ -303,12 +303,20 @@ DrxTest::Device::~Device()
 
 bool DrxTest::Device::Start(Session const &S, QProcessEnvironment const &Env)
 {
+    return Launch(S, Env) && Connect(S);
+}
+
+bool DrxTest::Device::Launch(Session const &S, QProcessEnvironment const &Env)
+{
     QvjPort = S.QvjPort;
     Process.setProcessEnvironment(Env);
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Process.start(Program, {S.Path() + "/"});
-    if (!Process.waitForStarted(10000))
-        return false;
+    return Process.waitForStarted(10000);
+}
+
+bool DrxTest::Device::Connect(Session const &S)
+{
     QElapsedTimer Timer;
     Timer.start();
     while (Timer.elapsed() < 30000)

@@ -96,6 +96,9 @@ public:
 
     // Starts draxim and connects to its QVP port (30 s at most).
     bool Start(Session const &S, QProcessEnvironment const &Env = QProcessEnvironment::systemEnvironment());
+    // Start's two steps: the process alone, then the QVP client.
+    bool Launch(Session const &S, QProcessEnvironment const &Env = QProcessEnvironment::systemEnvironment());
+    bool Connect(Session const &S);
     // Waits until "SYrdy" answers "SYrdy1" (the start-up synchronisation ended);
     // false at once when the process ends. The bound is for a loaded machine.
     bool WaitReady(int TimeoutMs = 120000);

@@ -106,14 +106,21 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
         if (!Listening)
             ::close(int(Early));
     }
+    QString const Where =
+        "TCP Server with Address: " + address.toString() + " Port: " + QString::number(Settings.GetServerPort());
     if (!Listening && !Server->listen(address, Settings.GetServerPort()))
     {
-        QvTracesLevelError(
-            TRACE_LOCATION(SOURCE_PATH) + "Failed to configure TCP Server with Address: " + address.toString() +
-                " Port: " + QString::number(Settings.GetServerPort()) + ". Error: " + Server->errorString(),
-            TRACES_MESSAGE_TYPE_MESSAGE);
+        // Tried again after a failure (a port another program holds for a
+        // while), the same failure is traced once.
+        QString const Failure = "Failed to configure " + Where + ". Error: " + Server->errorString();
+        if (Failure != LastOpenFailure)
+            QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + Failure, TRACES_MESSAGE_TYPE_MESSAGE);
+        LastOpenFailure = Failure;
         return false;
     }
+    if (!LastOpenFailure.isEmpty())
+        QvTracesLevelInfo(TRACE_LOCATION(SOURCE_PATH) + Where + " listening at last", TRACES_MESSAGE_TYPE_MESSAGE);
+    LastOpenFailure.clear();
     SetConnectionState(CONNECTION_STATE_OPEN);
     return true;
 }

@@ -152,6 +152,8 @@ private:
     QHash<QString, QQueue<QByteArray> *> QueueTable;
     QList<QString> ClientList;
     CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings;
+    // The failure of the last Open when it failed (empty once listening).
+    QString LastOpenFailure;
 };
 
 #endif
