@@ -38,19 +38,90 @@ macro(drx_include_folder_hooks)
   endforeach()
 endmacro()
 
+# The tests' own code is glue around the libraries: optimised less, it
+# compiles in about a third less time.
+set(DRX_TEST_COMPILE_OPTIONS $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+
+# drx_test_pch(<out-var> <lib>...): a target holding the precompiled Qt headers
+# for a test that links the given libraries. QtTest's headers change with
+# QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so there is one per set of
+# those modules the libraries bring; it has no definitions of its own, so
+# that the tests' own ones (which its headers never name) keep it valid.
+function(drx_test_pch out)
+  set(_seen)
+  set(_todo ${ARGN} Qt5::Test)
+  while(_todo)
+    list(POP_FRONT _todo _lib)
+    if(_lib IN_LIST _seen)
+      continue()
+    endif()
+    # A Qt module found in another folder is no target here: known by name.
+    list(APPEND _seen ${_lib})
+    if(_lib STREQUAL Qt5::Widgets)
+      list(APPEND _seen Qt5::Gui)
+    endif()
+    if(NOT TARGET ${_lib})
+      continue()
+    endif()
+    get_target_property(_deps ${_lib} INTERFACE_LINK_LIBRARIES)
+    if(_deps)
+      # A private dependency of a static library ($<LINK_ONLY:...>) brings
+      # no definitions.
+      list(FILTER _deps EXCLUDE REGEX "^\\$<")
+      list(APPEND _todo ${_deps})
+    endif()
+  endwhile()
+  set(_modules)
+  foreach(_module Gui Widgets Network)
+    if(Qt5::${_module} IN_LIST _seen)
+      list(APPEND _modules ${_module})
+    endif()
+  endforeach()
+  string(REPLACE ";" "" _key "${_modules}")
+  set(_pch drx_test_pch${_key})
+  if(NOT TARGET ${_pch})
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Test ${_modules})
+    set(_libs Qt5::Test)
+    set(_headers <QtTest> <functional> <memory>)
+    foreach(_module ${_modules})
+      list(APPEND _libs Qt5::${_module})
+      if(NOT _module STREQUAL Gui)
+        list(APPEND _headers <Qt${_module}>)
+      endif()
+    endforeach()
+    set(_source ${CMAKE_BINARY_DIR}/tests/${_pch}.cpp)
+    if(NOT EXISTS ${_source})
+      file(WRITE ${_source} "")
+    endif()
+    add_library(${_pch} OBJECT ${_source})
+    set_target_properties(${_pch} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${_pch} PRIVATE ${_libs})
+    target_compile_options(${_pch} PRIVATE ${DRX_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${_pch} PRIVATE ${_headers})
+  endif()
+  set(${out} ${_pch} PARENT_SCOPE)
+endfunction()
+
 # drx_add_test(<name> LIBS <lib>... [GUI] [XVFB]): one test executable per folder,
-# made of every .cpp in the current folder plus the shared test main. XVFB runs
+# made of every .cpp in the current folder plus the shared test main
+# (drxtestmain, or drxtestmaingui with a QApplication for GUI and XVFB). XVFB runs
 # it on its own virtual X display (real windows, platform xcb).
 function(drx_add_test name)
   cmake_parse_arguments(T "GUI;XVFB" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(tst_${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/drxtest.cpp)
+  add_executable(tst_${name} ${srcs})
   target_include_directories(tst_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
-  target_link_libraries(tst_${name} PRIVATE ${T_LIBS} Qt5::Test)
-  drx_autogen_guard(tst_${name} "${srcs}")
   if(T_GUI OR T_XVFB)
+    set(_main drxtestmaingui)
     target_compile_definitions(tst_${name} PRIVATE DRX_TEST_GUI=1)
+  else()
+    set(_main drxtestmain)
   endif()
+  target_link_libraries(tst_${name} PRIVATE ${_main} ${T_LIBS} Qt5::Test)
+  target_compile_options(tst_${name} PRIVATE ${DRX_TEST_COMPILE_OPTIONS})
+  drx_autogen_guard(tst_${name} "${srcs}")
+  drx_test_pch(_pch ${_main} ${T_LIBS})
+  target_precompile_headers(tst_${name} REUSE_FROM ${_pch})
   target_compile_definitions(tst_${name} PRIVATE
     DRX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DRX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(T_XVFB)
