@@ -171,9 +171,10 @@ endmacro()
 
 # drx_library_pch(<target>): the target's sources start from QtCore's headers
 # precompiled once (drx_library_pch, with only QtCore's definitions, which
-# every library has; those headers name no other module's).
+# every library has; those headers name no other module's). GCC and Clang
+# (the fuzz build) both accept a definition their precompiled header lacks.
 function(drx_library_pch target)
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     return()
   endif()
   if(NOT TARGET drx_library_pch)
@@ -184,6 +185,11 @@ function(drx_library_pch target)
     add_library(drx_library_pch OBJECT ${_source})
     set_target_properties(drx_library_pch PROPERTIES AUTOMOC OFF)
     target_link_libraries(drx_library_pch PRIVATE Qt5::Core)
+    # Clang checks the headers' times against the precompiled header's unless
+    # told not to: one taken from the compiler cache would be refused.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+      target_compile_options(drx_library_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
     target_precompile_headers(drx_library_pch PRIVATE <QtCore>)
   endif()
   target_precompile_headers(${target} REUSE_FROM drx_library_pch)
