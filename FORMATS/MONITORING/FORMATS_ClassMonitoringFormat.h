@@ -23,7 +23,6 @@ public:
                                                        QVariant const &Value) = 0;
     virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                           QVariant const &Value) = 0;
-    virtual void UpdateVarModeFormatParameters(int Output) const = 0;
 
     int CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output, int PlugType) const;
     void UpdateVarFormatParameters(_FORMAT_PARAMETERS const &Format, int FormatName, int Output);

@@ -63,8 +63,9 @@ void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_UpdateInternalFormatValidityRe
 
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::UpdateInternalFormatListValidity()
 {
-    unsigned int const Rate = FormatMode_InternalRate();
-    int const RateName = FormatMode_RateName(Rate);
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    unsigned int const Rate = Internal.Rate;
+    int const RateName = Internal.Name;
     int const Outputs = Side().Index->GetNumberOfItems();
     QVector<int> PlugTypes;
     for (int Output = 0; Output < Outputs; ++Output)
@@ -95,8 +96,9 @@ bool CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::IsFormatValid(int Format, int RateN
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::ApplyFormat(int Output)
 {
     int const Format = FormatMode_Get(Side().CmdInternalFormat, Output);
-    unsigned int const Rate = FormatMode_InternalRate();
-    int const RateName = FormatMode_RateName(Rate);
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    unsigned int const Rate = Internal.Rate;
+    int const RateName = Internal.Name;
     FormatMode_SetBool(Side().ConfigInProgress, true, Output);
     QBitArray const List = FormatMode_GetList(Side().InternalFormatValidity, Output);
     bool Valid = false;
@@ -140,25 +142,14 @@ void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_CustomSlotValidityChangedReque
         QvTracesLevelError(FRAMELOCK_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
         return;
     }
-    unsigned int const Rate = FormatMode_InternalRate();
-    int const RateName = FormatMode_RateName(Rate);
-    bool const Set = Value.toBool();
-    for (int Number = ENUM_MOC_OUTPUT_Desc->GetMin(); Number <= ENUM_MOC_OUTPUT_Desc->GetMax(); ++Number)
-    {
-        bool Ok = false;
-        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
-        if (!Ok)
-            continue;
-        QBitArray List = FormatMode_GetList(Side().InternalFormatValidity, Output);
-        if (Format < List.size())
-        {
-            List.setBit(Format, Set && IsFormatValid(Format, RateName, Rate, Output,
-                                                     FormatMode_PlugType(Side(), Output, false)));
-            FormatMode_SetList(Side().InternalFormatValidity, List, Output);
-        }
-        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_FRAMELOCK, Format))
-            ApplyFormat(Output);
-    }
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    FormatMode_CustomSlotChanged(
+        Side(), FORMAT_MODE_FRAMELOCK, Format, Value.toBool(), [](int) { return true; },
+        [&](int Output) {
+            return IsFormatValid(Format, Internal.Name, Internal.Rate, Output,
+                                 FormatMode_PlugType(Side(), Output, false));
+        },
+        [this](int Output) { ApplyFormat(Output); });
 }
 
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,

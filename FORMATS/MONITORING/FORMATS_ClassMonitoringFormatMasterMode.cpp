@@ -119,20 +119,8 @@ void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(
         QvTracesLevelError(MONITORING_MASTER_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
         return;
     }
-    bool const Set = Value.toBool();
-    for (int Number = ENUM_MOC_OUTPUT_Desc->GetMin(); Number <= ENUM_MOC_OUTPUT_Desc->GetMax(); ++Number)
-    {
-        bool Ok = false;
-        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
-        if (!Ok)
-            continue;
-        QBitArray List = FormatMode_GetList(Side().MasterFormatValidity, Output);
-        if (Format < List.size())
-        {
-            List.setBit(Format, Set && IsFormatValid(Format, 0, Output, FormatMode_PlugType(Side(), Output, false)));
-            FormatMode_SetList(Side().MasterFormatValidity, List, Output);
-        }
-        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_MASTER, Format))
-            ApplyFormat(Output);
-    }
+    FormatMode_CustomSlotChanged(
+        Side(), FORMAT_MODE_MASTER, Format, Value.toBool(), [](int) { return true; },
+        [&](int Output) { return IsFormatValid(Format, 0, Output, FormatMode_PlugType(Side(), Output, false)); },
+        [this](int Output) { ApplyFormat(Output); });
 }

@@ -23,8 +23,6 @@ public:
                                                        QVariant const &Value) = 0;
     virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                           QVariant const &Value) = 0;
-    // Writes the mode's generation variables of the output.
-    virtual void UpdateVarModeFormatParameters(int Output) const = 0;
 
     // Reason code (0 valid) of showing Format on Output with its plug type (ENUM_OUTPUT_PLUG_TYPE).
     int CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output, int PlugType) const;

@@ -58,7 +58,7 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::UpdateMasterFormatListValidity(int Output)
         int const Group = FormatMode_Get(Side().Group, Output);
         int const PlugMode = FormatMode_Get(Side().PlugMode, Output);
         int const Capability = FormatMode_Get(Side().Capability, Output);
-        _FORMAT_FIELDRATE const Floor = FormatGetClosestNormalizeRate(FormatMode_InternalRate());
+        _FORMAT_FIELDRATE const Floor = FormatMode_InternalRate().Normalized;
         for (int Format = 0; Format < List.size(); ++Format)
             List.setBit(Format, IsFormatValid(Format, Rate, Output, PlugType, Floor, Group, PlugMode, Capability));
     }
@@ -138,28 +138,13 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLAS
         QvTracesLevelError(MASTER_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
         return;
     }
-    unsigned int const InternalRate = FormatMode_InternalRate();
-    _FORMAT_FIELDRATE const Floor = FormatGetClosestNormalizeRate(InternalRate);
-    int const RateName = FormatHlp_ConvertFormatFieldrateToEnumFieldRateName(Floor);
-    bool const Set = Value.toBool();
-    for (int Number = ENUM_OUTPUT_Desc->GetMin(); Number <= ENUM_OUTPUT_Desc->GetMax(); ++Number)
-    {
-        bool Ok = false;
-        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
-        if (!Ok || !IsHandled(Output))
-            continue;
-        QBitArray List = FormatMode_GetList(Side().MasterFormatValidity, Output);
-        if (Format < List.size())
-        {
-            bool Valid = false;
-            if (Set)
-                Valid = IsFormatValid(Format, RateName, Output, FormatMode_PlugType(Side(), Output, false), Floor,
-                                      FormatMode_Get(Side().Group, Output), FormatMode_Get(Side().PlugMode, Output),
-                                      FormatMode_Get(Side().Capability, Output));
-            List.setBit(Format, Valid);
-            FormatMode_SetList(Side().MasterFormatValidity, List, Output);
-        }
-        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_MASTER, Format))
-            ApplyFormat(Output);
-    }
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    FormatMode_CustomSlotChanged(
+        Side(), FORMAT_MODE_MASTER, Format, Value.toBool(), IsHandled,
+        [&](int Output) {
+            return IsFormatValid(Format, Internal.Name, Output, FormatMode_PlugType(Side(), Output, false),
+                                 Internal.Normalized, FormatMode_Get(Side().Group, Output),
+                                 FormatMode_Get(Side().PlugMode, Output), FormatMode_Get(Side().Capability, Output));
+        },
+        [this](int Output) { ApplyFormat(Output); });
 }

@@ -66,11 +66,10 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_UpdateVirFormatValidityRequest(CLASS_VAR
 
 void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateAllInternalFormatListValidity()
 {
-    unsigned int const Rate = FormatMode_InternalRate();
-    int const RateName = FormatMode_RateName(Rate);
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
     int const Outputs = ENUM_OUTPUT_Desc->GetCount();
     for (int Output = 0; Output < Outputs; ++Output)
-        UpdateInternalFormatListValidity(Output, Rate, RateName);
+        UpdateInternalFormatListValidity(Output, Internal.Rate, Internal.Name);
 }
 
 void CLASS_OUTPUT_FORMAT_VIR_MODE::UpdateInternalFormatListValidity(int Output, unsigned int Rate, int RateName)
@@ -106,8 +105,9 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::ApplyFormat(int Output)
     if (!IsHandled(Output))
         return;
     int const Format = FormatMode_Get(Side().CmdInternalFormat, Output);
-    unsigned int const Rate = FormatMode_InternalRate();
-    int const RateName = FormatMode_RateName(Rate);
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    unsigned int const Rate = Internal.Rate;
+    int const RateName = Internal.Name;
     int const PlugType = FormatMode_PlugType(Side(), Output, true);
     FormatMode_SetBool(Side().ConfigInProgress, true, Output);
     QBitArray const List = FormatMode_GetList(Side().InternalFormatValidity, Output);
@@ -138,8 +138,8 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::ApplyFormat(int Output)
 void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *, QStringList const &, int Output,
                                                                  QVariant const &Value)
 {
-    unsigned int const Rate = FormatMode_InternalRate();
-    UpdateInternalFormatListValidity(Output, Rate, FormatMode_RateName(Rate));
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    UpdateInternalFormatListValidity(Output, Internal.Rate, Internal.Name);
     if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK && Value.toInt() != 0)
         ApplyFormat(Output);
 }
@@ -153,35 +153,22 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_V
         QvTracesLevelError(VIR_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
         return;
     }
-    unsigned int const Rate = FormatMode_InternalRate();
-    int const RateName = FormatMode_RateName(Rate);
-    bool const Set = Value.toBool();
-    for (int Number = ENUM_OUTPUT_Desc->GetMin(); Number <= ENUM_OUTPUT_Desc->GetMax(); ++Number)
-    {
-        bool Ok = false;
-        int const Output = Side().Index->GetLinearIndex({Number}, &Ok);
-        if (!Ok || !IsHandled(Output))
-            continue;
-        QBitArray List = FormatMode_GetList(Side().InternalFormatValidity, Output);
-        if (Format < List.size())
-        {
-            List.setBit(Format,
-                        Set &&
-                            IsFormatValid(Format, RateName, Rate, Output, FormatMode_PlugType(Side(), Output, false),
-                                          FormatMode_Get(Side().Group, Output), FormatMode_Get(Side().PlugMode, Output),
-                                          FormatMode_Get(Side().Capability, Output)));
-            FormatMode_SetList(Side().InternalFormatValidity, List, Output);
-        }
-        if (FormatMode_IsCommanded(Side(), Output, FORMAT_MODE_FRAMELOCK, Format))
-            ApplyFormat(Output);
-    }
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    FormatMode_CustomSlotChanged(
+        Side(), FORMAT_MODE_FRAMELOCK, Format, Value.toBool(), IsHandled,
+        [&](int Output) {
+            return IsFormatValid(Format, Internal.Name, Internal.Rate, Output,
+                                 FormatMode_PlugType(Side(), Output, false), FormatMode_Get(Side().Group, Output),
+                                 FormatMode_Get(Side().PlugMode, Output), FormatMode_Get(Side().Capability, Output));
+        },
+        [this](int Output) { ApplyFormat(Output); });
 }
 
 void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_GroupSettingChanged(CLASS_VARS *, QStringList const &, int Output,
                                                             QVariant const &)
 {
-    unsigned int const Rate = FormatMode_InternalRate();
-    UpdateInternalFormatListValidity(Output, Rate, FormatMode_RateName(Rate));
+    T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
+    UpdateInternalFormatListValidity(Output, Internal.Rate, Internal.Name);
     if (FormatMode_Get(Side().CmdMode, Output) == FORMAT_MODE_FRAMELOCK)
         ApplyFormat(Output);
 }

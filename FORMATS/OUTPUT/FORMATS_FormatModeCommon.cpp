@@ -8,6 +8,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
@@ -127,6 +128,38 @@ constexpr int PlugSfp = 3;
 constexpr int PlugSdvoe = 5;
 constexpr int FramelockRefVir = 0; // ENUM_OUTPUT_FORMAT_FRAMELOCK_REF "VIR"
 
+// The check limits both sides share.
+constexpr quint64 MinPixelClock = 10000000;
+constexpr quint32 MinFrameRate = 20000;
+constexpr quint32 MaxFrameRate = 145000;
+constexpr int MinWidth = 120;
+constexpr int MaxLines = 8192;
+
+constexpr quint16 Capabilities(std::initializer_list<int> Values)
+{
+    quint16 Bits = 0;
+    for (int Value : Values)
+        Bits |= quint16(1u << Value);
+    return Bits;
+}
+
+// ENUM_OUTPUT_CAPABILITIES: an output shows formats from "DUAL" to "8K" but
+// for 5; a monitoring output, "DUAL" or "4K", and only while enabled; its
+// capacity counts 8192 pixels a unit and is tested on every plug mode.
+constexpr T_FORMAT_CHECK_RULES OutputCheck = {Capabilities({1, 2, 3, 4, 6, 7, 8}), false, false, FORMATS_UNIT_MAX_WIDTH,
+                                              600000000};
+constexpr T_FORMAT_CHECK_RULES MonitoringCheck = {Capabilities({1, 2}), true, true, 8192, 0};
+
+// The capacity test of a check: width, then pixel clock.
+int CapacityCode(T_FORMAT_CHECK_RULES const &Rules, T_FORMAT_LAYOUT const &Layout, int Capability)
+{
+    if (qint64(Layout.Working.H_ACTIVE_PIXEL_PER_LINE) * Layout.Columns > qint64(Capability) * Rules.UnitWidth)
+        return FORMAT_CHECK_WIDTH_HIGH;
+    if (Layout.Working.PIXEL_CLK * quint64(Layout.Count) > quint64(Capability) * FORMATS_UNIT_MAX_PIXEL_CLOCK)
+        return FORMAT_CHECK_CLOCK_HIGH;
+    return FORMAT_CHECK_VALID;
+}
+
 bool IsProjectorRow(_FORMAT_PARAMETERS const &F)
 {
     return F.FORMAT_STANDARD == FORMAT_STANDARD_COMMON && F.FORMAT_INDEX >= CommonProjectorFirst &&
@@ -194,6 +227,7 @@ T_FORMAT_MODE_SIDE const &FormatMode_OutputSide()
          nOUT_FORMAT_PARAM_PIXEL_REPEAT_COEFF_Desc,
          nOUT_FORMAT_PARAM_VIC_Desc},
         nOUT_FORMAT_PARAM_UPDATE_Desc,
+        OutputCheck,
     };
     return Side;
 }
@@ -258,6 +292,7 @@ T_FORMAT_MODE_SIDE const &FormatMode_MonitoringSide()
          nMONITORING_FORMAT_PARAM_PIXEL_REPEAT_COEFF_Desc,
          nMONITORING_FORMAT_PARAM_VIC_Desc},
         nMONITORING_FORMAT_PARAM_UPDATE_Desc,
+        MonitoringCheck,
     };
     return Side;
 }
@@ -306,14 +341,13 @@ int FormatMode_PlugType(T_FORMAT_MODE_SIDE const &Side, int Linear, bool Hooked)
                   : Side.PlugType->GetVarSignedValue(VAR_EVT_SRC_INTERNAL, Index);
 }
 
-unsigned int FormatMode_InternalRate()
+T_FORMAT_INTERNAL_RATE FormatMode_InternalRate()
 {
-    return xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL, 0);
-}
-
-int FormatMode_RateName(unsigned int Rate)
-{
-    return FormatHlp_ConvertFormatFieldrateToEnumFieldRateName(FormatGetClosestNormalizeRate(Rate));
+    T_FORMAT_INTERNAL_RATE Internal;
+    Internal.Rate = xINT_FRM_RATE_STATUS_RATE_Desc->LinearGetVarUnsignedValue(VAR_EVT_SRC_INTERNAL, 0);
+    Internal.Normalized = FormatGetClosestNormalizeRate(Internal.Rate);
+    Internal.Name = FormatHlp_ConvertFormatFieldrateToEnumFieldRateName(Internal.Normalized);
+    return Internal;
 }
 
 void FormatMode_WriteParameters(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear)
@@ -364,6 +398,30 @@ bool FormatMode_IsCommanded(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode
     return FormatMode_Get(Mode == FORMAT_MODE_MASTER ? Side.CmdMasterFormat : Side.CmdInternalFormat, Linear) == Format;
 }
 
+void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int Format, bool Set,
+                                  std::function<bool(int)> const &Handled, std::function<bool(int)> const &Valid,
+                                  std::function<void(int)> const &Apply)
+{
+    CLASS_VARS_BOOL_ARRAY *const ListVar =
+        Mode == FORMAT_MODE_MASTER ? Side.MasterFormatValidity : Side.InternalFormatValidity;
+    // The last output is read again after each one.
+    for (int Number = Side.Outputs->GetMin(); Number <= Side.Outputs->GetMax(); ++Number)
+    {
+        bool Ok = false;
+        int const Output = Side.Index->GetLinearIndex({Number}, &Ok);
+        if (!Ok || !Handled(Output))
+            continue;
+        QBitArray List = FormatMode_GetList(ListVar, Output);
+        if (Format < List.size())
+        {
+            List.setBit(Format, Set && Valid(Output));
+            FormatMode_SetList(ListVar, List, Output);
+        }
+        if (FormatMode_IsCommanded(Side, Output, Mode, Format))
+            Apply(Output);
+    }
+}
+
 void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode)
 {
     FormatMode_Set(Side.GenMode, Mode, Linear);
@@ -374,26 +432,67 @@ void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mo
 T_FORMAT_LAYOUT FormatMode_Layout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear)
 {
     T_FORMAT_LAYOUT Layout;
-    Layout.Handled = FormatMode_CheckLayout(Side, Format, Linear, Layout.Working, Layout.PlugMode, Layout.Count,
-                                            Layout.Columns, Layout.Rows);
+    Layout.Working = Format;
+    Layout.PlugMode = FormatMode_GetHooked(Side.PlugMode, {Linear});
+    Layout.Handled = true;
+    if (Layout.PlugMode == FORMAT_PLUG_MODE_DPBOX)
+        Layout.Working = DpboxGetFormatParameters(Format, FormatMode_Get(Side.DpBoxMode, Linear));
+    else if (Layout.PlugMode == FORMAT_PLUG_MODE_GROUP)
+        FormatHlp_GetGroupOutputLayout(FormatMode_GetHooked(Side.Group, {Linear}), Layout.Count, Layout.Columns,
+                                       Layout.Rows);
+    else
+        Layout.Handled = false;
     return Layout;
 }
 
-bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
-                            _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows)
+int FormatMode_Check(T_FORMAT_MODE_SIDE const &Side, T_FORMAT_LAYOUT const &Layout, _FORMAT_PARAMETERS const &Format,
+                     int Linear, int PlugType)
 {
-    Count = 1;
-    Columns = 1;
-    Rows = 1;
-    Working = Format;
-    PlugMode = FormatMode_GetHooked(Side.PlugMode, {Linear});
-    if (PlugMode == FORMAT_PLUG_MODE_DPBOX)
-        Working = DpboxGetFormatParameters(Format, FormatMode_Get(Side.DpBoxMode, Linear));
-    else if (PlugMode == FORMAT_PLUG_MODE_GROUP)
-        FormatHlp_GetGroupOutputLayout(FormatMode_GetHooked(Side.Group, {Linear}), Count, Columns, Rows);
-    else
-        return false;
-    return true;
+    T_FORMAT_CHECK_RULES const &Rules = Side.Check;
+    int const Capability = FormatMode_Get(Side.Capability, Linear);
+    bool const Accepted = Capability >= 0 && Capability < 16 && (Rules.Capabilities & (1u << Capability)) != 0;
+    if (!Accepted || (Rules.DisabledRefused && FormatMode_Get(Side.Global, Linear) == FORMAT_OUTPUT_DISABLE))
+        return FORMAT_CHECK_CAPABILITY;
+    if (Rules.CapacityFirst)
+        if (int const Code = CapacityCode(Rules, Layout, Capability))
+            return Code;
+    _FORMAT_PARAMETERS const &Working = Layout.Working;
+    if (qint64(Working.TOTAL_LINES) * Layout.Rows > MaxLines)
+        return FORMAT_CHECK_LINES_HIGH;
+    if (Working.H_ACTIVE_PIXEL_PER_LINE < MinWidth)
+        return FORMAT_CHECK_WIDTH_LOW;
+    if (Working.PIXEL_CLK < MinPixelClock)
+        return FORMAT_CHECK_CLOCK_LOW;
+    if (Rules.MaxPixelClock != 0 && Working.PIXEL_CLK > Rules.MaxPixelClock)
+        return FORMAT_CHECK_CLOCK_HIGH;
+    if (Working.VERTICAL_FREQ > MaxFrameRate)
+        return FORMAT_CHECK_RATE_HIGH;
+    if (Working.VERTICAL_FREQ < MinFrameRate)
+        return FORMAT_CHECK_RATE_LOW;
+    if (!FormatMode_KindAllowed(Format) || !FormatMode_PlugTypeAllowed(Format, PlugType))
+        return FORMAT_CHECK_NOT_ALLOWED;
+    if (Layout.PlugMode != FORMAT_PLUG_MODE_DPBOX)
+        return FORMAT_CHECK_VALID;
+    if (!Rules.CapacityFirst)
+        if (int const Code = CapacityCode(Rules, Layout, Capability))
+            return Code;
+    return FormatMode_HasDpboxComposite(Format) ? FORMAT_CHECK_VALID : FORMAT_CHECK_NOT_ALLOWED;
+}
+
+int FormatMode_ScreenLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
+                            _FORMAT_PARAMETERS &Published)
+{
+    Published = Format;
+    if (FormatMode_Get(Side.PlugMode, Linear) != FORMAT_PLUG_MODE_GROUP)
+    {
+        Published = DpboxGetFormatParameters(Format, FormatMode_Get(Side.DpBoxMode, Linear));
+        return 1;
+    }
+    int Count = 1;
+    int Columns = 1;
+    int Rows = 1;
+    FormatHlp_GetGroupOutputLayout(FormatMode_Get(Side.Group, Linear), Count, Columns, Rows);
+    return Count;
 }
 
 bool FormatMode_CapacityPasses(_FORMAT_PARAMETERS const &Format, int Capability, int Group, int PlugMode, int Rate)

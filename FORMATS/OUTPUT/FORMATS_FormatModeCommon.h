@@ -2,15 +2,17 @@
 #define FORMATS_FORMATMODECOMMON_H
 
 // What the format modes of the outputs and of the monitoring outputs share:
-// the variables of one side in one table, the publication of a timing record
-// into a format-parameter set, the copy of the pending choice into the
-// command variables, and the format rules both checks apply. Every access
-// uses the source list ["INTERNAL"] and the main cache instance.
+// the variables and check rules of one side in one table, the one format
+// check of both sides, the publication of a timing record into a
+// format-parameter set, the copy of the pending choice into the command
+// variables, the internal rate and the custom-slot refresh of the lists.
+// Every access uses the source list ["INTERNAL"] and the main cache instance.
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 
 #include <QBitArray>
 
+#include <functional>
 #include <vector>
 
 class CLASS_VARS;
@@ -56,6 +58,20 @@ constexpr int FORMAT_CHECK_NOT_ALLOWED = 12;
 // variables and the update flag.
 constexpr int FORMAT_PARAM_COUNT = 29;
 
+// What the format checks of the two sides differ in; the rest of a check is
+// one code for both.
+struct T_FORMAT_CHECK_RULES
+{
+    quint16 Capabilities; // bit c set: capability c can show a format
+    bool DisabledRefused; // a disabled output (global status) shows no format
+    // The capacity test (width x columns against capability x UnitWidth, pixel
+    // clock x count against capability x the unit clock) runs first on every
+    // plug mode; otherwise it runs only on a DP box, after the plug-type rules.
+    bool CapacityFirst;
+    int UnitWidth; // pixels a line per capability unit
+    quint64 MaxPixelClock; // 0: no limit beside the capacity
+};
+
 // The variables of one side; a member that the side does not have is null.
 struct T_FORMAT_MODE_SIDE
 {
@@ -88,6 +104,7 @@ struct T_FORMAT_MODE_SIDE
     CLASS_VARS_SIGNED<int> *GenRef;
     CLASS_VARS *Params[FORMAT_PARAM_COUNT]; // in publication order
     CLASS_VARS_BOOL *ParamUpdate;
+    T_FORMAT_CHECK_RULES Check;
 };
 
 // The two sides, built from the catalogue globals on first use.
@@ -106,9 +123,15 @@ void FormatMode_SetList(CLASS_VARS_BOOL_ARRAY *Var, QBitArray const &Value, int 
 int FormatMode_OutputOf(T_FORMAT_MODE_SIDE const &Side, int Linear);
 // Plug type at plug 0 of the output of a linear index, without or through the read hooks.
 int FormatMode_PlugType(T_FORMAT_MODE_SIDE const &Side, int Linear, bool Hooked);
-// Internal frame rate (mHz) and its field-rate name (-1 for 75 and 85 Hz).
-unsigned int FormatMode_InternalRate();
-int FormatMode_RateName(unsigned int Rate);
+// The internal frame rate, read once: in mHz, its nearest normalised rate and
+// that rate's field-rate name (-1 for 75 and 85 Hz, which have none).
+struct T_FORMAT_INTERNAL_RATE
+{
+    unsigned int Rate;
+    _FORMAT_FIELDRATE Normalized;
+    int Name;
+};
+T_FORMAT_INTERNAL_RATE FormatMode_InternalRate();
 
 // The 30 writes of a format-parameter set: the 29 parameters, then the update flag true.
 void FormatMode_WriteParameters(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear);
@@ -136,14 +159,20 @@ void FormatMode_RefreshMaster(MODE &Mode, T_FORMAT_MODE_SIDE const &Side, int Li
     if (FormatMode_Get(Side.CmdMode, Linear) == FORMAT_MODE_MASTER && Apply)
         Mode.ApplyFormat(Linear);
 }
+// A custom slot whose format name is Format now holds a format (Set) or no
+// longer does. On every output of the side that Handled accepts, the bit of
+// Format in the mode's validity list (the master format list or the internal
+// format list) becomes Set && Valid(output), the other bits kept; an output
+// commanded in Mode with that format is applied again.
+void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int Format, bool Set,
+                                  std::function<bool(int)> const &Handled, std::function<bool(int)> const &Valid,
+                                  std::function<void(int)> const &Apply);
 // The generation variables of a mode: the mode, and for framelock its VIR reference.
 void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode);
 // The layout a check applies: the record as converted for a DP box, or the
-// group layout of a group plug mode. False for any other plug mode (Working
-// is Format and the layout 1 x 1 x 1); the caller traces it.
-bool FormatMode_CheckLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
-                            _FORMAT_PARAMETERS &Working, int &PlugMode, int &Count, int &Columns, int &Rows);
-// The same as one value: Handled is what FormatMode_CheckLayout returned.
+// group layout of a group plug mode (the plug mode and group read through the
+// read hooks). Handled is false for any other plug mode, with Working the
+// record and the layout 1 x 1 x 1; the caller traces it.
 struct T_FORMAT_LAYOUT
 {
     _FORMAT_PARAMETERS Working;
@@ -154,6 +183,15 @@ struct T_FORMAT_LAYOUT
     bool Handled = false;
 };
 T_FORMAT_LAYOUT FormatMode_Layout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear);
+// Reason code (FORMAT_CHECK_VALID: valid) of showing Format with its Layout
+// on the output of a linear index with its plug type, by the side's rules.
+int FormatMode_Check(T_FORMAT_MODE_SIDE const &Side, T_FORMAT_LAYOUT const &Layout, _FORMAT_PARAMETERS const &Format,
+                     int Linear, int PlugType);
+// What a screen output publishes of Format: the record converted for its DP
+// box on the output alone, or the record as it is on its group; returns the
+// number of outputs.
+int FormatMode_ScreenLayout(T_FORMAT_MODE_SIDE const &Side, _FORMAT_PARAMETERS const &Format, int Linear,
+                            _FORMAT_PARAMETERS &Published);
 // Capacity of an output's capability (0: none; the caller reads it once for a
 // whole list) for Format at Rate (mHz), with the group layout when the plug
 // mode is a group.

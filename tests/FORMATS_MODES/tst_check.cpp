@@ -1,5 +1,6 @@
 #include "drxtest.h"
 
+#include "formats_fixture.h"
 #include "formats_records.h"
 #include "modes_fixture.h"
 #include "modes_probe.h"
@@ -221,6 +222,43 @@ private slots:
         QCOMPARE(Probe.CheckFormatValidity(FormatsTest::Smpte(11), Output, DP), 12);
         QCOMPARE(Probe.CheckFormatValidity(FormatsTest::Smpte(24), Output, DP), 12);
         QCOMPARE(Probe.CheckFormatValidity(FormatsTest::Dmt(54), Output, DP), 2);
+    }
+
+    // A plug mode out of range is traced from the check of its own side, and
+    // the tests go on with one output and the caller's record.
+    void unhandledPlugMode()
+    {
+        int const Output = 1;
+        Put(xOUT_AOI_STATUS_CAPABILITY_Desc, 1, {Output});
+        Put(xMONITORING_CONFIG_STATUS_GLOBAL_Desc, 2, {Output});
+        Put(xOUT_AOI_STATUS_GROUP_Desc, 2, {Output}); // "1X2": two rows
+        Put(xMONITORING_CONFIG_STATUS_GROUP_Desc, 2, {Output});
+        for (CLASS_VARS_SIGNED<int> *PlugMode :
+             {xCONFIGOUTPUT_STATUS_PLUG_MODE_Desc, xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc})
+        {
+            bool Ok = false;
+            PlugMode->CacheWriteVarValue(2, PlugMode->GetLinearIndex({Output}, &Ok), QString());
+            QVERIFY(Ok);
+        }
+        ModesTest::OutputProbe Outputs;
+        ModesTest::MonitoringProbe Monitoring;
+        int OutputCode = -1;
+        int MonitoringCode = -1;
+        QStringList const Errors = FormatsTest::ErrorTraces([&] {
+            // 4100 lines: refused on two rows, not on one.
+            OutputCode = Outputs.CheckFormatValidity(Record(148500000, 60000, 4100), Output, DP);
+            MonitoringCode = Monitoring.CheckFormatValidity(Record(148500000, 60000, 4100), Output, DP);
+        });
+        QCOMPARE(OutputCode, 0);
+        QCOMPARE(MonitoringCode, 0);
+        QCOMPARE(Errors.size(), 2);
+        QVERIFY2(Errors.at(0).startsWith("FORMATS/OUTPUT/FORMATS_ClassOutputFormat CheckFormatValidity() Line ") &&
+                     Errors.at(0).endsWith(" OutputMode not handle"),
+                 qPrintable(Errors.at(0)));
+        QVERIFY2(
+            Errors.at(1).startsWith("FORMATS/MONITORING/FORMATS_ClassMonitoringFormat CheckFormatValidity() Line ") &&
+                Errors.at(1).endsWith(" OutputMode not handle"),
+            qPrintable(Errors.at(1)));
     }
 };
 

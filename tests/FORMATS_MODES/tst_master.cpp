@@ -4,6 +4,7 @@
 
 #include "FORMATS/MONITORING/FORMATS_ClassMonitoringFormatMasterMode.h"
 #include "FORMATS/OUTPUT/FORMATS_ClassOutputFormatMasterMode.h"
+#include "FORMATS/OUTPUT/FORMATS_ClassOutputFormatVirMode.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
@@ -234,6 +235,31 @@ private slots:
         QCOMPARE(Published(Running), (QList<int>{60000, 1920, HDTV_1080P}));
         QCOMPARE(Get(nOUT_FORMAT_PARAM_FORMAT_TYPE_Desc, {Running}).toInt(), 2); // HDTV
         QCOMPARE(FormatList(Grouped), QList<int>{5});
+    }
+
+    // A custom slot is evaluated at the internal rate's field-rate name and
+    // nearest normalised rate in both modes of the outputs, also at 75 Hz,
+    // which has no name: the master mode offers a custom format of any rate
+    // that fits, the framelock mode one of the measured rate only.
+    void customSlotAtRateWithoutName()
+    {
+        int const Output = 2;
+        Put(xOUT_AOI_STATUS_CAPABILITY_Desc, 8, {Output});
+        Put(xINT_FRM_RATE_STATUS_RATE_Desc, 75000u);
+        CLASS_OUTPUT_FORMAT_MASTER_MODE Master;
+        CLASS_OUTPUT_FORMAT_VIR_MODE Vir;
+        Drain();
+        auto InternalList = [](int Linear) {
+            return ModesTest::SetBits(Get(xOUT_INTERNAL_FORMAT_VALIDITY_Desc, {Linear}).toBitArray());
+        };
+        QVERIFY(!FormatList(Output).contains(CUSTOM_1));
+        QVERIFY(!InternalList(Output).contains(CUSTOM_1));
+        ModesTest::SetCustomSlot(0, 75000);
+        ModesTest::SetCustomSlot(1, 60000);
+        Drain();
+        QVERIFY(FormatList(Output).contains(CUSTOM_1));
+        QVERIFY(FormatList(Output).contains(CUSTOM_1 + 1));
+        QCOMPARE(InternalList(Output), QList<int>{CUSTOM_1});
     }
 
     void monitoring()

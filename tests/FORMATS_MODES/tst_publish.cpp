@@ -242,6 +242,27 @@ private slots:
             QVERIFY2(Line.contains("InternalSet"), qPrintable(Line));
     }
 
+    // An output mode out of range: traced from the output base, nothing written.
+    void unknownOutputMode()
+    {
+        int const Output = 6;
+        bool Ok = false;
+        xCONFIGOUTPUT_STATUS_MODE_Desc->CacheWriteVarValue(
+            2, xCONFIGOUTPUT_STATUS_MODE_Desc->GetLinearIndex({Output}, &Ok), QString());
+        QVERIFY(Ok);
+        ModesTest::OutputProbe Probe;
+        ModesTest::Recorder Changes({nOUT_FORMAT_PARAM_UPDATE_Desc, xOUT_STATUS_FORMAT_Desc});
+        QStringList const Errors =
+            FormatsTest::ErrorTraces([&] { Probe.UpdateVarFormatParameters(Distinct(), 20, Output); });
+        QCOMPARE(Errors.size(), 1);
+        QVERIFY2(
+            Errors.first().startsWith("FORMATS/OUTPUT/FORMATS_ClassOutputFormat UpdateVarFormatParameters() Line ") &&
+                Errors.first().endsWith(" Unknow Output Mode"),
+            qPrintable(Errors.first()));
+        QVERIFY(Probe.ModeWrites.isEmpty());
+        QVERIFY(Changes.Changes.isEmpty());
+    }
+
     void monitoringDuplicate()
     {
         ModesTest::MonitoringProbe Probe;
