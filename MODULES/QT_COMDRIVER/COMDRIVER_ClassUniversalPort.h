@@ -12,6 +12,11 @@
 #include "COMDRIVER_Types.h"
 #include "QT_UTILS/UTILS_ByteSource.h"
 
+// The settings of one kind of port. Every kind offers, typed with its own
+// settings class, GetConfiguration(settings *out) const, which copies them
+// out, and bool SetConfiguration(const settings &), which copies them in:
+// false when the medium refuses one it applies at once (the serial line);
+// the others take effect at the next Open and are always taken.
 class CLASS_UNIVERSALPORT_SETTINGS
 {
 public:

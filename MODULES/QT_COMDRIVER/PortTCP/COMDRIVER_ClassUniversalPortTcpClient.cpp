@@ -80,9 +80,10 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT::GetConfiguration(CLASS_UNIVERSALPORT_SETTIN
         *out = Settings;
 }
 
-void CLASS_UNIVERSALPORT_TCP_CLIENT::SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT &settings)
+bool CLASS_UNIVERSALPORT_TCP_CLIENT::SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT &settings)
 {
     Settings = settings;
+    return true;
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_CLIENT::Open()

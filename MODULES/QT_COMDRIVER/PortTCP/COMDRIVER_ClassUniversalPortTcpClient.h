@@ -37,7 +37,7 @@ public:
     ~CLASS_UNIVERSALPORT_TCP_CLIENT() override;
 
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT *out) const;
-    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT &settings);
+    bool SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT &settings);
 
     void GetData(QByteArray *out, int size, const QString &portInfo) override;
     Bool Open() override;

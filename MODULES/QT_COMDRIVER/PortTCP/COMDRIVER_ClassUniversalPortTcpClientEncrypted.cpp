@@ -13,10 +13,9 @@ CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED::CLASS_UNIVERSALPORT_SETTINGS_
     const QString &privateKeyPath, const QString &certificatePath, const QString &caCertificatePath,
     const QByteArray &passPhrase, QSslSocket::PeerVerifyMode peerVerifyMode, const QHostAddress &serverAddress,
     quint16 serverPort, bool ignoreSelfSignedError, bool ignoreHostNameError)
-    : CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT(serverAddress, serverPort), PrivateKeyPath(privateKeyPath),
-      CertificatePath(certificatePath), CaCertificatePath(caCertificatePath), PassPhrase(passPhrase),
-      PeerVerifyMode(peerVerifyMode), IgnoreSelfSignedError(ignoreSelfSignedError),
-      IgnoreHostNameError(ignoreHostNameError)
+    : CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT(serverAddress, serverPort),
+      CLASS_UNIVERSALPORT_TLS_SETTINGS(privateKeyPath, certificatePath, caCertificatePath, passPhrase, peerVerifyMode),
+      IgnoreSelfSignedError(ignoreSelfSignedError), IgnoreHostNameError(ignoreHostNameError)
 {
 }
 
@@ -42,11 +41,11 @@ void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::GetConfiguration(
         *out = Settings;
 }
 
-void CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SetConfiguration(
+bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::SetConfiguration(
     const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED &settings)
 {
     Settings = settings;
-    CLASS_UNIVERSALPORT_TCP_CLIENT::SetConfiguration(settings);
+    return CLASS_UNIVERSALPORT_TCP_CLIENT::SetConfiguration(settings);
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED::Open()

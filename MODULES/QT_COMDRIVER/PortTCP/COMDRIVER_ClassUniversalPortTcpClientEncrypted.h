@@ -8,8 +8,10 @@
 #include <QSslSocket>
 
 #include "COMDRIVER_ClassUniversalPortTcpClient.h"
+#include "COMDRIVER_TlsSettings.h"
 
-class CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED : public CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT
+class CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED : public CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT,
+                                                          public CLASS_UNIVERSALPORT_TLS_SETTINGS
 {
 public:
     CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED(
@@ -20,28 +22,12 @@ public:
         bool ignoreSelfSignedError = false, bool ignoreHostNameError = false);
     ~CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED() override;
 
-    const QString &GetPrivateKeyPath() const { return PrivateKeyPath; }
-    const QString &GetCertificatePath() const { return CertificatePath; }
-    const QString &GetCaCertificatePath() const { return CaCertificatePath; }
-    const QByteArray &GetPassPhrase() const { return PassPhrase; }
-    QSslSocket::PeerVerifyMode GetPeerVerifyMode() const { return PeerVerifyMode; }
     bool GetIgnoreSelfSignedError() const { return IgnoreSelfSignedError; }
     bool GetIgnoreHostNameError() const { return IgnoreHostNameError; }
-
-    void SetPrivateKeyPath(const QString &value) { PrivateKeyPath = value; }
-    void SetCertificatePath(const QString &value) { CertificatePath = value; }
-    void SetCaCertificatePath(const QString &value) { CaCertificatePath = value; }
-    void SetPassPhrase(const QByteArray &value) { PassPhrase = value; }
-    void SetPeerVerifyMode(QSslSocket::PeerVerifyMode value) { PeerVerifyMode = value; }
     void SetIgnoreSelfSignedError(bool value) { IgnoreSelfSignedError = value; }
     void SetIgnoreHostNameError(bool value) { IgnoreHostNameError = value; }
 
 private:
-    QString PrivateKeyPath;
-    QString CertificatePath;
-    QString CaCertificatePath;
-    QByteArray PassPhrase;
-    QSslSocket::PeerVerifyMode PeerVerifyMode;
     bool IgnoreSelfSignedError;
     bool IgnoreHostNameError;
 };
@@ -56,7 +42,7 @@ public:
     ~CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED() override;
 
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED *out) const;
-    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED &settings);
+    bool SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED &settings);
 
     Bool Open() override;
 

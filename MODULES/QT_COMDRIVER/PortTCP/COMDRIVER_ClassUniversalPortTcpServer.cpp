@@ -79,9 +79,10 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::GetConfiguration(CLASS_UNIVERSALPORT_SETTIN
         *out = Settings;
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER::SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings)
+bool CLASS_UNIVERSALPORT_TCP_SERVER::SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings)
 {
     Settings = settings;
+    return true;
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()

@@ -69,7 +69,7 @@ public:
     ~CLASS_UNIVERSALPORT_TCP_SERVER() override;
 
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER *out) const;
-    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings);
+    bool SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER &settings);
 
     void GetData(QByteArray *out, int size, const QString &portInfo) override;
     Bool Open() override;

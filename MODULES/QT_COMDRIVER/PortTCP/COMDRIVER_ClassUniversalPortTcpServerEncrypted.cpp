@@ -17,8 +17,8 @@ CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED::CLASS_UNIVERSALPORT_SETTINGS_
     bool forceFlushAfterSendingData, bool caCertificateMustBeTheSame)
     : CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(maxConnectedClient, serverAddress, serverPort, keepAlive, lowDelay,
                                               forceFlushAfterSendingData),
-      PrivateKeyPath(privateKeyPath), CertificatePath(certificatePath), CaCertificatePath(caCertificatePath),
-      PassPhrase(passPhrase), PeerVerifyMode(peerVerifyMode), CaCertificateMustBeTheSame(caCertificateMustBeTheSame)
+      CLASS_UNIVERSALPORT_TLS_SETTINGS(privateKeyPath, certificatePath, caCertificatePath, passPhrase, peerVerifyMode),
+      CaCertificateMustBeTheSame(caCertificateMustBeTheSame)
 {
 }
 
@@ -136,11 +136,11 @@ void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::GetConfiguration(
         *out = Settings;
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::SetConfiguration(
+bool CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::SetConfiguration(
     const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED &settings)
 {
     Settings = settings;
-    CLASS_UNIVERSALPORT_TCP_SERVER::SetConfiguration(settings);
+    return CLASS_UNIVERSALPORT_TCP_SERVER::SetConfiguration(settings);
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED::Open()

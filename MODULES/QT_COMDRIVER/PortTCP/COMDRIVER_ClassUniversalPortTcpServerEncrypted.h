@@ -10,8 +10,10 @@
 #include <QSslSocket>
 
 #include "COMDRIVER_ClassUniversalPortTcpServer.h"
+#include "COMDRIVER_TlsSettings.h"
 
-class CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED : public CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER
+class CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED : public CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER,
+                                                          public CLASS_UNIVERSALPORT_TLS_SETTINGS
 {
 public:
     CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED(
@@ -23,26 +25,10 @@ public:
         bool caCertificateMustBeTheSame = false);
     ~CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED() override;
 
-    const QString &GetPrivateKeyPath() const { return PrivateKeyPath; }
-    const QString &GetCertificatePath() const { return CertificatePath; }
-    const QString &GetCaCertificatePath() const { return CaCertificatePath; }
-    const QByteArray &GetPassPhrase() const { return PassPhrase; }
-    QSslSocket::PeerVerifyMode GetPeerVerifyMode() const { return PeerVerifyMode; }
     bool GetCaCertificateMustBeTheSame() const { return CaCertificateMustBeTheSame; }
-
-    void SetPrivateKeyPath(const QString &value) { PrivateKeyPath = value; }
-    void SetCertificatePath(const QString &value) { CertificatePath = value; }
-    void SetCaCertificatePath(const QString &value) { CaCertificatePath = value; }
-    void SetPassPhrase(const QByteArray &value) { PassPhrase = value; }
-    void SetPeerVerifyMode(QSslSocket::PeerVerifyMode value) { PeerVerifyMode = value; }
     void SetCaCertificateMustBeTheSame(bool value) { CaCertificateMustBeTheSame = value; }
 
 private:
-    QString PrivateKeyPath;
-    QString CertificatePath;
-    QString CaCertificatePath;
-    QByteArray PassPhrase;
-    QSslSocket::PeerVerifyMode PeerVerifyMode;
     bool CaCertificateMustBeTheSame;
 };
 
@@ -81,7 +67,7 @@ public:
     ~CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED() override;
 
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED *out) const;
-    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED &settings);
+    bool SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED &settings);
 
     // Loads the key and certificates, refusing to listen without both.
     Bool Open() override;

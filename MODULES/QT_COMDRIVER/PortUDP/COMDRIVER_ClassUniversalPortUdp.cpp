@@ -46,9 +46,10 @@ void CLASS_UNIVERSALPORT_UDP::GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_UDP 
         *out = Settings;
 }
 
-void CLASS_UNIVERSALPORT_UDP::SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_UDP &settings)
+bool CLASS_UNIVERSALPORT_UDP::SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_UDP &settings)
 {
     Settings = settings;
+    return true;
 }
 
 Bool CLASS_UNIVERSALPORT_UDP::Open()

@@ -60,7 +60,7 @@ public:
     ~CLASS_UNIVERSALPORT_UDP() override;
 
     void GetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_UDP *out) const;
-    void SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_UDP &settings);
+    bool SetConfiguration(const CLASS_UNIVERSALPORT_SETTINGS_UDP &settings);
 
     void GetData(QByteArray *out, int size, const QString &portInfo) override;
     Bool Open() override;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_TlsSettings.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
@@ -34,6 +35,21 @@ CLASS_TAL_UNIVERSAL_PORT::CLASS_TAL_UNIVERSAL_PORT(_TAL_INTERFACE_SETTINGS const
 CLASS_TAL_UNIVERSAL_PORT::~CLASS_TAL_UNIVERSAL_PORT()
 {
     delete PortSettings;
+}
+
+QString const TAL_PASS_PHRASE_MASK = QStringLiteral("********");
+
+QString CLASS_TAL_UNIVERSAL_PORT::BoolText(bool Value)
+{
+    return Value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString CLASS_TAL_UNIVERSAL_PORT::TlsText(CLASS_UNIVERSALPORT_TLS_SETTINGS const &Settings)
+{
+    return QStringLiteral("Private Key Path: ") + Settings.GetPrivateKeyPath() +
+           QStringLiteral(" - Certificate Path: ") + Settings.GetCertificatePath() +
+           QStringLiteral(" - CA Certificate Path: ") + Settings.GetCaCertificatePath() +
+           QStringLiteral(" - Pass Phrase: ") + (Settings.GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK);
 }
 
 bool CLASS_TAL_UNIVERSAL_PORT::IsConnected() const

@@ -15,6 +15,7 @@
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_VARSMANAGER/TAL/VARSMANAGER_ClassTalAbstract.h"
 
+class CLASS_UNIVERSALPORT_TLS_SETTINGS;
 class CLASS_VARS_TRANSCODER;
 
 class CLASS_TAL_UNIVERSAL_PORT : public CLASS_TAL_ABSTRACT
@@ -71,6 +72,28 @@ protected:
     // Date and time used by the emitter bookkeeping.
     virtual QDateTime Now() const;
 
+    // The set-settings operation of every kind, given the settings it built
+    // from its record: kept as the port settings in place of the previous
+    // ones, copied into the port (PORT) without looking at its answer, and
+    // the binding configured.
+    template <typename PORT, typename SETTINGS> bool KeepPortSettings(SETTINGS *Settings)
+    {
+        delete PortSettings;
+        PortSettings = Settings;
+        static_cast<PORT *>(Port)->SetConfiguration(*Settings);
+        Configured = true;
+        return true;
+    }
+    // The kept settings as the kind's class; null before the first set-settings.
+    template <typename SETTINGS> SETTINGS const *KeptSettings() const
+    {
+        return static_cast<SETTINGS const *>(PortSettings);
+    }
+    // The pieces of a description: "true" or "false"; the key material of a
+    // TLS kind, its pass phrase masked.
+    static QString BoolText(bool Value);
+    static QString TlsText(CLASS_UNIVERSALPORT_TLS_SETTINGS const &Settings);
+
     mutable QRecursiveMutex EmitterLock;
     mutable QReadWriteLock TranscoderLock;
     CLASS_UNIVERSALPORT *Port = nullptr;
@@ -94,5 +117,8 @@ private:
 
     QList<QMetaObject::Connection> PortConnections;
 };
+
+// Stands in for a pass phrase in descriptions.
+extern QString const TAL_PASS_PHRASE_MASK;
 
 #endif

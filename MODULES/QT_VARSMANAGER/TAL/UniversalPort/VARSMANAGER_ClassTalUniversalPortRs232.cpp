@@ -15,11 +15,7 @@ bool CLASS_TAL_UNIVERSAL_PORT_RS232::SetPortSettings(_TAL_UP_RS232_SETTINGS sett
 {
     auto *Settings = new CLASS_UNIVERSALPORT_SETTINGS_COM(settings.ComPortName, settings.BaudRate, settings.DataBits,
                                                           settings.FlowControl, settings.Parity, settings.StopBits);
-    delete PortSettings;
-    PortSettings = Settings;
-    static_cast<CLASS_UNIVERSALPORT_COM *>(Port)->SetConfiguration(*Settings);
-    Configured = true;
-    return true;
+    return KeepPortSettings<CLASS_UNIVERSALPORT_COM>(Settings);
 }
 
 namespace
@@ -71,7 +67,7 @@ QString StopName(int Stop)
 
 QString CLASS_TAL_UNIVERSAL_PORT_RS232::GetPortSettings() const
 {
-    auto const *Settings = static_cast<CLASS_UNIVERSALPORT_SETTINGS_COM const *>(PortSettings);
+    auto const *Settings = KeptSettings<CLASS_UNIVERSALPORT_SETTINGS_COM>();
     if (Settings == nullptr)
         return QString();
     return Settings->GetComPortName() + QStringLiteral(" - BaudRate: ") + BaudName(Settings->GetBaudRate()) +

@@ -18,16 +18,12 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT::SetPortSettings(T_TAL_UP_TCP_CLIENT_SE
 {
     auto *Settings =
         new CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT(connectionSettings.ServerAddress, connectionSettings.ServerPort);
-    delete PortSettings;
-    PortSettings = Settings;
-    static_cast<CLASS_UNIVERSALPORT_TCP_CLIENT *>(Port)->SetConfiguration(*Settings);
-    Configured = true;
-    return true;
+    return KeepPortSettings<CLASS_UNIVERSALPORT_TCP_CLIENT>(Settings);
 }
 
 QString CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT::GetPortSettings() const
 {
-    auto const *Settings = static_cast<CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT const *>(PortSettings);
+    auto const *Settings = KeptSettings<CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT>();
     if (Settings == nullptr)
         return QString();
     return QStringLiteral("Client Address: ") + Settings->GetServerAddress().toString() +

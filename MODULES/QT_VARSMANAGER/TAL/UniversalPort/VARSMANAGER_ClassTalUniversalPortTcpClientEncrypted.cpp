@@ -1,7 +1,6 @@
 #include "VARSMANAGER_ClassTalUniversalPortTcpClientEncrypted.h"
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpClientEncrypted.h"
-#include "VARSMANAGER_ClassTalUniversalPortTcpServerEncrypted.h"
 
 CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED::CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED(
     CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
@@ -22,33 +21,20 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED::SetPortSettings(
         settings.PrivateKeyPath, settings.CertificatePath, settings.CaCertificatePath, settings.PassPhrase,
         settings.PeerVerifyMode, settings.ServerAddress, settings.ServerPort, settings.IgnoreSelfSignedError,
         settings.IgnoreHostNameError);
-    delete PortSettings;
-    PortSettings = Settings;
-    static_cast<CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED *>(Port)->SetConfiguration(*Settings);
-    Configured = true;
-    return true;
-}
-
-static QString BoolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return KeepPortSettings<CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED>(Settings);
 }
 
 QString CLASS_TAL_UNIVERSAL_PORT_TCP_CLIENT_ENCRYPTED::GetPortSettings() const
 {
-    auto const *Settings = static_cast<CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED const *>(PortSettings);
+    auto const *Settings = KeptSettings<CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED>();
     if (Settings == nullptr)
         return QString();
-    return QStringLiteral("Private Key Path: ") + Settings->GetPrivateKeyPath() +
-           QStringLiteral(" - Certificate Path: ") + Settings->GetCertificatePath() +
-           QStringLiteral(" - CA Certificate Path: ") + Settings->GetCaCertificatePath() +
-           QStringLiteral(" - Pass Phrase: ") +
-           (Settings->GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK) +
-           QStringLiteral(" - Peer Verify Mode: ") + QString::number(static_cast<int>(Settings->GetPeerVerifyMode())) +
-           QStringLiteral(" - Client Address: ") + Settings->GetServerAddress().toString() +
-           QStringLiteral(" - Client Port: ") + QString::number(Settings->GetServerPort()) +
-           QStringLiteral(" - Ignore Self Signed Error: ") + BoolText(Settings->GetIgnoreSelfSignedError()) +
-           QStringLiteral(" - Ignore Host Name Error: ") + BoolText(Settings->GetIgnoreHostNameError());
+    return TlsText(*Settings) + QStringLiteral(" - Peer Verify Mode: ") +
+           QString::number(static_cast<int>(Settings->GetPeerVerifyMode())) + QStringLiteral(" - Client Address: ") +
+           Settings->GetServerAddress().toString() + QStringLiteral(" - Client Port: ") +
+           QString::number(Settings->GetServerPort()) + QStringLiteral(" - Ignore Self Signed Error: ") +
+           BoolText(Settings->GetIgnoreSelfSignedError()) + QStringLiteral(" - Ignore Host Name Error: ") +
+           BoolText(Settings->GetIgnoreHostNameError());
 }
 
 #include "moc_VARSMANAGER_ClassTalUniversalPortTcpClientEncrypted.cpp"

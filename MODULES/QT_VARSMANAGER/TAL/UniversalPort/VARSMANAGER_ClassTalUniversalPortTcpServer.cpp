@@ -25,21 +25,12 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::SetPortSettings(_TAL_UP_TCP_SERVER_SET
     if (settings.MaxClientOutput > 0)
         Settings->SetMaxClientOutput(settings.MaxClientOutput);
     Settings->SetRefuseHttpRequests(settings.RefuseHttpRequests);
-    delete PortSettings;
-    PortSettings = Settings;
-    static_cast<CLASS_UNIVERSALPORT_TCP_SERVER *>(Port)->SetConfiguration(*Settings);
-    Configured = true;
-    return true;
-}
-
-static QString BoolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return KeepPortSettings<CLASS_UNIVERSALPORT_TCP_SERVER>(Settings);
 }
 
 QString CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::GetPortSettings() const
 {
-    auto const *Settings = static_cast<CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER const *>(PortSettings);
+    auto const *Settings = KeptSettings<CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER>();
     if (Settings == nullptr)
         return QString();
     return QStringLiteral("Max Clients: ") + QString::number(Settings->GetMaxConnectedClient()) +

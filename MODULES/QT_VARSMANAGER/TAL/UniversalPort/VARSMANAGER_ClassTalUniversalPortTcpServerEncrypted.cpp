@@ -2,8 +2,6 @@
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServerEncrypted.h"
 
-QString const TAL_PASS_PHRASE_MASK = QStringLiteral("********");
-
 CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED(
     CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const &settings, CLASS_VARS_TRANSCODER *transcoder, QObject *parent)
     : CLASS_TAL_UNIVERSAL_PORT(settings, QStringLiteral("UP_TCP_SERVER_ENCRYPTED"), transcoder, parent)
@@ -23,34 +21,20 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::SetPortSettings(
         settings.PrivateKeyPath, settings.CertificatePath, settings.CaCertificatePath, settings.PassPhrase,
         settings.PeerVerifyMode, settings.MaxConnectedClient, settings.ServerAddress, settings.ServerPort,
         settings.KeepAlive, settings.LowDelay, settings.ForceFlush, false);
-    delete PortSettings;
-    PortSettings = Settings;
-    static_cast<CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED *>(Port)->SetConfiguration(*Settings);
-    Configured = true;
-    return true;
-}
-
-static QString BoolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return KeepPortSettings<CLASS_UNIVERSALPORT_TCP_SERVER_ENCRYPTED>(Settings);
 }
 
 QString CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::GetPortSettings() const
 {
-    auto const *Settings = static_cast<CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED const *>(PortSettings);
+    auto const *Settings = KeptSettings<CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER_ENCRYPTED>();
     if (Settings == nullptr)
         return QString();
-    return QStringLiteral("Private Key Path: ") + Settings->GetPrivateKeyPath() +
-           QStringLiteral(" - Certificate Path: ") + Settings->GetCertificatePath() +
-           QStringLiteral(" - CA Certificate Path: ") + Settings->GetCaCertificatePath() +
-           QStringLiteral(" - Pass Phrase: ") +
-           (Settings->GetPassPhrase().isEmpty() ? QString() : TAL_PASS_PHRASE_MASK) +
-           QStringLiteral(" - Max Clients: ") + QString::number(Settings->GetMaxConnectedClient()) +
-           QStringLiteral(" - Server Address: ") + Settings->GetServerAddress().toString() +
-           QStringLiteral(" - Port Address: ") + QString::number(Settings->GetServerPort()) +
-           QStringLiteral(" - Keep Alive: ") + BoolText(Settings->GetKeepAlive()) + QStringLiteral(" - Low Delay: ") +
-           BoolText(Settings->GetLowDelay()) + QStringLiteral(" - Verify Ca Certificate: ") +
-           BoolText(Settings->GetCaCertificateMustBeTheSame());
+    return TlsText(*Settings) + QStringLiteral(" - Max Clients: ") +
+           QString::number(Settings->GetMaxConnectedClient()) + QStringLiteral(" - Server Address: ") +
+           Settings->GetServerAddress().toString() + QStringLiteral(" - Port Address: ") +
+           QString::number(Settings->GetServerPort()) + QStringLiteral(" - Keep Alive: ") +
+           BoolText(Settings->GetKeepAlive()) + QStringLiteral(" - Low Delay: ") + BoolText(Settings->GetLowDelay()) +
+           QStringLiteral(" - Verify Ca Certificate: ") + BoolText(Settings->GetCaCertificateMustBeTheSame());
 }
 
 void CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER_ENCRYPTED::DisconnectClient(QString const &portInfo)

@@ -36,7 +36,4 @@ public:
     void DisconnectClient(QString const &portInfo);
 };
 
-// Stands in for a pass phrase in descriptions.
-extern QString const TAL_PASS_PHRASE_MASK;
-
 #endif

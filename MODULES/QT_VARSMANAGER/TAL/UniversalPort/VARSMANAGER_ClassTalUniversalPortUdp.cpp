@@ -14,16 +14,12 @@ bool CLASS_TAL_UNIVERSAL_PORT_UDP::SetUniversalPortSettingsUDP(_TAL_UP_UDP_SETTI
     auto *Settings =
         new CLASS_UNIVERSALPORT_SETTINGS_UDP(settings.LocalAddress, settings.LocalPort, settings.RemoteAddress,
                                              settings.RemotePort, settings.TransmissionMode);
-    delete PortSettings;
-    PortSettings = Settings;
-    static_cast<CLASS_UNIVERSALPORT_UDP *>(Port)->SetConfiguration(*Settings);
-    Configured = true;
-    return true;
+    return KeepPortSettings<CLASS_UNIVERSALPORT_UDP>(Settings);
 }
 
 QString CLASS_TAL_UNIVERSAL_PORT_UDP::GetPortSettings() const
 {
-    auto const *Settings = static_cast<CLASS_UNIVERSALPORT_SETTINGS_UDP const *>(PortSettings);
+    auto const *Settings = KeptSettings<CLASS_UNIVERSALPORT_SETTINGS_UDP>();
     if (Settings == nullptr)
         return QString();
     int const Mode = static_cast<int>(Settings->GetTransmissionMode());
