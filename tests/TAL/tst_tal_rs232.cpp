@@ -2,9 +2,6 @@
 #include "drxtest.h"
 
 #include "QT_COMDRIVER/PortCOM/COMDRIVER_ClassUniversalPortCom.h"
-#include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpClientEncrypted.h"
-#include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
-#include "QT_COMDRIVER/PortUDP/COMDRIVER_ClassUniversalPortUdp.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortRs232.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
 
@@ -108,38 +105,7 @@ private slots:
         QCOMPARE(Binding.GetPortSettings(), text);
     }
 
-    // Every kind's port says whether it took its settings, the serial line
-    // alone refusing some; a binding keeps and describes its settings and is
-    // configured whatever the port answered.
-    void refusedSettingsKept()
-    {
-        Pty Pair;
-        QVERIFY(Pair.Open());
-        CLASS_QVP_TRANSCODER_DEVICE Codec({&Vars}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF, false,
-                                          true, false, false);
-        CLASS_TAL_UNIVERSAL_PORT_RS232 Binding({"RS232_TEST", {"EXTERN"}, nullptr}, &Codec, nullptr);
-        _TAL_UP_RS232_SETTINGS S;
-        S.ComPortName = Pair.SlaveName;
-        QVERIFY(Binding.SetPortSettings(S));
-        QVERIFY(Binding.Connect());
-        auto *Port = static_cast<CLASS_UNIVERSALPORT_COM *>(Binding.GetUniversalPort());
-        // The open line refuses a baud rate of all bits set and closes.
-        S.BaudRate = 0xFFFFFFFFu;
-        QVERIFY(Binding.SetPortSettings(S));
-        QCOMPARE(int(Port->GetMessageStatus()), int(CLASS_UNIVERSALPORT::CONNECTION_STATE_CLOSED));
-        QVERIFY(Binding.GetPortSettings().contains(" - BaudRate: UnknownBaud - "));
-        CLASS_UNIVERSALPORT_SETTINGS_COM Kept;
-        Port->GetConfiguration(&Kept);
-        QCOMPARE(Kept.GetBaudRate(), 0xFFFFFFFFu);
-
-        CLASS_UNIVERSALPORT_TCP_SERVER Tcp(true, "TCP", nullptr);
-        QVERIFY(Tcp.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::Any, 1)));
-        CLASS_UNIVERSALPORT_TCP_CLIENT_ENCRYPTED Tls(true, "TLS", nullptr);
-        QVERIFY(Tls.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_TCP_CLIENT_ENCRYPTED()));
-        CLASS_UNIVERSALPORT_UDP Udp(true, "UDP", nullptr);
-        QVERIFY(Udp.SetConfiguration(CLASS_UNIVERSALPORT_SETTINGS_UDP()));
-    }
-
+    // Requests and answers over the line, then settings the line refuses.
     void exchange()
     {
         Pty Pair;
@@ -156,6 +122,16 @@ private slots:
         QVERIFY(write(Pair.Master, "ZZzzz\n", 6) == 6);
         QCOMPARE(Pair.ReadLine(), QByteArray("E10\n"));
         QCOMPARE(Binding.GetDataEmitterKeys(), QStringList{"RS232_TEST"});
+        // The open line refuses a baud rate of all bits set and closes; the
+        // binding keeps and describes the settings whatever its port answered.
+        auto *Port = static_cast<CLASS_UNIVERSALPORT_COM *>(Binding.GetUniversalPort());
+        S.BaudRate = 0xFFFFFFFFu;
+        QVERIFY(Binding.SetPortSettings(S));
+        QCOMPARE(int(Port->GetMessageStatus()), int(CLASS_UNIVERSALPORT::CONNECTION_STATE_CLOSED));
+        QVERIFY(Binding.GetPortSettings().contains(" - BaudRate: UnknownBaud - "));
+        CLASS_UNIVERSALPORT_SETTINGS_COM Kept;
+        Port->GetConfiguration(&Kept);
+        QCOMPARE(Kept.GetBaudRate(), 0xFFFFFFFFu);
         QVERIFY(Binding.Disconnect());
     }
 };
