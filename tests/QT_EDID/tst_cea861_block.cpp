@@ -220,17 +220,19 @@ private slots:
         QVERIFY(!cea.BlockIsPresent(CEA::CEA_TAG_SPEAKER_ALLOCATION, CEA::CEA_EXT_VIDEO_CAPABILITY));
     }
 
+    // Every walk stops at the same bound: the DTD offset, or a block that runs past it.
     void walkBounds_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("position");
+        QTest::addColumn<int>("blocks");
         QByteArray zero = CeaBlock(Hex("4190"));
         zero[2] = 0;
         FixChecksum(zero);
-        QTest::newRow("offset 0") << zero << 1;
-        QTest::newRow("offset 4") << CeaBlock(QByteArray()) << 1;
+        QTest::newRow("offset 0") << zero << 1 << 0;
+        QTest::newRow("offset 4") << CeaBlock(QByteArray()) << 1 << 0;
         // A block whose length runs past the DTD offset is not taken.
-        QTest::newRow("runs past offset") << CeaBlock(Hex("4510")) << 1;
+        QTest::newRow("runs past offset") << CeaBlock(Hex("4510")) << 1 << 0;
         QByteArray full(128, '\0');
         full[0] = 2;
         full[1] = 3;
@@ -238,14 +240,17 @@ private slots:
         full[4] = 0x3F; // audio header, 31 bytes
         full[36] = 0x5F; // video header at 36, 31 bytes: 37..67
         full[68] = 0x5F; // 69..99
-        full[100] = 0x5F; // would run to 131
+        full[100] = 0x7F; // a vendor block that would run to 131
+        full[101] = 0x03;
+        full[102] = 0x0C;
         FixChecksum(full);
-        QTest::newRow("offset 255, last block past 126") << full << 97;
+        QTest::newRow("offset 255, last block past 126") << full << 97 << 3;
     }
     void walkBounds()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, position);
+        QFETCH(int, blocks);
         CEA cea(bytes);
         QVERIFY(cea.IsValid());
         int p = -1;
@@ -254,7 +259,15 @@ private slots:
         while (cea.IsBlockWithTagPresent(CEA::CEA_TAG_VIDEO, p, l, -1, found))
             ++found;
         QCOMPARE(p, position);
+        p = -1;
         QVERIFY(!cea.IsBlockWithExtendedTagPresent(CEA::CEA_EXT_COLORIMETRY, p, l, 0));
+        QCOMPARE(p, position);
+        QList<CEA::T_CEA_DATA_BLOCK_TAG> tags;
+        QList<int> details;
+        cea.GetBlocksPresent(tags, details);
+        QCOMPARE(tags.size(), blocks);
+        QVERIFY(!cea.VendorSpecificBlockIsPresent(0x000C03));
+        QVERIFY(!cea.HasHDMI());
     }
 
     void extendedWalk()

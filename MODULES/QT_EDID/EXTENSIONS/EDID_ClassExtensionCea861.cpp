@@ -272,6 +272,56 @@ QByteArray CLASS_EXTENSION_CEA_861::PayloadBytes(Block const &block, int from, i
     return bytes;
 }
 
+template <typename VISIT> int CLASS_EXTENSION_CEA_861::WalkBlocks(int end, VISIT visit) const
+{
+    int q = 0;
+    while (q < end)
+    {
+        int const header = dataBlocks[q];
+        int const l = header & 0x1F;
+        if (q + 1 + l > end) // runs past the collection
+            break;
+        if (visit(q, header, l))
+            break;
+        q += l + 1;
+    }
+    return q;
+}
+
+template <typename MATCH>
+bool CLASS_EXTENSION_CEA_861::FindOccurrence(MATCH match, int &position, int &length, int occurrence) const
+{
+    position = 0;
+    int const d = blockBytes[2];
+    if (d == 0)
+    {
+        position = 1;
+        return false;
+    }
+    int count = 0;
+    bool found = false;
+    int const q = WalkBlocks(CollectionEnd(d), [&](int at, int header, int l) {
+        if (!match(at, header, l))
+            return false;
+        length = l;
+        found = count == occurrence;
+        ++count;
+        return found;
+    });
+    position = q + 1;
+    return found;
+}
+
+bool CLASS_EXTENSION_CEA_861::VendorBlockBelow(int end, unsigned int ieeeIdentifier) const
+{
+    bool found = false;
+    WalkBlocks(end, [&](int q, int header, int l) {
+        found = (header >> 5) == CEA_TAG_VENDOR_SPECIFIC && VendorIdentifierAt(q, l) == ieeeIdentifier;
+        return found;
+    });
+    return found;
+}
+
 bool CLASS_EXTENSION_CEA_861::IsBlockWithTagPresent(T_CEA_DATA_BLOCK_TAG tag, int &position, int &length,
                                                     int ieeeIdentifier, int occurrence) const
 {
@@ -280,50 +330,17 @@ bool CLASS_EXTENSION_CEA_861::IsBlockWithTagPresent(T_CEA_DATA_BLOCK_TAG tag, in
         CEA_ERROR("Invalid block.");
         return false;
     }
-    position = 0;
-    int const d = blockBytes[2];
-    if (d == 0)
-    {
-        position = 1;
-        return false;
-    }
-    int const end = CollectionEnd(d);
-    int q = 0;
-    int count = 0;
-    while (q < end)
-    {
-        int const header = dataBlocks[q];
-        int const l = header & 0x1F;
-        if (q + 1 + l > end) // runs past the collection
-            break;
-        bool match = false;
-        if ((header >> 5) == static_cast<int>(tag))
-        {
-            if (tag == CEA_TAG_VENDOR_SPECIFIC)
-            {
-                unsigned int const id = VendorIdentifierAt(q, l);
-                match = ieeeIdentifier == -1 ? (id != IEEE_HDMI_14B && id != IEEE_HDMI_FORUM)
-                                             : id == static_cast<unsigned int>(ieeeIdentifier);
-            }
-            else
-            {
-                match = true;
-            }
-        }
-        if (match)
-        {
-            length = l;
-            if (count == occurrence)
-            {
-                position = q + 1;
+    return FindOccurrence(
+        [&](int q, int header, int l) {
+            if ((header >> 5) != static_cast<int>(tag))
+                return false;
+            if (tag != CEA_TAG_VENDOR_SPECIFIC)
                 return true;
-            }
-            ++count;
-        }
-        q += l + 1;
-    }
-    position = q + 1;
-    return false;
+            unsigned int const id = VendorIdentifierAt(q, l);
+            return ieeeIdentifier == -1 ? (id != IEEE_HDMI_14B && id != IEEE_HDMI_FORUM)
+                                        : id == static_cast<unsigned int>(ieeeIdentifier);
+        },
+        position, length, occurrence);
 }
 
 bool CLASS_EXTENSION_CEA_861::IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXTENDED key, int &position, int &length,
@@ -334,58 +351,27 @@ bool CLASS_EXTENSION_CEA_861::IsBlockWithExtendedTagPresent(T_CEA_DATA_BLOCK_EXT
         CEA_ERROR("Invalid block.");
         return false;
     }
-    position = 0;
-    int const d = blockBytes[2];
-    if (d == 0)
-    {
-        position = 1;
-        return false;
-    }
     int const code = ExtendedTagCode(key);
-    int const end = CollectionEnd(d);
-    int q = 0;
-    int count = 0;
-    while (q < end)
-    {
-        int const header = dataBlocks[q];
-        int const l = header & 0x1F;
-        if (q + 1 + l > end)
-            break;
-        if (header >= 0xE0 && l >= 1 && dataBlocks[q + 1] == code)
-        {
-            length = l;
-            if (count == occurrence)
-            {
-                position = q + 1;
-                return true;
-            }
-            ++count;
-        }
-        q += l + 1;
-    }
-    position = q + 1;
-    return false;
+    return FindOccurrence(
+        [&](int q, int header, int l) { return header >= 0xE0 && l >= 1 && dataBlocks[q + 1] == code; }, position,
+        length, occurrence);
 }
 
 bool CLASS_EXTENSION_CEA_861::FindTag(T_CEA_DATA_BLOCK_TAG tag, int ieeeIdentifier, int occurrence, Block &block) const
 {
-    int position = 0;
-    int length = 0;
-    if (!IsBlockWithTagPresent(tag, position, length, ieeeIdentifier, occurrence))
+    Block found;
+    if (!IsBlockWithTagPresent(tag, found.position, found.length, ieeeIdentifier, occurrence))
         return false;
-    block.position = position;
-    block.length = length;
+    block = found;
     return true;
 }
 
 bool CLASS_EXTENSION_CEA_861::FindExtended(T_CEA_DATA_BLOCK_EXTENDED key, int occurrence, Block &block) const
 {
-    int position = 0;
-    int length = 0;
-    if (!IsBlockWithExtendedTagPresent(key, position, length, occurrence))
+    Block found;
+    if (!IsBlockWithExtendedTagPresent(key, found.position, found.length, occurrence))
         return false;
-    block.position = position;
-    block.length = length;
+    block = found;
     return true;
 }
 
@@ -402,35 +388,17 @@ bool CLASS_EXTENSION_CEA_861::VendorSpecificBlockIsPresent(int ieeeIdentifier) c
 {
     if (blockBytes[2] == 0)
         return false;
-    int const end = CollectionEnd(GetDtdOffset());
-    int q = 0;
-    while (q < end)
-    {
-        int const header = dataBlocks[q];
-        int const l = header & 0x1F;
-        if (q + 1 + l > end)
-            break;
-        if ((header >> 5) == CEA_TAG_VENDOR_SPECIFIC &&
-            VendorIdentifierAt(q, l) == static_cast<unsigned int>(ieeeIdentifier))
-            return true;
-        q += l + 1;
-    }
-    return false;
+    return VendorBlockBelow(CollectionEnd(GetDtdOffset()), static_cast<unsigned int>(ieeeIdentifier));
 }
 
 void CLASS_EXTENSION_CEA_861::GetBlocksPresent(QList<T_CEA_DATA_BLOCK_TAG> &tags, QList<int> &details) const
 {
     if (blockBytes[2] == 0)
         return;
-    int const end = CollectionEnd(GetDtdOffset());
-    int q = 0;
-    while (q < end)
-    {
-        int const header = dataBlocks[q];
+    WalkBlocks(CollectionEnd(GetDtdOffset()), [&](int q, int header, int l) {
         int const tag = header >> 5;
-        int const l = header & 0x1F;
-        if (tag == 0 || tag == 6 || q + 1 + l > end)
-            break;
+        if (tag == 0 || tag == 6)
+            return true;
         int detail = 0;
         if (tag == CEA_TAG_VENDOR_SPECIFIC)
         {
@@ -451,8 +419,8 @@ void CLASS_EXTENSION_CEA_861::GetBlocksPresent(QList<T_CEA_DATA_BLOCK_TAG> &tags
         }
         tags.append(static_cast<T_CEA_DATA_BLOCK_TAG>(tag));
         details.append(detail);
-        q += l + 1;
-    }
+        return false;
+    });
 }
 
 // ---------------------------------------------------------------- editing
@@ -1374,19 +1342,7 @@ bool CLASS_EXTENSION_CEA_861::HasHDMI() const
         return false;
     }
     // Any vendor-specific block of the collection with the HDMI identifier.
-    int const end = CollectionEnd(blockBytes[2]);
-    int q = 0;
-    while (q < end)
-    {
-        int const header = dataBlocks[q];
-        int const l = header & 0x1F;
-        if (q + 1 + l > end)
-            break;
-        if ((header >> 5) == CEA_TAG_VENDOR_SPECIFIC && VendorIdentifierAt(q, l) == IEEE_HDMI_14B)
-            return true;
-        q += l + 1;
-    }
-    return false;
+    return VendorBlockBelow(CollectionEnd(blockBytes[2]), IEEE_HDMI_14B);
 }
 
 bool CLASS_EXTENSION_CEA_861::GetHdmi14BGeneralVendorSpecific(T_HDMI_14_B_GENERAL_DATA &hdmi, int occurrence) const

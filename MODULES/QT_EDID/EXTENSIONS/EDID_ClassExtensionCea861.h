@@ -432,6 +432,16 @@ private:
     // Payload byte i of a found block, 0 when i lies outside the block.
     unsigned char PayloadByte(Block const &block, int i) const;
     QByteArray PayloadBytes(Block const &block, int from, int to) const;
+    // The one walk of the data blocks whose headers lie below end (a
+    // collection position), a block that runs past end ending it:
+    // visit(position, header, length) of each in order until it answers true.
+    // Returns where the walk stopped: that block, or one past the last.
+    template <typename VISIT> int WalkBlocks(int end, VISIT visit) const;
+    // The frame of the tag and extended walks: the occurrence-th block that
+    // match(position, header, length) takes, below the DTD offset.
+    template <typename MATCH> bool FindOccurrence(MATCH match, int &position, int &length, int occurrence) const;
+    // Whether a vendor-specific block with that identifier lies below end.
+    bool VendorBlockBelow(int end, unsigned int ieeeIdentifier) const;
     bool FindTag(T_CEA_DATA_BLOCK_TAG tag, int ieeeIdentifier, int occurrence, Block &block) const;
     bool FindExtended(T_CEA_DATA_BLOCK_EXTENDED key, int occurrence, Block &block) const;
     // Appends a data block: header from tag and payload length, then the
