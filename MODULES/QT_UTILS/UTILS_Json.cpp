@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -407,4 +408,27 @@ QJsonDocument UTILS_JsonParse(QByteArray const &Text, QJsonParseError *Error)
     if (Error != nullptr)
         *Error = Result;
     return Document;
+}
+
+qint64 UTILS_JsonTruncatedInt64(QJsonValue const &Value)
+{
+    double const Number = Value.toDouble(0.0);
+    if (!std::isfinite(Number))
+        return 0;
+    double const Truncated = std::trunc(Number);
+    if (Truncated >= 9223372036854775807.0)
+        return 0x7FFFFFFFFFFFFFFFLL;
+    if (Truncated <= -9223372036854775808.0)
+        return -0x7FFFFFFFFFFFFFFFLL - 1;
+    return static_cast<qint64>(Truncated);
+}
+
+int UTILS_JsonTruncatedInt32(QJsonValue const &Value)
+{
+    return static_cast<int>(qBound<qint64>(-2147483647LL - 1, UTILS_JsonTruncatedInt64(Value), 2147483647LL));
+}
+
+unsigned int UTILS_JsonLow32(QJsonValue const &Value)
+{
+    return static_cast<unsigned int>(static_cast<quint64>(UTILS_JsonTruncatedInt64(Value)) & 0xFFFFFFFFu);
 }

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QJsonValue>
 
 // As QJsonDocument::fromJson; Error's offset refers to Text.
 QJsonDocument UTILS_JsonParse(QByteArray const &Text, QJsonParseError *Error = nullptr);
@@ -20,5 +21,12 @@ QJsonDocument UTILS_JsonParse(QByteArray const &Text, QJsonParseError *Error = n
 // The number of objects of Text in which a key repeats (the scan the parse
 // runs first).
 int UTILS_JsonRepeatedKeyObjects(QByteArray const &Text);
+
+// A JSON number truncated toward zero and held within 64 or 32 signed bits
+// (the nearest bound beyond them; 0 for anything but a finite number).
+qint64 UTILS_JsonTruncatedInt64(QJsonValue const &Value);
+int UTILS_JsonTruncatedInt32(QJsonValue const &Value);
+// The low 32 bits of the 64-bit truncation, as stored revisions are read.
+unsigned int UTILS_JsonLow32(QJsonValue const &Value);
 
 #endif

@@ -96,6 +96,32 @@ private slots:
         QCOMPARE(Error.error, QJsonParseError::NoError);
         QCOMPARE(Got.toJson(QJsonDocument::Compact), Expected);
     }
+
+    // Stored numbers: truncated toward zero, held at the nearest bound, 0 for
+    // what is not a number; revisions keep the low 32 bits.
+    void truncatedNumbers_data()
+    {
+        QTest::addColumn<QJsonValue>("Value");
+        QTest::addColumn<qint64>("Wide");
+        QTest::addColumn<int>("Narrow");
+        QTest::addColumn<uint>("Low");
+        QTest::newRow("2.9") << QJsonValue(2.9) << qint64(2) << 2 << 2u;
+        QTest::newRow("-2.9") << QJsonValue(-2.9) << qint64(-2) << -2 << 0xFFFFFFFEu;
+        QTest::newRow("2^32 + 1") << QJsonValue(4294967297.0) << qint64(4294967297LL) << 2147483647 << 1u;
+        QTest::newRow("-2^31 - 1") << QJsonValue(-2147483649.0) << qint64(-2147483649LL) << (-2147483647 - 1)
+                                   << 0x7FFFFFFFu;
+        QTest::newRow("1e30") << QJsonValue(1e30) << qint64(0x7FFFFFFFFFFFFFFFLL) << 2147483647 << 0xFFFFFFFFu;
+        QTest::newRow("-1e30") << QJsonValue(-1e30) << qint64(-0x7FFFFFFFFFFFFFFFLL - 1) << (-2147483647 - 1) << 0u;
+        QTest::newRow("text") << QJsonValue("7") << qint64(0) << 0 << 0u;
+        QTest::newRow("null") << QJsonValue() << qint64(0) << 0 << 0u;
+    }
+    void truncatedNumbers()
+    {
+        QFETCH(QJsonValue, Value);
+        QTEST(UTILS_JsonTruncatedInt64(Value), "Wide");
+        QTEST(UTILS_JsonTruncatedInt32(Value), "Narrow");
+        QTEST(UTILS_JsonLow32(Value), "Low");
+    }
 };
 
 DRX_TEST(TestJson)

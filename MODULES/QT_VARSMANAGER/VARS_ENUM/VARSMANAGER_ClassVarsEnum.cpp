@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassVarsEnum.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include <QBitArray>
 #include <QJsonArray>
@@ -9,30 +10,12 @@
 #include <QVariant>
 
 #include <cmath>
-#include <limits>
 
 static char const SourcePath[] = "MODULES/QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum";
 
 #define ENUM_ERROR(Message)                                                                                            \
     QvTracesLevelError(QString(SourcePath) + " CLASS_VARS_ENUM() Line " + QString::number(__LINE__) + " " + (Message), \
                        TRACES_MESSAGE_TYPE_MESSAGE)
-
-// Low 32 bits of a JSON number truncated toward zero to 64 bits.
-static unsigned int RevisionFromJson(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
-        return 0;
-    double const Truncated = std::trunc(Number);
-    qint64 Wide;
-    if (Truncated >= 9223372036854775807.0)
-        Wide = std::numeric_limits<qint64>::max();
-    else if (Truncated <= -9223372036854775808.0)
-        Wide = std::numeric_limits<qint64>::min();
-    else
-        Wide = static_cast<qint64>(Truncated);
-    return static_cast<unsigned int>(static_cast<quint64>(Wide) & 0xFFFFFFFFu);
-}
 
 // A number or a decimal text holding an integer of 32 bits.
 static bool VariantToInt(QVariant const &Value, int *Out)
@@ -115,7 +98,7 @@ CLASS_VARS_ENUM::CLASS_VARS_ENUM(QJsonObject const &Json)
         ENUM_ERROR("Empty enum name");
         return;
     }
-    unsigned int const JsonRevision = RevisionFromJson(Json.value("VerVar"));
+    unsigned int const JsonRevision = UTILS_JsonLow32(Json.value("VerVar"));
     QVariantList const JsonValues = Json.value("Values").toArray().toVariantList();
     QVariantList const JsonLiterals = Json.value("Values Name").toArray().toVariantList();
     QVariantList const JsonLabels = Json.value("Labels").toArray().toVariantList();

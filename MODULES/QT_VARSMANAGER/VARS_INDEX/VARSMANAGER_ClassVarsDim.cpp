@@ -1,44 +1,13 @@
 #include "VARSMANAGER_ClassVarsDim.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Json.h"
 
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cmath>
-
-// A JSON number truncated toward zero and kept within 32 signed bits.
-static int JsonToInt32(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
-        return 0;
-    double const Truncated = std::trunc(Number);
-    if (Truncated >= 2147483647.0)
-        return 2147483647;
-    if (Truncated <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(Truncated);
-}
-
-// Low 32 bits of a JSON number truncated toward zero to 64 bits.
-static unsigned int JsonToRevision(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
-        return 0;
-    double const Truncated = std::trunc(Number);
-    qint64 Wide;
-    if (Truncated >= 9223372036854775807.0)
-        Wide = 0x7FFFFFFFFFFFFFFFLL;
-    else if (Truncated <= -9223372036854775808.0)
-        Wide = -0x7FFFFFFFFFFFFFFFLL - 1;
-    else
-        Wide = static_cast<qint64>(Truncated);
-    return static_cast<unsigned int>(static_cast<quint64>(Wide) & 0xFFFFFFFFu);
-}
 
 CLASS_VARS_DIM::CLASS_VARS_DIM(QString const &DimName, unsigned int MinValue, unsigned int MaxValue,
                                CLASS_VARS_ENUM const *DimEnum, unsigned int Rev)
@@ -51,15 +20,15 @@ CLASS_VARS_DIM::CLASS_VARS_DIM(QJsonObject const &Json, QHash<QString, CLASS_VAR
 {
     if (!Json.contains("Name") || !Json.contains("Min") || !Json.contains("Max"))
         return;
-    int const JsonMin = JsonToInt32(Json.value("Min"));
-    int const JsonMax = JsonToInt32(Json.value("Max"));
+    int const JsonMin = UTILS_JsonTruncatedInt32(Json.value("Min"));
+    int const JsonMax = UTILS_JsonTruncatedInt32(Json.value("Max"));
     // A reversed range would give a count of zero or less: refuse it as corrupt.
     if (JsonMin > JsonMax)
         return;
     Name = Json.value("Name").toString();
     Min = JsonMin;
     Max = JsonMax;
-    Revision = Json.contains("VerVar") ? JsonToRevision(Json.value("VerVar")) : 0;
+    Revision = Json.contains("VerVar") ? UTILS_JsonLow32(Json.value("VerVar")) : 0;
     if (Enums != nullptr && Json.contains("EnumName"))
     {
         QString const EnumName = Json.value("EnumName").toString();

@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassVarsIndex.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_Json.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "VARSMANAGER_ClassVarsDim.h"
 
@@ -8,25 +9,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cmath>
 
 static char const SourcePath[] = "MODULES/QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex";
-
-static unsigned int JsonToRevision(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
-        return 0;
-    double const Truncated = std::trunc(Number);
-    qint64 Wide;
-    if (Truncated >= 9223372036854775807.0)
-        Wide = 0x7FFFFFFFFFFFFFFFLL;
-    else if (Truncated <= -9223372036854775808.0)
-        Wide = -0x7FFFFFFFFFFFFFFFLL - 1;
-    else
-        Wide = static_cast<qint64>(Truncated);
-    return static_cast<unsigned int>(static_cast<quint64>(Wide) & 0xFFFFFFFFu);
-}
 
 CLASS_VARS_INDEX::CLASS_VARS_INDEX(QString const &IndexName, QList<CLASS_VARS_DIM const *> const &DimList,
                                    unsigned int Rev)
@@ -40,7 +24,7 @@ CLASS_VARS_INDEX::CLASS_VARS_INDEX(QJsonObject const &Json, QHash<QString, CLASS
     if (!Json.contains("Name") || !Json.contains("DimTab") || DimTable == nullptr)
         return;
     QString const JsonName = Json.value("Name").toString();
-    unsigned int const JsonRevision = Json.contains("VerVar") ? JsonToRevision(Json.value("VerVar")) : 0;
+    unsigned int const JsonRevision = Json.contains("VerVar") ? UTILS_JsonLow32(Json.value("VerVar")) : 0;
     QJsonArray const Tab = Json.value("DimTab").toArray();
     if (Tab.isEmpty())
         return;
