@@ -272,19 +272,7 @@ bool CVTSearchForFormat(_FORMAT_PARAMETERS *Format)
     if (reduced && f.V_SYNC == 8)
         return false;
 
-    f.V_BACK_PORCH_EVEN = 0;
-    f.V_ACTIVE_LINES_EVEN = 0;
-    f.V_FRONT_PORCH_EVEN = 0;
-    f.BROAD_PULSE_START = 0;
-    f.BROAD_PULSE_SIZE = 0;
-    f.FIELD_ODD_START = 0;
-    f.FIELD_EVEN_START = 0;
-    f.FORMAT_TYPE = FORMAT_TYPE_COMPUTER;
-    f.SCAN_TYPE = FORMAT_SCAN_TYPE_PROGRESSIVE;
-    f.SYNC_TRI_LEVEL = 0;
-    f.RESERVED = 0;
-    f.PIXEL_REPEAT_COEFF = 1;
-    f.VIC = 0;
+    FormatSetComputedProgressive(f);
 
     switch (f.V_SYNC)
     {

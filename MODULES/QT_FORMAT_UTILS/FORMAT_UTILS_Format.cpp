@@ -77,6 +77,23 @@ bool FormatIsInterlaced(_FORMAT_SCAN_TYPE ScanType)
     return ScanType != FORMAT_SCAN_TYPE_PROGRESSIVE;
 }
 
+void FormatSetComputedProgressive(_FORMAT_PARAMETERS &Format)
+{
+    Format.V_BACK_PORCH_EVEN = 0;
+    Format.V_ACTIVE_LINES_EVEN = 0;
+    Format.V_FRONT_PORCH_EVEN = 0;
+    Format.BROAD_PULSE_START = 0;
+    Format.BROAD_PULSE_SIZE = 0;
+    Format.FIELD_ODD_START = 0;
+    Format.FIELD_EVEN_START = 0;
+    Format.FORMAT_TYPE = FORMAT_TYPE_COMPUTER;
+    Format.SCAN_TYPE = FORMAT_SCAN_TYPE_PROGRESSIVE;
+    Format.SYNC_TRI_LEVEL = 0;
+    Format.RESERVED = 0;
+    Format.PIXEL_REPEAT_COEFF = 1;
+    Format.VIC = 0;
+}
+
 quint64 FormatComputeFreqPixel(quint32 VerticalFreq, quint16 TotalLines, quint16 TotalPixelsPerLine,
                                _FORMAT_SCAN_TYPE ScanType)
 {

@@ -155,6 +155,10 @@ bool FormatIsInterlaced(_FORMAT_SCAN_TYPE ScanType);
 quint64 FormatComputeFreqPixel(quint32 VerticalFreq, quint16 TotalLines, quint16 TotalPixelsPerLine,
                                _FORMAT_SCAN_TYPE ScanType);
 quint32 FormatComputeFreqLine(quint32 VerticalFreq, quint16 TotalLines, _FORMAT_SCAN_TYPE ScanType);
+// What the searches of a CVT or GTF timing in a measured record take for
+// granted: a progressive computer format without an even field, broad pulse,
+// field starts, tri-level sync, pixel repetition or video code.
+void FormatSetComputedProgressive(_FORMAT_PARAMETERS &Format);
 
 // Normalised rates.
 _FORMAT_FIELDRATE FormatGetClosestNormalizeRate(quint32 Rate);

@@ -100,21 +100,9 @@ bool GTFFormatIsCompatible(_FORMAT_PARAMETERS const &Format)
 
 bool GTFSearchForFormat(_FORMAT_PARAMETERS &Format, _FORMAT_ASP_RATIO Ratio)
 {
-    Format.BROAD_PULSE_START = 0;
-    Format.BROAD_PULSE_SIZE = 0;
-    Format.FIELD_ODD_START = 0;
-    Format.FIELD_EVEN_START = 0;
-    Format.FORMAT_TYPE = FORMAT_TYPE_COMPUTER;
-    Format.SCAN_TYPE = FORMAT_SCAN_TYPE_PROGRESSIVE;
-    Format.SYNC_TRI_LEVEL = 0;
-    Format.RESERVED = 0;
-    Format.PIXEL_REPEAT_COEFF = 1;
-    Format.VIC = 0;
+    FormatSetComputedProgressive(Format);
     Format.ASPECT_RATIO = Ratio;
     Format.V_FRONT_PORCH_ODD = 1;
-    Format.V_BACK_PORCH_EVEN = 0;
-    Format.V_ACTIVE_LINES_EVEN = 0;
-    Format.V_FRONT_PORCH_EVEN = 0;
 
     // Lines in 550 us of vertical sync and back porch.
     quint32 const syncAndBack =

@@ -1,6 +1,7 @@
 #include "drxtest.h"
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Cvt.h"
+#include "QT_FORMAT_UTILS/FORMAT_UTILS_Gtf.h"
 
 namespace
 {
@@ -356,6 +357,39 @@ private slots:
         QCOMPARE(h.NAME, QString("keep"));
         QCOMPARE(int(h.PIXEL_REPEAT_COEFF), 0);
         QCOMPARE(int(h.H_ACTIVE_PIXEL_PER_LINE), 0);
+    }
+
+    // Both searches make a measured record the same progressive computer
+    // timing: no even field, broad pulse, field starts, repetition or code.
+    void searchesClearTheSameFields()
+    {
+        _FORMAT_PARAMETERS Measured{};
+        Measured.V_SYNC = 5;
+        Measured.TOTAL_LINES = 1120;
+        Measured.HORIZONTAL_FREQ = 67158;
+        Measured.VERTICAL_FREQ = 59963;
+        Measured.V_SYNC_POL = 1;
+        Measured.V_BACK_PORCH_EVEN = Measured.V_ACTIVE_LINES_EVEN = Measured.V_FRONT_PORCH_EVEN = 3;
+        Measured.BROAD_PULSE_START = Measured.BROAD_PULSE_SIZE = 4;
+        Measured.FIELD_ODD_START = Measured.FIELD_EVEN_START = 5;
+        Measured.FORMAT_TYPE = FORMAT_TYPE_HDTV;
+        Measured.SCAN_TYPE = FORMAT_SCAN_TYPE_INTERLACED_TOP_FIRST;
+        Measured.SYNC_TRI_LEVEL = Measured.RESERVED = 1;
+        Measured.PIXEL_REPEAT_COEFF = 2;
+        Measured.VIC = 16;
+        _FORMAT_PARAMETERS Cvt = Measured;
+        _FORMAT_PARAMETERS Gtf = Measured;
+        QVERIFY(CVTSearchForFormat(&Cvt));
+        GTFSearchForFormat(Gtf, FORMAT_ASP_RATIO_16_9);
+        for (_FORMAT_PARAMETERS const &F : {Cvt, Gtf})
+        {
+            QCOMPARE(QList<int>({F.V_BACK_PORCH_EVEN, F.V_ACTIVE_LINES_EVEN, F.V_FRONT_PORCH_EVEN, F.BROAD_PULSE_START,
+                                 F.BROAD_PULSE_SIZE, F.FIELD_ODD_START, F.FIELD_EVEN_START, F.SYNC_TRI_LEVEL,
+                                 F.RESERVED, F.PIXEL_REPEAT_COEFF, F.VIC}),
+                     QList<int>({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+            QCOMPARE(F.FORMAT_TYPE, FORMAT_TYPE_COMPUTER);
+            QCOMPARE(F.SCAN_TYPE, FORMAT_SCAN_TYPE_PROGRESSIVE);
+        }
     }
 };
 DRX_TEST(TestFormatCvt)
