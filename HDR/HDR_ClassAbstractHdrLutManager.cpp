@@ -205,11 +205,15 @@ QString CLASS_ABSTRACT_HDR_LUT_MANAGER::HlgToHlgName(T_BBC_VARS const &vars, int
            (reference != 0 ? "DR.cube" : "SR.cube");
 }
 
+bool CLASS_ABSTRACT_HDR_LUT_MANAGER::BbcConverts(int modeA, int modeB)
+{
+    return (modeA == MODE_SDR && modeB == MODE_HLG) || (modeA == MODE_HLG && modeB == MODE_SDR);
+}
+
 void CLASS_ABSTRACT_HDR_LUT_MANAGER::PublishBbcModeSupported(T_BBC_VARS const &vars, int slot, int destinationMode,
                                                              int sourceMode)
 {
-    bool const apply = (destinationMode == MODE_SDR && sourceMode == MODE_HLG) ||
-                       (destinationMode == MODE_HLG && sourceMode == MODE_SDR);
+    bool const apply = BbcConverts(destinationMode, sourceMode);
     vars.referenceApplies->LinearSetBool(VAR_EVT_SRC_INTERNAL, apply, slot);
     vars.mappingApplies->LinearSetBool(VAR_EVT_SRC_INTERNAL, apply && destinationMode == MODE_HLG, slot);
     vars.oetfApplies->LinearSetBool(

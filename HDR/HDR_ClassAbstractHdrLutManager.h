@@ -151,6 +151,8 @@ protected:
     static QString HlgToHlgName(T_BBC_VARS const &vars, int slot, bool source709, bool destination709,
                                 bool useDefaults);
     static void PublishBbcModeSupported(T_BBC_VARS const &vars, int slot, int destinationMode, int sourceMode);
+    // Whether the BBC settings take part between two HDR modes: SDR and HLG either way.
+    static bool BbcConverts(int modeA, int modeB);
     static void SetDestinationRun(QBitArray &destinations, int first, int capability, T_DESTINATION_RUNS const &runs);
 
     // Factory conversion file from the source to the destination mode and

@@ -204,7 +204,7 @@ void CLASS_INPUT_HDR_LUT_MANAGER::InPlugHdrBbcSettingsHasChanged(CLASS_VARS *con
         return;
     int const procMode = Signed(xINT_PROC_HDR_STATUS_MODE_Desc, 0);
     int const cfg = Signed(xIN_PLUG_HDR_CFG_Desc, linearIndex);
-    if ((procMode == MODE_SDR && cfg == MODE_HLG) || (procMode == MODE_HLG && cfg == MODE_SDR))
+    if (BbcConverts(procMode, cfg))
         NewSlotParam(linearIndex);
 }
 

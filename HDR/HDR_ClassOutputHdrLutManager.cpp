@@ -199,7 +199,7 @@ void CLASS_OUTPUT_HDR_LUT_MANAGER::OutHdrBbcSettingsHasChanged(CLASS_VARS *const
         return;
     int const procMode = Signed(xINT_PROC_HDR_STATUS_MODE_Desc, 0);
     int const cfg = Signed(xOUT_HDR_CFG_Desc, linearIndex);
-    if ((procMode == MODE_SDR && cfg == MODE_HLG) || (procMode == MODE_HLG && cfg == MODE_SDR))
+    if (BbcConverts(procMode, cfg))
         NewSlotParam(linearIndex);
 }
 

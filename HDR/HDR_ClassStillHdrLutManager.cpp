@@ -97,7 +97,7 @@ void CLASS_STILL_HDR_LUT_MANAGER::StillHdrBbcSettingsHasChanged(CLASS_VARS *cons
         return;
     int const procMode = Signed(xINT_PROC_HDR_STATUS_MODE_Desc, 0);
     int const cfg = Signed(xSTILL_SLOT_HDR_CFG_Desc, linearIndex);
-    if ((cfg == MODE_HLG && procMode == MODE_SDR) || (cfg == MODE_SDR && procMode == MODE_HLG))
+    if (BbcConverts(procMode, cfg))
         NewSlotParam(linearIndex);
 }
 
