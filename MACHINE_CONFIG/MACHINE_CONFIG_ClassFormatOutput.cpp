@@ -1,5 +1,6 @@
 #include "MACHINE_CONFIG_ClassFormatOutput.h"
 
+#include "FORMATS/OUTPUT/FORMATS_FormatModeCommon.h"
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -122,6 +123,21 @@ int Read(CLASS_VARS_SIGNED<int> *Var, std::vector<int> const &Index)
 int ReadLinear(CLASS_VARS_SIGNED<int> *Var, int Linear)
 {
     return Var->LinearGetVarSigned(VAR_EVT_SRC_INTERNAL, Linear);
+}
+
+// The stored command of one output of a side copied back, as from the
+// factory, into its pending mode and format and into its status format name.
+void RecallCommand(T_FORMAT_MODE_SIDE const &Side, int Output)
+{
+    std::vector<int> const Index{Output};
+    auto Factory = [&Index](CLASS_VARS_SIGNED<int> *Var, int Value) {
+        Var->SetVarSigned(VAR_EVT_SRC_FACTORY, Value, Index);
+    };
+    Factory(Side.Mode, Read(Side.CmdMode, Index));
+    bool const Master = Read(Side.CmdMode, Index) == 1; // MASTER
+    CLASS_VARS_SIGNED<int> *const Command = Master ? Side.CmdMasterFormat : Side.CmdInternalFormat;
+    Factory(Master ? Side.MasterFormat : Side.InternalFormat, Read(Command, Index));
+    Factory(Side.StatusFormat, Read(Command, Index));
 }
 
 unsigned int ReadUnsigned(CLASS_VARS_UNSIGNED<unsigned int> *Var, int Linear)
@@ -313,40 +329,12 @@ CLASS_FORMAT_OUTPUT::~CLASS_FORMAT_OUTPUT() = default;
 
 void CLASS_FORMAT_OUTPUT::RecallCommandVars(int Output)
 {
-    std::vector<int> const Index{Output};
-    auto Factory = [&Index](CLASS_VARS_SIGNED<int> *Var, int Value) {
-        Var->SetVarSigned(VAR_EVT_SRC_FACTORY, Value, Index);
-    };
-    Factory(xOUT_FORMAT_MODE_Desc, Read(xOUT_CMD_FORMAT_MODE_Desc, Index));
-    if (Read(xOUT_CMD_FORMAT_MODE_Desc, Index) == 1) // MASTER
-    {
-        Factory(xOUT_MASTER_FORMAT_Desc, Read(xOUT_CMD_MASTER_FORMAT_Desc, Index));
-        Factory(xOUT_STATUS_FORMAT_Desc, Read(xOUT_CMD_MASTER_FORMAT_Desc, Index));
-    }
-    else
-    {
-        Factory(xOUT_INTERNAL_FORMAT_Desc, Read(xOUT_CMD_INTERNAL_FORMAT_Desc, Index));
-        Factory(xOUT_STATUS_FORMAT_Desc, Read(xOUT_CMD_INTERNAL_FORMAT_Desc, Index));
-    }
+    RecallCommand(FormatMode_OutputSide(), Output);
 }
 
 void CLASS_FORMAT_OUTPUT::RecallCommandVarsMTVW(int Output)
 {
-    std::vector<int> const Index{Output};
-    auto Factory = [&Index](CLASS_VARS_SIGNED<int> *Var, int Value) {
-        Var->SetVarSigned(VAR_EVT_SRC_FACTORY, Value, Index);
-    };
-    Factory(xMONITORING_FORMAT_MODE_Desc, Read(xMONITORING_CMD_FORMAT_MODE_Desc, Index));
-    if (Read(xMONITORING_CMD_FORMAT_MODE_Desc, Index) == 1) // MASTER
-    {
-        Factory(xMONITORING_MASTER_FORMAT_Desc, Read(xMONITORING_CMD_MASTER_FORMAT_Desc, Index));
-        Factory(xMONITORING_STATUS_FORMAT_Desc, Read(xMONITORING_CMD_MASTER_FORMAT_Desc, Index));
-    }
-    else
-    {
-        Factory(xMONITORING_INTERNAL_FORMAT_Desc, Read(xMONITORING_CMD_INTERNAL_FORMAT_Desc, Index));
-        Factory(xMONITORING_STATUS_FORMAT_Desc, Read(xMONITORING_CMD_INTERNAL_FORMAT_Desc, Index));
-    }
+    RecallCommand(FormatMode_MonitoringSide(), Output);
 }
 
 void CLASS_FORMAT_OUTPUT::SLOT_UpdateOutputExternalFromInternal(CLASS_VARS *, QStringList const &, int Output, QVariant)

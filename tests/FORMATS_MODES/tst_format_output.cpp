@@ -341,6 +341,8 @@ private slots:
         Put(xOUT_CMD_INTERNAL_FORMAT_Desc, 10, {2});
         Put(xMONITORING_CMD_FORMAT_MODE_Desc, 1, {1});
         Put(xMONITORING_CMD_MASTER_FORMAT_Desc, 20, {1});
+        Put(xMONITORING_CMD_FORMAT_MODE_Desc, 0, {0});
+        Put(xMONITORING_CMD_INTERNAL_FORMAT_Desc, 12, {0});
         Put(xMONITORING_PLUG_HDCP_ENABLE_Desc, 2, {1, 0});
         CLASS_FORMAT_OUTPUT Transmitters;
 
@@ -352,6 +354,9 @@ private slots:
         QCOMPARE(Get(xMONITORING_FORMAT_MODE_Desc, {1}).toInt(), 1);
         QCOMPARE(Get(xMONITORING_MASTER_FORMAT_Desc, {1}).toInt(), 20);
         QCOMPARE(Get(xMONITORING_STATUS_FORMAT_Desc, {1}).toInt(), 20);
+        QCOMPARE(Get(xMONITORING_FORMAT_MODE_Desc, {0}).toInt(), 0);
+        QCOMPARE(Get(xMONITORING_INTERNAL_FORMAT_Desc, {0}).toInt(), 12);
+        QCOMPARE(Get(xMONITORING_STATUS_FORMAT_Desc, {0}).toInt(), 12);
 
         QCOMPARE(Get(xOUT_PLUG_ISHDCP_Desc, Hdmi).toInt(), 1);
         QCOMPARE(Get(xOUT_PLUG_ISHDCP_Desc, Sdi).toInt(), 0);
