@@ -153,13 +153,7 @@ void CLASS_VIDEO_TIMING_BLOCK_TYPE6::GetPreferredFormat(_FORMAT_PARAMETERS *Form
         DisplayIdTiming::DetailedTiming const timing = {
             t.pixelClock,  t.hActive,    t.hSync,         t.hFrontPorch,   t.hBackPorch, t.vActive, t.vSync,
             t.vFrontPorch, t.vBackPorch, t.hSyncPositive, t.vSyncPositive, t.interlaced, aspect};
-        quint32 hTotal = 0;
-        quint32 vTotal = 0;
-        if (!DisplayIdTiming::Totals(timing, hTotal, vTotal))
-            return;
-        quint32 const rate =
-            static_cast<quint32>(static_cast<quint64>(t.pixelClock) * 1000u / (static_cast<quint64>(hTotal) * vTotal));
-        DisplayIdTiming::FillFormat(timing, rate, Format);
+        DisplayIdTiming::FillFormatAtExactRate(timing, Format);
         return;
     }
 }

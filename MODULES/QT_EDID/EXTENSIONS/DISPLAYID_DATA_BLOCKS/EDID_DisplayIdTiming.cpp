@@ -96,4 +96,14 @@ void FillFormat(DetailedTiming const &Timing, quint32 FrameRate, _FORMAT_PARAMET
     Format->RESERVED = 0;
     Format->PIXEL_REPEAT_COEFF = 1;
 }
+
+void FillFormatAtExactRate(DetailedTiming const &Timing, _FORMAT_PARAMETERS *Format)
+{
+    quint32 HTotal = 0;
+    quint32 VTotal = 0;
+    if (!Totals(Timing, HTotal, VTotal))
+        return;
+    quint32 const Rate = static_cast<quint32>(Timing.pixelClock * 1000u / (static_cast<quint64>(HTotal) * VTotal));
+    FillFormat(Timing, Rate, Format);
+}
 }

@@ -35,6 +35,9 @@ struct DetailedTiming
 bool Totals(DetailedTiming const &Timing, quint32 &HTotal, quint32 &VTotal);
 // Writes the timing fields of a record; the name, table row and VIC stay.
 void FillFormat(DetailedTiming const &Timing, quint32 FrameRate, _FORMAT_PARAMETERS *Format);
+// The same at the exact frame rate of an integer clock: clock x 1000 over the
+// frame's pixel count, in 64 bits. Nothing is written when a total is 0.
+void FillFormatAtExactRate(DetailedTiming const &Timing, _FORMAT_PARAMETERS *Format);
 }
 
 #endif
