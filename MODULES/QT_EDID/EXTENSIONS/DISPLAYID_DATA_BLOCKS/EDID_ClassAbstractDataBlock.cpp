@@ -1,6 +1,9 @@
 #include "EDID_ClassAbstractDataBlock.h"
 
+#include "EDID_DisplayIdBytes.h"
 #include "QT_TRACES/TRACES_Interface.h"
+
+#include <cstring>
 
 CLASS_ABSTRACT_DATA_BLOCK::CLASS_ABSTRACT_DATA_BLOCK(QByteArray const &Block)
     : blockBytes(Block), tag(Block.size() > 0 ? static_cast<unsigned char>(Block.at(0)) : 0),
@@ -12,6 +15,21 @@ CLASS_ABSTRACT_DATA_BLOCK::CLASS_ABSTRACT_DATA_BLOCK(QByteArray const &Block)
 CLASS_ABSTRACT_DATA_BLOCK::CLASS_ABSTRACT_DATA_BLOCK() : tag(0), revisionByte(0), payloadLength(0), blockValid(true) {}
 
 CLASS_ABSTRACT_DATA_BLOCK::~CLASS_ABSTRACT_DATA_BLOCK() = default;
+
+bool CLASS_ABSTRACT_DATA_BLOCK::ReadFixedPayload(unsigned char Tag, int Size, unsigned char *Raw)
+{
+    if (tag != Tag)
+    {
+        blockValid = false;
+        return false;
+    }
+    if (payloadLength == Size)
+    {
+        QByteArray const Payload = DisplayIdBytes::Slice(blockBytes, 3, Size);
+        std::memcpy(Raw, Payload.constData(), static_cast<size_t>(Size));
+    }
+    return true;
+}
 
 QByteArray CLASS_ABSTRACT_DATA_BLOCK::GetDataBlock() const
 {

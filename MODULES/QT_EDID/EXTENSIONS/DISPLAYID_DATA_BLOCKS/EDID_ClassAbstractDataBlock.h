@@ -38,6 +38,10 @@ protected:
     // one-byte length cannot describe and leaves the block bytes unchanged.
     // Location is the caller's trace prefix (TRACE_LOCATION).
     bool WriteBack(unsigned char Tag, QByteArray const &Payload, QString const &Location);
+    // The constructor's check of a block with a payload of fixed size: false,
+    // the block invalid, for another tag; the payload copied into Raw when it
+    // has exactly Size bytes, Raw left as it is for any other length.
+    bool ReadFixedPayload(unsigned char Tag, int Size, unsigned char *Raw);
 
     QByteArray blockBytes;
     unsigned char tag;

@@ -11,17 +11,8 @@ CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY::CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY(Q
     : CLASS_ABSTRACT_DATA_BLOCK(Block)
 {
     std::memset(&raw, 0, sizeof raw);
-    if (GetBlockTag() != 0x12)
-    {
-        blockValid = false;
-        return;
-    }
-    if (GetBlockPayload() == 22)
-    {
-        QByteArray const payload = DisplayIdBytes::Slice(Block, 3, 22);
-        std::memcpy(raw.bytes, payload.constData(), 22);
-    }
-    DecodeTiledDisplayData();
+    if (ReadFixedPayload(0x12, 22, raw.bytes))
+        DecodeTiledDisplayData();
 }
 
 CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY::CLASS_DISPLAYID_TILED_DISPLAY_TOPOLOGY()

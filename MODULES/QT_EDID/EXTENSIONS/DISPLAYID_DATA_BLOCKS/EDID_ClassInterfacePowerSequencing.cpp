@@ -12,17 +12,8 @@ CLASS_INTERFACE_POWER_SEQUENCING::CLASS_INTERFACE_POWER_SEQUENCING(QByteArray co
 {
     std::memset(&raw, 0, sizeof raw);
     std::memset(&decoded, 0, sizeof decoded);
-    if (GetBlockTag() != 0x0D)
-    {
-        blockValid = false;
-        return;
-    }
-    if (GetBlockPayload() == 6)
-    {
-        QByteArray const payload = DisplayIdBytes::Slice(Block, 3, 6);
-        std::memcpy(raw.bytes, payload.constData(), 6);
-    }
-    TranslateInterfacePowerSequencingBlock();
+    if (ReadFixedPayload(0x0D, 6, raw.bytes))
+        TranslateInterfacePowerSequencingBlock();
 }
 
 CLASS_INTERFACE_POWER_SEQUENCING::CLASS_INTERFACE_POWER_SEQUENCING()
