@@ -19,10 +19,6 @@ public:
     // A change of the capability or of the global status of a monitoring output.
     virtual void SLOT_ConfigurationChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                                   QVariant const &Value) = 0;
-    virtual void SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Slot,
-                                                       QVariant const &Value) = 0;
-    virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                          QVariant const &Value) = 0;
 
     int CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output, int PlugType) const;
     void UpdateVarFormatParameters(_FORMAT_PARAMETERS const &Format, int FormatName, int Output);

@@ -25,6 +25,12 @@ public:
         if (Value.toBool())
             UpdateFormat(Output);
     }
+    // A change of the flags that tell which custom format slots hold a format.
+    virtual void SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Slot,
+                                                       QVariant const &Value) = 0;
+    // A change of an output's group, DP-box or output-mode layout.
+    virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
+                                          QVariant const &Value) = 0;
     // Applies the current request of the output when it is in this object's mode.
     virtual void UpdateFormat(int Output) = 0;
     // Writes the mode's generation variables of the output.

@@ -19,10 +19,6 @@ public:
 
     virtual void SLOT_CapabilityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Output,
                                                QVariant const &Value) = 0;
-    virtual void SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int Slot,
-                                                       QVariant const &Value) = 0;
-    virtual void SLOT_GroupSettingChanged(CLASS_VARS *Var, QStringList const &Sources, int Output,
-                                          QVariant const &Value) = 0;
 
     // Reason code (0 valid) of showing Format on Output with its plug type (ENUM_OUTPUT_PLUG_TYPE).
     int CheckFormatValidity(_FORMAT_PARAMETERS const &Format, int Output, int PlugType) const;
