@@ -136,16 +136,10 @@ void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_ConfigurationChangedRequest(CL
 void CLASS_MONITORING_FORMAT_FRAMELOCK_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &,
                                                                                    int Slot, QVariant const &Value)
 {
-    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
-    if (Format < 0)
-    {
-        QvTracesLevelError(FRAMELOCK_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
-        return;
-    }
     T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
     FormatMode_CustomSlotChanged(
-        Side(), FORMAT_MODE_FRAMELOCK, Format, Value.toBool(), [](int) { return true; },
-        [&](int Output) {
+        Side(), FORMAT_MODE_FRAMELOCK, Slot, Value.toBool(), FRAMELOCK_MODE_LOCATION, [](int) { return true; },
+        [&](int Output, int Format) {
             return IsFormatValid(Format, Internal.Name, Internal.Rate, Output,
                                  FormatMode_PlugType(Side(), Output, false));
         },

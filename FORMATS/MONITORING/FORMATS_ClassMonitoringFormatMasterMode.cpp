@@ -113,14 +113,10 @@ void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_ConfigurationChangedRequest(CLASS
 void CLASS_MONITORING_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &,
                                                                                 int Slot, QVariant const &Value)
 {
-    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
-    if (Format < 0)
-    {
-        QvTracesLevelError(MONITORING_MASTER_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
-        return;
-    }
     FormatMode_CustomSlotChanged(
-        Side(), FORMAT_MODE_MASTER, Format, Value.toBool(), [](int) { return true; },
-        [&](int Output) { return IsFormatValid(Format, 0, Output, FormatMode_PlugType(Side(), Output, false)); },
+        Side(), FORMAT_MODE_MASTER, Slot, Value.toBool(), MONITORING_MASTER_LOCATION, [](int) { return true; },
+        [&](int Output, int Format) {
+            return IsFormatValid(Format, 0, Output, FormatMode_PlugType(Side(), Output, false));
+        },
         [this](int Output) { ApplyFormat(Output); });
 }

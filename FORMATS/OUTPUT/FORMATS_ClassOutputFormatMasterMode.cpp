@@ -132,16 +132,10 @@ void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *
 void CLASS_OUTPUT_FORMAT_MASTER_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &, int Slot,
                                                                             QVariant const &Value)
 {
-    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
-    if (Format < 0)
-    {
-        QvTracesLevelError(MASTER_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
-        return;
-    }
     T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
     FormatMode_CustomSlotChanged(
-        Side(), FORMAT_MODE_MASTER, Format, Value.toBool(), IsHandled,
-        [&](int Output) {
+        Side(), FORMAT_MODE_MASTER, Slot, Value.toBool(), MASTER_MODE_LOCATION, IsHandled,
+        [&](int Output, int Format) {
             return IsFormatValid(Format, Internal.Name, Output, FormatMode_PlugType(Side(), Output, false),
                                  Internal.Normalized, FormatMode_Get(Side().Group, Output),
                                  FormatMode_Get(Side().PlugMode, Output), FormatMode_Get(Side().Capability, Output));

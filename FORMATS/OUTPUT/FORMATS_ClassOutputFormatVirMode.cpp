@@ -147,16 +147,10 @@ void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CapabilityChangedRequest(CLASS_VARS *, Q
 void CLASS_OUTPUT_FORMAT_VIR_MODE::SLOT_CustomSlotValidityChangedRequest(CLASS_VARS *, QStringList const &, int Slot,
                                                                          QVariant const &Value)
 {
-    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
-    if (Format < 0)
-    {
-        QvTracesLevelError(VIR_MODE_LOCATION + "Unknown custom format slot: " + QString::number(Slot), 0);
-        return;
-    }
     T_FORMAT_INTERNAL_RATE const Internal = FormatMode_InternalRate();
     FormatMode_CustomSlotChanged(
-        Side(), FORMAT_MODE_FRAMELOCK, Format, Value.toBool(), IsHandled,
-        [&](int Output) {
+        Side(), FORMAT_MODE_FRAMELOCK, Slot, Value.toBool(), VIR_MODE_LOCATION, IsHandled,
+        [&](int Output, int Format) {
             return IsFormatValid(Format, Internal.Name, Internal.Rate, Output,
                                  FormatMode_PlugType(Side(), Output, false), FormatMode_Get(Side().Group, Output),
                                  FormatMode_Get(Side().PlugMode, Output), FormatMode_Get(Side().Capability, Output));

@@ -3,6 +3,7 @@
 #include "FORMATS/FORMATS_Helpers.h"
 
 #include "QT_FORMAT_UTILS/FORMAT_UTILS_Format.h"
+#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -10,6 +11,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -398,10 +400,16 @@ bool FormatMode_IsCommanded(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode
     return FormatMode_Get(Mode == FORMAT_MODE_MASTER ? Side.CmdMasterFormat : Side.CmdInternalFormat, Linear) == Format;
 }
 
-void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int Format, bool Set,
-                                  std::function<bool(int)> const &Handled, std::function<bool(int)> const &Valid,
+void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int Slot, bool Set, QString const &Location,
+                                  std::function<bool(int)> const &Handled, std::function<bool(int, int)> const &Valid,
                                   std::function<void(int)> const &Apply)
 {
+    int const Format = TranslateEnumCustomFormatSlotToEnumOFormatName(Slot);
+    if (Format < 0)
+    {
+        QvTracesLevelError(Location + "Unknown custom format slot: " + QString::number(Slot), 0);
+        return;
+    }
     CLASS_VARS_BOOL_ARRAY *const ListVar =
         Mode == FORMAT_MODE_MASTER ? Side.MasterFormatValidity : Side.InternalFormatValidity;
     // The last output is read again after each one.
@@ -414,7 +422,7 @@ void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int 
         QBitArray List = FormatMode_GetList(ListVar, Output);
         if (Format < List.size())
         {
-            List.setBit(Format, Set && Valid(Output));
+            List.setBit(Format, Set && Valid(Output, Format));
             FormatMode_SetList(ListVar, List, Output);
         }
         if (FormatMode_IsCommanded(Side, Output, Mode, Format))

@@ -159,13 +159,14 @@ void FormatMode_RefreshMaster(MODE &Mode, T_FORMAT_MODE_SIDE const &Side, int Li
     if (FormatMode_Get(Side.CmdMode, Linear) == FORMAT_MODE_MASTER && Apply)
         Mode.ApplyFormat(Linear);
 }
-// A custom slot whose format name is Format now holds a format (Set) or no
-// longer does. On every output of the side that Handled accepts, the bit of
-// Format in the mode's validity list (the master format list or the internal
-// format list) becomes Set && Valid(output), the other bits kept; an output
-// commanded in Mode with that format is applied again.
-void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int Format, bool Set,
-                                  std::function<bool(int)> const &Handled, std::function<bool(int)> const &Valid,
+// A custom format slot now holds a format (Set) or no longer does. On every
+// output of the side that Handled accepts, the bit of the slot's format name
+// in the mode's validity list (the master format list or the internal format
+// list) becomes Set && Valid(output, format name), the other bits kept; an
+// output commanded in Mode with that format is applied again. A slot without
+// a format name is traced at Location (the caller's TRACE_LOCATION).
+void FormatMode_CustomSlotChanged(T_FORMAT_MODE_SIDE const &Side, int Mode, int Slot, bool Set, QString const &Location,
+                                  std::function<bool(int)> const &Handled, std::function<bool(int, int)> const &Valid,
                                   std::function<void(int)> const &Apply);
 // The generation variables of a mode: the mode, and for framelock its VIR reference.
 void FormatMode_SetGeneration(T_FORMAT_MODE_SIDE const &Side, int Linear, int Mode);

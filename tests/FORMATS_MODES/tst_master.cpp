@@ -1,5 +1,6 @@
 #include "drxtest.h"
 
+#include "formats_fixture.h"
 #include "modes_fixture.h"
 
 #include "FORMATS/MONITORING/FORMATS_ClassMonitoringFormatMasterMode.h"
@@ -260,6 +261,32 @@ private slots:
         QVERIFY(FormatList(Output).contains(CUSTOM_1));
         QVERIFY(FormatList(Output).contains(CUSTOM_1 + 1));
         QCOMPARE(InternalList(Output), QList<int>{CUSTOM_1});
+    }
+
+    // A slot number without a format name changes no list and is traced
+    // from the mode that met it.
+    void unknownCustomSlot()
+    {
+        Put(xOUT_AOI_STATUS_CAPABILITY_Desc, 1, {0});
+        CLASS_OUTPUT_FORMAT_MASTER_MODE Master;
+        CLASS_OUTPUT_FORMAT_VIR_MODE Vir;
+        Drain();
+        QList<int> const Before = FormatList(0);
+        ModesTest::Recorder Changes({xOUT_MASTER_FORMAT_VALIDITY_Desc, xOUT_INTERNAL_FORMAT_VALIDITY_Desc});
+        QStringList const Errors = FormatsTest::ErrorTraces([&] {
+            Master.SLOT_CustomSlotValidityChangedRequest(nullptr, {}, 16, true);
+            Vir.SLOT_CustomSlotValidityChangedRequest(nullptr, {}, -1, true);
+        });
+        QCOMPARE(Errors.size(), 2);
+        QVERIFY2(Errors.at(0).startsWith("FORMATS/OUTPUT/FORMATS_ClassOutputFormatMasterMode "
+                                         "SLOT_CustomSlotValidityChangedRequest() Line ") &&
+                     Errors.at(0).endsWith(" Unknown custom format slot: 16"),
+                 qPrintable(Errors.at(0)));
+        QVERIFY2(Errors.at(1).startsWith("FORMATS/OUTPUT/FORMATS_ClassOutputFormatVirMode ") &&
+                     Errors.at(1).endsWith(" Unknown custom format slot: -1"),
+                 qPrintable(Errors.at(1)));
+        QVERIFY(Changes.Changes.isEmpty());
+        QCOMPARE(FormatList(0), Before);
     }
 
     void monitoring()
