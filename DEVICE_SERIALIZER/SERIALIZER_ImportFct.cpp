@@ -131,6 +131,9 @@ bool StreamMember(QString const &Archive, QString const &Name, QString const &Ta
         }
         Room.Bytes -= Chunk.size();
         Written = Out.write(Chunk) == Chunk.size();
+        if (!Written)
+            QvTracesLevelError(
+                IMPORT_LOCATION("DecompressArchive") + "Cannot write " + Target + ": " + Out.errorString(), 0);
     }
     if (Process.state() != QProcess::NotRunning)
     {
