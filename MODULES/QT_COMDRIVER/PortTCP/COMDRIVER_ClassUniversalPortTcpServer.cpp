@@ -255,8 +255,8 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PassesGuard(QTcpSocket *socket, QString con
         break;
     }
     // A page may open many connections: one line every few seconds at most.
-    TraceRarely(HttpRefusals, GetInterfaceName() + " - port " + QString::number(Server->serverPort()) + " - Client " +
-                                  key +
+    TraceRarely(HttpRefusals, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
+                                  QString::number(Server->serverPort()) + " - Client " + key +
                                   " disconnected: it sent an HTTP request (a web page may be trying to reach the "
                                   "device); nothing it sent was run");
     RemoveClient(socket);
@@ -294,9 +294,9 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString c
             ++Taken;
     if (Taken < Shared)
         return true;
-    TraceRarely(PlacesTaken, GetInterfaceName() + " - port " + QString::number(Server->serverPort()) + " - Client " +
-                                 key + " disconnected: the " + QString::number(qMax(0, Shared)) +
-                                 " places open to every client are all taken (" +
+    TraceRarely(PlacesTaken, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
+                                 QString::number(Server->serverPort()) + " - Client " + key + " disconnected: the " +
+                                 QString::number(qMax(0, Shared)) + " places open to every client are all taken (" +
                                  QString::number(Settings.GetReservedPlaces()) +
                                  " more are kept for clients with the pass); nothing it sent was run");
     RemoveClient(socket);
@@ -319,8 +319,8 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
         QTcpSocket *socket = ClientTable.key(key, nullptr);
         if (socket == nullptr || !IsSilent(socket))
             continue;
-        TraceRarely(SilentLetGo, GetInterfaceName() + " - port " + QString::number(Server->serverPort()) +
-                                     " - Client " + key +
+        TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
+                                     QString::number(Server->serverPort()) + " - Client " + key +
                                      " disconnected: it had sent nothing, and its place went to a new client (every "
                                      "place was taken)");
         RemoveClient(socket);
@@ -338,7 +338,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::TraceRarely(T_RARE_TRACE &kind, QString con
     }
     QString const More =
         kind.Untraced > 0 ? " (" + QString::number(kind.Untraced) + " more since the last such line)" : QString();
-    QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + line + More, TRACES_MESSAGE_TYPE_MESSAGE);
+    QvTracesLevelError(line + More, TRACES_MESSAGE_TYPE_MESSAGE);
     kind.Traced.start();
     kind.Untraced = 0;
 }

@@ -182,6 +182,7 @@ private:
     // Lets go of the client that has held its place longest without sending
     // anything; false when every client has sent something.
     bool FreeSilentPlace();
+    // Writes Line (its location first) unless one of its kind went out lately.
     void TraceRarely(T_RARE_TRACE &kind, QString const &line);
 
     QTcpServer *Server;
