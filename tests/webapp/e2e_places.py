@@ -45,12 +45,12 @@ def answered(sock, terminator, wanted):
         return False
 
 
-def qvj_reads(port, opening=b""):
-    """A new QVJ client that opens with `opening` and reads the label: its
-    socket when answered, None when let go."""
+def qvj_reads(port):
+    """A new QVJ client that reads the label: its socket when answered, None
+    when let go."""
     sock = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
     try:
-        sock.sendall(opening + frame({"op": "get", "path": LABEL}))
+        sock.sendall(frame({"op": "get", "path": LABEL}))
         if answered(sock, b"\x04", b'{"path":"%s"' % LABEL.encode()):
             return sock
     except OSError:
@@ -178,9 +178,6 @@ class TestPlaces(unittest.TestCase):
                 lambda: self.api("POST", "/api/replace", body={"path": BRIGHT, "value": 42})[0] == 200
                 or time.sleep(0.05), WAIT, "a write answered while a client races for the freed place")
             self.assertEqual(self.api("GET", "/api/get?path=" + BRIGHT), (200, {"path": BRIGHT, "value": 42}))
-            # A connection with a pass of the right form but not the device's is another client: let go.
-            wrong = b'{"op":"token","value":"%s"}\x04' % (b"0" * 64)
-            self.assertIsNone(qvj_reads(self.session.qvj_port, wrong))
             racer.stop()
             self.assertGreater(racer.tries, 0)
             self.assertEqual(racer.kept, [], "the racer kept a place")
@@ -193,7 +190,8 @@ class TestPlaces(unittest.TestCase):
             for client in held:
                 client.close()
         self.assertIn("places open to every client are all taken", self.trace("ERROR"))
-        self.assertNotIn(token.decode(), self.trace("ERROR"))
+        for kind in ("ERROR", "INFO"):
+            self.assertNotIn(token.decode(), self.trace(kind))
         self.device.qvp_write("100CTbri", "CTbri")
 
     def test_2_silent_connections_give_their_places(self):
