@@ -255,8 +255,7 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PassesGuard(QTcpSocket *socket, QString con
         break;
     }
     // A page may open many connections: one line every few seconds at most.
-    TraceRarely(HttpRefusals, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
-                                  QString::number(Server->serverPort()) + " - Client " + key +
+    TraceRarely(HttpRefusals, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
                                   " disconnected: it sent an HTTP request (a web page may be trying to reach the "
                                   "device); nothing it sent was run");
     RemoveClient(socket);
@@ -294,8 +293,7 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString c
             ++Taken;
     if (Taken < Shared)
         return true;
-    TraceRarely(PlacesTaken, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
-                                 QString::number(Server->serverPort()) + " - Client " + key + " disconnected: the " +
+    TraceRarely(PlacesTaken, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) + " disconnected: the " +
                                  QString::number(qMax(0, Shared)) + " places open to every client are all taken (" +
                                  QString::number(Settings.GetReservedPlaces()) +
                                  " more are kept for clients with the pass); nothing it sent was run");
@@ -319,14 +317,18 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
         QTcpSocket *socket = ClientTable.key(key, nullptr);
         if (socket == nullptr || !IsSilent(socket))
             continue;
-        TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
-                                     QString::number(Server->serverPort()) + " - Client " + key +
+        TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
                                      " disconnected: it had sent nothing, and its place went to a new client (every "
                                      "place was taken)");
         RemoveClient(socket);
         return true;
     }
     return false;
+}
+
+QString CLASS_UNIVERSALPORT_TCP_SERVER::ClientText(QString const &key) const
+{
+    return GetInterfaceName() + " - port " + QString::number(Server->serverPort()) + " - Client " + key;
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::TraceRarely(T_RARE_TRACE &kind, QString const &line)

@@ -182,6 +182,8 @@ private:
     // Lets go of the client that has held its place longest without sending
     // anything; false when every client has sent something.
     bool FreeSilentPlace();
+    // "<interface> - port <port> - Client <key>", how the traces name a client.
+    QString ClientText(QString const &key) const;
     // Writes Line (its location first) unless one of its kind went out lately.
     void TraceRarely(T_RARE_TRACE &kind, QString const &line);
 
