@@ -57,9 +57,12 @@ struct T_SERIALIZER_ENVIRONMENT
 {
     std::function<qint64(QString const &Path)> FreeSpace;
     std::function<QDateTime()> Now;
+    // The most bytes an import unpacks from an outer archive and into a data set.
+    qint64 ArchiveUnpackLimit = SERIALIZER_MAX_ARCHIVE_SIZE;
+    qint64 DataUnpackLimit = SERIALIZER_MAX_DATA_SIZE;
 };
-// The environment in use; FreeSpace is DiskFct_GetFreePartitionSpace and Now
-// the local time unless replaced.
+// The environment in use; FreeSpace is DiskFct_GetFreePartitionSpace, Now
+// the local time and the limits the stated ones unless replaced.
 T_SERIALIZER_ENVIRONMENT &SERIALIZER_Environment();
 
 #endif

@@ -20,6 +20,7 @@
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #define IMPORT_LOCATION(Function) \
@@ -63,36 +65,6 @@ bool RunTool(QProcess &Process, QString const &Program, QStringList const &Argum
     return true;
 }
 
-bool DecompressArchive(QString const &Folder, QString const &Archive)
-{
-    QProcess Process;
-    Process.setProcessChannelMode(QProcess::MergedChannels);
-    bool const Ran =
-        RunTool(Process, QStringLiteral("unzip"), {SERIALIZER_ImportFct_LiteralArchivePath(Archive)}, Folder);
-    // Whatever unzip left, its folder modes never stop a check or a removal.
-    SERIALIZER_Helpers_MakeOwnerWritable(Folder);
-    if (!Ran)
-    {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress" +
-                               QString::number(Process.exitCode()),
-                           0);
-        return false;
-    }
-    if (Process.exitStatus() == QProcess::CrashExit)
-    {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process crash", 0);
-        return false;
-    }
-    if (Process.exitCode() != 0)
-    {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress" +
-                               QString::number(Process.exitCode()),
-                           0);
-        return false;
-    }
-    return true;
-}
-
 // What one unpacking may write: at most Limit bytes, and less than the free
 // space of SpaceFolder divided by 1.1.
 struct T_UNPACK_BOUND
@@ -101,16 +73,152 @@ struct T_UNPACK_BOUND
     qint64 Limit;
 };
 
-// Lists the archive and refuses unsafe names and content beyond Bound
-// (status 7 or 8 through Status, otherwise the caller's corrupted-file
-// status). Expected, when not empty, is the archive's only allowed entry.
-bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUND const &Bound,
-                  T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+// What an unpacking may still write, and the status of the bound it meets first.
+struct T_UNPACK_ROOM
 {
-    QStringList Names;
-    qint64 Content = 0;
-    if (!SERIALIZER_ImportFct_ListArchive(Archive, Names, Content))
+    qint64 Bytes;
+    T_DEV_CFG_IMPORT_STATUS Refusal;
+};
+
+// Writes the member Name of Archive, read from unzip -p, to Target (a new
+// file), taking its bytes from Room: false when unzip fails or fails to end
+// by Deadline, or, with Over set, before the bytes would pass Room.
+bool StreamMember(QString const &Archive, QString const &Name, QString const &Target, T_UNPACK_ROOM &Room,
+                  QDeadlineTimer const &Deadline, bool &Over)
+{
+    QFile Out(Target);
+    if (!Out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Cannot write " + Target, 0);
         return false;
+    }
+    QProcess Process;
+    Process.setStandardInputFile(QProcess::nullDevice());
+    Process.setStandardErrorFile(QProcess::nullDevice());
+    Process.setReadChannel(QProcess::StandardOutput);
+    Process.start(QStringLiteral("unzip"),
+                  {QStringLiteral("-p"), SERIALIZER_ImportFct_LiteralArchivePath(Archive),
+                   SERIALIZER_ImportFct_LiteralMemberName(Name)},
+                  QIODevice::ReadOnly);
+    bool Written = Process.waitForStarted(int(qMax<qint64>(0, Deadline.remainingTime())));
+    if (!Written)
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Cannot run unzip on " + Archive, 0);
+    while (Written)
+    {
+        if (Process.bytesAvailable() == 0)
+        {
+            if (Process.state() == QProcess::NotRunning)
+                break;
+            if (Deadline.hasExpired())
+            {
+                QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Unpacking " + Archive + " took more than " +
+                                       QString::number(UNZIP_TIMEOUT_MS) + " ms",
+                                   0);
+                Written = false;
+            }
+            else
+            {
+                Process.waitForReadyRead(int(qMin<qint64>(Deadline.remainingTime(), 1000)));
+            }
+            continue;
+        }
+        QByteArray const Chunk = Process.read(qMin<qint64>(Process.bytesAvailable(), 1 << 20));
+        if (Chunk.size() > Room.Bytes)
+        {
+            Over = true;
+            Written = false;
+            break;
+        }
+        Room.Bytes -= Chunk.size();
+        Written = Out.write(Chunk) == Chunk.size();
+        if (!Written)
+            QvTracesLevelError(
+                IMPORT_LOCATION("DecompressArchive") + "Cannot write " + Target + ": " + Out.errorString(), 0);
+    }
+    if (Process.state() != QProcess::NotRunning)
+    {
+        Process.kill();
+        Process.waitForFinished(REAP_TIMEOUT_MS);
+    }
+    if (!Out.flush())
+        Written = false;
+    if (Written && Process.exitStatus() == QProcess::CrashExit)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process crash", 0);
+        Written = false;
+    }
+    else if (Written && Process.exitCode() != 0)
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress" +
+                               QString::number(Process.exitCode()),
+                           0);
+        Written = false;
+    }
+    return Written;
+}
+
+// Unpacks the listed Entries of Archive into Folder: folders made, each file
+// written from unzip's output, its bytes counted, so that the unpacking stops
+// before it writes more than Room allows (the listing's sizes are not
+// trusted), with Room's status through Status. Nothing that is not a folder
+// or a file is written: the names were checked before.
+bool DecompressArchive(QString const &Folder, QString const &Archive, QList<T_SERIALIZER_ARCHIVE_ENTRY> const &Entries,
+                       T_UNPACK_ROOM Room, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
+{
+    QDir const Top(Folder);
+    QDeadlineTimer const Deadline(UNZIP_TIMEOUT_MS);
+    QSet<QString> Done;
+    qint64 const Allowed = Room.Bytes;
+    for (T_SERIALIZER_ARCHIVE_ENTRY const &Entry : Entries)
+    {
+        bool const IsFolder = Entry.Name.endsWith('/');
+        if (Done.contains(Entry.Name))
+            continue;
+        Done.insert(Entry.Name);
+        if (!Top.mkpath(IsFolder ? Entry.Name : QFileInfo(Entry.Name).path()))
+        {
+            QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Cannot create the folder of " + Entry.Name +
+                                   " in " + Folder,
+                               0);
+            return false;
+        }
+        if (IsFolder)
+            continue;
+        bool Over = false;
+        if (StreamMember(Archive, Entry.Name, Top.filePath(Entry.Name), Room, Deadline, Over))
+            continue;
+        if (Over)
+        {
+            QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " unpacks more than " +
+                                   QString::number(Allowed) +
+                                   " bytes, more than it may (its listing declared less); unpacking stopped",
+                               0);
+            if (Status)
+                Status(Room.Refusal);
+        }
+        return false;
+    }
+    return true;
+}
+
+// Lists the archive and refuses unsafe names, links and special files, and
+// content beyond Bound (status 7 or 8 through Status, otherwise the caller's
+// corrupted-file status). Expected, when not empty, is the archive's only
+// allowed entry. Entries and Room then tell what to unpack and how much.
+bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUND const &Bound,
+                  T_SERIALIZER_IMPORT_STATUS_FCT const &Status, QList<T_SERIALIZER_ARCHIVE_ENTRY> &Entries,
+                  T_UNPACK_ROOM &Room)
+{
+    qint64 Content = 0;
+    if (!SERIALIZER_ImportFct_ListArchive(Archive, Entries, Content))
+        return false;
+    QStringList Names;
+    bool Plain = true;
+    for (T_SERIALIZER_ARCHIVE_ENTRY const &Entry : Entries)
+    {
+        Names << Entry.Name;
+        Plain = Plain && QByteArrayLiteral("lcbps").indexOf(Entry.Kind) < 0;
+    }
     if (!Expected.isEmpty() && Names != QStringList{Expected})
     {
         QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive +
@@ -122,6 +230,12 @@ bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUN
     {
         QvTracesLevelError(
             IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " holds a name outside its folder", 0);
+        return false;
+    }
+    if (!Plain)
+    {
+        QvTracesLevelError(
+            IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " holds a link or a special file", 0);
         return false;
     }
     if (Content > Bound.Limit)
@@ -144,23 +258,31 @@ bool CheckListing(QString const &Archive, QString const &Expected, T_UNPACK_BOUN
             Status(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
+    // The most bytes B with 11 * B < 10 * Free.
+    qint64 const SpaceRoom = (10 * Free - 1) / 11;
+    Room = Bound.Limit <= SpaceRoom ? T_UNPACK_ROOM{Bound.Limit, DEV_CFG_IMPORT_ERROR_SIZE_MAX}
+                                    : T_UNPACK_ROOM{SpaceRoom, DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE};
     return true;
 }
 
-// CheckListing, then the archive unpacked into Folder; what is not a folder
-// or a regular file refuses it.
+// CheckListing, then the archive unpacked into Folder within its bounds;
+// whatever the unpacking left is made owner-writable.
 bool GuardedDecompress(QString const &Folder, QString const &Archive, QString const &Expected,
                        T_UNPACK_BOUND const &Bound, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
-    if (!CheckListing(Archive, Expected, Bound, Status) || !DecompressArchive(Folder, Archive))
+    QList<T_SERIALIZER_ARCHIVE_ENTRY> Entries;
+    T_UNPACK_ROOM Room{0, DEV_CFG_IMPORT_ERROR_SIZE_MAX};
+    if (!CheckListing(Archive, Expected, Bound, Status, Entries, Room))
         return false;
-    if (!SERIALIZER_ImportFct_HoldsOnlyRegularFiles(Folder))
+    bool const Unpacked = DecompressArchive(Folder, Archive, Entries, Room, Status);
+    SERIALIZER_Helpers_MakeOwnerWritable(Folder);
+    if (Unpacked && !SERIALIZER_ImportFct_HoldsOnlyRegularFiles(Folder))
     {
         QvTracesLevelError(
             IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " holds a link or a special file", 0);
         return false;
     }
-    return true;
+    return Unpacked;
 }
 
 quint32 Le(QByteArray const &Bytes, int At, int Size)
@@ -282,45 +404,91 @@ bool SERIALIZER_ImportFct_IsMemberName(QString const &Name)
     return Pattern.match(Name).hasMatch();
 }
 
-bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names, qint64 &Content)
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QList<T_SERIALIZER_ARCHIVE_ENTRY> &Entries,
+                                      qint64 &Content)
 {
-    // Names only, then the totals line.
+    // The header (the archive's name, its size and the count of entries),
+    // one line an entry, then the totals line.
+    static QRegularExpression const Count(QStringLiteral("^Zip file size: \\d+ bytes, number of entries: (\\d{1,9})$"));
     QProcess Process;
-    QList<QByteArray> Lines;
     bool Ok = RunTool(Process, QStringLiteral("unzip"),
-                      {QStringLiteral("-Z"), QStringLiteral("-2"), QStringLiteral("-t"),
+                      {QStringLiteral("-Z"), QStringLiteral("-s"), QStringLiteral("-t"),
                        SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
                       QString()) &&
               Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
+    QList<QByteArray> Lines;
+    int At = 0;
+    int Listed = -1;
     if (Ok)
     {
         Lines = Process.readAllStandardOutput().split('\n');
         while (!Lines.isEmpty() && Lines.last().isEmpty())
             Lines.removeLast();
-        Ok = !Lines.isEmpty() && SERIALIZER_ImportFct_ParseContentSize(Lines.takeLast(), Content);
+        for (; At < Lines.size() && Listed < 0; ++At)
+        {
+            QRegularExpressionMatch const Match = Count.match(QString::fromLatin1(Lines.at(At)));
+            if (Match.hasMatch())
+                Listed = Match.captured(1).toInt();
+        }
+        Ok = Listed >= 0 && qint64(At) + Listed + 1 == Lines.size() &&
+             SERIALIZER_ImportFct_ParseContentSize(Lines.last(), Content);
+    }
+    Entries.clear();
+    for (int Line = At; Ok && Line < At + Listed; ++Line)
+    {
+        T_SERIALIZER_ARCHIVE_ENTRY Entry;
+        Ok = SERIALIZER_ImportFct_ParseListingLine(Lines.at(Line), Entry);
+        Entries << Entry;
     }
     if (!Ok)
     {
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive, 0);
+        Entries.clear();
         return false;
     }
-    Names.clear();
-    for (QByteArray const &Line : Lines)
-        if (!Line.isEmpty())
-            Names << QString::fromUtf8(Line);
     return true;
 }
 
-QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path)
+bool SERIALIZER_ImportFct_ParseListingLine(QByteArray const &Line, T_SERIALIZER_ARCHIVE_ENTRY &Entry)
 {
-    int const Slash = Path.lastIndexOf('/');
-    QString Literal = Path.left(Slash + 1);
-    for (QChar const C : Path.mid(Slash + 1))
+    // Mode, version, system, size, type, method, date and time, then the name.
+    static QRegularExpression const Pattern(
+        QStringLiteral("^(\\S)\\S*\\s+\\S+\\s+\\S+\\s+\\d+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\d\\d:\\d\\d (.+)$"));
+    QRegularExpressionMatch const Match = Pattern.match(QString::fromUtf8(Line));
+    if (!Match.hasMatch())
+        return false;
+    Entry.Kind = Match.captured(1).at(0).toLatin1();
+    Entry.Name = Match.captured(2);
+    return true;
+}
+
+namespace
+{
+// Text with the characters unzip takes for wildcards ("[", "*", "?") bracketed.
+QString Bracketed(QStringRef const &Text)
+{
+    QString Literal;
+    for (QChar const C : Text)
         if (C == '[' || C == '*' || C == '?')
             Literal += QLatin1Char('[') + C + QLatin1Char(']');
         else
             Literal += C;
     return Literal;
+}
+}
+
+QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path)
+{
+    int const Slash = Path.lastIndexOf('/');
+    return Path.left(Slash + 1) + Bracketed(Path.midRef(Slash + 1));
+}
+
+QString SERIALIZER_ImportFct_LiteralMemberName(QString const &Name)
+{
+    // A name that starts with "-" would be read as an option.
+    if (Name.startsWith('-'))
+        return QStringLiteral("[-]") + Bracketed(Name.midRef(1));
+    return Bracketed(Name.midRef(0));
 }
 
 bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size)
@@ -418,7 +586,7 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ExtractArchive") + "Refused archive " + Archive +
                                " or its member name " + Name,
                            0);
-    T_UNPACK_BOUND const Outer{ExtractFolder, SERIALIZER_MAX_ARCHIVE_SIZE};
+    T_UNPACK_BOUND const Outer{ExtractFolder, SERIALIZER_Environment().ArchiveUnpackLimit};
     QString const InnerZip = QDir(Absolute(DecryptFolder)).absoluteFilePath(Name + ".zip");
     // A stored member (what this device writes) is decrypted where it lies;
     // any other is unpacked first.
@@ -428,7 +596,9 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
     bool Decrypted = false;
     if (InPlace)
     {
-        Unpacked = CheckListing(Absolute(Archive), Name, Outer, Status);
+        QList<T_SERIALIZER_ARCHIVE_ENTRY> Entries;
+        T_UNPACK_ROOM Room{0, DEV_CFG_IMPORT_ERROR_SIZE_MAX};
+        Unpacked = CheckListing(Absolute(Archive), Name, Outer, Status, Entries, Room);
         Decrypted =
             Unpacked && Reset(DecryptFolder) &&
             SERIALIZER_CommonFct_DecryptMember(Absolute(Archive), Member.Offset, Member.Size, Member.Crc, InnerZip);
@@ -458,8 +628,9 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
         return false;
     }
 
-    bool const Data = Reset(DataFolder) && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
-                                                             {DataFolder, SERIALIZER_MAX_DATA_SIZE}, Status);
+    bool const Data =
+        Reset(DataFolder) && GuardedDecompress(Absolute(DataFolder), InnerZip, QString(),
+                                               {DataFolder, SERIALIZER_Environment().DataUnpackLimit}, Status);
     Progress(85);
     bool const DecryptRemoved = SERIALIZER_Helpers_RemoveFolder(DecryptFolder);
     if (!Data || !DecryptRemoved)

@@ -73,12 +73,27 @@ QByteArray SERIALIZER_ImportFct_GetFileNameFromMetadata(QByteArray const &Listin
 // True when Name is a member name the device writes: 1 to 8 lowercase
 // hexadecimal digits.
 bool SERIALIZER_ImportFct_IsMemberName(QString const &Name);
-// The entry names of a zip archive and the uncompressed size of its content
-// (one unzip -Z -2 -t run); false, traced, when it cannot be listed.
-bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QStringList &Names, qint64 &Content);
+// One entry of an archive's listing: its name and the first letter of its
+// mode ("d" a folder, "l" a link, "c", "b", "p" or "s" a special file; any
+// other a file).
+struct T_SERIALIZER_ARCHIVE_ENTRY
+{
+    QString Name;
+    char Kind = '-';
+};
+// The entries of a zip archive and the uncompressed size of its content as
+// its listing declares them (one unzip -Z -s -t run); false, traced, when it
+// cannot be listed.
+bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QList<T_SERIALIZER_ARCHIVE_ENTRY> &Entries,
+                                      qint64 &Content);
+// One entry line of an unzip -Z -s listing; false when it is no such line.
+bool SERIALIZER_ImportFct_ParseListingLine(QByteArray const &Line, T_SERIALIZER_ARCHIVE_ENTRY &Entry);
 // Path with the wildcard characters of its last component ("[", "*", "?")
 // bracketed, so that unzip reads the archive name literally.
 QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path);
+// An entry name as unzip reads it literally: wildcard characters bracketed,
+// and a leading "-", which unzip would take for an option.
+QString SERIALIZER_ImportFct_LiteralMemberName(QString const &Name);
 // The uncompressed total of an unzip -Zt line; false when it is no such line.
 bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size);
 // Where the data of an archive's stored member lies.
@@ -102,14 +117,16 @@ bool SERIALIZER_ImportFct_HoldsOnlyRegularFiles(QString const &Folder);
 // Unpacks the archive's only member Name into ExtractFolder (a stored member
 // is read in place instead), decrypts it into DecryptFolder and unpacks the result into DataFolder (progress 30, 60, 85).
 // A member name that is not one the device writes, an archive with other
-// entries, unsafe entry names or unpacked links refuse the archive. An
+// entries, unsafe entry names, links or special files refuse the archive. An
 // archive inside the web application's folder is removed after the first
-// unpacking. Before each unpacking the listed content is checked: more than
-// 2152726528 bytes (outer archive) or 2147483648 bytes (data set) reports 7
-// through Status, not more than 1.1 times the free space of its folder
-// reports 8, as does a staging folder that cannot be emptied; other refusals
-// report nothing (the caller's corrupted-file status). Each unpacked tree is
-// made owner-writable before it is checked.
+// unpacking. Each unpacking is bounded: more than 2152726528 bytes (outer
+// archive) or 2147483648 bytes (data set) reports 7 through Status, not less
+// than 1.1 times the free space of its folder reports 8, as does a staging
+// folder that cannot be emptied; other refusals report nothing (the caller's
+// corrupted-file status). The listed content is checked first, then the
+// bytes unpacked are counted as they are written (a listing may claim less
+// than its entries hold), and the unpacking stops before they pass the bound.
+// Each unpacked tree is made owner-writable before it is checked.
 // Only DataFolder remains, and only on success.
 bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &Name, QString const &ExtractFolder,
                                          QString const &DecryptFolder, QString const &DataFolder,

@@ -11,6 +11,7 @@
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARS_IF_Catalogue.h"
+#include "VARS_IF_WebServerPlaces.h"
 
 static const char *const SOURCE_PATH = "VARS_IF/VARS_IF_ClassServerTcpDeviceObject";
 
@@ -101,7 +102,9 @@ CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::~CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT()
 
 void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Configure(QHostAddress const &address, unsigned short port)
 {
-    VarsIf_ConfigureServer(Binding, address, port, 10);
+    // The web server's own connections always find a place.
+    VarsIf_ConfigureServer(Binding, address, port, 10, static_cast<unsigned char>(VARS_IF_WebServerWorkers()),
+                           VARS_IF_WebServerPass());
 }
 
 bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Connect()

@@ -9,10 +9,12 @@
 #include <QHostAddress>
 
 // Listens on Address (the loopback interface only) and Port, low delay and
-// no keep-alive, for at most MaxClients clients; a connection that a web page
-// opened (an HTTP request) is closed unrun.
+// no keep-alive, for at most MaxClients clients, Reserved of the places kept
+// for clients that open with Pass; a connection that a web page opened (an
+// HTTP request) is closed unrun.
 inline void VarsIf_ConfigureServer(CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding, QHostAddress const &Address,
-                                   unsigned short Port, unsigned char MaxClients)
+                                   unsigned short Port, unsigned char MaxClients, unsigned char Reserved = 0,
+                                   QByteArray const &Pass = QByteArray())
 {
     _TAL_UP_TCP_SERVER_SETTINGS Settings;
     Settings.MaxConnectedClient = MaxClients;
@@ -22,6 +24,8 @@ inline void VarsIf_ConfigureServer(CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding,
     Settings.KeepAlive = false;
     Settings.LowDelay = true;
     Settings.RefuseHttpRequests = true;
+    Settings.ReservedPlaces = Reserved;
+    Settings.ReservedPlacesPass = Pass;
     Binding->SetPortSettings(Settings);
 }
 

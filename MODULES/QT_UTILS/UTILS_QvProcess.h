@@ -10,6 +10,7 @@
 // honouring double quotes, and run no shell.
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,10 @@ public:
     // Watch the end of children started from now on by polling, as without
     // process descriptors (for tests).
     static void SetEndPolling(bool Enable);
+    // Entries "NAME=value" that the children started from now on find in
+    // their environment, in place of inherited ones of the same names; they
+    // are never traced.
+    void SetExtraEnvironment(QList<QByteArray> const &Entries) { ExtraEnvironment = Entries; }
 
 signals:
     void SIGNAL_QvProcessHasFinished();
@@ -166,6 +171,7 @@ private:
     int OutFd = -1;
     int ErrFd = -1;
     QByteArray Output;
+    QList<QByteArray> ExtraEnvironment;
     QSocketNotifier *EndNotifier = nullptr;
     QSocketNotifier *OutNotifier = nullptr;
     QSocketNotifier *ErrNotifier = nullptr;

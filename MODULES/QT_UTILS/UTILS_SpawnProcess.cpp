@@ -202,6 +202,22 @@ void CLASS_UTILS_SPAWNPROCESS::Spawn(QString const &Prog, QStringList const &Arg
     }
     Argv.push_back(nullptr);
 
+    // The inherited environment, less the entries replaced, then the extra entries.
+    std::vector<char *> Environment;
+    for (char **Entry = environ; *Entry != nullptr; ++Entry)
+    {
+        QByteArray const Inherited = QByteArray::fromRawData(*Entry, int(std::strlen(*Entry)));
+        bool Replaced = false;
+        for (QByteArray const &Extra : ExtraEnvironment)
+            Replaced = Replaced || (Extra.indexOf('=') > 0 && Inherited.startsWith(Extra.left(Extra.indexOf('=') + 1)));
+        if (!Replaced)
+            Environment.push_back(*Entry);
+    }
+    for (QByteArray &Extra : ExtraEnvironment)
+        if (Extra.indexOf('=') > 0)
+            Environment.push_back(Extra.data());
+    Environment.push_back(nullptr);
+
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_adddup2(&Actions, In[0], STDIN_FILENO);
@@ -218,7 +234,7 @@ void CLASS_UTILS_SPAWNPROCESS::Spawn(QString const &Prog, QStringList const &Arg
     posix_spawnattr_setsigdefault(&Attributes, &Signals);
     posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t Child = 0;
-    int const Result = ::posix_spawn(&Child, Path.constData(), &Actions, &Attributes, Argv.data(), environ);
+    int const Result = ::posix_spawn(&Child, Path.constData(), &Actions, &Attributes, Argv.data(), Environment.data());
     posix_spawnattr_destroy(&Attributes);
     posix_spawn_file_actions_destroy(&Actions);
 

@@ -5,6 +5,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "VARS_IF/VARS_IF_WebServerPlaces.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,8 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
 {
     WEBTAVIInitObj = new CLASS_WEBTAVI_MANAGER(nullptr);
     WEBTAVIInitObj->moveToThread(Thread);
+    // The pass of the internal QVJ port's kept places goes in the environment, never on the command line.
+    WEBTAVIInitObj->GetProcess()->SetExtraEnvironment(VARS_IF_WebServerEnvironment());
     WEBTAVI_COMMAND const Command =
         WEBTAVI_BuildCommand(QCoreApplication::applicationDirPath(), HttpPort, ExtQvjPort, IntQvjPort, Tk880Ports);
     emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);

@@ -4,6 +4,12 @@
 // "bench_servers nonreading": a TCP server port with 15 clients that never
 // read, pushed 1 KiB messages until every client is let go; prints the
 // process's resident memory (KiB) before, at its peak and after.
+// "bench_servers places [connections]": a port of the internal QVJ port's
+// places (10, 2 kept for a pass) held by 2 clients with the pass and 6 that
+// speak, while connections that send nothing come one after the other (20
+// open at a time) and a client that speaks connects and asks, every tenth
+// one; prints the asking client's answer times, the port's count and the
+// resident memory before and after.
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
@@ -19,7 +25,9 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -139,6 +147,103 @@ int NonReading()
         ::close(Fd);
     return 0;
 }
+// A loopback connection that sends Bytes (nothing when empty) and, when
+// Answer is set, waits for a reply; -1 when it was refused or let go.
+int Speaker(quint16 Port, QByteArray const &Bytes, bool Answer)
+{
+    int const Fd = Sleeper(Port);
+    if (Fd < 0 || Bytes.isEmpty())
+        return Fd;
+    char Reply[16];
+    timeval const Wait{10, 0};
+    ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Wait, sizeof(Wait));
+    if (::send(Fd, Bytes.constData(), size_t(Bytes.size()), MSG_NOSIGNAL) != Bytes.size() ||
+        (Answer && ::recv(Fd, Reply, sizeof(Reply), 0) <= 0))
+    {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+int Places(int Connections)
+{
+    CLASS_UNIVERSALPORT_TCP_SERVER Port(true, "BENCH_PLACES", nullptr);
+    CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings(10, QHostAddress(QHostAddress::LocalHost), 0, false, true, false);
+    Settings.SetReservedPlaces(2, "PASS");
+    Port.SetConfiguration(Settings);
+    if (!Port.Open())
+        return 1;
+    QObject::connect(&Port, &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable,
+                     [&Port](QByteArray, QString Key) { Port.SendData("pong\n", Key); });
+    quint16 const Number = Port.GetListeningPort();
+    std::atomic<bool> Finished{false};
+    std::atomic<bool> Release{false};
+    QList<qint64> AnswerUs;
+    int Refused = 0;
+    long Before = 0;
+    std::thread Clients([&] {
+        QList<int> Held;
+        for (int Client = 0; Client < 8; ++Client)
+            Held << Speaker(Number, Client < 2 ? QByteArray("PASSping") : QByteArray("ping"), true);
+        Before = MemoryKib("VmRSS:");
+        QList<int> Idle;
+        for (int Connection = 0; Connection < Connections; ++Connection)
+        {
+            Idle << Sleeper(Number);
+            if (Idle.size() > 20)
+                ::close(Idle.takeFirst());
+            if (Connection % 10 != 9)
+                continue;
+            QElapsedTimer Asked;
+            Asked.start();
+            int const Fd = Speaker(Number, "ping", true);
+            if (Fd < 0)
+                ++Refused;
+            else
+                ::close(Fd);
+            AnswerUs << Asked.nsecsElapsed() / 1000;
+        }
+        for (int Fd : Idle)
+            ::close(Fd);
+        Finished = true;
+        // The held clients stay until the port's count is read.
+        while (!Release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int Fd : Held)
+            if (Fd >= 0)
+                ::close(Fd);
+    });
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Finished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    double const Seconds = Timer.nsecsElapsed() / 1e9;
+    QElapsedTimer Settle;
+    Settle.start();
+    while (Port.GetConnectionCount() != 8 && Settle.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int const Count = int(Port.GetConnectionCount());
+    long const After = MemoryKib("VmRSS:");
+    Release = true;
+    Clients.join();
+    std::sort(AnswerUs.begin(), AnswerUs.end());
+    auto const At = [&AnswerUs](double Share) {
+        return AnswerUs.isEmpty() ? -1 : AnswerUs.at(int(Share * (AnswerUs.size() - 1)));
+    };
+    std::printf("places_idle_connections %d\n", Connections);
+    std::printf("places_seconds %.2f\n", Seconds);
+    std::printf("places_asks %d\n", int(AnswerUs.size()));
+    std::printf("places_asks_refused %d\n", Refused);
+    std::printf("places_answer_p50_us %lld\n", static_cast<long long>(At(0.5)));
+    std::printf("places_answer_p99_us %lld\n", static_cast<long long>(At(0.99)));
+    std::printf("places_answer_max_us %lld\n", static_cast<long long>(At(1.0)));
+    std::printf("places_clients_after %d\n", Count);
+    std::printf("places_rss_before_kib %ld\n", Before);
+    std::printf("places_rss_after_kib %ld\n", After);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,6 +251,8 @@ int main(int argc, char **argv)
     QCoreApplication App(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "nonreading")
         return NonReading();
+    if (argc > 1 && QByteArray(argv[1]) == "places")
+        return Places(argc > 2 ? QByteArray(argv[2]).toInt() : 100000);
     int Count = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
     CLASS_VARS_SIGNED<int> Level(101, 101, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", 0x1E, -100000000, 100000000, 0,
                                  true, nullptr, nullptr, "LVval", "LVval", 0, 0, "", nullptr, nullptr, nullptr, nullptr,

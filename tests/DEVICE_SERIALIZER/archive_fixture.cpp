@@ -138,13 +138,9 @@ QString ArchiveTest::SessionFolder::FilePath(QString const &Relative) const
     return Dir->filePath("session/" + Relative);
 }
 
-ArchiveTest::EnvironmentGuard::EnvironmentGuard()
-    : FreeSpace(SERIALIZER_Environment().FreeSpace), Now(SERIALIZER_Environment().Now)
-{
-}
+ArchiveTest::EnvironmentGuard::EnvironmentGuard() : Saved(SERIALIZER_Environment()) {}
 
 ArchiveTest::EnvironmentGuard::~EnvironmentGuard()
 {
-    SERIALIZER_Environment().FreeSpace = FreeSpace;
-    SERIALIZER_Environment().Now = Now;
+    SERIALIZER_Environment() = Saved;
 }

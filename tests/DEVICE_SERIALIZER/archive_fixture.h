@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
+
 class QTemporaryDir;
 
 namespace ArchiveTest
@@ -62,8 +64,7 @@ struct EnvironmentGuard
 {
     EnvironmentGuard();
     ~EnvironmentGuard();
-    std::function<qint64(QString const &)> FreeSpace;
-    std::function<QDateTime()> Now;
+    T_SERIALIZER_ENVIRONMENT Saved;
 };
 
 // A temporary session folder made the current folder for the object's life,

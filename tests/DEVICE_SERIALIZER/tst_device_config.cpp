@@ -345,7 +345,7 @@ void TestDeviceConfig::bankExportReplacesTheSlotOnlyOnSuccess()
     QCOMPARE(Text(xCFG_BANK_TIMESTAMP_Desc, 0), STAMP);
 
     // A later success replaces the old archive with the new one alone.
-    SERIALIZER_Environment().FreeSpace = G.FreeSpace;
+    SERIALIZER_Environment().FreeSpace = G.Saved.FreeSpace;
     QCOMPARE(M.ExportToSlot(0), 2);
     QCOMPARE(Files(SLOT0), QStringList({"CSL_CONFIG__2025_03_02_14_06_09.qvc"}));
     QCOMPARE(Text(xCFG_BANK_TIMESTAMP_Desc, 0), QString("2025_03_02_14_06_09"));

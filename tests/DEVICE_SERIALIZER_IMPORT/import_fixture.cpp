@@ -37,18 +37,23 @@ QByteArray ImportTest::ZipBytes(QList<T_ENTRY> const &Entries, QByteArray const 
     {
         QByteArray const Name = Entry.Name.toUtf8();
         quint32 const Crc = Crc32(Entry.Data);
+        // qCompress gives a zlib stream behind four bytes of length: its raw
+        // deflate data lies between the two header bytes and the checksum.
+        QByteArray const Packed = Entry.Deflated ? qCompress(Entry.Data, 9).mid(6).chopped(4) : Entry.Data;
+        quint16 const Method = Entry.Deflated ? 8 : 0;
         quint32 const Offset = quint32(Out.size());
         bool const Folder = Name.endsWith('/');
         quint32 const Mode = Entry.Link ? 0120777u
                              : Folder   ? 040000u | (Entry.Mode >= 0 ? quint32(Entry.Mode) : 0755u)
                                         : 0100000u | (Entry.Mode >= 0 ? quint32(Entry.Mode) : 0644u);
         quint32 const Claimed = Entry.ClaimedSize < 0 ? quint32(Entry.Data.size()) : quint32(Entry.ClaimedSize);
-        Local << quint32(0x04034b50) << quint16(20) << quint16(0) << quint16(0) << quint16(0) << quint16(0x21) << Crc
-              << quint32(Entry.Data.size()) << quint32(Entry.Data.size()) << quint16(Name.size()) << quint16(0);
+        quint32 const LocalClaimed = Entry.Deflated ? Claimed : quint32(Entry.Data.size());
+        Local << quint32(0x04034b50) << quint16(20) << quint16(0) << Method << quint16(0) << quint16(0x21) << Crc
+              << quint32(Packed.size()) << LocalClaimed << quint16(Name.size()) << quint16(0);
         Local.writeRawData(Name.constData(), Name.size());
-        Local.writeRawData(Entry.Data.constData(), Entry.Data.size());
-        Dir << quint32(0x02014b50) << quint16(0x0314) << quint16(20) << quint16(0) << quint16(0) << quint16(0)
-            << quint16(0x21) << Crc << quint32(Entry.Data.size()) << Claimed << quint16(Name.size()) << quint16(0)
+        Local.writeRawData(Packed.constData(), Packed.size());
+        Dir << quint32(0x02014b50) << quint16(0x0314) << quint16(20) << quint16(0) << Method << quint16(0)
+            << quint16(0x21) << Crc << quint32(Packed.size()) << Claimed << quint16(Name.size()) << quint16(0)
             << quint16(0) << quint16(0) << quint16(0) << quint32(Mode << 16) << Offset;
         Dir.writeRawData(Name.constData(), Name.size());
     }
@@ -92,6 +97,14 @@ void ImportTest::WriteArchive(QString const &Path, QList<T_ENTRY> const &Inner, 
     T_ENTRY Entry{Member, DrxTest::ReadFile(Work.filePath("member"))};
     Entry.ClaimedSize = MemberClaimedSize;
     DrxTest::WriteFile(Path, ZipBytes({Entry}, Comment));
+}
+
+ImportTest::T_ENTRY ImportTest::Bomb(QString const &Name, int Size, qint64 Claimed)
+{
+    T_ENTRY Entry{Name, QByteArray(Size, '\0')};
+    Entry.ClaimedSize = Claimed;
+    Entry.Deflated = true;
+    return Entry;
 }
 
 QList<ImportTest::T_ENTRY> ImportTest::MinimalDataSet(QByteArray const &PackageJson)

@@ -20,11 +20,13 @@ struct T_ENTRY
     // The mode bits unzip restores (permissions and set-id bits); -1: 0755
     // for a folder, 0644 for a file.
     int Mode = -1;
-    // The uncompressed size the central directory claims; -1: the real one.
+    // The uncompressed size the local and central headers claim; -1: the real one.
     qint64 ClaimedSize = -1;
+    // Deflated rather than stored.
+    bool Deflated = false;
 };
 
-// A stored (uncompressed) zip of the entries with Comment as archive comment.
+// A zip of the entries (stored unless deflated) with Comment as archive comment.
 QByteArray ZipBytes(QList<T_ENTRY> const &Entries, QByteArray const &Comment = QByteArray());
 
 // The package description the device writes, with one field replaced when
@@ -37,6 +39,9 @@ QByteArray PackageText(QJsonObject const &Package);
 // (the member's claimed size as given when not -1).
 void WriteArchive(QString const &Path, QList<T_ENTRY> const &Inner, QByteArray const &Comment,
                   QString const &Member = QStringLiteral("1a2b3c"), qint64 MemberClaimedSize = -1);
+// Size zero bytes deflated into an entry that claims Claimed bytes: what a
+// crafted archive may hold to fill a disk.
+T_ENTRY Bomb(QString const &Name, int Size, qint64 Claimed);
 // A data set holding package.json and one GENERAL variable file.
 QList<T_ENTRY> MinimalDataSet(QByteArray const &PackageJson);
 }

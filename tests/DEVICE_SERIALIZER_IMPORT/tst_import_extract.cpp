@@ -186,14 +186,36 @@ QStringList Tree(QString const &Folder)
 }
 
 // An unzip that runs the real one and, when it unpacks (no -Z listing),
-// appends a line to the file whose path it gives.
+// appends the archive it reads (its second argument, after -p) to the file
+// whose path it gives.
 QString MarkUnpackings(SessionFolder &S)
 {
     QString const Mark = S.FilePath("unpacked");
     QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
-    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$1\" >> \"" +
+    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$2\" >> \"" +
                                      Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
     return Mark;
+}
+
+// The archives MarkUnpackings saw unpacked (each entry is read by a run of its own).
+int Unpackings(QString const &Mark)
+{
+    QList<QByteArray> Lines = DrxTest::ReadFile(Mark).split('\n');
+    Lines.removeAll(QByteArray());
+    return QSet<QByteArray>(Lines.begin(), Lines.end()).size();
+}
+
+// The bytes of the files below Folder.
+qint64 BytesBelow(QString const &Folder)
+{
+    qint64 Total = 0;
+    QDirIterator Walk(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (Walk.hasNext())
+    {
+        Walk.next();
+        Total += Walk.fileInfo().size();
+    }
+    return Total;
 }
 
 mode_t ModeOf(QString const &Path)
@@ -229,6 +251,9 @@ private slots:
     void outerMemberReadInPlaceOrUnpacked_data();
     void outerMemberReadInPlaceOrUnpacked();
     void stagingThatCannotBeEmptied();
+    void unpackingStopsAtItsBound_data();
+    void unpackingStopsAtItsBound();
+    void entryNamesReadLiterally();
 };
 
 void TestImportExtract::refusedArchives_data()
@@ -646,17 +671,16 @@ void TestImportExtract::unpackedTreeMadeOwnerWritable()
     QVERIFY(SERIALIZER_ImportFct_ExtractArchive(QDir::current().absoluteFilePath("in.qvc"), "1a2b3c",
                                                 "QV_TEMP/SERIALIZER/IMPORT/EXTRACT/", "tmp/IMPORT/DECRYPT/", DATA,
                                                 [](unsigned char) {}));
-    struct T_EXPECTED
+    // The archive's modes are not taken: the owner may change and remove
+    // everything, and no set-id or sticky bit is set.
+    for (char const *Path : {"R", "R/ro", "R/suid", "R/none", "R/none/f", "R/sticky"})
     {
-        char const *Path;
-        mode_t Mode;
-    };
-    // Owner bits added, set-id and sticky bits dropped, the group and other bits kept.
-    for (T_EXPECTED const &Expected :
-         {T_EXPECTED{"R", 0755}, T_EXPECTED{"R/ro", 0644}, T_EXPECTED{"R/suid", 0755}, T_EXPECTED{"R/none", 0700},
-          T_EXPECTED{"R/none/f", 0600}, T_EXPECTED{"R/sticky", 0777}})
-        QVERIFY2(ModeOf(DATA + Expected.Path) == Expected.Mode,
-                 qPrintable(QString("%1: %2").arg(Expected.Path).arg(ModeOf(DATA + Expected.Path), 0, 8)));
+        mode_t const Mode = ModeOf(DATA + Path);
+        mode_t const Owner = QFileInfo(DATA + Path).isDir() ? 0700 : 0600;
+        QVERIFY2((Mode & Owner) == Owner && (Mode & 07000) == 0,
+                 qPrintable(QString("%1: %2").arg(Path).arg(Mode, 0, 8)));
+    }
+    QCOMPARE(DrxTest::ReadFile(DATA + "R/suid"), QByteArray("s"));
     QCOMPARE(StandingStaging(), QStringList({STAGING.first()}));
     QVERIFY(SERIALIZER_Helpers_RemoveFolder(DATA));
     QVERIFY(!QFileInfo::exists(DATA));
@@ -811,8 +835,7 @@ void TestImportExtract::listingBoundsBeforeUnpacking()
     QCOMPARE(Watch.Progress, progress);
     QCOMPARE(StandingStaging(), QStringList());
     // A stored outer member is read in place; the data set is unpacked only within its bounds.
-    int const Unpackings = DrxTest::ReadFile(Mark).count('\n');
-    QCOMPARE(Unpackings, status == 11 ? 1 : 0);
+    QCOMPARE(Unpackings(Mark), status == 11 ? 1 : 0);
     QCOMPARE(Errors.filter("would unpack").size(), status == 11 ? 0 : 1);
 }
 
@@ -870,7 +893,7 @@ void TestImportExtract::outerMemberReadInPlaceOrUnpacked()
     SelectOutside("exports/" + QFileInfo(Archive).fileName());
     QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
     QCOMPARE(ExtractStatus(), status);
-    QCOMPARE(DrxTest::ReadFile(Mark).count('\n'), unpackings);
+    QCOMPARE(Unpackings(Mark), unpackings);
     if (status == 2)
     {
         QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
@@ -913,6 +936,105 @@ void TestImportExtract::stagingThatCannotBeEmptied()
         QVERIFY(!QFileInfo::exists(DATA + "FRAMES"));
     }
     QCOMPARE(xCFG_BANK_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {0}), int(SERIALIZER_BANK_VALID));
+}
+
+// An entry whose listing claims a few bytes and that inflates to many: the
+// unpacking counts what it writes and stops at the bound (the limit or the
+// free space of its folder) with its status, the staging folders removed.
+void TestImportExtract::unpackingStopsAtItsBound_data()
+{
+    QTest::addColumn<bool>("outer");
+    QTest::addColumn<bool>("byFreeSpace");
+    QTest::addColumn<int>("status");
+    QTest::newRow("data set entry past the data limit") << false << false << 7;
+    QTest::newRow("data set entry past the free space") << false << true << 8;
+    QTest::newRow("outer member past the archive limit") << true << false << 7;
+    QTest::newRow("outer member past the free space") << true << true << 8;
+}
+
+void TestImportExtract::unpackingStopsAtItsBound()
+{
+    QFETCH(bool, outer);
+    QFETCH(bool, byFreeSpace);
+    QFETCH(int, status);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    qint64 const Bound = 1 << 20;
+    QString const Tested = outer ? QStringLiteral("QV_TEMP/SERIALIZER/IMPORT/EXTRACT") : DATA;
+    // Room for Bound bytes exactly: 11 * Bound < 10 * free space.
+    qint64 const Free = byFreeSpace ? (11 * Bound) / 10 + 1 : qint64(1) << 40;
+    SERIALIZER_Environment().FreeSpace = [=](QString const &Path) {
+        return Path.startsWith(Tested) ? Free : qint64(1) << 40;
+    };
+    if (!byFreeSpace)
+        (outer ? SERIALIZER_Environment().ArchiveUnpackLimit : SERIALIZER_Environment().DataUnpackLimit) = Bound;
+    QByteArray const Good = PackageText(Package());
+    // 16 MiB of zeros in about 16 KiB, claiming 1000 bytes.
+    T_ENTRY const Filler = Bomb(outer ? QStringLiteral("1a2b3c") : QStringLiteral("VARS/filler.bin"), 16 << 20, 1000);
+    if (outer)
+        DrxTest::WriteFile(BUNDLE + "in.qvc", ZipBytes({Filler}, Good));
+    else
+        WriteArchive(BUNDLE + "in.qvc", MinimalDataSet(Good) << Filler, Good);
+    QVERIFY(QFileInfo(BUNDLE + "in.qvc").size() < 64 * 1024);
+    // What the stage left, seen when its progress is reported.
+    int const Stage = outer ? 30 : 85;
+    qint64 Left = -1;
+    QMetaObject::Connection const Seen =
+        QObject::connect(xCFG_IMPORT_EXTRACT_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                         [&](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) {
+                             if (Value.toInt() == Stage)
+                                 Left = BytesBelow(Tested);
+                         });
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+    SelectOutside("in.qvc");
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QObject::disconnect(Seen);
+    QCOMPARE(ExtractStatus(), status);
+    QCOMPARE(Watch.Progress, outer ? QList<int>({1, 5, 10, 15, 30}) : QList<int>({1, 5, 10, 15, 30, 60, 85}));
+    QVERIFY2(Left > 0 && Left <= Bound, qPrintable(QString::number(Left)));
+    QCOMPARE(Errors.filter("unpacks more than " + QString::number(Bound) + " bytes").size(), 1);
+    QCOMPARE(StandingStaging(), QStringList());
+    QVERIFY(!QFileInfo::exists(BUNDLE + "in.qvc"));
+
+    // The same entry within the bound unpacks whole, whatever its listing claims.
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    SERIALIZER_Environment().ArchiveUnpackLimit = SERIALIZER_Environment().DataUnpackLimit = 32 << 20;
+    WriteArchive(BUNDLE + "in.qvc", MinimalDataSet(Good) << Bomb("VARS/filler.bin", 16 << 20, 1000), Good);
+    qint64 Whole = -1;
+    QMetaObject::Connection const Whole85 =
+        QObject::connect(xCFG_IMPORT_EXTRACT_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                         [&](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) {
+                             if (Value.toInt() == 85)
+                                 Whole = QFileInfo(DATA + "VARS/filler.bin").size();
+                         });
+    Extract(Config);
+    QObject::disconnect(Whole85);
+    QCOMPARE(Whole, qint64(16 << 20));
+    QVERIFY(ExtractStatus() != 7 && ExtractStatus() != 8);
+    Cancel(Config);
+}
+
+// Entry names are read literally: wildcard characters and a leading "-" (an
+// option to unzip) reach their own entry only.
+void TestImportExtract::entryNamesReadLiterally()
+{
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QList<T_ENTRY> Entries = MinimalDataSet(PackageText(Package()));
+    Entries << T_ENTRY{"VARS/a[b]*?.bin", "one"} << T_ENTRY{"VARS/abxy.bin", "two"} << T_ENTRY{"-x", "three"}
+            << T_ENTRY{"-p", "four"} << T_ENTRY{"sp ace", "five"};
+    WriteArchive("in.qvc", Entries, PackageText(Package()));
+    QVERIFY(SERIALIZER_ImportFct_ExtractArchive(QDir::current().absoluteFilePath("in.qvc"), "1a2b3c",
+                                                "QV_TEMP/SERIALIZER/IMPORT/EXTRACT/", "tmp/IMPORT/DECRYPT/", DATA,
+                                                [](unsigned char) {}));
+    for (T_ENTRY const &Entry : Entries)
+        if (!Entry.Name.endsWith('/'))
+            QCOMPARE(DrxTest::ReadFile(DATA + Entry.Name), Entry.Data);
+    QCOMPARE(Tree(DATA).size(), Entries.size() - 1);
+    QCOMPARE(SERIALIZER_ImportFct_LiteralMemberName("-a[*]?"), QString("[-]a[[][*]][?]"));
+    QVERIFY(SERIALIZER_Helpers_RemoveFolder(DATA));
 }
 
 DRX_TEST(TestImportExtract)

@@ -9,6 +9,8 @@
 #include "drxdevice.h"
 #include "drxtraces.h"
 
+#include <sys/socket.h>
+
 namespace
 {
 QString KeyOf(const QTcpSocket &client)
@@ -22,6 +24,20 @@ QTcpSocket *Connect(quint16 port, QObject *parent)
     client->connectToHost(QHostAddress::LocalHost, port);
     client->waitForConnected(2000);
     return client;
+}
+
+// True once the port has read everything the client sent.
+bool ReadByPort(QObject *port, QTcpSocket const &client)
+{
+    for (QTcpSocket *served : port->findChildren<QTcpSocket *>())
+    {
+        if (served->peerPort() != client.localPort())
+            continue;
+        char byte;
+        return served->bytesAvailable() == 0 &&
+               ::recv(int(served->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0;
+    }
+    return false;
 }
 
 QByteArray ReadUntil(QTcpSocket *client, int size)
@@ -46,12 +62,14 @@ private:
     QScopedPointer<CLASS_UNIVERSALPORT_TCP_SERVER> Port;
     QScopedPointer<PortRecorder> Recorder;
 
-    quint16 OpenPort(bool signalMode, unsigned char limit = 0)
+    quint16 OpenPort(bool signalMode, unsigned char limit = 0, unsigned char reserved = 0,
+                     QByteArray const &pass = QByteArray())
     {
         Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(signalMode, "TCP_SERVER_TOOLS", nullptr));
         Recorder.reset(new PortRecorder(Port.data()));
-        Port->SetConfiguration(
-            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(limit, QHostAddress::LocalHost, 0, false, true, false));
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings(limit, QHostAddress::LocalHost, 0, false, true, false);
+        settings.SetReservedPlaces(reserved, pass);
+        Port->SetConfiguration(settings);
         if (!Port->Open())
             return 0;
         return Port->GetListeningPort();
@@ -155,6 +173,10 @@ private slots:
         QTcpSocket *first = Connect(port, &owner);
         QTcpSocket *second = Connect(port, &owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        // Clients that have spoken keep their places.
+        first->write("a");
+        second->write("b");
+        QTRY_COMPARE(Recorder->Data.size(), 2);
         Recorder->Clear();
         QTcpSocket *third = Connect(port, &owner);
         QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
@@ -168,6 +190,113 @@ private slots:
         QTRY_COMPARE(Recorder->AllData(), QByteArray("ok"));
         QCOMPARE(Recorder->Keys.first(), KeyOf(*fourth));
         Q_UNUSED(second);
+    }
+
+    // With every place taken, a newcomer takes the place of the oldest client
+    // that has sent nothing; with none such left, it is reset.
+    void silentClientsYieldTheirPlaces()
+    {
+        const quint16 port = OpenPort(true, 3);
+        QObject owner;
+        // One after the other, so that their order is known.
+        QList<QTcpSocket *> clients;
+        auto connectOne = [&] {
+            QTcpSocket *client = Connect(port, &owner);
+            QTRY_COMPARE(Port->GetConnectionCount(), DWord(qMin(clients.size() + 1, 3)));
+            clients << client;
+        };
+        for (int n = 0; n < 3; ++n)
+            connectOne();
+        clients[1]->write("spoke");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("spoke"));
+        QStringList const errors = DrxTest::ErrorTraces([&] {
+            connectOne();
+            QTRY_COMPARE(clients[0]->state(), QAbstractSocket::UnconnectedState);
+            connectOne();
+            QTRY_COMPARE(clients[2]->state(), QAbstractSocket::UnconnectedState);
+        });
+        // One line for the two (at most one every few seconds).
+        QCOMPARE(errors.filter("it had sent nothing, and its place went to a new client").size(), 1);
+        QCOMPARE(Port->GetConnectionCount(), DWord(3));
+        for (QTcpSocket *client : {clients[3], clients[4]})
+            client->write("x");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("spokexx"));
+        QTcpSocket *refused = Connect(port, &owner);
+        QTRY_COMPARE(refused->state(), QAbstractSocket::UnconnectedState);
+        for (int n : {1, 3, 4})
+            QCOMPARE(clients[n]->state(), QAbstractSocket::ConnectedState);
+
+        // Bytes the system holds for a client that the event loop has not
+        // read yet count as sent: the newcomer is reset, the client kept.
+        Port.reset();
+        const quint16 single = OpenPort(true, 1);
+        QTcpSocket *sender = Connect(single, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        sender->write("early");
+        sender->flush();
+        QTcpSocket *late = Connect(single, &owner);
+        QTRY_COMPARE(late->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("early"));
+        QCOMPARE(sender->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // Places kept for clients that open with the pass: the pass is not
+    // handed on; the others share the rest, and one that speaks while those
+    // are all taken is let go with nothing it sent handed on.
+    void reservedPlaces()
+    {
+        quint16 const port = OpenPort(true, 4, 2, "PASS!");
+        QObject owner;
+        QTcpSocket *plain1 = Connect(port, &owner);
+        QTcpSocket *plain2 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        plain1->write("p1");
+        plain2->write("PAp2");
+        QTRY_COMPARE(Recorder->Data.size(), 2);
+        QTcpSocket *plain3 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        QStringList const errors = DrxTest::ErrorTraces([&] {
+            plain3->write("p3");
+            QTRY_COMPARE(plain3->state(), QAbstractSocket::UnconnectedState);
+        });
+        QCOMPARE(
+            errors.filter("the 2 places open to every client are all taken (2 more are kept for clients with the pass)")
+                .size(),
+            1);
+        // The pass in pieces, then what follows it.
+        QTcpSocket *kept1 = Connect(port, &owner);
+        QTcpSocket *kept2 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
+        kept1->write("PA");
+        kept1->flush();
+        QTRY_VERIFY(ReadByPort(Port.data(), *kept1));
+        kept1->write("SS!k1");
+        kept2->write("PASS!");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1PAp2k1"));
+        kept2->write("k2");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1PAp2k1k2"));
+        // Full, and every client has spoken: a newcomer is reset, pass or not.
+        QTcpSocket *late = Connect(port, &owner);
+        QTRY_COMPARE(late->state(), QAbstractSocket::UnconnectedState);
+        // A kept place freed goes to the next with the pass, not to another client.
+        kept2->disconnectFromHost();
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        QTcpSocket *plain4 = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
+        plain4->write("p4");
+        QTRY_COMPARE(plain4->state(), QAbstractSocket::UnconnectedState);
+        // One that stops within the pass has sent nothing yet: it yields its place.
+        QTcpSocket *halfway = Connect(port, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
+        halfway->write("PAS");
+        halfway->flush();
+        QTRY_VERIFY(ReadByPort(Port.data(), *halfway));
+        QTcpSocket *kept3 = Connect(port, &owner);
+        QTRY_COMPARE(halfway->state(), QAbstractSocket::UnconnectedState);
+        kept3->write("PASS!k3");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1PAp2k1k2k3"));
+        for (QTcpSocket *client : {plain1, plain2, kept1, kept3})
+            QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
     }
 
     void sendToOneOrAll()

@@ -416,6 +416,30 @@ private slots:
         QCOMPARE(Runner.GetLastShellReturn(), QString("SigBlk: 0000000000000000 SigIgn: 0000000000000000"));
     }
 
+    // Extra entries reach the child in place of inherited ones of the same
+    // names, the rest inherited; a runner without them passes the
+    // environment as it stands.
+    void extraEnvironment()
+    {
+        qputenv("DRX_TEST_REPLACED", "old");
+        qputenv("DRX_TEST_KEPT", "kept");
+        QString const Print = "printf '%s|%s|%s' \"$DRX_TEST_REPLACED\" \"$DRX_TEST_KEPT\" \"$DRX_TEST_ADDED\"";
+        QStringList Got;
+        for (bool Extra : {true, false})
+        {
+            CLASS_UTILS_SPAWNPROCESS Runner(false, false);
+            if (Extra)
+                Runner.SetExtraEnvironment({"DRX_TEST_REPLACED=new", "DRX_TEST_ADDED=added", "NOT_AN_ENTRY"});
+            QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+            Runner.ShellProcessStartDetached("sh", {"-c", Print});
+            QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, Long);
+            Got << Runner.GetLastShellReturn();
+        }
+        qunsetenv("DRX_TEST_REPLACED");
+        qunsetenv("DRX_TEST_KEPT");
+        QCOMPARE(Got, QStringList({"new|kept|added", "old|kept|"}));
+    }
+
     // Standard input, output and error are pipes, the input one held open by
     // the runner until the child ends; no other descriptor of ours reaches it.
     void standardChannelsArePipes()

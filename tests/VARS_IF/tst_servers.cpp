@@ -7,6 +7,7 @@
 #include "VARS_IF/VARS_IF_ClassServerTcpDeviceObject.h"
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
 #include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
+#include "VARS_IF/VARS_IF_WebServerPlaces.h"
 
 #include <QTcpServer>
 
@@ -203,17 +204,79 @@ private slots:
         QVERIFY(PumpUntil([&] { return Tools()->GetDataEmitterKeys().size() == Before.size(); }));
     }
 
+    // Five QVP clients that speak are served at once, a sixth is reset; a
+    // connection that has sent nothing gives its place to a newcomer.
     void clientLimit()
     {
         QList<Client *> Clients;
-        for (int Count = 0; Count < 6; ++Count)
+        for (int Count = 0; Count < 5; ++Count)
+        {
             Clients << new Client('\n');
-        for (Client *C : Clients)
-            C->Socket.connectToHost(QHostAddress(QHostAddress::LocalHost), QvpPort);
-        QVERIFY(PumpUntil([&] { return Clients.last()->Socket.state() == QAbstractSocket::UnconnectedState; }));
-        QVERIFY(PumpUntil([&] { return Tools()->GetUniversalPort()->GetConnectionCount() == 5; }));
+            QVERIFY(OpenAll({Clients.last()}, QvpPort, Tools()));
+        }
+        for (Client *C : Clients.mid(1))
+        {
+            C->Send("LVval");
+            QVERIFY(!C->Next().isNull());
+        }
+        // The first, silent, yields; the next newcomer finds every client speaking.
+        Client Newcomer('\n'), Sixth('\n');
+        QVERIFY(Newcomer.Open(QvpPort));
+        QVERIFY(PumpUntil([&] { return Clients.first()->Socket.state() == QAbstractSocket::UnconnectedState; }));
+        Newcomer.Send("LVval");
+        QVERIFY(!Newcomer.Next().isNull());
+        Sixth.Socket.connectToHost(QHostAddress(QHostAddress::LocalHost), QvpPort);
+        QVERIFY(PumpUntil([&] { return Sixth.Socket.state() == QAbstractSocket::UnconnectedState; }));
+        QCOMPARE(Tools()->GetUniversalPort()->GetConnectionCount(), DWord(5));
+        for (Client *C : Clients.mid(1))
+        {
+            C->Send("ROval");
+            QCOMPARE(C->Next(), QByteArray("ROval7"));
+        }
         qDeleteAll(Clients);
+        Newcomer.Socket.abort();
         QVERIFY(PumpUntil([&] { return Tools()->GetUniversalPort()->GetConnectionCount() == 0; }));
+    }
+
+    // The QVJ port keeps a place for each of the web server's workers: its
+    // connections open with the pass draxim gives it; other clients share
+    // the rest of the 10 places.
+    void qvjKeepsTheWebServersPlaces()
+    {
+        int const Kept = VARS_IF_WebServerWorkers();
+        QByteArray const Get = "{\"op\":\"get\",\"path\":\"DeviceObject/system/readonly\"}";
+        QByteArray const Answer = "{\"path\":\"DeviceObject/system/readonly\",\"value\":7}";
+        QList<Client *> Plain;
+        for (int Count = 0; Count < 10 - Kept; ++Count)
+        {
+            Plain << new Client('\x04');
+            QVERIFY(OpenAll({Plain.last()}, QvjPort, Qvj()));
+            Plain.last()->Send(Get);
+            QCOMPARE(Plain.last()->Next(), Answer);
+        }
+        // One more plain client finds a place, and is let go once it speaks.
+        Client Over('\x04');
+        QVERIFY(OpenAll({&Over}, QvjPort, Qvj()));
+        Over.Send(Get);
+        QVERIFY(PumpUntil([&] { return Over.Socket.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(Over.Buffer.isEmpty() && Over.Socket.bytesAvailable() == 0);
+        // The web server's connections are served, the pass handed on to no one.
+        QList<Client *> Web;
+        for (int Count = 0; Count < Kept; ++Count)
+        {
+            Web << new Client('\x04');
+            QVERIFY(OpenAll({Web.last()}, QvjPort, Qvj()));
+            Web.last()->Socket.write(VARS_IF_WebServerPass());
+            Web.last()->Send(Get);
+            QCOMPARE(Web.last()->Next(), Answer);
+        }
+        QCOMPARE(Qvj()->GetUniversalPort()->GetConnectionCount(), DWord(10));
+        QVERIFY(!Qvj()->GetPortSettings().contains(VARS_IF_WebServerToken()));
+        QCOMPARE(VARS_IF_WebServerToken().size(), 64);
+        QVERIFY(VARS_IF_WebServerEnvironment().contains("DRX_BRIDGE_TOKEN=" + VARS_IF_WebServerToken()));
+        qDeleteAll(Plain);
+        qDeleteAll(Web);
+        QVERIFY(PumpUntil([&] { return Qvj()->GetUniversalPort()->GetConnectionCount() == 0; }));
     }
 
     void debugSwitches()

@@ -1,7 +1,7 @@
 // The checks of a configuration archive's outside text: the zipnote listing
 // with the package description as archive comment (JSON), the member name
 // taken from it, the unpacked package.json, the entry names of a listing and
-// the totals line of unzip.
+// the entry lines and the totals line of unzip's listing.
 
 #include "fuzz_harness.h"
 
@@ -25,7 +25,12 @@ DRX_FUZZ_TARGET
     SERIALIZER_ImportFct_CheckPackageContent(Bytes, [](T_DEV_CFG_IMPORT_STATUS) {});
     QStringList Names;
     for (QByteArray const &Line : Bytes.split('\n'))
+    {
         Names << QString::fromUtf8(Line);
+        T_SERIALIZER_ARCHIVE_ENTRY Entry;
+        if (SERIALIZER_ImportFct_ParseListingLine(Line, Entry))
+            SERIALIZER_ImportFct_LiteralMemberName(Entry.Name);
+    }
     SERIALIZER_ImportFct_AreSafeNames(Names);
     qint64 Total = 0;
     SERIALIZER_ImportFct_ParseContentSize(Bytes, Total);

@@ -227,3 +227,38 @@ test('large reads go over the lane, too large ones are refused before asking', a
   await assert.rejects(tooLarge.get('DeviceObject'), { status: 413 });
   assert.strictEqual(device.requests.length, sent);
 });
+
+test('the main connection opens with the device\'s pass, on every connection; the lane and a bad token never', async (t) => {
+  const token = '0123456789abcdef'.repeat(4);
+  const pass = `{"op":"token","value":"${token}"}\x04`;
+  const device = new FakeBridge({ [LABEL]: 'CASTREL', [BIG]: 'x'.repeat(2000) });
+  await device.listen();
+  /** @type {Promise<string>[]} the first bytes of each connection, in order */
+  const opened = [];
+  device.emitConnection = (socket) => opened.push(new Promise((resolve) => socket.once('data', (c) => resolve(c.toString('latin1')))));
+  const schema = new Schema(schemaFor([...device.values.keys()]));
+  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 3000, minDelayMs: 20, maxDelayMs: 50, laneFrom: 1,
+    laneIdleMs: 100, token });
+  t.after(async () => {
+    bridge.close();
+    await device.stop().catch(() => {});
+  });
+  bridge.start();
+  await once(bridge, 'up');
+  assert.deepStrictEqual((await bridge.get('DeviceObject/big')).value, { '@props': { text: 'x'.repeat(2000) } });
+  bridge.reset();
+  await once(bridge, 'up');
+  const first = await Promise.all(opened);
+  assert.strictEqual(first.length, 3);
+  assert.ok(first[0].startsWith(pass), first[0]);
+  assert.ok(!first[1].includes('token'), first[1]);
+  assert.ok(first[2].startsWith(pass), first[2]);
+  // Answers are unchanged by it.
+  assert.deepStrictEqual(plain(await bridge.get(LABEL)), { path: LABEL, value: 'CASTREL' });
+  // A token that is not the device's form is never sent.
+  const other = new Bridge({ port: device.port, schema, minDelayMs: 20, token: `${token}"}` });
+  t.after(() => other.close());
+  other.start();
+  await once(other, 'up');
+  assert.ok(!(await opened[3]).includes('token'));
+});

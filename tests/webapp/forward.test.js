@@ -109,9 +109,20 @@ test('a web page\'s request is closed unrun; a control client is forwarded', asy
   assert.deepStrictEqual(device.requests.filter((r) => r.op === 'replace').map((r) => r.value), [70]);
 });
 
+/**
+ * A client that has been answered once (it has spoken).
+ * @param {number} port
+ */
+async function speaking(port) {
+  const client = connect(port);
+  client.write(encode({ op: 'get', path: LABEL }));
+  while (client.frames.length === 0) await new Promise((r) => setTimeout(r, 5));
+  return client;
+}
+
 test('at most limit() clients at once; the next is closed at once, one ending makes room', async (t) => {
   const { device, port } = await start(t, 2);
-  const held = [connect(port), connect(port)];
+  const held = [await speaking(port), await speaking(port)];
   t.after(() => held.forEach((s) => s.destroy()));
   while (device.clients.size < 2) await new Promise((r) => setTimeout(r, 5));
   const third = connect(port);
@@ -124,4 +135,36 @@ test('at most limit() clients at once; the next is closed at once, one ending ma
   fourth.write(encode({ op: 'get', path: LABEL }));
   while (fourth.frames.length === 0) await new Promise((r) => setTimeout(r, 5));
   assert.deepStrictEqual(fourth.frames, [{ path: LABEL, value: 'CASTREL' }]);
+});
+
+test('with every place taken, a new client takes the place of the oldest that has sent nothing', async (t) => {
+  const { device, port, lines, clock } = await start(t, 3);
+  const talker = await speaking(port);
+  /** @type {ReturnType<typeof connect>[]} */
+  const idle = [];
+  t.after(() => [talker, ...idle].forEach((s) => s.destroy()));
+  // One after the other, so that their order is known.
+  for (let i = 0; i < 2; i += 1) {
+    idle.push(connect(port));
+    while (device.clients.size < 2 + i) await new Promise((r) => setTimeout(r, 5));
+  }
+  // A browser's pre-opened connections hold places; the next client is served all the same.
+  const next = await speaking(port);
+  t.after(() => next.destroy());
+  await idle[0].gone;
+  assert.strictEqual(idle[1].destroyed, false);
+  assert.match(lines.join('\n'), /closed a connection that had sent nothing, for a new one/);
+  // Then the other silent one goes; with none left, the newcomer is closed.
+  clock.now += 10000;
+  const last = await speaking(port);
+  t.after(() => last.destroy());
+  await idle[1].gone;
+  const refused = connect(port);
+  await refused.gone;
+  assert.strictEqual(talker.destroyed, false);
+  talker.write(encode({ op: 'get', path: BRIGHT }));
+  while (!talker.frames.some((f) => f.path === BRIGHT)) await new Promise((r) => setTimeout(r, 5));
+  assert.strictEqual(lines.length, 2);
+  while (device.clients.size > 3) await new Promise((r) => setTimeout(r, 5));
+  assert.strictEqual(device.clients.size, 3);
 });

@@ -24,7 +24,7 @@ static const int WAITING_PUMP_MS = 5;
 // Output dropped with a client from which on the heap is given back to the
 // system once the socket is gone.
 static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
-// Connections refused for sending an HTTP request are traced this often at most.
+// Connections refused or let go are traced this often at most, one line a kind.
 static const qint64 REFUSAL_TRACE_MS = 10000;
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(unsigned char maxConnectedClient,
@@ -139,6 +139,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     ClientList.clear();
     Outputs.clear();
     Guards.clear();
+    Places.clear();
     PumpTimer.stop();
     qDeleteAll(QueueTable);
     QueueTable.clear();
@@ -188,6 +189,10 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
             if (PeerHasGone(counted))
                 RemoveClient(counted);
     }
+    // A connection that has never sent a byte (one a browser opens ahead of
+    // time, say) does not keep a place another client needs.
+    if (limit != 0 && GetConnectionCount() >= limit)
+        FreeSilentPlace();
     if (limit != 0 && GetConnectionCount() >= limit)
     {
         socket->abort();
@@ -221,6 +226,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
     if (socket->bytesAvailable() <= 0)
         return;
     QByteArray data = socket->readAll();
+    if (!HoldsItsPlace(socket, key, data))
+        return;
     if (Settings.GetRefuseHttpRequests() && !PassesGuard(socket, key, data))
         return;
     if (IsSignalMode())
@@ -248,28 +255,95 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PassesGuard(QTcpSocket *socket, QString con
     case CLASS_HTTP_REQUEST_GUARD::REFUSE:
         break;
     }
-    // One line at most every few seconds: a page may open many connections,
-    // and the traces keep a bounded size.
-    if (!RefusalTraced.isValid() || RefusalTraced.elapsed() >= REFUSAL_TRACE_MS)
-    {
-        QString const More = RefusalsUntraced > 0
-                                 ? " (" + QString::number(RefusalsUntraced) + " more since the last such line)"
-                                 : QString();
-        QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + GetInterfaceName() + " - port " +
-                               QString::number(Server->serverPort()) + " - Client " + key +
-                               " disconnected: it sent an HTTP request (a web page may be trying to reach the "
-                               "device); nothing it sent was run" +
-                               More,
-                           TRACES_MESSAGE_TYPE_MESSAGE);
-        RefusalTraced.start();
-        RefusalsUntraced = 0;
-    }
-    else
-    {
-        ++RefusalsUntraced;
-    }
+    // A page may open many connections: one line every few seconds at most.
+    TraceRarely(HttpRefusals, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
+                                  " disconnected: it sent an HTTP request (a web page may be trying to reach the "
+                                  "device); nothing it sent was run");
     RemoveClient(socket);
     return false;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString const &key, QByteArray &data)
+{
+    T_CLIENT_PLACE &Place = Places[socket];
+    if (Place.Spoke)
+        return true;
+    QByteArray const &Pass = Settings.GetReservedPlacesPass();
+    if (!Pass.isEmpty())
+    {
+        Place.Held += data;
+        if (Place.Held.size() < Pass.size() && Pass.startsWith(Place.Held))
+            return false;
+        data = Place.Held;
+        Place.Held.clear();
+        if (data.startsWith(Pass))
+        {
+            Place.Spoke = Place.Reserved = true;
+            data.remove(0, Pass.size());
+            return !data.isEmpty();
+        }
+    }
+    Place.Spoke = true;
+    // The clients without the pass share the places that are not kept.
+    int const Shared = int(Settings.GetMaxConnectedClient()) - int(Settings.GetReservedPlaces());
+    if (Settings.GetMaxConnectedClient() == 0 || Settings.GetReservedPlaces() == 0)
+        return true;
+    int Taken = 0;
+    for (auto it = Places.constBegin(); it != Places.constEnd(); ++it)
+        if (it.key() != socket && it->Spoke && !it->Reserved)
+            ++Taken;
+    if (Taken < Shared)
+        return true;
+    TraceRarely(PlacesTaken, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) + " disconnected: the " +
+                                 QString::number(qMax(0, Shared)) + " places open to every client are all taken (" +
+                                 QString::number(Settings.GetReservedPlaces()) +
+                                 " more are kept for clients with the pass); nothing it sent was run");
+    RemoveClient(socket);
+    return false;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::IsSilent(QTcpSocket *socket) const
+{
+    if (Places.value(socket).Spoke || socket->bytesAvailable() > 0)
+        return false;
+    // Bytes the system holds that the event loop has not read yet count as sent.
+    char byte;
+    return ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
+{
+    for (QString const &key : ClientList)
+    {
+        QTcpSocket *socket = ClientTable.key(key, nullptr);
+        if (socket == nullptr || !IsSilent(socket))
+            continue;
+        TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
+                                     " disconnected: it had sent nothing, and its place went to a new client (every "
+                                     "place was taken)");
+        RemoveClient(socket);
+        return true;
+    }
+    return false;
+}
+
+QString CLASS_UNIVERSALPORT_TCP_SERVER::ClientText(QString const &key) const
+{
+    return GetInterfaceName() + " - port " + QString::number(Server->serverPort()) + " - Client " + key;
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::TraceRarely(T_RARE_TRACE &kind, QString const &line)
+{
+    if (kind.Traced.isValid() && kind.Traced.elapsed() < REFUSAL_TRACE_MS)
+    {
+        ++kind.Untraced;
+        return;
+    }
+    QString const More =
+        kind.Untraced > 0 ? " (" + QString::number(kind.Untraced) + " more since the last such line)" : QString();
+    QvTracesLevelError(line + More, TRACES_MESSAGE_TYPE_MESSAGE);
+    kind.Traced.start();
+    kind.Untraced = 0;
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient()
@@ -299,6 +373,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     ClientTable.remove(socket);
     Outputs.remove(socket);
     Guards.remove(socket);
+    Places.remove(socket);
     socket->disconnect(this);
     // Whatever still waits for the client is dropped with the connection;
     // a large drop is given back to the system once the socket is deleted.

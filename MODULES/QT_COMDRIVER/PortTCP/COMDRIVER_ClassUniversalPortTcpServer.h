@@ -6,6 +6,10 @@
 // one client is bounded: a client that lets more pile up is disconnected.
 // A control port may refuse HTTP requests: a connection that a web page
 // opened is closed before anything it sent is handed on.
+// With every place taken, a new connection takes the place of the oldest
+// client that has sent nothing yet. Places may be kept for clients that open
+// with a pass: the others share the rest, and one that speaks while they are
+// all taken is let go.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -38,6 +42,9 @@ public:
     qint64 GetMaxClientOutput() const { return MaxClientOutput; }
     // Whether a connection that sends an HTTP request is closed.
     bool GetRefuseHttpRequests() const { return RefuseHttpRequests; }
+    // Places kept for clients whose first bytes are the pass (never shown).
+    unsigned char GetReservedPlaces() const { return ReservedPlaces; }
+    QByteArray const &GetReservedPlacesPass() const { return ReservedPlacesPass; }
 
     void SetMaxConnectedClient(unsigned char value) { MaxConnectedClient = value; }
     void SetServerAddress(const QHostAddress &value) { ServerAddress = value; }
@@ -46,6 +53,12 @@ public:
     void SetLowDelay(bool value) { LowDelay = value; }
     void SetMaxClientOutput(qint64 value) { MaxClientOutput = value; }
     void SetRefuseHttpRequests(bool value) { RefuseHttpRequests = value; }
+    // No place is kept without a pass.
+    void SetReservedPlaces(unsigned char places, QByteArray const &pass)
+    {
+        ReservedPlaces = pass.isEmpty() ? 0 : places;
+        ReservedPlacesPass = pass;
+    }
 
     // 16 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
     static qint64 DefaultMaxClientOutput();
@@ -59,6 +72,8 @@ private:
     bool ForceFlushAfterSendingData;
     qint64 MaxClientOutput;
     bool RefuseHttpRequests = false;
+    unsigned char ReservedPlaces = 0;
+    QByteArray ReservedPlacesPass;
 };
 
 class CLASS_UNIVERSALPORT_TCP_SERVER : public CLASS_UNIVERSALPORT
@@ -121,6 +136,22 @@ private:
         QList<T_WAITING> Waiting;
         qint64 WaitingBytes = 0;
     };
+    // What a client's first bytes made of it.
+    struct T_CLIENT_PLACE
+    {
+        // It sent something other than the start of the pass.
+        bool Spoke = false;
+        // It opened with the pass: it holds a kept place.
+        bool Reserved = false;
+        // What it sent so far while that is the start of the pass.
+        QByteArray Held;
+    };
+    // A kind of trace line written once every few seconds at most.
+    struct T_RARE_TRACE
+    {
+        QElapsedTimer Traced;
+        int Untraced = 0;
+    };
 
     // The queue of a client key, the oldest client's for an empty key; null when none.
     QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
@@ -141,13 +172,29 @@ private:
     // What of Data goes on from a client when HTTP requests are refused:
     // false when nothing does (held, or the client let go).
     bool PassesGuard(QTcpSocket *socket, QString const &key, QByteArray &data);
+    // What of Data goes on from a client as far as its place goes: false
+    // when nothing does (the start of the pass, the pass alone, or a client
+    // let go because the places it may take are all taken).
+    bool HoldsItsPlace(QTcpSocket *socket, QString const &key, QByteArray &data);
+    // True when the client has never sent a byte (read or not) beyond the
+    // start of the pass.
+    bool IsSilent(QTcpSocket *socket) const;
+    // Lets go of the client that has held its place longest without sending
+    // anything; false when every client has sent something.
+    bool FreeSilentPlace();
+    // "<interface> - port <port> - Client <key>", how the traces name a client.
+    QString ClientText(QString const &key) const;
+    // Writes Line (its location first) unless one of its kind went out lately.
+    void TraceRarely(T_RARE_TRACE &kind, QString const &line);
 
     QTcpServer *Server;
     QTimer PumpTimer;
     QHash<QTcpSocket *, T_CLIENT_OUTPUT> Outputs;
     QHash<QTcpSocket *, CLASS_HTTP_REQUEST_GUARD> Guards;
-    QElapsedTimer RefusalTraced;
-    int RefusalsUntraced = 0;
+    QHash<QTcpSocket *, T_CLIENT_PLACE> Places;
+    T_RARE_TRACE HttpRefusals;
+    T_RARE_TRACE SilentLetGo;
+    T_RARE_TRACE PlacesTaken;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QQueue<QByteArray> *> QueueTable;
     QList<QString> ClientList;

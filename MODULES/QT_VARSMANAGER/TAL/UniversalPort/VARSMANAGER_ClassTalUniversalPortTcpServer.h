@@ -3,6 +3,7 @@
 
 // Transport binding over a TCP server port.
 
+#include <QByteArray>
 #include <QHostAddress>
 
 #include "VARSMANAGER_ClassTalUniversalPort.h"
@@ -18,6 +19,9 @@ struct _TAL_UP_TCP_SERVER_SETTINGS
     qint64 MaxClientOutput = 0;
     // A connection that sends an HTTP request (a web page's) is closed.
     bool RefuseHttpRequests = false;
+    // Places kept for clients that open with the pass; none without a pass.
+    unsigned char ReservedPlaces = 0;
+    QByteArray ReservedPlacesPass;
 };
 Q_DECLARE_METATYPE(_TAL_UP_TCP_SERVER_SETTINGS)
 

@@ -162,13 +162,15 @@ function makeBatch(token, kind, entries) {
  * @property {number} [queueLimit] requests waiting at most (503 above)
  * @property {boolean} [retry] connect again once closed
  * @property {string} [name]
+ * @property {Buffer | null} [pass] sent first on every connection (the device keeps places for it)
  */
 
 class Link extends EventEmitter {
   /** @param {LinkOptions} options */
   constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000, frameLimit = FRAME_LIMIT,
-    window = 256, queueLimit = 1024, retry = true, name = 'bridge' }) {
+    window = 256, queueLimit = 1024, retry = true, name = 'bridge', pass = null }) {
     super();
+    this.pass = pass;
     this.port = port;
     this.host = host;
     this.timeoutMs = timeoutMs;
@@ -230,6 +232,7 @@ class Link extends EventEmitter {
     socket.setNoDelay(true);
     socket.on('connect', () => {
       this.delayMs = this.minDelayMs;
+      if (this.pass) socket.write(this.pass);
       // 'up' once the device has answered on the new connection: one still
       // waiting in the device's accept queue gets no change frames.
       this.sendProbe(socket);
@@ -615,13 +618,14 @@ class Link extends EventEmitter {
  * @property {number} [window]
  * @property {number} [queueLimit]
  * @property {number} [laneQueueLimit] large reads waiting at most
+ * @property {string} [token] the device's pass for its kept places, presented on the main connection
  */
 
 class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
   constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
     frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, laneIdleMs = 5000, window = 256, queueLimit = 1024,
-    laneQueueLimit = LANE_QUEUE_LIMIT }) {
+    laneQueueLimit = LANE_QUEUE_LIMIT, token = '' }) {
     super();
     this.schema = schema;
     this.frameLimit = frameLimit;
@@ -629,7 +633,10 @@ class Bridge extends EventEmitter {
     this.laneIdleMs = laneIdleMs;
     this.laneQueueLimit = laneQueueLimit;
     this.options = { port, host, timeoutMs, minDelayMs, maxDelayMs, frameLimit };
-    this.main = new Link({ ...this.options, window, queueLimit });
+    // The device keeps a place for each worker's main connection: one that
+    // opens with its pass. The lane takes another client's place, or none.
+    const pass = /^[0-9a-f]{16,128}$/.test(token) ? Buffer.from(`${JSON.stringify({ op: 'token', value: token })}\x04`) : null;
+    this.main = new Link({ ...this.options, window, queueLimit, pass });
     this.main.on('up', () => this.emit('up'));
     this.main.on('down', () => this.emit('down'));
     this.main.on('fault', (e) => this.emit('fault', e));

@@ -1,9 +1,10 @@
 // The external QVJ port: each client gets its own connection to the
 // device's internal QVJ port, at most `limit()` clients at a time (the
-// device admits 10, one of them is the web server's own). A connection that
-// opens like an HTTP request or carries a Host: header line (a web page's
-// request sent to this port) is closed before anything it sent reaches the
-// device.
+// device admits 10, some of them the web server's own). With every place
+// taken, a new client takes the place of the oldest one that has sent
+// nothing yet. A connection that opens like an HTTP request or carries a
+// Host: header line (a web page's request sent to this port) is closed
+// before anything it sent reaches the device.
 
 import net from 'node:net';
 import { errorCode } from './errors.js';
@@ -68,37 +69,42 @@ class ProtocolGuard {
  * @returns {net.Server & { clients: Set<net.Socket> }}
  */
 function forward({ port, bridgePort, limit = () => 9, log = console.log, host = HOST, now = () => Date.now() }) {
-  /** @type {Set<net.Socket>} */
+  /** @type {Set<net.Socket>} in the order they came */
   const clients = new Set();
-  let loggedAt = -Infinity;
-  let unlogged = 0;
-  const refused = () => {
-    if (now() - loggedAt < LOG_EVERY_MS) {
-      unlogged += 1;
-      return;
-    }
-    const more = unlogged > 0 ? ` (${unlogged} more since the last such line)` : '';
-    log(`web server: QVJ port ${listenedPort(server)}: closed a connection that sent an HTTP request `
-      + `(a web page may be trying to reach the device); nothing of it was run${more}`);
-    loggedAt = now();
-    unlogged = 0;
-  };
+  /** @type {Set<net.Socket>} the clients that have sent nothing yet */
+  const silent = new Set();
+  const refused = rarely(now, (more) => log(`web server: QVJ port ${listenedPort(server)}: closed a connection `
+    + `that sent an HTTP request (a web page may be trying to reach the device); nothing of it was run${more}`));
+  const letGo = rarely(now, (more) => log(`web server: QVJ port ${listenedPort(server)}: closed a connection `
+    + `that had sent nothing, for a new one (every place was taken)${more}`));
   const server = net.createServer((client) => {
+    if (clients.size >= limit()) {
+      const oldest = [...clients].find((c) => silent.has(c));
+      if (oldest) {
+        clients.delete(oldest);
+        silent.delete(oldest);
+        oldest.destroy();
+        letGo();
+      }
+    }
     if (clients.size >= limit()) {
       client.destroy();
       return;
     }
     clients.add(client);
+    silent.add(client);
     const device = net.connect(bridgePort, host);
     const guard = new ProtocolGuard();
     /** @type {Buffer[]} */
     let held = [];
     const close = () => {
       clients.delete(client);
+      silent.delete(client);
       client.destroy();
       device.destroy();
     };
     client.on('data', (chunk) => {
+      silent.delete(client);
       const verdict = guard.push(chunk);
       if (verdict === 'refuse') {
         refused();
@@ -123,6 +129,26 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
   server.on('error', (e) => log(`web server: QVJ port ${port} not served (${errorCode(e)})`));
   server.listen(port, host);
   return Object.assign(server, { clients });
+}
+
+/**
+ * A logger of one kind of line, at most one every LOG_EVERY_MS; `line` gets
+ * the note of the lines left out since the last one.
+ * @param {() => number} now
+ * @param {(more: string) => void} line
+ */
+function rarely(now, line) {
+  let loggedAt = -Infinity;
+  let unlogged = 0;
+  return () => {
+    if (now() - loggedAt < LOG_EVERY_MS) {
+      unlogged += 1;
+      return;
+    }
+    line(unlogged > 0 ? ` (${unlogged} more since the last such line)` : '');
+    loggedAt = now();
+    unlogged = 0;
+  };
 }
 
 export { forward, ProtocolGuard, REQUEST_LINE };

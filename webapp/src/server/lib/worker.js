@@ -50,8 +50,11 @@ function main() {
   const replaceElsewhere = first ? null : (/** @type {string} */ leaf, /** @type {unknown} */ value) => relay.ask(leaf, value);
   // The device's large reads shared out between the workers.
   const laneQueueLimit = Math.max(1, Math.floor(LANE_QUEUE_LIMIT / (opts.WORKERS || 1)));
+  // The pass of the device's kept places, from the environment draxim gave (never logged).
+  const token = process.env.DRX_BRIDGE_TOKEN || '';
+  delete process.env.DRX_BRIDGE_TOKEN;
   const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir,
-    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first, bridgeOptions: { laneQueueLimit } });
+    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first, bridgeOptions: { laneQueueLimit, token } });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
