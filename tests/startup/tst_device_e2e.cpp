@@ -202,13 +202,14 @@ private slots:
     }
 
     // The GUI library is left out of the start and loaded by the first
-    // picture, which is then drawn as before.
+    // picture, which is then drawn as before. Without cards no input has a
+    // thumbnail to draw during the start.
     void guiLibraryLoadedByTheFirstPicture()
     {
 #if !defined(__x86_64__)
         QSKIP("the GUI library is linked as usual on this processor");
 #endif
-        DrxTest::Session Session;
+        DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
