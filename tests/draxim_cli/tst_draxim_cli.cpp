@@ -18,22 +18,26 @@ class TestDraximCommandLine : public QObject
 {
     Q_OBJECT
 private slots:
+    // A command-line error: exit code -1 (255), its reason and the usage line
+    // on the standard error, nothing made anywhere.
     void commandLineErrorsExitWithMinusOne_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("stderrText");
-        QTest::newRow("no argument") << QStringList() << "";
-        QTest::newRow("two arguments") << QStringList{"@", "@"} << "";
-        QTest::newRow("missing path") << QStringList{"@/missing/"} << "";
-        QTest::newRow("regular file") << QStringList{"@/settings.ini"} << "";
-        QTest::newRow("unknown long option") << QStringList{"--x"} << "draxim: Unknown option 'x'.\n";
-        QTest::newRow("unknown option with folder") << QStringList{"-x", "@"} << "draxim: Unknown option 'x'.\n";
-        QTest::newRow("help is not an option") << QStringList{"--help"} << "draxim: Unknown option 'help'.\n";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no argument") << QStringList() << "one argument expected, the session folder; 0 given";
+        QTest::newRow("two arguments") << QStringList{"@", "@"} << "one argument expected, the session folder; 2 given";
+        QTest::newRow("missing path") << QStringList{"@/missing/"} << "@/missing/: no such file or folder";
+        QTest::newRow("regular file") << QStringList{"@/settings.ini"} << "@/settings.ini: not a folder";
+        QTest::newRow("unknown long option") << QStringList{"--x"} << "Unknown option 'x'.";
+        QTest::newRow("unknown option with folder") << QStringList{"-x", "@"} << "Unknown option 'x'.";
+        QTest::newRow("help after the end of options")
+            << QStringList{"--", "--help"} << "--help: no such file or folder";
+        QTest::newRow("single-dash help") << QStringList{"-help"} << "Unknown options: h, e, l, p.";
     }
     void commandLineErrorsExitWithMinusOne()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, stderrText);
+        QFETCH(QString, reason);
         QTemporaryDir Session;
         QTemporaryDir Start;
         {
@@ -42,6 +46,7 @@ private slots:
         }
         for (QString &Argument : arguments)
             Argument.replace("@", Session.path());
+        reason.replace("@", Session.path());
 
         QProcess Draxim;
         Draxim.setWorkingDirectory(Start.path());
@@ -49,8 +54,61 @@ private slots:
         QVERIFY(Draxim.waitForFinished(30000));
         QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Draxim.exitCode(), 255);
-        QCOMPARE(QString::fromUtf8(Draxim.readAllStandardError()), stderrText);
+        QCOMPARE(QString::fromUtf8(Draxim.readAllStandardError()),
+                 "draxim: " + reason + "\nUsage: draxim SESSION-FOLDER/  (draxim --help for more)\n");
         QCOMPARE(Draxim.readAllStandardOutput(), QByteArray());
+        QCOMPARE(Entries(Start.path()), QStringList());
+        QCOMPARE(Entries(Session.path()), QStringList{"settings.ini"});
+    }
+
+    // --help and --version for people: printed on the standard output, exit
+    // code 0, whatever else the command line holds, and nothing made.
+    void helpAndVersionExitWithZero_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: draxim SESSION-FOLDER/";
+        QTest::newRow("-h") << QStringList{"-h"} << "Usage: draxim SESSION-FOLDER/";
+        QTest::newRow("help with a folder") << QStringList{"@", "--help"} << "Usage: draxim SESSION-FOLDER/";
+        QTest::newRow("help before an unknown option") << QStringList{"-h", "-x"} << "Usage: draxim SESSION-FOLDER/";
+        QTest::newRow("--version") << QStringList{"--version"} << "draxim " DRX_VERSION;
+        QTest::newRow("version with a folder") << QStringList{"@", "--version"} << "draxim " DRX_VERSION;
+    }
+    void helpAndVersionExitWithZero()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        QTemporaryDir Session;
+        QTemporaryDir Start;
+        {
+            QFile Settings(Session.path() + "/settings.ini");
+            QVERIFY(Settings.open(QIODevice::WriteOnly));
+        }
+        for (QString &Argument : arguments)
+            Argument.replace("@", Session.path());
+        QProcess Draxim;
+        Draxim.setWorkingDirectory(Start.path());
+        Draxim.start(DRX_DRAXIM_EXE, arguments);
+        QVERIFY(Draxim.waitForFinished(30000));
+        QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Draxim.exitCode(), 0);
+        QCOMPARE(Draxim.readAllStandardError(), QByteArray());
+        QStringList const Lines = QString::fromUtf8(Draxim.readAllStandardOutput()).split('\n');
+        QCOMPARE(Lines.first(), firstLine);
+        QCOMPARE(Lines.last(), QString());
+        if (firstLine.startsWith("Usage"))
+        {
+            // The one argument, what it must be, the options and the manual page.
+            QString const Text = Lines.join('\n');
+            for (char const *Part :
+                 {"SESSION-FOLDER  an existing folder holding the session's settings.ini", "-h, --help", "--version",
+                  "255 for a command-line error", "The manual page: man draxim"})
+                QVERIFY2(Text.contains(Part), Part);
+        }
+        else
+        {
+            QCOMPARE(Lines.size(), 2);
+        }
         QCOMPARE(Entries(Start.path()), QStringList());
         QCOMPARE(Entries(Session.path()), QStringList{"settings.ini"});
     }
