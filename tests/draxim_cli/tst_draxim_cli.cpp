@@ -12,6 +12,40 @@ QStringList Entries(QString const &Folder)
 {
     return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+
+// draxim started from an empty folder, next to a session folder holding an
+// empty settings.ini; "@" in an argument stands for the session folder.
+struct T_COMMAND_LINE_RUN
+{
+    QTemporaryDir Session;
+    QTemporaryDir Start;
+    QProcess Draxim;
+    QString Out;
+    QString Err;
+
+    // True once draxim has exited normally (its code in Draxim.exitCode()).
+    bool Run(QStringList Arguments)
+    {
+        QFile Settings(Session.path() + "/settings.ini");
+        if (!Settings.open(QIODevice::WriteOnly))
+            return false;
+        Settings.close();
+        for (QString &Argument : Arguments)
+            Argument.replace("@", Session.path());
+        Draxim.setWorkingDirectory(Start.path());
+        Draxim.start(DRX_DRAXIM_EXE, Arguments);
+        if (!Draxim.waitForFinished(30000) || Draxim.exitStatus() != QProcess::NormalExit)
+            return false;
+        Out = QString::fromUtf8(Draxim.readAllStandardOutput());
+        Err = QString::fromUtf8(Draxim.readAllStandardError());
+        return true;
+    }
+    // Nothing was made, neither where it started nor in the session.
+    bool NothingMade() const
+    {
+        return Entries(Start.path()).isEmpty() && Entries(Session.path()) == QStringList{"settings.ini"};
+    }
+};
 }
 
 class TestDraximCommandLine : public QObject
@@ -38,27 +72,13 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
-        QTemporaryDir Session;
-        QTemporaryDir Start;
-        {
-            QFile Settings(Session.path() + "/settings.ini");
-            QVERIFY(Settings.open(QIODevice::WriteOnly));
-        }
-        for (QString &Argument : arguments)
-            Argument.replace("@", Session.path());
-        reason.replace("@", Session.path());
-
-        QProcess Draxim;
-        Draxim.setWorkingDirectory(Start.path());
-        Draxim.start(DRX_DRAXIM_EXE, arguments);
-        QVERIFY(Draxim.waitForFinished(30000));
-        QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Draxim.exitCode(), 255);
-        QCOMPARE(QString::fromUtf8(Draxim.readAllStandardError()),
-                 "draxim: " + reason + "\nUsage: draxim SESSION-FOLDER/  (draxim --help for more)\n");
-        QCOMPARE(Draxim.readAllStandardOutput(), QByteArray());
-        QCOMPARE(Entries(Start.path()), QStringList());
-        QCOMPARE(Entries(Session.path()), QStringList{"settings.ini"});
+        T_COMMAND_LINE_RUN Run;
+        QVERIFY(Run.Run(arguments));
+        QCOMPARE(Run.Draxim.exitCode(), 255);
+        QCOMPARE(Run.Err, "draxim: " + reason.replace("@", Run.Session.path()) +
+                              "\nUsage: draxim SESSION-FOLDER/  (draxim --help for more)\n");
+        QCOMPARE(Run.Out, QString());
+        QVERIFY(Run.NothingMade());
     }
 
     // --help and --version for people: printed on the standard output, exit
@@ -78,39 +98,26 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, firstLine);
-        QTemporaryDir Session;
-        QTemporaryDir Start;
-        {
-            QFile Settings(Session.path() + "/settings.ini");
-            QVERIFY(Settings.open(QIODevice::WriteOnly));
-        }
-        for (QString &Argument : arguments)
-            Argument.replace("@", Session.path());
-        QProcess Draxim;
-        Draxim.setWorkingDirectory(Start.path());
-        Draxim.start(DRX_DRAXIM_EXE, arguments);
-        QVERIFY(Draxim.waitForFinished(30000));
-        QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Draxim.exitCode(), 0);
-        QCOMPARE(Draxim.readAllStandardError(), QByteArray());
-        QStringList const Lines = QString::fromUtf8(Draxim.readAllStandardOutput()).split('\n');
+        T_COMMAND_LINE_RUN Run;
+        QVERIFY(Run.Run(arguments));
+        QCOMPARE(Run.Draxim.exitCode(), 0);
+        QCOMPARE(Run.Err, QString());
+        QStringList const Lines = Run.Out.split('\n');
         QCOMPARE(Lines.first(), firstLine);
         QCOMPARE(Lines.last(), QString());
         if (firstLine.startsWith("Usage"))
         {
             // The one argument, what it must be, the options and the manual page.
-            QString const Text = Lines.join('\n');
             for (char const *Part :
                  {"SESSION-FOLDER  an existing folder holding the session's settings.ini", "-h, --help", "--version",
                   "255 for a command-line error", "The manual page: man draxim"})
-                QVERIFY2(Text.contains(Part), Part);
+                QVERIFY2(Run.Out.contains(Part), Part);
         }
         else
         {
             QCOMPARE(Lines.size(), 2);
         }
-        QCOMPARE(Entries(Start.path()), QStringList());
-        QCOMPARE(Entries(Session.path()), QStringList{"settings.ini"});
+        QVERIFY(Run.NothingMade());
     }
 
     void valueTypeNamesAreAliases()

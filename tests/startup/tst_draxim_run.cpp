@@ -50,6 +50,17 @@ bool WaitFor(std::function<bool()> const &Done, int TimeoutMs)
     return Done();
 }
 
+// draxim ready on S with StoppableServer as its web server: the server's
+// process id, 0 when either did not start.
+qint64 StartWithStoppableServer(DrxTest::Session &S, DrxTest::Device &Device)
+{
+    WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StoppableServer);
+    if (!Device.Start(S) || !Device.WaitReady() ||
+        !WaitFor([&]() { return !ReadFile(S.FilePath("webtavi-pid.txt")).isEmpty(); }, 20000))
+        return 0;
+    return ReadFile(S.FilePath("webtavi-pid.txt")).toLongLong();
+}
+
 QString InfoFile(QString const &Folder)
 {
     QStringList const Files = QDir(Folder).entryList({"*_INFO_*.log"}, QDir::Files);
@@ -142,12 +153,8 @@ private slots:
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S;
-        WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StoppableServer);
         DrxTest::Device Device;
-        QVERIFY(Device.Start(S));
-        QVERIFY(Device.WaitReady());
-        QVERIFY(WaitFor([&]() { return !ReadFile(S.FilePath("webtavi-pid.txt")).isEmpty(); }, 20000));
-        qint64 const ServerPid = ReadFile(S.FilePath("webtavi-pid.txt")).toLongLong();
+        qint64 const ServerPid = StartWithStoppableServer(S, Device);
         QVERIFY(ServerPid > 0);
         QString const ServerProc = QString("/proc/%1").arg(ServerPid);
         if (request.isEmpty())
@@ -178,12 +185,10 @@ private slots:
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S;
-        WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StoppableServer);
         DrxTest::Device Device;
-        QVERIFY(Device.Start(S));
-        QVERIFY(Device.WaitReady());
-        QVERIFY(WaitFor([&]() { return !ReadFile(S.FilePath("webtavi-pid.txt")).isEmpty(); }, 20000));
-        ::kill(static_cast<pid_t>(ReadFile(S.FilePath("webtavi-pid.txt")).toLongLong()), SIGKILL);
+        qint64 const ServerPid = StartWithStoppableServer(S, Device);
+        QVERIFY(ServerPid > 0);
+        ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
         QVERIFY(WaitFor(
             [&]() { return !S.ErrorTrace().split('\n').filter("Process crashed").filter("server.app.js").isEmpty(); },
             20000));
