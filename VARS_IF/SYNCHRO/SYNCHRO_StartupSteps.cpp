@@ -25,7 +25,15 @@ void CLASS_STARTUP_STEPS::Done(int Step)
     if (Step < 0 || Step >= Open.size() || !Open.at(Step))
         return;
     Open[Step] = false;
-    FireIfDone();
+    if (!ReadyAction || Open.contains(true) || Settling)
+        return;
+    // What the steps queued (a cut's request, and what that sets off) runs
+    // first: a zero timer fires once the posted events are all handled.
+    Settling = true;
+    QTimer::singleShot(0, this, [this] {
+        Settling = false;
+        FireIfDone();
+    });
 }
 
 void CLASS_STARTUP_STEPS::WhenReady(std::function<void()> Ready)

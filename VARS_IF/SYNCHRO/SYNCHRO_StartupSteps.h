@@ -30,9 +30,11 @@ public:
     // A step the ready flag waits for; the number Done takes.
     int Register(QString const &Name);
     // The step's work has run; a step ended again, or unknown, changes nothing.
+    // The last one's end is taken once the event loop has also handled what
+    // the steps queued.
     void Done(int Step);
-    // Ready runs once, as soon as no registered step is open: at once when
-    // none is. Arms the bound.
+    // Ready runs once, when no registered step is open: at once when none is
+    // at the call, else after the last one's end. Arms the bound.
     void WhenReady(std::function<void()> Ready);
     bool IsReady() const { return Fired; }
     QStringList OpenSteps() const;
@@ -46,6 +48,7 @@ private:
     QList<bool> Open;
     std::function<void()> ReadyAction;
     bool Fired = false;
+    bool Settling = false;
     QTimer Bound;
 };
 

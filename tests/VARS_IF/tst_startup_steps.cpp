@@ -23,8 +23,14 @@ private slots:
         Steps.Done(-1);
         QCOMPARE(Ready, 0);
         QCOMPARE(Steps.OpenSteps(), QStringList{"synchronisation"});
+        // What the steps queued runs first.
+        bool Queued = false;
+        QMetaObject::invokeMethod(
+            &Steps, [&] { Queued = true; }, Qt::QueuedConnection);
         Steps.Done(Sync);
-        QCOMPARE(Ready, 1);
+        QCOMPARE(Ready, 0);
+        QTRY_COMPARE(Ready, 1);
+        QVERIFY(Queued);
         QVERIFY(Steps.IsReady());
         // Nothing after it makes the device ready again, nor waits.
         Steps.Done(Sync);
@@ -55,7 +61,7 @@ private slots:
         Steps.WhenReady([&] { ++Ready; });
         QCOMPARE(Ready, 0);
         Steps.Done(Slow);
-        QCOMPARE(Ready, 1);
+        QTRY_COMPARE(Ready, 1);
     }
 
     // A step that never ends: past the bound the device is ready all the
