@@ -15,6 +15,7 @@
 #include "PRESET/PRESET_Init.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
+#include "QT_UTILS/UTILS_CommandLine.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
@@ -47,7 +48,6 @@
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QThread>
-#include <cstdio>
 
 // Before the static objects of the program are built (the C++ libraries' own
 // come first whatever the priority).
@@ -59,8 +59,42 @@ __attribute__((constructor(101))) static void HeapFirst()
 
 #define MAIN_LOCATION (QStringLiteral("main main() Line ") + QString::number(__LINE__) + " ")
 
+namespace
+{
+// The command line for people; no peer passes an option.
+QString const UsageLine = QStringLiteral("Usage: draxim SESSION-FOLDER/  (draxim --help for more)");
+QString const Help =
+    QStringLiteral("Usage: draxim SESSION-FOLDER/\n"
+                   "The simulated device: it keeps its settings in the session folder, answers QVP and QVJ\n"
+                   "on the session's ports and starts its web interface.\n"
+                   "\n"
+                   "SESSION-FOLDER  an existing folder holding the session's settings.ini (lanvik makes\n"
+                   "                them; draxim(1) shows one made by hand); it becomes the current\n"
+                   "                directory, and every file of the device is kept in it.\n"
+                   "\n"
+                   "Options:\n"
+                   "  -h, --help    print this help and exit\n"
+                   "  --version     print the version and exit\n"
+                   "\n"
+                   "Exit status: 0 after a shutdown request or SIGTERM, 1 after a reboot request,\n"
+                   "255 for a command-line error.\n"
+                   "The manual page: man draxim");
+
+// Command-line errors end with -1: exit code 1 would be read as a reboot
+// request by the launcher. The trace module is not running yet, so it drops
+// the error text; people read it on the standard error.
+int CommandLineError(QString const &Trace, QString const &Reason)
+{
+    QvTracesLevelError(Trace, 0);
+    UTILS_PrintUsageError(QStringLiteral("draxim"), Reason, UsageLine);
+    return -1;
+}
+}
+
 int main(int argc, char *argv[])
 {
+    if (UTILS_AnswerStandardOption(argc, argv, Help, QStringLiteral("draxim " DRX_VERSION)))
+        return 0;
     APP_InstallCrashReport();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // The plain event loop: posting an event wakes it with one write per
@@ -74,42 +108,25 @@ int main(int argc, char *argv[])
     // Memory the start no longer needs is freed once the first requests are answered.
     UTILS_BeginAfterStart();
 
-    // Command-line errors end with -1: exit code 1 would be read as a reboot
-    // request by the launcher. The trace module is not running yet, so the
-    // error texts are not written anywhere.
     QCommandLineParser Parser;
     Parser.setApplicationDescription("INI file path");
     Parser.addPositionalArgument("Settings File", "path to the settings file", "");
     if (!Parser.parse(Application.arguments()))
-    {
-        fprintf(stderr, "%s\n", qPrintable(QCoreApplication::applicationName() + ": " + Parser.errorText()));
-        fflush(stderr);
-        QvTracesLevelError(MAIN_LOCATION + "Error: " + Parser.errorText(), 0);
-        return -1;
-    }
+        return CommandLineError(MAIN_LOCATION + "Error: " + Parser.errorText(), Parser.errorText());
     QStringList const Positional = Parser.positionalArguments();
     if (Positional.size() != 1)
-    {
-        QvTracesLevelError(MAIN_LOCATION + "Error: Must specify one path to settings file argument.", 0);
-        return -1;
-    }
+        return CommandLineError(MAIN_LOCATION + "Error: Must specify one path to settings file argument.",
+                                QString("one argument expected, the session folder; %1 given").arg(Positional.size()));
     QString const SessionPath = Positional.first();
     if (!QFile::exists(SessionPath))
-    {
-        QvTracesLevelError(MAIN_LOCATION + "Error: Settings file doesn't exist", 0);
-        return -1;
-    }
+        return CommandLineError(MAIN_LOCATION + "Error: Settings file doesn't exist",
+                                SessionPath + ": no such file or folder");
     if (!QFileInfo(SessionPath).isDir())
-    {
-        QvTracesLevelError(MAIN_LOCATION + "Error: Settings path is not a folder", 0);
-        return -1;
-    }
+        return CommandLineError(MAIN_LOCATION + "Error: Settings path is not a folder", SessionPath + ": not a folder");
     // Every relative path of the program is relative to the session folder.
     if (!QDir::setCurrent(SessionPath))
-    {
-        QvTracesLevelError(MAIN_LOCATION + "Error: Cannot make the settings folder the current directory", 0);
-        return -1;
-    }
+        return CommandLineError(MAIN_LOCATION + "Error: Cannot make the settings folder the current directory",
+                                SessionPath + ": cannot make it the current folder");
 
     APP_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");

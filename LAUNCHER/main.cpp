@@ -4,14 +4,33 @@
 #include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "LAUNCHER/LAUNCHER_Traces.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
+#include "QT_UTILS/UTILS_CommandLine.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
 #include <QMessageBox>
 #include <QThread>
 #include <cstdlib>
 
+namespace
+{
+QString const Help =
+    QStringLiteral("Usage: lanvik [--help | --version]\n"
+                   "The launcher of the " LAUNCHER_PRODUCT_NAME ": in its window you make, save, duplicate,\n"
+                   "export and import sessions and start, stop and restart the simulated device, draxim,\n"
+                   "on one of them. It takes no argument; one lanvik runs per user.\n"
+                   "\n"
+                   "Options:\n"
+                   "  -h, --help    print this help and exit\n"
+                   "  --version     print the version and exit\n"
+                   "\n"
+                   "The manual page: man lanvik");
+}
+
 int main(int argc, char *argv[])
 {
+    // Before the application object: no display is needed for them.
+    if (UTILS_AnswerStandardOption(argc, argv, Help, QStringLiteral("lanvik " LAUNCHER_VERSION)))
+        return 0;
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);

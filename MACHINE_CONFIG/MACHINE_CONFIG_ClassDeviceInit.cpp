@@ -11,6 +11,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "VARS_IF/SYNCHRO/SYNCHRO_StartupSteps.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -149,7 +150,8 @@ void CLASS_MACHINE_CONFIG_DEVICE_INIT::CreateSystemDev(int Model)
 void CLASS_MACHINE_CONFIG_DEVICE_INIT::PutSystemVars()
 {
     FactoryBool(xDEV_IS_SIMULATED_Desc, {});
-    FactoryBool(xREADY_Desc, {});
+    // Once the start-up steps the initialisers registered have run too.
+    SYNCHRO_StartupSteps().WhenReady([] { FactoryBool(xREADY_Desc, {}); });
 }
 
 void CLASS_MACHINE_CONFIG_DEVICE_INIT::InitPSU()

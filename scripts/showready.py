@@ -189,17 +189,16 @@ class Device:
             time.sleep(0.05)
 
     def wait_ready(self, timeout=TIMEOUT, alive=lambda: True):
-        """Connects, waits for SYrdy1, then for the first applied pass of the
-        pre-configuration: the device copies its applied configuration into
-        the pending one when its start-up ends, after SYrdy1, which would
-        undo a pending edit made before."""
+        """Connects and waits for SYrdy1: the device's start-up has run to
+        the end (its applied configuration copied into the pending one, the
+        start-up presets recalled), so nothing it does at start undoes what
+        comes after."""
         self.connect(timeout, alive)
         end = time.monotonic() + timeout
         while self.qvp_read("SYrdy") != "1":
             if time.monotonic() > end:
                 raise DeviceError("SYrdy never read 1")
             time.sleep(0.1)
-        self.wait(CUR + "status/@props/error", False, max(1, end - time.monotonic()))
 
 
 def card_png(width=640, height=360):

@@ -208,6 +208,22 @@ bool UTILS_QVPROCESS_OUTCOME::RecordFinished(int ExitCode, QProcess::ExitStatus 
     return true;
 }
 
+void UTILS_QVPROCESS_OUTCOME::RecordStopped(bool Killed, int TimeoutMs)
+{
+    bool const Signalled = OutcomeExitStatus() == QProcess::CrashExit;
+    if (Killed)
+        QvTracesLevelError(QVPROCESS_LOCATION("ShellProcessStop") + "Process did not stop within " +
+                           QString::number(TimeoutMs) + " ms and was killed :" + DQ + OutcomeCommand() + DQ);
+    else
+        QvTracesLevelInfo(QVPROCESS_LOCATION("ShellProcessStop") + "Process stopped :" + DQ + OutcomeCommand() + DQ +
+                          (Signalled ? " (signal " : " (exit code ") + QString::number(OutcomeExitCode()) + ")");
+    OutcomeTakeOutput();
+    LastShellReturn.clear();
+    LastShellStatus = !Signalled && OutcomeExitCode() == 0;
+    LastShellExitCode = Signalled ? -int(QProcess::Crashed) : OutcomeExitCode();
+    ProcessHasFinished = true;
+}
+
 bool UTILS_QVPROCESS_OUTCOME::RecordError(QProcess::ProcessError Error)
 {
     if (Error == QProcess::FailedToStart)

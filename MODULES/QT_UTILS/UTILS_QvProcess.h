@@ -55,6 +55,9 @@ protected:
     // Record the end of the run; true when SIGNAL_QvProcessHasFinished is due.
     bool RecordFinished(int ExitCode, QProcess::ExitStatus Status);
     bool RecordError(QProcess::ProcessError Error);
+    // The end of a run its caller stopped: one info line, no crash report;
+    // an error line when the child outlived TimeoutMs and was killed.
+    void RecordStopped(bool Killed, int TimeoutMs);
 
     bool CommandReturnLog;
     bool ErrorOnExitCodeLog;
@@ -119,6 +122,11 @@ public:
 
     void ShellProcessStartDetached(QString const &Program, QStringList const &Arguments);
     void ShellProcessKill();
+    // Asks the child to end (SIGTERM), waits up to TimeoutMs for it, kills it
+    // when it is still there, and reaps it; its end is delivered as a stop
+    // (RecordStopped), not as a crash. True when it ended on SIGTERM or
+    // nothing ran.
+    bool ShellProcessStop(int TimeoutMs);
     // As QProcess's waitForStarted and waitForFinished: the start or the end
     // is delivered, signals included, before they return true.
     bool WaitForStarted(int TimeoutMs);
@@ -146,6 +154,7 @@ private:
     bool Reap(int &WaitStatus);
     void TryReap();
     bool AwaitEnd(int TimeoutMs, int &WaitStatus);
+    bool TakeEnd(int WaitStatus);
     void DeliverEnd(int WaitStatus);
     void ReportError(QProcess::ProcessError Kind, QString const &Text);
 

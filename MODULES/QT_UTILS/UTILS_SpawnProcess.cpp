@@ -449,9 +449,9 @@ void CLASS_UTILS_SPAWNPROCESS::ReportError(QProcess::ProcessError Kind, QString 
         emit SIGNAL_QvProcessHasFinished();
 }
 
-// Delivers the end as QProcess does: what the pipes still hold is read, a
-// child ended by a signal is reported as crashed first, then as finished.
-void CLASS_UTILS_SPAWNPROCESS::DeliverEnd(int WaitStatus)
+// What the pipes still hold is read, the channels closed and how the child
+// ended is kept; true when a signal ended it.
+bool CLASS_UTILS_SPAWNPROCESS::TakeEnd(int WaitStatus)
 {
     if (State == QProcess::Starting)
         DeliverStart();
@@ -462,6 +462,14 @@ void CLASS_UTILS_SPAWNPROCESS::DeliverEnd(int WaitStatus)
     bool const Crashed = !WIFEXITED(WaitStatus);
     ExitCode = Crashed ? WTERMSIG(WaitStatus) : WEXITSTATUS(WaitStatus);
     ExitStatus = Crashed ? QProcess::CrashExit : QProcess::NormalExit;
+    return Crashed;
+}
+
+// Delivers the end as QProcess does: a child ended by a signal is reported
+// as crashed first, then as finished.
+void CLASS_UTILS_SPAWNPROCESS::DeliverEnd(int WaitStatus)
+{
+    bool const Crashed = TakeEnd(WaitStatus);
     quint64 const ThisRun = Run;
     if (Crashed)
     {
@@ -471,4 +479,25 @@ void CLASS_UTILS_SPAWNPROCESS::DeliverEnd(int WaitStatus)
     }
     if (RecordFinished(ExitCode, ExitStatus))
         emit SIGNAL_QvProcessHasFinished();
+}
+
+bool CLASS_UTILS_SPAWNPROCESS::ShellProcessStop(int TimeoutMs)
+{
+    if (State == QProcess::Starting && !DeliverStart())
+        return true;
+    if (State != QProcess::Running || Pid <= 0)
+        return true;
+    ::kill(pid_t(Pid), SIGTERM);
+    int WaitStatus = 0;
+    bool const Stopped = AwaitEnd(TimeoutMs, WaitStatus);
+    if (!Stopped)
+    {
+        ::kill(pid_t(Pid), SIGKILL);
+        if (!AwaitEnd(ReapTimeoutMs, WaitStatus))
+            return false; // its end comes through the event loop, as a crash
+    }
+    TakeEnd(WaitStatus);
+    RecordStopped(!Stopped, TimeoutMs);
+    emit SIGNAL_QvProcessHasFinished();
+    return Stopped;
 }

@@ -1,5 +1,7 @@
 #include "VARS_IF_ClassSignalSynchroMocFinish.h"
 
+#include "SYNCHRO_StartupSteps.h"
+
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -58,7 +60,9 @@ void SYNCHRO_SetVarLists(QList<CLASS_VARS *> const *External, QList<CLASS_VARS *
     InternalList = Internal;
 }
 
-CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent) : QObject(Parent)
+CLASS_SIGNAL_SYNCHRO_MOC_FINISH::CLASS_SIGNAL_SYNCHRO_MOC_FINISH(QObject *Parent)
+    : QObject(Parent), SynchroStep(SYNCHRO_StartupSteps().Register(QStringLiteral("synchronisation"))),
+      BridgeStep(SYNCHRO_StartupSteps().Register(QStringLiteral("configuration bridge")))
 {
     if (nPRECONFIG_BRIDGE_DONE_Desc != nullptr)
         UpdateConfigConnection = connect(nPRECONFIG_BRIDGE_DONE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
@@ -115,17 +119,16 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::DeclareFinished()
     CanSendToMoc = true;
     VarCommandAfterSync();
     emit SIGNAL_SynchroFinish();
+    // What the requests set off runs before any client's later request.
+    SYNCHRO_StartupSteps().Done(SynchroStep);
 }
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SetSyncroStatut(bool IsFinished)
 {
-    Finished = IsFinished;
     if (IsFinished)
-    {
-        CanSendToMoc = true;
-        VarCommandAfterSync();
-        emit SIGNAL_SynchroFinish();
-    }
+        DeclareFinished();
+    else
+        Finished = false;
 }
 
 void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::StopSynchro()
@@ -317,6 +320,7 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SLOT_UpdateConfigDone(CLASS_VARS *, QStrin
         }
     }
     disconnect(UpdateConfigConnection);
+    SYNCHRO_StartupSteps().Done(BridgeStep);
 }
 
 #include "moc_VARS_IF_ClassSignalSynchroMocFinish.cpp"

@@ -19,7 +19,8 @@ CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj = nullptr;
 namespace
 {
 constexpr int StartTimeoutMs = 30000;
-constexpr int KillTimeoutMs = 30000;
+// A stop asks the server to end (SIGTERM) and kills it only after this.
+constexpr int StopTimeoutMs = 30000;
 }
 
 WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
@@ -63,8 +64,7 @@ CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
 
 CLASS_WEBTAVI_MANAGER::~CLASS_WEBTAVI_MANAGER()
 {
-    Process->ShellProcessKill();
-    Process->WaitForFinished(KillTimeoutMs);
+    Process->ShellProcessStop(StopTimeoutMs);
 }
 
 void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const &, int LinearIndex,
@@ -92,8 +92,7 @@ void CLASS_WEBTAVI_MANAGER::KillWebTavi()
         ExitCode = 1;
     else
         return;
-    Process->ShellProcessKill();
-    Process->WaitForFinished(KillTimeoutMs);
+    Process->ShellProcessStop(StopTimeoutMs);
     emit SIGNAL_CloseWebTAVI(ExitCode);
 }
 
@@ -119,12 +118,11 @@ void WEBTAVI_KillServer()
     QMetaObject::invokeMethod(
         WEBTAVIInitObj,
         [Done] {
-            WEBTAVIInitObj->GetProcess()->ShellProcessKill();
-            WEBTAVIInitObj->GetProcess()->WaitForFinished(KillTimeoutMs);
+            WEBTAVIInitObj->GetProcess()->ShellProcessStop(StopTimeoutMs);
             Done->release();
         },
         Qt::QueuedConnection);
-    Done->tryAcquire(1, KillTimeoutMs + 5000);
+    Done->tryAcquire(1, StopTimeoutMs + 10000);
 }
 
 #include "moc_VARS_IF_ClassWebTaviManager.cpp"

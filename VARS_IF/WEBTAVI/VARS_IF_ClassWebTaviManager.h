@@ -2,8 +2,9 @@
 #define VARS_IF_CLASSWEBTAVIMANAGER_H
 
 // The web-interface server process: started once from the node runtime beside
-// draxim, killed on a reboot or shutdown request, after which draxim leaves
-// its event loop with 1 (reboot) or 0 (shutdown). Also keeps the status of
+// draxim, stopped on a reboot or shutdown request (SIGTERM, waited for, one
+// info line), after which draxim leaves its event loop with 1 (reboot) or 0
+// (shutdown); a server that crashes or fails meanwhile is traced as an error. Also keeps the status of
 // the Cuedeck controllers equal to their enable switches. The application
 // connects the manager's ends to its exit path.
 
@@ -40,7 +41,7 @@ public:
 
 signals:
     void SIGNAL_StartWebTavi(QString const &Program, QStringList const &Arguments);
-    // The server was killed on a request: the program ends with exitCode.
+    // The server was stopped on a request: the program ends with exitCode.
     void SIGNAL_CloseWebTAVI(int exitCode);
     // The server did not start in time (sent from the manager's thread,
     // possibly before the main event loop runs): the program ends with 0.
@@ -60,7 +61,7 @@ extern CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj;
 void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const &Tk880Ports,
                   QCoreApplication &Application, QThread *Thread);
 
-// Kills the server from the main thread, waiting a bounded time for the
+// Stops the server from the main thread, waiting a bounded time for the
 // manager's thread to do it (nothing when that thread no longer runs): a
 // SIGTERM does not leave the server running with its ports taken.
 void WEBTAVI_KillServer();

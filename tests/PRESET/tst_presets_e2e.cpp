@@ -162,17 +162,13 @@ private slots:
             DrxTest::Device D;
             QVERIFY(D.Start(S));
             QVERIFY(D.WaitReady());
-            // The live presets were not kept; nothing names a slot yet.
-            QCOMPARE(Ask(D, "0,0,0,PRpoh", "PRpoh"), QByteArray("PRpoh0,0,0,i44700000"));
-            QCOMPARE(Ask(D, "0,0,PIpid", "PIpid"), QByteArray("PIpid0,0,0"));
-            QCOMPARE(Ask(D, "0,0,PIwus", "PIwus"), QByteArray("PIwus0,0,0"));
             QCOMPARE(Ask(D, "1,PMval", "PMval"), QByteArray("PMval1,1"));
             QCOMPARE(Ask(D, "500,MPbva", "MPbva"), QByteArray("MPbva500,1"));
-            // The end of the screen configuration bridge recalls master preset
-            // 2 into program, then preview, as stored.
-            QCOMPARE(Ask(D, "1SYint", "SYint"), QByteArray("SYint1"));
-            QList<QByteArray> const Lines = Until(D, "1nPBsy", {"MPpid0,2", "MPpid1,2"});
-            QVERIFY2(InOrder(Lines, {"MPpid0,2", "MPpid1,2"}), Text(Lines));
+            // The end of the screen configuration bridge recalled master
+            // preset 2 into program, then preview, as stored, before the
+            // device said it is ready.
+            QCOMPARE(Ask(D, "0,MPpid", "MPpid"), QByteArray("MPpid0,2"));
+            QCOMPARE(Ask(D, "1,MPpid", "MPpid"), QByteArray("MPpid1,2"));
             QCOMPARE(Ask(D, "0,0,0,PRpoh", "PRpoh"), QByteArray("PRpoh0,0,0,i42c96666"));
             QCOMPARE(Ask(D, "0,1,0,PRpoh", "PRpoh"), QByteArray("PRpoh0,1,0,i42c96666"));
             QCOMPARE(Ask(D, "0,1,PIpid", "PIpid"), QByteArray("PIpid0,1,1"));

@@ -512,6 +512,64 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, Long);
         QCOMPARE(Runner.GetLastShellReturn(), QFileInfo(Tmp.path()).canonicalFilePath() + " mark 1");
     }
+
+    // A stop sends SIGTERM and waits: the end it asked for is one info line,
+    // never a crash; a child that outlives the wait is killed, with an error.
+    void stopAsksTheChildToEnd_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("info");
+        // Each script makes the file named by $1 once its handler is set.
+        QTest::newRow("ends on SIGTERM with its own code")
+            << "trap 'exit 3' TERM; : > \"$1\"; while :; do sleep 0.05; done" << true << QString()
+            << "Process stopped :\"sh @\" (exit code 3)";
+        QTest::newRow("ended by SIGTERM")
+            << ": > \"$1\"; exec sleep 20" << true << QString() << "Process stopped :\"sh @\" (signal 15)";
+        QTest::newRow("ignores SIGTERM") << "trap '' TERM; : > \"$1\"; exec sleep 20" << false
+                                         << "Process did not stop within 300 ms and was killed :\"sh @\"" << QString();
+    }
+    void stopAsksTheChildToEnd()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, stopped);
+        QFETCH(QString, error);
+        QFETCH(QString, info);
+        QString const Mark = Tmp.filePath("stop-ready");
+        QFile::remove(Mark);
+        QStringList const Arguments{"-c", script, "sh", Mark};
+        QString const Command = "sh " + Arguments.join(" ");
+        CLASS_UTILS_SPAWNPROCESS Runner(true, true);
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        Runner.ShellProcessStartDetached("sh", Arguments);
+        QVERIFY(Runner.WaitForStarted(Long));
+        qint64 const Pid = Runner.processId();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Mark), Long);
+        Errors->Take();
+        Infos->Take();
+        QCOMPARE(Runner.ShellProcessStop(300), stopped);
+        QCOMPARE(Finished.count(), 1);
+        QVERIFY(Runner.GetProcessHasFinished());
+        QCOMPARE(Runner.state(), QProcess::NotRunning);
+        QCOMPARE(Runner.processId(), 0);
+        QVERIFY(Reaped(Pid));
+        // Each kind of line: the one expected, or none.
+        for (auto const &[Lines, Expected] :
+             {std::make_pair(Messages(Errors->Take()), error), std::make_pair(Messages(Infos->Take()), info)})
+        {
+            QCOMPARE(Lines.size(), Expected.isEmpty() ? 0 : 1);
+            if (!Expected.isEmpty())
+                QVERIFY2(Lines.first().endsWith(QString(Expected).replace("sh @", Command)), qPrintable(Lines.first()));
+        }
+        // Nothing is delivered later.
+        QCoreApplication::processEvents();
+        QCOMPARE(Finished.count(), 1);
+        QCOMPARE(Messages(Errors->Take()), QStringList());
+        // Idle: nothing to stop.
+        QVERIFY(Runner.ShellProcessStop(300));
+        QCOMPARE(Finished.count(), 1);
+    }
 };
 DRX_TEST(TestSpawnProcess)
 

@@ -141,7 +141,12 @@ private slots:
         QTest::addColumn<QString>("scenario");
         for (QString const Kind : {"bool", "float", "signed", "unsigned", "string", "bits", "bytes", "list", "struct"})
             for (QString const Scenario : {"change", "equal", "refused", "forced", "badcheck", "badindex"})
+            {
+                // Kinds without a value check have no refused value to write.
+                if (Scenario == "badcheck" && !KindOf(Kind).Refused.isValid())
+                    continue;
                 QTest::newRow(qPrintable(Kind + " " + Scenario)) << Kind << Scenario;
+            }
     }
     void writes()
     {
@@ -189,8 +194,6 @@ private slots:
         }
         else if (scenario == "badcheck")
         {
-            if (!K.Refused.isValid())
-                QSKIP("no value check");
             Rec.Force = true;
             Var->LinearSet(Src, K.Refused, 2);
             // A bit array of the wrong length is refused before any hook.

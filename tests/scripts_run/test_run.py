@@ -28,46 +28,12 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "common"))
 
 import showready  # noqa: E402
 from drxports import can_listen, free_port  # noqa: E402
+from drxsession import PORT_KEYS, gone, private_env, temp_root, write_settings  # noqa: E402
 
 RUN = os.path.join(SOURCE_DIR, "scripts", "run")
 # Bounds for a loaded machine; each wait ends when its line or answer comes.
 TIMEOUT = 120
 FADED = showready.layer_path("S1", "A", 2, "opacity/@props/opacity")
-PORT_KEYS = ("PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
-             "QV_TK880_1_PORT", "QV_TK880_2_PORT", "QV_TK880_3_PORT")
-
-
-def temp_root():
-    """A short folder for the session: draxim and node make socket paths
-    under TMPDIR, which a deep build folder would make too long."""
-    base = tempfile.gettempdir()
-    return base if len(base) <= 24 or not os.access("/tmp", os.W_OK) else "/tmp"
-
-
-def write_settings(path, ports):
-    """The launcher's default settings.ini, as scripts/run writes it, on the given ports."""
-    lines, current = [], None
-    with open(os.path.join(SOURCE_DIR, "catalogue", "data", "launcher-settings-default.tsv"), encoding="utf-8") as f:
-        for number, row in enumerate(f.read().split("\n")):
-            cells = row.split("\t")
-            if number == 0 or len(cells) < 4:
-                continue
-            group = cells[0] or "General"
-            if group != current:
-                lines.append(("\n" if current else "") + "[%s]" % group)
-                current = group
-            lines.append("%s=%s" % (cells[1], ports.get(cells[1], cells[3])))
-    with open(os.path.join(path, "settings.ini"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
-
-
-def gone(pid):
-    """The process has ended (a zombie counts as ended)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except OSError:
-        return True
 
 
 def children(pid):
@@ -139,9 +105,7 @@ class TestRun(unittest.TestCase):
         # A session this script did not make gets the show when asked so.
         with open(os.path.join(self.session, ".demo-show"), "w") as f:
             f.write("pending\n")
-        self.env = dict(os.environ, HOME=home, TMPDIR=os.path.join(home, "tmp"),
-                        XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                        XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=os.path.join(home, "tmp"))
+        self.env = private_env(home)
         self.runs = []
         self.pids = []
 

@@ -201,14 +201,14 @@ private slots:
         QCOMPARE(Device.Shutdown(2), 0);
     }
 
+#if defined(__x86_64__)
     // The GUI library is left out of the start and loaded by the first
-    // picture, which is then drawn as before.
+    // picture, which is then drawn as before (on this processor; elsewhere
+    // it is linked as usual). Without cards no input has a thumbnail to draw
+    // during the start.
     void guiLibraryLoadedByTheFirstPicture()
     {
-#if !defined(__x86_64__)
-        QSKIP("the GUI library is linked as usual on this processor");
-#endif
-        DrxTest::Session Session;
+        DrxTest::Session Session(DrxTest::Session::NO_CARDS);
         DrxTest::Device Device;
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
@@ -232,6 +232,7 @@ private slots:
         QCOMPARE(Picture.size(), QSize(256, 128));
         QCOMPARE(Device.Shutdown(2), 0);
     }
+#endif
 };
 
 DRX_TEST(TestDeviceEndToEnd)

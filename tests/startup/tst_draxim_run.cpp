@@ -17,6 +17,15 @@ const QByteArray StandInServer = "const fs = require('fs');\n"
                                  "fs.writeFileSync('webtavi-args.txt', process.argv.slice(2).join('\\n'));\n"
                                  "fs.writeFileSync('webtavi-pid.txt', String(process.pid));\n"
                                  "setInterval(() => {}, 1000);\n";
+// Stand-in web server that notes the SIGTERM it gets and ends a little later
+// with 0, as the real one ends once its workers have.
+const QByteArray StoppableServer = "const fs = require('fs');\n"
+                                   "fs.writeFileSync('webtavi-pid.txt', String(process.pid));\n"
+                                   "process.on('SIGTERM', () => {\n"
+                                   "  fs.writeFileSync('webtavi-term.txt', 'SIGTERM');\n"
+                                   "  setTimeout(() => process.exit(0), 300);\n"
+                                   "});\n"
+                                   "setInterval(() => {}, 1000);\n";
 
 void WriteFile(QString const &Path, QByteArray const &Data)
 {
@@ -39,6 +48,17 @@ bool WaitFor(std::function<bool()> const &Done, int TimeoutMs)
     while (!Done() && Timer.elapsed() < TimeoutMs)
         QTest::qWait(50);
     return Done();
+}
+
+// draxim ready on S with StoppableServer as its web server: the server's
+// process id, 0 when either did not start.
+qint64 StartWithStoppableServer(DrxTest::Session &S, DrxTest::Device &Device)
+{
+    WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StoppableServer);
+    if (!Device.Start(S) || !Device.WaitReady() ||
+        !WaitFor([&]() { return !ReadFile(S.FilePath("webtavi-pid.txt")).isEmpty(); }, 20000))
+        return 0;
+    return ReadFile(S.FilePath("webtavi-pid.txt")).toLongLong();
 }
 
 QString InfoFile(QString const &Folder)
@@ -114,28 +134,67 @@ private slots:
             ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
     }
 
-    // SIGTERM ends draxim through its exit path and takes the web server
-    // with it: no server is left holding the session's ports.
-    void termSignalStopsTheWebServer()
+    // Every stop the device asks for (SIGTERM, a shutdown or a reboot
+    // request) ends the web server with SIGTERM and waits for it: the server
+    // is gone when draxim exits, its end is one info line and no error line
+    // is written; no server is left holding the session's ports.
+    void stopEndsTheWebServerWithoutError_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("SIGTERM") << QByteArray() << 0;
+        QTest::newRow("shutdown request") << QByteArray("2SHsre") << 0;
+        QTest::newRow("reboot request") << QByteArray("1SHsre") << 1;
+    }
+    void stopEndsTheWebServerWithoutError()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, exitCode);
+        if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
+            DRX_MISSING_TOOL("node", "no node runtime beside draxim");
+        DrxTest::Session S;
+        DrxTest::Device Device;
+        qint64 const ServerPid = StartWithStoppableServer(S, Device);
+        QVERIFY(ServerPid > 0);
+        QString const ServerProc = QString("/proc/%1").arg(ServerPid);
+        if (request.isEmpty())
+            Device.Process.terminate();
+        else
+            Device.Send(request);
+        QCOMPARE(Device.WaitExit(60000), exitCode);
+        // Reaped by draxim before it exited: the server takes a while to end
+        // after its SIGTERM, so an exit that did not wait would find it alive.
+        bool const Gone = !QFileInfo::exists(ServerProc);
+        if (!Gone)
+            ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
+        QVERIFY(Gone);
+        QCOMPARE(ReadFile(S.FilePath("webtavi-term.txt")), QByteArray("SIGTERM"));
+        QCOMPARE(S.ErrorTrace().split('\n').filter("UTILS_QvProcess"), QStringList());
+        QStringList const Stops = S.InfoTrace().split('\n').filter("Process stopped");
+        QCOMPARE(Stops.size(), 1);
+        QVERIFY2(
+            Stops.first().contains("/node/bin/node QV_APPS/webapp-bundle/dist/server/server.app.js --HTTP_PORT=") &&
+                Stops.first().endsWith("(exit code 0)"),
+            qPrintable(Stops.first()));
+    }
+
+    // A web server that ends by itself while the device runs is an error;
+    // the device goes on without it and stops as usual.
+    void webServerEndingByItselfIsAnError()
     {
         if (!QFileInfo::exists(QFileInfo(DRX_DRAXIM_EXE).path() + "/node/bin/node"))
             DRX_MISSING_TOOL("node", "no node runtime beside draxim");
         DrxTest::Session S;
-        WriteFile(S.FilePath("QV_APPS/webapp-bundle/dist/server/server.app.js"), StandInServer);
         DrxTest::Device Device;
-        QVERIFY(Device.Start(S));
-        QVERIFY(Device.WaitReady());
-        QVERIFY(WaitFor([&]() { return !ReadFile(S.FilePath("webtavi-pid.txt")).isEmpty(); }, 20000));
-        qint64 const ServerPid = ReadFile(S.FilePath("webtavi-pid.txt")).toLongLong();
+        qint64 const ServerPid = StartWithStoppableServer(S, Device);
         QVERIFY(ServerPid > 0);
-        QString const ServerProc = QString("/proc/%1").arg(ServerPid);
-        QVERIFY(QFileInfo::exists(ServerProc));
-        Device.Process.terminate();
-        QCOMPARE(Device.WaitExit(30000), 0);
-        bool const Gone = WaitFor([&]() { return !QFileInfo::exists(ServerProc); }, 10000);
-        if (!Gone)
-            ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
-        QVERIFY(Gone);
+        ::kill(static_cast<pid_t>(ServerPid), SIGKILL);
+        QVERIFY(WaitFor(
+            [&]() { return !S.ErrorTrace().split('\n').filter("Process crashed").filter("server.app.js").isEmpty(); },
+            20000));
+        QCOMPARE(Device.Ask("SYrdy", "SYrdy"), QByteArray("SYrdy1"));
+        QCOMPARE(Device.Shutdown(2), 0);
+        QVERIFY(!S.InfoTrace().contains("Process stopped"));
     }
 
     // A fatal signal writes the thread and its stack to the error output and

@@ -39,13 +39,25 @@ import unittest
 SKIP = 77
 
 
+def tools_required():
+    return os.environ.get("CI", "").strip().lower() in ("true", "1", "yes")
+
+
 def missing_tool(tool):
-    """Skips outside CI; with CI=true fails, naming the tool (as tests/common/drxtool.h does)."""
-    if os.environ.get("CI", "").strip().lower() in ("true", "1", "yes"):
+    """Skips the test program outside CI; with CI=true fails, naming the tool
+    (as tests/common/drxtool.h does)."""
+    if tools_required():
         print("missing tool %s (CI=true: a test whose tool is missing fails)" % tool)
         sys.exit(1)
     print("skipped: missing tool %s" % tool)
     sys.exit(SKIP)
+
+
+def missing_tool_in_test(tool):
+    """The same inside a running test, which an exit would only make an error."""
+    if tools_required():
+        raise AssertionError("missing tool %s (CI=true: a test whose tool is missing fails)" % tool)
+    raise unittest.SkipTest("missing tool %s" % tool)
 
 
 try:
@@ -688,7 +700,7 @@ class WebTestCase(unittest.TestCase):
         """The critical and serious rule violations axe-core finds in the page
         (in `context`, a selector): [(rule, impact, count, first target)]."""
         if not os.path.exists(self.AXE):
-            missing_tool("axe-core (scripts/setup installs webapp/node_modules)")
+            missing_tool_in_test("axe-core (scripts/setup installs webapp/node_modules)")
         if not self.js("return typeof window.axe === 'object'"):
             with open(self.AXE, encoding="utf-8") as f:
                 self.js(f.read() + "\n;return true;")
