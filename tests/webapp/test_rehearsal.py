@@ -9,7 +9,7 @@ screenshot (rehearsal-NN-<step>.png)."""
 import os
 
 from filepages import fetch, restarted
-from operator_setup import drag, qvp_at, qvp_float, show_ready, wait_qvp_at
+from operator_setup import drag, qvp_at, qvp_float, show_device, show_ready, wait_qvp_at
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 SCREENS = "#page-screens"
@@ -34,7 +34,7 @@ class TestRehearsal(WebTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        show_ready(cls.session)
+        cls.show = show_ready(cls.session)
         cls.steps = 0
 
     # ------------------------------------------------------------ helpers
@@ -105,7 +105,7 @@ class TestRehearsal(WebTestCase):
         self.wait_css(SCREENS + " .op-editor[data-layer='2'][data-buffer='%s']" % preview)
         self.set_value(SCREENS + " .op-editor input[data-path$='position/@props/sizeH']", "800")
         wait_until(lambda: qvp_float(self.layer(preview, 2, "PRsih")) == 800, 30, "preview width 800")
-        self.assertEqual(qvp_float(self.layer(program, 2, "PRsih")), 720)
+        self.assertEqual(qvp_float(self.layer(program, 2, "PRsih")), self.show.SHOW["layers"][1][4])
         self.step("move-resize")
 
     def take_cut_tbar(self):
@@ -234,6 +234,54 @@ class TestRehearsal(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === arguments[1]", SCREENS, end)
         self.assertEqual(self.js("return document.body.dataset.device"), "up")
         self.step("after-restart")
+
+    # ------------------------------------------------------------ the demo show, the restart
+    def show_client(self):
+        device = show_device(self.session)
+        self.addCleanup(device.close)
+        return device
+
+    def drawn_box(self, selector):
+        return tuple(float(self.js("return document.querySelector(arguments[0]).getAttribute(arguments[1])", selector, name))
+                     for name in ("x", "y", "width", "height"))
+
+    def test_demo_show_geometry(self):
+        """The show the README names: input 1 full screen, input 2 in a box,
+        the logo inside the canvas, on the device and as the pages draw it;
+        the multiviewer shows program, preview and the two inputs, named."""
+        show = self.show.SHOW
+        width, height = show["canvas"]
+        full, box, logo = (tuple(layer[2:]) for layer in show["layers"])
+        self.assertEqual(full, (0, 0, width, height))
+        for left, top, w, h in (box, logo):
+            self.assertTrue(0 <= left and left + w <= width and 0 <= top and top + h <= height)
+        # As made (an earlier test of the class may have moved a layer).
+        device = self.show_client()
+        self.show.place_layers(device)
+        self.show.place_widgets(device)
+        self.assertEqual(self.show.check(device), [])
+        self.open("#/screens/S1")
+        for side in ("program", "preview"):
+            for layer, _, *expected in show["layers"]:
+                outline = "%s .op-%s .op-rect[data-id='%d'] rect.op-rect-outline" % (SCREENS, side, layer)
+                self.wait_css(outline)
+                self.wait_js("const r = document.querySelector(arguments[0]); return [r.getAttribute('x'), r.getAttribute('y'),"
+                             " r.getAttribute('width'), r.getAttribute('height')].map(Number).join() === arguments[1]",
+                             outline, ",".join(str(v) for v in expected))
+        self.screenshot("rehearsal-show-geometry")
+        page = "#page-multiviewer"
+        self.go("multiviewer")
+        self.wait_js("return document.querySelectorAll(arguments[0] + ' .op-rect').length === arguments[1]", page, len(show["widgets"]))
+        names = {"PROGRAM_S1": "Program S1", "PREVIEW_S1": "Preview S1", "IN_1": "Input 1 · Camera 1", "IN_2": "Input 2 · Lectern"}
+        for widget, source, *expected in show["widgets"]:
+            outline = "%s .op-rect[data-id='%d'] rect.op-rect-outline" % (page, widget)
+            self.assertEqual(self.drawn_box(outline), tuple(float(v) for v in expected))
+            # The name shown in full on the drawing.
+            label = self.js("return document.querySelector(arguments[0]).textContent",
+                            "%s .op-label[data-id='%d'] text" % (page, widget))
+            self.assertTrue(label.startswith("%d · %s" % (widget + 1, names[source])), label)
+            self.assertNotIn("…", label)
+        self.screenshot("rehearsal-show-multiviewer")
 
 
 if __name__ == "__main__":
