@@ -283,6 +283,43 @@ class TestRehearsal(WebTestCase):
             self.assertNotIn("…", label)
         self.screenshot("rehearsal-show-multiviewer")
 
+    def test_tally_after_a_restart(self):
+        """The show recalled at start-up is on air: tally on QVP once the
+        device has started, on the Sources list and the Stills page."""
+        self.show.place_layers(self.show_client())
+        # Buffer B on program; on preview (A) input 3 in place of input 2.
+        if qvp_at(self.device, "0", "SGsta") != "1":
+            self.device.send("0,1SGtfr")
+            wait_qvp_at(self.device, "0", "SGsta", "1")
+        self.device.send("0,0,2,3PRinp")
+        wait_qvp_at(self.device, "0,0,2", "PRinp", "3")
+        on_air = {"INprg": {"1", "2"}, "INprw": {"1", "3"}, "SSprg": {"1"}, "SSprw": {"1"}}
+
+        def tally():
+            return {code: {str(n + 1) for n in range(4) if qvp_at(self.device, str(n), code) == "1"} for code in on_air}
+        wait_until(lambda: tally() == on_air, 30, "tally before the restart")
+        self.open("#/screens/S1")
+        self.wait_css(SCREENS + " .op-tally-item[data-input='IN_3'][data-preview='true']")
+        # The reboot's exit saves the layers and the group's status.
+        self.device.reboot()
+        # The start-up's cut of the group recalled at up brings the lever to
+        # the top: the start-up has ended. The tally read then, once.
+        wait_qvp_at(self.device, "0", "SGtbs", "65535", timeout=START_TIMEOUT)
+        self.assertEqual(qvp_at(self.device, "0", "SGsta"), "1")
+        self.assertEqual(tally(), on_air)
+        # The page came back by itself and shows it.
+        for source, program, preview in (("IN_1", "true", "true"), ("IN_2", "true", "false"), ("IN_3", "false", "true")):
+            self.wait_css(SCREENS + " .op-tally-item[data-input='%s'][data-program='%s'][data-preview='%s']" % (source, program, preview),
+                          timeout=START_TIMEOUT)
+        self.assertEqual(self.js("return document.body.dataset.device"), "up")
+        self.screenshot("rehearsal-restart-tally-sources")
+        self.go("stills")
+        self.wait_js("const c = document.querySelector(\"#page-stills table.op-table tr[data-slot='1'] td:last-child\");"
+                     " return c !== null && c.textContent === 'PGM PVW'")
+        self.wait_js("const c = document.querySelector(\"#page-stills table.op-table tr[data-slot='2'] td:last-child\");"
+                     " return c !== null && c.textContent === ''")
+        self.screenshot("rehearsal-restart-tally-stills", show="#page-stills table.op-table tr[data-slot='1']")
+
 
 if __name__ == "__main__":
     main()
