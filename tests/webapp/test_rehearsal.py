@@ -241,9 +241,11 @@ class TestRehearsal(WebTestCase):
         self.addCleanup(device.close)
         return device
 
-    def drawn_box(self, selector):
-        return tuple(float(self.js("return document.querySelector(arguments[0]).getAttribute(arguments[1])", selector, name))
-                     for name in ("x", "y", "width", "height"))
+    def wait_drawn(self, outline, box):
+        """Waits for the drawing's outline to cover `box` (left, top, width, height)."""
+        self.wait_js("const r = document.querySelector(arguments[0]); return r !== null && [r.getAttribute('x'), r.getAttribute('y'),"
+                     " r.getAttribute('width'), r.getAttribute('height')].map(Number).join() === arguments[1]",
+                     outline, ",".join(str(v) for v in box))
 
     def test_demo_show_geometry(self):
         """The show the README names: input 1 full screen, input 2 in a box,
@@ -263,19 +265,14 @@ class TestRehearsal(WebTestCase):
         self.open("#/screens/S1")
         for side in ("program", "preview"):
             for layer, _, *expected in show["layers"]:
-                outline = "%s .op-%s .op-rect[data-id='%d'] rect.op-rect-outline" % (SCREENS, side, layer)
-                self.wait_css(outline)
-                self.wait_js("const r = document.querySelector(arguments[0]); return [r.getAttribute('x'), r.getAttribute('y'),"
-                             " r.getAttribute('width'), r.getAttribute('height')].map(Number).join() === arguments[1]",
-                             outline, ",".join(str(v) for v in expected))
+                self.wait_drawn("%s .op-%s .op-rect[data-id='%d'] rect.op-rect-outline" % (SCREENS, side, layer), expected)
         self.screenshot("rehearsal-show-geometry")
         page = "#page-multiviewer"
         self.go("multiviewer")
         self.wait_js("return document.querySelectorAll(arguments[0] + ' .op-rect').length === arguments[1]", page, len(show["widgets"]))
         names = {"PROGRAM_S1": "Program S1", "PREVIEW_S1": "Preview S1", "IN_1": "Input 1 · Camera 1", "IN_2": "Input 2 · Lectern"}
         for widget, source, *expected in show["widgets"]:
-            outline = "%s .op-rect[data-id='%d'] rect.op-rect-outline" % (page, widget)
-            self.assertEqual(self.drawn_box(outline), tuple(float(v) for v in expected))
+            self.wait_drawn("%s .op-rect[data-id='%d'] rect.op-rect-outline" % (page, widget), expected)
             # The name shown in full on the drawing.
             label = self.js("return document.querySelector(arguments[0]).textContent",
                             "%s .op-label[data-id='%d'] text" % (page, widget))
