@@ -241,6 +241,11 @@ class TestRehearsal(WebTestCase):
         self.addCleanup(device.close)
         return device
 
+    def fresh(self, fragment):
+        """A new document at `fragment`: every value read anew."""
+        self.driver.get("about:blank")
+        self.open(fragment)
+
     def wait_drawn(self, outline, box):
         """Waits for the drawing's outline to cover `box` (left, top, width, height)."""
         self.wait_js("const r = document.querySelector(arguments[0]); return r !== null && [r.getAttribute('x'), r.getAttribute('y'),"
@@ -295,8 +300,10 @@ class TestRehearsal(WebTestCase):
         def tally():
             return {code: {str(n + 1) for n in range(4) if qvp_at(self.device, str(n), code) == "1"} for code in on_air}
         wait_until(lambda: tally() == on_air, 30, "tally before the restart")
-        self.open("#/screens/S1")
+        self.fresh("#/screens/S1")
         self.wait_css(SCREENS + " .op-tally-item[data-input='IN_3'][data-preview='true']")
+        self.js("window.wentDown = false; new MutationObserver(() => { window.wentDown ||= document.body.dataset.device === 'down'; })"
+                ".observe(document.body, { attributes: true, attributeFilter: ['data-device'] });")
         # The reboot's exit saves the layers and the group's status.
         self.device.reboot()
         # The start-up's cut of the group recalled at up brings the lever to
@@ -304,11 +311,13 @@ class TestRehearsal(WebTestCase):
         wait_qvp_at(self.device, "0", "SGtbs", "65535", timeout=START_TIMEOUT)
         self.assertEqual(qvp_at(self.device, "0", "SGsta"), "1")
         self.assertEqual(tally(), on_air)
-        # The page came back by itself and shows it.
+        # The page open meanwhile came back by itself; one opened now reads
+        # everything from the restarted device (the same tally as before).
+        self.wait_js("return window.wentDown && document.body.dataset.device === 'up'", timeout=START_TIMEOUT)
+        self.fresh("#/screens/S1")
         for source, program, preview in (("IN_1", "true", "true"), ("IN_2", "true", "false"), ("IN_3", "false", "true")):
-            self.wait_css(SCREENS + " .op-tally-item[data-input='%s'][data-program='%s'][data-preview='%s']" % (source, program, preview),
-                          timeout=START_TIMEOUT)
-        self.assertEqual(self.js("return document.body.dataset.device"), "up")
+            self.wait_css(SCREENS + "[data-ready='true'] .op-tally-item[data-input='%s'][data-program='%s'][data-preview='%s']"
+                          % (source, program, preview))
         self.screenshot("rehearsal-restart-tally-sources")
         self.go("stills")
         self.wait_js("const c = document.querySelector(\"#page-stills table.op-table tr[data-slot='1'] td:last-child\");"
