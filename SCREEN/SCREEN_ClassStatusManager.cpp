@@ -6,6 +6,7 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -51,6 +52,18 @@ CLASS_STATUS_MANAGER::CLASS_STATUS_MANAGER(QObject *Parent)
             &CLASS_STATUS_MANAGER::SLOT_IsOnProgramOrPreview, Qt::QueuedConnection);
     connect(xSCREENAUXGROUP_STATUS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_STATUS_MANAGER::SLOT_IsOnProgramOrPreview, Qt::QueuedConnection);
+    // At start-up the recalled layers and statuses are on air while no layer
+    // source or group status changes: the flags are computed from them once
+    // the first applied configuration has reached the screens (their layer
+    // counts and use). A start-up cut after it recomputes them as any status
+    // change does.
+    connect(
+        nPRECONFIG_BRIDGE_DONE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+        [this](CLASS_VARS *, QStringList const &, int, QVariant const &Value) {
+            if (Value.toBool())
+                SLOT_IsOnProgramOrPreview();
+        },
+        Qt::QueuedConnection);
     connect(
         xIN_PLUG_BLINK_LED_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
         [this](CLASS_VARS *, QStringList const &, int Plug, QVariant const &Value) {

@@ -8,10 +8,12 @@ requests (QVJ writes, read back), as an operator would prepare it.
 What it makes, in SHOW below: output 1 on screen S1 with three layers, a
 picture imported into the still library and shown by still slot 1, inputs 1
 and 2 labelled, the same three layers (input 1 full screen, input 2 in a
-box, the still as a logo) on program and preview, the program saved in
-screen-preset slot 1, and the start-up mode that keeps the screens across a
-restart. Tests import this module (prepare, check, SHOW); it needs Python's
-standard library only.
+box at the top right, the still as a logo at the bottom left) on program and
+preview, the program saved in screen-preset slot 1, the start-up mode that
+keeps the screens across a restart, and multiviewer 1 showing the program,
+the preview and inputs 1 and 2 in four quarters. The check compares what the
+device reports, the box each layer and widget covers included. Tests import
+this module (prepare, check, SHOW); it needs Python's standard library only.
 """
 
 import argparse
@@ -32,24 +34,38 @@ MARKER = ROOT + "system/@props/platformId"
 # Bounds for a loaded machine; every wait ends as soon as its answer comes.
 TIMEOUT = 60
 
-# The show. Sources are the device's literals; positions in pixels of the
-# screen's 1920x1080 canvas.
+# The show. Sources are the device's literals. A layer is given as the box
+# it covers on the screen's canvas, in pixels (left, top, width, height); the
+# device places it by its anchor point, written here as its centre. The
+# multiviewer's widgets are boxes on its own canvas; the others are hidden.
 SHOW = {
     "screen": "S1",
+    "canvas": (1920, 1080),
     "output": "1",
     "inputs": {"IN_1": "Camera 1", "IN_2": "Lectern"},
     "still_slot": 1,
     "still_file": "demo-show-card.png",
     "still_label": "Show logo",
+    "anchor": "MIDDLE_CENTER",
     "layers": [
-        # layer, source, posH, posV, sizeH, sizeV
+        # layer, source, left, top, width, height
         (1, "LIVE_1", 0, 0, 1920, 1080),
-        (2, "LIVE_2", 1120, 80, 720, 405),
+        (2, "LIVE_2", 1136, 80, 704, 396),
         (3, "STILL_1", 80, 860, 320, 180),
     ],
     "preset_slot": 1,
     "preset_label": "Opening",
     "startup_mode": "STATE_BEFORE_SHUTDOWN",
+    "multiviewer": "1",
+    "multiviewer_canvas": (1920, 1080),
+    "widgets": [
+        # widget, source, left, top, width, height
+        (0, "PROGRAM_S1", 0, 0, 960, 540),
+        (1, "PREVIEW_S1", 960, 0, 960, 540),
+        (2, "IN_1", 0, 540, 960, 540),
+        (3, "IN_2", 960, 540, 960, 540),
+    ],
+    "widget_count": 64,
 }
 
 
@@ -219,6 +235,48 @@ def layer_path(screen, buffer, layer, leaf):
     return "$screen/@items/%s/$preset/@items/%s/$layer/@items/%d/%s" % (screen, buffer, layer, leaf)
 
 
+def widget_path(widget, leaf):
+    return "$monitoring/@items/%s/layout/$widget/@items/%d/control/@props/%s" % (SHOW["multiviewer"], widget, leaf)
+
+
+def anchor_point(anchor, left, top, width, height):
+    """Where the anchor (an ENUM_ANCHOR literal) of a box lies."""
+    fx, fy = _anchor_fractions(anchor)
+    return left + fx * width, top + fy * height
+
+
+def _anchor_fractions(anchor):
+    number = _literals("ENUM_ANCHOR").index(anchor)
+    return (number % 3) / 2, (number // 3) / 2
+
+
+def place_layers(device):
+    """The show's layers, sources and boxes, on program and preview."""
+    screen = SHOW["screen"]
+    for buffer in ("A", "B"):
+        for layer, source, *box in SHOW["layers"]:
+            posH, posV = anchor_point(SHOW["anchor"], *box)
+            device.put(layer_path(screen, buffer, layer, "source/@props/inputNum"), source)
+            device.put(layer_path(screen, buffer, layer, "position/@props/anchor"), SHOW["anchor"])
+            for leaf, value in (("posH", posH), ("posV", posV), ("sizeH", box[2]), ("sizeV", box[3])):
+                device.put(layer_path(screen, buffer, layer, "position/@props/" + leaf), value)
+
+
+def place_widgets(device):
+    """The show's multiviewer widgets shown with their sources and boxes, every
+    other widget hidden."""
+    shown = {widget: rest for widget, *rest in SHOW["widgets"]}
+    for widget in range(SHOW["widget_count"]):
+        if widget not in shown:
+            device.put(widget_path(widget, "enable"), False)
+            continue
+        source, left, top, width, height = shown[widget]
+        device.put(widget_path(widget, "source"), source)
+        for leaf, value in (("posH", left), ("posV", top), ("sizeH", width), ("sizeV", height)):
+            device.put(widget_path(widget, leaf), value)
+        device.put(widget_path(widget, "enable"), True)
+
+
 def prepare(device, session, say=print):
     """Makes the running device show-ready. `session` is its session folder
     (the still's picture is put in its web application's folder, where the
@@ -265,11 +323,10 @@ def prepare(device, session, say=print):
     device.put(slot + "mode", "IMAGE")
 
     say("show: %d layers on program and preview" % layers)
-    for buffer in ("A", "B"):
-        for layer, source, posH, posV, sizeH, sizeV in SHOW["layers"]:
-            device.put(layer_path(screen, buffer, layer, "source/@props/inputNum"), source)
-            for leaf, value in (("posH", posH), ("posV", posV), ("sizeH", sizeH), ("sizeV", sizeV)):
-                device.put(layer_path(screen, buffer, layer, "position/@props/" + leaf), value)
+    place_layers(device)
+
+    say("show: the multiviewer shows %s" % ", ".join(source for _, source, *_ in SHOW["widgets"]))
+    place_widgets(device)
 
     say("show: program saved in preset slot %d, \"%s\"" % (SHOW["preset_slot"], SHOW["preset_label"]))
     device.put("presetBank/$bank/@items/%d/control/@props/label" % SHOW["preset_slot"], SHOW["preset_label"])
@@ -304,20 +361,65 @@ def check(device):
     expect("%d,STmod" % (SHOW["still_slot"] - 1), "1")
     expect("%d,STsrc" % (SHOW["still_slot"] - 1), "1")
     expect("%d,STlab" % (SHOW["still_slot"] - 1), '"%s"' % SHOW["still_label"])
+    # Each layer covers its box of the canvas, whatever its anchor.
+    expect("%d,SSsih" % screen, str(SHOW["canvas"][0]))
+    expect("%d,SSsiv" % screen, str(SHOW["canvas"][1]))
     for buffer in (0, 1):
         for layer, source, *box in SHOW["layers"]:
             expect("%d,%d,%d,PRinp" % (screen, buffer, layer), str(sources.index(source)))
-            for code, value in zip(("PRpoh", "PRpov", "PRsih", "PRsiv"), box):
-                expect("%d,%d,%d,%s" % (screen, buffer, layer, code), qvp_float(value))
+            try:
+                covered = layer_box(device, screen, buffer, layer)
+            except (DeviceError, ValueError) as e:
+                wrong.append("layer %d of buffer %s: %s" % (layer, "ABC"[buffer], e))
+                continue
+            if covered != tuple(box):
+                wrong.append("layer %d of buffer %s covers %s, not %s"
+                             % (layer, "ABC"[buffer], box_text(covered), box_text(box)))
     expect("%d,PMval" % SHOW["preset_slot"], "1")
     expect("%d,PMlab" % SHOW["preset_slot"], '"%s"' % SHOW["preset_label"])
     expect("SMsmd", "2")
+    # The multiviewer's widgets: the show's on their boxes, no other shown.
+    monitoring = int(SHOW["multiviewer"]) - 1
+    expect("%d,MCshs" % monitoring, str(SHOW["multiviewer_canvas"][0]))
+    expect("%d,MCsvs" % monitoring, str(SHOW["multiviewer_canvas"][1]))
+    widgets = {widget: rest for widget, *rest in SHOW["widgets"]}
+    mtvw_sources = _literals("ENUM_MTVW_SOURCE")
+    for widget in range(SHOW["widget_count"]):
+        at = "%d,%d," % (monitoring, widget)
+        expect(at + "MVwen", "1" if widget in widgets else "0")
+        if widget in widgets:
+            source, *box = widgets[widget]
+            expect(at + "MVwsr", str(mtvw_sources.index(source)))
+            for code, value in zip(("MVwph", "MVwpv", "MVwsh", "MVwsv"), box):
+                expect(at + code, str(value))
     return wrong
+
+
+def layer_box(device, screen, buffer, layer):
+    """(left, top, width, height) that a layer covers on its screen's canvas,
+    from its anchor, position and size read on QVP (screen and buffer from 0)."""
+    at = "%d,%d,%d," % (screen, buffer, layer)
+    anchor = _literals("ENUM_ANCHOR")[int(device.qvp_read(at + "PRanc"))]
+    posH, posV, width, height = (qvp_number(device.qvp_read(at + code)) for code in ("PRpoh", "PRpov", "PRsih", "PRsiv"))
+    fx, fy = _anchor_fractions(anchor)
+    return posH - fx * width, posV - fy * height, width, height
+
+
+def box_text(box):
+    left, top, width, height = box
+    return "%gx%g px at %g, %g" % (width, height, left, top)
 
 
 def qvp_float(value):
     """A number as QVP writes a float: "i" and its four bytes in hexadecimal."""
     return "i" + struct.pack(">f", value).hex()
+
+
+def qvp_number(text):
+    """A QVP value as a number: a float ("i44700000") or an integer."""
+    if text.startswith("i") and len(text) == 9:
+        return struct.unpack(">f", bytes.fromhex(text[1:]))[0]
+    return int(text)
 
 
 def _literals(name):

@@ -103,6 +103,31 @@ bool HasNode()
 {
     return QFileInfo::exists(QFileInfo(DrxTest::DraximPath()).path() + "/node/bin/node");
 }
+
+// The program and preview flags of inputs 1 to 4 and still slots 1 and 2
+// that read 1, as "INprg0" texts.
+QStringList Tally(DrxTest::Device &D)
+{
+    QStringList On;
+    for (QByteArray const Code : {"INprg", "INprw", "SSprg", "SSprw"})
+        for (int Item = 0; Item < (Code.startsWith("IN") ? 4 : 2); ++Item)
+        {
+            QByteArray const At = QByteArray::number(Item);
+            QByteArray const Answer = D.Read(At + "," + Code);
+            if (Answer == Code + At + ",1")
+                On << QString(Code + At);
+            else if (Answer != Code + At + ",0")
+                On << QString("no answer to " + At + "," + Code);
+        }
+    return On;
+}
+
+// Waits until the main bank holds Source (its literal) at Index of a layer source.
+bool SourceStored(DrxTest::Session const &S, int Index, QString const &Source)
+{
+    return DrxTest::WaitFor([&] { return S.BankValues("xPE_INPUTNUM").value(QString::number(Index)) == Source; },
+                            60000);
+}
 }
 
 // The real draxim driven over QVP: takes, cuts, T-bar and copy takes, GPOs,
@@ -285,6 +310,60 @@ private slots:
             [&] { return Session.ErrorTrace().contains("Timer is indicated as COUNTDOWN but is not ; index 2"); },
             3000));
         QCOMPARE(Device.Shutdown(2), 0);
+    }
+
+    // The demo show kept across a restart ("state before shutdown"): what the
+    // recalled layers put on program and preview is the tally the device
+    // reports once it has started, after a crash as after a reboot, with
+    // either buffer on program; it stayed dark until the next take before.
+    void tallyOfTheRecalledShow()
+    {
+        DrxTest::Session Session;
+        {
+            DrxTest::Device Device;
+            QVERIFY(Device.Start(Session));
+            QVERIFY(Device.WaitReady());
+            QProcess Show;
+            Show.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            Show.start(DRX_PYTHON, {DRX_SOURCE_DIR "/scripts/showready.py", "--session", Session.Path(), "--pid",
+                                    QString::number(Device.Process.processId())});
+            QVERIFY(Show.waitForFinished(240000));
+            QCOMPARE(Show.exitCode(), 0);
+            // S1 at down: inputs 1 and 2 and still 1 on program (A); on
+            // preview (B) input 3 in place of input 2.
+            Device.Send("0,1,2,3PRinp");
+            QVERIFY(Device.WaitAnswer("0,1,2,PRinp", "PRinp0,1,2,3"));
+            QVERIFY(DrxTest::WaitFor([&] { return Tally(Device).contains("INprw2"); }));
+            // Layer sources are stored once they have stayed unchanged for 2 s:
+            // the crash comes once they are on disk. Index (screen 0, buffer, layer).
+            QVERIFY(SourceStored(Session, 0 * 129 + 2, "LIVE_2"));
+            QVERIFY(SourceStored(Session, 1 * 129 + 2, "LIVE_3"));
+            Device.Process.kill();
+            QCOMPARE(Device.WaitExit(), -2000);
+        }
+        QStringList const AtDown{"INprg0", "INprg1", "INprw0", "INprw2", "SSprg0", "SSprw0"};
+        {
+            DrxTest::Device Device;
+            QVERIFY(Device.Start(Session));
+            QVERIFY(Device.WaitReady());
+            QStringList Shown;
+            DRX_VERIFY2(DrxTest::WaitFor([&] { return (Shown = Tally(Device)) == AtDown; }, 60000), Shown.join(' '));
+            // A cut puts B on program; the reboot's exit saves the status.
+            Device.Send("0,1SGtfr");
+            QVERIFY(Device.WaitAnswer("0,SGsta", "SGsta0,1"));
+            QCOMPARE(Device.Shutdown(1), 1);
+        }
+        {
+            DrxTest::Device Device;
+            QVERIFY(Device.Start(Session));
+            QVERIFY(Device.WaitReady());
+            // The start-up's cut of a group recalled at up puts the lever at
+            // the top: the start-up has ended, and the tally is read once.
+            QVERIFY(Device.WaitAnswer("0,SGtbs", "SGtbs0,65535", 60000));
+            QCOMPARE(Device.Read("0,SGsta"), QByteArray("SGsta0,1"));
+            QCOMPARE(Tally(Device), QStringList({"INprg0", "INprg2", "INprw0", "INprw1", "SSprg0", "SSprw0"}));
+            QCOMPARE(Device.Shutdown(2), 0);
+        }
     }
 
     void scaledWaits()

@@ -9,6 +9,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <algorithm>
 #include <memory>
@@ -38,7 +39,8 @@ QList<CLASS_VARS *> StateVars()
             xGPIO_IN_AVAILABLE_Desc,
             xIN_PLUG_LED_COLOR_STATUS_Desc,
             xOUT_PLUG_LED_COLOR_STATUS_Desc,
-            xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc};
+            xOUT_AOI_STATUS_SCREENAUX_SELECT_Desc,
+            nPRECONFIG_BRIDGE_DONE_Desc};
 }
 
 // The indexes of a bool variable that hold true, as "name[index]" texts.
@@ -184,6 +186,41 @@ private slots:
         Set(xSCREENAUXGROUP_STATUS_Desc, {0}, 1);
         ScreenFixture::Settle();
         QCOMPARE(Flags(), QStringList());
+    }
+
+    // At start-up the recalled show is on air while no source or status
+    // changes: the flags and tally GPOs follow it once the first applied
+    // configuration has reached the screens, not before.
+    void computedOnceTheRecalledLayersAreInPlace()
+    {
+        Manager.reset();
+        // As recalled: the group at up (program B), the sources of both
+        // buffers, a GPO tallying input 1; the screen not configured yet.
+        Screen(0, 1, 1, 0, false, 0);
+        Set(xPE_INPUTNUM_Desc, {0, 1, 1}, 1);
+        Set(xPE_INPUTNUM_Desc, {0, 1, 3}, 33);
+        Set(xPE_INPUTNUM_Desc, {0, 0, 2}, 2);
+        Set(xGPIO_OUT_TALLY_INPUT_Desc, {0, 0}, Inputs({0}));
+        Set(xGPIO_OUT_MODE_Desc, {0}, 1);
+        Manager.reset(new CLASS_STATUS_MANAGER(nullptr));
+        ScreenFixture::Settle();
+        QCOMPARE(Flags(), QStringList());
+        // The applied configuration gives the screen its use and layers.
+        Set(xSCREENAUXGROUP_STATUS_IS_USED_Desc, {0}, true);
+        Set(xSCREEN_STATUS_LAYER_COUNT_Desc, {0}, 3);
+        ScreenFixture::Settle();
+        QCOMPARE(Flags(), QStringList());
+        QCOMPARE(GpoState(0), false);
+        // Its end reaches the screens.
+        Set(nPRECONFIG_BRIDGE_DONE_Desc, {}, true);
+        ScreenFixture::Settle();
+        QCOMPARE(Flags(), QStringList({"IN_IS_ON_PROGRAM[0]", "IN_IS_ON_PREVIEW[1]", "STILL_SLOT_IS_ON_PROGRAM[0]"}));
+        QCOMPARE(GpoState(0), true);
+        // A start-up cut that brings buffer A on program recomputes them.
+        Set(xSCREENAUXGROUP_STATUS_Desc, {0}, 0);
+        ScreenFixture::Settle();
+        QCOMPARE(Flags(), QStringList({"IN_IS_ON_PROGRAM[1]", "IN_IS_ON_PREVIEW[0]", "STILL_SLOT_IS_ON_PREVIEW[0]"}));
+        QCOMPARE(GpoState(0), false);
     }
 
     // GPO 0 in tally mode; "screen:buffer:layer:source" placements; the list

@@ -122,11 +122,8 @@ def drag(driver, selector, dx, dy, attempts=3):
 
 
 
-def show_ready(session):
-    """The demo session's show made on this device through its own requests
-    (scripts/showready.py): output 1 on S1, three layers with sources on
-    program and preview, a still in slot 1, inputs 1 and 2 labelled, a preset
-    saved. Returns the module (its SHOW describes what was made)."""
+def showready_module():
+    """scripts/showready.py, the demo show, as a module."""
     import os
     import sys
     from webui import SOURCE_DIR
@@ -134,10 +131,30 @@ def show_ready(session):
     if scripts not in sys.path:
         sys.path.insert(0, scripts)
     import showready
-    device = showready.Device(session.qvp_port, session.ports["QVJ_INT_PORT"])
+    return showready
+
+
+def show_device(session):
+    """The show script's client (QVP and QVJ) of the session's device, once
+    it is ready; close() it."""
+    device = showready_module().Device(session.qvp_port, session.ports["QVJ_INT_PORT"])
+    device.wait_ready()
+    return device
+
+
+def show_ready(session):
+    """The demo session's show made on this device through its own requests
+    (scripts/showready.py) and read back on QVP: output 1 on S1, three layers
+    with sources on program and preview, a still in slot 1, inputs 1 and 2
+    labelled, a preset saved, the multiviewer's four widgets. Returns the
+    module (its SHOW describes what was made)."""
+    showready = showready_module()
+    device = show_device(session)
     try:
-        device.wait_ready()
         showready.prepare(device, session.path, say=lambda text: None)
+        wrong = showready.check(device)
     finally:
         device.close()
+    if wrong:
+        raise AssertionError("the demo show differs from what was made: " + "; ".join(wrong))
     return showready

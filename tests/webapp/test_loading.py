@@ -43,7 +43,8 @@ class TestLoading(WebTestCase):
             else:
                 tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
         tools.handlers["Fetch.requestPaused"] = paused
-        tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js" % (page, page)}]})
+        # The module's address, a retry's query included.
+        tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js*" % (page, page)}]})
         self.addCleanup(tools.command, "Fetch.disable")
         return seen
 
@@ -81,6 +82,9 @@ class TestLoading(WebTestCase):
         seen = self.failing("multiviewer", 1)
         self.visit("multiviewer")
         self.assertEqual(len(seen), 2)
+        # Asked again under a new address: a browser may keep the failed one.
+        self.assertNotEqual(seen[1], seen[0])
+        self.assertEqual(seen[1].split("?")[0], seen[0])
         # The multiviewer's widgets drawn.
         self.wait_css("#page-multiviewer .op-rect[data-id='3']")
         self.screenshot("loading-multiviewer-at-the-retry")
@@ -93,8 +97,9 @@ class TestLoading(WebTestCase):
         text = self.js("return document.getElementById('page-timers').textContent")
         self.assertIn("/pages/timers/timers.js", text)
         self.assertIn("reload the browser's page", text)
-        # Its first fetch and three more tries.
+        # Its first fetch and three more tries, each under a new address.
         self.assertEqual(len(seen), 4)
+        self.assertEqual(len(set(seen)), 4)
         self.assertTrue(self.js("const p = document.getElementById('page-timers');"
                                 " return getComputedStyle(p).visibility === 'visible' && p.getBoundingClientRect().height > 0"))
         self.screenshot("loading-timers-never-came")

@@ -9,7 +9,7 @@ screenshot (rehearsal-NN-<step>.png)."""
 import os
 
 from filepages import fetch, restarted
-from operator_setup import drag, qvp_at, qvp_float, show_ready, wait_qvp_at
+from operator_setup import drag, qvp_at, qvp_float, show_device, show_ready, wait_qvp_at
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 SCREENS = "#page-screens"
@@ -34,7 +34,7 @@ class TestRehearsal(WebTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        show_ready(cls.session)
+        cls.show = show_ready(cls.session)
         cls.steps = 0
 
     # ------------------------------------------------------------ helpers
@@ -105,7 +105,7 @@ class TestRehearsal(WebTestCase):
         self.wait_css(SCREENS + " .op-editor[data-layer='2'][data-buffer='%s']" % preview)
         self.set_value(SCREENS + " .op-editor input[data-path$='position/@props/sizeH']", "800")
         wait_until(lambda: qvp_float(self.layer(preview, 2, "PRsih")) == 800, 30, "preview width 800")
-        self.assertEqual(qvp_float(self.layer(program, 2, "PRsih")), 720)
+        self.assertEqual(qvp_float(self.layer(program, 2, "PRsih")), self.show.SHOW["layers"][1][4])
         self.step("move-resize")
 
     def take_cut_tbar(self):
@@ -234,6 +234,97 @@ class TestRehearsal(WebTestCase):
         self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === arguments[1]", SCREENS, end)
         self.assertEqual(self.js("return document.body.dataset.device"), "up")
         self.step("after-restart")
+
+    # ------------------------------------------------------------ the demo show, the restart
+    def show_client(self):
+        device = show_device(self.session)
+        self.addCleanup(device.close)
+        return device
+
+    def fresh(self, fragment):
+        """A new document at `fragment`: every value read anew."""
+        self.driver.get("about:blank")
+        self.open(fragment)
+
+    def wait_drawn(self, outline, box):
+        """Waits for the drawing's outline to cover `box` (left, top, width, height)."""
+        self.wait_js("const r = document.querySelector(arguments[0]); return r !== null && [r.getAttribute('x'), r.getAttribute('y'),"
+                     " r.getAttribute('width'), r.getAttribute('height')].map(Number).join() === arguments[1]",
+                     outline, ",".join(str(v) for v in box))
+
+    def test_demo_show_geometry(self):
+        """The show the README names: input 1 full screen, input 2 in a box,
+        the logo inside the canvas, on the device and as the pages draw it;
+        the multiviewer shows program, preview and the two inputs, named."""
+        show = self.show.SHOW
+        width, height = show["canvas"]
+        full, box, logo = (tuple(layer[2:]) for layer in show["layers"])
+        self.assertEqual(full, (0, 0, width, height))
+        for left, top, w, h in (box, logo):
+            self.assertTrue(0 <= left and left + w <= width and 0 <= top and top + h <= height)
+        # As made (an earlier test of the class may have moved a layer).
+        device = self.show_client()
+        self.show.place_layers(device)
+        self.show.place_widgets(device)
+        self.assertEqual(self.show.check(device), [])
+        self.open("#/screens/S1")
+        for side in ("program", "preview"):
+            for layer, _, *expected in show["layers"]:
+                self.wait_drawn("%s .op-%s .op-rect[data-id='%d'] rect.op-rect-outline" % (SCREENS, side, layer), expected)
+        self.screenshot("rehearsal-show-geometry")
+        page = "#page-multiviewer"
+        self.go("multiviewer")
+        self.wait_js("return document.querySelectorAll(arguments[0] + ' .op-rect').length === arguments[1]", page, len(show["widgets"]))
+        names = {"PROGRAM_S1": "Program S1", "PREVIEW_S1": "Preview S1", "IN_1": "Input 1 · Camera 1", "IN_2": "Input 2 · Lectern"}
+        for widget, source, *expected in show["widgets"]:
+            self.wait_drawn("%s .op-rect[data-id='%d'] rect.op-rect-outline" % (page, widget), expected)
+            # The name shown in full on the drawing.
+            label = self.js("return document.querySelector(arguments[0]).textContent",
+                            "%s .op-label[data-id='%d'] text" % (page, widget))
+            self.assertTrue(label.startswith("%d · %s" % (widget + 1, names[source])), label)
+            self.assertNotIn("…", label)
+        self.screenshot("rehearsal-show-multiviewer")
+
+    def test_tally_after_a_restart(self):
+        """The show recalled at start-up is on air: tally on QVP once the
+        device has started, on the Sources list and the Stills page."""
+        self.show.place_layers(self.show_client())
+        # Buffer B on program; on preview (A) input 3 in place of input 2.
+        if qvp_at(self.device, "0", "SGsta") != "1":
+            self.device.send("0,1SGtfr")
+            wait_qvp_at(self.device, "0", "SGsta", "1")
+        self.device.send("0,0,2,3PRinp")
+        wait_qvp_at(self.device, "0,0,2", "PRinp", "3")
+        on_air = {"INprg": {"1", "2"}, "INprw": {"1", "3"}, "SSprg": {"1"}, "SSprw": {"1"}}
+
+        def tally():
+            return {code: {str(n + 1) for n in range(4) if qvp_at(self.device, str(n), code) == "1"} for code in on_air}
+        wait_until(lambda: tally() == on_air, 30, "tally before the restart")
+        self.fresh("#/screens/S1")
+        self.wait_css(SCREENS + " .op-tally-item[data-input='IN_3'][data-preview='true']")
+        self.js("window.wentDown = false; new MutationObserver(() => { window.wentDown ||= document.body.dataset.device === 'down'; })"
+                ".observe(document.body, { attributes: true, attributeFilter: ['data-device'] });")
+        # The reboot's exit saves the layers and the group's status.
+        self.device.reboot()
+        # The start-up's cut of the group recalled at up brings the lever to
+        # the top: the start-up has ended. The tally read then, once.
+        wait_qvp_at(self.device, "0", "SGtbs", "65535", timeout=START_TIMEOUT)
+        self.assertEqual(qvp_at(self.device, "0", "SGsta"), "1")
+        self.assertEqual(tally(), on_air)
+        # The page open meanwhile came back by itself; one opened now reads
+        # everything from the restarted device (the same tally as before).
+        self.wait_js("return window.wentDown && document.body.dataset.device === 'up'", timeout=START_TIMEOUT)
+        self.fresh("#/screens/S1")
+        for source, program, preview in (("IN_1", "true", "true"), ("IN_2", "true", "false"), ("IN_3", "false", "true")):
+            self.wait_css(SCREENS + "[data-ready='true'] .op-tally-item[data-input='%s'][data-program='%s'][data-preview='%s']"
+                          % (source, program, preview))
+        self.screenshot("rehearsal-restart-tally-sources")
+        self.go("stills")
+        self.wait_js("const c = document.querySelector(\"#page-stills table.op-table tr[data-slot='1'] td:last-child\");"
+                     " return c !== null && c.textContent === 'PGM PVW'")
+        self.wait_js("const c = document.querySelector(\"#page-stills table.op-table tr[data-slot='2'] td:last-child\");"
+                     " return c !== null && c.textContent === ''")
+        self.screenshot("rehearsal-restart-tally-stills", show="#page-stills table.op-table tr[data-slot='1']")
 
 
 if __name__ == "__main__":

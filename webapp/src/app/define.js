@@ -43,10 +43,36 @@ export function operatorPage(title, order, mount) {
   };
 }
 
+// How often each page module failed to be fetched, by address. A browser
+// may keep a failed import of an address for good (Debian 12's first
+// Chromium does), so the next try asks under a new address: the same one with
+// a query, which the server ignores.
+/** @type {Map<string, number>} */
+const failedModules = new Map();
+
+/**
+ * A page's own module, read at its first visit.
+ * @param {string} base the page.js's import.meta.url
+ * @param {string} specifier the module, relative to base ("./panel.js")
+ * @returns {Promise<any>}
+ */
+export async function pageModule(base, specifier) {
+  const url = new URL(specifier, base);
+  const key = url.href;
+  const failed = failedModules.get(key) || 0;
+  if (failed > 0) url.searchParams.set('retry', String(failed));
+  try {
+    return await import(url.href);
+  } catch (error) {
+    failedModules.set(key, failed + 1);
+    throw error;
+  }
+}
+
 /**
  * Runs a page's mount; a page whose own module could not be fetched (the
- * first step of every mount) is tried again a few times before the error
- * is shown, instead of the page staying blank for good.
+ * first step of every mount, through pageModule) is tried again a few times
+ * before the error is shown, instead of the page staying blank for good.
  * @param {(container: HTMLElement, ctx: PageContext) => Promise<object | void> | object | void} mount
  * @param {HTMLElement} container
  * @param {PageContext} ctx

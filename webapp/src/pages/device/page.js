@@ -1,4 +1,8 @@
 // Device page: identity, back panel, versions, counters, LAN, clock.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
-export default operatorPage('Device', 60, async (container, ctx) => (await import('./device.js')).mountDevice(container, ctx.device));
+export default operatorPage('Device', 60, async (container, ctx) => {
+  /** @type {typeof import('./device.js')} */
+  const { mountDevice } = await pageModule(import.meta.url, './device.js');
+  return mountDevice(container, ctx.device);
+});

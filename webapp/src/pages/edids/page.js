@@ -1,4 +1,8 @@
 // EDIDs page: the EDID bank, the editing area and each input's EDID.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
-export default operatorPage('EDIDs', 80, async (container, ctx) => (await import('./edids.js')).mountEdids(container, ctx.device));
+export default operatorPage('EDIDs', 80, async (container, ctx) => {
+  /** @type {typeof import('./edids.js')} */
+  const { mountEdids } = await pageModule(import.meta.url, './edids.js');
+  return mountEdids(container, ctx.device);
+});

@@ -1,8 +1,9 @@
 // Inputs page: signals, picture settings, setting memories and pre-configuration.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
 export default operatorPage('Inputs', 40, async (container, ctx) => {
-  const { mountInputs } = await import('./inputs.js');
+  /** @type {typeof import('./inputs.js')} */
+  const { mountInputs } = await pageModule(import.meta.url, './inputs.js');
   const view = await mountInputs(container, ctx.device, { onInput: (i) => ctx.setRest(i) });
   return { show: (/** @type {string} */ rest) => (rest !== view.state.input ? view.choose(rest) : undefined) };
 });

@@ -1,4 +1,8 @@
 // LUTs page: the conversion, correction and keyer LUT libraries.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
-export default operatorPage('LUTs', 85, async (container, ctx) => (await import('./luts.js')).mountLuts(container, ctx.device));
+export default operatorPage('LUTs', 85, async (container, ctx) => {
+  /** @type {typeof import('./luts.js')} */
+  const { mountLuts } = await pageModule(import.meta.url, './luts.js');
+  return mountLuts(container, ctx.device);
+});

@@ -1,4 +1,8 @@
 // Multiviewer page: the widgets of the multiviewer outputs.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
-export default operatorPage('Multiviewer', 30, async (container, ctx) => (await import('./multiviewer.js')).mountMultiviewer(container, ctx.device));
+export default operatorPage('Multiviewer', 30, async (container, ctx) => {
+  /** @type {typeof import('./multiviewer.js')} */
+  const { mountMultiviewer } = await pageModule(import.meta.url, './multiviewer.js');
+  return mountMultiviewer(container, ctx.device);
+});

@@ -1,8 +1,9 @@
 // Screens page: program and preview of a screen with take, cut and T-bar.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
 export default operatorPage('Screens', 10, async (container, ctx) => {
-  const { mountScreens } = await import('./screens.js');
+  /** @type {typeof import('./screens.js')} */
+  const { mountScreens } = await pageModule(import.meta.url, './screens.js');
   const view = await mountScreens(container, ctx.device, { onScreen: (s) => ctx.setRest(s) });
   return { show: (/** @type {string} */ rest) => (rest !== view.state.screen ? view.choose(rest) : undefined) };
 });

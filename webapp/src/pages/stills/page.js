@@ -1,4 +1,8 @@
 // Stills page: the still library and the still slots.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
-export default operatorPage('Stills', 70, async (container, ctx) => (await import('./stills.js')).mountStills(container, ctx.device));
+export default operatorPage('Stills', 70, async (container, ctx) => {
+  /** @type {typeof import('./stills.js')} */
+  const { mountStills } = await pageModule(import.meta.url, './stills.js');
+  return mountStills(container, ctx.device);
+});

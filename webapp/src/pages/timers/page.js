@@ -1,4 +1,8 @@
 // Timers page: the four timers and the pictures the device paints of them.
-import { operatorPage } from '../../app/define.js';
+import { operatorPage, pageModule } from '../../app/define.js';
 
-export default operatorPage('Timers', 75, async (container, ctx) => (await import('./timers.js')).mountTimers(container, ctx.device));
+export default operatorPage('Timers', 75, async (container, ctx) => {
+  /** @type {typeof import('./timers.js')} */
+  const { mountTimers } = await pageModule(import.meta.url, './timers.js');
+  return mountTimers(container, ctx.device);
+});
