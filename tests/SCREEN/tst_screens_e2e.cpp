@@ -345,9 +345,9 @@ private slots:
         {
             DrxTest::Device Device;
             QVERIFY(Device.Start(Session));
+            // Ready comes once the start-up has run: the tally is right at once.
             QVERIFY(Device.WaitReady());
-            QStringList Shown;
-            DRX_VERIFY2(DrxTest::WaitFor([&] { return (Shown = Tally(Device)) == AtDown; }, 60000), Shown.join(' '));
+            QCOMPARE(Tally(Device), AtDown);
             // A cut puts B on program; the reboot's exit saves the status.
             Device.Send("0,1SGtfr");
             QVERIFY(Device.WaitAnswer("0,SGsta", "SGsta0,1"));
@@ -357,9 +357,9 @@ private slots:
             DrxTest::Device Device;
             QVERIFY(Device.Start(Session));
             QVERIFY(Device.WaitReady());
-            // The start-up's cut of a group recalled at up puts the lever at
-            // the top: the start-up has ended, and the tally is read once.
-            QVERIFY(Device.WaitAnswer("0,SGtbs", "SGtbs0,65535", 60000));
+            // The start-up's cut of a group recalled at up has put the lever
+            // at the top before ready, and the tally follows it.
+            QCOMPARE(Device.Read("0,SGtbs"), QByteArray("SGtbs0,65535"));
             QCOMPARE(Device.Read("0,SGsta"), QByteArray("SGsta0,1"));
             QCOMPARE(Tally(Device), QStringList({"INprg0", "INprg2", "INprw0", "INprw1", "SSprg0", "SSprw0"}));
             QCOMPARE(Device.Shutdown(2), 0);
