@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxvalues.h"
 #include "preset_fixture.h"
 
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
@@ -236,18 +237,9 @@ private slots:
             QCOMPARE(Member.size(), 1);
             for (int Depth = 1; Depth <= 4; ++Depth)
             {
-                // The member at Depth: its object inside Depth - 1 arrays.
-                QJsonValue Nested = Member;
-                for (int Level = 1; Level < Depth; ++Level)
-                    Nested = QJsonArray{Nested};
-                QByteArray const Document = Nested.isArray() ? QJsonDocument(Nested.toArray()).toJson()
-                                                             : QJsonDocument(Nested.toObject()).toJson();
-                QByteArray const Key = "\"" + Case.Var->GetVarName().toUtf8() + "\": ";
-                int const From = Document.indexOf(Key) + Key.size();
-                int const To = Document.lastIndexOf("\n" + QByteArray(4 * (Depth - 1), ' ') + "}");
                 QByteArray Written;
                 QVERIFY(PRESET_Helpers_AppendVarJsonText(Written, Case.Var, Case.At, Depth));
-                QCOMPARE(Written, Document.mid(From, To - From));
+                QCOMPARE(Written, DrxTest::QtIndentedMember(Member, Case.Var->GetVarName(), Depth));
             }
         }
     }

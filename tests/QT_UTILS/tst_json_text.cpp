@@ -2,6 +2,7 @@
 // of every kind, numbers of every magnitude, indented members at each depth.
 
 #include "drxtest.h"
+#include "drxvalues.h"
 
 #include "QT_UTILS/UTILS_JsonText.h"
 
@@ -92,16 +93,9 @@ private slots:
         for (QJsonValue const &Value : Values)
             for (int Depth = 1; Depth <= 3; ++Depth)
             {
-                QJsonValue Nested = QJsonObject{{"m", Value}};
-                for (int Level = 1; Level < Depth; ++Level)
-                    Nested = QJsonArray{Nested};
-                QByteArray const Document = Nested.isArray() ? QJsonDocument(Nested.toArray()).toJson()
-                                                             : QJsonDocument(Nested.toObject()).toJson();
-                int const From = Document.indexOf("\"m\": ") + 5;
-                int const To = Document.lastIndexOf("\n" + QByteArray(4 * (Depth - 1), ' ') + "}");
                 QByteArray Written;
                 UTILS_JsonAppendIndentedValue(Written, Value, Depth);
-                QCOMPARE(Written, Document.mid(From, To - From));
+                QCOMPARE(Written, DrxTest::QtIndentedMember(QJsonObject{{"m", Value}}, "m", Depth));
             }
         QByteArray Group;
         UTILS_JsonAppendGroup(Group, '[', ']', 3, 1, [](QByteArray &Out, int Item, int) {

@@ -2,8 +2,7 @@
 #define FORMS_FIXTURE_H
 
 // A variable of every kind (and of the kinds' variants: enumerated, bit
-// field, element types, wire widths), each with a QVP code of its own, and
-// a readable text of values: "<type>:<value>", lists bracketed.
+// field, element types, wire widths), each with a QVP code of its own.
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -133,48 +132,6 @@ private:
                                             nullptr, nullptr, nullptr, nullptr, nullptr, Enum, 2, Chars, Base, Info);
     }
 };
-
-inline QString Text(QVariant const &Value)
-{
-    if (!Value.isValid())
-        return QStringLiteral("invalid");
-    QString const Type = QString::fromLatin1(Value.typeName());
-    switch (Value.userType())
-    {
-    case QMetaType::Bool:
-        return Type + ":" + (Value.toBool() ? "true" : "false");
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return Type + ":" + QString::number(Value.toDouble(), 'g', 17);
-    case QMetaType::QString:
-        return Type + ":" + Value.toString();
-    case QMetaType::QByteArray:
-        return Type + ":" + QString::fromLatin1(Value.toByteArray().toHex());
-    case QMetaType::QBitArray:
-    {
-        QString Bits;
-        QBitArray const Array = Value.toBitArray();
-        for (int i = 0; i < Array.size(); ++i)
-            Bits += Array.testBit(i) ? '1' : '0';
-        return Type + ":" + Bits;
-    }
-    case QMetaType::QVariantList:
-    {
-        QStringList Parts;
-        for (QVariant const &Element : Value.toList())
-            Parts << Text(Element);
-        return "[" + Parts.join(",") + "]";
-    }
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-        return Type + ":" + QString::number(Value.toULongLong());
-    default:
-        return Type + ":" + QString::number(Value.toLongLong());
-    }
-}
 
 inline QBitArray Bits(char const *Text)
 {

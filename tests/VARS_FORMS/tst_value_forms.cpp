@@ -8,6 +8,7 @@
 
 #include "drxtest.h"
 #include "drxtraces.h"
+#include "drxvalues.h"
 #include "forms_fixture.h"
 
 #include "PRESET/IMPORT_EXPORT/PRESET_ImportExportHelpers.h"
@@ -25,8 +26,8 @@
 #include <functional>
 #include <set>
 
+using DrxTest::ValueText;
 using Forms::Bits;
-using Forms::Text;
 
 namespace
 {
@@ -37,6 +38,16 @@ QString Json(QJsonValue const &Value)
 {
     QByteArray const Text = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(Text.mid(1, Text.size() - 2));
+}
+
+// A row's JSON input: a QJsonArray or QJsonValue as it is, else converted.
+QJsonValue JsonOf(QVariant const &In)
+{
+    if (In.userType() == QMetaType::QJsonArray)
+        return QJsonValue(In.toJsonArray());
+    if (In.userType() == QMetaType::QJsonValue)
+        return In.toJsonValue();
+    return QJsonValue::fromVariant(In);
 }
 
 QVariant List(std::initializer_list<QVariant> Elements)
@@ -605,7 +616,7 @@ private slots:
         {
             QCOMPARE(Events.size(), 1);
             QCOMPARE(int(Events.first().EvtType), int(CLASS_VARS_TRANSCODER::WRITE_IDX));
-            Got = Text(Events.first().Value);
+            Got = ValueText(Events.first().Value);
         }
         QCOMPARE(Got, Row.Expected);
     }
@@ -639,7 +650,7 @@ private slots:
         CLASS_VARS *Var = F[Row.Var];
         // The tree answers what the variable holds (when it takes the value).
         Var->LinearSet(Internal, Row.In, 0, QString());
-        bool const Held = Text(Var->LinearGetValue(Internal, 0, QString())) == Text(Row.In);
+        bool const Held = ValueText(Var->LinearGetValue(Internal, 0, QString())) == ValueText(Row.In);
         CLASS_VARS_TREE_ITEM_LEAF Leaf("leaf", Var, nullptr);
         QString Form;
         QByteArray Answer;
@@ -674,11 +685,9 @@ private slots:
     {
         QFETCH(int, row);
         T_ROW const Row = QvjReadRows()[size_t(row)];
-        QJsonValue const Json = Row.In.userType() == QMetaType::QJsonArray   ? QJsonValue(Row.In.toJsonArray())
-                                : Row.In.userType() == QMetaType::QJsonValue ? Row.In.toJsonValue()
-                                                                             : QJsonValue::fromVariant(Row.In);
+        QJsonValue const Json = JsonOf(Row.In);
         QVariant const Value = F[Row.Var]->GetValueFromJson(Json, 0);
-        QCOMPARE(Value.isValid() ? Text(Value) : QString("refused"), Row.Expected);
+        QCOMPARE(Value.isValid() ? ValueText(Value) : QString("refused"), Row.Expected);
     }
 
     void qvbWrite_data()
@@ -729,7 +738,7 @@ private slots:
         EVT Event;
         QString Error;
         bool const Ok = Qvb.DecodeQVB(Event, Payload, Error);
-        QCOMPARE(Ok ? Text(Event.Value) : Error, Row.Expected);
+        QCOMPARE(Ok ? ValueText(Event.Value) : Error, Row.Expected);
     }
 
     void presetWrite_data()
@@ -758,17 +767,9 @@ private slots:
         // gives for it.
         for (int Depth = 1; Depth <= 3; ++Depth)
         {
-            QJsonValue Nested = Object;
-            for (int Level = 1; Level < Depth; ++Level)
-                Nested = QJsonArray{Nested};
-            QByteArray const Document =
-                Nested.isArray() ? QJsonDocument(Nested.toArray()).toJson() : QJsonDocument(Nested.toObject()).toJson();
-            QByteArray const Key = "\"" + Var->GetVarName().toUtf8() + "\": ";
-            int const From = Document.indexOf(Key) + Key.size();
-            int const To = Document.lastIndexOf("\n" + QByteArray(4 * (Depth - 1), ' ') + "}");
             QByteArray Written;
             QVERIFY(PRESET_Helpers_AppendVarJsonText(Written, Var, 0, Depth));
-            QCOMPARE(Written, Document.mid(From, To - From));
+            QCOMPARE(Written, DrxTest::QtIndentedMember(Object, Var->GetVarName(), Depth));
         }
     }
 
@@ -781,26 +782,24 @@ private slots:
         QFETCH(int, row);
         T_ROW const Row = PresetReadRows()[size_t(row)];
         CLASS_VARS *Var = F[Row.Var];
-        QJsonValue const Json = Row.In.userType() == QMetaType::QJsonArray   ? QJsonValue(Row.In.toJsonArray())
-                                : Row.In.userType() == QMetaType::QJsonValue ? Row.In.toJsonValue()
-                                                                             : QJsonValue::fromVariant(Row.In);
+        QJsonValue const Json = JsonOf(Row.In);
         QVariant const Before = Var->LinearGetValue(Internal, 0, QString());
         QStringList const Traces = Traced([&] { PRESET_Helpers_SetVarFromJsonValue(Var, Json, 0); });
         QVariant const After = Var->LinearGetValue(Internal, 0, QString());
         if (Row.Expected == "none")
         {
             QCOMPARE(Traces, QStringList{"Unknow variable type : VAR_TYPE_EXTERNAL"});
-            QCOMPARE(Text(After), Text(Before));
+            QCOMPARE(ValueText(After), ValueText(Before));
             return;
         }
         if (Row.Expected == "kept")
         {
-            QCOMPARE(Text(After), Text(Before));
+            QCOMPARE(ValueText(After), ValueText(Before));
             // Refused by the variable, with its own trace.
-            QVERIFY2(!Traces.isEmpty(), qPrintable(Text(After)));
+            QVERIFY2(!Traces.isEmpty(), qPrintable(ValueText(After)));
             return;
         }
-        QCOMPARE(Text(After), Row.Expected);
+        QCOMPARE(ValueText(After), Row.Expected);
     }
 
     void log_data()
@@ -834,7 +833,7 @@ private slots:
         T_ROW const Row = BankRows()[size_t(row)];
         CLASS_VARS *Live = F[Row.Var];
         Live->LinearSet(Internal, Row.In, 0, QString());
-        QCOMPARE(Text(Live->LinearGetValue(Internal, 0, QString())), Text(Row.In));
+        QCOMPARE(ValueText(Live->LinearGetValue(Internal, 0, QString())), ValueText(Row.In));
         QHash<QString, CLASS_VARS_INDEX const *> const Indexes;
         QHash<QString, CLASS_VARS_ENUM const *> const Enums{{"ENUM_MODE", &F.Modes}, {"ENUM_FLAG", &F.Flags}};
         std::unique_ptr<CLASS_VARS> Stored(CreateVarFromJson(Live->ToJson(), &Indexes, &Enums));
@@ -853,7 +852,7 @@ private slots:
         Live->ResetVar(Internal);
         QVariant const Translated = TranslateVarValue(Live, Stored.get(), 0, 0, Internal);
         Live->LinearSet(Internal, Translated, 0, QString());
-        QCOMPARE(Text(Live->LinearGetValue(Internal, 0, QString())), Text(Row.In));
+        QCOMPARE(ValueText(Live->LinearGetValue(Internal, 0, QString())), ValueText(Row.In));
     }
 };
 DRX_TEST(TestValueForms)

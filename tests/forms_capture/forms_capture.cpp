@@ -12,6 +12,7 @@
 
 #include "device_capture.h"
 #include "drxtraces.h"
+#include "drxvalues.h"
 
 #include "PRESET/IMPORT_EXPORT/PRESET_ImportExportHelpers.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
@@ -51,7 +52,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -60,71 +61,15 @@ namespace
 QStringList const Internal{QStringLiteral("INTERNAL")};
 typedef CLASS_VARS_TRANSCODER::T_EVT_INFO EVT;
 
-QString Repr(QVariant const &Value);
-
-QString ListRepr(QList<QVariant> const &List)
-{
-    QStringList Parts;
-    for (QVariant const &Element : List)
-        Parts << Repr(Element);
-    return "[" + Parts.join(",") + "]";
-}
-
-QString Repr(QVariant const &Value)
-{
-    if (!Value.isValid())
-        return QStringLiteral("invalid");
-    QString const Type = QString::fromLatin1(Value.typeName());
-    switch (Value.userType())
-    {
-    case QMetaType::Bool:
-        return Type + ":" + (Value.toBool() ? "1" : "0");
-    case QMetaType::Float:
-    {
-        float const F = Value.toFloat();
-        quint32 Bits;
-        std::memcpy(&Bits, &F, 4);
-        return Type + ":" + QString::number(Bits, 16);
-    }
-    case QMetaType::Double:
-    {
-        double const D = Value.toDouble();
-        quint64 Bits;
-        std::memcpy(&Bits, &D, 8);
-        return Type + ":" + QString::number(Bits, 16);
-    }
-    case QMetaType::QString:
-        return Type + ":\"" + Value.toString().toUtf8().toPercentEncoding() + "\"";
-    case QMetaType::QByteArray:
-        return Type + ":" + QString::fromLatin1(Value.toByteArray().toHex());
-    case QMetaType::QBitArray:
-    {
-        QBitArray const Bits = Value.toBitArray();
-        QString Text;
-        for (int i = 0; i < Bits.size(); ++i)
-            Text += Bits.testBit(i) ? '1' : '0';
-        return Type + ":" + Text;
-    }
-    case QMetaType::QVariantList:
-        return Type + ":" + ListRepr(Value.toList());
-    case QMetaType::QJsonValue:
-        return Type + ":" + QJsonDocument(QJsonArray{Value.toJsonValue()}).toJson(QJsonDocument::Compact);
-    case QMetaType::QJsonArray:
-        return Type + ":" + QJsonDocument(Value.toJsonArray()).toJson(QJsonDocument::Compact);
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-        return Type + ":" + QString::number(Value.toULongLong());
-    default:
-        return Type + ":" + QString::number(Value.toLongLong());
-    }
-}
-
 QString Printable(QByteArray const &Bytes)
 {
     return QString::fromLatin1(Bytes.toPercentEncoding(" !#$&'()*+,-./:;<=>?@[]^_`{|}~\"\\"));
+}
+
+// A value on one line.
+QString Repr(QVariant const &Value)
+{
+    return Printable(DrxTest::ValueText(Value).toUtf8());
 }
 
 QString Json(QJsonValue const &Value)
@@ -645,10 +590,22 @@ struct HandMade
     ~HandMade() { qDeleteAll(List); }
 };
 
+// Runs Run and writes the error lines it traced (line numbers left out).
+void CaptureTraces(Capture &C, std::function<void()> const &Run)
+{
+    QStringList Traces = DrxTest::ErrorTraces(Run);
+    QRegularExpression const LineNumber(" Line \\d+ ");
+    for (QString &Trace : Traces)
+        Trace.replace(LineNumber, " Line N ");
+    C.Line("traces " + QString::number(Traces.size()));
+    for (QString const &Trace : Traces)
+        C.Line("trace " + Trace);
+}
+
 void CaptureList(Capture &C, QString const &Name, QList<CLASS_VARS *> const &List)
 {
     C.Line("== " + Name + " " + QString::number(List.size()));
-    QStringList Traces = DrxTest::ErrorTraces([&] {
+    CaptureTraces(C, [&] {
         for (CLASS_VARS *Var : List)
         {
             C.Line("-- " + Var->GetVarName() + " type " + QString::number(Var->GetItemType()) + " meta " +
@@ -662,18 +619,12 @@ void CaptureList(Capture &C, QString const &Name, QList<CLASS_VARS *> const &Lis
             C.Bank(Var);
         }
     });
-    QRegularExpression const LineNumber(" Line \\d+ ");
-    for (QString &Trace : Traces)
-        Trace.replace(LineNumber, " Line N ");
-    C.Line("traces " + QString::number(Traces.size()));
-    for (QString const &Trace : Traces)
-        C.Line("trace " + Trace);
 }
 
 void WriteAndCapture(Capture &C, QString const &Name, QList<CLASS_VARS *> const &List)
 {
     C.Line("== written " + Name);
-    QStringList Traces = DrxTest::ErrorTraces([&] {
+    CaptureTraces(C, [&] {
         for (CLASS_VARS *Var : List)
         {
             int const Count = Var->GetItemCount();
@@ -688,12 +639,6 @@ void WriteAndCapture(Capture &C, QString const &Name, QList<CLASS_VARS *> const 
             C.Bank(Var);
         }
     });
-    QRegularExpression const LineNumber(" Line \\d+ ");
-    for (QString &Trace : Traces)
-        Trace.replace(LineNumber, " Line N ");
-    C.Line("traces " + QString::number(Traces.size()));
-    for (QString const &Trace : Traces)
-        C.Line("trace " + Trace);
 }
 } // namespace
 

@@ -288,30 +288,30 @@ public:
     }
     void Bits(QBitArray const &Value) override
     {
-        Out.append('[');
-        for (int I = 0; I < Value.size(); ++I)
-        {
-            if (I > 0)
-                Out.append(';');
-            Out.append(Value.testBit(I) ? '1' : '0');
-        }
-        Out.append(']');
+        Bracketed(Value.size(), [&Value](QByteArray &To, int I) { To.append(Value.testBit(I) ? '1' : '0'); });
     }
     void Bytes(QByteArray const &Value) override
     {
-        Out.append('[');
-        for (int I = 0; I < Value.size(); ++I)
-        {
-            if (I > 0)
-                Out.append(';');
-            Out.append(QByteArray::number(static_cast<quint8>(Value.at(I))));
-        }
-        Out.append(']');
+        Bracketed(Value.size(),
+                  [&Value](QByteArray &To, int I) { To.append(QByteArray::number(static_cast<quint8>(Value.at(I)))); });
     }
     void List(QList<QVariant> const &Value) override { Out.append(QVP::EncodeListData(Value)); }
     bool BitsAsList() const override { return AsList; }
 
 private:
+    // "[", Count elements separated by ";", "]".
+    template <typename ELEMENT> void Bracketed(int Count, ELEMENT Element)
+    {
+        Out.append('[');
+        for (int I = 0; I < Count; ++I)
+        {
+            if (I > 0)
+                Out.append(';');
+            Element(Out, I);
+        }
+        Out.append(']');
+    }
+
     QByteArray &Out;
     bool IeeeFloat;
     bool AsList;
