@@ -16,7 +16,7 @@ void AppendThroughQt(QByteArray &Out, QJsonValue const &Value)
 }
 } // namespace
 
-void UTILS_JsonAppendInteger(QByteArray &Out, qint64 Number)
+void UTILS_AppendDecimal(QByteArray &Out, qint64 Number)
 {
     char Text[24];
     char *const End = Text + sizeof(Text);
@@ -66,7 +66,7 @@ void UTILS_JsonAppendNumber(QByteArray &Out, double Number)
             Out.append("null");
     }
     else if (std::fabs(Number) < 9007199254740992.0)
-        UTILS_JsonAppendInteger(Out, qint64(Number));
+        UTILS_AppendDecimal(Out, qint64(Number));
     else
         AppendThroughQt(Out, QJsonValue(Number));
 }

@@ -11,7 +11,8 @@
 
 void UTILS_JsonAppendString(QByteArray &Out, QString const &Text);
 void UTILS_JsonAppendNumber(QByteArray &Out, double Number);
-void UTILS_JsonAppendInteger(QByteArray &Out, qint64 Number);
+// An integer's decimal text (as JSON and QVP write it).
+void UTILS_AppendDecimal(QByteArray &Out, qint64 Number);
 // Any value, compact.
 void UTILS_JsonAppendValue(QByteArray &Out, QJsonValue const &Value);
 // Any value as Qt's indented writer gives it for a member at Depth (its key

@@ -49,7 +49,8 @@ inline QString ValueText(QVariant const &Value)
     case QMetaType::QJsonValue:
     case QMetaType::QJsonArray:
         return Type + ":" +
-               QString::fromUtf8(QJsonDocument(QJsonArray{QJsonValue::fromVariant(Value)}).toJson(QJsonDocument::Compact));
+               QString::fromUtf8(
+                   QJsonDocument(QJsonArray{QJsonValue::fromVariant(Value)}).toJson(QJsonDocument::Compact));
     case QMetaType::ULongLong:
     case QMetaType::UInt:
     case QMetaType::UShort:

@@ -44,7 +44,7 @@ void CLASS_VARS_JSON_WRITER::Unsigned(quint32 Number)
         return Scalar(QVariant(Number), QJsonValue(double(Number)));
     if (InArray)
         NextElement();
-    UTILS_JsonAppendInteger(*Text, Number);
+    UTILS_AppendDecimal(*Text, Number);
 }
 
 void CLASS_VARS_JSON_WRITER::Signed(qint32 Number)
@@ -53,7 +53,7 @@ void CLASS_VARS_JSON_WRITER::Signed(qint32 Number)
         return Scalar(QVariant(Number), QJsonValue(Number));
     if (InArray)
         NextElement();
-    UTILS_JsonAppendInteger(*Text, Number);
+    UTILS_AppendDecimal(*Text, Number);
 }
 
 void CLASS_VARS_JSON_WRITER::Float(float Number)

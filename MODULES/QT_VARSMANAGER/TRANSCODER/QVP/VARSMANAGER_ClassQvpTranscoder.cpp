@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassQvpTranscoder.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
@@ -266,8 +267,8 @@ public:
     T_VALUE_OUT(QByteArray &Out, bool IeeeFloat, bool BitsAsList) : Out(Out), IeeeFloat(IeeeFloat), AsList(BitsAsList)
     {
     }
-    void Unsigned(quint32 Value) override { Out.append(QByteArray::number(Value)); }
-    void Signed(qint32 Value) override { Out.append(QByteArray::number(Value)); }
+    void Unsigned(quint32 Value) override { UTILS_AppendDecimal(Out, Value); }
+    void Signed(qint32 Value) override { UTILS_AppendDecimal(Out, Value); }
     void Float(float Value) override
     {
         if (IeeeFloat)
