@@ -139,7 +139,7 @@ public:
     virtual bool Integers(int ElementType, QVariant *Value) = 0;
     // The kind does not fit the variable.
     virtual bool Mismatch() = 0;
-    virtual int Count() const = 0;
+    // Bit arrays travel as lists only (else those marked for it as bit fields).
     virtual bool BitsAsList() const = 0;
 };
 

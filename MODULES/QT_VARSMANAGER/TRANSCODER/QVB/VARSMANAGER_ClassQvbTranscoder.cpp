@@ -234,7 +234,6 @@ public:
         Error = TypeMismatch;
         return false;
     }
-    int Count() const override { return Elements; }
     bool BitsAsList() const override { return AsList; }
 
 private:
