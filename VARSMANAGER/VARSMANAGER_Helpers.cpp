@@ -289,66 +289,19 @@ QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearInde
     return Text;
 }
 
-static QString Bracketed(QStringList const &Parts)
-{
-    return "[" + Parts.join(";") + "]";
-}
-
 QString VarsHelpers_GetValueForLog(CLASS_VARS const *Var, QVariant const &Value)
 {
-    CLASS_VARS_ENUM const *Enum = Var->GetEnum();
-    switch (static_cast<int>(Value.type()))
+    QList<int> Unknown;
+    QString const Text = Var->ValueForLog(Value, &Unknown);
+    for (int Type : Unknown)
     {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Enum != nullptr ? Enum->GetLiteralValue(Value.toInt()) : Value.toString();
-    case QMetaType::QString:
-        return Value.toString();
-    case QMetaType::QVariantList:
-    {
-        QStringList Parts;
-        for (QVariant const &Element : Value.toList())
-            Parts << VarsHelpers_GetValueForLog(Var, Element);
-        return Bracketed(Parts);
-    }
-    case QMetaType::QByteArray:
-    {
-        QStringList Parts;
-        for (char const C : Value.toByteArray())
-            Parts << QString::number(static_cast<unsigned char>(C));
-        return Bracketed(Parts);
-    }
-    case QMetaType::QBitArray:
-    {
-        QBitArray const Bits = Value.toBitArray();
-        QStringList Parts;
-        for (int i = 0; i < Bits.size(); ++i)
-        {
-            if (Enum != nullptr)
-            {
-                if (Bits.testBit(i))
-                    Parts << Enum->GetLiteralValue(i);
-            }
-            else
-                Parts << (Bits.testBit(i) ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-        return Bracketed(Parts);
-    }
-    default:
-    {
-        char const *Name = Value.isValid() ? QMetaType::typeName(Value.userType()) : nullptr;
+        char const *Name = Type != 0 ? QMetaType::typeName(Type) : nullptr;
         QvTracesLevelError(QString("VARSMANAGER/VARSMANAGER_Helpers VarsHelpers_GetValueForLog() Line ") +
                                QString::number(__LINE__) + " Unknown type " +
                                QString::fromLatin1(Name != nullptr ? Name : ""),
                            TRACES_MESSAGE_TYPE_MESSAGE);
-        return QString();
     }
-    }
+    return Text;
 }
 
 QString VarsHelpers_EscapeForLog(QString const &Text)

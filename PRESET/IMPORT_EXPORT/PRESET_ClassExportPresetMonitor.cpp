@@ -9,8 +9,8 @@
 #include "catalogue/CATALOGUE_Indexes.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
-#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
@@ -69,8 +69,8 @@ std::vector<CLASS_VARS *> ByName(std::vector<CLASS_VARS *> Vars)
 // the value Write appends for it (false: no such member).
 template <typename KEYS, typename WRITE> void AppendObject(QByteArray &Out, KEYS const &Keys, int Depth, WRITE Write)
 {
-    PRESET_Helpers_AppendGroup(Out, '{', '}', int(Keys.size()), Depth, [&](QByteArray &To, int Item, int At) {
-        CLASS_VARS_TREE_ANSWER::AppendString(To, Keys[size_t(Item)].first);
+    UTILS_JsonAppendGroup(Out, '{', '}', int(Keys.size()), Depth, [&](QByteArray &To, int Item, int At) {
+        UTILS_JsonAppendString(To, Keys[size_t(Item)].first);
         To.append(": ", 2);
         return Write(To, Keys[size_t(Item)].second, At);
     });
@@ -119,7 +119,7 @@ void AppendSlotText(QByteArray &Out, int Slot)
     Out.append(4, ' ');
     AppendObject(Out, SlotKeys, 1, [&](QByteArray &To, int Member, int Depth) {
         if (Member == Number)
-            CLASS_VARS_TREE_ANSWER::AppendNumber(To, Slot);
+            UTILS_JsonAppendNumber(To, Slot);
         else if (Member == LayerObject)
             AppendObject(To, LayerObjects, Depth, [&LayerKeys](QByteArray &Layer, int Stored, int LayerDepth) {
                 AppendObject(Layer, LayerKeys, LayerDepth, [Stored](QByteArray &Value, CLASS_VARS *Var, int At) {

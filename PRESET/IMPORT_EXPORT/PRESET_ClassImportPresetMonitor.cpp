@@ -86,7 +86,7 @@ bool IsAcceptable(QJsonValue const &Element)
 
 QBitArray Filter(QJsonObject const &Preset, CLASS_VARS const *Var)
 {
-    return PRESET_Helpers_GetBoolArrayFromJson(Preset.value(Var->GetVarName()), Var->GetEnum());
+    return Var->PresetFileValue(Preset.value(Var->GetVarName())).toBitArray();
 }
 
 // The preset's "BankSlot": a number must be a whole one within the rows'
@@ -405,7 +405,7 @@ bool CLASS_IMPORT_PRESET_MONITOR::ParseSlice(QElapsedTimer const &Clock)
     {
         T_ROW const &Row = Found.at(Written);
         int const Number = Written + 1;
-        if (PRESET_Helpers_IsCleanText(Row.Label))
+        if (CLASS_VARS_STRING::IsCleanText(Row.Label))
             xPEMEM_IMPORT_PRESET_LABEL_Desc->SetString(Source, Row.Label, {Number});
         else
             Error(IMPORT_LOCATION, "Wrong value for " + xPEMEM_IMPORT_PRESET_LABEL_Desc->GetVarName());

@@ -174,7 +174,7 @@ QJsonObject SlotDocument(int Slot)
         if (!Ok)
             continue;
         QJsonObject LayerObject;
-        PRESET_Helpers_VarSignedToJson(LayerObject, Stored, xPEMEM_BANK_LAYER_CAPABILITY_Desc);
+        PRESET_Helpers_CreateVarJson(xPEMEM_BANK_LAYER_CAPABILITY_Desc, Stored, LayerObject);
         for (CLASS_VARS *Var : Families)
             PRESET_Helpers_CreateVarJson(Var, Stored, LayerObject);
         LayerObjects.insert(QString::number(Layer), LayerObject);

@@ -1,4 +1,5 @@
 #include "drxtest.h"
+#include "drxvalues.h"
 #include "preset_fixture.h"
 
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
@@ -198,32 +199,6 @@ private slots:
             QCOMPARE(List.first(), static_cast<CLASS_VARS *>(xPEMEM_BANK_INPUTNUM_Desc));
     }
 
-    // The readers' conversions of odd members.
-    void readers()
-    {
-        QCOMPARE(PRESET_Helpers_GetUnsignedFromJson(QJsonValue(-1), nullptr), 4294967295u);
-        QCOMPARE(PRESET_Helpers_GetUnsignedFromJson(QJsonValue(4294967296.0), nullptr), 0u);
-        QCOMPARE(PRESET_Helpers_GetUnsignedFromJson(QJsonValue(7.9), nullptr), 7u);
-        QCOMPARE(PRESET_Helpers_GetUnsignedFromJson(QJsonValue("7"), nullptr), 0u);
-        QCOMPARE(PRESET_Helpers_GetSignedFromJson(QJsonValue(1.5), nullptr), 0);
-        QCOMPARE(PRESET_Helpers_GetSignedFromJson(QJsonValue("7"), nullptr), 0);
-        QCOMPARE(PRESET_Helpers_GetSignedFromJson(QJsonValue(3e9), nullptr), 0);
-        QCOMPARE(PRESET_Helpers_GetSignedFromJson(QJsonValue(-7), nullptr), -7);
-        QCOMPARE(PRESET_Helpers_GetSignedFromJson(QJsonValue("LIVE_5"), ENUM_INPUTLAYER_Desc), 5);
-        QCOMPARE(PRESET_Helpers_GetSignedFromJson(QJsonValue(5), ENUM_INPUTLAYER_Desc), -1);
-        QCOMPARE(PRESET_Helpers_GetFloatFromJson(QJsonValue(0.1), nullptr), 0.1f);
-        QCOMPARE(PRESET_Helpers_GetFloatFromJson(QJsonValue(true), nullptr), 0.0f);
-        // Enumerated bit arrays: any order, unknown names skipped, nothing
-        // gives every bit clear.
-        QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonArray{"5", "NATIVE", "bogus", 12}, ENUM_LAYER_Desc),
-                 Only(129, {0, 5, 12}));
-        QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonArray{}, ENUM_LAYER_Desc), Only(129, {}));
-        QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonValue(), ENUM_LAYER_Desc), Only(129, {}));
-        QCOMPARE(PRESET_Helpers_GetBoolArrayFromJson(QJsonArray{true, false, true}, nullptr), Only(3, {0, 2}));
-        QCOMPARE(PRESET_Helpers_GetByteArrayFromJson(QJsonArray{1, 255.6, 257}, nullptr),
-                 QByteArray("\x01\x00\x01", 3));
-    }
-
     // The text writer gives, for a member at each depth, what Qt's indented
     // writer gives for the object helpers' member: every kind of variable,
     // enumerated or not, arrays empty and full, texts Qt escapes.
@@ -262,18 +237,9 @@ private slots:
             QCOMPARE(Member.size(), 1);
             for (int Depth = 1; Depth <= 4; ++Depth)
             {
-                // The member at Depth: its object inside Depth - 1 arrays.
-                QJsonValue Nested = Member;
-                for (int Level = 1; Level < Depth; ++Level)
-                    Nested = QJsonArray{Nested};
-                QByteArray const Document = Nested.isArray() ? QJsonDocument(Nested.toArray()).toJson()
-                                                             : QJsonDocument(Nested.toObject()).toJson();
-                QByteArray const Key = "\"" + Case.Var->GetVarName().toUtf8() + "\": ";
-                int const From = Document.indexOf(Key) + Key.size();
-                int const To = Document.lastIndexOf("\n" + QByteArray(4 * (Depth - 1), ' ') + "}");
                 QByteArray Written;
                 QVERIFY(PRESET_Helpers_AppendVarJsonText(Written, Case.Var, Case.At, Depth));
-                QCOMPARE(Written, Document.mid(From, To - From));
+                QCOMPARE(Written, DrxTest::QtIndentedMember(Member, Case.Var->GetVarName(), Depth));
             }
         }
     }

@@ -40,13 +40,10 @@ private slots:
         QTest::addColumn<QString>("events");
         QTest::addColumn<QByteArray>("answer");
 
-        // Variable without index
+        // Command framing, codes and indexes (the value texts of every kind:
+        // tests/VARS_FORMS). Variable without index
         QTest::newRow("read") << QByteArray("SYrdy") << "R xREADY 0" << QByteArray();
         QTest::newRow("write 1") << QByteArray("1SYrdy") << "W xREADY 0 b:1" << QByteArray();
-        QTest::newRow("write 0") << QByteArray("0SYrdy") << "W xREADY 0 b:0" << QByteArray();
-        QTest::newRow("write h1") << QByteArray("h1SYrdy") << "W xREADY 0 b:1" << QByteArray();
-        QTest::newRow("write 01") << QByteArray("01SYrdy") << "W xREADY 0 b:1" << QByteArray();
-        QTest::newRow("bool 2 refused") << QByteArray("2SYrdy") << "" << QByteArray("E13");
         QTest::newRow("index on plain variable") << QByteArray("1,SYrdy") << "" << QByteArray("E12");
         QTest::newRow("leading comma") << QByteArray(",1SYrdy") << "" << QByteArray("E10");
         // Code matching
@@ -92,43 +89,8 @@ private slots:
         QTest::newRow("string with code inside")
             << QByteArray("\"a\\\"SYrdy\"DVlab") << "W xLABEL 0 s:a\"SYrdy" << QByteArray();
         QTest::newRow("string then read") << QByteArray("\"x\"DVlab?") << "W xLABEL 0 s:x | R xDEV 0" << QByteArray();
-        QTest::newRow("string too long") << QByteArray("\"abcdefghi\"DVlab") << "" << QByteArray("E13");
-        QTest::newRow("string unquoted") << QByteArray("1DVlab") << "" << QByteArray("E13");
-        QTest::newRow("string cr refused") << QByteArray("\"a\rb\"DVlab") << "" << QByteArray("E13");
         QTest::newRow("string unterminated") << QByteArray("\"abcDVlab") << "" << QByteArray("E10");
         QTest::newRow("string no code") << QByteArray("\"x\"") << "" << QByteArray("E10");
-        // Numbers
-        QTest::newRow("signed negative") << QByteArray("-5SGval") << "W xSIGNED 0 i:-5" << QByteArray();
-        QTest::newRow("signed hex min") << QByteArray("h-80000000SGval") << "W xSIGNED 0 i:-2147483648" << QByteArray();
-        QTest::newRow("signed over") << QByteArray("2147483648SGval") << "" << QByteArray("E13");
-        QTest::newRow("unsigned max") << QByteArray("hffffffffUNval") << "W xUNSIGNED 0 u:4294967295" << QByteArray();
-        QTest::newRow("unsigned minus") << QByteArray("-1UNval") << "" << QByteArray("E13");
-        QTest::newRow("float ieee") << QByteArray("i3fc00000FLval") << "W xFLOAT 0 f:3fc00000" << QByteArray();
-        QTest::newRow("float ieee negative") << QByteArray("ibf800000FLval") << "W xFLOAT 0 f:bf800000" << QByteArray();
-        QTest::newRow("float decimal") << QByteArray("1.5FLval") << "W xFLOAT 0 f:3fc00000" << QByteArray();
-        QTest::newRow("float negative decimal") << QByteArray("-1.5FLval") << "" << QByteArray("E13");
-        QTest::newRow("float exponent") << QByteArray("1e5FLval") << "" << QByteArray("E13");
-        QTest::newRow("float nan") << QByteArray("i7fc00000FLval") << "" << QByteArray("E13");
-        // Bool arrays
-        QTest::newRow("bits list") << QByteArray("[1;0;1]BTlst") << "W xBITS 0 bits:101" << QByteArray();
-        QTest::newRow("bits count") << QByteArray("[1;0]BTlst") << "" << QByteArray("E13");
-        QTest::newRow("bits number without enum") << QByteArray("5BTlst") << "" << QByteArray("E13");
-        QTest::newRow("bits brackets alone") << QByteArray("[]BTlst") << "" << QByteArray("E10");
-        QTest::newRow("field number") << QByteArray("5BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
-        QTest::newRow("field hex") << QByteArray("h5BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
-        QTest::newRow("field high bits ignored") << QByteArray("21BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
-        QTest::newRow("field list") << QByteArray("[1;0;1;0]BFfld") << "W xFIELD 0 bits:1010" << QByteArray();
-        QTest::newRow("field malformed list") << QByteArray("[1;.]BFfld") << "" << QByteArray("E13");
-        QTest::newRow("field brackets alone") << QByteArray("[]BFfld") << "" << QByteArray("E13");
-        // Byte and variant arrays
-        QTest::newRow("bytes") << QByteArray("[0;255;h10]BYarr") << "W xBYTES 0 bytes:0,255,16" << QByteArray();
-        QTest::newRow("bytes over") << QByteArray("[256;0;0]BYarr") << "" << QByteArray("E13");
-        QTest::newRow("bytes empty element") << QByteArray("[1;;2]BYarr") << "" << QByteArray("E10");
-        QTest::newRow("list") << QByteArray("[1;h10]VAlst") << "W xLIST 0 list:(u:1,u:16)" << QByteArray();
-        QTest::newRow("list count") << QByteArray("[1]VAlst") << "" << QByteArray("E13");
-        QTest::newRow("list over element max") << QByteArray("[1;1001]VAlst") << "" << QByteArray("E13");
-        QTest::newRow("string list") << QByteArray("[\"a\";\"b;c\"]VAstr") << "W xTEXTS 0 list:(s:a,s:b;c)"
-                                     << QByteArray();
     }
     void lines()
     {

@@ -5,6 +5,7 @@
 // event helpers.
 
 #include "drxtest.h"
+#include "drxvalues.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Crc.h"
@@ -202,46 +203,7 @@ inline QByteArray Frame(QByteArray const &Payload, bool Crc = true)
     return Header + Payload + Le16(Crc ? CLASS_UTILS_CRC::GetCCITT_Compute(Payload) : 0);
 }
 
-inline QString ValueText(QVariant const &Value)
-{
-    if (!Value.isValid())
-        return "-";
-    QString const Type = QString::fromLatin1(Value.typeName());
-    switch (static_cast<int>(Value.type()))
-    {
-    case QMetaType::Bool:
-        return Type + ":" + (Value.toBool() ? "true" : "false");
-    case QMetaType::Float:
-        return Type + ":" + QString::number(Value.toDouble());
-    case QMetaType::QString:
-        return Type + ":" + Value.toString();
-    case QMetaType::QByteArray:
-        return Type + ":" + QString::fromLatin1(Value.toByteArray().toHex());
-    case QMetaType::QBitArray:
-    {
-        QString Bits;
-        QBitArray const Array = Value.toBitArray();
-        for (int i = 0; i < Array.size(); ++i)
-            Bits += Array.testBit(i) ? '1' : '0';
-        return Type + ":" + Bits;
-    }
-    case QMetaType::QVariantList:
-    {
-        QStringList Parts;
-        for (QVariant const &Element : Value.toList())
-            Parts << ValueText(Element);
-        return "[" + Parts.join(",") + "]";
-    }
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-        return Type + ":" + QString::number(Value.toULongLong());
-    default:
-        return Type + ":" + QString::number(Value.toLongLong());
-    }
-}
+using DrxTest::ValueText;
 
 inline QString EventText(EVT const &Evt)
 {

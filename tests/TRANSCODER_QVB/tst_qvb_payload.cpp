@@ -60,32 +60,6 @@ private slots:
         QTest::newRow("read all") << 2 << int(ID_INT) << 0 << QVariant() << Hex("021027");
         QTest::newRow("read all ignore default at 65536")
             << 3 << int(ID_INT) << 65536 << QVariant() << Hex("0F102700000100");
-        QTest::newRow("bool") << 0 << int(ID_BOOL) << 0 << QVariant(true) << Hex("001427 00 01");
-        QTest::newRow("bool false") << 0 << int(ID_BOOL) << 0 << QVariant(false) << Hex("001427 00 00");
-        QTest::newRow("uchar") << 0 << int(ID_UCHAR) << 0 << QVariant(200u) << Hex("001227 01 C8");
-        QTest::newRow("schar") << 0 << int(ID_SCHAR) << 0 << QVariant(-3) << Hex("001A27 02 FD");
-        QTest::newRow("ushort") << 0 << int(ID_UWORD) << 0 << QVariant(0x1234u) << Hex("001C27 03 3412");
-        QTest::newRow("int") << 0 << int(ID_INT2) << 0 << QVariant(0x01020304) << Hex("001127 06 04030201");
-        QTest::newRow("float") << 0 << int(ID_FLOAT) << 0 << QVariant(1.5f) << Hex("001527 09 0000C03F");
-        QTest::newRow("text in utf-8") << 0 << int(ID_STRING) << 0 << QVariant(QString::fromUtf8("a\xC3\xA9"))
-                                       << Hex("001327 0A 0300 61C3A9");
-        QTest::newRow("empty text") << 0 << int(ID_STRING) << 0 << QVariant(QString()) << Hex("001327 0A 0000");
-        QTest::newRow("byte array") << 0 << int(ID_BYTES) << 2 << QVariant(Hex("0102FF"))
-                                    << Hex("04172702 81 0300 0102FF");
-        QTest::newRow("short byte array padded")
-            << 0 << int(ID_BYTES) << 0 << QVariant(Hex("07")) << Hex("001727 81 0300 070000");
-        QTest::newRow("long byte array cut")
-            << 0 << int(ID_BYTES) << 0 << QVariant(Hex("0102030405")) << Hex("001727 81 0300 010203");
-        QTest::newRow("bit array") << 0 << int(ID_BITFIELD) << 0 << QVariant(Bits("10100001"))
-                                   << Hex("001627 80 0800 0100010000000001");
-        QTest::newRow("short bit array padded")
-            << 0 << int(ID_BITS) << 0 << QVariant(Bits("11")) << Hex("001927 80 0800 0101000000000000");
-        QTest::newRow("unsigned list") << 0 << int(ID_LIST) << 0 << QVariant(QVariantList{1u, 70000u})
-                                       << Hex("001827 85 0200 01000000 70110100");
-        QTest::newRow("short list padded")
-            << 0 << int(ID_LIST) << 0 << QVariant(QVariantList{5u}) << Hex("001827 85 0200 05000000 00000000");
-        QTest::newRow("signed list") << 0 << int(ID_SLIST) << 0 << QVariant(QVariantList{-1, 2, -3})
-                                     << Hex("001B27 86 0300 FFFFFFFF 02000000 FDFFFFFF");
     }
     void encode()
     {
@@ -112,16 +86,7 @@ private slots:
         QTest::addColumn<QStringList>("traces");
         QTest::newRow("fetch") << 4 << int(ID_INT) << QVariant() << QStringList{"EncodeQVB Invalid access"};
         QTest::newRow("type 7") << 7 << int(ID_INT) << QVariant() << QStringList{"EncodeQVB Invalid access"};
-        QTest::newRow("value type outside the table")
-            << 0 << int(ID_QVARIANT) << QVariant(1u)
-            << QStringList{"EncodeQVB Unknown var type 41, typename = QVariant"};
-        QTest::newRow("no value type") << 0 << int(ID_NOTYPE) << QVariant(1u)
-                                       << QStringList{"EncodeQVB Var type is type \"UNKNOW\""};
-        QTest::newRow("list of texts") << 0 << int(ID_TEXTLIST) << QVariant(QVariantList{"a", "b"})
-                                       << QStringList{"EncodeQVB Not implemented"};
         QTest::newRow("no variable") << 1 << 0 << QVariant() << QStringList{"EncodeQVB Var type is type \"UNKNOW\""};
-        QTest::newRow("text over 65535 bytes") << 0 << int(ID_STRING) << QVariant(QString(40000, QChar(0xE9)))
-                                               << QStringList{"EncodeQVB Text of 80000 bytes is too long"};
         QTest::newRow("payload over 65535 bytes") << 0 << int(ID_STRING) << QVariant(QString(65530, 'a'))
                                                   << QStringList{"Encode Payload of 65536 bytes does not fit a frame"};
     }
@@ -136,20 +101,6 @@ private slots:
         Qvb->Encode(Event(type, V.ById(commId), 0, value), Out);
         QCOMPARE(Out, QByteArray("kept"));
         QCOMPARE(Errors(), traces + QStringList{"Encode Could not encode data"});
-    }
-
-    void unknownElementType()
-    {
-        // A list variable whose elements are of a type outside the element table.
-        CLASS_VARS_VARIANT_ARRAY Doubles(1, 20000, "T", "G", "S", "xDOUBLES", 0, QVariant(0.0), QVariant(1.0),
-                                         QVariant(0.0), true, nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1, QMetaType::Double,
-                                         "TAB_DOUBLE");
-        std::unique_ptr<QVB> Qvb = V.Transcoder();
-        QByteArray Payload;
-        QVERIFY(!Qvb->EncodeQVB(Event(0, &Doubles, 0, QVariant(QVariantList{0.5, 0.5})), Payload));
-        QVERIFY(Payload.isEmpty());
-        QCOMPARE(Errors(), QStringList{"EncodeQVB Unknown subtype"});
     }
 
     void decode_data()
@@ -181,19 +132,8 @@ private slots:
         Row("write without kind", "00 1127", "Insufficient size");
         Row("write at index without kind", "04 1127 03", "Insufficient size");
 
-        // Numbers take the variable's own width and signedness.
-        Row("int", "00 1127 06 FEFFFFFF", "WRITE_IDX 10001 0 int:-2");
-        Row("int at index 3", "04 1027 03 06 05000000", "WRITE_IDX 10000 3 int:5");
-        Row("kind 6 to uchar takes one byte", "00 1227 06 07080909", "WRITE_IDX 10002 0 uchar:7");
-        Row("kind 1 to int needs four bytes", "00 1127 01 05", "Insufficient size");
-        Row("kind 1 to int with four bytes", "00 1127 01 05000000", "WRITE_IDX 10001 0 int:5");
-        Row("kind 8 to uchar", "00 1227 08 FF", "WRITE_IDX 10002 0 uchar:255");
-        Row("schar sign", "00 1A27 02 FE", "WRITE_IDX 10010 0 signed char:-2");
-        Row("ushort", "00 1C27 03 3412", "WRITE_IDX 10012 0 ushort:4660");
-        Row("bool any non-zero byte", "00 1427 00 02", "WRITE_IDX 10004 0 bool:true");
-        Row("bool zero", "00 1427 05 00", "WRITE_IDX 10004 0 bool:false");
-        Row("number kind to a text variable", "00 1327 06 01000000", "Value kind does not match the var type");
-        Row("number kind to a list variable", "00 1827 05 01000000", "Value kind does not match the var type");
+        // Values of every kind and what depends on the variable (number
+        // widths, bit fields, list elements): tests/VARS_FORMS.
         Row("trailing bytes after a value", "00 1127 06 01000000 FFFF", "WRITE_IDX 10001 0 int:1");
 
         // Floats need the IEEE flag.
@@ -227,11 +167,6 @@ private slots:
 
         // Bit arrays.
         Row("bit array", "00 1927 80 0800 0100020000000001", "WRITE_IDX 10009 0 QBitArray:10100001");
-        Row("bit field of 10 cut to 8", "00 1627 80 0A00 01000000000000000101", "WRITE_IDX 10006 0 QBitArray:10000000");
-        Row("bit field of 10 kept with the list flag", "00 1627 80 0A00 01000000000000000101",
-            "WRITE_IDX 10006 0 QBitArray:1000000011", false, true);
-        Row("bit list of 10 not cut", "00 1927 80 0A00 01000000000000000101", "WRITE_IDX 10009 0 QBitArray:1000000011");
-        Row("bit field of 5 not padded", "00 1627 80 0500 0000000001", "WRITE_IDX 10006 0 QBitArray:00001");
         Row("empty bit array", "00 1627 80 0000", "WRITE_IDX 10006 0 QBitArray:");
         Row("bit array short", "00 1927 80 0800 01000200000000", "Insufficient size");
         Row("bit array to an int variable", "00 1127 80 0200 0100", "WRITE_IDX 10001 0 QBitArray:10");
@@ -243,17 +178,9 @@ private slots:
         Row("byte array without count", "00 1727 81 03", "Insufficient size");
         Row("byte array to a text variable", "00 1327 81 0100 41", "WRITE_IDX 10003 0 QByteArray:41");
 
-        // Integer lists: the element width comes from the variable's base item type.
-        Row("list of unsigned elements", "00 1827 85 0200 01000000 70110100", "WRITE_IDX 10008 0 [uint:1,uint:70000]");
-        Row("kind 0x83 still reads 32-bit elements", "00 1827 83 0200 01000000 02000000",
-            "WRITE_IDX 10008 0 [uint:1,uint:2]");
-        Row("signed elements", "00 1B27 86 0300 FFFFFFFF 02000000 80FFFFFF",
-            "WRITE_IDX 10011 0 [int:-1,int:2,int:-128]");
-        Row("kind 0x82 still reads 32-bit elements", "00 1B27 82 0100 FEFFFFFF", "WRITE_IDX 10011 0 [int:-2]");
+        // Integer lists.
         Row("empty list", "00 1827 85 0000", "WRITE_IDX 10008 0 []");
         Row("list short", "00 1827 85 0200 01000000 FFFFFF", "Insufficient size");
-        Row("list to a non-list variable", "00 1127 85 0100 01000000", "Value kind does not match the var type");
-        Row("list to a text list", "00 1F27 85 0100 01000000", "Value kind does not match the var type");
 
         // Float lists.
         Row("float list refused", "00 1827 89 0100 0000C03F", "Requires IEC 559/IEEE 754");

@@ -9,8 +9,6 @@
 
 #include <QJsonArray>
 
-#include <cstring>
-#include <random>
 
 typedef CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
 
@@ -207,72 +205,6 @@ private slots:
             Streamed.Decode("{\"op\":\"replace\",\"path\":\"DeviceObject/system\",\"value\":{\"brightness\":2}}");
         QCOMPARE(Writes.size(), 1);
         QCOMPARE(int(Writes.first().EvtType), int(CLASS_VARS_TRANSCODER::WRITE_IDX));
-    }
-
-    // Values as Qt's writer gives them.
-    void valuesAsQtWritesThem_data()
-    {
-        QTest::addColumn<QJsonValue>("value");
-        QTest::newRow("true") << QJsonValue(true);
-        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
-        for (double Number : {0.0, -0.0, 1.0, -1.0, 42.0, 1e6, 1e15, 9007199254740991.0, 9007199254740992.0, 1e16,
-                              4611686018427387904.0, 1.8446744073709552e19, 1e300, 0.1, -2.5, 1e-7, 123.456,
-                              3.4028234663852886e38, 5e-324})
-            QTest::newRow(qPrintable("number " + QString::number(Number, 'g', 17))) << QJsonValue(Number);
-        QTest::newRow("int") << QJsonValue(-2147483647 - 1);
-        QTest::newRow("qint64") << QJsonValue(qint64(1) << 62);
-        for (QString const &Text :
-             {QString("abc"), QString("\"\\/"), QString("\b\f\n\r\t\x01\x1f"), QString(QChar(0x7f)),
-              QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"), QString(QChar(0xd800)), QString()})
-            QTest::newRow(qPrintable("text " + QString::number(qHash(Text)))) << QJsonValue(Text);
-        QTest::newRow("array") << QJsonValue(QJsonArray{1, 2.5, "x", QJsonArray{true}, QJsonObject{{"k", 1}}});
-        QTest::newRow("object") << QJsonValue(QJsonObject{{"b", 1}, {"a", QJsonArray{}}});
-    }
-    void valuesAsQtWritesThem()
-    {
-        QFETCH(QJsonValue, value);
-        QByteArray Expected = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        Expected = Expected.mid(1, Expected.size() - 2);
-        QByteArray Written;
-        CLASS_VARS_TREE_ANSWER::AppendValue(Written, value);
-        QCOMPARE(Written, Expected);
-    }
-
-    // Numbers of every magnitude, and the floats variables hold, as Qt's
-    // writer gives them.
-    void numbersAsQtWritesThem()
-    {
-        std::mt19937_64 Random(65);
-        for (int Round = 0; Round < 20000; ++Round)
-        {
-            quint64 const Bits = Random();
-            double Number = 0;
-            switch (Round % 4)
-            {
-            case 0:
-                std::memcpy(&Number, &Bits, sizeof(Number));
-                break;
-            case 1:
-            {
-                float Single = 0;
-                quint32 const Low = quint32(Bits);
-                std::memcpy(&Single, &Low, sizeof(Single));
-                Number = Single;
-                break;
-            }
-            case 2:
-                Number = float(double(qint64(Bits)) / double(1ULL << (Bits % 60)));
-                break;
-            default:
-                Number = double(qint64(Bits % 2000001) - 1000000) / 1000.0;
-                break;
-            }
-            QByteArray Expected = QJsonDocument(QJsonArray{Number}).toJson(QJsonDocument::Compact);
-            Expected = Expected.mid(1, Expected.size() - 2);
-            QByteArray Written;
-            CLASS_VARS_TREE_ANSWER::AppendNumber(Written, Number);
-            QVERIFY2(Written == Expected, qPrintable(QString::number(Number, 'g', 17) + " " + Written));
-        }
     }
 };
 DRX_TEST(TestQvjAnswer)

@@ -165,64 +165,6 @@ private slots:
         QCOMPARE(Path.join('/'), QString("R/@items/two"));
     }
 
-    void leafValueForms()
-    {
-        QvjFixture F;
-        auto Leaf = [&](char const *Path) {
-            DimList Dims;
-            bool Element = false;
-            ErrorList Errors;
-            return static_cast<CLASS_VARS_TREE_ITEM_LEAF *>(F.Resolve(Path, &Dims, &Element, Errors));
-        };
-        QBitArray Bits(4);
-        Bits.setBit(0);
-        Bits.setBit(2);
-        QCOMPARE(QJsonValue::fromVariant(Leaf("flags")->ConvertEnumValueToEnumValueName(Bits)),
-                 QJsonValue(QJsonArray{"f0", "f2"}));
-        QCOMPARE(QJsonValue::fromVariant(Leaf("bits")->ConvertEnumValueToEnumValueName(Bits)),
-                 QJsonValue(QJsonArray{true, false, true, false}));
-        QCOMPARE(Leaf("system/mode")->ConvertEnumValueToEnumValueName(QVariant(2u)), QVariant(QString("AUTO")));
-        QCOMPARE(Leaf("system/mode")->ConvertEnumValueToEnumValueName(QVariant(7u)), QVariant(QString()));
-        QCOMPARE(Leaf("system/brightness")->ConvertEnumValueToEnumValueName(QVariant(-3)), QVariant(-3));
-        // The single-precision value widened to double.
-        QCOMPARE(QJsonValue::fromVariant(
-                     Leaf("memories/$mem/@items/1/level")->ConvertEnumValueToEnumValueName(QVariant(0.1f)))
-                     .toDouble(),
-                 double(0.1f));
-    }
-
-    void arrayForms()
-    {
-        QvjFixture F;
-        CLASS_VARS_BYTE_ARRAY Bytes(20, 20, "VAR_TYPE_EXTERNAL", "G", "S", "xBYTES", 0x18, 0, 255, 0, true, nullptr,
-                                    nullptr, "Y", "Y", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, 2, "TAB_BYTE");
-        CLASS_VARS_BYTE_ARRAY NamedBytes(21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xNBYTES", 0x18, 0, 2, 0, true, nullptr,
-                                         nullptr, "Z", "Z", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, &F.ModeEnum, 2, "TAB_BYTE");
-        CLASS_VARS_VARIANT_ARRAY Unsigned(22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xLIST", 0x18, QVariant(0u),
-                                          QVariant(100u), QVariant(0u), true, nullptr, nullptr, "W", "W", 1, 1, "CAT",
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 0,
-                                          QMetaType::UInt, "TAB_DWORD");
-        CLASS_VARS_VARIANT_ARRAY Named(23, 23, "VAR_TYPE_EXTERNAL", "G", "S", "xNLIST", 0x18, QVariant(0), QVariant(2),
-                                       QVariant(0), true, nullptr, nullptr, "V", "V", 1, 1, "CAT", nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr, &F.ModeEnum, 2, 0, QMetaType::Int,
-                                       "TAB_SDWORD");
-        CLASS_VARS_VARIANT_ARRAY Floats(24, 24, "VAR_TYPE_EXTERNAL", "G", "S", "xFLIST", 0x18, QVariant(0.0f),
-                                        QVariant(1.0f), QVariant(0.0f), true, nullptr, nullptr, "U", "U", 1, 1, "CAT",
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 0,
-                                        QMetaType::Float, "TAB_FLOAT");
-        auto Form = [](CLASS_VARS *Var, QVariant const &Value) {
-            CLASS_VARS_TREE_ITEM_LEAF Leaf("leaf", Var, nullptr);
-            return QJsonValue::fromVariant(Leaf.ConvertEnumValueToEnumValueName(Value));
-        };
-        QCOMPARE(Form(&Bytes, QByteArray("\xff\x01", 2)), QJsonValue(QJsonArray{255, 1}));
-        QCOMPARE(Form(&NamedBytes, QByteArray("\x02\x00", 2)), QJsonValue(QJsonArray{"AUTO", "OFF"}));
-        QCOMPARE(Form(&Unsigned, QVariantList{7u, 4000000000u}), QJsonValue(QJsonArray{7, 4000000000.0}));
-        QCOMPARE(Form(&Named, QVariantList{1, 2}), QJsonValue(QJsonArray{"ON", "AUTO"}));
-        QCOMPARE(Form(&Floats, QVariantList{0.5f, 0.25f}), QJsonValue(QJsonArray{}));
-    }
-
     void replaceAtLeafRefusesUnfoldableIndex()
     {
         QvjFixture F;

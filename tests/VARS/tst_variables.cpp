@@ -202,24 +202,12 @@ private slots:
         QCOMPARE(Text.LinearGetString(Src, 0).size(), 20);
     }
 
-    void unsignedAndEnumJson()
+    // A read at an index the variable refuses answers the type's maximum.
+    void refusedIndexRead()
     {
-        QMap<int, QString> Names{{0, "OFF"}, {1, "ON"}};
-        CLASS_VARS_ENUM Enum("ENUM_SW", &Names, nullptr, nullptr, 0);
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Named(MakeSigned(nullptr, nullptr, nullptr, nullptr, nullptr, &Enum));
-        QCOMPARE(Named->GetValueFromJson(QJsonValue(QString("ON")), 0), QVariant(1));
-        QVERIFY(!Named->GetValueFromJson(QJsonValue(1), 0).isValid());
-        QVERIFY(!Named->GetValueFromJson(QJsonValue(QString("on")), 0).isValid());
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Plain(MakeSigned(nullptr, nullptr, nullptr, nullptr));
-        QCOMPARE(Plain->GetValueFromJson(QJsonValue(2.9), 0), QVariant(2));
-        QCOMPARE(Plain->GetValueFromJson(QJsonValue(-2.9), 0), QVariant(-2));
-        QVERIFY(!Plain->GetValueFromJson(QJsonValue(11), 0).isValid());
-        QVERIFY(!Plain->GetValueFromJson(QJsonValue(QString("5")), 0).isValid());
         CLASS_VARS_UNSIGNED<unsigned int> Unsigned(1, 1, "T", "G", "S", "U", 0, 0u, 10u, 0u, true, nullptr, nullptr, "",
                                                    "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                    nullptr, "DWORD");
-        QVERIFY(!Unsigned.GetValueFromJson(QJsonValue(-1), 0).isValid());
-        QVERIFY(!Unsigned.GetValueFromJson(QJsonValue(4294967296.0), 0).isValid());
         QCOMPARE(Unsigned.GetVarUnsigned(Src, {1}), 4294967295u);
     }
 
@@ -389,94 +377,6 @@ private slots:
         CLASS_VARS_BOOL_ARRAY Back(Json, nullptr, &Enums);
         QVERIFY(Back.IsValid());
         QVERIFY(!Back.TransmitAsBitField());
-    }
-
-    // The JSON forms of byte and list values: an array of one element up to
-    // the variable's count, the rest from the default; with an enumeration,
-    // each element one of its literals.
-    void arrayJsonForms()
-    {
-        QMap<int, QString> Names{{0, "A"}, {1, "B"}, {7, "H"}};
-        CLASS_VARS_ENUM Enum("ENUM_ABH", &Names, nullptr, nullptr, 0);
-        auto Bytes = [](CLASS_VARS_ENUM const *Named) {
-            return std::make_unique<CLASS_VARS_BYTE_ARRAY>(1, 1, "T", "G", "S", "Y", 0, 0, 255, 1, true, nullptr,
-                                                           nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr, Named, 3, "TAB_BYTE");
-        };
-        auto List = [](CLASS_VARS_ENUM const *Named) {
-            return std::make_unique<CLASS_VARS_VARIANT_ARRAY>(1, 1, "T", "G", "S", "L", 0, QVariant(0u), QVariant(200u),
-                                                              QVariant(1u), true, nullptr, nullptr, "", "", 0, 0, "",
-                                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                              Named, 3, 0, QMetaType::UInt, "TAB_DWORD");
-        };
-        std::unique_ptr<CLASS_VARS> const Vars[2][2] = {{Bytes(nullptr), Bytes(&Enum)}, {List(nullptr), List(&Enum)}};
-        enum
-        {
-            BYTES,
-            LIST
-        };
-        struct T_CASE
-        {
-            int Kind;
-            bool WithEnum;
-            QJsonValue Json;
-            QList<double> Expected; // empty: refused
-        };
-        T_CASE const Cases[] = {
-            {BYTES, false, QJsonArray{5, 200}, {5, 200, 1}},
-            {BYTES, false, QJsonArray{0, 1, 2}, {0, 1, 2}},
-            {BYTES, false, QJsonArray{256}, {}},
-            // Integral numbers (Qt reads them as 64-bit) and fractions (cut
-            // toward zero) become the list's own type.
-            {LIST, false, QJsonArray{5, 200}, {5, 200, 1}},
-            {LIST, false, QJsonArray{5.5, 0.25}, {5, 0, 1}},
-            {LIST, false, QJsonArray{201}, {}},
-            {LIST, false, QJsonArray{-1}, {}},
-            {LIST, false, QJsonArray{4294967296.0}, {}},
-            {LIST, false, QJsonArray{200.5}, {200, 1, 1}},
-            {LIST, false, QJsonArray{"5.5"}, {}},
-        };
-        // Both kinds alike: the array's length, and the literals of an enumeration.
-        struct T_COMMON
-        {
-            bool WithEnum;
-            QJsonValue Json;
-            QList<double> Expected;
-        };
-        T_COMMON const Common[] = {
-            {false, QJsonArray{}, {}},    {false, QJsonArray{1.5, 2.5, 3.5, 4.5}, {}},
-            {false, QJsonValue(5.5), {}}, {true, QJsonArray{"H", "A"}, {7, 0, 1}},
-            {true, QJsonArray{"C"}, {}},  {true, QJsonArray{7}, {}},
-            {true, QJsonArray{"a"}, {}},  {true, QJsonArray{"B", "B", "B", "B"}, {}},
-        };
-        QList<T_CASE> All(std::begin(Cases), std::end(Cases));
-        for (T_COMMON const &Row : Common)
-            for (int Kind : {BYTES, LIST})
-                All << T_CASE{Kind, Row.WithEnum, Row.Json, Row.Expected};
-        for (T_CASE const &Case : All)
-        {
-            CLASS_VARS const &Var = *Vars[Case.Kind][Case.WithEnum ? 1 : 0];
-            QVariant const Got = Var.GetValueFromJson(Case.Json, 0);
-            QString const What =
-                Var.GetVarName() + (Case.WithEnum ? " named " : " ") +
-                QString::fromUtf8(QJsonDocument(QJsonObject{{"v", Case.Json}}).toJson(QJsonDocument::Compact));
-            if (Case.Expected.isEmpty())
-            {
-                QVERIFY2(!Got.isValid(), qPrintable(What));
-                continue;
-            }
-            QList<double> Values;
-            if (Case.Kind == BYTES)
-                for (char Byte : Got.toByteArray())
-                    Values << static_cast<unsigned char>(Byte);
-            else
-                for (QVariant const &Element : Got.toList())
-                {
-                    QVERIFY2(Element.userType() == QMetaType::UInt || Case.WithEnum, qPrintable(What));
-                    Values << Element.toDouble();
-                }
-            QVERIFY2(Values == Case.Expected, qPrintable(What));
-        }
     }
 };
 DRX_TEST(TestVariables)

@@ -7,8 +7,6 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 
-#include <QBitArray>
-
 class TestHelpers : public QObject
 {
     Q_OBJECT
@@ -102,24 +100,7 @@ private slots:
         QCOMPARE(VarsHelpers_GetIndexForLog(&Index, 5), QString(",1"));
         QCOMPARE(VarsHelpers_GetIndexForLog(&Empty, 0), QString());
 
-        CLASS_VARS_SIGNED<int> Plain(1, 1, "T", "G", "S", "V", 0, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0, "",
-                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
-        CLASS_VARS_SIGNED<int> Named(1, 1, "T", "G", "S", "V", 0, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0, "",
-                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, "SDWORD");
-        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(true)), QString("true"));
-        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(7)), QString("7"));
-        QCOMPARE(VarsHelpers_GetValueForLog(&Named, QVariant(7)), QString("SEVEN"));
-        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(QByteArray("\x00\x0a\xff", 3))), QString("[0;10;255]"));
-        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(QByteArray())), QString("[]"));
-        QBitArray Bits(3);
-        Bits.setBit(0);
-        Bits.setBit(2);
-        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(Bits)), QString("[1;0;1]"));
-        QCOMPARE(VarsHelpers_GetValueForLog(&Named, QVariant(Bits)), QString("[A;C]"));
-        QCOMPARE(VarsHelpers_GetValueForLog(&Named, QVariant(QBitArray(3))), QString("[]"));
-        QVariantList Nested{QVariant(QVariantList{1, 2}), QVariant(QVariantList{3})};
-        QCOMPARE(VarsHelpers_GetValueForLog(&Plain, QVariant(Nested)), QString("[[1;2];[3]]"));
-        QVERIFY(VarsHelpers_GetValueForLog(&Plain, QVariant(QStringList{"a"})).isEmpty());
+        // The texts of values: tests/VARS_FORMS.
         QCOMPARE(VarsHelpers_EscapeForLog("a\r\nb"), QString("a\\r\\nb"));
         QCOMPARE(VarsHelpers_EscapeForLog("x;0;INTERNAL;1"), QString("x;0;INTERNAL;1"));
         QCOMPARE(VarsHelpers_EscapeForLog(QString("x") + QChar(0) + "y\n"), QString("x\\0y\\n"));

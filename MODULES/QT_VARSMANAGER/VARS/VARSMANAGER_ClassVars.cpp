@@ -4,6 +4,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
@@ -87,6 +88,23 @@ void CLASS_VARS::TraceLinearIndexError(char const *SourcePath, char const *Funct
     TraceError(SourcePath, Function, Line,
                "Linear index " + QString::number(LinearIndex) + " (Max=" + QString::number(GetItemCount()) +
                    ") refused for " + Name);
+}
+
+bool CLASS_VARS::ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *) const
+{
+    return Bytes.Mismatch();
+}
+
+void CLASS_VARS::TrimQvbBits(CLASS_VARS_QVB_READER const &, QBitArray &) const {}
+
+bool CLASS_VARS::ReadQvbIntegers(CLASS_VARS_QVB_READER &Bytes, QVariant *) const
+{
+    return Bytes.Mismatch();
+}
+
+QString CLASS_VARS::ValueForLog(QVariant const &Value, QList<int> *Unknown) const
+{
+    return VarsForms_ValueForLog(GetEnum(), Value, Unknown);
 }
 
 CLASS_VARS_ENUM const *CLASS_VARS::GetEnum() const

@@ -26,9 +26,16 @@ class CLASS_VARS_DIM;
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
 class CLASS_VARS_ITEM;
+class CLASS_VARS_JSON_WRITER;
+class CLASS_VARS_QVB_READER;
+class CLASS_VARS_QVB_WRITER;
+class CLASS_VARS_QVP_READER;
+class CLASS_VARS_QVP_WRITER;
+class QBitArray;
 class QJsonArray;
 class QJsonObject;
 class QJsonValue;
+enum T_VARS_JSON_FORM : int;
 
 typedef int SDWord;
 typedef bool Bool;
@@ -166,6 +173,38 @@ public:
     virtual bool HasInitFct() const = 0;
     virtual CLASS_VARS_ITEM const *GetVarsItemObj() const = 0;
     virtual void InternalGetAll(QStringList Sources, bool OnlyNonDefault, QString const &CacheKey) = 0;
+
+    // The forms of a value, each class its own (VARSMANAGER_ClassVarsForms.h).
+    // QVP: the value text of a command (what the protocol's readers read, for
+    // the caller's check) and of an answer.
+    virtual bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const = 0;
+    virtual void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const = 0;
+    // JSON: the form of a value (GetValueFromJson reads the protocol's back).
+    virtual void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const = 0;
+    // QVB: the value of a write; false with the reason in Bytes. Received:
+    // a number kind, the bits of a bit list, the elements of an integer list
+    // (by default the kind does not fit, the bits stay as received).
+    virtual bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const = 0;
+    virtual bool ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const;
+    virtual void TrimQvbBits(CLASS_VARS_QVB_READER const &Bytes, QBitArray &Bits) const;
+    virtual bool ReadQvbIntegers(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const;
+    // Preset files: the member at LinearIndex, read as the file's writer reads
+    // it; a member's value; the member written at LinearIndex through the
+    // ordinary write path (a value the variable refuses it refuses with its
+    // own trace). The two false, and the invalid value, for a kind that has no
+    // preset form.
+    virtual bool WritePresetFileValue(CLASS_VARS_JSON_WRITER &Json, int LinearIndex) = 0;
+    virtual QVariant PresetFileValue(QJsonValue const &Json) const = 0;
+    virtual bool SetFromPresetFile(QJsonValue const &Json, int LinearIndex) = 0;
+    // Banks: the value to write at LiveIndex for what Stored (of the same
+    // identifier, rebuilt from its stored form, with an enumeration when this
+    // one has one) holds at StoredIndex; invalid when there is nothing to
+    // write. *LeftOut counts the elements it could not translate; *Managed is
+    // false for a kind that is never translated.
+    virtual QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
+                                          QStringList const &Sources, int *LeftOut, bool *Managed) = 0;
+    // Change-log lines: the text of a value (by its own type, VarsForms_ValueForLog).
+    QString ValueForLog(QVariant const &Value, QList<int> *Unknown) const;
 
 signals:
     void SIGNAL_SaveVarRequest(CLASS_VARS *varDesc);

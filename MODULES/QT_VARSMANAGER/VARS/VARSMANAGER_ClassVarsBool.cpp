@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsBool.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBool.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
 
@@ -60,6 +61,48 @@ QVariant CLASS_VARS_BOOL::GetValueFromJson(QJsonValue const &Value, int) const
 {
     return Value.isBool() ? QVariant(Value.toBool()) : QVariant();
 }
+
+// 0 and 1; another number stays one, which the check refuses.
+bool CLASS_VARS_BOOL::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    if (!Text.Unsigned(Value))
+        return false;
+    if (Value->toUInt() <= 1)
+        *Value = QVariant(Value->toUInt() == 1);
+    return true;
+}
+
+void CLASS_VARS_BOOL::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    Text.Unsigned(Value.toBool() ? 1 : 0);
+}
+
+void CLASS_VARS_BOOL::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
+{
+    Json.Bool(Value.toBool());
+}
+
+bool CLASS_VARS_BOOL::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    return Bytes.Number(GetType(), Value);
+}
+
+bool CLASS_VARS_BOOL::ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const
+{
+    return Bytes.Number(GetType(), Value);
+}
+
+QVariant CLASS_VARS_BOOL::PresetFileValue(QJsonValue const &Json) const
+{
+    return QVariant(Json.isBool() && Json.toBool());
+}
+
+QVariant CLASS_VARS_BOOL::TranslateStoredValue(CLASS_VARS *Stored, int, int StoredIndex, QStringList const &Sources,
+                                               int *, bool *)
+{
+    return Stored->LinearGetValue(Sources, StoredIndex, QString());
+}
+
 
 Q_ALWAYS_INLINE void CLASS_VARS_BOOL::StoreRead(int LinearIndex, QString const &CacheKey, bool const *Fallback,
                                                 bool &Out) const

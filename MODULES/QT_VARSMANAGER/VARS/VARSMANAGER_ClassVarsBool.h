@@ -46,6 +46,15 @@ public:
     bool GetBoolMinValue() const { return false; }
     bool VerifyVarValue(bool) const { return true; }
 
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    bool ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
     // Parts of the shared pipeline that are the type's own.
     static char const *SourcePath();
     static T_TYPE ClassTypeOf() { return BOOL; }

@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVarsBoolArray.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
@@ -195,6 +197,106 @@ QVariant CLASS_VARS_BOOL_ARRAY::GetValueFromJson(QJsonValue const &Value, int Li
     if (!VerifyVarValue(Bits))
         return QVariant();
     return QVariant(Bits);
+}
+
+// The list form, or with an enumeration the bit-field form.
+bool CLASS_VARS_BOOL_ARRAY::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    if (Text.List(QMetaType::QBitArray, Value))
+        return true;
+    return GetEnum() != nullptr && Text.Bitfield(*GetEnum(), Value);
+}
+
+// Element i is bit i modulo 32 of a bit field.
+void CLASS_VARS_BOOL_ARRAY::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    QBitArray const Bits = Value.toBitArray();
+    if (Text.BitsAsList() || !UseBitField)
+        return Text.Bits(Bits);
+    quint32 Number = 0;
+    for (int I = 0; I < Bits.size(); ++I)
+        if (Bits.testBit(I))
+            Number |= 1u << (I % 32);
+    Text.Unsigned(Number);
+}
+
+// With an enumeration, the names of the set bits alone.
+void CLASS_VARS_BOOL_ARRAY::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
+{
+    QBitArray const Bits = Value.toBitArray();
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    Json.BeginArray();
+    for (int Bit = 0; Bit < Bits.size(); ++Bit)
+    {
+        if (Enum == nullptr)
+            Json.Bool(Bits.testBit(Bit));
+        else if (Bits.testBit(Bit))
+            Json.Name(*Enum, Bit);
+    }
+    Json.EndArray();
+}
+
+bool CLASS_VARS_BOOL_ARRAY::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    Bytes.Bits(Value.toBitArray(), GetItemSize());
+    return true;
+}
+
+void CLASS_VARS_BOOL_ARRAY::TrimQvbBits(CLASS_VARS_QVB_READER const &Bytes, QBitArray &Bits) const
+{
+    if (!Bytes.BitsAsList() && UseBitField && GetItemArrayCount() < Bits.size())
+        Bits.truncate(GetItemArrayCount());
+}
+
+// With an enumeration, the bits of the names given (names it lacks skipped);
+// without, one bit per element.
+QVariant CLASS_VARS_BOOL_ARRAY::PresetFileValue(QJsonValue const &Json) const
+{
+    QJsonArray const Array = Json.toArray();
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    if (Enum == nullptr)
+    {
+        QBitArray Bits(Array.size());
+        for (int Bit = 0; Bit < Array.size(); ++Bit)
+            Bits.setBit(Bit, Array.at(Bit).toBool());
+        return QVariant(Bits);
+    }
+    QBitArray Bits = Enum->GetAllFalseBitArray();
+    for (QJsonValue const &Element : Array)
+    {
+        int const Bit = Enum->GetDigitalValue(VarsForms_ElementText(Element));
+        if (Bit >= 0 && Bit < Bits.size())
+            Bits.setBit(Bit);
+    }
+    return QVariant(Bits);
+}
+
+// Over the live default: the bits copied in order, or with enumerations each
+// moved to the position of its name.
+QVariant CLASS_VARS_BOOL_ARRAY::TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
+                                                     QStringList const &Sources, int *, bool *)
+{
+    if (Stored->GetItemType() != GetItemType())
+        return QVariant();
+    auto *StoredBits = static_cast<CLASS_VARS_BOOL_ARRAY *>(Stored);
+    QBitArray Copy = LinearGetBoolArrayDefaultValue(LiveIndex);
+    QBitArray const Source = StoredBits->LinearGetBoolArrayValue(Sources, StoredIndex, QString());
+    CLASS_VARS_ENUM const *StoredEnum = Stored->GetEnum();
+    if (GetEnum() == nullptr)
+    {
+        int const Count =
+            TranslatedElementCount(GetItemArrayCount(), Stored->GetItemArrayCount(), Source.size(), Copy.size());
+        for (int i = 0; i < Count && i < Copy.size() && i < Source.size(); ++i)
+            Copy.setBit(i, Source.testBit(i));
+    }
+    else
+        for (int Value : StoredBits->GetEnumInList(StoredEnum))
+        {
+            int const Bit = TranslateEnumValue(StoredEnum, GetEnum(), Value);
+            if (Bit >= 0 && Bit < Copy.size() && Value >= 0 && Value < Source.size())
+                Copy.setBit(Bit, Source.testBit(Value));
+        }
+    return QVariant(Copy);
 }
 
 QJsonObject CLASS_VARS_BOOL_ARRAY::ToJson()

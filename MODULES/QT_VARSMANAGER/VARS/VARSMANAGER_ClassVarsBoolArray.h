@@ -69,6 +69,16 @@ public:
     QVariant GetMaxValue() const override { return QVariant(true); }
     QVariant GetMinValue() const override { return QVariant(false); }
 
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    // A bit field keeps no more bits than it has.
+    void TrimQvbBits(CLASS_VARS_QVB_READER const &Bytes, QBitArray &Bits) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
     static QByteArray BitArrayToBitfieldArray(QBitArray const &Bits);
     static QBitArray BitfieldArrayToBitArray(QByteArray const &Text, int Count);
     static QByteArray BitArrayToByteArray(QBitArray const &Bits);

@@ -1,11 +1,15 @@
 #include "VARSMANAGER_ClassVarsByteArray.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include <cmath>
 
 template class CLASS_VARS_TYPED<CLASS_VARS_BYTE_ARRAY, QByteArray, CLASS_VARS_ITEM_BYTE_ARRAY>;
 
@@ -196,6 +200,80 @@ QVariant CLASS_VARS_BYTE_ARRAY::GetValueFromJson(QJsonValue const &Value, int Li
         Bytes[i] = static_cast<char>(Number & 0xFF);
     }
     return VerifyVarValue(Bytes) ? QVariant(Bytes) : QVariant();
+}
+
+bool CLASS_VARS_BYTE_ARRAY::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    return Text.List(QMetaType::QByteArray, Value);
+}
+
+void CLASS_VARS_BYTE_ARRAY::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    Text.Bytes(Value.toByteArray());
+}
+
+// Each byte as a number from 0 to 255, or by its name.
+void CLASS_VARS_BYTE_ARRAY::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
+{
+    QByteArray const Bytes = Value.toByteArray();
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    Json.BeginArray();
+    for (char Byte : Bytes)
+    {
+        int const Number = int(static_cast<unsigned char>(Byte));
+        if (Enum != nullptr)
+            Json.Name(*Enum, Number);
+        else
+            Json.Unsigned(quint32(Number));
+    }
+    Json.EndArray();
+}
+
+bool CLASS_VARS_BYTE_ARRAY::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    Bytes.Bytes(Value.toByteArray(), GetItemSize());
+    return true;
+}
+
+// The low 8 bits of each element: a name's value, or the number rounded.
+QVariant CLASS_VARS_BYTE_ARRAY::PresetFileValue(QJsonValue const &Json) const
+{
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    QByteArray Bytes;
+    for (QJsonValue const &Element : Json.toArray())
+    {
+        int const Number = Enum != nullptr ? Enum->GetDigitalValue(VarsForms_ElementText(Element))
+                                           : static_cast<int>(static_cast<qint64>(std::llround(Element.toDouble())));
+        Bytes.append(static_cast<char>(Number & 0xff));
+    }
+    return QVariant(Bytes);
+}
+
+// Over the live default: the bytes copied in order, or with enumerations the
+// live value of each byte's name (a name the live one lacks keeps the default).
+QVariant CLASS_VARS_BYTE_ARRAY::TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
+                                                     QStringList const &Sources, int *, bool *)
+{
+    if (Stored->GetItemType() != GetItemType())
+        return QVariant();
+    QByteArray Copy = LinearGetByteArrayDefaultValue(LiveIndex);
+    QByteArray Source;
+    static_cast<CLASS_VARS_BYTE_ARRAY *>(Stored)->LinearGetByteArrayValue(Sources, StoredIndex, Source, QString());
+    int const Count =
+        TranslatedElementCount(GetItemArrayCount(), Stored->GetItemArrayCount(), Source.size(), Copy.size());
+    for (int i = 0; i < Count && i < Copy.size() && i < Source.size(); ++i)
+    {
+        if (GetEnum() == nullptr)
+            Copy[i] = Source.at(i);
+        else
+        {
+            int const Translated = TranslateEnumValue(Stored->GetEnum(), GetEnum(),
+                                                      static_cast<int>(static_cast<unsigned char>(Source.at(i))));
+            if (Translated != -1)
+                Copy[i] = static_cast<char>(Translated & 0xFF);
+        }
+    }
+    return QVariant(Copy);
 }
 
 void CLASS_VARS_BYTE_ARRAY::StoreRead(int LinearIndex, QString const &CacheKey, QByteArray const *Fallback,

@@ -86,6 +86,14 @@ public:
     QVariant GetMaxValue() const override { return QVariant(int(GetByteMaxValue())); }
     QVariant GetMinValue() const override { return QVariant(int(GetByteMinValue())); }
 
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
     static char const *SourcePath();
     static T_TYPE ClassTypeOf() { return BYTE_ARRAY; }
     static QByteArray FromVariant(QVariant const &Value) { return Value.toByteArray(); }

@@ -1,11 +1,14 @@
 #include "VARSMANAGER_ClassVarsFloat.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemFloat.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
 
 #include <QJsonValue>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 template class CLASS_VARS_TYPED<CLASS_VARS_FLOAT, float, CLASS_VARS_ITEM_FLOAT>;
@@ -118,6 +121,55 @@ QVariant CLASS_VARS_FLOAT::GetValueFromJson(QJsonValue const &Value, int) const
     float const Number = static_cast<float>(Value.toDouble());
     return VerifyVarValue(Number) ? QVariant(Number) : QVariant();
 }
+
+bool CLASS_VARS_FLOAT::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    return Text.Float(Value);
+}
+
+void CLASS_VARS_FLOAT::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    Text.Float(Value.toFloat());
+}
+
+// A preset file names an enumerated value, truncated toward zero; the
+// protocol keeps the number.
+void CLASS_VARS_FLOAT::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const
+{
+    float const Number = Value.toFloat();
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    if (Form == VARS_JSON_PRESET_FILE && Enum != nullptr)
+        Json.Name(*Enum, static_cast<int>(std::trunc(Number)));
+    else
+        Json.Float(Number);
+}
+
+bool CLASS_VARS_FLOAT::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    return Bytes.Number(GetType(), Value);
+}
+
+bool CLASS_VARS_FLOAT::ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const
+{
+    return Bytes.Number(GetType(), Value);
+}
+
+// A name's value with an enumeration (-1 for any other member); else the
+// number, 0 for anything else.
+QVariant CLASS_VARS_FLOAT::PresetFileValue(QJsonValue const &Json) const
+{
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    if (Enum != nullptr)
+        return QVariant(Json.isString() ? static_cast<float>(Enum->GetDigitalValue(Json.toString())) : -1.0f);
+    return QVariant(Json.isDouble() ? static_cast<float>(Json.toDouble()) : 0.0f);
+}
+
+QVariant CLASS_VARS_FLOAT::TranslateStoredValue(CLASS_VARS *Stored, int, int StoredIndex, QStringList const &Sources,
+                                                int *, bool *)
+{
+    return Stored->LinearGetValue(Sources, StoredIndex, QString());
+}
+
 
 void CLASS_VARS_FLOAT::StoreRead(int LinearIndex, QString const &CacheKey, float const *Fallback, float &Out) const
 {

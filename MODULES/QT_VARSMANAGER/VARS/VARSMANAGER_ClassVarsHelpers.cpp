@@ -13,6 +13,8 @@
 #include "VARSMANAGER_ClassVarsUnsigned.h"
 #include "VARSMANAGER_ClassVarsVariantArray.h"
 
+#include <type_traits>
+
 static char const HelpersPath[] = "MODULES/QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers";
 
 static void TraceTranslate(int Line, QString const &Message)
@@ -43,8 +45,7 @@ void GetSameIndexesStatus(CLASS_VARS *First, CLASS_VARS *Second, bool &SameDimen
             First->GetIndex()->GetDim(i)->GetNumberOfValues() == Second->GetIndex()->GetDim(i)->GetNumberOfValues();
 }
 
-// The live enumeration's value for the stored enumeration's name of Value; -1 when either lacks it.
-static int MapValue(CLASS_VARS_ENUM const *StoredEnum, CLASS_VARS_ENUM const *LiveEnum, int Value)
+int TranslateEnumValue(CLASS_VARS_ENUM const *StoredEnum, CLASS_VARS_ENUM const *LiveEnum, int Value)
 {
     QString const Name = StoredEnum->GetLiteralValue(Value);
     if (Name.isEmpty() && !StoredEnum->GetValues()->contains(Value))
@@ -55,7 +56,7 @@ static int MapValue(CLASS_VARS_ENUM const *StoredEnum, CLASS_VARS_ENUM const *Li
     return Live;
 }
 
-static int CopyCount(int LiveCount, int StoredCount, int StoredLength, int LiveDefaultLength)
+int TranslatedElementCount(int LiveCount, int StoredCount, int StoredLength, int LiveDefaultLength)
 {
     return LiveCount > StoredCount ? StoredLength : LiveDefaultLength;
 }
@@ -63,116 +64,17 @@ static int CopyCount(int LiveCount, int StoredCount, int StoredLength, int LiveD
 QVariant TranslateVarValue(CLASS_VARS *Live, CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
                            QStringList const &Sources)
 {
-    CLASS_VARS_ENUM const *LiveEnum = Live->GetEnum();
-    CLASS_VARS_ENUM const *StoredEnum = Stored->GetEnum();
-    if ((LiveEnum == nullptr) != (StoredEnum == nullptr))
+    if ((Live->GetEnum() == nullptr) != (Stored->GetEnum() == nullptr))
         return QVariant();
-    bool const Mapped = LiveEnum != nullptr;
-    int const LiveCount = Live->GetItemArrayCount();
-    int const StoredCount = Stored->GetItemArrayCount();
-    CLASS_VARS::T_TYPE const Type = Live->GetItemType();
-    // The array kinds read the stored variable through the live variable's class.
-    if ((Type == CLASS_VARS::BOOL_ARRAY || Type == CLASS_VARS::BYTE_ARRAY || Type == CLASS_VARS::VARIANT_ARRAY) &&
-        Stored->GetItemType() != Type)
-        return QVariant();
-    switch (Type)
-    {
-    case CLASS_VARS::BOOL:
-    case CLASS_VARS::FLOAT:
-    case CLASS_VARS::STRING:
-        return Stored->LinearGetValue(Sources, StoredIndex, QString());
-    case CLASS_VARS::UNSIGNED:
-    case CLASS_VARS::SIGNED:
-    {
-        QVariant const Value = Stored->LinearGetValue(Sources, StoredIndex, QString());
-        if (!Mapped)
-            return Value;
-        int const Number = Type == CLASS_VARS::UNSIGNED ? static_cast<int>(Value.toUInt()) : Value.toInt();
-        int const Translated = MapValue(StoredEnum, LiveEnum, Number);
-        // A name the live enumeration lacks leaves the live value alone.
-        if (Translated == -1)
-            return QVariant();
-        return QVariant(Translated);
-    }
-    case CLASS_VARS::BOOL_ARRAY:
-    {
-        auto *LiveBits = static_cast<CLASS_VARS_BOOL_ARRAY *>(Live);
-        auto *StoredBits = static_cast<CLASS_VARS_BOOL_ARRAY *>(Stored);
-        QBitArray Copy = LiveBits->LinearGetBoolArrayDefaultValue(LiveIndex);
-        QBitArray const Source = StoredBits->LinearGetBoolArrayValue(Sources, StoredIndex, QString());
-        if (!Mapped)
-        {
-            int const Count = CopyCount(LiveCount, StoredCount, Source.size(), Copy.size());
-            for (int i = 0; i < Count && i < Copy.size() && i < Source.size(); ++i)
-                Copy.setBit(i, Source.testBit(i));
-        }
-        else
-            for (int Value : StoredBits->GetEnumInList(StoredEnum))
-            {
-                int const Bit = MapValue(StoredEnum, LiveEnum, Value);
-                if (Bit >= 0 && Bit < Copy.size() && Value >= 0 && Value < Source.size())
-                    Copy.setBit(Bit, Source.testBit(Value));
-            }
-        return QVariant(Copy);
-    }
-    case CLASS_VARS::BYTE_ARRAY:
-    {
-        auto *LiveBytes = static_cast<CLASS_VARS_BYTE_ARRAY *>(Live);
-        auto *StoredBytes = static_cast<CLASS_VARS_BYTE_ARRAY *>(Stored);
-        QByteArray Copy = LiveBytes->LinearGetByteArrayDefaultValue(LiveIndex);
-        QByteArray Source;
-        StoredBytes->LinearGetByteArrayValue(Sources, StoredIndex, Source, QString());
-        int const Count = CopyCount(LiveCount, StoredCount, Source.size(), Copy.size());
-        for (int i = 0; i < Count && i < Copy.size() && i < Source.size(); ++i)
-        {
-            if (!Mapped)
-                Copy[i] = Source.at(i);
-            else
-            {
-                int const Translated =
-                    MapValue(StoredEnum, LiveEnum, static_cast<int>(static_cast<unsigned char>(Source.at(i))));
-                if (Translated != -1)
-                    Copy[i] = static_cast<char>(Translated & 0xFF);
-            }
-        }
-        return QVariant(Copy);
-    }
-    case CLASS_VARS::VARIANT_ARRAY:
-    {
-        auto *LiveList = static_cast<CLASS_VARS_VARIANT_ARRAY *>(Live);
-        auto *StoredList = static_cast<CLASS_VARS_VARIANT_ARRAY *>(Stored);
-        QList<QVariant> Copy = LiveList->LinearGetArrayDefaultValue(LiveIndex);
-        QList<QVariant> const Source = StoredList->LinearGetArrayValue(Sources, StoredIndex, QString());
-        int const Count = CopyCount(LiveCount, StoredCount, Source.size(), Copy.size());
-        for (int i = 0; i < Count && i < Copy.size() && i < Source.size(); ++i)
-        {
-            if (!Mapped)
-            {
-                // Numbers read back from JSON are 64-bit: take the live element's type again.
-                QVariant Element = Source.at(i);
-                int const LiveType = Copy.at(i).userType();
-                if (Copy.at(i).isValid() && Element.userType() != LiveType && Element.canConvert(LiveType))
-                    Element.convert(LiveType);
-                Copy[i] = Element;
-                continue;
-            }
-            int const ElementType = static_cast<int>(Source.at(i).type());
-            if (ElementType != QMetaType::Int && ElementType != QMetaType::UInt && ElementType != QMetaType::Double)
-            {
-                TraceTranslate(__LINE__, "Unable to recall the variant array variable: " + Live->GetVarName() +
-                                             ", only managing integer metatype");
-                continue;
-            }
-            int const Translated = MapValue(StoredEnum, LiveEnum, Source.at(i).toInt());
-            if (Translated != -1)
-                Copy[i] = QVariant(Translated);
-        }
-        return QVariant(Copy);
-    }
-    default:
+    int LeftOut = 0;
+    bool Managed = true;
+    QVariant const Value = Live->TranslateStoredValue(Stored, LiveIndex, StoredIndex, Sources, &LeftOut, &Managed);
+    if (!Managed)
         TraceTranslate(__LINE__, "Unable to recall the variable: " + Live->GetVarName() + ", type not managed.");
-        return QVariant();
-    }
+    for (int Element = 0; Element < LeftOut; ++Element)
+        TraceTranslate(__LINE__, "Unable to recall the variant array variable: " + Live->GetVarName() +
+                                     ", only managing integer metatype");
+    return Value;
 }
 
 bool TranslateVarDimensionsValuesIfIndexDifferent(CLASS_VARS *Live, CLASS_VARS *Stored, std::vector<int> &Values,
@@ -197,7 +99,7 @@ bool TranslateVarDimensionsValuesIfIndexDifferent(CLASS_VARS *Live, CLASS_VARS *
             return false;
         if (StoredEnum == nullptr)
             continue;
-        int const Translated = MapValue(StoredEnum, LiveEnum, Values[i]);
+        int const Translated = TranslateEnumValue(StoredEnum, LiveEnum, Values[i]);
         if (Translated == -1)
         {
             Skip = true;
@@ -234,28 +136,41 @@ void GetDimIndexEnumFromVarsList(QList<CLASS_VARS *> const &Vars, QList<CLASS_VA
     }
 }
 
+namespace
+{
+typedef CLASS_VARS *(*T_MAKE)(QJsonObject const &, QHash<QString, CLASS_VARS_INDEX const *> const *,
+                              QHash<QString, CLASS_VARS_ENUM const *> const *);
+
+template <typename VAR>
+CLASS_VARS *Make(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                 QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
+{
+    if constexpr (std::is_constructible_v<VAR, QJsonObject const &, QHash<QString, CLASS_VARS_INDEX const *> const *,
+                                          QHash<QString, CLASS_VARS_ENUM const *> const *>)
+        return new VAR(Json, Indexes, Enums);
+    else
+        return new VAR(Json, Indexes);
+}
+
+// The classes a stored form rebuilds, by their type number; a structure is
+// never stored.
+T_MAKE const Makers[] = {Make<CLASS_VARS_BOOL>,
+                         Make<CLASS_VARS_UNSIGNED<unsigned int>>,
+                         Make<CLASS_VARS_SIGNED<int>>,
+                         Make<CLASS_VARS_FLOAT>,
+                         Make<CLASS_VARS_STRING>,
+                         Make<CLASS_VARS_BOOL_ARRAY>,
+                         Make<CLASS_VARS_BYTE_ARRAY>,
+                         Make<CLASS_VARS_VARIANT_ARRAY>,
+                         nullptr};
+static_assert(sizeof(Makers) / sizeof(Makers[0]) == CLASS_VARS::INVALID, "one maker per class type");
+} // namespace
+
 CLASS_VARS *CreateVarFromJson(QJsonObject const &Json, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
                               QHash<QString, CLASS_VARS_ENUM const *> const *Enums)
 {
-    switch (CLASS_VARS::GetTypeFromJson(Json))
-    {
-    case CLASS_VARS::BOOL:
-        return new CLASS_VARS_BOOL(Json, Indexes);
-    case CLASS_VARS::UNSIGNED:
-        return new CLASS_VARS_UNSIGNED<unsigned int>(Json, Indexes, Enums);
-    case CLASS_VARS::SIGNED:
-        return new CLASS_VARS_SIGNED<int>(Json, Indexes, Enums);
-    case CLASS_VARS::FLOAT:
-        return new CLASS_VARS_FLOAT(Json, Indexes, Enums);
-    case CLASS_VARS::STRING:
-        return new CLASS_VARS_STRING(Json, Indexes);
-    case CLASS_VARS::BOOL_ARRAY:
-        return new CLASS_VARS_BOOL_ARRAY(Json, Indexes, Enums);
-    case CLASS_VARS::BYTE_ARRAY:
-        return new CLASS_VARS_BYTE_ARRAY(Json, Indexes, Enums);
-    case CLASS_VARS::VARIANT_ARRAY:
-        return new CLASS_VARS_VARIANT_ARRAY(Json, Indexes, Enums);
-    default:
+    int const Type = CLASS_VARS::GetTypeFromJson(Json);
+    if (Type < 0 || Type >= CLASS_VARS::INVALID || Makers[Type] == nullptr)
         return nullptr;
-    }
+    return Makers[Type](Json, Indexes, Enums);
 }

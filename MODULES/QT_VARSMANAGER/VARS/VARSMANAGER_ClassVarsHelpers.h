@@ -19,9 +19,15 @@ class CLASS_VARS_INDEX;
 class QJsonObject;
 
 void GetSameIndexesStatus(CLASS_VARS *First, CLASS_VARS *Second, bool &SameDimensionCount, bool &SameShape);
-// The value to write at LiveIndex of Live, or an invalid QVariant when there is nothing to write.
+// The value to write at LiveIndex of Live, or an invalid QVariant when there
+// is nothing to write: the live variable translates it (TranslateStoredValue).
 QVariant TranslateVarValue(CLASS_VARS *Live, CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
                            QStringList const &Sources);
+// The live enumeration's value for the stored enumeration's name of Value; -1 when either lacks it.
+int TranslateEnumValue(CLASS_VARS_ENUM const *StoredEnum, CLASS_VARS_ENUM const *LiveEnum, int Value);
+// How many elements of an array are translated: the stored value's length
+// when the live array is longer than the stored one, else the live default's.
+int TranslatedElementCount(int LiveCount, int StoredCount, int StoredLength, int LiveDefaultLength);
 // Rewrites one stored index's per-dimension values in the live numbering; false
 // when the dimensions cannot be matched, Skip when the index has no counterpart.
 bool TranslateVarDimensionsValuesIfIndexDifferent(CLASS_VARS *Live, CLASS_VARS *Stored, std::vector<int> &Values,

@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVarsInteger.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemSigned.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
@@ -127,6 +129,90 @@ QVariant CLASS_VARS_INTEGER<VAR, T, ITEM>::GetValueFromJson(QJsonValue const &Va
     T const Result = static_cast<T>(Number);
     return VerifyVarValue(Result) ? QVariant(Result) : QVariant();
 }
+
+template <typename VAR, typename T, typename ITEM>
+bool CLASS_VARS_INTEGER<VAR, T, ITEM>::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    return IsSigned ? Text.Signed(Value) : Text.Unsigned(Value);
+}
+
+template <typename VAR, typename T, typename ITEM>
+void CLASS_VARS_INTEGER<VAR, T, ITEM>::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    if (IsSigned)
+        Text.Signed(Value.toInt());
+    else
+        Text.Unsigned(Value.toUInt());
+}
+
+// An enumerated value by its name.
+template <typename VAR, typename T, typename ITEM>
+void CLASS_VARS_INTEGER<VAR, T, ITEM>::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value,
+                                                 T_VARS_JSON_FORM) const
+{
+    CLASS_VARS_ENUM const *Enum = this->GetEnum();
+    if (Enum != nullptr)
+        Json.Name(*Enum, IsSigned ? Value.toInt() : int(Value.toUInt()));
+    else if (IsSigned)
+        Json.Signed(Value.toInt());
+    else
+        Json.Unsigned(Value.toUInt());
+}
+
+template <typename VAR, typename T, typename ITEM>
+bool CLASS_VARS_INTEGER<VAR, T, ITEM>::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    return Bytes.Number(this->GetType(), Value);
+}
+
+template <typename VAR, typename T, typename ITEM>
+bool CLASS_VARS_INTEGER<VAR, T, ITEM>::ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const
+{
+    return Bytes.Number(this->GetType(), Value);
+}
+
+// By name with an enumeration (-1 for any other member). Without: an unsigned
+// value is the low 32 bits of the number truncated toward zero, a signed one
+// a whole number of its range; anything else 0.
+template <typename VAR, typename T, typename ITEM>
+QVariant CLASS_VARS_INTEGER<VAR, T, ITEM>::PresetFileValue(QJsonValue const &Json) const
+{
+    CLASS_VARS_ENUM const *Enum = this->GetEnum();
+    if (Enum != nullptr)
+        return QVariant(static_cast<T>(Json.isString() ? Enum->GetDigitalValue(Json.toString()) : -1));
+    if (!Json.isDouble())
+        return QVariant(T(0));
+    double const Number = Json.toDouble();
+    if (IsSigned)
+    {
+        if (Number != std::trunc(Number) || Number < -2147483648.0 || Number > 2147483647.0)
+            return QVariant(T(0));
+        return QVariant(static_cast<T>(Number));
+    }
+    if (!std::isfinite(Number))
+        return QVariant(T(0));
+    double Low = std::fmod(std::trunc(Number), 4294967296.0);
+    if (Low < 0)
+        Low += 4294967296.0;
+    return QVariant(static_cast<T>(static_cast<unsigned int>(Low)));
+}
+
+// With enumerations, the live value of the stored value's name; a name the
+// live enumeration lacks leaves the live value alone.
+template <typename VAR, typename T, typename ITEM>
+QVariant CLASS_VARS_INTEGER<VAR, T, ITEM>::TranslateStoredValue(CLASS_VARS *Stored, int, int StoredIndex,
+                                                                QStringList const &Sources, int *, bool *)
+{
+    QVariant const Value = Stored->LinearGetValue(Sources, StoredIndex, QString());
+    if (this->GetEnum() == nullptr)
+        return Value;
+    int const Translated =
+        TranslateEnumValue(Stored->GetEnum(), this->GetEnum(), IsSigned ? Value.toInt() : int(Value.toUInt()));
+    if (Translated == -1)
+        return QVariant();
+    return QVariant(Translated);
+}
+
 
 template <typename VAR, typename T, typename ITEM>
 Q_ALWAYS_INLINE void CLASS_VARS_INTEGER<VAR, T, ITEM>::StoreRead(int LinearIndex, QString const &CacheKey,

@@ -45,6 +45,15 @@ public:
     QVariant GetMaxValue() const override { return QVariant(IntegerMax()); }
     QVariant GetMinValue() const override { return QVariant(IntegerMin()); }
 
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    bool ReadQvbNumber(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
     static T FromVariant(QVariant const &Value) { return ToNumber(Value, nullptr); }
     static QVariant ToVariant(T Value) { return QVariant(Value); }
     T UserValue(QVariant const &Value) const { return ToNumber(Value, nullptr); }
@@ -60,6 +69,7 @@ public:
 protected:
     T IntegerMin() const;
     T IntegerMax() const;
+    static constexpr bool IsSigned = std::numeric_limits<T>::is_signed;
     static T ToNumber(QVariant const &Value, bool *Ok)
     {
         if constexpr (std::numeric_limits<T>::is_signed)

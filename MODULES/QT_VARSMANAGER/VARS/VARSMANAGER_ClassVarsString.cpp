@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsString.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemString.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
 
@@ -139,6 +140,57 @@ QVariant CLASS_VARS_STRING::GetValueFromJson(QJsonValue const &Value, int) const
         return QVariant();
     return QVariant(Value.toString());
 }
+
+bool CLASS_VARS_STRING::IsCleanText(QString const &Text)
+{
+    for (QChar const C : Text)
+        if (C == QLatin1Char('\r') || C == QLatin1Char('\n') || C.unicode() == 0)
+            return false;
+    return true;
+}
+
+bool CLASS_VARS_STRING::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    return Text.String(Value);
+}
+
+void CLASS_VARS_STRING::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    Text.String(Value.toString());
+}
+
+void CLASS_VARS_STRING::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
+{
+    Json.String(Value.toString());
+}
+
+bool CLASS_VARS_STRING::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    return Bytes.String(Value.toString());
+}
+
+QVariant CLASS_VARS_STRING::PresetFileValue(QJsonValue const &Json) const
+{
+    return QVariant(Json.isString() ? Json.toString() : QString());
+}
+
+bool CLASS_VARS_STRING::SetFromPresetFile(QJsonValue const &Json, int LinearIndex)
+{
+    QString const Text = PresetFileValue(Json).toString();
+    // Text from a file never brings control characters into a value.
+    if (!IsCleanText(Text))
+        TraceError(SourcePath(), "SetFromPresetFile", __LINE__, "Wrong value for " + Name);
+    else
+        InternalSet(VAR_EVT_SRC_INTERNAL, Text, LinearIndex, QString());
+    return true;
+}
+
+QVariant CLASS_VARS_STRING::TranslateStoredValue(CLASS_VARS *Stored, int, int StoredIndex, QStringList const &Sources,
+                                                 int *, bool *)
+{
+    return Stored->LinearGetValue(Sources, StoredIndex, QString());
+}
+
 
 QString CLASS_VARS_STRING::UserValue(QVariant const &Value) const
 {

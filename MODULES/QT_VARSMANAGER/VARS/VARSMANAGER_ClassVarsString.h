@@ -59,6 +59,19 @@ public:
     QVariant GetMaxValue() const override { return QVariant(1114111); }
     QVariant GetMinValue() const override { return QVariant(0); }
 
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    // A text holding CR, LF or NUL is refused (traced).
+    bool SetFromPresetFile(QJsonValue const &Json, int LinearIndex) override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
+    // False for a text holding CR, LF or NUL: no value holds them.
+    static bool IsCleanText(QString const &Text);
+
     static char const *SourcePath();
     static T_TYPE ClassTypeOf() { return STRING; }
     static QString FromVariant(QVariant const &Value) { return Value.toString(); }

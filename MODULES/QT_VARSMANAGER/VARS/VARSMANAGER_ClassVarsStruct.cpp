@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsStruct.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
 
@@ -412,6 +413,49 @@ QJsonObject CLASS_VARS_STRUCT::ToJson()
     Json.insert("ItemNameList", QJsonArray::fromStringList(NameList));
     Json.insert("ItemSizeList", QJsonArray::fromVariantList(SizeList));
     return Json;
+}
+
+bool CLASS_VARS_STRUCT::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    return Text.Struct(GetDefaultValue(T_VARS_INDEX_VALUES()).toList(), Value);
+}
+
+// A value that is no list is written as a list of that one value.
+void CLASS_VARS_STRUCT::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    Text.List(Value.type() == QVariant::List ? Value.toList() : QList<QVariant>{Value});
+}
+
+// The members as the JSON library converts them.
+void CLASS_VARS_STRUCT::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
+{
+    Json.Converted(Value);
+}
+
+bool CLASS_VARS_STRUCT::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &) const
+{
+    return Bytes.Unsupported(GetType());
+}
+
+bool CLASS_VARS_STRUCT::WritePresetFileValue(CLASS_VARS_JSON_WRITER &, int)
+{
+    return false;
+}
+
+QVariant CLASS_VARS_STRUCT::PresetFileValue(QJsonValue const &) const
+{
+    return QVariant();
+}
+
+bool CLASS_VARS_STRUCT::SetFromPresetFile(QJsonValue const &, int)
+{
+    return false;
+}
+
+QVariant CLASS_VARS_STRUCT::TranslateStoredValue(CLASS_VARS *, int, int, QStringList const &, int *, bool *Managed)
+{
+    *Managed = false;
+    return QVariant();
 }
 
 void CLASS_VARS_STRUCT::StoreRead(int LinearIndex, QString const &CacheKey, T_LIST const *Fallback, T_LIST &Out) const

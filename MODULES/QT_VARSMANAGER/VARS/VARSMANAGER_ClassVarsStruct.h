@@ -76,6 +76,18 @@ public:
     QVariant GetMaxValue() const override { return GetMaxValueForIndex(0); }
     QVariant GetMinValue() const override { return GetMinValueForIndex(0); }
 
+    // Members by the types of the default's; no QVB nor preset form, never
+    // translated from a bank.
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    bool WritePresetFileValue(CLASS_VARS_JSON_WRITER &Json, int LinearIndex) override;
+    bool SetFromPresetFile(QJsonValue const &Json, int LinearIndex) override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
     static char const *SourcePath();
     static T_TYPE ClassTypeOf() { return STRUCT; }
     static T_LIST FromVariant(QVariant const &Value) { return Value.toList(); }

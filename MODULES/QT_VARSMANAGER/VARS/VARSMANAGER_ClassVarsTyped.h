@@ -70,6 +70,9 @@ public:
     bool HasInitFct() const override { return static_cast<bool>(InitFct); }
     CLASS_VARS_ITEM const *GetVarsItemObj() const override;
     QJsonObject ToJson() override;
+    // The preset file's member read with the read hooks, and written back.
+    bool WritePresetFileValue(CLASS_VARS_JSON_WRITER &Json, int LinearIndex) override;
+    bool SetFromPresetFile(QJsonValue const &Json, int LinearIndex) override;
 
     STORE const *GetStore() const { return Store; }
 

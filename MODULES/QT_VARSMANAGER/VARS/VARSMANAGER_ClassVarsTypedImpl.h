@@ -9,6 +9,8 @@
 
 #include "VARSMANAGER_ClassVarsTyped.h"
 
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemTyped.h"
 
 #include <QJsonObject>
@@ -407,6 +409,21 @@ bool CLASS_VARS_TYPED<VAR, T, STORE>::ApplyUniformDefaultFunction(std::function<
 {
     CLASS_VARS_LOCKER Locker(&Mutex);
     return Store != nullptr && Store->ApplyCustomUniformDefaultFunction(Fct);
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::WritePresetFileValue(CLASS_VARS_JSON_WRITER &Json, int LinearIndex)
+{
+    Self()->VAR::WriteJson(Json, VAR::ToVariant(InternalGet(VAR_EVT_SRC_INTERNAL, LinearIndex, QString())),
+                           VARS_JSON_PRESET_FILE);
+    return true;
+}
+
+template <typename VAR, typename T, typename STORE>
+bool CLASS_VARS_TYPED<VAR, T, STORE>::SetFromPresetFile(QJsonValue const &Json, int LinearIndex)
+{
+    InternalSet(VAR_EVT_SRC_INTERNAL, VAR::FromVariant(Self()->VAR::PresetFileValue(Json)), LinearIndex, QString());
+    return true;
 }
 
 template <typename VAR, typename T, typename STORE> QJsonObject CLASS_VARS_TYPED<VAR, T, STORE>::ToJson()

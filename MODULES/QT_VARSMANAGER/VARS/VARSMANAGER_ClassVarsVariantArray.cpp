@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVarsVariantArray.h"
 
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemVariantArray.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
@@ -283,6 +285,119 @@ QJsonObject CLASS_VARS_VARIANT_ARRAY::ToJson()
     QJsonObject Json = CLASS_VARS_TYPED::ToJson();
     Json.insert("ItemCharCount", static_cast<int>(CharCount));
     return Json;
+}
+
+// A list of numbers of the element type, or of quoted texts.
+bool CLASS_VARS_VARIANT_ARRAY::ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const
+{
+    QMetaType::Type const Base = GetBaseItemType();
+    return Base == QMetaType::QString ? Text.StringList(Value) : Text.List(Base, Value);
+}
+
+// A value that is no list is written as a list of that one value.
+void CLASS_VARS_VARIANT_ARRAY::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const
+{
+    Text.List(Value.type() == QVariant::List ? Value.toList() : QList<QVariant>{Value});
+}
+
+// The protocol gives int and unsigned elements as numbers or names and text
+// elements as strings, and leaves out elements of any other type; a preset
+// file gives every element by name with an enumeration, else as the JSON
+// library converts it.
+void CLASS_VARS_VARIANT_ARRAY::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value,
+                                         T_VARS_JSON_FORM Form) const
+{
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    int const Base = GetBaseItemType();
+    Json.BeginArray();
+    for (QVariant const &Element : Value.toList())
+    {
+        if (Form == VARS_JSON_PRESET_FILE)
+        {
+            if (Enum != nullptr)
+                Json.Name(*Enum, static_cast<int>(std::trunc(Element.toDouble())));
+            else
+                Json.Converted(Element);
+        }
+        else if (Base == QMetaType::Int || Base == QMetaType::UInt)
+        {
+            if (Enum != nullptr)
+                Json.Name(*Enum, Base == QMetaType::Int ? Element.toInt() : int(Element.toUInt()));
+            else
+                Json.Number(Element.toDouble());
+        }
+        else if (Base == QMetaType::QString)
+            Json.String(Element.toString());
+        else
+            Json.LeftOut(Base);
+    }
+    Json.EndArray();
+}
+
+bool CLASS_VARS_VARIANT_ARRAY::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const
+{
+    return Bytes.List(GetBaseItemType(), Value.toList(), GetItemArrayCount());
+}
+
+bool CLASS_VARS_VARIANT_ARRAY::ReadQvbIntegers(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const
+{
+    return Bytes.Integers(GetBaseItemType(), Value);
+}
+
+bool CLASS_VARS_VARIANT_ARRAY::WritePresetFileValue(CLASS_VARS_JSON_WRITER &Json, int LinearIndex)
+{
+    WriteJson(Json, QVariant(InternalGetValue(VAR_EVT_SRC_INTERNAL, LinearIndex, QString())), VARS_JSON_PRESET_FILE);
+    return true;
+}
+
+// With an enumeration, each element's value by name; else the JSON library's list.
+QVariant CLASS_VARS_VARIANT_ARRAY::PresetFileValue(QJsonValue const &Json) const
+{
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    if (Enum == nullptr)
+        return QVariant(Json.toArray().toVariantList());
+    QList<QVariant> List;
+    for (QJsonValue const &Element : Json.toArray())
+        List << Enum->GetDigitalValue(VarsForms_ElementText(Element));
+    return QVariant(List);
+}
+
+// Over the live default: the elements copied in order (each of the live
+// element's type again: numbers read back from JSON are 64-bit), or with
+// enumerations the live value of each number's name. Elements of another
+// type are not translated.
+QVariant CLASS_VARS_VARIANT_ARRAY::TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex,
+                                                        QStringList const &Sources, int *LeftOut, bool *)
+{
+    if (Stored->GetItemType() != GetItemType())
+        return QVariant();
+    QList<QVariant> Copy = LinearGetArrayDefaultValue(LiveIndex);
+    QList<QVariant> const Source =
+        static_cast<CLASS_VARS_VARIANT_ARRAY *>(Stored)->LinearGetArrayValue(Sources, StoredIndex, QString());
+    int const Count =
+        TranslatedElementCount(GetItemArrayCount(), Stored->GetItemArrayCount(), Source.size(), Copy.size());
+    for (int i = 0; i < Count && i < Copy.size() && i < Source.size(); ++i)
+    {
+        if (GetEnum() == nullptr)
+        {
+            QVariant Element = Source.at(i);
+            int const LiveType = Copy.at(i).userType();
+            if (Copy.at(i).isValid() && Element.userType() != LiveType && Element.canConvert(LiveType))
+                Element.convert(LiveType);
+            Copy[i] = Element;
+            continue;
+        }
+        int const ElementType = static_cast<int>(Source.at(i).type());
+        if (ElementType != QMetaType::Int && ElementType != QMetaType::UInt && ElementType != QMetaType::Double)
+        {
+            ++*LeftOut;
+            continue;
+        }
+        int const Translated = TranslateEnumValue(Stored->GetEnum(), GetEnum(), Source.at(i).toInt());
+        if (Translated != -1)
+            Copy[i] = QVariant(Translated);
+    }
+    return QVariant(Copy);
 }
 
 void CLASS_VARS_VARIANT_ARRAY::StoreRead(int LinearIndex, QString const &CacheKey, T_LIST const *Fallback,

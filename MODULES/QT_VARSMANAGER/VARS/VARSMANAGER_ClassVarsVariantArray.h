@@ -72,6 +72,17 @@ public:
     QVariant GetMaxValue() const override;
     QVariant GetMinValue() const override;
 
+    bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
+    void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
+    void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
+    bool ReadQvbIntegers(CLASS_VARS_QVB_READER &Bytes, QVariant *Value) const override;
+    QVariant PresetFileValue(QJsonValue const &Json) const override;
+    // The preset file reads the stored list, without the read hooks.
+    bool WritePresetFileValue(CLASS_VARS_JSON_WRITER &Json, int LinearIndex) override;
+    QVariant TranslateStoredValue(CLASS_VARS *Stored, int LiveIndex, int StoredIndex, QStringList const &Sources,
+                                  int *LeftOut, bool *Managed) override;
+
     static char const *SourcePath();
     static T_TYPE ClassTypeOf() { return VARIANT_ARRAY; }
     static T_LIST FromVariant(QVariant const &Value) { return Value.toList(); }

@@ -88,16 +88,44 @@ QJsonObject CLASS_VARS_ITEM::ToJson() const
     return Json;
 }
 
-static qint64 TruncateToInt64(QJsonValue const &Value)
+double CLASS_VARS_ITEM::JsonTruncated(QJsonValue const &Value)
 {
     double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
+    return std::isfinite(Number) ? std::trunc(Number) : 0.0;
+}
+
+int CLASS_VARS_ITEM::TruncatedInt32(double Value)
+{
+    if (!std::isfinite(Value))
         return 0;
-    double const Truncated = std::trunc(Number);
+    double const Truncated = std::trunc(Value);
+    if (Truncated >= 2147483647.0)
+        return 2147483647;
+    if (Truncated <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(Truncated);
+}
+
+int CLASS_VARS_ITEM::JsonInt32(QJsonValue const &Value)
+{
+    return TruncatedInt32(JsonTruncated(Value));
+}
+
+qint64 CLASS_VARS_ITEM::JsonInt64(QJsonValue const &Value)
+{
+    double const Truncated = JsonTruncated(Value);
     if (Truncated >= 9223372036854775807.0)
         return 0x7FFFFFFFFFFFFFFFLL;
     if (Truncated <= -9223372036854775808.0)
         return -0x7FFFFFFFFFFFFFFFLL - 1;
+    return static_cast<qint64>(Truncated);
+}
+
+qint64 CLASS_VARS_ITEM::JsonInt64OrZero(QJsonValue const &Value)
+{
+    double const Truncated = JsonTruncated(Value);
+    if (Truncated >= 9.2e18 || Truncated <= -9.2e18)
+        return 0;
     return static_cast<qint64>(Truncated);
 }
 
@@ -106,8 +134,8 @@ bool CLASS_VARS_ITEM::FromJson(QJsonObject const &Json, QHash<QString, CLASS_VAR
     for (char const *Key : {"Size", "Count", "HasCache", "HasDefault", "Type", "Info"})
         if (!Json.contains(QLatin1String(Key)))
             return false;
-    ItemSize = static_cast<unsigned short>(TruncateToInt64(Json.value("Size")) & 0xFFFF);
-    qint64 const Count = TruncateToInt64(Json.value("Count"));
+    ItemSize = static_cast<unsigned short>(JsonInt64(Json.value("Size")) & 0xFFFF);
+    qint64 const Count = JsonInt64(Json.value("Count"));
     ItemCount = Count > 2147483647LL ? 2147483647 : (Count < -2147483647LL - 1 ? -2147483647 - 1 : int(Count));
     CacheFlag = Json.value("HasCache").toBool(false);
     DefaultFlag = Json.value("HasDefault").toBool(false);

@@ -11,6 +11,7 @@
 
 class CLASS_VARS_ENUM;
 class QJsonObject;
+class QJsonValue;
 
 class CLASS_VARS_ITEM
 {
@@ -60,6 +61,18 @@ public:
     static QString GetTypeText(T_TYPE Type);
     // Metatype number of a catalogue type text ("BOOL", "DWORD", "TAB_BYTE", ...).
     static int MetaTypeFromText(QString const &Info);
+
+    // A number of a stored form truncated toward zero; anything but a finite
+    // number reads as 0.
+    static double JsonTruncated(QJsonValue const &Value);
+    // The same as an integer: saturated at the range of 32 or 64 bits, or
+    // for 64 bits 0 beyond +-9.2e18.
+    static int JsonInt32(QJsonValue const &Value);
+    static qint64 JsonInt64(QJsonValue const &Value);
+    static qint64 JsonInt64OrZero(QJsonValue const &Value);
+    // A double truncated toward zero and saturated at the range of 32 bits
+    // (0 for what is no finite number).
+    static int TruncatedInt32(double Value);
 
 protected:
     unsigned short ItemSize = 0;

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QVariant>
 
-#include <cmath>
 
 static char const StorePath[] = "MODULES/QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray";
 static char const StoreClass[] = "CLASS_VARS_ITEM_BOOL_ARRAY";
@@ -16,17 +15,6 @@ static std::function<QBitArray(QBitArray const &, int)> Wrap(CLASS_VARS_ITEM_BOO
     if (Fct == nullptr)
         return {};
     return [Fct](QBitArray const &Given, int Index) { return Fct(Given, Index); };
-}
-
-static qint64 Truncated(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
-        return 0;
-    double const T = std::trunc(Number);
-    if (T >= 9.2e18 || T <= -9.2e18)
-        return 0;
-    return static_cast<qint64>(T);
 }
 
 static QBitArray ReadBitList(QJsonValue const &Value, CLASS_VARS_ENUM const *Enum)
@@ -151,7 +139,8 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(QJsonObject const &Json,
 {
     if (GetTypeFromJson(Json) != BOOL_ARRAY || !Json.contains("ItemArrayCount") || !FromJson(Json, Enums))
         return;
-    qint64 const ArrayCount = Enum != nullptr ? Enum->GetCount() : Truncated(Json.value("ItemArrayCount"));
+    qint64 const ArrayCount =
+        Enum != nullptr ? Enum->GetCount() : CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("ItemArrayCount"));
     if (ArrayCount < 0 || ArrayCount > 0x7FFFFFFF)
         return;
     ItemArrayCount = static_cast<int>(ArrayCount);
@@ -191,7 +180,7 @@ CLASS_VARS_ITEM_BOOL_ARRAY::CLASS_VARS_ITEM_BOOL_ARRAY(QJsonObject const &Json,
     if (Json.contains("Values"))
     {
         QJsonObject const Values = Json.value("Values").toObject();
-        qint64 const Count = Truncated(Json.value("ValuesCount"));
+        qint64 const Count = CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("ValuesCount"));
         if (Values.size() != Count || Count > ItemCount)
             return;
         QHash<int, QBitArray> *Live = new QHash<int, QBitArray>();

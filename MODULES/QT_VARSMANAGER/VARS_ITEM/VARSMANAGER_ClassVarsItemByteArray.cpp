@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QVariant>
 
-#include <cmath>
 
 static char const StorePath[] = "MODULES/QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray";
 static char const StoreClass[] = "CLASS_VARS_ITEM_BYTE_ARRAY";
@@ -18,17 +17,6 @@ static std::function<QByteArray(QByteArray const &, int)> Wrap(CLASS_VARS_ITEM_B
     if (Fct == nullptr)
         return {};
     return [Fct](QByteArray const &Given, int Index) { return Fct(Given, Index); };
-}
-
-static qint64 Truncated(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    if (!std::isfinite(Number))
-        return 0;
-    double const T = std::trunc(Number);
-    if (T >= 9.2e18 || T <= -9.2e18)
-        return 0;
-    return static_cast<qint64>(T);
 }
 
 // Numbers (always, for defaults) or, with an enumeration, names or numbers.
@@ -153,12 +141,14 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(QJsonObject const &Json,
     if (GetTypeFromJson(Json) != BYTE_ARRAY || !Json.contains("Min") || !Json.contains("Max") ||
         !Json.contains("ItemArrayCount") || !FromJson(Json, Enums))
         return;
-    qint64 const ArrayCount = Truncated(Json.value("ItemArrayCount"));
+    qint64 const ArrayCount = CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("ItemArrayCount"));
     if (ArrayCount < 0 || ArrayCount > 0x7FFFFFFF)
         return;
     ItemArrayCount = static_cast<int>(ArrayCount);
-    unsigned char const MinByte = static_cast<unsigned char>(Truncated(Json.value("Min")) & 0xFF);
-    unsigned char const MaxByte = static_cast<unsigned char>(Truncated(Json.value("Max")) & 0xFF);
+    unsigned char const MinByte =
+        static_cast<unsigned char>(CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("Min")) & 0xFF);
+    unsigned char const MaxByte =
+        static_cast<unsigned char>(CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("Max")) & 0xFF);
     if (Json.contains("TabDefault"))
     {
         QJsonArray const Tab = Json.value("TabDefault").toArray();
@@ -194,7 +184,7 @@ CLASS_VARS_ITEM_BYTE_ARRAY::CLASS_VARS_ITEM_BYTE_ARRAY(QJsonObject const &Json,
     if (Json.contains("Values"))
     {
         QJsonObject const Values = Json.value("Values").toObject();
-        qint64 const Count = Truncated(Json.value("ValuesCount"));
+        qint64 const Count = CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("ValuesCount"));
         if (Values.size() != Count || Count > ItemCount)
             return;
         QHash<int, QByteArray> *Live = new QHash<int, QByteArray>();

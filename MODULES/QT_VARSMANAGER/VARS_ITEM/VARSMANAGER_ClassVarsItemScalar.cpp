@@ -6,16 +6,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cmath>
 
 namespace
 {
-double TruncatedNumber(QJsonValue const &Value)
-{
-    double const Number = Value.isDouble() ? Value.toDouble() : 0.0;
-    return std::isfinite(Number) ? std::trunc(Number) : 0.0;
-}
-
 template <typename T> T FromJsonValue(QJsonValue const &Value);
 template <> bool FromJsonValue<bool>(QJsonValue const &Value)
 {
@@ -31,24 +24,11 @@ template <> QString FromJsonValue<QString>(QJsonValue const &Value)
 }
 template <> int FromJsonValue<int>(QJsonValue const &Value)
 {
-    double const Number = TruncatedNumber(Value);
-    if (Number >= 2147483647.0)
-        return 2147483647;
-    if (Number <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(Number);
+    return CLASS_VARS_ITEM::JsonInt32(Value);
 }
 template <> unsigned int FromJsonValue<unsigned int>(QJsonValue const &Value)
 {
-    double const Number = TruncatedNumber(Value);
-    qint64 Wide;
-    if (Number >= 9223372036854775807.0)
-        Wide = 0x7FFFFFFFFFFFFFFFLL;
-    else if (Number <= -9223372036854775808.0)
-        Wide = -0x7FFFFFFFFFFFFFFFLL - 1;
-    else
-        Wide = static_cast<qint64>(Number);
-    return static_cast<unsigned int>(static_cast<quint64>(Wide) & 0xFFFFFFFFu);
+    return static_cast<unsigned int>(static_cast<quint64>(CLASS_VARS_ITEM::JsonInt64(Value)) & 0xFFFFFFFFu);
 }
 
 QJsonValue ToJsonValue(bool Value)
@@ -75,14 +55,7 @@ QJsonValue ToJsonValue(unsigned int Value)
 // The integer an enumerated value is named by (truncated toward zero).
 int EnumKey(float Value)
 {
-    if (!std::isfinite(Value))
-        return 0;
-    double const Truncated = std::trunc(static_cast<double>(Value));
-    if (Truncated >= 2147483647.0)
-        return 2147483647;
-    if (Truncated <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(Truncated);
+    return CLASS_VARS_ITEM::TruncatedInt32(static_cast<double>(Value));
 }
 int EnumKey(int Value)
 {
@@ -201,7 +174,7 @@ void CLASS_VARS_ITEM_SCALAR<T>::BuildFromJson(QJsonObject const &Json,
     if (Json.contains("Values"))
     {
         QJsonObject const Values = Json.value("Values").toObject();
-        qint64 const Count = static_cast<qint64>(TruncatedNumber(Json.value("ValuesCount")));
+        qint64 const Count = CLASS_VARS_ITEM::JsonInt64(Json.value("ValuesCount"));
         if (Values.size() != Count || Count > this->ItemCount)
             return;
         bool const ByName = Numeric && this->Enum != nullptr;

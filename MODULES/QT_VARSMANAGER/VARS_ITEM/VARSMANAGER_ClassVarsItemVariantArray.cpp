@@ -21,30 +21,6 @@ static std::function<QList<QVariant>(QList<QVariant> const &, int)> Wrap(
     return [Fct](QList<QVariant> const &Given, int Index) { return Fct(Given, Index); };
 }
 
-static double TruncatedDouble(QJsonValue const &Value)
-{
-    double const Number = Value.toDouble(0.0);
-    return std::isfinite(Number) ? std::trunc(Number) : 0.0;
-}
-
-static qint64 TruncatedInt64(QJsonValue const &Value)
-{
-    double const T = TruncatedDouble(Value);
-    if (T >= 9.2e18 || T <= -9.2e18)
-        return 0;
-    return static_cast<qint64>(T);
-}
-
-static int TruncatedInt32(QJsonValue const &Value)
-{
-    double const T = TruncatedDouble(Value);
-    if (T >= 2147483647.0)
-        return 2147483647;
-    if (T <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(T);
-}
-
 QJsonArray VariantArrayHlp_ListToTypedJson(QList<QVariant> const &List)
 {
     QJsonArray Array;
@@ -104,17 +80,18 @@ QList<QVariant> VariantArrayHlp_TypedJsonToList(QJsonArray const &Array)
             List.append(QVariant(Value.toBool(false)));
             break;
         case QMetaType::Int:
-            List.append(QVariant(TruncatedInt32(Value)));
+            List.append(QVariant(CLASS_VARS_ITEM::JsonInt32(Value)));
             break;
         case QMetaType::UInt:
-            List.append(QVariant(static_cast<uint>(static_cast<quint64>(TruncatedInt64(Value)) & 0xFFFFFFFFu)));
+            List.append(QVariant(
+                static_cast<uint>(static_cast<quint64>(CLASS_VARS_ITEM::JsonInt64OrZero(Value)) & 0xFFFFFFFFu)));
             break;
         case QMetaType::LongLong:
-            List.append(QVariant(static_cast<qlonglong>(TruncatedInt64(Value))));
+            List.append(QVariant(static_cast<qlonglong>(CLASS_VARS_ITEM::JsonInt64OrZero(Value))));
             break;
         case QMetaType::ULongLong:
         {
-            double const D = TruncatedDouble(Value);
+            double const D = CLASS_VARS_ITEM::JsonTruncated(Value);
             List.append(QVariant(static_cast<qulonglong>(D <= 0 ? 0 : (D >= 1.8e19 ? 0 : D))));
             break;
         }
@@ -142,16 +119,16 @@ QList<QVariant> VariantArrayHlp_TypedJsonToList(QJsonArray const &Array)
             break;
         // The small integer types a struct member may hold.
         case QMetaType::Short:
-            List.append(QVariant::fromValue(static_cast<short>(TruncatedInt32(Value))));
+            List.append(QVariant::fromValue(static_cast<short>(CLASS_VARS_ITEM::JsonInt32(Value))));
             break;
         case QMetaType::UShort:
-            List.append(QVariant::fromValue(static_cast<ushort>(TruncatedInt32(Value))));
+            List.append(QVariant::fromValue(static_cast<ushort>(CLASS_VARS_ITEM::JsonInt32(Value))));
             break;
         case QMetaType::UChar:
-            List.append(QVariant::fromValue(static_cast<uchar>(TruncatedInt32(Value))));
+            List.append(QVariant::fromValue(static_cast<uchar>(CLASS_VARS_ITEM::JsonInt32(Value))));
             break;
         case QMetaType::SChar:
-            List.append(QVariant::fromValue(static_cast<signed char>(TruncatedInt32(Value))));
+            List.append(QVariant::fromValue(static_cast<signed char>(CLASS_VARS_ITEM::JsonInt32(Value))));
             break;
         default:
             break;
@@ -292,8 +269,8 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QJsonObject const &
         return;
     if (!FromJson(Json, Enums))
         return;
-    ItemArrayCount = TruncatedInt32(Json.value("ItemArrayCount"));
-    BaseItemType = TruncatedInt32(Json.value("BaseItemType"));
+    ItemArrayCount = CLASS_VARS_ITEM::JsonInt32(Json.value("ItemArrayCount"));
+    BaseItemType = CLASS_VARS_ITEM::JsonInt32(Json.value("BaseItemType"));
     SetSubtype(Info.mid(4));
     bool const Typed = BaseItemType == QMetaType::QVariantList;
     TabMin = ReadList(Json.value("Min"), Typed);
@@ -331,7 +308,7 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QJsonObject const &
     if (Json.contains("Values"))
     {
         QJsonObject const Values = Json.value("Values").toObject();
-        qint64 const Count = TruncatedInt64(Json.value("ValuesCount"));
+        qint64 const Count = CLASS_VARS_ITEM::JsonInt64OrZero(Json.value("ValuesCount"));
         if (Values.size() != Count || Count > ItemCount)
             return;
         QHash<int, QList<QVariant>> *Live = new QHash<int, QList<QVariant>>();
@@ -348,7 +325,7 @@ CLASS_VARS_ITEM_VARIANT_ARRAY::CLASS_VARS_ITEM_VARIANT_ARRAY(QJsonObject const &
                     if (Element.isString() && VarsItemHlp_EnumName(Enum, Element.toString(), &Value))
                         List.append(QVariant(Value));
                     else if (Element.isDouble())
-                        List.append(QVariant(TruncatedInt32(Element)));
+                        List.append(QVariant(CLASS_VARS_ITEM::JsonInt32(Element)));
                     else
                         Ok = false;
                 }

@@ -3,8 +3,7 @@
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Crc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 
 #include <QBitArray>
 #include <QMetaType>
@@ -33,121 +32,67 @@ QString const TypeMismatch = QStringLiteral("Value kind does not match the var t
 // Index width in bytes by index width code.
 unsigned int const IndexWidth[4] = {0, 1, 2, 4};
 
-// Value types that travel as one number (value kinds 0 to 9).
-bool IsNumberType(int Type)
+template <typename NUMBER> QVariant MakeOf(quint64 Raw)
 {
-    switch (Type)
-    {
-    case QMetaType::Bool:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::LongLong:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return QVariant::fromValue(static_cast<NUMBER>(Raw));
 }
 
-// Element types of integer lists (list kinds 0x82 to 0x88).
-bool IsIntegerElementType(int Type)
+QVariant MakeBool(quint64 Raw)
 {
-    switch (Type)
-    {
-    case QMetaType::Bool:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UShort:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::ULongLong:
-    case QMetaType::LongLong:
-        return true;
-    default:
-        return false;
-    }
+    return QVariant(static_cast<bool>(Raw & 0xFF));
 }
 
-// A value of the type made from the low bytes of Raw.
-QVariant MakeNumber(int Type, quint64 Raw)
+QVariant MakeFloat(quint64 Raw)
 {
-    switch (Type)
-    {
-    case QMetaType::Bool:
-        return QVariant(static_cast<bool>(Raw & 0xFF));
-    case QMetaType::UChar:
-        return QVariant::fromValue(static_cast<uchar>(Raw));
-    case QMetaType::Char:
-        return QVariant::fromValue(static_cast<char>(Raw));
-    case QMetaType::SChar:
-        return QVariant::fromValue(static_cast<signed char>(Raw));
-    case QMetaType::UShort:
-        return QVariant::fromValue(static_cast<ushort>(Raw));
-    case QMetaType::Short:
-        return QVariant::fromValue(static_cast<short>(Raw));
-    case QMetaType::UInt:
-        return QVariant(static_cast<uint>(Raw));
-    case QMetaType::Int:
-        return QVariant(static_cast<int>(Raw));
-    case QMetaType::ULong:
-        return QVariant::fromValue(static_cast<ulong>(Raw));
-    case QMetaType::Long:
-        return QVariant::fromValue(static_cast<long>(Raw));
-    case QMetaType::ULongLong:
-        return QVariant(static_cast<qulonglong>(Raw));
-    case QMetaType::LongLong:
-        return QVariant(static_cast<qlonglong>(Raw));
-    case QMetaType::Float:
-    {
-        quint32 const Bits = static_cast<quint32>(Raw);
-        float Number;
-        std::memcpy(&Number, &Bits, sizeof(Number));
-        return QVariant(Number);
-    }
-    default:
-        return QVariant();
-    }
+    quint32 const Bits = static_cast<quint32>(Raw);
+    float Number;
+    std::memcpy(&Number, &Bits, sizeof(Number));
+    return QVariant(Number);
 }
 
-// Wire kind and width of one number of the value type; false outside the table.
+// Wire kind and width of one number of a value type, how a value of the type
+// is made from the number's low bytes, and whether a value (not only a list
+// element) takes that form.
 struct T_NUMBER_FORM
 {
     int Type;
     quint8 Kind;
     unsigned int Width;
     bool Signed;
+    bool Value;
+    QVariant (*Make)(quint64 Raw);
 };
 
-T_NUMBER_FORM const ValueForms[] = {
-    {QMetaType::Bool, 0, 1, false},   {QMetaType::UChar, 1, 1, false},     {QMetaType::SChar, 2, 1, true},
-    {QMetaType::UShort, 3, 2, false}, {QMetaType::Short, 4, 2, true},      {QMetaType::UInt, 5, 4, false},
-    {QMetaType::Int, 6, 4, true},     {QMetaType::ULongLong, 7, 8, false}, {QMetaType::LongLong, 8, 8, true},
-    {QMetaType::Float, 9, 4, false},
+T_NUMBER_FORM const NumberForms[] = {
+    {QMetaType::Bool, 0, 1, false, true, MakeBool},
+    {QMetaType::UChar, 1, 1, false, true, MakeOf<uchar>},
+    {QMetaType::Char, 2, 1, true, false, MakeOf<char>},
+    {QMetaType::SChar, 2, 1, true, true, MakeOf<signed char>},
+    {QMetaType::UShort, 3, 2, false, true, MakeOf<ushort>},
+    {QMetaType::Short, 4, 2, true, true, MakeOf<short>},
+    {QMetaType::UInt, 5, 4, false, true, MakeOf<uint>},
+    {QMetaType::ULong, 5, 4, false, false, MakeOf<ulong>},
+    {QMetaType::Int, 6, 4, true, true, MakeOf<int>},
+    {QMetaType::Long, 6, 4, true, false, MakeOf<long>},
+    {QMetaType::ULongLong, 7, 8, false, true, MakeOf<qulonglong>},
+    {QMetaType::LongLong, 8, 8, true, true, MakeOf<qlonglong>},
+    {QMetaType::Float, 9, 4, false, true, MakeFloat},
 };
 
-T_NUMBER_FORM const ElementForms[] = {
-    {QMetaType::Bool, 0, 1, false},  {QMetaType::UChar, 1, 1, false},     {QMetaType::Char, 2, 1, true},
-    {QMetaType::SChar, 2, 1, true},  {QMetaType::UShort, 3, 2, false},    {QMetaType::Short, 4, 2, true},
-    {QMetaType::UInt, 5, 4, false},  {QMetaType::ULong, 5, 4, false},     {QMetaType::Int, 6, 4, true},
-    {QMetaType::Long, 6, 4, true},   {QMetaType::ULongLong, 7, 8, false}, {QMetaType::LongLong, 8, 8, true},
-    {QMetaType::Float, 9, 4, false},
-};
-
-template <int N> T_NUMBER_FORM const *FindForm(T_NUMBER_FORM const (&Table)[N], int Type)
+// The form of a number of the type: of a value, or of a list element.
+T_NUMBER_FORM const *FindForm(int Type, bool AsValue)
 {
-    for (T_NUMBER_FORM const &Form : Table)
-        if (Form.Type == Type)
+    for (T_NUMBER_FORM const &Form : NumberForms)
+        if (Form.Type == Type && (Form.Value || !AsValue))
             return &Form;
     return nullptr;
+}
+
+// A value of the type made from the low bytes of Raw.
+QVariant MakeNumber(int Type, quint64 Raw)
+{
+    T_NUMBER_FORM const *Form = FindForm(Type, false);
+    return Form != nullptr ? Form->Make(Raw) : QVariant();
 }
 
 void AppendNumber(QByteArray &Out, T_NUMBER_FORM const &Form, QVariant const &Value)
@@ -169,6 +114,136 @@ quint16 Read16(QByteArray const &Data, quint64 Position)
     CLASS_QVB_TRANSCODER::BytesToNumber(Data.constData() + Position, Number);
     return Number;
 }
+
+typedef CLASS_QVB_TRANSCODER QVB;
+
+// The value of a write event: its kind, count and bytes, or why it cannot
+// be sent.
+class T_VALUE_OUT final : public CLASS_VARS_QVB_WRITER
+{
+public:
+    T_VALUE_OUT(QByteArray &Out, quint8 ListKindBase) : Out(Out), ListKindBase(ListKindBase) {}
+
+    QString Error;
+
+    bool Number(int Type, QVariant const &Value) override
+    {
+        T_NUMBER_FORM const *Form = FindForm(Type, true);
+        if (Form == nullptr)
+            return Unsupported(Type);
+        QVB::AppendNumberAsBytes(Out, Form->Kind);
+        AppendNumber(Out, *Form, Value);
+        return true;
+    }
+    bool String(QString const &Value) override
+    {
+        QByteArray const Text = Value.toUtf8();
+        if (Text.size() > 0xFFFF)
+        {
+            Error = "Text of " + QString::number(Text.size()) + " bytes is too long";
+            return false;
+        }
+        QVB::AppendNumberAsBytes(Out, static_cast<quint8>(QVB::KIND_STRING));
+        QVB::AppendNumberAsBytes(Out, static_cast<quint16>(Text.size()));
+        Out.append(Text);
+        return true;
+    }
+    // Sent at the declared count, so that the count field matches the bytes.
+    void Bytes(QByteArray const &Value, int Count) override
+    {
+        QByteArray Bytes = Value.left(Count);
+        Bytes.append(QByteArray(Count - Bytes.size(), '\0'));
+        QVB::AppendNumberAsBytes(Out, static_cast<quint8>(ListKindBase + QVB::KIND_UINT8));
+        QVB::AppendNumberAsBytes(Out, static_cast<quint16>(Count));
+        Out.append(Bytes);
+    }
+    void Bits(QBitArray const &Value, int Count) override
+    {
+        QVB::AppendNumberAsBytes(Out, static_cast<quint8>(ListKindBase + QVB::KIND_BOOL));
+        QVB::AppendNumberAsBytes(Out, static_cast<quint16>(Count));
+        for (int i = 0; i < Count; ++i)
+            QVB::AppendNumberAsBytes(Out, static_cast<quint8>(i < Value.size() && Value.testBit(i) ? 1 : 0));
+    }
+    // Sent at the declared count: missing elements as 0, extra ones dropped.
+    bool List(int ElementType, QList<QVariant> const &Value, int Count) override
+    {
+        if (ElementType == QMetaType::QString)
+        {
+            Error = QStringLiteral("Not implemented");
+            return false;
+        }
+        T_NUMBER_FORM const *Element = FindForm(ElementType, false);
+        if (Element == nullptr)
+        {
+            Error = QStringLiteral("Unknown subtype");
+            return false;
+        }
+        if (Count < 0 || Count > 0xFFFF)
+        {
+            Error = "List of " + QString::number(Count) + " elements is too long";
+            return false;
+        }
+        QVB::AppendNumberAsBytes(Out, static_cast<quint8>(ListKindBase + Element->Kind));
+        QVB::AppendNumberAsBytes(Out, static_cast<quint16>(Count));
+        for (int i = 0; i < Count; ++i)
+            AppendNumber(Out, *Element, i < Value.size() ? Value.at(i) : QVariant());
+        return true;
+    }
+    bool Unsupported(int Type) override
+    {
+        if (Type == QMetaType::UnknownType)
+            Error = QStringLiteral("Var type is type \"UNKNOW\"");
+        else
+            Error = "Unknown var type " + QString::number(Type) +
+                    ", typename = " + QString::fromLatin1(QMetaType::typeName(Type));
+        return false;
+    }
+
+private:
+    QByteArray &Out;
+    quint8 ListKindBase;
+};
+
+// The bytes of a received write after its kind (and count, for a list).
+class T_VALUE_IN final : public CLASS_VARS_QVB_READER
+{
+public:
+    T_VALUE_IN(QVB const &Transcoder, QByteArray const &Payload, quint64 &Position, int Count, bool AsList,
+               QString &Error)
+        : Transcoder(Transcoder), Payload(Payload), Position(Position), Elements(Count), AsList(AsList), Error(Error)
+    {
+    }
+    // The width and signedness are those of the variable's type, whatever
+    // number kind the frame names.
+    bool Number(int Type, QVariant *Value) override
+    {
+        if (FindForm(Type, true) == nullptr)
+            return Mismatch();
+        return Transcoder.DecodeNumber(*Value, Type, Payload, Position, Error);
+    }
+    // Elements as wide as the variable's element type, the type the encoder
+    // writes them with, whatever the kind byte says.
+    bool Integers(int ElementType, QVariant *Value) override
+    {
+        if (FindForm(ElementType, false) == nullptr || ElementType == QMetaType::Float)
+            return Mismatch();
+        return Transcoder.DecodeNumericList(*Value, Elements, ElementType, Payload, Position, Error, ElementType);
+    }
+    bool Mismatch() override
+    {
+        Error = TypeMismatch;
+        return false;
+    }
+    bool BitsAsList() const override { return AsList; }
+
+private:
+    QVB const &Transcoder;
+    QByteArray const &Payload;
+    quint64 &Position;
+    int Elements;
+    bool AsList;
+    QString &Error;
+};
 } // namespace
 
 CLASS_QVB_TRANSCODER::CLASS_QVB_TRANSCODER(QList<QList<CLASS_VARS *> *> const &VarsLists, bool ReadAll, bool IeeeFloat,
@@ -414,82 +489,10 @@ bool CLASS_QVB_TRANSCODER::EncodeQVB(T_EVT_INFO const &Evt, QByteArray &Payload)
     QByteArray Value;
     if (EvtType == WRITE_IDX)
     {
-        int const Type = Var->GetType();
-        T_NUMBER_FORM const *Form = FindForm(ValueForms, Type);
-        if (Form != nullptr)
+        T_VALUE_OUT Bytes(Value, ListKindBase);
+        if (!Var->WriteQvbValue(Bytes, Evt.Value))
         {
-            AppendNumberAsBytes(Value, Form->Kind);
-            AppendNumber(Value, *Form, Evt.Value);
-        }
-        else if (Type == QMetaType::QString)
-        {
-            QByteArray const Text = Evt.Value.toString().toUtf8();
-            if (Text.size() > 0xFFFF)
-            {
-                Trace("EncodeQVB", __LINE__, "Text of " + QString::number(Text.size()) + " bytes is too long");
-                return false;
-            }
-            AppendNumberAsBytes(Value, static_cast<quint8>(KIND_STRING));
-            AppendNumberAsBytes(Value, static_cast<quint16>(Text.size()));
-            Value.append(Text);
-        }
-        else if (Type == QMetaType::QByteArray)
-        {
-            // Sent at the declared count, so that the count field matches the bytes.
-            int const Count = Var->GetItemSize();
-            QByteArray Bytes = Evt.Value.toByteArray().left(Count);
-            Bytes.append(QByteArray(Count - Bytes.size(), '\0'));
-            AppendNumberAsBytes(Value, static_cast<quint8>(ListKindBase + KIND_UINT8));
-            AppendNumberAsBytes(Value, static_cast<quint16>(Count));
-            Value.append(Bytes);
-        }
-        else if (Type == QMetaType::QBitArray)
-        {
-            int const Count = Var->GetItemSize();
-            QBitArray const Bits = Evt.Value.toBitArray();
-            AppendNumberAsBytes(Value, static_cast<quint8>(ListKindBase + KIND_BOOL));
-            AppendNumberAsBytes(Value, static_cast<quint16>(Count));
-            for (int i = 0; i < Count; ++i)
-                AppendNumberAsBytes(Value, static_cast<quint8>(i < Bits.size() && Bits.testBit(i) ? 1 : 0));
-        }
-        else if (Type == QMetaType::QVariantList)
-        {
-            CLASS_VARS_VARIANT_ARRAY const *Array = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(Var);
-            int const BaseType = Array != nullptr ? static_cast<int>(Array->GetBaseItemType()) : 0;
-            if (BaseType == QMetaType::QString)
-            {
-                Trace("EncodeQVB", __LINE__, "Not implemented");
-                return false;
-            }
-            T_NUMBER_FORM const *Element = FindForm(ElementForms, BaseType);
-            if (Element == nullptr)
-            {
-                Trace("EncodeQVB", __LINE__, "Unknown subtype");
-                return false;
-            }
-            int const Count = Var->GetItemArrayCount();
-            if (Count < 0 || Count > 0xFFFF)
-            {
-                Trace("EncodeQVB", __LINE__, "List of " + QString::number(Count) + " elements is too long");
-                return false;
-            }
-            // Sent at the declared count: missing elements as 0, extra ones dropped.
-            QVariantList const List = Evt.Value.toList();
-            AppendNumberAsBytes(Value, static_cast<quint8>(ListKindBase + Element->Kind));
-            AppendNumberAsBytes(Value, static_cast<quint16>(Count));
-            for (int i = 0; i < Count; ++i)
-                AppendNumber(Value, *Element, i < List.size() ? List.at(i) : QVariant());
-        }
-        else if (Type == QMetaType::UnknownType)
-        {
-            Trace("EncodeQVB", __LINE__, "Var type is type \"UNKNOW\"");
-            return false;
-        }
-        else
-        {
-            Trace("EncodeQVB", __LINE__,
-                  "Unknown var type " + QString::number(Type) +
-                      ", typename = " + QString::fromLatin1(QMetaType::typeName(Type)));
+            Trace("EncodeQVB", __LINE__, Bytes.Error);
             return false;
         }
     }
@@ -562,12 +565,8 @@ bool CLASS_QVB_TRANSCODER::DecodeQVB(T_EVT_INFO &Evt, QByteArray const &Payload,
     QVariant Value;
     if (Kind <= KIND_INT64)
     {
-        if (!IsNumberType(Var->GetType()))
-        {
-            Error = TypeMismatch;
-            return false;
-        }
-        if (!DecodeNumber(Value, Var->GetType(), Payload, Position, Error))
+        T_VALUE_IN Bytes(*this, Payload, Position, 0, BoolArrayListFlag, Error);
+        if (!Var->ReadQvbNumber(Bytes, &Value))
             return false;
     }
     else if (Kind == KIND_FLOAT)
@@ -642,10 +641,7 @@ bool CLASS_QVB_TRANSCODER::DecodeQVB(T_EVT_INFO &Evt, QByteArray const &Payload,
             for (int i = 0; i < Count; ++i)
                 if (Payload.at(static_cast<int>(Position) + i) != 0)
                     Bits.setBit(i);
-            CLASS_VARS_BOOL_ARRAY const *BoolArray = dynamic_cast<CLASS_VARS_BOOL_ARRAY const *>(Var);
-            if (!BoolArrayListFlag && BoolArray != nullptr && BoolArray->TransmitAsBitField() &&
-                BoolArray->GetItemArrayCount() < Count)
-                Bits.truncate(BoolArray->GetItemArrayCount());
+            Var->TrimQvbBits(T_VALUE_IN(*this, Payload, Position, Count, BoolArrayListFlag, Error), Bits);
             Value = QVariant(Bits);
         }
         else if (ElementKind == KIND_UINT8)
@@ -659,16 +655,8 @@ bool CLASS_QVB_TRANSCODER::DecodeQVB(T_EVT_INFO &Evt, QByteArray const &Payload,
         }
         else if (ElementKind <= KIND_INT64)
         {
-            // Elements are as wide as the variable's base item type, the type
-            // the encoder writes them with, whatever the kind byte says.
-            CLASS_VARS_VARIANT_ARRAY const *Array = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(Var);
-            if (Array == nullptr || !IsIntegerElementType(Array->GetBaseItemType()))
-            {
-                Error = TypeMismatch;
-                return false;
-            }
-            if (!DecodeNumericList(Value, Count, Array->GetBaseItemType(), Payload, Position, Error,
-                                   Array->GetBaseItemType()))
+            T_VALUE_IN Bytes(*this, Payload, Position, Count, BoolArrayListFlag, Error);
+            if (!Var->ReadQvbIntegers(Bytes, &Value))
                 return false;
         }
         else if (ElementKind == KIND_FLOAT)

@@ -1,10 +1,11 @@
 #include "VARSMANAGER_ClassQvpTranscoder.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
@@ -62,17 +63,6 @@ bool DecodeNumberData(char const *Function, int Line, QByteArray const &Buffer, 
     }
     *Value = QVariant(Number);
     return true;
-}
-
-// CR, LF and NUL never travel inside a value.
-bool HoldsLineControl(QString const &Text)
-{
-    for (QChar const C : Text)
-    {
-        if (C == QLatin1Char('\r') || C == QLatin1Char('\n') || C.unicode() == 0)
-            return true;
-    }
-    return false;
 }
 
 int LengthUpToNul(char const *Data, int Size)
@@ -226,6 +216,107 @@ QList<QByteArray> SplitMembers(QByteArray const &Inner)
     Parts.append(Inner.mid(From));
     return Parts;
 }
+
+typedef CLASS_QVP_TRANSCODER QVP;
+
+// The value text of a command, read with the protocol's readers.
+class T_VALUE_TEXT final : public CLASS_VARS_QVP_READER
+{
+public:
+    T_VALUE_TEXT(QByteArray const &Buffer, int Start, int Length, int *End, QVP::T_ERRORCODE *Error)
+        : Buffer(Buffer), Start(Start), Length(Length), End(End), Error(Error)
+    {
+    }
+    bool Unsigned(QVariant *Value) override { return QVP::DecodeDecimalData(Buffer, Start, Length, End, Value, Error); }
+    bool Signed(QVariant *Value) override
+    {
+        return QVP::DecodeSignedDecimalData(Buffer, Start, Length, End, Value, Error);
+    }
+    bool Float(QVariant *Value) override { return QVP::DecodeFloatData(Buffer, Start, Length, End, Value, Error); }
+    bool String(QVariant *Value) override { return QVP::DecodeStringData(Buffer, Start, Length, End, Value, Error); }
+    bool List(int ElementType, QVariant *Value) override
+    {
+        return QVP::DecodeArrayData(Buffer, static_cast<QMetaType::Type>(ElementType), Start, Length, End, Value,
+                                    Error);
+    }
+    bool Bitfield(CLASS_VARS_ENUM const &Enum, QVariant *Value) override
+    {
+        return QVP::DecodeBitfieldData(Enum, Buffer, Start, Length, End, Value, Error);
+    }
+    bool StringList(QVariant *Value) override
+    {
+        return QVP::DecodeArrayString(Buffer, Start, Length, End, Value, Error);
+    }
+    bool Struct(QList<QVariant> const &Template, QVariant *Value) override
+    {
+        return QVP::DecodeStructData(Buffer, Start, Length, End, Value, Template, Error);
+    }
+
+private:
+    QByteArray const &Buffer;
+    int Start;
+    int Length;
+    int *End;
+    QVP::T_ERRORCODE *Error;
+};
+
+// The value text of an answer, written after its indexes.
+class T_VALUE_OUT final : public CLASS_VARS_QVP_WRITER
+{
+public:
+    T_VALUE_OUT(QByteArray &Out, bool IeeeFloat, bool BitsAsList) : Out(Out), IeeeFloat(IeeeFloat), AsList(BitsAsList)
+    {
+    }
+    void Unsigned(quint32 Value) override { UTILS_AppendDecimal(Out, Value); }
+    void Signed(qint32 Value) override { UTILS_AppendDecimal(Out, Value); }
+    void Float(float Value) override
+    {
+        if (IeeeFloat)
+        {
+            quint32 Bits;
+            std::memcpy(&Bits, &Value, sizeof(Bits));
+            Out.append('i');
+            Out.append(QByteArray::number(Bits, 16).rightJustified(8, '0'));
+        }
+        else
+            Out.append(FloatText(Value));
+    }
+    void String(QString const &Value) override
+    {
+        Out.append('"');
+        AppendEscapedLatin1(Value, Out);
+        Out.append('"');
+    }
+    void Bits(QBitArray const &Value) override
+    {
+        Bracketed(Value.size(), [&Value](QByteArray &To, int I) { To.append(Value.testBit(I) ? '1' : '0'); });
+    }
+    void Bytes(QByteArray const &Value) override
+    {
+        Bracketed(Value.size(),
+                  [&Value](QByteArray &To, int I) { To.append(QByteArray::number(static_cast<quint8>(Value.at(I)))); });
+    }
+    void List(QList<QVariant> const &Value) override { Out.append(QVP::EncodeListData(Value)); }
+    bool BitsAsList() const override { return AsList; }
+
+private:
+    // "[", Count elements separated by ";", "]".
+    template <typename ELEMENT> void Bracketed(int Count, ELEMENT Element)
+    {
+        Out.append('[');
+        for (int I = 0; I < Count; ++I)
+        {
+            if (I > 0)
+                Out.append(';');
+            Element(Out, I);
+        }
+        Out.append(']');
+    }
+
+    QByteArray &Out;
+    bool IeeeFloat;
+    bool AsList;
+};
 } // namespace
 
 CLASS_QVP_TRANSCODER::CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> const &, T_TERM_MODE EncodeMode,
@@ -653,54 +744,8 @@ bool CLASS_QVP_TRANSCODER::DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteA
     *Type = WRITE_IDX;
     int const Length = Stop - ValueStart;
     QVariant Read;
-    bool Ok = false;
-    switch (VarDesc->GetItemType())
-    {
-    case CLASS_VARS::BOOL:
-        Ok = DecodeDecimalData(Message, ValueStart, Length, End, &Read, Error);
-        if (Ok && Read.toUInt() <= 1)
-            Read = QVariant(Read.toUInt() == 1);
-        break;
-    case CLASS_VARS::UNSIGNED:
-        Ok = DecodeDecimalData(Message, ValueStart, Length, End, &Read, Error);
-        break;
-    case CLASS_VARS::SIGNED:
-        Ok = DecodeSignedDecimalData(Message, ValueStart, Length, End, &Read, Error);
-        break;
-    case CLASS_VARS::FLOAT:
-        Ok = DecodeFloatData(Message, ValueStart, Length, End, &Read, Error);
-        break;
-    case CLASS_VARS::STRING:
-        Ok = DecodeStringData(Message, ValueStart, Length, End, &Read, Error);
-        break;
-    case CLASS_VARS::BOOL_ARRAY:
-        Ok = DecodeArrayData(Message, QMetaType::QBitArray, ValueStart, Length, End, &Read, Error);
-        if (!Ok && VarDesc->GetEnum() != nullptr)
-            Ok = DecodeBitfieldData(*VarDesc->GetEnum(), Message, ValueStart, Length, End, &Read, Error);
-        break;
-    case CLASS_VARS::BYTE_ARRAY:
-        Ok = DecodeArrayData(Message, QMetaType::QByteArray, ValueStart, Length, End, &Read, Error);
-        break;
-    case CLASS_VARS::VARIANT_ARRAY:
-    {
-        CLASS_VARS_VARIANT_ARRAY const *Array = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(VarDesc);
-        QMetaType::Type const Base = Array != nullptr ? Array->GetBaseItemType() : QMetaType::UnknownType;
-        if (Base == QMetaType::QString)
-            Ok = DecodeArrayString(Message, ValueStart, Length, End, &Read, Error);
-        else
-            Ok = DecodeArrayData(Message, Base, ValueStart, Length, End, &Read, Error);
-        break;
-    }
-    case CLASS_VARS::STRUCT:
-        Ok = DecodeStructData(Message, ValueStart, Length, End, &Read,
-                              VarDesc->GetDefaultValue(std::vector<int>()).toList(), Error);
-        break;
-    default:
-        TraceError("DecodeAndGetIndexAndValue", __LINE__,
-                   "Type var inconnu: " + QString::number(static_cast<int>(VarDesc->GetItemType())));
-        *Error = E10;
-        return false;
-    }
+    T_VALUE_TEXT Text(Message, ValueStart, Length, End, Error);
+    bool const Ok = VarDesc->ReadQvpValue(Text, &Read);
     if (!Ok)
         return false;
     if (!VarDesc->CheckValue(Read))
@@ -840,7 +885,8 @@ bool CLASS_QVP_TRANSCODER::DecodeStringData(QString const &Text, QVariant *Value
     }
     QString Inner = Text.mid(1, Text.size() - 2);
     UnescapeStringData(Inner);
-    if (HoldsLineControl(Inner))
+    // CR, LF and NUL never travel inside a value.
+    if (!CLASS_VARS_STRING::IsCleanText(Inner))
     {
         *Error = E13;
         return false;
@@ -997,7 +1043,7 @@ bool CLASS_QVP_TRANSCODER::DecodeArrayString(QByteArray const &Buffer, int Start
     for (QString Part : Parts)
     {
         UnescapeStringData(Part);
-        if (HoldsLineControl(Part))
+        if (!CLASS_VARS_STRING::IsCleanText(Part))
         {
             *Error = E13;
             return false;
@@ -1145,86 +1191,6 @@ void CLASS_QVP_TRANSCODER::Encode(T_EVT_INFO const &Event, QByteArray &Out)
     GetIndexString(Var->GetIndex(), Event.LinearIndex, Out);
     if (Event.EvtType != WRITE_IDX)
         return;
-    QVariant const &Value = Event.Value;
-    switch (Var->GetItemType())
-    {
-    case CLASS_VARS::BOOL:
-        Out.append(Value.toBool() ? '1' : '0');
-        break;
-    case CLASS_VARS::UNSIGNED:
-        Out.append(QByteArray::number(Value.toUInt()));
-        break;
-    case CLASS_VARS::SIGNED:
-        Out.append(QByteArray::number(Value.toInt()));
-        break;
-    case CLASS_VARS::FLOAT:
-    {
-        float const F = Value.toFloat();
-        if (IeeeFloat)
-        {
-            quint32 Bits;
-            std::memcpy(&Bits, &F, sizeof(Bits));
-            Out.append('i');
-            Out.append(QByteArray::number(Bits, 16).rightJustified(8, '0'));
-        }
-        else
-            Out.append(FloatText(F));
-        break;
-    }
-    case CLASS_VARS::STRING:
-        Out.append('"');
-        AppendEscapedLatin1(Value.toString(), Out);
-        Out.append('"');
-        break;
-    case CLASS_VARS::BOOL_ARRAY:
-    {
-        QBitArray const Bits = Value.toBitArray();
-        CLASS_VARS_BOOL_ARRAY const *Array = dynamic_cast<CLASS_VARS_BOOL_ARRAY const *>(Var);
-        if (!BoolArrayAsList && Array != nullptr && Array->TransmitAsBitField())
-        {
-            quint32 Number = 0;
-            for (int I = 0; I < Bits.size(); ++I)
-            {
-                if (Bits.testBit(I))
-                    Number |= 1u << (I % 32);
-            }
-            Out.append(QByteArray::number(Number));
-        }
-        else
-        {
-            Out.append('[');
-            for (int I = 0; I < Bits.size(); ++I)
-            {
-                if (I > 0)
-                    Out.append(';');
-                Out.append(Bits.testBit(I) ? '1' : '0');
-            }
-            Out.append(']');
-        }
-        break;
-    }
-    case CLASS_VARS::BYTE_ARRAY:
-    {
-        QByteArray const Bytes = Value.toByteArray();
-        Out.append('[');
-        for (int I = 0; I < Bytes.size(); ++I)
-        {
-            if (I > 0)
-                Out.append(';');
-            Out.append(QByteArray::number(static_cast<quint8>(Bytes.at(I))));
-        }
-        Out.append(']');
-        break;
-    }
-    case CLASS_VARS::VARIANT_ARRAY:
-    case CLASS_VARS::STRUCT:
-        if (Value.type() == QVariant::List)
-            Out.append(EncodeListData(Value.toList()));
-        else
-            Out.append(EncodeListData(QList<QVariant>{Value}));
-        break;
-    default:
-        TraceError("Encode", __LINE__, "Unknown var type " + QString::number(static_cast<int>(Var->GetItemType())));
-        break;
-    }
+    T_VALUE_OUT Text(Out, IeeeFloat, BoolArrayAsList);
+    Var->WriteQvpValue(Text, Event.Value);
 }

@@ -1,17 +1,13 @@
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "TREEMODEL_ClassVarsTreeItemNodeDim.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QLocale>
-
-#include <cmath>
 
 namespace
 {
@@ -32,29 +28,6 @@ enum T_ELEMENT_CASE
     // when empty for an enumerated dimension.
     CASE_BELOW = 2,
 };
-
-// Writes what Qt's own writer gives for Value, taken out of a one-element array.
-void AppendThroughQt(QByteArray &Out, QJsonValue const &Value)
-{
-    QByteArray const Text = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Compact);
-    Out.append(Text.constData() + 1, Text.size() - 2);
-}
-
-void AppendInteger(QByteArray &Out, qint64 Number)
-{
-    char Text[24];
-    char *const End = Text + sizeof(Text);
-    char *Digit = End;
-    quint64 Magnitude = Number < 0 ? 0 - quint64(Number) : quint64(Number);
-    do
-    {
-        *--Digit = char('0' + Magnitude % 10);
-        Magnitude /= 10;
-    } while (Magnitude != 0);
-    if (Number < 0)
-        *--Digit = '-';
-    Out.append(Digit, int(End - Digit));
-}
 } // namespace
 
 CLASS_VARS_TREE_ANSWER::CLASS_VARS_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *ItemArg, T_DIM_LIST const &DimList,
@@ -77,120 +50,13 @@ void CLASS_VARS_TREE_ANSWER::SetSliceTime(qint64 Nanoseconds)
     SliceNanoseconds = Nanoseconds;
 }
 
-void CLASS_VARS_TREE_ANSWER::AppendString(QByteArray &Out, QString const &Text)
-{
-    int const Base = Out.size();
-    int const Length = Text.size();
-    Out.resize(Base + Length + 2);
-    char *To = Out.data() + Base;
-    *To++ = '"';
-    QChar const *From = Text.constData();
-    for (int Position = 0; Position < Length; ++Position)
-    {
-        ushort const Code = From[Position].unicode();
-        if (Code < 0x20 || Code > 0x7E || Code == '"' || Code == '\\')
-        {
-            // Escapes and UTF-8 as Qt writes them.
-            Out.resize(Base);
-            AppendThroughQt(Out, QJsonValue(Text));
-            return;
-        }
-        *To++ = char(Code);
-    }
-    *To = '"';
-}
-
-void CLASS_VARS_TREE_ANSWER::AppendNumber(QByteArray &Out, double Number)
-{
-    // Whole numbers that a double holds exactly are written as integers.
-    if (std::floor(Number) != Number)
-    {
-        if (std::isfinite(Number))
-            Out.append(QByteArray::number(Number, 'g', QLocale::FloatingPointShortest));
-        else
-            Out.append("null");
-    }
-    else if (std::fabs(Number) < 9007199254740992.0)
-        AppendInteger(Out, qint64(Number));
-    else
-        AppendThroughQt(Out, QJsonValue(Number));
-}
-
-void CLASS_VARS_TREE_ANSWER::AppendValue(QByteArray &Out, QJsonValue const &Value)
-{
-    switch (Value.type())
-    {
-    case QJsonValue::Bool:
-        Out.append(Value.toBool() ? "true" : "false");
-        return;
-    case QJsonValue::Null:
-        Out.append("null");
-        return;
-    case QJsonValue::String:
-        AppendString(Out, Value.toString());
-        return;
-    case QJsonValue::Double:
-        AppendNumber(Out, Value.toDouble());
-        return;
-    case QJsonValue::Array:
-    {
-        QJsonArray const Array = Value.toArray();
-        Out.append('[');
-        for (int Position = 0; Position < Array.size(); ++Position)
-        {
-            if (Position > 0)
-                Out.append(',');
-            AppendValue(Out, Array.at(Position));
-        }
-        Out.append(']');
-        return;
-    }
-    default:
-        AppendThroughQt(Out, Value);
-        return;
-    }
-}
-
 void CLASS_VARS_TREE_ANSWER::AppendLeafValue(QByteArray &Out, CLASS_VARS_TREE_ITEM_LEAF const *Leaf,
                                              QVariant const &Raw)
 {
-    CLASS_VARS const *Var = Leaf->GetVarObj();
-    CLASS_VARS::T_TYPE const Type = Var->GetItemType();
-    bool Plain = Type == CLASS_VARS::BOOL || Type == CLASS_VARS::FLOAT || Type == CLASS_VARS::STRING;
-    if (Type == CLASS_VARS::UNSIGNED || Type == CLASS_VARS::SIGNED)
-    {
-        CLASS_VARS_ENUM const *Enum = Var->GetEnum();
-        if (Enum != nullptr)
-        {
-            // The value's name.
-            AppendString(Out, Enum->GetLiteralValue(Type == CLASS_VARS::UNSIGNED ? int(Raw.toUInt()) : Raw.toInt()));
-            return;
-        }
-        Plain = true;
-    }
-    if (Plain)
-        switch (Raw.userType())
-        {
-        case QMetaType::Bool:
-            Out.append(Raw.toBool() ? "true" : "false");
-            return;
-        case QMetaType::Int:
-            AppendInteger(Out, Raw.toInt());
-            return;
-        case QMetaType::UInt:
-            AppendInteger(Out, Raw.toUInt());
-            return;
-        case QMetaType::Float:
-        case QMetaType::Double:
-            AppendNumber(Out, Raw.toDouble());
-            return;
-        case QMetaType::QString:
-            AppendString(Out, *static_cast<QString const *>(Raw.constData()));
-            return;
-        default:
-            break;
-        }
-    AppendValue(Out, QJsonValue::fromVariant(Leaf->ConvertEnumValueToEnumValueName(Raw)));
+    CLASS_VARS_JSON_WRITER Json(&Out, -1);
+    Leaf->GetVarObj()->WriteJson(Json, Raw, VARS_JSON_PROTOCOL);
+    if (!Json.GetLeftOut().isEmpty())
+        Leaf->TraceLeftOut(Json.GetLeftOut());
 }
 
 CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(
@@ -201,7 +67,7 @@ CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(
     if (It == Selected.end())
     {
         T_MEMBER Member{QByteArray(), nullptr, Value, 1};
-        AppendString(Member.KeyText, Node->Label(Value));
+        UTILS_JsonAppendString(Member.KeyText, Node->Label(Value));
         Member.KeyText.append(':');
         It = Selected.emplace(Key, Member).first;
     }
@@ -413,7 +279,7 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
         T_DIM_LIST Consumed = RootDimList;
         Item->AddingParentNameToList(Path, Consumed);
         Out.append("{\"path\":");
-        AppendString(Out, CLASS_QVJ_PROTOCOL::PathText(Path));
+        UTILS_JsonAppendString(Out, CLASS_QVJ_PROTOCOL::PathText(Path));
         Out.append(",\"value\":");
         int const Start = Out.size();
         T_OPENED const Opened = OpenForm(Item, int(Dims.size()), RootElement, Start, nullptr);

@@ -35,13 +35,9 @@ public:
     // Work of one slice (5 ms unless set).
     void SetSliceTime(qint64 Nanoseconds);
 
-    // Compact JSON of a value, as QJsonDocument writes it.
-    static void AppendValue(QByteArray &Out, QJsonValue const &Value);
-    static void AppendString(QByteArray &Out, QString const &Text);
-    static void AppendNumber(QByteArray &Out, double Number);
-    // What AppendValue writes for QJsonValue::fromVariant of Leaf's
-    // ConvertEnumValueToEnumValueName(Raw), without those temporaries for
-    // plain numbers, texts and names.
+    // The compact JSON of QJsonValue::fromVariant of Leaf's
+    // ConvertEnumValueToEnumValueName(Raw), written by the variable straight
+    // into Out.
     static void AppendLeafValue(QByteArray &Out, CLASS_VARS_TREE_ITEM_LEAF const *Leaf, QVariant const &Raw);
 
 private:

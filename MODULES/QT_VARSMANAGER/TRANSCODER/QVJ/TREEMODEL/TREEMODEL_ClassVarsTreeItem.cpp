@@ -1,5 +1,6 @@
 #include "TREEMODEL_ClassVarsTreeItem.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
 
 #include <QJsonDocument>
@@ -92,7 +93,7 @@ void CLASS_VARS_TREE_ITEM::SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringL
     for (int Position : Order)
     {
         Sorted.push_back(Members.at(size_t(Position)));
-        CLASS_VARS_TREE_ANSWER::AppendString(Sorted.back().KeyText, Keys.at(Position));
+        UTILS_JsonAppendString(Sorted.back().KeyText, Keys.at(Position));
         Sorted.back().KeyText.append(':');
     }
     for (int Position = int(Sorted.size()) - 1; Position >= 0; --Position)

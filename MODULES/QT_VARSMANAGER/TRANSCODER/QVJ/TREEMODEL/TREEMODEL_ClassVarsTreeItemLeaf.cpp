@@ -2,11 +2,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
-#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
-
-#include <QBitArray>
-#include <QJsonArray>
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 
 #include <vector>
 
@@ -54,76 +50,18 @@ QVariant CLASS_VARS_TREE_ITEM_LEAF::ConvertEnumValueToEnumValueName(QVariant con
 {
     if (Var == nullptr)
         return Value;
-    CLASS_VARS_ENUM const *Enum = Var->GetEnum();
-    switch (Var->GetItemType())
-    {
-    case CLASS_VARS::UNSIGNED:
-        return Enum != nullptr ? QVariant(Enum->GetLiteralValue(int(Value.toUInt()))) : Value;
-    case CLASS_VARS::SIGNED:
-        return Enum != nullptr ? QVariant(Enum->GetLiteralValue(Value.toInt())) : Value;
-    case CLASS_VARS::BOOL_ARRAY:
-    {
-        QBitArray const Bits = Value.toBitArray();
-        QJsonArray Array;
-        for (int Bit = 0; Bit < Bits.size(); ++Bit)
-        {
-            if (Enum == nullptr)
-                Array.append(Bits.testBit(Bit));
-            else if (Bits.testBit(Bit))
-                Array.append(Enum->GetLiteralValue(Bit));
-        }
-        return QVariant(Array);
-    }
-    case CLASS_VARS::BYTE_ARRAY:
-    {
-        QByteArray const Bytes = Value.toByteArray();
-        QJsonArray Array;
-        for (char Byte : Bytes)
-        {
-            int const Number = int(static_cast<unsigned char>(Byte));
-            if (Enum != nullptr)
-                Array.append(Enum->GetLiteralValue(Number));
-            else
-                Array.append(Number);
-        }
-        return QVariant(Array);
-    }
-    case CLASS_VARS::VARIANT_ARRAY:
-    {
-        auto const *VarArray = dynamic_cast<CLASS_VARS_VARIANT_ARRAY const *>(Var);
-        int const BaseType = VarArray != nullptr ? int(VarArray->GetBaseItemType()) : int(QMetaType::UnknownType);
-        QJsonArray Array;
-        for (QVariant const &Element : Value.toList())
-        {
-            if (BaseType == QMetaType::Int)
-            {
-                if (Enum != nullptr)
-                    Array.append(Enum->GetLiteralValue(Element.toInt()));
-                else
-                    Array.append(Element.toDouble());
-            }
-            else if (BaseType == QMetaType::UInt)
-            {
-                if (Enum != nullptr)
-                    Array.append(Enum->GetLiteralValue(int(Element.toUInt())));
-                else
-                    Array.append(Element.toDouble());
-            }
-            else if (BaseType == QMetaType::QString)
-            {
-                Array.append(Element.toString());
-            }
-            else
-            {
-                TraceLeafError("ConvertEnumValueToEnumValueName", __LINE__,
-                               QString("VarsVariant type not handled : ") + QMetaType::typeName(BaseType));
-            }
-        }
-        return QVariant(Array);
-    }
-    default:
-        return Value;
-    }
+    QVariant Form;
+    CLASS_VARS_JSON_WRITER Json(&Form);
+    Var->WriteJson(Json, Value, VARS_JSON_PROTOCOL);
+    TraceLeftOut(Json.GetLeftOut());
+    return Form;
+}
+
+void CLASS_VARS_TREE_ITEM_LEAF::TraceLeftOut(QList<int> const &Types) const
+{
+    for (int Type : Types)
+        TraceLeafError("ConvertEnumValueToEnumValueName", __LINE__,
+                       QString("VarsVariant type not handled : ") + QMetaType::typeName(Type));
 }
 
 bool CLASS_VARS_TREE_ITEM_LEAF::AnswerValue(T_OPERATOR Op, int LinearIndex, QVariant *Raw) const

@@ -31,6 +31,8 @@ public:
     // A value of the variable in the shape QJsonValue::fromVariant turns into
     // its protocol form (enumerated values become their names, arrays JSON arrays).
     QVariant ConvertEnumValueToEnumValueName(QVariant const &Value) const;
+    // Traces each element the form of a value left out, by its metatype.
+    void TraceLeftOut(QList<int> const &Types) const;
 
 private:
     // The linear index that the dimension values give; false when refused.
