@@ -1,5 +1,7 @@
 #include "VARSMANAGER_ClassVarsItem.h"
 
+#include "QT_UTILS/UTILS_Json.h"
+
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 
 #include <QJsonObject>
@@ -108,17 +110,12 @@ int CLASS_VARS_ITEM::TruncatedInt32(double Value)
 
 int CLASS_VARS_ITEM::JsonInt32(QJsonValue const &Value)
 {
-    return TruncatedInt32(JsonTruncated(Value));
+    return UTILS_JsonTruncatedInt32(Value);
 }
 
 qint64 CLASS_VARS_ITEM::JsonInt64(QJsonValue const &Value)
 {
-    double const Truncated = JsonTruncated(Value);
-    if (Truncated >= 9223372036854775807.0)
-        return 0x7FFFFFFFFFFFFFFFLL;
-    if (Truncated <= -9223372036854775808.0)
-        return -0x7FFFFFFFFFFFFFFFLL - 1;
-    return static_cast<qint64>(Truncated);
+    return UTILS_JsonTruncatedInt64(Value);
 }
 
 qint64 CLASS_VARS_ITEM::JsonInt64OrZero(QJsonValue const &Value)
@@ -135,8 +132,7 @@ bool CLASS_VARS_ITEM::FromJson(QJsonObject const &Json, QHash<QString, CLASS_VAR
         if (!Json.contains(QLatin1String(Key)))
             return false;
     ItemSize = static_cast<unsigned short>(JsonInt64(Json.value("Size")) & 0xFFFF);
-    qint64 const Count = JsonInt64(Json.value("Count"));
-    ItemCount = Count > 2147483647LL ? 2147483647 : (Count < -2147483647LL - 1 ? -2147483647 - 1 : int(Count));
+    ItemCount = JsonInt32(Json.value("Count"));
     CacheFlag = Json.value("HasCache").toBool(false);
     DefaultFlag = Json.value("HasDefault").toBool(false);
     ItemType = GetTypeFromJson(Json);
