@@ -1,12 +1,15 @@
 // draxim against redis-server on the same machine in the same run: start-up
-// to the first answer, QVP round trips unpipelined and with 16 in flight, the
-// fan-out of one write to every admitted client, and QVJ gets of the whole
-// device-object root and of one leaf. Each figure is printed with its redis
-// counterpart (where there is one) and the ratio.
-// Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
-// redis-benchmark from PATH); "qvp" runs the QVP round trips only, "startup"
-// the start-up figures only, "fanout" the fan-out figures only, "qvj" the QVJ
-// figures only.
+// to the first answer, QVP round trips unpipelined and with 16 in flight (a
+// plain blocking client asking SYrdy against redis's PING, and gets and sets
+// of this program's client against the same requests to redis), the fan-out
+// of one write to every admitted client, and QVJ gets of the whole
+// device-object root (against Python's json.dumps of the same document,
+// qvj_vs_python.py) and of one leaf. Each figure is printed with its
+// counterpart (where there is one), the ratio and its goal.
+// Usage: bench_speed [requests] [draxim] [part] (redis-server,
+// redis-benchmark and python3 from PATH); the part "qvp" runs the QVP round
+// trips only, "startup" the start-up figures only, "fanout" the fan-out
+// figures only, "qvj" the QVP and QVJ figures.
 
 #include "drxdevice.h"
 
@@ -33,6 +36,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -214,6 +218,72 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
     return Requests / (Timer.nsecsElapsed() / 1e9);
 }
 
+// A plain blocking client over the system's sockets, as small as a client
+// in C can be (the same for both servers): Depth requests in one write, then
+// reads until Depth lines holding Mark came back; Count round trips after a
+// warm-up of 2000. Requests per second, -1 on failure.
+double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count)
+{
+    int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Fd < 0)
+        return -1;
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_port = htons(Port);
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int const One = 1;
+    ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
+    if (::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
+    {
+        ::close(Fd);
+        return -1;
+    }
+    QByteArray Batch;
+    for (int Position = 0; Position < Depth; ++Position)
+        Batch += Request;
+    std::vector<char> Buffer(1 << 16);
+    size_t Kept = 0;
+    auto Run = [&](int Rounds) {
+        for (int Round = 0; Round < Rounds; Round += Depth)
+        {
+            if (::write(Fd, Batch.constData(), size_t(Batch.size())) != Batch.size())
+                return false;
+            int Answers = 0;
+            while (Answers < Depth)
+            {
+                ssize_t const Got = ::read(Fd, Buffer.data() + Kept, Buffer.size() - Kept);
+                if (Got <= 0)
+                    return false;
+                size_t const End = Kept + size_t(Got);
+                size_t Start = 0;
+                while (char const *Line =
+                           static_cast<char const *>(std::memchr(Buffer.data() + Start, '\n', End - Start)))
+                {
+                    size_t const Stop = size_t(Line - Buffer.data());
+                    if (std::search(Buffer.data() + Start, Buffer.data() + Stop, Mark.constData(),
+                                    Mark.constData() + Mark.size()) != Buffer.data() + Stop)
+                        ++Answers;
+                    Start = Stop + 1;
+                }
+                Kept = End - Start;
+                std::memmove(Buffer.data(), Buffer.data() + Start, Kept);
+                if (Kept == Buffer.size())
+                    return false;
+            }
+        }
+        return true;
+    };
+    double Rate = -1;
+    if (Run(qMin(2000, Count)))
+    {
+        qint64 const Begin = NowNs();
+        if (Run(Count))
+            Rate = Count / ((NowNs() - Begin) / 1e9);
+    }
+    ::close(Fd);
+    return Rate;
+}
+
 // -------------------------------------------------------------- draxim ----
 
 struct StartFigures
@@ -375,6 +445,20 @@ void StartUp(Redis &R)
     Starts("redis", RedisMs);
 }
 
+// The plain client's round trips: SYrdy against redis's PING, the same
+// client for both.
+void PlainQvp(Redis &R, DrxTest::Session const &S)
+{
+    std::printf("\nQVP, a plain client, %d round trips (per second)  draxim        redis    ratio\n", Requests);
+    for (int Depth : {1, 16})
+    {
+        double const Ours = PlainRoundTrips(S.QvpPort, "SYrdy\n", "SYrdy", Depth, Requests);
+        double const Theirs = PlainRoundTrips(R.Port, "PING\r\n", "+PONG", Depth, Requests);
+        Row(Depth == 1 ? "SYrdy / PING unpipelined" : "SYrdy / PING pipelined 16", Ours, Theirs, "/s",
+            Depth == 1 ? "(goal >= 0.9x)" : "(goal >= 0.8x)");
+    }
+}
+
 void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
 {
     struct Case
@@ -386,21 +470,21 @@ void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
         int Depth;
         char const *Goal;
     };
-    QList<Case> const Cases{{"get unpipelined", "DVlab\n", "GET bench\r\n", "get", 1, "(goal >= 0.8x)"},
-                            {"set unpipelined", "\"bench\"DVlab\n", "SET bench b\r\n", "set", 1, "(goal >= 0.8x)"},
-                            {"get pipelined 16", "DVlab\n", "GET bench\r\n", "get", 16, "(goal >= 0.5x)"},
-                            {"set pipelined 16", "\"bench\"DVlab\n", "SET bench b\r\n", "set", 16, "(goal >= 0.5x)"}};
+    QList<Case> const Cases{{"get unpipelined", "DVlab\n", "GET bench\r\n", "get", 1, "(goal >= 0.9x)"},
+                            {"set unpipelined", "\"bench\"DVlab\n", "SET bench b\r\n", "set", 1, "(goal >= 0.9x)"},
+                            {"get pipelined 16", "DVlab\n", "GET bench\r\n", "get", 16, "(goal >= 0.8x)"},
+                            {"set pipelined 16", "\"bench\"DVlab\n", "SET bench b\r\n", "set", 16, "(goal >= 0.8x)"}};
     std::printf("\nQVP, one client, %d requests (per second)       draxim        redis    ratio\n", Requests);
     for (Case const &C : Cases)
     {
         double const Ours = RoundTrips(S.QvpPort, C.Request, "DVlab", C.Depth);
         if (C.Depth == 1 && C.Test == QByteArray("get"))
             QvpGetRate = Ours;
-        double const Theirs = R.Benchmark(C.Test, C.Depth);
         double const SameClient =
             RoundTrips(R.Port, C.RedisRequest, C.Test == QByteArray("get") ? "$" : "+OK", C.Depth);
-        Row(C.Name, Ours, Theirs, "/s", C.Goal);
-        Row(QByteArray(C.Name).append(" (redis, this client)").constData(), Ours, SameClient, "/s", "");
+        double const Theirs = R.Benchmark(C.Test, C.Depth);
+        Row(QByteArray(C.Name).append(", same client").constData(), Ours, SameClient, "/s", C.Goal);
+        Row(QByteArray(C.Name).append(" (redis-benchmark)").constData(), Ours, Theirs, "/s", "");
     }
 }
 
@@ -703,67 +787,120 @@ private:
     std::thread Thread;
 };
 
+// A plain blocking client's get of the whole device-object tree while the
+// Pinger reads SYrdy every 10 ms: ms to the answer's last byte, its bytes,
+// the other client's longest wait; -1 ms on failure.
+struct WholeTreeFigures
+{
+    double LastByteMs = -1;
+    qint64 Bytes = 0;
+    qint64 LongestWaitMs = -1;
+};
+
+WholeTreeFigures WholeTreeGet(DrxTest::Session const &S)
+{
+    WholeTreeFigures Result;
+    Pinger Other(S.QvpPort);
+    DrxTest::WaitFor([&] { return Other.Started.load(); }, 10000);
+    int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_port = htons(S.QvjPort);
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (Fd < 0 || ::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        return Result;
+    }
+    QThread::msleep(300);
+    std::vector<char> Chunk(4 * 1024 * 1024);
+    // Pushes may come first: the answer starts with the root's path.
+    QByteArray const Opening = "{\"path\":\"DeviceObject\"";
+    QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}\x04";
+    qint64 const Begin = NowNs();
+    bool Done = ::write(Fd, Request.constData(), size_t(Request.size())) != Request.size();
+    QByteArray Head;
+    bool InAnswer = false;
+    while (!Done)
+    {
+        ssize_t const Got = ::read(Fd, Chunk.data(), Chunk.size());
+        if (Got <= 0)
+            break;
+        char const *From = Chunk.data();
+        size_t Size = size_t(Got);
+        if (!InAnswer)
+        {
+            Head.append(From, int(Size));
+            int const At = Head.indexOf(Opening);
+            if (At < 0)
+            {
+                Head = Head.right(Opening.size());
+                continue;
+            }
+            InAnswer = true;
+            int const End = Head.indexOf('\x04', At);
+            Result.Bytes += (End >= 0 ? End + 1 : Head.size()) - At;
+            Done = End >= 0;
+            if (Done)
+                Result.LastByteMs = (NowNs() - Begin) / 1e6;
+            continue;
+        }
+        void const *End = std::memchr(From, '\x04', Size);
+        if (End != nullptr)
+        {
+            Result.Bytes += static_cast<char const *>(End) - From + 1;
+            Result.LastByteMs = (NowNs() - Begin) / 1e6;
+            Done = true;
+        }
+        else
+            Result.Bytes += qint64(Size);
+    }
+    ::close(Fd);
+    Result.LongestWaitMs = Other.Finish();
+    return Result;
+}
+
+// A Python client's get of the whole tree, and Python's json.dumps of the
+// same document (qvj_vs_python.py): its "name value" lines.
+QHash<QByteArray, QByteArray> PythonWholeTree(quint16 QvjPort)
+{
+    QHash<QByteArray, QByteArray> Figures;
+    QProcess Python;
+    Python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Python.start("python3", {QStringLiteral(DRX_SOURCE_DIR "/bench/speed/qvj_vs_python.py"), QString::number(QvjPort)});
+    if (!Python.waitForFinished(600000))
+    {
+        Python.kill();
+        Python.waitForFinished();
+        return Figures;
+    }
+    for (QByteArray const &Line : Python.readAllStandardOutput().split('\n'))
+    {
+        QList<QByteArray> const Cells = Line.split(' ');
+        if (Cells.size() == 2)
+            Figures.insert(Cells.at(0), Cells.at(1));
+    }
+    return Figures;
+}
+
 void Qvj(DrxTest::Session const &S, double QvpGetRate)
 {
-    std::printf("\nQVJ\n");
-    {
-        Pinger Other(S.QvpPort);
-        DrxTest::WaitFor([&] { return Other.Started.load(); }, 10000);
-        QTcpSocket Client;
-        Client.connectToHost(QHostAddress::LocalHost, S.QvjPort);
-        if (!Client.waitForConnected(5000))
-            return;
-        QThread::msleep(300);
-        Client.readAll();
-        QByteArray Chunk(4 * 1024 * 1024, Qt::Uninitialized);
-        QByteArray const Opening = "{\"path\":\"DeviceObject\"";
-        QElapsedTimer Timer;
-        Timer.start();
-        Client.write("{\"op\":\"get\",\"path\":\"DeviceObject\"}\x04");
-        qint64 Bytes = 0;
-        bool InAnswer = false;
-        QByteArray Head;
-        while (Client.waitForReadyRead(120000))
-        {
-            qint64 const Got = Client.read(Chunk.data(), Chunk.size());
-            if (Got <= 0)
-                continue;
-            char const *Data = Chunk.constData();
-            qint64 Offset = 0;
-            if (!InAnswer)
-            {
-                // Pushes may come first: the answer starts with the root's path.
-                Head += QByteArray(Data, static_cast<int>(Got));
-                int const At = Head.indexOf(Opening);
-                if (At < 0)
-                {
-                    Head = Head.right(Opening.size());
-                    continue;
-                }
-                InAnswer = true;
-                QByteArray const Rest = Head.mid(At);
-                Bytes += Rest.size();
-                if (Rest.contains('\x04'))
-                    break;
-                continue;
-            }
-            void const *End = std::memchr(Data + Offset, '\x04', static_cast<size_t>(Got - Offset));
-            if (End != nullptr)
-            {
-                Bytes += static_cast<char const *>(End) - Data + 1;
-                break;
-            }
-            Bytes += Got;
-        }
-        qint64 const LastByte = Timer.elapsed();
-        qint64 const Longest = Other.Finish();
-        std::printf("get of the root: %lld bytes\n", Bytes);
-        Row("get of the root: last byte", static_cast<double>(LastByte), 0, "ms", "(goal <= 2000 ms)");
-        Row("get of the root: other client's longest wait", static_cast<double>(Longest), 0, "ms", "(goal <= 100 ms)");
-    }
+    std::printf("\nQVJ get of the whole tree (ms)                  draxim       python    ratio\n");
+    WholeTreeFigures const Tree = WholeTreeGet(S);
+    QHash<QByteArray, QByteArray> const Python = PythonWholeTree(S.QvjPort);
+    double const Dumps = Python.value("dumps_ms", "-1").toDouble();
+    std::printf("answer: %lld bytes; Python's json.dumps of it: median %s ms, best %s ms of 3, the same bytes: %s\n",
+                Tree.Bytes, Python.value("dumps_ms", "-").constData(), Python.value("dumps_best_ms", "-").constData(),
+                Python.value("same_bytes", "-").constData());
+    Row("last byte", Tree.LastByteMs, 0, "ms", "(goal <= 250 ms)");
+    Row("last byte / Python's json.dumps", Tree.LastByteMs, Dumps, "ms", "(goal <= 0.1x)");
+    Row("Python client / Python's json.dumps", Python.value("client_ms", "-1").toDouble(), Dumps, "ms",
+        "(goal <= 0.1x)");
+    Row("other client's longest wait", double(Tree.LongestWaitMs), 0, "ms", "(goal <= 20 ms)");
     double const Leaf = RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
                                    "label\",\"value\"", 1, '\x04');
-    Row("get of one leaf vs QVP get unpipelined", Leaf, QvpGetRate, "/s", "(goal >= 0.5x)");
+    Row("QVJ get of one leaf vs QVP get unpipelined", Leaf, QvpGetRate, "/s", "(goal >= 0.9x)");
 }
 } // namespace
 
@@ -805,7 +942,10 @@ int main(int argc, char **argv)
     Device.Pending();
     double QvpGetRate = -1;
     if (!FanOutOnly)
+    {
+        PlainQvp(R, S);
         Qvp(R, S, QvpGetRate);
+    }
     if (!QvpOnly && !QvjOnly)
     {
         FanOut(Device, S, true);
