@@ -55,6 +55,8 @@ bool CLASS_UNIVERSALPORT::HasClientBacklog(const QString &) const
     return false;
 }
 
+void CLASS_UNIVERSALPORT::HoldClient(const QString &) {}
+
 void CLASS_UNIVERSALPORT::FlushClient(const QString &) {}
 
 bool CLASS_UNIVERSALPORT::IsClientLetGo(const QString &portInfo)

@@ -11,7 +11,9 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "comdriver_test_util.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +71,66 @@ public:
     int Left;
     int Calls = 0;
     int LargestAllowed = 0;
+};
+
+// A blocking client over the system's socket, read without this
+// process's event loop.
+class RawClient
+{
+public:
+    // A receive buffer of ReceiveBuffer bytes unless 0.
+    explicit RawClient(quint16 Port, int ReceiveBuffer = 0) : Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        if (ReceiveBuffer > 0)
+            ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, sizeof(ReceiveBuffer));
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_port = htons(Port);
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address));
+    }
+    ~RawClient() { ::close(Fd); }
+    QString Key() const
+    {
+        sockaddr_in Address{};
+        socklen_t Size = sizeof(Address);
+        ::getsockname(Fd, reinterpret_cast<sockaddr *>(&Address), &Size);
+        return "127.0.0.1_" + QString::number(ntohs(Address.sin_port));
+    }
+    // Size bytes, each piece waited for 10 s at most.
+    QByteArray Read(int Size)
+    {
+        QByteArray Got;
+        char Chunk[4096];
+        pollfd Ready{Fd, POLLIN, 0};
+        while (Got.size() < Size && ::poll(&Ready, 1, 10000) > 0)
+        {
+            ssize_t const Count = ::recv(Fd, Chunk, sizeof(Chunk), 0);
+            if (Count <= 0)
+                break;
+            Got.append(Chunk, int(Count));
+        }
+        return Got;
+    }
+    // What has arrived, without waiting.
+    QByteArray Available()
+    {
+        QByteArray Got;
+        char Chunk[4096];
+        ssize_t Count;
+        while ((Count = ::recv(Fd, Chunk, sizeof(Chunk), MSG_DONTWAIT)) > 0)
+            Got.append(Chunk, int(Count));
+        return Got;
+    }
+    // True when nothing has arrived.
+    bool Nothing()
+    {
+        char Byte;
+        return ::recv(Fd, &Byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0;
+    }
+
+private:
+    int Fd;
 };
 
 // A plain connection opened and closed, with a reset when Reset is set,
@@ -155,6 +217,57 @@ private slots:
         // Once it reads again, it finds its connection reset.
         Sleeper->setReadBufferSize(0);
         QTRY_COMPARE(Sleeper->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // A write reaches the system at once, without a pass of the event loop;
+    // what is written while the client is held waits (and counts as its
+    // backlog) until it is flushed, then leaves in one piece.
+    void writesLeaveAtOnceAndHeldOnesOnFlush()
+    {
+        quint16 const Number = OpenPort(0, 0);
+        RawClient Client(Number);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QString const Key = Client.Key();
+        QVERIFY(Port->SendData("one", Key));
+        QCOMPARE(Client.Read(3), QByteArray("one"));
+        Port->HoldClient(Key);
+        QVERIFY(Port->SendData("a", Key));
+        QVERIFY(Port->SendData("bc", QString()));
+        QCOMPARE(Port->GetClientBacklog(Key), qint64(3));
+        QVERIFY(Client.Nothing());
+        Port->FlushClient(Key);
+        QCOMPARE(Port->GetClientBacklog(Key), qint64(0));
+        QCOMPARE(Client.Read(3), QByteArray("abc"));
+    }
+
+    // Once the system takes no more for a client, what follows waits behind
+    // what it did not take, in order, even when the client has made room
+    // meanwhile.
+    void bytesTheSystemDoesNotTakeKeepTheirOrder()
+    {
+        quint16 const Number = OpenPort(0, 64 * 1024 * 1024);
+        RawClient Client(Number, 4096);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QString const Key = Client.Key();
+        QByteArray Sent;
+        for (int Block = 0; Port->GetClientBacklog(Key) == 0 && Block < 4096; ++Block)
+        {
+            QByteArray const Bytes = QByteArray::number(Block).leftJustified(1024, '.');
+            QVERIFY(Port->SendData(Bytes, Key));
+            Sent += Bytes;
+        }
+        QVERIFY(Port->GetClientBacklog(Key) > 0);
+        QByteArray Received = Client.Read(4096);
+        QVERIFY(Port->SendData("tail", Key));
+        Sent += "tail";
+        QElapsedTimer Timer;
+        Timer.start();
+        while (Received.size() < Sent.size() && Timer.elapsed() < 20000)
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            Received += Client.Available();
+        }
+        QCOMPARE(Received, Sent);
     }
 
     // A source goes out slice by slice with the event loop running between

@@ -6,6 +6,7 @@
 #include "QT_TRACES/TRACES_Interface.h"
 
 #include <cerrno>
+#include <limits>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -136,6 +137,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
         socket->deleteLater();
     }
     ClientTable.clear();
+    SocketOfKey.clear();
+    Held.clear();
     ClientList.clear();
     Outputs.clear();
     Guards.clear();
@@ -205,6 +208,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     SetClientLetGo(key, false);
     ClientList.append(key);
     ClientTable.insert(socket, key);
+    SocketOfKey.insert(key, socket);
     if (!IsSignalMode())
         QueueTable.insert(key, new QQueue<QByteArray>);
     SetConnectionCount(GetConnectionCount() + 1);
@@ -223,9 +227,14 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
         return;
     }
     const QString key = it.value();
-    if (socket->bytesAvailable() <= 0)
+    qint64 const available = socket->bytesAvailable();
+    if (available <= 0)
         return;
-    QByteArray data = socket->readAll();
+    // Read into the block of the last reading, free again unless a receiver
+    // kept the bytes: no new block per reading.
+    Incoming.resize(int(qMin<qint64>(available, std::numeric_limits<int>::max())));
+    Incoming.resize(int(qMax<qint64>(0, socket->read(Incoming.data(), Incoming.size()))));
+    QByteArray data = Incoming;
     if (!HoldsItsPlace(socket, key, data))
         return;
     if (Settings.GetRefuseHttpRequests() && !PassesGuard(socket, key, data))
@@ -315,7 +324,7 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
 {
     for (QString const &key : ClientList)
     {
-        QTcpSocket *socket = ClientTable.key(key, nullptr);
+        QTcpSocket *socket = SocketOfKey.value(key, nullptr);
         if (socket == nullptr || !IsSilent(socket))
             continue;
         TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
@@ -371,6 +380,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     ClientList.removeOne(key);
     // Out of the tables first: closing may report the disconnection once more.
     ClientTable.remove(socket);
+    SocketOfKey.remove(key);
+    Held.remove(socket);
     Outputs.remove(socket);
     Guards.remove(socket);
     Places.remove(socket);
@@ -391,7 +402,9 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
 qint64 CLASS_UNIVERSALPORT_TCP_SERVER::Backlog(QTcpSocket *socket) const
 {
     auto it = Outputs.constFind(socket);
-    return socket->bytesToWrite() + (it != Outputs.constEnd() ? it->WaitingBytes : 0);
+    auto held = Held.constFind(socket);
+    return socket->bytesToWrite() + (it != Outputs.constEnd() ? it->WaitingBytes : 0) +
+           (held != Held.constEnd() ? held->size() : 0);
 }
 
 bool CLASS_UNIVERSALPORT_TCP_SERVER::EnforceOutputBound(QTcpSocket *socket)
@@ -426,17 +439,44 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteToClient(QTcpSocket *socket, const QBy
         it->WaitingBytes += data.size();
         return true;
     }
-    const qint64 written = socket->write(data);
+    auto held = Held.find(socket);
+    if (held != Held.end())
+    {
+        held->append(data);
+        return true;
+    }
+    return WriteNow(socket, data);
+}
+
+bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteNow(QTcpSocket *socket, const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    qint64 sent = 0;
+    // Nothing waits in the socket: the bytes go to the system at once,
+    // without a copy in the socket's buffer and a pass of the event loop.
+    if (WritesToTheSystem() && socket->bytesToWrite() == 0)
+    {
+        const ssize_t got =
+            ::send(int(socket->socketDescriptor()), data.constData(), size_t(data.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (got == data.size())
+            return true;
+        // What the system did not take waits in the socket; an error is
+        // the socket's to find and report when it writes.
+        sent = got > 0 ? got : 0;
+    }
+    const qint64 rest = data.size() - sent;
+    const qint64 written = sent == 0 ? socket->write(data) : socket->write(data.constData() + sent, rest);
     if (Settings.GetForceFlushAfterSendingData())
         socket->flush();
-    return written == data.size();
+    return written == rest;
 }
 
 Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, const QString &portInfo)
 {
     if (!portInfo.isEmpty())
     {
-        QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
+        QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
         if (socket == nullptr)
         {
             if (IsTxSpyEnabled())
@@ -474,7 +514,7 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, cons
 
 Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo)
 {
-    QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
+    QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
     if (socket == nullptr || source.isNull())
         return false;
     Outputs[socket].Waiting.append(T_WAITING{QByteArray(), source});
@@ -483,16 +523,33 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &sourc
     return true;
 }
 
+void CLASS_UNIVERSALPORT_TCP_SERVER::HoldClient(const QString &portInfo)
+{
+    if (QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr))
+        Held[socket];
+}
+
 void CLASS_UNIVERSALPORT_TCP_SERVER::FlushClient(const QString &portInfo)
 {
-    QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
-    if (socket != nullptr && socket->bytesToWrite() > 0)
+    QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
+    if (socket == nullptr)
+        return;
+    auto held = Held.find(socket);
+    if (held != Held.end())
+    {
+        const QByteArray bytes = *held;
+        Held.erase(held);
+        // Behind a source begun meanwhile, the bytes wait for it.
+        WriteToClient(socket, bytes);
+        return;
+    }
+    if (socket->bytesToWrite() > 0)
         socket->flush();
 }
 
 qint64 CLASS_UNIVERSALPORT_TCP_SERVER::GetClientBacklog(const QString &portInfo) const
 {
-    QTcpSocket *socket = ClientTable.key(portInfo, nullptr);
+    QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
     return socket != nullptr ? Backlog(socket) : -1;
 }
 

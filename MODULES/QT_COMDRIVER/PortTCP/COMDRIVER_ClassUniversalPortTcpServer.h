@@ -94,6 +94,7 @@ public:
     void ConsumeData(SDWord sizeToConsume, const QString &portInfo = QString()) override;
     Bool SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo) override;
     bool HasClientBacklog(const QString &portInfo) const override;
+    void HoldClient(const QString &portInfo) override;
     void FlushClient(const QString &portInfo) override;
     // Bytes waiting to be sent to the client; -1 for an unknown client.
     qint64 GetClientBacklog(const QString &portInfo) const;
@@ -123,6 +124,9 @@ protected:
     bool IsClient(QTcpSocket *socket) const { return ClientTable.contains(socket); }
     // Forgets a client and closes its socket, announcing the new count.
     void RemoveClient(QTcpSocket *socket);
+    // Whether bytes may go straight to the system's socket when nothing
+    // waits in the client's socket (not so where the socket encrypts).
+    virtual bool WritesToTheSystem() const { return true; }
 
 private:
     // Output of a client behind a source being sent: sources and bytes in order.
@@ -158,6 +162,9 @@ private:
     // Writes to one client, or keeps the bytes behind its source; false when
     // the system did not take them all at once.
     bool WriteToClient(QTcpSocket *socket, const QByteArray &data);
+    // Writes to one client now: to the system when it takes them, the rest
+    // into the client's socket.
+    bool WriteNow(QTcpSocket *socket, const QByteArray &data);
     qint64 Backlog(QTcpSocket *socket) const;
     // Disconnects a client that let too much wait; true when it did.
     bool EnforceOutputBound(QTcpSocket *socket);
@@ -196,6 +203,11 @@ private:
     T_RARE_TRACE SilentLetGo;
     T_RARE_TRACE PlacesTaken;
     QHash<QTcpSocket *, QString> ClientTable;
+    QHash<QString, QTcpSocket *> SocketOfKey;
+    // What is written to a client held until it is flushed.
+    QHash<QTcpSocket *, QByteArray> Held;
+    // The bytes of the last reading.
+    QByteArray Incoming;
     QHash<QString, QQueue<QByteArray> *> QueueTable;
     QList<QString> ClientList;
     CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings;

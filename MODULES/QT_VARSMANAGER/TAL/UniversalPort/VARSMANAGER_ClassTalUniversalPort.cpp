@@ -153,8 +153,10 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     if (!Connected)
         return true;
     QByteArray Answer;
-    GetDataEmitterInfo(portInfo);
-    T_VAR_EVT_SRC Sources;
+    // The answers to this reading leave together, at the end.
+    Port->HoldClient(portInfo);
+    QDateTime const ReceptionTime = Now();
+    T_VAR_EVT_SRC const Sources = NoteReception(portInfo, ReceptionTime);
     std::vector<T_VAR_CALL> Calls;
     // Answers written while the batch is decoded come before those of the
     // variables' requests.
@@ -167,8 +169,6 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
             while (Transcoder->Decode(Events, Answer, portInfo))
             {
             }
-            Sources = SourceList;
-            Sources.append(portInfo);
             for (CLASS_VARS_TRANSCODER::T_EVT_INFO const &Event : Events)
             {
                 bool Prepared = false;
@@ -232,7 +232,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
             ReplyTo(Answer, portInfo);
         }
     }
-    UpdateDataEmitterInfo();
+    DropSilentEmitters(ReceptionTime);
     // The variables' requests run after the batch, in order. Run here at
     // once when nothing of the batch was answered yet, no queued request
     // waits and every variable lives in this thread: every client sees the
@@ -266,7 +266,12 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
 CLASS_TAL_UNIVERSAL_PORT::T_DATA_EMITTER_INFO CLASS_TAL_UNIVERSAL_PORT::GetDataEmitterInfo(QString const &key)
 {
     QMutexLocker Locker(&EmitterLock);
-    QDateTime const Current = Now();
+    return EmitterOf(key, Now());
+}
+
+CLASS_TAL_UNIVERSAL_PORT::T_DATA_EMITTER_INFO &CLASS_TAL_UNIVERSAL_PORT::EmitterOf(QString const &key,
+                                                                                   QDateTime const &Current)
+{
     for (T_DATA_EMITTER_INFO &Info : EmitterList)
     {
         if (Info.EmitterKey == key)
@@ -275,18 +280,37 @@ CLASS_TAL_UNIVERSAL_PORT::T_DATA_EMITTER_INFO CLASS_TAL_UNIVERSAL_PORT::GetDataE
             return Info;
         }
     }
-    T_DATA_EMITTER_INFO Info{key, Current};
-    EmitterList.append(Info);
+    T_VAR_EVT_SRC Sources = SourceList;
+    Sources.append(key);
+    EmitterList.append(T_DATA_EMITTER_INFO{key, Current, Sources});
     QWriteLocker Writer(&TranscoderLock);
     if (Transcoder != nullptr)
         Transcoder->RegisterBufferKey(key);
-    return Info;
+    return EmitterList.last();
+}
+
+bool CLASS_TAL_UNIVERSAL_PORT::IsEmitter(QString const &key) const
+{
+    for (T_DATA_EMITTER_INFO const &Info : EmitterList)
+        if (Info.EmitterKey == key)
+            return true;
+    return false;
+}
+
+T_VAR_EVT_SRC CLASS_TAL_UNIVERSAL_PORT::NoteReception(QString const &key, QDateTime const &Current)
+{
+    QMutexLocker Locker(&EmitterLock);
+    return EmitterOf(key, Current).Sources;
 }
 
 void CLASS_TAL_UNIVERSAL_PORT::UpdateDataEmitterInfo()
 {
+    DropSilentEmitters(Now());
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::DropSilentEmitters(QDateTime const &Current)
+{
     QMutexLocker Locker(&EmitterLock);
-    QDateTime const Current = Now();
     for (int Position = EmitterList.size() - 1; Position >= 0; --Position)
     {
         if (EmitterList.at(Position).LastReception.secsTo(Current) < EMITTER_TIMEOUT_S)
@@ -387,8 +411,7 @@ void CLASS_TAL_UNIVERSAL_PORT::Dispatch(QByteArray const &bytes, T_VAR_EVT_SRC c
     QMutexLocker Locker(&EmitterLock);
     for (int Position = 2; Position < srcEvt.size(); ++Position)
     {
-        T_DATA_EMITTER_INFO const Wanted{srcEvt.at(Position), QDateTime()};
-        if (!EmitterList.contains(Wanted))
+        if (!IsEmitter(srcEvt.at(Position)))
             continue;
         PortSend(bytes, srcEvt.at(Position));
     }
@@ -447,7 +470,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EV
         QMutexLocker Locker(&EmitterLock);
         bool Known = false;
         for (int Position = 2; Position < srcEvt.size() && !Known; ++Position)
-            Known = EmitterList.contains(T_DATA_EMITTER_INFO{srcEvt.at(Position), QDateTime()});
+            Known = IsEmitter(srcEvt.at(Position));
         if (!Known)
             return true;
     }

@@ -29,6 +29,8 @@ public:
     {
         QString EmitterKey;
         QDateTime LastReception;
+        // The source list of the client's requests: the binding's, then the key.
+        T_VAR_EVT_SRC Sources;
         bool operator==(T_DATA_EMITTER_INFO const &other) const { return EmitterKey == other.EmitterKey; }
     };
 
@@ -114,6 +116,15 @@ private:
     void PortSend(QByteArray const &bytes, QString const &key);
     // Sends during reception, in the port's thread, tracing a refusal.
     void ReplyTo(QByteArray const &bytes, QString const &key);
+    // The client's record refreshed at Current, or made; under EmitterLock.
+    T_DATA_EMITTER_INFO &EmitterOf(QString const &key, QDateTime const &Current);
+    // A reception from the client at Current: its record refreshed or
+    // made, and the source list of its requests.
+    T_VAR_EVT_SRC NoteReception(QString const &key, QDateTime const &Current);
+    // Whether a record has the key; under EmitterLock.
+    bool IsEmitter(QString const &key) const;
+    // Drops the records silent for too long at Current.
+    void DropSilentEmitters(QDateTime const &Current);
 
     QList<QMetaObject::Connection> PortConnections;
 };
