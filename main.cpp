@@ -16,6 +16,7 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
+#include "QT_UTILS/UTILS_EventDispatcher.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
@@ -98,8 +99,10 @@ int main(int argc, char *argv[])
     APP_InstallCrashReport();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // The plain event loop: posting an event wakes it with one write per
-    // loop pass, not one per event as the GLib loop does.
+    // loop pass, not one per event as the GLib loop does. The main thread's
+    // loop waits on every socket in one call of the system's.
     qputenv("QT_NO_GLIB", "1");
+    QCoreApplication::setEventDispatcher(new CLASS_UTILS_EVENT_DISPATCHER);
     // Before the application object and the device: clients that connect
     // during the start-up wait in the control ports' queues.
     APP_ListenEarly(argc, argv);
