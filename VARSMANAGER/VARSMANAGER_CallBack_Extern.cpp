@@ -28,9 +28,19 @@ void Trace(char const *Function, int Line, QString const &Text)
 // that the answer reaches the requesting client alone.
 QStringList AnswerList(QStringList const &Sources)
 {
+    if (Sources.size() != 2)
+        return Sources;
+    // A client's requests come with the same list (its binding keeps it):
+    // its answer list is made once. The list kept holds its text, so that
+    // the same list is known by its shared data alone.
+    thread_local QStringList LastSources;
+    thread_local QStringList LastAnswer;
+    if (Sources == LastSources)
+        return LastAnswer;
     QStringList Answer = Sources;
-    if (Sources.size() == 2)
-        Answer.append(Sources.at(1));
+    Answer.append(Sources.at(1));
+    LastSources = Sources;
+    LastAnswer = Answer;
     return Answer;
 }
 

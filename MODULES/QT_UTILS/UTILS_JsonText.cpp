@@ -32,6 +32,26 @@ void UTILS_AppendDecimal(QByteArray &Out, qint64 Number)
     Out.append(Digit, int(End - Digit));
 }
 
+void UTILS_AppendUtf8(QByteArray &Out, QString const &Text)
+{
+    int const Base = Out.size();
+    int const Length = Text.size();
+    QChar const *From = Text.constData();
+    Out.resize(Base + Length);
+    char *To = Out.data() + Base;
+    for (int Position = 0; Position < Length; ++Position)
+    {
+        ushort const Code = From[Position].unicode();
+        if (Code >= 0x80)
+        {
+            Out.resize(Base);
+            Out.append(Text.toUtf8());
+            return;
+        }
+        To[Position] = char(Code);
+    }
+}
+
 void UTILS_JsonAppendString(QByteArray &Out, QString const &Text)
 {
     int const Base = Out.size();

@@ -13,6 +13,8 @@ void UTILS_JsonAppendString(QByteArray &Out, QString const &Text);
 void UTILS_JsonAppendNumber(QByteArray &Out, double Number);
 // An integer's decimal text (as JSON and QVP write it).
 void UTILS_AppendDecimal(QByteArray &Out, qint64 Number);
+// Text as UTF-8, as QString::toUtf8 gives it (without a copy when ASCII).
+void UTILS_AppendUtf8(QByteArray &Out, QString const &Text);
 // Any value, compact.
 void UTILS_JsonAppendValue(QByteArray &Out, QJsonValue const &Value);
 // Any value as Qt's indented writer gives it for a member at Depth (its key

@@ -111,6 +111,11 @@ private slots:
         QTest::newRow("str nul after") << "str" << QByteArray("\"ab\"\0zz", 7) << "s:ab";
         QTest::newRow("str nul inside") << "str" << QByteArray("\"ab\0c\"", 6) << "E13";
         QTest::newRow("str utf8") << "str" << QByteArray("\"\xc3\xa9\"") << QString("s:") + QChar(0xE9);
+        // As UTF-8 decoding reads it: a byte order mark first is left out; a
+        // broken sequence before the closing quote is a replacement character.
+        QTest::newRow("str byte order mark") << "str" << QByteArray("\xef\xbb\xbf\"ab\"") << "s:ab";
+        QTest::newRow("str two marks") << "str" << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\"ab\"") << "E13";
+        QTest::newRow("str broken sequence") << "str" << QByteArray("\"a\xe2\"") << QString("s:a") + QChar(0xFFFD);
         QTest::newRow("str cr refused") << "str" << QByteArray("\"a\rb\"") << "E13";
         QTest::newRow("str lf refused") << "str" << QByteArray("\"a\nb\"") << "E13";
         QTest::newRow("str escaped cr refused") << "str" << QByteArray("\"a\\\rb\"") << "E13";

@@ -2,6 +2,7 @@
 #include "COMDRIVER_EarlyListeners.h"
 
 #include <QTcpSocket>
+#include <QVarLengthArray>
 
 #include "QT_TRACES/TRACES_Interface.h"
 
@@ -138,7 +139,9 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     }
     ClientTable.clear();
     SocketOfKey.clear();
-    Held.clear();
+    ForgetKeyLookup();
+    HeldSocket = nullptr;
+    HeldBytes.resize(0);
     ClientList.clear();
     Outputs.clear();
     Guards.clear();
@@ -324,7 +327,7 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
 {
     for (QString const &key : ClientList)
     {
-        QTcpSocket *socket = SocketOfKey.value(key, nullptr);
+        QTcpSocket *socket = SocketOf(key);
         if (socket == nullptr || !IsSilent(socket))
             continue;
         TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
@@ -381,7 +384,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     // Out of the tables first: closing may report the disconnection once more.
     ClientTable.remove(socket);
     SocketOfKey.remove(key);
-    Held.remove(socket);
+    ForgetKeyLookup();
+    if (socket == HeldSocket)
+    {
+        HeldSocket = nullptr;
+        HeldBytes.resize(0);
+    }
     Outputs.remove(socket);
     Guards.remove(socket);
     Places.remove(socket);
@@ -402,9 +410,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
 qint64 CLASS_UNIVERSALPORT_TCP_SERVER::Backlog(QTcpSocket *socket) const
 {
     auto it = Outputs.constFind(socket);
-    auto held = Held.constFind(socket);
     return socket->bytesToWrite() + (it != Outputs.constEnd() ? it->WaitingBytes : 0) +
-           (held != Held.constEnd() ? held->size() : 0);
+           (socket == HeldSocket ? HeldBytes.size() : 0);
 }
 
 bool CLASS_UNIVERSALPORT_TCP_SERVER::EnforceOutputBound(QTcpSocket *socket)
@@ -439,10 +446,9 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteToClient(QTcpSocket *socket, const QBy
         it->WaitingBytes += data.size();
         return true;
     }
-    auto held = Held.find(socket);
-    if (held != Held.end())
+    if (socket == HeldSocket)
     {
-        held->append(data);
+        HeldBytes.append(data);
         return true;
     }
     return WriteNow(socket, data);
@@ -476,7 +482,7 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, cons
 {
     if (!portInfo.isEmpty())
     {
-        QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
+        QTcpSocket *socket = SocketOf(portInfo);
         if (socket == nullptr)
         {
             if (IsTxSpyEnabled())
@@ -488,7 +494,11 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, cons
             NotifyTxSpyData(dataToSend, allSent, allSent ? dataToSend.size() : 0, portInfo);
         return !EnforceOutputBound(socket) && allSent;
     }
-    const QList<QTcpSocket *> sockets = ClientTable.keys();
+    // The clients as they are now (one may be let go below), without a block
+    // of the heap for them.
+    QVarLengthArray<QTcpSocket *, 16> sockets;
+    for (auto it = ClientTable.constBegin(); it != ClientTable.constEnd(); ++it)
+        sockets.append(it.key());
     if (sockets.isEmpty())
     {
         if (IsTxSpyEnabled())
@@ -514,7 +524,7 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendData(const QByteArray &dataToSend, cons
 
 Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &source, const QString &portInfo)
 {
-    QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
+    QTcpSocket *socket = SocketOf(portInfo);
     if (socket == nullptr || source.isNull())
         return false;
     Outputs[socket].Waiting.append(T_WAITING{QByteArray(), source});
@@ -523,33 +533,64 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &sourc
     return true;
 }
 
+QTcpSocket *CLASS_UNIVERSALPORT_TCP_SERVER::SocketOf(const QString &key) const
+{
+    // The same key as the last one asked (the binding passes the port's own
+    // text of it): no hashing.
+    if (LastKeySocket != nullptr && key.constData() == LastKey.constData())
+        return LastKeySocket;
+    QTcpSocket *socket = SocketOfKey.value(key, nullptr);
+    if (socket != nullptr)
+    {
+        LastKey = key;
+        LastKeySocket = socket;
+    }
+    return socket;
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::ForgetKeyLookup()
+{
+    LastKeySocket = nullptr;
+    LastKey.clear();
+}
+
 void CLASS_UNIVERSALPORT_TCP_SERVER::HoldClient(const QString &portInfo)
 {
-    if (QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr))
-        Held[socket];
+    QTcpSocket *socket = SocketOf(portInfo);
+    if (socket == nullptr || socket == HeldSocket)
+        return;
+    // One client is held at a time: the one held before has its bytes now.
+    if (HeldSocket != nullptr)
+        ReleaseHeld();
+    HeldSocket = socket;
+    if (HeldBytes.capacity() == 0)
+        HeldBytes.reserve(4096);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::ReleaseHeld()
+{
+    QTcpSocket *socket = HeldSocket;
+    HeldSocket = nullptr;
+    // Behind a source begun meanwhile, the bytes wait for it.
+    if (!HeldBytes.isEmpty())
+        WriteToClient(socket, HeldBytes);
+    HeldBytes.resize(0);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::FlushClient(const QString &portInfo)
 {
-    QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
+    QTcpSocket *socket = SocketOf(portInfo);
     if (socket == nullptr)
         return;
-    auto held = Held.find(socket);
-    if (held != Held.end())
-    {
-        const QByteArray bytes = *held;
-        Held.erase(held);
-        // Behind a source begun meanwhile, the bytes wait for it.
-        WriteToClient(socket, bytes);
-        return;
-    }
-    if (socket->bytesToWrite() > 0)
+    if (socket == HeldSocket)
+        ReleaseHeld();
+    else if (socket->bytesToWrite() > 0)
         socket->flush();
 }
 
 qint64 CLASS_UNIVERSALPORT_TCP_SERVER::GetClientBacklog(const QString &portInfo) const
 {
-    QTcpSocket *socket = SocketOfKey.value(portInfo, nullptr);
+    QTcpSocket *socket = SocketOf(portInfo);
     return socket != nullptr ? Backlog(socket) : -1;
 }
 

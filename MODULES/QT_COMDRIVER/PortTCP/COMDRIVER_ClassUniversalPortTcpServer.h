@@ -165,6 +165,11 @@ private:
     // Writes to one client now: to the system when it takes them, the rest
     // into the client's socket.
     bool WriteNow(QTcpSocket *socket, const QByteArray &data);
+    // The client of a key; null when none.
+    QTcpSocket *SocketOf(const QString &key) const;
+    void ForgetKeyLookup();
+    // Writes what was held for the held client and holds none.
+    void ReleaseHeld();
     qint64 Backlog(QTcpSocket *socket) const;
     // Disconnects a client that let too much wait; true when it did.
     bool EnforceOutputBound(QTcpSocket *socket);
@@ -204,8 +209,12 @@ private:
     T_RARE_TRACE PlacesTaken;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QTcpSocket *> SocketOfKey;
-    // What is written to a client held until it is flushed.
-    QHash<QTcpSocket *, QByteArray> Held;
+    // The last key looked up and its client.
+    mutable QString LastKey;
+    mutable QTcpSocket *LastKeySocket = nullptr;
+    // The client held, and what is written to it until it is flushed.
+    QTcpSocket *HeldSocket = nullptr;
+    QByteArray HeldBytes;
     // The bytes of the last reading.
     QByteArray Incoming;
     QHash<QString, QQueue<QByteArray> *> QueueTable;

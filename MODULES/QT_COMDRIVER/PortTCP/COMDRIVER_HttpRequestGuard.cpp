@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 namespace
 {
 // Bytes of a connection's start looked at, at most, before it passes.
@@ -23,23 +25,38 @@ bool IsSchemeChar(char C)
     return IsLetter(C) || (C >= '0' && C <= '9') || C == '+' || C == '.' || C == '-';
 }
 
-// Whether a line starting with "Host:" (any case) is in Data, Tail being
-// what came just before it.
-bool HasHostLine(QByteArray const &Tail, QByteArray const &Data)
+// Whether a line starting with "Host:" (any case) is in Data, the Size
+// bytes at Tail being what came just before it.
+bool HasHostLine(char const *Tail, int Size, QByteArray const &Data)
 {
     static char const Host[] = "host:";
     int const Length = int(sizeof(Host)) - 1;
+    int const Total = Size + Data.size();
     // A line start in Tail, its text running into Data.
-    QByteArray const Edge = Tail + Data.left(Length);
-    for (int I = Edge.indexOf('\n'); I >= 0 && I < Tail.size(); I = Edge.indexOf('\n', I + 1))
+    for (int I = 0; I < Size; ++I)
     {
-        if (Edge.size() - I - 1 >= Length && qstrnicmp(Edge.constData() + I + 1, Host, uint(Length)) == 0)
+        if (Tail[I] != '\n' || Total - I - 1 < Length)
+            continue;
+        int Same = 0;
+        while (Same < Length)
+        {
+            int const At = I + 1 + Same;
+            char const C = At < Size ? Tail[At] : Data.at(At - Size);
+            if ((C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C) != Host[Same])
+                break;
+            ++Same;
+        }
+        if (Same == Length)
             return true;
     }
     // Line starts in Data whose text is all in Data; the others are seen with the next piece.
-    for (int I = Data.indexOf('\n'); I >= 0 && I + Length < Data.size(); I = Data.indexOf('\n', I + 1))
+    char const *Begin = Data.constData();
+    int const End = Data.size();
+    for (char const *Line = static_cast<char const *>(std::memchr(Begin, '\n', size_t(End)));
+         Line != nullptr && (Line - Begin) + Length < End;
+         Line = static_cast<char const *>(std::memchr(Line + 1, '\n', size_t(End - (Line + 1 - Begin)))))
     {
-        if (qstrnicmp(Data.constData() + I + 1, Host, uint(Length)) == 0)
+        if (qstrnicmp(Line + 1, Host, uint(Length)) == 0)
             return true;
     }
     return false;
@@ -92,9 +109,14 @@ bool MayBecomeRequestLine(QByteArray const &Line)
 
 CLASS_HTTP_REQUEST_GUARD::T_VERDICT CLASS_HTTP_REQUEST_GUARD::Push(QByteArray &Data)
 {
-    if (HasHostLine(Tail, Data))
+    if (HasHostLine(Tail, TailSize, Data))
         return REFUSE;
-    Tail = Data.size() >= 5 ? Data.right(5) : (Tail + Data).right(5);
+    // The last bytes of all that came so far.
+    int const Keep = qMin(Data.size(), int(sizeof(Tail)));
+    int const Old = qMin(TailSize, int(sizeof(Tail)) - Keep);
+    std::memmove(Tail, Tail + TailSize - Old, size_t(Old));
+    std::memcpy(Tail + Old, Data.constData() + Data.size() - Keep, size_t(Keep));
+    TailSize = Old + Keep;
     if (Decided)
         return PASS;
     Start += Data;

@@ -30,8 +30,10 @@ public:
 private:
     QByteArray Start;
     bool Decided = false;
-    // The end of what came before, so that a line start is seen across pieces.
-    QByteArray Tail = QByteArrayLiteral("\n");
+    // The end of what came before, so that a line start is seen across
+    // pieces (a connection starts as a line does).
+    char Tail[5] = {'\n'};
+    int TailSize = 1;
 };
 
 #endif

@@ -49,10 +49,10 @@ public:
 public slots:
     virtual Bool Connect() = 0;
     virtual Bool Disconnect() = 0;
-    virtual Bool SendGetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, Bool defaultFilter) = 0;
-    virtual Bool SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex) = 0;
-    virtual Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
-                                        QVariant value) = 0;
+    virtual Bool SendGetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, Bool defaultFilter) = 0;
+    virtual Bool SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, SDWord linearIndex) = 0;
+    virtual Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, SDWord linearIndex,
+                                        QVariant const &value) = 0;
 
 protected:
     QString InterfaceTypeName;

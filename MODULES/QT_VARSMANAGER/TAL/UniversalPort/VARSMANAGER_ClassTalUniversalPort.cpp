@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_TlsSettings.h"
@@ -17,8 +18,7 @@ static const char *const SOURCE_PATH = "MODULES/QT_VARSMANAGER/TAL/UniversalPort
 CLASS_TAL_UNIVERSAL_PORT::CLASS_TAL_UNIVERSAL_PORT(_TAL_INTERFACE_SETTINGS const &settings,
                                                    QString const &interfaceTypeName, CLASS_VARS_TRANSCODER *transcoder,
                                                    QObject *parent)
-    : CLASS_TAL_ABSTRACT(settings, interfaceTypeName, parent), TranscoderLock(QReadWriteLock::Recursive),
-      Transcoder(transcoder)
+    : CLASS_TAL_ABSTRACT(settings, interfaceTypeName, parent), Transcoder(transcoder)
 {
     // Once per process: a registration is the same every time.
     static bool const Registered = [] {
@@ -162,7 +162,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     // variables' requests.
     bool Replied = false;
     {
-        QReadLocker Locker(&TranscoderLock);
+        std::shared_lock<std::shared_mutex> Locker(TranscoderLock);
         if (Transcoder->NewDataReceived(data, Answer, portInfo))
         {
             QList<CLASS_VARS_TRANSCODER::T_EVT_INFO> Events;
@@ -283,7 +283,7 @@ CLASS_TAL_UNIVERSAL_PORT::T_DATA_EMITTER_INFO &CLASS_TAL_UNIVERSAL_PORT::Emitter
     T_VAR_EVT_SRC Sources = SourceList;
     Sources.append(key);
     EmitterList.append(T_DATA_EMITTER_INFO{key, Current, Sources});
-    QWriteLocker Writer(&TranscoderLock);
+    std::unique_lock<std::shared_mutex> Writer(TranscoderLock);
     if (Transcoder != nullptr)
         Transcoder->RegisterBufferKey(key);
     return EmitterList.last();
@@ -316,7 +316,7 @@ void CLASS_TAL_UNIVERSAL_PORT::DropSilentEmitters(QDateTime const &Current)
         if (EmitterList.at(Position).LastReception.secsTo(Current) < EMITTER_TIMEOUT_S)
             continue;
         {
-            QWriteLocker Writer(&TranscoderLock);
+            std::unique_lock<std::shared_mutex> Writer(TranscoderLock);
             if (Transcoder != nullptr)
                 Transcoder->UnregisterBufferKey(EmitterList.at(Position).EmitterKey);
         }
@@ -332,7 +332,7 @@ void CLASS_TAL_UNIVERSAL_PORT::DeleteDataEmitterInfo(QString const &key)
         if (EmitterList.at(Position).EmitterKey != key)
             continue;
         {
-            QWriteLocker Writer(&TranscoderLock);
+            std::unique_lock<std::shared_mutex> Writer(TranscoderLock);
             if (Transcoder != nullptr)
                 Transcoder->UnregisterBufferKey(key);
         }
@@ -344,7 +344,7 @@ void CLASS_TAL_UNIVERSAL_PORT::DeleteDataEmitterInfo(QString const &key)
 void CLASS_TAL_UNIVERSAL_PORT::DeleteAllDataEmitterInfo()
 {
     QMutexLocker Locker(&EmitterLock);
-    QWriteLocker Writer(&TranscoderLock);
+    std::unique_lock<std::shared_mutex> Writer(TranscoderLock);
     if (Transcoder != nullptr)
         for (T_DATA_EMITTER_INFO const &Info : EmitterList)
             Transcoder->UnregisterBufferKey(Info.EmitterKey);
@@ -401,54 +401,73 @@ void CLASS_TAL_UNIVERSAL_PORT::PortSend(QByteArray const &bytes, QString const &
                                   Q_ARG(QString, key));
 }
 
-void CLASS_TAL_UNIVERSAL_PORT::Dispatch(QByteArray const &bytes, T_VAR_EVT_SRC const &srcEvt, bool toAll)
+CLASS_TAL_UNIVERSAL_PORT::T_RECIPIENTS CLASS_TAL_UNIVERSAL_PORT::RecipientsOf(T_VAR_EVT_SRC const &srcEvt,
+                                                                              bool toAll) const
 {
-    if (toAll || srcEvt.size() <= 2)
+    T_RECIPIENTS To;
+    To.All = toAll || srcEvt.size() <= 2;
+    if (To.All)
+        return To;
+    QMutexLocker Locker(&EmitterLock);
+    for (int Position = 2; Position < srcEvt.size(); ++Position)
+        if (IsEmitter(srcEvt.at(Position)))
+            To.Keys.append(srcEvt.at(Position));
+    return To;
+}
+
+bool CLASS_TAL_UNIVERSAL_PORT::GoesNowhere(T_RECIPIENTS const &To) const
+{
+    return !To.All && To.Keys.isEmpty() && !TxSpy;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::Dispatch(QByteArray const &bytes, T_RECIPIENTS const &To)
+{
+    if (To.All)
     {
         PortSend(bytes, QString());
         return;
     }
-    QMutexLocker Locker(&EmitterLock);
-    for (int Position = 2; Position < srcEvt.size(); ++Position)
-    {
-        if (!IsEmitter(srcEvt.at(Position)))
-            continue;
-        PortSend(bytes, srcEvt.at(Position));
-    }
+    for (QString const &Key : To.Keys)
+        PortSend(bytes, Key);
 }
 
-Bool CLASS_TAL_UNIVERSAL_PORT::SendGetVarAllRequest(CLASS_VARS *, T_VAR_EVT_SRC, Bool)
+Bool CLASS_TAL_UNIVERSAL_PORT::SendGetVarAllRequest(CLASS_VARS *, T_VAR_EVT_SRC const &, Bool)
 {
     return false;
 }
 
-Bool CLASS_TAL_UNIVERSAL_PORT::SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex)
+Bool CLASS_TAL_UNIVERSAL_PORT::SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt,
+                                                      SDWord linearIndex)
 {
     Bool Result;
     if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_GET, &Result))
         return Result;
     QByteArray Bytes;
     {
-        QReadLocker Locker(&TranscoderLock);
+        std::shared_lock<std::shared_mutex> Locker(TranscoderLock);
         CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
         Event.EvtType = CLASS_VARS_TRANSCODER::READ_IDX;
         Event.VarDesc = varObj;
         Event.LinearIndex = linearIndex;
         Transcoder->Encode(Event, Bytes);
     }
-    Dispatch(Bytes, srcEvt, true);
+    Dispatch(Bytes, RecipientsOf(srcEvt, true));
     return true;
 }
 
-Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex,
-                                                      QVariant value)
+Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt,
+                                                      SDWord linearIndex, QVariant const &value)
 {
     Bool Result;
     if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_SET, &Result))
         return Result;
+    // An answer for another server's client is not even made.
+    T_RECIPIENTS const To = RecipientsOf(srcEvt, false);
+    if (GoesNowhere(To))
+        return true;
     QByteArray Bytes;
     {
-        QReadLocker Locker(&TranscoderLock);
+        std::shared_lock<std::shared_mutex> Locker(TranscoderLock);
         CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
         Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
         Event.VarDesc = varObj;
@@ -456,27 +475,22 @@ Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_
         Event.Value = value;
         Transcoder->Encode(Event, Bytes);
     }
-    Dispatch(Bytes, srcEvt, false);
+    Dispatch(Bytes, To);
     return true;
 }
 
-Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, QList<QVariant> values)
+Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt,
+                                                    QList<QVariant> const &values)
 {
     Bool Result;
     if (SendGuard(varObj, srcEvt, TAL_VAR_CMD_ACCESS_SET, &Result))
         return Result;
-    if (srcEvt.size() > 2 && !TxSpy)
-    {
-        QMutexLocker Locker(&EmitterLock);
-        bool Known = false;
-        for (int Position = 2; Position < srcEvt.size() && !Known; ++Position)
-            Known = IsEmitter(srcEvt.at(Position));
-        if (!Known)
-            return true;
-    }
+    T_RECIPIENTS const To = RecipientsOf(srcEvt, false);
+    if (GoesNowhere(To))
+        return true;
     QByteArray Bytes;
     {
-        QReadLocker Locker(&TranscoderLock);
+        std::shared_lock<std::shared_mutex> Locker(TranscoderLock);
         QByteArray One;
         CLASS_VARS_TRANSCODER::T_EVT_INFO Event;
         Event.EvtType = CLASS_VARS_TRANSCODER::WRITE_IDX;
@@ -489,7 +503,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EV
             Bytes.append(One);
         }
     }
-    Dispatch(Bytes, srcEvt, false);
+    Dispatch(Bytes, To);
     return true;
 }
 
@@ -500,7 +514,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::SendRawData(QByteArray const &data, bool addTermi
     QByteArray Bytes = data;
     if (addTerminator)
     {
-        QReadLocker Locker(&TranscoderLock);
+        std::shared_lock<std::shared_mutex> Locker(TranscoderLock);
         Bytes.append(Transcoder->GetEncodeTerm());
     }
     PortSend(Bytes, QString());
@@ -517,7 +531,7 @@ bool CLASS_TAL_UNIVERSAL_PORT::ChangeTranscoder(CLASS_VARS_TRANSCODER *transcode
         return false;
     }
     QMutexLocker Locker(&EmitterLock);
-    QWriteLocker Writer(&TranscoderLock);
+    std::unique_lock<std::shared_mutex> Writer(TranscoderLock);
     if (Transcoder != nullptr)
         for (T_DATA_EMITTER_INFO const &Info : EmitterList)
             Transcoder->UnregisterBufferKey(Info.EmitterKey);

@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QMetaObject>
-#include <QReadWriteLock>
 #include <QRecursiveMutex>
+#include <QVarLengthArray>
+
+#include <shared_mutex>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_VARSMANAGER/TAL/VARSMANAGER_ClassTalAbstract.h"
@@ -60,10 +62,11 @@ public slots:
     Bool Connect() override;
     Bool Disconnect() override;
     Bool NewReceive(QByteArray const &data, QString const &portInfo);
-    Bool SendGetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, Bool defaultFilter) override;
-    Bool SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex) override;
-    Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant value) override;
-    Bool SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC srcEvt, QList<QVariant> values);
+    Bool SendGetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, Bool defaultFilter) override;
+    Bool SendGetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, SDWord linearIndex) override;
+    Bool SendSetVarIndexRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, SDWord linearIndex,
+                                QVariant const &value) override;
+    Bool SendSetVarAllRequest(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, QList<QVariant> const &values);
 
 signals:
     void SIGNAL_ConnectionCounterChanged(DWord connectionCounter);
@@ -97,7 +100,10 @@ protected:
     static QString TlsText(CLASS_UNIVERSALPORT_TLS_SETTINGS const &Settings);
 
     mutable QRecursiveMutex EmitterLock;
-    mutable QReadWriteLock TranscoderLock;
+    // Shared by any number of readers, a thread's own included (the
+    // system's lock lets a reader in while a writer waits); writers never
+    // take it again nor read under it.
+    mutable std::shared_mutex TranscoderLock;
     CLASS_UNIVERSALPORT *Port = nullptr;
     CLASS_UNIVERSALPORT_SETTINGS *PortSettings = nullptr;
     bool Connected = false;
@@ -110,8 +116,18 @@ private:
     // Guard and filter shared by the send operations; true when the caller
     // must return Result without sending.
     bool SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, _TAL_VAR_CMD_ACCESS access, Bool *result);
-    // Sends encoded bytes to every client or to the named clients.
-    void Dispatch(QByteArray const &bytes, T_VAR_EVT_SRC const &srcEvt, bool toAll);
+    // The clients a value goes to: every client, or those the source list
+    // names from its third element on that this binding knows.
+    struct T_RECIPIENTS
+    {
+        bool All = false;
+        QVarLengthArray<QString, 4> Keys;
+    };
+    T_RECIPIENTS RecipientsOf(T_VAR_EVT_SRC const &srcEvt, bool toAll) const;
+    // No client here is to get it (and no spy is to see it): not even made.
+    bool GoesNowhere(T_RECIPIENTS const &To) const;
+    // Sends encoded bytes to the recipients.
+    void Dispatch(QByteArray const &bytes, T_RECIPIENTS const &To);
     // Sends to one client (or every client for an empty key) from any thread.
     void PortSend(QByteArray const &bytes, QString const &key);
     // Sends during reception, in the port's thread, tracing a refusal.
@@ -123,6 +139,7 @@ private:
     T_VAR_EVT_SRC NoteReception(QString const &key, QDateTime const &Current);
     // Whether a record has the key; under EmitterLock.
     bool IsEmitter(QString const &key) const;
+
     // Drops the records silent for too long at Current.
     void DropSilentEmitters(QDateTime const &Current);
 

@@ -162,9 +162,10 @@ bool ToSigned(QByteArray const &Text, int Base, int *Result)
 
 void AppendEscapedLatin1(QString const &Text, QByteArray &Out)
 {
-    QByteArray const Bytes = Text.toLatin1();
-    for (char C : Bytes)
+    for (QChar const Char : Text)
     {
+        // As QString::toLatin1 gives it.
+        char C = Char.unicode() > 0xFF ? '?' : char(Char.unicode());
         if (C == '\\' || C == '"')
             Out.append('\\');
         // Line controls would cut the peer's stream; they never leave.
@@ -398,7 +399,7 @@ bool CLASS_QVP_TRANSCODER::NewDataReceived(QByteArray const &Data, QByteArray &A
 {
     if (Data.isEmpty())
         return true;
-    QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
+    QByteArray *Buffer = BufferOf(Key);
     if (Buffer == nullptr)
     {
         TraceError("NewDataReceived", __LINE__, "Buffer key (" + Key + ") is not register inside NotTreatedBuffer!");
@@ -432,8 +433,24 @@ bool CLASS_QVP_TRANSCODER::IsDataRemaining()
     return !NotTreatedBuffer.isEmpty();
 }
 
+QByteArray *CLASS_QVP_TRANSCODER::BufferOf(QString const &Key)
+{
+    // The key of the last reception again (the same text): no hashing.
+    if (LastBuffer != nullptr && Key.constData() == LastBufferKey.constData())
+        return LastBuffer;
+    QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
+    if (Buffer != nullptr)
+    {
+        LastBufferKey = Key;
+        LastBuffer = Buffer;
+    }
+    return Buffer;
+}
+
 void CLASS_QVP_TRANSCODER::RegisterBufferKey(QString const &Key)
 {
+    LastBuffer = nullptr;
+    LastBufferKey.clear();
     QByteArray *Buffer = new QByteArray;
     Buffer->reserve(RECEPTION_CAP);
     delete NotTreatedBuffer.value(Key, nullptr);
@@ -442,23 +459,39 @@ void CLASS_QVP_TRANSCODER::RegisterBufferKey(QString const &Key)
 
 void CLASS_QVP_TRANSCODER::UnregisterBufferKey(QString const &Key)
 {
+    LastBuffer = nullptr;
+    LastBufferKey.clear();
     delete NotTreatedBuffer.take(Key);
 }
 
 bool CLASS_QVP_TRANSCODER::CutNextMessage(QByteArray &Buffer, QByteArray &Message) const
 {
-    if (DecodeTerm.isEmpty())
+    int const Term = DecodeTerm.size();
+    if (Term == 0)
         return false;
-    int Pos = Buffer.indexOf(DecodeTerm);
-    while (Pos == 0)
+    auto const Find = [&](int From) {
+        if (Term > 1)
+            return Buffer.indexOf(DecodeTerm, From);
+        void const *At = std::memchr(Buffer.constData() + From, DecodeTerm.at(0), size_t(Buffer.size() - From));
+        return At != nullptr ? int(static_cast<char const *>(At) - Buffer.constData()) : -1;
+    };
+    // Empty lines are skipped.
+    int Skipped = 0;
+    int Pos = Find(0);
+    while (Pos == Skipped)
     {
-        Buffer.remove(0, DecodeTerm.size());
-        Pos = Buffer.indexOf(DecodeTerm);
+        Skipped += Term;
+        Pos = Find(Skipped);
     }
     if (Pos < 0)
+    {
+        Buffer.remove(0, Skipped);
         return false;
-    Message = Buffer.left(Pos);
-    Buffer.remove(0, Pos + DecodeTerm.size());
+    }
+    // Into the room Message already has.
+    Message.resize(Pos - Skipped);
+    std::memcpy(Message.data(), Buffer.constData() + Skipped, size_t(Pos - Skipped));
+    Buffer.remove(0, Pos + Term);
     return true;
 }
 
@@ -564,14 +597,19 @@ bool CLASS_QVP_TRANSCODER::SearchForCommandStartAndStop(QByteArray const &Messag
 bool CLASS_QVP_TRANSCODER::DecodeAndGetVarDesc(QByteArray const &Token, int Length, CLASS_VARS **VarDesc,
                                                int *Last) const
 {
+    return FindVarDesc(Token.constData(), qMin(Length, Token.size()), VarDesc, Last);
+}
+
+bool CLASS_QVP_TRANSCODER::FindVarDesc(char const *Token, int Length, CLASS_VARS **VarDesc, int *Last) const
+{
     *VarDesc = nullptr;
     *Last = 0;
-    if (Token.isEmpty() || Length <= 0 || !CharIsFirstCmdChar(Token.at(0)))
+    if (Length <= 0 || !CharIsFirstCmdChar(Token[0]))
         return false;
-    int const Longest = qMin(qMin(Length, Token.size()), 5);
+    int const Longest = qMin(Length, 5);
     for (int L = Longest; L >= 1; --L)
     {
-        CLASS_VARS *Found = FindCode(Codes(), Token.constData(), L);
+        CLASS_VARS *Found = FindCode(Codes(), Token, L);
         if (Found != nullptr)
         {
             *VarDesc = Found;
@@ -592,8 +630,7 @@ bool CLASS_QVP_TRANSCODER::ExtractVarCommand(QByteArray const &Message, T_VALUE_
         return false;
     CLASS_VARS *Var = nullptr;
     int Last = 0;
-    QByteArray const Token = Message.mid(Start, Stop - Start + 1);
-    if (!DecodeAndGetVarDesc(Token, Token.size(), &Var, &Last))
+    if (!FindVarDesc(Message.constData() + Start, Stop - Start + 1, &Var, &Last))
         return false;
     int const CodeLength = Last + 1;
     // A response code stands at the start of its line.
@@ -613,7 +650,7 @@ bool CLASS_QVP_TRANSCODER::ExtractVarCommand(QByteArray const &Message, T_VALUE_
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeCommands(QByteArray Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events,
+bool CLASS_QVP_TRANSCODER::DecodeCommands(QByteArray &Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events,
                                           T_ERRORCODE *Error) const
 {
     while (!Message.isEmpty())
@@ -873,7 +910,21 @@ bool CLASS_QVP_TRANSCODER::DecodeStringData(QByteArray const &Buffer, int Start,
         return false;
     }
     *End = Start + Length;
-    return DecodeStringData(Utf8UpToNul(Buffer.constData() + Start, Length), Value, Error);
+    // The quotes are single bytes: the text inside them is read without them.
+    char const *Text = Buffer.constData() + Start;
+    int Size = LengthUpToNul(Text, Length);
+    // A byte order mark before the text is left out, as UTF-8 decoding does.
+    if (Size >= 3 && std::memcmp(Text, "\xEF\xBB\xBF", 3) == 0)
+    {
+        Text += 3;
+        Size -= 3;
+    }
+    if (Size < 2 || !CharIsStringSeparator(Text[0]) || !CharIsStringSeparator(Text[Size - 1]))
+    {
+        *Error = E13;
+        return false;
+    }
+    return DecodeInnerString(QString::fromUtf8(Text + 1, Size - 2), Value, Error);
 }
 
 bool CLASS_QVP_TRANSCODER::DecodeStringData(QString const &Text, QVariant *Value, T_ERRORCODE *Error)
@@ -883,7 +934,11 @@ bool CLASS_QVP_TRANSCODER::DecodeStringData(QString const &Text, QVariant *Value
         *Error = E13;
         return false;
     }
-    QString Inner = Text.mid(1, Text.size() - 2);
+    return DecodeInnerString(Text.mid(1, Text.size() - 2), Value, Error);
+}
+
+bool CLASS_QVP_TRANSCODER::DecodeInnerString(QString Inner, QVariant *Value, T_ERRORCODE *Error)
+{
     UnescapeStringData(Inner);
     // CR, LF and NUL never travel inside a value.
     if (!CLASS_VARS_STRING::IsCleanText(Inner))

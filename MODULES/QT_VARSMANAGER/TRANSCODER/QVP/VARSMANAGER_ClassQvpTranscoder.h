@@ -85,6 +85,8 @@ public:
 
     bool SearchForCommandStartAndStop(QByteArray const &Message, int First, int Last, int *Start, int *Stop) const;
     bool DecodeAndGetVarDesc(QByteArray const &Token, int Length, CLASS_VARS **VarDesc, int *Last) const;
+    // The same over Length bytes at Token.
+    bool FindVarDesc(char const *Token, int Length, CLASS_VARS **VarDesc, int *Last) const;
     bool DecodeAndGetIndexAndValue(CLASS_VARS *VarDesc, QByteArray const &Message, int First, int Count,
                                    int *LinearIndex, QVariant *Value, T_EVT_TYPE *Type, T_ERRORCODE *Error,
                                    int *End) const;
@@ -110,6 +112,8 @@ public:
     static bool DecodeStringData(QByteArray const &Buffer, int Start, int Length, int *End, QVariant *Value,
                                  T_ERRORCODE *Error);
     static bool DecodeStringData(QString const &Text, QVariant *Value, T_ERRORCODE *Error);
+    // The text between the quotes, its escapes undone.
+    static bool DecodeInnerString(QString Inner, QVariant *Value, T_ERRORCODE *Error);
     static bool DecodeArrayData(QByteArray const &Buffer, QMetaType::Type ElementType, int Start, int Length, int *End,
                                 QVariant *Value, T_ERRORCODE *Error);
     static bool DecodeBitfieldData(CLASS_VARS_ENUM const &Enum, QByteArray const &Buffer, int Start, int Length,
@@ -136,11 +140,11 @@ protected:
     bool ExtractVarCommand(QByteArray const &Message, T_VALUE_PLACE Place, T_EVT_INFO &Event, int *Consumed,
                            T_ERRORCODE *Error) const;
     // Every command of one message, in order; false at the first one that
-    // fails (the events before it stay).
-    bool DecodeCommands(QByteArray Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events, T_ERRORCODE *Error) const;
+    // fails (the events before it stay). Message is read away.
+    bool DecodeCommands(QByteArray &Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events, T_ERRORCODE *Error) const;
 
     // Cuts the next complete message (terminator removed, empty lines
-    // skipped) out of Buffer; false when none is complete.
+    // skipped) out of Buffer into Message; false when none is complete.
     bool CutNextMessage(QByteArray &Buffer, QByteArray &Message) const;
     // The text with every decode terminator removed, as UTF-8.
     QByteArray MessageFromString(QString const &Text) const;
@@ -158,9 +162,15 @@ protected:
     bool IeeeFloat = false;
     bool BoolArrayAsList = false;
     QHash<QString, QByteArray *> NotTreatedBuffer;
+    // The reception buffer of a peer, null when it has none.
+    QByteArray *BufferOf(QString const &Key);
 
 private:
     struct T_PENDING_CODES;
+
+    // The peer looked up last and its buffer.
+    QString LastBufferKey;
+    QByteArray *LastBuffer = nullptr;
 
     mutable CLASS_VARS_KEY_TABLE CodeTable;
     // A build running in the background, taken over by Codes().

@@ -21,7 +21,7 @@ void CLASS_QVP_TRANSCODER_CONTROLLER::SetVarsTableList(QList<QList<CLASS_VARS *>
 
 bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArray &, QString const &Key)
 {
-    QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
+    QByteArray *Buffer = BufferOf(Key);
     if (Buffer == nullptr)
     {
         QvTracesLevelError(
@@ -41,7 +41,7 @@ bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArr
 
 bool CLASS_QVP_TRANSCODER_CONTROLLER::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &)
 {
-    QByteArray const Message = MessageFromString(Text);
+    QByteArray Message = MessageFromString(Text);
     if (Message.isEmpty())
         return false;
     T_ERRORCODE Error = NO_ERROR;

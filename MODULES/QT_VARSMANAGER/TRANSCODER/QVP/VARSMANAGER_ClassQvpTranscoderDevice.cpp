@@ -1,6 +1,7 @@
 #include "VARSMANAGER_ClassQvpTranscoderDevice.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
 CLASS_QVP_TRANSCODER_DEVICE::CLASS_QVP_TRANSCODER_DEVICE(QList<QList<CLASS_VARS *> const *> const &Lists,
@@ -27,7 +28,7 @@ void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableListInBackground(QList<QList<CLASS
 
 bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key)
 {
-    QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
+    QByteArray *Buffer = BufferOf(Key);
     if (Buffer == nullptr)
     {
         QvTracesLevelError("MODULES/QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice Decode() Line " +
@@ -36,7 +37,9 @@ bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    QByteArray Message;
+    // One message at a time, in a block kept from one to the next.
+    if (Message.capacity() == 0)
+        Message.reserve(256);
     if (!CutNextMessage(*Buffer, Message))
         return false;
     T_ERRORCODE Error = NO_ERROR;
@@ -47,11 +50,11 @@ bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &
 
 bool CLASS_QVP_TRANSCODER_DEVICE::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer)
 {
-    QByteArray const Message = MessageFromString(Text);
-    if (Message.isEmpty())
+    QByteArray Text8 = MessageFromString(Text);
+    if (Text8.isEmpty())
         return false;
     T_ERRORCODE Error = NO_ERROR;
-    if (DecodeCommands(Message, VALUE_BEFORE_CODE, Events, &Error))
+    if (DecodeCommands(Text8, VALUE_BEFORE_CODE, Events, &Error))
         return true;
     if (Error != NO_ERROR && !SilentError)
         Answer.append(GetErrorString(Error).toUtf8());
@@ -63,7 +66,9 @@ void CLASS_QVP_TRANSCODER_DEVICE::Encode(T_EVT_INFO const &Event, QByteArray &Ou
     Out.clear();
     if (Event.VarDesc == nullptr)
         return;
-    Out.append(Event.VarDesc->GetRespStr().toUtf8());
+    // Room for most messages at once.
+    Out.reserve(64);
+    UTILS_AppendUtf8(Out, Event.VarDesc->GetRespStr());
     CLASS_QVP_TRANSCODER::Encode(Event, Out);
     Out.append(EncodeTerm);
 }

@@ -24,6 +24,8 @@ public:
 
 private:
     bool SilentError = false;
+    // The message being decoded.
+    QByteArray Message;
 };
 
 #endif
