@@ -144,40 +144,39 @@ CLASS_SCREEN_PRECONFIG::~CLASS_SCREEN_PRECONFIG()
     qDeleteAll(ScreenList);
 }
 
-void CLASS_SCREEN_PRECONFIG::PreConfigUpdate()
+bool CLASS_SCREEN_PRECONFIG::ReloadModes(bool Applied, char const *Function)
 {
+    CLASS_VARS_SIGNED<int> *const Mode = Applied ? xCONFIGSCREEN_MODE_Desc : xPRESCREEN_MODE_Desc;
+    CLASS_VARS_SIGNED<int> *const MixingMode = Applied ? xCONFIGSCREEN_MIXING_MODE_Desc : xPRESCREEN_MIXING_MODE_Desc;
+    CLASS_VARS_BOOL *const IsPerspective = Applied ? xCONFIGSCREEN_IS_PERSPECTIVE_Desc : xPRESCREEN_IS_PERSPECTIVE_Desc;
     for (TScreenEntry *Entry : ScreenList)
     {
         int Index = 0;
         if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
         {
-            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
-            return;
+            QvTracesLevelError(SCREEN_STEP_LOCATION(Function) + "Unable to linearise the screen index", 0);
+            return false;
         }
-        Entry->Pending.Mode = xPRESCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Pending.MixingMode = xPRESCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Pending.IsPerspective = xPRESCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
+        TScreenData &D = Applied ? Entry->Applied : Entry->Pending;
+        D.Mode = Mode->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        D.MixingMode = MixingMode->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        D.IsPerspective = IsPerspective->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
     }
+    return true;
+}
+
+void CLASS_SCREEN_PRECONFIG::PreConfigUpdate()
+{
+    if (!ReloadModes(false, "PreConfigUpdate"))
+        return;
     PendingDirty = true;
     emit SIGNAL_NeedUpdate();
 }
 
 void CLASS_SCREEN_PRECONFIG::SLOT_ConfigUpdate(CLASS_VARS *, QStringList const &, int, QVariant const &Value)
 {
-    if (!Value.toBool())
+    if (!Value.toBool() || !ReloadModes(true, "SLOT_ConfigUpdate"))
         return;
-    for (TScreenEntry *Entry : ScreenList)
-    {
-        int Index = 0;
-        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
-        {
-            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
-            return;
-        }
-        Entry->Applied.Mode = xCONFIGSCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Applied.MixingMode = xCONFIGSCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Applied.IsPerspective = xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
-    }
     AppliedDirty = true;
     emit SIGNAL_NeedUpdate();
 }
@@ -558,28 +557,20 @@ bool CLASS_SCREEN_PRECONFIG::AppliedPass()
         bool const Advanced = xCONFIGOUTPUT_AUX_ADVANCED_Desc->LinearGetBool(PRECONFIG_SRC, Index);
         xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect, Index);
         PublishAuxLayers(Output, Index, false, Advanced);
-        int const Bridge[] = {R->StatusGlobal,
-                              R->StatusMode,
-                              R->StatusDpBoxMode,
-                              R->StatusGroup,
-                              R->StatusMode == 0 ? R->StatusCapability : R->StatusAuxCapability,
-                              R->StatusScreenAuxSelect,
-                              R->StatusRotationEnable,
-                              Advanced ? 1 : 0,
-                              R->StatusOutputRef,
-                              R->AreaSelect};
-        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc,
-                                                      nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc,
-                                                      nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc,
-                                                      nPRECONFIG_OUTPUT_GROUP_Desc,
-                                                      nPRECONFIG_OUTPUT_CAPABILITY_Desc,
-                                                      nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc,
-                                                      nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc,
-                                                      nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
-                                                      nPRECONFIG_OUTPUT_REF_Desc,
-                                                      nPRECONFIG_OUTPUT_AREA_SELECT_Desc};
-        for (int Value = 0; Value < int(sizeof Bridge / sizeof Bridge[0]); ++Value)
-            BridgeVars[Value]->LinearSetVarSigned(PRECONFIG_SRC, Bridge[Value], Index);
+        PRECONFIG_WriteBridge(
+            {
+                {nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc, R->StatusGlobal},
+                {nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc, R->StatusMode},
+                {nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc, R->StatusDpBoxMode},
+                {nPRECONFIG_OUTPUT_GROUP_Desc, R->StatusGroup},
+                {nPRECONFIG_OUTPUT_CAPABILITY_Desc, R->StatusMode == 0 ? R->StatusCapability : R->StatusAuxCapability},
+                {nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc, R->StatusScreenAuxSelect},
+                {nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc, R->StatusRotationEnable},
+                {nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc, Advanced ? 1 : 0},
+                {nPRECONFIG_OUTPUT_REF_Desc, R->StatusOutputRef},
+                {nPRECONFIG_OUTPUT_AREA_SELECT_Desc, R->AreaSelect},
+            },
+            Index);
         if (xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))
         {
             xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusGlobal, Index);

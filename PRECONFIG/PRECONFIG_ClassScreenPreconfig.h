@@ -80,6 +80,10 @@ signals:
     void SIGNAL_NeedUpdate();
 
 private:
+    // Re-reads the mode, mixing mode and perspective of one set of every
+    // screen; false, traced under Function's name, at a screen without a
+    // linear index (the screens before it keep what was read).
+    bool ReloadModes(bool Applied, char const *Function);
     bool PendingPass();
     bool AppliedPass();
     // Mode fields of both halves and of the pre-matrix, then the screen load.

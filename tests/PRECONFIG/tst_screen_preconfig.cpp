@@ -124,11 +124,13 @@ class TestScreenPreconfig : public QObject
 private slots:
     void initTestCase() { PcFixture::Catalogue(); }
 
-    // Both sets start from the defaults; the requests reload the modes.
+    // Both sets start from the defaults; the requests reload the modes, each
+    // of its own set.
     void records()
     {
         SCREEN_RIG Rig({0}, {5}, [] {
             Set(xPRESCREEN_MODE_Desc, {3}, FREESTYLE);
+            Set(xPRESCREEN_IS_PERSPECTIVE_Desc, {3}, true);
             Set(xCONFIGSCREEN_MIXING_MODE_Desc, {3}, 2);
         });
         QCOMPARE(Rig.Screens->GetScreenCount(), 24);
@@ -138,12 +140,19 @@ private slots:
 
         QSignalSpy Need(Rig.Screens.get(), &CLASS_SCREEN_PRECONFIG::SIGNAL_NeedUpdate);
         Rig.Screens->PreConfigUpdate();
-        QCOMPARE(Rig.Screens->GetScreenEntry(3)->Pending.Mode, FREESTYLE);
+        TScreenEntry const *Entry = Rig.Screens->GetScreenEntry(3);
+        QCOMPARE(Entry->Pending.Mode, FREESTYLE);
+        QCOMPARE(Entry->Pending.IsPerspective, 1);
+        QCOMPARE(Entry->Pending.MixingMode, 0);
+        QCOMPARE(Entry->Applied.Mode, 0);
         QVERIFY(Rig.Screens->IsPendingDirty());
         Rig.Screens->SLOT_ConfigUpdate(xCONFIGCONFIG_UPDATE_Desc, VAR_EVT_SRC_INTERNAL, 0, false);
         QVERIFY(!Rig.Screens->IsAppliedDirty());
         Rig.Screens->SLOT_ConfigUpdate(xCONFIGCONFIG_UPDATE_Desc, VAR_EVT_SRC_INTERNAL, 0, true);
-        QCOMPARE(Rig.Screens->GetScreenEntry(3)->Applied.MixingMode, 2);
+        QCOMPARE(Entry->Applied.MixingMode, 2);
+        QCOMPARE(Entry->Applied.Mode, 0);
+        QCOMPARE(Entry->Applied.IsPerspective, 0);
+        QCOMPARE(Entry->Pending.MixingMode, 0);
         QCOMPARE(Need.count(), 2);
 
         // The output passes mark a set dirty once.
