@@ -299,6 +299,8 @@ private slots:
         QTest::newRow("screen output") << 0 << 4 << true << 0 << QList<int>{0, 0, 0, 0, 0, 0};
     }
 
+    // Each set publishes from its own record and its own advanced flag, the
+    // other set's flag set the other way.
     void auxLayers()
     {
         QFETCH(int, Mode);
@@ -306,20 +308,32 @@ private slots:
         QFETCH(bool, Advanced);
         QFETCH(int, Count);
         QFETCH(QList<int>, Layers);
-        SCREEN_RIG Rig({0});
-        for (int Layer : {0, 1, 5, 128})
-            Set(xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc, {0, Layer}, 2);
-        Set(xPREOUTPUT_AUX_ADVANCED_Desc, {0}, Advanced);
-        Rig.P(0)->StatusMode = Mode;
-        Rig.P(0)->StatusAuxCapability = Capability;
-        Rig.Screens->SLOT_OutputconfigHasChanged(true);
-        QVERIFY(Rig.Screens->ScreenProcess());
-        QCOMPARE(Signed(xPREOUTPUT_STATUS_AUX_LAYER_COUNT_Desc, {0}), Count);
-        QList<int> Published;
-        for (int Layer = 0; Layer < Layers.size(); ++Layer)
-            Published << Signed(xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc, {0, Layer});
-        QCOMPARE(Published, Layers);
-        QCOMPARE(Signed(xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc, {0, 128}), 0);
+        for (bool Applied : {false, true})
+        {
+            SCREEN_RIG Rig({0});
+            CLASS_VARS *const LayerVar =
+                Applied ? static_cast<CLASS_VARS *>(xCONFIGOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc)
+                        : xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc;
+            for (int Layer : {0, 1, 5, 128})
+                Set(LayerVar, {0, Layer}, 2);
+            Set(xPREOUTPUT_AUX_ADVANCED_Desc, {0}, Advanced != Applied);
+            Set(xCONFIGOUTPUT_AUX_ADVANCED_Desc, {0}, Advanced == Applied);
+            TOutputData *Record = Applied ? Rig.Out->GetOutputConfigData(0) : Rig.P(0);
+            Record->StatusMode = Mode;
+            Record->StatusAuxCapability = Capability;
+            Rig.Screens->SLOT_OutputconfigHasChanged(!Applied);
+            QVERIFY(Rig.Screens->ScreenProcess());
+            QCOMPARE(
+                Signed(Applied ? xCONFIGOUTPUT_STATUS_AUX_LAYER_COUNT_Desc : xPREOUTPUT_STATUS_AUX_LAYER_COUNT_Desc,
+                       {0}),
+                Count);
+            QList<int> Published;
+            for (int Layer = 0; Layer < Layers.size(); ++Layer)
+                Published << Signed(LayerVar, {0, Layer});
+            QCOMPARE(Published, Layers);
+            QCOMPARE(Signed(LayerVar, {0, 128}), 0);
+            QVERIFY(PcFixture::TakeErrors().filter("PRECONFIG/").isEmpty());
+        }
     }
 
     // A call with nothing requested writes nothing and arms nothing; both
