@@ -227,3 +227,29 @@ test('large reads go over the lane, too large ones are refused before asking', a
   await assert.rejects(tooLarge.get('DeviceObject'), { status: 413 });
   assert.strictEqual(device.requests.length, sent);
 });
+
+test('a read whose real answer is large goes over the lane once the device has answered one of its item', async (t) => {
+  // The schema takes the text leaf for a number: its estimate is small, its answer is not.
+  const { device, bridge } = await start(t, { [BIG]: 'x'.repeat(2000) },
+    { laneFrom: 1000, probeFrom: 10, laneQueueLimit: 32, laneIdleMs: 60000 });
+  assert.ok(bridge.schema.estimate(bridge.schema.resolve(BIG)) < 1000);
+  device.held = [];
+  const reads = Array.from({ length: 20 }, () => bridge.get(BIG));
+  while (!device.held.length) await new Promise((r) => setImmediate(r));
+  // The first read of the item goes alone; the others wait for its size.
+  for (let i = 0; i < 20; i += 1) await new Promise((r) => setImmediate(r));
+  assert.strictEqual(device.requests.filter((r) => r.path === BIG).length, 1);
+  assert.strictEqual(device.connections, 1);
+  device.release();
+  const answers = await Promise.all(reads);
+  assert.deepStrictEqual(new Set(answers.map((f) => f.value)), new Set(['x'.repeat(2000)]));
+  assert.strictEqual(device.connections, 2, 'the lane opened for the others');
+  assert.strictEqual(bridge.sizes.get(BIG), answers[0].bytes.length);
+  // Small again: its next read goes over the main connection.
+  device.change(BIG, 'short');
+  await bridge.get(BIG);
+  assert.ok(Number(bridge.sizes.get(BIG)) < 1000);
+  bridge.closeLane();
+  assert.strictEqual((await bridge.get(BIG)).value, 'short');
+  assert.strictEqual(bridge.lane, null);
+});

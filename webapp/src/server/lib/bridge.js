@@ -23,7 +23,10 @@
 // Reads whose answer is large go over a second connection (the lane), opened
 // when needed and closed when idle, so that they do not hold up the small
 // ones behind them; reads whose answer would be over the frame limit are
-// refused before the device is asked.
+// refused before the device is asked. An answer's size is the schema's
+// estimate until the device has answered a read of that item: then its real
+// size (while the first read of an item that may be large is on its way, the
+// others of the item wait for its size).
 
 import net from 'node:net';
 import { EventEmitter } from 'node:events';
@@ -75,8 +78,10 @@ const HOST = '127.0.0.1';
 // The largest answer the web server takes in (the whole tree is ~100 MB:
 // a read of an item that big is refused, a deeper path is to be read).
 const FRAME_LIMIT = 16 << 20;
-// Reads estimated above this go over the lane.
-const LANE_FROM = 64 << 10;
+// Reads whose answer is above this go over the lane.
+const LANE_FROM = 32 << 10;
+// The first read of an item estimated from this size on tells the others its real size.
+const PROBE_FROM = 8 << 10;
 // Large reads waiting for the device at most: they are answered one after the
 // other, and the last must come within the time-out. The server's workers
 // share them out, as they share one device.
@@ -610,7 +615,8 @@ class Link extends EventEmitter {
  * @property {number} [minDelayMs]
  * @property {number} [maxDelayMs]
  * @property {number} [frameLimit]
- * @property {number} [laneFrom] reads estimated above this go over the lane
+ * @property {number} [laneFrom] reads whose answer is above this go over the lane
+ * @property {number} [probeFrom] the first read of an item estimated from this size on tells the others its size
  * @property {number} [laneIdleMs] the lane closes after this long unused
  * @property {number} [window]
  * @property {number} [queueLimit]
@@ -620,12 +626,17 @@ class Link extends EventEmitter {
 class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
   constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
-    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, laneIdleMs = 5000, window = 256, queueLimit = 1024,
-    laneQueueLimit = LANE_QUEUE_LIMIT }) {
+    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, probeFrom = PROBE_FROM, laneIdleMs = 5000, window = 256,
+    queueLimit = 1024, laneQueueLimit = LANE_QUEUE_LIMIT }) {
     super();
     this.schema = schema;
     this.frameLimit = frameLimit;
     this.laneFrom = laneFrom;
+    this.probeFrom = probeFrom;
+    /** @type {Map<string, number>} The device's last answer's size, by schema item (as many as the schema has). */
+    this.sizes = new Map();
+    /** @type {Map<string, Promise<unknown>>} Items whose first read is on its way, settled once it is answered. */
+    this.probes = new Map();
     this.laneIdleMs = laneIdleMs;
     this.laneQueueLimit = laneQueueLimit;
     this.options = { port, host, timeoutMs, minDelayMs, maxDelayMs, frameLimit };
@@ -690,11 +701,42 @@ class Bridge extends EventEmitter {
       throw new BridgeError(413, errorFrame(`the answer would be about ${estimate} bytes, more than `
         + `${this.frameLimit}: read the items under this path`));
     }
-    if (estimate > this.laneFrom && this.main.up) {
-      const lane = this.openLane();
-      if (lane) return this.onLane(lane, { op: 'get', path: found.path });
+    const key = found.key === null ? null : found.key + (found.element ? '/' : '');
+    let size = key === null ? estimate : this.sizes.get(key);
+    if (size === undefined && key !== null) {
+      if (estimate < this.probeFrom || estimate > this.laneFrom) {
+        size = estimate;
+      } else {
+        const probe = this.probes.get(key);
+        if (!probe) {
+          const read = this.read(found.path, estimate, key);
+          this.probes.set(key, read.catch(() => {}).finally(() => this.probes.delete(key)));
+          return read;
+        }
+        await probe;
+        size = this.sizes.get(key);
+        if (size === undefined) size = estimate;
+      }
     }
-    return this.main.submit({ op: 'get', path: found.path });
+    return this.read(found.path, size === undefined ? estimate : size, key);
+  }
+
+  /**
+   * A read over the lane when its answer is large, else over the main
+   * connection; the answer's size kept for the next ones of its item.
+   * @param {string} path canonical
+   * @param {number} size
+   * @param {string | null} key the item's
+   * @returns {Promise<Frame>}
+   */
+  async read(path, size, key) {
+    /** @type {Frame} */
+    let frame;
+    const lane = size > this.laneFrom && this.main.up ? this.openLane() : null;
+    if (lane) frame = await this.onLane(lane, { op: 'get', path });
+    else frame = await this.main.submit({ op: 'get', path });
+    if (key !== null) this.sizes.set(key, frame.bytes.length);
+    return frame;
   }
 
   /**
