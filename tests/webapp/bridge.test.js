@@ -253,3 +253,15 @@ test('a read whose real answer is large goes over the lane once the device has a
   assert.strictEqual((await bridge.get(BIG)).value, 'short');
   assert.strictEqual(bridge.lane, null);
 });
+
+test('writes of a leaf in flight with others of it: each answered with the value it left', async (t) => {
+  const { device, bridge } = await start(t);
+  for (let round = 0; round < 3; round += 1) {
+    const read = bridge.get(BRIGHT);
+    const writes = [11, 12, 13].map((v) => bridge.replace(BRIGHT, v + round * 10));
+    const answers = await Promise.all(writes);
+    assert.deepStrictEqual(answers, [11, 12, 13].map((v) => ({ path: BRIGHT, value: v + round * 10 })));
+    assert.strictEqual(plain(await read).path, BRIGHT);
+  }
+  assert.strictEqual(device.values.get(BRIGHT), 33);
+});

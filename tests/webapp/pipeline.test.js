@@ -34,7 +34,9 @@ function cases(port, n) {
     { name: 'a stream and a read', bytes: stream + get(BEHIND), statuses: [400], closes: true },
     { name: 'a stream and a write', bytes: stream + replace(BEHIND, 7), statuses: [400], closes: true },
     { name: 'a read and a stream', bytes: get(LABEL) + stream + get(BEHIND), statuses: [200, 400], closes: true },
-    { name: 'a write and a stream', bytes: replace(BRIGHT, 40 + n) + stream, statuses: [200, 400], closes: true },
+    // Nothing behind it: the stream is served once the write is answered.
+    { name: 'a write and a stream', bytes: replace(BRIGHT, 40 + n) + stream, statuses: [200, 200], closes: false,
+      streams: true },
   ];
 }
 
@@ -49,13 +51,14 @@ async function runCases(port, device, n) {
     const conn = connection(port);
     await conn.send(c.bytes);
     const text = c.closes ? await conn.closed()
-      : await conn.until((t) => answersOf(t).filter((a) => a.complete).length >= c.statuses.length,
-        `the answers of "${c.name}"`);
+      : await conn.until((t) => (c.streams ? /event: hello/.test(t)
+        : answersOf(t).filter((a) => a.complete).length >= c.statuses.length), `the answers of "${c.name}"`);
     assert.strictEqual(conn.ended, c.closes, c.name);
     conn.close();
     const answers = answersOf(text);
     assert.deepStrictEqual(answers.map((a) => a.status), c.statuses, `${c.name}: ${text.slice(0, 1000)}`);
     if (c.bodies) assert.deepStrictEqual(answers.map((a) => JSON.parse(a.body)), c.bodies, c.name);
+    if (c.streams) assert.match(answers[1].headers['content-type'], /^text\/event-stream/, c.name);
   }
   assert.deepStrictEqual(device.requests.filter((r) => r.path === BEHIND), [], 'a request behind a stream was run');
 }

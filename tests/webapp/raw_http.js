@@ -10,12 +10,33 @@ import net from 'node:net';
  */
 
 /**
- * The answers in `text` (latin1), in order; the last may be incomplete (an
- * event stream still open, or cut short).
+ * A chunked body from `at`: its text, where it ends, whether it is whole.
  * @param {string} text
+ * @param {number} at
+ */
+function chunked(text, at) {
+  let body = '';
+  for (;;) {
+    const line = text.indexOf('\r\n', at);
+    if (line < 0) break;
+    const size = parseInt(text.slice(at, line), 16);
+    if (!(size >= 0) || text.length < line + 2 + size + 2) break;
+    body += text.slice(line + 2, line + 2 + size);
+    at = line + 2 + size + 2;
+    if (size === 0) return { body, end: at, complete: true };
+  }
+  return { body, end: text.length, complete: false };
+}
+
+/**
+ * The answers in `text` (latin1), in order; the last may be incomplete (an
+ * event stream still open, or cut short). `heads`: which answers are to a
+ * HEAD request (they have no body, whatever their length says).
+ * @param {string} text
+ * @param {boolean[]} [heads]
  * @returns {RawAnswer[]}
  */
-function answersOf(text) {
+function answersOf(text, heads = []) {
   /** @type {RawAnswer[]} */
   const answers = [];
   let at = 0;
@@ -25,6 +46,7 @@ function answersOf(text) {
     const lines = text.slice(at, end).split('\r\n');
     const m = /^HTTP\/1\.[01] (\d{3})/.exec(lines[0]);
     if (!m) break;
+    const status = Number(m[1]);
     /** @type {{ [name: string]: string }} */
     const headers = {};
     for (const line of lines.slice(1)) {
@@ -34,28 +56,16 @@ function answersOf(text) {
     at = end + 4;
     let body = '';
     let complete = true;
-    if (headers['content-length'] !== undefined) {
-      const length = Number(headers['content-length']);
-      body = text.slice(at, at + length);
-      complete = body.length === length;
+    if (heads[answers.length] || status === 304 || status === 204) {
+      body = '';
+    } else if (headers['content-length'] !== undefined) {
+      body = text.slice(at, at + Number(headers['content-length']));
+      complete = body.length === Number(headers['content-length']);
       at += body.length;
     } else if (/chunked/i.test(headers['transfer-encoding'] || '')) {
-      complete = false;
-      for (;;) {
-        const line = text.indexOf('\r\n', at);
-        if (line < 0) break;
-        const size = parseInt(text.slice(at, line), 16);
-        if (!(size >= 0) || text.length < line + 2 + size + 2) break;
-        body += text.slice(line + 2, line + 2 + size);
-        at = line + 2 + size + 2;
-        if (size === 0) {
-          complete = true;
-          break;
-        }
-      }
-      if (!complete) at = text.length;
+      ({ body, end: at, complete } = chunked(text, at));
     }
-    answers.push({ status: Number(m[1]), headers, body, complete });
+    answers.push({ status, headers, body, complete });
   }
   return answers;
 }

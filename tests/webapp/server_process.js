@@ -96,6 +96,8 @@ function qvjRead(port, route) {
  * @property {() => number} worker a worker now
  * @property {number[]} pids every process of the server seen
  * @property {string} statsFile where it writes its counts
+ * @property {string} root the folder of its session
+ * @property {string} dist its copy of the pages and the server
  */
 
 /**
@@ -121,7 +123,7 @@ async function startServer(t, workers, texts = {}) {
       DRX_WEB_STATS: path.join(root, 'stats.json') } });
   /** @type {Started} */
   const server = { parent, out: '', bridge, http: 0, qvj: 0, supervisor: 0, worker: () => 0, pids: [],
-    statsFile: path.join(root, 'stats.json') };
+    statsFile: path.join(root, 'stats.json'), root, dist };
   parent.stdout.on('data', (c) => { server.out += c; });
   t.after(async () => {
     parent.kill('SIGKILL');

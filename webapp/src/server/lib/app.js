@@ -226,7 +226,7 @@ class WebApp {
     // A stream takes its connection alone: nothing behind it is run, and one
     // asked behind another request or with more behind it is refused (what
     // came with it is parsed first).
-    this.connections.stream(req);
+    this.connections.endWith(req, true);
     if (this.moveStream) stopReading(req.socket);
     await new Promise((resolve) => setImmediate(resolve));
     if (!this.connections.alone(req) || hasBody(req)) {
@@ -354,7 +354,7 @@ class WebApp {
       } else {
         // The rest of the body is not read: the connection ends with the answer.
         res.setHeader('Connection', 'close');
-        res.on('finish', () => req.socket && req.socket.destroy());
+        this.connections.endWith(req);
       }
     }
     try {
@@ -369,9 +369,10 @@ class WebApp {
    * @param {Response} res
    */
   serve(req, res) {
-    // Not run: it came behind an event stream's request on its connection.
-    if (!this.connections.begin(req, res)) return;
-    this.handle(req, res).catch((error) => this.fail(req, res, error));
+    // In its turn on its connection (never behind the request it ends with).
+    this.connections.begin(req, res, () => {
+      this.handle(req, res).catch((error) => this.fail(req, res, error));
+    });
   }
 
   httpServer() {
@@ -381,8 +382,17 @@ class WebApp {
     server.headersTimeout = 0;
     server.requestTimeout = 0;
     server.keepAliveTimeout = 0;
+    // A client that ends its side still gets the answers of what it sent.
+    /** @type {{ httpAllowHalfOpen?: boolean }} */ (server).httpAllowHalfOpen = true;
     server.on('connection', (socket) => this.connections.add(socket));
+    // A tunnel is not served; the answers before it still go.
+    server.on('connect', (req, socket) => {
+      if (this.connections.breakOff(/** @type {import('node:net').Socket} */ (socket))) return;
+      socket.end('HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+    });
     server.on('clientError', (error, socket) => {
+      // Behind answers still to come, the connection ends after them instead.
+      if (this.connections.breakOff(/** @type {import('node:net').Socket} */ (socket))) return;
       if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
       else socket.destroy();
     });
@@ -406,6 +416,7 @@ class WebApp {
   accept(socket) {
     // As the server does for the connections it accepts itself.
     socket.setNoDelay(true);
+    socket.allowHalfOpen = true;
     this.server.emit('connection', socket);
   }
 

@@ -16,7 +16,8 @@
 //   back, only to us, in the same frame as the errors of the batch's
 //   requests, as soon as the device has read the batch. The replace is
 //   followed by reads of the leaves it writes: the first frame of each leaf
-//   after the token is the device's value after the write.
+//   after the token is the device's value after the write (so it is sent
+//   once no answer for those leaves is owed).
 // Nothing another client sends or makes the device send can give a request
 // an answer for another path.
 //
@@ -152,6 +153,14 @@ function makeBatch(token, kind, entries) {
   }
   if (token !== null) messages.push({ op: 'get', path: `DeviceObject/~${token}` });
   return { token, kind, entries, bytes: encode(messages) };
+}
+
+/**
+ * The paths whose frames answer a request: a read's, a replace's leaves.
+ * @param {Entry} entry
+ */
+function leavesOf(entry) {
+  return entry.op === 'get' ? [entry.path] : entry.readBack;
 }
 
 // One connection to the device with its requests.
@@ -316,13 +325,26 @@ class Link extends EventEmitter {
   }
 
   // Sends what the window allows: reads together, each replace alone, and
-  // never more bytes than the device takes in before it has read them.
+  // never more bytes than the device takes in before it has read them. A
+  // write waits while answers for its leaves are owed (a write or a read of
+  // them on the way: the first frame of a leaf after its token must be the
+  // device's value after it), and what names its leaves behind it waits too.
   flush() {
     if (!this.up || !this.socket) return;
     /** @type {Buffer[]} */
     const out = [];
     /** @type {Entry[]} */
     let reads = [];
+    /** @type {Entry[]} */
+    const held = [];
+    /** @type {Set<string>} */
+    const heldLeaves = new Set();
+    /** @param {Entry} entry */
+    const hold = (entry) => {
+      this.queue.shift();
+      held.push(entry);
+      for (const leaf of leavesOf(entry)) heldLeaves.add(leaf);
+    };
     /** @param {Batch} batch */
     const send = (batch) => {
       this.commit(batch);
@@ -341,20 +363,40 @@ class Link extends EventEmitter {
         this.queue.shift();
         continue;
       }
-      if (entry.op === 'get' && !entry.alone) {
+      if (this.takes(entry, heldLeaves) === 'read') {
         reads.push(entry);
         this.queue.shift();
         if (reads.length === READS_PER_BATCH) endReads();
         continue;
       }
+      // The reads before it sent first: what they owe counts.
       endReads();
+      if (this.takes(entry, heldLeaves) === 'hold') {
+        hold(entry);
+        continue;
+      }
       const batch = makeBatch(++this.tokens, entry.op === 'get' ? 'reads' : 'replace', [entry]);
       if (this.unacked > 0 && this.unacked + batch.bytes.length > SEND_LIMIT) break;
       this.queue.shift();
       send(batch);
     }
     endReads();
+    if (held.length > 0) this.queue.unshift(...held);
     if (out.length > 0) this.socket.write(out.length === 1 ? out[0] : Buffer.concat(out));
+  }
+
+  /**
+   * How a flush takes `entry`: in the batch of reads, alone in a batch of
+   * its own, or not yet (it waits).
+   * @param {Entry} entry
+   * @param {Set<string>} heldLeaves the leaves of the requests waiting before it
+   * @returns {'read' | 'alone' | 'hold'}
+   */
+  takes(entry, heldLeaves) {
+    const behindHeld = heldLeaves.size > 0 && leavesOf(entry).some((leaf) => heldLeaves.has(leaf));
+    if (behindHeld) return 'hold';
+    if (entry.op === 'get') return entry.alone ? 'alone' : 'read';
+    return entry.readBack.some((leaf) => this.owed.has(leaf)) ? 'hold' : 'alone';
   }
 
   /** @param {net.Socket} socket */
@@ -421,7 +463,7 @@ class Link extends EventEmitter {
 
   /** @param {Entry} entry */
   unwait(entry) {
-    const paths = entry.op === 'get' ? [entry.path] : entry.readBack;
+    const paths = leavesOf(entry);
     for (const path of paths) {
       const set = this.waiting.get(path);
       if (set && set.delete(entry) && set.size === 0) this.waiting.delete(path);
@@ -483,6 +525,8 @@ class Link extends EventEmitter {
     const path = frame.path;
     const owed = this.owed.get(path) || 0;
     if (owed > 0) this.unowe(path);
+    // A write held for this leaf may go now.
+    if (owed === 1 && this.queue.length > 0) this.scheduleFlush();
     const set = this.waiting.get(path);
     if (set) {
       for (const entry of [...set]) {

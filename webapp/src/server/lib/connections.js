@@ -15,9 +15,11 @@
 // request (requests being served keep theirs), and is closed only when none
 // waits.
 //
-// Pipelining: the requests of a connection are answered in order (Node's
-// server does). A request behind an event stream's request is never run: the
-// stream takes its connection to its end.
+// Pipelining: the requests of a connection run one after the other, each
+// once the answer before it has gone, so they are answered in order and a
+// connection that ends with an answer (an event stream's, one whose body is
+// not read, the last before bytes that are no request) never ran what came
+// behind it.
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -25,7 +27,8 @@
  * @typedef {import('node:http').ServerResponse} Response
  * @typedef {object} Connection
  * @property {Socket} socket
- * @property {{ req: Request, res: Response }[]} requests answers not finished, in order
+ * @property {{ req: Request, res: Response, run: () => void }[]} requests answers not finished, in
+ *   order; the first runs, the others wait for their turn
  * @property {number} since when it came, or when its last answer ended
  * @property {number} readMark bytes read by then
  * @property {number | null} headFrom when the first bytes of its next head were seen
@@ -35,8 +38,9 @@
  * @property {number} bodyMark bytes read by then
  * @property {number} flushedAt when its answers last had nothing waiting, or last drained
  * @property {boolean} drained a 'drain' since the last check
- * @property {Request | null} stream an event stream's request: nothing behind it runs, the
- *   connection ends with its answer
+ * @property {Request | null} last the request it ends with: nothing behind it runs
+ * @property {boolean} stream the last is an event stream's
+ * @property {boolean} broken bytes that are no request came after the last
  */
 
 const LIMIT = 512;
@@ -47,9 +51,18 @@ const BODY_MIN_RATE = 16 << 10;
 const ANSWER_MS = 30000;
 const CHECK_MS = 1000;
 
-const TIMED_OUT_BODY = JSON.stringify({ error: [{ code: '', message: 'the request took too long' }] });
-const TIMED_OUT = 'HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Type: application/json\r\n'
-  + `Content-Length: ${TIMED_OUT_BODY.length}\r\n\r\n${TIMED_OUT_BODY}`;
+/**
+ * An answer written on the connection itself, which ends with it.
+ * @param {string} status
+ * @param {string} message
+ */
+function rawAnswer(status, message) {
+  const body = JSON.stringify({ error: [{ code: '', message }] });
+  return `HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Type: application/json\r\n`
+    + `Content-Length: ${body.length}\r\n\r\n${body}`;
+}
+const TIMED_OUT = rawAnswer('408 Request Timeout', 'the request took too long');
+const BAD_REQUEST = rawAnswer('400 Bad Request', 'bad request');
 
 /**
  * The bytes a socket has read (its handle counts them, also when Node's
@@ -127,11 +140,19 @@ class Connections {
     const read = bytesRead(socket);
     /** @type {Connection} */
     const entry = { socket, requests: [], since: now, readMark: read, headFrom: null, lastRead: read, lastReadAt: now,
-      bodyFrom: now, bodyMark: read, flushedAt: now, drained: false, stream: null };
+      bodyFrom: now, bodyMark: read, flushedAt: now, drained: false, last: null, stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
     socket.on('drain', () => { entry.drained = true; });
+    // A client that ends its side still gets its answers, but an event
+    // stream under way has no end of its own: its connection goes now.
+    socket.on('end', () => {
+      const first = entry.requests[0];
+      if (entry.stream && first && first.req === entry.last && first.res.headersSent && this.open.get(socket) === entry) {
+        this.end(socket);
+      }
+    });
     return true;
   }
 
@@ -156,17 +177,19 @@ class Connections {
   }
 
   /**
-   * A request whose head has come: whether it is to be run (not when it came
-   * behind an event stream's request on its connection).
+   * A request whose head has come: `run` serves it in its turn (at once when
+   * no answer before it is to come), never when it came behind the request
+   * its connection ends with, nor on a connection closed or handed over
+   * (Node's parser goes on with what it had read).
    * @param {Request} req
    * @param {Response} res
+   * @param {() => void} run
    */
-  begin(req, res) {
+  begin(req, res, run) {
     const socket = req.socket;
     const entry = this.open.get(socket);
-    if (!entry) return true;
-    const behindStream = entry.stream !== null;
-    entry.requests.push({ req, res });
+    if (!entry) return;
+    entry.requests.push({ req, res, run });
     this.waiting.delete(socket);
     const now = this.now();
     entry.bodyFrom = now;
@@ -177,7 +200,7 @@ class Connections {
     const done = () => this.answered(entry, req);
     res.once('finish', done);
     res.once('close', done);
-    return !behindStream;
+    if (entry.requests.length === 1 && entry.last === null) run();
   }
 
   /**
@@ -188,12 +211,19 @@ class Connections {
     const at = entry.requests.findIndex((r) => r.req === req);
     if (at < 0) return;
     entry.requests.splice(at, 1);
-    if (entry.stream === req) {
-      // The stream ended (or was refused): what came behind it was not run.
+    if (entry.last === req) {
+      // What came behind it was not run.
       this.end(entry.socket);
       return;
     }
-    if (entry.requests.length > 0 || !this.open.has(entry.socket)) return;
+    if (!this.open.has(entry.socket)) return;
+    if (entry.broken) this.endBroken(entry);
+    if (entry.requests.length > 0) {
+      // The next one's turn.
+      if (at === 0 && entry.last === null && this.open.has(entry.socket)) entry.requests[0].run();
+      return;
+    }
+    if (!this.open.has(entry.socket)) return;
     entry.since = this.now();
     entry.readMark = bytesRead(entry.socket);
     entry.headFrom = null;
@@ -202,16 +232,41 @@ class Connections {
   }
 
   /**
-   * Marks `req` as an event stream's: nothing behind it on its connection runs.
-   * Whether it is alone there (no answer before it pending, nothing behind it
-   * yet), else it is to be refused.
+   * Its connection ends with `req`'s answer: nothing behind it runs (an
+   * event stream's, with `stream`). Again: nothing.
    * @param {Request} req
+   * @param {boolean} [stream]
    */
-  stream(req) {
+  endWith(req, stream = false) {
     const entry = this.open.get(req.socket);
-    if (!entry) return false;
-    if (entry.stream === null) entry.stream = req;
-    return entry.requests.length === 1 && entry.requests[0].req === req;
+    if (!entry || entry.last !== null) return;
+    entry.last = req;
+    entry.stream = stream;
+  }
+
+  /**
+   * Bytes that are no request came on a connection: it ends once the
+   * answers still to come have gone (a request whose body they cut gets
+   * 400 in its turn). Whether there are any (else nothing is done).
+   * @param {Socket} socket
+   */
+  breakOff(socket) {
+    const entry = this.open.get(socket);
+    if (!entry || entry.requests.length === 0) return false;
+    entry.broken = true;
+    this.endBroken(entry);
+    return true;
+  }
+
+  /** @param {Connection} entry */
+  endBroken(entry) {
+    const { requests, socket } = entry;
+    if (requests.length === 0) {
+      this.end(socket);
+    } else if (requests.length === 1 && !requests[0].req.complete) {
+      // Its body never comes whole, and nothing of it was answered or written.
+      this.end(socket, requests[0].res.headersSent ? undefined : BAD_REQUEST);
+    }
   }
 
   /**
@@ -272,13 +327,17 @@ class Connections {
   checkServed(entry, now, read) {
     const { socket } = entry;
     const last = entry.requests[entry.requests.length - 1];
+    // A body's time runs once the answers before it have gone (they are bounded on their own).
+    if (entry.requests.length > 1) {
+      entry.bodyFrom = now;
+      entry.bodyMark = read;
+      entry.lastReadAt = now;
+    }
     if (!last.req.complete) {
       const elapsed = now - entry.bodyFrom;
       const slow = elapsed >= this.bodyMs && ((read - entry.bodyMark) * 1000) / elapsed < this.bodyMinRate;
       if (now - entry.lastReadAt >= this.bodyMs || slow) {
-        // A 408 only when it is the next answer the client reads.
-        const first = entry.requests.length === 1 && !last.res.headersSent;
-        this.timeOut(entry, 'body', first ? TIMED_OUT : undefined);
+        this.timeOut(entry, 'body', last.res.headersSent ? undefined : TIMED_OUT);
         return;
       }
     }
