@@ -67,37 +67,18 @@ def statuses(data):
         at = end + 4 + (length[0] if length else 0)
 
 
-class TestConnections(unittest.TestCase):
+class TestConnections(webui.DeviceTestCase):
+    @classmethod
+    def environment(cls, session):
+        cls.stats_file = os.path.join(session.home, "web-stats.json")
+        return {"DRX_WEB_STATS": cls.stats_file}
+
     @classmethod
     def setUpClass(cls):
         # Room for the connections the tests hold.
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         resource.setrlimit(resource.RLIMIT_NOFILE, (min(max(soft, 4096), hard), hard))
-        cls.session = webui.Session()
-        cls.stats_file = os.path.join(cls.session.home, "web-stats.json")
-        os.environ["DRX_WEB_STATS"] = cls.stats_file
-        cls.device = webui.Device(cls.session)
-        try:
-            cls.device.start()
-        except Exception:
-            cls.device.stop()
-            cls.session.cleanup()
-            raise
-        finally:
-            del os.environ["DRX_WEB_STATS"]
-        cls.http = cls.session.http_port
-        cls.supervisor = cls.device.web_server_pid()
-        cls.workers = sorted(webui.children(cls.supervisor))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.device.stop()
-        cls.session.cleanup()
-
-    def tearDown(self):
-        result = getattr(getattr(self, "_outcome", None), "result", None)
-        if result is not None and any(test is self for test, _ in result.failures + result.errors):
-            sys.stderr.write(self.device.diagnostics())
+        super().setUpClass()
 
     def get(self, path, timeout=WAIT):
         conn = http.client.HTTPConnection("127.0.0.1", self.http, timeout=timeout)

@@ -395,8 +395,9 @@ test('random sequences on one connection, one worker: pipelined, split, kept ali
     await fc.assert(fc.asyncProperty(sequence(s.port, true), async (c) => {
       checkAnswers(await converse(s.port, c, advance), s.bridge);
     }), { numRuns: Math.ceil(RUNS / 4), seed: SEED, includeErrorInReport: true });
-    await until(() => s.app.connections.count === 0, 'every connection closed', () => JSON.stringify(s.app.connections.stats()));
-    assert.strictEqual(s.app.hub.count, 0);
+    // The streams go with their connections' close, just after they are uncounted.
+    await until(() => s.app.connections.count === 0 && s.app.hub.count === 0, 'every connection and stream closed',
+      () => JSON.stringify({ ...s.app.connections.stats(), streams: s.app.hub.count }));
     assert.strictEqual(s.app.writes.used, 0);
     assert.deepStrictEqual(writtenOutside(s.root, before), []);
     assert.deepStrictEqual(logged.filter((l) => l.includes('failed on this request')), []);

@@ -144,6 +144,9 @@ class Connections {
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
+    // Node's server drops its own listener when it hands a connection over (a
+    // tunnel asked for): an error after that is no end of the worker.
+    socket.on('error', () => {});
     socket.on('drain', () => { entry.drained = true; });
     // A client that ends its side still gets its answers, but an event
     // stream under way has no end of its own: its connection goes now.
