@@ -1,8 +1,9 @@
 // The bridge against a device stand-in: 'up' waits for the device's first
 // answer; answers go to the request of their path whatever other clients
 // make the device send; a refused request costs nobody else an answer nor
-// the connection; the request queue, the lane for large reads and the reads
-// refused before the device is asked.
+// the connection; the request queue, the lane for large reads (chosen by
+// the size of the device's answers once one came), the reads refused before
+// the device is asked, and writes of one leaf in flight together.
 
 import test from 'node:test';
 import assert from 'node:assert';

@@ -1,5 +1,5 @@
 // The web server against a fake bridge: event fan-out by prefix, reconnection,
-// replace answers, the Host/Origin checks, body limits, confined file serving
+// replace answers, the Host/Origin/Referer checks, body limits, confined file serving
 // and upload names.
 
 import test from 'node:test';
