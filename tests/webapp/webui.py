@@ -591,6 +591,49 @@ class DevTools:
         self.reader.join(timeout=WAIT_TIMEOUT)
 
 
+class DeviceTestCase(unittest.TestCase):
+    """One device for the tests of a class, without a browser: its web
+    server's port (http), supervisor and workers; a failed test prints what
+    the device was doing. environment(session) adds to draxim's environment."""
+
+    @classmethod
+    def environment(cls, session):
+        return {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        cls.device = Device(cls.session)
+        added = cls.environment(cls.session)
+        saved = {name: os.environ.get(name) for name in added}
+        os.environ.update(added)
+        try:
+            cls.device.start()
+        except Exception:
+            cls.device.stop()
+            cls.session.cleanup()
+            raise
+        finally:
+            for name, value in saved.items():
+                if value is None:
+                    del os.environ[name]
+                else:
+                    os.environ[name] = value
+        cls.http = cls.session.http_port
+        cls.supervisor = cls.device.web_server_pid()
+        cls.workers = sorted(children(cls.supervisor))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.device.stop()
+        cls.session.cleanup()
+
+    def tearDown(self):
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is not None and any(test is self for test, _ in result.failures + result.errors):
+            sys.stderr.write(self.device.diagnostics())
+
+
 class WebTestCase(unittest.TestCase):
     """One device and one browser for the tests of a class (its OPEN_FILES:
     the browser's limit of file descriptors, see browser())."""
