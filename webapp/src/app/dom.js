@@ -214,6 +214,9 @@ export async function attempt(statusEl, fn) {
   try {
     return await fn();
   } catch (e) {
+    // The device or its web server gone: the frame's banner says it once.
+    const away = e && /** @type {{ status?: number }} */ (e).status;
+    if ((away === 0 || away === 503) && document.body.dataset.device !== 'up') return undefined;
     if (statusEl) message(statusEl, (e instanceof Error && e.message) || String(e), 'error');
     return undefined;
   }

@@ -214,7 +214,7 @@ function drawOutputs(pg) {
     element('aside', { class: 'op-side' },
       element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (/** @type {Event} */ e) => { state.all = /** @type {HTMLInputElement} */ (e.target).checked; drawBody(pg); } }), 'show absent outputs'),
       outputList(pg, pg.outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(pg); })),
-    element('main', { class: 'op-main' },
+    element('div', { class: 'op-main' },
       field(pg.live, pg.schema, base + '/control/@props/label', { label: 'Label' }),
       formatBlock(pg, base, `Output ${state.output}`), plugBlock(pg, base))));
 }
@@ -225,7 +225,7 @@ function drawMonitoring(pg) {
   const base = path(`$monitoring/@items/${state.monitor}`);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' }, outputList(pg, pg.monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(pg); })),
-    element('main', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
+    element('div', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
 }
 
 /** @type {(n: string, rest: string) => Path} */
