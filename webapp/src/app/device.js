@@ -326,6 +326,13 @@ export function action(name, args = {}) {
   });
 }
 
+// Where the device's timers stand, as the web server followed them from the
+// device's start ({timers: {TIMER_1: {type, keptMs, runMs, known}}}).
+/** @returns {Promise<{ timers: { [timer: string]: import('./types.js').TimerAnswer } }>} */
+export function timers() {
+  return call('/api/timers');
+}
+
 /**
  * Stores a file for an import; resolves with the path the import takes.
  * @param {'still' | 'lut' | 'edid' | 'archive' | 'preset'} kind
