@@ -56,6 +56,27 @@ def qvp_at(device, indexes, code):
     return answer[len(prefix):]
 
 
+def qvp_now(session, indexes, code):
+    """An indexed read on a connection of its own: the device's value now,
+    never a change it pushed earlier to the test's own connection."""
+    import socket
+    prefix = "%s%s," % (code, indexes)
+    with socket.create_connection(("127.0.0.1", session.qvp_port), timeout=WAIT_TIMEOUT) as sock:
+        sock.sendall(("%s,%s\n" % (indexes, code)).encode())
+        data = b""
+        while True:
+            for line in data.decode("utf-8", "replace").split("\n")[:-1]:
+                line = line.strip()
+                if line.startswith(prefix):
+                    return line[len(prefix):]
+                if line.startswith("E") and line[1:].isdigit():
+                    raise AssertionError("read %s,%s answered %s" % (indexes, code, line))
+            chunk = sock.recv(65536)
+            if not chunk:
+                raise AssertionError("read %s,%s: connection closed" % (indexes, code))
+            data += chunk
+
+
 def wait_qvp_at(device, indexes, code, expected, timeout=WAIT_TIMEOUT):
     return wait_until(lambda: qvp_at(device, indexes, code) == expected or time.sleep(0.05), timeout,
                       "%s,%s reads %s" % (indexes, code, expected))

@@ -18,6 +18,14 @@ CARD = PAGE + " .op-timer[data-timer='TIMER_1']"
 
 
 class TestTimers(WebTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Made before any page lifted the device's picture inhibition: the
+        # device has painted no picture of this stopped countdown.
+        put(cls.session, "$timer/@items/TIMER_4/control/@props/type", "COUNTDOWN")
+        put(cls.session, "$timer/@items/TIMER_4/control/@props/countdownDuration", 90)
+
     def open_page(self):
         self.open("#/timers")
         self.wait_css(PAGE + "[data-ready='true']")
@@ -64,6 +72,14 @@ class TestTimers(WebTestCase):
         self.assertEqual(self.picture_address().split("?")[0], address)
         self.assertEqual(self.js("return performance.getEntriesByType('resource')"
                                  ".filter(e => e.name.includes('TimerThumbnails') && e.responseStatus === 404).length"), 0)
+        # Until the device paints a timer's picture the page draws it as the
+        # device will (the stopped countdown's 90 s), not a plain box.
+        card4 = PAGE + " .op-timer[data-timer='TIMER_4']"
+        self.wait_js("return document.querySelector(arguments[0] + ' img.op-timer-picture').dataset.plain === 'true'", card4)
+        self.assertEqual(self.js("const d = document.querySelector(arguments[0] + \" [data-role='standin']\");"
+                                 "return getComputedStyle(d).display !== 'none' && d.querySelector(\"[data-role='standinTime']\").textContent", card4),
+                         "00:01:30")
+        self.assertEqual(self.js("return getComputedStyle(document.querySelector(arguments[0] + ' img.op-timer-picture')).display", card4), "none")
         self.screenshot("timers-no-picture")
         self.set_field("type", "COUNTDOWN", "select")
         wait_qvp_at(self.device, "0", "TImty", "1")
@@ -136,12 +152,14 @@ class TestTimers(WebTestCase):
         self.click_css(card2 + " button[data-cmd='xPause']")
         wait_qvp_at(self.device, "1", "TIsta", "2")
         self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'PAUSED'", card2)
+        # As the device does, a pause keeps the rest (59.8 s) and shows its
+        # whole seconds; a run takes off the whole seconds it has run.
         self.js("advanceTimers(10000)")
-        self.wait_time("TIMER_2", "1:00 left")
+        self.wait_time("TIMER_2", "0:59 left")
         self.click_css(card2 + " button[data-cmd='xStart']")
         self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card2)
         self.js("advanceTimers(15000)")
-        self.wait_time("TIMER_2", "0:45 left")
+        self.wait_time("TIMER_2", "0:44 left")
         self.screenshot("timers-countdown")
         self.click_css(card2 + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "1", "TIsta", "0")
@@ -157,6 +175,51 @@ class TestTimers(WebTestCase):
         wait_qvp_at(self.device, "2", "TIsta", "0")
         # No operator text names a protocol or a variable.
         self.assertNotIn("QVP", self.js("return document.querySelector(arguments[0]).innerText", PAGE))
+
+    def shown_by_device(self, timer):
+        """The seconds timer `timer` (0..3) shows, as the device holds them:
+        an internal variable, read with the device's debug switch on."""
+        from operator_setup import qvp_now
+        self.assertEqual(self.device.qvp_write("1SYint", "SYint"), "1")
+        try:
+            return int(qvp_now(self.session, str(timer), "nTtva")) // 1000
+        finally:
+            self.assertEqual(self.device.qvp_write("0SYint", "SYint"), "0")
+
+    def seconds_left(self, timer):
+        text = self.time_text(timer)
+        self.assertRegex(text, r"^\d+:\d\d left$")
+        minutes, seconds = text.split()[0].split(":")
+        return int(minutes) * 60 + int(seconds)
+
+    def test_e_a_reloaded_page_tells_a_running_countdown(self):
+        card4 = PAGE + " .op-timer[data-timer='TIMER_4']"
+        self.open_page()
+        self.click_css(card4 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "3", "TIsta", "1")
+        # The countdown has run a while on the device; a page opened now, in
+        # this window or another, tells how long it has left, as the device does.
+        wait_until(lambda: self.shown_by_device(3) <= 88, 30, "the countdown past 88 s")
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        try:
+            for window in (first, self.driver.current_window_handle):
+                self.driver.switch_to.window(window)
+                with self.subTest(window=window):
+                    # Loaded anew (the first window showed the page already).
+                    self.driver.get("about:blank")
+                    self.open_page()
+                    self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card4)
+                    page = self.seconds_left("TIMER_4")
+                    device = self.shown_by_device(3)
+                    # Read one after the other: the device may have gone one second on.
+                    self.assertIn(page - device, (0, 1), (page, device))
+            self.screenshot("timers-reloaded-countdown")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        self.click_css(card4 + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "3", "TIsta", "0")
 
 
 if __name__ == "__main__":

@@ -129,3 +129,21 @@ test('the web server follows the timers from the device\'s start and tells a pag
   // A timer found running that the server did not see start: its time is unknown.
   assert.strictEqual(again.TIMER_2.known, false);
 });
+
+test('a change that comes while the device is read is newer than the read', async () => {
+  let now = 0;
+  const bridge = new FakeBridge(tree({ TIMER_1: ['CURRENTTIME', 'IDLE', 0] }));
+  /** @type {(value: unknown) => void} */
+  let answer = () => {};
+  const get = bridge.get.bind(bridge);
+  bridge.get = () => new Promise((resolve) => { answer = resolve; });
+  const timers = new Timers(/** @type {any} */ (bridge), () => now);
+  bridge.emit('up');
+  bridge.change('TIMER_1', 'control/@props/type', 'COUNTDOWN');
+  bridge.change('TIMER_1', 'control/@props/countdownDuration', 90);
+  bridge.change('TIMER_1', 'control/@props/xStart', true);
+  answer(await get());
+  await new Promise((resolve) => setImmediate(resolve));
+  now = 2000;
+  assert.deepStrictEqual(timers.answer().timers.TIMER_1, { type: 'COUNTDOWN', keptMs: 90000, runMs: 2000, known: true });
+});

@@ -685,8 +685,8 @@ class WebTestCase(unittest.TestCase):
     AXE = os.path.join(SOURCE_DIR, "webapp", "node_modules", "axe-core", "axe.min.js")
 
     def axe(self, context="body"):
-        """The critical and serious rule violations axe-core finds in the page
-        (in `context`, a selector): [(rule, impact, count, first target)]."""
+        """The critical, serious and moderate rule violations axe-core finds in
+        the page (in `context`, a selector): [(rule, impact, count, first target)]."""
         if not os.path.exists(self.AXE):
             missing_tool("axe-core (scripts/setup installs webapp/node_modules)")
         if not self.js("return typeof window.axe === 'object'"):
@@ -697,7 +697,7 @@ class WebTestCase(unittest.TestCase):
         found = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'], elementRef: true })
-              .then((r) => done(r.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+              .then((r) => done(r.violations.filter((v) => ['critical', 'serious', 'moderate'].includes(v.impact))
                 .map((v) => ({ ...v, nodes: v.nodes.filter((n) => !n.element || n.element.isConnected) }))
                 .filter((v) => v.nodes.length > 0)
                 .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),

@@ -213,6 +213,8 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     input.value = show(live.value(p));
     note.textContent = why;
   };
+  /** @type {string | null} the text last sent */
+  let sent = null;
   const commit = (/** @type {boolean} */ meant) => {
     if (!editing) return;
     const typedText = input.value;
@@ -220,17 +222,25 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     const got = parse(typedText);
     if (got.why !== undefined) { wrap.classList.add('op-refused'); settle(`${got.why}. The device keeps ${deviceText(live.value(p))}.`); return; }
     editing = null;
+    sent = typedText;
     wrap.classList.remove('op-conflict');
     write(/** @type {Value} */ (got.value));
   };
-  input.addEventListener('input', () => { if (!editing) editing = { base: live.value(p) }; });
+  const begin = () => { if (!editing) editing = { base: live.value(p) }; };
+  input.addEventListener('input', () => { sent = null; begin(); });
   input.addEventListener('keydown', (e) => {
     if (e.key === 'Enter') commit(true);
     else if (e.key === 'Escape' && editing) settle('');
   });
   // A step of the arrows or the spinner is meant; a change as the field is
-  // left is not, when the device's value changed under it.
-  input.addEventListener('change', () => commit(document.activeElement === input));
+  // left is not, when the device's value changed under it. A change with no
+  // typing before (a value filled in) is an edit of its own, unless it is
+  // what was just sent or what the device holds.
+  input.addEventListener('change', () => {
+    if (!editing && (input.value === sent || input.value === show(live.value(p)))) return;
+    begin();
+    commit(document.activeElement === input);
+  });
   input.addEventListener('blur', () => commit(false));
   /** @param {Value} v */
   const render = (v) => {

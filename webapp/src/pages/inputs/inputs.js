@@ -105,7 +105,7 @@ async function inputsPage(root, device, options) {
   pg.drawMemory = () => drawMemory(pg);
   pg.drawMemoryInfo = () => drawMemoryInfo(pg);
   clear(root).append(element('div', { class: 'op-page op-inputs-page op-column' }, pg.status,
-    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, pg.table), pg.detail)));
+    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Inputs' }, pg.table), pg.detail)));
   return pg;
 }
 
@@ -246,7 +246,7 @@ function drawPreconfig(pg) {
       element('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
         err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
       element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
-    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' },
+    element('div', { class: 'op-scroll', 'aria-label': 'Pre-configuration of the inputs' }, element('table', { class: 'op-table' },
       element('thead', {}, element('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => element('th', {}, x)))), element('tbody', {}, preconfigRows(pg)))));
 }
 

@@ -342,7 +342,7 @@ function drawPreOutputs(pg) {
   /** @type {(k: string) => string} */
   const st = (k) => t(n('status/@props/' + k));
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
-    element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+    element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Pre-configuration of the outputs' }, element('table', { class: 'op-table' },
       element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((x) => element('th', {}, x)))), element('tbody', {}, preOutputRows(pg, base)))),
     element('div', { class: 'op-panel' }, element('h3', {}, `Output ${o}: pending`),
       ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
@@ -384,7 +384,7 @@ function drawPreScreens(pg) {
   const st = (k) => pg.t(n('status/@props/' + k));
   const usedBy = pg.outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
-    element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+    element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Pre-configuration of the screens' }, element('table', { class: 'op-table' },
       element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((x) => element('th', {}, x)))), element('tbody', {}, preScreenRows(pg, base)))),
     element('div', { class: 'op-panel' }, element('h3', {}, `Screen ${s}: pending`),
       field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),

@@ -41,6 +41,8 @@ export class Timers {
     this.now = now;
     /** @type {Map<string, TimerCount>} */
     this.counts = new Map();
+    /** @type {Map<string, number>} the changes of each timer seen, so that a read older than one keeps off it */
+    this.changes = new Map();
     bridge.on('change', (frame) => this.change(frame));
     bridge.on('up', () => { this.read().catch(() => {}); });
   }
@@ -56,6 +58,7 @@ export class Timers {
       return;
     }
     const [, timer, state, name] = m;
+    this.changes.set(timer, (this.changes.get(timer) || 0) + 1);
     const now = this.now();
     const count = this.counts.get(timer);
     if (name === 'type') this.counts.set(timer, new TimerCount(value, count ? count.duration : 0));
@@ -69,10 +72,13 @@ export class Timers {
   // connection was lost): a timer found running that was not followed
   // meanwhile has an unknown time.
   async read() {
+    const before = new Map(this.changes);
     const frame = await this.bridge.get(ROOT);
     const items = (JSON.parse(frame.bytes.toString('utf8')).value || {})['@items'] || {};
     const now = this.now();
     for (const [timer, item] of Object.entries(items).slice(0, TIMERS_LIMIT)) {
+      // A change that came while the read was on its way is newer than it.
+      if ((this.changes.get(timer) || 0) !== (before.get(timer) || 0)) continue;
       const control = props(item, 'control');
       const state = props(item, 'status').state;
       const old = this.counts.get(timer);
