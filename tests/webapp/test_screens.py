@@ -334,6 +334,25 @@ class TestScreens(WebTestCase):
           return send(url, options);
         };"""
 
+    def test_l_focus_kept_on_the_layer_chosen(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.open_screen()
+        _, preview = self.side()
+        # Chosen from the keyboard: the layer's row is drawn again, the focus stays on it.
+        self.js("document.querySelector(arguments[0] + \" .op-layer-row[data-layer='2'] button.op-link\").focus()", PAGE)
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.wait_css(PAGE + " .op-editor[data-layer='2']")
+        self.wait_js("const b = document.activeElement; return b.matches('.op-layer-row.op-active button.op-link')"
+                     " && b.closest('.op-layer-row').dataset.layer === '2'")
+        # And when the device's change draws the rows again, on the menu in use.
+        self.js("document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").focus()", PAGE)
+        self.device.send("0,%d,2,3PRinp" % "ABC".index(preview))
+        self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").value === 'LIVE_3'", PAGE)
+        self.wait_js("return document.activeElement.matches(\"select.op-source[data-layer='2']\")")
+        self.device.send("0,%d,2,2PRinp" % "ABC".index(preview))
+        self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").value === 'LIVE_2'", PAGE)
+
     def test_k_two_windows_on_one_layer(self):
         """A focused field follows the device while it has no edit; an edit
         the device changed under is said, with the device's value, before

@@ -259,7 +259,7 @@ function card(pg, n) {
   // Until the device paints its own, its picture as it will paint it.
   const standin = element('div', { class: 'op-timer-standin', dataset: { role: 'standin' } },
     element('span', { dataset: { role: 'standinTime' } }, pictureText(pg, n)),
-    element('small', {}, 'drawn here: the device paints its picture at the timer\'s next change'));
+    element('small', {}, 'drawn by the page until the device paints its picture'));
   standin.style.background = rgbaText(pg, n, 'background');
   standin.style.color = rgbaText(pg, n, 'text');
   /** @type {(k: string, text: string, cls?: string) => HTMLButtonElement} */
