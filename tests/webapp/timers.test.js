@@ -133,7 +133,7 @@ test('the web server follows the timers from the device\'s start and tells a pag
 test('a change that comes while the device is read is newer than the read', async () => {
   let now = 0;
   const bridge = new FakeBridge(tree({ TIMER_1: ['CURRENTTIME', 'IDLE', 0] }));
-  /** @type {(value: unknown) => void} */
+  /** @type {(value: Awaited<ReturnType<FakeBridge['get']>>) => void} */
   let answer = () => {};
   const get = bridge.get.bind(bridge);
   bridge.get = () => new Promise((resolve) => { answer = resolve; });
