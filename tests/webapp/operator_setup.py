@@ -162,3 +162,56 @@ def show_ready(session):
     finally:
         device.close()
     return showready
+
+
+def type_over(driver, selector, text, enter=True):
+    """Types `text` over what the field at `selector` holds, as a person
+    does (the field chosen, its text selected, typed over); Enter sends it."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    box = driver.find_element(By.CSS_SELECTOR, selector)
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'}); arguments[0].focus()", box)
+    box.send_keys(Keys.CONTROL, "a")
+    box.send_keys(text)
+    if enter:
+        box.send_keys(Keys.ENTER)
+    return box
+
+
+def timer_shown(device, session, timer):
+    """The whole seconds timer `timer` (0..3) shows, as the device holds them:
+    an internal variable, read with the device's debug switch on for the read."""
+    if device.qvp_write("1SYint", "SYint") != "1":
+        raise AssertionError("the device's debug switch did not go on")
+    try:
+        return int(qvp_now(session, str(timer), "nTtva")) // 1000
+    finally:
+        if device.qvp_write("0SYint", "SYint") != "0":
+            raise AssertionError("the device's debug switch did not go off")
+
+
+def countdown_told_in_two_windows(case, timer, screenshot):
+    """The Timers page opened anew in the case's window and in a second one:
+    in each, the time left timer `timer` (1..4), a running countdown, shows
+    agrees with what the device shows to a second (read just after, it may
+    have gone one second on; the device publishes its time at its next tick
+    after the second, later on a loaded machine). The second window is
+    closed after."""
+    card = "#page-timers .op-timer[data-timer='TIMER_%d']" % timer
+    first = case.driver.current_window_handle
+    case.driver.switch_to.new_window("window")
+    try:
+        for window in (first, case.driver.current_window_handle):
+            case.driver.switch_to.window(window)
+            case.driver.get("about:blank")
+            case.open("#/timers")
+            case.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card)
+            text = case.js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent", card)
+            case.assertRegex(text, r"^\d+:\d\d left$")
+            minutes, seconds = text.split()[0].split(":")
+            device = timer_shown(case.device, case.session, timer - 1)
+            case.assertIn(int(minutes) * 60 + int(seconds) - device, (-1, 0, 1), (window, text, device))
+        case.screenshot(screenshot)
+    finally:
+        case.driver.close()
+        case.driver.switch_to.window(first)

@@ -9,7 +9,8 @@ screenshot (rehearsal-NN-<step>.png)."""
 import os
 
 from filepages import fetch, restarted
-from operator_setup import drag, qvp_at, qvp_float, qvp_now, show_ready, wait_qvp_at
+from operator_setup import (countdown_told_in_two_windows, drag, qvp_at, qvp_float, qvp_now, show_ready, timer_shown, type_over,
+                            wait_qvp_at)
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 SCREENS = "#page-screens"
@@ -171,17 +172,22 @@ class TestRehearsal(WebTestCase):
                      "return i !== null && i.getAttribute('href').includes('StillLibraryThumbnails/2.png')", SCREENS)
         self.step("still-on-layer")
 
-    def countdown(self):
-        page = "#page-timers"
-        card = page + " .op-timer[data-timer='TIMER_1']"
-        self.go("timers")
-        self.set_value(card + " .op-field[data-path$='TIMER_1/control/@props/type'] select", "COUNTDOWN")
-        wait_qvp_at(self.device, "0", "TImty", "1")
+    def start_countdown(self, timer, seconds):
+        """Timer `timer` (1..4) made a countdown of `seconds` and started on
+        the Timers page; its card."""
+        card = "#page-timers .op-timer[data-timer='TIMER_%d']" % timer
+        self.set_value(card + " .op-field[data-path$='TIMER_%d/control/@props/type'] select" % timer, "COUNTDOWN")
+        wait_qvp_at(self.device, str(timer - 1), "TImty", "1")
         self.wait_css(card + " .op-field[data-path$='countdownDuration'] input")
-        self.set_value(card + " .op-field[data-path$='countdownDuration'] input", "30")
-        wait_qvp_at(self.device, "0", "TIcdu", "30")
+        self.set_value(card + " .op-field[data-path$='countdownDuration'] input", str(seconds))
+        wait_qvp_at(self.device, str(timer - 1), "TIcdu", str(seconds))
         self.click_css(card + " button[data-cmd='xStart']")
-        wait_qvp_at(self.device, "0", "TIsta", "1")
+        wait_qvp_at(self.device, str(timer - 1), "TIsta", "1")
+        return card
+
+    def countdown(self):
+        self.go("timers")
+        card = self.start_countdown(1, 30)
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent.endsWith(' left')", card)
         # The device paints the running timer's picture (the page had its
         # snapshot inhibition lifted), the page shows it as it changes.
@@ -236,18 +242,6 @@ class TestRehearsal(WebTestCase):
         self.step("after-restart")
 
     # ------------------------------------------------------------ two windows on one layer
-    def type_over(self, selector, text, enter=True):
-        """Types `text` over what a field holds, as a person does."""
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.common.keys import Keys
-        box = self.driver.find_element(By.CSS_SELECTOR, selector)
-        self.js("arguments[0].scrollIntoView({block: 'center'}); arguments[0].focus()", box)
-        box.send_keys(Keys.CONTROL, "a")
-        box.send_keys(text)
-        if enter:
-            box.send_keys(Keys.ENTER)
-        return box
-
     def open_layer_2(self):
         self.open("#/screens/S1")
         self.wait_css(SCREENS + "[data-ready='true'] .op-layer-row[data-layer='2']")
@@ -264,7 +258,7 @@ class TestRehearsal(WebTestCase):
         _, preview = self.side()
         device = lambda: qvp_float(qvp_now(self.session, "0,%d,2" % "ABC".index(preview), "PRpov"))  # noqa: E731
         first = self.driver.current_window_handle
-        box = self.type_over(pos_v + " input", "300")
+        box = type_over(self.driver, pos_v + " input", "300")
         wait_until(lambda: device() == 300, 30, "position V 300")
         self.assertTrue(self.js("return document.activeElement === document.querySelector(arguments[0] + ' input')", pos_v))
         self.driver.switch_to.new_window("window")
@@ -281,7 +275,7 @@ class TestRehearsal(WebTestCase):
             box.send_keys(Keys.ARROW_UP)
             wait_until(lambda: device() == moved + 1, 30, "position V one up")
             # An edit not sent yet when the other window moves the layer.
-            self.type_over(pos_v + " input", "400", enter=False)
+            type_over(self.driver, pos_v + " input", "400", enter=False)
             self.driver.switch_to.window(self.driver.window_handles[-1])
             drag(self.driver, SCREENS + " .op-preview .op-rect[data-id='2'] rect", 0, -40)
             again = wait_until(lambda: device() not in (moved + 1, 400) and device(), 30, "the layer dragged back")
@@ -304,46 +298,13 @@ class TestRehearsal(WebTestCase):
         """A countdown started on the Timers page, the page reloaded and
         opened in a second window: each tells the time left as the device
         shows it."""
-        page = "#page-timers"
-        card = page + " .op-timer[data-timer='TIMER_2']"
         self.open("#/timers")
-        self.wait_css(page + "[data-ready='true'] " + card.replace(page + " ", ""))
-        self.set_value(card + " .op-field[data-path$='TIMER_2/control/@props/type'] select", "COUNTDOWN")
-        wait_qvp_at(self.device, "1", "TImty", "1")
-        self.wait_css(card + " .op-field[data-path$='countdownDuration'] input")
-        self.set_value(card + " .op-field[data-path$='countdownDuration'] input", "60")
-        wait_qvp_at(self.device, "1", "TIcdu", "60")
-        self.click_css(card + " button[data-cmd='xStart']")
-        wait_qvp_at(self.device, "1", "TIsta", "1")
-        wait_until(lambda: self.device_shows(1) <= 58, 30, "the countdown past 58 s")
-        first = self.driver.current_window_handle
-        self.driver.switch_to.new_window("window")
-        try:
-            for window in (first, self.driver.current_window_handle):
-                self.driver.switch_to.window(window)
-                self.driver.get("about:blank")
-                self.open("#/timers")
-                self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card)
-                text = self.js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent", card)
-                minutes, seconds = text.replace(" left", "").split(":")
-                shown = int(minutes) * 60 + int(seconds)
-                device = self.device_shows(1)
-                self.assertIn(shown - device, (0, 1), (text, device))
-            self.screenshot("rehearsal-countdown-reloaded")
-        finally:
-            self.driver.close()
-            self.driver.switch_to.window(first)
+        self.wait_css("#page-timers[data-ready='true'] .op-timer[data-timer='TIMER_2']")
+        card = self.start_countdown(2, 60)
+        wait_until(lambda: timer_shown(self.device, self.session, 1) <= 58, 30, "the countdown past 58 s")
+        countdown_told_in_two_windows(self, 2, "rehearsal-countdown-reloaded")
         self.click_css(card + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "1", "TIsta", "0")
-
-    def device_shows(self, timer):
-        """The seconds a timer (0..3) shows, as the device holds them: an
-        internal variable, read with the device's debug switch on."""
-        self.assertEqual(self.device.qvp_write("1SYint", "SYint"), "1")
-        try:
-            return int(qvp_now(self.session, str(timer), "nTtva")) // 1000
-        finally:
-            self.assertEqual(self.device.qvp_write("0SYint", "SYint"), "0")
 
 
 if __name__ == "__main__":

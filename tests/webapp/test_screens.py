@@ -10,7 +10,7 @@ out of the device's range is refused in the operator's words; two windows on
 one layer never undo each other unseen; TAKE is busy while a take runs; the
 transition line says what the device says of a lever half-way."""
 
-from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, qvp_now, wait_qvp_at
+from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
@@ -252,16 +252,7 @@ class TestScreens(WebTestCase):
         return PAGE + " .op-editor .op-field[data-path$='/%s']" % leaf
 
     def type_in(self, leaf, text, enter=True):
-        """Types `text` over what the field holds, as a person does."""
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.common.keys import Keys
-        box = self.driver.find_element(By.CSS_SELECTOR, self.field(leaf) + " input")
-        self.js("arguments[0].scrollIntoView({block: 'center'}); arguments[0].focus()", box)
-        box.send_keys(Keys.CONTROL, "a")
-        box.send_keys(text)
-        if enter:
-            box.send_keys(Keys.ENTER)
-        return box
+        return type_over(self.driver, self.field(leaf) + " input", text, enter)
 
     def note(self, leaf):
         return self.js("return document.querySelector(arguments[0] + ' .op-field-note').textContent", self.field(leaf))

@@ -10,7 +10,7 @@ import time
 import urllib.error
 import urllib.request
 
-from operator_setup import put, qvp_at, wait_qvp_at
+from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-timers"
@@ -25,6 +25,9 @@ class TestTimers(WebTestCase):
         # device has painted no picture of this stopped countdown.
         put(cls.session, "$timer/@items/TIMER_4/control/@props/type", "COUNTDOWN")
         put(cls.session, "$timer/@items/TIMER_4/control/@props/countdownDuration", 90)
+        # Published before a page lifts the inhibition: nothing changes its
+        # picture after (a stopped countdown is painted at a change only).
+        wait_until(lambda: timer_shown(cls.device, cls.session, 3) == 90, 30, "timer 4 at 90 s")
 
     def open_page(self):
         self.open("#/timers")
@@ -176,22 +179,6 @@ class TestTimers(WebTestCase):
         # No operator text names a protocol or a variable.
         self.assertNotIn("QVP", self.js("return document.querySelector(arguments[0]).innerText", PAGE))
 
-    def shown_by_device(self, timer):
-        """The seconds timer `timer` (0..3) shows, as the device holds them:
-        an internal variable, read with the device's debug switch on."""
-        from operator_setup import qvp_now
-        self.assertEqual(self.device.qvp_write("1SYint", "SYint"), "1")
-        try:
-            return int(qvp_now(self.session, str(timer), "nTtva")) // 1000
-        finally:
-            self.assertEqual(self.device.qvp_write("0SYint", "SYint"), "0")
-
-    def seconds_left(self, timer):
-        text = self.time_text(timer)
-        self.assertRegex(text, r"^\d+:\d\d left$")
-        minutes, seconds = text.split()[0].split(":")
-        return int(minutes) * 60 + int(seconds)
-
     def test_e_a_reloaded_page_tells_a_running_countdown(self):
         card4 = PAGE + " .op-timer[data-timer='TIMER_4']"
         self.open_page()
@@ -199,25 +186,8 @@ class TestTimers(WebTestCase):
         wait_qvp_at(self.device, "3", "TIsta", "1")
         # The countdown has run a while on the device; a page opened now, in
         # this window or another, tells how long it has left, as the device does.
-        wait_until(lambda: self.shown_by_device(3) <= 88, 30, "the countdown past 88 s")
-        first = self.driver.current_window_handle
-        self.driver.switch_to.new_window("window")
-        try:
-            for window in (first, self.driver.current_window_handle):
-                self.driver.switch_to.window(window)
-                with self.subTest(window=window):
-                    # Loaded anew (the first window showed the page already).
-                    self.driver.get("about:blank")
-                    self.open_page()
-                    self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card4)
-                    page = self.seconds_left("TIMER_4")
-                    device = self.shown_by_device(3)
-                    # Read one after the other: the device may have gone one second on.
-                    self.assertIn(page - device, (0, 1), (page, device))
-            self.screenshot("timers-reloaded-countdown")
-        finally:
-            self.driver.close()
-            self.driver.switch_to.window(first)
+        wait_until(lambda: timer_shown(self.device, self.session, 3) <= 88, 30, "the countdown past 88 s")
+        countdown_told_in_two_windows(self, 4, "timers-reloaded-countdown")
         self.click_css(card4 + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "3", "TIsta", "0")
 
