@@ -587,24 +587,20 @@ class WebTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Undone as class cleanups: also when a subclass's own set-up fails
+        # after this one (a device left running otherwise).
         cls.session = Session()
+        cls.addClassCleanup(cls.session.cleanup)
         cls.device = Device(cls.session)
-        try:
-            cls.device.start()
-            cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
-        except Exception:
-            cls.device.stop()
-            cls.session.cleanup()
-            raise
+        cls.addClassCleanup(cls.device.stop)
+        cls.device.start()
+        cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
+        cls.addClassCleanup(cls.driver.quit)
         cls.base = "http://127.0.0.1:%d/" % cls.session.http_port
 
     @classmethod
     def tearDownClass(cls):
-        try:
-            cls.driver.quit()
-        finally:
-            cls.device.stop()
-            cls.session.cleanup()
+        """The browser, the device and the session go in the class cleanups."""
 
     def tearDown(self):
         # A failed test says what the device was doing; a passed one removes
