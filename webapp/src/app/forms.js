@@ -300,7 +300,10 @@ function numberControl(f) {
   const { entry, unit } = f;
   const scale = unit ? unit[1] : 1;
   const whole = (entry.type !== 'FLOAT' || (unit && unit[0] === 'px')) && scale === 1;
-  const input = element('input', { type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any' });
+  // The range said as the operator types (a value out of it is marked).
+  const input = element('input', {
+    type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any', title: rangeText(entry, unit) || undefined,
+  });
   return typedControl(f, input, {
     show: (v) => String(scaled(whole && typeof v === 'number' ? Math.round(v) : v, scale)),
     parse: (text) => {
