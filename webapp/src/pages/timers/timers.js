@@ -40,6 +40,7 @@ import { TimerCount } from '../../app/timercount.js';
  * @property {Map<string, number>} tries a missing picture's tries, by timer
  * @property {Map<string, string>} shownPictures the URL of the picture shown, by timer
  * @property {Map<string, boolean>} plain whether that picture is the web application's plain one, by timer
+ * @property {Map<string, number>} loads how many of the device's pictures were loaded, by timer
  * @property {boolean} following whether the device's changes move the counts (once the first read is in)
  * @property {(fn: () => void) => void} later
  * @property {() => void} draw
@@ -134,6 +135,7 @@ async function timersPage(root, device) {
     tries: new Map(),
     shownPictures: new Map(),
     plain: new Map(),
+    loads: new Map(),
     // Whether the device's changes move the counts (once the first read is in).
     following: false,
     later: redrawer(),
@@ -161,22 +163,36 @@ function countOf(pg, n) {
  */
 function refresh(pg, n) {
   const { tries } = pg;
-  const img = pg.pictures.get(n);
-  if (!img) return;
+  if (!pg.pictures.get(n)) return;
   loadPicture(pg.device.fileUrl(TIMER_PICTURES + n + '.png') + '?t=' + Date.now(), (ok, next) => {
     if (ok) {
-      img.src = next.src;
       pg.shownPictures.set(n, next.src);
       pg.plain.set(n, plainPicture(next));
-      img.dataset.plain = String(pg.plain.get(n));
-      delete img.dataset.missing;
-      img.dataset.loaded = String(Number(img.dataset.loaded || 0) + 1);
+      pg.loads.set(n, (pg.loads.get(n) || 0) + 1);
       tries.delete(n);
     } else {
-      img.dataset.missing = 'true';
       tries.set(n, (tries.get(n) || 0) + 1);
     }
+    // The card's picture as it is now: a change meanwhile drew the card again.
+    const img = pg.pictures.get(n);
+    if (img) showPicture(pg, n, img, ok);
   });
+}
+
+// Timer N's picture in Img: the one loaded last, or none.
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ * @param {HTMLImageElement} img
+ * @param {boolean} [ok] whether the last load found it
+ */
+function showPicture(pg, n, img, ok = true) {
+  const src = pg.shownPictures.get(n);
+  if (!ok || !src) { img.dataset.missing = 'true'; return; }
+  img.src = src;
+  delete img.dataset.missing;
+  img.dataset.plain = String(!!pg.plain.get(n));
+  img.dataset.loaded = String(pg.loads.get(n) || 0);
 }
 
 /** @type {(pg: TimersPage, n: string) => boolean} */
@@ -279,8 +295,7 @@ function card(pg, n) {
     colour(pg, n, 'text', 'Text colour'),
     colour(pg, n, 'background', 'Background'));
   // A redrawn card keeps the picture already shown.
-  const shownBefore = pg.shownPictures.get(n);
-  if (shownBefore) { img.src = shownBefore; delete img.dataset.missing; img.dataset.plain = String(!!pg.plain.get(n)); }
+  if (pg.shownPictures.has(n)) showPicture(pg, n, img);
   return box;
 }
 
