@@ -17,6 +17,8 @@ import { request } from './http_request.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 
 const SERVER = fileURLToPath(new URL('../../webapp/src/server', import.meta.url));
+// What of the pages' modules the server shares (the timers' count).
+const APP = fileURLToPath(new URL('../../webapp/src/app', import.meta.url));
 const LABEL = 'DeviceObject/system/@props/label';
 
 /** @param {number} port */
@@ -113,6 +115,7 @@ async function startServer(t, workers, texts = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
   const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
   fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
+  fs.cpSync(APP, path.join(dist, 'app'), { recursive: true });
   const schema = schemaFor([...bridge.values.keys()]);
   for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
   fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));

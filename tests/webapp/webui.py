@@ -642,24 +642,20 @@ class WebTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Undone as class cleanups: also when a subclass's own set-up fails
+        # after this one (a device left running otherwise).
         cls.session = Session()
+        cls.addClassCleanup(cls.session.cleanup)
         cls.device = Device(cls.session)
-        try:
-            cls.device.start()
-            cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
-        except Exception:
-            cls.device.stop()
-            cls.session.cleanup()
-            raise
+        cls.addClassCleanup(cls.device.stop)
+        cls.device.start()
+        cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
+        cls.addClassCleanup(cls.driver.quit)
         cls.base = "http://127.0.0.1:%d/" % cls.session.http_port
 
     @classmethod
     def tearDownClass(cls):
-        try:
-            cls.driver.quit()
-        finally:
-            cls.device.stop()
-            cls.session.cleanup()
+        """The browser, the device and the session go in the class cleanups."""
 
     def tearDown(self):
         # A failed test says what the device was doing; a passed one removes
@@ -740,8 +736,8 @@ class WebTestCase(unittest.TestCase):
     AXE = os.path.join(SOURCE_DIR, "webapp", "node_modules", "axe-core", "axe.min.js")
 
     def axe(self, context="body"):
-        """The critical and serious rule violations axe-core finds in the page
-        (in `context`, a selector): [(rule, impact, count, first target)]."""
+        """The critical, serious and moderate rule violations axe-core finds in
+        the page (in `context`, a selector): [(rule, impact, count, first target)]."""
         if not os.path.exists(self.AXE):
             missing_tool_in_test("axe-core (scripts/setup installs webapp/node_modules)")
         if not self.js("return typeof window.axe === 'object'"):
@@ -752,7 +748,7 @@ class WebTestCase(unittest.TestCase):
         found = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'], elementRef: true })
-              .then((r) => done(r.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+              .then((r) => done(r.violations.filter((v) => ['critical', 'serious', 'moderate'].includes(v.impact))
                 .map((v) => ({ ...v, nodes: v.nodes.filter((n) => !n.element || n.element.isConnected) }))
                 .filter((v) => v.nodes.length > 0)
                 .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),

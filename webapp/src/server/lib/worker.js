@@ -12,6 +12,7 @@ import { LANE_QUEUE_LIMIT } from './bridge.js';
 import { HttpError } from './errors.js';
 import { mountLogs } from './logs.js';
 import { mountActions } from './actions.js';
+import { mountTimers } from './timers.js';
 import { qvpPortFromSettings } from './qvp.js';
 import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
 
@@ -65,6 +66,7 @@ function main() {
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
   mountLogs(app, { bundleDir, sessionDir, qvpPort });
   mountActions(app, { qvpPort });
+  mountTimers(app);
   app.bridge.on('connections', (count) => send({ type: 'connections', count }));
   app.bridge.on('up', () => send({ type: 'device', up: true }));
   app.bridge.on('down', () => send({ type: 'device', up: false }));
