@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <zlib.h>
+
 namespace
 {
 // The session's archive key (key then IV), so that the bench can open the archive.
@@ -35,14 +37,7 @@ double Median(std::vector<double> Values)
 
 quint32 Crc32(QByteArray const &Data)
 {
-    quint32 Crc = 0xFFFFFFFFu;
-    for (char const Byte : Data)
-    {
-        Crc ^= quint8(Byte);
-        for (int Bit = 0; Bit < 8; ++Bit)
-            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-    }
-    return ~Crc;
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<Bytef const *>(Data.constData()), uInt(Data.size())));
 }
 
 QByteArray Be32(quint32 Value)
@@ -102,8 +97,8 @@ void Row(char const *Name, double Ours, double Other, char const *Goal)
 
 // Exports Mask Rounds times (after one not counted), then zips the
 // archive's content as often; prints both medians.
-bool Measure(DrxTest::Device &D, DrxTest::Session const &S, char const *Label, QByteArray const &Mask,
-             char const *Goal, int Rounds)
+bool Measure(DrxTest::Device &D, DrxTest::Session const &S, char const *Label, QByteArray const &Mask, char const *Goal,
+             int Rounds)
 {
     std::vector<double> Totals;
     QMap<int, std::vector<double>> Stages;

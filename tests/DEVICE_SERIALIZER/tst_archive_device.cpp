@@ -132,20 +132,6 @@ QByteArray NoisePicture(int Width, int Height, quint32 Seed)
     return Bytes;
 }
 
-// What "unzip -Zs" gives as the method of each entry ("stor", "defN", ...).
-QMap<QString, QString> Methods(QString const &Zip)
-{
-    static QRegularExpression const Line("^\\S{10}\\s+\\S+\\s+unx\\s+\\d+\\s+\\S+\\s+(\\S+)\\s+\\S+\\s+\\S+\\s(.+)$");
-    QMap<QString, QString> Found;
-    for (QString const &Text : QString::fromUtf8(Run("unzip", {"-Zs", Zip}).Output).split('\n'))
-    {
-        QRegularExpressionMatch const Match = Line.match(Text);
-        if (Match.hasMatch())
-            Found.insert(Match.captured(2), Match.captured(1));
-    }
-    return Found;
-}
-
 QString Stamp(QString const &Name)
 {
     QRegularExpressionMatch const Match = QRegularExpression("(\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2})").match(Name);
@@ -497,13 +483,14 @@ void TestArchiveDevice::stillsRoundTrip()
     QCOMPARE(Opened.Members.size(), 1);
     QCOMPARE(Run("unzip", {"-tq", Work.filePath("open/inner.zip")}).ExitCode, 0);
     // The stills stored as they are, the settings deflated.
-    QMap<QString, QString> const Inner = Methods(Work.filePath("open/inner.zip"));
+    QMap<QString, T_LISTED> const Inner = Listing(Work.filePath("open/inner.zip"));
     for (T_STILL const &Still : Stills)
     {
-        QCOMPARE(Inner.value("FRAMES/FrameLibrary/" + Still.Hash), QString("stor"));
-        QCOMPARE(Inner.value("FRAMES/IconFrameLibrary/" + Still.Hash), QString("stor"));
+        QCOMPARE(Inner.value("FRAMES/FrameLibrary/" + Still.Hash).Method, QString("stor"));
+        QCOMPARE(Inner.value("FRAMES/IconFrameLibrary/" + Still.Hash).Method, QString("stor"));
     }
-    QVERIFY2(Inner.value("VARS/STILL.json").startsWith("def"), qPrintable(Inner.value("VARS/STILL.json")));
+    QString const Settings = Inner.value("VARS/STILL.json").Method;
+    QVERIFY2(Settings.startsWith("def"), qPrintable(Settings));
 
     // Another device takes the stills from the archive.
     DrxTest::Session B;

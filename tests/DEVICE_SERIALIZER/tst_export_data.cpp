@@ -143,27 +143,6 @@ QByteArray Compressible(int Size)
     return Data.left(Size);
 }
 
-// What "unzip -Zs" tells of each entry of a zip: its kind and permissions
-// ("-rw-r--r--"), and its method ("stor", "defN", ...).
-struct T_LISTED
-{
-    QString Mode;
-    QString Method;
-};
-
-QMap<QString, T_LISTED> Listing(QString const &Zip)
-{
-    static QRegularExpression const Line("^(\\S{10})\\s+\\S+\\s+unx\\s+\\d+\\s+\\S+\\s+(\\S+)\\s+\\S+\\s+\\S+\\s(.+)$");
-    QMap<QString, T_LISTED> Entries;
-    for (QString const &Text : QString::fromUtf8(Run("unzip", {"-Zs", Zip}).Output).split('\n'))
-    {
-        QRegularExpressionMatch const Match = Line.match(Text);
-        if (Match.hasMatch())
-            Entries.insert(Match.captured(3), {Match.captured(1), Match.captured(2)});
-    }
-    return Entries;
-}
-
 quint32 Le(QByteArray const &Bytes, qint64 At, int Size)
 {
     quint32 Value = 0;
