@@ -26,8 +26,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#define WRITER_LOCATION(Function) \
-    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ArchiveWriter " Function "() Line ") + QString::number(__LINE__) + " ")
+#define WRITER_LOCATION(Function)                                                                                    \
+    (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ArchiveWriter " Function "() Line ") + QString::number(__LINE__) + \
+     " ")
 
 qint64 const CLASS_SERIALIZER_ARCHIVE_WRITER::DEFAULT_HELD_LIMIT = qint64(64) << 20;
 
@@ -86,7 +87,7 @@ struct T_ENTRY
     quint32 Crc = 0;
     quint32 Size = 0;
     quint32 Packed = 0;
-    QByteArray Held; // the deflated bytes
+    QByteArray Held; // the data as stored, unless read when written
     quint32 Offset = 0;
 };
 
@@ -265,7 +266,7 @@ struct CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE
 };
 
 bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Walk(QByteArray const &Path, QByteArray const &Prefix,
-                                                   QVector<QPair<dev_t, ino_t>> &Chain)
+                                                    QVector<QPair<dev_t, ino_t>> &Chain)
 {
     QList<QByteArray> Names;
     DIR *Folder = opendir(Path.constData());
@@ -281,6 +282,12 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Walk(QByteArray const &Path, QByt
     std::sort(Names.begin(), Names.end());
     for (QByteArray const &Name : Names)
     {
+        if (Entries.size() >= ENTRY_LIMIT)
+        {
+            QvTracesLevelError(
+                WRITER_LOCATION("Plan") + "More than " + QString::number(ENTRY_LIMIT) + " entries for the archive", 0);
+            return false;
+        }
         QByteArray const Full = Path + "/" + Name;
         struct stat Status;
         if (stat(Full.constData(), &Status) != 0)
@@ -290,7 +297,7 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Walk(QByteArray const &Path, QByt
                 QvTracesLevelError(WRITER_LOCATION("Plan") + "Cannot read " + Text(Full) + ": " + strerror(errno), 0);
                 return false;
             }
-            QvTracesLevelError(WRITER_LOCATION("Plan") + "Left out " + Text(Full) + ": a link to nothing", 0);
+            QvTracesLevelError(WRITER_LOCATION("Plan") + "Left out " + Text(Full) + ": gone, or a link to nothing", 0);
             continue;
         }
         if (S_ISREG(Status.st_mode))
@@ -307,8 +314,8 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Walk(QByteArray const &Path, QByt
         QPair<dev_t, ino_t> const Identity(Status.st_dev, Status.st_ino);
         if (Chain.contains(Identity))
         {
-            QvTracesLevelError(WRITER_LOCATION("Plan") + "Left out " + Text(Full) + ": a link back into its own folders",
-                               0);
+            QvTracesLevelError(
+                WRITER_LOCATION("Plan") + "Left out " + Text(Full) + ": a link back into its own folders", 0);
             continue;
         }
         T_ENTRY Entry;
@@ -326,7 +333,7 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Walk(QByteArray const &Path, QByt
 }
 
 bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::AddFile(QByteArray const &Path, QByteArray const &Name,
-                                                      struct stat const &Status)
+                                                       struct stat const &Status)
 {
     if (Status.st_size > ZIP_LIMIT)
     {
@@ -348,8 +355,10 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::AddFile(QByteArray const &Path, Q
     return true;
 }
 
-// Deflates the file into Entry.Held while the held bytes stay within the
-// limit; otherwise, or when deflating does not make it smaller, it is stored.
+// Deflates the file, as it reads to its end, into Entry.Held while the held
+// bytes stay within the limit; otherwise, or when deflating does not make it
+// smaller, it is stored: held as it is when one read took it whole, else read
+// again when written, at its listed size.
 bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Deflate(T_ENTRY &Entry)
 {
     T_INPUT In(Entry.Source);
@@ -362,41 +371,50 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Deflate(T_ENTRY &Entry)
     QByteArray Out;
     char Chunk[1 << 16];
     uLong Crc = crc32(0L, Z_NULL, 0);
-    qint64 Read = 0;
-    int Result = Z_OK;
-    while (Result != Z_STREAM_END)
+    bool Ended = false;
+    int Reads = 0;
+    for (;;)
     {
-        int Flush = Z_NO_FLUSH;
-        if (Z.Stream.avail_in == 0)
+        if (Z.Stream.avail_in == 0 && !Ended)
         {
+            ++Reads;
             ssize_t const Got = In.Read(Buffer.data(), size_t(Buffer.size()));
-            if (Got < 0 || (Got == 0 && Read != Entry.Size) || Read + Got > Entry.Size)
+            if (Got < 0)
             {
-                QvTracesLevelError(WRITER_LOCATION("Plan") + "Cannot read " + Text(Entry.Source) +
-                                       (Got < 0 ? QString(": ") + strerror(errno) : QString(": its size changed")),
-                                   0);
+                QvTracesLevelError(
+                    WRITER_LOCATION("Plan") + "Cannot read " + Text(Entry.Source) + ": " + strerror(errno), 0);
                 return false;
             }
+            Ended = Got == 0;
             Crc = crc32(Crc, reinterpret_cast<Bytef const *>(Buffer.constData()), uInt(Got));
-            Read += Got;
             Z.Stream.next_in = reinterpret_cast<Bytef *>(Buffer.data());
             Z.Stream.avail_in = uInt(Got);
         }
-        if (Read == Entry.Size)
-            Flush = Z_FINISH;
         Z.Stream.next_out = reinterpret_cast<Bytef *>(Chunk);
         Z.Stream.avail_out = sizeof(Chunk);
-        Result = deflate(&Z.Stream, Flush);
+        int const Result = deflate(&Z.Stream, Ended ? Z_FINISH : Z_NO_FLUSH);
         if (Result == Z_STREAM_ERROR)
             return false;
         Out.append(Chunk, int(sizeof(Chunk) - Z.Stream.avail_out));
+        if (Result == Z_STREAM_END)
+            break;
         // Stored: no room left to hold it, or it does not shrink (judged
         // from its first mebibyte on).
         bool const Shrinks = Z.Stream.total_in < uLong(BUFFER_SIZE) || Z.Stream.total_out * 20 < Z.Stream.total_in * 19;
-        if (Held + Out.size() > HeldLimit || Out.size() >= qint64(Entry.Size) || !Shrinks)
+        if (Held + Out.size() > HeldLimit || !Shrinks || Z.Stream.total_in > uLong(ZIP_LIMIT))
             return true;
     }
-    Entry.Deflated = true;
+    // A file that does not shrink is held as it is when one read took it whole.
+    bool const Deflated = Out.size() < qint64(Z.Stream.total_in);
+    if (!Deflated && Reads > 2)
+        return true;
+    if (!Deflated)
+        Out = Buffer.left(int(Z.Stream.total_in));
+    if (Held + Out.size() > HeldLimit)
+        return true;
+    // What was read: a file written meanwhile is taken as it was then.
+    Entry.Size = quint32(Z.Stream.total_in);
+    Entry.Deflated = Deflated;
     Entry.Descriptor = false;
     Entry.Crc = quint32(Crc);
     Entry.Packed = quint32(Out.size());
@@ -405,9 +423,7 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::T_STATE::Deflate(T_ENTRY &Entry)
     return true;
 }
 
-CLASS_SERIALIZER_ARCHIVE_WRITER::CLASS_SERIALIZER_ARCHIVE_WRITER(qint64 HeldLimit) : State(new T_STATE(HeldLimit))
-{
-}
+CLASS_SERIALIZER_ARCHIVE_WRITER::CLASS_SERIALIZER_ARCHIVE_WRITER(qint64 HeldLimit) : State(new T_STATE(HeldLimit)) {}
 
 CLASS_SERIALIZER_ARCHIVE_WRITER::~CLASS_SERIALIZER_ARCHIVE_WRITER() = default;
 
@@ -425,21 +441,14 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::Plan(QString const &Folder)
     QVector<QPair<dev_t, ino_t>> Chain{{Status.st_dev, Status.st_ino}};
     if (!State->Walk(Root, QByteArray(), Chain))
         return false;
-    if (State->Entries.size() > ENTRY_LIMIT)
-    {
-        QvTracesLevelError(WRITER_LOCATION("Plan") + Folder + " holds more than " + QString::number(ENTRY_LIMIT) +
-                               " entries",
-                           0);
-        return false;
-    }
     qint64 Size = 0;
     for (T_ENTRY &Entry : State->Entries)
     {
         if (Size > ZIP_LIMIT)
             break;
         Entry.Offset = quint32(Size);
-        Size += LOCAL_SIZE + Entry.Name.size() + TIME_EXTRA_SIZE + Entry.Packed +
-                (Entry.Descriptor ? DESCRIPTOR_SIZE : 0);
+        Size +=
+            LOCAL_SIZE + Entry.Name.size() + TIME_EXTRA_SIZE + Entry.Packed + (Entry.Descriptor ? DESCRIPTOR_SIZE : 0);
     }
     for (T_ENTRY const &Entry : State->Entries)
         Size += CENTRAL_SIZE + Entry.Name.size() + TIME_EXTRA_SIZE;
@@ -695,8 +704,8 @@ private:
 
 bool SyncFolder(QString const &Path)
 {
-    int const Fd = open(QFile::encodeName(QFileInfo(Path).absolutePath()).constData(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int const Fd =
+        open(QFile::encodeName(QFileInfo(Path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd < 0)
         return false;
     bool const Synced = fsync(Fd) == 0 || errno == EINVAL;
@@ -740,10 +749,10 @@ bool CLASS_SERIALIZER_ARCHIVE_WRITER::Write(QString const &Path, QString const &
         for (T_ENTRY &Entry : State->Entries)
         {
             Ok = Ok && Stream.Append(LocalHeader(Entry));
-            if (Ok && Entry.Deflated)
-                Ok = Stream.Append(Entry.Held);
-            else if (Ok && Entry.Descriptor)
+            if (Ok && Entry.Descriptor)
                 Ok = Stream.AppendFile(Entry, Entry.Crc) && Stream.Append(Descriptor(Entry));
+            else if (Ok)
+                Ok = Stream.Append(Entry.Held);
             Central += CentralHeader(Entry);
         }
         qint64 const CentralOffset = State->InnerSize - END_SIZE - Central.size();

@@ -228,6 +228,7 @@ private slots:
     void archiveFailures();
     void innerZipForm();
     void storesWhatDoesNotFit();
+    void holdsWhatWasListed();
     void refusesAFileChangedSinceListed_data();
     void refusesAFileChangedSinceListed();
     void commentAsZipStoresIt_data();
@@ -704,6 +705,26 @@ void TestExportData::storesWhatDoesNotFit()
     QCOMPARE(Run("unzip", {"-q", "inner.zip", "-d", "inner"}).ExitCode, 0);
     QCOMPARE(DrxTest::ReadFile("inner/big.json"), Compressible(200000));
     QCOMPARE(DrxTest::ReadFile("inner/small.json"), Compressible(4000));
+}
+
+void TestExportData::holdsWhatWasListed()
+{
+    SessionFolder S;
+    // Read whole while listed: a settings file written afterwards does not
+    // spoil the archive, which holds it as it was listed.
+    DrxTest::WriteFile("data/WebApp/settings.json", Compressible(3000));
+    DrxTest::WriteFile("data/WebApp/short", "ab");
+    CLASS_SERIALIZER_ARCHIVE_WRITER Writer;
+    QVERIFY(Writer.Plan(S.FilePath("data")));
+    DrxTest::WriteFile("data/WebApp/settings.json", "{}");
+    DrxTest::WriteFile("data/WebApp/short", "a longer text");
+    CLASS_ARCHIVE_CIPHER Cipher(true);
+    QVERIFY(Writer.Write(S.FilePath("out.qvc"), "1f", "{}", Cipher));
+    QVERIFY(OpenMember("out.qvc", "inner.zip"));
+    QCOMPARE(ReadInOrder("inner.zip"), QString());
+    QCOMPARE(Run("unzip", {"-q", "inner.zip", "-d", "inner"}).ExitCode, 0);
+    QCOMPARE(DrxTest::ReadFile("inner/WebApp/settings.json"), Compressible(3000));
+    QCOMPARE(DrxTest::ReadFile("inner/WebApp/short"), QByteArray("ab"));
 }
 
 void TestExportData::refusesAFileChangedSinceListed_data()
