@@ -334,6 +334,32 @@ private slots:
         QDir::setCurrent(Previous);
     }
 
+    // A zip that fails: nothing of the export is left, neither in the
+    // destination nor in its work folders.
+    void logExportZipFails()
+    {
+        QTemporaryDir Session;
+        QTemporaryDir Destination;
+        QString const Previous = QDir::currentPath();
+        QByteArray const Path = qgetenv("PATH");
+        QDir::setCurrent(Session.path());
+        WriteFile("QV_TRACES/draxim/00000001_INFO_x.log", "info\n");
+        WriteFile("QV_TRACES/IMX_FRAME_1/00000001_ERROR_x.log", "err\n");
+        WriteFile("bin/zip", "#!/bin/sh\nexit 12\n");
+        QFile::setPermissions("bin/zip", QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(Session.filePath("bin")));
+        {
+            CLASS_TRACES_EXPORT Export("QV_TRACES/");
+            QCOMPARE(int(Export.ExportLogs(Destination.path())), 3);
+        }
+        qputenv("PATH", Path);
+        QVERIFY(QDir(Destination.path()).isEmpty());
+        QVERIFY(!QFileInfo::exists("tmp/EXPORT"));
+        QVERIFY(QDir("tmp").entryList(QDir::Files).isEmpty());
+        QCOMPARE(QDir("QV_TRACES/draxim").entryList(QDir::Files), QStringList({"00000001_INFO_x.log"}));
+        QDir::setCurrent(Previous);
+    }
+
     void exportRequestStatus_data()
     {
         QTest::addColumn<QString>("path");
