@@ -19,6 +19,8 @@ import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 const SERVER = fileURLToPath(new URL('../../webapp/src/server', import.meta.url));
 // What of the pages' modules the server shares (the timers' count).
 const APP = fileURLToPath(new URL('../../webapp/src/app', import.meta.url));
+// What makes every module of the bundle an ES module, on Node.js 18 too.
+const PACKAGE = fileURLToPath(new URL('../../webapp/src/package.json', import.meta.url));
 const LABEL = 'DeviceObject/system/@props/label';
 
 /** @param {number} port */
@@ -116,6 +118,7 @@ async function startServer(t, workers, texts = {}) {
   const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
   fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
   fs.cpSync(APP, path.join(dist, 'app'), { recursive: true });
+  fs.copyFileSync(PACKAGE, path.join(dist, 'package.json'));
   const schema = schemaFor([...bridge.values.keys()]);
   for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
   fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));
