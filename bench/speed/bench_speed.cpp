@@ -2,15 +2,18 @@
 // to the first answer, QVP round trips unpipelined and with 16 in flight (a
 // plain blocking client asking SYrdy against redis's PING, and gets and sets
 // of this program's client against the same requests to redis), the fan-out
-// of one write to every admitted client, and QVJ gets of the whole
-// device-object root (against Python's json.dumps of the same document,
-// qvj_vs_python.py) and of one leaf. Each figure is printed with its
-// counterpart (where there is one), the ratio and its goal.
+// of one write to every admitted client, QVJ gets of the whole device-object
+// root (against Python's json.dumps of the same document, qvj_vs_python.py)
+// and of one leaf, and the configuration export against zip -r of the same
+// files (bench_export.cpp). Each figure is printed with its counterpart
+// (where there is one), the ratio and its goal.
 // Usage: bench_speed [requests] [draxim] [part] (redis-server,
 // redis-benchmark and python3 from PATH); the part "qvp" runs the QVP round
 // trips only, "startup" the start-up figures only, "fanout" the fan-out
-// figures only, "qvj" the QVP and QVJ figures.
+// figures only, "qvj" the QVP and QVJ figures, "export" the configuration
+// export only.
 
+#include "bench_export.h"
 #include "drxdevice.h"
 
 #include <QCoreApplication>
@@ -910,6 +913,8 @@ int main(int argc, char **argv)
     if (argc > 1)
         Requests = qMax(1000, QByteArray(argv[1]).toInt());
     DraximExe = argc > 2 ? QString::fromLocal8Bit(argv[2]) : DrxTest::DraximPath();
+    if (argc > 3 && QByteArray(argv[3]) == "export")
+        return BenchExport(DraximExe) ? 0 : 1;
     if (QStandardPaths::findExecutable("redis-server").isEmpty() ||
         QStandardPaths::findExecutable("redis-benchmark").isEmpty())
     {
@@ -954,5 +959,7 @@ int main(int argc, char **argv)
     if (!QvpOnly && !FanOutOnly)
         Qvj(S, QvpGetRate);
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
-    return Device.Shutdown(2) == 0 ? 0 : 1;
+    bool const Stopped = Device.Shutdown(2) == 0;
+    bool const Exported = QvpOnly || FanOutOnly || QvjOnly || BenchExport(DraximExe);
+    return Stopped && Exported ? 0 : 1;
 }
