@@ -83,7 +83,9 @@ private slots:
         Device.Send("0PSapl");
         Device.Send("1PSapl");
         EXPECT_WITHIN(Device, "26,SSmod", "SSmod26,1", 20000);
-        QCOMPARE(Read(Device, "26,SSocn"), QByteArray("SSocn26,1"));
+        // The auxiliary screen's outputs, layers and capabilities follow its
+        // mode a pass later, all at once: an answer may come in between.
+        EXPECT_WITHIN(Device, "26,SSocn", "SSocn26,1", 20000);
         QCOMPARE(Read(Device, "26,SSlcn"), QByteArray("SSlcn26,1"));
         QCOMPARE(Read(Device, "26,1,SLsca"), QByteArray("SLsca26,1,2"));
         QCOMPARE(Read(Device, "25,SSmod"), QByteArray("SSmod25,0"));
