@@ -81,6 +81,28 @@ void Row(char const *Name, double Ours, double Redis, char const *Unit, char con
     std::fflush(stdout);
 }
 
+// A blocking connection to Port on the loopback address, without Nagle's
+// delay when NoDelay; -1 on failure.
+int ConnectLoopback(quint16 Port, bool NoDelay)
+{
+    int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Fd < 0)
+        return -1;
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_port = htons(Port);
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int const One = 1;
+    if (NoDelay)
+        ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
+    if (::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
+    {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
 bool ConnectRetry(QTcpSocket &Socket, quint16 Port, QElapsedTimer const &Since, int TimeoutMs)
 {
     while (Since.elapsed() < TimeoutMs)
@@ -227,20 +249,9 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
 // warm-up of 2000. Requests per second, -1 on failure.
 double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count)
 {
-    int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int const Fd = ConnectLoopback(Port, true);
     if (Fd < 0)
         return -1;
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_port = htons(Port);
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int const One = 1;
-    ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
-    if (::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
-    {
-        ::close(Fd);
-        return -1;
-    }
     QByteArray Batch;
     for (int Position = 0; Position < Depth; ++Position)
         Batch += Request;
@@ -542,18 +553,9 @@ public:
 private:
     static int Connect(quint16 Port)
     {
-        int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int const Fd = ConnectLoopback(Port, false);
         if (Fd < 0)
             return -1;
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_port = htons(Port);
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
-        {
-            ::close(Fd);
-            return -1;
-        }
         ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
         return Fd;
     }
@@ -805,17 +807,9 @@ WholeTreeFigures WholeTreeGet(DrxTest::Session const &S)
     WholeTreeFigures Result;
     Pinger Other(S.QvpPort);
     DrxTest::WaitFor([&] { return Other.Started.load(); }, 10000);
-    int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_port = htons(S.QvjPort);
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (Fd < 0 || ::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
-    {
-        if (Fd >= 0)
-            ::close(Fd);
+    int const Fd = ConnectLoopback(S.QvjPort, false);
+    if (Fd < 0)
         return Result;
-    }
     QThread::msleep(300);
     std::vector<char> Chunk(4 * 1024 * 1024);
     // Pushes may come first: the answer starts with the root's path.
