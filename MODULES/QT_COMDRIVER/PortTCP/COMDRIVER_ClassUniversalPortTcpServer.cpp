@@ -537,21 +537,12 @@ QTcpSocket *CLASS_UNIVERSALPORT_TCP_SERVER::SocketOf(const QString &key) const
 {
     // The same key as the last one asked (the binding passes the port's own
     // text of it): no hashing.
-    if (LastKeySocket != nullptr && key.constData() == LastKey.constData())
-        return LastKeySocket;
-    QTcpSocket *socket = SocketOfKey.value(key, nullptr);
-    if (socket != nullptr)
-    {
-        LastKey = key;
-        LastKeySocket = socket;
-    }
-    return socket;
+    return LastKeySocket.Find(SocketOfKey, key);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ForgetKeyLookup()
 {
-    LastKeySocket = nullptr;
-    LastKey.clear();
+    LastKeySocket.Forget();
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::HoldClient(const QString &portInfo)

@@ -20,6 +20,7 @@
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_HttpRequestGuard.h"
+#include "QT_UTILS/UTILS_LastKeyLookup.h"
 
 class QTcpSocket;
 
@@ -210,8 +211,7 @@ private:
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QTcpSocket *> SocketOfKey;
     // The last key looked up and its client.
-    mutable QString LastKey;
-    mutable QTcpSocket *LastKeySocket = nullptr;
+    mutable T_UTILS_LAST_KEY_LOOKUP<QTcpSocket> LastKeySocket;
     // The client held, and what is written to it until it is flushed.
     QTcpSocket *HeldSocket = nullptr;
     QByteArray HeldBytes;

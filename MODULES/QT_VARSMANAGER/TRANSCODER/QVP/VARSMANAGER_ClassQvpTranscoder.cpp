@@ -436,21 +436,12 @@ bool CLASS_QVP_TRANSCODER::IsDataRemaining()
 QByteArray *CLASS_QVP_TRANSCODER::BufferOf(QString const &Key)
 {
     // The key of the last reception again (the same text): no hashing.
-    if (LastBuffer != nullptr && Key.constData() == LastBufferKey.constData())
-        return LastBuffer;
-    QByteArray *Buffer = NotTreatedBuffer.value(Key, nullptr);
-    if (Buffer != nullptr)
-    {
-        LastBufferKey = Key;
-        LastBuffer = Buffer;
-    }
-    return Buffer;
+    return LastBuffer.Find(NotTreatedBuffer, Key);
 }
 
 void CLASS_QVP_TRANSCODER::RegisterBufferKey(QString const &Key)
 {
-    LastBuffer = nullptr;
-    LastBufferKey.clear();
+    LastBuffer.Forget();
     QByteArray *Buffer = new QByteArray;
     Buffer->reserve(RECEPTION_CAP);
     delete NotTreatedBuffer.value(Key, nullptr);
@@ -459,8 +450,7 @@ void CLASS_QVP_TRANSCODER::RegisterBufferKey(QString const &Key)
 
 void CLASS_QVP_TRANSCODER::UnregisterBufferKey(QString const &Key)
 {
-    LastBuffer = nullptr;
-    LastBufferKey.clear();
+    LastBuffer.Forget();
     delete NotTreatedBuffer.take(Key);
 }
 

@@ -5,6 +5,7 @@
 // reception buffers with their cap, error codes, character classes, command
 // code search and matching, index reading, the value readers and writers.
 
+#include "QT_UTILS/UTILS_LastKeyLookup.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsKeyTable.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
 
@@ -169,8 +170,7 @@ private:
     struct T_PENDING_CODES;
 
     // The peer looked up last and its buffer.
-    QString LastBufferKey;
-    QByteArray *LastBuffer = nullptr;
+    T_UTILS_LAST_KEY_LOOKUP<QByteArray> LastBuffer;
 
     mutable CLASS_VARS_KEY_TABLE CodeTable;
     // A build running in the background, taken over by Codes().
