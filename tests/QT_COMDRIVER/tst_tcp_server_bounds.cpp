@@ -297,6 +297,23 @@ private slots:
         QVERIFY(!Port->SendSource(Shared, "127.0.0.1_1"));
     }
 
+    // What is written to a held client before a source is sent to it comes
+    // before the source; what is written after, behind it.
+    void heldBytesComeBeforeTheSource()
+    {
+        quint16 const Number = OpenPort(0, 0);
+        QObject Owner;
+        QTcpSocket *Asker = Connect(Number, &Owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QString const Key = KeyOf(*Asker);
+        Port->HoldClient(Key);
+        QVERIFY(Port->SendData("<before>", Key));
+        QVERIFY(Port->SendSource(T_UTILS_BYTE_SOURCE(new Source('s', 1000, 3)), Key));
+        QVERIFY(Port->SendData("<after>", Key));
+        Port->FlushClient(Key);
+        QCOMPARE(ReadUntil(Asker, 8 + 3000 + 7), "<before>" + QByteArray(3000, 's') + "<after>");
+    }
+
     // An answer far larger than the bound reaches a client that reads: its
     // slices stay well below the bound.
     void readingClientGetsAnAnswerLargerThanTheBound()

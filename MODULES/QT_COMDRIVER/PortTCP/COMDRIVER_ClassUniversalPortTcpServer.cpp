@@ -527,6 +527,9 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &sourc
     QTcpSocket *socket = SocketOf(portInfo);
     if (socket == nullptr || source.isNull())
         return false;
+    // What was held for the client was written before the source.
+    if (socket == HeldSocket)
+        ReleaseHeld();
     Outputs[socket].Waiting.append(T_WAITING{QByteArray(), source});
     if (!PumpTimer.isActive())
         PumpTimer.start(0);
