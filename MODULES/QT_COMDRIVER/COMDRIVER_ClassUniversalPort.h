@@ -53,10 +53,11 @@ public:
     // True when so much waits to be sent to the client that bulk senders
     // should wait before producing more for it.
     virtual bool HasClientBacklog(const QString &portInfo) const;
-    // Keeps what is sent to one client until FlushClient (so that the
-    // answers to one reading leave together), which hands it, and whatever
-    // else waits for the client, to the system now rather than on the next
-    // pass of the event loop. Nothing to do here.
+    // Keeps what is sent to any client from now until FlushClient (so that
+    // the answers to one reading, and the changes it makes that go to the
+    // other clients, leave in one write a client), which hands it, and
+    // whatever else waits for the client, to the system now rather than on
+    // the next pass of the event loop. Nothing to do here.
     virtual void HoldClient(const QString &portInfo);
     virtual void FlushClient(const QString &portInfo);
     // The same question asked of every port of the calling thread.

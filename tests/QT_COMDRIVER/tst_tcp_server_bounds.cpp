@@ -220,24 +220,33 @@ private slots:
     }
 
     // A write reaches the system at once, without a pass of the event loop;
-    // what is written while the client is held waits (and counts as its
-    // backlog) until it is flushed, then leaves in one piece.
+    // what is written to any client while one is held waits (and counts as
+    // that client's backlog) until it is flushed, then leaves in one piece.
     void writesLeaveAtOnceAndHeldOnesOnFlush()
     {
         quint16 const Number = OpenPort(0, 0);
         RawClient Client(Number);
-        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        RawClient Other(Number);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
         QString const Key = Client.Key();
         QVERIFY(Port->SendData("one", Key));
         QCOMPARE(Client.Read(3), QByteArray("one"));
         Port->HoldClient(Key);
         QVERIFY(Port->SendData("a", Key));
         QVERIFY(Port->SendData("bc", QString()));
+        QVERIFY(Port->SendData("d", Other.Key()));
         QCOMPARE(Port->GetClientBacklog(Key), qint64(3));
+        QCOMPARE(Port->GetClientBacklog(Other.Key()), qint64(3));
         QVERIFY(Client.Nothing());
+        QVERIFY(Other.Nothing());
         Port->FlushClient(Key);
         QCOMPARE(Port->GetClientBacklog(Key), qint64(0));
+        QCOMPARE(Port->GetClientBacklog(Other.Key()), qint64(0));
         QCOMPARE(Client.Read(3), QByteArray("abc"));
+        QCOMPARE(Other.Read(3), QByteArray("bcd"));
+        // Not held any more: at once again.
+        QVERIFY(Port->SendData("e", Other.Key()));
+        QCOMPARE(Other.Read(1), QByteArray("e"));
     }
 
     // Once the system takes no more for a client, what follows waits behind

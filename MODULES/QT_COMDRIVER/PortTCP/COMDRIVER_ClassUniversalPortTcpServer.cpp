@@ -140,8 +140,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     ClientTable.clear();
     SocketOfKey.clear();
     ForgetKeyLookup();
-    HeldSocket = nullptr;
-    HeldBytes.resize(0);
+    Holding = false;
+    Held.clear();
     ClientList.clear();
     Outputs.clear();
     Guards.clear();
@@ -385,11 +385,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     ClientTable.remove(socket);
     SocketOfKey.remove(key);
     ForgetKeyLookup();
-    if (socket == HeldSocket)
-    {
-        HeldSocket = nullptr;
-        HeldBytes.resize(0);
-    }
+    for (T_HELD &Entry : Held)
+        if (Entry.Socket == socket)
+        {
+            Entry.Socket = nullptr;
+            Entry.Bytes.clear();
+        }
     Outputs.remove(socket);
     Guards.remove(socket);
     Places.remove(socket);
@@ -410,8 +411,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
 qint64 CLASS_UNIVERSALPORT_TCP_SERVER::Backlog(QTcpSocket *socket) const
 {
     auto it = Outputs.constFind(socket);
-    return socket->bytesToWrite() + (it != Outputs.constEnd() ? it->WaitingBytes : 0) +
-           (socket == HeldSocket ? HeldBytes.size() : 0);
+    return socket->bytesToWrite() + (it != Outputs.constEnd() ? it->WaitingBytes : 0) + HeldFor(socket);
 }
 
 bool CLASS_UNIVERSALPORT_TCP_SERVER::EnforceOutputBound(QTcpSocket *socket)
@@ -446,9 +446,15 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteToClient(QTcpSocket *socket, const QBy
         it->WaitingBytes += data.size();
         return true;
     }
-    if (socket == HeldSocket)
+    if (Holding)
     {
-        HeldBytes.append(data);
+        for (T_HELD &Entry : Held)
+            if (Entry.Socket == socket)
+            {
+                Entry.Bytes.append(data);
+                return true;
+            }
+        Held.append(T_HELD{socket, data});
         return true;
     }
     return WriteNow(socket, data);
@@ -528,8 +534,9 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::SendSource(const T_UTILS_BYTE_SOURCE &sourc
     if (socket == nullptr || source.isNull())
         return false;
     // What was held for the client was written before the source.
-    if (socket == HeldSocket)
-        ReleaseHeld();
+    const QByteArray held = TakeHeld(socket);
+    if (!held.isEmpty())
+        WriteNow(socket, held);
     Outputs[socket].Waiting.append(T_WAITING{QByteArray(), source});
     if (!PumpTimer.isActive())
         PumpTimer.start(0);
@@ -550,35 +557,60 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ForgetKeyLookup()
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::HoldClient(const QString &portInfo)
 {
-    QTcpSocket *socket = SocketOf(portInfo);
-    if (socket == nullptr || socket == HeldSocket)
+    if (SocketOf(portInfo) == nullptr)
         return;
-    // One client is held at a time: the one held before has its bytes now.
-    if (HeldSocket != nullptr)
+    // One reading at a time: what was held for the one before leaves now.
+    if (Holding)
         ReleaseHeld();
-    HeldSocket = socket;
-    if (HeldBytes.capacity() == 0)
-        HeldBytes.reserve(4096);
+    Holding = true;
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReleaseHeld()
 {
-    QTcpSocket *socket = HeldSocket;
-    HeldSocket = nullptr;
+    Holding = false;
+    // Writing may let a client go: each entry is taken before it is written.
     // Behind a source begun meanwhile, the bytes wait for it.
-    if (!HeldBytes.isEmpty())
-        WriteToClient(socket, HeldBytes);
-    HeldBytes.resize(0);
+    for (int position = 0; position < Held.size(); ++position)
+    {
+        QTcpSocket *socket = Held[position].Socket;
+        if (socket == nullptr || Held[position].Bytes.isEmpty())
+            continue;
+        const QByteArray bytes = Held[position].Bytes;
+        Held[position].Bytes.resize(0);
+        WriteToClient(socket, bytes);
+    }
+    // The blocks stay for the next reading while they are small.
+    for (int position = Held.size() - 1; position >= 0; --position)
+        if (Held[position].Socket == nullptr || Held[position].Bytes.capacity() > 64 * 1024)
+            Held.remove(position);
+}
+
+QByteArray CLASS_UNIVERSALPORT_TCP_SERVER::TakeHeld(QTcpSocket *socket)
+{
+    for (T_HELD &Entry : Held)
+        if (Entry.Socket == socket)
+        {
+            const QByteArray bytes = Entry.Bytes;
+            Entry.Bytes.resize(0);
+            return bytes;
+        }
+    return QByteArray();
+}
+
+qint64 CLASS_UNIVERSALPORT_TCP_SERVER::HeldFor(QTcpSocket *socket) const
+{
+    for (const T_HELD &Entry : Held)
+        if (Entry.Socket == socket)
+            return Entry.Bytes.size();
+    return 0;
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::FlushClient(const QString &portInfo)
 {
     QTcpSocket *socket = SocketOf(portInfo);
-    if (socket == nullptr)
-        return;
-    if (socket == HeldSocket)
+    if (Holding)
         ReleaseHeld();
-    else if (socket->bytesToWrite() > 0)
+    else if (socket != nullptr && socket->bytesToWrite() > 0)
         socket->flush();
 }
 

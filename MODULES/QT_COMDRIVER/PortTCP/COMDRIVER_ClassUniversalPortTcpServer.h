@@ -17,6 +17,7 @@
 #include <QQueue>
 #include <QTcpServer>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_HttpRequestGuard.h"
@@ -169,8 +170,11 @@ private:
     // The client of a key; null when none.
     QTcpSocket *SocketOf(const QString &key) const;
     void ForgetKeyLookup();
-    // Writes what was held for the held client and holds none.
+    // Writes what was held for every client and holds none.
     void ReleaseHeld();
+    // What was held for one client, taken out of the held ones.
+    QByteArray TakeHeld(QTcpSocket *socket);
+    qint64 HeldFor(QTcpSocket *socket) const;
     qint64 Backlog(QTcpSocket *socket) const;
     // Disconnects a client that let too much wait; true when it did.
     bool EnforceOutputBound(QTcpSocket *socket);
@@ -212,9 +216,16 @@ private:
     QHash<QString, QTcpSocket *> SocketOfKey;
     // The last key looked up and its client.
     mutable T_UTILS_LAST_KEY_LOOKUP<QTcpSocket> LastKeySocket;
-    // The client held, and what is written to it until it is flushed.
-    QTcpSocket *HeldSocket = nullptr;
-    QByteArray HeldBytes;
+    // While a reading is handled (from HoldClient to FlushClient), what is
+    // written to any client is held, each client's in one block (kept from
+    // one reading to the next), and leaves in one write a client at the flush.
+    struct T_HELD
+    {
+        QTcpSocket *Socket;
+        QByteArray Bytes;
+    };
+    bool Holding = false;
+    QVarLengthArray<T_HELD, 4> Held;
     // The bytes of the last reading.
     QByteArray Incoming;
     QHash<QString, QQueue<QByteArray> *> QueueTable;

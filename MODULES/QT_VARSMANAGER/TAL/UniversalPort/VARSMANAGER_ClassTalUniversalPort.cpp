@@ -250,17 +250,34 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
             QMetaObject::invokeMethod(
                 Call.Var, [Call, Sources, Mark] { RunCall(Call, Sources); }, Qt::QueuedConnection);
         }
-        if (Port != nullptr)
-            Port->FlushClient(portInfo);
+        // The calls' answers join what is held for the client and leave with
+        // it in one write once the calls have run (not one write each).
+        if (Calls.empty())
+            FlushClient(portInfo);
+        else
+            FlushClientLater(portInfo);
         return true;
     }
     // A request may close the servers: the port is looked up again after.
     QPointer<CLASS_TAL_UNIVERSAL_PORT> Alive(this);
     for (T_VAR_CALL const &Call : Calls)
         RunCall(Call, Sources);
-    if (!Alive.isNull() && Port != nullptr && Connected)
-        Port->FlushClient(portInfo);
+    if (!Alive.isNull())
+        FlushClient(portInfo);
     return true;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::FlushClient(QString const &portInfo)
+{
+    if (Port != nullptr && Connected)
+        Port->FlushClient(portInfo);
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::FlushClientLater(QString const &portInfo)
+{
+    // Posted behind what the calls posted, so delivered after it.
+    QMetaObject::invokeMethod(
+        this, [this, portInfo] { FlushClient(portInfo); }, Qt::QueuedConnection);
 }
 
 CLASS_TAL_UNIVERSAL_PORT::T_DATA_EMITTER_INFO CLASS_TAL_UNIVERSAL_PORT::GetDataEmitterInfo(QString const &key)

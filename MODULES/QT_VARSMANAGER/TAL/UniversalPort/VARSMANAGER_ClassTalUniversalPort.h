@@ -113,6 +113,10 @@ protected:
     bool TxSpy = false;
 
 private:
+    // Lets what is held for a client leave, now or once the events posted
+    // so far have been delivered.
+    void FlushClient(QString const &portInfo);
+    void FlushClientLater(QString const &portInfo);
     // Guard and filter shared by the send operations; true when the caller
     // must return Result without sending.
     bool SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, _TAL_VAR_CMD_ACCESS access, Bool *result);
