@@ -285,7 +285,7 @@ test('a read whose real answer is large goes over the lane once the device has a
   device.change(BIG, 'short');
   await bridge.get(BIG);
   assert.ok(Number(bridge.sizes.get(BIG)) < 1000);
-  bridge.closeLane();
+  bridge.lanes.close();
   assert.strictEqual((await bridge.get(BIG)).value, 'short');
   assert.strictEqual(bridge.lane, null);
 });

@@ -12,6 +12,7 @@ import childProcess from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import { fileURLToPath } from 'node:url';
+import { SocketLog, errorCode, rarely } from './errors.js';
 import { UploadLedger } from './upload.js';
 
 /**
@@ -74,6 +75,9 @@ class Supervisor {
     this.bridgePort = bridgePort;
     this.qvpPort = qvpPort;
     this.log = log;
+    this.socketLog = new SocketLog(log);
+    // A worker that could not be started, signalled or sent a message.
+    this.workerError = rarely(() => Date.now(), log);
     /** @type {Slot[]} */
     this.slots = Array.from({ length: workers }, (_, index) => ({
       index, worker: null, ready: false, deviceUp: false, bridgeConnections: 1, delayMs: RESTART_MIN_MS, bornAt: 0, lastPong: 0,
@@ -138,7 +142,7 @@ class Supervisor {
         this.fromWorker(slot, message);
       }
     });
-    worker.on('error', () => {});
+    worker.on('error', (e) => this.workerError(`web server: worker ${slot.index}: ${errorCode(e)}`));
     worker.on('disconnect', () => { if (slot.worker === worker) slot.ready = false; });
     worker.on('exit', (code, signal) => {
       if (slot.worker !== worker) return;
@@ -217,7 +221,7 @@ class Supervisor {
    * @param {boolean} [fresh] a new connection (not one sent back)
    */
   accept(socket, fresh = true) {
-    if (fresh) socket.on('error', () => {});
+    if (fresh) this.socketLog.watch(socket, 'HTTP connection');
     if (socket.destroyed) return;
     const slot = this.nextSlot();
     if (slot) {
@@ -383,7 +387,7 @@ class Supervisor {
     if (!(handle instanceof net.Socket)) return;
     // Nothing of it is read here: the request's rest is the first worker's.
     handle.pause();
-    handle.on('error', () => {});
+    this.socketLog.watch(handle, 'event stream connection');
     if (typeof head === 'string') this.toFirst(handle, head);
     else handle.destroy();
   }
