@@ -84,6 +84,11 @@ class DeviceSocket {
     });
   }
 
+  // Whether a connection is made again once this one has closed.
+  get retrying() {
+    return this.retry && !this.closed;
+  }
+
   // Drops the connection (made again when it retries).
   reset() {
     if (this.socket) this.socket.destroy();

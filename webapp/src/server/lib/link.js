@@ -3,7 +3,9 @@
 // flight (window.js) and the answers matched to them (answers.js). It is up
 // once the device has answered on the new connection: one still waiting in
 // the device's accept queue gets no change frames. Every frame that answers
-// none of its requests is a change ('frame').
+// none of its requests is a change ('frame'). While the connection is coming
+// (at the start, after a drop) requests wait for it, each within its time-out:
+// refused at once only by a link that does not connect again.
 
 import { EventEmitter } from 'node:events';
 import { Answers } from './answers.js';
@@ -96,7 +98,15 @@ class Link extends EventEmitter {
   onClosed() {
     const wasUp = this.up;
     this.up = false;
-    this.failAll(503, 'device not connected');
+    if (this.device.retrying) {
+      // Those sent may or may not have reached the device; the others wait for the next connection.
+      const error = new BridgeError(503, errorFrame('device not connected'));
+      for (const entry of this.book.clear()) this.settle(entry, error);
+      this.window.inflight = 0;
+      this.window.unacked = 0;
+    } else {
+      this.failAll(503, 'device not connected');
+    }
     this.emit('closed', wasUp);
     if (wasUp) this.emit('down');
   }
@@ -119,7 +129,7 @@ class Link extends EventEmitter {
    */
   submit(request) {
     return new Promise((resolve, reject) => {
-      if (!this.up) {
+      if (!this.up && !this.device.retrying) {
         reject(new BridgeError(503, errorFrame('device not connected')));
         return;
       }
@@ -130,8 +140,10 @@ class Link extends EventEmitter {
       /** @type {Entry} */
       const entry = { value: undefined, readBack: [], ...request, resolve, reject, timer: undefined, done: false,
         sends: 0, counted: false, armed: false, frames: null, alone: false, tokened: false };
-      entry.timer = setTimeout(() => this.settle(entry, new BridgeError(504, errorFrame('the device did not answer'))),
-        this.timeoutMs);
+      // One never sent waited for a connection that did not come.
+      entry.timer = setTimeout(() => this.settle(entry, entry.sends === 0
+        ? new BridgeError(503, errorFrame('device not connected'))
+        : new BridgeError(504, errorFrame('the device did not answer'))), this.timeoutMs);
       this.window.push(entry);
       this.scheduleFlush();
     });
