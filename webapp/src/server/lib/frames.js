@@ -80,7 +80,8 @@ class FrameReader {
  * @param {unknown} message
  */
 function encode(message) {
-  return Buffer.concat([Buffer.from(JSON.stringify(message), 'utf8'), Buffer.from([EOT])]);
+  // One buffer, written once (JSON text never holds a raw EOT).
+  return Buffer.from(JSON.stringify(message) + '\x04', 'utf8');
 }
 
 /**
@@ -97,6 +98,9 @@ function framePath(bytes) {
     return null;
   }
 }
+
+// How a compact answer frame starts.
+const PATH_FIRST = Buffer.from('{"path":', 'latin1');
 
 // A {"path","value"} frame of the device, as its bytes.
 class Frame {
@@ -130,7 +134,7 @@ class Frame {
  * @param {(errors: import('./errors.js').ErrorEntry[]) => void} onErrors
  */
 function readDeviceFrame(bytes, onFrame, onErrors) {
-  if (bytes.length > 10 && bytes[0] === 0x7b && bytes.subarray(0, 8).toString('latin1') === '{"path":'
+  if (bytes.length > 10 && bytes.compare(PATH_FIRST, 0, PATH_FIRST.length, 0, PATH_FIRST.length) === 0
     && bytes.indexOf(0x0a) < 0 && bytes.indexOf(0x0d) < 0) {
     const path = framePath(bytes);
     if (path !== null) {
