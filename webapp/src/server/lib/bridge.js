@@ -134,6 +134,7 @@ class Bridge extends EventEmitter {
         const probe = this.probes.get(key);
         if (!probe) {
           const read = this.read(found.path, estimate, key);
+          // The others wait for it to settle either way; its refusal is its own asker's.
           this.probes.set(key, read.catch(() => {}).finally(() => this.probes.delete(key)));
           return read;
         }
