@@ -33,8 +33,8 @@ const LANE_QUEUE_LIMIT = 8;
  * @property {string} [host]
  * @property {Schema} [schema] the tree whose paths are resolved before the device is asked
  * @property {number} [timeoutMs]
- * @property {number} [minDelayMs]
- * @property {number} [maxDelayMs]
+ * @property {number} [minDelayMs] the first try again after a drop waits this long, each next one twice as long
+ * @property {number} [maxDelayMs] up to this (a device back is reached within it)
  * @property {number} [frameLimit]
  * @property {number} [laneFrom] reads whose answer is above this go over the lane
  * @property {number} [probeFrom] the first read of an item estimated from this size on tells the others its size
@@ -49,7 +49,7 @@ const LANE_QUEUE_LIMIT = 8;
 // Events: 'up', 'down', 'change' (a leaf's frame), 'fault', 'connections' (the count of device connections).
 class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
-  constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
+  constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 500,
     frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, probeFrom = PROBE_FROM, laneIdleMs = 5000, window = 256,
     queueLimit = 1024, laneQueueLimit = LANE_QUEUE_LIMIT, token = '', log = console.log }) {
     super();

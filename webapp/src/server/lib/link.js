@@ -32,8 +32,8 @@ const FRAME_LIMIT = 16 << 20;
  * @property {number} port
  * @property {string} [host]
  * @property {number} [timeoutMs] a request's answer waited for at most
- * @property {number} [minDelayMs] the reconnection's back-off
- * @property {number} [maxDelayMs]
+ * @property {number} [minDelayMs] the first try again after a drop waits this long, each next one twice as long
+ * @property {number} [maxDelayMs] up to this (a device back is reached within it)
  * @property {number} [frameLimit] the largest frame taken in
  * @property {number} [window] requests sent and not answered at most
  * @property {number} [queueLimit] requests waiting at most (503 above)
@@ -47,7 +47,7 @@ const FRAME_LIMIT = 16 << 20;
 // 'stray' (an error frame that no request owns), 'fault' (a frame not handled).
 class Link extends EventEmitter {
   /** @param {LinkOptions} options */
-  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000, frameLimit = FRAME_LIMIT,
+  constructor({ port, host = HOST, timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 500, frameLimit = FRAME_LIMIT,
     window = 256, queueLimit = 1024, retry = true, name = 'bridge', pass = null,
     socketLog = new SocketLog(console.log) }) {
     super();
