@@ -5,6 +5,8 @@
 
 /**
  * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./device-paths.js').TreePath} TreePath
+ * @typedef {import('./device-paths.js').Under} Under
  * @typedef {import('./types.js').Value} Value
  * @typedef {import('./types.js').Frame} Frame
  * @typedef {import('./types.js').ReplaceAnswer} ReplaceAnswer
@@ -18,12 +20,43 @@
 export const ROOT = 'DeviceObject';
 
 /**
- * The path of the tree's root followed by `parts`.
- * @param {...string} parts
+ * The path of an item of the tree: `p` is checked against the tree's paths
+ * (`TreePath`, made from the catalogue), an item of a dimension written
+ * `${string}`: path(`$input/@items/${i}/control/@props/label`).
+ * @param {TreePath} p
  * @returns {Path}
  */
-export function path(...parts) {
-  return [ROOT, ...parts].join('/');
+export function path(p) {
+  return `${ROOT}/${p}`;
+}
+
+/**
+ * The path `rest` under an inner item of the tree, `key` naming it with "#"
+ * for each item, `items` giving them in order:
+ * under('$input/@items/#', ['IN_1'], 'control/@props/label'). `rest` is
+ * checked against the paths under that item (`Under`, made from the catalogue).
+ * @template {keyof Under} K
+ * @param {K} key
+ * @param {(string | number)[]} items
+ * @param {Under[K]} rest
+ * @returns {Path}
+ */
+export function under(key, items, rest) {
+  const steps = key.split('/');
+  let next = 0;
+  const filled = steps.map((s) => (s === '#' ? String(items[next++]) : s));
+  if (next !== items.length) throw new Error(`under(${key}): ${items.length} items for ${next}`);
+  return `${ROOT}/${filled.join('/')}/${rest}`;
+}
+
+/**
+ * The path of one item of a dimension: item('$input/@items', 'IN_1').
+ * @param {Extract<TreePath, `${string}/@items`>} dimension
+ * @param {string | number} key
+ * @returns {Path}
+ */
+export function item(dimension, key) {
+  return `${ROOT}/${dimension}/${key}`;
 }
 
 /**

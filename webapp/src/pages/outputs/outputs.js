@@ -2,13 +2,14 @@
 // monitoring outputs, custom formats, and the output and screen
 // pre-configuration with the device's validity before apply.
 
-import { Live, path } from '../../app/live.js';
+import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
 import { literalLabel } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {typeof import('../../app/device.js')} Device
  * @typedef {'info' | 'ok' | 'error'} Tone
@@ -195,21 +196,23 @@ function plugBlock(pg, base) {
  * @param {OutputsPage} pg
  * @param {string[]} list
  * @param {string} current
- * @param {string} prefix
+ * @param {'$output/@items' | '$monitoring/@items'} prefix
  * @param {(o: string) => void} pick
  */
 function outputList(pg, list, current, prefix, pick) {
   const { v, t } = pg;
-  return element('div', { class: 'op-list op-output-list' }, list.filter((o) => pg.state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
+  /** @type {(o: string, k: Extract<Under['$output/@items/#/status/@props'], Under['$monitoring/@items/#/status/@props']>) => Path} */
+  const st = (o, k) => `${item(prefix, o)}/status/@props/${k}`;
+  return element('div', { class: 'op-list op-output-list' }, list.filter((o) => pg.state.all || v(st(o, 'isAvailable'))).map((o) =>
     element('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
       element('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
-      element('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
+      element('small', {}, `${t(st(o, 'format'))} · ${v(st(o, 'isValid')) === 'VALID' ? 'valid' : 'invalid'}`))));
 }
 
 /** @param {OutputsPage} pg */
 function drawOutputs(pg) {
   const { state } = pg;
-  const base = path(`$output/@items/${state.output}`);
+  const base = item('$output/@items', state.output);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' },
       element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (/** @type {Event} */ e) => { state.all = /** @type {HTMLInputElement} */ (e.target).checked; drawBody(pg); } }), 'show absent outputs'),
@@ -222,20 +225,20 @@ function drawOutputs(pg) {
 /** @param {OutputsPage} pg */
 function drawMonitoring(pg) {
   const { state } = pg;
-  const base = path(`$monitoring/@items/${state.monitor}`);
+  const base = item('$monitoring/@items', state.monitor);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' }, outputList(pg, pg.monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(pg); })),
     element('div', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const customSlot = (n, rest) => path(`customFormats/$bank/@items/${n}/${rest}`);
+/** @type {(n: string, rest: Under['customFormats/$bank/@items/#']) => Path} */
+const customSlot = (n, rest) => under('customFormats/$bank/@items/#', [n], rest);
 
 /** @param {OutputsPage} pg */
 function drawCustom(pg) {
   const { live, schema, status, t } = pg;
-  /** @type {(n: string) => Value} */
-  const cs = (n) => pg.v(path('customFormats/create/status/@props/' + n));
+  /** @type {(n: Under['customFormats/create/status/@props']) => Value} */
+  const cs = (n) => pg.v(path(`customFormats/create/status/@props/${n}`));
   const n = pg.state.custom;
   pg.body.append(element('div', { class: 'op-split' },
     element('div', { class: 'op-panel' }, element('h3', {}, 'Custom format slots'),
@@ -258,8 +261,8 @@ function drawCustom(pg) {
 function customRows(pg) {
   const { v, t, state } = pg;
   return pg.customSlots.map((n) => {
-    /** @type {(k: string) => Value} */
-    const s = (k) => v(customSlot(n, 'status/@props/' + k));
+    /** @type {(k: Under['customFormats/$bank/@items/#/status/@props']) => Value} */
+    const s = (k) => v(under('customFormats/$bank/@items/#/status/@props', [n], k));
     return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(pg); } },
       element('td', {}, n), element('td', {}, v(customSlot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
       element('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
@@ -337,8 +340,8 @@ function drawPreOutputs(pg) {
   const o = pg.state.output;
   /** @type {(rest: string) => Path} */
   const n = (rest) => `${base}/$output/@items/${o}/${rest}`;
-  /** @type {(k: string) => string} */
-  const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
+  /** @type {(k: Under['preconfig/resources/current/$output/@items/#/status/@props']) => string} */
+  const cur = (k) => t(under('preconfig/resources/current/$output/@items/#/status/@props', [o], k));
   /** @type {(k: string) => string} */
   const st = (k) => t(n('status/@props/' + k));
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
@@ -492,7 +495,7 @@ async function showTab(pg, tab) {
  * @param {string} s
  */
 async function loadScreenLayers(pg, s) {
-  await pg.live.loadAll(labels(pg.schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
+  await pg.live.loadAll(labels(pg.schema, 'DIM_LAYER').slice(1, 17).map((l) => item(`preconfig/resources/new/$screen/@items/${s}/$layer/@items`, l)));
 }
 
 // The device's changes redraw the page, after the field being edited.
@@ -505,6 +508,6 @@ function watchOutputs(pg) {
     drawBody(pg);
   };
   const redraw = () => later(drawUnlessEditing);
-  for (const p of ['$output/@items', '$monitoring/@items', 'customFormats', 'preconfig/resources']) live.watch(path(p), redraw);
+  for (const p of [path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')]) live.watch(p, redraw);
   live.listen([path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')], () => attempt(pg.status, () => loadTab(pg, pg.state.tab)).then(() => drawBody(pg)));
 }
