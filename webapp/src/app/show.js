@@ -45,7 +45,7 @@ const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props
  * @param {Value} source
  */
 export function sourceName(live, source) {
-  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? stillSlot(n) + '/label' : input(n, 'control/@props/label')));
+  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? under('$still/@items/#/control/@props', [n], 'label') : input(n, 'control/@props/label')));
 }
 
 /**
@@ -90,8 +90,8 @@ export function pictureOf(live, source, color) {
   let m = /^(?:LIVE|IN)_(\d+)$/.exec(text);
   if (m) {
     const n = m[1];
-    /** @param {string} k */
-    const sig = (k) => v(plugSignal(n) + '/' + k);
+    /** @param {Under['$input/@items/#/$plug/@items/#/status/signal/@props']} k */
+    const sig = (k) => v(input(n, `$plug/@items/1/status/signal/@props/${k}`));
     const rate = sig('fieldFrequency');
     return {
       kind: 'input', number: Number(n), name: inputName(n, v(input(n, 'control/@props/label'))),
@@ -112,13 +112,13 @@ export function pictureOf(live, source, color) {
  * @returns {Picture}
  */
 function stillPicture(live, n) {
-  /** @param {string} k */
-  const c = (k) => live.value(stillSlot(n) + '/' + k);
+  /** @param {Under['$still/@items/#/control/@props']} k */
+  const c = (k) => live.value(under('$still/@items/#/control/@props', [n], k));
   const name = stillName(n, c('label'));
   if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
   const k = c('source');
-  if (c('mode') !== 'IMAGE' || !k || !live.value(libraryStill(k) + '/isValid')) return { kind: 'card', name, note: 'empty slot' };
-  const version = live.value(libraryStill(k) + '/newSnaphot') || 0;
+  if (c('mode') !== 'IMAGE' || !k || !live.value(under('$still/library/$bank/@items/#/status/@props', [k], 'isValid'))) return { kind: 'card', name, note: 'empty slot' };
+  const version = live.value(under('$still/library/$bank/@items/#/status/@props', [k], 'newSnaphot')) || 0;
   return { kind: 'still', name, href: `${STILL_THUMBNAILS}${k}.png`, version };
 }
 
