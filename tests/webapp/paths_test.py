@@ -95,11 +95,11 @@ CHECKED = [
     ("path('$input/control/@props/label')", False),  # the item left out
     ("path(`$input/@items/${i}`)", False),  # ends on an item: item() says so
     ("path('DeviceObject/system/frontPanel/@props/lock')", False),  # the root given twice
-    ("under('$input/@items/#', [i], 'control/@props/label')", True),
-    ("under('$input/@items/#/control/@props', [i], 'label')", True),
-    ("under('$input/@items/#', [i], 'control/@props/lable')", False),
-    ("under('$input/@items/#/control', [i], '@props/label/x')", False),
-    ("under('$input/@item/#', [i], 'control/@props/label')", False),  # no such inner item
+    ("under('$input/@items/#', [i])('control/@props/label')", True),
+    ("under('$input/@items/#/control/@props', [i])('label')", True),
+    ("under('$input/@items/#', [i])('control/@props/lable')", False),
+    ("under('$input/@items/#/control', [i])('@props/label/x')", False),
+    ("under('$input/@item/#', [i])('control/@props/label')", False),  # no such inner item
     ("item('$input/@items', i)", True),
     ("item('$input', i)", False),  # not a dimension
 ]

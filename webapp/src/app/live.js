@@ -31,23 +31,29 @@ export function path(p) {
 }
 
 /**
- * The path `rest` under an inner item of the tree, `key` naming it with "#"
- * for each item, `items` giving them in order:
- * under('$input/@items/#', ['IN_1'], 'control/@props/label'). `rest` is
- * checked against the paths under that item (`Under`, made from the catalogue).
- * @template {keyof Under} K
- * @param {K} key
+ * @param {string} key
  * @param {(string | number)[]} items
- * @param {Under[K]} rest
- * @returns {Path}
+ * @returns {(rest: string) => Path}
  */
-export function under(key, items, rest) {
-  const steps = key.split('/');
+function pathsUnder(key, items) {
   let next = 0;
-  const filled = steps.map((s) => (s === '#' ? String(items[next++]) : s));
+  const filled = key.split('/').map((s) => (s === '#' ? String(items[next++]) : s));
   if (next !== items.length) throw new Error(`under(${key}): ${items.length} items for ${next}`);
-  return `${ROOT}/${filled.join('/')}/${rest}`;
+  const base = [ROOT, ...filled].join('/');
+  return (rest) => `${base}/${rest}`;
 }
+
+/**
+ * The paths under an inner item of the tree, `key` naming it with "#" for
+ * each item, `items` giving them in order:
+ * under('$input/@items/#', ['IN_1'])('control/@props/label'). The rest is
+ * checked against the paths under that item (`Under`, made from the
+ * catalogue). Two calls, and typed apart from its body: a rest typed
+ * Under[K] while K is still inferred would make the checker join every
+ * path of the tree (seconds of each type check).
+ * @type {<K extends keyof Under>(key: K, items: (string | number)[]) => (rest: Under[K]) => Path}
+ */
+export const under = /** @type {any} */ (pathsUnder);
 
 /**
  * The path of one item of a dimension: item('$input/@items', 'IN_1').
@@ -56,7 +62,7 @@ export function under(key, items, rest) {
  * @returns {Path}
  */
 export function item(dimension, key) {
-  return `${ROOT}/${dimension}/${key}`;
+  return [ROOT, /** @type {string} */ (dimension), key].join('/');
 }
 
 /**

@@ -30,7 +30,7 @@ import { STILL_THUMBNAILS } from './pictures.js';
 const BARS = ['#bfbfbf', '#bfbf00', '#00bfbf', '#00bf00', '#bf00bf', '#bf0000', '#0000bf'];
 
 /** @param {string} n @param {import('./device-paths.js').Under['$input/@items/#']} rest */
-const input = (n, rest) => under('$input/@items/#', ['IN_' + n], rest);
+const input = (n, rest) => under('$input/@items/#', ['IN_' + n])(rest);
 /** @param {string} n */
 const plugSignal = (n) => input(n, '$plug/@items/1/status/signal/@props');
 /** @param {string} n */
@@ -45,7 +45,7 @@ const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props
  * @param {Value} source
  */
 export function sourceName(live, source) {
-  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? under('$still/@items/#/control/@props', [n], 'label') : input(n, 'control/@props/label')));
+  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? under('$still/@items/#/control/@props', [n])('label') : input(n, 'control/@props/label')));
 }
 
 /**
@@ -113,12 +113,12 @@ export function pictureOf(live, source, color) {
  */
 function stillPicture(live, n) {
   /** @param {Under['$still/@items/#/control/@props']} k */
-  const c = (k) => live.value(under('$still/@items/#/control/@props', [n], k));
+  const c = (k) => live.value(under('$still/@items/#/control/@props', [n])(k));
   const name = stillName(n, c('label'));
   if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
   const k = c('source');
-  if (c('mode') !== 'IMAGE' || !k || !live.value(under('$still/library/$bank/@items/#/status/@props', [k], 'isValid'))) return { kind: 'card', name, note: 'empty slot' };
-  const version = live.value(under('$still/library/$bank/@items/#/status/@props', [k], 'newSnaphot')) || 0;
+  if (c('mode') !== 'IMAGE' || !k || !live.value(under('$still/library/$bank/@items/#/status/@props', [k])('isValid'))) return { kind: 'card', name, note: 'empty slot' };
+  const version = live.value(under('$still/library/$bank/@items/#/status/@props', [k])('newSnaphot')) || 0;
   return { kind: 'still', name, href: `${STILL_THUMBNAILS}${k}.png`, version };
 }
 

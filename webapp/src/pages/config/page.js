@@ -26,19 +26,19 @@ const SHUTDOWN = path('system/shutdown');
 const STARTUP_MODE = path('masterPresetBank/control/startup/@props/mode');
 // The paths under each of the nodes above, checked against the tree.
 /** @param {Under['system/configuration/backup/export']} rest */
-const inExport = (rest) => under('system/configuration/backup/export', [], rest);
+const inExport = (rest) => under('system/configuration/backup/export', [])(rest);
 /** @param {Under['system/configuration/backup/import/extract']} rest */
-const inExtract = (rest) => under('system/configuration/backup/import/extract', [], rest);
+const inExtract = (rest) => under('system/configuration/backup/import/extract', [])(rest);
 /** @param {Under['system/configuration/backup/import/apply']} rest */
-const inApply = (rest) => under('system/configuration/backup/import/apply', [], rest);
+const inApply = (rest) => under('system/configuration/backup/import/apply', [])(rest);
 /** @param {Under['system/configuration/storage']} rest */
-const inBank = (rest) => under('system/configuration/storage', [], rest);
+const inBank = (rest) => under('system/configuration/storage', [])(rest);
 /** @param {Under['system/configuration/reset']} rest */
-const inReset = (rest) => under('system/configuration/reset', [], rest);
+const inReset = (rest) => under('system/configuration/reset', [])(rest);
 /** @param {Under['system/hardware/export']} rest */
-const inHardware = (rest) => under('system/hardware/export', [], rest);
+const inHardware = (rest) => under('system/hardware/export', [])(rest);
 /** @param {Under['system/shutdown']} rest */
-const inShutdown = (rest) => under('system/shutdown', [], rest);
+const inShutdown = (rest) => under('system/shutdown', [])(rest);
 // Exports are written into the web application's folder itself, served under /files/.
 const EXPORT_FOLDER = '';
 
@@ -200,7 +200,7 @@ class ConfigState {
    * @param {Under['system/configuration/storage/$bank/@items/#']} rest
    */
   slotPath(slot, rest) {
-    return under('system/configuration/storage/$bank/@items/#', [slot], rest);
+    return under('system/configuration/storage/$bank/@items/#', [slot])(rest);
   }
 
   /**

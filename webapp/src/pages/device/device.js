@@ -34,7 +34,7 @@ import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../ap
  */
 
 /** @type {(c: string, rest: Under['system/hardware/$card/@items/#']) => Path} */
-const cardPath = (c, rest) => under('system/hardware/$card/@items/#', [c], rest);
+const cardPath = (c, rest) => under('system/hardware/$card/@items/#', [c])(rest);
 
 /**
  * @param {HTMLElement} root
@@ -145,14 +145,14 @@ function drawHealth(pg) {
   const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
   const counters = modes.map((m) => {
     /** @param {Under['system/counter/$mode/@items/#/@props']} n */
-    const c = (n) => v(under('system/counter/$mode/@items/#/@props', [m], n));
+    const c = (n) => v(under('system/counter/$mode/@items/#/@props', [m])(n));
     return element('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
   });
   const temps = [];
   for (const c of cards) {
     for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
       /** @param {Under['system/temperature/$card/@items/#/$sensor/@items/#/@props']} n */
-      const temp = (n) => v(under('system/temperature/$card/@items/#/$sensor/@items/#/@props', [c, sensor], n));
+      const temp = (n) => v(under('system/temperature/$card/@items/#/$sensor/@items/#/@props', [c, sensor])(n));
       if (!temp('isAvailable')) continue;
       temps.push(element('tr', {}, element('td', {}, spelled(c)), element('td', {}, spelled(sensor)), element('td', { class: temp('alarm') && temp('alarm') !== 'NONE' && temp('alarm') !== false ? 'op-bad-text' : '' },
         temp('isValid') ? celsius(temp('temperature')) : 'not measured')));

@@ -79,11 +79,11 @@ export function checkEdidFile(name, bytes) {
 }
 
 /** @type {(n: string, rest: Under['system/edid/$bank/@items/#']) => Path} */
-const bank = (n, rest) => under('system/edid/$bank/@items/#', [n], rest);
+const bank = (n, rest) => under('system/edid/$bank/@items/#', [n])(rest);
 /** @type {(rest: Under['system/edid/edit']) => Path} */
-const edit = (rest) => under('system/edid/edit', [], rest);
+const edit = (rest) => under('system/edid/edit', [])(rest);
 /** @type {(i: string, p: string, rest: Under['$input/@items/#/$plug/@items/#/edid']) => Path} */
-const plug = (i, p, rest) => under('$input/@items/#/$plug/@items/#/edid', [i, p], rest);
+const plug = (i, p, rest) => under('$input/@items/#/$plug/@items/#/edid', [i, p])(rest);
 /** @type {(text: string) => string} */
 const short = (text) => (text.length > 22 ? text.slice(0, 21) + '…' : text);
 
@@ -145,7 +145,7 @@ function drawTable(pg) {
   const { table, state, v, number } = pg;
   const rows = pg.slots.map((n) => {
     /** @type {(k: Under['system/edid/$bank/@items/#/status/@props']) => Value} */
-    const st = (k) => v(under('system/edid/$bank/@items/#/status/@props', [n], k));
+    const st = (k) => v(under('system/edid/$bank/@items/#/status/@props', [n])(k));
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(pg); drawSlot(pg); } },
       element('td', {}, String(number(n))), element('td', { class: 'op-label', title: slotName(pg, n) }, short(slotName(pg, n))),
       element('td', { class: st('isAvailable') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? 'written' : 'empty', st('isProtected') ? ' · factory' : ''),
@@ -164,7 +164,7 @@ function drawSlot(pg) {
   release(slotPanel);
   const n = pg.state.slot;
   /** @type {(k: Under['system/edid/$bank/@items/#/status/@props']) => Value} */
-  const st = (k) => pg.v(under('system/edid/$bank/@items/#/status/@props', [n], k));
+  const st = (k) => pg.v(under('system/edid/$bank/@items/#/status/@props', [n])(k));
   const available = st('isAvailable');
   const bytes = edidBytes(st('data'), st('dataSize'));
   // The last drawing's link holds its bytes until it is released.
@@ -323,7 +323,7 @@ function drawPlugs(pg) {
   release(plugPanel);
   const rows = pg.inputs.flatMap((i) => plugs.map((p) => {
     /** @type {(k: Under['$input/@items/#/$plug/@items/#/edid/status/@props']) => Value} */
-    const st = (k) => v(under('$input/@items/#/$plug/@items/#/edid/status/@props', [i, p], k));
+    const st = (k) => v(under('$input/@items/#/$plug/@items/#/edid/status/@props', [i, p])(k));
     return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
       element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
       element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
@@ -363,7 +363,7 @@ async function toDefault(pg, i, p) {
 /** @param {EdidsPage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
-    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p], 'edid')))]);
+    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p])('edid')))]);
   drawTable(pg);
   drawSlot(pg);
   drawEdit(pg);

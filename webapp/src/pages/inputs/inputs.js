@@ -53,7 +53,7 @@ const SETTINGS = [
 ];
 
 /** @type {(i: string, rest: Under['$input/@items/#']) => Path} */
-const inp = (i, rest) => under('$input/@items/#', [i], rest);
+const inp = (i, rest) => under('$input/@items/#', [i])(rest);
 
 /**
  * @param {HTMLElement} root
@@ -83,13 +83,13 @@ async function inputsPage(root, device, options) {
   /** @type {(p: Path) => Value} */
   const v = (p) => live.value(p);
   /** @type {(i: string, rest: Under['$input/@items/#/$plug/@items/#']) => Path} */
-  const plg = (i, rest) => under('$input/@items/#/$plug/@items/#', [i, plug], rest);
+  const plg = (i, rest) => under('$input/@items/#/$plug/@items/#', [i, plug])(rest);
   /** @type {(i: string, n: Under['$input/@items/#/$plug/@items/#/status/signal/@props']) => Value} */
-  const sig = (i, n) => v(under('$input/@items/#/$plug/@items/#/status/signal/@props', [i, plug], n));
+  const sig = (i, n) => v(under('$input/@items/#/$plug/@items/#/status/signal/@props', [i, plug])(n));
   /** @type {(p: Path) => string} */
   const t = (p) => shown(schema, p, v(p));
   /** @type {(i: string, n: Under['$input/@items/#/$plug/@items/#/status/signal/@props']) => string} */
-  const sigt = (i, n) => t(under('$input/@items/#/$plug/@items/#/status/signal/@props', [i, plug], n));
+  const sigt = (i, n) => t(under('$input/@items/#/$plug/@items/#/status/signal/@props', [i, plug])(n));
     const pg = /** @type {InputsPage} */ ({
     live, device, schema, options, inputs, v, plg, sig, t, sigt,
     state: { input: options.input || inputs[0], tab: 'settings' },
@@ -231,7 +231,7 @@ function drawMemory(pg) {
 }
 
 /** @type {(rest: Under['preconfig/inputs']) => Path} */
-const pc = (rest) => under('preconfig/inputs', [], rest);
+const pc = (rest) => under('preconfig/inputs', [])(rest);
 
 /** @param {InputsPage} pg */
 function drawPreconfig(pg) {
@@ -257,9 +257,9 @@ function preconfigRows(pg) {
   const { live, schema, v, t } = pg;
   return pg.inputs.map((i) => {
     /** @type {(rest: Under['preconfig/inputs/new/$input/@items/#']) => Path} */
-    const n = (rest) => under('preconfig/inputs/new/$input/@items/#', [i], rest);
+    const n = (rest) => under('preconfig/inputs/new/$input/@items/#', [i])(rest);
     /** @type {(rest: Under['preconfig/inputs/current/$input/@items/#']) => string} */
-    const ct = (rest) => t(under('preconfig/inputs/current/$input/@items/#', [i], rest));
+    const ct = (rest) => t(under('preconfig/inputs/current/$input/@items/#', [i])(rest));
     return element('tr', { dataset: { input: i } }, element('td', {}, `Input ${i.replace('IN_', '')}`),
       element('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
       element('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? element('span', { class: 'op-bad-text' }, '(invalid)') : ''),

@@ -57,14 +57,14 @@ export function hdrRows(schema, kind) {
     const plugs = labels(schema, 'DIM_INPUT_PLUG');
     return labels(schema, 'DIM_INPUT').flatMap((i) => plugs.map(/** @returns {HdrRow} */ (p) => {
       /** @param {Under['$input/@items/#/$plug/@items/#']} rest */
-      const b = (rest) => under('$input/@items/#/$plug/@items/#', [i, p], rest);
+      const b = (rest) => under('$input/@items/#/$plug/@items/#', [i, p])(rest);
       return [plugs.length > 1 ? `${i}/${p}` : i, b('control/hdr'), b('status/hdr'), b('control/conversionLut'), b('status/conversionLut')];
     }));
   }
   if (kind === 'outputs') {
     return labels(schema, 'DIM_OUTPUT').map(/** @returns {HdrRow} */ (o) => {
       /** @param {Under['$output/@items/#']} rest */
-      const b = (rest) => under('$output/@items/#', [o], rest);
+      const b = (rest) => under('$output/@items/#', [o])(rest);
       return [o, b('hdr/control'), b('hdr/status'), b('conversionLut/control'), b('conversionLut/status')];
     });
   }
@@ -72,7 +72,7 @@ export function hdrRows(schema, kind) {
 }
 
 /** @type {(n: string, rest: Under['hdrInfoFrame/library/$bank/@items/#']) => Path} */
-const frame = (n, rest) => under('hdrInfoFrame/library/$bank/@items/#', [n], rest);
+const frame = (n, rest) => under('hdrInfoFrame/library/$bank/@items/#', [n])(rest);
 
 /**
  * @param {HTMLElement} body

@@ -82,9 +82,9 @@ async function multiviewerPage(root, device, options) {
   /** @param {Path} p */
   const v = (p) => live.value(p);
   /** @param {Under['$monitoring/@items/#']} rest */
-  const mon = (rest) => under('$monitoring/@items/#', [state.output], rest);
+  const mon = (rest) => under('$monitoring/@items/#', [state.output])(rest);
   /** @type {(w: string, rest: Under['$monitoring/@items/#/layout/$widget/@items/#']) => Path} */
-  const wid = (w, rest) => under('$monitoring/@items/#/layout/$widget/@items/#', [state.output, w], rest);
+  const wid = (w, rest) => under('$monitoring/@items/#/layout/$widget/@items/#', [state.output, w])(rest);
   /** @type {MultiviewerPage} */
   const pg = {
     live, device, schema, outputs, state, v, mon, wid,

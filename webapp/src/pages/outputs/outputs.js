@@ -216,7 +216,7 @@ function outputList(pg, list, current, prefix, pick) {
 function drawOutputs(pg) {
   const { state } = pg;
   /** @type {Side} */
-  const at = (rest) => under('$output/@items/#', [state.output], rest);
+  const at = (rest) => under('$output/@items/#', [state.output])(rest);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' },
       element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (/** @type {Event} */ e) => { state.all = /** @type {HTMLInputElement} */ (e.target).checked; drawBody(pg); } }), 'show absent outputs'),
@@ -230,14 +230,14 @@ function drawOutputs(pg) {
 function drawMonitoring(pg) {
   const { state } = pg;
   /** @type {Side} */
-  const at = (rest) => under('$monitoring/@items/#', [state.monitor], rest);
+  const at = (rest) => under('$monitoring/@items/#', [state.monitor])(rest);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' }, outputList(pg, pg.monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(pg); })),
     element('div', { class: 'op-main' }, formatBlock(pg, at, `Monitoring output ${state.monitor}`), plugBlock(pg, at))));
 }
 
 /** @type {(n: string, rest: Under['customFormats/$bank/@items/#']) => Path} */
-const customSlot = (n, rest) => under('customFormats/$bank/@items/#', [n], rest);
+const customSlot = (n, rest) => under('customFormats/$bank/@items/#', [n])(rest);
 
 /** @param {OutputsPage} pg */
 function drawCustom(pg) {
@@ -267,7 +267,7 @@ function customRows(pg) {
   const { v, t, state } = pg;
   return pg.customSlots.map((n) => {
     /** @type {(k: Under['customFormats/$bank/@items/#/status/@props']) => Value} */
-    const s = (k) => v(under('customFormats/$bank/@items/#/status/@props', [n], k));
+    const s = (k) => v(under('customFormats/$bank/@items/#/status/@props', [n])(k));
     return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(pg); } },
       element('td', {}, n), element('td', {}, v(customSlot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
       element('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
@@ -276,11 +276,11 @@ function customRows(pg) {
 }
 
 /** @type {(pg: OutputsPage, o: string, k: Under['preconfig/resources/new/$output/@items/#']) => Value} */
-const pre = (pg, o, k) => pg.v(under('preconfig/resources/new/$output/@items/#', [o], k));
+const pre = (pg, o, k) => pg.v(under('preconfig/resources/new/$output/@items/#', [o])(k));
 /** @type {(pg: OutputsPage, o: string, k: Under['preconfig/resources/current/$output/@items/#']) => Value} */
-const applied = (pg, o, k) => pg.v(under('preconfig/resources/current/$output/@items/#', [o], k));
+const applied = (pg, o, k) => pg.v(under('preconfig/resources/current/$output/@items/#', [o])(k));
 /** @type {(rest: Under['preconfig/resources/new']) => Path} */
-const pending = (rest) => under('preconfig/resources/new', [], rest);
+const pending = (rest) => under('preconfig/resources/new', [])(rest);
 
 // Outputs whose asked screen the check left out (the screen is off): the
 // device keeps the request but does not use the output.
@@ -315,7 +315,7 @@ async function apply(pg) {
   await attempt(pg.status, async () => {
     await request(pg.live, pending('control/@props/xApply'));
     await pg.live.loadAll([path('preconfig/resources/current/status'),
-      ...pg.outputs.map((o) => under('preconfig/resources/current/$output/@items/#', [o], 'status/@props'))], { fresh: true });
+      ...pg.outputs.map((o) => under('preconfig/resources/current/$output/@items/#', [o])('status/@props'))], { fresh: true });
     const [text, kind] = appliedReport(pg);
     message(pg.status, text, kind);
   });
@@ -342,9 +342,9 @@ function drawPreOutputs(pg) {
   const { live, schema, t } = pg;
   const o = pg.state.output;
   /** @type {(rest: Under['preconfig/resources/new/$output/@items/#']) => Path} */
-  const n = (rest) => under('preconfig/resources/new/$output/@items/#', [o], rest);
+  const n = (rest) => under('preconfig/resources/new/$output/@items/#', [o])(rest);
   /** @type {(k: Under['preconfig/resources/current/$output/@items/#/status/@props']) => string} */
-  const cur = (k) => t(under('preconfig/resources/current/$output/@items/#/status/@props', [o], k));
+  const cur = (k) => t(under('preconfig/resources/current/$output/@items/#/status/@props', [o])(k));
   /** @type {(k: Under['preconfig/resources/new/$output/@items/#/status/@props']) => string} */
   const st = (k) => t(n(`status/@props/${k}`));
   pg.body.append(preStatus(pg), element('div', { class: 'op-split op-split-even' },
@@ -367,7 +367,7 @@ function drawPreOutputs(pg) {
 function preOutputRows(pg) {
   const { t, state } = pg;
   /** @type {(x: string, k: Under['preconfig/resources/new/$output/@items/#']) => string} */
-  const xt = (x, k) => t(under('preconfig/resources/new/$output/@items/#', [x], k));
+  const xt = (x, k) => t(under('preconfig/resources/new/$output/@items/#', [x])(k));
   return pg.outputs.map((x) => element('tr', { class: x === state.output ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(pg); } },
     element('td', {}, x), element('td', {}, xt(x, 'status/@props/mode')),
     element('td', {}, xt(x, 'control/@props/useInScreen')),
@@ -381,7 +381,7 @@ function drawPreScreens(pg) {
   const { live, schema } = pg;
   const s = pg.state.screen;
   /** @type {(rest: Under['preconfig/resources/new/$screen/@items/#']) => Path} */
-  const n = (rest) => under('preconfig/resources/new/$screen/@items/#', [s], rest);
+  const n = (rest) => under('preconfig/resources/new/$screen/@items/#', [s])(rest);
   /** @type {(k: Under['preconfig/resources/new/$screen/@items/#/status/@props']) => string} */
   const st = (k) => pg.t(n(`status/@props/${k}`));
   const usedBy = pg.outputs.filter((o) => pre(pg, o, 'control/@props/useInScreen') === 'S' + s);
@@ -404,9 +404,9 @@ function preScreenRows(pg) {
   const { v, t, state } = pg;
   return pg.preScreens.map((x) => {
     /** @type {(k: Under['preconfig/resources/new/$screen/@items/#/status/@props']) => Value} */
-    const xs = (k) => v(under('preconfig/resources/new/$screen/@items/#/status/@props', [x], k));
+    const xs = (k) => v(under('preconfig/resources/new/$screen/@items/#/status/@props', [x])(k));
     /** @type {(k: Under['preconfig/resources/new/$screen/@items/#/status/@props']) => string} */
-    const xst = (k) => t(under('preconfig/resources/new/$screen/@items/#/status/@props', [x], k));
+    const xst = (k) => t(under('preconfig/resources/new/$screen/@items/#/status/@props', [x])(k));
     const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
     return element('tr', { class: x === state.screen ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(pg.status, () => loadScreenLayers(pg, x)).then(() => drawBody(pg)); } },
       element('td', {}, x), element('td', {}, xst('mode')), element('td', {}, xst('outputCount')), element('td', {}, xst('layerCount')),

@@ -88,7 +88,7 @@ const MODES = ['PREVIEW', 'PROGRAM'];
 export const PAGE_ROWS = 50;
 
 /** @type {(n: string, rest: Under['presetBank/$bank/@items/#']) => Path} */
-const bank = (n, rest) => under('presetBank/$bank/@items/#', [n], rest);
+const bank = (n, rest) => under('presetBank/$bank/@items/#', [n])(rest);
 /** @type {[string, string][]} */
 const TABS = [['screen', 'Screen presets'], ['master', 'Master presets'], ['layer', 'Layer memories'], ['mtvw', 'Multiviewer presets']];
 
@@ -414,7 +414,7 @@ function drawImportRows(pg) {
   if (!fileParts) return;
   const { importRows } = fileParts;
   /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
-  const at = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r], leaf);
+  const at = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
   /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Value} */
   const got = (r, leaf) => v(at(r, leaf));
   const rows = pg.slots.filter((r) => got(r, 'isValid'));

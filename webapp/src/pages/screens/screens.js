@@ -128,9 +128,9 @@ export function tbarPosition(control, status, last) {
 }
 
 /** @type {(s: string, rest: Under['$screen/@items/#']) => Path} */
-const scr = (s, rest) => under('$screen/@items/#', [s], rest);
+const scr = (s, rest) => under('$screen/@items/#', [s])(rest);
 /** @type {(g: string, rest: Under['$screenGroup/@items/#']) => Path} */
-const grp = (g, rest) => under('$screenGroup/@items/#', [g], rest);
+const grp = (g, rest) => under('$screenGroup/@items/#', [g])(rest);
 
 /**
  * @param {string} s
@@ -139,7 +139,7 @@ const grp = (g, rest) => under('$screenGroup/@items/#', [g], rest);
  * @param {LayerRest} rest
  */
 function layerPath(s, buffer, l, rest) {
-  return under('$screen/@items/#/$preset/@items/#/$layer/@items/#', [s, buffer, l], rest);
+  return under('$screen/@items/#/$preset/@items/#/$layer/@items/#', [s, buffer, l])(rest);
 }
 
 /**
@@ -409,7 +409,7 @@ function borders(pg, s) {
   const out = [];
   for (const o of pg.outputs) {
     /** @type {(n: Under['$output/@items/#/canvas/status']) => Value} */
-    const cs = (n) => pg.v(under('$output/@items/#/canvas/status', [o], n));
+    const cs = (n) => pg.v(under('$output/@items/#/canvas/status', [o])(n));
     if (cs('@props/usedInScreen') !== s) continue;
     const left = cs('@props/left') || 0, top = cs('@props/top') || 0;
     const w = cs('@props/pitchedWidth') || pg.v(path(`$output/@items/${o}/status/@props/sizeH`)) || 0;

@@ -97,12 +97,12 @@ async function pictureSize(file) {
 }
 
 /** @type {(n: string, rest: Under['$still/library/$bank/@items/#']) => Path} */
-const lib = (n, rest) => under('$still/library/$bank/@items/#', [n], rest);
+const lib = (n, rest) => under('$still/library/$bank/@items/#', [n])(rest);
 /** @param {Under['$still/library/import/status/@props']} n */
 const imp = (n) => path(`$still/library/import/status/@props/${n}`);
 // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
 /** @type {(i: string, k: Under['$input/@items/#/snapshot/@props']) => Path} */
-const snapshot = (i, k) => under('$input/@items/#/snapshot/@props', [i], k);
+const snapshot = (i, k) => under('$input/@items/#/snapshot/@props', [i])(k);
 
 /**
  * @param {HTMLElement} root
@@ -222,7 +222,7 @@ function drawGrid(pg) {
 function stillCard(pg, n) {
   const { state } = pg;
   /** @param {Under['$still/library/$bank/@items/#/status/@props']} k */
-  const st = (k) => pg.v(under('$still/library/$bank/@items/#/status/@props', [n], k));
+  const st = (k) => pg.v(under('$still/library/$bank/@items/#/status/@props', [n])(k));
   const img = element('img', { src: pg.device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
   return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
     element('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
@@ -244,7 +244,7 @@ async function showInSlot(pg, n, slot) {
   const { live, status } = pg;
   await attempt(status, async () => {
     /** @param {Under['$still/@items/#/control/@props']} rest */
-    const s = (rest) => under('$still/@items/#/control/@props', [slot], rest);
+    const s = (rest) => under('$still/@items/#/control/@props', [slot])(rest);
     await live.set(s('source'), Number(n));
     if (pg.v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
     message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
@@ -278,7 +278,7 @@ async function eraseAll(pg) {
 }
 
 /** @type {(n: string, rest: Under['$still/@items/#']) => Path} */
-const stillSlot = (n, rest) => under('$still/@items/#', [n], rest);
+const stillSlot = (n, rest) => under('$still/@items/#', [n])(rest);
 
 /** @param {StillsPage} pg */
 function drawSlots(pg) {
@@ -306,7 +306,7 @@ function slotRows(pg) {
   const s = stillSlot;
   return pg.slots.map((n) => {
     /** @param {Under['$still/@items/#/status/@props']} k */
-    const st = (k) => v(under('$still/@items/#/status/@props', [n], k));
+    const st = (k) => v(under('$still/@items/#/status/@props', [n])(k));
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(pg); drawGrid(pg); } },
       element('td', {}, n), element('td', {}, v(s(n, 'control/@props/label')) || ''), element('td', {}, t(s(n, 'control/@props/mode'))),
       element('td', {}, slotContent(pg, n)),
@@ -321,7 +321,7 @@ function slotRows(pg) {
  */
 function slotContent(pg, n) {
   /** @param {Under['$still/@items/#/control/@props']} rest */
-  const s = (rest) => pg.v(under('$still/@items/#/control/@props', [n], rest));
+  const s = (rest) => pg.v(under('$still/@items/#/control/@props', [n])(rest));
   if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
   if (s('mode') === 'TIMER') return pg.t(path(`$still/@items/${n}/control/@props/timer`));
   return '';
@@ -345,7 +345,7 @@ async function snapshotIntoSlot(pg, i, n) {
     const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
     if (result !== 'FINISH') return;
     /** @param {Under['$still/@items/#/control/@props']} rest */
-    const s = (rest) => under('$still/@items/#/control/@props', [n], rest);
+    const s = (rest) => under('$still/@items/#/control/@props', [n])(rest);
     await live.set(s('source'), Number(free));
     await live.set(s('mode'), 'IMAGE');
     message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');

@@ -100,7 +100,7 @@ export function clockTimeText(offsetSeconds, mode) {
 }
 
 /** @type {(n: string, rest: Under['$timer/@items/#']) => Path} */
-const timerPath = (n, rest) => under('$timer/@items/#', [n], rest);
+const timerPath = (n, rest) => under('$timer/@items/#', [n])(rest);
 
 /**
  * @param {HTMLElement} root
