@@ -14,6 +14,7 @@ import * as device from './device.js';
 import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
 import { path } from './live.js';
+import { pageEntry } from './define.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -166,7 +167,7 @@ async function loadModules() {
   const loaded = await Promise.all(ids.map(async (id) => {
     try {
       /** @type {Page} */
-      const module = (await import(`../pages/${id}/page.js`)).default;
+      const module = (await pageEntry(new URL(`../pages/${id}/page.js`, import.meta.url).href)).default;
       return { id, module };
     } catch (e) {
       console.error(`page ${id} not loaded`, e);
