@@ -13,6 +13,9 @@
 
 #include <QVersionNumber>
 
+#include <algorithm>
+#include <iterator>
+
 #define HELPERS_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_Helpers " Function "() Line ") + QString::number(__LINE__) + " ")
 
@@ -84,11 +87,27 @@ void WriteShowOsd(CLASS_VARS *Stored, CLASS_VARS_SIGNED<int> *Live)
             Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, I, QString()).toBool() ? OSD_DETAILED : OSD_OFF, I);
 }
 
+// The catalogue flag of variables whose write of the value they hold is no
+// change unless it comes from the start-up or a debug source.
+unsigned int const FLAG_EQUAL_WRITE_UNCHANGED = 0x1;
+
+// Whether Var holds one default at every position and nothing else, and a
+// write of an equal value from inside changes nothing: moving its positions
+// then does nothing at all (what a first start, with no stored bank, finds).
+bool HoldsItsDefaultOnly(CLASS_VARS *Var)
+{
+    return (Var->GetFlags() & FLAG_EQUAL_WRITE_UNCHANGED) != 0 && Var->HasCache() && !Var->HasMultipleDefaultValues() &&
+           Var->GetAllLinearIndexDifferentsFromDefault(QString()).isEmpty();
+}
+
 void TranslateMultiviewerPresetBank()
 {
     CLASS_VARS_SIGNED<int> *const Signed[] = {xMTVW_BANK_WIDGET_SHOW_OSD_Desc, xMTVW_BANK_WIDGET_SOURCE_Desc,
                                               xMTVW_BANK_WIDGET_POSH_Desc,     xMTVW_BANK_WIDGET_POSV_Desc,
                                               xMTVW_BANK_WIDGET_SIZEH_Desc,    xMTVW_BANK_WIDGET_SIZEV_Desc};
+    if (HoldsItsDefaultOnly(xMTVW_BANK_WIDGET_ENABLE_Desc) &&
+        std::all_of(std::begin(Signed), std::end(Signed), HoldsItsDefaultOnly))
+        return;
     int const Slots = DIM_MONITORING_BANK_SLOT_Desc->GetMaxValue() - DIM_MONITORING_BANK_SLOT_Desc->GetMinValue() + 1;
     int Old = Slots * OLD_WIDGETS - 1;
     int const FirstWidget = DIM_MTVW_WIDGET_Desc->GetMinValue();
