@@ -7,6 +7,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
@@ -87,17 +88,13 @@ void WriteShowOsd(CLASS_VARS *Stored, CLASS_VARS_SIGNED<int> *Live)
             Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, I, QString()).toBool() ? OSD_DETAILED : OSD_OFF, I);
 }
 
-// The catalogue flag of variables whose write of the value they hold is no
-// change unless it comes from the start-up or a debug source.
-unsigned int const FLAG_EQUAL_WRITE_UNCHANGED = 0x1;
-
-// Whether Var holds one default at every position and nothing else, and a
-// write of an equal value from inside changes nothing: moving its positions
-// then does nothing at all (what a first start, with no stored bank, finds).
+// Whether Var holds its one default at every position and its internal
+// copies are quiet: moving its positions then does nothing at all (what a
+// first start, with no stored bank, finds).
 bool HoldsItsDefaultOnly(CLASS_VARS *Var)
 {
-    return (Var->GetFlags() & FLAG_EQUAL_WRITE_UNCHANGED) != 0 && Var->HasCache() && !Var->HasMultipleDefaultValues() &&
-           Var->GetAllLinearIndexDifferentsFromDefault(QString()).isEmpty();
+    QList<int> Away;
+    return VarsCallBackExtern_PositionsAwayFromDefault(Var, Away) && Away.isEmpty();
 }
 
 void TranslateMultiviewerPresetBank()
