@@ -89,15 +89,10 @@ bool IsHexText(QString const &Text)
 // on any read, cipher or write failure, or when In ends before Limit.
 bool RunCipher(QFile &In, QFile &Out, bool Encrypt, qint64 Limit = -1, quint32 *Crc = nullptr)
 {
-    T_CRYPTO const *C = Crypto();
-    EVP_CIPHER_CTX *Context = C != nullptr ? C->CtxNew() : nullptr;
-    if (Context == nullptr)
-        return false;
-    bool Ok =
-        C->Init(Context, C->Aes256Cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE, Encrypt ? 1 : 0) == 1;
+    CLASS_ARCHIVE_CIPHER Cipher(Encrypt);
+    bool Ok = Cipher.IsReady();
     QByteArray Input(CHUNK_SIZE, Qt::Uninitialized);
     QByteArray Output(CHUNK_SIZE + EVP_MAX_BLOCK_LENGTH, Qt::Uninitialized);
-    auto const OutputData = reinterpret_cast<unsigned char *>(Output.data());
     int Written = 0;
     uLong Sum = crc32(0L, Z_NULL, 0);
     while (Ok && Limit != 0)
@@ -111,19 +106,48 @@ bool RunCipher(QFile &In, QFile &Out, bool Encrypt, qint64 Limit = -1, quint32 *
             Limit -= Read;
         if (Crc != nullptr)
             Sum = crc32(Sum, reinterpret_cast<Bytef const *>(Input.constData()), uInt(Read));
-        Ok = C->Update(Context, OutputData, &Written, reinterpret_cast<unsigned char const *>(Input.constData()),
-                       int(Read)) == 1 &&
+        Ok = Cipher.Update(Input.constData(), int(Read), Output.data(), Written) &&
              Out.write(Output.constData(), Written) == Written;
     }
     if (Ok)
-        Ok = C->Final(Context, OutputData, &Written) == 1 && Out.write(Output.constData(), Written) == Written;
-    C->CtxFree(Context);
+        Ok = Cipher.Finish(Output.data(), Written) && Out.write(Output.constData(), Written) == Written;
     if (Crc != nullptr)
         *Crc = quint32(Sum);
     Cleanse(Output);
     Cleanse(Input);
     return Ok;
 }
+}
+
+CLASS_ARCHIVE_CIPHER::CLASS_ARCHIVE_CIPHER(bool Encrypt)
+{
+    T_CRYPTO const *C = Crypto();
+    Context = C != nullptr ? C->CtxNew() : nullptr;
+    if (Context != nullptr &&
+        C->Init(Context, C->Aes256Cbc(), nullptr, ArchiveKey.Bytes, ArchiveKey.Bytes + KEY_SIZE, Encrypt ? 1 : 0) != 1)
+    {
+        C->CtxFree(Context);
+        Context = nullptr;
+    }
+}
+
+CLASS_ARCHIVE_CIPHER::~CLASS_ARCHIVE_CIPHER()
+{
+    if (Context != nullptr)
+        Crypto()->CtxFree(Context);
+}
+
+bool CLASS_ARCHIVE_CIPHER::Update(char const *In, int Size, char *Out, int &Written)
+{
+    Written = 0;
+    return Context != nullptr && Crypto()->Update(Context, reinterpret_cast<unsigned char *>(Out), &Written,
+                                                  reinterpret_cast<unsigned char const *>(In), Size) == 1;
+}
+
+bool CLASS_ARCHIVE_CIPHER::Finish(char *Out, int &Written)
+{
+    Written = 0;
+    return Context != nullptr && Crypto()->Final(Context, reinterpret_cast<unsigned char *>(Out), &Written) == 1;
 }
 
 void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct evp_cipher_ctx_st;
+
 // Takes the key from the settings file at Path; a malformed setting keeps
 // the built-in key and is traced (without its value). Call before the
 // worker threads start.
@@ -17,6 +19,26 @@ void SERIALIZER_CommonFct_LoadArchiveKey(QString const &SettingsPath);
 
 // Appends the key (64 lowercase hexadecimal digits) and the IV (32) to the texts.
 void SERIALIZER_CommonFct_BuildArchiveKey(QString &Key, QString &Iv);
+
+// The cipher over a stream: Update takes any number of bytes and writes to
+// Out (room for Size + 16 bytes) what it enciphered so far, Finish the last
+// block. Not ready (and every call false) when libcrypto is missing or
+// refuses the key.
+class CLASS_ARCHIVE_CIPHER
+{
+public:
+    explicit CLASS_ARCHIVE_CIPHER(bool Encrypt);
+    ~CLASS_ARCHIVE_CIPHER();
+    CLASS_ARCHIVE_CIPHER(CLASS_ARCHIVE_CIPHER const &) = delete;
+    CLASS_ARCHIVE_CIPHER &operator=(CLASS_ARCHIVE_CIPHER const &) = delete;
+
+    bool IsReady() const { return Context != nullptr; }
+    bool Update(char const *In, int Size, char *Out, int &Written);
+    bool Finish(char *Out, int &Written);
+
+private:
+    evp_cipher_ctx_st *Context = nullptr;
+};
 
 // Encrypts the clear file into the encrypted one (Encrypt true) or decrypts
 // the encrypted file into the clear one, streaming. The output file is

@@ -40,6 +40,7 @@ CLASS_DEVICE_CONFIG *DeviceConfigObj = nullptr;
 namespace
 {
 QString const EXPORT_DATA_FOLDER = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/DATA/");
+// Work folders of the staged packing of older versions, removed at start if left.
 QString const EXPORT_ZIP_FOLDER = QStringLiteral("tmp/EXPORT/FLIP/");
 QString const EXPORT_ENCRYPT_FOLDER = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/FLOP/");
 // A bank export builds its archive here; the slot is replaced only once it stands.
@@ -322,8 +323,7 @@ bool CLASS_DEVICE_CONFIG::ExportArchive(QBitArray &Mask, QString const &Label, Q
         return false;
     }
     Name = "CSL_CONFIG_" + Serial + "_" + Timestamp;
-    return SERIALIZER_ExportFct_CreateArchive(EXPORT_DATA_FOLDER, Name, EXPORT_ZIP_FOLDER, EXPORT_ENCRYPT_FOLDER,
-                                              Destination, Progress, Status, &Name);
+    return SERIALIZER_ExportFct_CreateArchive(EXPORT_DATA_FOLDER, Name, Destination, Progress, Status, &Name);
 }
 
 void CLASS_DEVICE_CONFIG::ExportToExternal(QBitArray const &Modules, QStringList Sources)

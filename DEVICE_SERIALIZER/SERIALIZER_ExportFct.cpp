@@ -1,6 +1,7 @@
 #include "SERIALIZER_ExportFct.h"
 
 #include "SERIALIZER_ArchiveCipher.h"
+#include "SERIALIZER_ArchiveWriter.h"
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "SERIALIZER_ClassSerializerContainer.h"
 #include "SERIALIZER_Helpers.h"
@@ -11,7 +12,6 @@
 #include "MISC/MISC_RequestsHandler.h"
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_FreeName.h"
-#include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -37,16 +37,6 @@
 #define EXPORT_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_ExportFct " Function "() Line ") + QString::number(__LINE__) + " ")
 
-// Pictures and archives are stored as they are; the stills folder holds
-// pictures under names without a suffix.
-T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD{
-    {QStringLiteral("-1"), QStringLiteral("-n"),
-     QStringLiteral(".png:.PNG:.jpg:.JPG:.jpeg:.JPEG:.zip:.ZIP:.gz:.tgz:.bz2:.xz:.zst")},
-    QStringLiteral("FRAMES"),
-    false};
-// The only member is encrypted: nothing to gain from deflating it.
-T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD{{QStringLiteral("-0")}, QString(), true};
-
 namespace
 {
 QString const DEVICE_INFO = QStringLiteral("DEVICE_INFO");
@@ -54,10 +44,6 @@ QString const PACKAGE_FILE = QStringLiteral("package.json");
 QString const WEBAPP_SETTINGS_FOLDER = QStringLiteral("QV_USER_INTERNAL/") + "WebApp/";
 QString const COUNTERS_FOLDER = QStringLiteral("QV_INTERNAL/") + "DeviceCounter" + "/";
 QString const COUNTERS_ENTRY = QStringLiteral("DEVICE_COUNTERS");
-// Comment of the outer archive while it is packed.
-QString const COMMENT_FILE = QStringLiteral("QV_TEMP/SERIALIZER/EXPORT/comment.json");
-unsigned int const ZIP_TIMEOUT_MS = 600000;
-unsigned int const SYNC_TIMEOUT_MS = 30000;
 
 QString Absolute(QString const &Path)
 {
@@ -262,14 +248,6 @@ void CopyCounters(QString const &DataFolder)
         QvTracesLevelError(EXPORT_LOCATION("CopyCounters") + "Cannot copy the device counter files into " + Entry, 0);
 }
 
-// Runs Program with Arguments in the runner (standard input from the null
-// device unless Input names a file); true for a normal exit with code 0.
-bool RunTool(CLASS_UTILS_QVPROCESS &Process, QString const &Program, QStringList const &Arguments,
-             unsigned int TimeoutMs, QString const &Input = QString())
-{
-    Process.setStandardInputFile(Input.isEmpty() ? QProcess::nullDevice() : Input);
-    return Process.ShellProcessStart(Program, Arguments, TimeoutMs, TimeoutMs);
-}
 }
 
 bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection, QString const &Timestamp,
@@ -357,80 +335,45 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
     return true;
 }
 
-bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
-                                       QString const &CommentFile, T_SERIALIZER_ZIP_METHOD const &Method)
-{
-    CLASS_UTILS_QVPROCESS Process(false, true);
-    Process.setWorkingDirectory(WorkingFolder);
-    bool const Stored = !Method.StoredFolder.isEmpty() && QFileInfo(WorkingFolder + "/" + Method.StoredFolder).isDir();
-    QStringList Arguments{QStringLiteral("-r")};
-    Arguments << Method.Compression << Archive << Item;
-    if (Stored)
-        Arguments << QStringLiteral("-x") << Method.StoredFolder + "/*";
-    if (!CommentFile.isEmpty())
-        Arguments << QStringLiteral("-z");
-    bool Ok = RunTool(Process, QStringLiteral("zip"), Arguments, ZIP_TIMEOUT_MS, CommentFile);
-    if (Ok && Stored)
-        Ok = RunTool(Process, QStringLiteral("zip"),
-                     {QStringLiteral("-r"), QStringLiteral("-0"), Archive, Method.StoredFolder}, ZIP_TIMEOUT_MS);
-    // The archive and its folder entry reach the disk; the other file systems are none of this export's business.
-    if (Ok && Method.Sync)
-        Ok = RunTool(Process, QStringLiteral("sync"),
-                     {QStringLiteral("--"), Archive, QFileInfo(Archive).absolutePath()}, SYNC_TIMEOUT_MS);
-    if (!Ok)
-        QFile::remove(Archive);
-    return Ok;
-}
-
-bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &ZipFolder,
-                                        QString const &EncryptFolder, QString const &Destination,
+bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &Destination,
                                         T_SERIALIZER_REPORT_FCT const &Progress, T_SERIALIZER_REPORT_FCT const &Status,
                                         QString *Name)
 {
     QString const Base = BaseName;
-    // The comment file lives until the function returns, on every path.
-    struct T_COMMENT_FILE
-    {
-        QString const Path = Absolute(COMMENT_FILE);
-        ~T_COMMENT_FILE() { QFile::remove(Path); }
-    } const Comment;
-    QDir().mkpath(QFileInfo(Comment.Path).path());
-    QFile::remove(Comment.Path);
-    QFile::copy(Absolute(DataFolder + "/" + PACKAGE_FILE), Comment.Path);
-
     CopyCounters(DataFolder);
-    QDir().mkpath(ZipFolder);
-    QString const InnerZip = QDir(ZipFolder).absoluteFilePath(Base + ".zip");
-    bool const Zipped = SERIALIZER_ExportFct_ZipDirectory(Absolute(DataFolder), QStringLiteral("."), InnerZip,
-                                                          QString(), SERIALIZER_INNER_ZIP_METHOD);
+    CLASS_SERIALIZER_ARCHIVE_WRITER Writer;
+    bool const Planned = Writer.Plan(Absolute(DataFolder));
     Progress(60);
-    SERIALIZER_Helpers_RemoveFolder(DataFolder);
-    if (!Zipped)
+    // The data folder goes whatever comes of the export.
+    struct T_DATA_FOLDER
     {
-        SERIALIZER_Helpers_RemoveFolder(ZipFolder);
+        QString const &Path;
+        ~T_DATA_FOLDER() { SERIALIZER_Helpers_RemoveFolder(Path); }
+    } const Data{DataFolder};
+    if (!Planned)
+    {
         Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
+    QByteArray Comment;
+    bool const Described = SERIALIZER_CommonFct_ReadDocument(Absolute(DataFolder + "/" + PACKAGE_FILE), Comment);
+    if (!Described)
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateArchive") + "No " + PACKAGE_FILE + " in " +
+                               DataFolder + " for the archive comment",
+                           0);
     Progress(70);
-
-    QDir().mkpath(EncryptFolder);
-    QString const EncryptedName = SERIALIZER_Helpers_GetRandomFilename();
-    QString const Encrypted = QDir(EncryptFolder).absoluteFilePath(EncryptedName);
-    bool const Ciphered = SERIALIZER_CommonFct_EncryptArchive(InnerZip, Encrypted, true);
-    SERIALIZER_Helpers_RemoveFolder(ZipFolder);
+    CLASS_ARCHIVE_CIPHER Cipher(true);
     Progress(80);
-    if (!Ciphered)
+    if (!Cipher.IsReady())
     {
-        SERIALIZER_Helpers_RemoveFolder(EncryptFolder);
+        QvTracesLevelError(EXPORT_LOCATION("SERIALIZER_ExportFct_CreateArchive") + "Error process to encrypt", 0);
         Status(DEV_CFG_EXPORT_ERROR_COPY);
         return false;
     }
 
     // Needed: 1.1 times the encrypted size; equal passes.
-    qint64 const Needed10 = 11 * QFileInfo(Encrypted).size();
-    if (Needed10 > 10 * SERIALIZER_Environment().FreeSpace(Destination))
+    if (11 * Writer.MemberSize() > 10 * SERIALIZER_Environment().FreeSpace(Destination))
     {
-        SERIALIZER_Helpers_RemoveFolder(EncryptFolder);
         Status(DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
         return false;
     }
@@ -439,13 +382,10 @@ bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const
     if (Name != nullptr)
         *Name = Chosen;
     QString const Archive = QDir(Absolute(Destination)).absoluteFilePath(Chosen);
-    bool const Packed = SERIALIZER_ExportFct_ZipDirectory(Absolute(EncryptFolder), EncryptedName, Archive, Comment.Path,
-                                                          SERIALIZER_OUTER_ZIP_METHOD);
+    bool const Packed = Described && Writer.Write(Archive, SERIALIZER_Helpers_GetRandomFilename(), Comment, Cipher);
     Progress(95);
-    SERIALIZER_Helpers_RemoveFolder(EncryptFolder);
     if (!Packed)
     {
-        QFile::remove(Archive);
         Status(DEV_CFG_EXPORT_ERROR_COPY);
         return false;
     }

@@ -6,7 +6,6 @@
 
 #include <QBitArray>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -47,40 +46,16 @@ bool SERIALIZER_ExportFct_CreateData(QString const &Folder, QBitArray &Selection
                                      QString const &Label, T_SERIALIZER_REPORT_FCT const &Progress,
                                      T_SERIALIZER_REPORT_FCT const &Status);
 
-// Packs the data folder (consumed) into BaseName + ".zip" in ZipFolder, with
-// "package.json" as comment, encrypts it into EncryptFolder, and packs the
-// encrypted file into Destination as BaseName + ".qvc" (or BaseName + "(n)" +
-// ".qvc", the first free n from 1). Both work folders are removed on return.
-// The "DEVICE_COUNTERS" link is stored as a copy of the usage counter files.
-// Progress 60, 70, 80, 95, 100; failures report 5 or 7. Name, when given,
-// receives the chosen file name (it may be BaseName itself).
-bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &ZipFolder,
-                                        QString const &EncryptFolder, QString const &Destination,
+// Packs the data folder (consumed: removed on return) in one pass into
+// Destination as BaseName + ".qvc" (or BaseName + "(n)" + ".qvc", the first
+// free n from 1): the folder as a zip, encrypted, the only member of the
+// outer zip, "package.json" its comment. The "DEVICE_COUNTERS" link is
+// stored as a copy of the usage counter files. Progress 60 (listed), 70, 80
+// (cipher ready), 95 (written), 100; failures report 5 (folder unreadable,
+// too little room for 1.1 times the encrypted size) or 7 (cipher, write).
+// Name, when given, receives the chosen file name (it may be BaseName itself).
+bool SERIALIZER_ExportFct_CreateArchive(QString const &DataFolder, QString const &BaseName, QString const &Destination,
                                         T_SERIALIZER_REPORT_FCT const &Progress, T_SERIALIZER_REPORT_FCT const &Status,
                                         QString *Name);
-
-// How an archive is packed: the compression arguments of zip, and a folder
-// of the item (relative to the working folder) added afterwards without
-// compression (none when empty).
-struct T_SERIALIZER_ZIP_METHOD
-{
-    QStringList Compression;
-    QString StoredFolder;
-    // Whether the archive is flushed to its disk ("sync") once written.
-    bool Sync = true;
-};
-// The data set: fast deflate, pictures and archives stored, "FRAMES" stored;
-// not flushed, as it is encrypted and removed at once.
-extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_INNER_ZIP_METHOD;
-// The outer archive: stored.
-extern T_SERIALIZER_ZIP_METHOD const SERIALIZER_OUTER_ZIP_METHOD;
-
-// Runs "zip -r <compression> Archive Item" in WorkingFolder (comment from
-// CommentFile when one is given; the stored folder left out and then added
-// by "zip -r -0"), then, unless the method says otherwise, "sync" of the
-// archive and its folder. On failure the archive file is removed.
-bool SERIALIZER_ExportFct_ZipDirectory(QString const &WorkingFolder, QString const &Item, QString const &Archive,
-                                       QString const &CommentFile,
-                                       T_SERIALIZER_ZIP_METHOD const &Method = T_SERIALIZER_ZIP_METHOD());
 
 #endif

@@ -48,22 +48,40 @@ QVector<T_MOC_FIELD> Commands()
     };
 }
 
-QVector<T_MOC_FIELD> Statuses()
+// A status field of TMocData and its pending and applied variables.
+struct T_MOC_STATUS
+{
+    CLASS_VARS_SIGNED<int> *Pending;
+    CLASS_VARS_SIGNED<int> *Applied;
+    int TMocData::*Field;
+};
+
+// In publication order.
+QVector<T_MOC_STATUS> Statuses()
 {
     return {
         {xMONITORING_PRECONFIG_STATUS_CAPABILITY_Desc, xMONITORING_CONFIG_STATUS_CAPABILITY_Desc,
-         &TMocData::StatusCapability, nullptr},
-        {xMONITORING_PRECONFIG_STATUS_GLOBAL_Desc, xMONITORING_CONFIG_STATUS_GLOBAL_Desc, &TMocData::StatusGlobal,
-         nullptr},
+         &TMocData::StatusCapability},
+        {xMONITORING_PRECONFIG_STATUS_GLOBAL_Desc, xMONITORING_CONFIG_STATUS_GLOBAL_Desc, &TMocData::StatusGlobal},
         {xMONITORING_PRECONFIG_STATUS_OUTPUT_REF_Desc, xMONITORING_CONFIG_STATUS_OUTPUT_REF_Desc,
-         &TMocData::StatusOutputRef, nullptr},
+         &TMocData::StatusOutputRef},
         {xMONITORING_PRECONFIG_STATUS_PLUG_MODE_Desc, xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc,
-         &TMocData::StatusPlugMode, nullptr},
+         &TMocData::StatusPlugMode},
         {xMONITORING_PRECONFIG_STATUS_DP_BOX_MODE_Desc, xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc,
-         &TMocData::StatusDpBoxMode, nullptr},
-        {xMONITORING_PRECONFIG_STATUS_GROUP_Desc, xMONITORING_CONFIG_STATUS_GROUP_Desc, &TMocData::StatusGroup,
-         nullptr},
+         &TMocData::StatusDpBoxMode},
+        {xMONITORING_PRECONFIG_STATUS_GROUP_Desc, xMONITORING_CONFIG_STATUS_GROUP_Desc, &TMocData::StatusGroup},
     };
+}
+
+// Whether a status field means something in the set's plug mode: the DP-box
+// mode in DPBOX only, the group in GROUP only.
+bool InPlugMode(TMocData const &Data, int TMocData::*Field)
+{
+    if (Field == &TMocData::StatusDpBoxMode)
+        return Data.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX;
+    if (Field == &TMocData::StatusGroup)
+        return Data.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP;
+    return true;
 }
 
 void Assign(TMocData &Data, T_MOC_FIELD const &Field, QVariant const &Value)
@@ -99,8 +117,8 @@ CLASS_MOC_PRECONFIG::CLASS_MOC_PRECONFIG(QObject *Parent)
     connect(xMONITORING_PRECONFIG_RECALL_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_MOC_PRECONFIG::SLOT_PreConfigRecall, Qt::QueuedConnection);
 
-    QVector<T_MOC_FIELD> Fields = Commands();
-    Fields += Statuses();
+    QVector<T_MOC_FIELD> const Fields = Commands();
+    QVector<T_MOC_STATUS> const StatusFields = Statuses();
     // A monitoring output never groups.
     QBitArray Groups = ENUM_OUTPUT_GROUP_Desc->GetAllFalseBitArray();
     if (!Groups.isEmpty())
@@ -115,6 +133,11 @@ CLASS_MOC_PRECONFIG::CLASS_MOC_PRECONFIG(QObject *Parent)
         {
             Assign(Entry->Pending, Field, Field.Pending->GetDefaultValue(At));
             Assign(Entry->Applied, Field, Field.Applied->GetDefaultValue(At));
+        }
+        for (T_MOC_STATUS const &Status : StatusFields)
+        {
+            Entry->Pending.*Status.Field = Status.Pending->GetDefaultValue(At).toInt();
+            Entry->Applied.*Status.Field = Status.Applied->GetDefaultValue(At).toInt();
         }
         xMONITORING_PRECONFIG_STATUS_GROUP_VALIDITY_Desc->SetBoolArray(Src, Groups, At);
         xMONITORING_CONFIG_STATUS_GROUP_VALIDITY_Desc->SetBoolArray(Src, Groups, At);
@@ -304,15 +327,9 @@ void CLASS_MOC_PRECONFIG::Validate(TMocEntry *Entry, TMocData TMocEntry::*Set, b
     }
 }
 
-bool CLASS_MOC_PRECONFIG::PendingPass()
+bool CLASS_MOC_PRECONFIG::PublishStatuses(bool Applied)
 {
-    PendingDirty = false;
-    PreconfigInError = false;
-    QBitArray Used(DIM_MOC_OUTPUT_Desc->GetNumberOfValues());
-    for (TMocEntry *Entry : Entries)
-        Validate(Entry, &TMocEntry::Pending, false, Used);
-
-    bool Changed = false;
+    QVector<T_MOC_STATUS> const Fields = Statuses();
     for (TMocEntry const *Entry : Entries)
     {
         int Index = 0;
@@ -321,24 +338,33 @@ bool CLASS_MOC_PRECONFIG::PendingPass()
             QvTracesLevelError(MOC_LOCATION + "Unable to linearise the moc index", 0);
             return false;
         }
+        TMocData const &D = Applied ? Entry->Applied : Entry->Pending;
+        for (T_MOC_STATUS const &Status : Fields)
+        {
+            // A field outside the plug mode shows the applied status.
+            int const Value =
+                InPlugMode(D, Status.Field) ? D.*Status.Field : Status.Applied->LinearGetVarSigned(Src, Index);
+            (Applied ? Status.Applied : Status.Pending)->LinearSetVarSigned(Src, Value, Index);
+        }
+    }
+    return true;
+}
+
+bool CLASS_MOC_PRECONFIG::PendingPass()
+{
+    PendingDirty = false;
+    PreconfigInError = false;
+    QBitArray Used(DIM_MOC_OUTPUT_Desc->GetNumberOfValues());
+    for (TMocEntry *Entry : Entries)
+        Validate(Entry, &TMocEntry::Pending, false, Used);
+    if (!PublishStatuses(false))
+        return false;
+
+    bool Changed = false;
+    for (TMocEntry const *Entry : Entries)
+    {
         TMocData const &P = Entry->Pending;
         TMocData const &A = Entry->Applied;
-        xMONITORING_PRECONFIG_STATUS_CAPABILITY_Desc->LinearSetVarSigned(Src, P.StatusCapability, Index);
-        xMONITORING_PRECONFIG_STATUS_GLOBAL_Desc->LinearSetVarSigned(Src, P.StatusGlobal, Index);
-        xMONITORING_PRECONFIG_STATUS_OUTPUT_REF_Desc->LinearSetVarSigned(Src, P.StatusOutputRef, Index);
-        xMONITORING_PRECONFIG_STATUS_PLUG_MODE_Desc->LinearSetVarSigned(Src, P.StatusPlugMode, Index);
-        xMONITORING_PRECONFIG_STATUS_DP_BOX_MODE_Desc->LinearSetVarSigned(
-            Src,
-            P.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX
-                ? P.StatusDpBoxMode
-                : xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc->LinearGetVarSigned(Src, Index),
-            Index);
-        xMONITORING_PRECONFIG_STATUS_GROUP_Desc->LinearSetVarSigned(
-            Src,
-            P.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP
-                ? P.StatusGroup
-                : xMONITORING_CONFIG_STATUS_GROUP_Desc->LinearGetVarSigned(Src, Index),
-            Index);
         Changed = Changed || A.Capability != P.Capability || A.StatusPlugMode != P.StatusPlugMode ||
                   (A.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX && A.StatusDpBoxMode != P.StatusDpBoxMode) ||
                   (A.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP && A.StatusGroup != P.StatusGroup) ||
@@ -358,32 +384,8 @@ bool CLASS_MOC_PRECONFIG::AppliedPass()
         Validate(Entry, &TMocEntry::Applied, true, Used);
     xMONITORING_PRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(Src, false, {});
     xMONITORING_CONFIG_STATUS_ERROR_Desc->SetBool(Src, ConfigInError, {});
-    for (TMocEntry const *Entry : Entries)
-    {
-        int Index = 0;
-        if (!Linearise(Entry, &Index))
-        {
-            QvTracesLevelError(MOC_LOCATION + "Unable to linearise the moc index", 0);
-            return false;
-        }
-        TMocData const &A = Entry->Applied;
-        xMONITORING_CONFIG_STATUS_CAPABILITY_Desc->LinearSetVarSigned(Src, A.StatusCapability, Index);
-        xMONITORING_CONFIG_STATUS_GLOBAL_Desc->LinearSetVarSigned(Src, A.StatusGlobal, Index);
-        xMONITORING_CONFIG_STATUS_OUTPUT_REF_Desc->LinearSetVarSigned(Src, A.StatusOutputRef, Index);
-        xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc->LinearSetVarSigned(Src, A.StatusPlugMode, Index);
-        xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc->LinearSetVarSigned(
-            Src,
-            A.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX
-                ? A.StatusDpBoxMode
-                : xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc->LinearGetVarSigned(Src, Index),
-            Index);
-        xMONITORING_CONFIG_STATUS_GROUP_Desc->LinearSetVarSigned(
-            Src,
-            A.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP
-                ? A.StatusGroup
-                : xMONITORING_CONFIG_STATUS_GROUP_Desc->LinearGetVarSigned(Src, Index),
-            Index);
-    }
+    if (!PublishStatuses(true))
+        return false;
     // The second monitoring output is off while the first one is in "4K".
     bool const SecondEnabled = Entries.isEmpty() || Entries.first()->Applied.Capability != Capability4k;
     xMONITORING_STATUS_ENABLE_Desc->SetBool(VAR_EVT_SRC_COM_INTERN, SecondEnabled, {1});

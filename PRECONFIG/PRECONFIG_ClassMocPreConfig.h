@@ -68,6 +68,9 @@ private:
     // Effective values of one set; Used marks the outputs that show a picture
     // of their own.
     void Validate(TMocEntry *Entry, TMocData TMocEntry::*Set, bool Applied, QBitArray &Used);
+    // Writes the statuses of one set to its variables; false, traced, when
+    // an output has no linear index.
+    bool PublishStatuses(bool Applied);
     bool PendingPass();
     bool AppliedPass();
 

@@ -98,6 +98,24 @@ int EnumCount(CLASS_VARS_ENUM const *Enum)
     return Enum != nullptr ? Enum->GetCount() : 0;
 }
 
+// What a clone and its source must share: the commands in a pending pass,
+// the statuses that the spread settled in an applied one.
+struct T_CLONE_SHAPE
+{
+    int Mode;
+    int PlugMode;
+    int Group;
+    int DpBoxMode;
+    int RotationEnable;
+};
+
+T_CLONE_SHAPE CloneShape(TOutputData const &D, bool Applied)
+{
+    if (Applied)
+        return {D.StatusMode, D.StatusPlugMode, D.StatusGroup, D.StatusDpBoxMode, D.StatusRotationEnable};
+    return {D.Mode, D.PlugMode, D.Group, D.DpBoxMode, D.RotationEnable ? 1 : 0};
+}
+
 // The TOutputData fields compared by IsOutputConfigHasChanged.
 int TOutputData::*const ComparedFields[] = {
     &TOutputData::AreaSelect,           &TOutputData::StatusAuxCapability,   &TOutputData::StatusGlobal,
@@ -625,27 +643,18 @@ bool CLASS_OUT_PRECONFIG::ClonePairs(int Position, TOutputData TOutputEntry::*Se
     *Active = PRECONFIG_IsActive(I.StatusGlobal);
     bool const Eligible = *Active && I.StatusMode == ModeScreen;
     bool const SourceAble = Eligible && !I.CloneEnable;
+    T_CLONE_SHAPE const ShapeI = CloneShape(I, Applied);
     for (int j = Position + 1; j < OutputList.size(); ++j)
     {
         TOutputEntry *Other = OutputList[j];
         TOutputData &J = Other->*Set;
-        bool Compatible = false;
-        if (Applied)
-        {
-            Compatible = J.StatusMode == ModeScreen && J.StatusGlobal == PRECONFIG_STATUS_AVAILABLE &&
-                         I.StatusPlugMode == J.StatusPlugMode &&
-                         ((I.StatusPlugMode == PRECONFIG_PLUG_MODE_GROUP && I.StatusGroup == J.StatusGroup) ||
-                          (I.StatusPlugMode == PRECONFIG_PLUG_MODE_DPBOX && I.StatusDpBoxMode == J.StatusDpBoxMode)) &&
-                         I.StatusCapability == J.StatusCapability && I.StatusRotationEnable == J.StatusRotationEnable;
-        }
-        else
-        {
-            Compatible = J.Mode == ModeScreen && J.StatusGlobal == PRECONFIG_STATUS_AVAILABLE &&
-                         I.PlugMode == J.PlugMode &&
-                         ((I.PlugMode == PRECONFIG_PLUG_MODE_GROUP && I.Group == J.Group) ||
-                          (I.PlugMode == PRECONFIG_PLUG_MODE_DPBOX && I.DpBoxMode == J.DpBoxMode)) &&
-                         I.StatusCapability == J.StatusCapability && I.RotationEnable == J.RotationEnable;
-        }
+        T_CLONE_SHAPE const ShapeJ = CloneShape(J, Applied);
+        bool const Compatible =
+            ShapeJ.Mode == ModeScreen && J.StatusGlobal == PRECONFIG_STATUS_AVAILABLE &&
+            ShapeI.PlugMode == ShapeJ.PlugMode &&
+            ((ShapeI.PlugMode == PRECONFIG_PLUG_MODE_GROUP && ShapeI.Group == ShapeJ.Group) ||
+             (ShapeI.PlugMode == PRECONFIG_PLUG_MODE_DPBOX && ShapeI.DpBoxMode == ShapeJ.DpBoxMode)) &&
+            I.StatusCapability == J.StatusCapability && ShapeI.RotationEnable == ShapeJ.RotationEnable;
         SetBit(J.CloneValidity, Entry->OutputIndex, Compatible && SourceAble);
         SetBit(I.CloneValidity, Other->OutputIndex, Compatible && Eligible && !J.CloneEnable);
     }
@@ -667,16 +676,45 @@ bool CLASS_OUT_PRECONFIG::ClonePairs(int Position, TOutputData TOutputEntry::*Se
     return true;
 }
 
+void CLASS_OUT_PRECONFIG::StartPass(TOutputData TOutputEntry::*Set)
+{
+    for (TOutputEntry *Entry : OutputList)
+    {
+        TOutputData &D = Entry->*Set;
+        D.StatusOutputRef = Entry->OutputIndex;
+        if (Entry->Available)
+            D.StatusGlobal = PRECONFIG_STATUS_AVAILABLE;
+    }
+}
+
+bool CLASS_OUT_PRECONFIG::PairAndPublish(bool Applied)
+{
+    TOutputData TOutputEntry::*const Set = Applied ? &TOutputEntry::Applied : &TOutputEntry::Pending;
+    for (int Position = 0; Position < OutputList.size(); ++Position)
+    {
+        TOutputEntry const *Entry = OutputList[Position];
+        int Index = 0;
+        if (!Linearise(Entry, &Index))
+        {
+            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
+            return false;
+        }
+        bool Active = false;
+        if (!ClonePairs(Position, Set, Applied, &Active))
+            (Applied ? ConfigInError : PreconfigInError) = true;
+        if (Applied)
+            PublishApplied(Entry, Index);
+        else
+            PublishPending(Entry, Index, Active);
+    }
+    return true;
+}
+
 bool CLASS_OUT_PRECONFIG::PendingPass()
 {
     PendingDirty = false;
     PreconfigInError = false;
-    for (TOutputEntry *Entry : OutputList)
-    {
-        Entry->Pending.StatusOutputRef = Entry->OutputIndex;
-        if (Entry->Available)
-            Entry->Pending.StatusGlobal = PRECONFIG_STATUS_AVAILABLE;
-    }
+    StartPass(&TOutputEntry::Pending);
     for (int Position = 0; Position < OutputList.size(); ++Position)
     {
         TOutputEntry *Entry = OutputList[Position];
@@ -702,20 +740,8 @@ bool CLASS_OUT_PRECONFIG::PendingPass()
         }
         Spread(Position, &TOutputEntry::Pending, false);
     }
-    for (int Position = 0; Position < OutputList.size(); ++Position)
-    {
-        TOutputEntry const *Entry = OutputList[Position];
-        int Index = 0;
-        if (!Linearise(Entry, &Index))
-        {
-            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
-            return false;
-        }
-        bool Active = false;
-        if (!ClonePairs(Position, &TOutputEntry::Pending, false, &Active))
-            PreconfigInError = true;
-        PublishPending(Entry, Index, Active);
-    }
+    if (!PairAndPublish(false))
+        return false;
     emit SIGNAL_StatusConfig(true);
     return true;
 }
@@ -796,28 +822,11 @@ bool CLASS_OUT_PRECONFIG::AppliedPass()
 {
     AppliedDirty = false;
     ConfigInError = false;
-    for (TOutputEntry *Entry : OutputList)
-    {
-        Entry->Applied.StatusOutputRef = Entry->OutputIndex;
-        if (Entry->Available)
-            Entry->Applied.StatusGlobal = PRECONFIG_STATUS_AVAILABLE;
-    }
+    StartPass(&TOutputEntry::Applied);
     for (int Position = 0; Position < OutputList.size(); ++Position)
         Spread(Position, &TOutputEntry::Applied, true);
-    for (int Position = 0; Position < OutputList.size(); ++Position)
-    {
-        TOutputEntry const *Entry = OutputList[Position];
-        int Index = 0;
-        if (!Linearise(Entry, &Index))
-        {
-            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
-            return false;
-        }
-        bool Active = false;
-        if (!ClonePairs(Position, &TOutputEntry::Applied, true, &Active))
-            ConfigInError = true;
-        PublishApplied(Entry, Index);
-    }
+    if (!PairAndPublish(true))
+        return false;
     xCONFIGCONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(Src, ConfigInError, {});
     emit SIGNAL_StatusConfig(false);
     return true;

@@ -122,6 +122,12 @@ private:
 
     bool Linearise(TOutputEntry const *Entry, int *LinearIndex) const;
     void MarkDirty(bool Pending, bool Applied);
+    // Stage 1 of a set: each output its own reference, an output present
+    // available.
+    void StartPass(TOutputData TOutputEntry::*Set);
+    // Stage 3 of a set and its publication, output by output; false, traced,
+    // at an output without a linear index.
+    bool PairAndPublish(bool Applied);
     bool PendingPass();
     bool AppliedPass();
     void EvaluateFormats(TOutputEntry *Entry, int PlugType);

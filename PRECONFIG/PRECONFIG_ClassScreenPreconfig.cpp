@@ -183,40 +183,39 @@ CLASS_SCREEN_PRECONFIG::~CLASS_SCREEN_PRECONFIG()
     qDeleteAll(ScreenList);
 }
 
-void CLASS_SCREEN_PRECONFIG::PreConfigUpdate()
+bool CLASS_SCREEN_PRECONFIG::ReloadModes(bool Applied, char const *Function)
 {
+    CLASS_VARS_SIGNED<int> *const Mode = Applied ? xCONFIGSCREEN_MODE_Desc : xPRESCREEN_MODE_Desc;
+    CLASS_VARS_SIGNED<int> *const MixingMode = Applied ? xCONFIGSCREEN_MIXING_MODE_Desc : xPRESCREEN_MIXING_MODE_Desc;
+    CLASS_VARS_BOOL *const IsPerspective = Applied ? xCONFIGSCREEN_IS_PERSPECTIVE_Desc : xPRESCREEN_IS_PERSPECTIVE_Desc;
     for (TScreenEntry *Entry : ScreenList)
     {
         int Index = 0;
         if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
         {
-            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
-            return;
+            QvTracesLevelError(SCREEN_STEP_LOCATION(Function) + "Unable to linearise the screen index", 0);
+            return false;
         }
-        Entry->Pending.Mode = xPRESCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Pending.MixingMode = xPRESCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Pending.IsPerspective = xPRESCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
+        TScreenData &D = Applied ? Entry->Applied : Entry->Pending;
+        D.Mode = Mode->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        D.MixingMode = MixingMode->LinearGetVarSigned(PRECONFIG_SRC, Index);
+        D.IsPerspective = IsPerspective->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
     }
+    return true;
+}
+
+void CLASS_SCREEN_PRECONFIG::PreConfigUpdate()
+{
+    if (!ReloadModes(false, "PreConfigUpdate"))
+        return;
     PendingDirty = true;
     emit SIGNAL_NeedUpdate();
 }
 
 void CLASS_SCREEN_PRECONFIG::SLOT_ConfigUpdate(CLASS_VARS *, QStringList const &, int, QVariant const &Value)
 {
-    if (!Value.toBool())
+    if (!Value.toBool() || !ReloadModes(true, "SLOT_ConfigUpdate"))
         return;
-    for (TScreenEntry *Entry : ScreenList)
-    {
-        int Index = 0;
-        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
-        {
-            QvTracesLevelError(SCREEN_LOCATION + "Unable to linearise the screen index", 0);
-            return;
-        }
-        Entry->Applied.Mode = xCONFIGSCREEN_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Applied.MixingMode = xCONFIGSCREEN_MIXING_MODE_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index);
-        Entry->Applied.IsPerspective = xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index) ? 1 : 0;
-    }
     AppliedDirty = true;
     emit SIGNAL_NeedUpdate();
 }
@@ -512,18 +511,20 @@ bool CLASS_SCREEN_PRECONFIG::ScreenDiffers(TScreenEntry const *Entry, bool *Ok) 
     return Differs;
 }
 
-bool CLASS_SCREEN_PRECONFIG::PendingPass()
+bool CLASS_SCREEN_PRECONFIG::FitSet(bool Pending)
 {
-    PendingDirty = false;
-    PreconfigInError = false;
-    PreconfigChanged = false;
     ConfigCleanAll();
-    LoadScreens(true);
+    LoadScreens(Pending);
     int const N = Sizes().Screens;
     bool const Fits = PreMatrixTryFit(N, 0, 0, 0, false, N, 0, 0);
-    PreconfigInError = !ProcessScreen(Fits, true);
-    PreconfigWrite();
+    return ProcessScreen(Fits, Pending);
+}
 
+bool CLASS_SCREEN_PRECONFIG::PublishOutputs(bool Pending, T_OUTPUT_TAIL const &Tail)
+{
+    CLASS_VARS_BOOL *const AuxAdvanced = Pending ? xPREOUTPUT_AUX_ADVANCED_Desc : xCONFIGOUTPUT_AUX_ADVANCED_Desc;
+    CLASS_VARS_SIGNED<int> *const Select =
+        Pending ? xPREOUTPUT_STATUS_SCREENAUX_SELECT_Desc : xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc;
     for (int Output : xOUT_STATUS_AVAILABLE_Desc->GetDimInList(DIM_OUTPUT_Desc))
     {
         int Index = 0;
@@ -532,20 +533,25 @@ bool CLASS_SCREEN_PRECONFIG::PendingPass()
             QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
             return false;
         }
-        OutputStatusRule(Output, true);
-        TOutputData const *R = OutputData(Output, true);
+        OutputStatusRule(Output, Pending);
+        TOutputData const *R = OutputData(Output, Pending);
         if (R == nullptr)
             continue;
-        xPREOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect, Index);
-        PublishAuxLayers(Output, Index, true, xPREOUTPUT_AUX_ADVANCED_Desc->LinearGetBool(PRECONFIG_SRC, Index));
-        if (xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))
-        {
-            xPREOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusGlobal, Index);
-            if (R->StatusGlobal != xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index))
-                PreconfigChanged = true;
-        }
+        bool const Advanced = AuxAdvanced->LinearGetBool(PRECONFIG_SRC, Index);
+        Select->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect, Index);
+        PublishAuxLayers(Output, Index, Pending, Advanced);
+        Tail(Output, Index, *R, Advanced);
     }
+    return true;
+}
 
+bool CLASS_SCREEN_PRECONFIG::PublishScreens(bool Pending, std::function<bool(TScreenEntry const *)> const &Tail)
+{
+    CLASS_VARS_SIGNED<int> *const Mode = Pending ? xPRESCREEN_STATUS_MODE_Desc : xCONFIGSCREEN_STATUS_MODE_Desc;
+    CLASS_VARS_SIGNED<int> *const MixingMode =
+        Pending ? xPRESCREEN_STATUS_MIXING_MODE_Desc : xCONFIGSCREEN_STATUS_MIXING_MODE_Desc;
+    CLASS_VARS_BOOL *const IsPerspective =
+        Pending ? xPRESCREEN_STATUS_IS_PERSPECTIVE_Desc : xCONFIGSCREEN_STATUS_IS_PERSPECTIVE_Desc;
     for (TScreenEntry const *Entry : ScreenList)
     {
         int Index = 0;
@@ -554,16 +560,41 @@ bool CLASS_SCREEN_PRECONFIG::PendingPass()
             QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the screen index", 0);
             return false;
         }
-        TScreenData const &P = Entry->Pending;
-        xPRESCREEN_STATUS_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, P.StatusMode, Index);
-        xPRESCREEN_STATUS_MIXING_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, P.StatusMixingMode, Index);
-        xPRESCREEN_STATUS_IS_PERSPECTIVE_Desc->LinearSetBool(PRECONFIG_SRC, P.StatusIsPerspective != 0, Index);
+        TScreenData const &D = Pending ? Entry->Pending : Entry->Applied;
+        Mode->LinearSetVarSigned(PRECONFIG_SRC, D.StatusMode, Index);
+        MixingMode->LinearSetVarSigned(PRECONFIG_SRC, D.StatusMixingMode, Index);
+        IsPerspective->LinearSetBool(PRECONFIG_SRC, D.StatusIsPerspective != 0, Index);
+        if (Tail && !Tail(Entry))
+            return false;
+    }
+    return true;
+}
+
+bool CLASS_SCREEN_PRECONFIG::PendingPass()
+{
+    PendingDirty = false;
+    PreconfigInError = false;
+    PreconfigChanged = false;
+    PreconfigInError = !FitSet(true);
+    PreconfigWrite();
+
+    bool const OutputsPublished = PublishOutputs(true, [this](int, int Index, TOutputData const &R, bool) {
+        if (!xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))
+            return;
+        xPREOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R.StatusGlobal, Index);
+        if (R.StatusGlobal != xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearGetVarSigned(PRECONFIG_SRC, Index))
+            PreconfigChanged = true;
+    });
+    if (!OutputsPublished)
+        return false;
+    bool const ScreensPublished = PublishScreens(true, [this](TScreenEntry const *Entry) {
         bool Ok = true;
         if (ScreenDiffers(Entry, &Ok))
             PreconfigChanged = true;
-        if (!Ok)
-            return false;
-    }
+        return Ok;
+    });
+    if (!ScreensPublished)
+        return false;
     xPRECONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(PRECONFIG_SRC,
                                                  PreconfigInError || OutputPreconfig->IsOutputPreconfigInError(), {});
     xPRECONFIG_STATUS_CONFIG_CHANGED_Desc->SetBool(PRECONFIG_SRC,
@@ -575,72 +606,34 @@ bool CLASS_SCREEN_PRECONFIG::AppliedPass()
 {
     AppliedDirty = false;
     ConfigInError = false;
-    ConfigCleanAll();
-    LoadScreens(false);
-    int const N = Sizes().Screens;
-    bool const Fits = PreMatrixTryFit(N, 0, 0, 0, false, N, 0, 0);
-    bool const Ok = ProcessScreen(Fits, false);
+    bool const Ok = FitSet(false);
     ConfigInError = !Ok;
     if (Ok)
         ConfigWrite();
 
-    for (int Output : xOUT_STATUS_AVAILABLE_Desc->GetDimInList(DIM_OUTPUT_Desc))
-    {
-        int Index = 0;
-        if (!PRECONFIG_Linear(IDX_OUTPUT_Desc, {Output}, &Index))
-        {
-            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the output index", 0);
-            return false;
-        }
-        OutputStatusRule(Output, false);
-        TOutputData const *R = OutputData(Output, false);
-        if (R == nullptr)
-            continue;
-        bool const Advanced = xCONFIGOUTPUT_AUX_ADVANCED_Desc->LinearGetBool(PRECONFIG_SRC, Index);
-        xCONFIGOUTPUT_STATUS_SCREENAUX_SELECT_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusScreenAuxSelect, Index);
-        PublishAuxLayers(Output, Index, false, Advanced);
-        int const Bridge[] = {R->StatusGlobal,
-                              R->StatusMode,
-                              R->StatusDpBoxMode,
-                              R->StatusGroup,
-                              R->StatusMode == 0 ? R->StatusCapability : R->StatusAuxCapability,
-                              R->StatusScreenAuxSelect,
-                              R->StatusRotationEnable,
-                              Advanced ? 1 : 0,
-                              R->StatusOutputRef,
-                              R->AreaSelect};
-        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc,
-                                                      nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc,
-                                                      nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc,
-                                                      nPRECONFIG_OUTPUT_GROUP_Desc,
-                                                      nPRECONFIG_OUTPUT_CAPABILITY_Desc,
-                                                      nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc,
-                                                      nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc,
-                                                      nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc,
-                                                      nPRECONFIG_OUTPUT_REF_Desc,
-                                                      nPRECONFIG_OUTPUT_AREA_SELECT_Desc};
-        for (int Value = 0; Value < int(sizeof Bridge / sizeof Bridge[0]); ++Value)
-            BridgeVars[Value]->LinearSetVarSigned(PRECONFIG_SRC, Bridge[Value], Index);
+    bool const OutputsPublished = PublishOutputs(false, [](int Output, int Index, TOutputData const &R, bool Advanced) {
+        PRECONFIG_WriteBridge(
+            {
+                {nPRECONFIG_OUTPUT_GLOBAL_STATUS_Desc, R.StatusGlobal},
+                {nPRECONFIG_OUTPUT_SCREEN_AUX_MODE_Desc, R.StatusMode},
+                {nPRECONFIG_OUTPUT_DP_BOX_MODE_Desc, R.StatusDpBoxMode},
+                {nPRECONFIG_OUTPUT_GROUP_Desc, R.StatusGroup},
+                {nPRECONFIG_OUTPUT_CAPABILITY_Desc, R.StatusMode == 0 ? R.StatusCapability : R.StatusAuxCapability},
+                {nPRECONFIG_OUTPUT_SCREEN_AUX_SELECT_Desc, R.StatusScreenAuxSelect},
+                {nPRECONFIG_OUTPUT_ROTATION_ENABLE_Desc, R.StatusRotationEnable},
+                {nPRECONFIG_OUTPUT_AUX_ADVANCED_Desc, Advanced ? 1 : 0},
+                {nPRECONFIG_OUTPUT_REF_Desc, R.StatusOutputRef},
+                {nPRECONFIG_OUTPUT_AREA_SELECT_Desc, R.AreaSelect},
+            },
+            Index);
         if (xOUT_STATUS_AVAILABLE_Desc->LinearGetBool(PRECONFIG_SRC, Index))
         {
-            xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R->StatusGlobal, Index);
-            xOUT_AOI_STATUS_GLOBAL_Desc->SetVarSigned(PRECONFIG_HARDWARE, R->StatusGlobal, {Output});
+            xCONFIGOUTPUT_STATUS_GLOBAL_Desc->LinearSetVarSigned(PRECONFIG_SRC, R.StatusGlobal, Index);
+            xOUT_AOI_STATUS_GLOBAL_Desc->SetVarSigned(PRECONFIG_HARDWARE, R.StatusGlobal, {Output});
         }
-    }
-
-    for (TScreenEntry const *Entry : ScreenList)
-    {
-        int Index = 0;
-        if (!PRECONFIG_Linear(IDX_SCREEN_Desc, {Entry->Screen}, &Index))
-        {
-            QvTracesLevelError(PROCESS_LOCATION + "Unable to linearise the screen index", 0);
-            return false;
-        }
-        TScreenData const &A = Entry->Applied;
-        xCONFIGSCREEN_STATUS_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, A.StatusMode, Index);
-        xCONFIGSCREEN_STATUS_MIXING_MODE_Desc->LinearSetVarSigned(PRECONFIG_SRC, A.StatusMixingMode, Index);
-        xCONFIGSCREEN_STATUS_IS_PERSPECTIVE_Desc->LinearSetBool(PRECONFIG_SRC, A.StatusIsPerspective != 0, Index);
-    }
+    });
+    if (!OutputsPublished || !PublishScreens(false, nullptr))
+        return false;
     xCONFIGCONFIG_STATUS_CONFIG_ERROR_Desc->SetBool(PRECONFIG_SRC,
                                                     ConfigInError || OutputPreconfig->IsOutputConfigInError(), {});
     PreconfigChanged = false;

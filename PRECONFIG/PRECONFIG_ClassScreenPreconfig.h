@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class CLASS_OUT_PRECONFIG;
 class CLASS_VARS;
 struct TOutputData;
@@ -80,6 +82,22 @@ signals:
     void SIGNAL_NeedUpdate();
 
 private:
+    // Re-reads the mode, mixing mode and perspective of one set of every
+    // screen; false, traced under Function's name, at a screen without a
+    // linear index (the screens before it keep what was read).
+    bool ReloadModes(bool Applied, char const *Function);
+    // The pre-matrix rebuilt from one set and fitted: ProcessScreen's result.
+    bool FitSet(bool Pending);
+    // What a pass does after an output's status rule and its published
+    // screen selection and auxiliary layers.
+    typedef std::function<void(int Output, int LinearIndex, TOutputData const &Record, bool Advanced)> T_OUTPUT_TAIL;
+    // The status rule of every output of one set and its publication, then
+    // Tail; false, traced, at an output without a linear index.
+    bool PublishOutputs(bool Pending, T_OUTPUT_TAIL const &Tail);
+    // The mode statuses of every screen of one set, then Tail (when given),
+    // which may stop the walk; false, traced, at a screen without a linear
+    // index, and when Tail stops it.
+    bool PublishScreens(bool Pending, std::function<bool(TScreenEntry const *)> const &Tail);
     bool PendingPass();
     bool AppliedPass();
     // Mode fields of both halves and of the pre-matrix, then the screen load.

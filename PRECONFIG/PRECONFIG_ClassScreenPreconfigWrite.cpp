@@ -271,30 +271,21 @@ void CLASS_SCREEN_PRECONFIG::ConfigWrite()
         xCONFIGSCREEN_STATUS_AREA_VALIDITY_Desc->SetBoolArray(PRECONFIG_SRC, Validity, {Screen});
         xSCREEN_STATUS_AREA_VALIDITY_Desc->LinearSetBoolArray(PRECONFIG_SRC, Validity, Index);
 
-        int const Bridge[] = {T.mode,
-                              T.mixingMode,
-                              T.isSeamless ? 1 : 0,
-                              T.paired ? 1 : 0,
-                              T.isUsingGhost ? 1 : 0,
-                              T.excluded ? 1 : 0,
-                              Stacked ? 1 : 0,
-                              Table.externalCount,
-                              Table.internalCount,
-                              Stacked ? 0 : Outputs,
-                              T.workPipeCount};
-        CLASS_VARS_SIGNED<int> *const BridgeVars[] = {nPRECONFIG_SCREEN_MODE_Desc,
-                                                      nPRECONFIG_SCREEN_MIXING_Desc,
-                                                      nPRECONFIG_SCREEN_IS_SEAMLESS_Desc,
-                                                      nPRECONFIG_SCREEN_IS_4K_PURPLE_Desc,
-                                                      nPRECONFIG_SCREEN_IS_USING_GHOST_Desc,
-                                                      nPRECONFIG_SCREEN_IS_PERSPECTIVE_Desc,
-                                                      nPRECONFIG_SCREEN_IS_STACKED_Desc,
-                                                      nPRECONFIG_SCREEN_LAYER_COUNT_EXT_Desc,
-                                                      nPRECONFIG_SCREEN_LAYER_COUNT_INT_Desc,
-                                                      nPRECONFIG_SCREEN_OUTPUT_COUNT_Desc,
-                                                      nPRECONFIG_SCREEN_CAPABILITIES_COUNT_Desc};
-        for (int Value = 0; Value < int(sizeof Bridge / sizeof Bridge[0]); ++Value)
-            BridgeVars[Value]->LinearSetVarSigned(PRECONFIG_SRC, Bridge[Value], Index);
+        PRECONFIG_WriteBridge(
+            {
+                {nPRECONFIG_SCREEN_MODE_Desc, T.mode},
+                {nPRECONFIG_SCREEN_MIXING_Desc, T.mixingMode},
+                {nPRECONFIG_SCREEN_IS_SEAMLESS_Desc, T.isSeamless ? 1 : 0},
+                {nPRECONFIG_SCREEN_IS_4K_PURPLE_Desc, T.paired ? 1 : 0},
+                {nPRECONFIG_SCREEN_IS_USING_GHOST_Desc, T.isUsingGhost ? 1 : 0},
+                {nPRECONFIG_SCREEN_IS_PERSPECTIVE_Desc, T.excluded ? 1 : 0},
+                {nPRECONFIG_SCREEN_IS_STACKED_Desc, Stacked ? 1 : 0},
+                {nPRECONFIG_SCREEN_LAYER_COUNT_EXT_Desc, Table.externalCount},
+                {nPRECONFIG_SCREEN_LAYER_COUNT_INT_Desc, Table.internalCount},
+                {nPRECONFIG_SCREEN_OUTPUT_COUNT_Desc, Stacked ? 0 : Outputs},
+                {nPRECONFIG_SCREEN_CAPABILITIES_COUNT_Desc, T.workPipeCount},
+            },
+            Index);
 
         xSCREEN_STATUS_MODE_Desc->LinearSetVarSigned(PRECONFIG_HARDWARE, T.pipeCount != 0 ? T.mode : 0, Index);
         xSCREEN_STATUS_MIXING_MODE_Desc->LinearSetVarSigned(PRECONFIG_HARDWARE, T.mixingMode, Index);

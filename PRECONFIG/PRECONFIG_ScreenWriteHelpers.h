@@ -19,6 +19,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
+#include <initializer_list>
 #include <vector>
 
 #define PRECONFIG_SRC VAR_EVT_SRC_INTERNAL
@@ -39,6 +40,20 @@ inline bool PRECONFIG_Linear(CLASS_VARS_INDEX const *Index, T_VARS_INDEX_VALUES 
     bool Ok = false;
     *LinearIndex = Index->GetLinearIndex(At, &Ok);
     return Ok;
+}
+
+// One bridge variable of a linear index and the value it is given.
+struct T_PRECONFIG_BRIDGE_VALUE
+{
+    CLASS_VARS_SIGNED<int> *Var;
+    int Value;
+};
+
+// Writes the bridge values of one linear index, in the order given.
+inline void PRECONFIG_WriteBridge(std::initializer_list<T_PRECONFIG_BRIDGE_VALUE> Values, int LinearIndex)
+{
+    for (T_PRECONFIG_BRIDGE_VALUE const &Entry : Values)
+        Entry.Var->LinearSetVarSigned(PRECONFIG_SRC, Entry.Value, LinearIndex);
 }
 
 #endif

@@ -139,12 +139,13 @@ void CLASS_TRACES_EXPORT::WritePackage(QString const &Path) const
     Package.sync();
 }
 
-bool CLASS_TRACES_EXPORT::Zip(QString const &Archive, QString const &Member, QString *Error) const
+bool CLASS_TRACES_EXPORT::Zip(QString const &Archive, QStringList const &Members, QString *Error) const
 {
     CLASS_UTILS_QVPROCESS Process(true, true);
     Process.setWorkingDirectory(ExportFolder);
     bool const Ok =
-        Process.ShellProcessStart(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-m"), Archive, Member},
+        Process.ShellProcessStart(QStringLiteral("zip"),
+                                  QStringList{QStringLiteral("-r"), QStringLiteral("-m"), Archive} + Members,
                                   ZipStartTimeout, ZipFinishTimeout) &&
         Process.GetLastShellStatus();
     if (!Ok)
@@ -169,15 +170,8 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
     QFile::remove(TmpArchive);
 
     WritePackage(ExportFolder + PackageName);
-    QString Error;
-    if (!Zip(Archive, PackageName, &Error))
-    {
-        QDir(ExportFolder).removeRecursively();
-        QFile::remove(TmpArchive);
-        QvTracesLevelError(
-            EXPORT_LOCATION("ExportLogs") + "Cannot create zip file for the " + PackageName + "(" + Error + ")", 0);
-        return 3;
-    }
+    // The description and every folder's copy go into the archive in one zip run.
+    QStringList Members{PackageName};
     for (QString const &Folder : Folders)
     {
         QString const Member = LogsFolder + "/" + Folder;
@@ -187,14 +181,19 @@ quint8 CLASS_TRACES_EXPORT::ExportLogs(QString const &Destination)
         for (QFileInfo const &File : Files)
             if (!QFile::copy(File.filePath(), ExportFolder + Member + "/" + File.fileName()))
                 QvTracesLevelError(EXPORT_LOCATION("ExportLogs") + "Cannot export log file : " + File.filePath(), 0);
-        if (!Zip(Archive, Member, &Error))
-        {
-            QDir(ExportFolder).removeRecursively();
-            QFile::remove(TmpArchive);
-            QvTracesLevelError(
-                EXPORT_LOCATION("ExportLogs") + "Cannot export directory : " + Folder + " (" + Error + ")", 0);
-            return 3;
-        }
+        Members << Member;
+    }
+    QString Error;
+    if (!Zip(Archive, Members, &Error))
+    {
+        QDir(ExportFolder).removeRecursively();
+        QFile::remove(TmpArchive);
+        QvTracesLevelError(Folders.isEmpty() ? EXPORT_LOCATION("ExportLogs") + "Cannot create zip file for the " +
+                                                   PackageName + "(" + Error + ")"
+                                             : EXPORT_LOCATION("ExportLogs") + "Cannot export directory : " +
+                                                   Folders.join(", ") + " (" + Error + ")",
+                           0);
+        return 3;
     }
     QDir(ExportFolder).removeRecursively();
 

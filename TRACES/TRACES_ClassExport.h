@@ -32,7 +32,8 @@ public slots:
 
 private:
     void WritePackage(QString const &Path) const;
-    bool Zip(QString const &Archive, QString const &Member, QString *Error) const;
+    // One zip run moving Members (paths in the export folder) into Archive.
+    bool Zip(QString const &Archive, QStringList const &Members, QString *Error) const;
 
     QDir TraceFolder;
     QString LastArchivePath;

@@ -17,35 +17,26 @@ static bool InternalFilter(CLASS_VARS *var, QStringList const &, CLASS_TAL_ABSTR
 static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const InternalInterfaceSettings{
     QStringLiteral("TCP_SERVER_INTERNAL"), QStringList{QStringLiteral("IMX")}, InternalFilter};
 
-CLASS_VARS_IF_SERVER_INTERNAL::CLASS_VARS_IF_SERVER_INTERNAL(QObject *parent) : CLASS_ABSTRACT_VARS_IF(parent)
+static CLASS_QVP_TRANSCODER_DEVICE *InternalTranscoder()
 {
     static QList<CLASS_VARS *> const Empty;
     QList<CLASS_VARS *> const *Internal =
         VARS_IF_Catalogue.InternalList != nullptr ? VARS_IF_Catalogue.InternalList : &Empty;
-    Transcoder = new CLASS_QVP_TRANSCODER_DEVICE({Internal}, CLASS_QVP_TRANSCODER::TERM_LF,
-                                                 CLASS_QVP_TRANSCODER::TERM_LF, false, true, false, false);
-    Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(InternalInterfaceSettings, Transcoder, this);
+    return new CLASS_QVP_TRANSCODER_DEVICE({Internal}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF,
+                                           false, true, false, false);
+}
+
+CLASS_VARS_IF_SERVER_INTERNAL::CLASS_VARS_IF_SERVER_INTERNAL(QObject *parent)
+    : CLASS_VARS_IF_TCP_SERVER(parent, InternalInterfaceSettings, InternalTranscoder()),
+      Senders(Binding, {{VARSMANAGER_CallBackInternal_IntServerInternalSendSet_Register,
+                         VARSMANAGER_CallBackInternal_IntServerInternalSendSet_Unregister},
+                        {VARSMANAGER_CallBackInternal_IntServerInternalSendSetAll_Register,
+                         VARSMANAGER_CallBackInternal_IntServerInternalSendSetAll_Unregister}})
+{
     connect(
         Binding, &CLASS_TAL_UNIVERSAL_PORT::SIGNAL_ConnectionCounterChanged, this,
         [this](DWord count) { ConnectionCounterChanged(count); }, Qt::QueuedConnection);
-    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
-    SetKey = static_cast<int>(VARSMANAGER_CallBackInternal_IntServerInternalSendSet_Register(
-        [Tal](CLASS_VARS *var, QStringList const &src, int index, QVariant const &value) {
-            Tal->SendSetVarIndexRequest(var, src, index, value);
-        }));
-    SetAllKey = static_cast<int>(VARSMANAGER_CallBackInternal_IntServerInternalSendSetAll_Register(
-        [Tal](CLASS_VARS *var, QStringList const &src, QList<QVariant> const &values) {
-            Tal->SendSetVarAllRequest(var, src, values);
-        }));
-}
-
-CLASS_VARS_IF_SERVER_INTERNAL::~CLASS_VARS_IF_SERVER_INTERNAL()
-{
-    VarsIf_Unregister(SetKey, VARSMANAGER_CallBackInternal_IntServerInternalSendSet_Unregister);
-    VarsIf_Unregister(SetAllKey, VARSMANAGER_CallBackInternal_IntServerInternalSendSetAll_Unregister);
-    delete Binding;
-    Binding = nullptr;
-    delete Transcoder;
+    Senders.Hold();
 }
 
 void CLASS_VARS_IF_SERVER_INTERNAL::ConnectionCounterChanged(unsigned int count)
@@ -57,19 +48,4 @@ void CLASS_VARS_IF_SERVER_INTERNAL::ConnectionCounterChanged(unsigned int count)
 void CLASS_VARS_IF_SERVER_INTERNAL::Configure(QHostAddress const &address, unsigned short port)
 {
     VarsIf_ConfigureServer(Binding, address, port, 5);
-}
-
-bool CLASS_VARS_IF_SERVER_INTERNAL::Connect()
-{
-    return Binding->Connect();
-}
-
-bool CLASS_VARS_IF_SERVER_INTERNAL::Disconnect()
-{
-    return Binding->Disconnect();
-}
-
-bool CLASS_VARS_IF_SERVER_INTERNAL::IsConnected()
-{
-    return Binding->IsConnected();
 }

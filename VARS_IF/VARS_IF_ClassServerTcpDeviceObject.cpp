@@ -9,7 +9,6 @@
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
-#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARS_IF_Catalogue.h"
 #include "VARS_IF_WebServerPlaces.h"
 
@@ -65,39 +64,23 @@ void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(CLASS_VARS_
         PopulateDeviceObjectList(Child, found);
 }
 
-CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QObject *parent)
-    : CLASS_ABSTRACT_VARS_IF(parent)
+// The device-object list filled from the tree, then the transcoder over the tree.
+static CLASS_QVJ_TRANSCODER_DEVICE *DeviceObjectTranscoder()
 {
     CLASS_VARS_TREE_ITEM *Root = VARS_IF_Catalogue.DeviceObjectRoot;
-    PopulateDeviceObjectList(Root);
-    Transcoder =
+    CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::PopulateDeviceObjectList(Root);
+    auto *Transcoder =
         new CLASS_QVJ_TRANSCODER_DEVICE(Root, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
     // The whole tree answers with about 100 MB: written while it is produced.
     Transcoder->SetStreamedAnswers(true);
-    Binding = new CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER(DeviceObjectInterfaceSettings, Transcoder, this);
-
-    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Tal = Binding;
-    auto SendValue = [Tal](CLASS_VARS *var, QStringList const &src, int index, QVariant const &value) {
-        Tal->SendSetVarIndexRequest(var, src, index, value);
-    };
-    auto SendAll = [Tal](CLASS_VARS *var, QStringList const &src, QList<QVariant> const &values) {
-        Tal->SendSetVarAllRequest(var, src, values);
-    };
-    ExtSetKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendSet_Register(SendValue));
-    ExtSetAllKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendSetAll_Register(SendAll));
-    ExtGetKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendGet_Register(SendValue));
-    ExtGetAllKey = static_cast<int>(VARSMANAGER_CallBackExtern_ExtSendGetAll_Register(SendAll));
+    return Transcoder;
 }
 
-CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::~CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT()
+CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QObject *parent)
+    : CLASS_VARS_IF_TCP_SERVER(parent, DeviceObjectInterfaceSettings, DeviceObjectTranscoder()),
+      External(Binding, VarsIf_ExternalHooks())
 {
-    VarsIf_Unregister(ExtSetKey, VARSMANAGER_CallBackExtern_ExtSendSet_Unregister);
-    VarsIf_Unregister(ExtSetAllKey, VARSMANAGER_CallBackExtern_ExtSendSetAll_Unregister);
-    VarsIf_Unregister(ExtGetKey, VARSMANAGER_CallBackExtern_ExtSendGet_Unregister);
-    VarsIf_Unregister(ExtGetAllKey, VARSMANAGER_CallBackExtern_ExtSendGetAll_Unregister);
-    delete Binding;
-    Binding = nullptr;
-    delete Transcoder;
+    External.Hold();
 }
 
 void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Configure(QHostAddress const &address, unsigned short port)
@@ -105,21 +88,6 @@ void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Configure(QHostAddress const &addres
     // The web server's own connections always find a place.
     VarsIf_ConfigureServer(Binding, address, port, 10, static_cast<unsigned char>(VARS_IF_WebServerWorkers()),
                            VARS_IF_WebServerPass());
-}
-
-bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Connect()
-{
-    return Binding->Connect();
-}
-
-bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Disconnect()
-{
-    return Binding->Disconnect();
-}
-
-bool CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::IsConnected()
-{
-    return Binding->IsConnected();
 }
 
 #include "moc_VARS_IF_ClassServerTcpDeviceObject.cpp"

@@ -7,41 +7,31 @@
 #include <QHostAddress>
 #include <QList>
 
-#include "VARS_IF_ClassAbstractVarsIf.h"
+#include "VARS_IF_ClassTcpServer.h"
+#include "VARS_IF_ServerHelpers.h"
 
-class CLASS_QVJ_TRANSCODER_DEVICE;
-class CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER;
 class CLASS_VARS;
 class CLASS_VARS_TREE_ITEM;
 
 // Variables bound to the tree's leaves, shared by every device-object server.
 extern QList<CLASS_VARS *> DeviceObjectList;
 
-class CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT : public CLASS_ABSTRACT_VARS_IF
+class CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT : public CLASS_VARS_IF_TCP_SERVER
 {
     Q_OBJECT
 public:
     explicit CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QObject *parent);
-    ~CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT() override;
 
     static void PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item);
 
     void Configure(QHostAddress const &address, unsigned short port);
-    bool Connect() override;
-    bool Disconnect() override;
-    bool IsConnected() override;
-    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *GetTalUniversalPort() const { return Binding; }
 
 private:
     // Appends the bound variables below item to found, in tree order.
     static void PopulateDeviceObjectList(CLASS_VARS_TREE_ITEM *item, QList<CLASS_VARS *> &found);
 
-    CLASS_QVJ_TRANSCODER_DEVICE *Transcoder = nullptr;
-    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding = nullptr;
-    int ExtSetKey = -1;
-    int ExtSetAllKey = -1;
-    int ExtGetKey = -1;
-    int ExtGetAllKey = -1;
+    // Set, set-all, get and get-all of the external variables.
+    VARS_IF_SENDERS External;
 };
 
 #endif

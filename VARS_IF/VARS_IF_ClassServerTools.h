@@ -9,13 +9,13 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "VARS_IF_ClassAbstractVarsIf.h"
+#include "VARS_IF_ClassTcpServer.h"
+#include "VARS_IF_ServerHelpers.h"
 
 class CLASS_QVP_TRANSCODER_DEVICE;
-class CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER;
 class CLASS_VARS;
 
-class CLASS_VARS_IF_SERVER_TOOLS : public CLASS_ABSTRACT_VARS_IF
+class CLASS_VARS_IF_SERVER_TOOLS : public CLASS_VARS_IF_TCP_SERVER
 {
     Q_OBJECT
 public:
@@ -24,16 +24,13 @@ public:
 
     void Configure(QHostAddress const &address, unsigned short port);
     bool Connect() override;
-    bool Disconnect() override;
-    bool IsConnected() override;
-    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *GetTalUniversalPort() const { return Binding; }
 
     // Registration keys, -1 when nothing is registered.
-    int GetInternalSetKey() const { return IntSetKey; }
-    int GetInternalSetAllKey() const { return IntSetAllKey; }
-    int GetInternalGetKey() const { return IntGetKey; }
-    int GetPublicSetKey() const { return PubSetKey; }
-    int GetPublicSetAllKey() const { return PubSetAllKey; }
+    int GetInternalSetKey() const { return Internal.GetKey(0); }
+    int GetInternalSetAllKey() const { return Internal.GetKey(1); }
+    int GetInternalGetKey() const { return Internal.GetKey(2); }
+    int GetPublicSetKey() const { return Public.GetKey(0); }
+    int GetPublicSetAllKey() const { return Public.GetKey(1); }
 
 public slots:
     void ConnectionCounterChanged(unsigned int count);
@@ -43,20 +40,18 @@ public slots:
                                 QVariant const &value);
 
 private:
+    CLASS_VARS_IF_SERVER_TOOLS(QObject *parent, CLASS_QVP_TRANSCODER_DEVICE *Transcoder);
+
+    CLASS_QVP_TRANSCODER_DEVICE *const Transcoder;
     // The external, public and internal variables, as at construction.
     QList<QList<CLASS_VARS *>> Tables;
     bool TablesIndexed = false;
-    CLASS_QVP_TRANSCODER_DEVICE *Transcoder = nullptr;
-    CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER *Binding = nullptr;
-    int ExtSetKey = -1;
-    int ExtSetAllKey = -1;
-    int ExtGetKey = -1;
-    int ExtGetAllKey = -1;
-    int IntSetKey = -1;
-    int IntSetAllKey = -1;
-    int IntGetKey = -1;
-    int PubSetKey = -1;
-    int PubSetAllKey = -1;
+    // Set, set-all, get and get-all of the external variables, always held.
+    VARS_IF_SENDERS External;
+    // Set, set-all and get of the internal variables, while their switch is on.
+    VARS_IF_SENDERS Internal;
+    // Set and set-all of the public variables, while their switch is on.
+    VARS_IF_SENDERS Public;
 };
 
 #endif

@@ -25,23 +25,35 @@ struct T_TWINS
     CLASS_VARS *Stored;
 };
 
-// The IPv4 configuration, in copy and reset order.
-std::vector<T_TWINS> V4Twins()
+// The stored configuration of one address family: what an update stores, in
+// copy order, and what a reset resets, in reset order.
+struct T_LAN_FAMILY
 {
-    return {{xLAN_V4_ENABLE_DHCP_Desc, xLAN_V4_ENABLE_DHCP_STORED_Desc},
-            {xLAN_V4_DEVICE_IP_Desc, xLAN_V4_DEVICE_IP_STORED_Desc},
-            {xLAN_V4_GATEWAY_IP_Desc, xLAN_V4_GATEWAY_IP_STORED_Desc},
-            {xLAN_V4_NETMASK_Desc, xLAN_V4_NETMASK_STORED_Desc},
-            {xLAN_V4_DNS_IP_Desc, xLAN_V4_DNS_IP_STORED_Desc}};
+    std::vector<T_TWINS> Updated;
+    std::vector<T_TWINS> Reset;
+};
+
+T_LAN_FAMILY V4Family()
+{
+    std::vector<T_TWINS> const Twins{{xLAN_V4_ENABLE_DHCP_Desc, xLAN_V4_ENABLE_DHCP_STORED_Desc},
+                                     {xLAN_V4_DEVICE_IP_Desc, xLAN_V4_DEVICE_IP_STORED_Desc},
+                                     {xLAN_V4_GATEWAY_IP_Desc, xLAN_V4_GATEWAY_IP_STORED_Desc},
+                                     {xLAN_V4_NETMASK_Desc, xLAN_V4_NETMASK_STORED_Desc},
+                                     {xLAN_V4_DNS_IP_Desc, xLAN_V4_DNS_IP_STORED_Desc}};
+    return {Twins, Twins};
 }
 
-// The IPv6 configuration that is stored and reset (its DNS server apart).
-std::vector<T_TWINS> V6Twins()
+// The IPv6 DNS server is stored too, or its recall would have nothing to
+// restore, but a reset leaves it alone.
+T_LAN_FAMILY V6Family()
 {
-    return {{xLAN_V6_ENABLE_DHCP_Desc, xLAN_V6_ENABLE_DHCP_STORED_Desc},
-            {xLAN_V6_DEVICE_IP_Desc, xLAN_V6_DEVICE_IP_STORED_Desc},
-            {xLAN_V6_GATEWAY_IP_Desc, xLAN_V6_GATEWAY_IP_STORED_Desc},
-            {xLAN_V6_NETMASK_Desc, xLAN_V6_NETMASK_STORED_Desc}};
+    std::vector<T_TWINS> const Twins{{xLAN_V6_ENABLE_DHCP_Desc, xLAN_V6_ENABLE_DHCP_STORED_Desc},
+                                     {xLAN_V6_DEVICE_IP_Desc, xLAN_V6_DEVICE_IP_STORED_Desc},
+                                     {xLAN_V6_GATEWAY_IP_Desc, xLAN_V6_GATEWAY_IP_STORED_Desc},
+                                     {xLAN_V6_NETMASK_Desc, xLAN_V6_NETMASK_STORED_Desc}};
+    std::vector<T_TWINS> Updated = Twins;
+    Updated.push_back({xLAN_V6_DNS_IP_Desc, xLAN_V6_DNS_IP_STORED_Desc});
+    return {Updated, Twins};
 }
 
 void Copy(T_TWINS const &Twins)
@@ -127,26 +139,35 @@ CLASS_VARS_IF_ETH_EXT_MANAGER::CLASS_VARS_IF_ETH_EXT_MANAGER(QObject *parent) : 
     Watch(xLAN_V6_ENABLE_Desc, &CLASS_VARS_IF_ETH_EXT_MANAGER::NewIpv6EnableConfiguration);
 }
 
-void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV4ConfigRequest(CLASS_VARS *, QStringList const &, int, QVariant const &value)
+void CLASS_VARS_IF_ETH_EXT_MANAGER::LanRequest(bool IsV6, bool ResetIt, QStringList const &sources)
 {
-    if (!value.toBool())
-        return;
-    for (T_TWINS const &Twins : V4Twins())
-        Copy(Twins);
+    T_LAN_FAMILY const Family = IsV6 ? V6Family() : V4Family();
+    if (ResetIt)
+        Reset(Family.Reset, sources);
+    else
+        for (T_TWINS const &Twins : Family.Updated)
+            Copy(Twins);
     SetInProgress();
-    RefreshVarIpV4Parameters(V4(xLAN_V4_DEVICE_IP_Desc), V4(xLAN_V4_DNS_IP_Desc), Prefix(xLAN_V4_NETMASK_Desc),
-                             V4(xLAN_V4_GATEWAY_IP_Desc));
+    if (IsV6)
+        RefreshVarIpV6Parameters(V6(xLAN_V6_DEVICE_IP_Desc), V6(xLAN_V6_DNS_IP_Desc), Prefix(xLAN_V6_NETMASK_Desc),
+                                 V6(xLAN_V6_GATEWAY_IP_Desc));
+    else
+        RefreshVarIpV4Parameters(V4(xLAN_V4_DEVICE_IP_Desc), V4(xLAN_V4_DNS_IP_Desc), Prefix(xLAN_V4_NETMASK_Desc),
+                                 V4(xLAN_V4_GATEWAY_IP_Desc));
+}
+
+void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV4ConfigRequest(CLASS_VARS *, QStringList const &sources, int,
+                                                          QVariant const &value)
+{
+    if (value.toBool())
+        LanRequest(false, false, sources);
 }
 
 void CLASS_VARS_IF_ETH_EXT_MANAGER::ResetLanV4ConfigRequest(CLASS_VARS *, QStringList const &sources, int,
                                                             QVariant const &value)
 {
-    if (!value.toBool())
-        return;
-    Reset(V4Twins(), sources);
-    SetInProgress();
-    RefreshVarIpV4Parameters(V4(xLAN_V4_DEVICE_IP_Desc), V4(xLAN_V4_DNS_IP_Desc), Prefix(xLAN_V4_NETMASK_Desc),
-                             V4(xLAN_V4_GATEWAY_IP_Desc));
+    if (value.toBool())
+        LanRequest(false, true, sources);
 }
 
 void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6DisableRequest(CLASS_VARS *, QStringList const &, int,
@@ -157,28 +178,18 @@ void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6DisableRequest(CLASS_VARS *, QString
     SetInProgress();
 }
 
-void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6ConfigRequest(CLASS_VARS *, QStringList const &, int, QVariant const &value)
+void CLASS_VARS_IF_ETH_EXT_MANAGER::NewLanV6ConfigRequest(CLASS_VARS *, QStringList const &sources, int,
+                                                          QVariant const &value)
 {
-    if (!value.toBool())
-        return;
-    for (T_TWINS const &Twins : V6Twins())
-        Copy(Twins);
-    // The DNS server is stored too, or its recall would have nothing to restore.
-    Copy({xLAN_V6_DNS_IP_Desc, xLAN_V6_DNS_IP_STORED_Desc});
-    SetInProgress();
-    RefreshVarIpV6Parameters(V6(xLAN_V6_DEVICE_IP_Desc), V6(xLAN_V6_DNS_IP_Desc), Prefix(xLAN_V6_NETMASK_Desc),
-                             V6(xLAN_V6_GATEWAY_IP_Desc));
+    if (value.toBool())
+        LanRequest(true, false, sources);
 }
 
 void CLASS_VARS_IF_ETH_EXT_MANAGER::ResetLanV6ConfigRequest(CLASS_VARS *, QStringList const &sources, int,
                                                             QVariant const &value)
 {
-    if (!value.toBool())
-        return;
-    Reset(V6Twins(), sources);
-    SetInProgress();
-    RefreshVarIpV6Parameters(V6(xLAN_V6_DEVICE_IP_Desc), V6(xLAN_V6_DNS_IP_Desc), Prefix(xLAN_V6_NETMASK_Desc),
-                             V6(xLAN_V6_GATEWAY_IP_Desc));
+    if (value.toBool())
+        LanRequest(true, true, sources);
 }
 
 void CLASS_VARS_IF_ETH_EXT_MANAGER::HostnameConfigRequest(CLASS_VARS *, QStringList const &, int, QVariant const &)

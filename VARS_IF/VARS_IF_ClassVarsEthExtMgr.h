@@ -66,6 +66,10 @@ public:
     CLASS_VARS_IF_SERVER_TOOLS *GetSecondServerTool() const { return secondServerTool; }
 
 private:
+    // An update (the request variables into their stored twins) or a reset
+    // (both to their defaults, the request variables as sources wrote them)
+    // of one address family, published as if applied.
+    void LanRequest(bool IsV6, bool ResetIt, QStringList const &sources);
     // Writes the validity variable from the probe of one address family.
     void RefreshDnsAvailability(QHostAddress const &dns, QHostAddress const &gateway, bool v6);
 

@@ -110,19 +110,26 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
 
 void WEBTAVI_KillServer()
 {
-    // The wait is bounded: a thread whose loop has already ended never runs
-    // the request.
-    if (WEBTAVIInitObj == nullptr || !WEBTAVIInitObj->thread()->isRunning())
+    if (WEBTAVIInitObj == nullptr)
         return;
+    // A thread whose loop ends before it runs the request (a failed start
+    // leaving, its threads told to quit) never runs it: its end ends the
+    // wait too. Connected before the check, so that no end goes unseen.
+    QThread *Thread = WEBTAVIInitObj->thread();
     auto Done = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        WEBTAVIInitObj,
-        [Done] {
-            WEBTAVIInitObj->GetProcess()->ShellProcessStop(StopTimeoutMs);
-            Done->release();
-        },
-        Qt::QueuedConnection);
-    Done->tryAcquire(1, StopTimeoutMs + 10000);
+    QMetaObject::Connection const Ended = QObject::connect(Thread, &QThread::finished, [Done] { Done->release(); });
+    if (Thread->isRunning())
+    {
+        QMetaObject::invokeMethod(
+            WEBTAVIInitObj,
+            [Done] {
+                WEBTAVIInitObj->GetProcess()->ShellProcessStop(StopTimeoutMs);
+                Done->release();
+            },
+            Qt::QueuedConnection);
+        Done->tryAcquire(1, StopTimeoutMs + 10000);
+    }
+    QObject::disconnect(Ended);
 }
 
 #include "moc_VARS_IF_ClassWebTaviManager.cpp"

@@ -62,8 +62,9 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
                   QCoreApplication &Application, QThread *Thread);
 
 // Stops the server from the main thread, waiting a bounded time for the
-// manager's thread to do it (nothing when that thread no longer runs): a
-// SIGTERM does not leave the server running with its ports taken.
+// manager's thread to do it (nothing once that thread has ended, and no more
+// wait when it ends before it could): a SIGTERM does not leave the server
+// running with its ports taken.
 void WEBTAVI_KillServer();
 
 #endif

@@ -1,8 +1,8 @@
 // Configuration archive export speed.
 // 1. A full outside export of every module through the archive manager (data
-//    set, hardware file, inner zip, encryption, outer zip) with a still
-//    library of incompressible pictures, timed stage by stage from the
-//    progress values, wall and CPU time (the zip children included).
+//    set, hardware file, listing, the archive written in one pass) with a
+//    still library of incompressible pictures, timed stage by stage from the
+//    progress values, wall and CPU time (children included).
 // 2. The in-process cipher alone on a file of the same size, both ways.
 // Usage: bench_archives [rounds] [still MiB]
 
@@ -123,18 +123,17 @@ bool FullExport(int Rounds, int StillMiB)
             "QV_APPS/webapp-bundle/" + xCFG_EXPORT_EXPORTED_NAME_Desc->GetString(VAR_EVT_SRC_INTERNAL, {});
         ArchiveSize = QFileInfo(Archive).size();
         QFile::remove(Archive);
-        // gather: request to package file; hardware file and size check; the three packing stages.
+        // gather: request to package file; hardware file, size check and listing; the archive written.
         Stages[0] << At.value(40);
         Stages[1] << At.value(60) - At.value(40);
-        Stages[2] << At.value(80) - At.value(70);
-        Stages[3] << At.value(95) - At.value(80);
+        Stages[2] << At.value(95) - At.value(60);
     }
     std::printf("full outside export, %d stills of %d MiB, archive %.1f MiB:\n", Stills, STILL_MIB,
                 ArchiveSize / 1048576.0);
     std::printf("  wall median %.1f ms (%.2f ms/MiB of stills), CPU (with children) median %.1f ms over %d runs\n",
                 Median(Walls), Median(Walls) / (Stills * STILL_MIB), Median(Cpus), Rounds);
-    std::printf("  gather %.1f ms, hardware file + inner zip %.1f ms, encryption %.1f ms, outer zip %.1f ms\n",
-                Median(Stages[0]), Median(Stages[1]), Median(Stages[2]), Median(Stages[3]));
+    std::printf("  gather %.1f ms, hardware file and listing %.1f ms, archive written %.1f ms\n", Median(Stages[0]),
+                Median(Stages[1]), Median(Stages[2]));
     return true;
 }
 

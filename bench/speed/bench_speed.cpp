@@ -6,8 +6,10 @@
 // Usage: bench_speed [requests] [draxim] [qvp] (redis-server and
 // redis-benchmark from PATH); "qvp" runs the QVP round trips only, "startup"
 // the start-up figures only, "fanout" the fan-out figures only, "qvj" the QVJ
-// figures only.
+// figures only, "export" the configuration export against zip -r only
+// (bench_export.cpp).
 
+#include "bench_export.h"
 #include "drxdevice.h"
 
 #include <QCoreApplication>
@@ -831,6 +833,8 @@ int main(int argc, char **argv)
     if (argc > 1)
         Requests = qMax(1000, QByteArray(argv[1]).toInt());
     DraximExe = argc > 2 ? QString::fromLocal8Bit(argv[2]) : DrxTest::DraximPath();
+    if (argc > 3 && QByteArray(argv[3]) == "export")
+        return BenchExport(DraximExe) ? 0 : 1;
     if (QStandardPaths::findExecutable("redis-server").isEmpty() ||
         QStandardPaths::findExecutable("redis-benchmark").isEmpty())
     {
@@ -872,5 +876,7 @@ int main(int argc, char **argv)
     if (!QvpOnly && !FanOutOnly)
         Qvj(S, QvpGetRate);
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
-    return Device.Shutdown(2) == 0 ? 0 : 1;
+    bool const Stopped = Device.Shutdown(2) == 0;
+    bool const Exported = QvpOnly || FanOutOnly || QvjOnly || BenchExport(DraximExe);
+    return Stopped && Exported ? 0 : 1;
 }

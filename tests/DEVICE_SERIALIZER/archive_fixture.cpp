@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -46,6 +47,19 @@ bool ArchiveTest::OpenSsl(bool Encrypt, QString const &In, QString const &Out, Q
 {
     return Run("openssl", {"enc", Encrypt ? "-e" : "-d", "-aes-256-cbc", "-K", Key, "-iv", Iv, "-in", In, "-out", Out})
                .ExitCode == 0;
+}
+
+QMap<QString, ArchiveTest::T_LISTED> ArchiveTest::Listing(QString const &Zip)
+{
+    static QRegularExpression const Line("^(\\S{10})\\s+\\S+\\s+unx\\s+\\d+\\s+\\S+\\s+(\\S+)\\s+\\S+\\s+\\S+\\s(.+)$");
+    QMap<QString, T_LISTED> Entries;
+    for (QString const &Text : QString::fromUtf8(Run("unzip", {"-Zs", Zip}).Output).split('\n'))
+    {
+        QRegularExpressionMatch const Match = Line.match(Text);
+        if (Match.hasMatch())
+            Entries.insert(Match.captured(3), {Match.captured(1), Match.captured(2)});
+    }
+    return Entries;
 }
 
 void ArchiveTest::MakeArchive(QString const &Path, QByteArray const &Comment)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,15 @@ T_RUN Run(QString const &Program, QStringList const &Arguments, QString const &F
 // "openssl enc -aes-256-cbc" over files with the given key and IV.
 bool OpenSsl(bool Encrypt, QString const &In, QString const &Out, QString const &Key = DEFAULT_KEY,
              QString const &Iv = DEFAULT_IV);
+
+// What "unzip -Zs" tells of each entry of a zip, by name: its kind and
+// permissions ("-rw-r--r--") and its method ("stor", "defN", ...).
+struct T_LISTED
+{
+    QString Mode;
+    QString Method;
+};
+QMap<QString, T_LISTED> Listing(QString const &Zip);
 
 // A zip holding one file "member" with Comment as its archive comment.
 void MakeArchive(QString const &Path, QByteArray const &Comment);

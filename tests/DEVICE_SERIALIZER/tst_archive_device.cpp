@@ -1,14 +1,19 @@
 // The configuration archives of the real draxim, driven over QVP: outside and
 // bank exports checked with unzip, zipnote and openssl, bank slots across a
-// restart, the slot copy and reset, and the hardware-information file with
-// and without the hardware tools.
+// restart, the slot copy and reset, the hardware-information file with and
+// without the hardware tools, and the stills of an export imported by
+// another device.
 #include "archive_fixture.h"
 #include "drxdevice.h"
 #include "drxtest.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -113,6 +118,20 @@ QByteArray CounterFile(int Time, int Cycles)
         .toUtf8();
 }
 
+// A picture of noise: as incompressible as a still of the library gets.
+QByteArray NoisePicture(int Width, int Height, quint32 Seed)
+{
+    QImage Image(Width, Height, QImage::Format_ARGB32);
+    QRandomGenerator Generator(Seed);
+    for (int Y = 0; Y < Height; ++Y)
+        Generator.fillRange(reinterpret_cast<quint32 *>(Image.scanLine(Y)), Width);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "PNG");
+    return Bytes;
+}
+
 QString Stamp(QString const &Name)
 {
     QRegularExpressionMatch const Match = QRegularExpression("(\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2})").match(Name);
@@ -125,6 +144,7 @@ class TestArchiveDevice : public QObject
     Q_OBJECT
 private slots:
     void exportsBankSlotsAndHardwareFile();
+    void stillsRoundTrip();
 };
 
 void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
@@ -416,6 +436,97 @@ void TestArchiveDevice::exportsBankSlotsAndHardwareFile()
     QVERIFY(!QFileInfo::exists(Marker));
     QVERIFY(!S.ErrorTrace().contains(OTHER_KEY));
     QVERIFY(!S.InfoTrace().contains(OTHER_KEY));
+}
+
+void TestArchiveDevice::stillsRoundTrip()
+{
+    QTemporaryDir Work;
+    ToolFolder Tools(Work.filePath("bin"));
+    QString const Library = "QV_USER_LIB/Frame/FrameLibrary/";
+    QString const Icons = "QV_USER_LIB/Frame/IconFrameLibrary/";
+    // Stills below and above the archive writer's 1 MiB buffer.
+    struct T_STILL
+    {
+        int Slot;
+        QString Hash;
+        QByteArray Picture;
+    };
+    QList<T_STILL> const Stills{{1, "still-small", NoisePicture(40, 30, 1)},
+                                {2, "still-large", NoisePicture(620, 520, 2)},
+                                {7, "still-medium", NoisePicture(300, 200, 3)}};
+    DrxTest::Session A;
+    for (T_STILL const &Still : Stills)
+    {
+        DrxTest::WriteFile(A.FilePath(Library + Still.Hash), Still.Picture);
+        DrxTest::WriteFile(A.FilePath(Library + "INFO_" + Still.Hash),
+                           "[General]\nName=" + Still.Hash.toUtf8() + ".png\nSlot=" + QByteArray::number(Still.Slot) +
+                               "\n");
+    }
+    QVERIFY(Stills.at(1).Picture.size() > (1 << 20));
+    QString Name;
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(A, Environment(Tools)));
+        QVERIFY(D.WaitReady());
+        for (T_STILL const &Still : Stills)
+            QVERIFY(D.WaitAnswer(QByteArray::number(Still.Slot) + ",SLval",
+                                 "SLval" + QByteArray::number(Still.Slot) + ",1"));
+        D.Send("\"\"CEpah");
+        D.Send("0CEsrc");
+        // The stills' settings and library.
+        QCOMPARE(Values(Export(D, "384"), "CErqs"), QList<int>({1, 2}));
+        Name = ExportedName(D);
+        QCOMPARE(D.Shutdown(), 0);
+    }
+    QString const Archive = A.FilePath(BUNDLE + Name);
+    T_OPENED const Opened = Open(Archive, Work.filePath("open"));
+    QCOMPARE(Opened.Members.size(), 1);
+    QCOMPARE(Run("unzip", {"-tq", Work.filePath("open/inner.zip")}).ExitCode, 0);
+    // The stills stored as they are, the settings deflated.
+    QMap<QString, T_LISTED> const Inner = Listing(Work.filePath("open/inner.zip"));
+    for (T_STILL const &Still : Stills)
+    {
+        QCOMPARE(Inner.value("FRAMES/FrameLibrary/" + Still.Hash).Method, QString("stor"));
+        QCOMPARE(Inner.value("FRAMES/IconFrameLibrary/" + Still.Hash).Method, QString("stor"));
+    }
+    QString const Settings = Inner.value("VARS/STILL.json").Method;
+    QVERIFY2(Settings.startsWith("def"), qPrintable(Settings));
+
+    // Another device takes the stills from the archive.
+    DrxTest::Session B;
+    QVERIFY(QFile::copy(Archive, B.FilePath(BUNDLE + Name)));
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(B, Environment(Tools)));
+        QVERIFY(D.WaitReady());
+        QCOMPARE(D.Ask("1,SLval", "SLval"), QByteArray("SLval1,0"));
+        D.Send("\"" + Name.toUtf8() + "\"CIpat");
+        D.Send("0CIsrc");
+        D.Send("1CIext");
+        QCOMPARE(Values(UntilFinal(D, "CI", "CIest"), "CIest"), QList<int>({1, 2}));
+        D.Send("256CIltd");
+        QCOMPARE(Values(UntilFinal(D, "CIlds", "CIlds"), "CIlds"), QList<int>({1, 2}));
+        QCOMPARE(D.WaitExit(60000), 1);
+    }
+    for (T_STILL const &Still : Stills)
+    {
+        QVERIFY2(DrxTest::ReadFile(B.FilePath(Library + Still.Hash)) == Still.Picture, qPrintable(Still.Hash));
+        QCOMPARE(DrxTest::ReadFile(B.FilePath(Library + "INFO_" + Still.Hash)),
+                 DrxTest::ReadFile(A.FilePath(Library + "INFO_" + Still.Hash)));
+        QCOMPARE(DrxTest::ReadFile(B.FilePath(Icons + Still.Hash)), DrxTest::ReadFile(A.FilePath(Icons + Still.Hash)));
+    }
+    {
+        DrxTest::Device D;
+        QVERIFY(D.Start(B, Environment(Tools)));
+        QVERIFY(D.WaitReady());
+        for (T_STILL const &Still : Stills)
+        {
+            QByteArray const Slot = QByteArray::number(Still.Slot);
+            QVERIFY(D.WaitAnswer(Slot + ",SLval", "SLval" + Slot + ",1"));
+            QCOMPARE(D.Ask(Slot + ",SLhsn", "SLhsn"), "SLhsn" + Slot + ",\"" + Still.Hash.toUtf8() + "\"");
+        }
+        QCOMPARE(D.Shutdown(), 0);
+    }
 }
 
 DRX_TEST(TestArchiveDevice)

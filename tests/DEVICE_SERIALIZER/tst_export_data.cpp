@@ -7,8 +7,11 @@
 #include "drxtest.h"
 #include "drxtraces.h"
 
+#include "DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ArchiveWriter.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ExportFct.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
+#include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -27,13 +30,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 using namespace ArchiveTest;
 
 namespace
 {
 QString const DATA = "QV_TEMP/SERIALIZER/EXPORT/DATA/";
-QString const FLIP = "tmp/EXPORT/FLIP/";
-QString const FLOP = "QV_TEMP/SERIALIZER/EXPORT/FLOP/";
 
 struct T_REPORTS
 {
@@ -121,13 +124,88 @@ QStringList Unpack(QString const &Archive)
     return Members;
 }
 
-QByteArray Incompressible(int Size)
+QByteArray Incompressible(int Size, quint32 Seed = 99)
 {
     QByteArray Data(Size, Qt::Uninitialized);
-    QRandomGenerator Generator(99);
+    QRandomGenerator Generator(Seed);
     for (char &Byte : Data)
         Byte = char(Generator.bounded(256));
     return Data;
+}
+
+// Text that deflates well.
+QByteArray Compressible(int Size)
+{
+    QByteArray Data;
+    for (int Line = 0; Data.size() < Size; ++Line)
+        Data += "    {\"name\": \"x" + QByteArray::number(Line % 97) + "\", \"value\": " + QByteArray::number(Line) +
+                "},\n";
+    return Data.left(Size);
+}
+
+quint32 Le(QByteArray const &Bytes, qint64 At, int Size)
+{
+    quint32 Value = 0;
+    for (int I = Size - 1; I >= 0; --I)
+        Value = Value << 8 | quint8(Bytes.at(int(At) + I));
+    return Value;
+}
+
+// What a reader going through the zip from its start meets, against its
+// central directory: each local header where the directory says, of the
+// same name, method and sizes (in its data descriptor when it has one),
+// one entry right after the other, the directory right after the last.
+// Empty when all agree, else what does not.
+QString ReadInOrder(QString const &Zip)
+{
+    QByteArray const Data = DrxTest::ReadFile(Zip);
+    int const End = Data.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (End < 0 || End + 22 > Data.size())
+        return "no end record";
+    qint64 const Count = Le(Data, End + 10, 2);
+    qint64 Central = Le(Data, End + 16, 4);
+    qint64 Next = 0;
+    for (qint64 N = 0; N < Count; ++N)
+    {
+        if (Central + 46 > Data.size() || Le(Data, Central, 4) != 0x02014b50u)
+            return "bad central header " + QString::number(N);
+        quint32 const Flags = Le(Data, Central + 8, 2), Method = Le(Data, Central + 10, 2),
+                      Crc = Le(Data, Central + 16, 4), Packed = Le(Data, Central + 20, 4),
+                      Size = Le(Data, Central + 24, 4), NameSize = Le(Data, Central + 28, 2);
+        qint64 const Local = Le(Data, Central + 42, 4);
+        QByteArray const Name = Data.mid(int(Central + 46), int(NameSize));
+        if (Local != Next || Local + 30 > Data.size() || Le(Data, Local, 4) != 0x04034b50u ||
+            Le(Data, Local + 6, 2) != Flags || Le(Data, Local + 8, 2) != Method ||
+            Data.mid(int(Local + 30), int(Le(Data, Local + 26, 2))) != Name)
+            return "bad local header of " + QString::fromUtf8(Name);
+        qint64 const Content = Local + 30 + Le(Data, Local + 26, 2) + Le(Data, Local + 28, 2);
+        qint64 Sizes = Local + 14;
+        Next = Content + Packed;
+        if (Flags & 8)
+        {
+            if (Le(Data, Local + 14, 4) != 0 || Le(Data, Local + 18, 4) != 0 || Le(Data, Local + 22, 4) != 0 ||
+                Le(Data, Next, 4) != 0x08074b50u)
+                return "bad data descriptor of " + QString::fromUtf8(Name);
+            Sizes = Next + 4;
+            Next += 16;
+        }
+        if (Le(Data, Sizes, 4) != Crc || Le(Data, Sizes + 4, 4) != Packed || Le(Data, Sizes + 8, 4) != Size)
+            return "other CRC or sizes in the local record of " + QString::fromUtf8(Name);
+        Central += 46 + NameSize + Le(Data, Central + 30, 2) + Le(Data, Central + 32, 2);
+    }
+    if (Next != Le(Data, End + 16, 4) || Central != End)
+        return "a gap before or inside the central directory";
+    return QString();
+}
+
+// The member of an archive that the import reads in place, decrypted to Inner.
+bool OpenMember(QString const &Archive, QString const &Inner)
+{
+    QStringList const Members =
+        QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).split('\n', Qt::SkipEmptyParts);
+    T_SERIALIZER_STORED_MEMBER Member;
+    return Members.size() == 1 && SERIALIZER_ImportFct_FindStoredMember(Archive, Members.first(), Member) &&
+           SERIALIZER_CommonFct_DecryptMember(Archive, Member.Offset, Member.Size, Member.Crc, Inner);
 }
 
 }
@@ -148,6 +226,13 @@ private slots:
     void namesAFreeFile();
     void archiveFailures_data();
     void archiveFailures();
+    void innerZipForm();
+    void storesWhatDoesNotFit();
+    void holdsWhatWasListed();
+    void refusesAFileChangedSinceListed_data();
+    void refusesAFileChangedSinceListed();
+    void commentAsZipStoresIt_data();
+    void commentAsZipStoresIt();
 };
 
 void TestExportData::emptySelection()
@@ -373,15 +458,15 @@ void TestExportData::packsAndEncrypts()
     QDir().mkpath("dest");
     T_REPORTS Reports;
     QString Name;
-    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, "CSL_CONFIG_1234_ts", FLIP, FLOP, "dest", Reports.OnProgress(),
+    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, "CSL_CONFIG_1234_ts", "dest", Reports.OnProgress(),
                                                Reports.OnStatus(), &Name));
     QCOMPARE(Reports.Progress, QList<int>({60, 70, 80, 95, 100}));
     QVERIFY(Reports.Status.isEmpty());
     QCOMPARE(Name, QString("CSL_CONFIG_1234_ts.qvc"));
     QCOMPARE(Names("dest"), QStringList({Name}));
-    // The data folder, both work folders and the comment file are gone.
+    // The data folder is gone, and nothing else was made beside it.
     QCOMPARE(Names("QV_TEMP/SERIALIZER/EXPORT"), QStringList());
-    QVERIFY(!QFileInfo::exists("tmp/EXPORT/FLIP"));
+    QVERIFY(!QFileInfo::exists("tmp"));
 
     QString const Archive = S.FilePath("dest/" + Name);
     QStringList const Members = Unpack(Archive);
@@ -415,8 +500,8 @@ void TestExportData::storesTheCountersAsTheyStand()
     QVERIFY(QFile::link(QDir::currentPath() + "/" + Counters, DATA + "DEVICE_COUNTERS"));
     QDir().mkpath("dest");
     T_REPORTS Reports;
-    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, "base", FLIP, FLOP, "dest", Reports.OnProgress(),
-                                               Reports.OnStatus(), nullptr));
+    QVERIFY(
+        SERIALIZER_ExportFct_CreateArchive(DATA, "base", "dest", Reports.OnProgress(), Reports.OnStatus(), nullptr));
     QVERIFY(Reports.Status.isEmpty());
     QCOMPARE(Unpack("dest/base.qvc").size(), 1);
     QVERIFY(!QFileInfo("open/inner/DEVICE_COUNTERS").isSymLink());
@@ -437,8 +522,7 @@ void TestExportData::namesAFreeFile()
     T_REPORTS Reports;
     // The name argument may be the base name itself.
     QString Base = "base";
-    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, Base, FLIP, FLOP, "dest", Reports.OnProgress(), Reports.OnStatus(),
-                                               &Base));
+    QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, Base, "dest", Reports.OnProgress(), Reports.OnStatus(), &Base));
     QCOMPARE(Base, QString("base(3).qvc"));
     QVERIFY(QFileInfo("dest/base(3).qvc").isFile());
     QCOMPARE(DrxTest::ReadFile("dest/base.qvc"), QByteArray("taken"));
@@ -451,9 +535,6 @@ void TestExportData::archiveFailures_data()
     QTest::addColumn<int>("Status");
     QTest::addColumn<QString>("Name");
     QTest::newRow("no data folder") << "no data" << QList<int>{60} << 5 << "base";
-    // Only the outer archive is flushed: the data set is encrypted and removed at once.
-    QTest::newRow("sync of the archive fails") << "sync" << QList<int>{60, 70, 80, 95} << 7 << "base.qvc";
-    QTest::newRow("cipher cannot write") << "cipher" << QList<int>{60, 70, 80} << 7 << "base";
     QTest::newRow("one byte short") << "short" << QList<int>{60, 70, 80} << 5 << "base";
     QTest::newRow("exactly 1.1 times") << "exact" << QList<int>{60, 70, 80, 95, 100} << 0 << "base.qvc";
     QTest::newRow("no package file") << "no package" << QList<int>{60, 70, 80, 95} << 7 << "base.qvc";
@@ -468,62 +549,233 @@ void TestExportData::archiveFailures()
     QFETCH(QString, Name);
     SessionFolder S;
     EnvironmentGuard Guard;
-    // Room as the encrypted file needs it: 1.1 times its size, minus Less.
-    qint64 Less = 0;
-    auto const Room = [&Less](QString const &) {
-        QFileInfoList const Files = QDir(FLOP).entryInfoList(QDir::Files);
-        qint64 const Size = Files.isEmpty() ? 0 : Files.first().size();
-        return (11 * Size + 9) / 10 - Less;
-    };
     int Pad = -1;
+    qint64 Free = qint64(1) << 40;
     if (Case == "short" || Case == "exact")
     {
         // A padding that makes 1.1 times the encrypted size a whole number
         // of bytes, so that the free space can equal it exactly.
         qint64 Encrypted = 1;
-        SERIALIZER_Environment().FreeSpace = [&Encrypted](QString const &) {
-            Encrypted = QDir(FLOP).entryInfoList(QDir::Files).value(0).size();
-            return qint64(1) << 40;
-        };
         for (Pad = 0; Pad < 400 && Encrypted % 80 != 0; Pad += 16)
         {
             MakeDataFolder(S, "{}\n");
             DrxTest::WriteFile(DATA + "pad", Incompressible(Pad));
             QDir().mkpath("probe");
             T_REPORTS Probe;
-            SERIALIZER_ExportFct_CreateArchive(DATA, "probe", FLIP, FLOP, "probe", Probe.OnProgress(), Probe.OnStatus(),
-                                               nullptr);
+            QString Probed = "probe";
+            SERIALIZER_ExportFct_CreateArchive(DATA, Probed, "probe", Probe.OnProgress(), Probe.OnStatus(), &Probed);
+            T_SERIALIZER_STORED_MEMBER Member;
+            QString const Archive = S.FilePath("probe/" + Probed);
+            QVERIFY(SERIALIZER_ImportFct_FindStoredMember(
+                Archive, QString::fromUtf8(Run("unzip", {"-Z1", Archive}).Output).trimmed(), Member));
+            Encrypted = Member.Size;
         }
         QCOMPARE(Encrypted % 80, qint64(0));
         Pad -= 16;
-        Less = Case == "short" ? 1 : 0;
-        SERIALIZER_Environment().FreeSpace = Room;
+        Free = 11 * Encrypted / 10 - (Case == "short" ? 1 : 0);
     }
+    SERIALIZER_Environment().FreeSpace = [Free](QString const &) { return Free; };
     if (Case != "no data")
     {
         MakeDataFolder(S, Case == "no package" ? QByteArray() : QByteArray("{}\n"));
         if (Pad >= 0)
             DrxTest::WriteFile(DATA + "pad", Incompressible(Pad));
     }
-    if (Case == "cipher")
-        DrxTest::WriteFile("QV_TEMP/SERIALIZER/EXPORT/FLOP", "a file where the folder goes");
-    if (Case == "sync")
-        S.Tools().AddScript("sync", "exit 1\n");
     if (Case != "no destination")
         QDir().mkpath("dest");
     T_REPORTS Reports;
     QString Base = "base";
-    bool const Ok = SERIALIZER_ExportFct_CreateArchive(DATA, Base, FLIP, FLOP, "dest", Reports.OnProgress(),
-                                                       Reports.OnStatus(), &Base);
+    bool const Ok =
+        SERIALIZER_ExportFct_CreateArchive(DATA, Base, "dest", Reports.OnProgress(), Reports.OnStatus(), &Base);
     QCOMPARE(Ok, Status == 0);
     QCOMPARE(Reports.Progress, Progress);
     QCOMPARE(Reports.Status, Status == 0 ? QList<int>() : QList<int>({Status}));
     QCOMPARE(Base, Name);
     QVERIFY(!QFileInfo::exists(DATA));
-    QVERIFY(!QFileInfo::exists(FLIP));
+    // Nothing half-written is left beside the archive.
     QCOMPARE(Names("dest"), Status == 0 ? QStringList({"base.qvc"}) : QStringList());
-    if (Case != "cipher")
-        QVERIFY(!QFileInfo::exists(FLOP));
+}
+
+void TestExportData::innerZipForm()
+{
+    SessionFolder S;
+    MakeDataFolder(S);
+    QString const Library = "QV_USER_LIB/Frame/FrameLibrary/";
+    // Stills (stored whatever their size) of sizes about the writer's 1 MiB
+    // buffer, a file deflated, text that stays as it is, names of every kind.
+    QMap<QString, QByteArray> Files{
+        {"FRAMES/FrameLibrary/still", "picture"},
+        {"FRAMES/FrameLibrary/a", Incompressible((1 << 20) - 1, 1)},
+        {"FRAMES/FrameLibrary/b", Incompressible(1 << 20, 2)},
+        {"FRAMES/FrameLibrary/c d", Incompressible((1 << 20) + 17, 3)},
+        {"FRAMES/FrameLibrary/empty", QByteArray()},
+        {"FRAMES/FrameLibrary/INFO_a", "[General]\nSlot=1\n"},
+        {"VARS/GENERAL.json", Compressible(300000)},
+        {"VARS/noise", Incompressible((3 << 20) / 2, 4)},
+        {"LOGS/logs.zip", Incompressible(5000, 5)},
+        {QString::fromUtf8("WebApp/r\xc3\xa9glages.json"), "{}"},
+        {"WebApp/.hidden", "dot"},
+        {"WebApp/pointed", "through a link to a file"},
+    };
+    for (auto It = Files.cbegin(); It != Files.cend(); ++It)
+        DrxTest::WriteFile((It.key().startsWith("FRAMES/FrameLibrary/") ? Library + It.key().mid(20) : DATA + It.key()),
+                           It.value());
+    QFile::remove(DATA + "WebApp/pointed");
+    DrxTest::WriteFile("elsewhere", Files.value("WebApp/pointed"));
+    QVERIFY(QFile::link(S.FilePath("elsewhere"), DATA + "WebApp/pointed"));
+    QDir().mkpath(DATA + "empty folder");
+    QFile::setPermissions(DATA + "VARS/noise", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QDateTime const Stamp(QDate(2021, 5, 6), QTime(7, 8, 10));
+    {
+        QFile Stamped(DATA + "VARS/GENERAL.json");
+        QVERIFY(Stamped.open(QIODevice::ReadWrite) && Stamped.setFileTime(Stamp, QFileDevice::FileModificationTime));
+    }
+    // Left out with a trace each: a link back into its own chain of
+    // folders, a link to nothing, a named pipe.
+    QVERIFY(QFile::link(S.FilePath(DATA), Library + "loop"));
+    QVERIFY(QFile::link(S.FilePath("nothing"), DATA + "broken"));
+    QCOMPARE(mkfifo(QFile::encodeName(DATA + "VARS/pipe").constData(), 0600), 0);
+    QDir().mkpath("dest");
+
+    T_REPORTS Reports;
+    QStringList const Errors = DrxTest::ErrorTraces([&] {
+        QVERIFY(SERIALIZER_ExportFct_CreateArchive(DATA, "form", "dest", Reports.OnProgress(), Reports.OnStatus(),
+                                                   nullptr));
+    });
+    QVERIFY(Reports.Status.isEmpty());
+    QCOMPARE(Errors.filter("Left out").size(), 3);
+    QVERIFY(Errors.filter("Left out").filter("loop").size() == 1);
+
+    // The outer zip as unzip tests it, its member opened where it lies.
+    QString const Archive = S.FilePath("dest/form.qvc");
+    QCOMPARE(Run("unzip", {"-tq", Archive}).ExitCode, 0);
+    QMap<QString, T_LISTED> const Outer = Listing(Archive);
+    QCOMPARE(Outer.size(), 1);
+    QCOMPARE(Outer.first().Method, QString("stor"));
+    QCOMPARE(ReadInOrder(Archive), QString());
+    QVERIFY(OpenMember(Archive, "inner.zip"));
+    QCOMPARE(Run("unzip", {"-tq", "inner.zip"}).ExitCode, 0);
+    QCOMPARE(ReadInOrder("inner.zip"), QString());
+
+    QStringList Expected{"FRAMES/", "FRAMES/FrameLibrary/", "LOGS/",       "VARS/",
+                         "WebApp/", "empty folder/",        "package.json"};
+    Expected += Files.keys();
+    Expected.sort();
+    QStringList Listed = QString::fromUtf8(Run("unzip", {"-Z1", "inner.zip"}).Output).split('\n', Qt::SkipEmptyParts);
+    Listed.sort();
+    QCOMPARE(Listed, Expected);
+    QMap<QString, T_LISTED> const Inner = Listing("inner.zip");
+    for (auto It = Inner.cbegin(); It != Inner.cend(); ++It)
+    {
+        bool const Folder = It.key().endsWith('/');
+        QCOMPARE(It.value().Mode.at(0), Folder ? QChar('d') : QChar('-'));
+    }
+    // Deflated where it shrinks, except the stills and archives.
+    for (QString const &Stored :
+         {QString("FRAMES/FrameLibrary/a"), QString("FRAMES/FrameLibrary/b"), QString("FRAMES/FrameLibrary/c d"),
+          QString("FRAMES/FrameLibrary/still"), QString("LOGS/logs.zip"), QString("VARS/noise")})
+        QVERIFY2(Inner.value(Stored).Method == "stor", qPrintable(Stored + " " + Inner.value(Stored).Method));
+    QVERIFY(Inner.value("VARS/GENERAL.json").Method.startsWith("def"));
+    QCOMPARE(Inner.value("VARS/noise").Mode, QString("-rw-r-----"));
+
+    QCOMPARE(Run("unzip", {"-q", "inner.zip", "-d", "inner"}).ExitCode, 0);
+    for (auto It = Files.cbegin(); It != Files.cend(); ++It)
+        QVERIFY2(DrxTest::ReadFile("inner/" + It.key()) == It.value(), qPrintable(It.key()));
+    QVERIFY(QFileInfo("inner/empty folder").isDir());
+    QCOMPARE(QFileInfo("inner/VARS/GENERAL.json").lastModified(), Stamp);
+    QVERIFY(!QFileInfo::exists(DATA));
+}
+
+void TestExportData::storesWhatDoesNotFit()
+{
+    SessionFolder S;
+    DrxTest::WriteFile("data/big.json", Compressible(200000));
+    DrxTest::WriteFile("data/small.json", Compressible(4000));
+    // Room for the small file's deflated form alone.
+    CLASS_SERIALIZER_ARCHIVE_WRITER Writer(2000);
+    QVERIFY(Writer.Plan(S.FilePath("data")));
+    CLASS_ARCHIVE_CIPHER Cipher(true);
+    QVERIFY(Writer.Write(S.FilePath("out.qvc"), "1f", "{}", Cipher));
+    QVERIFY(OpenMember("out.qvc", "inner.zip"));
+    QCOMPARE(QFileInfo("inner.zip").size() / 16 + 1, Writer.MemberSize() / 16);
+    QMap<QString, T_LISTED> const Inner = Listing("inner.zip");
+    QCOMPARE(ReadInOrder("inner.zip"), QString());
+    QCOMPARE(Inner.value("big.json").Method, QString("stor"));
+    QVERIFY(Inner.value("small.json").Method.startsWith("def"));
+    QCOMPARE(Run("unzip", {"-q", "inner.zip", "-d", "inner"}).ExitCode, 0);
+    QCOMPARE(DrxTest::ReadFile("inner/big.json"), Compressible(200000));
+    QCOMPARE(DrxTest::ReadFile("inner/small.json"), Compressible(4000));
+}
+
+void TestExportData::holdsWhatWasListed()
+{
+    SessionFolder S;
+    // Read whole while listed: a settings file written afterwards does not
+    // spoil the archive, which holds it as it was listed.
+    DrxTest::WriteFile("data/WebApp/settings.json", Compressible(3000));
+    DrxTest::WriteFile("data/WebApp/short", "ab");
+    CLASS_SERIALIZER_ARCHIVE_WRITER Writer;
+    QVERIFY(Writer.Plan(S.FilePath("data")));
+    DrxTest::WriteFile("data/WebApp/settings.json", "{}");
+    DrxTest::WriteFile("data/WebApp/short", "a longer text");
+    CLASS_ARCHIVE_CIPHER Cipher(true);
+    QVERIFY(Writer.Write(S.FilePath("out.qvc"), "1f", "{}", Cipher));
+    QVERIFY(OpenMember("out.qvc", "inner.zip"));
+    QCOMPARE(ReadInOrder("inner.zip"), QString());
+    QCOMPARE(Run("unzip", {"-q", "inner.zip", "-d", "inner"}).ExitCode, 0);
+    QCOMPARE(DrxTest::ReadFile("inner/WebApp/settings.json"), Compressible(3000));
+    QCOMPARE(DrxTest::ReadFile("inner/WebApp/short"), QByteArray("ab"));
+}
+
+void TestExportData::refusesAFileChangedSinceListed_data()
+{
+    QTest::addColumn<QString>("Change");
+    QTest::newRow("grown") << "grown";
+    QTest::newRow("shrunk") << "shrunk";
+    QTest::newRow("gone") << "gone";
+}
+
+void TestExportData::refusesAFileChangedSinceListed()
+{
+    QFETCH(QString, Change);
+    SessionFolder S;
+    QByteArray const Still = Incompressible((1 << 20) + 100);
+    DrxTest::WriteFile("data/FRAMES/still", Still);
+    DrxTest::WriteFile("out.qvc", "an older file of that name");
+    CLASS_SERIALIZER_ARCHIVE_WRITER Writer;
+    QVERIFY(Writer.Plan(S.FilePath("data")));
+    if (Change == "gone")
+        QVERIFY(QFile::remove("data/FRAMES/still"));
+    else
+        DrxTest::WriteFile("data/FRAMES/still", Change == "grown" ? Still + "x" : Still.left(Still.size() - 1));
+    CLASS_ARCHIVE_CIPHER Cipher(true);
+    QStringList const Errors =
+        DrxTest::ErrorTraces([&] { QVERIFY(!Writer.Write(S.FilePath("out.qvc"), "1f", "{}", Cipher)); });
+    QCOMPARE(Errors.filter("as it was listed").size(), 1);
+    QCOMPARE(DrxTest::ReadFile("out.qvc"), QByteArray("an older file of that name"));
+    QCOMPARE(Names("."), QStringList({"QV_APPS", "data", "out.qvc"}));
+}
+
+void TestExportData::commentAsZipStoresIt_data()
+{
+    QTest::addColumn<QByteArray>("Text");
+    QTest::newRow("package") << QByteArray("{\n    \"Label\": \"x\"\n}\n");
+    QTest::newRow("no last line break") << QByteArray("a\nb");
+    QTest::newRow("empty lines and a carriage return") << QByteArray("a\r\nb\n\n");
+    QTest::newRow("one line break") << QByteArray("\n");
+    QTest::newRow("empty lines first") << QByteArray("\n\na\n");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a full stop line ends it") << QByteArray("a\n.\nb\n");
+    QTest::newRow("a last full stop stays") << QByteArray("a\n.");
+}
+
+void TestExportData::commentAsZipStoresIt()
+{
+    QFETCH(QByteArray, Text);
+    SessionFolder S;
+    DrxTest::WriteFile("member", "m");
+    QCOMPARE(Run("zip", {"-q", "by-zip.zip", "member", "-z"}, S.Path(), Text).ExitCode, 0);
+    QCOMPARE(SERIALIZER_ArchiveWriter_Comment(Text), ZipComment("by-zip.zip"));
 }
 
 DRX_TEST(TestExportData)

@@ -124,8 +124,8 @@ QString ExportArchive(QString const &Folder, QBitArray Selection = Mask({0, 5}))
     if (!SERIALIZER_ExportFct_CreateData("QV_TEMP/SERIALIZER/EXPORT/DATA/", Selection, "ts", "label", Ignore, Ignore))
         return QString();
     QString Name;
-    if (!SERIALIZER_ExportFct_CreateArchive("QV_TEMP/SERIALIZER/EXPORT/DATA/", "CSL_CONFIG_X_ts", "tmp/EXPORT/FLIP/",
-                                            "QV_TEMP/SERIALIZER/EXPORT/FLOP/", Folder, Ignore, Ignore, &Name))
+    if (!SERIALIZER_ExportFct_CreateArchive("QV_TEMP/SERIALIZER/EXPORT/DATA/", "CSL_CONFIG_X_ts", Folder, Ignore,
+                                            Ignore, &Name))
         return QString();
     return QDir(Folder).absoluteFilePath(Name);
 }

@@ -155,25 +155,29 @@ private slots:
         QCOMPARE(Get(xMONITORING_STATUS_ENABLE_Desc, {1}).toBool(), Cap0 != 2);
     }
 
-    // DP box on an HDMI plug: GROUP, group 0, no DP box, flagged; the
-    // published DP-box status keeps the applied status.
+    // DP box on an HDMI plug: GROUP, group 0, no DP box, flagged. Both sets
+    // publish a field their plug mode leaves out (the DP-box mode in GROUP,
+    // the group in DPBOX) as the applied status holds it.
     void dpBox_data()
     {
         QTest::addColumn<int>("Plug");
         QTest::addColumn<int>("PlugMode");
         QTest::addColumn<int>("DpBox");
+        QTest::addColumn<int>("Group");
         QTest::addColumn<bool>("Error");
-        QTest::newRow("HDMI") << int(HDMI) << 0 << 1 << true;
-        QTest::newRow("DisplayPort") << int(DP) << 1 << 2 << false;
+        QTest::newRow("HDMI") << int(HDMI) << 0 << 1 << 0 << true;
+        QTest::newRow("DisplayPort") << int(DP) << 1 << 2 << 1 << false;
     }
     void dpBox()
     {
         QFETCH(int, Plug);
         QFETCH(int, PlugMode);
         QFETCH(int, DpBox);
+        QFETCH(int, Group);
         QFETCH(bool, Error);
         MOC_RIG Rig(Plug);
         PcFixture::SetInternal(xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc, {0}, 1);
+        PcFixture::SetInternal(xMONITORING_CONFIG_STATUS_GROUP_Desc, {0}, 1);
         Rig.Pending(xMONITORING_PRECONFIG_PLUG_MODE_Desc, 0, 1);
         Rig.Pending(xMONITORING_PRECONFIG_DP_BOX_MODE_Desc, 0, 2);
         Rig.Pending(xMONITORING_PRECONFIG_GROUP_Desc, 0, 3);
@@ -185,7 +189,18 @@ private slots:
         QCOMPARE(Rig.Moc->IsPreconfigInError(), Error);
         QCOMPARE(Get(xMONITORING_PRECONFIG_STATUS_PLUG_MODE_Desc, {0}).toInt(), PlugMode);
         QCOMPARE(Get(xMONITORING_PRECONFIG_STATUS_DP_BOX_MODE_Desc, {0}).toInt(), DpBox);
-        QCOMPARE(Get(xMONITORING_PRECONFIG_STATUS_GROUP_Desc, {0}).toInt(), 0);
+        QCOMPARE(Get(xMONITORING_PRECONFIG_STATUS_GROUP_Desc, {0}).toInt(), Group);
+
+        // The applied set, by the same rules, keeps its own value of such a field.
+        PcFixture::SetInternal(xMONITORING_CONFIG_PLUG_MODE_Desc, {0}, 1);
+        PcFixture::SetInternal(xMONITORING_CONFIG_DP_BOX_MODE_Desc, {0}, 2);
+        PcFixture::SetInternal(xMONITORING_CONFIG_GROUP_Desc, {0}, 3);
+        Rig.Reload(true);
+        Rig.Moc->TimerEvent();
+        QCOMPARE(Rig.Moc->IsConfigInError(), Error);
+        QCOMPARE(Get(xMONITORING_CONFIG_STATUS_PLUG_MODE_Desc, {0}).toInt(), PlugMode);
+        QCOMPARE(Get(xMONITORING_CONFIG_STATUS_DP_BOX_MODE_Desc, {0}).toInt(), DpBox);
+        QCOMPARE(Get(xMONITORING_CONFIG_STATUS_GROUP_Desc, {0}).toInt(), Group);
     }
 
     // The changed flag compares the pending results with the applied ones;

@@ -314,6 +314,35 @@ private slots:
         QVERIFY(Rig.Out->IsOutputPreconfigInError());
     }
 
+    // The applied pass pairs clones by what its outputs run, the pending pass
+    // by their commands: output 3 asks for a rotation its place cannot take
+    // (2160p60, two units, at the end of the block), so it runs unrotated,
+    // like output 0.
+    void clonesByStatusOrCommand()
+    {
+        RIG Rig({0, 3});
+        for (int Output : {0, 3})
+        {
+            PcFixture::SetInternal(xCONFIGOUTPUT_CAPABILITY_Desc, {Output}, 2);
+            Rig.Pending(xPREOUTPUT_HELPER_FORMAT_Desc, Output, UHDTV_2160P);
+        }
+        PcFixture::SetInternal(xCONFIGOUTPUT_ROTATION_ENABLE_Desc, {3}, true);
+        Rig.Pending(xPREOUTPUT_ROTATION_ENABLE_Desc, 3, true);
+        QVERIFY(Rig.Process());
+        QVERIFY(Rig.ProcessApplied());
+        for (TOutputData const *Set : {&Rig.P(3), &Rig.A(3)})
+        {
+            QCOMPARE(Set->StatusCapability, 2);
+            QCOMPARE(Set->StatusRotationEnable, 0);
+        }
+        QCOMPARE(Bits(Rig.A(0).CloneValidity), INTS{3});
+        QCOMPARE(Bits(Rig.A(3).CloneValidity), INTS{0});
+        QCOMPARE(Bits(Get(xCONFIGOUTPUT_CLONE_VALIDITY_Desc, {3})), INTS{0});
+        QCOMPARE(Bits(Rig.P(0).CloneValidity), INTS{});
+        QCOMPARE(Bits(Rig.P(3).CloneValidity), INTS{});
+        QCOMPARE(Bits(Get(xPREOUTPUT_CLONE_VALIDITY_Desc, {3})), INTS{});
+    }
+
     // FRAMELOCK: formats must match the internal rate (computer formats
     // excepted); the rate list is the internal rate's name alone.
     void frameLockLists_data()

@@ -124,11 +124,13 @@ class TestScreenPreconfig : public QObject
 private slots:
     void initTestCase() { PcFixture::Catalogue(); }
 
-    // Both sets start from the defaults; the requests reload the modes.
+    // Both sets start from the defaults; the requests reload the modes, each
+    // of its own set.
     void records()
     {
         SCREEN_RIG Rig({0}, {5}, [] {
             Set(xPRESCREEN_MODE_Desc, {3}, FREESTYLE);
+            Set(xPRESCREEN_IS_PERSPECTIVE_Desc, {3}, true);
             Set(xCONFIGSCREEN_MIXING_MODE_Desc, {3}, 2);
         });
         QCOMPARE(Rig.Screens->GetScreenCount(), 24);
@@ -138,12 +140,19 @@ private slots:
 
         QSignalSpy Need(Rig.Screens.get(), &CLASS_SCREEN_PRECONFIG::SIGNAL_NeedUpdate);
         Rig.Screens->PreConfigUpdate();
-        QCOMPARE(Rig.Screens->GetScreenEntry(3)->Pending.Mode, FREESTYLE);
+        TScreenEntry const *Entry = Rig.Screens->GetScreenEntry(3);
+        QCOMPARE(Entry->Pending.Mode, FREESTYLE);
+        QCOMPARE(Entry->Pending.IsPerspective, 1);
+        QCOMPARE(Entry->Pending.MixingMode, 0);
+        QCOMPARE(Entry->Applied.Mode, 0);
         QVERIFY(Rig.Screens->IsPendingDirty());
         Rig.Screens->SLOT_ConfigUpdate(xCONFIGCONFIG_UPDATE_Desc, VAR_EVT_SRC_INTERNAL, 0, false);
         QVERIFY(!Rig.Screens->IsAppliedDirty());
         Rig.Screens->SLOT_ConfigUpdate(xCONFIGCONFIG_UPDATE_Desc, VAR_EVT_SRC_INTERNAL, 0, true);
-        QCOMPARE(Rig.Screens->GetScreenEntry(3)->Applied.MixingMode, 2);
+        QCOMPARE(Entry->Applied.MixingMode, 2);
+        QCOMPARE(Entry->Applied.Mode, 0);
+        QCOMPARE(Entry->Applied.IsPerspective, 0);
+        QCOMPARE(Entry->Pending.MixingMode, 0);
         QCOMPARE(Need.count(), 2);
 
         // The output passes mark a set dirty once.
@@ -290,6 +299,8 @@ private slots:
         QTest::newRow("screen output") << 0 << 4 << true << 0 << QList<int>{0, 0, 0, 0, 0, 0};
     }
 
+    // Each set publishes from its own record and its own advanced flag, the
+    // other set's flag set the other way.
     void auxLayers()
     {
         QFETCH(int, Mode);
@@ -297,20 +308,32 @@ private slots:
         QFETCH(bool, Advanced);
         QFETCH(int, Count);
         QFETCH(QList<int>, Layers);
-        SCREEN_RIG Rig({0});
-        for (int Layer : {0, 1, 5, 128})
-            Set(xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc, {0, Layer}, 2);
-        Set(xPREOUTPUT_AUX_ADVANCED_Desc, {0}, Advanced);
-        Rig.P(0)->StatusMode = Mode;
-        Rig.P(0)->StatusAuxCapability = Capability;
-        Rig.Screens->SLOT_OutputconfigHasChanged(true);
-        QVERIFY(Rig.Screens->ScreenProcess());
-        QCOMPARE(Signed(xPREOUTPUT_STATUS_AUX_LAYER_COUNT_Desc, {0}), Count);
-        QList<int> Published;
-        for (int Layer = 0; Layer < Layers.size(); ++Layer)
-            Published << Signed(xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc, {0, Layer});
-        QCOMPARE(Published, Layers);
-        QCOMPARE(Signed(xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc, {0, 128}), 0);
+        for (bool Applied : {false, true})
+        {
+            SCREEN_RIG Rig({0});
+            CLASS_VARS *const LayerVar =
+                Applied ? static_cast<CLASS_VARS *>(xCONFIGOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc)
+                        : xPREOUTPUT_STATUS_AUX_LAYER_CAPABILITIES_Desc;
+            for (int Layer : {0, 1, 5, 128})
+                Set(LayerVar, {0, Layer}, 2);
+            Set(xPREOUTPUT_AUX_ADVANCED_Desc, {0}, Advanced != Applied);
+            Set(xCONFIGOUTPUT_AUX_ADVANCED_Desc, {0}, Advanced == Applied);
+            TOutputData *Record = Applied ? Rig.Out->GetOutputConfigData(0) : Rig.P(0);
+            Record->StatusMode = Mode;
+            Record->StatusAuxCapability = Capability;
+            Rig.Screens->SLOT_OutputconfigHasChanged(!Applied);
+            QVERIFY(Rig.Screens->ScreenProcess());
+            QCOMPARE(
+                Signed(Applied ? xCONFIGOUTPUT_STATUS_AUX_LAYER_COUNT_Desc : xPREOUTPUT_STATUS_AUX_LAYER_COUNT_Desc,
+                       {0}),
+                Count);
+            QList<int> Published;
+            for (int Layer = 0; Layer < Layers.size(); ++Layer)
+                Published << Signed(LayerVar, {0, Layer});
+            QCOMPARE(Published, Layers);
+            QCOMPARE(Signed(LayerVar, {0, 128}), 0);
+            QVERIFY(PcFixture::TakeErrors().filter("PRECONFIG/").isEmpty());
+        }
     }
 
     // A call with nothing requested writes nothing and arms nothing; both

@@ -7,6 +7,7 @@
 #include "VARS_IF/VARS_IF_ClassServerTcpDeviceObject.h"
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
 #include "VARS_IF/VARS_IF_ClassVarsIfManager.h"
+#include "VARS_IF/VARS_IF_ServerHelpers.h"
 #include "VARS_IF/VARS_IF_WebServerPlaces.h"
 
 #include <QTcpServer>
@@ -16,6 +17,35 @@ namespace
 CLASS_UNIVERSALPORT_TCP_SERVER *PortOf(CLASS_TAL_UNIVERSAL_PORT *Binding)
 {
     return static_cast<CLASS_UNIVERSALPORT_TCP_SERVER *>(Binding->GetUniversalPort());
+}
+
+// Send registries of the three shapes that keep what they are given.
+unsigned int NextKey = 100;
+QMap<unsigned int, T_VARS_SEND_VALUE_FCT> Values;
+QMap<unsigned int, T_VARS_SEND_ARRAY_FCT> Arrays;
+QMap<unsigned int, T_VARS_SEND_READ_FCT> Reads;
+QList<unsigned int> Unregistered;
+unsigned int AddValue(T_VARS_SEND_VALUE_FCT Send)
+{
+    Values.insert(NextKey, Send);
+    return NextKey++;
+}
+unsigned int AddArray(T_VARS_SEND_ARRAY_FCT Send)
+{
+    Arrays.insert(NextKey, Send);
+    return NextKey++;
+}
+unsigned int AddRead(T_VARS_SEND_READ_FCT Send)
+{
+    Reads.insert(NextKey, Send);
+    return NextKey++;
+}
+void Remove(unsigned int Key)
+{
+    Unregistered << Key;
+    Values.remove(Key);
+    Arrays.remove(Key);
+    Reads.remove(Key);
 }
 
 bool NoneStartsWith(QList<QByteArray> const &Messages, QByteArray const &Code)
@@ -305,6 +335,40 @@ private slots:
         QCOMPARE(Server->GetPublicSetKey(), -1);
         QCOMPARE(Server->GetPublicSetAllKey(), -1);
         QVERIFY(!VarsHelpers_PublicCommIsEnable());
+    }
+
+    // Senders register once each, in order, and unregister what they hold;
+    // each registry's shape reaches the clients as its own request: one value,
+    // every value, a read.
+    void senders()
+    {
+        Client A('\n');
+        QVERIFY(OpenAll({&A}, QvpPort, Tools()));
+        {
+            VARS_IF_SENDERS Senders(Tools(), {{AddValue, Remove}, {AddArray, Remove}, {AddRead, Remove}});
+            QCOMPARE((QList<int>{Senders.GetKey(0), Senders.GetKey(1), Senders.GetKey(2)}), (QList<int>{-1, -1, -1}));
+            Senders.Hold();
+            Senders.Hold();
+            QCOMPARE((QList<int>{Senders.GetKey(0), Senders.GetKey(1), Senders.GetKey(2)}),
+                     (QList<int>{100, 101, 102}));
+            QCOMPARE(Values.size() + Arrays.size() + Reads.size(), 3);
+
+            Values.first()(F->Level.get(), {"INTERNAL"}, 0, 5);
+            QCOMPARE(A.Next(), QByteArray("LVval5"));
+            Arrays.first()(F->Level.get(), {"INTERNAL"}, {QVariant(6)});
+            QCOMPARE(A.Next(), QByteArray("LVval6"));
+            Reads.first()(F->Level.get(), {"INTERNAL"}, 0);
+            QCOMPARE(A.Next(), QByteArray("LVval"));
+
+            Senders.Release();
+            Senders.Release();
+            QCOMPARE(Unregistered, (QList<unsigned int>{100, 101, 102}));
+            QCOMPARE(Senders.GetKey(1), -1);
+            Senders.Hold();
+            QCOMPARE(Senders.GetKey(2), 105);
+        }
+        QCOMPARE(Unregistered, (QList<unsigned int>{100, 101, 102, 103, 104, 105}));
+        QVERIFY(Values.isEmpty() && Arrays.isEmpty() && Reads.isEmpty());
     }
 
     void portTaken()

@@ -10,11 +10,14 @@
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace
 {
@@ -36,6 +39,39 @@ QStringList ZipMembers(QString const &Archive)
     Members.sort();
     return Members;
 }
+
+// The event dispatcher of a thread that runs no event loop: it only tells
+// when an event is posted to its thread.
+class POST_WATCH : public QAbstractEventDispatcher
+{
+public:
+    QSemaphore Posted;
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    bool hasPendingEvents() override { return false; }
+    void registerSocketNotifier(QSocketNotifier *) override {}
+    void unregisterSocketNotifier(QSocketNotifier *) override {}
+    void registerTimer(int, int, Qt::TimerType, QObject *) override {}
+    bool unregisterTimer(int) override { return false; }
+    bool unregisterTimers(QObject *) override { return false; }
+    QList<TimerInfo> registeredTimers(QObject *) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void wakeUp() override { Posted.release(); }
+    void interrupt() override {}
+    void flush() override {}
+};
+
+// A thread that ends, its posted events never run, as soon as one is posted:
+// a thread told to quit while a request to it is on its way.
+class ENDS_AT_FIRST_POST : public QThread
+{
+public:
+    // The thread deletes its dispatcher when it ends.
+    ENDS_AT_FIRST_POST() : Watch(new POST_WATCH) { setEventDispatcher(Watch); }
+    void run() override { Watch->Posted.acquire(); }
+
+private:
+    POST_WATCH *const Watch;
+};
 
 void WriteFile(QString const &Path, QByteArray const &Data)
 {
@@ -93,6 +129,39 @@ private slots:
         QVERIFY(WaitFor([&]() { return Closed.count() == 1; }));
         QCOMPARE(Closed.at(0).at(0).toInt(), exitCode);
         QCOMPARE(Manager.GetProcess()->state(), QProcess::NotRunning);
+    }
+
+    // The stop request of a SIGTERM runs in the manager's thread; a thread
+    // that has ended, or that ends before it runs the request, ends the wait
+    // at once instead of after the stop's whole bound (40 s).
+    void killServerEndsWithItsThread()
+    {
+        STARTUP_TEST_VARS Vars;
+        QThread Live;
+        ENDS_AT_FIRST_POST Ending;
+        CLASS_WEBTAVI_MANAGER Served;
+        CLASS_WEBTAVI_MANAGER Forsaken;
+        Served.moveToThread(&Live);
+        Forsaken.moveToThread(&Ending);
+        Live.start();
+        Ending.start();
+
+        WEBTAVIInitObj = &Served;
+        WEBTAVI_KillServer(); // returns once the request has run; the thread goes on
+        QVERIFY(Live.isRunning());
+        Live.quit();
+        QVERIFY(Live.wait(10000));
+        QElapsedTimer Clock;
+        Clock.start();
+        WEBTAVI_KillServer();
+        QVERIFY(Clock.elapsed() < 10000);
+
+        WEBTAVIInitObj = &Forsaken;
+        Clock.restart();
+        WEBTAVI_KillServer();
+        QVERIFY2(Clock.elapsed() < 10000, qPrintable(QString::number(Clock.elapsed())));
+        QVERIFY(Ending.wait(10000));
+        WEBTAVIInitObj = nullptr;
     }
 
     void cuedeckStatusFollowsEnable()
@@ -262,6 +331,32 @@ private slots:
         CLASS_TRACES_EXPORT Export("QV_TRACES/");
         QCOMPARE(int(Export.ExportLogs(Destination.path())), 0);
         QCOMPARE(ZipMembers(Export.GetLastArchivePath()), QStringList{"package.ini"});
+        QDir::setCurrent(Previous);
+    }
+
+    // A zip that fails: nothing of the export is left, neither in the
+    // destination nor in its work folders.
+    void logExportZipFails()
+    {
+        QTemporaryDir Session;
+        QTemporaryDir Destination;
+        QString const Previous = QDir::currentPath();
+        QByteArray const Path = qgetenv("PATH");
+        QDir::setCurrent(Session.path());
+        WriteFile("QV_TRACES/draxim/00000001_INFO_x.log", "info\n");
+        WriteFile("QV_TRACES/IMX_FRAME_1/00000001_ERROR_x.log", "err\n");
+        WriteFile("bin/zip", "#!/bin/sh\nexit 12\n");
+        QFile::setPermissions("bin/zip", QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(Session.filePath("bin")));
+        {
+            CLASS_TRACES_EXPORT Export("QV_TRACES/");
+            QCOMPARE(int(Export.ExportLogs(Destination.path())), 3);
+        }
+        qputenv("PATH", Path);
+        QVERIFY(QDir(Destination.path()).isEmpty());
+        QVERIFY(!QFileInfo::exists("tmp/EXPORT"));
+        QVERIFY(QDir("tmp").entryList(QDir::Files).isEmpty());
+        QCOMPARE(QDir("QV_TRACES/draxim").entryList(QDir::Files), QStringList({"00000001_INFO_x.log"}));
         QDir::setCurrent(Previous);
     }
 

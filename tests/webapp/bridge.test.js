@@ -1,8 +1,9 @@
 // The bridge against a device stand-in: 'up' waits for the device's first
 // answer; answers go to the request of their path whatever other clients
 // make the device send; a refused request costs nobody else an answer nor
-// the connection; the request queue, the lane for large reads and the reads
-// refused before the device is asked.
+// the connection; the request queue, the lane for large reads (chosen by
+// the size of the device's answers once one came), the reads refused before
+// the device is asked, and writes of one leaf in flight together.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -261,4 +262,42 @@ test('the main connection opens with the device\'s pass, on every connection; th
   other.start();
   await once(other, 'up');
   assert.ok(!(await opened[3]).includes('token'));
+});
+
+test('a read whose real answer is large goes over the lane once the device has answered one of its item', async (t) => {
+  // The schema takes the text leaf for a number: its estimate is small, its answer is not.
+  const { device, bridge } = await start(t, { [BIG]: 'x'.repeat(2000) },
+    { laneFrom: 1000, probeFrom: 10, laneQueueLimit: 32, laneIdleMs: 60000 });
+  assert.ok(bridge.schema.estimate(bridge.schema.resolve(BIG)) < 1000);
+  device.held = [];
+  const reads = Array.from({ length: 20 }, () => bridge.get(BIG));
+  while (!device.held.length) await new Promise((r) => setImmediate(r));
+  // The first read of the item goes alone; the others wait for its size.
+  for (let i = 0; i < 20; i += 1) await new Promise((r) => setImmediate(r));
+  assert.strictEqual(device.requests.filter((r) => r.path === BIG).length, 1);
+  assert.strictEqual(device.connections, 1);
+  device.release();
+  const answers = await Promise.all(reads);
+  assert.deepStrictEqual(new Set(answers.map((f) => f.value)), new Set(['x'.repeat(2000)]));
+  assert.strictEqual(device.connections, 2, 'the lane opened for the others');
+  assert.strictEqual(bridge.sizes.get(BIG), answers[0].bytes.length);
+  // Small again: its next read goes over the main connection.
+  device.change(BIG, 'short');
+  await bridge.get(BIG);
+  assert.ok(Number(bridge.sizes.get(BIG)) < 1000);
+  bridge.closeLane();
+  assert.strictEqual((await bridge.get(BIG)).value, 'short');
+  assert.strictEqual(bridge.lane, null);
+});
+
+test('writes of a leaf in flight with others of it: each answered with the value it left', async (t) => {
+  const { device, bridge } = await start(t);
+  for (let round = 0; round < 3; round += 1) {
+    const read = bridge.get(BRIGHT);
+    const writes = [11, 12, 13].map((v) => bridge.replace(BRIGHT, v + round * 10));
+    const answers = await Promise.all(writes);
+    assert.deepStrictEqual(answers, [11, 12, 13].map((v) => ({ path: BRIGHT, value: v + round * 10 })));
+    assert.strictEqual(plain(await read).path, BRIGHT);
+  }
+  assert.strictEqual(device.values.get(BRIGHT), 33);
 });

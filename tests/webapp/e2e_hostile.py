@@ -78,31 +78,7 @@ def closed_by_peer(sock, timeout=WAIT):
         return False
 
 
-class TestHostile(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = webui.Session()
-        cls.device = webui.Device(cls.session)
-        try:
-            cls.device.start()
-        except Exception:
-            cls.device.stop()
-            cls.session.cleanup()
-            raise
-        cls.http = cls.session.http_port
-        cls.supervisor = cls.device.web_server_pid()
-        cls.workers = sorted(webui.children(cls.supervisor))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.device.stop()
-        cls.session.cleanup()
-
-    def tearDown(self):
-        result = getattr(getattr(self, "_outcome", None), "result", None)
-        if result is not None and any(test is self for test, _ in result.failures + result.errors):
-            sys.stderr.write(self.device.diagnostics())
-
+class TestHostile(webui.DeviceTestCase):
     def api(self, method, route, body=None, headers=None, raw=None):
         conn = http.client.HTTPConnection("127.0.0.1", self.http, timeout=WAIT)
         data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)

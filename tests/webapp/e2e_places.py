@@ -110,11 +110,8 @@ class Racer(threading.Thread):
             sock.close()
 
 
-class TestPlaces(unittest.TestCase):
+class TestPlaces(webui.DeviceTestCase):
     # One device and web server for the class, with e2e_hostile's helpers.
-    setUpClass = classmethod(hostile.TestHostile.setUpClass.__func__)
-    tearDownClass = classmethod(hostile.TestHostile.tearDownClass.__func__)
-    tearDown = hostile.TestHostile.tearDown
     api = hostile.TestHostile.api
     device_clients = hostile.TestHostile.device_clients
     trace = hostile.TestHostile.trace

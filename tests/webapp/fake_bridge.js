@@ -50,6 +50,8 @@ class FakeBridge {
 
   /** @param {net.Socket} socket */
   accept(socket) {
+    // As the device's own ports do: no answer waits behind the last one's acknowledgement.
+    socket.setNoDelay(true);
     this.connections += 1;
     this.clients.add(socket);
     if (this.emitConnection) this.emitConnection(socket);

@@ -1,10 +1,17 @@
 // Property-based test of the HTTP side against a fake bridge: random methods,
 // request targets (steps that climb, encoded slashes and dots, NULs, bad
 // escapes), headers (Host, Origin, fetch metadata, upload names), bodies
-// (JSON of any shape and nesting, bytes, lengths that lie) sent as raw bytes.
-// Whatever comes, the server answers without a 5xx other than 503, serves
-// nothing from outside the session nor its own code, writes nothing outside
-// its upload folder, and is still serving afterwards.
+// (JSON of any shape and nesting, bytes, lengths that lie) sent as raw bytes;
+// then sequences of them on one connection, mixed with writes, reads and
+// event streams, sent in one packet (pipelined), cut at random places
+// (split heads and bodies) or one after the other's answer (keep-alive),
+// ended by the client or left stalled (the clock moved past every
+// time-out), on one worker and on the two-worker server. Whatever comes,
+// the server answers without a 5xx other than 503, serves nothing from
+// outside the session nor its own code, writes nothing outside its upload
+// folder, runs no write whose answer it does not send, closes every
+// connection it keeps in the end (its counts back to zero), and is still
+// serving afterwards with the same workers.
 //   FUZZ_RUNS=<n> (default 2000) cases a run; FUZZ_SEED=<n> replays a run.
 
 import test from 'node:test';
@@ -15,6 +22,8 @@ import path from 'node:path';
 import fc from '../../webapp/node_modules/fast-check/lib/fast-check.js';
 import { setup, P } from './app_fixture.js';
 import { request } from './http_request.js';
+import { answersOf, connection, requestText } from './raw_http.js';
+import { LABEL as SERVER_LABEL, children, readStats, startServer, until } from './server_process.js';
 
 const RUNS = Number(process.env.FUZZ_RUNS) || 2000;
 const SEED = process.env.FUZZ_SEED ? Number(process.env.FUZZ_SEED) : undefined;
@@ -129,9 +138,13 @@ const body = fc.oneof(
 const headerValue = fc.oneof(fc.string({ maxLength: 40 }), fc.constantFrom('../../x.html', '/etc/passwd', '..', '.',
   '%2e%2e%2fx', 'a\\..\\b', 'x'.repeat(500), 'é.png', ''));
 
-/** @param {number} port */
-function requestBytes(port) {
+/**
+ * @param {number} port
+ * @param {fc.Arbitrary<boolean>} [close] whether it asks for its connection's end
+ */
+function requestBytes(port, close = fc.constant(true)) {
   return fc.record({
+    close,
     method: fc.oneof({ weight: 12, arbitrary: fc.constantFrom('GET', 'POST', 'HEAD') },
       { weight: 3, arbitrary: fc.constantFrom('PUT', 'DELETE', 'OPTIONS', 'PATCH', 'CONNECT', 'TRACE') },
       { weight: 1, arbitrary: fc.stringMatching(/^[A-Z]{1,10}$/) }),
@@ -149,7 +162,8 @@ function requestBytes(port) {
       { weight: 1, arbitrary: fc.constantFrom('short', 'long', 'none', 'chunked') }),
   }).map((r) => {
     const data = Buffer.from(r.body, 'latin1');
-    const lines = [`${r.method} ${r.route}${r.query} HTTP/1.1`, `Host: ${r.host}`, 'Connection: close'];
+    const lines = [`${r.method} ${r.route}${r.query} HTTP/1.1`, `Host: ${r.host}`];
+    if (r.close) lines.push('Connection: close');
     if (r.origin !== null) lines.push(`Origin: ${r.origin}`);
     if (r.site !== null) lines.push(`Sec-Fetch-Site: ${r.site}`);
     // Header values as bytes: what is not latin1 text becomes "?".
@@ -167,6 +181,28 @@ function requestBytes(port) {
   });
 }
 
+// Secrets outside the session, in its settings and in the server's code,
+// and links to them among the device's pictures.
+/** @param {{ root: string, session: string, dist: string }} folders */
+function plantSecrets({ root, session, dist }) {
+  fs.writeFileSync(path.join(root, 'secret.txt'), SECRET);
+  fs.writeFileSync(path.join(session, 'settings.ini'), SESSION_SECRET);
+  fs.writeFileSync(path.join(dist, 'server', 'lib', 'app.js'), CODE);
+  fs.mkdirSync(path.join(dist, 'storage'), { recursive: true });
+  fs.symlinkSync(path.join(root, 'secret.txt'), path.join(dist, 'storage', 'secret.png'));
+  fs.symlinkSync(path.join(dist, 'server', 'lib', 'app.js'), path.join(dist, 'storage', 'app.png'));
+}
+
+/**
+ * The files written under `root` since `before` that are not uploads.
+ * @param {string} root
+ * @param {Set<string>} before
+ */
+function writtenOutside(root, before) {
+  return files(root).filter((f) => !before.has(f)).filter((f) =>
+    !/^session\/QV_APPS\/webapp-bundle\/uploads\/(still|lut|edid|archive|preset)\/[0-9a-f]{16}_[A-Za-z0-9._-]+$/.test(f));
+}
+
 test('random requests: no 5xx but 503, nothing from outside, nothing written outside uploads', { timeout: 600000 },
   async (t) => {
     /** @type {string[]} */
@@ -175,22 +211,218 @@ test('random requests: no 5xx but 503, nothing from outside, nothing written out
       log: (/** @type {string} */ line) => logged.push(line),
       uploadOptions: { countLimit: 1e6, bytesLimit: 1e12 },
     });
-    fs.writeFileSync(path.join(s.root, 'secret.txt'), SECRET);
-    fs.writeFileSync(path.join(s.session, 'settings.ini'), SESSION_SECRET);
-    fs.writeFileSync(path.join(s.dist, 'server', 'lib', 'app.js'), CODE);
-    fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
-    fs.symlinkSync(path.join(s.root, 'secret.txt'), path.join(s.dist, 'storage', 'secret.png'));
-    fs.symlinkSync(path.join(s.dist, 'server', 'lib', 'app.js'), path.join(s.dist, 'storage', 'app.png'));
+    plantSecrets(s);
     const before = new Set(files(s.root));
     await fc.assert(fc.asyncProperty(requestBytes(s.port), async (bytes) => {
       const answer = await raw(s.port, bytes);
       assert.ok(answer.status < 500 || answer.status === 503, `status ${answer.status}`);
       for (const secret of [SECRET, SESSION_SECRET, CODE]) assert.ok(!answer.text.includes(secret), secret);
-    }), { numRuns: RUNS, seed: SEED });
-    const written = files(s.root).filter((f) => !before.has(f));
-    const outside = written.filter((f) => !/^session\/QV_APPS\/webapp-bundle\/uploads\/(still|lut|edid|archive|preset)\/[0-9a-f]{16}_[A-Za-z0-9._-]+$/.test(f));
-    assert.deepStrictEqual(outside, []);
+    }), { numRuns: RUNS, seed: SEED, includeErrorInReport: true });
+    assert.deepStrictEqual(writtenOutside(s.root, before), []);
     assert.deepStrictEqual(logged.filter((l) => l.includes('failed on this request')), []);
     const label = await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL) });
     assert.strictEqual(label.status, 200);
   });
+
+const BRIGHT = P + '/lcdBrightness';
+// A write's value, made unique each time it is sent (as wide as this, so that its length stays).
+const MARK = '100000';
+let markers = Number(MARK);
+
+/**
+ * A sequence of requests on one connection and how it is sent.
+ * @typedef {object} Sequence
+ * @property {{ bytes: Buffer, marker: boolean, wait: boolean }[]} requests marker: a write of
+ *   lcdBrightness whose value is made unique when sent; wait: well formed, its answer comes at once
+ * @property {'pipelined' | 'split' | 'in turn'} mode
+ * @property {'end' | 'stall'} ending the client ends its side, or sends no more
+ * @property {number[]} cuts where the bytes are cut (split), as fractions
+ */
+
+/**
+ * @param {number} port
+ * @param {boolean} stalls whether a sequence may stall (the clock can be moved)
+ * @returns {fc.Arbitrary<Sequence>}
+ */
+function sequence(port, stalls) {
+  const well = (/** @type {string} */ text, marker = false) => ({ bytes: Buffer.from(text, 'latin1'), marker, wait: true });
+  const one = fc.oneof(
+    { weight: 4, arbitrary: requestBytes(port, fc.oneof({ weight: 4, arbitrary: fc.constant(false) },
+      { weight: 1, arbitrary: fc.constant(true) })).map((bytes) => ({ bytes, marker: false, wait: false })) },
+    { weight: 2, arbitrary: fc.constant(well(requestText(port, 'POST', '/api/replace', { path: BRIGHT, value: Number(MARK) }),
+      true)) },
+    { weight: 1, arbitrary: fc.constantFrom(LABEL, P, 'DeviceObject/nothing')
+      .map((p) => well(requestText(port, 'GET', '/api/get?path=' + encodeURIComponent(p)))) },
+    { weight: 1, arbitrary: fc.constantFrom(`path=${LABEL}`, `path=${P}&path=${LABEL}`, 'path=', `path=${P}&after=00`)
+      .map((q) => well(requestText(port, 'GET', '/api/events?' + q))) },
+  );
+  return fc.record({
+    requests: fc.array(one, { minLength: 1, maxLength: 4 }),
+    mode: fc.constantFrom('pipelined', 'split', 'in turn'),
+    ending: stalls ? fc.constantFrom('end', 'stall') : fc.constant('end'),
+    cuts: fc.array(fc.double({ min: 0, max: 1, noNaN: true }), { minLength: 1, maxLength: 3 }),
+  });
+}
+
+/**
+ * Whether an event stream's answer began: the client has what it waited for.
+ * @param {string} text
+ * @param {boolean[]} heads
+ */
+const streamed = (text, heads) => answersOf(text, heads).some((a) => /^text\/event-stream/.test(a.headers['content-type'] || ''));
+
+/**
+ * Which of the requests are HEAD requests, in order (their answers have no body).
+ * @param {Buffer[]} requests
+ */
+const headsOf = (requests) => requests.map((bytes) => bytes.subarray(0, 5).toString('latin1') === 'HEAD ');
+
+/**
+ * Writes the bytes of a sequence's requests up to `stop`, as its mode says.
+ * @param {ReturnType<typeof connection>} conn
+ * @param {Sequence} c
+ * @param {Buffer[]} requests
+ * @param {number} stop
+ */
+async function sendAs(conn, c, requests, stop) {
+  const whole = Buffer.concat(requests);
+  const heads = headsOf(requests);
+  if (c.mode === 'pipelined') {
+    await conn.send(whole.subarray(0, stop));
+  } else if (c.mode === 'split') {
+    const at = [...new Set(c.cuts.map((f) => Math.floor(f * stop)))].sort((a, b) => a - b);
+    let from = 0;
+    for (const cut of [...at, stop]) {
+      if (cut > from) await conn.send(whole.subarray(from, cut));
+      from = Math.max(from, cut);
+      await new Promise((resolve) => setImmediate(resolve));
+    }
+  } else {
+    let sent = 0;
+    for (const [i, bytes] of requests.entries()) {
+      if (sent >= stop || conn.ended || streamed(conn.text(), heads)) break;
+      const piece = bytes.subarray(0, stop - sent);
+      const before = answersOf(conn.text(), heads).filter((a) => a.complete).length;
+      await conn.send(piece);
+      sent += piece.length;
+      if (c.requests[i].wait && piece.length === bytes.length) {
+        await conn.until((text, ended) => ended || streamed(text, heads)
+          || answersOf(text, heads).filter((a) => a.complete).length > before, 'the answer before the next request');
+      }
+    }
+  }
+}
+
+/**
+ * Sends a sequence; resolves with what came once the connection closed and
+ * the values its writes carried. `advance` moves the server's clock (null:
+ * it cannot be moved, and no sequence stalls).
+ * @param {number} port
+ * @param {Sequence} c
+ * @param {((ms: number) => void) | null} advance
+ * @returns {Promise<{ text: string, marks: number[], heads: boolean[] }>}
+ */
+async function converse(port, c, advance) {
+  const conn = connection(port);
+  /** @type {number[]} */
+  const marks = [];
+  const requests = c.requests.map((r) => {
+    if (!r.marker) return r.bytes;
+    markers = markers >= 999999 ? Number(MARK) : markers + 1;
+    marks.push(markers);
+    return Buffer.from(r.bytes.toString('latin1').replace(`"value":${MARK}}`, `"value":${markers}}`), 'latin1');
+  });
+  const length = requests.reduce((n, b) => n + b.length, 0);
+  const stop = c.ending === 'stall' ? Math.max(1, Math.floor(length * c.cuts[0])) : length;
+  await sendAs(conn, c, requests, stop);
+  if (c.ending === 'end' && !conn.ended) conn.socket.end();
+  // What the server keeps open: a stream until the client goes, a stall until its time-out.
+  const heads = headsOf(requests);
+  for (let turn = 0; !conn.ended; turn += 1) {
+    if (streamed(conn.text(), heads)) {
+      conn.close();
+      break;
+    }
+    if (advance && c.ending === 'stall') {
+      if (turn > 2000) assert.fail(`a stalled connection never timed out: ${JSON.stringify(conn.text().slice(0, 500))}`);
+      // A check that sees what came, then one past every time-out.
+      advance(1000);
+      advance(60000);
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    } else {
+      await conn.until((text, ended) => ended || streamed(text, heads), 'the end of the connection');
+    }
+  }
+  return { text: conn.text(), marks, heads };
+}
+
+/**
+ * The properties of one sequence's answers.
+ * @param {{ text: string, marks: number[], heads: boolean[] }} came
+ * @param {import('./fake_bridge.js').FakeBridge} device
+ */
+function checkAnswers({ text, marks, heads }, device) {
+  for (const answer of answersOf(text, heads)) {
+    assert.ok(answer.status < 500 || answer.status === 503, `status ${answer.status}: ${text.slice(0, 500)}`);
+  }
+  for (const secret of [SECRET, SESSION_SECRET, CODE]) assert.ok(!text.includes(secret), secret);
+  // Every write the device got was answered.
+  const written = new Set(device.requests.filter((r) => r.op === 'replace' && r.path === BRIGHT).map((r) => r.value));
+  for (const marker of marks) {
+    if (written.has(marker)) {
+      assert.ok(text.includes(`"path":"${BRIGHT}","value":${marker}}`), `the write of ${marker} done, not answered: `
+        + JSON.stringify(text.slice(0, 3000)));
+    }
+  }
+}
+
+test('random sequences on one connection, one worker: pipelined, split, kept alive, ended or stalled', { timeout: 600000 },
+  async (t) => {
+    const clock = { now: 1e6 };
+    /** @type {string[]} */
+    const logged = [];
+    const s = await setup(t, {}, {}, {
+      log: (/** @type {string} */ line) => logged.push(line),
+      uploadOptions: { countLimit: 1e6, bytesLimit: 1e12 },
+      connectionOptions: { now: () => clock.now },
+    });
+    plantSecrets(s);
+    const before = new Set(files(s.root));
+    const advance = (/** @type {number} */ ms) => {
+      clock.now += ms;
+      s.app.connections.check();
+    };
+    await fc.assert(fc.asyncProperty(sequence(s.port, true), async (c) => {
+      checkAnswers(await converse(s.port, c, advance), s.bridge);
+    }), { numRuns: Math.ceil(RUNS / 4), seed: SEED, includeErrorInReport: true });
+    // The streams go with their connections' close, just after they are uncounted.
+    await until(() => s.app.connections.count === 0 && s.app.hub.count === 0, 'every connection and stream closed',
+      () => JSON.stringify({ ...s.app.connections.stats(), streams: s.app.hub.count }));
+    assert.strictEqual(s.app.writes.used, 0);
+    assert.deepStrictEqual(writtenOutside(s.root, before), []);
+    assert.deepStrictEqual(logged.filter((l) => l.includes('failed on this request')), []);
+    assert.strictEqual((await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL) })).status, 200);
+  });
+
+test('random sequences on the two-worker server: the same, and neither worker ends', { timeout: 600000 }, async (t) => {
+  const s = await startServer(t, 2);
+  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
+  plantSecrets({ root: s.root, session: path.join(s.root, 'session'), dist: s.dist });
+  const workers = children(s.supervisor).sort();
+  const before = new Set(files(s.root).filter((f) => !f.startsWith('stats.json')));
+  await fc.assert(fc.asyncProperty(sequence(s.http, false), async (c) => {
+    checkAnswers(await converse(s.http, c, null), s.bridge);
+  }), { numRuns: Math.ceil(RUNS / 16), seed: SEED, includeErrorInReport: true });
+  await readStats(s);
+  /** @type {any} */
+  let stats = null;
+  await until(async () => {
+    stats = await readStats(s);
+    return stats.workers.every((/** @type {any} */ w) => w.connections === 0 && w.streams === 0 && w.writesBytes === 0)
+      && stats.relayed === 0 && stats.uploads.receiving === 0;
+  }, 'every count back to zero', () => JSON.stringify(stats));
+  assert.deepStrictEqual(children(s.supervisor).sort(), workers);
+  assert.doesNotMatch(s.out, /worker (ended|stopped)|failed on this request/);
+  assert.deepStrictEqual(writtenOutside(s.root, before).filter((f) => !f.startsWith('stats.json')), []);
+  assert.strictEqual((await request(s.http, { route: '/api/get?path=' + encodeURIComponent(SERVER_LABEL) })).status, 200);
+});

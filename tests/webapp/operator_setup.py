@@ -22,11 +22,19 @@ def api(session, method, route, body=None):
 
 
 def put(session, path, value):
-    """A replace through the web API; the device's echo."""
-    status, frame = api(session, "POST", "/api/replace", {"path": ROOT + path, "value": value})
-    if status != 200:
-        raise AssertionError("replace %s=%r: %s %s" % (path, value, status, frame))
-    return frame
+    """A replace through the web API; the device's echo. Just after the
+    device's start the web server's worker that takes the writes may not have
+    reached the device yet (another answered the reads): its "device not
+    connected" is waited out."""
+    def attempt():
+        status, frame = api(session, "POST", "/api/replace", {"path": ROOT + path, "value": value})
+        if status == 503 and "not connected" in json.dumps(frame):
+            time.sleep(0.05)
+            return None
+        if status != 200:
+            raise AssertionError("replace %s=%r: %s %s" % (path, value, status, frame))
+        return frame
+    return wait_until(attempt, WAIT_TIMEOUT, "the web server's writes reaching the device")
 
 
 def get(session, path):
@@ -54,6 +62,27 @@ def qvp_at(device, indexes, code):
     if not answer or not answer.startswith(prefix):
         raise AssertionError("read %s,%s answered %r" % (indexes, code, answer))
     return answer[len(prefix):]
+
+
+def qvp_now(session, indexes, code):
+    """An indexed read on a connection of its own: the device's value now,
+    never a change it pushed earlier to the test's own connection."""
+    import socket
+    prefix = "%s%s," % (code, indexes)
+    with socket.create_connection(("127.0.0.1", session.qvp_port), timeout=WAIT_TIMEOUT) as sock:
+        sock.sendall(("%s,%s\n" % (indexes, code)).encode())
+        data = b""
+        while True:
+            for line in data.decode("utf-8", "replace").split("\n")[:-1]:
+                line = line.strip()
+                if line.startswith(prefix):
+                    return line[len(prefix):]
+                if line.startswith("E") and line[1:].isdigit():
+                    raise AssertionError("read %s,%s answered %s" % (indexes, code, line))
+            chunk = sock.recv(65536)
+            if not chunk:
+                raise AssertionError("read %s,%s: connection closed" % (indexes, code))
+            data += chunk
 
 
 def wait_qvp_at(device, indexes, code, expected, timeout=WAIT_TIMEOUT):
@@ -158,3 +187,56 @@ def show_ready(session):
     if wrong:
         raise AssertionError("the demo show differs from what was made: " + "; ".join(wrong))
     return showready
+
+
+def type_over(driver, selector, text, enter=True):
+    """Types `text` over what the field at `selector` holds, as a person
+    does (the field chosen, its text selected, typed over); Enter sends it."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    box = driver.find_element(By.CSS_SELECTOR, selector)
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'}); arguments[0].focus()", box)
+    box.send_keys(Keys.CONTROL, "a")
+    box.send_keys(text)
+    if enter:
+        box.send_keys(Keys.ENTER)
+    return box
+
+
+def timer_shown(device, session, timer):
+    """The whole seconds timer `timer` (0..3) shows, as the device holds them:
+    an internal variable, read with the device's debug switch on for the read."""
+    if device.qvp_write("1SYint", "SYint") != "1":
+        raise AssertionError("the device's debug switch did not go on")
+    try:
+        return int(qvp_now(session, str(timer), "nTtva")) // 1000
+    finally:
+        if device.qvp_write("0SYint", "SYint") != "0":
+            raise AssertionError("the device's debug switch did not go off")
+
+
+def countdown_told_in_two_windows(case, timer, screenshot):
+    """The Timers page opened anew in the case's window and in a second one:
+    in each, the time left timer `timer` (1..4), a running countdown, shows
+    agrees with what the device shows to a second (read just after, it may
+    have gone one second on; the device publishes its time at its next tick
+    after the second, later on a loaded machine). The second window is
+    closed after."""
+    card = "#page-timers .op-timer[data-timer='TIMER_%d']" % timer
+    first = case.driver.current_window_handle
+    case.driver.switch_to.new_window("window")
+    try:
+        for window in (first, case.driver.current_window_handle):
+            case.driver.switch_to.window(window)
+            case.driver.get("about:blank")
+            case.open("#/timers")
+            case.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card)
+            text = case.js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent", card)
+            case.assertRegex(text, r"^\d+:\d\d left$")
+            minutes, seconds = text.split()[0].split(":")
+            device = timer_shown(case.device, case.session, timer - 1)
+            case.assertIn(int(minutes) * 60 + int(seconds) - device, (-1, 0, 1), (window, text, device))
+        case.screenshot(screenshot)
+    finally:
+        case.driver.close()
+        case.driver.switch_to.window(first)

@@ -1,5 +1,5 @@
 // The web server against a fake bridge: event fan-out by prefix, reconnection,
-// replace answers, the Host/Origin checks, body limits, confined file serving
+// replace answers, the Host/Origin/Referer checks, body limits, confined file serving
 // and upload names.
 
 import test from 'node:test';
@@ -103,7 +103,7 @@ test('the bridge reconnects after the device drops, streams see down then up', a
   assert.deepStrictEqual(up.json, { path: P + '/lock', value: 'ALL' });
 });
 
-test('Host and Origin: loopback names of the server port only', async (t) => {
+test('Host, Origin and Referer: loopback names of the server port only', async (t) => {
   const { port } = await setup(t);
   const cases = [
     { headers: { Host: 'evil.example' }, status: 403 },
@@ -115,11 +115,22 @@ test('Host and Origin: loopback names of the server port only', async (t) => {
     { method: 'POST', headers: { Origin: 'null' }, status: 403 },
     { method: 'POST', headers: { Origin: `http://127.0.0.1:${port}` }, status: 200 },
     { method: 'POST', headers: {}, status: 200 },
+    // No Origin: the Referer is taken for it.
+    { method: 'POST', headers: { Referer: 'http://evil.example/page.html' }, status: 403 },
+    { method: 'POST', headers: { Referer: `http://localhost:${port + 1}/` }, status: 403 },
+    { method: 'POST', headers: { Referer: 'garbage' }, status: 403 },
+    { headers: { Referer: 'http://evil.example/page.html' }, status: 403 },
+    { method: 'POST', headers: { Referer: `http://127.0.0.1:${port}/#/explorer` }, status: 200 },
+    { method: 'POST', headers: { Origin: `http://127.0.0.1:${port}`, Referer: 'http://evil.example/' }, status: 200 },
+    // A link of another site opens the pages.
+    { route: '/', headers: { Referer: 'http://evil.example/links.html' }, status: 200 },
+    { method: 'POST', route: '/', headers: { Referer: 'http://evil.example/links.html' }, status: 403 },
   ];
   for (const c of cases) {
     const r = c.method === 'POST'
-      ? await request(port, { method: 'POST', route: '/api/replace', headers: c.headers, body: { path: P + '/lock', value: 'NONE' } })
-      : await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock'), headers: c.headers });
+      ? await request(port, { method: 'POST', route: c.route || '/api/replace', headers: c.headers,
+        body: { path: P + '/lock', value: 'NONE' } })
+      : await request(port, { route: c.route || '/api/get?path=' + encodeURIComponent(P + '/lock'), headers: c.headers });
     assert.strictEqual(r.status, c.status, JSON.stringify(c));
   }
 });

@@ -2,12 +2,13 @@
 // stand-in workers: in turn, to one connected to the device first; a worker
 // whose channel has closed, before its end is seen, takes no connection
 // (they go to another or wait for the next worker); an event stream's
-// connection sent back by a worker goes to the first worker, with its head.
+// connection sent back by a worker goes to the first worker, with its head;
+// the writes relayed to the first worker are bounded in bytes.
 
 import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
-import { Supervisor, WORKERS, workersOf } from '../../webapp/src/server/lib/supervisor.js';
+import { Supervisor, RELAY_BYTES_LIMIT, WORKERS, workersOf } from '../../webapp/src/server/lib/supervisor.js';
 
 // A worker whose channel closed: each send fails, its callback called at the
 // next tick (as Node.js calls it). It stops answering after `limit` sends, so
@@ -160,4 +161,28 @@ test('the count of workers: DRX_WEB_WORKERS from 1 to 4, else the default', () =
   for (const [value, expected] of cases) {
     assert.strictEqual(workersOf(value === undefined ? {} : { DRX_WEB_WORKERS: value }), expected, String(value));
   }
+});
+
+test('the writes relayed to the first worker are bounded in bytes: past the bound, 503 to the asker at once', () => {
+  const first = openWorker();
+  const second = openWorker();
+  const supervisor = supervised([{ worker: first, deviceUp: true }, { worker: second, deviceUp: true }]);
+  const text = JSON.stringify('x'.repeat(1 << 20));
+  const asked = Math.ceil(RELAY_BYTES_LIMIT / text.length) + 3;
+  for (let id = 1; id <= asked; id += 1) {
+    supervisor.between(supervisor.slots[1], { type: 'replace', id, path: 'DeviceObject/a', text }, undefined);
+  }
+  const relayed = first.messages.filter((m) => /** @type {any} */ (m).type === 'replace');
+  const refused = second.messages.filter((m) => /** @type {any} */ (m).type === 'replaced');
+  assert.strictEqual(relayed.length + refused.length, asked);
+  assert.ok(relayed.length * text.length <= RELAY_BYTES_LIMIT, String(relayed.length));
+  assert.ok(refused.length >= 3);
+  assert.deepStrictEqual(new Set(refused.map((m) => /** @type {any} */ (m).error.status)), new Set([503]));
+  // Answered: the bytes are free again.
+  for (const m of relayed) {
+    supervisor.between(supervisor.slots[0], { type: 'replaced', id: /** @type {any} */ (m).id, from: 1, answer: {} }, undefined);
+  }
+  assert.strictEqual(supervisor.relayedBytes, 0);
+  supervisor.between(supervisor.slots[1], { type: 'replace', id: asked + 1, path: 'DeviceObject/a', text }, undefined);
+  assert.strictEqual(first.messages.filter((m) => /** @type {any} */ (m).type === 'replace').length, relayed.length + 1);
 });

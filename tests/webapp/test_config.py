@@ -53,7 +53,18 @@ class TestConfig(WebTestCase):
         self.open_page()
         before = self.device.qvp_read("CTbri")
         changed = "11" if before != "11" else "12"
-        self.js("document.querySelector(\"select[name='export-destination']\").value = 'EXTERNAL';")
+        # The device puts the logs in every export to a file: the page shows
+        # the Logs module so (ticked, not to be unticked) and says it; for a
+        # bank slot it is the operator's choice, and nothing is said.
+        logs = "[data-modules='export'] input[value='LOGS']"
+        state = ("const b = document.querySelector(arguments[0]); const n = document.querySelector(\"[data-role='logsNote']\");"
+                 "return [b.checked, b.disabled, !n.hidden && n.textContent];")
+        self.assertEqual(self.js(state, logs), [True, True, "An export to a file always carries the logs."])
+        self.screenshot("config-export-logs")
+        for destination, expected in (("SLOT_1", [False, False, False]), ("EXTERNAL", [True, True, "An export to a file always carries the logs."])):
+            self.js("const s = document.querySelector(\"select[name='export-destination']\"); s.value = arguments[0];"
+                    "s.dispatchEvent(new Event('change'));", destination)
+            self.assertEqual(self.js(state, logs), expected)
         self.click_css("button[data-action='export']")
         link = self.wait_css("a[data-download='export']:not([hidden])")
         self.wait_js("return document.querySelector('[data-progress=\"export\"]').dataset.value === '100'")

@@ -92,14 +92,26 @@ class TestExplorer(WebTestCase):
         self.open_node(PANEL)
         self.device.qvp_write("33CTbri", "CTbri")
         self.wait_js("return document.querySelector(arguments[0]).dataset.value === '33'", row(BRIGHTNESS))
+        # Out of the leaf's limits: said before anything is sent, in words.
         self.set_field(BRIGHTNESS, "500")
         self.wait_js("return document.querySelector(arguments[0]).dataset.refused === 'true'", row(BRIGHTNESS))
         answer = self.js("return document.querySelector(arguments[0] + ' .answer').textContent", row(BRIGHTNESS))
-        self.assertIn("E13", answer)
+        self.assertEqual(answer, "Out of range: 10 to 100. The device keeps 33.")
         # The field shows the device's value again.
         self.wait_text(row(BRIGHTNESS) + " .editor", "33")
         self.assertEqual(self.device.qvp_read("CTbri"), "33")
         self.screenshot("explorer-refused")
+        # A value the device itself refuses (a label longer than it keeps):
+        # its answer in words, never the protocol's code.
+        label = "DeviceObject/system/@props/label"
+        self.open_node("DeviceObject/system/@props")
+        self.wait_js("return document.querySelector(arguments[0]).dataset.value === '\"CASTREL\"'", row(label))
+        self.set_field(label, "X" * 40)
+        self.wait_js("return document.querySelector(arguments[0]).dataset.refused === 'true'", row(label))
+        answer = self.js("return document.querySelector(arguments[0] + ' .answer').textContent", row(label))
+        self.assertEqual(answer, "The device refused this value.")
+        self.assertNotRegex(self.js("return document.getElementById('page-explorer').innerText"), r"\bE1\d\b")
+        self.assertEqual(self.device.qvp_read("DVlab"), '"CASTREL"')
 
     def test_read_only_leaf_and_dimension_items(self):
         self.open_node(CARD)

@@ -1,11 +1,15 @@
 """The page frame against the real draxim: the header shows the device's
-label, model, version and ready state, follows a QVP change of the label,
-and the web server ends with the device."""
+label, model, version and ready state, follows a QVP change of the label; a
+skip link leads past the navigation; while the device restarts the page is
+read-only under one banner and comes back by itself; and the web server ends
+with the device, the page saying the device has stopped."""
 
+import re
 import socket
 import time
 
-from webui import WebTestCase, main, wait_until
+from operator_setup import qvp_now
+from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 
 class TestFrame(WebTestCase):
@@ -93,7 +97,69 @@ class TestFrame(WebTestCase):
             self.driver.switch_to.window(first)
             self.device.qvp_write('"CASTREL"DVlab', "DVlab")
 
+    def test_skip_link_leads_to_the_page(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.open("#/timers")
+        self.wait_css("#page-timers[data-ready='true'] button[data-cmd='xStart']")
+        self.js("document.activeElement && document.activeElement.blur()")
+        # The keyboard's first stop, seen once it has the focus.
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.js("return document.activeElement.id"), "skip-link")
+        self.assertGreaterEqual(self.js("return document.activeElement.getBoundingClientRect().top"), 0)
+        self.screenshot("frame-skip-link")
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.wait_js("return document.activeElement.id === 'page-timers'")
+        self.assertTrue(self.js("return location.hash.startsWith('#/timers')"))
+        # From there the next stop is in the page, not in the navigation.
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertTrue(self.js("return document.getElementById('page-timers').contains(document.activeElement)"))
+
+    def test_y_read_only_while_the_device_restarts(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.by import By
+        self.open("#/timers")
+        label = "#page-timers .op-timer[data-timer='TIMER_1'] .op-field[data-path$='TIMER_1/control/@props/label'] input"
+        self.wait_css("#page-timers[data-ready='true']")
+        self.wait_css(label)
+        shown = self.js("return document.querySelector(arguments[0]).value", label)
+        # A value typed, not sent, as the device goes.
+        box = self.driver.find_element(By.CSS_SELECTOR, label)
+        box.click()
+        box.send_keys("Keynote")
+        self.device.send("1SHsre")
+        self.device.process.wait(timeout=START_TIMEOUT)
+        self.wait_js("return document.body.dataset.readOnly === 'true'")
+        banner = self.js("const b = document.getElementById('frame-down'); return !b.hidden && b.textContent")
+        self.assertRegex(banner or "", r"^The (device is restarting|web server is not reachable)\. The page is read-only")
+        # Read-only: the page takes no click nor focus, the typed value is gone.
+        self.assertTrue(self.js("return document.getElementById('frame-main').inert"))
+        self.assertLess(float(self.js("return getComputedStyle(document.getElementById('frame-main')).opacity")), 1)
+        self.wait_js("return document.querySelector(arguments[0]).value === arguments[1]", label, shown)
+        start = self.driver.find_element(By.CSS_SELECTOR, "#page-timers .op-timer[data-timer='TIMER_1'] button[data-cmd='xStart']")
+        ActionChains(self.driver).move_to_element(start).click().perform()
+        self.assertFalse(self.js("return document.getElementById('page-timers').contains(document.activeElement)"))
+        # One banner says it: no page's line says it again.
+        said = self.js("return [...document.querySelectorAll('#frame-main .op-message')].map(m => m.textContent).join(' ')")
+        self.assertNotRegex(said, r"(?i)reach|connect")
+        self.assertEqual(self.axe("body"), [])
+        self.screenshot("frame-read-only")
+        # Started again (the launcher's part): the page comes back by itself.
+        self.device.sock.close()
+        self.device.start()
+        self.wait_js("return document.body.dataset.readOnly === 'false' && document.body.dataset.device === 'up'", timeout=START_TIMEOUT)
+        self.assertTrue(self.js("return document.getElementById('frame-down').hidden && !document.getElementById('frame-main').inert"))
+        self.wait_text("#label", "CASTREL")
+        # Nothing typed or pressed while it was away reached the device.
+        self.assertEqual(qvp_now(self.session, "0", "TIlab"), '""')
+        self.assertEqual(qvp_now(self.session, "0", "TIsta"), "0")
+
     def test_zz_web_server_ends_with_device(self):
+        # Gone without a word, the device would be said to have stopped a
+        # little later; a shutdown it announces is said at once.
+        self.open("")
+        self.driver.execute_async_script("const done = arguments[arguments.length - 1];"
+                                         "import('/app/connection.js').then((m) => { m.timing.unknownMs = 1000; done(true); });")
         self.device.stop()
 
         def refused():
@@ -105,6 +171,11 @@ class TestFrame(WebTestCase):
         wait_until(refused, 30, "web server ended")
         self.wait_js("return document.body.dataset.device === 'down'")
         self.assertFalse(self.js("return document.getElementById('frame-down').hidden"))
+        self.wait_js("return document.getElementById('frame-down').dataset.kind === 'stopped'")
+        banner = self.js("return document.getElementById('frame-down').textContent")
+        self.assertTrue(re.match(r"The device has (shut down|stopped): nothing answers here any more\.", banner), banner)
+        self.assertNotIn("waiting", banner)
+        self.screenshot("frame-device-stopped")
 
 
 if __name__ == "__main__":

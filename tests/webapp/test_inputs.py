@@ -70,6 +70,33 @@ class TestInputs(WebTestCase):
         self.wait_css(PAGE + " tr[data-input='IN_32']")
         self.screenshot("inputs-preconfig")
 
+    def test_d_heading_follows_the_label_and_its_limit_is_said(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        self.open_page()
+        heading = PAGE + " h3[data-role='heading']"
+        self.device.send('0,"Stage left"INlab')
+        self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Input 1 · Stage left · ')", heading)
+        # Cleared: the heading names the input alone, nothing of the old label.
+        self.device.send('0,""INlab')
+        self.wait_js("const t = document.querySelector(arguments[0]).textContent;"
+                     "return t.startsWith('Input 1 · ') && !t.includes('Stage left')", heading)
+        # The device keeps 16 characters of a label: said at the field, as
+        # soon as it is chosen and when a longer one is typed.
+        field = PAGE + " .op-field[data-path$='IN_1/control/@props/label']"
+        self.click_css(field + " input")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === 'Up to 16 characters.'", field)
+        box = self.driver.find_element(By.CSS_SELECTOR, field + " input")
+        box.send_keys("Sponsor camera left wide")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('16 characters at most')", field)
+        self.assertEqual(box.get_attribute("value"), "Sponsor camera l")
+        self.screenshot("inputs-label-limit", show=field)
+        box.send_keys(Keys.ENTER)
+        wait_qvp_at(self.device, "0", "INlab", '"Sponsor camera l"')
+        self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Input 1 · Sponsor camera l · ')", heading)
+        self.device.send('0,""INlab')
+        self.wait_js("return !document.querySelector(arguments[0]).textContent.includes('Sponsor')", heading)
+
 
 if __name__ == "__main__":
     main()

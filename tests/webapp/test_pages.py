@@ -73,6 +73,34 @@ LAYOUT_FAULTS = """const page = document.getElementById('page-' + arguments[0]);
     return faults.slice(0, 6);"""
 
 
+# The unit each family of variables is shown in, by the variable's name:
+# (pattern, unit, scale), the scale "whole" for a percentage of the
+# variable's whole range (its maximum shows as 100 %); no unit for a family
+# the device gives none. Every number with a unit is in a family.
+UNIT_FAMILIES = [
+    # A layer's crops (of the layer, of its mask, of the mask's picture): one
+    # fraction of the source each, 0-65535 the whole.
+    (r"^xPE_(CROP|CROP_MASK|MASK_CROP)_(TOP|BOTTOM|LEFT|RIGHT)$", "%", "whole"),
+    # An input's and a still slot's crops: pixels of the picture.
+    (r"^x(SET|STILL_SLOT_SET)_CROP_(TOP|BOTTOM|LEFT|RIGHT)(_STATUS)?$", "px", 1),
+    (r"^xKEYER_GRAB_(TOP|BOTTOM|LEFT|RIGHT)$", None, None),
+    (r"^x(PE|SCREENLAYER|PE_BORDER_EDGE|PE_BORDER_SHADOW)_OPACITY$|^xTIMER_(TEXT|BACKGROUND)_ALPHA$", "%", "whole"),
+    (r"^xPE_(POS|SIZE)[HV]$|^xPE_BORDER_EDGE_SIZE_[HV]$|^xPE_BORDER_SHADOW_POS_[HV]$|^xPE_BEZIER_PT[12]_POS[HV]$", "px", 1),
+    (r"^xMTVW_(BANK_)?WIDGET_(STATUS_)?(POS|SIZE)[HV]$", "px", 1),
+    # Test patterns' cells and boxes.
+    (r"^x(IN|OUT|MONITORING)_PATTERN_(CHECKERBOARD|CROSSHATCH|GRID_CUSTOM)_[HV]$|^xSCREEN_PATTERN_(CHECK|CROSS|GRID)_[HV]$"
+     r"|^xSCREEN_PATTERN_GEO_ID_OUTLINE_(WIDTH|HEIGHT)$", "px", 1),
+    (r"^x(OUT|MONITORING|SCREEN)_STATUS_SIZE_[HV]$|^xSCREEN_FREE_SIZE_CUSTOM_[HV]$", "px", 1),
+    # Where outputs, their slices and the screens' cells lie, and their sizes.
+    (r"^xOUT_SLICE_AOI_CUSTOM_(POS|WIDTH)_[HV]$|^xOUT_SLICE_FREE_CUSTOM_POS_[HV]$|^xOUT_(SLICE_)?AOI_STATUS_((SCREEN|OUTPUT)_)?(POS|SIZE)_[HV]$"
+     r"|^x(OUT_SLICE_GRID|SCREEN_GRID)_STATUS_CELL_(POS|SIZE)_[HV]$|^xSCREEN_FREE_OUT_POS_[HV]$", "px", 1),
+    (r"^xSTILL_FILE_IMAGE_(WIDTH|HEIGHT)$", "px", 1),
+    # Take times in tenths of a second, shown in seconds.
+    (r"^xSCREENAUXGROUP_TAKE_(UP|DOWN)_TIME$", "s", 0.1),
+    (r"^xTIMER_(COUNTDOWN_DURATION|CURRENTTIME_TIME_OFFSET)$", "s", 1),
+]
+
+
 class TestPages(WebTestCase):
     @classmethod
     def setUpClass(cls):
@@ -148,7 +176,7 @@ class TestPages(WebTestCase):
                 if bad:
                     faults["%s/%s" % (page, tab or "")] = bad[:12]
                 # And no critical or serious accessibility fault (axe-core).
-                broken = self.axe("#page-" + page)
+                broken = self.axe("body")
                 if broken:
                     access["%s/%s" % (page, tab or "")] = broken
                 misfit = self.js(LAYOUT_FAULTS, page)
@@ -189,6 +217,47 @@ class TestPages(WebTestCase):
         self.addCleanup(self.api, "POST", "/api/replace", {"path": label, "value": ""})
         self.wait_js("return document.querySelector(\"#page-inputs tr[data-input='IN_3']\").textContent.includes('Desk')")
         self.wait_js("return document.activeElement.dataset.input === 'IN_3'")
+
+    def test_every_number_shows_the_unit_of_its_variable(self):
+        # Every leaf of the schema, with the unit and scale the pages' fields
+        # give it (the page's own module) and how its limits read.
+        self.open("")
+        leaves = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all([import('/app/labels.js'), import('/app/forms.js'), fetch('/api/schema').then(r => r.json())])
+              .then(([L, F, schema]) => done(Object.entries(schema.items).filter(([, e]) => e.kind === 'leaf').map(([key, e]) => {
+                const unit = L.unitOf(key, e);
+                return { key, variable: e.variable, number: /WORD|BYTE|FLOAT/.test(e.type || '') && !e.itemType, unit: unit && unit[0], scale: unit && unit[1],
+                  max: e.max === undefined ? null : F.valueText(e, e.max, unit), range: F.rangeText(e, unit) };
+              })), (e) => done(String(e)));""")
+        self.assertIsInstance(leaves, list, leaves)
+        faults, seen = [], set()
+        for leaf in leaves:
+            if not leaf["number"]:
+                if leaf["unit"] is not None:
+                    faults.append("%s (%s): a unit on what is not a number" % (leaf["variable"], leaf["key"]))
+                continue
+            family = next((f for f in UNIT_FAMILIES if re.search(f[0], leaf["variable"] or "")), None)
+            unit, scale = (family[1], family[2]) if family else (None, None)
+            if family:
+                seen.add(family[0])
+            got = (leaf["unit"], leaf["scale"])
+            if scale == "whole":
+                ok = leaf["unit"] == "%" and leaf["max"] == "100 %"
+            elif unit is None:
+                ok = leaf["unit"] is None
+            else:
+                ok = got[0] == unit and abs((got[1] or 0) - scale) < 1e-9
+            if not ok:
+                faults.append("%s (%s): %r, max %r; wanted %s %s" % (leaf["variable"], leaf["key"], got, leaf["max"], unit, scale))
+        self.assertEqual(faults, [])
+        self.assertEqual(sorted(f[0] for f in UNIT_FAMILIES if f[0] not in seen), [])
+        by_variable = {leaf["variable"]: leaf for leaf in leaves}
+        # The limits as the operator reads them.
+        self.assertEqual(by_variable["xPE_OPACITY"]["range"], "0-100 %")
+        self.assertEqual(by_variable["xPE_CROP_TOP"]["range"], "0-100 %")
+        self.assertEqual(by_variable["xPE_POSH"]["range"], "-131072 to 131072 px")
+        self.assertEqual(by_variable["xSCREENAUXGROUP_TAKE_UP_TIME"]["range"], "0-300 s")
 
     def test_every_literal_has_a_label(self):
         # The label table gives every literal of the schema a label that is

@@ -9,7 +9,8 @@ screenshot (rehearsal-NN-<step>.png)."""
 import os
 
 from filepages import fetch, restarted
-from operator_setup import drag, qvp_at, qvp_float, show_device, show_ready, wait_qvp_at
+from operator_setup import (countdown_told_in_two_windows, drag, qvp_at, qvp_float, qvp_now, show_device, show_ready, timer_shown,
+                            type_over, wait_qvp_at)
 from webui import START_TIMEOUT, WebTestCase, main, wait_until
 
 SCREENS = "#page-screens"
@@ -171,17 +172,22 @@ class TestRehearsal(WebTestCase):
                      "return i !== null && i.getAttribute('href').includes('StillLibraryThumbnails/2.png')", SCREENS)
         self.step("still-on-layer")
 
-    def countdown(self):
-        page = "#page-timers"
-        card = page + " .op-timer[data-timer='TIMER_1']"
-        self.go("timers")
-        self.set_value(card + " .op-field[data-path$='TIMER_1/control/@props/type'] select", "COUNTDOWN")
-        wait_qvp_at(self.device, "0", "TImty", "1")
+    def start_countdown(self, timer, seconds):
+        """Timer `timer` (1..4) made a countdown of `seconds` and started on
+        the Timers page; its card."""
+        card = "#page-timers .op-timer[data-timer='TIMER_%d']" % timer
+        self.set_value(card + " .op-field[data-path$='TIMER_%d/control/@props/type'] select" % timer, "COUNTDOWN")
+        wait_qvp_at(self.device, str(timer - 1), "TImty", "1")
         self.wait_css(card + " .op-field[data-path$='countdownDuration'] input")
-        self.set_value(card + " .op-field[data-path$='countdownDuration'] input", "30")
-        wait_qvp_at(self.device, "0", "TIcdu", "30")
+        self.set_value(card + " .op-field[data-path$='countdownDuration'] input", str(seconds))
+        wait_qvp_at(self.device, str(timer - 1), "TIcdu", str(seconds))
         self.click_css(card + " button[data-cmd='xStart']")
-        wait_qvp_at(self.device, "0", "TIsta", "1")
+        wait_qvp_at(self.device, str(timer - 1), "TIsta", "1")
+        return card
+
+    def countdown(self):
+        self.go("timers")
+        card = self.start_countdown(1, 30)
         self.wait_js("return document.querySelector(arguments[0] + \" [data-role='time']\").textContent.endsWith(' left')", card)
         # The device paints the running timer's picture (the page had its
         # snapshot inhibition lifted), the page shows it as it changes.
@@ -325,6 +331,71 @@ class TestRehearsal(WebTestCase):
         self.wait_js("const c = document.querySelector(\"#page-stills table.op-table tr[data-slot='2'] td:last-child\");"
                      " return c !== null && c.textContent === ''")
         self.screenshot("rehearsal-restart-tally-stills", show="#page-stills table.op-table tr[data-slot='1']")
+
+    # ------------------------------------------------------------ two windows on one layer
+    def open_layer_2(self):
+        self.open("#/screens/S1")
+        self.wait_css(SCREENS + "[data-ready='true'] .op-layer-row[data-layer='2']")
+        self.click_css(SCREENS + " .op-layer-row[data-layer='2'] button.op-link")
+        self.wait_css(SCREENS + " .op-editor[data-layer='2'] input[data-path$='position/@props/posV']")
+
+    def test_second_window_on_the_same_layer(self):
+        """A second window moves the layer the first one edits: the first
+        window's focused field follows the device, and an edit of it not
+        sent yet is said to be overtaken before anything is sent."""
+        from selenium.webdriver.common.keys import Keys
+        pos_v = SCREENS + " .op-editor .op-field[data-path$='position/@props/posV']"
+        self.open_layer_2()
+        _, preview = self.side()
+        device = lambda: qvp_float(qvp_now(self.session, "0,%d,2" % "ABC".index(preview), "PRpov"))  # noqa: E731
+        first = self.driver.current_window_handle
+        box = type_over(self.driver, pos_v + " input", "300")
+        wait_until(lambda: device() == 300, 30, "position V 300")
+        self.assertTrue(self.js("return document.activeElement === document.querySelector(arguments[0] + ' input')", pos_v))
+        self.driver.switch_to.new_window("window")
+        try:
+            self.open_layer_2()
+            drag(self.driver, SCREENS + " .op-preview .op-rect[data-id='2'] rect", 0, 40)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", SCREENS)
+            moved = wait_until(lambda: device() != 300 and device(), 30, "the layer dragged")
+            self.screenshot("rehearsal-second-window-1-drag")
+            # The first window's field shows where the layer is now, and its
+            # next arrow key goes on from there.
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' input').value === arguments[1]", pos_v, "%d" % moved)
+            box.send_keys(Keys.ARROW_UP)
+            wait_until(lambda: device() == moved + 1, 30, "position V one up")
+            # An edit not sent yet when the other window moves the layer.
+            type_over(self.driver, pos_v + " input", "400", enter=False)
+            self.driver.switch_to.window(self.driver.window_handles[-1])
+            drag(self.driver, SCREENS + " .op-preview .op-rect[data-id='2'] rect", 0, -40)
+            again = wait_until(lambda: device() not in (moved + 1, 400) and device(), 30, "the layer dragged back")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]", pos_v,
+                         "Changed on the device to %d px meanwhile: Enter sends yours, Esc takes the device's." % again)
+            self.screenshot("rehearsal-second-window-2-overtaken")
+            self.assertEqual(device(), again)
+            box.send_keys(Keys.ESCAPE)
+            self.wait_js("return document.querySelector(arguments[0] + ' input').value === arguments[1]", pos_v, "%d" % again)
+        finally:
+            for handle in self.driver.window_handles:
+                if handle != first:
+                    self.driver.switch_to.window(handle)
+                    self.driver.close()
+            self.driver.switch_to.window(first)
+
+    # ------------------------------------------------------------ a reload during a countdown
+    def test_timer_told_after_a_reload(self):
+        """A countdown started on the Timers page, the page reloaded and
+        opened in a second window: each tells the time left as the device
+        shows it."""
+        self.open("#/timers")
+        self.wait_css("#page-timers[data-ready='true'] .op-timer[data-timer='TIMER_2']")
+        card = self.start_countdown(2, 60)
+        wait_until(lambda: timer_shown(self.device, self.session, 1) <= 58, 30, "the countdown past 58 s")
+        countdown_told_in_two_windows(self, 2, "rehearsal-countdown-reloaded")
+        self.click_css(card + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "1", "TIsta", "0")
 
 
 if __name__ == "__main__":

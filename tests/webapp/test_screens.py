@@ -4,9 +4,13 @@ back on QVP, and QVP changes shown in the page; edits made after a take, a
 cut, a T-bar end or a step back reach the preview buffer only, and none is
 written while the preview goes on air; the drawings show each layer's
 picture (an input's test card, a colour) with its opacity, crop and border,
-and names that never print over each other."""
+and names that never print over each other. A layer is placed on whole
+pixels; crops read and write the device's fraction of the source; a value
+out of the device's range is refused in the operator's words; two windows on
+one layer never undo each other unseen; TAKE is busy while a take runs; the
+transition line says what the device says of a lever half-way."""
 
-from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, wait_qvp_at
+from operator_setup import drag, configure_screen, place_layer, put, qvp_at, qvp_float, qvp_now, type_over, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-screens"
@@ -58,14 +62,24 @@ class TestScreens(WebTestCase):
         self.open_screen()
         program, preview = self.buffers()
         index = "0,%d,2" % "ABC".index(preview)
+        # An odd width: the centre of the layer is not on a whole pixel.
+        put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/position/@props/sizeH" % preview, 641)
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-preview .op-rect[data-id='2'] rect\").getAttribute('width') === '641'", PAGE)
         before = qvp_float(qvp_at(self.device, index, "PRpoh"))
         drag(self.driver, PAGE + " .op-preview .op-rect[data-id='2'] rect", 60, 30)
         # The new position is written on release and read back on QVP.
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Layer 2 placed')", PAGE)
         after = qvp_float(qvp_at(self.device, index, "PRpoh"))
         self.assertGreater(after, before + 60)
-        shown = self.js("return parseFloat(document.querySelector(arguments[0] + \" .op-editor input[data-path$='position/@props/posH']\").value)", PAGE)
-        self.assertAlmostEqual(shown, after, delta=0.5)
+        # Whole pixels on the device, in the field and in the message alike.
+        self.assertEqual(after, round(after))
+        self.assertEqual(qvp_float(qvp_at(self.device, index, "PRpov")) % 1, 0)
+        self.wait_js("return document.querySelector(arguments[0] + \" .op-editor input[data-path$='position/@props/posH']\").value === arguments[1]",
+                     PAGE, str(int(after)))
+        message = self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE)
+        self.assertTrue(message.startswith("Layer 2 placed at %d, " % after), message)
+        self.assertNotIn(".5", message)
+        put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/2/position/@props/sizeH" % preview, 640)
         # A QVP change of the same value moves the rectangle back.
         self.device.send("%s,i%sPRpoh" % (index, "43f00000"))  # 480.0
         self.wait_js("const r = document.querySelector(arguments[0] + \" .op-preview .op-rect[data-id='2'] rect\");"
@@ -73,11 +87,19 @@ class TestScreens(WebTestCase):
 
     def test_c_tbar(self):
         self.open_screen()
-        self.js("const t = document.querySelector(arguments[0] + ' input.op-tbar'); t.value = 30000;"
+        at_rest = (qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs"))
+        program, preview = self.buffers()
+        self.js("const t = document.querySelector(arguments[0] + ' input.op-tbar'); t.value = 32768;"
                 "t.dispatchEvent(new Event('change'));", PAGE)
-        wait_qvp_at(self.device, "0", "SGtba", "30000")
-        # The status line follows the lever half-way, not the device's status T-bar.
-        self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent.includes('T-bar at 46 %')", PAGE)
+        wait_qvp_at(self.device, "0", "SGtba", "32768")
+        # Half-way the device takes nothing on air: its status and its T-bar
+        # stay at rest, and the page says that, with where the lever stands.
+        self.assertEqual((qvp_now(self.session, "0", "SGsta"), qvp_now(self.session, "0", "SGtbs")), at_rest)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-take-text').textContent === arguments[1]", PAGE,
+                     "Buffer %s on program, buffer %s on preview · T-bar at %d %% · lever at 50 %%: nothing goes on air until it reaches the end"
+                     % (program, preview, 100 if at_rest[1] == "65535" else 0))
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked", PAGE), "false")
+        self.screenshot("screens-tbar-half-way")
         self.device.send("0,12345SGtba")
         self.wait_js("return document.querySelector(arguments[0] + ' input.op-tbar').value === '12345'", PAGE)
         # A cut puts the group at the other end: the lever shows where it is.
@@ -97,11 +119,11 @@ class TestScreens(WebTestCase):
 
     # ------------------------------------------------------------ edits never go on air
     def side(self):
-        """(program, preview) buffers as the device says (default buffers)."""
-        return ("B", "A") if qvp_at(self.device, "0", "SGsta") in ("1", "3", "5") else ("A", "B")
+        """(program, preview) buffers as the device says now (default buffers)."""
+        return ("B", "A") if qvp_now(self.session, "0", "SGsta") in ("1", "3", "5") else ("A", "B")
 
     def width(self, buffer):
-        return qvp_float(qvp_at(self.device, "0,%d,3" % "ABC".index(buffer), "PRsih"))
+        return qvp_float(qvp_now(self.session, "0,%d,3" % "ABC".index(buffer), "PRsih"))
 
     def editor_width(self, value):
         """Types a width in the layer editor and commits it, as a person does."""
@@ -164,6 +186,10 @@ class TestScreens(WebTestCase):
             self.click_css(PAGE + " button[data-cmd='take']")
             wait_until(lambda: qvp_at(self.device, "0", "SGsta") in ("2", "3"), 30, "take running")
             self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'true'", PAGE)
+            # TAKE is busy while the take runs.
+            take = PAGE + " button[data-cmd='take']"
+            self.wait_js("const b = document.querySelector(arguments[0]); return b.getAttribute('aria-busy') === 'true'"
+                         " && b.textContent === 'TAKING…' && b.classList.contains('op-busy')", take)
             self.assertTrue(self.js("return document.querySelector(arguments[0] + ' .op-editor .op-preview-controls').disabled", PAGE))
             self.screenshot("screens-take-running")
             # A write that still comes (a field changed as the take began) is refused.
@@ -173,6 +199,8 @@ class TestScreens(WebTestCase):
             self.assertEqual((self.width("A"), self.width("B")), before)
             wait_until(lambda: qvp_at(self.device, "0", "SGsta") in ("0", "1"), 30, "take done")
             self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+            self.wait_js("const b = document.querySelector(arguments[0]); return b.getAttribute('aria-busy') === 'false'"
+                         " && b.textContent === 'TAKE'", take)
             self.assertEqual((self.width("A"), self.width("B")), before)
         finally:
             put(self.session, "$screenGroup/@items/S1/control/@props/takeUpTime", 0)
@@ -218,6 +246,174 @@ class TestScreens(WebTestCase):
             for b in boxes[i + 1:]:
                 self.assertFalse(a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3], (a, b))
         self.screenshot("screens-pictures")
+
+    # ------------------------------------------------------------ the layer editor's numbers
+    def field(self, leaf):
+        return PAGE + " .op-editor .op-field[data-path$='/%s']" % leaf
+
+    def type_in(self, leaf, text, enter=True):
+        return type_over(self.driver, self.field(leaf) + " input", text, enter)
+
+    def note(self, leaf):
+        return self.js("return document.querySelector(arguments[0] + ' .op-field-note').textContent", self.field(leaf))
+
+    def test_h_crops_are_fractions_of_the_source(self):
+        self.open_screen()
+        _, preview = self.side()
+        index = "0,%d,3" % "ABC".index(preview)
+        self.select_layer_3()
+        # All four crops of a layer are the same fraction of its source: 10 %
+        # is 6554 of 65535 on each edge, the unit said beside each.
+        for leaf, code in (("top", "PRcpt"), ("bottom", "PRcpb"), ("left", "PRcsl"), ("right", "PRcsr")):
+            with self.subTest(crop=leaf):
+                crop = "cropping/classic/@props/" + leaf
+                self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-unit').textContent", self.field(crop)), "%")
+                self.type_in(crop, "10")
+                wait_qvp_at(self.device, index, code, "6554")
+                self.wait_js("return document.querySelector(arguments[0] + ' input').value === '10'", self.field(crop))
+        self.screenshot("screens-crop-units", show=self.field("cropping/classic/@props/top"))
+        for code in ("PRcpt", "PRcpb", "PRcsl", "PRcsr"):
+            self.device.send("%s,0%s" % (index, code))
+            wait_qvp_at(self.device, index, code, "0")
+
+    def test_i_out_of_range_said_in_the_operators_words(self):
+        self.open_screen()
+        _, preview = self.side()
+        index = "0,%d,3" % "ABC".index(preview)
+        self.select_layer_3()
+        device = {code: qvp_now(self.session, index, code) for code in ("PRalp", "PRsih", "PRpoh")}
+        # What the device keeps, as the page shows it (opacity 0-256 as %).
+        opacity = "%g" % (round(int(device["PRalp"]) * 100 / 256 * 10) / 10)
+        width, pos_h = ("%d" % qvp_float(device[code]) for code in ("PRsih", "PRpoh"))
+        cases = [
+            ("opacity/@props/opacity", "150", "Out of range: 0-100 %. The device keeps " + opacity + " %.", opacity),
+            ("position/@props/sizeH", "-50", "Out of range: 0-65535 px. The device keeps " + width + " px.", width),
+            ("position/@props/posH", "9999999", "Out of range: -131072 to 131072 px. The device keeps " + pos_h + " px.", pos_h),
+        ]
+        for leaf, typed, said, kept in cases:
+            with self.subTest(field=leaf):
+                self.type_in(leaf, typed)
+                # Said before anything is sent, the device's value shown again.
+                self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === arguments[1]",
+                             self.field(leaf), said)
+                self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field(leaf)), kept)
+        self.screenshot("screens-out-of-range", show=self.field("position/@props/posH"))
+        self.assertEqual({code: qvp_now(self.session, index, code) for code in device}, device)
+        self.assertNotRegex(self.js("return document.getElementById('page-screens').innerText"), r"\bE1\d\b")
+
+    def test_j_still_labels_in_the_source_menus(self):
+        self.open_screen()
+        _, preview = self.side()
+        self.device.send('1,"Sponsor"STlab')
+        self.wait_js("const o = document.querySelector(arguments[0] + \" select.op-source[data-layer='3'] option[value='STILL_2']\");"
+                     "return o !== null && o.textContent === 'Still 2 · Sponsor'", PAGE)
+        # Its name on the drawing, whole where the drawing has room for it.
+        self.choose_source(3, "STILL_2")
+        wait_qvp_at(self.device, "0,%d,3" % "ABC".index(preview), "PRinp", "34")
+        self.wait_js("return [...document.querySelectorAll(arguments[0] + ' .op-preview .op-label text')]"
+                     ".some(t => t.textContent === 'Layer 3 · Still 2 · Sponsor')", PAGE)
+        self.screenshot("screens-still-label")
+        self.choose_source(3, "COLOR")
+        self.device.send('1,""STlab')
+
+    # The page's writes as it sends them (the device's pushes to the test's
+    # QVP connection come in between its reads).
+    RECORD_WRITES = """window.sentWrites = [];
+        const send = window.fetch;
+        window.fetch = (url, options) => {
+          if (String(url).includes('/api/replace')) window.sentWrites.push(JSON.parse(options.body).value);
+          return send(url, options);
+        };"""
+
+    def test_l_focus_kept_on_the_layer_chosen(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.open_screen()
+        _, preview = self.side()
+        # Chosen from the keyboard: the layer's row is drawn again, the focus stays on it.
+        self.js("document.querySelector(arguments[0] + \" .op-layer-row[data-layer='2'] button.op-link\").focus()", PAGE)
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.wait_css(PAGE + " .op-editor[data-layer='2']")
+        self.wait_js("const b = document.activeElement; return b.matches('.op-layer-row.op-active button.op-link')"
+                     " && b.closest('.op-layer-row').dataset.layer === '2'")
+        # And when the device's change draws the rows again, on the menu in use.
+        self.js("document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").focus()", PAGE)
+        self.device.send("0,%d,2,3PRinp" % "ABC".index(preview))
+        self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").value === 'LIVE_3'", PAGE)
+        self.wait_js("return document.activeElement.matches(\"select.op-source[data-layer='2']\")")
+        self.device.send("0,%d,2,2PRinp" % "ABC".index(preview))
+        self.wait_js("return document.querySelector(arguments[0] + \" select.op-source[data-layer='2']\").value === 'LIVE_2'", PAGE)
+
+    def test_k_two_windows_on_one_layer(self):
+        """A focused field follows the device while it has no edit; an edit
+        the device changed under is said, with the device's value, before
+        anything is sent."""
+        from selenium.webdriver.common.keys import Keys
+        self.open_screen()
+        _, preview = self.side()
+        index = "0,%d,3" % "ABC".index(preview)
+        pos_v = "position/@props/posV"
+        posv = lambda: qvp_float(qvp_now(self.session, index, "PRpov"))  # noqa: E731
+        first = self.driver.current_window_handle
+        self.select_layer_3()
+        self.driver.switch_to.new_window("window")
+        second = self.driver.current_window_handle
+        try:
+            self.open_screen()
+            self.select_layer_3()
+            # Window 1 types 300, presses Enter and keeps the focus.
+            self.driver.switch_to.window(first)
+            self.js(self.RECORD_WRITES)
+            box = self.type_in(pos_v, "300")
+            wait_until(lambda: posv() == 300, 30, "position V 300")
+            # Window 2 moves the layer: window 1's field follows, focused.
+            self.driver.switch_to.window(second)
+            self.type_in(pos_v, "675")
+            wait_until(lambda: posv() == 675, 30, "position V 675")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' input').value === '675'", self.field(pos_v))
+            self.assertTrue(self.js("return document.activeElement === document.querySelector(arguments[0] + ' input')", self.field(pos_v)))
+            # Its next arrow key goes on from the device's value.
+            box.send_keys(Keys.ARROW_UP)
+            wait_until(lambda: posv() == 676, 30, "position V 676")
+            # An edit not sent yet when the other window sends its own: said
+            # at once, with the device's value; Escape takes the device's.
+            self.type_in(pos_v, "400", enter=False)
+            self.driver.switch_to.window(second)
+            self.type_in(pos_v, "500")
+            wait_until(lambda: posv() == 500, 30, "position V 500")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent"
+                         " === \"Changed on the device to 500 px meanwhile: Enter sends yours, Esc takes the device's.\"", self.field(pos_v))
+            self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", self.field(pos_v)), "400")
+            self.screenshot("screens-two-windows")
+            box.send_keys(Keys.ESCAPE)
+            self.wait_js("return document.querySelector(arguments[0] + ' input').value === '500'", self.field(pos_v))
+            self.assertEqual(self.js("return window.sentWrites"), [300, 676])
+            # Leaving the field sends nothing the device changed under.
+            self.type_in(pos_v, "410", enter=False)
+            self.device.send("%s,i%sPRpov" % (index, "44020000"))  # 520.0
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Changed on the device to 520 px')",
+                         self.field(pos_v))
+            box.send_keys(Keys.TAB)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent"
+                         " === '410 was not sent: the device changed it to 520 px meanwhile.'", self.field(pos_v))
+            self.wait_js("return document.querySelector(arguments[0] + ' input').value === '520'", self.field(pos_v))
+            self.assertEqual(self.js("return window.sentWrites"), [300, 676])
+            wait_until(lambda: posv() == 520, 30, "position V 520")
+            # Enter, once the change is said, sends the operator's value.
+            self.type_in(pos_v, "430", enter=False)
+            self.device.send("%s,i%sPRpov" % (index, "44070000"))  # 540.0
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('Changed on the device to 540 px')",
+                         self.field(pos_v))
+            box.send_keys(Keys.ENTER)
+            wait_until(lambda: posv() == 430, 30, "position V 430")
+            self.assertEqual(self.js("return window.sentWrites"), [300, 676, 430])
+        finally:
+            self.driver.switch_to.window(second)
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posV" % preview, 800)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import time
 import urllib.error
 import urllib.request
 
-from operator_setup import put, qvp_at, wait_qvp_at
+from operator_setup import countdown_told_in_two_windows, put, qvp_at, timer_shown, wait_qvp_at
 from webui import WebTestCase, main, wait_until
 
 PAGE = "#page-timers"
@@ -18,6 +18,17 @@ CARD = PAGE + " .op-timer[data-timer='TIMER_1']"
 
 
 class TestTimers(WebTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Made before any page lifted the device's picture inhibition: the
+        # device has painted no picture of this stopped countdown.
+        put(cls.session, "$timer/@items/TIMER_4/control/@props/type", "COUNTDOWN")
+        put(cls.session, "$timer/@items/TIMER_4/control/@props/countdownDuration", 90)
+        # Published before a page lifts the inhibition: nothing changes its
+        # picture after (a stopped countdown is painted at a change only).
+        wait_until(lambda: timer_shown(cls.device, cls.session, 3) == 90, 30, "timer 4 at 90 s")
+
     def open_page(self):
         self.open("#/timers")
         self.wait_css(PAGE + "[data-ready='true']")
@@ -64,6 +75,14 @@ class TestTimers(WebTestCase):
         self.assertEqual(self.picture_address().split("?")[0], address)
         self.assertEqual(self.js("return performance.getEntriesByType('resource')"
                                  ".filter(e => e.name.includes('TimerThumbnails') && e.responseStatus === 404).length"), 0)
+        # Until the device paints a timer's picture the page draws it as the
+        # device will (the stopped countdown's 90 s), not a plain box.
+        card4 = PAGE + " .op-timer[data-timer='TIMER_4']"
+        self.wait_js("return document.querySelector(arguments[0] + ' img.op-timer-picture').dataset.plain === 'true'", card4)
+        self.assertEqual(self.js("const d = document.querySelector(arguments[0] + \" [data-role='standin']\");"
+                                 "return getComputedStyle(d).display !== 'none' && d.querySelector(\"[data-role='standinTime']\").textContent", card4),
+                         "00:01:30")
+        self.assertEqual(self.js("return getComputedStyle(document.querySelector(arguments[0] + ' img.op-timer-picture')).display", card4), "none")
         self.screenshot("timers-no-picture")
         self.set_field("type", "COUNTDOWN", "select")
         wait_qvp_at(self.device, "0", "TImty", "1")
@@ -136,12 +155,14 @@ class TestTimers(WebTestCase):
         self.click_css(card2 + " button[data-cmd='xPause']")
         wait_qvp_at(self.device, "1", "TIsta", "2")
         self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'PAUSED'", card2)
+        # As the device does, a pause keeps the rest (59.8 s) and shows its
+        # whole seconds; a run takes off the whole seconds it has run.
         self.js("advanceTimers(10000)")
-        self.wait_time("TIMER_2", "1:00 left")
+        self.wait_time("TIMER_2", "0:59 left")
         self.click_css(card2 + " button[data-cmd='xStart']")
         self.wait_js("return document.querySelector(arguments[0]).dataset.state === 'RUNNING'", card2)
         self.js("advanceTimers(15000)")
-        self.wait_time("TIMER_2", "0:45 left")
+        self.wait_time("TIMER_2", "0:44 left")
         self.screenshot("timers-countdown")
         self.click_css(card2 + " button[data-cmd='xStop']")
         wait_qvp_at(self.device, "1", "TIsta", "0")
@@ -157,6 +178,18 @@ class TestTimers(WebTestCase):
         wait_qvp_at(self.device, "2", "TIsta", "0")
         # No operator text names a protocol or a variable.
         self.assertNotIn("QVP", self.js("return document.querySelector(arguments[0]).innerText", PAGE))
+
+    def test_e_a_reloaded_page_tells_a_running_countdown(self):
+        card4 = PAGE + " .op-timer[data-timer='TIMER_4']"
+        self.open_page()
+        self.click_css(card4 + " button[data-cmd='xStart']")
+        wait_qvp_at(self.device, "3", "TIsta", "1")
+        # The countdown has run a while on the device; a page opened now, in
+        # this window or another, tells how long it has left, as the device does.
+        wait_until(lambda: timer_shown(self.device, self.session, 3) <= 88, 30, "the countdown past 88 s")
+        countdown_told_in_two_windows(self, 4, "timers-reloaded-countdown")
+        self.click_css(card4 + " button[data-cmd='xStop']")
+        wait_qvp_at(self.device, "3", "TIsta", "0")
 
 
 if __name__ == "__main__":

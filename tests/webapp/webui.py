@@ -591,6 +591,49 @@ class DevTools:
         self.reader.join(timeout=WAIT_TIMEOUT)
 
 
+class DeviceTestCase(unittest.TestCase):
+    """One device for the tests of a class, without a browser: its web
+    server's port (http), supervisor and workers; a failed test prints what
+    the device was doing. environment(session) adds to draxim's environment."""
+
+    @classmethod
+    def environment(cls, session):
+        return {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        cls.device = Device(cls.session)
+        added = cls.environment(cls.session)
+        saved = {name: os.environ.get(name) for name in added}
+        os.environ.update(added)
+        try:
+            cls.device.start()
+        except Exception:
+            cls.device.stop()
+            cls.session.cleanup()
+            raise
+        finally:
+            for name, value in saved.items():
+                if value is None:
+                    del os.environ[name]
+                else:
+                    os.environ[name] = value
+        cls.http = cls.session.http_port
+        cls.supervisor = cls.device.web_server_pid()
+        cls.workers = sorted(children(cls.supervisor))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.device.stop()
+        cls.session.cleanup()
+
+    def tearDown(self):
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is not None and any(test is self for test, _ in result.failures + result.errors):
+            sys.stderr.write(self.device.diagnostics())
+
+
 class WebTestCase(unittest.TestCase):
     """One device and one browser for the tests of a class (its OPEN_FILES:
     the browser's limit of file descriptors, see browser())."""
@@ -599,24 +642,20 @@ class WebTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Undone as class cleanups: also when a subclass's own set-up fails
+        # after this one (a device left running otherwise).
         cls.session = Session()
+        cls.addClassCleanup(cls.session.cleanup)
         cls.device = Device(cls.session)
-        try:
-            cls.device.start()
-            cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
-        except Exception:
-            cls.device.stop()
-            cls.session.cleanup()
-            raise
+        cls.addClassCleanup(cls.device.stop)
+        cls.device.start()
+        cls.driver = browser(cls.session, open_files=cls.OPEN_FILES)
+        cls.addClassCleanup(cls.driver.quit)
         cls.base = "http://127.0.0.1:%d/" % cls.session.http_port
 
     @classmethod
     def tearDownClass(cls):
-        try:
-            cls.driver.quit()
-        finally:
-            cls.device.stop()
-            cls.session.cleanup()
+        """The browser, the device and the session go in the class cleanups."""
 
     def tearDown(self):
         # A failed test says what the device was doing; a passed one removes
@@ -697,8 +736,8 @@ class WebTestCase(unittest.TestCase):
     AXE = os.path.join(SOURCE_DIR, "webapp", "node_modules", "axe-core", "axe.min.js")
 
     def axe(self, context="body"):
-        """The critical and serious rule violations axe-core finds in the page
-        (in `context`, a selector): [(rule, impact, count, first target)]."""
+        """The critical, serious and moderate rule violations axe-core finds in
+        the page (in `context`, a selector): [(rule, impact, count, first target)]."""
         if not os.path.exists(self.AXE):
             missing_tool_in_test("axe-core (scripts/setup installs webapp/node_modules)")
         if not self.js("return typeof window.axe === 'object'"):
@@ -709,7 +748,7 @@ class WebTestCase(unittest.TestCase):
         found = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             axe.run(document.querySelector(arguments[0]), { resultTypes: ['violations'], elementRef: true })
-              .then((r) => done(r.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+              .then((r) => done(r.violations.filter((v) => ['critical', 'serious', 'moderate'].includes(v.impact))
                 .map((v) => ({ ...v, nodes: v.nodes.filter((n) => !n.element || n.element.isConnected) }))
                 .filter((v) => v.nodes.length > 0)
                 .map((v) => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ') + ' ' + v.nodes[0].html.slice(0, 90)])),

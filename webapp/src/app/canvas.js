@@ -70,13 +70,14 @@ export function anchoredBox(anchor, posH, posV, sizeH, sizeV) {
 }
 
 /**
- * The anchor point of a box, back from its top-left corner.
+ * The anchor point of a box, back from its top-left corner, in whole
+ * pixels (the centre of an odd size is not half a pixel).
  * @param {string} anchor
  * @param {Box} box
  */
 export function anchorPoint(anchor, box) {
   const [fx, fy] = anchorFraction(anchor);
-  return { posH: box.x + box.w * fx, posV: box.y + box.h * fy };
+  return { posH: Math.round(box.x + box.w * fx), posV: Math.round(box.y + box.h * fy) };
 }
 
 export class CanvasView {
@@ -206,8 +207,10 @@ export class CanvasView {
     const charW = fs * 0.56;
     for (const r of this.rects) {
       const vis = croppedBox({ x: r.x, y: r.y, w: r.w, h: r.h }, r.look && r.look.crop);
-      // As much of the name as the rectangle's width takes.
-      const room = Math.max(3, Math.floor((Math.min(vis.w, this.width) - fs - 2 * gap) / charW));
+      // The whole name where the drawing has room for it beside the
+      // rectangle: it starts at the rectangle's corner and may go past it.
+      const left = clamp(vis.x + gap, 0, this.width);
+      const room = Math.max(3, Math.floor((Math.max(Math.min(vis.w, this.width), this.width - left) - fs - 2 * gap) / charW));
       const text = fitText([r.label, r.sub].filter(Boolean).join(' · '), room);
       if (!text) continue;
       const w = Math.min(this.width, text.length * charW + fs);

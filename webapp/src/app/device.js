@@ -19,18 +19,46 @@ import { ROOT, Streams, covers } from './streams.js';
 export { ROOT };
 
 // A refusal of the web server or of the device: `status` is the HTTP status
-// (0 when the server could not be reached), `frame` the error frame.
+// (0 when the server could not be reached), `frame` the error frame, `code`
+// the device's code ("E13"); the message is the operator's words, never a
+// protocol's code.
 export class DeviceError extends Error {
   /**
    * @param {number} status
    * @param {ErrorFrame | null} frame
    */
   constructor(status, frame) {
-    const first = frame && Array.isArray(frame.error) && frame.error[0];
-    super(first ? [first.code, first.message].filter(Boolean).join(' ') : `HTTP ${status}`);
+    const first = frame && Array.isArray(frame.error) ? frame.error[0] : undefined;
+    super(refusalText(status, first));
     this.status = status;
     this.frame = frame;
+    this.code = (first && first.code) || '';
   }
+}
+
+// What the device's codes mean to an operator.
+/** @type {{ [code: string]: string }} */
+const CODE_WORDS = {
+  E10: 'The device could not read the request.',
+  E11: 'The device does not take this request.',
+  E12: 'The device has no such setting.',
+  E13: 'The device refused this value.',
+};
+
+/**
+ * A refusal as the operator reads it.
+ * @param {number} status
+ * @param {import('./types.js').ErrorEntry | undefined} first the error frame's first entry
+ */
+function refusalText(status, first) {
+  const code = (first && first.code) || '';
+  if (status === 0) return 'The web server cannot be reached: nothing was done.';
+  if (CODE_WORDS[code]) return CODE_WORDS[code];
+  const said = first && first.message;
+  if (status === 503 && (!said || /not connected|closing/.test(said))) return 'The device is not connected: nothing was done.';
+  if (status === 413) return 'Too large for the device.';
+  if (/^E\d+$/.test(code)) return 'The device refused the request.';
+  return said ? said[0].toUpperCase() + said.slice(1) + '.' : `The request failed (HTTP ${status}).`;
 }
 
 // API calls in flight at once; the others wait their turn, a write (a
@@ -120,7 +148,7 @@ function call(url, options) {
     try {
       res = await fetch(url, options);
     } catch {
-      throw new DeviceError(0, { error: [{ code: '', message: 'web server not reachable' }] });
+      throw new DeviceError(0, null);
     }
     let body = null;
     try {
@@ -296,6 +324,13 @@ export function action(name, args = {}) {
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(args),
   });
+}
+
+// Where the device's timers stand, as the web server followed them from the
+// device's start ({timers: {TIMER_1: {type, keptMs, runMs, known}}}).
+/** @returns {Promise<{ timers: { [timer: string]: import('./types.js').TimerAnswer } }>} */
+export function timers() {
+  return call('/api/timers');
 }
 
 /**

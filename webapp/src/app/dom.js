@@ -51,10 +51,18 @@ let chosen = null;
 /** @type {MutationObserver | null} */
 let watcher = null;
 
+/**
+ * An element's data attributes as a selector ('[data-layer="2"]').
+ * @param {HTMLElement} el
+ */
+function dataSelector(el) {
+  return Object.entries(el.dataset)
+    .map(([k, v]) => `[data-${k.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}="${CSS.escape(v || '')}"]`).join('');
+}
+
 /** @param {HTMLTableRowElement} row */
 function keepFocus(row) {
-  const attrs = Object.entries(row.dataset)
-    .map(([k, v]) => `[data-${k.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}="${CSS.escape(v || '')}"]`).join('');
+  const attrs = dataSelector(row);
   if (!attrs) return;
   if (!watcher) {
     watcher = new MutationObserver(refocus);
@@ -79,6 +87,26 @@ function refocus() {
 function forget() {
   chosen = null;
   if (watcher) watcher.disconnect();
+}
+
+// Draws a part of the page again (Draw) and gives the focus back to the
+// element of the same place in the new drawing when the old one held it:
+// the same tag and data, under the nearest parent inside Box that has data.
+/**
+ * @param {HTMLElement} box
+ * @param {() => void} draw
+ */
+export function keepingFocus(box, draw) {
+  const active = document.activeElement;
+  let key = null;
+  if (active instanceof HTMLElement && active !== box && box.contains(active)) {
+    key = active.tagName.toLowerCase() + dataSelector(active) + (active.classList[0] ? '.' + CSS.escape(active.classList[0]) : '');
+    const parent = active.parentElement && active.parentElement.closest('[data-layer], [data-input], [data-slot], [data-id]');
+    if (!dataSelector(active) && parent instanceof HTMLElement && box.contains(parent)) key = `${parent.tagName.toLowerCase()}${dataSelector(parent)} ${key}`;
+  }
+  draw();
+  const next = key ? box.querySelector(key) : null;
+  if (next instanceof HTMLElement && document.activeElement !== next) next.focus({ preventScroll: true });
 }
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -186,6 +214,9 @@ export async function attempt(statusEl, fn) {
   try {
     return await fn();
   } catch (e) {
+    // The device or its web server gone: the frame's banner says it once.
+    const away = e && /** @type {{ status?: number }} */ (e).status;
+    if ((away === 0 || away === 503) && document.body.dataset.device !== 'up') return undefined;
     if (statusEl) message(statusEl, (e instanceof Error && e.message) || String(e), 'error');
     return undefined;
   }

@@ -134,6 +134,7 @@ export async function request(live, p) {
  * @property {string} name
  * @property {Unit | null | undefined} unit
  * @property {HTMLElement} note where a refusal or a wrong entry is said
+ * @property {HTMLElement} wrap the field
  * @property {FieldOptions} options
  * @property {(value: Value) => Promise<void>} write
  */
@@ -181,49 +182,157 @@ function flagsControl({ entry, options, write }) {
   return { input: element('details', { class: 'op-flags-box' }, summary, element('div', { class: 'op-row' }, all, none), flags), render };
 }
 
+// A control typed into (a number, a text, an address, JSON). Without an
+// edit of the operator's it shows the device's value, focused or not. While
+// one is being typed, a change of the device's value is said beside it, with
+// the value, before anything is sent: Enter sends the operator's, Escape
+// (or leaving the field) takes the device's. A value the device cannot take
+// (out of its range, not a number) is refused here, in the operator's words,
+// and the device's value shown again.
+/**
+ * @typedef {{ value?: Value, why?: string }} Parsed what was typed: the value to write, or why not
+ * @typedef {object} Typed
+ * @property {(value: Value) => string} show the device's value as the field shows it
+ * @property {(text: string) => Parsed} parse
+ */
+
+/**
+ * @param {FieldParts} f
+ * @param {HTMLInputElement} input
+ * @param {Typed} typed
+ * @returns {Control}
+ */
+function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse }) {
+  /** @type {{ base: Value } | null} the device's value when the operator began typing */
+  let editing = null;
+  const deviceText = (/** @type {Value} */ v) => valueText(entry, v, unit);
+  const conflict = () => editing !== null && !sameValue(live.value(p), editing.base);
+  const settle = (/** @type {string} */ why) => {
+    editing = null;
+    wrap.classList.remove('op-conflict');
+    input.value = show(live.value(p));
+    note.textContent = why;
+  };
+  /** @type {string | null} the text last sent */
+  let sent = null;
+  const commit = (/** @type {boolean} */ meant) => {
+    if (!editing) return;
+    const typedText = input.value;
+    if (conflict() && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: the device changed it to ${deviceText(live.value(p))} meanwhile.`); return; }
+    const got = parse(typedText);
+    if (got.why !== undefined) { wrap.classList.add('op-refused'); settle(`${got.why}. The device keeps ${deviceText(live.value(p))}.`); return; }
+    editing = null;
+    sent = typedText;
+    wrap.classList.remove('op-conflict');
+    write(/** @type {Value} */ (got.value));
+  };
+  const begin = () => { if (!editing) editing = { base: live.value(p) }; };
+  input.addEventListener('input', () => { sent = null; begin(); });
+  input.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') commit(true);
+    else if (e.key === 'Escape' && editing) settle('');
+  });
+  // A step of the arrows or the spinner is meant; a change as the field is
+  // left is not, when the device's value changed under it. A change with no
+  // typing before (a value filled in) is an edit of its own, unless it is
+  // what was just sent or what the device holds.
+  input.addEventListener('change', () => {
+    if (!editing && (input.value === sent || input.value === show(live.value(p)))) return;
+    begin();
+    commit(document.activeElement === input);
+  });
+  input.addEventListener('blur', () => commit(false));
+  /** @param {Value} v */
+  const render = (v) => {
+    if (!editing) { input.value = v === undefined ? '' : show(v); return; }
+    const moved = conflict();
+    wrap.classList.toggle('op-conflict', moved);
+    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : '';
+  };
+  return { input, render };
+}
+
+/**
+ * @param {Value} a
+ * @param {Value} b
+ */
+function sameValue(a, b) {
+  return a === b || JSON.stringify(a) === JSON.stringify(b);
+}
+
 /**
  * An address as people write it, "192.168.2.140".
  * @param {FieldParts} f
  * @returns {Control}
  */
-function addressControl({ note, write }) {
-  const input = element('input', {
-    type: 'text', inputmode: 'decimal', class: 'op-ip', size: 15,
-    onchange: () => {
-      const parts = input.value.trim().split('.');
-      const bytes = parts.map((x) => (/^\d{1,3}$/.test(x) ? Number(x) : NaN));
-      if (bytes.length !== 4 || bytes.some((b) => !(b >= 0 && b <= 255))) {
-        note.textContent = 'an address is four numbers from 0 to 255, as 192.168.2.140';
-        return;
-      }
-      write(bytes);
+function addressControl(f) {
+  const input = element('input', { type: 'text', inputmode: 'decimal', class: 'op-ip', size: 15 });
+  return typedControl(f, input, {
+    show: (v) => ipAddress(v),
+    parse: (text) => {
+      const bytes = text.trim().split('.').map((x) => (/^\d{1,3}$/.test(x) ? Number(x) : NaN));
+      if (bytes.length !== 4 || bytes.some((b) => !(b >= 0 && b <= 255))) return { why: 'An address is four numbers from 0 to 255, as 192.168.2.140' };
+      return { value: bytes };
     },
   });
-  return { input, render: (v) => { if (document.activeElement !== input) input.value = ipAddress(v); } };
+}
+
+/**
+ * The range of a number as the operator reads it: "0-100 %", "-512 to 512 px".
+ * @param {Leaf} entry
+ * @param {Unit | null | undefined} unit
+ */
+export function rangeText(entry, unit) {
+  const scale = unit ? unit[1] : 1;
+  const lo = scaled(entry.min, scale), hi = scaled(entry.max, scale);
+  const tail = unit ? ` ${unit[0]}` : '';
+  if (typeof lo !== 'number' || typeof hi !== 'number') return '';
+  return lo < 0 ? `${lo} to ${hi}${tail}` : `${lo}-${hi}${tail}`;
 }
 
 /**
  * A number shown in the unit's scale (tenths of a second as seconds),
- * written back in the device's.
+ * written back in the device's; pixels are whole.
  * @param {FieldParts} f
  * @returns {Control}
  */
-function numberControl({ live, p, entry, unit, write }) {
-  const type = entry.type;
+function numberControl(f) {
+  const { entry, unit } = f;
   const scale = unit ? unit[1] : 1;
-  const whole = type !== 'FLOAT' && scale === 1;
+  const whole = (entry.type !== 'FLOAT' || (unit && unit[0] === 'px')) && scale === 1;
+  // The range said as the operator types (a value out of it is marked).
   const input = element('input', {
-    type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any',
-    onchange: () => {
-      const typed = parseFloat(input.value);
-      if (!Number.isFinite(typed)) { render(live.value(p)); return; }
-      const raw = typed / scale;
-      write(type === 'FLOAT' ? raw : Math.round(raw));
+    type: 'number', min: scaled(entry.min, scale), max: scaled(entry.max, scale), step: whole ? 1 : 'any', title: rangeText(entry, unit) || undefined,
+  });
+  return typedControl(f, input, {
+    show: (v) => String(scaled(whole && typeof v === 'number' ? Math.round(v) : v, scale)),
+    parse: (text) => {
+      const number = parseFloat(text);
+      if (!Number.isFinite(number)) return { why: `Not a number: ${rangeText(entry, unit) || 'a number'} is wanted` };
+      const raw = number / scale;
+      const value = whole || entry.type !== 'FLOAT' ? Math.round(raw) : raw;
+      if ((entry.min !== undefined && value < entry.min) || (entry.max !== undefined && value > entry.max)) return { why: `Out of range: ${rangeText(entry, unit)}` };
+      return { value };
     },
   });
-  /** @param {Value} v */
-  const render = (v) => { if (document.activeElement !== input && v !== undefined) input.value = scaled(v, scale); };
-  return { input, render };
+}
+
+/**
+ * A text; the device's limit of its length is said at the field.
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function textControl(f) {
+  const max = f.entry.maxLength;
+  const input = element('input', { type: 'text', maxlength: max });
+  if (max) {
+    const hint = `Up to ${max} characters.`, full = `${max} characters at most: the device keeps no more.`;
+    const say = () => { f.note.textContent = input.value.length >= max ? full : hint; };
+    input.addEventListener('focus', () => { if (!f.note.textContent) say(); });
+    input.addEventListener('input', say);
+    input.addEventListener('blur', () => { if (f.note.textContent === hint) f.note.textContent = ''; });
+  }
+  return typedControl(f, input, { show: (v) => (v === undefined || v === null ? '' : String(v)), parse: (text) => ({ value: text }) });
 }
 
 /**
@@ -231,12 +340,14 @@ function numberControl({ live, p, entry, unit, write }) {
  * @param {FieldParts} f
  * @returns {Control}
  */
-function jsonControl({ note, write }) {
-  const input = element('input', {
-    type: 'text', class: 'op-json',
-    onchange: () => { try { write(JSON.parse(input.value)); } catch (e) { note.textContent = 'not JSON: ' + /** @type {Error} */ (e).message; } },
+function jsonControl(f) {
+  const input = element('input', { type: 'text', class: 'op-json' });
+  return typedControl(f, input, {
+    show: (v) => (v === undefined ? '' : JSON.stringify(v)),
+    parse: (text) => {
+      try { return { value: JSON.parse(text) }; } catch (e) { return { why: 'Not JSON: ' + /** @type {Error} */ (e).message }; }
+    },
   });
-  return { input, render: (v) => { if (document.activeElement !== input) input.value = v === undefined ? '' : JSON.stringify(v); } };
 }
 
 /**
@@ -265,31 +376,32 @@ function controlFor(f, writable) {
   }
   if (type === 'MAP_ENUM' && entry.keys) return flagsControl(f);
   if (entry.sizeFrom === 'DIM_IPV4_FIELD') return addressControl(f);
-  if (type === 'STRING') {
-    const text = element('input', { type: 'text', maxlength: entry.maxLength, onchange: () => write(text.value) });
-    return { input: text, render: (v) => { if (document.activeElement !== text) text.value = v === undefined ? '' : v; } };
-  }
+  if (type === 'STRING') return textControl(f);
   if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) return numberControl(f);
   return jsonControl(f);
 }
 
 /**
  * The write of a field's value: refused by the guard, or written and the
- * device's answer said; the field shows the device's value after.
+ * device's answer said; the field shows the device's value after. Nothing
+ * is sent while the device is away (the page is read-only then).
  * @param {Live} live
  * @param {Path} p
- * @param {{ wrap: HTMLElement, note: HTMLElement, options: FieldOptions, render: () => ((value: Value) => void) }} field
+ * @param {{ wrap: HTMLElement, note: HTMLElement, options: FieldOptions, render: () => ((value: Value) => void),
+ *   said: (value: Value) => string }} field
  */
-function fieldWriter(live, p, { wrap, note, options, render }) {
+function fieldWriter(live, p, { wrap, note, options, render, said }) {
   /** @param {Value} value */
   return async (value) => {
     note.textContent = '';
     wrap.classList.remove('op-refused');
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard();
-    if (why) {
-      wrap.classList.add('op-refused');
-      note.textContent = why;
+    if (why || (live.device.isUp && !live.device.isUp())) {
+      if (why) {
+        wrap.classList.add('op-refused');
+        note.textContent = why;
+      }
       render()(live.value(p));
       return;
     }
@@ -297,11 +409,11 @@ function fieldWriter(live, p, { wrap, note, options, render }) {
       const frame = await live.set(p, value);
       if (frame && frame.refused) {
         wrap.classList.add('op-refused');
-        note.textContent = 'refused, device keeps ' + JSON.stringify(frame.value);
+        note.textContent = `Refused: the device keeps ${said(frame.value)}.`;
       }
     } catch (e) {
       wrap.classList.add('op-refused');
-      note.textContent = /** @type {Error} */ (e).message;
+      note.textContent = (e instanceof Error && e.message) || String(e);
     }
     render()(live.value(p));
   };
@@ -333,11 +445,13 @@ export function field(live, schema, p, options = {}) {
   const writable = entry.writable !== false && !options.readOnly;
   /** @type {Control | null} */
   let control = null;
-  const write = fieldWriter(live, p, { wrap, note, options, render: () => (control ? control.render : () => {}) });
   const unit = options.unit || unitOf(p, entry);
+  const write = fieldWriter(live, p, {
+    wrap, note, options, render: () => (control ? control.render : () => {}), said: (v) => valueText(entry, v, unit),
+  });
   const isRequest = /^x[A-Z]/.test(p.split('/').pop() || '') && entry.type === 'BOOL';
   /** @type {FieldParts} */
-  const parts = { live, p, entry, name, unit, note, options, write };
+  const parts = { live, p, entry, name, unit, note, wrap, options, write };
   control = isRequest && writable ? requestControl(parts) : controlFor(parts, writable);
   const { input, render } = control;
   if (isRequest && writable) wrap.replaceChildren(input, note);

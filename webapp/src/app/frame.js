@@ -12,6 +12,7 @@
 
 import * as device from './device.js';
 import { literalLabel } from './labels.js';
+import { Absence } from './connection.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -28,6 +29,8 @@ const HEADER = {
   // Shown as the version while the software version is empty.
   updater: device.ROOT + '/system/version/@props/updater',
   ready: device.ROOT + '/system/@props/ready',
+  // Not shown: what the device says it does as it goes (a restart, a shutdown).
+  leaving: device.ROOT + '/system/shutdown/status/@props/status',
 };
 
 /** @param {string} id */
@@ -45,6 +48,29 @@ class Header {
   constructor(onLabel) {
     this.onLabel = onLabel;
     this.versions = { version: '', updater: '' };
+    this.absence = new Absence((said) => this.showAway(said));
+    /** @type {import('./connection.js').Said} */
+    this.shown = null;
+    this.queued = false;
+  }
+
+  // While the device is away the pages are read-only (nothing there can be
+  // sent) and one banner says why; drawn once the state settled in this
+  // turn (a stream opened again goes down and up at once).
+  /** @param {import('./connection.js').Said} said */
+  showAway(said) {
+    this.shown = said;
+    if (this.queued) return;
+    this.queued = true;
+    queueMicrotask(() => {
+      this.queued = false;
+      const banner = byId('frame-down');
+      banner.hidden = !this.shown;
+      banner.textContent = this.shown ? this.shown.text : '';
+      banner.dataset.kind = this.shown ? this.shown.kind : '';
+      byId('frame-main').inert = !!this.shown;
+      document.body.dataset.readOnly = String(!!this.shown);
+    });
   }
 
   /**
@@ -52,6 +78,10 @@ class Header {
    * @param {Value} value
    */
   set(id, value) {
+    if (id === 'leaving') {
+      this.absence.said(value);
+      return;
+    }
     if (id === 'version' || id === 'updater') {
       this.versions[id] = text(value);
       byId('version').textContent = this.versions.version || this.versions.updater;
@@ -84,11 +114,11 @@ class Header {
       if (id) this.set(id, frame.value);
     });
     let wasUp = false;
-    device.onDeviceState((state) => {
+    device.onDeviceState((state, detail) => {
       const up = state === 'up';
       byId('connection').dataset.state = state;
       byId('connection').title = up ? 'Connected to the device' : 'Device not connected';
-      byId('frame-down').hidden = up;
+      this.absence.update(detail);
       document.body.dataset.device = state;
       if (up && !wasUp) this.read();
       if (!up) this.set('ready', undefined);
@@ -281,6 +311,15 @@ class Router {
     }).observe(this.main, { childList: true, subtree: true });
   }
 
+  // The skip link's target: the shown page, from where Tab goes on to its
+  // first control.
+  focusPage() {
+    const page = this.shown();
+    if (!page) return;
+    page.container.tabIndex = -1;
+    page.container.focus();
+  }
+
   fitPanels() {
     const page = this.shown();
     if (!page || page.container.hidden) return;
@@ -298,6 +337,7 @@ async function start() {
   const router = new Router();
   router.watchPageHeight();
   new Header((label) => router.setLabel(label)).watch();
+  byId('skip-link').addEventListener('click', (e) => { e.preventDefault(); router.focusPage(); });
   router.add(await loadModules());
   window.addEventListener('hashchange', () => router.route());
   await router.route();

@@ -16,7 +16,8 @@ const ACRONYMS = new Set(('HDMI SDI DVI DP RGB YUV HDR SDR HDR10 HLG HDCP LUT ED
  * @typedef {import('./types.js').Value} Value
  * @typedef {[RegExp, (m: RegExpExecArray) => string]} Shape
  * @typedef {[RegExp, (m: RegExpExecArray, name?: InputLabel) => string]} SourceShape
- * @typedef {string | ((number: string) => string) | undefined} InputLabel an input's label, or how to find it by number
+ * @typedef {string | ((number: string, kind: 'input' | 'still') => string) | undefined} InputLabel an input's
+ *   label, or how to find the label an operator gave an input or a still slot by its number
  */
 
 // Labels by enumeration, where the literal's words do not say it well.
@@ -228,7 +229,7 @@ export function literalLabel(enumName, literal) {
 /** @type {SourceShape[]} */
 const SOURCE_SHAPES = [
   [/^(?:LIVE|IN)_(\d+)$/, (m, name) => inputName(m[1], name)],
-  [/^STILL_(\d+)$/, (m) => `Still ${m[1]}`],
+  [/^STILL_(\d+)$/, (m, name) => stillName(m[1], typeof name === 'function' ? name : undefined)],
   [/^SCREEN_(\d+)$/, (m) => `Screen S${m[1]}`],
   [/^PROGRAM_(S\d+)$/, (m) => `Program ${m[1]}`],
   [/^PREVIEW_(S\d+)$/, (m) => `Preview ${m[1]}`],
@@ -249,8 +250,18 @@ const SOURCE_SHAPES = [
  * @param {InputLabel} [name]
  */
 export function inputName(number, name) {
-  const label = typeof name === 'function' ? name(String(number)) : name;
+  const label = typeof name === 'function' ? name(String(number), 'input') : name;
   return label ? `Input ${number} · ${label}` : `Input ${number}`;
+}
+
+/**
+ * A still slot's name: "Still 2", with the label an operator gave it.
+ * @param {string | number} number
+ * @param {InputLabel} [name]
+ */
+export function stillName(number, name) {
+  const label = typeof name === 'function' ? name(String(number), 'still') : name;
+  return label ? `Still ${number} · ${label}` : `Still ${number}`;
 }
 
 // A file's name without the unique prefix the web server gives uploads.
@@ -409,6 +420,20 @@ export const FIELD_NAMES = {
   forceDviMode: 'Force DVI', maxCll: 'Max content light', maxFall: 'Max frame-average light',
 };
 
+// Units of numbers by the variable they edit, for the families whose leaf
+// names say other things: [variable, unit] (null: a number without one).
+// A layer's crop (of the layer, of its mask, of the mask's picture) is a
+// fraction of its source, its whole range the whole source; an input's and a
+// still slot's crops are pixels of the picture (the device rescales a still's
+// when the picture is fitted again); a keyer's grab zone has no unit the
+// device says.
+/** @type {[RegExp, ((entry: { max?: number }) => [string, number]) | null][]} */
+const FAMILIES = [
+  [/^xPE_(CROP|CROP_MASK|MASK_CROP)_(TOP|BOTTOM|LEFT|RIGHT)$/, (entry) => ['%', 100 / (entry.max || 65535)]],
+  [/^x(SET|STILL_SLOT_SET)_CROP_(TOP|BOTTOM|LEFT|RIGHT)(_STATUS)?$/, () => ['px', 1]],
+  [/^xKEYER_GRAB_(TOP|BOTTOM|LEFT|RIGHT)$/, null],
+];
+
 // Units of numbers by leaf name: [unit, scale] (the value shown is the
 // device's times scale).
 /** @type {{ [name: string]: [string, number] }} */
@@ -418,19 +443,19 @@ export const UNITS = {
   countdownDuration: ['s', 1], timeOffset: ['s', 1],
 };
 
-// The unit of the number at path P (schema entry Entry): by its name, an
-// opacity as a percentage of its range, a crop as a percentage of the
-// source (its whole range).
+// The unit of the number at path P (schema entry Entry): by its variable's
+// family, by its name, or an opacity as a percentage of its range.
 /**
  * @param {string} p
  * @param {import('./types.js').Item | undefined} entry
  * @returns {[string, number] | null}
  */
 export function unitOf(p, entry) {
+  const leaf = entry && 'type' in entry ? entry : null;
+  const family = leaf && FAMILIES.find(([re]) => re.test(leaf.variable || ''));
+  if (family) return family[1] ? family[1](/** @type {import('./types.js').Leaf} */ (leaf)) : null;
   const name = String(p).split('/').pop() || '';
   if (UNITS[name]) return UNITS[name];
-  if (!entry || !('type' in entry) || !/WORD|BYTE/.test(entry.type || '') || !entry.max) return null;
-  if (/opacity|alpha/i.test(name)) return ['%', 100 / entry.max];
-  if (/\/cropping\//.test(p) && ['top', 'bottom', 'left', 'right'].includes(name)) return ['%', 100 / entry.max];
-  return null;
+  if (!leaf || !/WORD|BYTE/.test(leaf.type || '') || !leaf.max) return null;
+  return /opacity|alpha/i.test(name) ? ['%', 100 / leaf.max] : null;
 }

@@ -39,3 +39,21 @@ export function loadPicture(url, done) {
   img.src = url;
   return img;
 }
+
+// Whether a loaded picture is of one plain colour: the web application's
+// own, which a timer's link shows until the device paints its first (after
+// its start, a stopped countdown or stopwatch is painted at its next change
+// only).
+/** @param {HTMLImageElement} img */
+export function plainPicture(img) {
+  const w = img.naturalWidth, h = img.naturalHeight;
+  if (!w || !h) return false;
+  const canvas = document.createElement('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  const g = canvas.getContext('2d', { willReadFrequently: true });
+  if (!g) return false;
+  g.drawImage(img, 0, 0);
+  const px = new Uint32Array(g.getImageData(0, 0, w, h).data.buffer);
+  return px.every((x) => x === px[0]);
+}

@@ -6,7 +6,7 @@
 
 import { svgElement } from './dom.js';
 import { path } from './live.js';
-import { sourceLabel, inputName } from './labels.js';
+import { sourceLabel, inputName, stillName } from './labels.js';
 import { STILL_THUMBNAILS } from './pictures.js';
 
 /**
@@ -36,6 +36,26 @@ const plugSignal = (n) => input(n, '$plug/@items/1/status/signal/@props');
 const stillSlot = (n) => path(`$still/@items/${n}/control/@props`);
 /** @param {Value} k */
 const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props`);
+
+/**
+ * One name of a source with the labels the operator gave (an input's, a
+ * still slot's), wherever it shows: a menu, a drawing, a list.
+ * @param {Live} live
+ * @param {Value} source
+ */
+export function sourceName(live, source) {
+  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? stillSlot(n) + '/label' : input(n, 'control/@props/label')));
+}
+
+/**
+ * The paths the names of the sources need: every input's and still slot's label.
+ * @param {string[]} inputs the inputs' dimension labels ("IN_1"...)
+ * @param {string[]} stills the still slots' ("1"...)
+ * @returns {Path[]}
+ */
+export function sourceNamePaths(inputs, stills) {
+  return [...inputs.map((i) => path(`$input/@items/${i}/control/@props`)), ...stills.map((n) => stillSlot(n))];
+}
 
 /**
  * The paths a picture of Source needs, to read before it is drawn.
@@ -93,7 +113,7 @@ export function pictureOf(live, source, color) {
 function stillPicture(live, n) {
   /** @param {string} k */
   const c = (k) => live.value(stillSlot(n) + '/' + k);
-  const name = `Still ${n}${c('label') ? ' · ' + c('label') : ''}`;
+  const name = stillName(n, c('label'));
   if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
   const k = c('source');
   if (c('mode') !== 'IMAGE' || !k || !live.value(libraryStill(k) + '/isValid')) return { kind: 'card', name, note: 'empty slot' };

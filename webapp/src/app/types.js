@@ -116,6 +116,15 @@
  */
 
 /**
+ * A timer's count as the web server followed it (GET /api/timers).
+ * @typedef {object} TimerAnswer
+ * @property {string} type the timer's kind
+ * @property {number} keptMs a countdown's rest at its last pause or start, a stopwatch's time before
+ * @property {number | null} runMs how long it has run since its last start; null when stopped
+ * @property {boolean} known false for a timer that ran before the server could follow it
+ */
+
+/**
  * What the frame gives a page when it mounts it.
  * @typedef {object} PageContext
  * @property {typeof import('./device.js')} device the device client

@@ -6,14 +6,16 @@
 // one to four), and the external QVJ port,
 // forwarded to the bridge port. A worker that ends or stops answering is
 // replaced at once; connections go to the others or wait for the new one. Node.js standard
-// library only; ends when its parent process ends.
+// library only; ends when its parent process ends. With DRX_WEB_STATS=<file>
+// in its environment, it writes its counts and its workers' there every
+// second (for tests and soaks).
 
 import net from 'node:net';
 import path from 'node:path';
 import { forward } from './lib/forward.js';
 import { DEFAULT_BRIDGE_PORT, HOST, listen, listenedPort, parseArgs, folders } from './lib/options.js';
 import { errorCode } from './lib/errors.js';
-import { Uploads } from './lib/upload.js';
+import { UploadLedger, Uploads } from './lib/upload.js';
 import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
 import { Supervisor, workersOf } from './lib/supervisor.js';
 
@@ -39,9 +41,11 @@ async function main() {
   const { bundleDir } = folders();
   const bridgePort = opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT;
   // What an earlier run left waits for nothing now.
-  await new Uploads(bundleDir).clear();
+  const uploads = new Uploads(bundleDir);
+  await uploads.clear();
   await sweepArchives(path.join(bundleDir, EXPORT_FOLDER), { all: true });
-  const supervisor = new Supervisor({ httpPort: 0, bridgePort, qvpPort: opts.QVP_PORT, workers: workersOf(process.env) });
+  const supervisor = new Supervisor({ httpPort: 0, bridgePort, qvpPort: opts.QVP_PORT, workers: workersOf(process.env),
+    uploads: new UploadLedger({ list: () => uploads.sweep() }) });
   const http = net.createServer({ pauseOnConnect: true }, (socket) => supervisor.accept(socket));
   const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
   supervisor.httpPort = httpPort;
@@ -55,6 +59,8 @@ async function main() {
   console.log(`web server: http://${HOST}:${httpPort}/ (device bridge port ${bridgePort}${qvjText})`);
   supervisor.startWorkers();
   supervisor.watch();
+  const statsFile = process.env.DRX_WEB_STATS;
+  if (statsFile && path.isAbsolute(statsFile)) supervisor.writeStats(statsFile);
   exitWithParent();
   for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
     process.on(signal, () => {

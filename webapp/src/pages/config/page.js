@@ -218,6 +218,11 @@ function exportSection(cfg) {
   const { moduleKeys } = cfg;
   const modules = moduleChooser('export', moduleKeys, moduleKeys.filter((k) => k !== 'LOGS'));
   const dest = slotSelect('export-destination', cfg.slots, 'a file to download');
+  // The device puts the logs in every export to a file, chosen or not.
+  const logsNote = element('p', { class: 'note', dataset: { role: 'logsNote' } }, 'An export to a file always carries the logs.');
+  const holdLogs = () => { modules.hold('LOGS', dest.value === 'EXTERNAL'); logsNote.hidden = dest.value !== 'EXTERNAL'; };
+  dest.addEventListener('change', holdLogs);
+  holdLogs();
   const progress = progressBar('export');
   const status = statusLine('export');
   const link = element('a', { class: 'download', 'data-download': 'export', hidden: true });
@@ -225,6 +230,7 @@ function exportSection(cfg) {
   let wanted = null;
   const button = element('button', { type: 'button', class: 'primary', 'data-action': 'export' }, 'Export');
   button.addEventListener('click', async () => {
+    holdLogs();
     const chosen = modules.get();
     if (chosen.size === 0) { status.set('Choose at least one module.', 'error'); return; }
     link.hidden = true;
@@ -256,7 +262,7 @@ function exportSection(cfg) {
   const box = section('Export the configuration',
     row(element('span', {}, 'Modules'), selectAll, selectNone),
     modules.element,
-    element('p', { class: 'note' }, 'An export to a file always carries the logs.'),
+    logsNote,
     row(element('label', {}, 'Export to ', dest), button),
     progress.element, status.element, link);
   /** @type {Handlers} */

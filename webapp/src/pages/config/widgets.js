@@ -112,7 +112,7 @@ export const MODULE_NAMES = {
 };
 
 // A set of checkboxes over `keys`; get() the checked ones, set(names) checks them,
-// enable(names) allows only those.
+// enable(names) allows only those, hold(key, held) ticks and locks one.
 /**
  * @param {string} name
  * @param {string[]} keys
@@ -131,13 +131,36 @@ export function moduleChooser(name, keys, checked = keys) {
     element: root,
     get() { return new Set([...boxes].filter(([, box]) => box.checked && !box.disabled).map(([key]) => key)); },
     /** @param {Set<string>} names */
-    set(names) { for (const [key, box] of boxes) box.checked = names.has(key); },
+    set(names) {
+      for (const [key, box] of boxes) {
+        if (box.dataset.chosen !== undefined) box.dataset.chosen = String(names.has(key));
+        else box.checked = names.has(key);
+      }
+    },
     /** @param {Set<string>} names */
     enable(names) {
       for (const [key, box] of boxes) {
         box.disabled = !names.has(key);
         box.parentElement?.classList.toggle('absent', !names.has(key));
       }
+    },
+    // A module the device takes whatever is chosen: ticked and locked while
+    // `held`, the operator's choice back after.
+    /**
+     * @param {string} key
+     * @param {boolean} held
+     */
+    hold(key, held) {
+      const box = boxes.get(key);
+      if (!box || held === box.disabled) return;
+      if (held) {
+        box.dataset.chosen = String(box.checked);
+        box.checked = true;
+      } else {
+        box.checked = box.dataset.chosen === 'true';
+        delete box.dataset.chosen;
+      }
+      box.disabled = held;
     },
   };
 }

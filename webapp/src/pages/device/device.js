@@ -135,7 +135,7 @@ function drawVersions(pg) {
   });
   clear(versions).append(element('h3', {}, 'Versions'),
     element('div', { dataset: { role: 'versions' } }, `Software ${format(v(path('system/version/cxp/@props/software')))} · variables ${format(ver('variable'))} · updater ${format(ver('updater'))} · web interface ${format(ver('webTavi'))}`),
-    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
+    element('div', { class: 'op-scroll', 'aria-label': 'Versions of the cards' }, element('table', { class: 'op-table' }, element('tbody', {}, rows))));
 }
 
 /** @param {DevicePage} pg */
@@ -162,7 +162,7 @@ function drawHealth(pg) {
     element('div', { dataset: { role: 'device-temperature' } }, 'device temperature: ' +
       (v(path('system/temperature/device/@props/externalTemperatureIsValid'))
         ? celsius(v(path('system/temperature/device/@props/externalTemperature'))) : 'not measured')),
-    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' }, element('tbody', {}, temps.length ? temps : [element('tr', {}, element('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
+    element('div', { class: 'op-scroll', 'aria-label': 'Temperatures of the cards' }, element('table', { class: 'op-table' }, element('tbody', {}, temps.length ? temps : [element('tr', {}, element('td', { class: 'op-empty' }, 'No card reports a temperature sensor.'))]))));
 }
 
 /** @param {DevicePage} pg */

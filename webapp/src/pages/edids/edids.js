@@ -118,7 +118,7 @@ async function edidsPage(root, device) {
     v: (/** @type {Path} */ p) => live.value(p),
     number: (/** @type {string} */ n) => slots.indexOf(n) + 1,
     status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
-    table: element('div', { class: 'op-scroll op-edid-scroll' }),
+    table: element('div', { class: 'op-scroll op-edid-scroll', 'aria-label': 'EDID bank' }),
     slotPanel: element('div', { class: 'op-panel' }),
     editPanel: element('div', { class: 'op-panel' }),
     plugPanel: element('div', { class: 'op-panel' }),
@@ -331,7 +331,7 @@ function drawPlugs(pg) {
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(pg, i, p) }, 'Store editing area'),
         element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'default' }, onclick: () => toDefault(pg, i, p) }, 'Default')));
   }));
-  plugPanel.append(element('h3', {}, 'Input EDIDs'), element('div', { class: 'op-scroll op-plug-list' }, element('table', { class: 'op-table' },
+  plugPanel.append(element('h3', {}, 'Input EDIDs'), element('div', { class: 'op-scroll op-plug-list', 'aria-label': 'Input EDIDs' }, element('table', { class: 'op-table' },
     element('thead', {}, element('tr', {}, ['Input', 'EDID', 'Name', 'Preferred timing', 'Actions'].map((t) => element('th', {}, t)))), element('tbody', {}, rows))));
 }
 

@@ -122,12 +122,12 @@ export class DetailView {
     try {
       const echo = await this.device.replace(path, value);
       if (echo.refused) {
-        this.showAnswer(path, `refused: the device keeps ${JSON.stringify(echo.value)}`);
+        this.showAnswer(path, `Refused: the device keeps ${JSON.stringify(echo.value)}.`);
       }
       if ('value' in echo && !echo.changes) this.showValue(path, echo.value);
     } catch (error) {
       const e = /** @type {import('../../app/device.js').DeviceError} */ (error);
-      this.showAnswer(path, (e.status ? 'the device refused: ' : '') + e.message);
+      this.showAnswer(path, e.message);
       try {
         this.showValue(path, await this.device.get(path));
       } catch {
@@ -189,7 +189,7 @@ export class DetailView {
     for (const leaf of leaves) {
       const item = /** @type {Leaf} */ (this.device.describeIn(this.schema, leaf)?.item);
       const name = leaf.split('/').pop() || leaf;
-      const editor = editorFor(item, (value) => this.write(leaf, value), name);
+      const editor = editorFor(item, (value) => this.write(leaf, value), name, (why) => this.showAnswer(leaf, why));
       const answer = element('div', { class: 'refusal answer' });
       const tr = element('tr', { dataset: { path: leaf, type: item.type } },
         element('td', { class: 'leaf-name', title: leaf }, name),

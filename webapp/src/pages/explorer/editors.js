@@ -10,6 +10,7 @@ import { literalLabel } from '../../app/labels.js';
  * @typedef {import('../../app/types.js').Leaf} Leaf
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {(value: Value) => void} Commit
+ * @typedef {(why: string) => void} Refuse says why a value was not sent
  * @typedef {{ element: HTMLElement, set: (value: Value) => void, reset: () => void }} Editor
  */
 
@@ -71,9 +72,10 @@ function enumEditor(item, commit) {
 /**
  * @param {Leaf} item
  * @param {Commit} commit
+ * @param {Refuse} refuse
  * @returns {Editor}
  */
-function numberEditor(item, commit) {
+function numberEditor(item, commit, refuse) {
   const input = document.createElement('input');
   input.type = 'number';
   input.className = 'editor number';
@@ -84,7 +86,14 @@ function numberEditor(item, commit) {
   let last = null;
   input.addEventListener('change', () => {
     if (input.value === '') { input.value = last ?? ''; return; }
-    commit(Number(input.value));
+    const value = Number(input.value);
+    // Out of the leaf's limits: said here, nothing sent, its value back.
+    if ((item.min !== undefined && value < item.min) || (item.max !== undefined && value > item.max)) {
+      input.value = last ?? '';
+      refuse(`Out of range: ${item.min} to ${item.max}. The device keeps ${last}.`);
+      return;
+    }
+    commit(value);
   });
   input.addEventListener('keydown', (event) => { if (event.key === 'Escape') input.value = last ?? ''; });
   return {
@@ -159,13 +168,14 @@ function jsonEditor(item, commit) {
  * @param {Leaf} item
  * @param {Commit} commit
  * @param {string} name the leaf's name, the controls' accessible name
+ * @param {Refuse} [refuse]
  * @returns {Editor}
  */
-export function editorFor(item, commit, name) {
+export function editorFor(item, commit, name, refuse = () => {}) {
   let editor;
   if (item.type === 'BOOL') editor = boolEditor(item, commit);
   else if (item.type === 'ENUM' && item.literals) editor = enumEditor(item, commit);
-  else if (INTEGER.has(item.type) || item.type === 'FLOAT') editor = numberEditor(item, commit);
+  else if (INTEGER.has(item.type) || item.type === 'FLOAT') editor = numberEditor(item, commit, refuse);
   else if (item.type === 'STRING') editor = textEditor(item, commit);
   else editor = jsonEditor(item, commit);
   if (!item.writable) {

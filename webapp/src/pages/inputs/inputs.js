@@ -37,6 +37,7 @@ import { inputName } from '../../app/labels.js';
  * @property {(fn: () => void) => void} later
  * @property {() => void} drawTable
  * @property {() => void} drawDetail
+ * @property {() => void} drawHeading
  * @property {() => void} drawMemory
  * @property {() => void} drawMemoryInfo
  */
@@ -100,10 +101,11 @@ async function inputsPage(root, device, options) {
   });
   pg.drawTable = () => drawTable(pg);
   pg.drawDetail = () => drawDetail(pg);
+  pg.drawHeading = () => drawHeading(pg);
   pg.drawMemory = () => drawMemory(pg);
   pg.drawMemoryInfo = () => drawMemoryInfo(pg);
   clear(root).append(element('div', { class: 'op-page op-inputs-page op-column' }, pg.status,
-    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, pg.table), pg.detail)));
+    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Inputs' }, pg.table), pg.detail)));
   return pg;
 }
 
@@ -145,7 +147,7 @@ function drawSettings(pg) {
   const { live, schema, status, plg, nameOf } = pg;
   const i = pg.state.input;
   pg.detail.append(
-    element('h3', {}, `${nameOf(i)} · ${pg.formatOf(i)}`),
+    element('h3', { dataset: { role: 'heading' } }, headingText(pg)),
     field(live, schema, inp(i, 'control/@props/label'), { label: 'Label' }),
     memoryRow(pg, i),
     field(live, schema, plg(i, 'control/@props/source'), { label: 'Source number' }),
@@ -154,6 +156,18 @@ function drawSettings(pg) {
       onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
     }, 'Reset to defaults')),
     element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
+}
+
+// The chosen input's name and format, as the device has them now.
+/** @param {InputsPage} pg */
+function headingText(pg) {
+  return `${pg.nameOf(pg.state.input)} · ${pg.formatOf(pg.state.input)}`;
+}
+
+/** @param {InputsPage} pg */
+function drawHeading(pg) {
+  const heading = pg.detail.querySelector("h3[data-role='heading']");
+  if (heading) heading.textContent = headingText(pg);
 }
 
 // The memory in use, with what the device keeps in it (read over the
@@ -232,7 +246,7 @@ function drawPreconfig(pg) {
       element('span', { class: err ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'preconfigState' } },
         err ? 'the pending configuration has errors' : 'the pending configuration is valid'),
       element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : ' · same as the applied one')),
-    element('div', { class: 'op-scroll' }, element('table', { class: 'op-table' },
+    element('div', { class: 'op-scroll', 'aria-label': 'Pre-configuration of the inputs' }, element('table', { class: 'op-table' },
       element('thead', {}, element('tr', {}, ['Input', 'Pending group', 'Checked', 'Capability / use', 'Applied'].map((x) => element('th', {}, x)))), element('tbody', {}, preconfigRows(pg)))));
 }
 
@@ -281,6 +295,7 @@ function watchInputs(pg) {
   const { live, later, plg, state } = pg;
   live.watch(path('$input/@items'), (p) => {
     if (/\/status\/|\/control\/@props\/label$/.test(p)) later(pg.drawTable);
+    if (p === inp(state.input, 'control/@props/label') || p.startsWith(plg(state.input, 'status/signal/'))) later(pg.drawHeading);
     if (p === plg(state.input, 'status/signal/@props/slot')) later(pg.drawMemory);
     else if (p.startsWith(plg(state.input, 'settings/'))) later(pg.drawMemoryInfo);
   });

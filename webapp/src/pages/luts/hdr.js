@@ -102,7 +102,7 @@ function drawSources(hv) {
   });
   sources.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR and conversion LUT'),
     select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, () => load(hv)); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
-  element('div', { class: 'op-scroll op-tall' }, element('table', { class: 'op-table op-hdr-table' },
+  element('div', { class: 'op-scroll op-tall', 'aria-label': 'Sources and their HDR conversion' }, element('table', { class: 'op-table op-hdr-table' },
     element('thead', {}, element('tr', {}, ['Source', 'HDR mode', 'Used', 'LUT mode', 'LUT', 'LUT state'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))));
 }
 

@@ -204,7 +204,7 @@ function libraryPanel(pg, valid) {
   return element('div', { class: 'op-panel' }, element('div', { class: 'op-row' }, element('h3', {}, `${libraryOf(pg).title} library`),
     element('span', { class: 'op-muted' }, `${valid.length} of ${items(pg).length} slots used`),
     element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'removeAll' }, onclick: () => removeAll(pg) }, 'Remove all')),
-  element('div', { class: 'op-scroll' }, valid.length ? element('table', { class: 'op-table op-lut-table' },
+  element('div', { class: 'op-scroll', 'aria-label': `${libraryOf(pg).title} library` }, valid.length ? element('table', { class: 'op-table op-lut-table' },
     element('thead', {}, element('tr', {}, ['Slot', 'Label', 'File', spaces.length > 1 ? 'From' : 'Colour space', spaces.length > 1 ? 'To' : '', 'Use', 'Hash', 'Size', 'Actions'].map((x) => element('th', {}, x)))), element('tbody', {}, rows))
     : element('p', { class: 'op-empty', dataset: { role: 'emptyLibrary' } }, 'This library holds no LUT of your own yet: add one below. ' +
       'The 68 factory LUTs (conversions between SDR, HDR10 and HLG) are built into the device: it chooses them itself for the HDR conversions of the inputs, outputs and still slots (HDR tab).')));

@@ -4,9 +4,8 @@
 import { Live, path } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { CanvasView, sourceColor } from '../../app/canvas.js';
-import { pictureOf, picturePaths } from '../../app/show.js';
+import { pictureOf, picturePaths, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
 import { labels, literals, field, release, format, shown } from '../../app/forms.js';
-import { sourceLabel } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -85,7 +84,7 @@ async function multiviewerPage(root, device, options) {
     live, device, schema, outputs, state, v, mon, wid,
     widgets: labels(schema, 'DIM_MTVW_WIDGET'),
     t: (p) => shown(schema, p, v(p)),
-    sourceName: (s) => sourceLabel(s || 'NONE', (n) => v(path(`$input/@items/IN_${n}/control/@props/label`))),
+    sourceName: (s) => sourceNameOf(live, s),
     sources: literals(schema, wid('0', 'control/@props/source')),
     status: element('div', { class: 'op-message' }),
     picker: element('div', { class: 'op-row' }),
@@ -218,7 +217,8 @@ async function loadPictures(pg) {
 /** @param {MultiviewerPage} pg */
 async function reload(pg) {
   const { mon, status } = pg;
-  await attempt(status, () => pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout')]));
+  await attempt(status, () => pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout'),
+    ...sourceNamePaths(labels(pg.schema, 'DIM_INPUT'), labels(pg.schema, 'DIM_STILL'))]));
   await attempt(status, () => loadPictures(pg));
   drawPicker(pg);
   drawCanvas(pg);

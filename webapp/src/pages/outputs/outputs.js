@@ -214,7 +214,7 @@ function drawOutputs(pg) {
     element('aside', { class: 'op-side' },
       element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (/** @type {Event} */ e) => { state.all = /** @type {HTMLInputElement} */ (e.target).checked; drawBody(pg); } }), 'show absent outputs'),
       outputList(pg, pg.outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(pg); })),
-    element('main', { class: 'op-main' },
+    element('div', { class: 'op-main' },
       field(pg.live, pg.schema, base + '/control/@props/label', { label: 'Label' }),
       formatBlock(pg, base, `Output ${state.output}`), plugBlock(pg, base))));
 }
@@ -225,7 +225,7 @@ function drawMonitoring(pg) {
   const base = path(`$monitoring/@items/${state.monitor}`);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' }, outputList(pg, pg.monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(pg); })),
-    element('main', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
+    element('div', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
 }
 
 /** @type {(n: string, rest: string) => Path} */
@@ -342,7 +342,7 @@ function drawPreOutputs(pg) {
   /** @type {(k: string) => string} */
   const st = (k) => t(n('status/@props/' + k));
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
-    element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+    element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Pre-configuration of the outputs' }, element('table', { class: 'op-table' },
       element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((x) => element('th', {}, x)))), element('tbody', {}, preOutputRows(pg, base)))),
     element('div', { class: 'op-panel' }, element('h3', {}, `Output ${o}: pending`),
       ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
@@ -384,7 +384,7 @@ function drawPreScreens(pg) {
   const st = (k) => pg.t(n('status/@props/' + k));
   const usedBy = pg.outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
   pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
-    element('div', { class: 'op-panel op-scroll op-tall' }, element('table', { class: 'op-table' },
+    element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Pre-configuration of the screens' }, element('table', { class: 'op-table' },
       element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((x) => element('th', {}, x)))), element('tbody', {}, preScreenRows(pg, base)))),
     element('div', { class: 'op-panel' }, element('h3', {}, `Screen ${s}: pending`),
       field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),

@@ -527,7 +527,7 @@ function smallBank(pg, def) {
     panel.append(element('h3', {}, `${def.title}: slot ${n}`), field(live, schema, def.label(n), { label: 'Label' }), def.controls(n, draw));
   };
   def.redraw = draw;
-  pg.body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall' }, list), panel));
+  pg.body.append(element('div', { class: 'op-split' }, element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': `${def.title} slots` }, list), panel));
   draw();
   return /** @type {Bank} */ (def);
 }

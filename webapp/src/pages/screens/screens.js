@@ -2,11 +2,10 @@
 // drawn with their layers, the transition controls and the layer editor.
 
 import { Live, path } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
+import { element, clear, select, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
-import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
+import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
 import { literals, labels, field, group, release, format, shown } from '../../app/forms.js';
-import { sourceLabel } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -65,6 +64,7 @@ import { sourceLabel } from '../../app/labels.js';
  * @property {Set<Path>} tbarSeen
  * @property {HTMLInputElement | null} tbarInput
  * @property {boolean} tbarHeld
+ * @property {boolean} taking a take asked, its write not answered yet
  * @property {ReturnType<typeof setTimeout> | null} tbarTimer
  * @property {number} tbarValue
  * @property {Map<Path, Value> | null} placed what a message said of a layer's place, by the paths written
@@ -104,12 +104,11 @@ export function previewBuffer(sg) {
   return UP_SIDE.has(sg.transition) ? sg.presetDown : sg.presetUp;
 }
 
-// Whether the preview is on its way to program: a take or a copy runs, or
-// the T-bar stands between its ends.
+// Whether the preview is on its way to program: a take or a copy runs. A
+// lever between its ends moves nothing on the device (it takes at an end).
 /** @param {GroupState} sg */
 export function transitionRunning(sg) {
-  if (sg.take !== 'OFF' || /^(EFFECT|COPY)_/.test(sg.transition)) return true;
-  return sg.position > 0 && sg.position < TBAR_MAX;
+  return sg.take !== 'OFF' || /^(EFFECT|COPY)_/.test(sg.transition);
 }
 
 // Where the T-bar stands: its last moved value, or the end the device put
@@ -195,7 +194,7 @@ async function screensPage(root, device, options) {
     // Which of the group's T-bar values changed last, by group.
     tbarMoved: new Map(),
     tbarSeen: new Set(),
-    tbarInput: null, tbarHeld: false, tbarTimer: null, tbarValue: 0,
+    tbarInput: null, tbarHeld: false, tbarTimer: null, tbarValue: 0, taking: false,
     // What a message said of a layer's place, by the paths written.
     placed: null,
     later: redrawer(),
@@ -219,7 +218,7 @@ function buildScreens(pg) {
         pg.list,
         element('h3', {}, 'Sources'),
         pg.tally),
-      element('main', { class: 'op-main' },
+      element('div', { class: 'op-main' },
         pg.title,
         element('div', { class: 'op-pgm-pvw' },
           element('section', { class: 'op-program' }, pg.programHead, pg.programView.element),
@@ -357,7 +356,7 @@ function layerRect(pg, s, buffer, l) {
  * @param {Value} source
  */
 function sourceName(pg, source) {
-  return sourceLabel(source || 'NONE', (/** @type {string} */ n) => pg.v(path(`$input/@items/IN_${n}/control/@props/label`)));
+  return sourceNameOf(pg.live, source);
 }
 
 /** @param {ScreensPage} pg */
@@ -513,11 +512,27 @@ function drawControls(pg, g, gs) {
   if (!controls.dataset.group || controls.dataset.group !== g) buildControls(pg, g);
   // The lever follows the device, unless the operator holds it (buildControls made it).
   if (!pg.tbarHeld) /** @type {HTMLInputElement} */ (pg.tbarInput).value = String(gs.position);
+  drawTake(pg, gs);
   const text = /** @type {HTMLElement} */ (controls.querySelector('.op-take-text'));
   text.textContent = transitionText(gs);
   text.dataset.transition = gs.transition;
   text.dataset.take = gs.take;
   drawProgress(/** @type {HTMLElement} */ (controls.querySelector('.op-progress-bar')), gs);
+}
+
+// TAKE busy while it is asked or the device's take runs.
+/**
+ * @param {ScreensPage} pg
+ * @param {GroupState} gs
+ */
+function drawTake(pg, gs) {
+  const take = /** @type {HTMLButtonElement | null} */ (pg.controls.querySelector("button[data-cmd='take']"));
+  if (!take) return;
+  const busy = pg.taking || gs.take !== 'OFF' || /^EFFECT_/.test(gs.transition);
+  take.classList.toggle('op-busy', busy);
+  take.setAttribute('aria-disabled', String(busy));
+  take.setAttribute('aria-busy', String(busy));
+  take.textContent = busy ? 'TAKING…' : 'TAKE';
 }
 
 // The transition controls of group G: take, cut, T-bar, times, step back.
@@ -534,6 +549,19 @@ function buildControls(pg, g) {
     type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
     onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
   }, text);
+  // TAKE is busy from the press until the device has taken (a press while
+  // busy would take back at once).
+  const take = element('button', {
+    type: 'button', class: 'op-button op-take', dataset: { cmd: 'take' },
+    onclick: async () => {
+      if (take.getAttribute('aria-disabled') === 'true') return;
+      pg.taking = true;
+      drawTake(pg, groupState(pg, g));
+      await attempt(status, () => live.set(grp(g, 'control/@props/' + takeRequest()), true));
+      pg.taking = false;
+      drawTake(pg, groupState(pg, g));
+    },
+  }, 'TAKE');
   // A take towards the side the preview is on, with that side's time:
   // the device shows the transition while it runs.
   const takeRequest = () => (UP_SIDE.has(groupState(pg, g).transition) ? 'xTakeDown' : 'xTakeUp');
@@ -546,7 +574,7 @@ function buildControls(pg, g) {
   });
   pg.tbarInput = tbarInput;
   controls.append(
-    cmd('take', 'TAKE', 'op-take', takeRequest), cmd('xCut', 'CUT'),
+    take, cmd('xCut', 'CUT'),
     element('label', { class: 'op-tbar-wrap' }, 'T-bar', tbarInput),
     field(live, schema, grp(g, 'control/@props/takeUpTime'), { label: 'Take up' }),
     field(live, schema, grp(g, 'control/@props/takeDownTime'), { label: 'Take down' }),
@@ -597,6 +625,16 @@ function throttledTbar(pg, g, value) {
  * @param {string[]} ls the layers used
  */
 function drawLayers(pg, s, buffer, ls) {
+  keepingFocus(pg.layers, () => drawLayerRows(pg, s, buffer, ls));
+}
+
+/**
+ * @param {ScreensPage} pg
+ * @param {string} s
+ * @param {string} buffer
+ * @param {string[]} ls the layers used
+ */
+function drawLayerRows(pg, s, buffer, ls) {
   const { layers, state, live, v } = pg;
   const box = element('div', {});
   clear(layers).append(element('h3', {}, `Preview layers (buffer ${buffer})`), lockNote(), box);
@@ -680,7 +718,7 @@ async function moveLayer(pg, l, box, buffer) {
     const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
     if (box.w !== v(pp('sizeH')) || box.h !== v(pp('sizeV'))) writes.push([pp('sizeH'), box.w], [pp('sizeV'), box.h]);
     for (const [p, value] of writes) await live.set(p, value);
-    message(status, `Layer ${l} placed at ${Math.round(pt.posH)}, ${Math.round(pt.posV)} px (${box.w} × ${box.h} px)`, 'ok');
+    message(status, `Layer ${l} placed at ${pt.posH}, ${pt.posV} px (${box.w} × ${box.h} px)`, 'ok');
     // The message goes once the layer is somewhere else.
     pg.placed = new Map(writes.map(([p, value]) => [p, value]));
   });
@@ -743,7 +781,7 @@ async function loadAll(pg) {
   await live.loadAll(screens.map((s) => scr(s, 'control/@props')));
   await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
   await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
-  await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/control/@props`)));
+  await live.loadAll(sourceNamePaths(inputs, labels(pg.schema, 'DIM_STILL')));
   if (!state.screen) {
     state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
   }
@@ -794,17 +832,21 @@ function watchScreens(pg) {
   live.listen([path('$screen/@items'), path('$screenGroup/@items'), path('$output/@items'), path('$input/@items'), path('$still')], () => attempt(status, () => loadAll(pg)));
 }
 
-// The group's state as an operator reads it.
+// The group's state as an operator reads it: what the device says (its
+// status and its T-bar), and where the lever stands when that is elsewhere.
 /** @param {GroupState} gs */
 export function transitionText(gs) {
   const pgm = programBuffer(gs), pvw = previewBuffer(gs);
-  const tbar = `T-bar at ${Math.round((gs.position / TBAR_MAX) * 100)} %`;
+  /** @param {number} x */
+  const percent = (x) => Math.round((x / TBAR_MAX) * 100);
+  const tbar = `T-bar at ${percent(gs.tbarStatus)} %`;
   if (/^COPY_/.test(gs.transition)) return `Copying buffer ${pvw} to program · ${tbar}`;
   if (gs.take !== 'OFF' || /^EFFECT_/.test(gs.transition)) {
     const time = ((gs.take === 'TO_DOWN' ? gs.takeDownTime : gs.takeUpTime) || 0) / 10;
     const to = gs.take === 'TO_DOWN' || gs.transition === 'EFFECT_FROM_UP' ? gs.presetDown : gs.presetUp;
     return `Taking buffer ${to} to program (${time} s) · ${tbar}`;
   }
-  const lever = gs.position > 0 && gs.position < TBAR_MAX ? ' · preview partly on air' : '';
+  const lever = gs.position !== gs.tbarStatus
+    ? ` · lever at ${percent(gs.position)} %: nothing goes on air until it reaches the end` : '';
   return `Buffer ${pgm} on program, buffer ${pvw} on preview · ${tbar}${lever}`;
 }

@@ -152,7 +152,7 @@ async function stillsPage(root, device) {
     drawStreams: () => drawStreams(pg),
   };
   clear(root).append(element('div', { class: 'op-page op-stills op-column' }, pg.drop, pg.status, pg.download,
-    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall' }, element('div', { class: 'op-row' }, element('h3', {}, 'Still library'),
+    element('div', { class: 'op-split op-split-wide' }, element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Still library' }, element('div', { class: 'op-row' }, element('h3', {}, 'Still library'),
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all stills')), pg.grid), pg.slotPanel), pg.streams));
   return pg;
 }

@@ -3,14 +3,18 @@
 // of day of a clock), the picture the device paints of it, its kind, label,
 // colours, countdown duration and the start, pause and stop requests.
 //
-// The device publishes a timer's state, not its running value: the page
-// counts from the state changes it sees, with its own clock.
+// The device publishes what sets a timer's count, not the time it shows:
+// the web server follows every timer from the device's start and tells a
+// page opened at any time where each count is (app/timercount.js counts as
+// the device does); the page follows the changes from there, with its own
+// clock.
 
 import { Live, path } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, shown } from '../../app/forms.js';
 import { clockText } from '../../app/labels.js';
-import { TIMER_PICTURES, allowTimerPictures, loadPicture } from '../../app/pictures.js';
+import { TIMER_PICTURES, allowTimerPictures, loadPicture, plainPicture } from '../../app/pictures.js';
+import { TimerCount } from '../../app/timercount.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -35,6 +39,8 @@ import { TIMER_PICTURES, allowTimerPictures, loadPicture } from '../../app/pictu
  * @property {Map<string, HTMLImageElement>} pictures the cards' pictures, by timer
  * @property {Map<string, number>} tries a missing picture's tries, by timer
  * @property {Map<string, string>} shownPictures the URL of the picture shown, by timer
+ * @property {Map<string, boolean>} plain whether that picture is the web application's plain one, by timer
+ * @property {Map<string, number>} loads how many of the device's pictures were loaded, by timer
  * @property {boolean} following whether the device's changes move the counts (once the first read is in)
  * @property {(fn: () => void) => void} later
  * @property {() => void} draw
@@ -66,70 +72,15 @@ export function rgbOf(hex) {
   return m ? m.slice(1).map((x) => parseInt(x, 16)) : [0, 0, 0];
 }
 
-// A timer's count as the page follows it: Value seconds (left for a
-// countdown, gone for a stopwatch) at clock time At, running or not; Known
-// false when it ran before the page saw it start.
-export class TimerCount {
-  /**
-   * @param {string} type the timer's kind
-   * @param {string} state the device's state of it
-   * @param {number} duration a countdown's, in seconds
-   */
-  constructor(type, state, duration) {
-    this.type = type;
-    this.duration = duration || 0;
-    this.running = false;
-    this.at = clock.now();
-    this.known = state === 'IDLE' || state === 'ELAPSED';
-    this.value = state === 'ELAPSED' ? 0 : this.rest();
-    /** @type {string | undefined} the device's state the page saw last */
-    this.lastState = undefined;
-  }
-
-  rest() { return this.type === 'COUNTDOWN' ? this.duration : 0; }
-
-  current() {
-    if (!this.running) return this.value;
-    const gone = (clock.now() - this.at) / 1000;
-    return this.type === 'COUNTDOWN' ? Math.max(0, this.value - gone) : this.value + gone;
-  }
-
-  /**
-   * The device's new state, from Old.
-   * @param {string} next
-   * @param {string | undefined} old
-   */
-  state(next, old) {
-    const now = clock.now();
-    if (next === 'RUNNING') {
-      if (old !== 'PAUSED' && old !== 'RUNNING') { this.value = this.rest(); this.known = true; }
-      else this.value = this.current();
-      this.running = true;
-    } else if (next === 'PAUSED') {
-      this.value = this.current();
-      this.running = false;
-    } else {
-      this.value = next === 'ELAPSED' ? 0 : this.rest();
-      this.running = false;
-      this.known = true;
-    }
-    this.at = now;
-  }
-
-  // A new countdown duration restarts a running countdown from it.
-  /** @param {number} seconds */
-  setDuration(seconds) {
-    this.duration = seconds || 0;
-    if (this.type !== 'COUNTDOWN') return;
-    this.value = this.duration;
-    this.at = clock.now();
-  }
-
-  text() {
-    if (!this.known) return 'started before this page opened';
-    const v = this.current();
-    return this.type === 'COUNTDOWN' ? `${clockText(Math.ceil(v - 1e-6))} left` : `${clockText(Math.floor(v))} elapsed`;
-  }
+// A count's time as the page says it: "1:05 left", "0:12 elapsed".
+/**
+ * @param {TimerCount} count
+ * @returns {string}
+ */
+export function countText(count) {
+  if (!count.known) return 'running since before the device\'s web server could follow it';
+  const time = clockText(count.shownMs(clock.now()) / 1000);
+  return count.countdown ? `${time} left` : `${time} elapsed`;
 }
 
 // The time of day a clock timer shows: the page's time plus the offset.
@@ -183,6 +134,8 @@ async function timersPage(root, device) {
     pictures: new Map(),
     tries: new Map(),
     shownPictures: new Map(),
+    plain: new Map(),
+    loads: new Map(),
     // Whether the device's changes move the counts (once the first read is in).
     following: false,
     later: redrawer(),
@@ -198,7 +151,7 @@ async function timersPage(root, device) {
  */
 function countOf(pg, n) {
   const { counts, v } = pg;
-  if (!counts.has(n)) counts.set(n, new TimerCount(v(timerPath(n, 'control/@props/type')), v(timerPath(n, 'status/@props/state')), v(timerPath(n, 'control/@props/countdownDuration'))));
+  if (!counts.has(n)) counts.set(n, new TimerCount(v(timerPath(n, 'control/@props/type')), v(timerPath(n, 'control/@props/countdownDuration'))));
   return /** @type {TimerCount} */ (counts.get(n));
 }
 
@@ -210,20 +163,36 @@ function countOf(pg, n) {
  */
 function refresh(pg, n) {
   const { tries } = pg;
-  const img = pg.pictures.get(n);
-  if (!img) return;
+  if (!pg.pictures.get(n)) return;
   loadPicture(pg.device.fileUrl(TIMER_PICTURES + n + '.png') + '?t=' + Date.now(), (ok, next) => {
     if (ok) {
-      img.src = next.src;
       pg.shownPictures.set(n, next.src);
-      delete img.dataset.missing;
-      img.dataset.loaded = String(Number(img.dataset.loaded || 0) + 1);
+      pg.plain.set(n, plainPicture(next));
+      pg.loads.set(n, (pg.loads.get(n) || 0) + 1);
       tries.delete(n);
     } else {
-      img.dataset.missing = 'true';
       tries.set(n, (tries.get(n) || 0) + 1);
     }
+    // The card's picture as it is now: a change meanwhile drew the card again.
+    const img = pg.pictures.get(n);
+    if (img) showPicture(pg, n, img, ok);
   });
+}
+
+// Timer N's picture in Img: the one loaded last, or none.
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ * @param {HTMLImageElement} img
+ * @param {boolean} [ok] whether the last load found it
+ */
+function showPicture(pg, n, img, ok = true) {
+  const src = pg.shownPictures.get(n);
+  if (!ok || !src) { img.dataset.missing = 'true'; return; }
+  img.src = src;
+  delete img.dataset.missing;
+  img.dataset.plain = String(!!pg.plain.get(n));
+  img.dataset.loaded = String(pg.loads.get(n) || 0);
 }
 
 /** @type {(pg: TimersPage, n: string) => boolean} */
@@ -256,7 +225,39 @@ function timeText(pg, n) {
   /** @param {string} k */
   const c = (k) => pg.v(timerPath(n, 'control/@props/' + k));
   if (c('type') === 'CURRENTTIME') return clockTimeText(c('timeOffset'), c('currentTimeMode'));
-  return countOf(pg, n).text();
+  return countText(countOf(pg, n));
+}
+
+// The text the device paints in timer N's picture: a count's whole
+// seconds as its unit mode says, a clock's time as its clock mode says.
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ */
+function pictureText(pg, n) {
+  /** @param {string} k */
+  const c = (k) => pg.v(timerPath(n, 'control/@props/' + k));
+  /** @param {number} x */
+  const two = (x) => String(x).padStart(2, '0');
+  if (c('type') === 'CURRENTTIME') return clockTimeText(c('timeOffset'), c('currentTimeMode'));
+  const count = countOf(pg, n);
+  if (!count.known) return '';
+  const s = Math.floor(count.shownMs(clock.now()) / 1000);
+  if (c('unitMode') === 'IN_SECONDS') return String(s);
+  if (c('unitMode') === 'IN_MINUTES') return `${Math.floor(s / 60)}:${two(s % 60)}`;
+  return `${two(Math.floor(s / 3600) % 24)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
+}
+
+// A colour of timer N as CSS: its text's or its background's, with its opacity.
+/**
+ * @param {TimersPage} pg
+ * @param {string} n
+ * @param {'text' | 'background'} part
+ */
+function rgbaText(pg, n, part) {
+  /** @param {string} k */
+  const c = (k) => Number(pg.v(timerPath(n, `control/${part}/color/@props/${k}`))) || 0;
+  return `rgba(${c('red')}, ${c('green')}, ${c('blue')}, ${(c('alpha') / 255).toFixed(3)})`;
 }
 
 /**
@@ -271,6 +272,12 @@ function card(pg, n) {
   const type = v(c('type'));
   const img = element('img', { class: 'op-timer-picture', alt: `The device's picture of timer ${n.replace('TIMER_', '')}`, dataset: { timer: n, missing: 'true' } });
   pg.pictures.set(n, img);
+  // Until the device paints its own, its picture as it will paint it.
+  const standin = element('div', { class: 'op-timer-standin', dataset: { role: 'standin' } },
+    element('span', { dataset: { role: 'standinTime' } }, pictureText(pg, n)),
+    element('small', {}, 'drawn by the page until the device paints its picture'));
+  standin.style.background = rgbaText(pg, n, 'background');
+  standin.style.color = rgbaText(pg, n, 'text');
   /** @type {(k: string, text: string, cls?: string) => HTMLButtonElement} */
   const act = (k, text, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
     onclick: () => attempt(status, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
@@ -278,7 +285,7 @@ function card(pg, n) {
     element('div', { class: 'op-row' }, element('h3', {}, `${n.replace('TIMER_', 'Timer ')}${v(c('label')) ? ' · ' + v(c('label')) : ''}`),
       element('span', { class: 'op-badge op-state-' + String(state).toLowerCase(), dataset: { role: 'state' } }, shown(schema, timerPath(n, 'status/@props/state'), state))),
     element('div', { class: 'op-timer-time', dataset: { role: 'time' } }, timeText(pg, n)),
-    img,
+    img, standin,
     element('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
     field(live, schema, c('type'), { label: 'Kind' }),
     field(live, schema, c('label')),
@@ -288,8 +295,7 @@ function card(pg, n) {
     colour(pg, n, 'text', 'Text colour'),
     colour(pg, n, 'background', 'Background'));
   // A redrawn card keeps the picture already shown.
-  const shownBefore = pg.shownPictures.get(n);
-  if (shownBefore) { img.src = shownBefore; delete img.dataset.missing; }
+  if (pg.shownPictures.has(n)) showPicture(pg, n, img);
   return box;
 }
 
@@ -306,31 +312,52 @@ function tick(pg) {
   for (const n of pg.timers) {
     const el = pg.grid.querySelector(`.op-timer[data-timer='${n}'] [data-role='time']`);
     if (el) el.textContent = timeText(pg, n);
+    const drawn = pg.grid.querySelector(`.op-timer[data-timer='${n}'] [data-role='standinTime']`);
+    if (drawn) drawn.textContent = pictureText(pg, n);
   }
 }
 
 /**
- * The device's changes of timer N: its count follows them.
+ * The device's changes of timer N: its count follows them as the device's does.
  * @param {TimersPage} pg
  * @param {string} n
  * @param {Path} p
  * @param {Value} value
  */
 function follow(pg, n, p, value) {
+  const now = clock.now();
+  const name = p.split('/').pop() || '';
+  if (name === 'type') pg.counts.delete(n);
   const count = countOf(pg, n);
-  if (p.endsWith('/status/@props/state')) count.state(value, count.lastState);
-  else if (p.endsWith('/control/@props/countdownDuration')) count.setDuration(value);
-  else if (p.endsWith('/control/@props/type')) pg.counts.delete(n);
-  countOf(pg, n).lastState = pg.v(timerPath(n, 'status/@props/state'));
+  if (p.endsWith('/status/@props/state')) count.state(value, now);
+  else if (name === 'countdownDuration') count.setDuration(value, now);
+  else if (/^x(Start|Pause|Stop)$/.test(name) && value === true) count.request(name, now);
   pg.tries.delete(n);
+}
+
+// The counts where the web server, which follows the timers from the
+// device's start, has them; the page's own when it cannot say.
+/** @param {TimersPage} pg */
+async function loadCounts(pg) {
+  pg.counts.clear();
+  /** @type {{ timers?: { [timer: string]: any } } | undefined} */
+  const answer = await attempt(null, () => pg.device.timers());
+  const now = clock.now();
+  for (const n of pg.timers) {
+    const given = answer && answer.timers && answer.timers[n];
+    if (given && given.type === pg.v(timerPath(n, 'control/@props/type'))) {
+      pg.counts.set(n, TimerCount.from(given, pg.v(timerPath(n, 'control/@props/countdownDuration')), now));
+    } else {
+      countOf(pg, n).state(pg.v(timerPath(n, 'status/@props/state')), now);
+    }
+  }
 }
 
 /** @param {TimersPage} pg */
 async function loadAll(pg) {
   const { timers } = pg;
   await pg.live.loadAll([path('$timer')]);
-  pg.counts.clear();
-  for (const n of timers) countOf(pg, n).lastState = pg.v(timerPath(n, 'status/@props/state'));
+  await loadCounts(pg);
   draw(pg);
   for (const n of timers) refresh(pg, n);
 }

@@ -10,14 +10,17 @@
 // Every request passes the same checks (checkRequest) and runs under one
 // guard: what its handler throws becomes this request's error answer (or
 // the end of its connection once an answer has started), never the end of
-// the server. Other modules add routes with route(); they get both.
+// the server. Other modules add routes with route(); they get both. Every
+// connection is counted, timed out and given its place by `connections`
+// (lib/connections.js); the bytes of the writes waiting are bounded.
 
 import http from 'node:http';
 import path from 'node:path';
 import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
 import { HttpError, errorFrame } from './errors.js';
-import { checkRequest, readBody, parseJson } from './guard.js';
+import { Budget, checkRequest, readBody, parseJson } from './guard.js';
+import { Connections } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
 import { Uploads } from './upload.js';
@@ -40,6 +43,8 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {Omit<import('./bridge.js').BridgeOptions, 'port' | 'schema'>} [bridgeOptions]
  * @property {ConstructorParameters<typeof EventHub>[0]} [hubOptions]
  * @property {ConstructorParameters<typeof Uploads>[1]} [uploadOptions]
+ * @property {import('./connections.js').ConnectionOptions} [connectionOptions]
+ * @property {number} [writesLimit] bytes of writes waiting at most
  * @property {Schema | null} [schema] the device schema (else read from distDir)
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
@@ -53,8 +58,34 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 const REPLACE_LIMIT = 1 << 20;
 // Top-level entries of the dist folder that are pages and their modules.
 const PAGE_FOLDERS = new Set(['app', 'pages']);
-// HTTP connections served at once; more are closed as they come.
-const CONNECTION_LIMIT = 512;
+// Bytes of the writes a worker holds at most, from their body's first byte
+// to their answer (those it relays and those relayed to it): 503 past it.
+const WRITES_LIMIT = 8 << 20;
+// The body of a request answered before it was read is read and dropped up
+// to this size, so that its client gets the answer; past it, the connection
+// is closed with the answer.
+const DISCARD_LIMIT = 1 << 20;
+
+/**
+ * Whether a request announces a body.
+ * @param {Request} req
+ */
+function hasBody(req) {
+  const length = req.headers['content-length'];
+  return (length !== undefined && length !== '0') || req.headers['transfer-encoding'] !== undefined;
+}
+
+/**
+ * Stops reading a connection (what comes next is read by the process it goes to).
+ * @param {import('node:net').Socket} socket
+ */
+function stopReading(socket) {
+  const handle = /** @type {{ _handle?: { reading?: boolean, readStop?: () => number } }} */ (socket)._handle;
+  if (handle && typeof handle.readStop === 'function') {
+    handle.reading = false;
+    handle.readStop();
+  }
+}
 
 /**
  * The route and query of a request target ("/a/b?x=1"); null unless it is a
@@ -93,7 +124,8 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, schema = null, log = console.log, announce = true, moveStream = null, replaceElsewhere = null }) {
+    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, schema = null, log = console.log,
+    announce = true, moveStream = null, replaceElsewhere = null }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
     this.sessionDir = sessionDir;
@@ -109,6 +141,8 @@ class WebApp {
     this.hub = new EventHub(hubOptions);
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
+    this.connections = new Connections(connectionOptions);
+    this.writes = new Budget(writesLimit);
     /** @type {[(route: string) => boolean, Handler][]} Routes other modules add. */
     this.mounted = [];
     this.api = this.apiCalls();
@@ -160,10 +194,20 @@ class WebApp {
    * @param {Response} res
    */
   async replaceCall(req, res) {
-    const request = replaceRequest(await readBody(req, REPLACE_LIMIT));
-    const answer = this.replaceElsewhere ? await this.replaceElsewhere(request.path, request.value)
-      : await this.bridge.replace(request.path, request.value);
-    await sendJsonTo(req, res, 200, answer);
+    const body = await readBody(req, REPLACE_LIMIT, this.writes);
+    try {
+      const request = replaceRequest(body);
+      let answer;
+      if (this.replaceElsewhere) {
+        // Refused here what the schema refuses: nothing else keeps it.
+        answer = await this.replaceElsewhere(this.bridge.resolvePath(request.path).path, request.value);
+      } else {
+        answer = await this.bridge.replace(request.path, request.value);
+      }
+      await sendJsonTo(req, res, 200, answer);
+    } finally {
+      this.writes.give(body.length);
+    }
   }
 
   /**
@@ -179,7 +223,18 @@ class WebApp {
       res.end();
       return;
     }
+    // A stream takes its connection alone: nothing behind it is run, and one
+    // asked behind another request or with more behind it is refused (what
+    // came with it is parsed first).
+    this.connections.endWith(req, true);
+    if (this.moveStream) stopReading(req.socket);
+    await new Promise((resolve) => setImmediate(resolve));
+    if (!this.connections.alone(req) || hasBody(req)) {
+      throw new HttpError(400, 'an event stream takes a connection of its own', { Connection: 'close' });
+    }
+    if (req.socket.destroyed) return;
     if (this.moveStream) {
+      this.connections.release(req.socket);
       this.moveStream(req);
       return;
     }
@@ -291,10 +346,16 @@ class WebApp {
       const message = error instanceof Error ? error.message : String(error);
       this.log(`web server: ${req.method} ${String(req.url).slice(0, 200)} failed (${message})`);
     }
-    if (status === 413 || !req.complete) {
-      // The rest of the body is not read: the connection ends with the answer.
-      res.setHeader('Connection', 'close');
-      res.on('finish', () => req.socket && req.socket.destroy());
+    if (!req.complete) {
+      const announced = Number(req.headers['content-length']);
+      if (status !== 413 && announced <= DISCARD_LIMIT) {
+        // The rest is read and dropped: its client reads the answer.
+        req.resume();
+      } else {
+        // The rest of the body is not read: the connection ends with the answer.
+        res.setHeader('Connection', 'close');
+        this.connections.endWith(req);
+      }
     }
     try {
       sendJson(res, status || 500, frame, headers);
@@ -308,21 +369,30 @@ class WebApp {
    * @param {Response} res
    */
   serve(req, res) {
-    this.handle(req, res).catch((error) => this.fail(req, res, error));
+    // In its turn on its connection (never behind the request it ends with).
+    this.connections.begin(req, res, () => {
+      this.handle(req, res).catch((error) => this.fail(req, res, error));
+    });
   }
 
   httpServer() {
     const server = http.createServer({ maxHeaderSize: 16384 }, (req, res) => this.serve(req, res));
-    server.headersTimeout = 20000;
+    // The connections' own time-outs hold, listening or not (Node's are
+    // checked only on a server that listens).
+    server.headersTimeout = 0;
     server.requestTimeout = 0;
-    server.keepAliveTimeout = 5000;
-    let connections = 0;
-    server.on('connection', (socket) => {
-      connections += 1;
-      socket.once('close', () => { connections -= 1; });
-      if (connections > CONNECTION_LIMIT) socket.destroy();
+    server.keepAliveTimeout = 0;
+    // A client that ends its side still gets the answers of what it sent.
+    /** @type {{ httpAllowHalfOpen?: boolean }} */ (server).httpAllowHalfOpen = true;
+    server.on('connection', (socket) => this.connections.add(socket));
+    // A tunnel is not served; the answers before it still go.
+    server.on('connect', (req, socket) => {
+      if (this.connections.breakOff(/** @type {import('node:net').Socket} */ (socket))) return;
+      socket.end('HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
     });
     server.on('clientError', (error, socket) => {
+      // Behind answers still to come, the connection ends after them instead.
+      if (this.connections.breakOff(/** @type {import('node:net').Socket} */ (socket))) return;
       if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
       else socket.destroy();
     });
@@ -346,6 +416,7 @@ class WebApp {
   accept(socket) {
     // As the server does for the connections it accepts itself.
     socket.setNoDelay(true);
+    socket.allowHalfOpen = true;
     this.server.emit('connection', socket);
   }
 
@@ -353,6 +424,13 @@ class WebApp {
   start() {
     this.bridge.start();
     this.uploads.startSweeping();
+    this.connections.start();
+  }
+
+  // The counts of what it holds now.
+  stats() {
+    return { ...this.connections.stats(), streams: this.hub.count, writesBytes: this.writes.used,
+      deviceRequests: this.bridge.main.busy };
   }
 
   async listen() {
@@ -365,6 +443,7 @@ class WebApp {
     this.bridge.close();
     this.hub.close();
     this.uploads.stop();
+    this.connections.stop();
     if (this.server.closeAllConnections) this.server.closeAllConnections();
     return new Promise((resolve) => {
       if (!this.server.listening) {
@@ -381,4 +460,4 @@ function createApp(options) {
   return new WebApp(options);
 }
 
-export { createApp, WebApp, target, REPLACE_LIMIT };
+export { createApp, WebApp, target, REPLACE_LIMIT, WRITES_LIMIT, DISCARD_LIMIT };

@@ -16,14 +16,18 @@
 //   back, only to us, in the same frame as the errors of the batch's
 //   requests, as soon as the device has read the batch. The replace is
 //   followed by reads of the leaves it writes: the first frame of each leaf
-//   after the token is the device's value after the write.
+//   after the token is the device's value after the write (so it is sent
+//   once no answer for those leaves is owed).
 // Nothing another client sends or makes the device send can give a request
 // an answer for another path.
 //
 // Reads whose answer is large go over a second connection (the lane), opened
 // when needed and closed when idle, so that they do not hold up the small
 // ones behind them; reads whose answer would be over the frame limit are
-// refused before the device is asked.
+// refused before the device is asked. An answer's size is the schema's
+// estimate until the device has answered a read of that item: then its real
+// size (while the first read of an item that may be large is on its way, the
+// others of the item wait for its size).
 
 import net from 'node:net';
 import { EventEmitter } from 'node:events';
@@ -75,8 +79,10 @@ const HOST = '127.0.0.1';
 // The largest answer the web server takes in (the whole tree is ~100 MB:
 // a read of an item that big is refused, a deeper path is to be read).
 const FRAME_LIMIT = 16 << 20;
-// Reads estimated above this go over the lane.
-const LANE_FROM = 64 << 10;
+// Reads whose answer is above this go over the lane.
+const LANE_FROM = 32 << 10;
+// The first read of an item estimated from this size on tells the others its real size.
+const PROBE_FROM = 8 << 10;
 // Large reads waiting for the device at most: they are answered one after the
 // other, and the last must come within the time-out. The server's workers
 // share them out, as they share one device.
@@ -147,6 +153,14 @@ function makeBatch(token, kind, entries) {
   }
   if (token !== null) messages.push({ op: 'get', path: `DeviceObject/~${token}` });
   return { token, kind, entries, bytes: encode(messages) };
+}
+
+/**
+ * The paths whose frames answer a request: a read's, a replace's leaves.
+ * @param {Entry} entry
+ */
+function leavesOf(entry) {
+  return entry.op === 'get' ? [entry.path] : entry.readBack;
 }
 
 // One connection to the device with its requests.
@@ -314,13 +328,26 @@ class Link extends EventEmitter {
   }
 
   // Sends what the window allows: reads together, each replace alone, and
-  // never more bytes than the device takes in before it has read them.
+  // never more bytes than the device takes in before it has read them. A
+  // write waits while answers for its leaves are owed (a write or a read of
+  // them on the way: the first frame of a leaf after its token must be the
+  // device's value after it), and what names its leaves behind it waits too.
   flush() {
     if (!this.up || !this.socket) return;
     /** @type {Buffer[]} */
     const out = [];
     /** @type {Entry[]} */
     let reads = [];
+    /** @type {Entry[]} */
+    const held = [];
+    /** @type {Set<string>} */
+    const heldLeaves = new Set();
+    /** @param {Entry} entry */
+    const hold = (entry) => {
+      this.queue.shift();
+      held.push(entry);
+      for (const leaf of leavesOf(entry)) heldLeaves.add(leaf);
+    };
     /** @param {Batch} batch */
     const send = (batch) => {
       this.commit(batch);
@@ -339,20 +366,40 @@ class Link extends EventEmitter {
         this.queue.shift();
         continue;
       }
-      if (entry.op === 'get' && !entry.alone) {
+      if (this.takes(entry, heldLeaves) === 'read') {
         reads.push(entry);
         this.queue.shift();
         if (reads.length === READS_PER_BATCH) endReads();
         continue;
       }
+      // The reads before it sent first: what they owe counts.
       endReads();
+      if (this.takes(entry, heldLeaves) === 'hold') {
+        hold(entry);
+        continue;
+      }
       const batch = makeBatch(++this.tokens, entry.op === 'get' ? 'reads' : 'replace', [entry]);
       if (this.unacked > 0 && this.unacked + batch.bytes.length > SEND_LIMIT) break;
       this.queue.shift();
       send(batch);
     }
     endReads();
+    if (held.length > 0) this.queue.unshift(...held);
     if (out.length > 0) this.socket.write(out.length === 1 ? out[0] : Buffer.concat(out));
+  }
+
+  /**
+   * How a flush takes `entry`: in the batch of reads, alone in a batch of
+   * its own, or not yet (it waits).
+   * @param {Entry} entry
+   * @param {Set<string>} heldLeaves the leaves of the requests waiting before it
+   * @returns {'read' | 'alone' | 'hold'}
+   */
+  takes(entry, heldLeaves) {
+    const behindHeld = heldLeaves.size > 0 && leavesOf(entry).some((leaf) => heldLeaves.has(leaf));
+    if (behindHeld) return 'hold';
+    if (entry.op === 'get') return entry.alone ? 'alone' : 'read';
+    return entry.readBack.some((leaf) => this.owed.has(leaf)) ? 'hold' : 'alone';
   }
 
   /** @param {net.Socket} socket */
@@ -419,7 +466,7 @@ class Link extends EventEmitter {
 
   /** @param {Entry} entry */
   unwait(entry) {
-    const paths = entry.op === 'get' ? [entry.path] : entry.readBack;
+    const paths = leavesOf(entry);
     for (const path of paths) {
       const set = this.waiting.get(path);
       if (set && set.delete(entry) && set.size === 0) this.waiting.delete(path);
@@ -481,6 +528,8 @@ class Link extends EventEmitter {
     const path = frame.path;
     const owed = this.owed.get(path) || 0;
     if (owed > 0) this.unowe(path);
+    // A write held for this leaf may go now.
+    if (owed === 1 && this.queue.length > 0) this.scheduleFlush();
     const set = this.waiting.get(path);
     if (set) {
       for (const entry of [...set]) {
@@ -613,7 +662,8 @@ class Link extends EventEmitter {
  * @property {number} [minDelayMs]
  * @property {number} [maxDelayMs]
  * @property {number} [frameLimit]
- * @property {number} [laneFrom] reads estimated above this go over the lane
+ * @property {number} [laneFrom] reads whose answer is above this go over the lane
+ * @property {number} [probeFrom] the first read of an item estimated from this size on tells the others its size
  * @property {number} [laneIdleMs] the lane closes after this long unused
  * @property {number} [window]
  * @property {number} [queueLimit]
@@ -624,12 +674,17 @@ class Link extends EventEmitter {
 class Bridge extends EventEmitter {
   /** @param {BridgeOptions} options */
   constructor({ port, host = HOST, schema = new Schema(null), timeoutMs = 10000, minDelayMs = 100, maxDelayMs = 2000,
-    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, laneIdleMs = 5000, window = 256, queueLimit = 1024,
-    laneQueueLimit = LANE_QUEUE_LIMIT, token = '' }) {
+    frameLimit = FRAME_LIMIT, laneFrom = LANE_FROM, probeFrom = PROBE_FROM, laneIdleMs = 5000, window = 256,
+    queueLimit = 1024, laneQueueLimit = LANE_QUEUE_LIMIT, token = '' }) {
     super();
     this.schema = schema;
     this.frameLimit = frameLimit;
     this.laneFrom = laneFrom;
+    this.probeFrom = probeFrom;
+    /** @type {Map<string, number>} The device's last answer's size, by schema item (as many as the schema has). */
+    this.sizes = new Map();
+    /** @type {Map<string, Promise<unknown>>} Items whose first read is on its way, settled once it is answered. */
+    this.probes = new Map();
     this.laneIdleMs = laneIdleMs;
     this.laneQueueLimit = laneQueueLimit;
     this.options = { port, host, timeoutMs, minDelayMs, maxDelayMs, frameLimit };
@@ -697,11 +752,42 @@ class Bridge extends EventEmitter {
       throw new BridgeError(413, errorFrame(`the answer would be about ${estimate} bytes, more than `
         + `${this.frameLimit}: read the items under this path`));
     }
-    if (estimate > this.laneFrom && this.main.up) {
-      const lane = this.openLane();
-      if (lane) return this.onLane(lane, { op: 'get', path: found.path });
+    const key = found.key === null ? null : found.key + (found.element ? '/' : '');
+    let size = key === null ? estimate : this.sizes.get(key);
+    if (size === undefined && key !== null) {
+      if (estimate < this.probeFrom || estimate > this.laneFrom) {
+        size = estimate;
+      } else {
+        const probe = this.probes.get(key);
+        if (!probe) {
+          const read = this.read(found.path, estimate, key);
+          this.probes.set(key, read.catch(() => {}).finally(() => this.probes.delete(key)));
+          return read;
+        }
+        await probe;
+        size = this.sizes.get(key);
+        if (size === undefined) size = estimate;
+      }
     }
-    return this.main.submit({ op: 'get', path: found.path });
+    return this.read(found.path, size === undefined ? estimate : size, key);
+  }
+
+  /**
+   * A read over the lane when its answer is large, else over the main
+   * connection; the answer's size kept for the next ones of its item.
+   * @param {string} path canonical
+   * @param {number} size
+   * @param {string | null} key the item's
+   * @returns {Promise<Frame>}
+   */
+  async read(path, size, key) {
+    /** @type {Frame} */
+    let frame;
+    const lane = size > this.laneFrom && this.main.up ? this.openLane() : null;
+    if (lane) frame = await this.onLane(lane, { op: 'get', path });
+    else frame = await this.main.submit({ op: 'get', path });
+    if (key !== null) this.sizes.set(key, frame.bytes.length);
+    return frame;
   }
 
   /**

@@ -37,6 +37,7 @@ import { HttpError, errorFrame } from './errors.js';
  * @property {number} ino
  * @property {Buffer} body
  * @property {Map<string, Promise<Buffer>>} forms compressed forms, by encoding
+ * @property {number} bytes of the body and the forms made
  * @property {string} etag
  */
 
@@ -203,7 +204,8 @@ function notModified(req, etag) {
 const SECURITY = { 'X-Content-Type-Options': 'nosniff', 'Cross-Origin-Resource-Policy': 'same-origin' };
 
 // The pages' files in memory: one entry a real path while its size, time
-// and inode stay; compressed forms made at their first request.
+// and inode stay; compressed forms made at their first request. Bodies and
+// forms together take at most `limit` bytes (past it, the cache starts anew).
 class PageCache {
   constructor(limit = CACHE_LIMIT) {
     /** @type {Map<string, CacheEntry>} */
@@ -222,17 +224,20 @@ class PageCache {
     if (known && known.size === stat.size && known.mtimeMs === stat.mtimeMs && known.ino === stat.ino) return known;
     const body = await handle.readFile();
     const entry = {
-      size: stat.size, mtimeMs: stat.mtimeMs, ino: stat.ino, body, forms: new Map(),
+      size: stat.size, mtimeMs: stat.mtimeMs, ino: stat.ino, body, forms: new Map(), bytes: body.length,
       etag: `"${crypto.createHash('sha256').update(body).digest('base64url').slice(0, 27)}"`,
     };
-    if (known) this.bytes -= known.body.length;
-    if (this.bytes + body.length > this.limit) {
-      this.entries.clear();
-      this.bytes = 0;
-    }
+    if (known) this.bytes -= known.bytes;
+    this.entries.delete(real);
+    if (this.bytes + body.length > this.limit) this.clear();
     this.entries.set(real, entry);
     this.bytes += body.length;
     return entry;
+  }
+
+  clear() {
+    this.entries.clear();
+    this.bytes = 0;
   }
 
   /**
@@ -254,7 +259,15 @@ class PageCache {
         ? brotli(entry.body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } })
         : gzip(entry.body, { level: 9 });
       entry.forms.set(encoding, made);
-      made.catch(() => entry.forms.delete(encoding));
+      made.then((form) => {
+        if (this.entries.get(file) !== entry) return;
+        if (this.bytes + form.length > this.limit) {
+          this.clear();
+          return;
+        }
+        entry.bytes += form.length;
+        this.bytes += form.length;
+      }, () => entry.forms.delete(encoding));
     }
     return [await made, encoding];
   }

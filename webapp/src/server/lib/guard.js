@@ -1,6 +1,7 @@
-// Request checks of the web server: the Host and Origin a request may carry
-// (loopback names of the server's own port only), requests a browser makes
-// for another site's page, bodies read under a limit and JSON bodies under a
+// Request checks of the web server: the Host, Origin and Referer a request
+// may carry (loopback names of the server's own port only), requests a
+// browser makes for another site's page, bodies read under a limit (and a
+// budget of bytes shared by the requests waiting) and JSON bodies under a
 // nesting limit.
 
 import { HttpError } from './errors.js';
@@ -45,17 +46,7 @@ function checkRequest(req, port, { navigable = false } = {}) {
   const hosts = allowedHosts(port);
   const host = String(single(req.headers.host) || '').toLowerCase();
   if (!hosts.has(host)) return new HttpError(403, 'host not allowed');
-  const origin = single(req.headers.origin);
-  if (origin !== undefined) {
-    let ok = false;
-    try {
-      const url = new URL(origin);
-      ok = url.protocol === 'http:' && hosts.has(url.host.toLowerCase());
-    } catch {
-      ok = false;
-    }
-    if (!ok) return new HttpError(403, 'origin not allowed');
-  }
+  if (foreign(req, hosts, navigable)) return new HttpError(403, 'origin not allowed');
   // Browsers say which site a request comes from; scripts say nothing.
   const site = single(req.headers['sec-fetch-site']);
   if (site !== undefined && site !== 'same-origin' && site !== 'none') {
@@ -66,37 +57,124 @@ function checkRequest(req, port, { navigable = false } = {}) {
 }
 
 /**
+ * Whether the page that asked is another site's: its Origin, or without one
+ * its Referer (the server's own pages send none); a link of another site
+ * may open the pages.
+ * @param {import('node:http').IncomingMessage} req
+ * @param {Set<string>} hosts
+ * @param {boolean} navigable
+ */
+function foreign(req, hosts, navigable) {
+  const origin = single(req.headers.origin);
+  if (origin !== undefined) return !ownPage(origin, hosts);
+  const referer = single(req.headers.referer);
+  if (referer === undefined || (navigable && (req.method === 'GET' || req.method === 'HEAD'))) return false;
+  return !ownPage(referer, hosts);
+}
+
+/**
+ * Whether a URL (an Origin or a Referer) is one of the server's own pages.
+ * @param {string} text
+ * @param {Set<string>} hosts
+ */
+function ownPage(text, hosts) {
+  try {
+    const url = new URL(text);
+    return url.protocol === 'http:' && hosts.has(url.host.toLowerCase());
+  } catch {
+    return false;
+  }
+}
+
+// Bytes held by requests at once, at most `limit`.
+class Budget {
+  /** @param {number} limit */
+  constructor(limit) {
+    this.limit = limit;
+    this.used = 0;
+  }
+
+  /**
+   * Takes `bytes` when they fit; whether they did.
+   * @param {number} bytes
+   */
+  take(bytes) {
+    if (this.used + bytes > this.limit) return false;
+    this.used += bytes;
+    return true;
+  }
+
+  /** @param {number} bytes */
+  give(bytes) {
+    this.used = Math.max(0, this.used - bytes);
+  }
+}
+
+/**
  * Reads the body into one buffer; refuses it (413) from its announced length
- * or as soon as more than `limit` bytes have come.
+ * or as soon as more than `limit` bytes have come. With a budget, the body's
+ * bytes are taken from it (its announced length at once, else as they come;
+ * 503 when they do not fit): the caller gives back the body's length once
+ * done with it, and nothing on a refusal.
  * @param {import('node:http').IncomingMessage} req
  * @param {number} limit
+ * @param {Budget | null} [budget]
  * @returns {Promise<Buffer>}
  */
-function readBody(req, limit) {
+function readBody(req, limit, budget = null) {
   return new Promise((resolve, reject) => {
     const announced = req.headers['content-length'];
     if (announced !== undefined && Number(announced) > limit) {
       reject(new HttpError(413, 'body too large'));
       return;
     }
+    const busy = () => new HttpError(503, 'too many writes waiting');
+    let taken = 0;
+    if (budget && announced !== undefined) {
+      if (!budget.take(Number(announced))) {
+        reject(busy());
+        return;
+      }
+      taken = Number(announced);
+    }
     /** @type {Buffer[]} */
     const chunks = [];
     let size = 0;
     let failed = false;
+    /** @param {HttpError} error */
+    const fail = (error) => {
+      failed = true;
+      chunks.length = 0;
+      if (budget) budget.give(taken);
+      reject(error);
+    };
     req.on('data', (chunk) => {
       if (failed) return;
       size += chunk.length;
       if (size > limit) {
-        failed = true;
-        chunks.length = 0;
         req.pause();
-        reject(new HttpError(413, 'body too large'));
+        fail(new HttpError(413, 'body too large'));
         return;
+      }
+      if (budget && size > taken) {
+        if (!budget.take(size - taken)) {
+          req.pause();
+          fail(busy());
+          return;
+        }
+        taken = size;
       }
       chunks.push(chunk);
     });
-    req.on('end', () => { if (!failed) resolve(Buffer.concat(chunks)); });
-    req.on('error', (e) => { if (!failed) { failed = true; reject(new HttpError(400, e.message)); } });
+    req.on('end', () => {
+      if (failed) return;
+      // What was taken beyond the body (a length that said more) goes back now.
+      if (budget && taken > size) budget.give(taken - size);
+      resolve(Buffer.concat(chunks));
+    });
+    const broken = (/** @type {string} */ message) => { if (!failed) fail(new HttpError(400, message)); };
+    req.on('error', (e) => broken(e.message));
+    req.on('close', () => { if (!req.complete) broken('request aborted'); });
   });
 }
 
@@ -146,4 +224,4 @@ function parseJson(buffer, limit = NESTING_LIMIT) {
   }
 }
 
-export { checkRequest, readBody, parseJson, nestingDepth, NESTING_LIMIT };
+export { checkRequest, readBody, parseJson, nestingDepth, Budget, NESTING_LIMIT };

@@ -27,8 +27,14 @@ import { errorCode } from './errors.js';
 const NUMBER_BYTES = { BYTE: 3, WORD: 5, DWORD: 6, SWORD: 5, SDWORD: 6, FLOAT: 10 };
 // Steps a read-back list may hold for one replace.
 const READ_BACK_LIMIT = 256;
-// Paths resolved kept for the next time (pages read the same ones again and again).
+// Paths resolved kept for the next time (pages read the same ones again and
+// again): at most this many, of at most this many bytes together.
 const RESOLVED_LIMIT = 4096;
+const RESOLVED_BYTES_LIMIT = 1 << 20;
+// A path text may pass the longest path of the tree by this much (a stray
+// slash, a leading zero); without a schema, paths are at most PATH_LIMIT long.
+const PATH_SLACK = 32;
+const PATH_LIMIT = 4096;
 
 class SchemaError extends Error {
   /**
@@ -62,6 +68,47 @@ class Schema {
     this.sizes = new Map();
     /** @type {Map<string, Resolved>} */
     this.resolved = new Map();
+    this.resolvedBytes = 0;
+    // The longest text a path may have.
+    this.pathLimit = this.known ? this.longestPath() + PATH_SLACK : PATH_LIMIT;
+  }
+
+  // The length of the longest canonical path of the tree: an item's key with
+  // the longest label of each dimension it is under.
+  longestPath() {
+    /** @type {Map<string, number>} the longest labels a key's path holds, by key */
+    const labels = new Map();
+    /**
+     * @param {string} key
+     * @returns {number}
+     */
+    const labelsOf = (key) => {
+      const known = labels.get(key);
+      if (known !== undefined) return known;
+      const cut = key.lastIndexOf('/');
+      let found = 0;
+      if (cut > 0) {
+        const parent = key.slice(0, cut);
+        const item = this.items.get(parent);
+        found = labelsOf(parent) + (item && item.kind === 'dim' ? 1 + this.labelLength(item.dimension) : 0);
+      }
+      labels.set(key, found);
+      return found;
+    };
+    let longest = this.root ? this.root.length : 0;
+    for (const [key, item] of this.items) {
+      const own = item.kind === 'dim' ? 1 + this.labelLength(item.dimension) : 0;
+      longest = Math.max(longest, key.length + labelsOf(key) + own);
+    }
+    return longest;
+  }
+
+  /** @param {string | undefined} name */
+  labelLength(name) {
+    const dim = name ? this.dimensions.get(name) : undefined;
+    if (!dim) return 0;
+    if (Array.isArray(dim.labels)) return dim.labels.reduce((n, label) => Math.max(n, String(label).length), 0);
+    return Math.max(String(dim.min).length, String(dim.max).length);
   }
 
   /**
@@ -116,11 +163,19 @@ class Schema {
    */
   resolve(text) {
     const key = String(text);
+    if (key.length > this.pathLimit) {
+      throw new SchemaError('', `the path is longer than any of the device (${this.pathLimit} characters)`);
+    }
     const known = this.resolved.get(key);
     if (known) return known;
     const found = this.walk(key);
-    if (this.resolved.size >= RESOLVED_LIMIT) this.resolved.clear();
+    const bytes = 2 * (key.length + found.path.length) + 64;
+    if (this.resolved.size >= RESOLVED_LIMIT || this.resolvedBytes + bytes > RESOLVED_BYTES_LIMIT) {
+      this.resolved.clear();
+      this.resolvedBytes = 0;
+    }
     this.resolved.set(key, found);
+    this.resolvedBytes += bytes;
     return found;
   }
 
@@ -285,4 +340,4 @@ function leafSize(item, schema) {
   }
 }
 
-export { Schema, SchemaError, READ_BACK_LIMIT };
+export { Schema, SchemaError, READ_BACK_LIMIT, RESOLVED_BYTES_LIMIT, PATH_SLACK, PATH_LIMIT };

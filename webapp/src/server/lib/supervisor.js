@@ -5,11 +5,14 @@
 // connection to the device; event streams are all the first worker's (so
 // that a stream that replaces another hands over within one process): the
 // others send such a request's connection back with its head, and it goes
-// to the first worker.
+// to the first worker. It keeps the upload places of every worker (one
+// ledger), and bounds the bytes of the writes it relays to the first worker.
 
 import childProcess from 'node:child_process';
+import fs from 'node:fs';
 import net from 'node:net';
 import { fileURLToPath } from 'node:url';
+import { UploadLedger } from './upload.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -39,6 +42,8 @@ const RESTART_MIN_MS = 100;
 const RESTART_MAX_MS = 1000;
 const PING_MS = 2000;
 const PING_LIMIT_MS = 15000;
+// Bytes of the writes relayed to the first worker and not answered, at most (503 past it).
+const RELAY_BYTES_LIMIT = 16 << 20;
 
 /**
  * One worker's place: the process now in it and its state.
@@ -60,9 +65,11 @@ class Supervisor {
    * @param {number} options.bridgePort
    * @param {number} [options.qvpPort]
    * @param {number} [options.workers]
+   * @param {UploadLedger} [options.uploads] the upload places of every worker
    * @param {(line: string) => void} [options.log]
    */
-  constructor({ httpPort, bridgePort, qvpPort, workers = WORKERS, log = console.log }) {
+  constructor({ httpPort, bridgePort, qvpPort, workers = WORKERS, uploads = new UploadLedger({ list: async () => [] }),
+    log = console.log }) {
     this.httpPort = httpPort;
     this.bridgePort = bridgePort;
     this.qvpPort = qvpPort;
@@ -73,8 +80,13 @@ class Supervisor {
     }));
     /** @type {Socket[]} */
     this.waiting = [];
-    /** @type {Map<string, { from: Slot, id: number }>} Writes of the other workers sent to the first one, by "slot:id". */
+    /** @type {Map<string, { from: Slot, id: number, bytes: number }>} Writes of the other workers sent to the
+     * first one, by "slot:id". */
     this.relayed = new Map();
+    this.relayedBytes = 0;
+    this.uploads = uploads;
+    /** @type {Map<number, (stats: object | null) => void>} Workers asked for their counts. */
+    this.asked = new Map();
     /** @type {{ socket: Socket, head: string }[]} Event streams waiting for the first worker. */
     this.waitingStreams = [];
     /** @type {Map<number, { socket: Socket, slot: Slot, head?: string }>} Connections sent and not yet taken. */
@@ -122,6 +134,8 @@ class Supervisor {
         slot.deviceUp = message.up === true;
       } else if (message.type === 'connections') {
         slot.bridgeConnections = Number(message.count) || 1;
+      } else {
+        this.fromWorker(slot, message);
       }
     });
     worker.on('error', () => {});
@@ -132,6 +146,11 @@ class Supervisor {
       slot.ready = false;
       slot.deviceUp = false;
       slot.bridgeConnections = 1;
+      // Its uploads ended with it.
+      this.uploads.releaseAll(`${slot.index}:`);
+      const answer = this.asked.get(slot.index);
+      this.asked.delete(slot.index);
+      if (answer) answer(null);
       const untaken = [];
       for (const [id, entry] of this.sent) {
         if (entry.slot !== slot) continue;
@@ -145,6 +164,7 @@ class Supervisor {
             error: { status: 503, message: 'the web server restarted during the request' } });
         }
         this.relayed.clear();
+        this.relayedBytes = 0;
       }
       if (this.stopping) return;
       for (const { socket, head } of untaken) this.requeue(socket, head);
@@ -210,6 +230,23 @@ class Supervisor {
   }
 
   /**
+   * A worker's upload places and counts.
+   * @param {Slot} slot
+   * @param {FromWorker} message
+   */
+  fromWorker(slot, message) {
+    if (message.type === 'reserve') {
+      this.reserve(slot, message);
+    } else if (message.type === 'unreserve') {
+      this.uploads.release(`${slot.index}:${message.id}`, typeof message.stored === 'number' ? message.stored : null);
+    } else if (message.type === 'stats') {
+      const answer = this.asked.get(slot.index);
+      this.asked.delete(slot.index);
+      if (answer) answer(message.stats);
+    }
+  }
+
+  /**
    * What passes between workers: an event stream's connection, a write and
    * its answer. Whether `message` was one.
    * @param {Slot} slot
@@ -228,17 +265,26 @@ class Supervisor {
    * A write of another worker: to the first worker, whose device connection
    * the event streams' changes come on.
    * @param {Slot} from
-   * @param {{ id?: unknown, path?: unknown, value?: unknown }} message
+   * @param {{ id?: unknown, path?: unknown, text?: unknown }} message
    */
-  relayWrite(from, { id, path, value }) {
-    if (typeof id !== 'number' || typeof path !== 'string') return;
+  relayWrite(from, { id, path, text }) {
+    if (typeof id !== 'number' || typeof path !== 'string' || typeof text !== 'string') return;
     const first = this.slots[0];
+    /** @param {string} message */
+    const refuse = (message) => this.tell(from, { type: 'replaced', id, from: from.index,
+      error: { status: 503, message } });
     if (!first.ready || !first.worker || !first.worker.connected) {
-      this.tell(from, { type: 'replaced', id, from: from.index, error: { status: 503, message: 'device not connected' } });
+      refuse('device not connected');
       return;
     }
-    this.relayed.set(`${from.index}:${id}`, { from, id });
-    this.tell(first, { type: 'replace', id, from: from.index, path, value });
+    const bytes = path.length + text.length;
+    if (this.relayedBytes + bytes > RELAY_BYTES_LIMIT) {
+      refuse('too many writes waiting');
+      return;
+    }
+    this.relayed.set(`${from.index}:${id}`, { from, id, bytes });
+    this.relayedBytes += bytes;
+    this.tell(first, { type: 'replace', id, from: from.index, path, text });
   }
 
   /**
@@ -250,7 +296,71 @@ class Supervisor {
     const asked = this.relayed.get(key);
     if (!asked) return;
     this.relayed.delete(key);
+    this.relayedBytes -= asked.bytes;
     this.tell(asked.from, /** @type {ToWorker} */ (message));
+  }
+
+  /**
+   * A worker's upload asks for its place.
+   * @param {Slot} slot
+   * @param {{ id?: unknown, bytes?: unknown }} message
+   */
+  reserve(slot, { id, bytes }) {
+    if (typeof id !== 'number' || typeof bytes !== 'number' || !(bytes >= 0)) return;
+    const worker = slot.worker;
+    const key = `${slot.index}:${id}`;
+    this.uploads.reserve(key, bytes).catch(() => false).then((granted) => {
+      if (slot.worker !== worker) {
+        // Asked by a worker that has ended since.
+        this.uploads.release(key, null);
+        return;
+      }
+      this.tell(slot, { type: 'reserved', id, granted });
+    });
+  }
+
+  // The counts of this process and of each worker (null for one that does not answer).
+  async stats() {
+    const workers = await Promise.all(this.slots.map((slot) => new Promise((resolve) => {
+      if (!slot.worker || !slot.ready || this.asked.has(slot.index)) {
+        resolve(null);
+        return;
+      }
+      const timer = setTimeout(() => {
+        this.asked.delete(slot.index);
+        resolve(null);
+      }, PING_MS);
+      this.asked.set(slot.index, (stats) => {
+        clearTimeout(timer);
+        resolve(stats);
+      });
+      this.tell(slot, { type: 'stats' });
+    })));
+    return {
+      pid: process.pid, waiting: this.waiting.length, waitingStreams: this.waitingStreams.length, sent: this.sent.size,
+      relayed: this.relayed.size, relayedBytes: this.relayedBytes, uploads: this.uploads.stats(), workers,
+    };
+  }
+
+  // Writes the counts to `file` every `everyMs` (replaced whole each time),
+  // for a test or a soak that names it.
+  /**
+   * @param {string} file
+   * @param {number} [everyMs]
+   */
+  writeStats(file, everyMs = 1000) {
+    let busy = false;
+    const write = async () => {
+      if (busy) return;
+      busy = true;
+      try {
+        const text = JSON.stringify({ time: Date.now(), ...(await this.stats()) });
+        await fs.promises.writeFile(file + '.tmp', text + '\n');
+        await fs.promises.rename(file + '.tmp', file);
+      } catch { /* tried again at the next turn */ }
+      busy = false;
+    };
+    setInterval(write, everyMs).unref();
   }
 
   /**
@@ -363,4 +473,4 @@ class Supervisor {
   }
 }
 
-export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS, workersOf };
+export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS, RELAY_BYTES_LIMIT, workersOf };

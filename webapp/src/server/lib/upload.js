@@ -4,7 +4,9 @@
 // limit; an upload lives at most UPLOAD_LIFETIME_MS (the device removes the
 // source of most imports itself once done), and what is left goes when the
 // server starts; at most UPLOAD_COUNT_LIMIT uploads and UPLOAD_BYTES_LIMIT
-// bytes are kept at a time (503 above).
+// bytes are kept at a time (503 above), over the whole server: an upload
+// reserves its place (its announced length, else its kind's limit) in one
+// ledger (the supervisor's, for its workers) while it is received.
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -45,17 +47,92 @@ function safeBaseName(name) {
   return base === '' ? 'upload' : base;
 }
 
+/** @typedef {{ file: string, size: number, mtimeMs: number }} StoredUpload */
+
+/**
+ * Gives a reservation back: with the size of the file stored, or null when none was.
+ * @typedef {(stored: number | null) => void} Release
+ * @typedef {(bytes: number) => Promise<Release | null>} Reserve asks for a place (null: refused)
+ */
+
+// The places of the uploads being received, against the uploads kept on
+// disk: at most `countLimit` uploads and `bytesLimit` bytes, kept and being
+// received together.
+class UploadLedger {
+  /**
+   * @param {{ list: () => Promise<StoredUpload[]>, countLimit?: number, bytesLimit?: number }} options
+   *   list: the uploads kept now
+   */
+  constructor({ list, countLimit = UPLOAD_COUNT_LIMIT, bytesLimit = UPLOAD_BYTES_LIMIT }) {
+    this.list = list;
+    this.countLimit = countLimit;
+    this.bytesLimit = bytesLimit;
+    /** @type {Map<string, number>} bytes reserved, by the reservation's key */
+    this.reservations = new Map();
+    this.reservedBytes = 0;
+    // Uploads stored since the start: one that ends while the disk is listed
+    // is counted by its reservation's end as well (at worst twice, never not).
+    this.storedCount = 0;
+    this.storedBytes = 0;
+  }
+
+  /**
+   * Reserves `bytes` under `key`; whether there was room.
+   * @param {string} key
+   * @param {number} bytes
+   */
+  async reserve(key, bytes) {
+    const count = this.storedCount;
+    const stored = this.storedBytes;
+    const kept = await this.list();
+    if (this.reservations.has(key)) return false;
+    const uploads = kept.length + (this.storedCount - count) + this.reservations.size;
+    const total = kept.reduce((n, u) => n + u.size, 0) + (this.storedBytes - stored) + this.reservedBytes + bytes;
+    if (uploads >= this.countLimit || total > this.bytesLimit) return false;
+    this.reservations.set(key, bytes);
+    this.reservedBytes += bytes;
+    return true;
+  }
+
+  /**
+   * Ends a reservation: with the size of the file it stored, or null.
+   * @param {string} key
+   * @param {number | null} stored
+   */
+  release(key, stored) {
+    const bytes = this.reservations.get(key);
+    if (bytes === undefined) return;
+    this.reservations.delete(key);
+    this.reservedBytes -= bytes;
+    if (stored !== null) {
+      this.storedCount += 1;
+      this.storedBytes += stored;
+    }
+  }
+
+  /**
+   * Ends every reservation whose key starts with `prefix` (a worker that ended).
+   * @param {string} prefix
+   */
+  releaseAll(prefix) {
+    for (const key of [...this.reservations.keys()]) if (key.startsWith(prefix)) this.release(key, null);
+  }
+
+  stats() {
+    return { receiving: this.reservations.size, reservedBytes: this.reservedBytes };
+  }
+}
+
 // The uploads of one bundle folder: stored, counted, removed when old.
 /**
  * @typedef {object} UploadOptions
  * @property {number} [lifetimeMs]
  * @property {number} [countLimit]
  * @property {number} [bytesLimit]
+ * @property {Reserve} [reserve] where places are asked for (else a ledger of this folder alone)
  * @property {() => number} [now]
  * @property {(line: string) => void} [log]
  */
-
-/** @typedef {{ file: string, size: number, mtimeMs: number }} StoredUpload */
 
 class Uploads {
   /**
@@ -63,16 +140,13 @@ class Uploads {
    * @param {UploadOptions} [options]
    */
   constructor(bundleDir, { lifetimeMs = UPLOAD_LIFETIME_MS, countLimit = UPLOAD_COUNT_LIMIT,
-    bytesLimit = UPLOAD_BYTES_LIMIT, now = () => Date.now(), log = () => {} } = {}) {
+    bytesLimit = UPLOAD_BYTES_LIMIT, reserve, now = () => Date.now(), log = () => {} } = {}) {
     this.root = path.join(bundleDir, UPLOAD_FOLDER);
     this.lifetimeMs = lifetimeMs;
-    this.countLimit = countLimit;
-    this.bytesLimit = bytesLimit;
     this.now = now;
     this.log = log;
-    // Uploads being received: their limits count against the bounds.
-    this.receiving = 0;
-    this.receivingBytes = 0;
+    /** @type {Reserve} */
+    this.reserve = reserve || localReserve(new UploadLedger({ list: () => this.sweep(), countLimit, bytesLimit }));
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
   }
@@ -154,18 +228,18 @@ class Uploads {
     const announced = req.headers['content-length'];
     if (announced !== undefined && Number(announced) > limit) throw new HttpError(413, 'file too large for ' + kind);
     const reserved = announced !== undefined ? Number(announced) : limit;
-    const kept = await this.sweep();
-    const bytes = kept.reduce((n, u) => n + u.size, 0) + this.receivingBytes;
-    if (kept.length + this.receiving >= this.countLimit || bytes + reserved > this.bytesLimit) {
-      throw new HttpError(503, 'too many uploads waiting for their import');
-    }
-    this.receiving += 1;
-    this.receivingBytes += reserved;
+    const release = await this.reserve(reserved);
+    if (!release) throw new HttpError(503, 'too many uploads waiting for their import');
+    /** @type {number | null} */
+    let stored = null;
     try {
-      return await this.receive(req, kind, limit);
+      // The client may have gone while the place was asked for.
+      if (req.destroyed || (req.socket && req.socket.destroyed)) throw new HttpError(400, 'upload aborted');
+      const received = await this.receive(req, kind, limit);
+      stored = received.size;
+      return received.relative;
     } finally {
-      this.receiving -= 1;
-      this.receivingBytes -= reserved;
+      release(stored);
     }
   }
 
@@ -173,7 +247,7 @@ class Uploads {
    * @param {import('node:http').IncomingMessage} req
    * @param {string} kind
    * @param {number} limit
-   * @returns {Promise<string>}
+   * @returns {Promise<{ relative: string, size: number }>}
    */
   async receive(req, kind, limit) {
     const name = crypto.randomBytes(8).toString('hex') + '_' + safeBaseName(req.headers['x-file-name']);
@@ -211,11 +285,25 @@ class Uploads {
       req.on('aborted', () => fail(new HttpError(400, 'upload aborted')));
       req.on('close', () => { if (!req.complete) fail(new HttpError(400, 'upload aborted')); });
       out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + errorCode(e))));
-      out.on('finish', () => { if (!failed) resolve(relative); });
+      out.on('finish', () => { if (!failed) resolve({ relative, size }); });
       req.pipe(out);
     });
   }
 }
 
-export { LIMITS, safeBaseName, Uploads, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
+/**
+ * Reservations in a ledger of this process.
+ * @param {UploadLedger} ledger
+ * @returns {Reserve}
+ */
+function localReserve(ledger) {
+  let next = 0;
+  return async (bytes) => {
+    const key = String(++next);
+    if (!(await ledger.reserve(key, bytes))) return null;
+    return (stored) => ledger.release(key, stored);
+  };
+}
+
+export { LIMITS, safeBaseName, Uploads, UploadLedger, localReserve, UPLOAD_FOLDER, UPLOAD_LIFETIME_MS, UPLOAD_COUNT_LIMIT,
   UPLOAD_BYTES_LIMIT };

@@ -12,20 +12,24 @@ import { LANE_QUEUE_LIMIT } from './bridge.js';
 import { HttpError } from './errors.js';
 import { mountLogs } from './logs.js';
 import { mountActions } from './actions.js';
+import { mountTimers } from './timers.js';
 import { qvpPortFromSettings } from './qvp.js';
 import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
 
 /**
  * The messages of the supervisor to a worker, and back.
- * @typedef {{ type: 'replace', id: number, from: number, path: string, value: unknown }} Relayed a write of
- *   another worker
+ * @typedef {{ type: 'replace', id: number, from: number, path: string, text: string }} Relayed a write of
+ *   another worker (its value as JSON text)
  * @typedef {{ status: number, message: string, frame?: unknown }} RelayedError
  * @typedef {{ type: 'replaced', id: number, from: number, answer?: unknown, error?: RelayedError }} Answered
- * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' } | Relayed | Answered} ToWorker
+ * @typedef {{ type: 'reserved', id: number, granted: boolean }} Reserved an upload's place, or none
+ * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' } | { type: 'stats' } | Relayed
+ *   | Answered | Reserved} ToWorker
  * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' }
  *   | { type: 'connections', count: number } | { type: 'device', up: boolean }
- *   | { type: 'stream', head: string } | { type: 'replace', id: number, path: string, value: unknown }
- *   | Answered} FromWorker (a `stream` comes with its connection)
+ *   | { type: 'stream', head: string } | { type: 'replace', id: number, path: string, text: string }
+ *   | { type: 'reserve', id: number, bytes: number } | { type: 'unreserve', id: number, stored: number | null }
+ *   | { type: 'stats', stats: object } | Answered} FromWorker (a `stream` comes with its connection)
  */
 
 function main() {
@@ -35,6 +39,7 @@ function main() {
   // Event streams are all the first worker's, so that one that replaces
   // another hands over in one process: the others move such a request's
   // connection to it (through the supervisor, the request's head with it).
+  // Once sent, this process's copy goes (its close uncounts nothing more).
   const moveStream = first ? null : (/** @type {import('node:http').IncomingMessage} */ req) => {
     const socket = req.socket;
     const head = requestHead(req);
@@ -42,7 +47,7 @@ function main() {
       socket.destroy();
       return;
     }
-    process.send({ type: 'stream', head }, socket, {}, (error) => { if (error) socket.destroy(); });
+    process.send({ type: 'stream', head }, socket, {}, () => socket.destroy());
   };
   // Writes go out on the first worker's device connection too: the device
   // sends the statuses a write sets off (an export's progress) to the
@@ -54,12 +59,14 @@ function main() {
   const token = process.env.DRX_BRIDGE_TOKEN || '';
   delete process.env.DRX_BRIDGE_TOKEN;
   const app = createApp({ httpPort: opts.HTTP_PORT, bridgePort: opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT, distDir,
-    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first, bridgeOptions: { laneQueueLimit, token } });
+    bundleDir, sessionDir, moveStream, replaceElsewhere, announce: first, bridgeOptions: { laneQueueLimit, token },
+    uploadOptions: { reserve: (bytes) => places.reserve(bytes) } });
   // Log export, trace marking and the operator actions outside the device tree
   // go over the device's internal QVP port.
   const qvpPort = opts.QVP_PORT || qvpPortFromSettings(path.join(sessionDir, 'settings.ini'));
   mountLogs(app, { bundleDir, sessionDir, qvpPort });
   mountActions(app, { qvpPort });
+  mountTimers(app);
   app.bridge.on('connections', (count) => send({ type: 'connections', count }));
   app.bridge.on('up', () => send({ type: 'device', up: true }));
   app.bridge.on('down', () => send({ type: 'device', up: false }));
@@ -73,17 +80,71 @@ function main() {
     } else if (message.type === 'ping') {
       send({ type: 'pong' });
     } else if (message.type === 'replace' && first) {
-      const { id, from } = message;
-      app.bridge.replace(message.path, message.value).then(
-        (answer) => send({ type: 'replaced', id, from, answer }),
-        (error) => send({ type: 'replaced', id, from, error: relayedError(error) }));
+      replaceRelayed(app, message);
     } else if (message.type === 'replaced') {
       relay.answered(message);
+    } else if (message.type === 'reserved') {
+      places.answered(message);
+    } else if (message.type === 'stats') {
+      send({ type: 'stats', stats: { ...app.stats(), relayWaiting: relay.waiting.size, pid: process.pid } });
     }
   });
   app.start();
   send({ type: 'ready' });
 }
+
+/**
+ * A write another worker relayed: on this worker's device connection, its
+ * bytes held in the writes' budget until answered.
+ * @param {import('./app.js').WebApp} app
+ * @param {Relayed} message
+ */
+function replaceRelayed(app, message) {
+  const { id, from, text } = message;
+  const bytes = typeof text === 'string' ? text.length : 0;
+  /** @param {unknown} error */
+  const failed = (error) => send({ type: 'replaced', id, from, error: relayedError(error) });
+  if (!app.writes.take(bytes)) {
+    failed(new HttpError(503, 'too many writes waiting'));
+    return;
+  }
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    app.writes.give(bytes);
+    failed(new HttpError(400, 'body is not JSON'));
+    return;
+  }
+  app.bridge.replace(message.path, value).then((answer) => send({ type: 'replaced', id, from, answer }), failed)
+    .finally(() => app.writes.give(bytes));
+}
+
+// Upload places, asked of the supervisor (one ledger for every worker).
+const places = {
+  next: 0,
+  /** @type {Map<number, (release: import('./upload.js').Release | null) => void>} */
+  waiting: new Map(),
+  /**
+   * @param {number} bytes
+   * @returns {Promise<import('./upload.js').Release | null>}
+   */
+  reserve(bytes) {
+    if (!process.connected) return Promise.resolve(null);
+    const id = ++places.next;
+    return new Promise((resolve) => {
+      places.waiting.set(id, resolve);
+      send({ type: 'reserve', id, bytes });
+    });
+  },
+  /** @param {Reserved} message */
+  answered({ id, granted }) {
+    const resolve = places.waiting.get(id);
+    if (!resolve) return;
+    places.waiting.delete(id);
+    resolve(granted ? (stored) => send({ type: 'unreserve', id, stored }) : null);
+  },
+};
 
 // Writes sent to the first worker, waiting for its answer.
 const relay = {
@@ -98,9 +159,10 @@ const relay = {
   ask(leaf, value) {
     if (relay.waiting.size >= RELAY_LIMIT) return Promise.reject(new HttpError(503, 'too many writes waiting'));
     const id = ++relay.next;
+    const text = JSON.stringify(value);
     return new Promise((resolve, reject) => {
       relay.waiting.set(id, { resolve, reject });
-      send({ type: 'replace', id, path: leaf, value });
+      send({ type: 'replace', id, path: leaf, text });
     });
   },
   /** @param {Answered} message */

@@ -1,0 +1,177 @@
+// The server as draxim starts it (server.app.js: the supervisor and its
+// workers), copied into a session folder of its own and started by a shell
+// (its parent, as draxim is) against a fake bridge, on ports of its own
+// choosing; with its counts written to a file (DRX_WEB_STATS) for the tests
+// to read. Shared by the tests of the whole server.
+
+import assert from 'node:assert';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { FakeBridge, schemaFor } from './fake_bridge.js';
+import { P } from './app_fixture.js';
+import { request } from './http_request.js';
+import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
+
+const SERVER = fileURLToPath(new URL('../../webapp/src/server', import.meta.url));
+// What of the pages' modules the server shares (the timers' count).
+const APP = fileURLToPath(new URL('../../webapp/src/app', import.meta.url));
+// What makes every module of the bundle an ES module, on Node.js 18 too.
+const PACKAGE = fileURLToPath(new URL('../../webapp/src/package.json', import.meta.url));
+const LABEL = 'DeviceObject/system/@props/label';
+
+/** @param {number} port */
+function connects(port) {
+  return new Promise((resolve) => {
+    const s = net.connect(port, '127.0.0.1');
+    s.on('connect', () => { s.destroy(); resolve(true); });
+    s.on('error', () => resolve(false));
+  });
+}
+
+// Waits for Condition; fails after a minute saying what it waited for and
+// what the server wrote (a test that hangs tells nothing).
+/**
+ * @param {() => boolean | Promise<boolean>} condition
+ * @param {string} what
+ * @param {() => string} output
+ */
+async function until(condition, what, output) {
+  const end = Date.now() + 60000;
+  while (!(await condition())) {
+    if (Date.now() > end) assert.fail(`no ${what} within 60 s; the server wrote: ${output()}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// The processes whose parent is `pid` (from /proc: no tool needed).
+/**
+ * @param {number | undefined} pid
+ * @returns {number[]}
+ */
+function children(pid) {
+  /** @type {number[]} */
+  const found = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[1]) === pid) found.push(Number(entry));
+    } catch { /* gone */ }
+  }
+  return found;
+}
+
+// A GET on a connection of its own (connections go to the workers in turn).
+/**
+ * @param {number} port
+ * @param {string} route
+ */
+const get = (port, route) => request(port, { route, agent: false });
+
+/**
+ * @param {number} port
+ * @param {string} route
+ */
+function qvjRead(port, route) {
+  return new Promise((resolve, reject) => {
+    const s = net.connect(port, '127.0.0.1', () => s.write(encode({ op: 'get', path: route })));
+    const reader = new FrameReader((frame) => { s.destroy(); resolve(JSON.parse(frame.toString())); });
+    s.on('data', (c) => reader.push(c));
+    s.on('error', reject);
+  });
+}
+
+// The server copied into a session folder of its own, started by a shell
+// (its parent, as draxim is) on ports of its own choosing.
+/**
+ * The server as started, its ports and its processes.
+ * @typedef {object} Started
+ * @property {import('node:child_process').ChildProcess} parent
+ * @property {string} out what it wrote
+ * @property {FakeBridge} bridge
+ * @property {number} http
+ * @property {number} qvj
+ * @property {number} supervisor
+ * @property {() => number} worker a worker now
+ * @property {number[]} pids every process of the server seen
+ * @property {string} statsFile where it writes its counts
+ * @property {string} root the folder of its session
+ * @property {string} dist its copy of the pages and the server
+ */
+
+/**
+ * @param {import('node:test').TestContext} t
+ * @param {number} [workers] asked for by DRX_WEB_WORKERS (the default without)
+ * @param {{ [path: string]: string }} [texts] text leaves besides the label (their values make their size)
+ * @returns {Promise<Started>}
+ */
+async function startServer(t, workers, texts = {}) {
+  const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280,
+    [P + '/lcdBrightness']: 100, [P + '/lock']: 'NONE', ...texts });
+  await bridge.listen();
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
+  const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
+  fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
+  fs.cpSync(APP, path.join(dist, 'app'), { recursive: true });
+  fs.copyFileSync(PACKAGE, path.join(dist, 'package.json'));
+  const schema = schemaFor([...bridge.values.keys()]);
+  for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));
+  const entry = path.join(dist, 'server', 'server.app.js');
+  const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
+    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers),
+      DRX_WEB_STATS: path.join(root, 'stats.json') } });
+  /** @type {Started} */
+  const server = { parent, out: '', bridge, http: 0, qvj: 0, supervisor: 0, worker: () => 0, pids: [],
+    statsFile: path.join(root, 'stats.json'), root, dist };
+  parent.stdout.on('data', (c) => { server.out += c; });
+  t.after(async () => {
+    parent.kill('SIGKILL');
+    for (const pid of server.pids) {
+      try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
+    }
+    await bridge.stop();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  const output = () => server.out;
+  await until(() => server.out.includes('device connected'), 'device connection', output);
+  const m = /^web server: http:\/\/127\.0\.0\.1:(\d+)\/ \(device bridge port (\d+), QVJ port (\d+)\)$/m.exec(server.out);
+  assert.ok(m, server.out);
+  server.http = Number(m[1]);
+  server.qvj = Number(m[3]);
+  assert.strictEqual(Number(m[2]), bridge.port);
+  const [supervisor] = children(parent.pid);
+  server.supervisor = supervisor;
+  server.worker = () => children(supervisor)[0];
+  server.pids = [supervisor, ...children(supervisor)];
+  return server;
+}
+
+
+/**
+ * The counts the server wrote after `after` (ms since the epoch: by default
+ * now), with every worker's.
+ * @param {Started} server
+ * @param {number} [after]
+ * @returns {Promise<any>}
+ */
+async function readStats(server, after = Date.now()) {
+  /** @type {any} */
+  let found = null;
+  await until(() => {
+    try {
+      const stats = JSON.parse(fs.readFileSync(server.statsFile, 'utf8'));
+      if (stats.time >= after && stats.workers.every((/** @type {unknown} */ w) => w !== null)) found = stats;
+    } catch { /* not yet written, or being replaced */ }
+    return found !== null;
+  }, 'the counts of the server', () => server.out);
+  return found;
+}
+
+export { SERVER, LABEL, connects, until, children, get, qvjRead, startServer, readStats };
