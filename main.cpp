@@ -208,5 +208,8 @@ int main(int argc, char *argv[])
         Thread->quit();
         Thread->wait(2000);
     }
+    // The trace thread may have ended with lines queued just before (the web
+    // server's stop, written as the exit began).
+    QvTracesWriteLeftLines();
     return ExitCode;
 }

@@ -7,11 +7,15 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QVersionNumber>
+
+#include <algorithm>
+#include <iterator>
 
 #define HELPERS_LOCATION(Function) \
     (QStringLiteral("DEVICE_SERIALIZER/SERIALIZER_Helpers " Function "() Line ") + QString::number(__LINE__) + " ")
@@ -84,11 +88,23 @@ void WriteShowOsd(CLASS_VARS *Stored, CLASS_VARS_SIGNED<int> *Live)
             Stored->LinearGetValue(VAR_EVT_SRC_INTERNAL, I, QString()).toBool() ? OSD_DETAILED : OSD_OFF, I);
 }
 
+// Whether Var holds its one default at every position and its internal
+// copies are quiet: moving its positions then does nothing at all (what a
+// first start, with no stored bank, finds).
+bool HoldsItsDefaultOnly(CLASS_VARS *Var)
+{
+    QList<int> Away;
+    return VarsCallBackExtern_PositionsAwayFromDefault(Var, Away) && Away.isEmpty();
+}
+
 void TranslateMultiviewerPresetBank()
 {
     CLASS_VARS_SIGNED<int> *const Signed[] = {xMTVW_BANK_WIDGET_SHOW_OSD_Desc, xMTVW_BANK_WIDGET_SOURCE_Desc,
                                               xMTVW_BANK_WIDGET_POSH_Desc,     xMTVW_BANK_WIDGET_POSV_Desc,
                                               xMTVW_BANK_WIDGET_SIZEH_Desc,    xMTVW_BANK_WIDGET_SIZEV_Desc};
+    if (HoldsItsDefaultOnly(xMTVW_BANK_WIDGET_ENABLE_Desc) &&
+        std::all_of(std::begin(Signed), std::end(Signed), HoldsItsDefaultOnly))
+        return;
     int const Slots = DIM_MONITORING_BANK_SLOT_Desc->GetMaxValue() - DIM_MONITORING_BANK_SLOT_Desc->GetMinValue() + 1;
     int Old = Slots * OLD_WIDGETS - 1;
     int const FirstWidget = DIM_MTVW_WIDGET_Desc->GetMinValue();

@@ -5,6 +5,7 @@
 #include "PRECONFIG_Common.h"
 #include "PRECONFIG_ScreenWriteHelpers.h"
 
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 
 namespace
@@ -54,31 +55,69 @@ template <typename VAR> struct T_LAYER_COPY
     VAR *const To;
 };
 
-// Copies the layers 1..last of one screen from one set into the other (apply:
+// Copies the layers 1..last of a screen from one set into the other (apply:
 // pending to applied, recall: back); per layer the capability, the cut and
-// fill capability and the area selection, in that order.
-void CopyLayers(int Screen, bool ToApplied)
+// fill capability and the area selection, in that order. A layer where each
+// side holds its one default, the same on both sides, is left out: its copy
+// would write back what is there (the copies are quiet, see
+// VarsCallBackExtern_QuietInternalCopy); the stores tell the other layers.
+class T_LAYER_COPIES
 {
-    T_LAYER_COPY<CLASS_VARS_SIGNED<int>> const Capabilities(xPRESCREEN_LAYER_CAPABILITIES_Desc,
-                                                            xCONFIGSCREEN_LAYER_CAPABILITIES_Desc, ToApplied);
-    T_LAYER_COPY<CLASS_VARS_BOOL> const CutAndFill(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc,
-                                                   xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, ToApplied);
-    T_LAYER_COPY<CLASS_VARS_BOOL_ARRAY> const Areas(xPRESCREEN_LAYER_AREA_SELECT_Desc,
-                                                    xCONFIGSCREEN_LAYER_AREA_SELECT_Desc, ToApplied);
-    int const LastLayer = ENUM_LAYER_Desc->GetMax();
-    QBitArray Area;
-    for (int Layer = 1; Layer <= LastLayer; ++Layer)
+public:
+    explicit T_LAYER_COPIES(bool ToApplied)
+        : Capabilities(xPRESCREEN_LAYER_CAPABILITIES_Desc, xCONFIGSCREEN_LAYER_CAPABILITIES_Desc, ToApplied),
+          CutAndFill(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, xCONFIGSCREEN_LAYER_CUTNFILL_CAPABILITY_Desc,
+                     ToApplied),
+          Areas(xPRESCREEN_LAYER_AREA_SELECT_Desc, xCONFIGSCREEN_LAYER_AREA_SELECT_Desc, ToApplied)
     {
-        int Index = 0;
-        if (!PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
-            continue;
-        Capabilities.To->LinearSetVarSigned(PRECONFIG_SRC, Capabilities.From->LinearGetVarSigned(PRECONFIG_SRC, Index),
-                                            Index);
-        CutAndFill.To->LinearSetBool(PRECONFIG_SRC, CutAndFill.From->LinearGetBool(PRECONFIG_SRC, Index), Index);
-        Areas.From->LinearGetBoolArray(PRECONFIG_SRC, Index, Area);
-        Areas.To->LinearSetBoolArray(PRECONFIG_SRC, Area, Index);
+        CLASS_VARS *const Pairs[][2] = {
+            {Capabilities.From, Capabilities.To}, {CutAndFill.From, CutAndFill.To}, {Areas.From, Areas.To}};
+        std::vector<bool> Wanted(size_t(IDX_SCREEN_LAYER_Desc->GetNumberOfItems()), false);
+        QList<int> Away;
+        for (auto const &Pair : Pairs)
+        {
+            if (Pair[0]->LinearGetDefaultValue(0) != Pair[1]->LinearGetDefaultValue(0))
+                return;
+            for (CLASS_VARS *Var : Pair)
+            {
+                if (!VarsCallBackExtern_PositionsAwayFromDefault(Var, Away))
+                    return;
+                for (int Position : qAsConst(Away))
+                    if (Position >= 0 && size_t(Position) < Wanted.size())
+                        Wanted[size_t(Position)] = true;
+            }
+        }
+        Layers = std::move(Wanted);
+        Selected = true;
     }
-}
+
+    void Copy(int Screen) const
+    {
+        int const LastLayer = ENUM_LAYER_Desc->GetMax();
+        QBitArray Area;
+        for (int Layer = 1; Layer <= LastLayer; ++Layer)
+        {
+            int Index = 0;
+            if (!PRECONFIG_Linear(IDX_SCREEN_LAYER_Desc, {Screen, Layer}, &Index))
+                continue;
+            if (Selected && (size_t(Index) >= Layers.size() || !Layers[size_t(Index)]))
+                continue;
+            Capabilities.To->LinearSetVarSigned(PRECONFIG_SRC,
+                                                Capabilities.From->LinearGetVarSigned(PRECONFIG_SRC, Index), Index);
+            CutAndFill.To->LinearSetBool(PRECONFIG_SRC, CutAndFill.From->LinearGetBool(PRECONFIG_SRC, Index), Index);
+            Areas.From->LinearGetBoolArray(PRECONFIG_SRC, Index, Area);
+            Areas.To->LinearSetBoolArray(PRECONFIG_SRC, Area, Index);
+        }
+    }
+
+private:
+    T_LAYER_COPY<CLASS_VARS_SIGNED<int>> const Capabilities;
+    T_LAYER_COPY<CLASS_VARS_BOOL> const CutAndFill;
+    T_LAYER_COPY<CLASS_VARS_BOOL_ARRAY> const Areas;
+    // The positions of IDX_SCREEN_LAYER to copy when Selected, else all.
+    bool Selected = false;
+    std::vector<bool> Layers;
+};
 }
 
 CLASS_SCREEN_PRECONFIG::CLASS_SCREEN_PRECONFIG(CLASS_OUT_PRECONFIG *Output, QObject *Parent)
@@ -185,6 +224,7 @@ void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigApply(CLASS_VARS *, QStringList const
 {
     if (!Value.toBool() || PreconfigInError)
         return;
+    T_LAYER_COPIES const Layers(true);
     for (TScreenEntry const *Entry : ScreenList)
     {
         int Index = 0;
@@ -199,7 +239,7 @@ void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigApply(CLASS_VARS *, QStringList const
         xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearSetBool(PRECONFIG_SRC, P.IsPerspective != 0, Index);
         xCONFIGSCREEN_AREA_SELECTION_Desc->SetBoolArray(
             PRECONFIG_SRC, xPRESCREEN_AREA_SELECTION_Desc->GetBoolArray(PRECONFIG_SRC, {Index}), {Index});
-        CopyLayers(Entry->Screen, true);
+        Layers.Copy(Entry->Screen);
     }
     xCONFIGCONFIG_UPDATE_Desc->SetBool(PRECONFIG_SRC, true, {});
 }
@@ -208,6 +248,7 @@ void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigRecall(CLASS_VARS *, QStringList cons
 {
     if (!Value.toBool())
         return;
+    T_LAYER_COPIES const Layers(false);
     for (TScreenEntry const *Entry : ScreenList)
     {
         int Index = 0;
@@ -224,7 +265,7 @@ void CLASS_SCREEN_PRECONFIG::SLOT_PreConfigRecall(CLASS_VARS *, QStringList cons
             PRECONFIG_SRC, xCONFIGSCREEN_IS_PERSPECTIVE_Desc->LinearGetBool(PRECONFIG_SRC, Index), Index);
         xPRESCREEN_AREA_SELECTION_Desc->SetBoolArray(
             PRECONFIG_SRC, xCONFIGSCREEN_AREA_SELECTION_Desc->GetBoolArray(PRECONFIG_SRC, {Index}), {Index});
-        CopyLayers(Entry->Screen, false);
+        Layers.Copy(Entry->Screen);
     }
     xPRECONFIG_UPDATE_Desc->SetBool(PRECONFIG_SRC, true, {});
 }

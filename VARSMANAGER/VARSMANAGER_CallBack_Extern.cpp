@@ -191,6 +191,22 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
 
 } // namespace
 
+bool VarsCallBackExtern_QuietInternalCopy(CLASS_VARS const *Var)
+{
+    // The rules of the internal source below: read with 0x2, write with 0x4,
+    // no forced change with 0x1; neither AfterGet nor AfterNotChange acts.
+    unsigned int const Rules = 0x1 | 0x2 | 0x4;
+    return Var->HasHooks(&VAR_EXT_VarsFctDesc) && (Var->GetFlags() & Rules) == Rules;
+}
+
+bool VarsCallBackExtern_PositionsAwayFromDefault(CLASS_VARS *Var, QList<int> &Positions)
+{
+    if (!VarsCallBackExtern_QuietInternalCopy(Var) || !Var->HasCache() || !Var->HasOneDefaultValue())
+        return false;
+    Positions = Var->GetAllLinearIndexDifferentsFromDefault(QString());
+    return true;
+}
+
 CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,
                                                       VarsOnAfterGetAll,         VarsOnBeforeSet, VarsOnAfterChange,
                                                       VarsOnAfterNotChange};

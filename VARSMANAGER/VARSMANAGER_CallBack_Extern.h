@@ -9,6 +9,17 @@
 
 extern CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc;
 
+// Whether a read of Var from the internal source, and a write from there of
+// the value Var holds, leave no trace and set nothing off (both allowed, the
+// write no change): what a copy between variables may leave out where both
+// sides hold the same value.
+bool VarsCallBackExtern_QuietInternalCopy(CLASS_VARS const *Var);
+// The positions of Var that an internal copy may find away from Var's one
+// default, when that is all: its copy is quiet, it keeps its values in its
+// store (where only values away from the default are) and has one default
+// for every position. False when any position may hold anything.
+bool VarsCallBackExtern_PositionsAwayFromDefault(CLASS_VARS *Var, QList<int> &Positions);
+
 VARS_REGISTRY_DECL(Extern, ExtSendSet, T_VARS_SEND_VALUE_FCT)
 VARS_REGISTRY_DECL(Extern, ExtSendSetAll, T_VARS_SEND_ARRAY_FCT)
 VARS_REGISTRY_DECL(Extern, ExtSendGet, T_VARS_SEND_VALUE_FCT)

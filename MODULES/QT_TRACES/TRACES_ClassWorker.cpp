@@ -145,6 +145,14 @@ void CLASS_WORKER::WriteQueued()
     WriteLines(Lines);
 }
 
+bool CLASS_WORKER::WriteLeftLines()
+{
+    if (thread() != QThread::currentThread() && thread() != nullptr && thread()->isRunning())
+        return false;
+    WriteQueued();
+    return true;
+}
+
 void CLASS_WORKER::MakePending()
 {
     if (!HasTails)

@@ -35,6 +35,10 @@ public:
     void WriteTraceMade(bool Error, std::function<QString()> Make, int MessageType);
     // Makes the texts of the lines still waiting, in the calling thread.
     void MakePending();
+    // Writes the lines still waiting, in the calling thread, once the
+    // worker's thread has ended (a thread told to quit leaves its queued
+    // writes undone); false, writing nothing, while that thread runs.
+    bool WriteLeftLines();
 
     bool GetStatusInit() const { return Initialised; }
     bool GetStatusEnableTrace() const { return WritingEnabled; }

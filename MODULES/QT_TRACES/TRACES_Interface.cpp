@@ -99,6 +99,12 @@ void QvTracesMakePending()
         Worker->MakePending();
 }
 
+void QvTracesWriteLeftLines()
+{
+    if (CLASS_WORKER *Worker = ModuleWorker)
+        Worker->WriteLeftLines();
+}
+
 void QvTracesDeleteToSize(qint64 ByteLimit)
 {
     CLASS_WORKER *Worker = ModuleWorker;

@@ -30,6 +30,9 @@ void QvTracesLevelErrorMade(std::function<QString()> Make, int MessageType = TRA
 // Makes the texts of every line still waiting, in the calling thread; called
 // before something a Make may read is destroyed.
 void QvTracesMakePending();
+// Writes the lines left waiting once the trace thread has ended (at the
+// process's end, after the worker threads were told to quit and waited for).
+void QvTracesWriteLeftLines();
 void QvTracesDeleteToSize(qint64 ByteLimit);
 // The same cut-back made by the worker's thread, before it writes the lines
 // queued after this call, with no report: for the cut-back made before

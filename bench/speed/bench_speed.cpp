@@ -384,6 +384,63 @@ int PopulateBanks(DrxTest::Device &Device)
     return Sent;
 }
 
+// The start-up goal: the first answer within twice redis's first PONG.
+char const StartUpGoal[] = "(goal <= 2x)";
+
+// ms from process start to the first answer of a plain Python client that
+// polls the port (bench/speed/first_answer.py), -1 on failure.
+double PolledFirstAnswer(QStringList const &Arguments)
+{
+    QProcess Client;
+    Client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Client.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral(DRX_SOURCE_DIR "/bench/speed/first_answer.py")} + Arguments);
+    if (!Client.waitForFinished(180000))
+    {
+        Client.kill();
+        Client.waitForFinished();
+        return -1;
+    }
+    bool Ok = false;
+    double const Ms = Client.readAllStandardOutput().trimmed().toDouble(&Ok);
+    return Ok && Client.exitCode() == 0 ? Ms : -1;
+}
+
+// First starts ever with the Python client, redis started and polled the
+// same way in turn; each draxim is left to get ready before it is stopped.
+void StartUpPolled()
+{
+    int const Runs = 21;
+    std::vector<double> Draxim, RedisMs;
+    for (int Run = 0; Run < Runs; ++Run)
+    {
+        quint16 const RedisPort = DrxTest::FreePort();
+        RedisMs.push_back(PolledFirstAnswer({"--port",       QString::number(RedisPort),
+                                             "--send",       "PING\\r\\n",
+                                             "--expect",     "+PONG",
+                                             "--",           "redis-server",
+                                             "--bind",       "127.0.0.1",
+                                             "--port",       QString::number(RedisPort),
+                                             "--save",       "",
+                                             "--appendonly", "no",
+                                             "--daemonize",  "no",
+                                             "--loglevel",   "warning"}));
+        DrxTest::Session S;
+        Draxim.push_back(
+            PolledFirstAnswer({"--port", QString::number(S.QvpPort), "--send", "SYrdy\\n", "--expect", "SYrdy",
+                               "--ready", "SYrdy1", "--stop", "2SHsre\\n", "--", DraximExe, S.Path() + "/"}));
+    }
+    std::printf("\nstart-up, Python client polling, median of %d runs (ms)  draxim   redis    ratio\n", Runs);
+    Row("first start ever: first answer", Median(Draxim), Median(RedisMs), "ms", StartUpGoal);
+    std::printf("each start to its first answer (ms):\n  first     ");
+    for (double Value : Draxim)
+        std::printf(" %6.1f", Value);
+    std::printf("\n  redis     ");
+    for (double Value : RedisMs)
+        std::printf(" %6.1f", Value);
+    std::printf("\n");
+}
+
 // redis starts between draxim's, so that both meet the same load of the
 // machine; 0.1 ms resolution.
 void StartUp(Redis &R)
@@ -437,9 +494,9 @@ void StartUp(Redis &R)
     }
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
     double const RedisMedian = Median(RedisMs);
-    Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", "(goal <= 3x)");
-    Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", "(goal <= 3x)");
-    Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", "(goal <= 3x)");
+    Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", StartUpGoal);
+    Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", StartUpGoal);
+    Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", StartUpGoal);
     Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
     Row("fresh session: SYrdy1", Median(FreshReady), 0, "ms", "");
     Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
@@ -457,6 +514,7 @@ void StartUp(Redis &R)
     Starts("fresh", Fresh);
     Starts("populated", Populated);
     Starts("redis", RedisMs);
+    StartUpPolled();
 }
 
 // The plain client's round trips: SYrdy against redis's PING, the same

@@ -195,8 +195,13 @@ function sample(started) {
 
 async function main() {
   const started = Date.now();
+  // The start: the first counts every worker answered (one still starting has none).
   const first = await new Promise((resolve) => {
-    const wait = () => (readStats() ? resolve(held(readStats())) : setTimeout(wait, 100));
+    const wait = () => {
+      const stats = readStats();
+      if (stats && stats.workers.every((w) => w)) resolve(held(stats));
+      else setTimeout(wait, 100);
+    };
     wait();
   });
   const samples = [];

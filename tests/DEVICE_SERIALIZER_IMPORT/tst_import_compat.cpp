@@ -109,12 +109,16 @@ private slots:
     void versions_data();
     void versions();
     void presetBankMove();
+    void presetBankMoveOfEachVariable_data();
+    void presetBankMoveOfEachVariable();
     void outputHelpers();
     void rescaleModeChangedOnce();
     void selectedModulesOnly();
     void recallHook_data();
     void recallHook();
     void recallWidgetLayout();
+    // Last: gives a variable per-position defaults for the rest of the run.
+    void presetBankMovePerPositionDefaults();
 };
 
 void TestImportCompat::versions_data()
@@ -182,6 +186,30 @@ void TestImportCompat::presetBankMove()
     // The move is not idempotent: slot 2's widget 0, now at 64, is read as slot 3's widget 16.
     SERIALIZER_Helpers_CheckCompatBetweenVersion("1.1");
     QCOMPARE(Signed(xMTVW_BANK_WIDGET_SOURCE_Desc, 2 * 64 + 16), 5);
+}
+
+void TestImportCompat::presetBankMoveOfEachVariable_data()
+{
+    QTest::addColumn<int>("variable");
+    QTest::addColumn<int>("value");
+    QList<CLASS_VARS *> const Bank = TouchedVars().mid(0, 7);
+    int const Values[] = {1, 1, 5, 7, 7, 200, 200};
+    for (int Var = 0; Var < Bank.size(); ++Var)
+        QTest::newRow(qPrintable(Bank.at(Var)->GetVarName())) << Var << Values[Var];
+}
+
+// One entry away from its default in one of the seven variables, every other
+// position of all seven at its default (as after a first start), still moves.
+void TestImportCompat::presetBankMoveOfEachVariable()
+{
+    QFETCH(int, variable);
+    QFETCH(int, value);
+    CLASS_VARS *const Var = TouchedVars().at(variable);
+    QVERIFY(Var->LinearGetDefaultValue(24).toInt() != value);
+    Var->LinearSet(VAR_EVT_SRC_FACTORY, value, 24, QString()); // slot 2, widget 0
+    SERIALIZER_Helpers_CheckCompatBetweenVersion("1.1");
+    QCOMPARE(Var->LinearGetValue(VAR_EVT_SRC_INTERNAL, 64, QString()).toInt(), value);
+    QCOMPARE(Var->LinearGetValue(VAR_EVT_SRC_INTERNAL, 24, QString()), Var->LinearGetDefaultValue(24));
 }
 
 void TestImportCompat::outputHelpers()
@@ -374,6 +402,19 @@ void TestImportCompat::recallWidgetLayout()
     QCOMPARE(At(30), xMTVW_WIDGET_SOURCE_Desc->LinearGetDefaultValue(30));
     // Widgets 24 to 63 of both outputs hold the current defaults.
     QCOMPARE(At(100), xMTVW_WIDGET_SOURCE_Desc->LinearGetDefaultValue(100));
+}
+
+// Every position at its own default, the defaults differing by position:
+// the move still copies them (position 64 takes what 24 held).
+void TestImportCompat::presetBankMovePerPositionDefaults()
+{
+    auto const Default = [](int const &, int Position) { return Position % 7; };
+    QVERIFY(xMTVW_BANK_WIDGET_POSV_Desc->ApplyDefaultFunction(Default));
+    xMTVW_BANK_WIDGET_POSV_Desc->ResetVar(VAR_EVT_SRC_FACTORY);
+    QCOMPARE(Signed(xMTVW_BANK_WIDGET_POSV_Desc, 64), 64 % 7);
+    SERIALIZER_Helpers_CheckCompatBetweenVersion("1.1");
+    QCOMPARE(Signed(xMTVW_BANK_WIDGET_POSV_Desc, 64), 24 % 7);
+    QCOMPARE(Signed(xMTVW_BANK_WIDGET_POSV_Desc, 24), 24 % 7);
 }
 
 DRX_TEST(TestImportCompat)

@@ -475,6 +475,9 @@ private slots:
         Set(xPRESCREEN_MODE_Desc, {0}, DISABLED);
         Set(xPRESCREEN_LAYER_CAPABILITIES_Desc, {0, 1}, 0);
         Set(xPRESCREEN_LAYER_AREA_SELECT_Desc, {0, 1}, PcMatrix::Areas(4));
+        // Pending layers of screen 1 where the applied set holds its defaults.
+        Set(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, {1, 2}, true);
+        Set(xPRESCREEN_LAYER_CAPABILITIES_Desc, {1, 3}, 1);
         CHANGE_COUNTER PendingUpdate(xPRECONFIG_UPDATE_Desc);
         Set(xPRECONFIG_RECALL_Desc, {}, true);
         PcFixture::Settle();
@@ -483,6 +486,8 @@ private slots:
         QCOMPARE(Signed(xPRESCREEN_MODE_Desc, {0}), FREESTYLE);
         QCOMPARE(Signed(xPRESCREEN_LAYER_CAPABILITIES_Desc, {0, 1}), 2);
         QCOMPARE(Bits(Get(xPRESCREEN_LAYER_AREA_SELECT_Desc, {0, 1})), QList<int>{0});
+        QCOMPARE(Get(xPRESCREEN_LAYER_CUTNFILL_CAPABILITY_Desc, {1, 2}).toBool(), false);
+        QCOMPARE(Signed(xPRESCREEN_LAYER_CAPABILITIES_Desc, {1, 3}), 0);
     }
 
     // The applied publication: screen statuses, the bridge, a stacked

@@ -253,6 +253,37 @@ private slots:
         QVERIFY(!QFileInfo::exists(ErrorBase + ".001"));
     }
 
+    // A thread told to quit leaves the writes queued to it undone: the lines
+    // queued last are written by WriteLeftLines once it has ended, never
+    // while it runs.
+    void linesLeftByAnEndedThreadWrittenAfter()
+    {
+        QTemporaryDir Tmp;
+        QThread Thread;
+        CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        Worker.moveToThread(&Thread);
+        Thread.start();
+        QString const Info = Worker.GetCurrentInfoFilePath();
+        Worker.WriteTraceInfo("written by the thread", 0);
+        QTRY_VERIFY(Read(Info).contains("written by the thread"));
+        QVERIFY(!Worker.WriteLeftLines());
+        Thread.quit();
+        QVERIFY(Thread.wait(20000));
+        Worker.WriteTraceInfo("left when the thread ended", 0);
+        Worker.WriteTraceError("error left when the thread ended", 0);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!Read(Info).contains("left when the thread ended"));
+        QVERIFY(Worker.WriteLeftLines());
+        QStringList const Lines = Read(Info).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(Lines.filter("written by the thread").size(), 1);
+        QCOMPARE(Lines.filter("left when the thread ended").size(), 1);
+        QVERIFY(Lines.last().endsWith("left when the thread ended"));
+        QVERIFY(Read(Worker.GetCurrentErrorFilePath()).contains("error left when the thread ended"));
+        QVERIFY(Worker.WriteLeftLines());
+        QCOMPARE(Read(Info).split('\n', Qt::SkipEmptyParts), Lines);
+    }
+
     // Links made by the worker's thread: the previous run's links stay until
     // that thread runs, then name the files in use, a switch's files included.
     void linksMadeInTheWorkersThread()

@@ -1177,10 +1177,12 @@ private slots:
         QCOMPARE(Gain->LinearGetVarUnsignedValue(Src, 2), 7u);
     }
 
-    // The main bank's folders read ahead (PrefetchVarFoldersOf) give what its
-    // load reads itself: the same values and error lines, with enough
-    // folders for the read to run on helper threads. Both passes find the
-    // same folders: one of them has a bad newest file, written again.
+    // The main bank's folders read ahead (PrefetchVarFoldersOf, alone or
+    // going on from what PrefetchVarFolders read before the preference bank
+    // loaded) give what its load reads itself: the same values and error
+    // lines, with enough folders for the read to run on helper threads. Every
+    // pass finds the same folders: one of them has a bad newest file, written
+    // again.
     void prefetchedVarFoldersAsRead()
     {
         int const Count = 40;
@@ -1195,11 +1197,13 @@ private slots:
             R.Fat->FlushAndStopBanks();
         }
         QString const BadPath = P.Var() + "/vMany3__103/1.json";
-        QString Traces[2];
-        for (int Pass = 0; Pass < 2; ++Pass)
+        QString Traces[3];
+        for (int Pass = 0; Pass < 3; ++Pass)
         {
             Errors->Take();
             WriteFile(BadPath, "x");
+            if (Pass == 2)
+                CLASS_VARS_BANK_FILE::PrefetchVarFolders(P.Var());
             Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
             std::vector<CLASS_VARS_UNSIGNED<unsigned int> *> Many;
             for (int I = 0; I < Count; ++I)
@@ -1207,7 +1211,7 @@ private slots:
             R.Main->ReadDescriptionsFrom(R.Pref.get());
             R.Fat->LoadBank("FILE_PREF_BANK", &LiveIndexes, nullptr);
             R.Fat->RecallBank("FILE_PREF_BANK");
-            if (Pass == 1)
+            if (Pass >= 1)
                 R.Pref->PrefetchVarFoldersOf(P.Var(), &LiveIndexes, nullptr);
             R.Fat->LoadBank("FILE_BANK", &LiveIndexes, nullptr);
             CLASS_VARS_BANK_FILE::DropPrefetchedVarFolders();
@@ -1219,8 +1223,11 @@ private slots:
             R.Fat->FlushAndStopBanks();
             Errors->Take();
         }
-        QVERIFY2(Traces[1].contains(BadPath), qPrintable(Traces[1]));
-        QCOMPARE(TraceTexts(Traces[1]), TraceTexts(Traces[0]));
+        for (int Pass = 1; Pass < 3; ++Pass)
+        {
+            QVERIFY2(Traces[Pass].contains(BadPath), qPrintable(Traces[Pass]));
+            QCOMPARE(TraceTexts(Traces[Pass]), TraceTexts(Traces[0]));
+        }
     }
 
     // A read ahead is not used once a bank folder changed since (a stored
@@ -1230,12 +1237,16 @@ private slots:
     void prefetchedVarFoldersNotUsedAfterAChange_data()
     {
         QTest::addColumn<bool>("Written");
-        QTest::newRow("file written by a bank") << true;
-        QTest::newRow("folder added") << false;
+        QTest::addColumn<bool>("ReadEarly");
+        QTest::newRow("file written by a bank") << true << false;
+        QTest::newRow("folder added") << false << false;
+        QTest::newRow("file written by a bank, read early") << true << true;
+        QTest::newRow("folder added, read early") << false << true;
     }
     void prefetchedVarFoldersNotUsedAfterAChange()
     {
         QFETCH(bool, Written);
+        QFETCH(bool, ReadEarly);
         // Stored bytes of vGain[2] = 9 and vLate[1] = 5, from another session.
         QTemporaryDir OtherDir;
         Paths Other;
@@ -1258,6 +1269,8 @@ private slots:
         QVERIFY(!NewGain.isEmpty() && !Late.isEmpty());
 
         StoreFirstRun(CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
+        if (ReadEarly)
+            CLASS_VARS_BANK_FILE::PrefetchVarFolders(P.Var());
         Run R(P, CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR);
         auto *Gain = R.Add(MakeUnsigned(10, "vGain", &Index4, 1));
         auto *LateVar = R.Add(MakeUnsigned(30, "vLate", &Index4, 1));

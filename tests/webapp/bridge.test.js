@@ -83,16 +83,69 @@ test('up only once the device has answered on the new connection', { timeout: 10
   try {
     while (held.length < 1) await new Promise((resolve) => { received = resolve; });
     assert.deepStrictEqual(states, []);
-    await assert.rejects(bridge.get(LABEL), { status: 503 });
+    // A read asked meanwhile waits for the connection to be up (the device answers nothing else here).
+    /** @type {string[]} */
+    const outcome = [];
+    const read = bridge.get(LABEL).then(() => outcome.push('answered'), (e) => outcome.push(`refused ${e.status}`));
     const upSeen = once(bridge, 'up');
     held.splice(0).forEach((answer) => answer());
     await upSeen;
+    assert.deepStrictEqual(outcome, []);
     assert.deepStrictEqual(states, ['up']);
     assert.strictEqual(bridge.up, true);
+    // Sent once up (this stand-in answers only the probe): refused by the close, not before.
+    bridge.close();
+    await read;
+    assert.deepStrictEqual(outcome, ['refused 503']);
   } finally {
     bridge.close();
     server.close();
   }
+});
+
+test('requests made while the device connection is coming wait for it: at the start, after a drop', async (t) => {
+  const device = new FakeBridge({ [LABEL]: 'CASTREL', [BRIGHT]: 100 });
+  await device.listen();
+  // The device's port taken for the bridge, not listened yet.
+  await device.stop();
+  const schema = new Schema(schemaFor([...device.values.keys()]));
+  /** @type {(() => void) | null} */
+  let refusedSeen = null;
+  const log = (/** @type {string} */ line) => { if (/ECONNREFUSED/.test(line) && refusedSeen) refusedSeen(); };
+  const tried = new Promise((resolve) => { refusedSeen = () => resolve(undefined); });
+  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 20000, minDelayMs: 20, maxDelayMs: 50, log });
+  bridge.start();
+  t.after(async () => {
+    bridge.close();
+    await device.stop().catch(() => {});
+  });
+  /** @param {string} when */
+  const ask = (when) => Promise.allSettled([bridge.get(LABEL), bridge.replace(BRIGHT, when === 'start' ? 7 : 8)])
+    .then((answers) => answers.map((a) => (a.status === 'fulfilled' ? plain(a.value) : `${when}: ${a.reason.status} ${a.reason.message}`)));
+  await tried;
+  const atStart = ask('start');
+  await device.restart();
+  assert.deepStrictEqual(await atStart, [{ path: LABEL, value: 'CASTREL' }, { path: BRIGHT, value: 7 }]);
+
+  // Dropped: asked while the bridge connects again.
+  if (!bridge.up) await once(bridge, 'up');
+  const down = once(bridge, 'down');
+  await device.stop();
+  await down;
+  const afterDrop = ask('drop');
+  await device.restart();
+  assert.deepStrictEqual(await afterDrop, [{ path: LABEL, value: 'CASTREL' }, { path: BRIGHT, value: 8 }]);
+});
+
+test('a request the device connection does not come for within its time-out: 503 "device not connected"', async (t) => {
+  const device = new FakeBridge({ [LABEL]: 'CASTREL' });
+  await device.listen();
+  await device.stop();
+  const schema = new Schema(schemaFor([...device.values.keys()]));
+  const bridge = new Bridge({ port: device.port, schema, timeoutMs: 300, minDelayMs: 20, maxDelayMs: 50, log: () => {} });
+  bridge.start();
+  t.after(() => bridge.close());
+  await assert.rejects(bridge.get(LABEL), (/** @type {any} */ e) => e.status === 503 && e.message === 'device not connected');
 });
 
 test('answers go by path while another client floods writes of read-only leaves', { timeout: 30000 }, async (t) => {
@@ -285,7 +338,7 @@ test('a read whose real answer is large goes over the lane once the device has a
   device.change(BIG, 'short');
   await bridge.get(BIG);
   assert.ok(Number(bridge.sizes.get(BIG)) < 1000);
-  bridge.closeLane();
+  bridge.lanes.close();
   assert.strictEqual((await bridge.get(BIG)).value, 'short');
   assert.strictEqual(bridge.lane, null);
 });

@@ -1,11 +1,12 @@
 // The page's device module has at most CALLS_AT_ONCE calls of the API on
 // their way (each holds file descriptors in the browser until its answer is
 // read); the others wait, a write before the reads, the shown page's reads
-// before those of a page left, and a call that fails hands its turn on.
+// before those of a page left, and a call that fails hands its turn on. The
+// writes and actions go one after the other, in the order asked.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { CALLS_AT_ONCE, get, replace, showing } from '../../webapp/src/app/device.js';
+import { CALLS_AT_ONCE, action, get, replace, showing } from '../../webapp/src/app/device.js';
 
 /** @typedef {{ path: string, method: string, answer: (() => void) | null, fail: () => void }} Pending */
 
@@ -18,7 +19,8 @@ function fakeFetch() {
   let most = 0;
   globalThis.fetch = (url, options = {}) => new Promise((resolve, reject) => {
     const body = options.body ? JSON.parse(String(options.body)) : null;
-    const path = body ? body.path : decodeURIComponent(String(url).split('path=')[1]);
+    // A replace's path, a read's, or an action's address.
+    const path = body && body.path ? body.path : String(url).includes('path=') ? decodeURIComponent(String(url).split('path=')[1]) : String(url);
     // The call is on its way until its body has been read.
     const done = () => open.splice(open.indexOf(request), 1);
     /** @type {any} */
@@ -101,4 +103,34 @@ test('the shown page\'s reads go before those of a page left while its reads wai
   assert.strictEqual(await shown, 'DeviceObject/mvw'.length);
   assert.strictEqual((await Promise.all(left)).length, CALLS_AT_ONCE + 500);
   showing(null);
+});
+
+test('writes and actions are sent one after the other, each once the one before is answered; reads do not wait for them', async () => {
+  const net = fakeFetch();
+  const sent = () => net.started.map((r) => r.path);
+  const later = () => sent().slice(2);
+  const request = (/** @type {string} */ path) => /** @type {Pending} */ (net.open.find((r) => r.path === path));
+  const brightness = 'DeviceObject/$input/@items/IN_1/brightness';
+  // A field left, an action clicked at once and the field changed again.
+  const first = replace(brightness, 170).then(() => 'ok', (e) => e.status);
+  const deletion = action('setmem.deleteAll');
+  const second = replace(brightness, 128);
+  const read = get('DeviceObject/r');
+  await settle();
+  assert.deepStrictEqual(sent().sort(), [brightness, 'DeviceObject/r'].sort());
+  request('DeviceObject/r').answer?.();
+  assert.strictEqual(await read, 'DeviceObject/r'.length);
+  await settle();
+  assert.strictEqual(sent().length, 2);
+  // The first write fails (the server unreachable): the action goes next, alone.
+  request(brightness).fail();
+  await settle();
+  assert.deepStrictEqual(later(), ['/api/action/setmem.deleteAll']);
+  assert.strictEqual(await first, 0);
+  request('/api/action/setmem.deleteAll').answer?.();
+  await deletion;
+  await settle();
+  assert.deepStrictEqual(later(), ['/api/action/setmem.deleteAll', brightness]);
+  request(brightness).answer?.();
+  assert.deepStrictEqual(await second, { path: brightness, value: brightness.length });
 });

@@ -22,19 +22,11 @@ def api(session, method, route, body=None):
 
 
 def put(session, path, value):
-    """A replace through the web API; the device's echo. Just after the
-    device's start the web server's worker that takes the writes may not have
-    reached the device yet (another answered the reads): its "device not
-    connected" is waited out."""
-    def attempt():
-        status, frame = api(session, "POST", "/api/replace", {"path": ROOT + path, "value": value})
-        if status == 503 and "not connected" in json.dumps(frame):
-            time.sleep(0.05)
-            return None
-        if status != 200:
-            raise AssertionError("replace %s=%r: %s %s" % (path, value, status, frame))
-        return frame
-    return wait_until(attempt, WAIT_TIMEOUT, "the web server's writes reaching the device")
+    """A replace through the web API; the device's echo."""
+    status, frame = api(session, "POST", "/api/replace", {"path": ROOT + path, "value": value})
+    if status != 200:
+        raise AssertionError("replace %s=%r: %s %s" % (path, value, status, frame))
+    return frame
 
 
 def get(session, path):

@@ -82,18 +82,19 @@ test('changes fan out to the streams whose prefixes cover them', async (t) => {
   assert.strictEqual(none.status, 400);
 });
 
-test('the bridge reconnects after the device drops, streams see down then up', async (t) => {
+test('the bridge reconnects after the device drops, streams see down then up, a read asked meanwhile waits', async (t) => {
   const { port, bridge } = await setup(t);
   const stream = events(port, [P]);
   t.after(() => stream.close());
   await stream.until((e) => e.event === 'device' && e.data.state === 'up');
   await bridge.stop();
   await stream.until((e) => e.event === 'device' && e.data.state === 'down');
-  const down = await request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
-  assert.strictEqual(down.status, 503);
+  const down = request(port, { route: '/api/get?path=' + encodeURIComponent(P + '/lock') });
   const again = bridge.nextConnection();
   await bridge.restart();
   await again;
+  const answered = await down;
+  assert.strictEqual(answered.status, 200, answered.text);
   const states = () => stream.events.filter((e) => e.event === 'device').map((e) => e.data.state);
   await stream.until((e) => e.event === 'device' && e.data.state === 'up' && states().length >= 3);
   assert.deepStrictEqual(states(), ['up', 'down', 'up']);

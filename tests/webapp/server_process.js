@@ -123,8 +123,10 @@ async function startServer(t, workers, texts = {}) {
   for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
   fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));
   const entry = path.join(dist, 'server', 'server.app.js');
+  // Port 1 for the device's other ports: refused at once, never the machine's
+  // fixed QVP port (a device running there would answer, or keep waiting).
   const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
-    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'],
+    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 --QVP_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'],
     env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers),
       DRX_WEB_STATS: path.join(root, 'stats.json') } });
   /** @type {Started} */

@@ -3,7 +3,8 @@
 // whose channel has closed, before its end is seen, takes no connection
 // (they go to another or wait for the next worker); an event stream's
 // connection sent back by a worker goes to the first worker, with its head;
-// the writes relayed to the first worker are bounded in bytes.
+// the writes relayed to the first worker are bounded in bytes, and wait for
+// it while it starts.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -56,9 +57,10 @@ function openWorker() {
 /**
  * A supervisor whose slots hold the given stand-ins, ready.
  * @param {{ worker: any, deviceUp: boolean }[]} workers
+ * @param {{ relayWaitMs?: number }} [options]
  */
-function supervised(workers) {
-  const supervisor = new Supervisor({ httpPort: 0, bridgePort: 1, workers: workers.length, log: () => {} });
+function supervised(workers, options = {}) {
+  const supervisor = new Supervisor({ httpPort: 0, bridgePort: 1, workers: workers.length, log: () => {}, ...options });
   workers.forEach(({ worker, deviceUp }, i) => Object.assign(supervisor.slots[i], { worker, ready: true, deviceUp }));
   return supervisor;
 }
@@ -185,4 +187,37 @@ test('the writes relayed to the first worker are bounded in bytes: past the boun
   assert.strictEqual(supervisor.relayedBytes, 0);
   supervisor.between(supervisor.slots[1], { type: 'replace', id: asked + 1, path: 'DeviceObject/a', text }, undefined);
   assert.strictEqual(first.messages.filter((m) => /** @type {any} */ (m).type === 'replace').length, relayed.length + 1);
+});
+
+test('a write relayed while the first worker starts waits for it; past the wait, 503 "device not connected"', async () => {
+  /** @param {{ messages: unknown[] }} worker @param {string} type */
+  const of = (worker, type) => worker.messages.filter((m) => /** @type {any} */ (m).type === type);
+  const text = JSON.stringify(7);
+  const cases = [{ relayWaitMs: 60000, comes: true }, { relayWaitMs: 1, comes: false }];
+  for (const { relayWaitMs, comes } of cases) {
+    const first = openWorker();
+    const second = openWorker();
+    const supervisor = supervised([{ worker: first, deviceUp: false }, { worker: second, deviceUp: true }], { relayWaitMs });
+    supervisor.slots[0].ready = false;
+    /** @type {Promise<unknown>} */
+    const told = new Promise((resolve) => {
+      const send = second.send;
+      second.send = (message, ...rest) => { resolve(message); return send(message, ...rest); };
+    });
+    supervisor.between(supervisor.slots[1], { type: 'replace', id: 1, path: 'DeviceObject/a', text }, undefined);
+    assert.deepStrictEqual([of(first, 'replace').length, of(second, 'replaced').length], [0, 0]);
+    if (comes) {
+      supervisor.workerReady(supervisor.slots[0]);
+      assert.deepStrictEqual(of(first, 'replace'), [{ type: 'replace', id: 1, from: 1, path: 'DeviceObject/a', text }]);
+      supervisor.between(supervisor.slots[0], { type: 'replaced', id: 1, from: 1, answer: { value: 7 } }, undefined);
+      assert.deepStrictEqual(await told, { type: 'replaced', id: 1, from: 1, answer: { value: 7 } });
+    } else {
+      assert.deepStrictEqual(await told,
+        { type: 'replaced', id: 1, from: 1, error: { status: 503, message: 'device not connected' } });
+      // Refused: not sent when the first worker comes.
+      supervisor.workerReady(supervisor.slots[0]);
+      assert.deepStrictEqual(of(first, 'replace'), []);
+    }
+    assert.deepStrictEqual([supervisor.relayed.size, supervisor.relayedBytes], [0, 0]);
+  }
 });

@@ -53,7 +53,9 @@ class TestInputs(WebTestCase):
         self.js("const f = document.querySelector(arguments[0]); f.value = '170'; f.dispatchEvent(new Event('change'));",
                 self.brightness_field())
         memory = wait_until(lambda: int(qvp_at(self.device, "0,0", "ISsnu")), 30, "a setting memory in use")
-        wait_qvp_at(self.device, str(memory), "SMval", "1")
+        # The memory holds the change (it may have been valid before, with test_a's value).
+        wait_qvp_at(self.device, str(memory), "SMbri", "170")
+        self.assertEqual(qvp_at(self.device, str(memory), "SMval"), "1")
         self.click_css(PAGE + " button[data-cmd='deleteAllMemories']")
         self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Every setting memory deleted')", PAGE)
         # The device empties every memory and puts the inputs back to their defaults.

@@ -3,8 +3,9 @@ here has few file descriptors for its pages (a desktop's usual limit is 1024,
 this one far fewer): a person opens a tab that reads a thousand values (the
 master presets' rows) and goes on to other pages at once; every page loads.
 A page whose module could not be fetched at the first try loads at the
-retry; one whose module never comes says so on the page, and the other pages
-still load."""
+retry, and so does one whose entry the frame could not fetch as it started
+(it stays in the navigation); one whose module never comes says so on the
+page, and the other pages still load."""
 
 from webui import DevTools, WebTestCase, main, open_files_limit, processes_below, wait_until
 
@@ -29,9 +30,10 @@ class TestLoading(WebTestCase):
         self.wait_js("const p = document.getElementById('page-' + arguments[0]);"
                      " return p.dataset.ready === 'true' || !!p.querySelector('[data-ready=\"true\"]')", page)
 
-    def failing(self, page, fails):
-        """Fails the first `fails` fetches of the module of `page` as a reset
-        connection; returns the list of its fetches, growing."""
+    def failing(self, page, fails, module=None):
+        """Fails the first `fails` fetches of the module of `page` (its own,
+        or `module`) as a reset connection; returns the list of its fetches,
+        growing."""
         tools = DevTools(self.driver)
         self.addCleanup(tools.close)
         seen = []
@@ -44,7 +46,7 @@ class TestLoading(WebTestCase):
                 tools.post("Fetch.continueRequest", {"requestId": params["requestId"]})
         tools.handlers["Fetch.requestPaused"] = paused
         # The module's address, a retry's query included.
-        tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js*" % (page, page)}]})
+        tools.command("Fetch.enable", {"patterns": [{"urlPattern": "*/pages/%s/%s.js*" % (page, module or page)}]})
         self.addCleanup(tools.command, "Fetch.disable")
         return seen
 
@@ -88,6 +90,16 @@ class TestLoading(WebTestCase):
         # The multiviewer's widgets drawn.
         self.wait_css("#page-multiviewer .op-rect[data-id='3']")
         self.screenshot("loading-multiviewer-at-the-retry")
+
+    def test_a_page_entry_that_failed_at_the_start_is_listed_and_loads(self):
+        # The frame reads every page's page.js as it starts.
+        self.driver.get("about:blank")
+        seen = self.failing("outputs", 2, "page")
+        self.open("#/explorer")
+        self.visit("outputs")
+        self.assertEqual(len(seen), 3)
+        self.assertEqual(len(set(seen)), 3)
+        self.assertEqual(seen[1].split("?")[0], seen[0])
 
     def test_a_module_that_never_comes_is_named_on_its_page(self):
         self.fresh("#/explorer")

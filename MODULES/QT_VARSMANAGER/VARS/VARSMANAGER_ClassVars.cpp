@@ -147,6 +147,12 @@ bool CLASS_VARS::HasMultipleDefaultValues() const
     return Item != nullptr && Item->HasMultipleDefaultValues();
 }
 
+bool CLASS_VARS::HasOneDefaultValue() const
+{
+    CLASS_VARS_ITEM const *Item = GetVarsItemObj();
+    return Item != nullptr && Item->HasOneDefault();
+}
+
 bool CLASS_VARS::HasACustomDefaultValue() const
 {
     CLASS_VARS_ITEM const *Item = GetVarsItemObj();

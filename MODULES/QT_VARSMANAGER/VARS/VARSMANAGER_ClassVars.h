@@ -92,6 +92,8 @@ public:
     unsigned int GetVerVar() const { return Version; }
     QString const &GetExportCategory() const { return ExportCategory; }
     unsigned int GetFlags() const { return Flags; }
+    // Whether the variable's hooks are the kind's Desc.
+    bool HasHooks(_VARS_INIT_DESC const *Desc) const { return Hooks == Desc; }
     T_TYPE GetItemType() const { return ClassType; }
     CLASS_VARS_INDEX const *GetIndex() const { return Index; }
 
@@ -103,6 +105,8 @@ public:
     int GetMaxLinearIndex() const;
     bool HasADefaultValue() const;
     bool HasMultipleDefaultValues() const;
+    // Whether every position has the same default.
+    bool HasOneDefaultValue() const;
     bool HasACustomDefaultValue() const;
     bool HasCache() const;
     bool HasCacheKey(QString const &Key) const;

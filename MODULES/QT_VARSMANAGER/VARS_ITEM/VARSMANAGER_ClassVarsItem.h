@@ -39,6 +39,9 @@ public:
 
     virtual QStringList GetCacheKeyList() const = 0;
     virtual bool HasMultipleDefaultValues() const = 0;
+    // Whether every position has the single default (per-index defaults that
+    // are all that one included).
+    virtual bool HasOneDefault() const = 0;
     virtual QJsonObject ToJson() const;
     virtual void AddCacheInstance(QString const &CacheKey) = 0;
     virtual void RemoveCacheInstance(QString const &CacheKey) = 0;

@@ -23,6 +23,7 @@ public:
 
     QStringList GetCacheKeyList() const override;
     bool HasMultipleDefaultValues() const override { return TabDefault != nullptr || UniformTab; }
+    bool HasOneDefault() const override { return TabDefault == nullptr; }
     void AddCacheInstance(QString const &CacheKey) override;
     void RemoveCacheInstance(QString const &CacheKey) override;
     // Stored indexes in the text order of their decimal form (10 before 2).

@@ -1361,6 +1361,16 @@ public:
             Helper.join();
         Helpers.clear();
     }
+    // The folders nobody took are left unread; every helper ended.
+    void Abandon()
+    {
+        for (size_t I = 0; I < Count; ++I)
+        {
+            int Free = FREE;
+            States[I].compare_exchange_strong(Free, DONE, std::memory_order_acq_rel);
+        }
+        Finish();
+    }
 
 private:
     enum
@@ -1394,10 +1404,20 @@ private:
     std::vector<std::thread> Helpers;
 };
 
-// ReadAhead, then the stored variable of the first file made from it with
-// the given descriptions and handed to the thread Owner (the one that
-// recalls it). Making it touches nothing shared but the descriptions, read
-// only.
+// The stored variable of the first file a folder read gave, made with the
+// given descriptions and handed to the thread Owner (the one that recalls
+// it). Making it touches nothing shared but the descriptions, read only.
+void MakeStored(T_READ_AHEAD &Item, QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
+                QHash<QString, CLASS_VARS_ENUM const *> const *Enums, QThread *Owner)
+{
+    if (!Item.Wanted || !Item.FirstValid || Item.FirstJson.isEmpty())
+        return;
+    Item.FirstStored.reset(CreateVarFromJson(Item.FirstJson, Indexes, Enums));
+    if (Item.FirstStored && Item.FirstStored->thread() != Owner)
+        Item.FirstStored->moveToThread(Owner);
+}
+
+// ReadAhead, then MakeStored.
 std::function<void(T_READ_AHEAD &)> ReadAheadAndMakeAs(CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
                                                        QHash<QString, CLASS_VARS_INDEX const *> const *Indexes,
                                                        QHash<QString, CLASS_VARS_ENUM const *> const *Enums,
@@ -1405,11 +1425,7 @@ std::function<void(T_READ_AHEAD &)> ReadAheadAndMakeAs(CLASS_VARS_BANK_FILE::T_S
 {
     return [SaveType, Indexes, Enums, Owner](T_READ_AHEAD &Item) {
         ReadAhead(Item, SaveType);
-        if (!Item.Wanted || !Item.FirstValid || Item.FirstJson.isEmpty())
-            return;
-        Item.FirstStored.reset(CreateVarFromJson(Item.FirstJson, Indexes, Enums));
-        if (Item.FirstStored && Item.FirstStored->thread() != Owner)
-            Item.FirstStored->moveToThread(Owner);
+        MakeStored(Item, Indexes, Enums, Owner);
     };
 }
 
@@ -1508,33 +1524,76 @@ std::unique_ptr<T_DESCRIPTION_READ> TakePrefetched(QDir const *const (&Folders)[
 namespace
 {
 // A bank's variable folders listed and read ahead of its load: each folder's
-// newest file read, decoded and made into its variable with the tables the
-// load will use, the count of changes of bank folders noted before.
+// newest file read and decoded (from the start, when the folder was read
+// before the tables existed), then made into its variable with the tables
+// the load will use; the count of changes of bank folders noted before.
 struct T_VAR_FOLDER_READ
 {
     QString Path;
     CLASS_VARS_BANK_FILE::T_SAVE_TYPE Type;
-    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes;
-    QHash<QString, CLASS_VARS_ENUM const *> const *Enums;
-    QThread *Owner;
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = nullptr;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = nullptr;
+    QThread *Owner = nullptr;
     unsigned ChangesAt;
     QStringList Listed;
     QByteArray Raw;
     std::unique_ptr<T_FOLDER> Opened;
     std::vector<T_READ_AHEAD> Items;
-    // Declared last: ends (and its helpers with it) before the folder closes.
-    std::unique_ptr<T_READER> Reader;
+    // Declared last: they end (and their helpers with them) before the folder
+    // closes, the makers first, whose work waits for the readers'.
+    std::unique_ptr<T_READER> Readers;
+    std::unique_ptr<T_READER> Makers;
 
-    T_VAR_FOLDER_READ(QString const &Folder, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
-                      QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
-                      QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable, unsigned Changes)
-        : Path(Folder), Type(SaveType), Indexes(IndexTable), Enums(EnumTable), Owner(QThread::currentThread()),
-          ChangesAt(Changes), Opened(new T_FOLDER(AT_FDCWD, QFile::encodeName(Folder).constData()))
+    // Lists the folder; reads its folders at once when the tables are given,
+    // else (Decode) only reads and decodes them until MakeWith.
+    T_VAR_FOLDER_READ(QString const &Folder, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType, unsigned Changes)
+        : Path(Folder), Type(SaveType), ChangesAt(Changes),
+          Opened(new T_FOLDER(AT_FDCWD, QFile::encodeName(Folder).constData()))
     {
         Listed = BankFolder_ListEntries(Opened->Fd, true, &Raw);
         AppendFolders(Items, Opened->Fd, &Path, Listed);
-        Reader.reset(
-            new T_READER(Items, ReadAheadAndMakeAs(SaveType, IndexTable, EnumTable, Owner), T_READER::READ_AHEAD));
+    }
+    void Decode()
+    {
+        Readers.reset(new T_READER(
+            Items, [SaveType = Type](T_READ_AHEAD &Item) { ReadAhead(Item, SaveType); }, T_READER::READ_AHEAD));
+    }
+    void MakeWith(QHash<QString, CLASS_VARS_INDEX const *> const *IndexTable,
+                  QHash<QString, CLASS_VARS_ENUM const *> const *EnumTable)
+    {
+        Indexes = IndexTable;
+        Enums = EnumTable;
+        Owner = QThread::currentThread();
+        if (!Readers)
+        {
+            Makers.reset(new T_READER(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, Owner), T_READER::READ_AHEAD));
+            return;
+        }
+        // A folder not read yet is read by whoever makes it.
+        Makers.reset(new T_READER(
+            Items,
+            [this](T_READ_AHEAD &Item) {
+                Readers->At(size_t(&Item - Items.data()));
+                MakeStored(Item, Indexes, Enums, Owner);
+            },
+            T_READER::READ_AHEAD));
+    }
+    ~T_VAR_FOLDER_READ()
+    {
+        if (Makers)
+            Makers->Abandon();
+        if (Readers)
+            Readers->Abandon();
+    }
+    T_VAR_FOLDER_READ(T_VAR_FOLDER_READ const &) = delete;
+    T_VAR_FOLDER_READ &operator=(T_VAR_FOLDER_READ const &) = delete;
+    bool Making() const { return Makers != nullptr; }
+    void Finish()
+    {
+        if (Makers)
+            Makers->Finish();
+        if (Readers)
+            Readers->Finish();
     }
 };
 
@@ -1554,10 +1613,11 @@ std::unique_ptr<T_VAR_FOLDER_READ> TakePrefetchedVars(QString const &Path, CLASS
             return Read;
         Read.swap(PrefetchedVars);
     }
-    Read->Reader->Finish();
-    if (Read->Type != Type || Read->Indexes != Indexes || Read->Enums != Enums ||
-        Read->Owner != QThread::currentThread() || Read->Opened->Fd < 0 ||
-        Read->ChangesAt != FolderChanges.Begun.load())
+    if (!Read->Making() || Read->Type != Type || Read->Indexes != Indexes || Read->Enums != Enums ||
+        Read->Owner != QThread::currentThread() || Read->Opened->Fd < 0)
+        return nullptr;
+    Read->Finish();
+    if (Read->ChangesAt != FolderChanges.Begun.load())
         return nullptr;
     T_FOLDER const Again(AT_FDCWD, QFile::encodeName(Path).constData());
     if (!BankFolder_ListsTheSameFolders(Again.Fd, Read->Listed, Read->Raw) ||
@@ -1565,33 +1625,68 @@ std::unique_ptr<T_VAR_FOLDER_READ> TakePrefetchedVars(QString const &Path, CLASS
         return nullptr;
     return Read;
 }
+
+// The save type a bank folder's Version.ini gives in its plain form, if one
+// of those that are read ahead.
+bool ReadAheadType(QString const &Path, CLASS_VARS_BANK_FILE::T_SAVE_TYPE &Type)
+{
+    T_VERSION_INI const Ini = ReadVersionIni(Path + "/Version.ini");
+    if (!Ini.Plain || Ini.Type < CLASS_VARS_BANK_FILE::SAVE_TYPE_QT_BINARY_JSON ||
+        Ini.Type > CLASS_VARS_BANK_FILE::SAVE_TYPE_CBOR)
+        return false;
+    Type = static_cast<CLASS_VARS_BANK_FILE::T_SAVE_TYPE>(Ini.Type);
+    return true;
+}
 }
 
-void CLASS_VARS_BANK_FILE::PrefetchVarFoldersOf(QString const &VarFolderPath,
-                                                QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
-                                                QHash<QString, CLASS_VARS_ENUM const *> const *EnumList) const
+void CLASS_VARS_BANK_FILE::PrefetchVarFolders(QString const &VarFolderPath)
 {
     // Only when no change is under way as the reading below starts.
     unsigned Changes = 0;
     if (!FolderChanges.Quiet(Changes))
         return;
     QString const Path = QDir(VarFolderPath).absolutePath();
-    // Only the plain form of the save type is read here; any other waits for the load.
-    T_VERSION_INI const Ini = ReadVersionIni(Path + "/Version.ini");
-    if (!Ini.Plain || Ini.Type < SAVE_TYPE_QT_BINARY_JSON || Ini.Type > SAVE_TYPE_CBOR)
+    T_SAVE_TYPE Type = SAVE_TYPE_NONE;
+    if (!ReadAheadType(Path, Type))
         return;
-    T_SAVE_TYPE const Type = static_cast<T_SAVE_TYPE>(Ini.Type);
+    std::unique_ptr<T_VAR_FOLDER_READ> Read(new T_VAR_FOLDER_READ(Path, Type, Changes));
+    Read->Decode();
+    std::lock_guard<std::mutex> Locker(PrefetchLock);
+    PrefetchedVars.swap(Read);
+}
+
+void CLASS_VARS_BANK_FILE::PrefetchVarFoldersOf(QString const &VarFolderPath,
+                                                QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+                                                QHash<QString, CLASS_VARS_ENUM const *> const *EnumList) const
+{
+    QString const Path = QDir(VarFolderPath).absolutePath();
     // The tables a bank that shares this one's descriptions loads with.
     std::shared_ptr<T_STORED_DESCRIPTIONS> Shared;
     {
         QMutexLocker Locker(&Lock);
         Shared = Descriptions;
     }
-    if (!Shared || Shared->FolderPath != DimFolder.absolutePath() || Shared->Type != Type)
+    if (!Shared || Shared->FolderPath != DimFolder.absolutePath())
         return;
-    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = Shared->Usable ? &Shared->Indexes : IndexList;
-    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = Shared->Usable ? &Shared->Enums : EnumList;
-    std::unique_ptr<T_VAR_FOLDER_READ> Read(new T_VAR_FOLDER_READ(Path, Type, Indexes, Enums, Changes));
+    std::unique_ptr<T_VAR_FOLDER_READ> Read;
+    {
+        // The folders read since PrefetchVarFolders, if that read this folder.
+        std::lock_guard<std::mutex> Locker(PrefetchLock);
+        if (PrefetchedVars && PrefetchedVars->Path == Path && !PrefetchedVars->Making())
+            Read.swap(PrefetchedVars);
+    }
+    if (!Read)
+    {
+        // Only when no change is under way as the reading below starts.
+        unsigned Changes = 0;
+        T_SAVE_TYPE Type = SAVE_TYPE_NONE;
+        if (!FolderChanges.Quiet(Changes) || !ReadAheadType(Path, Type))
+            return;
+        Read.reset(new T_VAR_FOLDER_READ(Path, Type, Changes));
+    }
+    if (Shared->Type != Read->Type)
+        return;
+    Read->MakeWith(Shared->Usable ? &Shared->Indexes : IndexList, Shared->Usable ? &Shared->Enums : EnumList);
     std::lock_guard<std::mutex> Locker(PrefetchLock);
     PrefetchedVars.swap(Read);
 }

@@ -50,23 +50,72 @@ export function operatorPage(title, order, mount) {
 /** @type {Map<string, number>} */
 const failedModules = new Map();
 
+// Tries of a module whose fetch fails, the first included; the pause after
+// the nth is n times this.
+const MODULE_TRIES = 4;
+const MODULE_PAUSE_MS = 250;
+
+/**
+ * Imports the module at `href`, under a new address when it failed before.
+ * @param {string} href
+ * @returns {Promise<any>}
+ */
+async function importAnew(href) {
+  const url = new URL(href);
+  const failed = failedModules.get(href) || 0;
+  if (failed > 0) url.searchParams.set('retry', String(failed));
+  try {
+    return await import(url.href);
+  } catch (error) {
+    failedModules.set(href, failed + 1);
+    throw error;
+  }
+}
+
+/**
+ * Whether `error` is a module's fetch that failed (not an error of its code).
+ * @param {unknown} error
+ */
+function fetchFailed(error) {
+  return error instanceof TypeError && /dynamically imported module/.test(error.message);
+}
+
+/**
+ * Runs `task` again while it fails for a module's fetch, a few times.
+ * @template T
+ * @param {() => Promise<T>} task
+ * @returns {Promise<T>}
+ */
+async function whileFetchFails(task) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await task();
+    } catch (error) {
+      if (!fetchFailed(error) || attempt >= MODULE_TRIES) throw error;
+      await new Promise((resolve) => setTimeout(resolve, MODULE_PAUSE_MS * attempt));
+    }
+  }
+}
+
 /**
  * A page's own module, read at its first visit.
  * @param {string} base the page.js's import.meta.url
  * @param {string} specifier the module, relative to base ("./panel.js")
  * @returns {Promise<any>}
  */
-export async function pageModule(base, specifier) {
-  const url = new URL(specifier, base);
-  const key = url.href;
-  const failed = failedModules.get(key) || 0;
-  if (failed > 0) url.searchParams.set('retry', String(failed));
-  try {
-    return await import(url.href);
-  } catch (error) {
-    failedModules.set(key, failed + 1);
-    throw error;
-  }
+export function pageModule(base, specifier) {
+  return importAnew(new URL(specifier, base).href);
+}
+
+/**
+ * A page's entry (its page.js), which the frame reads at its start: fetched
+ * again, under a new address, a few times when its fetch fails, so that a
+ * page does not drop out of the navigation for one lost answer.
+ * @param {string} href
+ * @returns {Promise<any>}
+ */
+export function pageEntry(href) {
+  return whileFetchFails(() => importAnew(href));
 }
 
 /**
@@ -79,16 +128,10 @@ export async function pageModule(base, specifier) {
  * @returns {Promise<object | void>}
  */
 async function mountOnce(mount, container, ctx) {
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      return await mount(container, ctx);
-    } catch (error) {
-      const fetching = error instanceof TypeError && /dynamically imported module/.test(error.message);
-      if (!fetching || attempt >= 4) {
-        container.textContent = `This page could not be loaded (${error instanceof Error ? error.message : error}): reload the browser's page.`;
-        throw error;
-      }
-      await new Promise((resolve) => setTimeout(resolve, 250 * attempt));
-    }
+  try {
+    return await whileFetchFails(async () => mount(container, ctx));
+  } catch (error) {
+    container.textContent = `This page could not be loaded (${error instanceof Error ? error.message : error}): reload the browser's page.`;
+    throw error;
   }
 }

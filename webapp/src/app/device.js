@@ -127,6 +127,26 @@ class CallQueue {
 
 const calls = new CallQueue(CALLS_AT_ONCE);
 
+// The writes and actions of the page, sent one after the other: each once
+// the one before is answered. They travel on connections of their own and
+// the server may serve them on different workers, so a later one could reach
+// the device first (a deletion of every memory, then the brightness changed
+// just before it; an apply, then the field left just before it).
+/** @type {Promise<unknown>} */
+let lastWrite = Promise.resolve();
+
+/**
+ * Runs `task` once every write asked for before it has been answered.
+ * @template T
+ * @param {() => Promise<T>} task
+ * @returns {Promise<T>}
+ */
+function inTurn(task) {
+  const run = lastWrite.then(task);
+  lastWrite = run.catch(() => undefined);
+  return run;
+}
+
 /**
  * The page shown now: the reads it asks for go before those of pages left.
  * @param {string | null} page
@@ -296,34 +316,36 @@ export async function get(path) {
   return (await getFrame(path)).value;
 }
 
-// Writes `value` at `path`; resolves with the device's echo
-// {"path","value"[,"refused":true]} or rejects with a DeviceError.
+// Writes `value` at `path`, after the writes asked for before; resolves with
+// the device's echo {"path","value"[,"refused":true]} or rejects with a
+// DeviceError.
 /**
  * @param {Path} path
  * @param {Value} value
  * @returns {Promise<ReplaceAnswer>}
  */
 export function replace(path, value) {
-  return answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
+  return inTurn(() => answerWithChanges(path, () => /** @type {Promise<ReplaceAnswer>} */ (call('/api/replace', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ path, value }),
-  })));
+  }))));
 }
 
 // Runs one of the server's named actions on variables outside the device
-// tree (/api/action/<name>) with its integer arguments; resolves with its answer.
+// tree (/api/action/<name>) with its integer arguments, after the writes
+// asked for before; resolves with its answer.
 /**
  * @param {string} name
  * @param {{ [name: string]: number }} [args]
  * @returns {Promise<any>} the action's answer (the API table says what it holds)
  */
 export function action(name, args = {}) {
-  return call('/api/action/' + encodeURIComponent(name), {
+  return inTurn(() => call('/api/action/' + encodeURIComponent(name), {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(args),
-  });
+  }));
 }
 
 // Where the device's timers stand, as the web server followed them from the

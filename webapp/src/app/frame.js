@@ -13,6 +13,8 @@
 import * as device from './device.js';
 import { literalLabel } from './labels.js';
 import { Absence } from './connection.js';
+import { path } from './live.js';
+import { pageEntry } from './define.js';
 
 /**
  * @typedef {import('./types.js').Page} Page
@@ -23,14 +25,14 @@ import { Absence } from './connection.js';
  */
 
 const HEADER = {
-  label: device.ROOT + '/system/@props/label',
-  model: device.ROOT + '/system/@props/dev',
-  version: device.ROOT + '/system/version/cxp/@props/software',
+  label: path('system/@props/label'),
+  model: path('system/@props/dev'),
+  version: path('system/version/cxp/@props/software'),
   // Shown as the version while the software version is empty.
-  updater: device.ROOT + '/system/version/@props/updater',
-  ready: device.ROOT + '/system/@props/ready',
+  updater: path('system/version/@props/updater'),
+  ready: path('system/@props/ready'),
   // Not shown: what the device says it does as it goes (a restart, a shutdown).
-  leaving: device.ROOT + '/system/shutdown/status/@props/status',
+  leaving: path('system/shutdown/status/@props/status'),
 };
 
 /** @param {string} id */
@@ -98,9 +100,9 @@ class Header {
   }
 
   async read() {
-    await Promise.all(Object.entries(HEADER).map(async ([id, path]) => {
+    await Promise.all(Object.entries(HEADER).map(async ([id, leaf]) => {
       try {
-        this.set(id, await device.get(path));
+        this.set(id, await device.get(leaf));
       } catch {
         /* shown again at the next connection */
       }
@@ -108,7 +110,7 @@ class Header {
   }
 
   watch() {
-    const byPath = new Map(Object.entries(HEADER).map(([id, path]) => [path, id]));
+    const byPath = new Map(Object.entries(HEADER).map(([id, leaf]) => [leaf, id]));
     device.subscribe(Object.values(HEADER), (frame) => {
       const id = byPath.get(frame.path);
       if (id) this.set(id, frame.value);
@@ -165,7 +167,7 @@ async function loadModules() {
   const loaded = await Promise.all(ids.map(async (id) => {
     try {
       /** @type {Page} */
-      const module = (await import(`../pages/${id}/page.js`)).default;
+      const module = (await pageEntry(new URL(`../pages/${id}/page.js`, import.meta.url).href)).default;
       return { id, module };
     } catch (e) {
       console.error(`page ${id} not loaded`, e);

@@ -5,6 +5,8 @@
 
 /**
  * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./device-paths.js').TreePath} TreePath
+ * @typedef {import('./device-paths.js').Under} Under
  * @typedef {import('./types.js').Value} Value
  * @typedef {import('./types.js').Frame} Frame
  * @typedef {import('./types.js').ReplaceAnswer} ReplaceAnswer
@@ -18,12 +20,49 @@
 export const ROOT = 'DeviceObject';
 
 /**
- * The path of the tree's root followed by `parts`.
- * @param {...string} parts
+ * The path of an item of the tree: `p` is checked against the tree's paths
+ * (`TreePath`, made from the catalogue), an item of a dimension written
+ * `${string}`: path(`$input/@items/${i}/control/@props/label`).
+ * @param {TreePath} p
  * @returns {Path}
  */
-export function path(...parts) {
-  return [ROOT, ...parts].join('/');
+export function path(p) {
+  return `${ROOT}/${p}`;
+}
+
+/**
+ * @param {string} key
+ * @param {(string | number)[]} items
+ * @returns {(rest: string) => Path}
+ */
+function pathsUnder(key, items) {
+  let next = 0;
+  const filled = key.split('/').map((s) => (s === '#' ? String(items[next++]) : s));
+  if (next !== items.length) throw new Error(`under(${key}): ${items.length} items for ${next}`);
+  const base = [ROOT, ...filled].join('/');
+  return (rest) => `${base}/${rest}`;
+}
+
+/**
+ * The paths under an inner item of the tree, `key` naming it with "#" for
+ * each item, `items` giving them in order:
+ * under('$input/@items/#', ['IN_1'])('control/@props/label'). The rest is
+ * checked against the paths under that item (`Under`, made from the
+ * catalogue). Two calls, and typed apart from its body: a rest typed
+ * Under[K] while K is still inferred would make the checker join every
+ * path of the tree (seconds of each type check).
+ * @type {<K extends keyof Under>(key: K, items: (string | number)[]) => (rest: Under[K]) => Path}
+ */
+export const under = /** @type {any} */ (pathsUnder);
+
+/**
+ * The path of one item of a dimension: item('$input/@items', 'IN_1').
+ * @param {Extract<TreePath, `${string}/@items`>} dimension
+ * @param {string | number} key
+ * @returns {Path}
+ */
+export function item(dimension, key) {
+  return [ROOT, /** @type {string} */ (dimension), key].join('/');
 }
 
 /**

@@ -5,13 +5,14 @@
 // background or a screen a card of its own.
 
 import { svgElement } from './dom.js';
-import { path } from './live.js';
+import { path, under } from './live.js';
 import { sourceLabel, inputName, stillName } from './labels.js';
 import { STILL_THUMBNAILS } from './pictures.js';
 
 /**
  * @typedef {import('./live.js').Live} Live
  * @typedef {import('./types.js').Path} Path
+ * @typedef {import('./device-paths.js').Under} Under
  * @typedef {import('./types.js').Value} Value
  * @typedef {{ x: number, y: number, w: number, h: number }} Box
  * @typedef {{ top: number, bottom: number, left: number, right: number }} Crop fractions of the box
@@ -28,8 +29,8 @@ import { STILL_THUMBNAILS } from './pictures.js';
 // Colour bars at 75 %; each input starts them at its own bar.
 const BARS = ['#bfbfbf', '#bfbf00', '#00bfbf', '#00bf00', '#bf00bf', '#bf0000', '#0000bf'];
 
-/** @param {string} n @param {string} rest */
-const input = (n, rest) => path(`$input/@items/IN_${n}/${rest}`);
+/** @param {string} n @param {import('./device-paths.js').Under['$input/@items/#']} rest */
+const input = (n, rest) => under('$input/@items/#', ['IN_' + n])(rest);
 /** @param {string} n */
 const plugSignal = (n) => input(n, '$plug/@items/1/status/signal/@props');
 /** @param {string} n */
@@ -44,7 +45,7 @@ const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props
  * @param {Value} source
  */
 export function sourceName(live, source) {
-  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? stillSlot(n) + '/label' : input(n, 'control/@props/label')));
+  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? under('$still/@items/#/control/@props', [n])('label') : input(n, 'control/@props/label')));
 }
 
 /**
@@ -69,7 +70,7 @@ export function picturePaths(live, source) {
   if (m) return [input(m[1], 'control/@props'), plugSignal(m[1])];
   m = /^STILL_(\d+)$/.exec(text);
   if (m) {
-    const k = live.value(stillSlot(m[1]) + '/source');
+    const k = live.value(path(`$still/@items/${m[1]}/control/@props/source`));
     return [stillSlot(m[1]), ...(k ? [libraryStill(k)] : [])];
   }
   return [];
@@ -89,8 +90,8 @@ export function pictureOf(live, source, color) {
   let m = /^(?:LIVE|IN)_(\d+)$/.exec(text);
   if (m) {
     const n = m[1];
-    /** @param {string} k */
-    const sig = (k) => v(plugSignal(n) + '/' + k);
+    /** @param {Under['$input/@items/#/$plug/@items/#/status/signal/@props']} k */
+    const sig = (k) => v(input(n, `$plug/@items/1/status/signal/@props/${k}`));
     const rate = sig('fieldFrequency');
     return {
       kind: 'input', number: Number(n), name: inputName(n, v(input(n, 'control/@props/label'))),
@@ -111,13 +112,13 @@ export function pictureOf(live, source, color) {
  * @returns {Picture}
  */
 function stillPicture(live, n) {
-  /** @param {string} k */
-  const c = (k) => live.value(stillSlot(n) + '/' + k);
+  /** @param {Under['$still/@items/#/control/@props']} k */
+  const c = (k) => live.value(under('$still/@items/#/control/@props', [n])(k));
   const name = stillName(n, c('label'));
   if (c('mode') === 'TIMER') return { kind: 'card', name: `${name} · ${sourceLabel(c('timer'))}` };
   const k = c('source');
-  if (c('mode') !== 'IMAGE' || !k || !live.value(libraryStill(k) + '/isValid')) return { kind: 'card', name, note: 'empty slot' };
-  const version = live.value(libraryStill(k) + '/newSnaphot') || 0;
+  if (c('mode') !== 'IMAGE' || !k || !live.value(under('$still/library/$bank/@items/#/status/@props', [k])('isValid'))) return { kind: 'card', name, note: 'empty slot' };
+  const version = live.value(under('$still/library/$bank/@items/#/status/@props', [k])('newSnaphot')) || 0;
   return { kind: 'still', name, href: `${STILL_THUMBNAILS}${k}.png`, version };
 }
 
@@ -191,20 +192,20 @@ function drawCard(g, p, b, unit) {
 // A layer's look from its leaves: opacity 0..1, the crop as fractions of
 // its box, its border and shadow (when their style shows an edge).
 /**
- * @param {(rest: string) => Value} lp a leaf of the layer by its path under the layer
+ * @param {(rest: Under['$screen/@items/#/$preset/@items/#/$layer/@items/#']) => Value} lp a leaf of the layer by its path under the layer
  * @returns {Look}
  */
 export function layerLook(lp) {
-  /** @param {string} k */
+  /** @param {Under['$screen/@items/#/$preset/@items/#/$layer/@items/#/cropping/classic/@props']} k */
   const crop = (k) => Math.min(1, Math.max(0, (lp(`cropping/classic/@props/${k}`) || 0) / 65535));
   /**
-   * @param {string} part
+   * @param {'edge' | 'shadow'} part
    * @returns {Edge | null}
    */
   const edge = (part) => {
     const style = lp(`border/${part}/@props/style`) || [];
     if (!Array.isArray(style) || !style.includes('EDGE')) return null;
-    /** @param {string} k */
+    /** @param {'red' | 'green' | 'blue'} k */
     const c = (k) => lp(`border/${part}/color/@props/${k}`) || 0;
     return {
       w: lp(`border/${part}/@props/sizeH`) || 0, h: lp(`border/${part}/@props/sizeV`) || 0,

@@ -6,7 +6,10 @@
 /**
  * A path of the device-object tree, "DeviceObject/…": each dimension node
  * is followed by an item's label (enumerated dimensions) or number, e.g.
- * "DeviceObject/system/hardware/$card/@items/IN_1/@props/isPlugged".
+ * "DeviceObject/system/hardware/$card/@items/IN_1/@props/isPlugged". The
+ * pages write theirs with live.js's path(), under() and item(), checked
+ * against the tree's paths (device-paths.d.ts); one read at run time is a
+ * plain string.
  * @typedef {string} Path
  */
 

@@ -7,19 +7,38 @@ import {
   styleFilePage, progressBar, statusLine, confirmButton, maskToSet, setToMask, moduleChooser, download, describeError,
 } from './widgets.js';
 import { element } from '../../app/dom.js';
+import { path, under } from '../../app/live.js';
 import { literalLabel, dateText } from '../../app/labels.js';
 
-/** @typedef {{ [status: string]: [string, string] }} Messages a status's text and tone */
+/**
+ * @typedef {{ [status: string]: [string, string] }} Messages a status's text and tone
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ */
 
-const CFG = 'DeviceObject/system/configuration';
-const EXPORT = CFG + '/backup/export';
-const EXTRACT = CFG + '/backup/import/extract';
-const APPLY = CFG + '/backup/import/apply';
-const BANK = CFG + '/storage';
-const RESET = CFG + '/reset';
-const HARDWARE = 'DeviceObject/system/hardware/export';
-const SHUTDOWN = 'DeviceObject/system/shutdown';
-const STARTUP_MODE = 'DeviceObject/masterPresetBank/control/startup/@props/mode';
+const CFG = path('system/configuration');
+const EXPORT = path('system/configuration/backup/export');
+const EXTRACT = path('system/configuration/backup/import/extract');
+const APPLY = path('system/configuration/backup/import/apply');
+const BANK = path('system/configuration/storage');
+const RESET = path('system/configuration/reset');
+const HARDWARE = path('system/hardware/export');
+const SHUTDOWN = path('system/shutdown');
+const STARTUP_MODE = path('masterPresetBank/control/startup/@props/mode');
+// The paths under each of the nodes above, checked against the tree.
+/** @param {Under['system/configuration/backup/export']} rest */
+const inExport = (rest) => under('system/configuration/backup/export', [])(rest);
+/** @param {Under['system/configuration/backup/import/extract']} rest */
+const inExtract = (rest) => under('system/configuration/backup/import/extract', [])(rest);
+/** @param {Under['system/configuration/backup/import/apply']} rest */
+const inApply = (rest) => under('system/configuration/backup/import/apply', [])(rest);
+/** @param {Under['system/configuration/storage']} rest */
+const inBank = (rest) => under('system/configuration/storage', [])(rest);
+/** @param {Under['system/configuration/reset']} rest */
+const inReset = (rest) => under('system/configuration/reset', [])(rest);
+/** @param {Under['system/hardware/export']} rest */
+const inHardware = (rest) => under('system/hardware/export', [])(rest);
+/** @param {Under['system/shutdown']} rest */
+const inShutdown = (rest) => under('system/shutdown', [])(rest);
 // Exports are written into the web application's folder itself, served under /files/.
 const EXPORT_FOLDER = '';
 
@@ -178,21 +197,21 @@ class ConfigState {
 
   /**
    * @param {string} slot
-   * @param {string} rest
+   * @param {Under['system/configuration/storage/$bank/@items/#']} rest
    */
   slotPath(slot, rest) {
-    return `${BANK}/$bank/@items/${slot}/${rest}`;
+    return under('system/configuration/storage/$bank/@items/#', [slot])(rest);
   }
 
   /**
    * Writes a leaf; a refusal is said on `line`.
-   * @param {Path} path
+   * @param {Path} leaf
    * @param {Value} value
    * @param {StatusLine} [line]
    */
-  async write(path, value, line) {
+  async write(leaf, value, line) {
     try {
-      await this.device.replace(path, value);
+      await this.device.replace(leaf, value);
       return true;
     } catch (e) {
       if (line) line.set(describeError(e), 'error');
@@ -239,17 +258,17 @@ function exportSection(cfg) {
     status.set('Exporting…', 'busy');
     progress.set(0);
     const ok = target === 'EXTERNAL'
-      ? await cfg.write(EXPORT + '/cmd/@props/path', EXPORT_FOLDER, status)
-        && await cfg.write(EXPORT + '/cmd/@props/destination', 'EXTERNAL', status)
-      : await cfg.write(EXPORT + '/cmd/@props/destination', 'BANK', status)
-        && await cfg.write(EXPORT + '/cmd/@props/slot', target, status);
-    if (ok) await cfg.write(EXPORT + '/cmd/@props/xRequest', setToMask(chosen, moduleKeys), status);
+      ? await cfg.write(inExport('cmd/@props/path'), EXPORT_FOLDER, status)
+        && await cfg.write(inExport('cmd/@props/destination'), 'EXTERNAL', status)
+      : await cfg.write(inExport('cmd/@props/destination'), 'BANK', status)
+        && await cfg.write(inExport('cmd/@props/slot'), target, status);
+    if (ok) await cfg.write(inExport('cmd/@props/xRequest'), setToMask(chosen, moduleKeys), status);
   });
   /** @param {Value} value */
   const showStatus = async (value) => {
     status.set(...message(EXPORT_MESSAGES, value));
     if (value === 'DONE' && wanted === 'EXTERNAL') {
-      const name = await cfg.device.get(EXPORT + '/status/@props/fileName');
+      const name = await cfg.device.get(inExport('status/@props/fileName'));
       cfg.offer(link, name);
       wanted = null;
       download(link.href, name);
@@ -267,8 +286,8 @@ function exportSection(cfg) {
     progress.element, status.element, link);
   /** @type {Handlers} */
   const handlers = new Map([
-    [EXPORT + '/status/@props/status', showStatus],
-    [EXPORT + '/status/@props/progress', (v) => progress.set(v)],
+    [inExport('status/@props/status'), showStatus],
+    [inExport('status/@props/progress'), (v) => progress.set(v)],
   ]);
   return { element: box, handlers };
 }
@@ -292,27 +311,26 @@ function archiveRefusal(file) {
  * @param {{ status: StatusLine, progress: ReturnType<typeof progressBar> }} extract
  */
 async function requestExtract(cfg, source, file, { status, progress }) {
-  const cmd = EXTRACT + '/cmd/@props/';
   if (source === 'EXTERNAL') {
     const refused = archiveRefusal(file);
     if (refused || !file) { status.set(refused, 'error'); return; }
     status.set('Sending the archive to the device…', 'busy');
-    let path;
+    let uploaded;
     try {
-      path = await cfg.device.upload('archive', file);
+      uploaded = await cfg.device.upload('archive', file);
     } catch (e) {
       status.set(describeError(e), 'error');
       return;
     }
-    if (!await cfg.write(cmd + 'source', 'EXTERNAL', status)) return;
-    if (!await cfg.write(cmd + 'path', path, status)) return;
+    if (!await cfg.write(inExtract('cmd/@props/source'), 'EXTERNAL', status)) return;
+    if (!await cfg.write(inExtract('cmd/@props/path'), uploaded, status)) return;
   } else {
-    if (!await cfg.write(cmd + 'source', 'BANK', status)) return;
-    if (!await cfg.write(cmd + 'slot', source, status)) return;
+    if (!await cfg.write(inExtract('cmd/@props/source'), 'BANK', status)) return;
+    if (!await cfg.write(inExtract('cmd/@props/slot'), source, status)) return;
   }
   progress.set(0);
   status.set('Reading the archive…', 'busy');
-  await cfg.write(cmd + 'xRequest', true, status);
+  await cfg.write(inExtract('cmd/@props/xRequest'), true, status);
 }
 
 /** @param {ConfigState} cfg */
@@ -340,16 +358,16 @@ function loadArea(cfg) {
     if (chosen.size === 0) { status.set('Choose at least one module.', 'error'); return; }
     cfg.loading = true;
     progress.set(0);
-    if (!await cfg.write(APPLY + '/cmd/@props/stillOption', stillOption.value, status)) return;
-    await cfg.write(APPLY + '/cmd/@props/xRequest', setToMask(chosen, cfg.moduleKeys), status);
+    if (!await cfg.write(inApply('cmd/@props/stillOption'), stillOption.value, status)) return;
+    await cfg.write(inApply('cmd/@props/xRequest'), setToMask(chosen, cfg.moduleKeys), status);
   });
   /** @type {Handlers} */
   const handlers = new Map([
-    [APPLY + '/status/@props/status', (v) => {
+    [inApply('status/@props/status'), (v) => {
       if (cfg.loading || v !== 'NO_REQUEST') status.set(...message(LOAD_MESSAGES, v));
       if (v === 'REBOOT_STARTED') cfg.rebooting = 'load';
     }],
-    [APPLY + '/status/@props/progress', (v) => progress.set(v)],
+    [inApply('status/@props/progress'), (v) => progress.set(v)],
   ]);
   return { element: box, modules, button, status, showScreensNote, handlers };
 }
@@ -370,7 +388,7 @@ function importSection(cfg) {
     ours = true;
     return requestExtract(cfg, source.value, file.files ? file.files[0] : undefined, extract);
   });
-  cancelButton.addEventListener('click', () => cfg.write(EXTRACT + '/cmd/@props/xCancel', true, extract.status));
+  cancelButton.addEventListener('click', () => cfg.write(inExtract('cmd/@props/xCancel'), true, extract.status));
   /** @param {Value} value */
   const showExtract = async (value) => {
     extract.status.set(...message(EXTRACT_MESSAGES, value));
@@ -382,8 +400,8 @@ function importSection(cfg) {
       }
       return;
     }
-    const [modules, updater, vervar] = await Promise.all(['module', 'versionUpdater', 'versionVariable']
-      .map((leaf) => cfg.device.get(EXTRACT + '/status/@props/' + leaf)));
+    const [modules, updater, vervar] = await Promise.all(/** @type {const} */ (['module', 'versionUpdater', 'versionVariable'])
+      .map((leaf) => cfg.device.get(inExtract(`status/@props/${leaf}`))));
     const present = maskToSet(modules, cfg.moduleKeys);
     load.modules.enable(present);
     load.modules.set(new Set([...present].filter((k) => k !== 'LOGS')));
@@ -397,8 +415,8 @@ function importSection(cfg) {
     extract.progress.element, extract.status.element, versions, load.element);
   /** @type {Handlers} */
   const handlers = new Map([
-    [EXTRACT + '/status/@props/status', showExtract],
-    [EXTRACT + '/status/@props/progress', (v) => extract.progress.set(v)],
+    [inExtract('status/@props/status'), showExtract],
+    [inExtract('status/@props/progress'), (v) => extract.progress.set(v)],
     ...load.handlers,
   ]);
   return { element: box, handlers, loadStatus: load.status };
@@ -444,9 +462,9 @@ function slotRow(cfg, slot, i, status, wanted) {
  * @param {ReturnType<typeof slotRow>} entry
  */
 async function refreshSlot(cfg, slot, entry) {
-  const [status, label, time, version, vervar, modules] = await Promise.all(['status/@props/status',
+  const [status, label, time, version, vervar, modules] = await Promise.all(/** @type {const} */ (['status/@props/status',
     'control/@props/label', 'status/@props/timestamp', 'status/@props/versionUpdater', 'status/@props/versionVariable',
-    'status/@props/module'].map((leaf) => cfg.device.get(cfg.slotPath(slot, leaf))));
+    'status/@props/module']).map((leaf) => cfg.device.get(cfg.slotPath(slot, leaf))));
   const filled = status !== 'EMPTY';
   entry.cells.status.textContent = BANK_STATUS[status] || status;
   entry.cells.status.dataset.value = status;
@@ -474,7 +492,7 @@ function bankSection(cfg) {
     body.append(entry.row);
   }
   const deleteAll = confirmButton('Delete both', 'Delete the configurations of both slots?',
-    () => cfg.write(BANK + '/control/@props/xDelete', true, status), { name: 'bank-delete-all' });
+    () => cfg.write(inBank('control/@props/xDelete'), true, status), { name: 'bank-delete-all' });
   const box = section('Configurations kept on the device',
     element('table', { class: 'grid bank' },
       element('thead', {}, element('tr', {}, ...['Slot', 'Status', 'Label', 'Saved', 'Version', 'Modules', 'Actions'].map((t) => element('th', {}, t)))),
@@ -521,8 +539,8 @@ function hardwareSection(cfg) {
   button.addEventListener('click', async () => {
     wanted = true;
     link.hidden = true;
-    if (await cfg.write(HARDWARE + '/cmd/@props/path', EXPORT_FOLDER, status)) {
-      await cfg.write(HARDWARE + '/cmd/@props/xRequest', true, status);
+    if (await cfg.write(inHardware('cmd/@props/path'), EXPORT_FOLDER, status)) {
+      await cfg.write(inHardware('cmd/@props/xRequest'), true, status);
     }
   });
   /** @param {Value} value */
@@ -530,11 +548,11 @@ function hardwareSection(cfg) {
     status.set(...message(HARDWARE_MESSAGES, value));
     if (value === 'DONE' && wanted) {
       wanted = false;
-      cfg.offer(link, await cfg.device.get(HARDWARE + '/status/@props/fileName'));
+      cfg.offer(link, await cfg.device.get(inHardware('status/@props/fileName')));
     }
   };
   /** @type {Handlers} */
-  const handlers = new Map([[HARDWARE + '/status/@props/status', show]]);
+  const handlers = new Map([[inHardware('status/@props/status'), show]]);
   return { element: section('Hardware information', row(button), status.element, link), handlers };
 }
 
@@ -550,17 +568,17 @@ function resetSection(cfg) {
     status.set('Resetting…', 'busy');
     cfg.rebooting = 'reset';
     if (mode.value === 'DEFAULT'
-        && !await cfg.write(RESET + '/cmd/@props/filter', setToMask(modules.get(), cfg.moduleKeys), status)) return;
-    if (!await cfg.write(RESET + '/cmd/@props/mode', mode.value, status)) return;
-    await cfg.write(RESET + '/cmd/@props/xRequest', true, status);
+        && !await cfg.write(inReset('cmd/@props/filter'), setToMask(modules.get(), cfg.moduleKeys), status)) return;
+    if (!await cfg.write(inReset('cmd/@props/mode'), mode.value, status)) return;
+    await cfg.write(inReset('cmd/@props/xRequest'), true, status);
   }, { name: 'reset', primary: true });
   /** @type {Handlers} */
   const handlers = new Map([
-    [RESET + '/status/@props/status', (v) => {
+    [inReset('status/@props/status'), (v) => {
       status.set({ IN_PROGRESS: 'Resetting…', DONE: 'Reset done.' }[/** @type {string} */ (v)] || '', v === 'DONE' ? 'ok' : 'busy');
     }],
-    [RESET + '/status/@props/progress', (v) => progress.set(v)],
-    [RESET + '/status/@props/filterValidity', (v) => {
+    [inReset('status/@props/progress'), (v) => progress.set(v)],
+    [inReset('status/@props/filterValidity'), (v) => {
       const allowed = maskToSet(v, cfg.moduleKeys);
       modules.enable(allowed);
       if (modules.get().size === 0) modules.set(allowed);
@@ -581,7 +599,7 @@ function powerSection(cfg) {
   const power = (request, text) => async () => {
     status.set(text, 'busy');
     cfg.rebooting = 'power';
-    await cfg.write(SHUTDOWN + '/cmd/@props/xRequest', request, status);
+    await cfg.write(inShutdown('cmd/@props/xRequest'), request, status);
   };
   const reboot = confirmButton('Reboot', 'Restart the device now?', power('REBOOT', 'The device restarts…'), { name: 'reboot' });
   const shutdown = confirmButton('Shut down', 'Shut the device down now? It stays off until it is started again.',
@@ -619,13 +637,13 @@ function build(container, cfg) {
  */
 async function readAll(cfg, parts) {
   const busy = new Set();
-  for (const path of [EXPORT, EXTRACT, APPLY, RESET]) {
-    if (await cfg.device.get(path + '/status/@props/status') === 'IN_PROGRESS') busy.add(path);
+  for (const node of [EXPORT, EXTRACT, APPLY, RESET]) {
+    if (await cfg.device.get(node + '/status/@props/status') === 'IN_PROGRESS') busy.add(node);
   }
-  for (const [path, handler] of parts.handlers) {
-    const owner = [EXPORT, EXTRACT, APPLY, RESET, HARDWARE].find((p) => path.startsWith(p + '/status/'));
-    if (owner && !busy.has(owner) && !path.endsWith('/filterValidity')) continue;
-    handler(await cfg.device.get(path));
+  for (const [leaf, handler] of parts.handlers) {
+    const owner = [EXPORT, EXTRACT, APPLY, RESET, HARDWARE].find((p) => leaf.startsWith(p + '/status/'));
+    if (owner && !busy.has(owner) && !leaf.endsWith('/filterValidity')) continue;
+    handler(await cfg.device.get(leaf));
   }
   parts.reset.mode.value = 'DEFAULT';
   await parts.bank.refresh();

@@ -1,13 +1,14 @@
 // Device: identity, the back panel with the cards in their slots, versions,
 // usage counters, temperatures, the simulated LAN settings, clock and time zone.
 
-import { Live, path } from '../../app/live.js';
+import { Live, item, path, under } from '../../app/live.js';
 import { element, svgElement, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, format, shown } from '../../app/forms.js';
 import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {typeof import('../../app/device.js')} Device
@@ -32,8 +33,8 @@ import { literalLabel, ipAddress, macAddress, dateText, spelled } from '../../ap
  * @property {() => void} drawStatus draws what the device's state shows
  */
 
-/** @type {(c: string, rest: string) => Path} */
-const cardPath = (c, rest) => path(`system/hardware/$card/@items/${c}/${rest}`);
+/** @type {(c: string, rest: Under['system/hardware/$card/@items/#']) => Path} */
+const cardPath = (c, rest) => under('system/hardware/$card/@items/#', [c])(rest);
 
 /**
  * @param {HTMLElement} root
@@ -80,10 +81,10 @@ async function devicePage(root, device) {
 /** @param {DevicePage} pg */
 function drawIdentity(pg) {
   const { v, t, identity } = pg;
-  /** @param {string} n */
-  const sys = (n) => v(path('system/@props/' + n));
-  /** @param {string} n */
-  const ser = (n) => v(path('system/serial/@props/' + n));
+  /** @param {Under['system/@props']} n */
+  const sys = (n) => v(path(`system/@props/${n}`));
+  /** @param {Under['system/serial/@props']} n */
+  const ser = (n) => v(path(`system/serial/@props/${n}`));
   // A number the device leaves at 0 has not been set: said so, not shown as 0.
   /** @param {Value} x */
   const known = (x) => (x === undefined || x === null || x === '' || x === 0 ? 'not set' : String(x));
@@ -126,8 +127,8 @@ function drawPanel(pg) {
 /** @param {DevicePage} pg */
 function drawVersions(pg) {
   const { v, cards, versions } = pg;
-  /** @param {string} n */
-  const ver = (n) => v(path('system/version/@props/' + n));
+  /** @param {Under['system/version/@props']} n */
+  const ver = (n) => v(path(`system/version/@props/${n}`));
   const rows = cards.filter((c) => v(cardPath(c, '@props/isPlugged'))).map((c) => {
     const micro = [0, 1].filter((k) => v(cardPath(c, `$micro/@items/${k}/@props/isAvailable`))).map((k) => `microcontroller ${k + 1}: ${v(cardPath(c, `$micro/@items/${k}/@props/version`))}`);
     const fpga = [0, 1].filter((k) => v(cardPath(c, `$fpga/@items/${k}/@props/isAvailable`))).map((k) => `FPGA ${k + 1}: ${v(cardPath(c, `$fpga/@items/${k}/@props/version`))}`);
@@ -143,15 +144,15 @@ function drawHealth(pg) {
   const { v, cards, schema, health } = pg;
   const modes = labels(schema, 'DIM_DEVICE_COUNTER_MODE');
   const counters = modes.map((m) => {
-    /** @param {string} n */
-    const c = (n) => v(path(`system/counter/$mode/@items/${m}/@props/${n}`));
+    /** @param {Under['system/counter/$mode/@items/#/@props']} n */
+    const c = (n) => v(under('system/counter/$mode/@items/#/@props', [m])(n));
     return element('div', { dataset: { counter: m } }, `${COUNTERS[m] || spelled(m)}: ${hours(c('runningTime'))} running, ${plural(c('runningCycles'), 'start')}`);
   });
   const temps = [];
   for (const c of cards) {
     for (const sensor of labels(schema, 'DIM_TEMP_SENSOR')) {
-      /** @param {string} n */
-      const temp = (n) => v(path(`system/temperature/$card/@items/${c}/$sensor/@items/${sensor}/@props/${n}`));
+      /** @param {Under['system/temperature/$card/@items/#/$sensor/@items/#/@props']} n */
+      const temp = (n) => v(under('system/temperature/$card/@items/#/$sensor/@items/#/@props', [c, sensor])(n));
       if (!temp('isAvailable')) continue;
       temps.push(element('tr', {}, element('td', {}, spelled(c)), element('td', {}, spelled(sensor)), element('td', { class: temp('alarm') && temp('alarm') !== 'NONE' && temp('alarm') !== false ? 'op-bad-text' : '' },
         temp('isValid') ? celsius(temp('temperature')) : 'not measured')));
@@ -179,8 +180,8 @@ function drawLan(pg) {
 function drawClock(pg) {
   const { v, live, schema, clock } = pg;
   release(clock);
-  /** @param {string} n */
-  const st = (n) => v(path('system/rtc/status/@props/' + n));
+  /** @param {Under['system/rtc/status/@props']} n */
+  const st = (n) => v(path(`system/rtc/status/@props/${n}`));
   /** @param {Value} x */
   const two = (x) => String(x ?? 0).padStart(2, '0');
   clock.append(element('h3', {}, 'Clock and time zone'),
@@ -190,7 +191,7 @@ function drawClock(pg) {
 
 /**
  * @param {DevicePage} pg
- * @param {string[]} kinds
+ * @param {('counter' | 'temperature')[]} kinds
  */
 async function refresh(pg, kinds) {
   const { live, status } = pg;
@@ -207,7 +208,7 @@ function drawAll(pg) { drawIdentity(pg); drawPanel(pg); drawVersions(pg); drawHe
 /** @param {DevicePage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('system/@props'), path('system/serial'), path('system/version'), path('system/hardware/device'),
-    ...pg.cards.map((c) => cardPath(c, '').replace(/\/$/, '')), path('system/counter'), path('system/temperature'),
+    ...pg.cards.map((c) => item('system/hardware/$card/@items', c)), path('system/counter'), path('system/temperature'),
     path('system/network'), path('system/rtc')]);
   drawAll(pg);
 }

@@ -3,13 +3,14 @@
 // .bin into the editing area and download of a slot's bytes, and each input
 // plug's EDID (store the editing area, back to default).
 
-import { Live, path } from '../../app/live.js';
+import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { sourceLabel, spelled, formatLabel } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {typeof import('../../app/device.js')} Device
@@ -77,12 +78,12 @@ export function checkEdidFile(name, bytes) {
   return '';
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const bank = (n, rest) => path(`system/edid/$bank/@items/${n}/${rest}`);
-/** @type {(rest: string) => Path} */
-const edit = (rest) => path('system/edid/edit/' + rest);
-/** @type {(i: string, p: string, rest: string) => Path} */
-const plug = (i, p, rest) => path(`$input/@items/${i}/$plug/@items/${p}/edid/${rest}`);
+/** @type {(n: string, rest: Under['system/edid/$bank/@items/#']) => Path} */
+const bank = (n, rest) => under('system/edid/$bank/@items/#', [n])(rest);
+/** @type {(rest: Under['system/edid/edit']) => Path} */
+const edit = (rest) => under('system/edid/edit', [])(rest);
+/** @type {(i: string, p: string, rest: Under['$input/@items/#/$plug/@items/#/edid']) => Path} */
+const plug = (i, p, rest) => under('$input/@items/#/$plug/@items/#/edid', [i, p])(rest);
 /** @type {(text: string) => string} */
 const short = (text) => (text.length > 22 ? text.slice(0, 21) + '…' : text);
 
@@ -143,9 +144,8 @@ const slotName = (pg, n) => pg.v(bank(n, 'control/@props/label')) || (/^\d+$/.te
 function drawTable(pg) {
   const { table, state, v, number } = pg;
   const rows = pg.slots.map((n) => {
-    /** @type {(k: string) => Value} */
-    /** @type {(k: string) => Value} */
-  const st = (k) => v(bank(n, 'status/@props/' + k));
+    /** @type {(k: Under['system/edid/$bank/@items/#/status/@props']) => Value} */
+    const st = (k) => v(under('system/edid/$bank/@items/#/status/@props', [n])(k));
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawTable(pg); drawSlot(pg); } },
       element('td', {}, String(number(n))), element('td', { class: 'op-label', title: slotName(pg, n) }, short(slotName(pg, n))),
       element('td', { class: st('isAvailable') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? 'written' : 'empty', st('isProtected') ? ' · factory' : ''),
@@ -163,8 +163,8 @@ function drawSlot(pg) {
   const { slotPanel, number } = pg;
   release(slotPanel);
   const n = pg.state.slot;
-  /** @type {(k: string) => Value} */
-  const st = (k) => pg.v(bank(n, 'status/@props/' + k));
+  /** @type {(k: Under['system/edid/$bank/@items/#/status/@props']) => Value} */
+  const st = (k) => pg.v(under('system/edid/$bank/@items/#/status/@props', [n])(k));
   const available = st('isAvailable');
   const bytes = edidBytes(st('data'), st('dataSize'));
   // The last drawing's link holds its bytes until it is released.
@@ -293,8 +293,8 @@ function applyTiming(pg, kind, x) {
 function drawEdit(pg) {
   const { editPanel, state, v, status, number } = pg;
   release(editPanel);
-  /** @type {(k: string) => Value} */
-  const st = (k) => v(edit('status/@props/' + k));
+  /** @type {(k: Under['system/edid/edit/status/@props']) => Value} */
+  const st = (k) => v(path(`system/edid/edit/status/@props/${k}`));
   const [checkText] = CHECK[st('isValid')] || [String(st('isValid'))];
   const file = element('input', { type: 'file', accept: '.bin', dataset: { role: 'binFile' }, 'aria-label': 'EDID file (.bin) for the editing area', onchange: () => /** @type {FileList} */ (file.files)[0] && uploadBin(pg, /** @type {FileList} */ (file.files)[0]) });
   const validTemplates = pg.templates.filter((x) => v(edit(`control/prefFormat/fromTemplate/$bank/@items/${x}/@props/templateValidity`)));
@@ -322,9 +322,8 @@ function drawPlugs(pg) {
   const { plugPanel, plugs, v } = pg;
   release(plugPanel);
   const rows = pg.inputs.flatMap((i) => plugs.map((p) => {
-    /** @type {(k: string) => Value} */
-    /** @type {(k: string) => Value} */
-  const st = (k) => v(plug(i, p, 'status/@props/' + k));
+    /** @type {(k: Under['$input/@items/#/$plug/@items/#/edid/status/@props']) => Value} */
+    const st = (k) => v(under('$input/@items/#/$plug/@items/#/edid/status/@props', [i, p])(k));
     return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
       element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
       element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
@@ -364,7 +363,7 @@ async function toDefault(pg, i, p) {
 /** @param {EdidsPage} pg */
 async function loadAll(pg) {
   await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
-    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => plug(i, p, '').replace(/\/$/, '')))]);
+    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p])('edid')))]);
   drawTable(pg);
   drawSlot(pg);
   drawEdit(pg);

@@ -1,13 +1,14 @@
 // Inputs: the 32 inputs with their detected signal, the selected input's
 // picture settings and setting memory, and the input pre-configuration.
 
-import { Live, path } from '../../app/live.js';
+import { Live, path, under } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, request, shown } from '../../app/forms.js';
 import { inputName } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {typeof import('../../app/device.js')} Device
@@ -24,10 +25,10 @@ import { inputName } from '../../app/labels.js';
  * @property {InputsOptions} options
  * @property {string[]} inputs the inputs' labels, "IN_1"…
  * @property {(p: Path) => Value} v
- * @property {(i: string, rest: string) => Path} plg a path under the input's plug
- * @property {(i: string, n: string) => Value} sig a property of the input's signal
+ * @property {(i: string, rest: Under['$input/@items/#/$plug/@items/#']) => Path} plg a path under the input's plug
+ * @property {(i: string, n: Under['$input/@items/#/$plug/@items/#/status/signal/@props']) => Value} sig a property of the input's signal
  * @property {(p: Path) => string} t a value as shown
- * @property {(i: string, n: string) => string} sigt a property of the input's signal as shown
+ * @property {(i: string, n: Under['$input/@items/#/$plug/@items/#/status/signal/@props']) => string} sigt a property of the input's signal as shown
  * @property {InputsState} state
  * @property {(i: string) => string} nameOf
  * @property {(i: string) => string} formatOf
@@ -43,6 +44,7 @@ import { inputName } from '../../app/labels.js';
  */
 
 // Picture settings of an input plug, by family.
+/** @type {[string, Under['$input/@items/#/$plug/@items/#/settings']][]} */
 const SETTINGS = [
   ['Colour', 'color'], ['Processing', 'processing'], ['Aspect', 'aspect'], ['Crop', 'cropping/control'],
   ['Keyer', 'keying/control'], ['Chroma key', 'keying/chroma'], ['Luma key', 'keying/luma'],
@@ -50,8 +52,8 @@ const SETTINGS = [
   ['3D matte LUT', 'keying/crematte3d/control'],
 ];
 
-/** @type {(i: string, rest: string) => Path} */
-const inp = (i, rest) => path(`$input/@items/${i}/${rest}`);
+/** @type {(i: string, rest: Under['$input/@items/#']) => Path} */
+const inp = (i, rest) => under('$input/@items/#', [i])(rest);
 
 /**
  * @param {HTMLElement} root
@@ -80,14 +82,14 @@ async function inputsPage(root, device, options) {
   const plug = labels(schema, 'DIM_INPUT_PLUG')[0] || '1';
   /** @type {(p: Path) => Value} */
   const v = (p) => live.value(p);
-  /** @type {(i: string, rest: string) => Path} */
-  const plg = (i, rest) => inp(i, `$plug/@items/${plug}/${rest}`);
-  /** @type {(i: string, n: string) => Value} */
-  const sig = (i, n) => v(plg(i, 'status/signal/@props/' + n));
+  /** @type {(i: string, rest: Under['$input/@items/#/$plug/@items/#']) => Path} */
+  const plg = (i, rest) => under('$input/@items/#/$plug/@items/#', [i, plug])(rest);
+  /** @type {(i: string, n: Under['$input/@items/#/$plug/@items/#/status/signal/@props']) => Value} */
+  const sig = (i, n) => v(under('$input/@items/#/$plug/@items/#/status/signal/@props', [i, plug])(n));
   /** @type {(p: Path) => string} */
   const t = (p) => shown(schema, p, v(p));
-  /** @type {(i: string, n: string) => string} */
-  const sigt = (i, n) => t(plg(i, 'status/signal/@props/' + n));
+  /** @type {(i: string, n: Under['$input/@items/#/$plug/@items/#/status/signal/@props']) => string} */
+  const sigt = (i, n) => t(under('$input/@items/#/$plug/@items/#/status/signal/@props', [i, plug])(n));
     const pg = /** @type {InputsPage} */ ({
     live, device, schema, options, inputs, v, plg, sig, t, sigt,
     state: { input: options.input || inputs[0], tab: 'settings' },
@@ -155,7 +157,7 @@ function drawSettings(pg) {
       type: 'button', class: 'op-button', dataset: { cmd: 'reset' },
       onclick: () => attempt(status, async () => { await live.set(plg(i, 'settings/@props/xReset'), true); message(status, `${nameOf(i)}: settings back to their defaults.`, 'ok'); }),
     }, 'Reset to defaults')),
-    element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, 'settings/' + sub), { prefixLabel: true }))));
+    element('div', { class: 'op-groups' }, SETTINGS.map(([name, sub]) => group(live, schema, name, plg(i, `settings/${sub}`), { prefixLabel: true }))));
 }
 
 // The chosen input's name and format, as the device has them now.
@@ -228,18 +230,18 @@ function drawMemory(pg) {
   if (old) old.replaceWith(memoryRow(pg, pg.state.input));
 }
 
-/** @type {(rest: string) => Path} */
-const pc = (rest) => path('preconfig/inputs/' + rest);
+/** @type {(rest: Under['preconfig/inputs']) => Path} */
+const pc = (rest) => under('preconfig/inputs', [])(rest);
 
 /** @param {InputsPage} pg */
 function drawPreconfig(pg) {
   const { live, status, v } = pg;
   const err = v(pc('new/status/@props/error'));
   const changed = v(pc('new/status/@props/hasChanged'));
-  /** @type {(name: string, text: string) => HTMLElement} */
+  /** @type {(name: 'xApply' | 'xCheck' | 'xCopyFromCurrent', text: string) => HTMLElement} */
   const req = (name, text) => element('button', {
     type: 'button', class: 'op-button', dataset: { cmd: name },
-    onclick: () => attempt(status, async () => { await request(live, pc('new/control/@props/' + name)); message(status, text, 'ok'); }),
+    onclick: () => attempt(status, async () => { await request(live, pc(`new/control/@props/${name}`)); message(status, text, 'ok'); }),
   }, name === 'xApply' ? 'Apply' : name === 'xCheck' ? 'Check' : 'Copy from applied');
   pg.detail.append(
     element('div', { class: 'op-row' }, req('xCopyFromCurrent', 'Pending configuration copied from the applied one.'), req('xCheck', 'Pending configuration checked.'), req('xApply', 'Pending configuration applied.'),
@@ -254,10 +256,10 @@ function drawPreconfig(pg) {
 function preconfigRows(pg) {
   const { live, schema, v, t } = pg;
   return pg.inputs.map((i) => {
-    /** @type {(rest: string) => Path} */
-    const n = (rest) => pc(`new/$input/@items/${i}/${rest}`);
-    /** @type {(rest: string) => string} */
-    const ct = (rest) => t(pc(`current/$input/@items/${i}/${rest}`));
+    /** @type {(rest: Under['preconfig/inputs/new/$input/@items/#']) => Path} */
+    const n = (rest) => under('preconfig/inputs/new/$input/@items/#', [i])(rest);
+    /** @type {(rest: Under['preconfig/inputs/current/$input/@items/#']) => string} */
+    const ct = (rest) => t(under('preconfig/inputs/current/$input/@items/#', [i])(rest));
     return element('tr', { dataset: { input: i } }, element('td', {}, `Input ${i.replace('IN_', '')}`),
       element('td', {}, field(live, schema, n('control/@props/group'), { label: `Input ${i.replace('IN_', '')} group` })),
       element('td', {}, t(n('status/@props/group')), ' ', v(n('status/@props/groupValidity')) && v(n('status/@props/groupValidity')).length === 0 ? element('span', { class: 'op-bad-text' }, '(invalid)') : ''),
@@ -295,9 +297,9 @@ function watchInputs(pg) {
   const { live, later, plg, state } = pg;
   live.watch(path('$input/@items'), (p) => {
     if (/\/status\/|\/control\/@props\/label$/.test(p)) later(pg.drawTable);
-    if (p === inp(state.input, 'control/@props/label') || p.startsWith(plg(state.input, 'status/signal/'))) later(pg.drawHeading);
+    if (p === inp(state.input, 'control/@props/label') || p.startsWith(plg(state.input, 'status/signal') + '/')) later(pg.drawHeading);
     if (p === plg(state.input, 'status/signal/@props/slot')) later(pg.drawMemory);
-    else if (p.startsWith(plg(state.input, 'settings/'))) later(pg.drawMemoryInfo);
+    else if (p.startsWith(plg(state.input, 'settings') + '/')) later(pg.drawMemoryInfo);
   });
   live.watch(path('preconfig/inputs'), () => { if (state.tab === 'preconfig') later(pg.drawDetail); });
   live.listen([path('$input/@items'), path('preconfig/inputs')], () => attempt(pg.status, () => loadAll(pg)));

@@ -2,7 +2,7 @@
 // HDR mode and the conversion LUT the device uses (mode, slot, state), and
 // the HDR infoframe library (capture from an input, edit, erase).
 
-import { path } from '../../app/live.js';
+import { path, under } from '../../app/live.js';
 import { element, select, message, attempt } from '../../app/dom.js';
 import { labels, field, release, group, shown } from '../../app/forms.js';
 import { sourceLabel, spelled } from '../../app/labels.js';
@@ -12,8 +12,17 @@ import { sourceLabel, spelled } from '../../app/labels.js';
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {import('../../app/live.js').Live} Live
- * @typedef {[string, string, string, string | null, string | null]} HdrRow a source's name, its HDR control and
- *   status nodes, its LUT control and status nodes (none for a still slot), as paths under the root
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ * @typedef {[string, Path, Path, Path | null, Path | null]} HdrRow a source's name, its HDR control and
+ *   status nodes, its LUT control and status nodes (none for a still slot)
+ * @typedef {Extract<Under['$input/@items/#/$plug/@items/#/control/hdr/@props'], Extract<Under['$output/@items/#/hdr/control/@props'],
+ *   Under['$still/@items/#/control/hdr/@props']>>} HdrControlLeaf what every HDR control node holds
+ * @typedef {Extract<Under['$input/@items/#/$plug/@items/#/status/hdr/@props'], Extract<Under['$output/@items/#/hdr/status/@props'],
+ *   Under['$still/@items/#/status/hdr/@props']>>} HdrStatusLeaf what every HDR status node holds
+ * @typedef {Extract<Under['$input/@items/#/$plug/@items/#/control/conversionLut/@props'],
+ *   Under['$output/@items/#/conversionLut/control/@props']>} LutControlLeaf what every LUT control node holds
+ * @typedef {Extract<Under['$input/@items/#/$plug/@items/#/status/conversionLut/@props'],
+ *   Under['$output/@items/#/conversionLut/status/@props']>} LutStatusLeaf what every LUT status node holds
  */
 
 /**
@@ -47,21 +56,23 @@ export function hdrRows(schema, kind) {
   if (kind === 'inputs') {
     const plugs = labels(schema, 'DIM_INPUT_PLUG');
     return labels(schema, 'DIM_INPUT').flatMap((i) => plugs.map(/** @returns {HdrRow} */ (p) => {
-      const b = `$input/@items/${i}/$plug/@items/${p}/`;
-      return [plugs.length > 1 ? `${i}/${p}` : i, b + 'control/hdr', b + 'status/hdr', b + 'control/conversionLut', b + 'status/conversionLut'];
+      /** @param {Under['$input/@items/#/$plug/@items/#']} rest */
+      const b = (rest) => under('$input/@items/#/$plug/@items/#', [i, p])(rest);
+      return [plugs.length > 1 ? `${i}/${p}` : i, b('control/hdr'), b('status/hdr'), b('control/conversionLut'), b('status/conversionLut')];
     }));
   }
   if (kind === 'outputs') {
     return labels(schema, 'DIM_OUTPUT').map(/** @returns {HdrRow} */ (o) => {
-      const b = `$output/@items/${o}/`;
-      return [o, b + 'hdr/control', b + 'hdr/status', b + 'conversionLut/control', b + 'conversionLut/status'];
+      /** @param {Under['$output/@items/#']} rest */
+      const b = (rest) => under('$output/@items/#', [o])(rest);
+      return [o, b('hdr/control'), b('hdr/status'), b('conversionLut/control'), b('conversionLut/status')];
     });
   }
-  return labels(schema, 'DIM_STILL').map(/** @returns {HdrRow} */ (n) => [`still ${n}`, `$still/@items/${n}/control/hdr`, `$still/@items/${n}/status/hdr`, null, null]);
+  return labels(schema, 'DIM_STILL').map(/** @returns {HdrRow} */ (n) => [`still ${n}`, path(`$still/@items/${n}/control/hdr`), path(`$still/@items/${n}/status/hdr`), null, null]);
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const frame = (n, rest) => path(`hdrInfoFrame/library/$bank/@items/${n}/${rest}`);
+/** @type {(n: string, rest: Under['hdrInfoFrame/library/$bank/@items/#']) => Path} */
+const frame = (n, rest) => under('hdrInfoFrame/library/$bank/@items/#', [n])(rest);
 
 /**
  * @param {HTMLElement} body
@@ -88,17 +99,23 @@ function drawSources(hv) {
   const { live, schema, status, state, v, sources } = hv;
   release(sources);
   const rows = hdrRows(schema, state.kind).map(([name, hc, hs, lc, ls]) => {
-    /** @param {string} k */
-    const st = (k) => v(path(`${hs}/@props/${k}`));
-    /** @param {string} k */
-    const stt = (k) => shown(schema, path(`${hs}/@props/${k}`), st(k));
+    /** @param {HdrStatusLeaf} k */
+    const st = (k) => v(`${hs}/@props/${k}`);
+    /** @param {HdrStatusLeaf} k */
+    const stt = (k) => shown(schema, `${hs}/@props/${k}`, st(k));
+    /** @type {(k: HdrControlLeaf) => Path} */
+    const hdrControl = (k) => `${hc}/@props/${k}`;
+    /** @type {(node: Path, k: LutControlLeaf) => Path} */
+    const lutControl = (node, k) => `${node}/@props/${k}`;
+    /** @type {(node: Path, k: LutStatusLeaf) => Path} */
+    const lutStatus = (node, k) => `${node}/@props/${k}`;
     return element('tr', { dataset: { source: name } }, element('td', {}, sourceLabel(name.replace(/^still /, 'STILL_'))),
-      element('td', {}, field(live, schema, path(`${hc}/@props/mode`))),
+      element('td', {}, field(live, schema, hdrControl('mode'))),
       element('td', { class: st('warning') && st('warning') !== 'NONE' ? 'op-warn-text' : '' }, `${stt('mode')} · ${stt('nitLevel')}${st('warning') && st('warning') !== 'NONE' ? ' · ' + stt('warning') : ''}`),
-      element('td', {}, lc ? field(live, schema, path(`${lc}/@props/mode`)) : ''),
-      element('td', {}, lc ? field(live, schema, path(`${lc}/@props/source`)) : ''),
-      element('td', { dataset: { role: 'lutState' }, class: ls && v(path(`${ls}/@props/state`)) === 'VALID' ? 'op-ok-text' : '' },
-        ls ? `${shown(schema, path(`${ls}/@props/state`), v(path(`${ls}/@props/state`)))} · LUT ${v(path(`${ls}/@props/source`))}` : ''));
+      element('td', {}, lc ? field(live, schema, lutControl(lc, 'mode')) : ''),
+      element('td', {}, lc ? field(live, schema, lutControl(lc, 'source')) : ''),
+      element('td', { dataset: { role: 'lutState' }, class: ls && v(lutStatus(ls, 'state')) === 'VALID' ? 'op-ok-text' : '' },
+        ls ? `${shown(schema, lutStatus(ls, 'state'), v(lutStatus(ls, 'state')))} · LUT ${v(lutStatus(ls, 'source'))}` : ''));
   });
   sources.append(element('div', { class: 'op-row' }, element('h3', {}, 'HDR and conversion LUT'),
     select(GROUPS.map((g) => [g, spelled(g)]), state.kind, (k) => { state.kind = k; attempt(status, () => load(hv)); }, { dataset: { role: 'hdrGroup' }, 'aria-label': 'Sources shown' })),
@@ -150,7 +167,7 @@ function drawLibrary(hv) {
 
 /** @param {HdrView} hv */
 async function load(hv) {
-  const nodes = hdrRows(hv.schema, hv.state.kind).flatMap((r) => /** @type {string[]} the nodes a row has */ (r.slice(1).filter(Boolean)).map((p) => path(p)));
+  const nodes = hdrRows(hv.schema, hv.state.kind).flatMap((r) => /** @type {Path[]} the nodes a row has */ (r.slice(1).filter(Boolean)));
   await hv.live.loadAll([...nodes, path('hdrInfoFrame/library')]);
   drawSources(hv);
   drawLibrary(hv);

@@ -22,13 +22,19 @@ import { mountHdr } from './hdr.js';
 /**
  * The page's state: the library shown (or 'hdr'), the parts of the page and
  * the HDR view while it is shown.
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ * @typedef {Extract<Under['lutLibraries/conversion'], Extract<Under['lutLibraries/correction'],
+ *   Under['lutLibraries/crematte3d']>>} LibraryRest a path under any of the libraries
+ * @typedef {Extract<Under['lutLibraries/conversion/$bank/@items/#/status/@props'],
+ *   Extract<Under['lutLibraries/correction/$bank/@items/#/status/@props'],
+ *   Under['lutLibraries/crematte3d/$bank/@items/#/status/@props']>>} LutStatusLeaf a LUT's status in any library
  * @typedef {object} LutsPage
  * @property {Live} live
  * @property {Device} device
  * @property {SchemaTree} schema
  * @property {{ lib: string }} state
  * @property {(p: Path) => Value} v a leaf's value
- * @property {(rest: string) => Path} L a path under the library shown
+ * @property {(rest: LibraryRest) => Path} L a path under the library shown
  * @property {HTMLDivElement} status
  * @property {HTMLDivElement} tabs
  * @property {HTMLDivElement} body
@@ -121,7 +127,7 @@ async function lutsPage(root, device) {
   const pg = {
     live, device, schema, state,
     v: (p) => live.value(p),
-    L: (rest) => path(`lutLibraries/${state.lib}/${rest}`),
+    L: (rest) => `${path('lutLibraries')}/${state.lib}/${rest}`,
     status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
     tabs: element('div', { class: 'op-row op-tabs' }),
     body: element('div', { class: 'op-column' }),
@@ -186,15 +192,18 @@ function draw(pg) {
 function libraryPanel(pg, valid) {
   const { v, L, schema } = pg;
   const spaces = spaceLeaves(pg);
-  /** @type {(n: string, rest: string) => Path} */
-  const item = (n, rest) => L(`$bank/@items/${n}/${rest}`);
+  /** @type {(n: string, k: LutStatusLeaf) => Path} */
+  const leaf = (n, k) => L(`$bank/@items/${n}/status/@props/${k}`);
+  // The space leaves the schema gives.
+  /** @type {(n: string, k: string) => Path} */
+  const space = (n, k) => `${L(`$bank/@items/${n}/status/@props`)}/${k}`;
   /** @type {(keys: string[], n: string) => string} */
-  const side = (keys, n) => keys.map((k) => shown(schema, item(n, 'status/@props/' + k), v(item(n, 'status/@props/' + k)))).join(' · ');
+  const side = (keys, n) => keys.map((k) => shown(schema, space(n, k), v(space(n, k)))).join(' · ');
   const rows = valid.map((n) => {
-    /** @param {string} k */
-    const st = (k) => v(item(n, 'status/@props/' + k));
+    /** @param {LutStatusLeaf} k */
+    const st = (k) => v(leaf(n, k));
     return element('tr', { dataset: { slot: n } }, element('td', {}, n),
-      element('td', { class: 'op-label' }, v(item(n, 'control/@props/label')) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
+      element('td', { class: 'op-label' }, v(L(`$bank/@items/${n}/control/@props/label`)) || ''), element('td', { class: 'op-label', title: st('fileName') }, shownName(st('fileName'))),
       element('td', {}, side(spaces.filter((k) => !k.startsWith('to')), n)), element('td', {}, side(spaces.filter((k) => k.startsWith('to')), n)),
       element('td', {}, st('isUsed') ? 'in use' : ''), element('td', { title: st('hashName') || '' }, String(st('hashName') || '').slice(0, 8)),
       element('td', {}, size(st('fileSize'))),
@@ -227,8 +236,9 @@ function uploadLimits(pg) {
  */
 function addPanel(pg, types, max) {
   const { L, live, schema, status } = pg;
+  // The import's settings the schema gives.
   /** @param {string} k */
-  const cmd = (k) => L('import/cmd/@props/' + k);
+  const cmd = (k) => `${L('import/cmd/@props')}/${k}`;
   const file = element('input', { type: 'file', dataset: { role: 'lutFile' }, 'aria-label': 'LUT file to add', accept: types.map((t) => '.' + t.toLowerCase()).join(',') });
   const importFields = leavesUnder(schema, L('import/cmd/@props')).map((l) => l.name).filter((k) => !['path', 'xRequest', 'slot'].includes(k));
   return element('div', { class: 'op-panel' }, element('h3', {}, 'Add a LUT'),
@@ -297,7 +307,7 @@ function watchLuts(pg) {
   live.watch(path('lutLibraries'), (p) => { if (!isHdr(pg) && p.startsWith(pg.L('$bank'))) later(pg.draw); });
   /** @param {Path} p */
   const hdrChange = (p) => { if (pg.hdr && (p.includes('/hdr/') || p.includes('/conversionLut/'))) later(pg.hdr.drawSources); };
-  for (const branch of ['$input', '$output', '$still']) live.watch(path(branch), hdrChange);
+  for (const branch of [path('$input'), path('$output'), path('$still')]) live.watch(branch, hdrChange);
   live.watch(path('hdrInfoFrame'), () => { if (pg.hdr) later(pg.hdr.drawLibrary); });
   live.listen([path('lutLibraries'), path('hdrInfoFrame'), path('$input'), path('$output'), path('$still')], () => attempt(pg.status, () => loadAll(pg)));
 }

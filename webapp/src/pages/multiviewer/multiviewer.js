@@ -1,7 +1,7 @@
 // Multiviewer: the widgets of each multiviewer output drawn on its canvas,
 // edited by form or by dragging, with the sources the device offers.
 
-import { Live, path } from '../../app/live.js';
+import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { CanvasView, sourceColor } from '../../app/canvas.js';
 import { pictureOf, picturePaths, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
@@ -9,6 +9,8 @@ import { labels, literals, field, release, format, shown } from '../../app/forms
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ * @typedef {Under['$monitoring/@items/#/layout/$widget/@items/#/control/@props']} WidgetLeaf
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {import('../../app/canvas.js').Rect} Rect
@@ -17,6 +19,10 @@ import { labels, literals, field, release, format, shown } from '../../app/forms
  * @typedef {typeof import('../../app/device.js')} Device
  * @typedef {{ output: string, widget: string | null }} MultiviewerState the output shown, the widget chosen
  */
+
+// A widget's settings the panel shows, with their labels.
+/** @type {[WidgetLeaf, string?][]} */
+const WIDGET_FIELDS = [['enable', 'Shown'], ['displayOsd', 'Label'], ['posH'], ['posV'], ['sizeH'], ['sizeV']];
 
 /**
  * The page's state: what the schema lists, the operator's choices and the
@@ -28,8 +34,8 @@ import { labels, literals, field, release, format, shown } from '../../app/forms
  * @property {string[]} outputs
  * @property {MultiviewerState} state
  * @property {(p: Path) => Value} v a leaf's value
- * @property {(rest: string) => Path} mon a path under the output shown
- * @property {(w: string, rest: string) => Path} wid a path under a widget of the output shown
+ * @property {(rest: Under['$monitoring/@items/#']) => Path} mon a path under the output shown
+ * @property {(w: string, rest: Under['$monitoring/@items/#/layout/$widget/@items/#']) => Path} wid a path under a widget of the output shown
  * @property {string[]} widgets
  * @property {(p: Path) => string} t a leaf's value as shown
  * @property {(s: Value) => string} sourceName
@@ -75,10 +81,10 @@ async function multiviewerPage(root, device, options) {
   const state = { output: options.output || outputs[0], widget: null };
   /** @param {Path} p */
   const v = (p) => live.value(p);
-  /** @param {string} rest */
-  const mon = (rest) => path(`$monitoring/@items/${state.output}/${rest}`);
-  /** @type {(w: string, rest: string) => Path} */
-  const wid = (w, rest) => mon(`layout/$widget/@items/${w}/${rest}`);
+  /** @param {Under['$monitoring/@items/#']} rest */
+  const mon = (rest) => under('$monitoring/@items/#', [state.output])(rest);
+  /** @type {(w: string, rest: Under['$monitoring/@items/#/layout/$widget/@items/#']) => Path} */
+  const wid = (w, rest) => under('$monitoring/@items/#/layout/$widget/@items/#', [state.output, w])(rest);
   /** @type {MultiviewerPage} */
   const pg = {
     live, device, schema, outputs, state, v, mon, wid,
@@ -135,8 +141,8 @@ function drawCanvas(pg) {
  */
 function widgetRect(pg, id) {
   const { v, t, wid } = pg;
-  /** @param {string} n */
-  const c = (n) => v(wid(id, 'control/@props/' + n));
+  /** @param {WidgetLeaf} n */
+  const c = (n) => v(wid(id, `control/@props/${n}`));
   const source = c('source');
   return {
     id, x: c('posH') || 0, y: c('posV') || 0, w: c('sizeH') || 0, h: c('sizeV') || 0,
@@ -159,7 +165,7 @@ function drawEditor(pg) {
   editor.dataset.widget = id;
   editor.append(element('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(pg),
     element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
-    ...[['enable', 'Shown'], ['displayOsd', 'Label'], ['posH'], ['posV'], ['sizeH'], ['sizeV']].map(([n, label]) => field(live, schema, wid(id, 'control/@props/' + n), { label })),
+    ...WIDGET_FIELDS.map(([n, label]) => field(live, schema, wid(id, `control/@props/${n}`), { label })),
     element('p', { class: 'op-muted' }, `The device shows it at ${format(v(wid(id, 'status/@props/posH')))}, ${format(v(wid(id, 'status/@props/posV')))} px, ` +
       `${format(v(wid(id, 'status/@props/sizeH')))} × ${format(v(wid(id, 'status/@props/sizeV')))} px`));
 }
@@ -197,8 +203,10 @@ function choose(pg, id) {
 async function place(pg, id, box) {
   const { v, wid, status } = pg;
   await attempt(status, async () => {
-    for (const [n, value] of [['posH', box.x], ['posV', box.y], ['sizeH', box.w], ['sizeV', box.h]]) {
-      if (v(wid(id, 'control/@props/' + n)) !== value) await pg.live.set(wid(id, 'control/@props/' + n), value);
+    /** @type {[WidgetLeaf, number][]} */
+    const placed = [['posH', box.x], ['posV', box.y], ['sizeH', box.w], ['sizeV', box.h]];
+    for (const [n, value] of placed) {
+      if (v(wid(id, `control/@props/${n}`)) !== value) await pg.live.set(wid(id, `control/@props/${n}`), value);
     }
     message(status, `Widget ${widgetNumber(id)} placed at ${box.x}, ${box.y} px (${box.w} × ${box.h} px).`, 'ok');
   });

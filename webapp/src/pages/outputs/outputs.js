@@ -2,13 +2,19 @@
 // monitoring outputs, custom formats, and the output and screen
 // pre-configuration with the device's validity before apply.
 
-import { Live, path } from '../../app/live.js';
+import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, group, release, request, humanName, shown, entryOf } from '../../app/forms.js';
 import { literalLabel } from '../../app/labels.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ * @typedef {(rest: Extract<Under['$output/@items/#'], Under['$monitoring/@items/#']>) => Path} Side a path under the
+ *   output or monitoring output shown
+ * @typedef {Extract<Under['$output/@items/#/status/@props'], Under['$monitoring/@items/#/status/@props']>} SideStatus
+ * @typedef {Extract<Under['$output/@items/#/$plug/@items/#/status/@props'],
+ *   Under['$monitoring/@items/#/$plug/@items/#/status/@props']>} PlugStatus
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {typeof import('../../app/device.js')} Device
  * @typedef {'info' | 'ok' | 'error'} Tone
@@ -40,8 +46,6 @@ import { literalLabel } from '../../app/labels.js';
 const TABS = [['outputs', 'Outputs'], ['monitoring', 'Monitoring outputs'], ['custom', 'Custom formats'],
   ['preoutputs', 'Output pre-configuration'], ['prescreens', 'Screen pre-configuration']];
 
-const PRE = path('preconfig/resources/new');
-const CUR = path('preconfig/resources/current');
 
 /**
  * @param {HTMLElement} root
@@ -111,15 +115,15 @@ const req = (pg, p, text, label, cmd) => element('button', {
 // device) with its update request, and the status it publishes.
 /**
  * @param {OutputsPage} pg
- * @param {Path} base
+ * @param {Side} at
  * @param {string} name
  */
-function formatBlock(pg, base, name) {
+function formatBlock(pg, at, name) {
   const { live, schema } = pg;
-  /** @type {(n: string) => Path} */
-  const cmd = (n) => base + '/format/control/@props/' + n;
-  /** @type {(n: string) => Value} */
-  const offered = (n) => pg.v(base + '/format/status/@props/' + n);
+  /** @type {(n: Under['$output/@items/#/format/control/@props']) => Path} */
+  const cmd = (n) => at(`format/control/@props/${n}`);
+  /** @type {(n: Under['$output/@items/#/format/status/@props']) => Value} */
+  const offered = (n) => pg.v(at(`format/status/@props/${n}`));
   return element('div', { class: 'op-panel', dataset: { output: name } },
     element('h3', {}, name),
     element('div', { class: 'op-columns' },
@@ -129,7 +133,7 @@ function formatBlock(pg, base, name) {
         formatChoice(pg, cmd('masterFormat'), offered('masterFormatValidity')),
         formatChoice(pg, cmd('masterRate'), offered('masterRateValidity')),
         req(pg, cmd('xUpdate'), `${name}: format command sent.`, 'Apply format', 'update')),
-      formatStatus(pg, base)));
+      formatStatus(pg, at)));
 }
 
 // A choice of the format command at P among the values the device offers
@@ -154,13 +158,13 @@ function formatChoice(pg, p, list) {
 // The status an output publishes: its format, validity, lock and state.
 /**
  * @param {OutputsPage} pg
- * @param {Path} base
+ * @param {Side} at
  */
-function formatStatus(pg, base) {
-  /** @type {(n: string) => Value} */
-  const st = (n) => pg.v(base + '/status/@props/' + n);
-  /** @type {(n: string) => string} */
-  const stt = (n) => pg.t(base + '/status/@props/' + n);
+function formatStatus(pg, at) {
+  /** @type {(n: SideStatus) => Value} */
+  const st = (n) => pg.v(at(`status/@props/${n}`));
+  /** @type {(n: SideStatus) => string} */
+  const stt = (n) => pg.t(at(`status/@props/${n}`));
   const valid = st('isValid');
   return element('fieldset', { class: 'op-group op-status', dataset: { role: 'status', valid: String(valid) } }, element('legend', {}, 'Published status'),
     element('div', { dataset: { role: 'format' } }, element('b', {}, stt('format')), ` ${st('sizeH') || 0} × ${st('sizeV') || 0} px · ${((st('rate') || 0) / 1000).toFixed(2)} Hz · ${stt('formatKind')}`),
@@ -172,70 +176,74 @@ function formatStatus(pg, base) {
 
 /**
  * @param {OutputsPage} pg
- * @param {Path} base
+ * @param {Side} at
  */
-function plugBlock(pg, base) {
+function plugBlock(pg, at) {
   const { live, schema } = pg;
-  /** @type {(n: string) => Value} */
-  const ps = (n) => pg.v(base + '/$plug/@items/1/status/@props/' + n);
-  /** @type {(n: string) => string} */
-  const pst = (n) => pg.t(base + '/$plug/@items/1/status/@props/' + n);
+  /** @type {(n: PlugStatus) => Value} */
+  const ps = (n) => pg.v(at(`$plug/@items/1/status/@props/${n}`));
+  /** @type {(n: PlugStatus) => string} */
+  const pst = (n) => pg.t(at(`$plug/@items/1/status/@props/${n}`));
   const signal = ps('isHdmiMode') ? 'HDMI' : ps('type') === 'HDMI' ? 'DVI' : pst('type');
   const monitor = ps('isMonitorDetected') ? (ps('monitorName') || 'a monitor') : 'no monitor';
   return element('fieldset', { class: 'op-group' }, element('legend', {}, 'Plug'),
     element('div', {}, `${pst('type')} plug, ${signal} signal · ${pst('colorSpace')} · ${pst('colorDepth')}`),
     element('div', {}, `${pst('isHdcp')}${ps('hasHdcpWarning') ? ' (warning)' : ''} · ${monitor} connected`),
     ps('type') === 'DISPLAY_PORT' ? element('div', {}, `DisplayPort ${pst('dpLinkCount')} at ${pst('dpLinkRate')}`) : '',
-    field(live, schema, base + '/$plug/@items/1/control/@props/colorSpace', { label: 'Colour space' }),
-    field(live, schema, base + '/$plug/@items/1/control/@props/enableHdcp', { label: 'HDCP' }),
-    field(live, schema, base + '/$plug/@items/1/control/@props/forceDviMode', { label: 'Force DVI' }));
+    field(live, schema, at('$plug/@items/1/control/@props/colorSpace'), { label: 'Colour space' }),
+    field(live, schema, at('$plug/@items/1/control/@props/enableHdcp'), { label: 'HDCP' }),
+    field(live, schema, at('$plug/@items/1/control/@props/forceDviMode'), { label: 'Force DVI' }));
 }
 
 /**
  * @param {OutputsPage} pg
  * @param {string[]} list
  * @param {string} current
- * @param {string} prefix
+ * @param {'$output/@items' | '$monitoring/@items'} prefix
  * @param {(o: string) => void} pick
  */
 function outputList(pg, list, current, prefix, pick) {
   const { v, t } = pg;
-  return element('div', { class: 'op-list op-output-list' }, list.filter((o) => pg.state.all || v(path(`${prefix}/${o}/status/@props/isAvailable`))).map((o) =>
+  /** @type {(o: string, k: Extract<Under['$output/@items/#/status/@props'], Under['$monitoring/@items/#/status/@props']>) => Path} */
+  const st = (o, k) => `${item(prefix, o)}/status/@props/${k}`;
+  return element('div', { class: 'op-list op-output-list' }, list.filter((o) => pg.state.all || v(st(o, 'isAvailable'))).map((o) =>
     element('button', { type: 'button', class: 'op-list-item' + (o === current ? ' op-active' : ''), dataset: { output: o }, onclick: () => pick(o) },
       element('b', {}, `${prefix === '$output/@items' ? 'Output' : 'Monitoring'} ${o}`),
-      element('small', {}, `${t(path(`${prefix}/${o}/status/@props/format`))} · ${v(path(`${prefix}/${o}/status/@props/isValid`)) === 'VALID' ? 'valid' : 'invalid'}`))));
+      element('small', {}, `${t(st(o, 'format'))} · ${v(st(o, 'isValid')) === 'VALID' ? 'valid' : 'invalid'}`))));
 }
 
 /** @param {OutputsPage} pg */
 function drawOutputs(pg) {
   const { state } = pg;
-  const base = path(`$output/@items/${state.output}`);
+  /** @type {Side} */
+  const at = (rest) => under('$output/@items/#', [state.output])(rest);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' },
       element('label', { class: 'op-check' }, element('input', { type: 'checkbox', checked: state.all, onchange: (/** @type {Event} */ e) => { state.all = /** @type {HTMLInputElement} */ (e.target).checked; drawBody(pg); } }), 'show absent outputs'),
       outputList(pg, pg.outputs, state.output, '$output/@items', (o) => { state.output = o; drawBody(pg); })),
     element('div', { class: 'op-main' },
-      field(pg.live, pg.schema, base + '/control/@props/label', { label: 'Label' }),
-      formatBlock(pg, base, `Output ${state.output}`), plugBlock(pg, base))));
+      field(pg.live, pg.schema, at('control/@props/label'), { label: 'Label' }),
+      formatBlock(pg, at, `Output ${state.output}`), plugBlock(pg, at))));
 }
 
 /** @param {OutputsPage} pg */
 function drawMonitoring(pg) {
   const { state } = pg;
-  const base = path(`$monitoring/@items/${state.monitor}`);
+  /** @type {Side} */
+  const at = (rest) => under('$monitoring/@items/#', [state.monitor])(rest);
   pg.body.append(element('div', { class: 'op-page' },
     element('aside', { class: 'op-side' }, outputList(pg, pg.monitors, state.monitor, '$monitoring/@items', (o) => { state.monitor = o; drawBody(pg); })),
-    element('div', { class: 'op-main' }, formatBlock(pg, base, `Monitoring output ${state.monitor}`), plugBlock(pg, base))));
+    element('div', { class: 'op-main' }, formatBlock(pg, at, `Monitoring output ${state.monitor}`), plugBlock(pg, at))));
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const customSlot = (n, rest) => path(`customFormats/$bank/@items/${n}/${rest}`);
+/** @type {(n: string, rest: Under['customFormats/$bank/@items/#']) => Path} */
+const customSlot = (n, rest) => under('customFormats/$bank/@items/#', [n])(rest);
 
 /** @param {OutputsPage} pg */
 function drawCustom(pg) {
   const { live, schema, status, t } = pg;
-  /** @type {(n: string) => Value} */
-  const cs = (n) => pg.v(path('customFormats/create/status/@props/' + n));
+  /** @type {(n: Under['customFormats/create/status/@props']) => Value} */
+  const cs = (n) => pg.v(path(`customFormats/create/status/@props/${n}`));
   const n = pg.state.custom;
   pg.body.append(element('div', { class: 'op-split' },
     element('div', { class: 'op-panel' }, element('h3', {}, 'Custom format slots'),
@@ -258,8 +266,8 @@ function drawCustom(pg) {
 function customRows(pg) {
   const { v, t, state } = pg;
   return pg.customSlots.map((n) => {
-    /** @type {(k: string) => Value} */
-    const s = (k) => v(customSlot(n, 'status/@props/' + k));
+    /** @type {(k: Under['customFormats/$bank/@items/#/status/@props']) => Value} */
+    const s = (k) => v(under('customFormats/$bank/@items/#/status/@props', [n])(k));
     return element('tr', { class: n === state.custom ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.custom = n; drawBody(pg); } },
       element('td', {}, n), element('td', {}, v(customSlot(n, 'control/@props/userName')) || ''), element('td', {}, s('baseName') || ''),
       element('td', { class: s('isValid') ? 'op-ok-text' : '' }, s('isValid') ? 'saved' : '—'),
@@ -267,17 +275,21 @@ function customRows(pg) {
   });
 }
 
-/** @type {(pg: OutputsPage, side: Path, o: string, k: string) => Value} */
-const pre = (pg, side, o, k) => pg.v(`${side}/$output/@items/${o}/${k}`);
+/** @type {(pg: OutputsPage, o: string, k: Under['preconfig/resources/new/$output/@items/#']) => Value} */
+const pre = (pg, o, k) => pg.v(under('preconfig/resources/new/$output/@items/#', [o])(k));
+/** @type {(pg: OutputsPage, o: string, k: Under['preconfig/resources/current/$output/@items/#']) => Value} */
+const applied = (pg, o, k) => pg.v(under('preconfig/resources/current/$output/@items/#', [o])(k));
+/** @type {(rest: Under['preconfig/resources/new']) => Path} */
+const pending = (rest) => under('preconfig/resources/new', [])(rest);
 
 // Outputs whose asked screen the check left out (the screen is off): the
 // device keeps the request but does not use the output.
 /** @param {OutputsPage} pg */
 function outputsLeftOut(pg) {
   return pg.outputs.filter((o) => {
-    const asked = pre(pg, PRE, o, 'control/@props/useInScreen');
-    return asked && asked !== 'NONE' && pre(pg, PRE, o, 'status/@props/usedInScreen') === 'NONE';
-  }).map((o) => [o, pre(pg, PRE, o, 'control/@props/useInScreen')]);
+    const asked = pre(pg, o, 'control/@props/useInScreen');
+    return asked && asked !== 'NONE' && pre(pg, o, 'status/@props/usedInScreen') === 'NONE';
+  }).map((o) => [o, pre(pg, o, 'control/@props/useInScreen')]);
 }
 
 /** @param {OutputsPage} pg */
@@ -290,41 +302,36 @@ function leftOutNotes(pg) {
 // What the device runs after an apply, from its applied statuses.
 /** @param {OutputsPage} pg */
 function appliedReport(pg) {
-  if (pg.v(CUR + '/status/@props/error')) return ['The device refused the configuration: it keeps the one it ran.', 'error'];
-  const used = pg.outputs.filter((o) => (pre(pg, CUR, o, 'status/@props/usedInScreen') || 'NONE') !== 'NONE')
-    .map((o) => `output ${o} on ${pre(pg, CUR, o, 'status/@props/usedInScreen')}`);
+  if (pg.v(path('preconfig/resources/current/status/@props/error'))) return ['The device refused the configuration: it keeps the one it ran.', 'error'];
+  const used = pg.outputs.filter((o) => (applied(pg, o, 'status/@props/usedInScreen') || 'NONE') !== 'NONE')
+    .map((o) => `output ${o} on ${applied(pg, o, 'status/@props/usedInScreen')}`);
   const out = outputsLeftOut(pg).map(([o, s]) => `Output ${o} is not used (screen ${s} is off)`);
   const text = used.length ? `Applied: ${used.join(', ')}.` : 'Applied: no output is on a screen.';
   return [out.length ? `${text} ${out.join('. ')}.` : text, out.length ? 'error' : 'ok'];
 }
 
-/**
- * @param {OutputsPage} pg
- * @param {Path} base
- */
-async function apply(pg, base) {
+/** @param {OutputsPage} pg */
+async function apply(pg) {
   await attempt(pg.status, async () => {
-    await request(pg.live, base + '/control/@props/xApply');
-    await pg.live.loadAll([CUR + '/status', ...pg.outputs.map((o) => `${CUR}/$output/@items/${o}/status/@props`)], { fresh: true });
+    await request(pg.live, pending('control/@props/xApply'));
+    await pg.live.loadAll([path('preconfig/resources/current/status'),
+      ...pg.outputs.map((o) => under('preconfig/resources/current/$output/@items/#', [o])('status/@props'))], { fresh: true });
     const [text, kind] = appliedReport(pg);
     message(pg.status, text, kind);
   });
 }
 
-/**
- * @param {OutputsPage} pg
- * @param {Path} base
- */
-function preStatus(pg, base) {
-  const err = pg.v(base + '/status/@props/error');
-  const changed = pg.v(base + '/status/@props/hasChanged');
+/** @param {OutputsPage} pg */
+function preStatus(pg) {
+  const err = pg.v(pending('status/@props/error'));
+  const changed = pg.v(pending('status/@props/hasChanged'));
   const leftOut = outputsLeftOut(pg).length;
   const verdict = err ? 'The pending configuration has errors: it cannot be applied as it stands.'
     : leftOut ? 'The pending configuration leaves out what is asked below.' : 'The pending configuration is valid';
   return element('div', { class: 'op-column' }, element('div', { class: 'op-row' },
-    req(pg, base + '/control/@props/xCopyFromCurrent', 'Pending configuration copied from the applied one.', 'Copy from applied', 'copy'),
-    req(pg, base + '/control/@props/xCheck', 'Pending configuration checked.', 'Check', 'check'),
-    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(pg, base) }, 'Apply'),
+    req(pg, pending('control/@props/xCopyFromCurrent'), 'Pending configuration copied from the applied one.', 'Copy from applied', 'copy'),
+    req(pg, pending('control/@props/xCheck'), 'Pending configuration checked.', 'Check', 'check'),
+    element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'apply' }, onclick: () => apply(pg) }, 'Apply'),
     element('span', { class: err || leftOut ? 'op-bad-text' : 'op-ok-text', dataset: { role: 'validity', error: String(!!err), leftOut: String(leftOut) } }, verdict),
     element('span', { class: 'op-muted' }, changed ? ' · differs from the applied one' : leftOut ? '' : ' · same as the applied one')),
   leftOutNotes(pg));
@@ -333,20 +340,19 @@ function preStatus(pg, base) {
 /** @param {OutputsPage} pg */
 function drawPreOutputs(pg) {
   const { live, schema, t } = pg;
-  const base = path('preconfig/resources/new');
   const o = pg.state.output;
-  /** @type {(rest: string) => Path} */
-  const n = (rest) => `${base}/$output/@items/${o}/${rest}`;
-  /** @type {(k: string) => string} */
-  const cur = (k) => t(path(`preconfig/resources/current/$output/@items/${o}/status/@props/${k}`));
-  /** @type {(k: string) => string} */
-  const st = (k) => t(n('status/@props/' + k));
-  pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
+  /** @type {(rest: Under['preconfig/resources/new/$output/@items/#']) => Path} */
+  const n = (rest) => under('preconfig/resources/new/$output/@items/#', [o])(rest);
+  /** @type {(k: Under['preconfig/resources/current/$output/@items/#/status/@props']) => string} */
+  const cur = (k) => t(under('preconfig/resources/current/$output/@items/#/status/@props', [o])(k));
+  /** @type {(k: Under['preconfig/resources/new/$output/@items/#/status/@props']) => string} */
+  const st = (k) => t(n(`status/@props/${k}`));
+  pg.body.append(preStatus(pg), element('div', { class: 'op-split op-split-even' },
     element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Pre-configuration of the outputs' }, element('table', { class: 'op-table' },
-      element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((x) => element('th', {}, x)))), element('tbody', {}, preOutputRows(pg, base)))),
+      element('thead', {}, element('tr', {}, ['Output', 'Mode', 'Asked screen', 'Checked', 'Use', 'Applied screen'].map((x) => element('th', {}, x)))), element('tbody', {}, preOutputRows(pg)))),
     element('div', { class: 'op-panel' }, element('h3', {}, `Output ${o}: pending`),
-      ['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource']
-        .map((k) => field(live, schema, n('control/@props/' + k))),
+      /** @type {const} */ (['mode', 'useInScreen', 'plugMode', 'group', 'dpBoxMode', 'auxCapability', 'auxAdvanced', 'enableRotation', 'enableClone', 'cloneSource'])
+        .map((k) => field(live, schema, n(`control/@props/${k}`))),
       group(live, schema, 'Format helper', n('control/helper')),
       element('fieldset', { class: 'op-group' }, element('legend', {}, 'Checked by the device'),
         element('div', {}, `Capability ${st('capability')} (offered: ${st('capabilityValidity')})`),
@@ -357,14 +363,11 @@ function drawPreOutputs(pg) {
         element('div', {}, `${cur('mode')} · screen ${cur('usedInScreen')} · capability ${cur('capability')} · group ${cur('group')}`)))));
 }
 
-/**
- * @param {OutputsPage} pg
- * @param {Path} base
- */
-function preOutputRows(pg, base) {
+/** @param {OutputsPage} pg */
+function preOutputRows(pg) {
   const { t, state } = pg;
-  /** @type {(x: string, k: string) => string} */
-  const xt = (x, k) => t(`${base}/$output/@items/${x}/${k}`);
+  /** @type {(x: string, k: Under['preconfig/resources/new/$output/@items/#']) => string} */
+  const xt = (x, k) => t(under('preconfig/resources/new/$output/@items/#', [x])(k));
   return pg.outputs.map((x) => element('tr', { class: x === state.output ? 'op-active' : '', dataset: { output: x }, onclick: () => { state.output = x; drawBody(pg); } },
     element('td', {}, x), element('td', {}, xt(x, 'status/@props/mode')),
     element('td', {}, xt(x, 'control/@props/useInScreen')),
@@ -375,17 +378,16 @@ function preOutputRows(pg, base) {
 
 /** @param {OutputsPage} pg */
 function drawPreScreens(pg) {
-  const { live, schema, v } = pg;
-  const base = path('preconfig/resources/new');
+  const { live, schema } = pg;
   const s = pg.state.screen;
-  /** @type {(rest: string) => Path} */
-  const n = (rest) => `${base}/$screen/@items/${s}/${rest}`;
-  /** @type {(k: string) => string} */
-  const st = (k) => pg.t(n('status/@props/' + k));
-  const usedBy = pg.outputs.filter((o) => v(`${base}/$output/@items/${o}/control/@props/useInScreen`) === 'S' + s);
-  pg.body.append(preStatus(pg, base), element('div', { class: 'op-split op-split-even' },
+  /** @type {(rest: Under['preconfig/resources/new/$screen/@items/#']) => Path} */
+  const n = (rest) => under('preconfig/resources/new/$screen/@items/#', [s])(rest);
+  /** @type {(k: Under['preconfig/resources/new/$screen/@items/#/status/@props']) => string} */
+  const st = (k) => pg.t(n(`status/@props/${k}`));
+  const usedBy = pg.outputs.filter((o) => pre(pg, o, 'control/@props/useInScreen') === 'S' + s);
+  pg.body.append(preStatus(pg), element('div', { class: 'op-split op-split-even' },
     element('div', { class: 'op-panel op-scroll op-tall', 'aria-label': 'Pre-configuration of the screens' }, element('table', { class: 'op-table' },
-      element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((x) => element('th', {}, x)))), element('tbody', {}, preScreenRows(pg, base)))),
+      element('thead', {}, element('tr', {}, ['Screen', 'Pending mode', 'Outputs', 'Layers', 'Resources', 'Applied mode'].map((x) => element('th', {}, x)))), element('tbody', {}, preScreenRows(pg)))),
     element('div', { class: 'op-panel' }, element('h3', {}, `Screen ${s}: pending`),
       field(live, schema, n('control/@props/mode')), field(live, schema, n('control/@props/mixingMode')),
       element('div', { class: 'op-row' }, 'Outputs on this screen: ', element('b', {}, usedBy.length ? usedBy.join(', ') : 'none'),
@@ -397,17 +399,14 @@ function drawPreScreens(pg) {
         element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Layer', 'Asked', 'Allocated', 'Added'].map((x) => element('th', {}, x)))), element('tbody', {}, layerRows(pg, n)))))));
 }
 
-/**
- * @param {OutputsPage} pg
- * @param {Path} base
- */
-function preScreenRows(pg, base) {
+/** @param {OutputsPage} pg */
+function preScreenRows(pg) {
   const { v, t, state } = pg;
   return pg.preScreens.map((x) => {
-    /** @type {(k: string) => Value} */
-    const xs = (k) => v(`${base}/$screen/@items/${x}/status/@props/${k}`);
-    /** @type {(k: string) => string} */
-    const xst = (k) => t(`${base}/$screen/@items/${x}/status/@props/${k}`);
+    /** @type {(k: Under['preconfig/resources/new/$screen/@items/#/status/@props']) => Value} */
+    const xs = (k) => v(under('preconfig/resources/new/$screen/@items/#/status/@props', [x])(k));
+    /** @type {(k: Under['preconfig/resources/new/$screen/@items/#/status/@props']) => string} */
+    const xst = (k) => t(under('preconfig/resources/new/$screen/@items/#/status/@props', [x])(k));
     const bad = (xs('exceedingLayerCapabilities') || 0) > 0 || (xs('exceedingOutputCapabilities') || 0) > 0;
     return element('tr', { class: x === state.screen ? 'op-active' : '', dataset: { screen: x }, onclick: () => { state.screen = x; attempt(pg.status, () => loadScreenLayers(pg, x)).then(() => drawBody(pg)); } },
       element('td', {}, x), element('td', {}, xst('mode')), element('td', {}, xst('outputCount')), element('td', {}, xst('layerCount')),
@@ -419,12 +418,12 @@ function preScreenRows(pg, base) {
 // The layers asked of the pending screen (N: a path below it) and what the check allocated.
 /**
  * @param {OutputsPage} pg
- * @param {(rest: string) => Path} n
+ * @param {(rest: Under['preconfig/resources/new/$screen/@items/#']) => Path} n
  */
 function layerRows(pg, n) {
   const { live, schema, v, t } = pg;
   return labels(schema, 'DIM_LAYER').slice(1, 17).map((l) => {
-    /** @type {(rest: string) => Path} */
+    /** @type {(rest: Under['preconfig/resources/new/$screen/@items/#/$layer/@items/#']) => Path} */
     const lp = (rest) => n(`$layer/@items/${l}/${rest}`);
     return element('tr', { dataset: { layer: l } }, element('td', {}, l), element('td', {}, field(live, schema, lp('control/@props/capability'), { label: `Layer ${l} capability` })),
       element('td', {}, t(lp('status/@props/capability'))), element('td', {}, v(lp('status/@props/isGhost')) ? 'added' : ''));
@@ -492,7 +491,7 @@ async function showTab(pg, tab) {
  * @param {string} s
  */
 async function loadScreenLayers(pg, s) {
-  await pg.live.loadAll(labels(pg.schema, 'DIM_LAYER').slice(1, 17).map((l) => path(`preconfig/resources/new/$screen/@items/${s}/$layer/@items/${l}`)));
+  await pg.live.loadAll(labels(pg.schema, 'DIM_LAYER').slice(1, 17).map((l) => item(`preconfig/resources/new/$screen/@items/${s}/$layer/@items`, l)));
 }
 
 // The device's changes redraw the page, after the field being edited.
@@ -505,6 +504,6 @@ function watchOutputs(pg) {
     drawBody(pg);
   };
   const redraw = () => later(drawUnlessEditing);
-  for (const p of ['$output/@items', '$monitoring/@items', 'customFormats', 'preconfig/resources']) live.watch(path(p), redraw);
+  for (const p of [path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')]) live.watch(p, redraw);
   live.listen([path('$output/@items'), path('$monitoring/@items'), path('customFormats'), path('preconfig/resources')], () => attempt(pg.status, () => loadTab(pg, pg.state.tab)).then(() => drawBody(pg)));
 }

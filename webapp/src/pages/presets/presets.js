@@ -1,7 +1,7 @@
 // Presets: the screen-preset bank (save, recall, erase, export and import of
 // preset files), master presets, layer memories and multiviewer presets.
 
-import { Live, path } from '../../app/live.js';
+import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
 import { exportMessage, importMessage, settle } from '../../app/messages.js';
@@ -9,6 +9,7 @@ import { EXPORT_FOLDER } from '../../app/exports.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {typeof import('../../app/device.js')} Device
  */
@@ -86,8 +87,8 @@ const MODES = ['PREVIEW', 'PROGRAM'];
 // Slots of the bank drawn and read at a time.
 export const PAGE_ROWS = 50;
 
-/** @type {(n: string, rest: string) => Path} */
-const bank = (n, rest) => path(`presetBank/$bank/@items/${n}/${rest}`);
+/** @type {(n: string, rest: Under['presetBank/$bank/@items/#']) => Path} */
+const bank = (n, rest) => under('presetBank/$bank/@items/#', [n])(rest);
 /** @type {[string, string][]} */
 const TABS = [['screen', 'Screen presets'], ['master', 'Master presets'], ['layer', 'Layer memories'], ['mtvw', 'Multiviewer presets']];
 
@@ -182,7 +183,7 @@ async function readRows(pg, rows) {
   }
   const missing = rows.filter((n) => !read.has(n));
   missing.forEach((n) => read.add(n));
-  await live.loadAll(missing.map((n) => bank(n, '').replace(/\/$/, '')));
+  await live.loadAll(missing.map((n) => item('presetBank/$bank/@items', n)));
 }
 
 /** @param {PresetsPage} pg */
@@ -281,15 +282,14 @@ function drawSlotPanel(pg) {
   if (!slotPanel) return;
   release(slotPanel);
   const n = String(state.slot);
-  const saveBase = path(`presetBank/control/save/$screen/@items/${state.screen}`);
   slotPanel.append(
     element('h3', {}, `Slot ${n}`),
     field(live, schema, bank(n, 'control/@props/label'), { label: 'Label' }),
     element('div', { class: 'op-row' },
       element('label', {}, 'Screen ', screenPicker(pg, () => loadSaveFilters(pg))), modePicker(pg)),
     element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save filters of this screen'),
-      field(live, schema, saveBase + '/@props/categoryFilter', { label: 'Categories' }),
-      field(live, schema, saveBase + '/@props/layerFilter', { label: 'Layers', compact: true })),
+      field(live, schema, path(`presetBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
+      field(live, schema, path(`presetBank/control/save/$screen/@items/${state.screen}/@props/layerFilter`), { label: 'Layers', compact: true })),
     field(live, schema, path(`presetBank/control/$screen/@items/${state.screen}/@props/autoScale`), { label: 'Rescale on recall' }),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'save' }, onclick: () => save(pg) }, 'Save to slot'),
@@ -413,18 +413,20 @@ function drawImportRows(pg) {
   const { v, live, schema, fileParts } = pg;
   if (!fileParts) return;
   const { importRows } = fileParts;
-  const at = (/** @type {string} */ r, /** @type {string} */ leaf) => path(`presetBank/import/load/$bank/@items/${r}/@props/${leaf}`);
-  const item = (/** @type {string} */ r, /** @type {string} */ leaf) => v(at(r, leaf));
-  const rows = pg.slots.filter((r) => item(r, 'isValid'));
-  const key = JSON.stringify(rows.map((r) => [r, item(r, 'orgIndex'), item(r, 'label')]));
+  /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Path} */
+  const at = (r, leaf) => under('presetBank/import/load/$bank/@items/#/@props', [r])(leaf);
+  /** @type {(r: string, leaf: Under['presetBank/import/load/$bank/@items/#/@props']) => Value} */
+  const got = (r, leaf) => v(at(r, leaf));
+  const rows = pg.slots.filter((r) => got(r, 'isValid'));
+  const key = JSON.stringify(rows.map((r) => [r, got(r, 'orgIndex'), got(r, 'label')]));
   if (key === fileParts.rowsKey) return;
   fileParts.rowsKey = key;
   release(importRows);
   if (!rows.length) return;
   const targets = rows.map((r) => {
     return element('tr', { dataset: { row: r } },
-      element('td', {}, r), element('td', {}, item(r, 'orgIndex')),
-      element('td', {}, item(r, 'label') || ''),
+      element('td', {}, r), element('td', {}, got(r, 'orgIndex')),
+      element('td', {}, got(r, 'label') || ''),
       element('td', {}, field(live, schema, at(r, 'dstIndex'), { label: 'to slot' })));
   });
   importRows.append(
@@ -627,8 +629,8 @@ function watchPresets(pg) {
   live.watch(path('presetBank/$bank'), () => later(pg.drawTable));
   live.watch(path('presetBank/export/status'), () => later(pg.drawFilePanel));
   live.watch(path('presetBank/import'), () => later(pg.drawFilePanel));
-  for (const b of ['masterPresetBank/$bank', 'layerBank/$bank', 'monitoringBank/$bank']) {
-    live.watch(path(b), () => later(pg.redrawCurrent));
+  for (const b of [path('masterPresetBank/$bank'), path('layerBank/$bank'), path('monitoringBank/$bank')]) {
+    live.watch(b, () => later(pg.redrawCurrent));
   }
   live.listen([path('presetBank'), path('masterPresetBank'), path('layerBank'), path('monitoringBank')], () => attempt(pg.status, () => loadAll(pg)).then(() => drawBody(pg)));
 }

@@ -1,7 +1,7 @@
 // Screens: the screens in use, program and preview of the selected screen
 // drawn with their layers, the transition controls and the layer editor.
 
-import { Live, path } from '../../app/live.js';
+import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
@@ -9,6 +9,9 @@ import { literals, labels, field, group, release, format, shown } from '../../ap
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ * @typedef {Under['$screen/@items/#/$preset/@items/#/$layer/@items/#']} LayerRest a path under a layer of a preset buffer
+ * @typedef {Under['$screenGroup/@items/#/control/@props']} GroupCommand
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {typeof import('../../app/device.js')} Device
  * @typedef {import('../../app/canvas.js').RectId} RectId
@@ -78,7 +81,7 @@ const UP_SIDE = new Set(['AT_UP', 'EFFECT_FROM_UP', 'COPY_FROM_UP']);
 const TBAR_MAX = 65535;
 
 // Layer families of the editor, by category, below a layer of a preset buffer.
-/** @type {[string, string][]} */
+/** @type {[string, LayerRest][]} */
 const CATEGORIES = [
   ['Source colour', 'source/color'],
   ['Opacity', 'opacity'],
@@ -124,19 +127,19 @@ export function tbarPosition(control, status, last) {
   return control > 0 && control < TBAR_MAX ? control : status;
 }
 
-/** @type {(s: string, rest: string) => Path} */
-const scr = (s, rest) => path(`$screen/@items/${s}/${rest}`);
-/** @type {(g: string, rest: string) => Path} */
-const grp = (g, rest) => path(`$screenGroup/@items/${g}/${rest}`);
+/** @type {(s: string, rest: Under['$screen/@items/#']) => Path} */
+const scr = (s, rest) => under('$screen/@items/#', [s])(rest);
+/** @type {(g: string, rest: Under['$screenGroup/@items/#']) => Path} */
+const grp = (g, rest) => under('$screenGroup/@items/#', [g])(rest);
 
 /**
  * @param {string} s
  * @param {string} buffer
  * @param {string} l
- * @param {string} rest
+ * @param {LayerRest} rest
  */
 function layerPath(s, buffer, l, rest) {
-  return scr(s, `$preset/@items/${buffer}/$layer/@items/${l}/${rest}`);
+  return under('$screen/@items/#/$preset/@items/#/$layer/@items/#', [s, buffer, l])(rest);
 }
 
 /**
@@ -241,10 +244,10 @@ function groupOf(pg, s) { return pg.v(scr(s, 'status/@props/transitionGroup')) |
  * @returns {GroupState}
  */
 function groupState(pg, g) {
-  /** @type {(n: string) => Value} */
-  const c = (n) => pg.v(grp(g, 'control/@props/' + n));
-  /** @type {(n: string) => Value} */
-  const st = (n) => pg.v(grp(g, 'status/@props/' + n));
+  /** @type {(n: Under['$screenGroup/@items/#/control/@props']) => Value} */
+  const c = (n) => pg.v(grp(g, `control/@props/${n}`));
+  /** @type {(n: Under['$screenGroup/@items/#/status/@props']) => Value} */
+  const st = (n) => pg.v(grp(g, `status/@props/${n}`));
   return {
     presetUp: c('presetUp') || 'B', presetDown: c('presetDown') || 'A',
     transition: st('transition') || 'AT_DOWN', take: st('take') || 'OFF',
@@ -336,7 +339,7 @@ function usedLayers(pg, s) {
  * @returns {import('../../app/canvas.js').Rect | null}
  */
 function layerRect(pg, s, buffer, l) {
-  /** @type {(r: string) => Value} */
+  /** @type {(r: LayerRest) => Value} */
   const lp = (r) => pg.v(layerPath(s, buffer, l, r));
   const posH = lp('position/@props/posH');
   if (posH === undefined) return null;
@@ -405,8 +408,8 @@ function borders(pg, s) {
   /** @type {Border[]} */
   const out = [];
   for (const o of pg.outputs) {
-    /** @type {(n: string) => Value} */
-    const cs = (n) => pg.v(path(`$output/@items/${o}/canvas/status/${n}`));
+    /** @type {(n: Under['$output/@items/#/canvas/status']) => Value} */
+    const cs = (n) => pg.v(under('$output/@items/#/canvas/status', [o])(n));
     if (cs('@props/usedInScreen') !== s) continue;
     const left = cs('@props/left') || 0, top = cs('@props/top') || 0;
     const w = cs('@props/pitchedWidth') || pg.v(path(`$output/@items/${o}/status/@props/sizeH`)) || 0;
@@ -419,7 +422,7 @@ function borders(pg, s) {
 
 // The slices of an output cut in more than one (Cs: a leaf of its canvas status).
 /**
- * @param {(n: string) => Value} cs
+ * @param {(n: Under['$output/@items/#/canvas/status']) => Value} cs
  * @param {number} left
  * @param {number} top
  * @returns {Border[]}
@@ -430,7 +433,7 @@ function sliceBorders(cs, left, top) {
   /** @type {Border[]} */
   const out = [];
   for (let k = 1; k <= count; k++) {
-    /** @type {(n: string) => Value} */
+    /** @type {(n: Under['$output/@items/#/canvas/status/slices/$slice/@items/#']) => Value} */
     const sl = (n) => cs(`slices/$slice/@items/${k}/${n}`);
     out.push({
       x: left + (sl('@props/left') || 0), y: top + (sl('@props/top') || 0),
@@ -544,10 +547,10 @@ function buildControls(pg, g) {
   const { controls, status, live, schema } = pg;
   clear(controls);
   controls.dataset.group = g;
-  /** @type {(name: string, text: string, cls?: string, request?: () => string) => HTMLButtonElement} */
+  /** @type {(name: GroupCommand, text: string, cls?: string, request?: () => GroupCommand) => HTMLButtonElement} */
   const cmd = (name, text, cls = '', request = () => name) => element('button', {
     type: 'button', class: 'op-button ' + cls, dataset: { cmd: name },
-    onclick: () => attempt(status, () => live.set(grp(g, 'control/@props/' + request()), true)),
+    onclick: () => attempt(status, () => live.set(grp(g, `control/@props/${request()}`), true)),
   }, text);
   // TAKE is busy from the press until the device has taken (a press while
   // busy would take back at once).
@@ -557,7 +560,7 @@ function buildControls(pg, g) {
       if (take.getAttribute('aria-disabled') === 'true') return;
       pg.taking = true;
       drawTake(pg, groupState(pg, g));
-      await attempt(status, () => live.set(grp(g, 'control/@props/' + takeRequest()), true));
+      await attempt(status, () => live.set(grp(g, `control/@props/${takeRequest()}`), true));
       pg.taking = false;
       drawTake(pg, groupState(pg, g));
     },
@@ -656,10 +659,10 @@ function drawEditor(pg) {
   const s = pg.state.screen, l = pg.state.layer;
   if (!s || !l) { editor.append(element('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
   const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
-  const base = layerPath(s, buffer, l, '').replace(/\/$/, '');
+
   const guard = () => previewRefusal(pg, s, buffer);
-  /** @type {(rest: string, label: string) => HTMLElement} */
-  const f = (rest, label) => field(live, schema, base + rest, { label, guard });
+  /** @type {(rest: LayerRest, label: string) => HTMLElement} */
+  const f = (rest, label) => field(live, schema, layerPath(s, buffer, l, rest), { label, guard });
   editor.dataset.layer = l;
   editor.dataset.buffer = buffer;
   editor.append(
@@ -667,10 +670,10 @@ function drawEditor(pg) {
     lockNote(),
     element('fieldset', { class: 'op-preview-controls' },
       element('fieldset', { class: 'op-group' }, element('legend', {}, 'Source and position'),
-        f('/source/@props/inputNum', 'Source'), f('/position/@props/anchor', 'Anchor'),
-        f('/position/@props/posH', 'Position H'), f('/position/@props/posV', 'Position V'),
-        f('/position/@props/sizeH', 'Width'), f('/position/@props/sizeV', 'Height')),
-      element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, base + '/' + sub, { prefixLabel: true, guard })))));
+        f('source/@props/inputNum', 'Source'), f('position/@props/anchor', 'Anchor'),
+        f('position/@props/posH', 'Position H'), f('position/@props/posV', 'Position V'),
+        f('position/@props/sizeH', 'Width'), f('position/@props/sizeV', 'Height')),
+      element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, layerPath(s, buffer, l, sub), { prefixLabel: true, guard })))));
 }
 
 /**
@@ -711,8 +714,8 @@ async function moveLayer(pg, l, box, buffer) {
   const s = /** @type {string} */ (pg.state.screen);
   const anchor = v(layerPath(s, buffer, l, 'position/@props/anchor'));
   const pt = anchorPoint(anchor, box);
-  /** @type {(n: string) => Path} */
-  const pp = (n) => layerPath(s, buffer, l, 'position/@props/' + n);
+  /** @type {(n: Under['$screen/@items/#/$preset/@items/#/$layer/@items/#/position/@props']) => Path} */
+  const pp = (n) => layerPath(s, buffer, l, `position/@props/${n}`);
   await writePreview(pg, s, buffer, async () => {
     /** @type {[Path, number][]} */
     const writes = [[pp('posH'), pt.posH], [pp('posV'), pt.posV]];
@@ -732,12 +735,12 @@ async function moveLayer(pg, l, box, buffer) {
 async function loadScreen(pg, s) {
   const { live } = pg;
   const g = groupOf(pg, s);
-  await live.loadAll([scr(s, 'control'), scr(s, '$layer/@items'), grp(g, ''), scr(s, '$preset/@items/A/presetId'),
-    scr(s, '$preset/@items/B/presetId'), scr(s, '$preset/@items/C/presetId')].map((p) => p.replace(/\/$/, '')));
+  await live.loadAll([scr(s, 'control'), scr(s, '$layer/@items'), item('$screenGroup/@items', g), scr(s, '$preset/@items/A/presetId'),
+    scr(s, '$preset/@items/B/presetId'), scr(s, '$preset/@items/C/presetId')]);
   const ls = usedLayers(pg, s);
   const gs = groupState(pg, g);
   const buffers = [...new Set([gs.presetUp, gs.presetDown])];
-  await live.loadAll(buffers.flatMap((b) => ls.map((l) => scr(s, `$preset/@items/${b}/$layer/@items/${l}`))));
+  await live.loadAll(buffers.flatMap((b) => ls.map((l) => item(`$screen/@items/${s}/$preset/@items/${b}/$layer/@items`, l))));
   await loadPictures(pg, s, buffers, ls);
 }
 

@@ -2,7 +2,7 @@
 // device's limits checked first), export for download and removal, and the
 // 48 still slots.
 
-import { Live, path } from '../../app/live.js';
+import { Live, path, under } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
 import { inputName, shownName } from '../../app/labels.js';
@@ -11,6 +11,7 @@ import { libraryExport, libraryImport } from '../../app/exports.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {typeof import('../../app/device.js')} Device
@@ -95,13 +96,13 @@ async function pictureSize(file) {
   }
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const lib = (n, rest) => path(`$still/library/$bank/@items/${n}/${rest}`);
-/** @param {string} n */
-const imp = (n) => path('$still/library/import/status/@props/' + n);
+/** @type {(n: string, rest: Under['$still/library/$bank/@items/#']) => Path} */
+const lib = (n, rest) => under('$still/library/$bank/@items/#', [n])(rest);
+/** @param {Under['$still/library/import/status/@props']} n */
+const imp = (n) => path(`$still/library/import/status/@props/${n}`);
 // Stream snapshots: the device's pictures of its inputs, refreshed while enabled.
-/** @type {(i: string, k: string) => Path} */
-const snapshot = (i, k) => path(`$input/@items/${i}/snapshot/@props/${k}`);
+/** @type {(i: string, k: Under['$input/@items/#/snapshot/@props']) => Path} */
+const snapshot = (i, k) => under('$input/@items/#/snapshot/@props', [i])(k);
 
 /**
  * @param {HTMLElement} root
@@ -220,8 +221,8 @@ function drawGrid(pg) {
  */
 function stillCard(pg, n) {
   const { state } = pg;
-  /** @param {string} k */
-  const st = (k) => pg.v(lib(n, 'status/@props/' + k));
+  /** @param {Under['$still/library/$bank/@items/#/status/@props']} k */
+  const st = (k) => pg.v(under('$still/library/$bank/@items/#/status/@props', [n])(k));
   const img = element('img', { src: pg.device.fileUrl(THUMBNAILS + n + '.png') + '?v=' + (st('newSnaphot') || 0), alt: st('fileName') || '', loading: 'lazy' });
   return element('div', { class: 'op-thumb', dataset: { still: n } }, img,
     element('div', { class: 'op-thumb-name', title: st('fileName') }, `${n} · ${shownName(st('fileName'))}`),
@@ -242,8 +243,8 @@ function stillCard(pg, n) {
 async function showInSlot(pg, n, slot) {
   const { live, status } = pg;
   await attempt(status, async () => {
-    /** @param {string} rest */
-    const s = (rest) => path(`$still/@items/${slot}/control/@props/${rest}`);
+    /** @param {Under['$still/@items/#/control/@props']} rest */
+    const s = (rest) => under('$still/@items/#/control/@props', [slot])(rest);
     await live.set(s('source'), Number(n));
     if (pg.v(s('mode')) !== 'IMAGE') await live.set(s('mode'), 'IMAGE');
     message(status, `Still ${n} in still slot ${slot}: a layer shows it with the source "Still ${slot}".`, 'ok');
@@ -276,8 +277,8 @@ async function eraseAll(pg) {
   await attempt(status, async () => { await pg.live.set(path('$still/library/$bank/control/@props/xDelete'), true); message(status, 'Every still erased.', 'ok'); });
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const stillSlot = (n, rest) => path(`$still/@items/${n}/${rest}`);
+/** @type {(n: string, rest: Under['$still/@items/#']) => Path} */
+const stillSlot = (n, rest) => under('$still/@items/#', [n])(rest);
 
 /** @param {StillsPage} pg */
 function drawSlots(pg) {
@@ -289,7 +290,7 @@ function drawSlots(pg) {
     element('div', { class: 'op-scroll', tabindex: 0, role: 'region', 'aria-label': 'Still slots' },
       element('table', { class: 'op-table' }, element('thead', {}, element('tr', {}, ['Slot', 'Label', 'Mode', 'Content', 'Size', 'On air'].map((x) => element('th', {}, x)))), element('tbody', {}, slotRows(pg)))),
     element('h3', {}, `Slot ${n}`),
-    ...['label', 'mode', 'source', 'timer', 'rescale'].map((k) => field(live, schema, s(n, 'control/@props/' + k))),
+    .../** @type {const} */ (['label', 'mode', 'source', 'timer', 'rescale']).map((k) => field(live, schema, s(n, `control/@props/${k}`))),
     element('div', { class: 'op-row' },
       element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (/** @type {Event} */ e) => { state.snapInput = /** @type {HTMLSelectElement} */ (e.target).value; } },
         pg.inputs.map((i) => element('option', { value: i, selected: i === state.snapInput }, pg.inputText(i)))),
@@ -304,8 +305,8 @@ function slotRows(pg) {
   const { state, v, t } = pg;
   const s = stillSlot;
   return pg.slots.map((n) => {
-    /** @param {string} k */
-    const st = (k) => v(s(n, 'status/@props/' + k));
+    /** @param {Under['$still/@items/#/status/@props']} k */
+    const st = (k) => v(under('$still/@items/#/status/@props', [n])(k));
     return element('tr', { class: n === state.slot ? 'op-active' : '', dataset: { slot: n }, onclick: () => { state.slot = n; drawSlots(pg); drawGrid(pg); } },
       element('td', {}, n), element('td', {}, v(s(n, 'control/@props/label')) || ''), element('td', {}, t(s(n, 'control/@props/mode'))),
       element('td', {}, slotContent(pg, n)),
@@ -319,8 +320,8 @@ function slotRows(pg) {
  * @param {string} n
  */
 function slotContent(pg, n) {
-  /** @param {string} rest */
-  const s = (rest) => pg.v(path(`$still/@items/${n}/control/@props/${rest}`));
+  /** @param {Under['$still/@items/#/control/@props']} rest */
+  const s = (rest) => pg.v(under('$still/@items/#/control/@props', [n])(rest));
   if (s('mode') === 'IMAGE') return `library still ${s('source')}`;
   if (s('mode') === 'TIMER') return pg.t(path(`$still/@items/${n}/control/@props/timer`));
   return '';
@@ -343,8 +344,8 @@ async function snapshotIntoSlot(pg, i, n) {
     const file = new File([await res.blob()], `snapshot-${i}.png`, { type: 'image/png' });
     const result = await libraryImport(live, device, { kind: 'still', file, base: path('$still/library/import'), stateLeaf: 'status', say: stillImportMessage, status, slot: Number(free) });
     if (result !== 'FINISH') return;
-    /** @param {string} rest */
-    const s = (rest) => path(`$still/@items/${n}/control/@props/${rest}`);
+    /** @param {Under['$still/@items/#/control/@props']} rest */
+    const s = (rest) => under('$still/@items/#/control/@props', [n])(rest);
     await live.set(s('source'), Number(free));
     await live.set(s('mode'), 'IMAGE');
     message(status, `Snapshot of ${inputText(i)} in still slot ${n} (library still ${free}).`, 'ok');

@@ -9,7 +9,7 @@
 // the device does); the page follows the changes from there, with its own
 // clock.
 
-import { Live, path } from '../../app/live.js';
+import { Live, path, under } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, shown } from '../../app/forms.js';
 import { clockText } from '../../app/labels.js';
@@ -18,6 +18,8 @@ import { TimerCount } from '../../app/timercount.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
+ * @typedef {import('../../app/device-paths.js').Under} Under
+ * @typedef {Extract<Under['$timer/@items/#/control/text/color/@props'], Under['$timer/@items/#/control/background/color/@props']>} ColourLeaf
  * @typedef {import('../../app/types.js').Value} Value
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
  * @typedef {typeof import('../../app/device.js')} Device
@@ -97,8 +99,8 @@ export function clockTimeText(offsetSeconds, mode) {
   return `${two(hh)}:${two(t.getMinutes())}:${two(t.getSeconds())}`;
 }
 
-/** @type {(n: string, rest: string) => Path} */
-const timerPath = (n, rest) => path(`$timer/@items/${n}/${rest}`);
+/** @type {(n: string, rest: Under['$timer/@items/#']) => Path} */
+const timerPath = (n, rest) => under('$timer/@items/#', [n])(rest);
 
 /**
  * @param {HTMLElement} root
@@ -206,12 +208,12 @@ const wantsPicture = (pg, n) => (pg.tries.get(n) || 0) < PICTURE_TRIES;
  */
 function colour(pg, n, part, title) {
   const { v } = pg;
-  /** @param {string} k */
+  /** @param {ColourLeaf} k */
   const base = (k) => timerPath(n, `control/${part}/color/@props/${k}`);
   const input = element('input', { type: 'color', dataset: { role: part + 'Color' }, value: hexColor(v(base('red')), v(base('green')), v(base('blue'))) });
   input.addEventListener('change', () => attempt(pg.status, async () => {
     const [r, g, b] = rgbOf(input.value);
-    for (const [k, x] of /** @type {[string, number][]} */ ([['red', r], ['green', g], ['blue', b]])) if (v(base(k)) !== x) await pg.live.set(base(k), x);
+    for (const [k, x] of /** @type {[ColourLeaf, number][]} */ ([['red', r], ['green', g], ['blue', b]])) if (v(base(k)) !== x) await pg.live.set(base(k), x);
   }));
   return element('div', {}, element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, title), input),
     field(pg.live, pg.schema, base('alpha'), { label: `${title}: opacity` }));
@@ -222,8 +224,8 @@ function colour(pg, n, part, title) {
  * @param {string} n
  */
 function timeText(pg, n) {
-  /** @param {string} k */
-  const c = (k) => pg.v(timerPath(n, 'control/@props/' + k));
+  /** @param {Under['$timer/@items/#/control/@props']} k */
+  const c = (k) => pg.v(timerPath(n, `control/@props/${k}`));
   if (c('type') === 'CURRENTTIME') return clockTimeText(c('timeOffset'), c('currentTimeMode'));
   return countText(countOf(pg, n));
 }
@@ -235,8 +237,8 @@ function timeText(pg, n) {
  * @param {string} n
  */
 function pictureText(pg, n) {
-  /** @param {string} k */
-  const c = (k) => pg.v(timerPath(n, 'control/@props/' + k));
+  /** @param {Under['$timer/@items/#/control/@props']} k */
+  const c = (k) => pg.v(timerPath(n, `control/@props/${k}`));
   /** @param {number} x */
   const two = (x) => String(x).padStart(2, '0');
   if (c('type') === 'CURRENTTIME') return clockTimeText(c('timeOffset'), c('currentTimeMode'));
@@ -255,7 +257,7 @@ function pictureText(pg, n) {
  * @param {'text' | 'background'} part
  */
 function rgbaText(pg, n, part) {
-  /** @param {string} k */
+  /** @param {ColourLeaf} k */
   const c = (k) => Number(pg.v(timerPath(n, `control/${part}/color/@props/${k}`))) || 0;
   return `rgba(${c('red')}, ${c('green')}, ${c('blue')}, ${(c('alpha') / 255).toFixed(3)})`;
 }
@@ -266,8 +268,8 @@ function rgbaText(pg, n, part) {
  */
 function card(pg, n) {
   const { live, schema, v, status } = pg;
-  /** @param {string} k */
-  const c = (k) => timerPath(n, 'control/@props/' + k);
+  /** @param {Under['$timer/@items/#/control/@props']} k */
+  const c = (k) => timerPath(n, `control/@props/${k}`);
   const state = v(timerPath(n, 'status/@props/state'));
   const type = v(c('type'));
   const img = element('img', { class: 'op-timer-picture', alt: `The device's picture of timer ${n.replace('TIMER_', '')}`, dataset: { timer: n, missing: 'true' } });
@@ -278,7 +280,7 @@ function card(pg, n) {
     element('small', {}, 'drawn by the page until the device paints its picture'));
   standin.style.background = rgbaText(pg, n, 'background');
   standin.style.color = rgbaText(pg, n, 'text');
-  /** @type {(k: string, text: string, cls?: string) => HTMLButtonElement} */
+  /** @type {(k: Under['$timer/@items/#/control/@props'], text: string, cls?: string) => HTMLButtonElement} */
   const act = (k, text, cls = '') => element('button', { type: 'button', class: 'op-button ' + cls, dataset: { cmd: k },
     onclick: () => attempt(status, async () => { await live.set(c(k), false); await live.set(c(k), true); }) }, text);
   const box = element('div', { class: 'op-panel op-timer', dataset: { timer: n, state } },

@@ -5,7 +5,7 @@
 //
 //   POST /api/action/<name>   body: a JSON object of the action's integer arguments ({} or none when it has none)
 
-import { HttpError } from './errors.js';
+import { HttpError, SocketLog } from './errors.js';
 import { readBody } from './guard.js';
 import { sendJson } from './files.js';
 import { withLink, portGetter } from './qvp.js';
@@ -127,6 +127,7 @@ function checkArgs(action, body) {
  */
 function mountActions(app, { qvpPort }) {
   const portOf = portGetter(qvpPort);
+  const socketLog = new SocketLog(app.log);
 
   /** @type {import('./app.js').Handler} */
   async function handle(req, res, route) {
@@ -134,7 +135,7 @@ function mountActions(app, { qvpPort }) {
     const action = Object.prototype.hasOwnProperty.call(ACTIONS, name) ? ACTIONS[name] : null;
     if (!action || req.method !== 'POST') throw new HttpError(404, 'no such action');
     const args = checkArgs(action, await readBody(req, BODY_LIMIT));
-    const answer = await withLink(portOf(), (link) => action.run(link, args));
+    const answer = await withLink(portOf(), (link) => action.run(link, args), socketLog);
     sendJson(res, 200, { action: name, ...answer });
   }
 

@@ -137,11 +137,11 @@ class WebApp {
     this.port = this.httpPort;
     this.schema = schema || Schema.load(path.join(distDir, 'schema.json'), log);
     const port = bridgePort || DEFAULT_BRIDGE_PORT;
-    this.bridge = new Bridge({ port, schema: this.schema, ...bridgeOptions });
+    this.bridge = new Bridge({ port, schema: this.schema, log, ...bridgeOptions });
     this.hub = new EventHub(hubOptions);
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
-    this.connections = new Connections(connectionOptions);
+    this.connections = new Connections({ log, ...connectionOptions });
     this.writes = new Budget(writesLimit);
     /** @type {[(route: string) => boolean, Handler][]} Routes other modules add. */
     this.mounted = [];

@@ -15,11 +15,18 @@
 // request (requests being served keep theirs), and is closed only when none
 // waits.
 //
+// Errors: a connection's first one is logged (SocketLog), and its error
+// listener stays for good: Node's server drops its own when it hands a
+// connection over (a tunnel asked for), and an error after that would end
+// the worker.
+//
 // Pipelining: the requests of a connection run one after the other, each
 // once the answer before it has gone, so they are answered in order and a
 // connection that ends with an answer (an event stream's, one whose body is
 // not read, the last before bytes that are no request) never ran what came
 // behind it.
+
+import { SocketLog } from './errors.js';
 
 /**
  * @typedef {import('node:net').Socket} Socket
@@ -82,12 +89,13 @@ function bytesRead(socket) {
  * @property {number} [bodyMinRate] bytes a second
  * @property {number} [answerMs]
  * @property {() => number} [now]
+ * @property {(line: string) => void} [log] where the connections' errors go
  */
 
 class Connections {
   /** @param {ConnectionOptions} [options] */
   constructor({ limit = LIMIT, idleMs = IDLE_MS, headMs = HEAD_MS, bodyMs = BODY_MS, bodyMinRate = BODY_MIN_RATE,
-    answerMs = ANSWER_MS, now = () => Date.now() } = {}) {
+    answerMs = ANSWER_MS, now = () => Date.now(), log = console.log } = {}) {
     this.limit = limit;
     this.idleMs = idleMs;
     this.headMs = headMs;
@@ -95,6 +103,7 @@ class Connections {
     this.bodyMinRate = bodyMinRate;
     this.answerMs = answerMs;
     this.now = now;
+    this.socketLog = new SocketLog(log, now);
     /** @type {Map<Socket, Connection>} */
     this.open = new Map();
     /** @type {Map<Socket, Connection>} those with no request being served, longest waiting first */
@@ -144,9 +153,7 @@ class Connections {
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
-    // Node's server drops its own listener when it hands a connection over (a
-    // tunnel asked for): an error after that is no end of the worker.
-    socket.on('error', () => {});
+    this.socketLog.watch(socket, 'HTTP connection');
     socket.on('drain', () => { entry.drained = true; });
     // A client that ends its side still gets its answers, but an event
     // stream under way has no end of its own: its connection goes now.

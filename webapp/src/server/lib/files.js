@@ -131,6 +131,15 @@ async function openedPath(handle, candidate) {
   }
 }
 
+/**
+ * Closes a file read from; a close that fails leaves nothing to undo (the
+ * descriptor is released either way).
+ * @param {fs.promises.FileHandle} handle
+ */
+function closeFile(handle) {
+  return handle.close().catch(() => {});
+}
+
 // {handle, stat, real} of the regular file `steps` names under `base`, whose
 // opened real path lies inside `confine` and passes `accept(real)`; null otherwise.
 /**
@@ -153,7 +162,7 @@ async function openConfined(base, steps, confine, accept = () => true) {
   } catch {
     /* missing, unreadable, or changed while opened */
   }
-  if (handle) await handle.close().catch(() => {});
+  if (handle) await closeFile(handle);
   return null;
 }
 
@@ -169,7 +178,7 @@ async function resolveConfined(base, relative, confine) {
   if (!steps) return null;
   const opened = await openConfined(base, steps, confine);
   if (!opened) return null;
-  await opened.handle.close().catch(() => {});
+  await closeFile(opened.handle);
   return opened.real;
 }
 
@@ -286,7 +295,7 @@ async function sendPage(req, res, opened, cache) {
   try {
     entry = opened.stat.size <= CACHE_FILE_LIMIT ? await cache.entry(opened) : null;
   } finally {
-    await opened.handle.close().catch(() => {});
+    await closeFile(opened.handle);
   }
   if (!entry) throw new HttpError(404, 'not found');
   /** @type {Headers} */
@@ -343,7 +352,7 @@ function sendDownload(req, res, opened) {
   if (notModified(req, etag) || req.method === 'HEAD' || stat.size === 0) {
     const status = notModified(req, etag) ? 304 : 200;
     if (status === 200) headers['Content-Length'] = stat.size;
-    handle.close().catch(() => {});
+    closeFile(handle);
     res.writeHead(status, headers);
     res.end();
     return;

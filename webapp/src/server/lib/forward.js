@@ -7,7 +7,7 @@
 // before anything it sent reaches the device.
 
 import net from 'node:net';
-import { errorCode } from './errors.js';
+import { SocketLog, errorCode, rarely } from './errors.js';
 import { listenedPort } from './options.js';
 
 const HOST = '127.0.0.1';
@@ -17,8 +17,6 @@ const REQUEST_LINE = /^[A-Z]{1,16} (?:[/*]|[A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
 const REQUEST_LINE_START = /^[A-Z]{0,16}$|^[A-Z]{1,16} (?:[A-Za-z][A-Za-z0-9+.-]*(?::\/?)?)?$/;
 const HOST_LINE = /\nhost:/i;
 const HELD_LIMIT = 64;
-// One line about refused connections at most this often (a page may make many).
-const LOG_EVERY_MS = 10000;
 
 // Watches the bytes a client sends: 'pass' (send them on), 'hold' (the
 // start of the connection may still be an HTTP request line: keep them until
@@ -73,10 +71,13 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
   const clients = new Set();
   /** @type {Set<net.Socket>} the clients that have sent nothing yet */
   const silent = new Set();
-  const refused = rarely(now, (more) => log(`web server: QVJ port ${listenedPort(server)}: closed a connection `
-    + `that sent an HTTP request (a web page may be trying to reach the device); nothing of it was run${more}`));
-  const letGo = rarely(now, (more) => log(`web server: QVJ port ${listenedPort(server)}: closed a connection `
-    + `that had sent nothing, for a new one (every place was taken)${more}`));
+  const refusedLine = rarely(now, log);
+  const refused = () => refusedLine(`web server: QVJ port ${listenedPort(server)}: closed a connection `
+    + 'that sent an HTTP request (a web page may be trying to reach the device); nothing of it was run');
+  const letGoLine = rarely(now, log);
+  const letGo = () => letGoLine(`web server: QVJ port ${listenedPort(server)}: closed a connection `
+    + 'that had sent nothing, for a new one (every place was taken)');
+  const socketLog = new SocketLog(log, now);
   const server = net.createServer((client) => {
     if (clients.size >= limit()) {
       const oldest = [...clients].find((c) => silent.has(c));
@@ -94,6 +95,9 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
     clients.add(client);
     silent.add(client);
     const device = net.connect(bridgePort, host);
+    socketLog.watch(client, 'QVJ client');
+    socketLog.watch(device, 'device connection', `(for the QVJ client from ${client.remoteAddress}:${client.remotePort}) `
+      + `to port ${bridgePort}`);
     const guard = new ProtocolGuard();
     /** @type {Buffer[]} */
     let held = [];
@@ -129,26 +133,6 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
   server.on('error', (e) => log(`web server: QVJ port ${port} not served (${errorCode(e)})`));
   server.listen(port, host);
   return Object.assign(server, { clients });
-}
-
-/**
- * A logger of one kind of line, at most one every LOG_EVERY_MS; `line` gets
- * the note of the lines left out since the last one.
- * @param {() => number} now
- * @param {(more: string) => void} line
- */
-function rarely(now, line) {
-  let loggedAt = -Infinity;
-  let unlogged = 0;
-  return () => {
-    if (now() - loggedAt < LOG_EVERY_MS) {
-      unlogged += 1;
-      return;
-    }
-    line(unlogged > 0 ? ` (${unlogged} more since the last such line)` : '');
-    loggedAt = now();
-    unlogged = 0;
-  };
 }
 
 export { forward, ProtocolGuard, REQUEST_LINE };

@@ -1,4 +1,6 @@
-// QVJ framing: compact JSON documents, each followed by the byte 0x04.
+// QVJ framing: compact JSON documents, each followed by the byte 0x04; the
+// device's {"path","value"} frames kept as their bytes, and what else a
+// frame of the device holds.
 
 const EOT = 0x04;
 // What of a frame too long to be kept is handed to onOversize: its start,
@@ -78,7 +80,8 @@ class FrameReader {
  * @param {unknown} message
  */
 function encode(message) {
-  return Buffer.concat([Buffer.from(JSON.stringify(message), 'utf8'), Buffer.from([EOT])]);
+  // One buffer, written once (JSON text never holds a raw EOT).
+  return Buffer.from(JSON.stringify(message) + '\x04', 'utf8');
 }
 
 /**
@@ -96,4 +99,65 @@ function framePath(bytes) {
   }
 }
 
-export { FrameReader, encode, framePath, EOT };
+// How a compact answer frame starts.
+const PATH_FIRST = Buffer.from('{"path":', 'latin1');
+
+// A {"path","value"} frame of the device, as its bytes.
+class Frame {
+  /**
+   * @param {string} path
+   * @param {Buffer} bytes
+   */
+  constructor(path, bytes) {
+    this.path = path;
+    this.bytes = bytes;
+  }
+
+  /** @returns {unknown} */
+  get value() {
+    return JSON.parse(this.bytes.toString('utf8')).value;
+  }
+
+  toJSON() {
+    return { path: this.path, value: this.value };
+  }
+}
+
+/**
+ * What a frame of the device holds, in its order: its {"path","value"}
+ * frames and its error lists. A compact one-line frame that starts with its
+ * path (how the device writes answers and changes) is kept as it came: the
+ * pages get the same text, and a large answer is never parsed here; another
+ * is parsed, and its frames written anew. What is not JSON is dropped.
+ * @param {Buffer} bytes
+ * @param {(frame: Frame) => void} onFrame
+ * @param {(errors: import('./errors.js').ErrorEntry[]) => void} onErrors
+ */
+function readDeviceFrame(bytes, onFrame, onErrors) {
+  if (bytes.length > 10 && bytes.compare(PATH_FIRST, 0, PATH_FIRST.length, 0, PATH_FIRST.length) === 0
+    && bytes.indexOf(0x0a) < 0 && bytes.indexOf(0x0d) < 0) {
+    const path = framePath(bytes);
+    if (path !== null) {
+      onFrame(new Frame(path, bytes));
+      return;
+    }
+  }
+  /** @type {unknown} */
+  let message;
+  try {
+    message = JSON.parse(bytes.toString('utf8'));
+  } catch {
+    return;
+  }
+  const messages = Array.isArray(message) ? message : [message];
+  for (const m of messages) {
+    if (!m || typeof m !== 'object') continue;
+    if (Array.isArray(m.error)) {
+      onErrors(m.error.filter((/** @type {unknown} */ e) => e && typeof e === 'object'));
+    } else if (typeof m.path === 'string' && 'value' in m) {
+      onFrame(new Frame(m.path, Buffer.from(JSON.stringify({ path: m.path, value: m.value }))));
+    }
+  }
+}
+
+export { FrameReader, Frame, encode, framePath, readDeviceFrame, EOT };

@@ -8,7 +8,7 @@
 
 import fs from 'node:fs';
 import path from 'node:path';
-import { HttpError, errorCode } from './errors.js';
+import { HttpError, SocketLog, errorCode } from './errors.js';
 import { readBody } from './guard.js';
 import { sendJson } from './files.js';
 import { QvpLink, withLink, qvpPortFromSettings, portGetter } from './qvp.js';
@@ -88,8 +88,9 @@ async function sweepArchives(folder, { all = false, now = Date.now() } = {}) {
  * @param {number} port
  * @param {string} folder
  * @param {string} devicePath
+ * @param {SocketLog} socketLog
  */
-async function startExport(port, folder, devicePath) {
+async function startExport(port, folder, devicePath, socketLog) {
   if (!/^[A-Za-z0-9_./-]{1,254}$/.test(devicePath)) throw new HttpError(500, 'export folder unusable');
   try {
     await fs.promises.mkdir(folder, { recursive: true });
@@ -108,7 +109,7 @@ async function startExport(port, folder, devicePath) {
       if (!(e instanceof HttpError) || e.status !== 504) throw e;
       return link.ask('TEsta', 'TEsta');
     }
-  });
+  }, socketLog);
 }
 
 /**
@@ -121,18 +122,19 @@ function mountLogs(app, { bundleDir, sessionDir, qvpPort }) {
   const folder = path.join(bundleDir, EXPORT_FOLDER);
   // The device runs in the session folder: the path it is given is relative to it.
   const devicePath = path.relative(sessionDir, folder).split(path.sep).join('/');
+  const socketLog = new SocketLog(app.log);
 
   /** @type {{ [call: string]: (res: import('node:http').ServerResponse, port: number) => Promise<void> }} */
   const calls = {
     'GET /api/logs': async (res, port) => {
-      const status = statusOf(await withLink(port, (link) => link.ask('TEsta', 'TEsta')));
+      const status = statusOf(await withLink(port, (link) => link.ask('TEsta', 'TEsta'), socketLog));
       sendJson(res, 200, { ...status, archives: await sweepArchives(folder) });
     },
     'POST /api/logs/export': async (res, port) => {
-      sendJson(res, 200, statusOf(await startExport(port, folder, devicePath)));
+      sendJson(res, 200, statusOf(await startExport(port, folder, devicePath, socketLog)));
     },
     'POST /api/logs/mark': async (res, port) => {
-      await withLink(port, (link) => link.ask('1TEumk', 'TEumk'));
+      await withLink(port, (link) => link.ask('1TEumk', 'TEumk'), socketLog);
       sendJson(res, 200, { marked: true, time: new Date().toISOString() });
     },
   };

@@ -3,7 +3,7 @@
 
 import fs from 'node:fs';
 import net from 'node:net';
-import { HttpError } from './errors.js';
+import { HttpError, SocketLog, lineRefusal } from './errors.js';
 
 const HOST = '127.0.0.1';
 const DEFAULT_QVP_PORT = 10500;
@@ -41,8 +41,11 @@ function qvpPortFromSettings(file) {
 // One connection to the device's QVP port. The device also sends every
 // change to each client, so lines are kept and a wait names the line it needs.
 class QvpLink {
-  /** @param {number} port */
-  constructor(port) {
+  /**
+   * @param {number} port
+   * @param {SocketLog} [socketLog] where its socket's errors go
+   */
+  constructor(port, socketLog = new SocketLog(console.log)) {
     /** @type {string[]} */
     this.lines = [];
     /** @type {Set<() => void>} */
@@ -51,6 +54,7 @@ class QvpLink {
     this.failure = null;
     this.socket = net.connect(port, HOST);
     this.socket.setEncoding('utf8');
+    socketLog.watch(this.socket, 'device connection', `(QVP) to port ${port}`);
     let buffer = '';
     this.socket.on('data', (chunk) => {
       buffer += chunk;
@@ -106,9 +110,7 @@ class QvpLink {
         for (; next < this.lines.length; next += 1) {
           const line = this.lines[next];
           if (line.startsWith(code)) return done(null, line.slice(code.length));
-          if (answer && /^E\d+$/.test(line)) {
-            return done(new HttpError(502, `device refused (${line})`, null, { code: line }));
-          }
+          if (answer && /^E\d+$/.test(line)) return done(lineRefusal(line));
         }
         if (this.failure) done(this.failure);
       };
@@ -139,10 +141,11 @@ class QvpLink {
  * @template T
  * @param {number} port
  * @param {(link: QvpLink) => Promise<T>} use
+ * @param {SocketLog} [socketLog]
  * @returns {Promise<T>}
  */
-async function withLink(port, use) {
-  const link = new QvpLink(port);
+async function withLink(port, use, socketLog) {
+  const link = new QvpLink(port, socketLog);
   try {
     return await use(link);
   } finally {

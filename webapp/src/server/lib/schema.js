@@ -5,7 +5,7 @@
 // of an inner item writes.
 
 import fs from 'node:fs';
-import { errorCode } from './errors.js';
+import { PATH_ERROR, errorCode } from './errors.js';
 
 /**
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
@@ -186,11 +186,11 @@ class Schema {
   walk(text) {
     const steps = text.split('/').filter((s) => s !== '');
     if (!this.known) {
-      if (steps.length === 0) throw new SchemaError('E12', 'Path is empty');
+      if (steps.length === 0) throw new SchemaError(PATH_ERROR, 'Path is empty');
       return { path: steps.join('/'), key: null, item: null, element: false };
     }
-    if (steps.length === 0) throw new SchemaError('E12', 'Path is empty');
-    if (steps[0] !== this.root) throw new SchemaError('E12', 'No root object item name');
+    if (steps.length === 0) throw new SchemaError(PATH_ERROR, 'Path is empty');
+    if (steps[0] !== this.root) throw new SchemaError(PATH_ERROR, 'No root object item name');
     let key = this.root;
     let name = this.root;
     let element = false;
@@ -200,13 +200,13 @@ class Schema {
       const step = steps[i];
       if (item && item.kind === 'dim' && !element) {
         const label = this.itemStep(item.dimension, step);
-        if (label === null) throw new SchemaError('E12', `${quoted(name)}: ${step}`);
+        if (label === null) throw new SchemaError(PATH_ERROR, `${quoted(name)}: ${step}`);
         canonical.push(label);
         element = true;
         continue;
       }
       if (!item || item.kind === 'leaf' || !Array.isArray(item.children) || !item.children.includes(step)) {
-        throw new SchemaError('E12', `${quoted(name)}: ${step}`);
+        throw new SchemaError(PATH_ERROR, `${quoted(name)}: ${step}`);
       }
       key += '/' + step;
       name = step;

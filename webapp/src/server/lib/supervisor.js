@@ -6,12 +6,14 @@
 // that a stream that replaces another hands over within one process): the
 // others send such a request's connection back with its head, and it goes
 // to the first worker. It keeps the upload places of every worker (one
-// ledger), and bounds the bytes of the writes it relays to the first worker.
+// ledger), and bounds the bytes of the writes it relays to the first worker
+// (held while that one starts).
 
 import childProcess from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import { fileURLToPath } from 'node:url';
+import { SocketLog, errorCode, rarely } from './errors.js';
 import { UploadLedger } from './upload.js';
 
 /**
@@ -44,6 +46,19 @@ const PING_MS = 2000;
 const PING_LIMIT_MS = 15000;
 // Bytes of the writes relayed to the first worker and not answered, at most (503 past it).
 const RELAY_BYTES_LIMIT = 16 << 20;
+// A write relayed while the first worker starts waits for it this long at most (the device's time-out).
+const RELAY_WAIT_MS = 10000;
+
+/**
+ * A write of another worker for the first one: sent, or held (with its
+ * path and text) while the first worker starts.
+ * @typedef {object} Relayed
+ * @property {Slot} from
+ * @property {number} id
+ * @property {number} bytes
+ * @property {{ path: string, text: string } | null} held
+ * @property {ReturnType<typeof setTimeout> | undefined} timer
+ */
 
 /**
  * One worker's place: the process now in it and its state.
@@ -67,21 +82,25 @@ class Supervisor {
    * @param {number} [options.workers]
    * @param {UploadLedger} [options.uploads] the upload places of every worker
    * @param {(line: string) => void} [options.log]
+   * @param {number} [options.relayWaitMs] a write relayed while the first worker starts waits this long at most
    */
   constructor({ httpPort, bridgePort, qvpPort, workers = WORKERS, uploads = new UploadLedger({ list: async () => [] }),
-    log = console.log }) {
+    log = console.log, relayWaitMs = RELAY_WAIT_MS }) {
     this.httpPort = httpPort;
     this.bridgePort = bridgePort;
     this.qvpPort = qvpPort;
     this.log = log;
+    this.relayWaitMs = relayWaitMs;
+    this.socketLog = new SocketLog(log);
+    // A worker that could not be started, signalled or sent a message.
+    this.workerError = rarely(() => Date.now(), log);
     /** @type {Slot[]} */
     this.slots = Array.from({ length: workers }, (_, index) => ({
       index, worker: null, ready: false, deviceUp: false, bridgeConnections: 1, delayMs: RESTART_MIN_MS, bornAt: 0, lastPong: 0,
     }));
     /** @type {Socket[]} */
     this.waiting = [];
-    /** @type {Map<string, { from: Slot, id: number, bytes: number }>} Writes of the other workers sent to the
-     * first one, by "slot:id". */
+    /** @type {Map<string, Relayed>} Writes of the other workers for the first one, by "slot:id". */
     this.relayed = new Map();
     this.relayedBytes = 0;
     this.uploads = uploads;
@@ -123,9 +142,7 @@ class Supervisor {
     worker.on('message', (/** @type {FromWorker | null} */ message, /** @type {unknown} */ handle) => {
       if (!message || this.between(slot, message, handle) || slot.worker !== worker) return;
       if (message.type === 'ready') {
-        slot.ready = true;
-        if (slot.index === 0) for (const { socket, head } of this.waitingStreams.splice(0)) this.toFirst(socket, head);
-        for (const socket of this.waiting.splice(0)) this.handOver(socket);
+        this.workerReady(slot);
       } else if (message.type === 'took') {
         this.took(message.id);
       } else if (message.type === 'pong') {
@@ -138,7 +155,7 @@ class Supervisor {
         this.fromWorker(slot, message);
       }
     });
-    worker.on('error', () => {});
+    worker.on('error', (e) => this.workerError(`web server: worker ${slot.index}: ${errorCode(e)}`));
     worker.on('disconnect', () => { if (slot.worker === worker) slot.ready = false; });
     worker.on('exit', (code, signal) => {
       if (slot.worker !== worker) return;
@@ -157,14 +174,15 @@ class Supervisor {
         this.sent.delete(id);
         if (!entry.socket.destroyed) untaken.push(entry);
       }
-      if (slot.index === 0) {
-        // Writes it had not answered: the device may or may not have them.
-        for (const { from, id } of this.relayed.values()) {
-          this.tell(from, { type: 'replaced', id, from: from.index,
-            error: { status: 503, message: 'the web server restarted during the request' } });
+      for (const [key, entry] of this.relayed) {
+        // Writes it had not answered: the device may or may not have them. Its own held ones have no asker now.
+        if (slot.index === 0 ? entry.held === null : entry.from === slot && entry.held !== null) {
+          this.unrelay(key, entry);
+          if (slot.index === 0) {
+            this.tell(entry.from, { type: 'replaced', id: entry.id, from: entry.from.index,
+              error: { status: 503, message: 'the web server restarted during the request' } });
+          }
         }
-        this.relayed.clear();
-        this.relayedBytes = 0;
       }
       if (this.stopping) return;
       for (const { socket, head } of untaken) this.requeue(socket, head);
@@ -172,6 +190,35 @@ class Supervisor {
       this.log(`web server: its worker ended (${signal || code}); a new one starts`);
       setTimeout(() => this.startWorker(slot), slot.delayMs);
     });
+  }
+
+  /**
+   * A worker has started: it takes the connections, streams and writes waiting for it.
+   * @param {Slot} slot
+   */
+  workerReady(slot) {
+    slot.ready = true;
+    if (slot.index === 0) {
+      for (const { socket, head } of this.waitingStreams.splice(0)) this.toFirst(socket, head);
+      for (const entry of this.relayed.values()) {
+        if (entry.held === null) continue;
+        clearTimeout(entry.timer);
+        this.tell(slot, { type: 'replace', id: entry.id, from: entry.from.index, ...entry.held });
+        entry.held = null;
+      }
+    }
+    for (const socket of this.waiting.splice(0)) this.handOver(socket);
+  }
+
+  /**
+   * A relayed write done with: its bytes free.
+   * @param {string} key
+   * @param {Relayed} entry
+   */
+  unrelay(key, entry) {
+    clearTimeout(entry.timer);
+    this.relayed.delete(key);
+    this.relayedBytes -= entry.bytes;
   }
 
   // Pings the workers; one that does not answer for long is replaced.
@@ -217,7 +264,7 @@ class Supervisor {
    * @param {boolean} [fresh] a new connection (not one sent back)
    */
   accept(socket, fresh = true) {
-    if (fresh) socket.on('error', () => {});
+    if (fresh) this.socketLog.watch(socket, 'HTTP connection');
     if (socket.destroyed) return;
     const slot = this.nextSlot();
     if (slot) {
@@ -263,7 +310,8 @@ class Supervisor {
 
   /**
    * A write of another worker: to the first worker, whose device connection
-   * the event streams' changes come on.
+   * the event streams' changes come on; held while it starts (within the
+   * device's time-out).
    * @param {Slot} from
    * @param {{ id?: unknown, path?: unknown, text?: unknown }} message
    */
@@ -273,18 +321,26 @@ class Supervisor {
     /** @param {string} message */
     const refuse = (message) => this.tell(from, { type: 'replaced', id, from: from.index,
       error: { status: 503, message } });
-    if (!first.ready || !first.worker || !first.worker.connected) {
-      refuse('device not connected');
-      return;
-    }
     const bytes = path.length + text.length;
     if (this.relayedBytes + bytes > RELAY_BYTES_LIMIT) {
       refuse('too many writes waiting');
       return;
     }
-    this.relayed.set(`${from.index}:${id}`, { from, id, bytes });
+    const key = `${from.index}:${id}`;
+    /** @type {Relayed} */
+    const entry = { from, id, bytes, held: null, timer: undefined };
+    this.relayed.set(key, entry);
     this.relayedBytes += bytes;
-    this.tell(first, { type: 'replace', id, from: from.index, path, text });
+    if (first.ready && first.worker && first.worker.connected) {
+      this.tell(first, { type: 'replace', id, from: from.index, path, text });
+      return;
+    }
+    entry.held = { path, text };
+    entry.timer = setTimeout(() => {
+      if (this.relayed.get(key) !== entry) return;
+      this.unrelay(key, entry);
+      refuse('device not connected');
+    }, this.relayWaitMs);
   }
 
   /**
@@ -294,9 +350,8 @@ class Supervisor {
   relayAnswer(message) {
     const key = `${message.from}:${message.id}`;
     const asked = this.relayed.get(key);
-    if (!asked) return;
-    this.relayed.delete(key);
-    this.relayedBytes -= asked.bytes;
+    if (!asked || asked.held !== null) return;
+    this.unrelay(key, asked);
     this.tell(asked.from, /** @type {ToWorker} */ (message));
   }
 
@@ -383,7 +438,7 @@ class Supervisor {
     if (!(handle instanceof net.Socket)) return;
     // Nothing of it is read here: the request's rest is the first worker's.
     handle.pause();
-    handle.on('error', () => {});
+    this.socketLog.watch(handle, 'event stream connection');
     if (typeof head === 'string') this.toFirst(handle, head);
     else handle.destroy();
   }

@@ -44,6 +44,7 @@ export class Timers {
     /** @type {Map<string, number>} the changes of each timer seen, so that a read older than one keeps off it */
     this.changes = new Map();
     bridge.on('change', (frame) => this.change(frame));
+    // A read the device drops is made again at its next 'up'.
     bridge.on('up', () => { this.read().catch(() => {}); });
   }
 

@@ -11,7 +11,7 @@
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { HttpError, errorCode } from './errors.js';
+import { HttpError, errorCode, rarely } from './errors.js';
 
 // The largest file the device takes for each kind of import, in bytes.
 const LIMITS = new Map([
@@ -160,7 +160,9 @@ class Uploads {
 
   // Removes every upload again every `everyMs` once older than the lifetime.
   startSweeping(everyMs = SWEEP_MS) {
-    this.timer = setInterval(() => this.sweep().catch(() => {}), everyMs);
+    const failed = rarely(() => Date.now(), this.log);
+    this.timer = setInterval(() => this.sweep().catch((e) => failed(`web server: old uploads not removed (${errorCode(e)})`)),
+      everyMs);
     this.timer.unref();
   }
 
