@@ -289,15 +289,19 @@ export function sourceLabel(literal, name) {
 const FORMAT_PREFIX = { CEA861: 'CEA-861', CINEMA: 'Cinema', PROJ: 'Projector', COMPUTER: '', CPU: '' };
 
 // "HDTV_1080P" -> "HDTV 1080p", "CPU_1280X720" -> "1280 × 720",
-// "SDTV_PAL_16_9" -> "SDTV PAL 16:9", "COMPUTER_3840_2160_RB" -> "3840 × 2160 RB".
+// "SDTV_PAL_16_9" -> "SDTV PAL 16:9", "COMPUTER_3840_2160_RB" -> "3840 × 2160 RB",
+// "640_480_59HZ94" -> "640 × 480 59.94 Hz".
 /** @param {Value} literal */
 export function formatLabel(literal) {
   const words = String(literal).split('_');
   if (words.length === 1) return spelled(literal);
   const out = [];
   const first = words[0];
-  if (first in FORMAT_PREFIX) { if (FORMAT_PREFIX[first]) out.push(FORMAT_PREFIX[first]); } else out.push(first);
-  for (let i = 1; i < words.length;) {
+  // A literal that starts with its size ("640_480_59HZ94") has no prefix word.
+  const sized = /^\d+$/.test(first);
+  const prefix = sized ? '' : first in FORMAT_PREFIX ? FORMAT_PREFIX[first] : first;
+  if (prefix) out.push(prefix);
+  for (let i = sized ? 0 : 1; i < words.length;) {
     const [text, taken] = numberWords(words[i], words[i + 1]) || [formatWord(words[i]), 1];
     if (text !== null) out.push(text);
     i += taken;
@@ -318,6 +322,8 @@ function numberWords(w, next) {
   const number = /^\d+$/.test(w);
   if (number && next !== undefined && /^\d+HZ$/.test(next)) return [`${w}.${next.slice(0, -2)} Hz`, 2];
   if (/^\d+HZ$/.test(w)) return [`${w.slice(0, -2)} Hz`, 1];
+  const split = /^(\d+)HZ(\d+)$/.exec(w);
+  if (split) return [`${split[1]}.${split[2]} Hz`, 1];
   if (number && next !== undefined && /^\d+$/.test(next)) return [Number(w) >= 100 ? `${w} × ${next}` : `${w}:${next}`, 2];
   return null;
 }
