@@ -15,6 +15,7 @@
 
 #include "bench_export.h"
 #include "drxdevice.h"
+#include "drxloopback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,28 +80,6 @@ void Row(char const *Name, double Ours, double Redis, char const *Unit, char con
     else
         std::printf("%-34s %12.1f %12s %8s  %s %s\n", Name, Ours, "-", "-", Unit, Goal);
     std::fflush(stdout);
-}
-
-// A blocking connection to Port on the loopback address, without Nagle's
-// delay when NoDelay; -1 on failure.
-int ConnectLoopback(quint16 Port, bool NoDelay)
-{
-    int const Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (Fd < 0)
-        return -1;
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_port = htons(Port);
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int const One = 1;
-    if (NoDelay)
-        ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
-    if (::connect(Fd, reinterpret_cast<sockaddr const *>(&Address), sizeof Address) != 0)
-    {
-        ::close(Fd);
-        return -1;
-    }
-    return Fd;
 }
 
 bool ConnectRetry(QTcpSocket &Socket, quint16 Port, QElapsedTimer const &Since, int TimeoutMs)
@@ -249,7 +228,7 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
 // warm-up of 2000. Requests per second, -1 on failure.
 double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count)
 {
-    int const Fd = ConnectLoopback(Port, true);
+    int const Fd = DrxTest::ConnectLoopback(Port, 0, true);
     if (Fd < 0)
         return -1;
     QByteArray Batch;
@@ -611,7 +590,7 @@ public:
 private:
     static int Connect(quint16 Port)
     {
-        int const Fd = ConnectLoopback(Port, false);
+        int const Fd = DrxTest::ConnectLoopback(Port);
         if (Fd < 0)
             return -1;
         ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
@@ -865,7 +844,7 @@ WholeTreeFigures WholeTreeGet(DrxTest::Session const &S)
     WholeTreeFigures Result;
     Pinger Other(S.QvpPort);
     DrxTest::WaitFor([&] { return Other.Started.load(); }, 10000);
-    int const Fd = ConnectLoopback(S.QvjPort, false);
+    int const Fd = DrxTest::ConnectLoopback(S.QvjPort);
     if (Fd < 0)
         return Result;
     QThread::msleep(300);

@@ -2,6 +2,7 @@
 // reads, large answers sent while they are produced, and connections that
 // close before the server has taken them.
 
+#include "drxloopback.h"
 #include "drxtest.h"
 
 #include <QPointer>
@@ -79,16 +80,7 @@ class RawClient
 {
 public:
     // A receive buffer of ReceiveBuffer bytes unless 0.
-    explicit RawClient(quint16 Port, int ReceiveBuffer = 0) : Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        if (ReceiveBuffer > 0)
-            ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, sizeof(ReceiveBuffer));
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_port = htons(Port);
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address));
-    }
+    explicit RawClient(quint16 Port, int ReceiveBuffer = 0) : Fd(DrxTest::ConnectLoopback(Port, ReceiveBuffer)) {}
     ~RawClient() { ::close(Fd); }
     QString Key() const
     {

@@ -5,6 +5,7 @@
 // corrupted banks and serves the other cases, with a small output bound.
 
 #include "drxdevice.h"
+#include "drxloopback.h"
 #include "drxtest.h"
 #include "drxtool.h"
 
@@ -50,24 +51,6 @@ void SetAge(QString const &Path, int Seconds)
     Times[0].tv_sec -= Seconds;
     Times[1] = Times[0];
     ::utimes(QFile::encodeName(Path).constData(), Times);
-}
-
-// A plain loopback connection; Window shrinks its receive buffer.
-int Open(quint16 Port, int Window = 0)
-{
-    int const Fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (Window > 0)
-        ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Window, sizeof(Window));
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_port = htons(Port);
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof(Address)) != 0)
-    {
-        ::close(Fd);
-        return -1;
-    }
-    return Fd;
 }
 
 void CloseWithReset(int Fd)
@@ -275,7 +258,7 @@ private slots:
     {
         for (int Cycle = 0; Cycle < 600; ++Cycle)
         {
-            int const Fd = Open(Session.QvpPort);
+            int const Fd = DrxTest::ConnectLoopback(Session.QvpPort);
             if (Fd < 0)
                 continue;
             if (Cycle % 2 == 1)
@@ -309,7 +292,7 @@ private slots:
         char const End = Qvj ? '\x04' : '\n';
         for (int Cycle = 0; Cycle < 600; ++Cycle)
         {
-            int const Fd = Open(Port);
+            int const Fd = DrxTest::ConnectLoopback(Port);
             if (Fd < 0)
                 continue;
             SendAll(Fd, Request);
@@ -333,8 +316,8 @@ private slots:
     void clientsThatNeverReadAreLetGo()
     {
         qint64 const Before = Device.MemoryKb();
-        int const QvpSleeper = Open(Session.QvpPort, 4096);
-        int const QvjSleeper = Open(Session.QvjPort, 4096);
+        int const QvpSleeper = DrxTest::ConnectLoopback(Session.QvpPort, 4096);
+        int const QvjSleeper = DrxTest::ConnectLoopback(Session.QvjPort, 4096);
         QVERIFY(QvpSleeper >= 0 && QvjSleeper >= 0);
         for (int Request = 0; Request < 5; ++Request)
             QVERIFY(
