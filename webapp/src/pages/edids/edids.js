@@ -140,6 +140,18 @@ async function edidsPage(root, device) {
 /** @type {(pg: EdidsPage, n: string) => string} */
 const slotName = (pg, n) => pg.v(bank(n, 'control/@props/label')) || (/^\d+$/.test(n) ? '' : spelled(n));
 
+/**
+ * An EDID's name, maker's id, serial number and preferred timing, the parts it
+ * has ("serial 0" is none), then `more`.
+ * @param {(k: 'productName' | 'hid' | 'serialNumber' | 'prefFormatName') => Value} st
+ * @param {string} [more]
+ */
+function summary(st, more) {
+  const serial = st('serialNumber');
+  return [st('productName'), st('hid'), serial ? `serial ${serial}` : '', st('prefFormatName'), more]
+    .filter((part) => part !== undefined && part !== null && part !== '').join(' · ');
+}
+
 /** @param {EdidsPage} pg */
 function drawTable(pg) {
   const { table, state, v, number } = pg;
@@ -175,7 +187,7 @@ function drawSlot(pg) {
       href: pg.downloadUrl }, 'Download .bin')
     : null;
   slotPanel.append(.../** @type {HTMLElement[]} */ ([element('h3', {}, `Slot ${number(n)}${st('isProtected') ? ' (factory, protected)' : ''}`),
-    available ? element('div', { class: 'op-muted' }, `${st('productName')} · ${st('hid')} · serial ${st('serialNumber')} · ${st('prefFormatName')}`) : element('p', { class: 'op-empty' }, 'Empty slot.'),
+    available ? element('div', { class: 'op-muted' }, summary(st)) : element('p', { class: 'op-empty' }, 'Empty slot.'),
     st('isProtected') ? null : field(pg.live, pg.schema, bank(n, 'control/@props/label')),
     element('div', { class: 'op-row' },
       element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'load' }, disabled: !available, onclick: () => load(pg, n) }, 'Load into the editing area'),
@@ -303,7 +315,7 @@ function drawEdit(pg) {
   const writable = pg.slots.filter((n) => !v(bank(n, 'status/@props/isProtected')));
   if (!writable.includes(state.target)) state.target = writable[0];
   editPanel.append(element('h3', {}, 'Editing area'),
-    element('div', { class: 'op-muted', dataset: { role: 'editInfo' } }, `${st('productName') || '—'} · ${st('hid') || ''} · serial ${st('serialNumber')} · ${st('prefFormatName') || ''} · ${v(edit('control/@props/dataSize'))} B`),
+    element('div', { class: 'op-muted', dataset: { role: 'editInfo' } }, summary(st, `${v(edit('control/@props/dataSize'))} B`)),
     element('div', { class: 'op-muted' }, `Extensions: ${(st('extensionAvailable') || []).map(spelled).join(', ') || 'none'}`),
     element('div', { class: 'op-muted', dataset: { role: 'check', status: st('isValid') } }, checkText),
     field(pg.live, pg.schema, edit('control/@props/label')),
