@@ -6,6 +6,7 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'node:fs';
+import http from 'node:http';
 import { events } from './app_fixture.js';
 import { request } from './http_request.js';
 import { encode } from '../../webapp/src/server/lib/frames.js';
@@ -155,4 +156,41 @@ test('the workers share out the large reads the device may have waiting: past th
   const answered = answers.filter((a) => a.status === 200).length;
   assert.ok(answered >= 1 && answered <= 8, String(answered));
   assert.strictEqual(answers.filter((a) => a.status === 503).length, 30 - answered);
+});
+
+test('a stop answers the requests already read, closes the rest and ends with 0; a request left unanswered gets 503', async (t) => {
+  for (const answered of [true, false]) {
+    const s = await startServer(t, 1);
+    const output = () => s.out;
+    const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+    t.after(() => agent.destroy());
+    // A kept-alive connection, idle at the stop.
+    assert.strictEqual((await request(s.http, { route: '/api/get?path=' + LABEL, agent })).status, 200);
+    const stream = events(s.http, [LABEL]);
+    await until(() => of(stream, 'device').length > 0, 'the stream', output);
+    s.bridge.held = [];
+    const asked = request(s.http, { route: '/api/get?path=' + LABEL, agent: false });
+    await until(() => (s.bridge.held || []).length === 1, 'the read at the device', output);
+    /** @type {Promise<number | null>} */
+    const exited = new Promise((resolve) => s.parent.once('exit', (code) => resolve(code)));
+    process.kill(s.supervisor, 'SIGTERM');
+    await until(async () => !(await connects(s.http)), 'the HTTP port closed', output);
+    await stream.until(null);
+    if (answered) s.bridge.release();
+    const answer = await asked;
+    if (answered) {
+      assert.strictEqual(answer.status, 200, answer.text);
+      assert.deepStrictEqual(answer.json, { path: LABEL, value: 'CASTREL' });
+      assert.strictEqual(answer.headers.connection, 'close');
+    } else {
+      assert.strictEqual(answer.status, 503, answer.text);
+      assert.match(answer.text, /the web server is stopping/);
+    }
+    assert.strictEqual(await exited, 0, s.out);
+    for (const worker of s.pids.slice(1)) {
+      await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
+        'end of the worker', output);
+    }
+    assert.doesNotMatch(s.out, /a new one starts|stopped by an error/);
+  }
 });

@@ -50,9 +50,12 @@ async function main() {
   const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
   supervisor.httpPort = httpPort;
   let qvjText = '';
+  /** @type {net.Server | null} */
+  let qvj = null;
   if (opts.QVJ_PORT !== undefined) {
-    const qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
-    await new Promise((resolve) => qvj.once('listening', resolve).once('error', resolve));
+    qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
+    const server = qvj;
+    await new Promise((resolve) => server.once('listening', resolve).once('error', resolve));
     if (qvj.listening) qvjText = `, QVJ port ${listenedPort(qvj)}`;
   }
   // The start line first: the workers' own lines (the device's coming) follow it.
@@ -62,10 +65,18 @@ async function main() {
   const statsFile = process.env.DRX_WEB_STATS;
   if (statsFile && path.isAbsolute(statsFile)) supervisor.writeStats(statsFile);
   exitWithParent();
+  // A stop answers what the workers have read first; a second signal ends at once.
+  let stopping = false;
   for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
     process.on(signal, () => {
-      supervisor.stop();
-      process.exit(0);
+      if (stopping) {
+        supervisor.stop();
+        process.exit(0);
+      }
+      stopping = true;
+      http.close();
+      if (qvj) qvj.close();
+      supervisor.drain().then(() => process.exit(0));
     });
   }
   process.on('exit', () => supervisor.stop());

@@ -142,6 +142,8 @@ class WebApp {
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
     this.connections = new Connections({ log, ...connectionOptions });
+    // Set once it stops taking connections.
+    this.stopping = false;
     this.writes = new Budget(writesLimit);
     /** @type {[(route: string) => boolean, Handler][]} Routes other modules add. */
     this.mounted = [];
@@ -414,6 +416,10 @@ class WebApp {
    * @param {import('node:net').Socket} socket
    */
   accept(socket) {
+    if (this.stopping) {
+      socket.destroy();
+      return;
+    }
     // As the server does for the connections it accepts itself.
     socket.setNoDelay(true);
     socket.allowHalfOpen = true;
@@ -437,6 +443,21 @@ class WebApp {
     this.port = await listen(this.server, this.httpPort);
     this.start();
     return this.port;
+  }
+
+  /**
+   * Stops: no new connection; the requests already read are answered, within
+   * `boundMs` (503 after it to those whose answer has not begun); then closes.
+   * @param {number} boundMs
+   */
+  async drain(boundMs) {
+    this.stopping = true;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    let timer;
+    await Promise.race([this.connections.drain(), new Promise((resolve) => { timer = setTimeout(resolve, boundMs); })]);
+    clearTimeout(timer);
+    this.connections.endAll();
+    await this.close();
   }
 
   close() {

@@ -70,6 +70,7 @@ function rawAnswer(status, message) {
 }
 const TIMED_OUT = rawAnswer('408 Request Timeout', 'the request took too long');
 const BAD_REQUEST = rawAnswer('400 Bad Request', 'bad request');
+const STOPPING = rawAnswer('503 Service Unavailable', 'the web server is stopping');
 
 /**
  * The bytes a socket has read (its handle counts them, also when Node's
@@ -112,6 +113,8 @@ class Connections {
     this.timer = undefined;
     // Connections ended by each rule, since the start.
     this.ended = { evicted: 0, refused: 0, idle: 0, head: 0, body: 0, answer: 0 };
+    /** @type {(() => void) | null} While draining: called once no connection is left. */
+    this.onDrained = null;
   }
 
   get count() {
@@ -135,6 +138,10 @@ class Connections {
   add(socket) {
     if (this.open.has(socket)) return true;
     if (socket.destroyed) return false;
+    if (this.onDrained) {
+      socket.destroy();
+      return false;
+    }
     if (this.open.size >= this.limit) {
       const oldest = this.waiting.keys().next();
       if (oldest.done) {
@@ -172,7 +179,38 @@ class Connections {
    */
   release(socket) {
     this.waiting.delete(socket);
-    return this.open.delete(socket);
+    const released = this.open.delete(socket);
+    if (this.onDrained && this.open.size === 0) this.onDrained();
+    return released;
+  }
+
+  /**
+   * Takes no new connection and ends each it has once the requests read on
+   * it are answered (those answers say so); idle connections and event
+   * streams (which have no end of their own) at once. Resolves when none is
+   * left.
+   * @returns {Promise<void>}
+   */
+  drain() {
+    return new Promise((resolve) => {
+      this.onDrained = resolve;
+      for (const entry of [...this.open.values()]) {
+        if (entry.requests.length === 0 || entry.stream) {
+          this.end(entry.socket);
+          continue;
+        }
+        for (const { res } of entry.requests) if (!res.headersSent) res.shouldKeepAlive = false;
+      }
+      if (this.open.size === 0) resolve();
+    });
+  }
+
+  // Ends every connection left, with 503 where no answer has begun.
+  endAll() {
+    for (const entry of [...this.open.values()]) {
+      const first = entry.requests[0];
+      this.end(entry.socket, first && !first.res.headersSent ? STOPPING : undefined);
+    }
   }
 
   /**
@@ -201,6 +239,7 @@ class Connections {
     if (!entry) return;
     entry.requests.push({ req, res, run });
     this.waiting.delete(socket);
+    if (this.onDrained) res.shouldKeepAlive = false;
     const now = this.now();
     entry.bodyFrom = now;
     entry.bodyMark = bytesRead(socket);
@@ -234,6 +273,10 @@ class Connections {
       return;
     }
     if (!this.open.has(entry.socket)) return;
+    if (this.onDrained) {
+      this.end(entry.socket);
+      return;
+    }
     entry.since = this.now();
     entry.readMark = bytesRead(entry.socket);
     entry.headFrom = null;

@@ -48,6 +48,9 @@ const PING_LIMIT_MS = 15000;
 const RELAY_BYTES_LIMIT = 16 << 20;
 // A write relayed while the first worker starts waits for it this long at most (the device's time-out).
 const RELAY_WAIT_MS = 10000;
+// How long a stopping server waits for its workers to end (their own bound
+// for the requests they have read is shorter).
+const STOP_MS = 2000;
 
 /**
  * A write of another worker for the first one: sent, or held (with its
@@ -526,6 +529,35 @@ class Supervisor {
     this.stopping = true;
     for (const worker of this.workers) worker.kill('SIGKILL');
   }
+
+  /**
+   * Stops letting the workers end by themselves: each answers the requests
+   * it has read, then ends; one still running after `boundMs` is killed.
+   * Connections not yet handed over are closed.
+   * @param {number} [boundMs]
+   * @returns {Promise<void>}
+   */
+  drain(boundMs = STOP_MS) {
+    this.stopping = true;
+    for (const socket of this.waiting) socket.destroy();
+    this.waiting = [];
+    for (const { socket } of this.waitingStreams) socket.destroy();
+    this.waitingStreams = [];
+    const ended = this.workers.map((worker) => new Promise((resolve) => {
+      if (worker.exitCode !== null || worker.signalCode !== null) {
+        resolve(undefined);
+        return;
+      }
+      worker.once('exit', () => resolve(undefined));
+      try {
+        worker.send({ type: 'stop' });
+      } catch {
+        worker.kill('SIGKILL');
+      }
+    }));
+    const timer = setTimeout(() => this.stop(), boundMs);
+    return Promise.all(ended).then(() => clearTimeout(timer));
+  }
 }
 
-export { Supervisor, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS, RELAY_BYTES_LIMIT, workersOf };
+export { Supervisor, STOP_MS, DEVICE_CLIENTS, WAITING_LIMIT, WORKERS, RELAY_BYTES_LIMIT, workersOf };

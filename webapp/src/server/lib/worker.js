@@ -23,7 +23,7 @@ import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
  * @typedef {{ status: number, message: string, frame?: unknown }} RelayedError
  * @typedef {{ type: 'replaced', id: number, from: number, answer?: unknown, error?: RelayedError }} Answered
  * @typedef {{ type: 'reserved', id: number, granted: boolean }} Reserved an upload's place, or none
- * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' } | { type: 'stats' } | Relayed
+ * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' } | { type: 'stats' } | { type: 'stop' } | Relayed
  *   | Answered | Reserved} ToWorker
  * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' }
  *   | { type: 'connections', count: number } | { type: 'device', up: boolean }
@@ -87,6 +87,8 @@ function main() {
       places.answered(message);
     } else if (message.type === 'stats') {
       send({ type: 'stats', stats: { ...app.stats(), relayWaiting: relay.waiting.size, pid: process.pid } });
+    } else if (message.type === 'stop') {
+      app.drain(DRAIN_MS).then(() => process.exit(0), () => process.exit(0));
     }
   });
   app.start();
@@ -177,6 +179,9 @@ const relay = {
 };
 // Writes waiting for the first worker at most.
 const RELAY_LIMIT = 1024;
+// How long a stopping worker gives the requests it has read (the device
+// stopping does not answer them; its stop waits for this process).
+const DRAIN_MS = 1000;
 
 /**
  * A write's failure as it crosses to another process.
