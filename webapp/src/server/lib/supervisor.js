@@ -549,6 +549,13 @@ class Supervisor {
         return;
       }
       worker.once('exit', () => resolve(undefined));
+      // Its answers are out: no need to wait for its own exit.
+      worker.on('message', (/** @type {FromWorker | null} */ message) => {
+        if (message && message.type === 'drained') {
+          worker.kill('SIGKILL');
+          resolve(undefined);
+        }
+      });
       try {
         worker.send({ type: 'stop' });
       } catch {

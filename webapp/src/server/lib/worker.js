@@ -25,7 +25,7 @@ import { DEFAULT_BRIDGE_PORT, parseArgs, folders } from './options.js';
  * @typedef {{ type: 'reserved', id: number, granted: boolean }} Reserved an upload's place, or none
  * @typedef {{ type: 'http', id: number, head?: string } | { type: 'ping' } | { type: 'stats' } | { type: 'stop' } | Relayed
  *   | Answered | Reserved} ToWorker
- * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' }
+ * @typedef {{ type: 'ready' } | { type: 'took', id: number } | { type: 'pong' } | { type: 'drained' }
  *   | { type: 'connections', count: number } | { type: 'device', up: boolean }
  *   | { type: 'stream', head: string } | { type: 'replace', id: number, path: string, text: string }
  *   | { type: 'reserve', id: number, bytes: number } | { type: 'unreserve', id: number, stored: number | null }
@@ -88,7 +88,12 @@ function main() {
     } else if (message.type === 'stats') {
       send({ type: 'stats', stats: { ...app.stats(), relayWaiting: relay.waiting.size, pid: process.pid } });
     } else if (message.type === 'stop') {
-      app.drain(DRAIN_MS).then(() => process.exit(0), () => process.exit(0));
+      // Drained, nothing of it is left to write: its supervisor may end it.
+      const drained = () => {
+        send({ type: 'drained' });
+        process.exit(0);
+      };
+      app.drain(DRAIN_MS).then(drained, drained);
     }
   });
   app.start();
