@@ -230,7 +230,8 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
 // in C can be (the same for both servers): Depth requests in one write, then
 // reads until Depth lines holding Mark came back; Count round trips after a
 // warm-up of 2000. Requests per second, -1 on failure.
-double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count)
+double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count,
+                       char Terminator = '\n')
 {
     int const Fd = DrxTest::ConnectLoopback(Port, 0, true);
     if (Fd < 0)
@@ -254,7 +255,7 @@ double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const
                 size_t const End = Kept + size_t(Got);
                 size_t Start = 0;
                 while (char const *Line =
-                           static_cast<char const *>(std::memchr(Buffer.data() + Start, '\n', End - Start)))
+                           static_cast<char const *>(std::memchr(Buffer.data() + Start, Terminator, End - Start)))
                 {
                     size_t const Stop = size_t(Line - Buffer.data());
                     if (std::search(Buffer.data() + Start, Buffer.data() + Stop, Mark.constData(),
@@ -979,6 +980,20 @@ void Leaf(DrxTest::Session const &S, qint64 Pid)
     Row("QVP get", Get, 0, "/s", "");
     Row("QVP set", Set, 0, "/s", "");
     Row("QVJ get of one leaf vs QVP get", Leaf, Get, "/s", "(goal >= 0.9x)");
+    // The same two in ten alternating blocks of the plain client: both meet
+    // the same load.
+    double GetSeconds = 0;
+    double LeafSeconds = 0;
+    int const Block = qMax(1000, Requests / 10);
+    for (int Round = 0; Round < 10; ++Round)
+    {
+        GetSeconds += Block / PlainRoundTrips(S.QvpPort, "DVlab\n", "DVlab", 1, Block);
+        LeafSeconds +=
+            Block / PlainRoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
+                                    "label\",\"value\"", 1, Block, '\x04');
+    }
+    Row("the same, alternating plain clients", 10 * Block / LeafSeconds, 10 * Block / GetSeconds, "/s",
+        "(goal >= 0.9x)");
 }
 } // namespace
 
