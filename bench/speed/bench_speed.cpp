@@ -966,8 +966,9 @@ double Counted(qint64 Pid, char const *Name, std::function<double()> const &Case
     return Rate;
 }
 
-// The request path alone, unpipelined: a QVP get, the QVJ get of one leaf,
-// a QVP set (its change pushed to the bench's other client).
+// The request path alone: a QVP get, the QVJ get of one leaf, a QVP set
+// (its change pushed to the bench's other client) unpipelined and 16 in
+// flight.
 void Leaf(DrxTest::Session const &S, qint64 Pid)
 {
     std::printf("\nrequest path, %d round trips + %d of warm-up (per second)\n", Requests, qMin(2000, Requests));
@@ -977,8 +978,11 @@ void Leaf(DrxTest::Session const &S, qint64 Pid)
                           "label\",\"value\"", 1, '\x04');
     });
     double const Set = Counted(Pid, "qvp-set", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 1); });
+    double const SetPipelined =
+        Counted(Pid, "qvp-set-16", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 16); });
     Row("QVP get", Get, 0, "/s", "");
     Row("QVP set", Set, 0, "/s", "");
+    Row("QVP set pipelined 16", SetPipelined, 0, "/s", "");
     Row("QVJ get of one leaf vs QVP get", Leaf, Get, "/s", "(goal >= 0.9x)");
     // The same two in ten alternating blocks of the plain client: both meet
     // the same load.
