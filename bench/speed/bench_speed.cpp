@@ -10,8 +10,11 @@
 // Usage: bench_speed [requests] [draxim] [part] (redis-server,
 // redis-benchmark and python3 from PATH); the part "qvp" runs the QVP round
 // trips only, "startup" the start-up figures only, "fanout" the fan-out
-// figures only, "qvj" the QVP and QVJ figures, "export" the configuration
-// export only.
+// figures only, "qvj" the QVP and QVJ figures, "leaf" the QVP get and set
+// and the QVJ get of one leaf unpipelined only, "export" the configuration
+// export only. BENCH_SPEED_CALLGRIND=1 with a draxim run under callgrind
+// (--instr-atstart=no) counts each case of the "leaf" part alone: its
+// instrumentation is switched on for the case and dumped after it.
 
 #include "bench_export.h"
 #include "drxdevice.h"
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -226,7 +230,8 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
 // in C can be (the same for both servers): Depth requests in one write, then
 // reads until Depth lines holding Mark came back; Count round trips after a
 // warm-up of 2000. Requests per second, -1 on failure.
-double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count)
+double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count,
+                       char Terminator = '\n')
 {
     int const Fd = DrxTest::ConnectLoopback(Port, 0, true);
     if (Fd < 0)
@@ -250,7 +255,7 @@ double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const
                 size_t const End = Kept + size_t(Got);
                 size_t Start = 0;
                 while (char const *Line =
-                           static_cast<char const *>(std::memchr(Buffer.data() + Start, '\n', End - Start)))
+                           static_cast<char const *>(std::memchr(Buffer.data() + Start, Terminator, End - Start)))
                 {
                     size_t const Stop = size_t(Line - Buffer.data());
                     if (std::search(Buffer.data() + Start, Buffer.data() + Stop, Mark.constData(),
@@ -936,6 +941,64 @@ void Qvj(DrxTest::Session const &S, double QvpGetRate)
                                    "label\",\"value\"", 1, '\x04');
     Row("QVJ get of one leaf vs QVP get unpipelined", Leaf, QvpGetRate, "/s", "(goal >= 0.9x)");
 }
+// Runs Case; under BENCH_SPEED_CALLGRIND the device's instructions over it
+// are counted and dumped as Name.
+double Counted(qint64 Pid, char const *Name, std::function<double()> const &Case)
+{
+    bool const Count = qEnvironmentVariableIsSet("BENCH_SPEED_CALLGRIND");
+    auto Control = [Pid](QStringList Arguments) {
+        QProcess Tool;
+        Tool.setStandardOutputFile(QProcess::nullDevice());
+        Tool.start("callgrind_control", Arguments << QString::number(Pid));
+        Tool.waitForFinished(60000);
+    };
+    if (Count)
+    {
+        Control({"-z"});
+        Control({"-i", "on"});
+    }
+    double const Rate = Case();
+    if (Count)
+    {
+        Control({"-d", Name});
+        Control({"-i", "off"});
+    }
+    return Rate;
+}
+
+// The request path alone: a QVP get, the QVJ get of one leaf, a QVP set
+// (its change pushed to the bench's other client) unpipelined and 16 in
+// flight.
+void Leaf(DrxTest::Session const &S, qint64 Pid)
+{
+    std::printf("\nrequest path, %d round trips + %d of warm-up (per second)\n", Requests, qMin(2000, Requests));
+    double const Get = Counted(Pid, "qvp-get", [&] { return RoundTrips(S.QvpPort, "DVlab\n", "DVlab", 1); });
+    double const Leaf = Counted(Pid, "qvj-leaf", [&] {
+        return RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
+                          "label\",\"value\"", 1, '\x04');
+    });
+    double const Set = Counted(Pid, "qvp-set", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 1); });
+    double const SetPipelined =
+        Counted(Pid, "qvp-set-16", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 16); });
+    Row("QVP get", Get, 0, "/s", "");
+    Row("QVP set", Set, 0, "/s", "");
+    Row("QVP set pipelined 16", SetPipelined, 0, "/s", "");
+    Row("QVJ get of one leaf vs QVP get", Leaf, Get, "/s", "(goal >= 0.9x)");
+    // The same two in ten alternating blocks of the plain client: both meet
+    // the same load.
+    double GetSeconds = 0;
+    double LeafSeconds = 0;
+    int const Block = qMax(1000, Requests / 10);
+    for (int Round = 0; Round < 10; ++Round)
+    {
+        GetSeconds += Block / PlainRoundTrips(S.QvpPort, "DVlab\n", "DVlab", 1, Block);
+        LeafSeconds +=
+            Block / PlainRoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
+                                    "label\",\"value\"", 1, Block, '\x04');
+    }
+    Row("the same, alternating plain clients", 10 * Block / LeafSeconds, 10 * Block / GetSeconds, "/s",
+        "(goal >= 0.9x)");
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -956,9 +1019,10 @@ int main(int argc, char **argv)
     bool const StartUpOnly = argc > 3 && QByteArray(argv[3]) == "startup";
     bool const FanOutOnly = argc > 3 && QByteArray(argv[3]) == "fanout";
     bool const QvjOnly = argc > 3 && QByteArray(argv[3]) == "qvj";
+    bool const LeafOnly = argc > 3 && QByteArray(argv[3]) == "leaf";
     std::printf("draxim: %s\n", qPrintable(DraximExe));
     Redis R;
-    if (!QvpOnly && !FanOutOnly && !QvjOnly)
+    if (!QvpOnly && !FanOutOnly && !QvjOnly && !LeafOnly)
         StartUp(R);
     if (StartUpOnly)
         return 0;
@@ -977,6 +1041,11 @@ int main(int argc, char **argv)
     QThread::msleep(1000);
     Device.Pending();
     double QvpGetRate = -1;
+    if (LeafOnly)
+    {
+        Leaf(S, Device.Process.processId());
+        return Device.Shutdown(2) == 0 ? 0 : 1;
+    }
     if (!FanOutOnly)
     {
         PlainQvp(R, S);

@@ -1,3 +1,4 @@
+#include "drxqvjanswer.h"
 #include "drxtest.h"
 #include "qvj_fixture.h"
 
@@ -26,13 +27,19 @@ static QString ValueText(QVariant const &Value)
     return QString(Value.typeName()) + ":" + Value.toString();
 }
 
-static QStringList EventTexts(QList<Event> const &Events)
+// A get's event shows the answer the client receives.
+static QStringList EventTexts(QList<Event> const &Events, CLASS_VARS_TRANSCODER &Transcoder)
 {
     QStringList Texts;
     for (Event const &E : Events)
+    {
+        QVariant const Shown = E.EvtType == CLASS_VARS_TRANSCODER::READ_IDX && E.VarDesc != nullptr
+                                   ? QVariant(DrxTest::QvjGetAnswer(Transcoder, E))
+                                   : E.Value;
         Texts << CLASS_VARS_TRANSCODER::EvtTypeToString(int(E.EvtType)) + " " +
                      (E.VarDesc != nullptr ? E.VarDesc->GetVarName() : QString("-")) + " " +
-                     QString::number(E.LinearIndex) + " " + ValueText(E.Value);
+                     QString::number(E.LinearIndex) + " " + ValueText(Shown);
+    }
     return Texts;
 }
 
@@ -216,7 +223,7 @@ private slots:
         QList<Event> Events;
         QByteArray Answer;
         QCOMPARE(F.Feed(frame + '\x04', Events, Answer), 1);
-        QCOMPARE(EventTexts(Events), events);
+        QCOMPARE(EventTexts(Events, F.Transcoder), events);
         QCOMPARE(Answer, answer);
     }
 
@@ -249,7 +256,7 @@ private slots:
         QCOMPARE(F.Feed(Q("{'op':"), Events, Answer, "other"), 0);
         QCOMPARE(F.Feed(Get.mid(5) + '\x04', Events, Answer, "peer"), 1);
         QCOMPARE(F.Feed(Q("'get'}\x04"), Events, Answer, "other"), 1);
-        QCOMPARE(EventTexts(Events).value(0).left(16), QString("READ_IDX xBRIGHT"));
+        QCOMPARE(EventTexts(Events, F.Transcoder).value(0).left(16), QString("READ_IDX xBRIGHT"));
         QCOMPARE(Answer, Q("{'error':[{'code':'E10','message':'\\'path\\' keyword is mandatory'}]}"));
     }
 
@@ -331,7 +338,7 @@ private slots:
         QByteArray Answer;
         QVERIFY(F.Transcoder.DecodeFromString(Q("{'op':'replace','path':'DeviceObject/system/brightness','value':1}"),
                                               Events, Answer));
-        QCOMPARE(EventTexts(Events), QStringList{"WRITE_IDX xBRIGHT 0 n:1"});
+        QCOMPARE(EventTexts(Events, F.Transcoder), QStringList{"WRITE_IDX xBRIGHT 0 n:1"});
         QVERIFY(Answer.isEmpty());
         QVERIFY(F.Transcoder.DecodeFromString(Q("[{'op':'get','path':'DeviceObject'}]"), Events, Answer));
         QCOMPARE(Answer, Q("{'error':[{'code':'E10','message':'\\'op\\' keyword is mandatory'}]}"));
@@ -406,7 +413,152 @@ private slots:
         QList<Event> Events;
         QByteArray Answer;
         QVERIFY(F.Transcoder.DecodeFromString(Q("{'op':'get','path':'Other/first'}"), Events, Answer));
-        QCOMPARE(EventTexts(Events), QStringList{"READ_IDX xBRIGHT 0 {'path':'Other/first','value':5}"});
+        // The value's answer names the leaf its variable is found at.
+        QCOMPARE(EventTexts(Events, F.Transcoder), QStringList{"READ_IDX xBRIGHT 0 {'path':'Other/second','value':5}"});
+    }
+
+    // Gets and fetches of the plain shape are read without the JSON parser:
+    // each gives what the same request written otherwise gives.
+    void plainFramesAsParsedOnes_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::newRow("leaf") << Q("{'op':'get','path':'DeviceObject/system/brightness'}");
+        QTest::newRow("enumerated leaf") << Q("{'op':'get','path':'DeviceObject/system/mode'}");
+        QTest::newRow("indexed leaf") << Q(
+            "{'op':'get','path':'DeviceObject/system/hardware/$card/@items/slotB/$febe/@items/1/@props/"
+            "isAvailable'}");
+        QTest::newRow("node") << Q("{'op':'get','path':'DeviceObject/system'}");
+        QTest::newRow("fetch") << Q("{'op':'fetch','path':'DeviceObject/system'}");
+        QTest::newRow("fetch leaf at default") << Q("{'op':'fetch','path':'DeviceObject/system/name'}");
+        QTest::newRow("extra slashes") << Q("{'op':'get','path':'/DeviceObject//system/brightness/'}");
+        QTest::newRow("empty path") << Q("{'op':'get','path':'//'}");
+        QTest::newRow("no path") << Q("{'op':'get','path':''}");
+        QTest::newRow("wrong root") << Q("{'op':'get','path':'deviceObject/system'}");
+        QTest::newRow("unknown item") << Q("{'op':'get','path':'DeviceObject/system/nosuch'}");
+        QTest::newRow("index out of range") << Q("{'op':'get','path':'DeviceObject/memories/$mem/@items/7/level'}");
+    }
+    void plainFramesAsParsedOnes()
+    {
+        QFETCH(QByteArray, plain);
+        // The same request with spaces, which only the parser reads.
+        QByteArray Spaced = plain;
+        Spaced.replace("\":\"", "\": \"");
+        QVERIFY(Spaced != plain);
+        DeviceFixture Plain;
+        DeviceFixture Parsed;
+        for (int Round = 0; Round < 2; ++Round)
+        {
+            QList<Event> PlainEvents, ParsedEvents;
+            QByteArray PlainAnswer, ParsedAnswer;
+            QCOMPARE(Plain.Feed(plain + '\x04', PlainEvents, PlainAnswer), 1);
+            QCOMPARE(Parsed.Feed(Spaced + '\x04', ParsedEvents, ParsedAnswer), 1);
+            QCOMPARE(EventTexts(PlainEvents, Plain.Transcoder), EventTexts(ParsedEvents, Parsed.Transcoder));
+            QCOMPARE(PlainAnswer, ParsedAnswer);
+        }
+    }
+
+    // Near misses of the plain shape go to the parser and get its answer.
+    void nearPlainFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QByteArray>("answer");
+        QString const Bright = "READ_IDX xBRIGHT 0 {'path':'DeviceObject/system/brightness','value':5}";
+        QTest::newRow("escaped slash") << Q("{'op':'get','path':'DeviceObject\\/system\\/brightness'}")
+                                       << QStringList{Bright} << QByteArray();
+        QTest::newRow("escaped letter") << Q("{'op':'get','path':'DeviceObject/system/\\u0062rightness'}")
+                                        << QStringList{Bright} << QByteArray();
+        QTest::newRow("member after") << Q("{'op':'get','path':'DeviceObject/system/brightness','value':1}")
+                                      << QStringList()
+                                      << Q("{'error':[{'code':'E10','message':'\\'value\\' keyword is defined'}]}");
+        QTest::newRow("repeated op") << Q("{'op':'get','path':'DeviceObject/system/brightness','op':'x'}")
+                                     << QStringList()
+                                     << Q("{'error':[{'code':'E11','message':'Unknown operation \\'x\\''}]}");
+        QTest::newRow("not closed") << Q("{'op':'get','path':'DeviceObject/system/brightness'") << QStringList()
+                                    << QByteArray("parse");
+        QTest::newRow("quote in path") << Q("{'op':'get','path':'Device'Object'}") << QStringList()
+                                       << QByteArray("parse");
+        QTest::newRow("replace") << Q("{'op':'replace','path':'DeviceObject/system/brightness'}") << QStringList()
+                                 << Q("{'error':[{'code':'E10','message':'\\'value\\' keyword missing'}]}");
+        QTest::newRow("operation prefix") << Q("{'op':'gets','path':'DeviceObject/system/brightness'}") << QStringList()
+                                          << Q("{'error':[{'code':'E11','message':'Unknown operation \\'gets\\''}]}");
+    }
+    void nearPlainFrames()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QStringList, events);
+        QFETCH(QByteArray, answer);
+        DeviceFixture F;
+        QList<Event> Events;
+        QByteArray Answer;
+        QCOMPARE(F.Feed(frame + '\x04', Events, Answer), 1);
+        QCOMPARE(EventTexts(Events, F.Transcoder), events);
+        if (answer == "parse")
+            QVERIFY2(Answer.contains("Failed to parse JsonDocument"), Answer.constData());
+        else
+            QCOMPARE(Answer, answer);
+    }
+
+    // Plain and parsed frames, gets and replaces, in one block: events and
+    // errors in the order sent.
+    void pipelinedMix()
+    {
+        DeviceFixture F;
+        QList<Event> Events;
+        QByteArray Answer;
+        QByteArray const Block = Q("{'op':'get','path':'DeviceObject/system/brightness'}\x04"
+                                   "{'op':'replace','path':'DeviceObject/system/brightness','value':3}\x04"
+                                   "{'op':'get','path':'DeviceObject/nosuch'}\x04"
+                                   "{ 'op':'get','path':'DeviceObject/system/mode'}\x04"
+                                   "{'op':'get','path':'DeviceObject/system/brightness'}\x04");
+        // The block split at every byte count gives the same.
+        for (int Cut : {0, 1, 30, 60, 100, Block.size() - 1})
+        {
+            Events.clear();
+            Answer.clear();
+            QCOMPARE(F.Feed(Block.left(Cut), Events, Answer) + F.Feed(Block.mid(Cut), Events, Answer), 5);
+            QCOMPARE(EventTexts(Events, F.Transcoder),
+                     (QStringList{"READ_IDX xBRIGHT 0 {'path':'DeviceObject/system/brightness','value':5}",
+                                  "WRITE_IDX xBRIGHT 0 n:3",
+                                  "READ_IDX xMODE 0 {'path':'DeviceObject/system/mode','value':'AUTO'}",
+                                  "READ_IDX xBRIGHT 0 {'path':'DeviceObject/system/brightness','value':5}"}));
+            QCOMPARE(Answer, Q("{'error':[{'code':'E12','message':'\\'DeviceObject\\': nosuch'}]}"));
+        }
+    }
+
+    // What was found for a path or a variable follows a tree added or
+    // replaced after it was asked for.
+    void lookUpsFollowTheTree()
+    {
+        DeviceFixture F;
+        QList<Event> Events;
+        QByteArray Answer;
+        QByteArray const Get = Q("{'op':'get','path':'DeviceObject/system/brightness'}\x04");
+        Event const Write{CLASS_VARS_TRANSCODER::WRITE_IDX, F.Bright.get(), 0, QVariant(1)};
+        QByteArray Out;
+        F.Transcoder.Encode(Write, Out);
+        QCOMPARE(Out, Q("{'path':'DeviceObject/system/brightness','value':1}\x04"));
+        QCOMPARE(F.Feed(Get, Events, Answer), 1);
+        QCOMPARE(Events.size(), 1);
+        // A new root of the same name where the variable sits elsewhere.
+        CLASS_VARS_TREE_ITEM_ROOT Other("DeviceObject");
+        Other.AppendChild(new CLASS_VARS_TREE_ITEM_LEAF("level", F.Bright.get(), &Other));
+        F.Transcoder.SetDeviceObjectRootItem(&Other);
+        F.Transcoder.Encode(Write, Out);
+        QCOMPARE(Out, Q("{'path':'DeviceObject/level','value':1}\x04"));
+        Events.clear();
+        QCOMPARE(F.Feed(Get, Events, Answer), 1);
+        QVERIFY(Events.isEmpty());
+        QCOMPARE(Answer, Q("{'error':[{'code':'E12','message':'\\'DeviceObject\\': system'}]}"));
+        // Each index of an indexed variable has its own path.
+        F.Transcoder.SetDeviceObjectRootItem(F.Root.get());
+        for (int Index : {3, 0, 3})
+        {
+            F.Transcoder.Encode(Event{CLASS_VARS_TRANSCODER::WRITE_IDX, F.Avail.get(), Index, QVariant(true)}, Out);
+            QByteArray const Path = Index == 3 ? "slotB/$febe/@items/1" : "slotA/$febe/@items/0";
+            QCOMPARE(Out, "{\"path\":\"DeviceObject/system/hardware/$card/@items/" + Path +
+                              "/@props/isAvailable\",\"value\":true}\x04");
+        }
     }
 
     void leafWithoutVariableIsNotIndexed()
@@ -419,7 +571,7 @@ private slots:
         QList<Event> Events;
         QByteArray Answer;
         QVERIFY(Transcoder.DecodeFromString(Q("{'op':'get','path':'DeviceObject/ghost'}"), Events, Answer));
-        QCOMPARE(EventTexts(Events), QStringList{"READ_IDX - -1 {'path':'DeviceObject/ghost','value':''}"});
+        QCOMPARE(EventTexts(Events, Transcoder), QStringList{"READ_IDX - -1 {'path':'DeviceObject/ghost','value':''}"});
     }
 };
 DRX_TEST(TestQvjDevice)

@@ -2,6 +2,7 @@
 // transcoder, on the real catalogue variables.
 
 #include "deviceobject_fixture.h"
+#include "drxqvjanswer.h"
 #include "drxtest.h"
 
 #include "catalogue/CATALOGUE_Dims.h"
@@ -56,10 +57,10 @@ struct Client
             if (E.EvtType == CLASS_VARS_TRANSCODER::WRITE_IDX)
                 E.VarDesc->LinearSet(QStringList{"EXTERN", "peer"}, E.Value, E.LinearIndex);
     }
-    // The prepared answer of a get or fetch event as an object.
-    QJsonObject Prepared(int Position = 0) const
+    // The answer of a get or fetch event as an object.
+    QJsonObject Prepared(int Position = 0)
     {
-        return QJsonDocument::fromJson(Events.value(Position).Value.toByteArray()).object();
+        return QJsonDocument::fromJson(DrxTest::QvjGetAnswer(Transcoder, Events.value(Position))).object();
     }
     QString ErrorCode() const
     {

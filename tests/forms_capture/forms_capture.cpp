@@ -29,6 +29,7 @@
 #include "QT_VARSMANAGER/TRANSCODER/QVB/VARSMANAGER_ClassQvbTranscoder.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
@@ -316,6 +317,12 @@ public:
         Line(At + " qvj tojson " +
              Json(Leaf.ToJson(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH, false, DimList(Var, Linear), QString())));
         Line(At + " qvj back " + Repr(Var->GetValueFromJson(Form, Linear)));
+        // The answer to a read and the push of a change, as the server writes them.
+        CLASS_QVJ_TRANSCODER_DEVICE Qvj(&Leaf, CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,
+                                        CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
+        QByteArray Pushed;
+        Qvj.Encode(Event, Pushed);
+        Line(At + " qvj push " + Printable(Pushed));
 
         // QVB, both switch settings, and read back.
         for (CLASS_QVB_TRANSCODER *Codec : {Qvb.get(), QvbPlain.get()})

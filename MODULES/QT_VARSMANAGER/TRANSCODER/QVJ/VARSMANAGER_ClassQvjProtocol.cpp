@@ -24,9 +24,13 @@ QString CLASS_QVJ_PROTOCOL::GetOpStringValue(ENUM_QVJ_OPERATOR Op)
     return QVJ_OP_KEYWORDS_Labels.value(Op);
 }
 
-static QStringList SplitPath(QJsonValue const &PathValue)
+bool CLASS_QVJ_PROTOCOL::SplitRequestPath(QString const &Text, QStringList &Path, T_ERROR_LIST &Errors)
 {
-    return PathValue.toString().split('/', Qt::SkipEmptyParts);
+    Path = Text.split('/', Qt::SkipEmptyParts);
+    if (!Path.isEmpty())
+        return true;
+    Errors.insert(QVJ_ERROR_E12, QStringLiteral("Path is empty"));
+    return false;
 }
 
 bool CLASS_QVJ_PROTOCOL::GetOpPathAndValue(QJsonObject const &Request, ENUM_QVJ_OPERATOR &Op, QStringList &Path,
@@ -60,12 +64,8 @@ bool CLASS_QVJ_PROTOCOL::GetOpPathAndValue(QJsonObject const &Request, ENUM_QVJ_
         Errors.insert(QVJ_ERROR_E11, QStringLiteral("Unknown operation \"") + OpText + QStringLiteral("\""));
         return false;
     }
-    Path = SplitPath(PathValue);
-    if (Path.isEmpty())
-    {
-        Errors.insert(QVJ_ERROR_E12, QStringLiteral("Path is empty"));
+    if (!SplitRequestPath(PathValue.toString(), Path, Errors))
         return false;
-    }
     Value = Request.value(QLatin1String("value"));
     if ((Op == QVJ_OP_GET || Op == QVJ_OP_FETCH) && !Value.isUndefined())
     {
@@ -90,12 +90,8 @@ bool CLASS_QVJ_PROTOCOL::GetPathAndValue(QJsonObject const &Message, QStringList
         Errors.insert(QVJ_ERROR_E10, QStringLiteral("\"path\" keyword is mandatory"));
         return false;
     }
-    Path = SplitPath(PathValue);
-    if (Path.isEmpty())
-    {
-        Errors.insert(QVJ_ERROR_E12, QStringLiteral("Path is empty"));
+    if (!SplitRequestPath(PathValue.toString(), Path, Errors))
         return false;
-    }
     if (NewValue.isUndefined())
     {
         Errors.insert(QVJ_ERROR_E10, QStringLiteral("\"value\" keyword is mandatory"));

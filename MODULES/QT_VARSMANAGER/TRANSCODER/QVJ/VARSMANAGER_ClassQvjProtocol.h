@@ -38,6 +38,8 @@ public:
     static bool GetOpPathAndValue(QJsonObject const &Request, ENUM_QVJ_OPERATOR &Op, QStringList &Path,
                                   QJsonValue &Value, T_ERROR_LIST &Errors);
     static bool GetPathAndValue(QJsonObject const &Message, QStringList &Path, QJsonValue &Value, T_ERROR_LIST &Errors);
+    // The elements of a request's path text; false (and E12) when it has none.
+    static bool SplitRequestPath(QString const &Text, QStringList &Path, T_ERROR_LIST &Errors);
     static QJsonObject FormatQvjAnswer(ENUM_QVJ_OPERATOR const &Op, QStringList const &Path, QVariant const &Value);
     static QJsonObject FormatQvjAnswer(QStringList const &Path, QJsonValue const &Value);
     static QJsonObject FormatQvjAnswer(T_ERROR_LIST const &Errors);

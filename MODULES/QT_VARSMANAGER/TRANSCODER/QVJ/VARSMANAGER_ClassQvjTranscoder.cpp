@@ -59,9 +59,12 @@ void CLASS_QVJ_TRANSCODER::PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM
             TraceError(QvjPath, "PopulateDeviceObjecLeafItemsList", __LINE__,
                        "Property \"" + Leaf->GetName() + "\" has uninitialized variable pointer");
     });
-    QMutexLocker Locker(&IndexLock);
-    PendingTrees.append(Item);
-    IndexReady.store(false, std::memory_order_release);
+    {
+        QMutexLocker Locker(&IndexLock);
+        PendingTrees.append(Item);
+        IndexReady.store(false, std::memory_order_release);
+    }
+    TreeAdded();
 }
 
 void CLASS_QVJ_TRANSCODER::IndexPendingTrees() const
@@ -164,10 +167,16 @@ bool CLASS_QVJ_TRANSCODER::DecodeNextFrame(QList<T_EVT_INFO> &Events, QByteArray
     int const End = Buffer->indexOf(DecodeTerm);
     if (End < 0)
         return false;
+    T_ERROR_LIST Errors;
+    if (DecodePlainFrame(Buffer->constData(), End, Events, Errors, Key))
+    {
+        Buffer->remove(0, End + DecodeTerm.size());
+        AppendErrorAnswer(Answer, Errors);
+        return true;
+    }
     QByteArray const Frame = Buffer->left(End);
     Buffer->remove(0, End + DecodeTerm.size());
 
-    T_ERROR_LIST Errors;
     QJsonParseError ParseError;
     QJsonDocument const Document = UTILS_JsonParse(Frame, &ParseError);
     if (ParseError.error != QJsonParseError::NoError || Document.isNull())

@@ -62,6 +62,12 @@ public:
                                   QString const &Key) = 0;
 
 protected:
+    // Decodes a frame of a request shape this side reads without the JSON
+    // parser, as the parser's path would; false (nothing done) for any other.
+    virtual bool DecodePlainFrame(char const *, int, QList<T_EVT_INFO> &, T_ERROR_LIST &, QString const &)
+    {
+        return false;
+    }
     // Cuts and decodes the next frame of the key's buffer (Decode of both sides).
     bool DecodeNextFrame(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key, char const *SourcePath);
     // Decodes one message given as text (DecodeFromString of both sides).
@@ -81,6 +87,9 @@ protected:
     QByteArray DecodeTerm;
     QHash<QString, QByteArray *> NotTreatedBuffer;
     bool StreamedAnswers = false;
+
+    // Called when a tree was added (what was found in the trees may change).
+    virtual void TreeAdded() {}
 
 private:
     // Indexes the trees added since the last look-up, in the order they came.

@@ -95,7 +95,12 @@ QJsonValue CLASS_VARS_TREE_ITEM_LEAF::ToJson(T_OPERATOR Op, bool, T_DIM_LIST Dim
 void CLASS_VARS_TREE_ITEM_LEAF::GetFetchResponse(QList<T_EVT_INFO> &Events, T_DIM_LIST DimList, bool Element,
                                                  T_OPERATOR Op, QString const &ClientKey)
 {
-    CLASS_VARS_TREE_ITEM::GetFetchResponse(Events, DimList, Element, Op, ClientKey);
+    // A get of a variable is answered by its read (Encode); a fetch, or a
+    // leaf without a variable, by the prepared answer.
+    if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET && Var != nullptr)
+        Events.append(AnswerEvent(Op));
+    else
+        CLASS_VARS_TREE_ITEM::GetFetchResponse(Events, DimList, Element, Op, ClientKey);
     T_EVT_INFO &Event = Events.last();
     Event.VarDesc = Var;
     int LinearIndex = -1;
