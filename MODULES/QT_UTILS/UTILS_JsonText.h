@@ -74,7 +74,28 @@ public:
     void Put(char C) { *Cursor++ = C; }
     void Put(char const *Data, int Size)
     {
-        std::memcpy(Cursor, Data, size_t(Size));
+        // Keys and values are short: copied by two overlapping words where
+        // they fit, without a call.
+        if (Size >= 8 && Size <= 16)
+        {
+            quint64 Head;
+            quint64 Tail;
+            std::memcpy(&Head, Data, 8);
+            std::memcpy(&Tail, Data + Size - 8, 8);
+            std::memcpy(Cursor, &Head, 8);
+            std::memcpy(Cursor + Size - 8, &Tail, 8);
+        }
+        else if (Size > 16 && Size <= 32)
+        {
+            char Head[16];
+            char Tail[16];
+            std::memcpy(Head, Data, 16);
+            std::memcpy(Tail, Data + Size - 16, 16);
+            std::memcpy(Cursor, Head, 16);
+            std::memcpy(Cursor + Size - 16, Tail, 16);
+        }
+        else
+            std::memcpy(Cursor, Data, size_t(Size));
         Cursor += Size;
     }
     void Put(QByteArray const &Bytes) { Put(Bytes.constData(), Bytes.size()); }

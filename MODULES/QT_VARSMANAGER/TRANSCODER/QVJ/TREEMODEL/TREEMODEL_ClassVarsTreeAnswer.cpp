@@ -68,9 +68,9 @@ CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(
     auto It = Selected.find(Key);
     if (It == Selected.end())
     {
-        T_MEMBER Member{QByteArray(), nullptr, Value, 1};
-        UTILS_JsonAppendString(Member.KeyText, Node->Label(Value));
-        Member.KeyText.append(':');
+        T_MEMBER Member(nullptr, Value);
+        Member.GroupEnd = 1;
+        Member.SetKey(Node->Label(Value));
         It = Selected.emplace(Key, Member).first;
     }
     return &It->second;
@@ -78,10 +78,10 @@ CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(
 
 void CLASS_VARS_TREE_ANSWER::AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member, int Extra)
 {
-    Block->Room(Member.KeyText.size() + 1 + Extra);
+    Block->Room(Member.KeySize + 1 + Extra);
     if (Frame.Written)
         Block->Put(',');
-    Block->Put(Member.KeyText);
+    Block->Put(Member.KeyBytes(), Member.KeySize);
 }
 
 // The object on top of the stack has a member: so has every object around it.
@@ -93,10 +93,14 @@ void CLASS_VARS_TREE_ANSWER::MarkWritten()
 
 void CLASS_VARS_TREE_ANSWER::SetDim(int DimCount, QString const *Name, int Value)
 {
-    Dims.resize(size_t(DimCount));
-    Values.resize(size_t(DimCount));
-    Dims.push_back(T_DIM{Name, Value});
-    Values.push_back(Value);
+    // The stack's values past DimCount are no one's any more.
+    if (Dims.size() <= size_t(DimCount))
+    {
+        Dims.resize(size_t(DimCount) + 1);
+        Values.resize(size_t(DimCount) + 1);
+    }
+    Dims[size_t(DimCount)] = T_DIM{Name, Value};
+    Values[size_t(DimCount)] = Value;
 }
 
 bool CLASS_VARS_TREE_ANSWER::HoldsName(int DimCount, QString const &Name) const
@@ -160,18 +164,21 @@ void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *N
 
 // The leaves of one object share its dimension values: an index folded for
 // one of them serves the next ones of the same index.
-bool CLASS_VARS_TREE_ANSWER::LeafIndex(CLASS_VARS const *Var, int DimCount, int *LinearIndex)
+bool CLASS_VARS_TREE_ANSWER::LeafIndex(T_FRAME *Top, CLASS_VARS const *Var, int DimCount, int *LinearIndex)
 {
     CLASS_VARS_INDEX const *Index = Var->GetIndex();
-    T_FRAME *Top = Stack.empty() || Stack.back().DimCount != DimCount ? nullptr : &Stack.back();
     if (Top != nullptr && Index != nullptr && Top->FoldedIndex == Index)
     {
         *LinearIndex = Top->FoldedLinear;
         return true;
     }
-    Values.resize(size_t(DimCount));
+    T_VARS_INDEX_VALUES const Folded(Values.data(), size_t(DimCount));
     bool Ok = false;
-    *LinearIndex = Var->GetLinearIndex(T_VARS_INDEX_VALUES(Values), &Ok);
+    if (Index != nullptr && Index->VerifyVarIndex(Folded, LinearIndex))
+        Ok = true;
+    else
+        // Refused (and traced) there.
+        *LinearIndex = Var->GetLinearIndex(Folded, &Ok);
     if (Ok && Top != nullptr && Index != nullptr)
     {
         Top->FoldedIndex = Index;
@@ -180,21 +187,27 @@ bool CLASS_VARS_TREE_ANSWER::LeafIndex(CLASS_VARS const *Var, int DimCount, int 
     return Ok;
 }
 
+void CLASS_VARS_TREE_ANSWER::AppendGetValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, CLASS_VARS *Var, int LinearIndex)
+{
+    QList<int> LeftOut;
+    Var->AppendProtocolJson(*Block, VAR_EVT_SRC_INTERNAL, LinearIndex, &LeftOut);
+    if (!LeftOut.isEmpty())
+        Leaf->TraceLeftOut(LeftOut);
+}
+
 bool CLASS_VARS_TREE_ANSWER::WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, T_MEMBER const *Member)
 {
     CLASS_VARS *Var = Leaf->GetVarObj();
     int LinearIndex = -1;
-    if (Var == nullptr || !LeafIndex(Var, DimCount, &LinearIndex))
+    T_FRAME *Memo = Stack.empty() || Stack.back().DimCount != DimCount ? nullptr : &Stack.back();
+    if (Var == nullptr || !LeafIndex(Memo, Var, DimCount, &LinearIndex))
         return false;
     if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET)
     {
         // Every value is answered: the variable writes its own.
         if (Member != nullptr)
             AppendMemberKey(Stack.back(), *Member, 0);
-        QList<int> LeftOut;
-        Var->AppendProtocolJson(*Block, VAR_EVT_SRC_INTERNAL, LinearIndex, &LeftOut);
-        if (!LeftOut.isEmpty())
-            Leaf->TraceLeftOut(LeftOut);
+        AppendGetValue(Leaf, Var, LinearIndex);
         return true;
     }
     QVariant Raw;
@@ -218,7 +231,8 @@ CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TRE
             return LEFT_OUT;
         if (Member != nullptr)
             Stack.back().Next = GroupEnd;
-        MarkWritten();
+        if (Stack.empty() || !Stack.back().Written)
+            MarkWritten();
         return WRITTEN;
     }
     if (Member != nullptr)
@@ -273,9 +287,24 @@ void CLASS_VARS_TREE_ANSWER::Step()
         // Leaves one after the other (they push nothing, Top stays); an
         // object opened is the next step's. Members live in the items: they
         // stay valid while the stack grows.
+        bool const Get = Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET;
         while (Top.Next < Top.Count)
         {
             T_MEMBER const &Member = Top.Members[Top.Next++];
+            if (Get && Member.Leaf)
+            {
+                // OpenForm's leaf, with what the member holds.
+                int LinearIndex = -1;
+                if (Member.LeafVar == nullptr || !LeafIndex(&Top, Member.LeafVar, Top.DimCount, &LinearIndex))
+                    continue;
+                AppendMemberKey(Top, Member, 0);
+                AppendGetValue(static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Member.Child), Member.LeafVar,
+                               LinearIndex);
+                Top.Next = Member.GroupEnd;
+                if (!Top.Written)
+                    MarkWritten();
+                continue;
+            }
             if (OpenForm(Member.Child, Top.DimCount, Top.Element, Block->Size(), &Member) == OPENED)
                 return;
         }

@@ -94,8 +94,11 @@ private:
     // Writes the form of an item as a member (Member given) or as the
     // answer's value: a leaf's value at once, an object opened on the stack.
     T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount, bool Element, int Start, T_MEMBER const *Member);
-    // The leaf's linear index at the stack's values; false where refused.
-    bool LeafIndex(CLASS_VARS const *Var, int DimCount, int *LinearIndex);
+    // The leaf's linear index at the stack's first DimCount values; false
+    // where refused. Memo, when given, is the object of those values.
+    bool LeafIndex(T_FRAME *Memo, CLASS_VARS const *Var, int DimCount, int *LinearIndex);
+    // A get's value of the leaf, written by its variable.
+    void AppendGetValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, CLASS_VARS *Var, int LinearIndex);
     // Writes the leaf's value (with Member's key when given); false where
     // it is left out.
     bool WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, T_MEMBER const *Member);
