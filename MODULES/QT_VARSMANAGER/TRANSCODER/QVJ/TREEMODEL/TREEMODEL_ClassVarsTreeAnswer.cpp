@@ -16,8 +16,9 @@ namespace
 // A slice: about 5 ms of work at most, so that the event loop is never held
 // for long.
 qint64 const DefaultSliceNanoseconds = 5 * 1000 * 1000;
-// Steps between two looks at the clock.
-int const StepsPerCheck = 64;
+// Steps between two looks at the clock (a step writes the leaves of an
+// object up to its next object).
+int const StepsPerCheck = 256;
 
 // How the members of a dimension node's object are made.
 enum T_ELEMENT_CASE
@@ -146,6 +147,7 @@ void CLASS_VARS_TREE_ANSWER::PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMB
                      HoldsName(DimCount, static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Owner)->GetDim()->GetName());
     Frame.FoldedIndex = nullptr;
     Frame.FoldedLinear = 0;
+    Frame.Children = Elements ? &Owner->AnswerChildren() : nullptr;
 }
 
 void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element,
@@ -347,8 +349,8 @@ void CLASS_VARS_TREE_ANSWER::Step()
         SetDim(DimCount, &Dim->GetName(), Member.DimValue);
         ++DimCount;
     }
-    T_ANSWER_MEMBERS const &Children = Node->AnswerChildren();
-    PushFrame(Node, Children.data(), int(Children.size()), DimCount, Element, Start, Kept, Member.GroupEnd, false, 0);
+    PushFrame(Node, Top.Children->data(), int(Top.Children->size()), DimCount, Element, Start, Kept,
+              Member.GroupEnd, false, 0);
 }
 
 bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)

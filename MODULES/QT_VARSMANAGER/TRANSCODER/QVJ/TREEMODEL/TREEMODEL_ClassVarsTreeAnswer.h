@@ -76,6 +76,8 @@ private:
         // The last index folded for a leaf of this object and its result.
         CLASS_VARS_INDEX const *FoldedIndex;
         int FoldedLinear;
+        // For the values of a dimension node: the node's children.
+        T_ANSWER_MEMBERS const *Children;
     };
     // A (dimension name, value) pair of the request or met on the way down.
     struct T_DIM
