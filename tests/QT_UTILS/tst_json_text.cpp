@@ -106,8 +106,18 @@ private slots:
     void decimalsAsNumberGivesThem()
     {
         std::mt19937_64 Random(94);
-        QList<qint64> Numbers{0, 9, 10, 99, 100, -1, -9, -10, std::numeric_limits<qint64>::max(),
-                              std::numeric_limits<qint64>::min(), 4294967295LL, -2147483648LL};
+        QList<qint64> Numbers{0,
+                              9,
+                              10,
+                              99,
+                              100,
+                              -1,
+                              -9,
+                              -10,
+                              std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::min(),
+                              4294967295LL,
+                              -2147483648LL};
         for (int Round = 0; Round < 20000; ++Round)
             Numbers << qint64(Random() >> (Random() % 64)) * (Round % 2 == 0 ? 1 : -1);
         for (qint64 Number : Numbers)
@@ -127,26 +137,44 @@ private slots:
         // A text, number (double), decimal (qint64) or bytes is written; an
         // int takes back that many bytes.
         QTest::addColumn<QVariantList>("items");
-        QTest::newRow("texts") << QVariantList{QString("abc"),
-                                               QString(),
-                                               QString("a\"b\\c/"),
-                                               QString("\b\f\n\r\t\x01\x1f"),
-                                               QString(QChar(0x7f)),
-                                               QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"),
-                                               QString(QChar(0xd800)),
-                                               QString(40, 'x')};
-        QTest::newRow("numbers") << QVariantList{0.0,        -0.0,        0.1,    -2.5,      1e300,
-                                                 qInf(),     -qInf(),     qQNaN(), 5e-324,   9007199254740991.0,
-                                                 9007199254740992.0, 1.8446744073709552e19, double(3.4028234663852886e38f)};
-        QTest::newRow("decimals") << QVariantList{qint64(0), qint64(-1), qint64(99), qint64(100),
+        QTest::newRow("texts") << QVariantList{
+            QString("abc"),         QString(),
+            QString("a\"b\\c/"),    QString("\b\f\n\r\t\x01\x1f"),
+            QString(QChar(0x7f)),   QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"),
+            QString(QChar(0xd800)), QString(40, 'x')};
+        QTest::newRow("numbers") << QVariantList{0.0,
+                                                 -0.0,
+                                                 0.1,
+                                                 -2.5,
+                                                 1e300,
+                                                 qInf(),
+                                                 -qInf(),
+                                                 qQNaN(),
+                                                 5e-324,
+                                                 9007199254740991.0,
+                                                 9007199254740992.0,
+                                                 1.8446744073709552e19,
+                                                 double(3.4028234663852886e38f)};
+        QTest::newRow("decimals") << QVariantList{qint64(0),
+                                                  qint64(-1),
+                                                  qint64(99),
+                                                  qint64(100),
                                                   std::numeric_limits<qint64>::max(),
                                                   std::numeric_limits<qint64>::min()};
         QVariantList Bytes;
         for (int Size = 0; Size <= 40; ++Size)
             Bytes << QByteArray(Size, char('a' + Size % 26));
         QTest::newRow("bytes of each size") << Bytes;
-        QTest::newRow("taken back") << QVariantList{QByteArray("{\"a\":"), QByteArray("{"), 1, 5, QByteArray("\"\""),
-                                                    QByteArray(",\"b\":{"), 6, QString("x"), 3, 0};
+        QTest::newRow("taken back") << QVariantList{QByteArray("{\"a\":"),
+                                                    QByteArray("{"),
+                                                    1,
+                                                    5,
+                                                    QByteArray("\"\""),
+                                                    QByteArray(",\"b\":{"),
+                                                    6,
+                                                    QString("x"),
+                                                    3,
+                                                    0};
     }
     void blockAsAppended()
     {

@@ -55,8 +55,8 @@ private slots:
         QTest::addColumn<T_LITERALS>("values");
         QTest::newRow("close") << T_LITERALS{{-2, "M2"}, {0, "A"}, {1, "B"}, {3, "D"}};
         QTest::newRow("spread") << T_LITERALS{{-2147483647 - 1, "LOW"}, {7, "S"}, {2147483647, "HIGH"}};
-        QTest::newRow("escapes") << T_LITERALS{{0, "a\"b"}, {1, "back\\"}, {2, "\n\x01"},
-                                                       {3, QString::fromUtf8("\xc3\xa9")}, {4, ""}};
+        QTest::newRow("escapes") << T_LITERALS{
+            {0, "a\"b"}, {1, "back\\"}, {2, "\n\x01"}, {3, QString::fromUtf8("\xc3\xa9")}, {4, ""}};
     }
     void jsonLiteralsAsLiteralTexts()
     {

@@ -237,8 +237,8 @@ void CLASS_VARS_BOOL_ARRAY::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant con
     Json.EndArray();
 }
 
-void CLASS_VARS_BOOL_ARRAY::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources,
-                                               int LinearIndex, QList<int> *)
+void CLASS_VARS_BOOL_ARRAY::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                               QList<int> *)
 {
     QBitArray const Bits = InternalGetValue(Sources, LinearIndex, QString());
     CLASS_VARS_ENUM const *Enum = GetEnum();

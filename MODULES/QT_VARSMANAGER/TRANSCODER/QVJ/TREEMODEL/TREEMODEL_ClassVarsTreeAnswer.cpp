@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 
+#include <limits>
+
 namespace
 {
 // A slice: about 5 ms of work at most, so that the event loop is never held
@@ -143,8 +145,9 @@ void CLASS_VARS_TREE_ANSWER::PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMB
     Frame.Element = Element;
     Frame.Written = false;
     Frame.KeptWhenEmpty = KeptWhenEmpty;
-    Frame.NameHeld = ElementCase == CASE_COLLECTION && Elements &&
-                     HoldsName(DimCount, static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Owner)->GetDim()->GetName());
+    Frame.NameHeld =
+        ElementCase == CASE_COLLECTION && Elements &&
+        HoldsName(DimCount, static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Owner)->GetDim()->GetName());
     Frame.FoldedIndex = nullptr;
     Frame.FoldedLinear = 0;
     Frame.Children = Elements ? &Owner->AnswerChildren() : nullptr;
@@ -305,6 +308,8 @@ void CLASS_VARS_TREE_ANSWER::Step()
                 Top.Next = Member.GroupEnd;
                 if (!Top.Written)
                     MarkWritten();
+                if (Block->Size() >= SliceLimit)
+                    return;
                 continue;
             }
             if (OpenForm(Member.Child, Top.DimCount, Top.Element, Block->Size(), &Member) == OPENED)
@@ -349,13 +354,14 @@ void CLASS_VARS_TREE_ANSWER::Step()
         SetDim(DimCount, &Dim->GetName(), Member.DimValue);
         ++DimCount;
     }
-    PushFrame(Node, Top.Children->data(), int(Top.Children->size()), DimCount, Element, Start, Kept,
-              Member.GroupEnd, false, 0);
+    PushFrame(Node, Top.Children->data(), int(Top.Children->size()), DimCount, Element, Start, Kept, Member.GroupEnd,
+              false, 0);
 }
 
 bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
 {
     int const Base = Out.size();
+    SliceLimit = int(qMin<qint64>(qint64(Base) + MaxBytes, std::numeric_limits<int>::max()));
     // Room for the slice, so that it is written without moving.
     CLASS_UTILS_JSON_BLOCK Text(Out, Pending.size() + qMin(MaxBytes, 1024 * 1024) + 4096);
     Block = &Text;
@@ -390,8 +396,7 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
     while (!Stack.empty())
     {
         Step();
-        if (Text.Size() - Base >= MaxBytes ||
-            (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
+        if (Text.Size() >= SliceLimit || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
             break;
     }
     if (Stack.empty() && !Finished)

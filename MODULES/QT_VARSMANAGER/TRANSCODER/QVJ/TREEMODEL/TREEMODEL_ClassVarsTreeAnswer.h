@@ -123,6 +123,8 @@ private:
     QByteArray Terminator;
     // The text of the slice being produced.
     CLASS_UTILS_JSON_BLOCK *Block = nullptr;
+    // Where the slice being produced has its bytes.
+    int SliceLimit = 0;
     // What an empty object may still take back, kept from one slice to the next.
     QByteArray Pending;
     std::vector<T_FRAME> Stack;
