@@ -11,11 +11,30 @@
 #include <QJsonObject>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 class TestJsonText : public QObject
 {
     Q_OBJECT
+    // One item of blockAsAppended's table, appended to Text, or written
+    // through Block when given.
+    static void Write(QByteArray &Text, CLASS_UTILS_JSON_BLOCK *Block, QVariant const &Item)
+    {
+        switch (int(Item.type()))
+        {
+        case QMetaType::QString:
+            return Block != nullptr ? Block->String(Item.toString()) : UTILS_JsonAppendString(Text, Item.toString());
+        case QMetaType::Double:
+            return Block != nullptr ? Block->Number(Item.toDouble()) : UTILS_JsonAppendNumber(Text, Item.toDouble());
+        case QMetaType::LongLong:
+            return Block != nullptr ? Block->Decimal(Item.toLongLong()) : UTILS_AppendDecimal(Text, Item.toLongLong());
+        case QMetaType::QByteArray:
+            return Block != nullptr ? Block->Append(Item.toByteArray()) : void(Text.append(Item.toByteArray()));
+        default:
+            return Block != nullptr ? Block->Truncate(Block->Size() - Item.toInt()) : Text.chop(Item.toInt());
+        }
+    }
 private slots:
     // Values as Qt's writer gives them.
     void valuesAsQtWritesThem_data()
@@ -81,6 +100,124 @@ private slots:
             UTILS_JsonAppendNumber(Written, Number);
             QVERIFY2(Written == Expected, qPrintable(QString::number(Number, 'g', 17) + " " + Written));
         }
+    }
+
+    // Decimals of every magnitude and both ends, as QByteArray::number gives them.
+    void decimalsAsNumberGivesThem()
+    {
+        std::mt19937_64 Random(94);
+        QList<qint64> Numbers{0,
+                              9,
+                              10,
+                              99,
+                              100,
+                              -1,
+                              -9,
+                              -10,
+                              std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::min(),
+                              4294967295LL,
+                              -2147483648LL};
+        for (int Round = 0; Round < 20000; ++Round)
+            Numbers << qint64(Random() >> (Random() % 64)) * (Round % 2 == 0 ? 1 : -1);
+        for (qint64 Number : Numbers)
+        {
+            QByteArray Written;
+            UTILS_AppendDecimal(Written, Number);
+            QCOMPARE(Written, QByteArray::number(Number));
+        }
+    }
+
+    // The block writer gives the text the appending functions give, whatever
+    // room it starts with: growing before any member, ending exactly at the
+    // block's end, after what the array held, with text taken back; the
+    // array's other copies keep what they held.
+    void blockAsAppended_data()
+    {
+        // A text, number (double), decimal (qint64) or bytes is written; an
+        // int takes back that many bytes.
+        QTest::addColumn<QVariantList>("items");
+        QTest::newRow("texts") << QVariantList{
+            QString("abc"),         QString(),
+            QString("a\"b\\c/"),    QString("\b\f\n\r\t\x01\x1f"),
+            QString(QChar(0x7f)),   QString::fromUtf8("\xc3\xa9\xe2\x80\xa8\xf0\x9f\x8e\xac"),
+            QString(QChar(0xd800)), QString(40, 'x')};
+        QTest::newRow("numbers") << QVariantList{0.0,
+                                                 -0.0,
+                                                 0.1,
+                                                 -2.5,
+                                                 1e300,
+                                                 qInf(),
+                                                 -qInf(),
+                                                 qQNaN(),
+                                                 5e-324,
+                                                 9007199254740991.0,
+                                                 9007199254740992.0,
+                                                 1.8446744073709552e19,
+                                                 double(3.4028234663852886e38f)};
+        QTest::newRow("decimals") << QVariantList{qint64(0),
+                                                  qint64(-1),
+                                                  qint64(99),
+                                                  qint64(100),
+                                                  std::numeric_limits<qint64>::max(),
+                                                  std::numeric_limits<qint64>::min()};
+        QVariantList Bytes;
+        for (int Size = 0; Size <= 40; ++Size)
+            Bytes << QByteArray(Size, char('a' + Size % 26));
+        QTest::newRow("bytes of each size") << Bytes;
+        QTest::newRow("taken back") << QVariantList{QByteArray("{\"a\":"),
+                                                    QByteArray("{"),
+                                                    1,
+                                                    5,
+                                                    QByteArray("\"\""),
+                                                    QByteArray(",\"b\":{"),
+                                                    6,
+                                                    QString("x"),
+                                                    3,
+                                                    0};
+    }
+    void blockAsAppended()
+    {
+        QFETCH(QVariantList, items);
+        QByteArray Expected;
+        int Peak = 0;
+        for (QVariant const &Item : items)
+        {
+            Write(Expected, nullptr, Item);
+            Peak = qMax(Peak, Expected.size());
+        }
+        for (QByteArray const &Prefix : {QByteArray(), QByteArray("held")})
+            for (int Reserve = 0; Reserve <= Expected.size() + 1; ++Reserve)
+                for (bool Shared : {false, true})
+                {
+                    QByteArray Out = Prefix;
+                    QByteArray const Copy = Shared ? Out : QByteArray();
+                    {
+                        CLASS_UTILS_JSON_BLOCK Block(Out, Reserve);
+                        for (QVariant const &Item : items)
+                            Write(Expected, &Block, Item);
+                        QCOMPARE(Block.Size(), Prefix.size() + Expected.size());
+                        if (Shared)
+                            Block.Done();
+                    }
+                    QCOMPARE(Out, Prefix + Expected);
+                    if (Shared)
+                        QCOMPARE(Copy, Prefix);
+                }
+        // A block just as large as the text at its longest: filled to its
+        // end, never moved.
+        QByteArray Out("held");
+        Out.reserve(Out.size() + Peak);
+        char const *const Data = Out.constData();
+        int const Capacity = Out.capacity();
+        {
+            CLASS_UTILS_JSON_BLOCK Block(Out, Peak);
+            for (QVariant const &Item : items)
+                Write(Expected, &Block, Item);
+        }
+        QCOMPARE(Out, "held" + Expected);
+        QCOMPARE(Out.capacity(), Capacity);
+        QVERIFY(Out.constData() == Data);
     }
 
     // A value as the member of an object at each depth, and groups laid out

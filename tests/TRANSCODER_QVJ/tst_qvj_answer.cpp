@@ -116,13 +116,23 @@ struct Side
 };
 
 // Every byte of a source, in slices of at most Nanoseconds of work and
-// about MaxBytes of text.
-QByteArray Drain(T_UTILS_BYTE_SOURCE const &Source, qint64 Nanoseconds, int MaxBytes, int *Slices = nullptr)
+// about MaxBytes of text; each slice appended to the slices before it in one
+// array when Accumulated.
+QByteArray Drain(T_UTILS_BYTE_SOURCE const &Source, qint64 Nanoseconds, int MaxBytes, int *Slices = nullptr,
+                 bool Accumulated = false)
 {
     static_cast<CLASS_VARS_TREE_ANSWER *>(Source.data())->SetSliceTime(Nanoseconds);
     QByteArray All;
     int Count = 0;
     bool Done = false;
+    while (!Done && Accumulated)
+    {
+        int const Before = All.size();
+        Done = Source->Produce(All, MaxBytes);
+        ++Count;
+        if (All.size() - Before > MaxBytes + 1024)
+            return "slice of " + QByteArray::number(All.size() - Before) + " bytes";
+    }
     while (!Done)
     {
         QByteArray Slice;
@@ -187,6 +197,14 @@ private slots:
                        &Slices),
                  Expected);
         QVERIFY(Slices >= Expected.size() / 200);
+        // Slices ending anywhere (within a key, a value, an empty object
+        // that is taken back later), written each into a fresh array or one
+        // after the other into the same one.
+        for (int MaxBytes : {1, 7, 100, 4096})
+            for (bool Accumulated : {false, true})
+                QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(),
+                               10 * 1000 * 1000, MaxBytes, nullptr, Accumulated),
+                         Expected);
     }
 
     // Leaves keep their prepared answers; replace is not an answer.

@@ -7,6 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
+
+typedef QMap<int, QString> T_LITERALS;
+
 class TestVarsEnum : public QObject
 {
     Q_OBJECT
@@ -41,6 +45,39 @@ private slots:
         QCOMPARE(Json.value("Values").toArray(), QJsonArray({"0", "5", "10"}));
         QCOMPARE(Json.value("Values Name").toArray(), QJsonArray({"A", "B", "C"}));
         QCOMPARE(Json.value("VerVar").toDouble(), 3.0);
+    }
+
+    // The JSON string of each value's literal is the text JSON writes for
+    // GetLiteralValue: close values and spread ones, values the enumeration
+    // lacks (""), literals needing escapes, the ends of the int range.
+    void jsonLiteralsAsLiteralTexts_data()
+    {
+        QTest::addColumn<T_LITERALS>("values");
+        QTest::newRow("close") << T_LITERALS{{-2, "M2"}, {0, "A"}, {1, "B"}, {3, "D"}};
+        QTest::newRow("spread") << T_LITERALS{{-2147483647 - 1, "LOW"}, {7, "S"}, {2147483647, "HIGH"}};
+        QTest::newRow("escapes") << T_LITERALS{
+            {0, "a\"b"}, {1, "back\\"}, {2, "\n\x01"}, {3, QString::fromUtf8("\xc3\xa9")}, {4, ""}};
+    }
+    void jsonLiteralsAsLiteralTexts()
+    {
+        QFETCH(T_LITERALS, values);
+        CLASS_VARS_ENUM Enum("ENUM_T", &values, nullptr, nullptr, 0);
+        QVERIFY(Enum.IsValid());
+        QList<int> Probes = values.keys();
+        for (int Key : values.keys())
+        {
+            if (Key > std::numeric_limits<int>::min())
+                Probes << Key - 1;
+            if (Key < std::numeric_limits<int>::max())
+                Probes << Key + 1;
+        }
+        Probes << 0 << 5 << -1000 << 1000000;
+        for (int Value : Probes)
+        {
+            QByteArray Expected = QJsonDocument(QJsonArray{Enum.GetLiteralValue(Value)}).toJson(QJsonDocument::Compact);
+            Expected = Expected.mid(1, Expected.size() - 2);
+            QCOMPARE(Enum.GetJsonLiteral(Value), Expected);
+        }
     }
 
     void sharedLiteralGivesLargerValue()

@@ -3,6 +3,7 @@
 #include <QMetaMethod>
 
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -100,6 +101,20 @@ void CLASS_VARS::TrimQvbBits(CLASS_VARS_QVB_READER const &, QBitArray &) const {
 bool CLASS_VARS::ReadQvbIntegers(CLASS_VARS_QVB_READER &Bytes, QVariant *) const
 {
     return Bytes.Mismatch();
+}
+
+void CLASS_VARS::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                    QList<int> *LeftOut)
+{
+    // One text block per thread, kept from one value to the next.
+    static thread_local QByteArray Text;
+    Text.reserve(256);
+    Text.resize(0);
+    CLASS_VARS_JSON_WRITER Json(&Text, -1);
+    WriteJson(Json, LinearGetValue(Sources, LinearIndex, QString()), VARS_JSON_PROTOCOL);
+    Out.Append(Text);
+    if (!Json.GetLeftOut().isEmpty())
+        LeftOut->append(Json.GetLeftOut());
 }
 
 QString CLASS_VARS::ValueForLog(QVariant const &Value, QList<int> *Unknown) const

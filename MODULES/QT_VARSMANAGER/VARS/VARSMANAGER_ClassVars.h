@@ -22,6 +22,7 @@
 #include <vector>
 
 class CLASS_ABSTRACT_VARSMEM_INFO;
+class CLASS_UTILS_JSON_BLOCK;
 class CLASS_VARS_DIM;
 class CLASS_VARS_ENUM;
 class CLASS_VARS_INDEX;
@@ -185,6 +186,12 @@ public:
     virtual void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const = 0;
     // JSON: the form of a value (GetValueFromJson reads the protocol's back).
     virtual void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const = 0;
+    // The compact protocol form of the value at LinearIndex as LinearGetValue
+    // reads it, written into Out; the metatypes of the elements it leaves out
+    // are appended to *LeftOut. By default through WriteJson; the scalar
+    // classes write their own type's value without a QVariant.
+    virtual void AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                    QList<int> *LeftOut);
     // QVB: the value of a write; false with the reason in Bytes. Received:
     // a number kind, the bits of a bit list, the elements of an integer list
     // (by default the kind does not fit, the bits stay as received).

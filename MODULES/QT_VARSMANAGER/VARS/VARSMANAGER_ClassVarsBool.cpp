@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsBool.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBool.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
@@ -80,6 +81,15 @@ void CLASS_VARS_BOOL::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const 
 void CLASS_VARS_BOOL::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
 {
     Json.Bool(Value.toBool());
+}
+
+void CLASS_VARS_BOOL::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                         QList<int> *)
+{
+    if (InternalGetValue(Sources, LinearIndex, QString()))
+        Out.Append("true", 4);
+    else
+        Out.Append("false", 5);
 }
 
 bool CLASS_VARS_BOOL::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const

@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsBoolArray.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -234,6 +235,31 @@ void CLASS_VARS_BOOL_ARRAY::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant con
             Json.Name(*Enum, Bit);
     }
     Json.EndArray();
+}
+
+void CLASS_VARS_BOOL_ARRAY::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                               QList<int> *)
+{
+    QBitArray const Bits = InternalGetValue(Sources, LinearIndex, QString());
+    CLASS_VARS_ENUM const *Enum = GetEnum();
+    Out.Append('[');
+    bool First = true;
+    for (int Bit = 0; Bit < Bits.size(); ++Bit)
+    {
+        bool const Set = Bits.testBit(Bit);
+        if (Enum != nullptr && !Set)
+            continue;
+        if (!First)
+            Out.Append(',');
+        First = false;
+        if (Enum != nullptr)
+            Out.Append(Enum->GetJsonLiteral(Bit));
+        else if (Set)
+            Out.Append("true", 4);
+        else
+            Out.Append("false", 5);
+    }
+    Out.Append(']');
 }
 
 bool CLASS_VARS_BOOL_ARRAY::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const

@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsFloat.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemFloat.h"
@@ -142,6 +143,12 @@ void CLASS_VARS_FLOAT::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &V
         Json.Name(*Enum, static_cast<int>(std::trunc(Number)));
     else
         Json.Float(Number);
+}
+
+void CLASS_VARS_FLOAT::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                          QList<int> *)
+{
+    Out.Number(double(InternalGetValue(Sources, LinearIndex, QString())));
 }
 
 bool CLASS_VARS_FLOAT::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const

@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsInteger.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
@@ -157,6 +158,18 @@ void CLASS_VARS_INTEGER<VAR, T, ITEM>::WriteJson(CLASS_VARS_JSON_WRITER &Json, Q
         Json.Signed(Value.toInt());
     else
         Json.Unsigned(Value.toUInt());
+}
+
+template <typename VAR, typename T, typename ITEM>
+void CLASS_VARS_INTEGER<VAR, T, ITEM>::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources,
+                                                          int LinearIndex, QList<int> *)
+{
+    T const Number = this->InternalGetValue(Sources, LinearIndex, QString());
+    CLASS_VARS_ENUM const *Enum = this->GetEnum();
+    if (Enum != nullptr)
+        Out.Append(Enum->GetJsonLiteral(int(Number)));
+    else
+        Out.Decimal(qint64(Number));
 }
 
 template <typename VAR, typename T, typename ITEM>

@@ -1,5 +1,6 @@
 #include "VARSMANAGER_ClassVarsString.h"
 
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemString.h"
 #include "VARSMANAGER_ClassVarsTypedImpl.h"
@@ -162,6 +163,12 @@ void CLASS_VARS_STRING::WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant cons
 void CLASS_VARS_STRING::WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM) const
 {
     Json.String(Value.toString());
+}
+
+void CLASS_VARS_STRING::AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                                           QList<int> *)
+{
+    Out.String(InternalGetValue(Sources, LinearIndex, QString()));
 }
 
 bool CLASS_VARS_STRING::WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const

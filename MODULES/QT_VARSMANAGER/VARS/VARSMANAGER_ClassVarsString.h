@@ -62,6 +62,8 @@ public:
     bool ReadQvpValue(CLASS_VARS_QVP_READER &Text, QVariant *Value) const override;
     void WriteQvpValue(CLASS_VARS_QVP_WRITER &Text, QVariant const &Value) const override;
     void WriteJson(CLASS_VARS_JSON_WRITER &Json, QVariant const &Value, T_VARS_JSON_FORM Form) const override;
+    void AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
+                            QList<int> *LeftOut) override;
     bool WriteQvbValue(CLASS_VARS_QVB_WRITER &Bytes, QVariant const &Value) const override;
     QVariant PresetFileValue(QJsonValue const &Json) const override;
     // A text holding CR, LF or NUL is refused (traced).

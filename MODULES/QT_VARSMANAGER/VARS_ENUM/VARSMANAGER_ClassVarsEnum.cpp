@@ -2,6 +2,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_Json.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 
 #include <QBitArray>
 #include <QJsonArray>
@@ -210,6 +211,40 @@ int CLASS_VARS_ENUM::GetDigitalValue(QString const &Literal) const
 QString CLASS_VARS_ENUM::GetLiteralValue(int Value) const
 {
     return Values != nullptr ? Values->value(Value) : QString();
+}
+
+void CLASS_VARS_ENUM::BuildJsonLiterals() const
+{
+    if (Values == nullptr || Values->isEmpty())
+        return;
+    JsonMin = Values->firstKey();
+    qint64 const Span = qint64(Values->lastKey()) - JsonMin + 1;
+    bool const Dense = Span <= 4 * qint64(Values->size()) + 64;
+    if (Dense)
+        JsonDense.resize(size_t(Span));
+    for (auto It = Values->constBegin(); It != Values->constEnd(); ++It)
+    {
+        QByteArray Text;
+        UTILS_JsonAppendString(Text, It.value());
+        if (Dense)
+            JsonDense[size_t(It.key() - JsonMin)] = Text;
+        else
+            JsonSparse.insert(It.key(), Text);
+    }
+}
+
+QByteArray const &CLASS_VARS_ENUM::GetJsonLiteral(int Value) const
+{
+    static QByteArray const None("\"\"");
+    std::call_once(JsonLiteralsMade, [this] { BuildJsonLiterals(); });
+    qint64 const Offset = qint64(Value) - JsonMin;
+    if (Offset >= 0 && Offset < qint64(JsonDense.size()))
+    {
+        QByteArray const &Text = JsonDense[size_t(Offset)];
+        return Text.isEmpty() ? None : Text;
+    }
+    auto const It = JsonSparse.constFind(Value);
+    return It != JsonSparse.constEnd() ? *It : None;
 }
 
 QString CLASS_VARS_ENUM::GetLabel(int Value) const

@@ -9,6 +9,9 @@
 #include <QMap>
 #include <QString>
 
+#include <mutex>
+#include <vector>
+
 class QBitArray;
 class QJsonObject;
 
@@ -42,6 +45,8 @@ public:
 
     int GetDigitalValue(QString const &Literal) const;
     QString GetLiteralValue(int Value) const;
+    // GetLiteralValue(Value) as a JSON string, made once for every value.
+    QByteArray const &GetJsonLiteral(int Value) const;
     QString GetLabel(int Value) const;
     QString GetAbbrevLabel(int Value) const;
 
@@ -53,6 +58,7 @@ public:
 
 private:
     void BuildLiteralTable();
+    void BuildJsonLiterals() const;
     void Release();
 
     QString Name;
@@ -65,6 +71,12 @@ private:
     bool OwnLabels = false;
     bool OwnAbbrevLabels = false;
     bool Valid = false;
+    // The JSON literals: by value from JsonMin when the values are close
+    // together, else by value in JsonSparse.
+    mutable std::once_flag JsonLiteralsMade;
+    mutable int JsonMin = 0;
+    mutable std::vector<QByteArray> JsonDense;
+    mutable QHash<int, QByteArray> JsonSparse;
 };
 
 #endif

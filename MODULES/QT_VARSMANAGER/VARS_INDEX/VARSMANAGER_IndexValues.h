@@ -3,9 +3,10 @@
 
 // One value per dimension of an index, as an indexed get or set takes it: a
 // braced list ({Output}, {Output, k}) is kept inline (indexes have up to four
-// dimensions; a longer list goes to the heap) and a std::vector<int> is read
-// in place, so that the call allocates nothing. It is made for one call and
-// not copied: it may point into itself or into the caller's vector.
+// dimensions; a longer list goes to the heap) and a std::vector<int> (or a
+// run of ints) is read in place, so that the call allocates nothing. It is
+// made for one call and not copied: it may point into itself or into the
+// caller's values.
 
 #include <cstddef>
 #include <initializer_list>
@@ -30,6 +31,8 @@ public:
         Data = To;
     }
     T_VARS_INDEX_VALUES(std::vector<int> const &Values) : Data(Values.data()), Count(Values.size()) {}
+    // The first Count values at Values, read in place.
+    T_VARS_INDEX_VALUES(int const *Values, std::size_t Count) : Data(Values), Count(Count) {}
     T_VARS_INDEX_VALUES(T_VARS_INDEX_VALUES const &) = delete;
     T_VARS_INDEX_VALUES &operator=(T_VARS_INDEX_VALUES const &) = delete;
 

@@ -1,21 +1,26 @@
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
 
 #include "QT_UTILS/UTILS_JsonText.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsForms.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "TREEMODEL_ClassVarsTreeItemNodeDim.h"
 
 #include <QElapsedTimer>
+
+#include <limits>
 
 namespace
 {
 // A slice: about 5 ms of work at most, so that the event loop is never held
 // for long.
 qint64 const DefaultSliceNanoseconds = 5 * 1000 * 1000;
-// Steps between two looks at the clock.
-int const StepsPerCheck = 64;
+// Steps between two looks at the clock (a step writes the leaves of an
+// object up to its next object).
+int const StepsPerCheck = 256;
 
 // How the members of a dimension node's object are made.
 enum T_ELEMENT_CASE
@@ -66,19 +71,20 @@ CLASS_VARS_TREE_ANSWER::T_MEMBER const *CLASS_VARS_TREE_ANSWER::SelectedMember(
     auto It = Selected.find(Key);
     if (It == Selected.end())
     {
-        T_MEMBER Member{QByteArray(), nullptr, Value, 1};
-        UTILS_JsonAppendString(Member.KeyText, Node->Label(Value));
-        Member.KeyText.append(':');
+        T_MEMBER Member(nullptr, Value);
+        Member.GroupEnd = 1;
+        Member.SetKey(Node->Label(Value));
         It = Selected.emplace(Key, Member).first;
     }
     return &It->second;
 }
 
-void CLASS_VARS_TREE_ANSWER::AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member)
+void CLASS_VARS_TREE_ANSWER::AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member, int Extra)
 {
+    Block->Room(Member.KeySize + 1 + Extra);
     if (Frame.Written)
-        Buffer->append(',');
-    Buffer->append(Member.KeyText);
+        Block->Put(',');
+    Block->Put(Member.KeyBytes(), Member.KeySize);
 }
 
 // The object on top of the stack has a member: so has every object around it.
@@ -90,10 +96,14 @@ void CLASS_VARS_TREE_ANSWER::MarkWritten()
 
 void CLASS_VARS_TREE_ANSWER::SetDim(int DimCount, QString const *Name, int Value)
 {
-    Dims.resize(size_t(DimCount));
-    Values.resize(size_t(DimCount));
-    Dims.push_back(T_DIM{Name, Value});
-    Values.push_back(Value);
+    // The stack's values past DimCount are no one's any more.
+    if (Dims.size() <= size_t(DimCount))
+    {
+        Dims.resize(size_t(DimCount) + 1);
+        Values.resize(size_t(DimCount) + 1);
+    }
+    Dims[size_t(DimCount)] = T_DIM{Name, Value};
+    Values[size_t(DimCount)] = Value;
 }
 
 bool CLASS_VARS_TREE_ANSWER::HoldsName(int DimCount, QString const &Name) const
@@ -119,8 +129,28 @@ void CLASS_VARS_TREE_ANSWER::PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMB
                                        int DimCount, bool Element, int Start, bool KeptWhenEmpty, int GroupEnd,
                                        bool Elements, int ElementCase)
 {
-    Stack.push_back(T_FRAME{Owner, Members, Count, 0, DimCount, Start, GroupEnd, ElementCase, Elements, Element, false,
-                            KeptWhenEmpty});
+    // Written in place: a frame built aside and copied in costs more than
+    // the rest of the push (its small stores are read back as wide loads).
+    Stack.emplace_back();
+    T_FRAME &Frame = Stack.back();
+    Frame.Owner = Owner;
+    Frame.Members = Members;
+    Frame.Count = Count;
+    Frame.Next = 0;
+    Frame.DimCount = DimCount;
+    Frame.Start = Start;
+    Frame.GroupEnd = GroupEnd;
+    Frame.ElementCase = ElementCase;
+    Frame.Elements = Elements;
+    Frame.Element = Element;
+    Frame.Written = false;
+    Frame.KeptWhenEmpty = KeptWhenEmpty;
+    Frame.NameHeld =
+        ElementCase == CASE_COLLECTION && Elements &&
+        HoldsName(DimCount, static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Owner)->GetDim()->GetName());
+    Frame.FoldedIndex = nullptr;
+    Frame.FoldedLinear = 0;
+    Frame.Children = Elements ? &Owner->AnswerChildren() : nullptr;
 }
 
 void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element,
@@ -137,15 +167,63 @@ void CLASS_VARS_TREE_ANSWER::PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *N
               Element ? CASE_BELOW : CASE_COLLECTION);
 }
 
-bool CLASS_VARS_TREE_ANSWER::LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw)
+// The leaves of one object share its dimension values: an index folded for
+// one of them serves the next ones of the same index.
+bool CLASS_VARS_TREE_ANSWER::LeafIndex(T_FRAME *Top, CLASS_VARS const *Var, int DimCount, int *LinearIndex)
 {
-    CLASS_VARS const *Var = Leaf->GetVarObj();
-    if (Var == nullptr)
-        return false;
-    Values.resize(size_t(DimCount));
+    CLASS_VARS_INDEX const *Index = Var->GetIndex();
+    if (Top != nullptr && Index != nullptr && Top->FoldedIndex == Index)
+    {
+        *LinearIndex = Top->FoldedLinear;
+        return true;
+    }
+    T_VARS_INDEX_VALUES const Folded(Values.data(), size_t(DimCount));
     bool Ok = false;
-    int const LinearIndex = Var->GetLinearIndex(T_VARS_INDEX_VALUES(Values), &Ok);
-    return Ok && Leaf->AnswerValue(Op, LinearIndex, Raw);
+    if (Index != nullptr && Index->VerifyVarIndex(Folded, LinearIndex))
+        Ok = true;
+    else
+        // Refused (and traced) there.
+        *LinearIndex = Var->GetLinearIndex(Folded, &Ok);
+    if (Ok && Top != nullptr && Index != nullptr)
+    {
+        Top->FoldedIndex = Index;
+        Top->FoldedLinear = *LinearIndex;
+    }
+    return Ok;
+}
+
+void CLASS_VARS_TREE_ANSWER::AppendGetValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, CLASS_VARS *Var, int LinearIndex)
+{
+    QList<int> LeftOut;
+    Var->AppendProtocolJson(*Block, VAR_EVT_SRC_INTERNAL, LinearIndex, &LeftOut);
+    if (!LeftOut.isEmpty())
+        Leaf->TraceLeftOut(LeftOut);
+}
+
+bool CLASS_VARS_TREE_ANSWER::WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, T_MEMBER const *Member)
+{
+    CLASS_VARS *Var = Leaf->GetVarObj();
+    int LinearIndex = -1;
+    T_FRAME *Memo = Stack.empty() || Stack.back().DimCount != DimCount ? nullptr : &Stack.back();
+    if (Var == nullptr || !LeafIndex(Memo, Var, DimCount, &LinearIndex))
+        return false;
+    if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET)
+    {
+        // Every value is answered: the variable writes its own.
+        if (Member != nullptr)
+            AppendMemberKey(Stack.back(), *Member, 0);
+        AppendGetValue(Leaf, Var, LinearIndex);
+        return true;
+    }
+    QVariant Raw;
+    if (!Leaf->AnswerValue(Op, LinearIndex, &Raw))
+        return false;
+    if (Member != nullptr)
+        AppendMemberKey(Stack.back(), *Member, 0);
+    QByteArray Text;
+    AppendLeafValue(Text, Leaf, Raw);
+    Block->Append(Text);
+    return true;
 }
 
 CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount,
@@ -154,22 +232,19 @@ CLASS_VARS_TREE_ANSWER::T_OPENED CLASS_VARS_TREE_ANSWER::OpenForm(CLASS_VARS_TRE
     int const GroupEnd = Member != nullptr ? Member->GroupEnd : 0;
     if (Form->GetItemType() == CLASS_VARS_TREE_ITEM::LEAF)
     {
-        auto const *Leaf = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Form);
-        QVariant Raw;
-        if (!LeafValue(Leaf, DimCount, &Raw))
+        if (!WriteLeaf(static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Form), DimCount, Member))
             return LEFT_OUT;
         if (Member != nullptr)
-        {
-            AppendMemberKey(Stack.back(), *Member);
             Stack.back().Next = GroupEnd;
-        }
-        AppendLeafValue(*Buffer, Leaf, Raw);
-        MarkWritten();
+        if (Stack.empty() || !Stack.back().Written)
+            MarkWritten();
         return WRITTEN;
     }
     if (Member != nullptr)
-        AppendMemberKey(Stack.back(), *Member);
-    Buffer->append('{');
+        AppendMemberKey(Stack.back(), *Member, 1);
+    else
+        Block->Room(1);
+    Block->Put('{');
     if (Form->GetItemType() == CLASS_VARS_TREE_ITEM::NODE_DIM)
         PushElements(static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Form), DimCount, Element, Start, GroupEnd);
     else
@@ -191,40 +266,65 @@ void CLASS_VARS_TREE_ANSWER::CloseFrame()
     {
         // The item's own form; an empty one is answered as "".
         if (Kept)
-            Buffer->append('}');
+            Block->Append('}');
         else
         {
-            Buffer->truncate(Start);
-            Buffer->append("\"\"");
+            Block->Truncate(Start);
+            Block->Append("\"\"", 2);
         }
         return;
     }
     if (!Kept)
     {
         // An empty object is no member: the candidates behind it are tried.
-        Buffer->truncate(Start);
+        Block->Truncate(Start);
         return;
     }
-    Buffer->append('}');
+    Block->Append('}');
     Stack.back().Next = GroupEnd;
 }
 
 void CLASS_VARS_TREE_ANSWER::Step()
 {
     T_FRAME &Top = Stack.back();
+    if (!Top.Elements)
+    {
+        // Leaves one after the other (they push nothing, Top stays); an
+        // object opened is the next step's. Members live in the items: they
+        // stay valid while the stack grows.
+        bool const Get = Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET;
+        while (Top.Next < Top.Count)
+        {
+            T_MEMBER const &Member = Top.Members[Top.Next++];
+            if (Get && Member.Leaf)
+            {
+                // OpenForm's leaf, with what the member holds.
+                int LinearIndex = -1;
+                if (Member.LeafVar == nullptr || !LeafIndex(&Top, Member.LeafVar, Top.DimCount, &LinearIndex))
+                    continue;
+                AppendMemberKey(Top, Member, 0);
+                AppendGetValue(static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Member.Child), Member.LeafVar,
+                               LinearIndex);
+                Top.Next = Member.GroupEnd;
+                if (!Top.Written)
+                    MarkWritten();
+                if (Block->Size() >= SliceLimit)
+                    return;
+                continue;
+            }
+            if (OpenForm(Member.Child, Top.DimCount, Top.Element, Block->Size(), &Member) == OPENED)
+                return;
+        }
+        CloseFrame();
+        return;
+    }
     if (Top.Next >= Top.Count)
     {
         CloseFrame();
         return;
     }
     T_MEMBER const &Member = Top.Members[Top.Next++];
-    int const Start = Buffer->size();
-    if (!Top.Elements)
-    {
-        // Members live in the items: they stay valid while the stack grows.
-        OpenForm(Member.Child, Top.DimCount, Top.Element, Start, &Member);
-        return;
-    }
+    int const Start = Block->Size();
     auto const *Node = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Top.Owner);
     CLASS_VARS_DIM const *Dim = Node->GetDim();
     int DimCount = Top.DimCount;
@@ -234,7 +334,7 @@ void CLASS_VARS_TREE_ANSWER::Step()
     switch (Top.ElementCase)
     {
     case CASE_COLLECTION:
-        Appended = !HoldsPair(DimCount, Dim->GetName(), Member.DimValue);
+        Appended = !Top.NameHeld || !HoldsPair(DimCount, Dim->GetName(), Member.DimValue);
         Element = false;
         Kept = false;
         break;
@@ -245,8 +345,8 @@ void CLASS_VARS_TREE_ANSWER::Step()
         Kept = Dim->GetEnum() != nullptr;
         break;
     }
-    AppendMemberKey(Top, Member);
-    Buffer->append('{');
+    AppendMemberKey(Top, Member, 1);
+    Block->Put('{');
     if (Kept)
         MarkWritten();
     if (Appended)
@@ -254,21 +354,19 @@ void CLASS_VARS_TREE_ANSWER::Step()
         SetDim(DimCount, &Dim->GetName(), Member.DimValue);
         ++DimCount;
     }
-    T_ANSWER_MEMBERS const &Children = Node->AnswerChildren();
-    PushFrame(Node, Children.data(), int(Children.size()), DimCount, Element, Start, Kept, Member.GroupEnd, false, 0);
+    PushFrame(Node, Top.Children->data(), int(Top.Children->size()), DimCount, Element, Start, Kept, Member.GroupEnd,
+              false, 0);
 }
 
 bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
 {
-    Buffer = &Out;
     int const Base = Out.size();
-    // Room for the slice, so that it is written without moving; a buffer
-    // that keeps growing over many slices still grows by doubling.
-    int const Needed = Base + Pending.size() + qMin(MaxBytes, 1024 * 1024) + 4096;
-    if (Out.capacity() < Needed)
-        Out.reserve(qMax(Needed, Base * 2));
+    SliceLimit = int(qMin<qint64>(qint64(Base) + MaxBytes, std::numeric_limits<int>::max()));
+    // Room for the slice, so that it is written without moving.
+    CLASS_UTILS_JSON_BLOCK Text(Out, Pending.size() + qMin(MaxBytes, 1024 * 1024) + 4096);
+    Block = &Text;
     // What the last slice kept back comes first.
-    Out.append(Pending);
+    Text.Append(Pending);
     Pending.clear();
     for (T_FRAME &Frame : Stack)
         Frame.Start += Base;
@@ -278,17 +376,17 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
         QStringList Path;
         T_DIM_LIST Consumed = RootDimList;
         Item->AddingParentNameToList(Path, Consumed);
-        Out.append("{\"path\":");
-        UTILS_JsonAppendString(Out, CLASS_QVJ_PROTOCOL::PathText(Path));
-        Out.append(",\"value\":");
-        int const Start = Out.size();
+        Text.Append("{\"path\":", 8);
+        Text.String(CLASS_QVJ_PROTOCOL::PathText(Path));
+        Text.Append(",\"value\":", 9);
+        int const Start = Text.Size();
         T_OPENED const Opened = OpenForm(Item, int(Dims.size()), RootElement, Start, nullptr);
         if (Opened == LEFT_OUT)
-            Out.append("\"\"");
+            Text.Append("\"\"", 2);
         if (Opened != OPENED)
         {
-            Out.append('}');
-            Out.append(Terminator);
+            Text.Append('}');
+            Text.Append(Terminator);
             Finished = true;
         }
     }
@@ -298,27 +396,28 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
     while (!Stack.empty())
     {
         Step();
-        if (Out.size() - Base >= MaxBytes || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
+        if (Text.Size() >= SliceLimit || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= SliceNanoseconds))
             break;
     }
     if (Stack.empty() && !Finished)
     {
-        Out.append('}');
-        Out.append(Terminator);
+        Text.Append('}');
+        Text.Append(Terminator);
         Finished = true;
     }
     // What no empty object can take back any more goes out.
-    int Safe = Out.size();
+    int Safe = Text.Size();
     for (T_FRAME const &Frame : Stack)
         if (!Frame.Written && !Frame.KeptWhenEmpty)
         {
             Safe = Frame.Start;
             break;
         }
-    Pending.append(Out.constData() + Safe, Out.size() - Safe);
-    Out.truncate(Safe);
+    Pending.append(Text.At(Safe), Text.Size() - Safe);
+    Text.Truncate(Safe);
     for (T_FRAME &Frame : Stack)
         Frame.Start -= Safe;
-    Buffer = nullptr;
+    Text.Done();
+    Block = nullptr;
     return Finished && Pending.isEmpty();
 }

@@ -7,15 +7,20 @@
 // never built whole, so that a large subtree neither holds the event loop nor
 // its size in memory. The text goes straight into the caller's buffer; the
 // dimension values met on the way down live in one stack shared by the
-// objects being written.
+// objects being written. The text is written through CLASS_UTILS_JSON_BLOCK
+// (one room check a member, not a call a token); a get's leaves write their
+// own type's value.
 
 #include "QT_UTILS/UTILS_ByteSource.h"
+#include "QT_UTILS/UTILS_JsonText.h"
 #include "TREEMODEL_ClassVarsTreeItem.h"
 
 #include <map>
 #include <utility>
 #include <vector>
 
+class CLASS_VARS;
+class CLASS_VARS_INDEX;
 class CLASS_VARS_TREE_ITEM_LEAF;
 class CLASS_VARS_TREE_ITEM_NODE_DIM;
 
@@ -65,6 +70,14 @@ private:
         bool Element;
         bool Written;
         bool KeptWhenEmpty;
+        // For the values of a dimension node: whether the stack holds a
+        // value of its dimension (else every value is appended).
+        bool NameHeld;
+        // The last index folded for a leaf of this object and its result.
+        CLASS_VARS_INDEX const *FoldedIndex;
+        int FoldedLinear;
+        // For the values of a dimension node: the node's children.
+        T_ANSWER_MEMBERS const *Children;
     };
     // A (dimension name, value) pair of the request or met on the way down.
     struct T_DIM
@@ -83,8 +96,14 @@ private:
     // Writes the form of an item as a member (Member given) or as the
     // answer's value: a leaf's value at once, an object opened on the stack.
     T_OPENED OpenForm(CLASS_VARS_TREE_ITEM const *Form, int DimCount, bool Element, int Start, T_MEMBER const *Member);
-    // The leaf's raw value at the stack's index; false where it is left out.
-    bool LeafValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, QVariant *Raw);
+    // The leaf's linear index at the stack's first DimCount values; false
+    // where refused. Memo, when given, is the object of those values.
+    bool LeafIndex(T_FRAME *Memo, CLASS_VARS const *Var, int DimCount, int *LinearIndex);
+    // A get's value of the leaf, written by its variable.
+    void AppendGetValue(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, CLASS_VARS *Var, int LinearIndex);
+    // Writes the leaf's value (with Member's key when given); false where
+    // it is left out.
+    bool WriteLeaf(CLASS_VARS_TREE_ITEM_LEAF const *Leaf, int DimCount, T_MEMBER const *Member);
     void PushFrame(CLASS_VARS_TREE_ITEM const *Owner, T_MEMBER const *Members, int Count, int DimCount, bool Element,
                    int Start, bool KeptWhenEmpty, int GroupEnd, bool Elements, int ElementCase);
     void PushElements(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int DimCount, bool Element, int Start, int GroupEnd);
@@ -93,15 +112,19 @@ private:
     bool HoldsName(int DimCount, QString const &Name) const;
     bool HoldsPair(int DimCount, QString const &Name, int Value) const;
     void CloseFrame();
-    void AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member);
+    // The member's key (after a comma when the object has a member), with
+    // room for Extra bytes after it.
+    void AppendMemberKey(T_FRAME const &Frame, T_MEMBER const &Member, int Extra);
     void MarkWritten();
     T_MEMBER const *SelectedMember(CLASS_VARS_TREE_ITEM_NODE_DIM const *Node, int Value);
 
     T_OPERATOR Op;
     QString ClientKey;
     QByteArray Terminator;
-    // The buffer of the slice being produced.
-    QByteArray *Buffer = nullptr;
+    // The text of the slice being produced.
+    CLASS_UTILS_JSON_BLOCK *Block = nullptr;
+    // Where the slice being produced has its bytes.
+    int SliceLimit = 0;
     // What an empty object may still take back, kept from one slice to the next.
     QByteArray Pending;
     std::vector<T_FRAME> Stack;

@@ -2,12 +2,14 @@
 
 #include "QT_UTILS/UTILS_JsonText.h"
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
+#include "TREEMODEL_ClassVarsTreeItemLeaf.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 
 #include <algorithm>
+#include <cstring>
 
 CLASS_VARS_TREE_ITEM::CLASS_VARS_TREE_ITEM(QString const &NameArg, T_TYPE Type, CLASS_VARS_TREE_ITEM *ParentArg)
     : Name(NameArg), ItemType(Type), Parent(ParentArg)
@@ -78,6 +80,16 @@ void CLASS_VARS_TREE_ITEM::AddingParentNameToList(QStringList &Path, T_DIM_LIST 
         Parent->AddingParentNameToList(Path, DimList);
 }
 
+void CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER::SetKey(QString const &Key)
+{
+    KeyText.clear();
+    UTILS_JsonAppendString(KeyText, Key);
+    KeyText.append(':');
+    KeySize = KeyText.size();
+    if (KeySize <= int(sizeof(KeyInline)))
+        std::memcpy(KeyInline, KeyText.constData(), size_t(KeySize));
+}
+
 void CLASS_VARS_TREE_ITEM::SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringList const &Keys)
 {
     std::vector<int> Order(Members.size());
@@ -93,8 +105,7 @@ void CLASS_VARS_TREE_ITEM::SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringL
     for (int Position : Order)
     {
         Sorted.push_back(Members.at(size_t(Position)));
-        UTILS_JsonAppendString(Sorted.back().KeyText, Keys.at(Position));
-        Sorted.back().KeyText.append(':');
+        Sorted.back().SetKey(Keys.at(Position));
     }
     for (int Position = int(Sorted.size()) - 1; Position >= 0; --Position)
     {
@@ -128,7 +139,12 @@ CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM::AnswerChildr
         QStringList Keys;
         for (CLASS_VARS_TREE_ITEM const *Child : Childs)
         {
-            Members.push_back(T_ANSWER_MEMBER{QByteArray(), Child, 0, 0});
+            Members.emplace_back(Child, 0);
+            if (Child->GetItemType() == LEAF)
+            {
+                Members.back().Leaf = true;
+                Members.back().LeafVar = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Child)->GetVarObj();
+            }
             Keys.append(Child->GetName());
         }
         SortAnswerMembers(Members, Keys);

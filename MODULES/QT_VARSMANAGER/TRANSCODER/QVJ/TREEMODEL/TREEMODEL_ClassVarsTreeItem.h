@@ -18,6 +18,8 @@
 #include <atomic>
 #include <vector>
 
+class CLASS_VARS;
+
 class CLASS_VARS_TREE_ITEM
 {
 public:
@@ -45,6 +47,22 @@ public:
         CLASS_VARS_TREE_ITEM const *Child;
         int DimValue;
         int GroupEnd;
+        // The variable of a leaf child (else null), and whether Child is a
+        // leaf: read without going to the item.
+        CLASS_VARS *LeafVar = nullptr;
+        bool Leaf = false;
+        // KeyText's bytes, held here when they fit, so that a writer reads
+        // them from the member itself.
+        int KeySize = 0;
+        char KeyInline[32];
+
+        T_ANSWER_MEMBER(CLASS_VARS_TREE_ITEM const *ChildArg, int DimValueArg)
+            : Child(ChildArg), DimValue(DimValueArg), GroupEnd(0)
+        {
+        }
+        // Sets KeyText to the JSON string Key and its colon.
+        void SetKey(QString const &Key);
+        char const *KeyBytes() const { return KeySize <= int(sizeof(KeyInline)) ? KeyInline : KeyText.constData(); }
     };
     typedef std::vector<T_ANSWER_MEMBER> T_ANSWER_MEMBERS;
 

@@ -45,7 +45,7 @@ CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &CLASS_VARS_TREE_ITEM_NODE_DIM::Ans
         QStringList Keys;
         for (qint64 Value = Dim->GetMinValue(); Value <= Dim->GetMaxValue(); ++Value)
         {
-            Members.push_back(T_ANSWER_MEMBER{QByteArray(), nullptr, int(Value), 0});
+            Members.emplace_back(nullptr, int(Value));
             Keys.append(Label(int(Value)));
         }
         SortAnswerMembers(Members, Keys);
