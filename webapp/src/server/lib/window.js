@@ -27,7 +27,7 @@ import { TOKEN_PATH, leavesOf } from './answers.js';
  * @property {string[]} readBack the leaves read after the write (a replace)
  * @property {(answer: any) => void} resolve a read's Frame, a replace's frames by leaf
  * @property {(error: import('./errors.js').BridgeError) => void} reject
- * @property {ReturnType<typeof setTimeout> | undefined} timer
+ * @property {number} deadline when it times out (performance.now())
  * @property {boolean} done
  * @property {number} sends times sent
  * @property {boolean} counted counted in the window
@@ -60,6 +60,7 @@ const READS_PER_BATCH = 64;
  * @returns {Batch}
  */
 function makeBatch(token, kind, entries) {
+  if (kind === 'reads' && token === null) return { token, kind, entries, bytes: readsBytes(entries) };
   const messages = [];
   for (const entry of entries) {
     if (entry.op === 'get') {
@@ -71,6 +72,19 @@ function makeBatch(token, kind, entries) {
   }
   if (token !== null) messages.push({ op: 'get', path: `${TOKEN_PATH}${token}` });
   return { token, kind, entries, bytes: encode(messages) };
+}
+
+/**
+ * The bytes of a batch of reads without a token: the JSON text of their
+ * messages, written out (the batch a GET makes).
+ * @param {Entry[]} entries
+ */
+function readsBytes(entries) {
+  let text = '[';
+  for (let i = 0; i < entries.length; i++) {
+    text += `${i === 0 ? '' : ','}{"op":"get","path":${JSON.stringify(entries[i].path)}}`;
+  }
+  return Buffer.from(text + ']\x04', 'utf8');
 }
 
 class RequestWindow {
