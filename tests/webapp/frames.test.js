@@ -1,10 +1,11 @@
 // QVJ framing: frames split anywhere across chunks, several in one chunk,
-// a frame over the limit skipped up to its terminator, and the path an
-// answer frame starts with.
+// a frame over the limit skipped up to its terminator, the path an answer
+// frame starts with, and the bytes of a batch of reads.
 
 import test from 'node:test';
 import assert from 'node:assert';
 import { FrameReader, encode, framePath } from '../../webapp/src/server/lib/frames.js';
+import { makeBatch } from '../../webapp/src/server/lib/window.js';
 
 /**
  * @param {string[]} chunks
@@ -56,5 +57,17 @@ test('the path an answer frame starts with: escapes, bytes that are no UTF-8, wh
   ];
   for (const [frame, path] of cases) {
     assert.strictEqual(framePath(Buffer.isBuffer(frame) ? frame : Buffer.from(frame)), path, String(frame).slice(0, 60));
+  }
+});
+
+test('a batch of reads is the JSON of its messages, made anew or kept, whatever its paths hold', () => {
+  const paths = ['DeviceObject/system/@props/label', 'a"b\\c', '\u00e9\u2028\u0000/x', ''];
+  const batches = [...paths.map((p) => [p]), paths, [paths[0], paths[0]]];
+  for (let round = 0; round < 2; round++) {
+    for (const batch of batches) {
+      const entries = /** @type {any[]} */ (batch.map((path) => ({ op: 'get', path })));
+      const expected = encode(batch.map((path) => ({ op: 'get', path })));
+      assert.deepStrictEqual(makeBatch(null, 'reads', entries).bytes, expected, JSON.stringify(batch));
+    }
   }
 });

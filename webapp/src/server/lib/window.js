@@ -74,12 +74,27 @@ function makeBatch(token, kind, entries) {
   return { token, kind, entries, bytes: encode(messages) };
 }
 
+// Batches of one read by path, made once: the pages read the same leaves over and over.
+/** @type {Map<string, Buffer>} */
+const oneRead = new Map();
+const ONE_READ_LIMIT = 1024;
+
 /**
  * The bytes of a batch of reads without a token: the JSON text of their
  * messages, written out (the batch a GET makes).
  * @param {Entry[]} entries
  */
 function readsBytes(entries) {
+  if (entries.length === 1) {
+    const { path } = entries[0];
+    let bytes = oneRead.get(path);
+    if (bytes === undefined) {
+      bytes = Buffer.from(`[{"op":"get","path":${JSON.stringify(path)}}]\x04`, 'utf8');
+      if (oneRead.size >= ONE_READ_LIMIT) oneRead.clear();
+      oneRead.set(path, bytes);
+    }
+    return bytes;
+  }
   let text = '[';
   for (let i = 0; i < entries.length; i++) {
     text += `${i === 0 ? '' : ','}{"op":"get","path":${JSON.stringify(entries[i].path)}}`;
