@@ -338,7 +338,7 @@ class WebApp {
 
   /**
    * Throws a refusal; else the handler's promise (no async layer of its own:
-   * each one costs a GET microtasks).
+   * each would cost every GET a promise and its microtask turns).
    * @param {Request} req
    * @param {Response} res
    * @returns {Promise<void>}
