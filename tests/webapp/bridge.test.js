@@ -245,6 +245,23 @@ test('one request timing out leaves the others and the connection', async (t) =>
   assert.strictEqual(device.connections, 1);
 });
 
+test('a read never answered times out behind thousands answered after it, which are not kept meanwhile', async (t) => {
+  const { device, bridge } = await start(t, {}, { timeoutMs: 2000 });
+  device.unanswered.add(MARK);
+  const lost = bridge.get(MARK).then(() => 200, (e) => e.status);
+  let longest = 0;
+  for (let i = 0; i < 40; i++) {
+    const answers = await Promise.all([...Array(100)].map(() => bridge.get(LABEL).then(plain)));
+    assert.deepStrictEqual(answers[99], { path: LABEL, value: 'CASTREL' });
+    longest = Math.max(longest, bridge.main.deadlines.entries.length);
+  }
+  assert.ok(longest < 2500, `${longest} requests' deadlines kept for 101 unanswered at most`);
+  assert.strictEqual(await lost, 504);
+  device.unanswered.clear();
+  assert.deepStrictEqual(plain(await bridge.get(MARK)), { path: MARK, value: 1280 });
+  assert.strictEqual(device.connections, 1);
+});
+
 test('the queue is bounded: a full one answers 503 at once', async (t) => {
   const { device, bridge } = await start(t, {}, { window: 4, queueLimit: 10 });
   device.held = [];

@@ -4,7 +4,7 @@
 // tree does not have); reads of inner items are answered at once, reads of
 // leaves after, to the asker only; a replace's echo goes to every client (a
 // read-only leaf echoes the value it keeps). A test can refuse values, push
-// changes, hold answers and drop every connection. schemaFor() makes the
+// changes, hold answers, lose the reads of some paths and drop every connection. schemaFor() makes the
 // schema of its leaves.
 
 import net from 'node:net';
@@ -31,6 +31,8 @@ class FakeBridge {
     this.requests = [];
     /** @type {(() => void)[] | null} While set, leaf answers wait here for the test to let them go. */
     this.held = null;
+    /** @type {Set<string>} paths whose reads are never answered */
+    this.unanswered = new Set();
     this.port = 0;
     /** @type {((socket: net.Socket) => void) | null} */
     this.emitConnection = null;
@@ -115,6 +117,7 @@ class FakeBridge {
     const path = String(request.path);
     this.requests.push(request);
     if (request.op === 'get') {
+      if (this.unanswered.has(path)) return;
       if (this.values.has(path)) {
         this.later(() => socket.write(encode({ path, value: this.values.get(path) })));
       } else if (this.isNode(path)) {

@@ -1,9 +1,11 @@
 // QVJ framing: frames split anywhere across chunks, several in one chunk,
-// and a frame over the limit skipped up to its terminator.
+// a frame over the limit skipped up to its terminator, the path an answer
+// frame starts with, and the bytes of a batch of reads.
 
 import test from 'node:test';
 import assert from 'node:assert';
-import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
+import { FrameReader, encode, framePath } from '../../webapp/src/server/lib/frames.js';
+import { makeBatch } from '../../webapp/src/server/lib/window.js';
 
 /**
  * @param {string[]} chunks
@@ -34,4 +36,38 @@ test('frames across and within chunks, oversize skipped', () => {
     assert.strictEqual(got.oversize, c.oversize, JSON.stringify(c.chunks));
   }
   assert.deepStrictEqual([...encode({ a: 1 })], [...Buffer.from('{"a":1}\x04')]);
+});
+
+test('the path an answer frame starts with: escapes, bytes that are no UTF-8, where the head ends', () => {
+  const long = 'x'.repeat(4100);
+  /** @type {[Buffer | string, string | null][]} */
+  const cases = [
+    ['{"path":"DeviceObject/a","value":1}', 'DeviceObject/a'],
+    ['{"path":"","value":1}', ''],
+    ['{"path":"a\\"b\\\\c\\u00e9","value":1}', 'a"b\\c\u00e9'],
+    ['{"path":"\u00e9\u2028/x","value":1}', '\u00e9\u2028/x'],
+    [Buffer.concat([Buffer.from('{"path":"a'), Buffer.from([0xff, 0xc3]), Buffer.from('","value":1}')]), 'a\ufffd\ufffd'],
+    ['{"path":"a\tb","value":1}', null],
+    ['{ "path" : "spaced", "value": 1}', 'spaced'],
+    ['{"path":"' + long.slice(0, 4080) + '","value":1}', long.slice(0, 4080)],
+    ['{"path":"' + long + '","value":1}', null],
+    ['{"path":"unended', null],
+    ['{"path":1,"value":1}', null],
+    ['{"value":1,"path":"a"}', null],
+  ];
+  for (const [frame, path] of cases) {
+    assert.strictEqual(framePath(Buffer.isBuffer(frame) ? frame : Buffer.from(frame)), path, String(frame).slice(0, 60));
+  }
+});
+
+test('a batch of reads is the JSON of its messages, made anew or kept, whatever its paths hold', () => {
+  const paths = ['DeviceObject/system/@props/label', 'a"b\\c', '\u00e9\u2028\u0000/x', ''];
+  const batches = [...paths.map((p) => [p]), paths, [paths[0], paths[0]]];
+  for (let round = 0; round < 2; round++) {
+    for (const batch of batches) {
+      const entries = /** @type {any[]} */ (batch.map((path) => ({ op: 'get', path })));
+      const expected = encode(batch.map((path) => ({ op: 'get', path })));
+      assert.deepStrictEqual(makeBatch(null, 'reads', entries).bytes, expected, JSON.stringify(batch));
+    }
+  }
 });

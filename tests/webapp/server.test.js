@@ -9,6 +9,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { Writable } from 'node:stream';
+import { Query } from '../../webapp/src/server/lib/app.js';
 import { sendFile } from '../../webapp/src/server/lib/files.js';
 import { safeBaseName } from '../../webapp/src/server/lib/upload.js';
 import { setup, events, P } from './app_fixture.js';
@@ -28,6 +29,22 @@ test('get answers the device frame or its error', async (t) => {
   const many = await Promise.all([...Array(20)].map((_, i) => request(port,
     { route: '/api/get?path=' + encodeURIComponent(i % 2 ? P + '/lock' : 'DeviceObject/x' + i) })));
   many.forEach((r, i) => assert.strictEqual(r.status, i % 2 ? 200 : 404));
+});
+
+test('a query reads as URLSearchParams reads it, the one-name form too', () => {
+  const queries = ['', 'path', 'path=', 'path=a', 'path=DeviceObject%2Fsystem%2F%40props%2Flabel',
+    'path=a+b', 'path=a%20b', 'path=a%2', 'path=%zz', 'path=%C3%A9%E2%80%A8', 'path=%C0%AF', 'path=%ED%A0%80',
+    'path=%FF', 'path=a=b', 'path=a&path=b', 'after=3&path=x', '?path=x', 'pat=x', 'paths=x', 'PATH=x',
+    'path=a%00b', 'path=\u00e9', 'path=a#b', '%70ath=x', 'path%3Dx', '&path=x', 'path=x&'];
+  for (const text of queries) {
+    const query = new Query(text);
+    const expected = new URLSearchParams(text);
+    for (const name of ['path', 'after']) {
+      assert.strictEqual(new Query(text).get(name), expected.get(name), `${name} of "${text}"`);
+      assert.deepStrictEqual(query.getAll(name), expected.getAll(name), `all ${name} of "${text}"`);
+      assert.strictEqual(query.get(name), expected.get(name), `${name} of "${text}" once parsed`);
+    }
+  }
 });
 
 test('an answer over the frame limit is refused, the next is answered', async (t) => {

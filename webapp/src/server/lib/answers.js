@@ -104,10 +104,17 @@ class Answers {
 
   /** @param {Entry} entry */
   unwait(entry) {
-    for (const path of leavesOf(entry)) {
-      const set = this.waiting.get(path);
-      if (set && set.delete(entry) && set.size === 0) this.waiting.delete(path);
-    }
+    if (entry.op === 'get') this.unwaitOne(entry.path, entry);
+    else for (const path of entry.readBack) this.unwaitOne(path, entry);
+  }
+
+  /**
+   * @param {string} path
+   * @param {Entry} entry
+   */
+  unwaitOne(path, entry) {
+    const set = this.waiting.get(path);
+    if (set && set.delete(entry) && set.size === 0) this.waiting.delete(path);
   }
 
   /**
@@ -122,7 +129,8 @@ class Answers {
     if (owed > 0) this.unowe(path);
     const set = this.waiting.get(path);
     if (set) {
-      for (const entry of [...set]) {
+      // Settling takes an entry off the set (the one the loop is at) and adds none.
+      for (const entry of set) {
         if (entry.op === 'get') {
           settle(entry, null, frame);
         } else if (entry.armed && entry.frames && !entry.frames.has(path)) {

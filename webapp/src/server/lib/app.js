@@ -29,7 +29,7 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
 /**
  * @typedef {import('node:http').IncomingMessage} Request
  * @typedef {import('node:http').ServerResponse} Response
- * @typedef {(req: Request, res: Response, route: string, query: URLSearchParams) => Promise<void>} Handler
+ * @typedef {(req: Request, res: Response, route: string, query: Query) => Promise<void>} Handler
  * @typedef {{ [method: string]: Handler }} Methods
  */
 
@@ -87,24 +87,57 @@ function stopReading(socket) {
   }
 }
 
+// A request's query, read as URLSearchParams reads it, parsed when first
+// asked; a query of one plain name and its value (a read's "path=…") is
+// only decoded.
+class Query {
+  /** @param {string} text */
+  constructor(text) {
+    this.text = text;
+    /** @type {URLSearchParams | null} */
+    this.params = null;
+  }
+
+  /**
+   * @param {string} name
+   * @returns {string | null}
+   */
+  get(name) {
+    const { text } = this;
+    if (this.params === null && text.charCodeAt(name.length) === 0x3d && text.startsWith(name)
+      && text.indexOf('&') < 0 && text.indexOf('+') < 0 && name.indexOf('%') < 0) {
+      try {
+        return decodeURIComponent(text.slice(name.length + 1));
+      } catch {
+        // A bad escape: read as URLSearchParams reads it.
+      }
+    }
+    return this.parsed().get(name);
+  }
+
+  /** @param {string} name */
+  getAll(name) {
+    return this.parsed().getAll(name);
+  }
+
+  parsed() {
+    if (this.params === null) this.params = new URLSearchParams(this.text);
+    return this.params;
+  }
+}
+
 /**
  * The route and query of a request target ("/a/b?x=1"); null unless it is a
  * path (a proxy's absolute form or "*" are not served).
  * @param {Request} req
- * @returns {{ route: string, query: URLSearchParams } | null}
+ * @returns {{ route: string, query: Query } | null}
  */
 function target(req) {
   const raw = String(req.url || '');
   if (!raw.startsWith('/')) return null;
   const cut = raw.indexOf('?');
-  const route = cut < 0 ? raw : raw.slice(0, cut);
-  let query;
-  try {
-    query = new URLSearchParams(cut < 0 ? '' : raw.slice(cut + 1));
-  } catch {
-    return null;
-  }
-  return { route, query };
+  if (cut < 0) return { route: raw, query: new Query('') };
+  return { route: raw.slice(0, cut), query: new Query(raw.slice(cut + 1)) };
 }
 
 /**
@@ -183,12 +216,12 @@ class WebApp {
   /**
    * @param {Request} req
    * @param {Response} res
-   * @param {URLSearchParams} query
+   * @param {Query} query
    */
-  async getCall(req, res, query) {
+  getCall(req, res, query) {
     const at = query.get('path');
     if (!at) throw new HttpError(400, 'path missing');
-    await sendJsonTo(req, res, 200, (await this.bridge.get(at)).bytes);
+    return this.bridge.get(at).then((frame) => sendJsonTo(req, res, 200, frame.bytes));
   }
 
   /**
@@ -215,7 +248,7 @@ class WebApp {
   /**
    * @param {Request} req
    * @param {Response} res
-   * @param {URLSearchParams} query
+   * @param {Query} query
    */
   async eventsCall(req, res, query) {
     const prefixes = query.getAll('path').filter((p) => p !== '');
@@ -257,9 +290,9 @@ class WebApp {
    * @param {Request} req
    * @param {Response} res
    * @param {string} route
-   * @param {URLSearchParams} query
+   * @param {Query} query
    */
-  async callApi(req, res, route, query) {
+  callApi(req, res, route, query) {
     const methods = this.api.get(route);
     if (!methods) throw new HttpError(404, 'no such call');
     const method = req.method === 'HEAD' ? 'GET' : String(req.method);
@@ -268,7 +301,7 @@ class WebApp {
       const allow = Object.keys(methods).join(', ') + ('GET' in methods ? ', HEAD' : '');
       throw new HttpError(405, 'method not allowed', { Allow: allow });
     }
-    await run(req, res, route, query);
+    return run(req, res, route, query);
   }
 
   /**
@@ -306,10 +339,13 @@ class WebApp {
   }
 
   /**
+   * Throws a refusal; else the handler's promise (no async layer of its own:
+   * each would cost every GET a promise and its microtask turns).
    * @param {Request} req
    * @param {Response} res
+   * @returns {Promise<void>}
    */
-  async handle(req, res) {
+  handle(req, res) {
     const at = target(req);
     if (!at) throw new HttpError(400, 'bad request target');
     const { route, query } = at;
@@ -373,7 +409,14 @@ class WebApp {
   serve(req, res) {
     // In its turn on its connection (never behind the request it ends with).
     this.connections.begin(req, res, () => {
-      this.handle(req, res).catch((error) => this.fail(req, res, error));
+      /** @param {unknown} error */
+      const failed = (error) => this.fail(req, res, error);
+      try {
+        const answered = this.handle(req, res);
+        if (answered) answered.then(undefined, failed);
+      } catch (error) {
+        failed(error);
+      }
     });
   }
 
@@ -481,4 +524,4 @@ function createApp(options) {
   return new WebApp(options);
 }
 
-export { createApp, WebApp, target, REPLACE_LIMIT, WRITES_LIMIT, DISCARD_LIMIT };
+export { createApp, WebApp, Query, target, REPLACE_LIMIT, WRITES_LIMIT, DISCARD_LIMIT };

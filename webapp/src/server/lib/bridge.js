@@ -118,8 +118,19 @@ class Bridge extends EventEmitter {
    * @param {string} path
    * @returns {Promise<Frame>}
    */
-  async get(path) {
-    const found = this.resolvePath(path);
+  get(path) {
+    try {
+      return this.getResolved(this.resolvePath(path));
+    } catch (e) {
+      return Promise.reject(e);
+    }
+  }
+
+  /**
+   * @param {import('./schema.js').Resolved} found
+   * @returns {Promise<Frame>}
+   */
+  getResolved(found) {
     const estimate = this.schema.estimate(found);
     if (estimate > this.frameLimit) {
       throw new BridgeError(413, errorFrame(`the answer would be about ${estimate} bytes, more than `
@@ -138,9 +149,7 @@ class Bridge extends EventEmitter {
           this.probes.set(key, read.catch(() => {}).finally(() => this.probes.delete(key)));
           return read;
         }
-        await probe;
-        size = this.sizes.get(key);
-        if (size === undefined) size = estimate;
+        return probe.then(() => this.read(found.path, this.sizes.get(key) ?? estimate, key));
       }
     }
     return this.read(found.path, size === undefined ? estimate : size, key);
@@ -154,14 +163,15 @@ class Bridge extends EventEmitter {
    * @param {string | null} key the item's
    * @returns {Promise<Frame>}
    */
-  async read(path, size, key) {
-    /** @type {Frame} */
-    let frame;
+  read(path, size, key) {
     const lane = size > this.laneFrom && this.main.up ? this.lanes.open() : null;
-    if (lane) frame = await this.lanes.read(lane, { op: 'get', path }, this.main);
-    else frame = await this.main.submit({ op: 'get', path });
-    if (key !== null) this.sizes.set(key, frame.bytes.length);
-    return frame;
+    /** @type {Promise<Frame>} */
+    const read = lane ? this.lanes.read(lane, { op: 'get', path }, this.main) : this.main.submit({ op: 'get', path });
+    if (key === null) return read;
+    return read.then((frame) => {
+      this.sizes.set(key, frame.bytes.length);
+      return frame;
+    });
   }
 
   /**

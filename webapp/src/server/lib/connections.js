@@ -246,9 +246,8 @@ class Connections {
     entry.lastRead = entry.bodyMark;
     entry.lastReadAt = now;
     entry.headFrom = null;
-    const done = () => this.answered(entry, req);
-    res.once('finish', done);
-    res.once('close', done);
+    // A response closes once it has finished, or with its connection.
+    res.once('close', () => this.answered(entry, req));
     if (entry.requests.length === 1 && entry.last === null) run();
   }
 

@@ -412,16 +412,17 @@ function sendJson(res, status, body, extra = null) {
  * @param {number} status
  * @param {Buffer | unknown} body
  */
-async function sendJsonTo(req, res, status, body) {
+function sendJsonTo(req, res, status, body) {
   const text = Buffer.isBuffer(body) ? body : JSON.stringify(body);
   if (text.length < JSON_COMPRESS_FROM || !acceptsEncoding(req, 'gzip')) {
     res.writeHead(status, jsonHeaders(Buffer.byteLength(text)));
     res.end(text);
-    return;
+    return Promise.resolve();
   }
-  const packed = await gzip(text, { level: 1 });
-  res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
-  res.end(packed);
+  return gzip(text, { level: 1 }).then((packed) => {
+    res.writeHead(status, { ...jsonHeaders(packed.length), 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+    res.end(packed);
+  });
 }
 
 export {

@@ -84,13 +84,29 @@ function encode(message) {
   return Buffer.from(JSON.stringify(message) + '\x04', 'utf8');
 }
 
+// How a compact answer frame starts.
+const PATH_FIRST = Buffer.from('{"path":', 'latin1');
+// The bytes of a frame its path is looked for in.
+const PATH_HEAD = 4096;
+
 /**
  * The path an answer frame starts with ({"path":"..."), or null.
  * @param {Buffer} bytes
  * @returns {string | null}
  */
 function framePath(bytes) {
-  const m = /^\s*\{\s*"path"\s*:\s*("(?:[^"\\]|\\.)*")/.exec(bytes.subarray(0, 4096).toString('utf8'));
+  // The compact form without escapes in the path, read without a string of the frame's head.
+  if (bytes.length > PATH_FIRST.length + 1 && bytes[PATH_FIRST.length] === 0x22
+    && bytes.compare(PATH_FIRST, 0, PATH_FIRST.length, 0, PATH_FIRST.length) === 0) {
+    const from = PATH_FIRST.length + 1;
+    const end = bytes.indexOf(0x22, from);
+    if (end > 0 && end < PATH_HEAD) {
+      let plain = true;
+      for (let i = from; i < end && plain; i++) plain = bytes[i] >= 0x20 && bytes[i] !== 0x5c;
+      if (plain) return bytes.toString('utf8', from, end);
+    }
+  }
+  const m = /^\s*\{\s*"path"\s*:\s*("(?:[^"\\]|\\.)*")/.exec(bytes.subarray(0, PATH_HEAD).toString('utf8'));
   if (!m) return null;
   try {
     return JSON.parse(m[1]);
@@ -98,9 +114,6 @@ function framePath(bytes) {
     return null;
   }
 }
-
-// How a compact answer frame starts.
-const PATH_FIRST = Buffer.from('{"path":', 'latin1');
 
 // A {"path","value"} frame of the device, as its bytes.
 class Frame {

@@ -43,6 +43,81 @@ const FRAME_LIMIT = 16 << 20;
  * @property {SocketLog} [socketLog] where its socket errors go
  */
 
+// A get's leaves to read back: none (never written to).
+const NO_LEAVES = /** @type {string[]} */ (/** @type {unknown} */ (Object.freeze([])));
+
+// The requests' time-outs, on one timer: all have the same, so their
+// deadlines come in the order the requests came, and the timer waits for
+// the first one not settled. Settled ones leave from the front; those
+// behind one that waits long are dropped once they are most of the list.
+class Deadlines {
+  /**
+   * @param {number} ms
+   * @param {(entry: Entry) => void} expire
+   */
+  constructor(ms, expire) {
+    this.ms = ms;
+    this.expire = expire;
+    /** @type {Entry[]} */
+    this.entries = [];
+    this.head = 0;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.timer = undefined;
+    // The list's length at which the settled ones behind the front are dropped.
+    this.compactAt = COMPACT_FROM;
+  }
+
+  /** @param {Entry} entry */
+  add(entry) {
+    entry.deadline = performance.now() + this.ms;
+    this.entries.push(entry);
+    if (this.entries.length - this.head >= this.compactAt) {
+      this.entries = this.entries.filter((e, i) => i >= this.head && !e.done);
+      this.head = 0;
+      this.compactAt = 2 * this.entries.length + COMPACT_FROM;
+    }
+    if (this.timer === undefined) this.arm(this.ms);
+  }
+
+  // An entry was settled: those settled at the front leave.
+  settled() {
+    const { entries } = this;
+    while (this.head < entries.length && entries[this.head].done) this.head += 1;
+    if (this.head === entries.length) {
+      entries.length = 0;
+      this.head = 0;
+    } else if (this.head >= COMPACT_FROM && 2 * this.head > entries.length) {
+      this.entries = entries.slice(this.head);
+      this.head = 0;
+    }
+  }
+
+  /** @param {number} ms */
+  arm(ms) {
+    // Never what keeps the process on: a request waits on a connection or its retry.
+    this.timer = setTimeout(() => this.fire(), Math.max(1, ms));
+    this.timer.unref();
+  }
+
+  fire() {
+    this.timer = undefined;
+    const now = performance.now();
+    while (this.head < this.entries.length) {
+      const entry = this.entries[this.head];
+      if (!entry.done && entry.deadline > now) {
+        this.arm(entry.deadline - now);
+        return;
+      }
+      this.head += 1;
+      if (!entry.done) this.expire(entry);
+    }
+    this.entries.length = 0;
+    this.head = 0;
+  }
+}
+// Entries kept in the list before it is compacted.
+const COMPACT_FROM = 1024;
+
 // Events: 'up', 'down' (after an up), 'closed' (wasUp), 'frame' (a change),
 // 'stray' (an error frame that no request owns), 'fault' (a frame not handled).
 class Link extends EventEmitter {
@@ -60,6 +135,10 @@ class Link extends EventEmitter {
     /** @type {Promise<unknown>} Settled once the link is up or closed (a lane's). */
     this.ready = Promise.resolve();
     this.window = new RequestWindow(window);
+    // One never sent waited for a connection that did not come.
+    this.deadlines = new Deadlines(timeoutMs, (entry) => this.settle(entry, entry.sends === 0
+      ? new BridgeError(503, errorFrame('device not connected'))
+      : new BridgeError(504, errorFrame('the device did not answer'))));
     this.book = new Answers();
     this.device = new DeviceSocket({ port, host, frameLimit, minDelayMs, maxDelayMs, retry, name, pass, socketLog }, {
       opened: (socket) => this.sendProbe(socket),
@@ -137,13 +216,12 @@ class Link extends EventEmitter {
         reject(new BridgeError(503, errorFrame('too many requests waiting for the device')));
         return;
       }
+      const replace = request.op === 'replace';
       /** @type {Entry} */
-      const entry = { value: undefined, readBack: [], ...request, resolve, reject, timer: undefined, done: false,
-        sends: 0, counted: false, armed: false, frames: null, alone: false, tokened: false };
-      // One never sent waited for a connection that did not come.
-      entry.timer = setTimeout(() => this.settle(entry, entry.sends === 0
-        ? new BridgeError(503, errorFrame('device not connected'))
-        : new BridgeError(504, errorFrame('the device did not answer'))), this.timeoutMs);
+      const entry = { op: request.op, path: request.path, value: replace ? request.value : undefined,
+        readBack: replace ? request.readBack : NO_LEAVES, resolve, reject, deadline: 0, done: false, sends: 0,
+        counted: false, armed: false, frames: null, alone: false, tokened: false };
+      this.deadlines.add(entry);
       this.window.push(entry);
       this.scheduleFlush();
     });
@@ -183,9 +261,10 @@ class Link extends EventEmitter {
   settle(entry, error, value) {
     if (entry.done) return;
     entry.done = true;
-    clearTimeout(entry.timer);
+    this.deadlines.settled();
     this.book.unwait(entry);
-    if (this.window.release(entry)) this.scheduleFlush();
+    // A place in the window for what waits (nothing to send: no turn of the loop more).
+    if (this.window.release(entry) && this.window.queue.length > 0) this.scheduleFlush();
     if (error) entry.reject(error);
     else entry.resolve(value);
   }

@@ -27,7 +27,7 @@ import { TOKEN_PATH, leavesOf } from './answers.js';
  * @property {string[]} readBack the leaves read after the write (a replace)
  * @property {(answer: any) => void} resolve a read's Frame, a replace's frames by leaf
  * @property {(error: import('./errors.js').BridgeError) => void} reject
- * @property {ReturnType<typeof setTimeout> | undefined} timer
+ * @property {number} deadline when it times out (performance.now())
  * @property {boolean} done
  * @property {number} sends times sent
  * @property {boolean} counted counted in the window
@@ -60,6 +60,7 @@ const READS_PER_BATCH = 64;
  * @returns {Batch}
  */
 function makeBatch(token, kind, entries) {
+  if (kind === 'reads' && token === null) return { token, kind, entries, bytes: readsBytes(entries) };
   const messages = [];
   for (const entry of entries) {
     if (entry.op === 'get') {
@@ -71,6 +72,34 @@ function makeBatch(token, kind, entries) {
   }
   if (token !== null) messages.push({ op: 'get', path: `${TOKEN_PATH}${token}` });
   return { token, kind, entries, bytes: encode(messages) };
+}
+
+// Batches of one read by path, made once: the pages read the same leaves over and over.
+/** @type {Map<string, Buffer>} */
+const oneRead = new Map();
+const ONE_READ_LIMIT = 1024;
+
+/**
+ * The bytes of a batch of reads without a token: the JSON text of their
+ * messages, written out (the batch a GET makes).
+ * @param {Entry[]} entries
+ */
+function readsBytes(entries) {
+  if (entries.length === 1) {
+    const { path } = entries[0];
+    let bytes = oneRead.get(path);
+    if (bytes === undefined) {
+      bytes = Buffer.from(`[{"op":"get","path":${JSON.stringify(path)}}]\x04`, 'utf8');
+      if (oneRead.size >= ONE_READ_LIMIT) oneRead.clear();
+      oneRead.set(path, bytes);
+    }
+    return bytes;
+  }
+  let text = '[';
+  for (let i = 0; i < entries.length; i++) {
+    text += `${i === 0 ? '' : ','}{"op":"get","path":${JSON.stringify(entries[i].path)}}`;
+  }
+  return Buffer.from(text + ']\x04', 'utf8');
 }
 
 class RequestWindow {
