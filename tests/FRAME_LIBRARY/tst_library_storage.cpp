@@ -14,6 +14,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
+#include "VARS_IF/SYNCHRO/SYNCHRO_StartupSteps.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QImageReader>
@@ -160,6 +161,36 @@ private slots:
         QCOMPARE(Library->GetLibraryPath(), LIB);
         QCOMPARE(Library->GetIconsFolderPath(), ICONS);
         QVERIFY(FrameTest::TakeErrors().isEmpty());
+    }
+
+    // On the library's thread the start-up files are taken by StartupInit:
+    // the constructor leaves them to it, and the ready flag waits for them.
+    void startFilesTakenByTheStartupScan()
+    {
+        delete Library;
+        QDir(LINKS).removeRecursively();
+        int const Before = Counter(9);
+        UTILS_StartFilesAhead(FRAME_LIBRARY_StartFiles());
+        Library = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS,
+                                                    CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_STARTUP_INIT);
+        QCOMPARE(Counter(9), Before);
+        QVERIFY(SYNCHRO_StartupSteps().OpenSteps().contains("still library files"));
+        QVERIFY(FrameTest::WritePicture(LIB + "s1", QSize(64, 32)));
+        QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Name", "a.png");
+        QSettings(LIB + "INFO_s1", QSettings::IniFormat).setValue("Slot", 5);
+        Library->StartupInit();
+        // Every number counted once; the scanned still's link replaces the black one.
+        QCOMPARE(Counter(9), (Before + 1) % 255);
+        QCOMPARE(LinkTarget(9), Absolute("QV_USER_LIB/Frame/NO_FRAME.png"));
+        QCOMPARE(LinkTarget(5), Absolute(ICONS + "s1"));
+        QCOMPARE(QDir(LINKS).entryList(QDir::System | QDir::Files).size(), 200);
+        QVERIFY(Valid(5));
+        QVERIFY(FrameTest::TakeErrors().isEmpty());
+        QVERIFY(DrxTest::WaitFor([] { return !SYNCHRO_StartupSteps().OpenSteps().contains("still library files"); },
+                                 10000));
+        // A second scan takes nothing again.
+        Library->StartupInit();
+        QCOMPARE(Counter(9), (Before + 1) % 255);
     }
 
     void linkFolderThatCannotBeMade_data() { StartFilesModes(); }
