@@ -144,7 +144,7 @@ CLASS_LIBRARY_STORAGE_MANAGER::CLASS_LIBRARY_STORAGE_MANAGER(QString const &Libr
     connect(xINT_FRM_RATE_STATUS_RATE_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
             &CLASS_LIBRARY_STORAGE_MANAGER::SLOT_VirChangedRequest, Qt::QueuedConnection);
 
-    if (Taken == START_FILES_IN_STARTUP_INIT)
+    if (Taken == START_FILES_IN_STARTUP_INIT && !UTILS_StartFilesRan(StartFilesName(LibraryPath, IconsFolderPath)))
     {
         StartFilesPending = true;
         StartFilesStep = SYNCHRO_StartupSteps().Register(QStringLiteral("still library files"));

@@ -43,9 +43,10 @@ public:
     };
 
     // Where the start-up files (the folders, the black picture, a link of
-    // every number to it) are taken: in the constructor, or at the start of
-    // StartupInit on the library's thread, the device's start then going on
-    // meanwhile; the ready flag waits for them (a start-up step).
+    // every number to it) are taken: in the constructor, or, when they are
+    // still being made ahead, at the start of StartupInit on the library's
+    // thread, the device's start then going on meanwhile; the ready flag
+    // waits for them (a start-up step).
     enum T_START_FILES_TAKEN
     {
         START_FILES_IN_CONSTRUCTOR,
