@@ -218,9 +218,8 @@ bool VarsCallBackExtern_StatusChangeUnheard(CLASS_VARS const *Var)
     // with the value held with 0x1. VarsOnAfterChange: the bank's save
     // request, the trace line and the two senders.
     unsigned int const Rules = 0x1 | 0x40;
-    return Var->HasHooks(&VAR_EXT_VarsFctDesc) && (Var->GetFlags() & Rules) == Rules &&
-           !VarsHelpers_IsMemorised(Var) && !Var->NewValueWatched() && Registry_ExtSendSet().IsEmpty() &&
-           Registry_IntDbusMtvwSendSet().IsEmpty();
+    return Var->HasHooks(&VAR_EXT_VarsFctDesc) && (Var->GetFlags() & Rules) == Rules && !VarsHelpers_IsMemorised(Var) &&
+           !Var->NewValueWatched() && Registry_ExtSendSet().IsEmpty() && Registry_IntDbusMtvwSendSet().IsEmpty();
 }
 
 void VarsCallBackExtern_TraceUnheardChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value,

@@ -205,8 +205,8 @@ private slots:
             Release.Open();
             UTILS_FinishStartFiles();
         }
-        Library = new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS,
-                                                    CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_STARTUP_INIT);
+        Library =
+            new CLASS_LIBRARY_STORAGE_MANAGER(LIB, ICONS, CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_STARTUP_INIT);
         int const Taken = (Before + 1) % 255;
         QCOMPARE(Counter(9), madeBefore ? Taken : Before);
         QCOMPARE(SYNCHRO_StartupSteps().OpenSteps().count(Step), StepsBefore + (madeBefore ? 0 : 1));
@@ -222,8 +222,7 @@ private slots:
         QCOMPARE(QDir(LINKS).entryList(QDir::System | QDir::Files).size(), 200);
         QVERIFY(Valid(5));
         QVERIFY(FrameTest::TakeErrors().isEmpty());
-        QVERIFY(DrxTest::WaitFor(
-            [&] { return SYNCHRO_StartupSteps().OpenSteps().count(Step) == StepsBefore; }, 10000));
+        QVERIFY(DrxTest::WaitFor([&] { return SYNCHRO_StartupSteps().OpenSteps().count(Step) == StepsBefore; }, 10000));
         // A second scan takes nothing again.
         Library->StartupInit();
         QCOMPARE(Counter(9), Taken);
