@@ -42,7 +42,19 @@ public:
         std::function<qint64(QString const &Path)> FreeSpace;
     };
 
-    CLASS_LIBRARY_STORAGE_MANAGER(QString const &LibraryPath, QString const &IconsPath);
+    // Where the start-up files (the folders, the black picture, a link of
+    // every number to it) are taken: in the constructor, or, when they are
+    // still being made ahead, at the start of StartupInit on the library's
+    // thread, the device's start then going on meanwhile; the ready flag
+    // waits for them (a start-up step).
+    enum T_START_FILES_TAKEN
+    {
+        START_FILES_IN_CONSTRUCTOR,
+        START_FILES_IN_STARTUP_INIT,
+    };
+
+    CLASS_LIBRARY_STORAGE_MANAGER(QString const &LibraryPath, QString const &IconsPath,
+                                  T_START_FILES_TAKEN Taken = START_FILES_IN_CONSTRUCTOR);
     ~CLASS_LIBRARY_STORAGE_MANAGER() override;
 
     QString const &GetLibraryPath() const { return LibraryPath; }
@@ -85,6 +97,7 @@ public slots:
     void SLOT_VirChangedRequest(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
 private:
+    void TakeStartFiles();
     bool HasRoomFor(qint64 Size) const;
     QString NewStoredName() const;
     bool WriteSideFile(QString const &Stored, QString const &Name, int Number, char const *Function);
@@ -98,6 +111,8 @@ private:
     QString IconsFolderPath;
     int StillCount = 0;
     T_FILE_OPERATIONS Files;
+    bool StartFilesPending = false;
+    int StartFilesStep = -1;
 };
 
 // Lowest library number without a valid still, -1 when the library is full.

@@ -35,7 +35,12 @@ void FRAME_LIBRARY_Init(QCoreApplication &, QThread *Thread)
     QString const &Library = LIBRARY;
     QString const &Icons = ICONS;
     QString const &Cache = CACHE;
-    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(Library, Icons);
+    // On its thread the library takes its start-up files itself: the start
+    // does not wait for its 200 links.
+    FrameLibMonitorObj = new CLASS_LIBRARY_STORAGE_MANAGER(
+        Library, Icons,
+        Thread != nullptr ? CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_STARTUP_INIT
+                          : CLASS_LIBRARY_STORAGE_MANAGER::START_FILES_IN_CONSTRUCTOR);
     if (Thread != nullptr)
     {
         // The thread is a process-lifetime object, quit and waited by the

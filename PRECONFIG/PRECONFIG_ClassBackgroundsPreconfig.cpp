@@ -14,6 +14,7 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARSMANAGER/VARSMANAGER_TypeTranslate.h"
 
 #include <optional>
@@ -100,21 +101,25 @@ struct T_ENTRY_READS
     T_READ_ONCE StillCapability{xSTILL_SLOT_CONFIG_CAPABILITY_Desc, true};
 };
 
+bool EntryValid(T_ENTRY_READS &Reads, int Screen, int Output, int Source)
+{
+    if (Reads.AuxSelect(Output) != Screen + 1)
+        return false;
+    if (Source == LayerNone || Source == LayerColor)
+        return true;
+    if (Source >= FirstLive && Source <= LastLive)
+        return Output < Reads.Outputs &&
+               Reads.InputCapability(TranslateEnumInputLayerToEnumInput(Source)) <= Reads.OutputCapability(Output);
+    if (Source >= FirstStill && Source <= LastStill)
+        return Output < Reads.Outputs &&
+               Reads.StillCapability(TranslateEnumInputLayerToEnumStill(Source)) <= Reads.OutputCapability(Output);
+    return false;
+}
+
 void UpdateEntryValid(T_ENTRY_READS &Reads, int Screen, int NativeSet, int Output, int Source)
 {
-    bool Valid = false;
-    if (Reads.AuxSelect(Output) == Screen + 1)
-    {
-        if (Source == LayerNone || Source == LayerColor)
-            Valid = true;
-        else if (Source >= FirstLive && Source <= LastLive)
-            Valid = Output < Reads.Outputs &&
-                    Reads.InputCapability(TranslateEnumInputLayerToEnumInput(Source)) <= Reads.OutputCapability(Output);
-        else if (Source >= FirstStill && Source <= LastStill)
-            Valid = Output < Reads.Outputs &&
-                    Reads.StillCapability(TranslateEnumInputLayerToEnumStill(Source)) <= Reads.OutputCapability(Output);
-    }
-    xSCREEN_NATIVESET_OUTPUT_VALID_Desc->SetBool(Status, Valid, {Screen, NativeSet, Output});
+    xSCREEN_NATIVESET_OUTPUT_VALID_Desc->SetBool(Status, EntryValid(Reads, Screen, Output, Source),
+                                                 {Screen, NativeSet, Output});
 }
 }
 
@@ -218,11 +223,28 @@ void CLASS_BACKGROUNDS_PRECONFIG::UpdateNativeSetScreenOutputValid()
     QList<int> const OutputList = Outputs();
     T_ENTRY_READS Reads;
     CLASS_VARS_SIGNED<int> *const Sources = xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc;
+    CLASS_VARS_BOOL *const Valid = xSCREEN_NATIVESET_OUTPUT_VALID_Desc;
+    // At the start nothing hears these changes yet: each is stored and traced
+    // as its write would be, without the write's way through the hooks.
+    bool const Unheard = !Valid->HasValueCallbacks() && VarsCallBackExtern_StatusChangeUnheard(Valid);
+    PRECONFIG_FOLD const Fold(Valid->GetIndex());
     for (int Screen = 0; Screen <= DIM_SCREEN_Desc->GetMaxValue(); ++Screen)
         for (int NativeSet = 0; NativeSet <= DIM_NATIVESET_Desc->GetMaxValue(); ++NativeSet)
             for (int Output : OutputList)
-                UpdateEntryValid(Reads, Screen, NativeSet, Output,
-                                 Sources->GetVarSignedValue(Src, {Screen, NativeSet, Output}));
+            {
+                int const Source = Sources->GetVarSignedValue(Src, {Screen, NativeSet, Output});
+                int Linear = 0;
+                if (!Unheard || !Fold.Linear({Screen, NativeSet, Output}, &Linear))
+                {
+                    UpdateEntryValid(Reads, Screen, NativeSet, Output, Source);
+                    continue;
+                }
+                bool const Value = EntryValid(Reads, Screen, Output, Source);
+                if (Valid->CacheReadVarValue(Linear, QString()) == Value)
+                    continue;
+                Valid->CacheWriteVarValue(Value, Linear, QString());
+                VarsCallBackExtern_TraceUnheardChange(Valid, Status, Value, Linear);
+            }
 }
 
 void UpdateNativeSetEntryValid(int Screen, int NativeSet, int Output, int Source)

@@ -44,32 +44,37 @@ QStringList AnswerList(QStringList const &Sources)
     return Answer;
 }
 
+void LogChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
+{
+    if (!VarsHelpers_HasToBeLogOnInfo(Var) && !VarsHelpers_HasToBeLogOnError(Var))
+        return;
+    // Made by the trace thread: the name, index and enumeration texts do
+    // not change once the catalogue is built.
+    QString const Source = Tag(Sources);
+    auto Make = [Var, Source, Value, Index]() {
+        QString const Position = VarsHelpers_GetIndexForLog(Var->GetIndex(), Index);
+        QString const Shown = VarsHelpers_GetValueForLog(Var, Value);
+        QString Text;
+        Text.reserve(Var->GetVarName().size() + Position.size() + Source.size() + Shown.size() + 3);
+        Text += Var->GetVarName();
+        Text += QLatin1Char(';');
+        Text += Position;
+        Text += QLatin1Char(';');
+        Text += Source;
+        Text += QLatin1Char(';');
+        Text += Shown;
+        return VarsHelpers_EscapeForLog(Text);
+    };
+    if (VarsHelpers_HasToBeLogOnInfo(Var))
+        QvTracesLevelInfoMade(Make, TRACES_MESSAGE_TYPE_VARIABLE);
+    else
+        QvTracesLevelErrorMade(Make, TRACES_MESSAGE_TYPE_VARIABLE);
+}
+
 void VarsExtLogAndSend(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index, bool Log)
 {
-    if (Log && (VarsHelpers_HasToBeLogOnInfo(Var) || VarsHelpers_HasToBeLogOnError(Var)))
-    {
-        // Made by the trace thread: the name, index and enumeration texts do
-        // not change once the catalogue is built.
-        QString const Source = Tag(Sources);
-        auto Make = [Var, Source, Value, Index]() {
-            QString const Position = VarsHelpers_GetIndexForLog(Var->GetIndex(), Index);
-            QString const Shown = VarsHelpers_GetValueForLog(Var, Value);
-            QString Text;
-            Text.reserve(Var->GetVarName().size() + Position.size() + Source.size() + Shown.size() + 3);
-            Text += Var->GetVarName();
-            Text += QLatin1Char(';');
-            Text += Position;
-            Text += QLatin1Char(';');
-            Text += Source;
-            Text += QLatin1Char(';');
-            Text += Shown;
-            return VarsHelpers_EscapeForLog(Text);
-        };
-        if (VarsHelpers_HasToBeLogOnInfo(Var))
-            QvTracesLevelInfoMade(Make, TRACES_MESSAGE_TYPE_VARIABLE);
-        else
-            QvTracesLevelErrorMade(Make, TRACES_MESSAGE_TYPE_VARIABLE);
-    }
+    if (Log)
+        LogChange(Var, Sources, Value, Index);
     Registry_ExtSendSet().Send(Var, Sources, Index, Value);
 }
 
@@ -205,6 +210,22 @@ bool VarsCallBackExtern_PositionsAwayFromDefault(CLASS_VARS *Var, QList<int> &Po
         return false;
     Positions = Var->GetAllLinearIndexDifferentsFromDefault(QString());
     return true;
+}
+
+bool VarsCallBackExtern_StatusChangeUnheard(CLASS_VARS const *Var)
+{
+    // VarsOnBeforeSet lets the source write with 0x40; ForceChange compares
+    // with the value held with 0x1. VarsOnAfterChange: the bank's save
+    // request, the trace line and the two senders.
+    unsigned int const Rules = 0x1 | 0x40;
+    return Var->HasHooks(&VAR_EXT_VarsFctDesc) && (Var->GetFlags() & Rules) == Rules && !VarsHelpers_IsMemorised(Var) &&
+           !Var->NewValueWatched() && Registry_ExtSendSet().IsEmpty() && Registry_IntDbusMtvwSendSet().IsEmpty();
+}
+
+void VarsCallBackExtern_TraceUnheardChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value,
+                                           int Index)
+{
+    LogChange(Var, Sources, Value, Index);
 }
 
 CLASS_VARS::_VARS_INIT_DESC const VAR_EXT_VarsFctDesc{VarsCallBack::ForceChange, VarsOnBeforeGet, VarsOnAfterGet,

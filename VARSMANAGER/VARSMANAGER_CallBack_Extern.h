@@ -19,6 +19,15 @@ bool VarsCallBackExtern_QuietInternalCopy(CLASS_VARS const *Var);
 // store (where only values away from the default are) and has one default
 // for every position. False when any position may hold anything.
 bool VarsCallBackExtern_PositionsAwayFromDefault(CLASS_VARS *Var, QList<int> &Positions);
+// Whether a change of Var from the internal communication source reaches no
+// one yet: written with the hooks' rules (allowed, compared with the value
+// held), kept in no bank, no sender of changes registered and no watcher of
+// its signal. Such a change is then all in its store and its trace line
+// (VarsCallBackExtern_TraceUnheardChange).
+bool VarsCallBackExtern_StatusChangeUnheard(CLASS_VARS const *Var);
+// The trace line of a change, as the hooks write it.
+void VarsCallBackExtern_TraceUnheardChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value,
+                                           int Index);
 
 VARS_REGISTRY_DECL(Extern, ExtSendSet, T_VARS_SEND_VALUE_FCT)
 VARS_REGISTRY_DECL(Extern, ExtSendSetAll, T_VARS_SEND_ARRAY_FCT)

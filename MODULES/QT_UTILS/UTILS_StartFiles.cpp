@@ -92,6 +92,16 @@ std::vector<bool> UTILS_TakeStartFiles(QString const &Name, T_START_FILES_WORK c
     return Work ? Work() : std::vector<bool>();
 }
 
+bool UTILS_StartFilesRan(QString const &Name)
+{
+    T_AHEAD &A = Ahead();
+    std::lock_guard<std::mutex> Locker(A.Lock);
+    for (size_t I = 0; I < A.Groups.size(); ++I)
+        if (!A.Taken[I] && A.Groups[I].Name == Name)
+            return A.Ran[I];
+    return true;
+}
+
 void UTILS_FinishStartFiles()
 {
     Ahead().Join();

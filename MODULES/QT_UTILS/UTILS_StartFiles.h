@@ -31,6 +31,10 @@ void UTILS_StartFilesAhead(std::vector<T_START_FILES_GROUP> Groups);
 // runs that group and nobody took them yet; else Work's, run here.
 std::vector<bool> UTILS_TakeStartFiles(QString const &Name, T_START_FILES_WORK const &Work);
 
+// Whether taking the group Name would not wait: its helper has run it, or
+// no helper runs it.
+bool UTILS_StartFilesRan(QString const &Name);
+
 // Waits until the helper is done (the exit path, tests).
 void UTILS_FinishStartFiles();
 

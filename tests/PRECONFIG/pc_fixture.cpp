@@ -25,7 +25,6 @@
 namespace
 {
 QString TraceFolder;
-int ErrorsSeen = 0;
 }
 
 void PcFixture::Catalogue()
@@ -57,23 +56,47 @@ void PcFixture::Catalogue()
     TakeErrors();
 }
 
-QStringList PcFixture::TakeErrors()
+namespace
 {
-    Settle();
-    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_ERROR.lnk").symLinkTarget());
+// The lines of a trace file written since the last call for it.
+QStringList FreshLines(QString const &Kind, qsizetype &Seen)
+{
+    PcFixture::Settle();
+    QFile File(QFileInfo(TraceFolder + "/TEST/CURRENT_" + Kind + ".lnk").symLinkTarget());
     if (!File.open(QIODevice::ReadOnly))
         return {};
     QString const All = QString::fromUtf8(File.readAll());
-    QString const Fresh = All.mid(ErrorsSeen);
-    ErrorsSeen = All.size();
+    QString const Fresh = All.mid(Seen);
+    Seen = All.size();
+    return Fresh.split('\n', Qt::SkipEmptyParts);
+}
+}
+
+QStringList PcFixture::TakeErrors()
+{
+    static qsizetype Seen = 0;
     QStringList Messages;
-    for (QString const &Line : Fresh.split('\n', Qt::SkipEmptyParts))
+    for (QString const &Line : FreshLines("ERROR", Seen))
     {
         int const At = Line.indexOf("][M]");
         if (At >= 0 && !Line.contains("PROGRAM START") && !Line.contains("[M]Version "))
             Messages << Line.mid(At + 4);
     }
     return Messages;
+}
+
+QStringList PcFixture::TakeInfos(QString const &Prefix)
+{
+    static qsizetype Seen = 0;
+    QStringList Texts;
+    for (QString const &Line : FreshLines("INFO", Seen))
+    {
+        // "[time][thread][type]text"
+        int const At = Line.indexOf("][", Line.indexOf("][") + 1);
+        if (At >= 0 && Line.midRef(At + 4).startsWith(Prefix))
+            Texts << Line.mid(At + 4);
+    }
+    return Texts;
 }
 
 void PcFixture::Settle()

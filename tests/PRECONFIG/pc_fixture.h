@@ -22,6 +22,8 @@ namespace PcFixture
 void Catalogue();
 // Error trace messages (the text after "[M]") written since the last call.
 QStringList TakeErrors();
+// Info trace texts (after the type mark) starting with Prefix, written since the last call.
+QStringList TakeInfos(QString const &Prefix);
 // Runs the queued handlers until nothing is left.
 void Settle();
 // Writes a value with a source every external variable accepts.

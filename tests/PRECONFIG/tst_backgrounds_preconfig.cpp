@@ -7,6 +7,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
+#include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 
 #include <memory>
 
@@ -91,6 +92,7 @@ struct NATIVE_RIG
     }
     std::unique_ptr<CLASS_BACKGROUNDS_PRECONFIG> Native;
 };
+
 }
 
 // Native background sources and native-set validity on a catalogue in memory.
@@ -117,6 +119,50 @@ private slots:
                     QVERIFY(!Rig.Valid(Screen, Set, Output));
         // Nothing is native: no output's sources are published.
         QCOMPARE(Rig.Sources(0), INTS{});
+    }
+
+    // The construction pass with nothing hearing its changes (each stored and
+    // traced alone) leaves the values and trace lines that writes through the
+    // hooks leave when a watcher hears each change.
+    void constructionPassHeardOrNot()
+    {
+        auto Pass = [](bool Watched, int *Heard) {
+            NATIVE_RIG Rig;
+            Rig.Output(2, AVAILABLE, DUAL, SEL_S2);
+            Rig.Output(5, AVAILABLE, CAP_4K, SEL_S1);
+            Rig.Output(9, AVAILABLE, DUAL, SEL_S1);
+            Set(xIN_CONFIG_CAPABILITY_Desc, {0}, int(CAP_4K));
+            Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {0, 3, 9}, int(L_LIVE_1));
+            Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {0, 3, 5}, int(L_LIVE_1));
+            Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {0, 4, 9}, int(L_STILL_1));
+            Set(xSCREEN_NATIVESET_OUTPUT_INPUTNUM_Desc, {1, 0, 2}, int(L_COLOR));
+            QObject Watcher;
+            if (Watched)
+                QObject::connect(xSCREEN_NATIVESET_OUTPUT_VALID_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, &Watcher,
+                                 [Heard] { ++*Heard; });
+            // Without the watcher the pass takes its quiet way.
+            if (VarsCallBackExtern_StatusChangeUnheard(xSCREEN_NATIVESET_OUTPUT_VALID_Desc) == Watched)
+                return QStringList{"the pass would take the other way"};
+            PcFixture::TakeInfos("xSCREEN_NATIVESET_OUTPUT_VALID;");
+            Rig.Build();
+            QStringList Result = PcFixture::TakeInfos("xSCREEN_NATIVESET_OUTPUT_VALID;");
+            for (int Linear = 0; Linear < xSCREEN_NATIVESET_OUTPUT_VALID_Desc->GetItemCount(); ++Linear)
+                Result << QString::number(
+                    xSCREEN_NATIVESET_OUTPUT_VALID_Desc->LinearGetValue(VAR_EVT_SRC_INTERNAL, Linear).toBool());
+            return Result;
+        };
+        int Heard = 0;
+        QStringList const Hooked = Pass(true, &Heard);
+        int Unheard = 0;
+        QStringList const Quiet = Pass(false, &Unheard);
+        int const Entries = 24 * 8 * 24;
+        QCOMPARE(Hooked.size() - Entries, Heard);
+        QVERIFY(Heard > Entries / 2);
+        QCOMPARE(Unheard, 0);
+        QCOMPARE(Quiet, Hooked);
+        QVERIFY(Hooked.contains("xSCREEN_NATIVESET_OUTPUT_VALID;1,1,1;COM INTERN;false"));
+        // An entry that stays valid keeps its default: no change, no line.
+        QVERIFY(!Hooked.join('\n').contains("VALID;1,1,6;"));
     }
 
     // One entry re-evaluated when its layer source changes.

@@ -221,10 +221,12 @@ signals:
     void SIGNAL_SaveVarRequest(CLASS_VARS *varDesc);
     void SIGNAL_NewValueEvent(CLASS_VARS *const varDesc, T_VAR_EVT_SRC srcEvt, SDWord linearIndex, QVariant newValue);
 
-protected:
+public:
     // Whether SIGNAL_NewValueEvent has a receiver: its arguments are only
     // copied for one.
     bool NewValueWatched() const;
+
+protected:
     void TraceError(char const *SourcePath, char const *Function, int Line, QString const &Message) const;
     void TraceIndexError(char const *SourcePath, char const *Function, int Line) const;
     void TraceLinearIndexError(char const *SourcePath, char const *Function, int Line, int LinearIndex) const;

@@ -51,6 +51,8 @@ public:
     }
     // Default of a linear index after the internal-to-external translation.
     T LinearGetTypedDefaultValue(int LinearIndex) const;
+    // Whether reads or writes go through a get or set callback, not the store alone.
+    bool HasValueCallbacks() const { return GetFct || SetFct; }
 
     QVariant LinearGet(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString()) override;
     QVariant LinearGetValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString()) override;
