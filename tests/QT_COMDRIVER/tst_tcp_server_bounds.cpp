@@ -315,6 +315,30 @@ private slots:
         QCOMPARE(ReadUntil(Asker, 8 + 3000 + 7), "<before>" + QByteArray(3000, 's') + "<after>");
     }
 
+    // Sources sent one after the other, with bytes between and after them,
+    // and held bytes of a later reading, reach their client in order even
+    // while the slices of the first are still on their way.
+    void sourcesAndBytesBetweenKeepTheirOrder()
+    {
+        quint16 const Number = OpenPort(0, 0);
+        QObject Owner;
+        QTcpSocket *Asker = Connect(Number, &Owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QString const Key = KeyOf(*Asker);
+        QVERIFY(Port->SendSource(T_UTILS_BYTE_SOURCE(new Source('a', 256 * 1024, 40)), Key));
+        QVERIFY(Port->SendData("<mid>", Key));
+        Port->HoldClient(Key);
+        QVERIFY(Port->SendData("<held>", Key));
+        QVERIFY(Port->SendSource(T_UTILS_BYTE_SOURCE(new Source('b', 1000, 3)), Key));
+        Port->FlushClient(Key);
+        QVERIFY(Port->SendData("<tail>", Key));
+        int const Size = 40 * 256 * 1024 + 5 + 6 + 3000 + 6;
+        QByteArray const Got = ReadUntil(Asker, Size, 20000);
+        QCOMPARE(Got.size(), Size);
+        QVERIFY(Got == QByteArray(40 * 256 * 1024, 'a') + "<mid><held>" + QByteArray(3000, 'b') + "<tail>");
+        QTRY_COMPARE(Port->GetClientBacklog(Key), qint64(0));
+    }
+
     // An answer far larger than the bound reaches a client that reads: its
     // slices stay well below the bound.
     void readingClientGetsAnAnswerLargerThanTheBound()
@@ -325,7 +349,9 @@ private slots:
         QTcpSocket *Asker = Connect(Number, &Owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
         auto *Answer = new Source('a', 64 * 1024, 512);
-        QVERIFY(Port->SendSource(T_UTILS_BYTE_SOURCE(Answer), KeyOf(*Asker)));
+        // Kept here: the port lets go of its source once done.
+        T_UTILS_BYTE_SOURCE const Shared(Answer);
+        QVERIFY(Port->SendSource(Shared, KeyOf(*Asker)));
         QByteArray const Got = ReadUntil(Asker, 512 * 16 * 1024, 20000);
         QCOMPARE(Got.size(), 512 * 16 * 1024);
         QCOMPARE(Answer->LargestAllowed, int(Bound / 4));
