@@ -66,9 +66,11 @@ test('up only once the device has answered on the new connection', { timeout: 10
   const server = net.createServer((socket) => {
     socket.on('error', () => {});
     const reader = new FrameReader((bytes) => {
-      const requests = JSON.parse(bytes.toString());
+      const parsed = JSON.parse(bytes.toString());
+      const requests = Array.isArray(parsed) ? parsed : [parsed];
       // Everything is held until the test lets it go.
       const token = requests.find((/** @type {{ path: string }} */ r) => r.path.startsWith('DeviceObject/~'));
+      if (!token) return;
       held.push(() => socket.write(encode({ error: [{ code: 'E12', message: `"DeviceObject": ${token.path.split('/')[1]}` }] })));
       if (received) received();
     });

@@ -60,13 +60,14 @@ test('the path an answer frame starts with: escapes, bytes that are no UTF-8, wh
   }
 });
 
-test('a batch of reads is the JSON of its messages, made anew or kept, whatever its paths hold', () => {
+test('a batch of reads is the JSON of its messages (one read alone, not in an array), made anew or kept, whatever its paths hold', () => {
   const paths = ['DeviceObject/system/@props/label', 'a"b\\c', '\u00e9\u2028\u0000/x', ''];
   const batches = [...paths.map((p) => [p]), paths, [paths[0], paths[0]]];
   for (let round = 0; round < 2; round++) {
     for (const batch of batches) {
       const entries = /** @type {any[]} */ (batch.map((path) => ({ op: 'get', path })));
-      const expected = encode(batch.map((path) => ({ op: 'get', path })));
+      const messages = batch.map((path) => ({ op: 'get', path }));
+      const expected = encode(messages.length === 1 ? messages[0] : messages);
       assert.deepStrictEqual(makeBatch(null, 'reads', entries).bytes, expected, JSON.stringify(batch));
     }
   }

@@ -75,6 +75,7 @@ function makeBatch(token, kind, entries) {
 }
 
 // Batches of one read by path, made once: the pages read the same leaves over and over.
+// The device answers a request alone as it answers an array holding it.
 /** @type {Map<string, Buffer>} */
 const oneRead = new Map();
 const ONE_READ_LIMIT = 1024;
@@ -89,7 +90,8 @@ function readsBytes(entries) {
     const { path } = entries[0];
     let bytes = oneRead.get(path);
     if (bytes === undefined) {
-      bytes = Buffer.from(`[{"op":"get","path":${JSON.stringify(path)}}]\x04`, 'utf8');
+      // A lone request, not an array of one: the device reads that shape without its JSON parser.
+      bytes = Buffer.from(`{"op":"get","path":${JSON.stringify(path)}}\x04`, 'utf8');
       if (oneRead.size >= ONE_READ_LIMIT) oneRead.clear();
       oneRead.set(path, bytes);
     }
