@@ -150,6 +150,9 @@ class Supervisor {
         this.took(message.id);
       } else if (message.type === 'pong') {
         slot.lastPong = Date.now();
+      } else if (message.type === 'drained') {
+        // Its answers are out: no need to wait for its own exit.
+        worker.kill('SIGKILL');
       } else if (message.type === 'device') {
         slot.deviceUp = message.up === true;
       } else if (message.type === 'connections') {
@@ -549,13 +552,6 @@ class Supervisor {
         return;
       }
       worker.once('exit', () => resolve(undefined));
-      // Its answers are out: no need to wait for its own exit.
-      worker.on('message', (/** @type {FromWorker | null} */ message) => {
-        if (message && message.type === 'drained') {
-          worker.kill('SIGKILL');
-          resolve(undefined);
-        }
-      });
       try {
         worker.send({ type: 'stop' });
       } catch {
