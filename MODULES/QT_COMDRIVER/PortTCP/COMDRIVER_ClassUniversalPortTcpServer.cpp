@@ -1,6 +1,8 @@
 #include "COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "COMDRIVER_EarlyListeners.h"
 
+#include <QEvent>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QVarLengthArray>
 
@@ -28,6 +30,48 @@ static const int WAITING_PUMP_MS = 5;
 static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
 // Connections refused or let go are traced this often at most, one line a kind.
 static const qint64 REFUSAL_TRACE_MS = 10000;
+// A reading from the system: the room of its first read, grown while the
+// system fills it, up to the most one client's reading takes before the
+// event loop serves the others.
+static const int READ_ROOM = 64 * 1024;
+static const int READING_BOUND = 256 * 1024;
+
+// Sits on the socket's own read notifier: its notifications go to the port,
+// which reads the system's socket; the socket never reads it (it would ask
+// the system how much there is before each read, copy the bytes through its
+// buffer, and close itself at the peer's end of stream).
+class CLASS_UNIVERSALPORT_TCP_SERVER::T_SYSTEM_READER : public QObject
+{
+public:
+    T_SYSTEM_READER(CLASS_UNIVERSALPORT_TCP_SERVER *port, QTcpSocket *socket) : QObject(socket), Port(port), Socket(socket)
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::SockAct)
+            return false;
+        Port->ReadFromSystem(Socket);
+        return true;
+    }
+
+    // Takes the read notifications of Socket; false when it has no read
+    // notifier to take them from (its own reading then goes on).
+    static bool Take(CLASS_UNIVERSALPORT_TCP_SERVER *port, QTcpSocket *socket)
+    {
+        qintptr const Descriptor = socket->socketDescriptor();
+        for (QSocketNotifier *notifier : socket->findChildren<QSocketNotifier *>())
+            if (notifier->type() == QSocketNotifier::Read && notifier->socket() == Descriptor)
+            {
+                notifier->installEventFilter(new T_SYSTEM_READER(port, socket));
+                return true;
+            }
+        return false;
+    }
+
+private:
+    CLASS_UNIVERSALPORT_TCP_SERVER *Port;
+    QTcpSocket *Socket;
+};
 
 CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(unsigned char maxConnectedClient,
                                                                                  const QHostAddress &serverAddress,
@@ -217,6 +261,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
     SetConnectionCount(GetConnectionCount() + 1);
     connect(socket, &QTcpSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort);
     connect(socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient);
+    if (IsPlainSocket())
+        T_SYSTEM_READER::Take(this, socket);
     ClientAdded(socket);
 }
 
@@ -229,7 +275,6 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown TcpSocket", TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
-    const QString key = it.value();
     qint64 const available = socket->bytesAvailable();
     if (available <= 0)
         return;
@@ -237,6 +282,57 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
     // kept the bytes: no new block per reading.
     Incoming.resize(int(qMin<qint64>(available, std::numeric_limits<int>::max())));
     Incoming.resize(int(qMax<qint64>(0, socket->read(Incoming.data(), Incoming.size()))));
+    const QString key = it.value();
+    HandleReading(socket, key);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::ReadFromSystem(QTcpSocket *socket)
+{
+    auto it = ClientTable.constFind(socket);
+    if (it == ClientTable.constEnd())
+        return;
+    int const Descriptor = int(socket->socketDescriptor());
+    // Bytes the socket read itself before the port took its notifications
+    // come first (its buffer: no system call to ask).
+    int got = int(qMin<qint64>(socket->bytesAvailable(), READING_BOUND));
+    Incoming.resize(qMax(READ_ROOM, got));
+    if (got > 0)
+        got = int(qMax<qint64>(0, socket->read(Incoming.data(), got)));
+    bool ended = false;
+    while (got < Incoming.size())
+    {
+        ssize_t const read = ::recv(Descriptor, Incoming.data() + got, size_t(Incoming.size() - got), MSG_DONTWAIT);
+        if (read > 0)
+        {
+            got += int(read);
+            // Less than the room: the system had no more (what comes later
+            // is notified again).
+            if (got < Incoming.size() || Incoming.size() >= READING_BOUND)
+                break;
+            Incoming.resize(qMin(2 * Incoming.size(), READING_BOUND));
+            continue;
+        }
+        if (read < 0 && errno == EINTR)
+            continue;
+        // 0: the peer's end of stream; else a reset or an error.
+        ended = read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    Incoming.resize(got);
+    // What came before the end is handed on first: the end, still there for
+    // the system, is met again at the next notification, once the answers
+    // queued meanwhile have left.
+    if (got > 0)
+    {
+        const QString key = it.value();
+        HandleReading(socket, key);
+    }
+    else if (ended)
+        RemoveClient(socket);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::HandleReading(QTcpSocket *socket, QString const &key)
+{
     QByteArray data = Incoming;
     if (!HoldsItsPlace(socket, key, data))
         return;
@@ -253,6 +349,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown Client", TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
+    // A reading kept in the queue holds its bytes alone, not the port's room.
+    data.squeeze();
     queue->enqueue(data);
 }
 
@@ -467,7 +565,7 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::WriteNow(QTcpSocket *socket, const QByteArr
     qint64 sent = 0;
     // Nothing waits in the socket: the bytes go to the system at once,
     // without a copy in the socket's buffer and a pass of the event loop.
-    if (WritesToTheSystem() && socket->bytesToWrite() == 0)
+    if (IsPlainSocket() && socket->bytesToWrite() == 0)
     {
         const ssize_t got =
             ::send(int(socket->socketDescriptor()), data.constData(), size_t(data.size()), MSG_DONTWAIT | MSG_NOSIGNAL);

@@ -10,6 +10,8 @@
 // client that has sent nothing yet. Places may be kept for clients that open
 // with a pass: the others share the rest, and one that speaks while they are
 // all taken is let go.
+// Where the socket passes bytes as they are, a client's bytes are read
+// straight from the system into the port's block, a bounded amount a reading.
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -102,7 +104,8 @@ public:
     qint64 GetClientBacklog(const QString &portInfo) const;
     // Bulk senders wait while a client has this much waiting.
     qint64 GetBacklogMark() const;
-    // Handler of a client socket's ready-read notification.
+    // Handler of a client socket's ready-read notification (bytes the
+    // socket read into its own buffer).
     virtual void ReceiveDataFromPort();
 
     // Handlers of the listening server and of the client sockets.
@@ -126,11 +129,15 @@ protected:
     bool IsClient(QTcpSocket *socket) const { return ClientTable.contains(socket); }
     // Forgets a client and closes its socket, announcing the new count.
     void RemoveClient(QTcpSocket *socket);
-    // Whether bytes may go straight to the system's socket when nothing
-    // waits in the client's socket (not so where the socket encrypts).
-    virtual bool WritesToTheSystem() const { return true; }
+    // Whether the socket passes bytes as they are (not so where it
+    // encrypts): they are then read from the system's socket by the port,
+    // and written to it at once when nothing waits in the client's socket.
+    virtual bool IsPlainSocket() const { return true; }
 
 private:
+    // Takes a plain socket's read notifications from it: its bytes are
+    // read by the port, never into the socket's buffer.
+    class T_SYSTEM_READER;
     // Output of a client behind a source being sent: sources and bytes in order.
     struct T_WAITING
     {
@@ -159,6 +166,12 @@ private:
         int Untraced = 0;
     };
 
+    // Reads what the system holds for a plain client (up to a bound) and
+    // hands it on; the end of its stream or an error lets the client go once
+    // what came before it was handed on.
+    void ReadFromSystem(QTcpSocket *socket);
+    // Hands on the bytes of the last reading from a client.
+    void HandleReading(QTcpSocket *socket, QString const &key);
     // The queue of a client key, the oldest client's for an empty key; null when none.
     QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
     // Writes to one client, or keeps the bytes behind its source; false when

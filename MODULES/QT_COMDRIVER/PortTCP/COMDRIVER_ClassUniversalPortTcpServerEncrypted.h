@@ -81,8 +81,8 @@ public:
 
 protected:
     void ClientAdded(QTcpSocket *socket) override;
-    // The socket encrypts what it is given.
-    bool WritesToTheSystem() const override { return false; }
+    // The socket encrypts and decrypts.
+    bool IsPlainSocket() const override { return false; }
 
 private:
     EncryptedQTcpServer *Listener;
