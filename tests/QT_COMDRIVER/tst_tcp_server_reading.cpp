@@ -24,8 +24,9 @@ class LineAnswerer : public QObject
 public:
     LineAnswerer(CLASS_UNIVERSALPORT_TCP_SERVER *port, Qt::ConnectionType kind) : Port(port)
     {
-        connect(port, &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable, this,
-                [this](QByteArray data, QString key) { Answer(data, key); }, kind);
+        connect(
+            port, &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable, this,
+            [this](QByteArray data, QString key) { Answer(data, key); }, kind);
     }
 
 private:
@@ -262,7 +263,7 @@ private slots:
     }
 
     // A client sends 4 MiB at once: the port hands them on in order in
-    // readings of at most 256 KiB, and a request of another client sent
+    // readings of at most 64 KiB, and a request of another client sent
     // after the first of them is handed on before the last.
     void clientSendingMoreThanAReadingTakes()
     {
@@ -297,14 +298,14 @@ private slots:
         QByteArray const got = DataOf(fast, &readings);
         QCOMPARE(got.size(), flood.size());
         QVERIFY(got == flood);
-        QVERIFY(readings >= 16);
+        QVERIFY(readings >= 64);
         int lastFast = -1;
         int firstOther = -1;
         for (int at = 0; at < Recorder->Data.size(); ++at)
         {
             if (Recorder->Keys.at(at) == KeyOf(fast))
             {
-                QVERIFY(Recorder->Data.at(at).size() <= 256 * 1024);
+                QVERIFY(Recorder->Data.at(at).size() <= 64 * 1024);
                 lastFast = at;
             }
             else if (firstOther < 0)

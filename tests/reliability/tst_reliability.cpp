@@ -23,6 +23,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -307,6 +308,72 @@ private slots:
                 Qvj ? Answer.startsWith("{\"path\":\"DeviceObject/system/@props/label\"") : Answer == "SYrdy1\n";
             QVERIFY2(Answered, qPrintable(QString("client %1: %2").arg(Client).arg(QString(Answer))));
         }
+    }
+
+    // A client sends its requests (in one send, byte by byte, more than the
+    // device reads at once) and shuts its sending side while a thread of its
+    // own sends: it reads every answer, in order, and then the end of the
+    // stream; the device serves the next client.
+    void requestsThenHalfClose_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("Pieces");
+        QTest::addColumn<int>("Pairs");
+        QByteArray const Pair("SYrdy\nDVlab\n");
+        QList<QByteArray> Bytes;
+        for (char const Byte : Pair)
+            Bytes << QByteArray(1, Byte);
+        QTest::newRow("one pair in one send") << QList<QByteArray>{Pair} << 1;
+        QTest::newRow("one pair, a send a byte") << Bytes << 1;
+        QTest::newRow("2,000 pairs in one send") << QList<QByteArray>{Pair.repeated(2000)} << 2000;
+        QTest::newRow("12,000 pairs in one send (144 kB)") << QList<QByteArray>{Pair.repeated(12000)} << 12000;
+    }
+    void requestsThenHalfClose()
+    {
+        QFETCH(QList<QByteArray>, Pieces);
+        QFETCH(int, Pairs);
+        int const Fd = DrxTest::ConnectLoopback(Session.QvpPort, 0, true);
+        QVERIFY(Fd >= 0);
+        timeval const Limit{30, 0};
+        ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Limit, sizeof(Limit));
+        std::atomic<bool> Sent{true};
+        std::thread Sender([&] {
+            for (QByteArray const &Piece : Pieces)
+                Sent = SendAll(Fd, Piece) && Sent;
+            ::shutdown(Fd, SHUT_WR);
+        });
+        QByteArray Received;
+        bool Ended = false;
+        char Block[65536];
+        for (;;)
+        {
+            ssize_t const Got = ::recv(Fd, Block, sizeof(Block), 0);
+            if (Got <= 0)
+            {
+                Ended = Got == 0;
+                break;
+            }
+            Received.append(Block, int(Got));
+        }
+        Sender.join();
+        ::close(Fd);
+        QVERIFY(Sent);
+        QVERIFY2(Ended, qPrintable(QString("%1 bytes, then %2").arg(Received.size()).arg(strerror(errno))));
+        // The changes the device pushes to every client are not answers.
+        int Ready = 0;
+        int Labels = 0;
+        bool InOrder = true;
+        for (QByteArray const &Line : Received.split('\n'))
+        {
+            if (Line == "SYrdy1")
+                InOrder = InOrder && Ready++ == Labels;
+            else if (Line.startsWith("DVlab\""))
+                InOrder = InOrder && ++Labels == Ready;
+        }
+        QCOMPARE(Ready, Pairs);
+        QCOMPARE(Labels, Pairs);
+        QVERIFY(InOrder);
+        QTcpSocket Next;
+        QCOMPARE(ConnectAndAsk(Next, Session.QvpPort, "SYrdy\n", '\n', "SYrdy"), QByteArray("SYrdy1\n"));
     }
 
     // A QVP and a QVJ client that never read: one asks five full re-sends,

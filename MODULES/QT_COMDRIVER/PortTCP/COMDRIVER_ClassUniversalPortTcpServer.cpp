@@ -30,11 +30,9 @@ static const int WAITING_PUMP_MS = 5;
 static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
 // Connections refused or let go are traced this often at most, one line a kind.
 static const qint64 REFUSAL_TRACE_MS = 10000;
-// A reading from the system: the room of its first read, grown while the
-// system fills it, up to the most one client's reading takes before the
-// event loop serves the others.
-static const int READ_ROOM = 64 * 1024;
-static const int READING_BOUND = 256 * 1024;
+// The most one reading from the system takes from a client before the event
+// loop serves the others (a few thousand requests).
+static const int READING_BOUND = 64 * 1024;
 
 // Sits on the socket's own read notifier: its notifications go to the port,
 // which reads the system's socket; the socket never reads it (it would ask
@@ -43,7 +41,8 @@ static const int READING_BOUND = 256 * 1024;
 class CLASS_UNIVERSALPORT_TCP_SERVER::T_SYSTEM_READER : public QObject
 {
 public:
-    T_SYSTEM_READER(CLASS_UNIVERSALPORT_TCP_SERVER *port, QTcpSocket *socket) : QObject(socket), Port(port), Socket(socket)
+    T_SYSTEM_READER(CLASS_UNIVERSALPORT_TCP_SERVER *port, QTcpSocket *socket)
+        : QObject(socket), Port(port), Socket(socket)
     {
     }
     bool eventFilter(QObject *, QEvent *event) override
@@ -295,27 +294,21 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReadFromSystem(QTcpSocket *socket)
     // Bytes the socket read itself before the port took its notifications
     // come first (its buffer: no system call to ask).
     int got = int(qMin<qint64>(socket->bytesAvailable(), READING_BOUND));
-    Incoming.resize(qMax(READ_ROOM, got));
+    Incoming.resize(READING_BOUND);
     if (got > 0)
         got = int(qMax<qint64>(0, socket->read(Incoming.data(), got)));
     bool ended = false;
     while (got < Incoming.size())
     {
         ssize_t const read = ::recv(Descriptor, Incoming.data() + got, size_t(Incoming.size() - got), MSG_DONTWAIT);
-        if (read > 0)
-        {
-            got += int(read);
-            // Less than the room: the system had no more (what comes later
-            // is notified again).
-            if (got < Incoming.size() || Incoming.size() >= READING_BOUND)
-                break;
-            Incoming.resize(qMin(2 * Incoming.size(), READING_BOUND));
-            continue;
-        }
         if (read < 0 && errno == EINTR)
             continue;
-        // 0: the peer's end of stream; else a reset or an error.
-        ended = read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        // One read a reading: what is left is notified again. 0: the peer's
+        // end of stream; else a reset or an error.
+        if (read > 0)
+            got += int(read);
+        else
+            ended = read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
     Incoming.resize(got);
