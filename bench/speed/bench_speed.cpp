@@ -10,7 +10,7 @@
 // Usage: bench_speed [requests] [draxim] [part] (redis-server,
 // redis-benchmark and python3 from PATH); the part "qvp" runs the QVP round
 // trips only, "startup" the start-up figures only, "fanout" the fan-out
-// figures only, "qvj" the QVP and QVJ figures, "leaf" the QVP get and set
+// figures only, "qvj" the QVP and QVJ figures, "leaf" the QVP SYrdy, get and set
 // and the QVJ get of one leaf unpipelined only, "export" the configuration
 // export only. BENCH_SPEED_CALLGRIND=1 with a draxim run under callgrind
 // (--instr-atstart=no) counts each case of the "leaf" part alone: its
@@ -966,12 +966,13 @@ double Counted(qint64 Pid, char const *Name, std::function<double()> const &Case
     return Rate;
 }
 
-// The request path alone: a QVP get, the QVJ get of one leaf, a QVP set
+// The request path alone: a QVP SYrdy and get, the QVJ get of one leaf, a QVP set
 // (its change pushed to the bench's other client) unpipelined and 16 in
 // flight.
 void Leaf(DrxTest::Session const &S, qint64 Pid)
 {
     std::printf("\nrequest path, %d round trips + %d of warm-up (per second)\n", Requests, qMin(2000, Requests));
+    double const Ready = Counted(Pid, "qvp-syrdy", [&] { return RoundTrips(S.QvpPort, "SYrdy\n", "SYrdy", 1); });
     double const Get = Counted(Pid, "qvp-get", [&] { return RoundTrips(S.QvpPort, "DVlab\n", "DVlab", 1); });
     double const Leaf = Counted(Pid, "qvj-leaf", [&] {
         return RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
@@ -980,6 +981,7 @@ void Leaf(DrxTest::Session const &S, qint64 Pid)
     double const Set = Counted(Pid, "qvp-set", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 1); });
     double const SetPipelined =
         Counted(Pid, "qvp-set-16", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 16); });
+    Row("QVP SYrdy", Ready, 0, "/s", "");
     Row("QVP get", Get, 0, "/s", "");
     Row("QVP set", Set, 0, "/s", "");
     Row("QVP set pipelined 16", SetPipelined, 0, "/s", "");
