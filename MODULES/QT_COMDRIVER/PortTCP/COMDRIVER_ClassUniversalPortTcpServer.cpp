@@ -666,11 +666,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReleaseHeld()
         QTcpSocket *socket = Held[position].Socket;
         if (socket == nullptr || Held[position].Bytes.isEmpty())
             continue;
-        const QByteArray bytes = Held[position].Bytes;
-        Held[position].Bytes.resize(0);
+        // Taken, not copied: emptying a shared block would make a new one.
+        QByteArray bytes;
+        bytes.swap(Held[position].Bytes);
         WriteToClient(socket, bytes);
     }
-    // The blocks stay for the next reading while they are small.
+    // The entries stay for the next reading while their blocks are small.
     for (int position = Held.size() - 1; position >= 0; --position)
         if (Held[position].Socket == nullptr || Held[position].Bytes.capacity() > 64 * 1024)
             Held.remove(position);
@@ -681,8 +682,8 @@ QByteArray CLASS_UNIVERSALPORT_TCP_SERVER::TakeHeld(QTcpSocket *socket)
     for (T_HELD &Entry : Held)
         if (Entry.Socket == socket)
         {
-            const QByteArray bytes = Entry.Bytes;
-            Entry.Bytes.resize(0);
+            QByteArray bytes;
+            bytes.swap(Entry.Bytes);
             return bytes;
         }
     return QByteArray();
