@@ -2,11 +2,11 @@
 
 #include <QPointer>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_TlsSettings.h"
 #include "QT_TRACES/TRACES_Interface.h"
@@ -157,7 +157,8 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     Port->HoldClient(portInfo);
     QDateTime const ReceptionTime = Now();
     T_VAR_EVT_SRC const Sources = NoteReception(portInfo, ReceptionTime);
-    std::vector<T_VAR_CALL> Calls;
+    // A reading's requests for variables: no block of the heap for a few.
+    QVarLengthArray<T_VAR_CALL, 16> Calls;
     // Answers written while the batch is decoded come before those of the
     // variables' requests.
     bool Replied = false;
