@@ -404,10 +404,11 @@ private slots:
         QTest::addColumn<QStringList>("Wanted");
         QTest::newRow("settles") << false
                                  << QStringList{"read request", "queued 1", "queued 2", "|", "queued again", "|",
-                                                "ended", "|", "|"};
+                                                "ended",        "|",        "|"};
         QTest::newRow("bound") << true
-                               << QStringList{"read request", "queued 1", "queued 2", "|", "queued again", "|",
-                                              "ended", "queued again", "|", "queued again", "|"};
+                               << QStringList{
+                                      "read request", "queued 1", "queued 2",     "|", "queued again", "|", "ended",
+                                      "queued again", "|",        "queued again", "|"};
     }
     void socketsFirstUntilThePostedEventsHaveRun()
     {
@@ -444,7 +445,8 @@ private slots:
                     QMetaObject::invokeMethod(&Target, Again, Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
-            QMetaObject::invokeMethod(&Target, [&] { Seen << "queued 2"; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &Target, [&] { Seen << "queued 2"; }, Qt::QueuedConnection);
             Dispatcher()->SocketsFirst([&] { Seen << "ended"; }, 3);
             for (int Count = 0; Count < 4; ++Count)
             {

@@ -256,8 +256,9 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     // answers of the batch leave in one write.
     // A write before the start-up's queued work has run waits for it, and
     // the client's later readings with it: reads are answered at once.
-    bool const Keep = UTILS_QueuedStartPending() &&
-                      std::any_of(Calls.begin(), Calls.end(), [](T_VAR_CALL const &Call) { return Call.Kind == CALL_WRITE; });
+    bool const Keep = UTILS_QueuedStartPending() && std::any_of(Calls.begin(), Calls.end(), [](T_VAR_CALL const &Call) {
+                          return Call.Kind == CALL_WRITE;
+                      });
     bool Direct = !Keep && !Replied && QueuedCalls.load() == 0;
     for (T_VAR_CALL const &Call : Calls)
         Direct = Direct && Call.Var->thread() == QThread::currentThread();
