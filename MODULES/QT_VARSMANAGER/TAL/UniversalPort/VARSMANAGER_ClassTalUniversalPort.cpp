@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -135,6 +136,25 @@ std::atomic<int> QueuedCalls{0};
 // some, later ones are kept behind them.
 std::atomic<int> KeptReadings{0};
 
+// Runs Work in the port's thread once the start-up's queued work has run;
+// later readings are kept behind it meanwhile.
+void KeepForAfterQueuedStart(QPointer<CLASS_TAL_UNIVERSAL_PORT> const &Alive, std::function<void()> const &Work)
+{
+    ++KeptReadings;
+    UTILS_AfterQueuedStart([Alive, Work] {
+        auto const Run = [Work] {
+            --KeptReadings;
+            Work();
+        };
+        if (Alive.isNull())
+            --KeptReadings;
+        else if (Alive->thread() == QThread::currentThread())
+            Run();
+        else
+            QMetaObject::invokeMethod(Alive.data(), Run, Qt::QueuedConnection);
+    });
+}
+
 void RunCall(T_VAR_CALL const &Call, T_VAR_EVT_SRC const &Sources)
 {
     switch (Call.Kind)
@@ -159,10 +179,8 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
         return true;
     if (KeptReadings.load() > 0 && UTILS_QueuedStartPending())
     {
-        ++KeptReadings;
         QPointer<CLASS_TAL_UNIVERSAL_PORT> const Alive(this);
-        UTILS_AfterQueuedStart([Alive, data, portInfo] {
-            --KeptReadings;
+        KeepForAfterQueuedStart(Alive, [Alive, data, portInfo] {
             if (!Alive.isNull())
                 Alive->NewReceive(data, portInfo);
         });
@@ -287,11 +305,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
             Queue();
             return true;
         }
-        ++KeptReadings;
-        UTILS_AfterQueuedStart([Queue] {
-            --KeptReadings;
-            Queue();
-        });
+        KeepForAfterQueuedStart(Alive, Queue);
         return true;
     }
     // A request may close the servers: the port is looked up again after.
