@@ -18,6 +18,7 @@
 #include "QT_UTILS/UTILS_CommandLine.h"
 #include "QT_UTILS/UTILS_EventDispatcher.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
+#include "QT_UTILS/UTILS_QueuedStart.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -102,7 +103,8 @@ int main(int argc, char *argv[])
     // loop pass, not one per event as the GLib loop does. The main thread's
     // loop waits on every socket in one call of the system's.
     qputenv("QT_NO_GLIB", "1");
-    QCoreApplication::setEventDispatcher(new CLASS_UTILS_EVENT_DISPATCHER);
+    auto *const Dispatcher = new CLASS_UTILS_EVENT_DISPATCHER;
+    QCoreApplication::setEventDispatcher(Dispatcher);
     // Before the application object and the device: clients that connect
     // during the start-up wait in the control ports' queues.
     APP_ListenEarly(argc, argv);
@@ -198,6 +200,10 @@ int main(int argc, char *argv[])
     // What the event loop allocates is the C library's.
     APP_EndStartupHeap();
     UTILS_EndAfterStart(50);
+    // The clients that connected meanwhile have their first reads answered
+    // before the work the start queued for the event loop.
+    UTILS_BeginQueuedStart();
+    Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     int const ExitCode = Application.exec();
     MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time

@@ -3,50 +3,30 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <mutex>
-#include <vector>
+#include "UTILS_KeptWork.h"
 
 namespace
 {
-struct T_KEPT
+CLASS_UTILS_KEPT_WORK &Kept()
 {
-    std::mutex Lock;
-    bool Starting = false;
-    std::vector<std::function<void()>> Work;
-};
-
-T_KEPT &Kept()
-{
-    static T_KEPT Instance;
+    static CLASS_UTILS_KEPT_WORK Instance;
     return Instance;
 }
 }
 
 void UTILS_BeginAfterStart()
 {
-    std::lock_guard<std::mutex> Locker(Kept().Lock);
-    Kept().Starting = true;
+    Kept().Begin();
 }
 
 void UTILS_AfterStart(std::function<void()> Work)
 {
-    {
-        std::lock_guard<std::mutex> Locker(Kept().Lock);
-        if (Kept().Starting)
-        {
-            Kept().Work.push_back(std::move(Work));
-            return;
-        }
-    }
-    Work();
+    Kept().KeepOrRun(std::move(Work));
 }
 
 void UTILS_EndAfterStart(int DelayMs)
 {
-    {
-        std::lock_guard<std::mutex> Locker(Kept().Lock);
-        Kept().Starting = false;
-    }
+    Kept().End();
     QCoreApplication *const Application = QCoreApplication::instance();
     if (Application == nullptr)
     {
@@ -59,11 +39,5 @@ void UTILS_EndAfterStart(int DelayMs)
 
 void UTILS_RunAfterStart()
 {
-    std::vector<std::function<void()>> Work;
-    {
-        std::lock_guard<std::mutex> Locker(Kept().Lock);
-        Work.swap(Kept().Work);
-    }
-    for (std::function<void()> &Item : Work)
-        Item();
+    UTILS_RunKept(Kept().Take());
 }

@@ -408,10 +408,43 @@ bool CLASS_UTILS_EVENT_DISPATCHER::hasPendingEvents()
     return qGlobalPostedEventsCount() > 0;
 }
 
+void CLASS_UTILS_EVENT_DISPATCHER::SocketsFirst(std::function<void()> Ended, int MaxPasses)
+{
+    SocketsFirstEnded = Ended ? std::move(Ended) : [] {};
+    SocketsFirstPasses = qMax(1, MaxPasses);
+}
+
+int CLASS_UTILS_EVENT_DISPATCHER::HandleSocketsFirst()
+{
+    if (--SocketsFirstPasses <= 0 || qGlobalPostedEventsCount() == 0)
+    {
+        std::function<void()> const Ended = std::move(SocketsFirstEnded);
+        SocketsFirstEnded = nullptr;
+        Ended();
+        return 0;
+    }
+    // A handler that watches a new socket (a connection taken) gets its
+    // readiness in the next round; a few rounds bound the pass.
+    int Handled = 0;
+    for (int Round = 0; Round < 4; ++Round)
+    {
+        TellChanges();
+        Handled += Wait(0);
+        int const Activated = ActivateNotifiers();
+        if (Activated == 0)
+            break;
+        Handled += Activated;
+    }
+    return Handled;
+}
+
 bool CLASS_UTILS_EVENT_DISPATCHER::processEvents(QEventLoop::ProcessEventsFlags flags)
 {
     Interrupted.store(false);
     emit awake();
+    int Handled = 0;
+    if (SocketsFirstEnded && !flags.testFlag(QEventLoop::ExcludeSocketNotifiers))
+        Handled += HandleSocketsFirst();
     QCoreApplication::sendPostedEvents();
     bool const WithTimers = !flags.testFlag(QEventLoop::X11ExcludeTimers);
     bool const WithSockets = !flags.testFlag(QEventLoop::ExcludeSocketNotifiers);
@@ -420,9 +453,8 @@ bool CLASS_UTILS_EVENT_DISPATCHER::processEvents(QEventLoop::ProcessEventsFlags 
     if (CanWait)
         emit aboutToBlock();
     if (Interrupted.load())
-        return false;
+        return Handled > 0;
     qint64 const Timeout = !CanWait ? 0 : WithTimers ? TimeToNextTimer() : -1;
-    int Handled = 0;
     if (WithSockets)
     {
         TellChanges();

@@ -49,6 +49,13 @@ public:
     void interrupt() override;
     void flush() override;
 
+    // Until a pass finds no posted event (MaxPasses at most), each pass first
+    // handles the sockets that are ready, with those their handlers watch
+    // meanwhile (a connection taken, then its first bytes), and only then the
+    // posted events; Ended runs at the start of that pass. Main: the work the
+    // start-up queued runs after the first requests are answered.
+    void SocketsFirst(std::function<void()> Ended, int MaxPasses = 64);
+
     // System calls made to change what the system watches, since the start.
     quint64 GetWatchChanges() const { return WatchChanges; }
 
@@ -98,6 +105,10 @@ private:
     QList<QSocketNotifier *> Pending;
     // Timers by due time; equal ones in the order they were inserted.
     std::vector<T_TIMER *> Timers;
+    // The sockets' passes before the posted events: a bound on each.
+    int HandleSocketsFirst();
+    std::function<void()> SocketsFirstEnded;
+    int SocketsFirstPasses = 0;
     quint64 WatchChanges = 0;
     bool PreciseWaits = true;
 };

@@ -17,6 +17,8 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -392,6 +394,71 @@ private slots:
 
     // Qt's TCP sockets on the dispatcher, on the real clock: a connection,
     // a request and its answer both ways, and the peer's close seen.
+    // Sockets first: a connection waiting with its request when the loop
+    // starts is taken and read before the events posted before the loop,
+    // each pass until one finds no posted event (or the bound of passes);
+    // the end is told once, before that pass's events.
+    void socketsFirstUntilThePostedEventsHaveRun_data()
+    {
+        QTest::addColumn<bool>("PostsForever");
+        QTest::addColumn<QStringList>("Wanted");
+        QTest::newRow("settles") << false
+                                 << QStringList{"read request", "queued 1", "queued 2", "|", "queued again", "|",
+                                                "ended",        "|",        "|"};
+        QTest::newRow("bound") << true
+                               << QStringList{
+                                      "read request", "queued 1", "queued 2",     "|", "queued again", "|", "ended",
+                                      "queued again", "|",        "queued again", "|"};
+    }
+    void socketsFirstUntilThePostedEventsHaveRun()
+    {
+        QFETCH(bool, PostsForever);
+        QFETCH(QStringList, Wanted);
+        QStringList Seen;
+        T_THREAD Thread([&] {
+            QTcpServer Server;
+            Server.listen(QHostAddress::LocalHost, 0);
+            QTcpSocket *Peer = nullptr;
+            QObject::connect(&Server, &QTcpServer::newConnection, [&] {
+                Peer = Server.nextPendingConnection();
+                QObject::connect(Peer, &QTcpSocket::readyRead, [&] { Seen << "read " + Peer->readAll().trimmed(); });
+            });
+            // Connected and written before the loop: the system holds both.
+            int const Client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in To{};
+            To.sin_family = AF_INET;
+            To.sin_port = htons(Server.serverPort());
+            To.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(Client, reinterpret_cast<sockaddr *>(&To), sizeof To) != 0 ||
+                ::write(Client, "request\n", 8) != 8)
+                Seen << "not sent";
+            QObject Target;
+            std::function<void()> Again = [&] {
+                Seen << "queued again";
+                if (PostsForever)
+                    QMetaObject::invokeMethod(&Target, Again, Qt::QueuedConnection);
+            };
+            QMetaObject::invokeMethod(
+                &Target,
+                [&] {
+                    Seen << "queued 1";
+                    QMetaObject::invokeMethod(&Target, Again, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &Target, [&] { Seen << "queued 2"; }, Qt::QueuedConnection);
+            Dispatcher()->SocketsFirst([&] { Seen << "ended"; }, 3);
+            for (int Count = 0; Count < 4; ++Count)
+            {
+                Pass();
+                Seen << "|";
+            }
+            ::close(Client);
+        });
+        Thread.Run();
+        QCOMPARE(Seen, Wanted);
+    }
+
     void qtSocketsTalk()
     {
         QByteArray Received;

@@ -4,12 +4,15 @@
 #include <QThread>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_TlsSettings.h"
 #include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_QueuedStart.h"
 #include "QT_VARSMANAGER/TRANSCODER/VARSMANAGER_ClassVarsTranscoder.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 
@@ -129,6 +132,28 @@ struct T_VAR_CALL
 // Requests queued by the bindings and not yet run (or dropped): while there
 // are some, later ones are queued behind them.
 std::atomic<int> QueuedCalls{0};
+// Readings kept until the start-up's queued work has run: while there are
+// some, later ones are kept behind them.
+std::atomic<int> KeptReadings{0};
+
+// Runs Work in the port's thread once the start-up's queued work has run;
+// later readings are kept behind it meanwhile.
+void KeepForAfterQueuedStart(QPointer<CLASS_TAL_UNIVERSAL_PORT> const &Alive, std::function<void()> const &Work)
+{
+    ++KeptReadings;
+    UTILS_AfterQueuedStart([Alive, Work] {
+        auto const Run = [Work] {
+            --KeptReadings;
+            Work();
+        };
+        if (Alive.isNull())
+            --KeptReadings;
+        else if (Alive->thread() == QThread::currentThread())
+            Run();
+        else
+            QMetaObject::invokeMethod(Alive.data(), Run, Qt::QueuedConnection);
+    });
+}
 
 void RunCall(T_VAR_CALL const &Call, T_VAR_EVT_SRC const &Sources)
 {
@@ -152,6 +177,15 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
 {
     if (!Connected)
         return true;
+    if (KeptReadings.load() > 0 && UTILS_QueuedStartPending())
+    {
+        QPointer<CLASS_TAL_UNIVERSAL_PORT> const Alive(this);
+        KeepForAfterQueuedStart(Alive, [Alive, data, portInfo] {
+            if (!Alive.isNull())
+                Alive->NewReceive(data, portInfo);
+        });
+        return true;
+    }
     QByteArray Answer;
     // The answers to this reading leave together, at the end.
     Port->HoldClient(portInfo);
@@ -239,24 +273,40 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     // waits and every variable lives in this thread: every client sees the
     // same bytes in the same order as when they are queued, and all the
     // answers of the batch leave in one write.
-    bool Direct = !Replied && QueuedCalls.load() == 0;
+    // A write before the start-up's queued work has run waits for it, and
+    // the client's later readings with it: reads are answered at once.
+    bool const Keep = UTILS_QueuedStartPending() && std::any_of(Calls.begin(), Calls.end(), [](T_VAR_CALL const &Call) {
+                          return Call.Kind == CALL_WRITE;
+                      });
+    bool Direct = !Keep && !Replied && QueuedCalls.load() == 0;
     for (T_VAR_CALL const &Call : Calls)
         Direct = Direct && Call.Var->thread() == QThread::currentThread();
     if (!Direct)
     {
-        for (T_VAR_CALL const &Call : Calls)
+        QPointer<CLASS_TAL_UNIVERSAL_PORT> const Alive(this);
+        auto Queue = [Alive, Calls, Sources, portInfo] {
+            for (T_VAR_CALL const &Call : Calls)
+            {
+                ++QueuedCalls;
+                std::shared_ptr<void> const Mark(nullptr, [](void *) { --QueuedCalls; });
+                QMetaObject::invokeMethod(
+                    Call.Var, [Call, Sources, Mark] { RunCall(Call, Sources); }, Qt::QueuedConnection);
+            }
+            if (Alive.isNull())
+                return;
+            // The calls' answers join what is held for the client and leave
+            // with it in one write once the calls have run (not one write each).
+            if (Calls.empty())
+                Alive->FlushClient(portInfo);
+            else
+                Alive->FlushClientLater(portInfo);
+        };
+        if (!Keep)
         {
-            ++QueuedCalls;
-            std::shared_ptr<void> const Mark(nullptr, [](void *) { --QueuedCalls; });
-            QMetaObject::invokeMethod(
-                Call.Var, [Call, Sources, Mark] { RunCall(Call, Sources); }, Qt::QueuedConnection);
+            Queue();
+            return true;
         }
-        // The calls' answers join what is held for the client and leave with
-        // it in one write once the calls have run (not one write each).
-        if (Calls.empty())
-            FlushClient(portInfo);
-        else
-            FlushClientLater(portInfo);
+        KeepForAfterQueuedStart(Alive, Queue);
         return true;
     }
     // A request may close the servers: the port is looked up again after.
