@@ -3,6 +3,7 @@
 #include "QT_UTILS/UTILS_JsonText.h"
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
 #include "TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "TREEMODEL_ClassVarsTreePlan.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,10 +17,26 @@ CLASS_VARS_TREE_ITEM::CLASS_VARS_TREE_ITEM(QString const &NameArg, T_TYPE Type, 
 {
 }
 
+namespace
+{
+std::atomic<unsigned int> Generation{0};
+} // namespace
+
 CLASS_VARS_TREE_ITEM::~CLASS_VARS_TREE_ITEM()
 {
     for (CLASS_VARS_TREE_ITEM *Child : Childs)
         delete Child;
+    ChangeTree();
+}
+
+unsigned int CLASS_VARS_TREE_ITEM::TreeGeneration()
+{
+    return Generation.load(std::memory_order_acquire);
+}
+
+void CLASS_VARS_TREE_ITEM::ChangeTree()
+{
+    Generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM::FindChild(QString const &ChildName) const
