@@ -42,6 +42,8 @@ public:
 
     // Work of one slice (5 ms unless set).
     void SetSliceTime(qint64 Nanoseconds);
+    // Whether the answer runs the tree's plan.
+    bool RunsPlan() const { return Plan != nullptr; }
 
     // The compact JSON of QJsonValue::fromVariant of Leaf's
     // ConvertEnumValueToEnumValueName(Raw), written by the variable straight
