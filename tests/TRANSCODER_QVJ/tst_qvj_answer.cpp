@@ -253,6 +253,7 @@ private slots:
             DIMENSION_AGAIN,
             SPREAD,
             EMPTY_ENDS,
+            CALLBACK,
         };
         QTest::newRow("whole tree") << int(PLAIN) << "DeviceObject" << true;
         QTest::newRow("a collection as the form") << int(PLAIN) << "DeviceObject/extra/$order/@items" << true;
@@ -267,6 +268,8 @@ private slots:
         QTest::newRow("one variable's leaves over several objects") << int(SPREAD) << "DeviceObject" << true;
         QTest::newRow("empty objects first, last and in every element") << int(EMPTY_ENDS) << "DeviceObject" << true;
         QTest::newRow("a form of empty objects only") << int(EMPTY_ENDS) << "DeviceObject/aaa" << true;
+        QTest::newRow("values read through a callback reading another variable")
+            << int(CALLBACK) << "DeviceObject" << true;
     }
     void planAsWalk()
     {
@@ -301,11 +304,21 @@ private slots:
                        "hollow");
             }
             break;
+        case 5:
+        {
+            auto *Other = F.First.get();
+            F.Gain->SetGetFunction([Other](CLASS_VARS_FLOAT *, QStringList *, int Index) {
+                return float(Index) * 0.5f + float(Other->LinearGetValue(QStringList(), 0).toInt());
+            });
+            F.First->LinearSet(QStringList(), 3, 0);
+            break;
+        }
         default:
             break;
         }
         QByteArray const Expected = PreparedGet(F.Root.get(), path);
         QVERIFY(!Expected.isEmpty());
+        QVERIFY(shape != 5 || Expected.contains("\"gain\":3.5,"));
         Side Streamed(F.Root.get(), true);
         QCOMPARE(RunsPlan(Streamed, path), planned);
         QCOMPARE(Drain(Streamed.Decode("{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}")

@@ -64,6 +64,7 @@ std::shared_ptr<CLASS_VARS_TREE_PLAN const> CLASS_VARS_TREE_PLAN::Of(CLASS_VARS_
         Made->TakeBack(T_MARK{0, 0, 0});
         Made->AddText("\"\"", 2);
     }
+    Made->Slots.clear();
     std::shared_ptr<CLASS_VARS_TREE_PLAN const> Result;
     if (Ok)
         Result = std::move(Made);
@@ -168,6 +169,17 @@ bool CLASS_VARS_TREE_PLAN::CompileLeaf(CLASS_VARS *Var, CLASS_VARS_TREE_ITEM_LEA
     Op.Var = Var;
     Op.Leaf = Leaf;
     Op.Depth = static_cast<unsigned char>(Levels.size());
+    Op.Slot = -1;
+    if (Var->ReadsFromStore())
+    {
+        auto It = Slots.find(Var);
+        if (It == Slots.end())
+        {
+            It = Slots.insert(Var, int(Vars.size()));
+            Vars.push_back(Var);
+        }
+        Op.Slot = It.value();
+    }
     CLASS_VARS_INDEX const *Index = Var->GetIndex();
     if (Index == nullptr)
     {
@@ -279,6 +291,20 @@ void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int const *Values, CLASS_
         Op.Leaf->TraceLeftOut(LeftOut);
 }
 
+void CLASS_VARS_TREE_PLAN::Release(T_CURSOR &Cursor) const
+{
+    for (int Slot : Cursor.HeldSlots)
+    {
+        Vars[size_t(Slot)]->ReleaseReads();
+        Cursor.Held[size_t(Slot)] = false;
+    }
+    Cursor.HeldSlots.clear();
+}
+
+// Each variable's lock is taken once in a slice and kept to its end, but
+// never waited for while another is held: a lock that is not free, or a read
+// through a callback (which may take other locks), first gives back every
+// lock held.
 bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, int Limit, QElapsedTimer const &Timer,
                                qint64 Nanoseconds) const
 {
@@ -286,6 +312,7 @@ bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, in
     char const *const Bytes = Text.constData();
     int Pc = Cursor.Pc;
     int Steps = 0;
+    Cursor.Held.resize(Vars.size(), false);
     while (Pc < End)
     {
         T_OP const &Op = Ops[size_t(Pc)];
@@ -296,6 +323,16 @@ bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, in
             ++Pc;
             break;
         case VALUE:
+            if (Op.Slot < 0 || !Cursor.Held[size_t(Op.Slot)])
+            {
+                if (Op.Slot >= 0 && Vars[size_t(Op.Slot)]->TryHoldForReads())
+                {
+                    Cursor.Held[size_t(Op.Slot)] = true;
+                    Cursor.HeldSlots.push_back(Op.Slot);
+                }
+                else if (!Cursor.HeldSlots.empty())
+                    Release(Cursor);
+            }
             AppendValue(Op, Cursor.Values, Out);
             ++Pc;
             break;
@@ -328,6 +365,7 @@ bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, in
         if (Out.Size() >= Limit || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= Nanoseconds))
             break;
     }
+    Release(Cursor);
     Cursor.Pc = Pc;
     return Pc >= End;
 }

@@ -13,6 +13,7 @@
 #include "TREEMODEL_ClassVarsTreeItem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -31,13 +32,17 @@ public:
     // changed since has its plan made again); null when the tree has none.
     static std::shared_ptr<CLASS_VARS_TREE_PLAN const> Of(CLASS_VARS_TREE_ITEM const *Item);
 
-    // Where a run stands between two slices.
+    // Where a run stands between two slices, and the variables whose lock
+    // it holds within a slice.
     struct T_CURSOR
     {
         int Pc = 0;
         // Per loop depth: the value's position in the loop and the value.
         int At[MaxDepth] = {};
         int Values[MaxDepth] = {};
+        // By variable of the plan: whether its lock is held.
+        std::vector<bool> Held;
+        std::vector<int> HeldSlots;
     };
     // Writes on from Cursor until the form is complete (true), Out holds
     // Limit bytes or Timer has run Nanoseconds (looked at every few hundred
@@ -62,6 +67,9 @@ private:
         int First;
         // TEXT: byte count; NEXT: the position after its LOOP.
         int Size;
+        // VALUE: the variable's place in Vars, or -1 when its reads go
+        // through a callback (read with no other lock held).
+        int Slot;
         // VALUE: Base + sum of Values[i] * Weights[i].
         int Base;
         int Weights[MaxDepth];
@@ -107,8 +115,12 @@ private:
     T_MARK Mark() const;
     void TakeBack(T_MARK const &At);
     void AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const;
+    void Release(T_CURSOR &Cursor) const;
 
     std::vector<T_OP> Ops;
+    // The variables of the values, once each.
+    std::vector<CLASS_VARS *> Vars;
+    QHash<CLASS_VARS const *, int> Slots;
     std::vector<T_LOOP> Loops;
     QByteArray Text;
 };
