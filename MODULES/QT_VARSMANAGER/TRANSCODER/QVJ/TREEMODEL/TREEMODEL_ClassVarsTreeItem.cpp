@@ -17,26 +17,28 @@ CLASS_VARS_TREE_ITEM::CLASS_VARS_TREE_ITEM(QString const &NameArg, T_TYPE Type, 
 {
 }
 
-namespace
-{
-std::atomic<unsigned int> Generation{0};
-} // namespace
-
 CLASS_VARS_TREE_ITEM::~CLASS_VARS_TREE_ITEM()
 {
     for (CLASS_VARS_TREE_ITEM *Child : Childs)
         delete Child;
-    ChangeTree();
 }
 
-unsigned int CLASS_VARS_TREE_ITEM::TreeGeneration()
+CLASS_VARS_TREE_ITEM const *CLASS_VARS_TREE_ITEM::TreeRoot() const
 {
-    return Generation.load(std::memory_order_acquire);
+    CLASS_VARS_TREE_ITEM const *Top = this;
+    while (Top->Parent != nullptr)
+        Top = Top->Parent;
+    return Top;
+}
+
+unsigned int CLASS_VARS_TREE_ITEM::TreeGeneration() const
+{
+    return TreeRoot()->Changes.load(std::memory_order_acquire);
 }
 
 void CLASS_VARS_TREE_ITEM::ChangeTree()
 {
-    Generation.fetch_add(1, std::memory_order_acq_rel);
+    const_cast<CLASS_VARS_TREE_ITEM *>(TreeRoot())->Changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM::FindChild(QString const &ChildName) const

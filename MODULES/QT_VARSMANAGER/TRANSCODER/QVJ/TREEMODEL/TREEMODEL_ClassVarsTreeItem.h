@@ -110,9 +110,9 @@ public:
     // Members sorted by Keys (one per member) in that order, with their key
     // texts and group ends set.
     static void SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringList const &Keys);
-    // Counts the changes of any tree (a child appended, an item deleted):
-    // what is made once from a tree is made again after one.
-    static unsigned int TreeGeneration();
+    // Counts the changes of the tree holding this item (a child appended
+    // anywhere in it): what is made once from a tree is made again after one.
+    unsigned int TreeGeneration() const;
 
 protected:
     // First child of that name, in append order; null when none.
@@ -128,7 +128,8 @@ protected:
 
 private:
     friend class CLASS_VARS_TREE_PLAN;
-    static void ChangeTree();
+    CLASS_VARS_TREE_ITEM const *TreeRoot() const;
+    void ChangeTree();
 
     QList<CLASS_VARS_TREE_ITEM *> Childs;
     QString Name;
@@ -141,6 +142,8 @@ private:
     mutable std::shared_ptr<CLASS_VARS_TREE_PLAN const> Plan;
     mutable unsigned int PlanGeneration = 0;
     mutable bool PlanMade = false;
+    // At the tree's root: its changes.
+    std::atomic<unsigned int> Changes{0};
 };
 
 template <typename MAKE>

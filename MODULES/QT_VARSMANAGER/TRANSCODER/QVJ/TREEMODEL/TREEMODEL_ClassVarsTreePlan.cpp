@@ -27,7 +27,7 @@ QByteArray MemberKey(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member, bool C
 
 std::shared_ptr<CLASS_VARS_TREE_PLAN const> CLASS_VARS_TREE_PLAN::Of(CLASS_VARS_TREE_ITEM const *Item)
 {
-    unsigned int const Generation = CLASS_VARS_TREE_ITEM::TreeGeneration();
+    unsigned int const Generation = Item->TreeGeneration();
     {
         CLASS_VARS_TREE_ITEM::LockOrders();
         std::shared_ptr<CLASS_VARS_TREE_PLAN const> Held;
