@@ -179,12 +179,22 @@ CLASS_VARS_TREE_ITEM *WideItems(AnswerFixture &F)
     CLASS_VARS_TREE_ITEM *Extra = F.Root->GetChilds().last();
     return Extra->GetChilds().first()->GetChilds().first();
 }
+// The fixture's tree as planAsWalk changes it.
+enum T_SHAPE
+{
+    PLAIN,
+    REFUSED_LEAF,
+    DIMENSION_AGAIN,
+    SPREAD,
+    EMPTY_ENDS,
+    CALLBACK,
+};
+
 bool RunsPlan(Side &Streamed, QString const &Path)
 {
     QList<Event> const Events = Streamed.Decode("{\"op\":\"get\",\"path\":\"" + Path.toUtf8() + "\"}");
-    return Events.size() == 1 && static_cast<CLASS_VARS_TREE_ANSWER *>(
-                                     Events.first().Value.value<T_UTILS_BYTE_SOURCE>().data())
-                                     ->RunsPlan();
+    return Events.size() == 1 &&
+           static_cast<CLASS_VARS_TREE_ANSWER *>(Events.first().Value.value<T_UTILS_BYTE_SOURCE>().data())->RunsPlan();
 }
 } // namespace
 
@@ -246,22 +256,13 @@ private slots:
         QTest::addColumn<int>("shape");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("planned");
-        enum
-        {
-            PLAIN,
-            REFUSED_LEAF,
-            DIMENSION_AGAIN,
-            SPREAD,
-            EMPTY_ENDS,
-            CALLBACK,
-        };
         QTest::newRow("whole tree") << int(PLAIN) << "DeviceObject" << true;
         QTest::newRow("a collection as the form") << int(PLAIN) << "DeviceObject/extra/$order/@items" << true;
         QTest::newRow("labels repeated, enumerated below a collection")
             << int(PLAIN) << "DeviceObject/memories" << true;
         QTest::newRow("a dimension value selected") << int(PLAIN) << "DeviceObject/extra/$wide/@items/3" << false;
-        QTest::newRow("an element's collection") << int(PLAIN) << "DeviceObject/memories/$mem/@items/2/$order/@items"
-                                                 << false;
+        QTest::newRow("an element's collection")
+            << int(PLAIN) << "DeviceObject/memories/$mem/@items/2/$order/@items" << false;
         QTest::newRow("a leaf refused its index") << int(REFUSED_LEAF) << "DeviceObject" << false;
         QTest::newRow("the plan beside a refused leaf") << int(REFUSED_LEAF) << "DeviceObject/system" << true;
         QTest::newRow("a dimension met again below itself") << int(DIMENSION_AGAIN) << "DeviceObject" << false;
@@ -276,17 +277,17 @@ private slots:
         QFETCH(int, shape);
         QFETCH(QString, path);
         QFETCH(bool, planned);
-        AnswerFixture F(shape == 1);
+        AnswerFixture F(shape == REFUSED_LEAF);
         CLASS_VARS_TREE_ITEM *Wide = WideItems(F);
         CLASS_VARS_TREE_ITEM *Mems = F.Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
         switch (shape)
         {
-        case 2:
+        case DIMENSION_AGAIN:
             F.Add<CLASS_VARS_TREE_ITEM_LEAF>(
                 F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Wide, "again", static_cast<CLASS_VARS_DIM const *>(&F.WideDim)),
                 "text", static_cast<CLASS_VARS *>(F.Text.get()));
             break;
-        case 3:
+        case SPREAD:
             for (char const *Name : {"b", "a", "c"})
                 F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Node(Wide, Name), "inner"), "gain",
                                                  static_cast<CLASS_VARS *>(F.Gain.get()));
@@ -294,7 +295,7 @@ private slots:
             F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Root.get(), "mirror"), "text0",
                                              static_cast<CLASS_VARS *>(F.First.get()));
             break;
-        case 4:
+        case EMPTY_ENDS:
             for (CLASS_VARS_TREE_ITEM *Parent : {Wide, Mems, static_cast<CLASS_VARS_TREE_ITEM *>(F.Root.get())})
             {
                 F.Node(F.Node(Parent, "aaa"), "inner");
@@ -304,7 +305,7 @@ private slots:
                        "hollow");
             }
             break;
-        case 5:
+        case CALLBACK:
         {
             auto *Other = F.First.get();
             F.Gain->SetGetFunction([Other](CLASS_VARS_FLOAT *, QStringList *, int Index) {
@@ -318,7 +319,7 @@ private slots:
         }
         QByteArray const Expected = PreparedGet(F.Root.get(), path);
         QVERIFY(!Expected.isEmpty());
-        QVERIFY(shape != 5 || Expected.contains("\"gain\":3.5,"));
+        QVERIFY(shape != CALLBACK || Expected.contains("\"gain\":3.5,"));
         Side Streamed(F.Root.get(), true);
         QCOMPARE(RunsPlan(Streamed, path), planned);
         QCOMPARE(Drain(Streamed.Decode("{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}")

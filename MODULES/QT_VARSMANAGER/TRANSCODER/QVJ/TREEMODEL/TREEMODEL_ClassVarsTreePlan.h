@@ -13,8 +13,8 @@
 #include "TREEMODEL_ClassVarsTreeItem.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <memory>
 #include <vector>
@@ -104,8 +104,8 @@ private:
     // being compiled has a member (and so whether the next one has a comma).
     bool CompileMembers(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &Members, std::vector<T_LEVEL> &Levels,
                         bool *Written);
-    bool CompileMember(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member, std::vector<T_LEVEL> &Levels,
-                       bool Written, bool *Kept);
+    bool CompileMember(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member, std::vector<T_LEVEL> &Levels, bool Written,
+                       bool *Kept);
     bool CompileLeaf(CLASS_VARS *Var, CLASS_VARS_TREE_ITEM_LEAF const *Leaf, std::vector<T_LEVEL> const &Levels);
     // The collection's object after Key (none for the item's own form).
     bool CompileCollection(CLASS_VARS_TREE_ITEM const *Node, std::vector<T_LEVEL> &Levels, QByteArray const &Key,
