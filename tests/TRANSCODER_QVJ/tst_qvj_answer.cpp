@@ -47,7 +47,8 @@ struct AnswerFixture : QvjFixture
         25, 25, "VAR_TYPE_EXTERNAL", "G", "S", "xSECOND", 0x18, -5, 5, 0, true, nullptr, nullptr, "F2", "F2", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
 
-    AnswerFixture()
+    // Unfolded: with the leaf that cannot fold its index.
+    explicit AnswerFixture(bool Unfolded = true)
     {
         auto *Extra = Node(Root.get(), "extra");
         // Declared out of key order, with names met twice.
@@ -64,7 +65,8 @@ struct AnswerFixture : QvjFixture
         Node(Extra, "twice");
         Node(Extra, "empty");
         // A leaf whose index no dimension node above gives.
-        Add<CLASS_VARS_TREE_ITEM_LEAF>(Extra, "unfolded", static_cast<CLASS_VARS *>(Text.get()));
+        if (Unfolded)
+            Add<CLASS_VARS_TREE_ITEM_LEAF>(Extra, "unfolded", static_cast<CLASS_VARS *>(Text.get()));
         // An enumerated collection below each memory.
         CLASS_VARS_TREE_ITEM *Mems = Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
         auto *PerMems = Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Node(Mems, "$order"), "@items",
@@ -147,6 +149,53 @@ QByteArray Drain(T_UTILS_BYTE_SOURCE const &Source, qint64 Nanoseconds, int MaxB
         *Slices = Count;
     return All;
 }
+// Empty when Request's answer is Expected in slices ending anywhere
+// (within a key, a value, an empty object that is taken back later),
+// written each into a fresh array or one after the other into the same one;
+// else the first slicing's answer.
+QByteArray SlicedMismatch(Side &Streamed, QByteArray const &Request, QByteArray const &Expected)
+{
+    for (int MaxBytes : {1, 7, 100, 4096})
+        for (bool Accumulated : {false, true})
+        {
+            QByteArray const Got = Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(),
+                                         10 * 1000 * 1000, MaxBytes, nullptr, Accumulated);
+            if (Got != Expected)
+                return "in slices of " + QByteArray::number(MaxBytes) + ": " + Got;
+        }
+    return QByteArray();
+}
+
+// The prepared answer to a get of Path, and whether the streamed one runs
+// the tree's plan.
+QByteArray PreparedGet(CLASS_VARS_TREE_ITEM *Root, QString const &Path)
+{
+    Side Prepared(Root, false);
+    QList<Event> const Whole = Prepared.Decode("{\"op\":\"get\",\"path\":\"" + Path.toUtf8() + "\"}");
+    return Whole.size() == 1 ? Whole.first().Value.toByteArray() + '\x04' : QByteArray();
+}
+CLASS_VARS_TREE_ITEM *WideItems(AnswerFixture &F)
+{
+    CLASS_VARS_TREE_ITEM *Extra = F.Root->GetChilds().last();
+    return Extra->GetChilds().first()->GetChilds().first();
+}
+// The fixture's tree as planAsWalk changes it.
+enum T_SHAPE
+{
+    PLAIN,
+    REFUSED_LEAF,
+    DIMENSION_AGAIN,
+    SPREAD,
+    EMPTY_ENDS,
+    CALLBACK,
+};
+
+bool RunsPlan(Side &Streamed, QString const &Path)
+{
+    QList<Event> const Events = Streamed.Decode("{\"op\":\"get\",\"path\":\"" + Path.toUtf8() + "\"}");
+    return Events.size() == 1 &&
+           static_cast<CLASS_VARS_TREE_ANSWER *>(Events.first().Value.value<T_UTILS_BYTE_SOURCE>().data())->RunsPlan();
+}
 } // namespace
 
 class TestQvjAnswer : public QObject
@@ -197,14 +246,128 @@ private slots:
                        &Slices),
                  Expected);
         QVERIFY(Slices >= Expected.size() / 200);
-        // Slices ending anywhere (within a key, a value, an empty object
-        // that is taken back later), written each into a fresh array or one
-        // after the other into the same one.
-        for (int MaxBytes : {1, 7, 100, 4096})
-            for (bool Accumulated : {false, true})
-                QCOMPARE(Drain(Streamed.Decode(path.toUtf8()).first().Value.value<T_UTILS_BYTE_SOURCE>(),
-                               10 * 1000 * 1000, MaxBytes, nullptr, Accumulated),
-                         Expected);
+        QCOMPARE(SlicedMismatch(Streamed, path.toUtf8(), Expected), QByteArray());
+    }
+
+    // A get of a whole form runs the tree's flat plan where it can hold the
+    // tree exactly, else walks the items: the same bytes either way.
+    void planAsWalk_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("planned");
+        QTest::newRow("whole tree") << int(PLAIN) << "DeviceObject" << true;
+        QTest::newRow("a collection as the form") << int(PLAIN) << "DeviceObject/extra/$order/@items" << true;
+        QTest::newRow("labels repeated, enumerated below a collection")
+            << int(PLAIN) << "DeviceObject/memories" << true;
+        QTest::newRow("a dimension value selected") << int(PLAIN) << "DeviceObject/extra/$wide/@items/3" << false;
+        QTest::newRow("an element's collection")
+            << int(PLAIN) << "DeviceObject/memories/$mem/@items/2/$order/@items" << false;
+        QTest::newRow("a leaf refused its index") << int(REFUSED_LEAF) << "DeviceObject" << false;
+        QTest::newRow("the plan beside a refused leaf") << int(REFUSED_LEAF) << "DeviceObject/system" << true;
+        QTest::newRow("a dimension met again below itself") << int(DIMENSION_AGAIN) << "DeviceObject" << false;
+        QTest::newRow("one variable's leaves over several objects") << int(SPREAD) << "DeviceObject" << true;
+        QTest::newRow("empty objects first, last and in every element") << int(EMPTY_ENDS) << "DeviceObject" << true;
+        QTest::newRow("a form of empty objects only") << int(EMPTY_ENDS) << "DeviceObject/aaa" << true;
+        QTest::newRow("values read through a callback reading another variable")
+            << int(CALLBACK) << "DeviceObject" << true;
+    }
+    void planAsWalk()
+    {
+        QFETCH(int, shape);
+        QFETCH(QString, path);
+        QFETCH(bool, planned);
+        AnswerFixture F(shape == REFUSED_LEAF);
+        CLASS_VARS_TREE_ITEM *Wide = WideItems(F);
+        CLASS_VARS_TREE_ITEM *Mems = F.Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
+        switch (shape)
+        {
+        case DIMENSION_AGAIN:
+            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(
+                F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Wide, "again", static_cast<CLASS_VARS_DIM const *>(&F.WideDim)),
+                "text", static_cast<CLASS_VARS *>(F.Text.get()));
+            break;
+        case SPREAD:
+            for (char const *Name : {"b", "a", "c"})
+                F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Node(Wide, Name), "inner"), "gain",
+                                                 static_cast<CLASS_VARS *>(F.Gain.get()));
+            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(Mems, "again"), "level", static_cast<CLASS_VARS *>(F.Level.get()));
+            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Root.get(), "mirror"), "text0",
+                                             static_cast<CLASS_VARS *>(F.First.get()));
+            break;
+        case EMPTY_ENDS:
+            for (CLASS_VARS_TREE_ITEM *Parent : {Wide, Mems, static_cast<CLASS_VARS_TREE_ITEM *>(F.Root.get())})
+            {
+                F.Node(F.Node(Parent, "aaa"), "inner");
+                F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(Parent, "zzz"), "none", static_cast<CLASS_VARS *>(nullptr));
+                F.Node(F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(F.Node(Parent, "zzzz"), "@items",
+                                                            static_cast<CLASS_VARS_DIM const *>(&F.OrderDim)),
+                       "hollow");
+            }
+            break;
+        case CALLBACK:
+        {
+            auto *Other = F.First.get();
+            F.Gain->SetGetFunction([Other](CLASS_VARS_FLOAT *, QStringList *, int Index) {
+                return float(Index) * 0.5f + float(Other->LinearGetValue(QStringList(), 0).toInt());
+            });
+            F.First->LinearSet(QStringList(), 3, 0);
+            break;
+        }
+        default:
+            break;
+        }
+        QByteArray const Expected = PreparedGet(F.Root.get(), path);
+        QVERIFY(!Expected.isEmpty());
+        QVERIFY(shape != CALLBACK || Expected.contains("\"gain\":3.5,"));
+        Side Streamed(F.Root.get(), true);
+        QCOMPARE(RunsPlan(Streamed, path), planned);
+        QCOMPARE(Drain(Streamed.Decode("{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}")
+                           .first()
+                           .Value.value<T_UTILS_BYTE_SOURCE>(),
+                       10 * 1000 * 1000, 256 * 1024),
+                 Expected);
+        QCOMPARE(SlicedMismatch(Streamed, "{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}", Expected),
+                 QByteArray());
+    }
+
+    // A plan made once follows its tree: a child appended anywhere, a leaf
+    // that leaves the tree without a plan, a tree made anew in its place; an
+    // answer begun before a change ends as it began.
+    void planFollowsTree()
+    {
+        QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}";
+        std::unique_ptr<AnswerFixture> F(new AnswerFixture(false));
+        {
+            Side Streamed(F->Root.get(), true);
+            QByteArray const Before = PreparedGet(F->Root.get(), "DeviceObject");
+            QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64), Before);
+            T_UTILS_BYTE_SOURCE const Begun = Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>();
+            QByteArray Head;
+            Begun->Produce(Head, 16);
+            // Deep inside a collection, then at the root.
+            CLASS_VARS_TREE_ITEM *Wide = WideItems(*F);
+            F->Add<CLASS_VARS_TREE_ITEM_LEAF>(Wide, "added", static_cast<CLASS_VARS *>(F->Gain.get()));
+            F->Add<CLASS_VARS_TREE_ITEM_LEAF>(F->Root.get(), "late", static_cast<CLASS_VARS *>(F->First.get()));
+            QByteArray const After = PreparedGet(F->Root.get(), "DeviceObject");
+            QVERIFY(After.contains("\"added\":") && After.contains("\"late\":"));
+            QVERIFY(RunsPlan(Streamed, "DeviceObject"));
+            QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64), After);
+            QCOMPARE(Head + Drain(Begun, 10 * 1000 * 1000, 256 * 1024), Before);
+            // A leaf that no plan holds: the walk answers.
+            F->Add<CLASS_VARS_TREE_ITEM_LEAF>(F->Root.get(), "unfolded", static_cast<CLASS_VARS *>(F->Text.get()));
+            QVERIFY(!RunsPlan(Streamed, "DeviceObject"));
+            QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64),
+                     PreparedGet(F->Root.get(), "DeviceObject"));
+        }
+        // Another tree in place of the first, of another shape.
+        F.reset();
+        F.reset(new AnswerFixture(false));
+        F->Node(F->Node(F->Root.get(), "aaa"), "inner");
+        Side Streamed(F->Root.get(), true);
+        QVERIFY(RunsPlan(Streamed, "DeviceObject"));
+        QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64),
+                 PreparedGet(F->Root.get(), "DeviceObject"));
     }
 
     // Leaves keep their prepared answers; replace is not an answer.

@@ -239,6 +239,33 @@ private slots:
             QVERIFY(Thread->wait(60000));
         QCOMPARE(Counter, 4 * 20000);
     }
+
+    // A try takes the lock when free or held by this thread (once more),
+    // never while another thread holds it.
+    void tryLockNeverWaits()
+    {
+        CLASS_VARS_LOCK Lock;
+        QVERIFY(Lock.try_lock());
+        QVERIFY(Lock.try_lock());
+        Lock.unlock();
+        bool ElsewhereWhileHeld = true;
+        std::unique_ptr<QThread> Other(QThread::create([&] { ElsewhereWhileHeld = Lock.try_lock(); }));
+        Other->start();
+        QVERIFY(Other->wait(60000));
+        QVERIFY(!ElsewhereWhileHeld);
+        Lock.unlock();
+        bool ElsewhereWhenFree = false;
+        Other.reset(QThread::create([&] {
+            ElsewhereWhenFree = Lock.try_lock();
+            if (ElsewhereWhenFree)
+                Lock.unlock();
+        }));
+        Other->start();
+        QVERIFY(Other->wait(60000));
+        QVERIFY(ElsewhereWhenFree);
+        QVERIFY(Lock.try_lock());
+        Lock.unlock();
+    }
 };
 
 DRX_TEST(TestAccessPath)

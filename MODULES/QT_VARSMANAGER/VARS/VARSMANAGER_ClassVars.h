@@ -192,6 +192,21 @@ public:
     // classes write their own type's value without a QVariant.
     virtual void AppendProtocolJson(CLASS_UTILS_JSON_BLOCK &Out, QStringList const &Sources, int LinearIndex,
                                     QList<int> *LeftOut);
+    // A run of reads by one thread under one taking of the lock: the lock
+    // taken only when free (or held by this thread) and the values read from
+    // the store alone, else false; ReleaseReads gives it back.
+    bool TryHoldForReads() const
+    {
+        if (!Mutex.try_lock())
+            return false;
+        if (ReadsFromStore())
+            return true;
+        Mutex.unlock();
+        return false;
+    }
+    void ReleaseReads() const { Mutex.unlock(); }
+    // Whether a read takes its value from the store, without a callback.
+    virtual bool ReadsFromStore() const { return false; }
     // QVB: the value of a write; false with the reason in Bytes. Received:
     // a number kind, the bits of a bit list, the elements of an integer list
     // (by default the kind does not fit, the bits stay as received).

@@ -34,6 +34,22 @@ public:
         Depth = 1;
     }
 
+    // The lock when free or held by this thread already; false else.
+    bool try_lock()
+    {
+        void const *const Me = ThreadTag();
+        if (Owner.load(std::memory_order_relaxed) == Me)
+        {
+            ++Depth;
+            return true;
+        }
+        if (!Mutex.tryLock())
+            return false;
+        Owner.store(Me, std::memory_order_relaxed);
+        Depth = 1;
+        return true;
+    }
+
     void unlock()
     {
         if (--Depth != 0)

@@ -53,6 +53,7 @@ public:
     T LinearGetTypedDefaultValue(int LinearIndex) const;
     // Whether reads or writes go through a get or set callback, not the store alone.
     bool HasValueCallbacks() const { return GetFct || SetFct; }
+    bool ReadsFromStore() const override { return !GetFct; }
 
     QVariant LinearGet(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString()) override;
     QVariant LinearGetValue(QStringList const &Sources, int LinearIndex, QString const &CacheKey = QString()) override;

@@ -3,6 +3,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlan.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
@@ -64,6 +65,9 @@ void CLASS_QVJ_TRANSCODER::PopulateDeviceObjecLeafItemsList(CLASS_VARS_TREE_ITEM
         PendingTrees.append(Item);
         IndexReady.store(false, std::memory_order_release);
     }
+    // The plan of the whole tree's get, made now rather than in the first
+    // get's slice.
+    CLASS_VARS_TREE_PLAN::Of(Item);
     TreeAdded();
 }
 

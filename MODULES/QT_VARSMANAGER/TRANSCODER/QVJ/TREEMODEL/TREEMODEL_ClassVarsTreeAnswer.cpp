@@ -46,6 +46,8 @@ CLASS_VARS_TREE_ANSWER::CLASS_VARS_TREE_ANSWER(CLASS_VARS_TREE_ITEM const *ItemA
         Dims.push_back(T_DIM{&Pair.first, Pair.second});
         Values.push_back(Pair.second);
     }
+    if (Op == CLASS_QVJ_PROTOCOL::QVJ_OP_GET && RootDimList.isEmpty() && !RootElement)
+        Plan = CLASS_VARS_TREE_PLAN::Of(Item);
 }
 
 CLASS_VARS_TREE_ANSWER::~CLASS_VARS_TREE_ANSWER() = default;
@@ -370,7 +372,8 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
     Pending.clear();
     for (T_FRAME &Frame : Stack)
         Frame.Start += Base;
-    if (!Started)
+    bool const Starting = !Started;
+    if (Starting)
     {
         Started = true;
         QStringList Path;
@@ -379,6 +382,24 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
         Text.Append("{\"path\":", 8);
         Text.String(CLASS_QVJ_PROTOCOL::PathText(Path));
         Text.Append(",\"value\":", 9);
+    }
+    if (Plan != nullptr)
+    {
+        // No object of the plan's form stays empty: nothing is kept back.
+        QElapsedTimer Timer;
+        Timer.start();
+        if (Plan->Run(PlanCursor, Text, SliceLimit, Timer, SliceNanoseconds))
+        {
+            Text.Append('}');
+            Text.Append(Terminator);
+            Finished = true;
+        }
+        Text.Done();
+        Block = nullptr;
+        return Finished;
+    }
+    if (Starting)
+    {
         int const Start = Text.Size();
         T_OPENED const Opened = OpenForm(Item, int(Dims.size()), RootElement, Start, nullptr);
         if (Opened == LEFT_OUT)

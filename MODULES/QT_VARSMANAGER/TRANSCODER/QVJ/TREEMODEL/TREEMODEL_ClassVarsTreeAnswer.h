@@ -9,13 +9,16 @@
 // dimension values met on the way down live in one stack shared by the
 // objects being written. The text is written through CLASS_UTILS_JSON_BLOCK
 // (one room check a member, not a call a token); a get's leaves write their
-// own type's value.
+// own type's value. A get of a whole form (no dimension value given) runs
+// the tree's flat plan instead of walking the items.
 
 #include "QT_UTILS/UTILS_ByteSource.h"
 #include "QT_UTILS/UTILS_JsonText.h"
 #include "TREEMODEL_ClassVarsTreeItem.h"
+#include "TREEMODEL_ClassVarsTreePlan.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
 
     // Work of one slice (5 ms unless set).
     void SetSliceTime(qint64 Nanoseconds);
+    // Whether the answer runs the tree's plan.
+    bool RunsPlan() const { return Plan != nullptr; }
 
     // The compact JSON of QJsonValue::fromVariant of Leaf's
     // ConvertEnumValueToEnumValueName(Raw), written by the variable straight
@@ -140,6 +145,9 @@ private:
     qint64 SliceNanoseconds;
     // The one member of a selected element, by node and value.
     std::map<std::pair<CLASS_VARS_TREE_ITEM const *, int>, T_MEMBER> Selected;
+    // A get of a whole form runs the tree's plan when it has one.
+    std::shared_ptr<CLASS_VARS_TREE_PLAN const> Plan;
+    CLASS_VARS_TREE_PLAN::T_CURSOR PlanCursor;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "QT_UTILS/UTILS_JsonText.h"
 #include "TREEMODEL_ClassVarsTreeAnswer.h"
 #include "TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "TREEMODEL_ClassVarsTreePlan.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,24 @@ CLASS_VARS_TREE_ITEM::~CLASS_VARS_TREE_ITEM()
 {
     for (CLASS_VARS_TREE_ITEM *Child : Childs)
         delete Child;
+}
+
+CLASS_VARS_TREE_ITEM const *CLASS_VARS_TREE_ITEM::TreeRoot() const
+{
+    CLASS_VARS_TREE_ITEM const *Top = this;
+    while (Top->Parent != nullptr)
+        Top = Top->Parent;
+    return Top;
+}
+
+unsigned int CLASS_VARS_TREE_ITEM::TreeGeneration() const
+{
+    return TreeRoot()->Changes.load(std::memory_order_acquire);
+}
+
+void CLASS_VARS_TREE_ITEM::ChangeTree()
+{
+    const_cast<CLASS_VARS_TREE_ITEM *>(TreeRoot())->Changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 CLASS_VARS_TREE_ITEM *CLASS_VARS_TREE_ITEM::FindChild(QString const &ChildName) const

@@ -16,9 +16,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class CLASS_VARS;
+class CLASS_VARS_TREE_PLAN;
 
 class CLASS_VARS_TREE_ITEM
 {
@@ -98,6 +100,7 @@ public:
     {
         Childs.append(Child);
         AnswerOrderMade.store(false, std::memory_order_relaxed);
+        ChangeTree();
     }
     // Room for that many children, when their number is known beforehand.
     void ReserveChilds(int Count) { Childs.reserve(Count); }
@@ -107,6 +110,9 @@ public:
     // Members sorted by Keys (one per member) in that order, with their key
     // texts and group ends set.
     static void SortAnswerMembers(T_ANSWER_MEMBERS &Members, QStringList const &Keys);
+    // Counts the changes of the tree holding this item (a child appended
+    // anywhere in it): what is made once from a tree is made again after one.
+    unsigned int TreeGeneration() const;
 
 protected:
     // First child of that name, in append order; null when none.
@@ -121,12 +127,23 @@ protected:
     static void UnlockOrders();
 
 private:
+    friend class CLASS_VARS_TREE_PLAN;
+    CLASS_VARS_TREE_ITEM const *TreeRoot() const;
+    void ChangeTree();
+
     QList<CLASS_VARS_TREE_ITEM *> Childs;
     QString Name;
     T_TYPE ItemType;
     CLASS_VARS_TREE_ITEM *Parent;
     mutable T_ANSWER_MEMBERS AnswerOrder;
     mutable std::atomic<bool> AnswerOrderMade{false};
+    // The plan of this item's whole get and the tree's generation it was
+    // made for; kept under the orders' lock.
+    mutable std::shared_ptr<CLASS_VARS_TREE_PLAN const> Plan;
+    mutable unsigned int PlanGeneration = 0;
+    mutable bool PlanMade = false;
+    // At the tree's root: its changes.
+    std::atomic<unsigned int> Changes{0};
 };
 
 template <typename MAKE>

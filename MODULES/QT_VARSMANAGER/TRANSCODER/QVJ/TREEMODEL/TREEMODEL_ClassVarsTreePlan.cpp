@@ -1,0 +1,371 @@
+#include "TREEMODEL_ClassVarsTreePlan.h"
+
+#include "QT_UTILS/UTILS_JsonText.h"
+#include "QT_UTILS/UTILS_VarEvtSrc.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "TREEMODEL_ClassVarsTreeItemLeaf.h"
+#include "TREEMODEL_ClassVarsTreeItemNodeDim.h"
+
+#include <algorithm>
+
+namespace
+{
+// Steps between two looks at the clock.
+int const StepsPerCheck = 256;
+
+QByteArray MemberKey(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member, bool Comma)
+{
+    QByteArray Key;
+    if (Comma)
+        Key.append(',');
+    Key.append(Member.KeyBytes(), Member.KeySize);
+    return Key;
+}
+} // namespace
+
+std::shared_ptr<CLASS_VARS_TREE_PLAN const> CLASS_VARS_TREE_PLAN::Of(CLASS_VARS_TREE_ITEM const *Item)
+{
+    unsigned int const Generation = Item->TreeGeneration();
+    {
+        CLASS_VARS_TREE_ITEM::LockOrders();
+        std::shared_ptr<CLASS_VARS_TREE_PLAN const> Held;
+        bool const Current = Item->PlanMade && Item->PlanGeneration == Generation;
+        if (Current)
+            Held = Item->Plan;
+        CLASS_VARS_TREE_ITEM::UnlockOrders();
+        if (Current)
+            return Held;
+    }
+    // Made outside the lock: the members' orders take it.
+    auto Made = std::make_shared<CLASS_VARS_TREE_PLAN>();
+    std::vector<T_LEVEL> Levels;
+    bool Ok = true;
+    bool Kept = false;
+    switch (Item->GetItemType())
+    {
+    case CLASS_VARS_TREE_ITEM::LEAF:
+        Ok = false;
+        break;
+    case CLASS_VARS_TREE_ITEM::NODE_DIM:
+        Ok = Made->CompileCollection(Item, Levels, QByteArray(), &Kept);
+        break;
+    default:
+        Made->AddText("{", 1);
+        Ok = Made->CompileMembers(Item->AnswerChildren(), Levels, &Kept);
+        if (Kept)
+            Made->AddText("}", 1);
+        break;
+    }
+    if (Ok && !Kept)
+    {
+        // An empty form is answered as "".
+        Made->TakeBack(T_MARK{0, 0, 0});
+        Made->AddText("\"\"", 2);
+    }
+    Made->Slots.clear();
+    std::shared_ptr<CLASS_VARS_TREE_PLAN const> Result;
+    if (Ok)
+        Result = std::move(Made);
+    CLASS_VARS_TREE_ITEM::LockOrders();
+    Item->Plan = Result;
+    Item->PlanGeneration = Generation;
+    Item->PlanMade = true;
+    CLASS_VARS_TREE_ITEM::UnlockOrders();
+    return Result;
+}
+
+CLASS_VARS_TREE_PLAN::T_MARK CLASS_VARS_TREE_PLAN::Mark() const
+{
+    return T_MARK{Ops.size(), Loops.size(), Text.size()};
+}
+
+void CLASS_VARS_TREE_PLAN::TakeBack(T_MARK const &At)
+{
+    Ops.resize(At.Ops);
+    Loops.resize(At.Loops);
+    Text.truncate(At.Text);
+    // A text run grown past the mark ends there again.
+    if (!Ops.empty() && Ops.back().Kind == TEXT && Ops.back().First + Ops.back().Size > At.Text)
+        Ops.back().Size = At.Text - Ops.back().First;
+}
+
+void CLASS_VARS_TREE_PLAN::AddText(char const *Data, int Size)
+{
+    if (Ops.empty() || Ops.back().Kind != TEXT || Ops.back().First + Ops.back().Size != Text.size())
+    {
+        T_OP Op{};
+        Op.Kind = TEXT;
+        Op.First = Text.size();
+        Ops.push_back(Op);
+    }
+    Text.append(Data, Size);
+    Ops.back().Size += Size;
+}
+
+bool CLASS_VARS_TREE_PLAN::CompileMembers(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &Members,
+                                          std::vector<T_LEVEL> &Levels, bool *Written)
+{
+    // Of the members of one key, the first one kept is the object's.
+    size_t Next = 0;
+    while (Next < Members.size())
+    {
+        CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member = Members[Next];
+        bool Kept = false;
+        if (!CompileMember(Member, Levels, *Written, &Kept))
+            return false;
+        if (Kept)
+            *Written = true;
+        Next = Kept && size_t(Member.GroupEnd) > Next ? size_t(Member.GroupEnd) : Next + 1;
+    }
+    return true;
+}
+
+bool CLASS_VARS_TREE_PLAN::CompileMember(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member,
+                                         std::vector<T_LEVEL> &Levels, bool Written, bool *Kept)
+{
+    CLASS_VARS_TREE_ITEM const *Child = Member.Child;
+    switch (Child->GetItemType())
+    {
+    case CLASS_VARS_TREE_ITEM::LEAF:
+    {
+        auto const *Leaf = static_cast<CLASS_VARS_TREE_ITEM_LEAF const *>(Child);
+        if (Leaf->GetVarObj() == nullptr)
+            return true;
+        AddText(MemberKey(Member, Written));
+        *Kept = true;
+        return CompileLeaf(Leaf->GetVarObj(), Leaf, Levels);
+    }
+    case CLASS_VARS_TREE_ITEM::NODE_DIM:
+        return CompileCollection(Child, Levels, MemberKey(Member, Written), Kept);
+    default:
+    {
+        T_MARK const At = Mark();
+        AddText(MemberKey(Member, Written) + '{');
+        bool Inner = false;
+        if (!CompileMembers(Child->AnswerChildren(), Levels, &Inner))
+            return false;
+        if (!Inner)
+        {
+            TakeBack(At);
+            return true;
+        }
+        AddText("}", 1);
+        *Kept = true;
+        return true;
+    }
+    }
+}
+
+// The leaf's index is folded from the loops' values as the walk would fold
+// them; a leaf the walk would refuse (traced at each visit) leaves the tree
+// without a plan.
+bool CLASS_VARS_TREE_PLAN::CompileLeaf(CLASS_VARS *Var, CLASS_VARS_TREE_ITEM_LEAF const *Leaf,
+                                       std::vector<T_LEVEL> const &Levels)
+{
+    T_OP Op{};
+    Op.Kind = VALUE;
+    Op.Var = Var;
+    Op.Leaf = Leaf;
+    Op.Depth = static_cast<unsigned char>(Levels.size());
+    Op.Slot = -1;
+    if (Var->ReadsFromStore())
+    {
+        auto It = Slots.find(Var);
+        if (It == Slots.end())
+        {
+            It = Slots.insert(Var, int(Vars.size()));
+            Vars.push_back(Var);
+        }
+        Op.Slot = It.value();
+    }
+    CLASS_VARS_INDEX const *Index = Var->GetIndex();
+    if (Index == nullptr)
+    {
+        if (!Levels.empty())
+            return false;
+    }
+    else
+    {
+        if (Index->GetNumberOfDimensions() != Levels.size())
+            return false;
+        unsigned int Base = 0;
+        for (size_t Position = 0; Position < Levels.size(); ++Position)
+        {
+            CLASS_VARS_DIM const *Dim = Index->GetDim(unsigned(Position));
+            if (Dim == nullptr || Levels[Position].Min < Dim->GetMinValue() ||
+                Levels[Position].Max > Dim->GetMaxValue())
+                return false;
+            unsigned int const Weight = unsigned(Index->GetDimWeight(unsigned(Position)));
+            Op.Weights[Position] = int(Weight);
+            Base -= unsigned(Dim->GetMinValue()) * Weight;
+        }
+        Op.Base = int(Base);
+    }
+    Ops.push_back(Op);
+    return true;
+}
+
+bool CLASS_VARS_TREE_PLAN::CompileCollection(CLASS_VARS_TREE_ITEM const *Node, std::vector<T_LEVEL> &Levels,
+                                             QByteArray const &Key, bool *Kept)
+{
+    auto const *DimNode = static_cast<CLASS_VARS_TREE_ITEM_NODE_DIM const *>(Node);
+    QString const &Name = DimNode->GetDim()->GetName();
+    // A dimension met again keeps the outer value for its own: the walk's.
+    for (T_LEVEL const &Level : Levels)
+        if (*Level.Name == Name)
+            return false;
+    if (Levels.size() >= size_t(MaxDepth))
+        return false;
+    CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBERS const &Values = DimNode->AnswerValues();
+    if (Values.empty())
+        return true;
+    // Every value's object holds the same members: of one label, the first.
+    T_LOOP Loop;
+    for (size_t Next = 0; Next < Values.size();)
+    {
+        CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Value = Values[Next];
+        Loop.push_back(T_VALUE{Value.DimValue, 0, 0});
+        Next = size_t(Value.GroupEnd) > Next ? size_t(Value.GroupEnd) : Next + 1;
+    }
+    T_LEVEL Level{&Name, Loop.front().Value, Loop.front().Value};
+    for (T_VALUE const &Value : Loop)
+    {
+        Level.Min = std::min(Level.Min, Value.Value);
+        Level.Max = std::max(Level.Max, Value.Value);
+    }
+    T_MARK const At = Mark();
+    AddText(Key + '{');
+    int const LoopEntry = int(Loops.size());
+    unsigned char const Depth = static_cast<unsigned char>(Levels.size());
+    T_OP Open{};
+    Open.Kind = LOOP;
+    Open.Depth = Depth;
+    Open.First = LoopEntry;
+    Ops.push_back(Open);
+    Loops.emplace_back();
+    int const Body = int(Ops.size());
+    Levels.push_back(Level);
+    bool Inner = false;
+    bool const Ok = CompileMembers(DimNode->AnswerChildren(), Levels, &Inner);
+    Levels.pop_back();
+    if (!Ok)
+        return false;
+    if (!Inner)
+    {
+        TakeBack(At);
+        return true;
+    }
+    T_OP Next{};
+    Next.Kind = NEXT;
+    Next.Depth = Depth;
+    Next.First = LoopEntry;
+    Next.Size = Body;
+    Ops.push_back(Next);
+    AddText("}", 1);
+    // The values' keys, each with its object's brace, after the ops' text.
+    size_t Position = 0;
+    for (size_t Member = 0; Member < Values.size(); ++Position)
+    {
+        CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Value = Values[Member];
+        QByteArray const ValueKey = MemberKey(Value, Position > 0) + '{';
+        Loop[Position].First = Text.size();
+        Loop[Position].Size = ValueKey.size();
+        Text.append(ValueKey);
+        Member = size_t(Value.GroupEnd) > Member ? size_t(Value.GroupEnd) : Member + 1;
+    }
+    Loops[size_t(LoopEntry)] = std::move(Loop);
+    *Kept = true;
+    return true;
+}
+
+void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const
+{
+    unsigned int Linear = unsigned(Op.Base);
+    for (int Position = 0; Position < Op.Depth; ++Position)
+        Linear += unsigned(Values[Position]) * unsigned(Op.Weights[Position]);
+    QList<int> LeftOut;
+    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, int(Linear), &LeftOut);
+    if (!LeftOut.isEmpty())
+        Op.Leaf->TraceLeftOut(LeftOut);
+}
+
+void CLASS_VARS_TREE_PLAN::Release(T_CURSOR &Cursor) const
+{
+    for (int Slot : Cursor.HeldSlots)
+    {
+        Vars[size_t(Slot)]->ReleaseReads();
+        Cursor.Held[size_t(Slot)] = false;
+    }
+    Cursor.HeldSlots.clear();
+}
+
+// Each variable's lock is taken once in a slice and kept to its end, but
+// never waited for while another is held: a lock that is not free, or a read
+// through a callback (which may take other locks), first gives back every
+// lock held.
+bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, int Limit, QElapsedTimer const &Timer,
+                               qint64 Nanoseconds) const
+{
+    int const End = int(Ops.size());
+    char const *const Bytes = Text.constData();
+    int Pc = Cursor.Pc;
+    int Steps = 0;
+    Cursor.Held.resize(Vars.size(), false);
+    while (Pc < End)
+    {
+        T_OP const &Op = Ops[size_t(Pc)];
+        switch (Op.Kind)
+        {
+        case TEXT:
+            Out.Append(Bytes + Op.First, Op.Size);
+            ++Pc;
+            break;
+        case VALUE:
+            if (Op.Slot < 0 || !Cursor.Held[size_t(Op.Slot)])
+            {
+                if (Op.Slot >= 0 && Vars[size_t(Op.Slot)]->TryHoldForReads())
+                {
+                    Cursor.Held[size_t(Op.Slot)] = true;
+                    Cursor.HeldSlots.push_back(Op.Slot);
+                }
+                else if (!Cursor.HeldSlots.empty())
+                    Release(Cursor);
+            }
+            AppendValue(Op, Cursor.Values, Out);
+            ++Pc;
+            break;
+        case LOOP:
+        {
+            T_VALUE const &First = Loops[size_t(Op.First)].front();
+            Cursor.At[Op.Depth] = 0;
+            Cursor.Values[Op.Depth] = First.Value;
+            Out.Append(Bytes + First.First, First.Size);
+            ++Pc;
+            break;
+        }
+        case NEXT:
+        {
+            T_LOOP const &Loop = Loops[size_t(Op.First)];
+            Out.Append('}');
+            int const At = ++Cursor.At[Op.Depth];
+            if (size_t(At) < Loop.size())
+            {
+                T_VALUE const &Value = Loop[size_t(At)];
+                Cursor.Values[Op.Depth] = Value.Value;
+                Out.Append(Bytes + Value.First, Value.Size);
+                Pc = Op.Size;
+            }
+            else
+                ++Pc;
+            break;
+        }
+        }
+        if (Out.Size() >= Limit || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= Nanoseconds))
+            break;
+    }
+    Release(Cursor);
+    Cursor.Pc = Pc;
+    return Pc >= End;
+}
