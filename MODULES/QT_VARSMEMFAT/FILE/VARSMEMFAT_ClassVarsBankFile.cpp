@@ -18,6 +18,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
+#include "VARSMEMFAT_Crc16.h"
 #include "VARSMEMFAT_FolderListing.h"
 
 #include <QCborMap>
@@ -115,7 +116,7 @@ static void TraceError(char const *Function, int Line, QString const &Message)
 
 QString BankFileName(QByteArray const &Data)
 {
-    quint16 const Crc = qChecksum(Data.constData(), static_cast<uint>(Data.size()), Qt::ChecksumIso3309);
+    quint16 const Crc = BankFile_Crc16(Data.constData(), size_t(Data.size()));
     return QString::number(Crc) + QStringLiteral(".json");
 }
 
@@ -350,7 +351,7 @@ static bool ReadWholeFile(QString const &Path, QByteArray &Bytes)
 template <typename TRACE_PATH>
 static bool ValidContent(QByteArray const &Bytes, QString const &FileName, TRACE_PATH TracePath, QByteArray &Content)
 {
-    quint16 const Crc = qChecksum(Bytes.constData(), static_cast<uint>(Bytes.size()), Qt::ChecksumIso3309);
+    quint16 const Crc = BankFile_Crc16(Bytes.constData(), size_t(Bytes.size()));
     QString Name = FileName;
     Name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
     bool Ok = false;
