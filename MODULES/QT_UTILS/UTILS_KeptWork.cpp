@@ -3,20 +3,19 @@
 void CLASS_UTILS_KEPT_WORK::Begin()
 {
     std::lock_guard<std::mutex> Locker(Lock);
-    On = true;
+    On.store(true, std::memory_order_release);
 }
 
 bool CLASS_UTILS_KEPT_WORK::IsOn() const
 {
-    std::lock_guard<std::mutex> Locker(Lock);
-    return On;
+    return On.load(std::memory_order_acquire);
 }
 
 void CLASS_UTILS_KEPT_WORK::KeepOrRun(std::function<void()> Item)
 {
     {
         std::lock_guard<std::mutex> Locker(Lock);
-        if (On)
+        if (On.load(std::memory_order_relaxed))
         {
             Work.push_back(std::move(Item));
             return;
@@ -28,7 +27,7 @@ void CLASS_UTILS_KEPT_WORK::KeepOrRun(std::function<void()> Item)
 void CLASS_UTILS_KEPT_WORK::End()
 {
     std::lock_guard<std::mutex> Locker(Lock);
-    On = false;
+    On.store(false, std::memory_order_release);
 }
 
 std::vector<std::function<void()>> CLASS_UTILS_KEPT_WORK::Take()

@@ -4,6 +4,7 @@
 // Work kept while a phase lasts and handed back in the order it came; at any
 // other time it runs at once. Any thread.
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -21,8 +22,9 @@ public:
     std::vector<std::function<void()>> Take();
 
 private:
-    mutable std::mutex Lock;
-    bool On = false;
+    std::mutex Lock;
+    // Changed under Lock; read without it (asked on every reading).
+    std::atomic<bool> On{false};
     std::vector<std::function<void()>> Work;
 };
 
