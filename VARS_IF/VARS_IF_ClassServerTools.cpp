@@ -78,7 +78,7 @@ CLASS_VARS_IF_SERVER_TOOLS::~CLASS_VARS_IF_SERVER_TOOLS()
 
 void CLASS_VARS_IF_SERVER_TOOLS::Configure(QHostAddress const &address, unsigned short port)
 {
-    VarsIf_ConfigureServer(Binding, address, port, 5);
+    VarsIf_ConfigureServer(Binding, address, port, VARS_IF_QVP_MAX_CLIENTS);
 }
 
 bool CLASS_VARS_IF_SERVER_TOOLS::Connect()

@@ -4,6 +4,7 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
+#include "VARS_IF/VARS_IF_ClassServerTools.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -40,6 +41,11 @@ void APP_ListenEarly(int Argc, char **Argv)
     for (int Port : {Ports.IntQvpPort, Ports.IntQvjPort})
         if (Port > 0 && Port <= 65535)
             ComDriver_ListenEarly(static_cast<quint16>(Port));
+    // Until the start-up has ended the device is not ready: a client asking
+    // whether it is has its answer while the rest of the device is built.
+    if (Ports.IntQvpPort > 0 && Ports.IntQvpPort <= 65535)
+        ComDriver_AnswerEarly(static_cast<quint16>(Ports.IntQvpPort), APP_EARLY_REQUEST, APP_EARLY_ANSWER,
+                              VARS_IF_QVP_MAX_CLIENTS);
 }
 
 void APP_CreateWorkerThreads()

@@ -37,5 +37,10 @@ bool APP_ExitStarted();
 // instead of being refused. Does nothing for any other command line; the
 // servers take the sockets over when they open (see ComDriver_ListenEarly).
 void APP_ListenEarly(int Argc, char **Argv);
+// The QVP read of xREADY and its answer before the start-up has ended,
+// which the QVP port gives while the device is built.
+#define APP_EARLY_REQUEST "SYrdy\n"
+#define APP_EARLY_ANSWER "SYrdy0\n"
+
 
 #endif

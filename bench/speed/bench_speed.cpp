@@ -287,10 +287,13 @@ double PlainRoundTrips(quint16 Port, QByteArray const &Request, QByteArray const
 struct StartFigures
 {
     double FirstMs = -1;
+    // The first answer to a get that needs the device built (DVlab).
+    double FirstGetMs = -1;
     double ReadyMs = -1;
 };
 
-// Starts draxim on S: ms from process start to the first answer to SYrdy, then to SYrdy1.
+// Starts draxim on S: ms from process start to the first answer to SYrdy,
+// to the answer of a DVlab get sent then, and to SYrdy1.
 StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S)
 {
     StartFigures Result;
@@ -301,6 +304,8 @@ StartFigures StartDevice(DrxTest::Device &Device, DrxTest::Session const &S)
     if (!Device.Process.waitForStarted(10000) || !ConnectRetry(Device.Socket, S.QvpPort, Timer, 60000))
         return Result;
     Result.FirstMs = FirstAnswer(Device.Socket, "SYrdy\n", "SYrdy", Timer, 60000);
+    if (Result.FirstMs >= 0)
+        Result.FirstGetMs = FirstAnswer(Device.Socket, "DVlab\n", "DVlab", Timer, 60000);
     if (Device.WaitReady())
         Result.ReadyMs = static_cast<double>(Timer.elapsed());
     return Result;
@@ -438,6 +443,7 @@ void StartUp(Redis &R)
         R.Stop();
     };
     std::vector<double> FirstEver, FirstEverReady, Fresh, FreshReady, Populated, PopulatedReady;
+    std::vector<double> FirstEverGet, FreshGet, PopulatedGet;
     int Folders = 0, FoldersWithFile = 0, Writes = 0;
     for (int Run = 0; Run < Runs; ++Run)
     {
@@ -447,6 +453,7 @@ void StartUp(Redis &R)
             DrxTest::Device Device;
             StartFigures const F = StartDevice(Device, S);
             FirstEver.push_back(F.FirstMs);
+            FirstEverGet.push_back(F.FirstGetMs);
             FirstEverReady.push_back(F.ReadyMs);
             Device.Shutdown(2);
         }
@@ -454,6 +461,7 @@ void StartUp(Redis &R)
             DrxTest::Device Device;
             StartFigures const F = StartDevice(Device, S);
             Fresh.push_back(F.FirstMs);
+            FreshGet.push_back(F.FirstGetMs);
             FreshReady.push_back(F.ReadyMs);
             if (Run == 0)
                 Writes = PopulateBanks(Device);
@@ -472,6 +480,7 @@ void StartUp(Redis &R)
             DrxTest::Device Device;
             StartFigures const F = StartDevice(Device, S);
             Populated.push_back(F.FirstMs);
+            PopulatedGet.push_back(F.FirstGetMs);
             PopulatedReady.push_back(F.ReadyMs);
             Device.Shutdown(2);
         }
@@ -481,6 +490,9 @@ void StartUp(Redis &R)
     Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", StartUpGoal);
     Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", StartUpGoal);
     Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", StartUpGoal);
+    Row("first start ever: first get", Median(FirstEverGet), RedisMedian, "ms", "");
+    Row("fresh session: first get", Median(FreshGet), RedisMedian, "ms", "");
+    Row("populated banks: first get", Median(PopulatedGet), RedisMedian, "ms", "");
     Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
     Row("fresh session: SYrdy1", Median(FreshReady), 0, "ms", "");
     Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
@@ -497,6 +509,9 @@ void StartUp(Redis &R)
     Starts("first", FirstEver);
     Starts("fresh", Fresh);
     Starts("populated", Populated);
+    Starts("first get", FirstEverGet);
+    Starts("fresh get", FreshGet);
+    Starts("pop. get", PopulatedGet);
     Starts("redis", RedisMs);
     StartUpPolled();
 }

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(Waiting->state(), QAbstractSocket::ConnectedState);
         Waiting->write("early");
         Waiting->flush();
-        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::Any, Early), qintptr(-1));
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::Any, Early).Listener, qintptr(-1));
 
         Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
         Recorder.reset(new PortRecorder(Port.data()));
@@ -159,11 +159,81 @@ private slots:
         quint16 const Unused = DrxTest::FreePort();
         QVERIFY(ComDriver_ListenEarly(Unused));
         ComDriver_CloseEarlyListeners();
-        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Unused), qintptr(-1));
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Unused).Listener, qintptr(-1));
         QTcpSocket Refused;
         Refused.connectToHost(QHostAddress::LocalHost, Unused);
         QVERIFY(!Refused.waitForConnected(2000));
         QVERIFY(!ComDriver_ListenEarly(0));
+    }
+
+    // A port that answers one request early: whole request lines are
+    // answered from its own thread before any server exists; what follows
+    // them, a part of a line or an HTTP request is left to the server that
+    // takes the port over, with the connections answered, in the order
+    // sent; past the connections it may take, the others wait in the
+    // queue; once taken, nothing is answered early. Ports closed untaken
+    // reset the connections they answered.
+    void earlyAnswers()
+    {
+        quint16 const Early = DrxTest::FreePort();
+        QVERIFY(!ComDriver_AnswerEarly(Early, "ask\n", "no\n", 4));
+        QVERIFY(ComDriver_ListenEarly(Early));
+        QVERIFY(ComDriver_AnswerEarly(Early, "ask\n", "no\n", 4));
+        QVERIFY(!ComDriver_AnswerEarly(Early, "ask\n", "no\n", 4));
+        QObject owner;
+        QTcpSocket *asking = Connect(Early, &owner);
+        asking->write("ask\nask\n");
+        QCOMPARE(ReadUntil(asking, 6), QByteArray("no\nno\n"));
+        QTcpSocket *mixed = Connect(Early, &owner);
+        mixed->write("ask\nget\nask\n");
+        QCOMPARE(ReadUntil(mixed, 3), QByteArray("no\n"));
+        QTcpSocket *partial = Connect(Early, &owner);
+        partial->write("as");
+        QTcpSocket *web = Connect(Early, &owner);
+        web->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QTcpSocket *fifth = Connect(Early, &owner);
+        fifth->write("ask\n");
+        for (QTcpSocket *client : {partial, web, fifth})
+            client->flush();
+
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
+        Recorder.reset(new PortRecorder(Port.data()));
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings(0, QHostAddress::LocalHost, Early, false, true, false);
+        settings.SetRefuseHttpRequests(true);
+        Port->SetConfiguration(settings);
+        QVERIFY(Port->Open());
+        // The two answered are clients from the open on, before the event
+        // loop ran (the others may not have been taken early yet).
+        QVERIFY(Port->GetConnectionCount() >= DWord(2));
+        asking->write("ask\n");
+        QTRY_COMPARE(web->state(), QAbstractSocket::UnconnectedState);
+        auto handedOn = [this](QTcpSocket const *client) {
+            QByteArray all;
+            for (int n = 0; n < Recorder->Keys.size(); ++n)
+                if (Recorder->Keys.at(n) == KeyOf(*client))
+                    all += Recorder->Data.at(n);
+            return all;
+        };
+        QTRY_COMPARE(handedOn(fifth), QByteArray("ask\n"));
+        QTRY_COMPARE(handedOn(asking), QByteArray("ask\n"));
+        QTRY_COMPARE(handedOn(mixed), QByteArray("get\nask\n"));
+        QTRY_COMPARE(handedOn(partial), QByteArray("as"));
+        QCOMPARE(handedOn(web), QByteArray());
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
+        QVERIFY(Port->SendData("served", KeyOf(*mixed)));
+        QCOMPARE(ReadUntil(mixed, 6), QByteArray("served"));
+        for (QTcpSocket *client : {asking, partial, fifth})
+            QCOMPARE(client->bytesAvailable(), qint64(0));
+
+        quint16 const Untaken = DrxTest::FreePort();
+        QVERIFY(ComDriver_ListenEarly(Untaken));
+        QVERIFY(ComDriver_AnswerEarly(Untaken, "ask\n", "no\n", 1));
+        QTcpSocket *answered = Connect(Untaken, &owner);
+        answered->write("ask\n");
+        QCOMPARE(ReadUntil(answered, 3), QByteArray("no\n"));
+        ComDriver_CloseEarlyListeners();
+        QTRY_COMPARE(answered->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Untaken).Listener, qintptr(-1));
     }
 
     void clientLimit()

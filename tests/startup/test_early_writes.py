@@ -2,7 +2,8 @@
 (before its event loop runs), is applied after the work the start-up queued
 for the event loop: the recall of the stored show does not undo it, and it
 reads back after SYrdy1 as the device always left it. Reads sent with it
-are answered at once, and in order with the writes.
+are answered at once, and in order with the writes. Whether it is ready is
+answered while it is built, in order with what follows.
 
 Restarts of the real draxim on a session holding a stored show (the demo
 show, a multiviewer preset recalled at start, a take on S1): the client connects as soon as the port listens and writes one
@@ -49,6 +50,13 @@ def restart_with_early_writes(session, run):
     process = session.start()
     try:
         client = early_client(session, process)
+        # Another one asks whether the device is ready, twice in one reading,
+        # then reads the label and asks again.
+        asker = early_client(session, process)
+        asker.sock.sendall(b"SYrdy\nSYrdy\n")
+        asked = [answer(asker, "SYrdy") for _ in range(2)]
+        asker.sock.sendall(b"DVlab\nSYrdy\n")
+        asked += [answer(asker, "DVlab"), answer(asker, "SYrdy")]
         writes = [("0,1,MVwsr", str(81 + run))]
         writes += [("0,%d,1,PRinp" % buffer, str(4 + run + buffer)) for buffer in range(3)]
         # One reading: a read, the writes, a read of the first written item.
@@ -64,8 +72,9 @@ def restart_with_early_writes(session, run):
         client.drain()
         read = {query: client.read(query) for query, _ in writes}
         read["DVlab"] = client.read("DVlab")
+        asker.sock.close()
         ready.shut_down(process, client)
-        return first, echoed, label, writes, read
+        return first, echoed, label, writes, read, asked
     finally:
         if process.poll() is None:
             process.kill()
@@ -84,8 +93,13 @@ class TestEarlyWrites(unittest.TestCase):
         ready.store_show(session, copy_mode=False)
         for run in range(RESTARTS):
             with self.subTest(run=run):
-                first, echoed, label, writes, read = restart_with_early_writes(session, run)
+                first, echoed, label, writes, read, asked = restart_with_early_writes(session, run)
                 self.assertEqual(first, "SYrdy0")
+                # Not ready while it starts; the label (the run before's) and
+                # the last answer come in order once the device is built.
+                self.assertEqual(asked[:2], ["SYrdy0", "SYrdy0"])
+                self.assertRegex(asked[2], r'^DVlab"')
+                self.assertIn(asked[3], ["SYrdy0", "SYrdy1"])
                 # Answered in order: the read after the write sees it.
                 self.assertEqual(echoed, "MVwsr0,1,%d" % (81 + run))
                 self.assertEqual(label, 'DVlab"%s"' % (LABEL % run))

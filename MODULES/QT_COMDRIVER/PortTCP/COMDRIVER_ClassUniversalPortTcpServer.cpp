@@ -144,13 +144,27 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
     }
     // A socket listened on early is taken over (clients queued meanwhile are
     // kept); a failed take-over listens anew.
-    qintptr const Early = ComDriver_TakeEarlyListener(address, Settings.GetServerPort());
+    T_COMDRIVER_EARLY_LISTENER const Early = ComDriver_TakeEarlyListener(address, Settings.GetServerPort());
     bool Listening = false;
-    if (Early >= 0)
+    if (Early.Listener >= 0)
     {
-        Listening = Server->setSocketDescriptor(Early);
+        Listening = Server->setSocketDescriptor(Early.Listener);
         if (!Listening)
-            ::close(int(Early));
+            ::close(int(Early.Listener));
+    }
+    // The connections answered early are clients first, in the order they came.
+    for (T_COMDRIVER_EARLY_CLIENT const &Client : Early.Clients)
+    {
+        auto *socket = new QTcpSocket(Server);
+        if (!Listening || !socket->setSocketDescriptor(Client.Fd))
+        {
+            ::close(Client.Fd);
+            delete socket;
+            continue;
+        }
+        AddClient(socket);
+        if (Client.Answered && IsClient(socket))
+            Places[socket].Spoke = true;
     }
     QString const Where =
         "TCP Server with Address: " + address.toString() + " Port: " + QString::number(Settings.GetServerPort());
@@ -219,9 +233,12 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PeerHasGoneEmpty(QTcpSocket *socket)
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
 {
-    QTcpSocket *socket = Server->nextPendingConnection();
-    if (socket == nullptr)
-        return;
+    if (QTcpSocket *socket = Server->nextPendingConnection())
+        AddClient(socket);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
+{
     // A connection closed before it was taken, with nothing to handle, is not a client.
     if (PeerHasGoneEmpty(socket))
     {

@@ -166,6 +166,9 @@ private:
         int Untraced = 0;
     };
 
+    // Counts a connected socket as a client, or lets it go when it has gone
+    // or every place is taken.
+    void AddClient(QTcpSocket *socket);
     // Reads what the system holds for a plain client (up to a bound) and
     // hands it on; the end of its stream or an error lets the client go once
     // what came before it was handed on.

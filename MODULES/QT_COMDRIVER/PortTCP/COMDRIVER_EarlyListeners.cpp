@@ -1,17 +1,183 @@
 #include "COMDRIVER_EarlyListeners.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace
 {
+// Answers a connection gets early at most: they always fit in its socket.
+int const MAX_EARLY_ANSWERS = 32;
+// Bytes of a connection looked at in one go.
+int const PEEK_BYTES = 256;
+
+// One port's early answers, served by a thread of its own until stopped.
+class T_ANSWERER
+{
+public:
+    struct T_CLIENT
+    {
+        int Fd = -1;
+        int Answers = 0;
+        bool LeftAlone = false;
+    };
+
+    T_ANSWERER(int ListenerArg, std::string RequestArg, std::string AnswerArg, int MaxClientsArg)
+        : Listener(ListenerArg), Request(std::move(RequestArg)), Answer(std::move(AnswerArg)), MaxClients(MaxClientsArg)
+    {
+    }
+    bool Start()
+    {
+        if (::pipe2(Wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        try
+        {
+            Thread = std::thread([this] { Serve(); });
+        }
+        catch (std::system_error const &)
+        {
+            ClosePipe();
+            return false;
+        }
+        ::pthread_setname_np(Thread.native_handle(), "QVP_EARLY");
+        return true;
+    }
+    // Ends the answers; the connections taken are then the caller's.
+    std::vector<T_CLIENT> Stop()
+    {
+        char const Byte = 1;
+        while (::write(Wake[1], &Byte, 1) < 0 && errno == EINTR)
+        {
+        }
+        Thread.join();
+        ClosePipe();
+        return std::move(Clients);
+    }
+
+private:
+    void ClosePipe()
+    {
+        ::close(Wake[0]);
+        ::close(Wake[1]);
+    }
+    void Serve()
+    {
+        std::vector<pollfd> Polled;
+        std::vector<size_t> Which;
+        for (;;)
+        {
+            Polled.assign(1, pollfd{Wake[0], POLLIN, 0});
+            bool const Accepting = int(Clients.size()) < MaxClients;
+            if (Accepting)
+                Polled.push_back(pollfd{Listener, POLLIN, 0});
+            Which.clear();
+            for (size_t I = 0; I < Clients.size(); ++I)
+                if (!Clients[I].LeftAlone)
+                {
+                    Polled.push_back(pollfd{Clients[I].Fd, POLLIN, 0});
+                    Which.push_back(I);
+                }
+            if (::poll(Polled.data(), nfds_t(Polled.size()), -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (Polled[0].revents != 0)
+                return;
+            size_t const First = Accepting ? 2 : 1;
+            for (size_t I = 0; I < Which.size(); ++I)
+                if (Polled[First + I].revents != 0)
+                    AnswerClient(Clients[Which[I]]);
+            if (Accepting && Polled[1].revents != 0)
+                AcceptClients();
+        }
+    }
+    void AcceptClients()
+    {
+        while (int(Clients.size()) < MaxClients)
+        {
+            int const Fd = ::accept4(Listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (Fd >= 0)
+            {
+                T_CLIENT Client;
+                Client.Fd = Fd;
+                Clients.push_back(Client);
+                continue;
+            }
+            // An error that would repeat (no descriptor left) is the server's to meet.
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+                MaxClients = int(Clients.size());
+            return;
+        }
+    }
+    void AnswerClient(T_CLIENT &Client)
+    {
+        char Buffer[PEEK_BYTES];
+        ssize_t const Got = ::recv(Client.Fd, Buffer, sizeof Buffer, MSG_PEEK | MSG_DONTWAIT);
+        if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        size_t const Size = Request.size();
+        size_t Lines = 0;
+        while (Got > 0 && (Lines + 1) * Size <= size_t(Got) && Client.Answers + int(Lines) < MAX_EARLY_ANSWERS &&
+               std::memcmp(Buffer + Lines * Size, Request.data(), Size) == 0)
+            ++Lines;
+        if (Lines > 0)
+        {
+            if (::recv(Client.Fd, Buffer, Lines * Size, MSG_DONTWAIT) != ssize_t(Lines * Size))
+            {
+                Client.LeftAlone = true;
+                return;
+            }
+            std::string Out;
+            for (size_t I = 0; I < Lines; ++I)
+                Out += Answer;
+            // A peer that has gone is the server's to find.
+            (void)::send(Client.Fd, Out.data(), Out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            Client.Answers += int(Lines);
+        }
+        if (Got <= 0 || size_t(Got) > Lines * Size || Client.Answers >= MAX_EARLY_ANSWERS)
+            Client.LeftAlone = true;
+    }
+
+    int const Listener;
+    std::string const Request;
+    std::string const Answer;
+    int MaxClients;
+    int Wake[2] = {-1, -1};
+    std::thread Thread;
+    std::vector<T_CLIENT> Clients;
+};
+
 std::mutex Lock;
 std::map<quint16, int> Listeners;
+// Never destroyed with a thread running: a start that ends early leaves them to the process's end.
+std::map<quint16, T_ANSWERER *> Answerers;
+
+// Stops Port's early answers (under Lock); its connections.
+std::vector<T_ANSWERER::T_CLIENT> StopAnswers(quint16 Port)
+{
+    auto const It = Answerers.find(Port);
+    if (It == Answerers.end())
+        return {};
+    std::vector<T_ANSWERER::T_CLIENT> Clients = It->second->Stop();
+    delete It->second;
+    Answerers.erase(It);
+    return Clients;
+}
 }
 
 bool ComDriver_ListenEarly(quint16 Port)
@@ -39,23 +205,48 @@ bool ComDriver_ListenEarly(quint16 Port)
     return true;
 }
 
-qintptr ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port)
+bool ComDriver_AnswerEarly(quint16 Port, QByteArray const &Request, QByteArray const &Answer, int MaxClients)
 {
+    if (Request.isEmpty() || Request.size() > PEEK_BYTES || MaxClients <= 0 || Answer.size() * MAX_EARLY_ANSWERS > 4096)
+        return false;
+    std::lock_guard<std::mutex> Locker(Lock);
+    auto const It = Listeners.find(Port);
+    if (It == Listeners.end() || Answerers.count(Port) != 0)
+        return false;
+    auto *Answerer = new T_ANSWERER(It->second, Request.toStdString(), Answer.toStdString(), MaxClients);
+    if (!Answerer->Start())
+    {
+        delete Answerer;
+        return false;
+    }
+    Answerers[Port] = Answerer;
+    return true;
+}
+
+T_COMDRIVER_EARLY_LISTENER ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port)
+{
+    T_COMDRIVER_EARLY_LISTENER Taken;
     if (Address != QHostAddress(QHostAddress::LocalHost))
-        return -1;
+        return Taken;
     std::lock_guard<std::mutex> Locker(Lock);
     auto const It = Listeners.find(Port);
     if (It == Listeners.end())
-        return -1;
-    int const Fd = It->second;
+        return Taken;
+    Taken.Listener = It->second;
     Listeners.erase(It);
-    return Fd;
+    for (T_ANSWERER::T_CLIENT const &Client : StopAnswers(Port))
+        Taken.Clients.append(T_COMDRIVER_EARLY_CLIENT{Client.Fd, Client.Answers > 0});
+    return Taken;
 }
 
 void ComDriver_CloseEarlyListeners()
 {
     std::lock_guard<std::mutex> Locker(Lock);
     for (auto const &Entry : Listeners)
+    {
+        for (T_ANSWERER::T_CLIENT const &Client : StopAnswers(Entry.first))
+            ::close(Client.Fd);
         ::close(Entry.second);
+    }
     Listeners.clear();
 }
