@@ -178,10 +178,14 @@ public:
 
 // --------------------------------------------------------- round trips ----
 
-// Count requests in groups of Depth, each answered by one line containing
-// Mark; requests per second, -1 on failure. Other lines (pushes) are skipped.
-double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, char Terminator = '\n')
+// Count requests (Requests when 0) in groups of Depth, each answered by one
+// line containing Mark; requests per second, -1 on failure. Other lines
+// (pushes) are skipped.
+double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mark, int Depth, int Count = 0,
+                  char Terminator = '\n')
 {
+    if (Count <= 0)
+        Count = Requests;
     QTcpSocket Socket;
     Socket.connectToHost(QHostAddress::LocalHost, Port);
     if (!Socket.waitForConnected(5000))
@@ -191,9 +195,9 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
     for (int Position = 0; Position < Depth; ++Position)
         Batch += Request;
     QByteArray Buffer;
-    auto Run = [&](int Count) {
+    auto Run = [&](int Wanted) {
         int Done = 0;
-        while (Done < Count)
+        while (Done < Wanted)
         {
             Socket.write(Batch);
             int Answers = 0;
@@ -217,13 +221,34 @@ double RoundTrips(quint16 Port, QByteArray const &Request, QByteArray const &Mar
         }
         return true;
     };
-    if (!Run(qMin(2000, Requests)))
+    if (!Run(qMin(2000, Count)))
         return -1;
     QElapsedTimer Timer;
     Timer.start();
-    if (!Run(Requests))
+    if (!Run(Count))
         return -1;
-    return Requests / (Timer.nsecsElapsed() / 1e9);
+    return Count / (Timer.nsecsElapsed() / 1e9);
+}
+
+// Ours and theirs measured in turn, in five blocks each of the requests, so
+// that both meet the host's same minutes: each side's rate over all its
+// blocks (requests per second), -1 on failure.
+std::pair<double, double> Alternated(std::function<double(int)> const &Ours, std::function<double(int)> const &Theirs)
+{
+    int const Blocks = 5;
+    int const Count = qMax(1000, Requests / Blocks);
+    double OursSeconds = 0;
+    double TheirsSeconds = 0;
+    for (int Block = 0; Block < Blocks; ++Block)
+    {
+        double const OursRate = Ours(Count);
+        double const TheirsRate = Theirs(Count);
+        if (OursRate <= 0 || TheirsRate <= 0)
+            return {-1, -1};
+        OursSeconds += Count / OursRate;
+        TheirsSeconds += Count / TheirsRate;
+    }
+    return {Blocks * Count / OursSeconds, Blocks * Count / TheirsSeconds};
 }
 
 // A plain blocking client over the system's sockets, as small as a client
@@ -523,14 +548,48 @@ void PlainQvp(Redis &R, DrxTest::Session const &S)
     std::printf("\nQVP, a plain client, %d round trips (per second)  draxim        redis    ratio\n", Requests);
     for (int Depth : {1, 16})
     {
-        double const Ours = PlainRoundTrips(S.QvpPort, "SYrdy\n", "SYrdy", Depth, Requests);
-        double const Theirs = PlainRoundTrips(R.Port, "PING\r\n", "+PONG", Depth, Requests);
+        auto const [Ours, Theirs] =
+            Alternated([&](int Count) { return PlainRoundTrips(S.QvpPort, "SYrdy\n", "SYrdy", Depth, Count); },
+                       [&](int Count) { return PlainRoundTrips(R.Port, "PING\r\n", "+PONG", Depth, Count); });
         Row(Depth == 1 ? "SYrdy / PING unpipelined" : "SYrdy / PING pipelined 16", Ours, Theirs, "/s",
             Depth == 1 ? "(goal >= 0.9x)" : "(goal >= 0.8x)");
     }
 }
 
-void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
+// A QVP client that reads and drops everything the device sends it, on a
+// thread of its own, while it lives.
+class ListeningClient
+{
+public:
+    explicit ListeningClient(quint16 Port) : Fd(DrxTest::ConnectLoopback(Port))
+    {
+        if (Fd >= 0)
+            Thread = std::thread([this] {
+                char Buffer[65536];
+                pollfd Polled{Fd, POLLIN, 0};
+                while (!Stop)
+                    if (::poll(&Polled, 1, 50) > 0 && ::recv(Fd, Buffer, sizeof Buffer, 0) <= 0)
+                        return;
+            });
+    }
+    ~ListeningClient()
+    {
+        Stop = true;
+        if (Thread.joinable())
+            Thread.join();
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+
+private:
+    int const Fd;
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+// One client alone on each server, as redis's figures are; then a set with
+// one more client connected, to which the device sends each change.
+void Qvp(Redis &R, DrxTest::Session const &S)
 {
     struct Case
     {
@@ -548,14 +607,19 @@ void Qvp(Redis &R, DrxTest::Session const &S, double &QvpGetRate)
     std::printf("\nQVP, one client, %d requests (per second)       draxim        redis    ratio\n", Requests);
     for (Case const &C : Cases)
     {
-        double const Ours = RoundTrips(S.QvpPort, C.Request, "DVlab", C.Depth);
-        if (C.Depth == 1 && C.Test == QByteArray("get"))
-            QvpGetRate = Ours;
-        double const SameClient =
-            RoundTrips(R.Port, C.RedisRequest, C.Test == QByteArray("get") ? "$" : "+OK", C.Depth);
+        QByteArray const RedisMark = C.Test == QByteArray("get") ? "$" : "+OK";
+        auto const [Ours, SameClient] =
+            Alternated([&](int Count) { return RoundTrips(S.QvpPort, C.Request, "DVlab", C.Depth, Count); },
+                       [&](int Count) { return RoundTrips(R.Port, C.RedisRequest, RedisMark, C.Depth, Count); });
         double const Theirs = R.Benchmark(C.Test, C.Depth);
         Row(QByteArray(C.Name).append(", same client").constData(), Ours, SameClient, "/s", C.Goal);
         Row(QByteArray(C.Name).append(" (redis-benchmark)").constData(), Ours, Theirs, "/s", "");
+        if (C.Depth == 1 && C.Test == QByteArray("set"))
+        {
+            ListeningClient Other(S.QvpPort);
+            double const Heard = RoundTrips(S.QvpPort, C.Request, "DVlab", C.Depth);
+            Row("set unpipelined, a client listening", Heard, SameClient, "/s", "");
+        }
     }
 }
 
@@ -938,7 +1002,7 @@ QHash<QByteArray, QByteArray> PythonWholeTree(quint16 QvjPort)
     return Figures;
 }
 
-void Qvj(DrxTest::Session const &S, double QvpGetRate)
+void Qvj(DrxTest::Session const &S)
 {
     std::printf("\nQVJ get of the whole tree (ms)                  draxim       python    ratio\n");
     WholeTreeFigures const Tree = WholeTreeGet(S);
@@ -952,9 +1016,14 @@ void Qvj(DrxTest::Session const &S, double QvpGetRate)
     Row("Python client / Python's json.dumps", Python.value("client_ms", "-1").toDouble(), Dumps, "ms",
         "(goal <= 0.1x)");
     Row("other client's longest wait", double(Tree.LongestWaitMs), 0, "ms", "(goal <= 20 ms)");
-    double const Leaf = RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
-                                   "label\",\"value\"", 1, '\x04');
-    Row("QVJ get of one leaf vs QVP get unpipelined", Leaf, QvpGetRate, "/s", "(goal >= 0.9x)");
+    // The QVP get measured again, in turn with the QVJ one.
+    auto const [Leaf, QvpGet] = Alternated(
+        [&](int Count) {
+            return RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
+                              "label\",\"value\"", 1, Count, '\x04');
+        },
+        [&](int Count) { return RoundTrips(S.QvpPort, "DVlab\n", "DVlab", 1, Count); });
+    Row("QVJ get of one leaf vs QVP get unpipelined", Leaf, QvpGet, "/s", "(goal >= 0.9x)");
 }
 // Runs Case; under BENCH_SPEED_CALLGRIND the device's instructions over it
 // are counted and dumped as Name.
@@ -991,7 +1060,7 @@ void Leaf(DrxTest::Session const &S, qint64 Pid)
     double const Get = Counted(Pid, "qvp-get", [&] { return RoundTrips(S.QvpPort, "DVlab\n", "DVlab", 1); });
     double const Leaf = Counted(Pid, "qvj-leaf", [&] {
         return RoundTrips(S.QvjPort, "{\"op\":\"get\",\"path\":\"DeviceObject/system/@props/label\"}\x04",
-                          "label\",\"value\"", 1, '\x04');
+                          "label\",\"value\"", 1, 0, '\x04');
     });
     double const Set = Counted(Pid, "qvp-set", [&] { return RoundTrips(S.QvpPort, "\"bench\"DVlab\n", "DVlab", 1); });
     double const SetPipelined =
@@ -1057,7 +1126,6 @@ int main(int argc, char **argv)
     }
     QThread::msleep(1000);
     Device.Pending();
-    double QvpGetRate = -1;
     if (LeafOnly)
     {
         Leaf(S, Device.Process.processId());
@@ -1065,8 +1133,15 @@ int main(int argc, char **argv)
     }
     if (!FanOutOnly)
     {
+        // The round trips meet one client alone, as redis's do.
+        Device.Socket.abort();
         PlainQvp(R, S);
-        Qvp(R, S, QvpGetRate);
+        Qvp(R, S);
+        if (!Device.Connect(S))
+        {
+            std::printf("draxim's QVP port did not take the bench's client back\n");
+            return 1;
+        }
     }
     if (!QvpOnly && !QvjOnly)
     {
@@ -1074,7 +1149,7 @@ int main(int argc, char **argv)
         FanOut(Device, S, false);
     }
     if (!QvpOnly && !FanOutOnly)
-        Qvj(S, QvpGetRate);
+        Qvj(S);
     std::printf("resident memory of draxim at the end: %lld KiB\n", Device.MemoryKb("VmRSS"));
     bool const Stopped = Device.Shutdown(2) == 0;
     bool const Exported = QvpOnly || FanOutOnly || QvjOnly || BenchExport(DraximExe);
