@@ -1005,13 +1005,25 @@ QHash<QByteArray, QByteArray> PythonWholeTree(quint16 QvjPort)
 void Qvj(DrxTest::Session const &S)
 {
     std::printf("\nQVJ get of the whole tree (ms)                  draxim       python    ratio\n");
-    WholeTreeFigures const Tree = WholeTreeGet(S);
+    // Three gets, as Python's dumps is timed three times: the median's last
+    // byte, the longest of the other client's waits.
+    std::vector<double> LastBytes;
+    WholeTreeFigures Tree;
+    for (int Get = 0; Get < 3; ++Get)
+    {
+        WholeTreeFigures const One = WholeTreeGet(S);
+        LastBytes.push_back(One.LastByteMs);
+        Tree.Bytes = One.Bytes;
+        Tree.LongestWaitMs = qMax(Tree.LongestWaitMs, One.LongestWaitMs);
+    }
+    Tree.LastByteMs = *std::min_element(LastBytes.begin(), LastBytes.end()) < 0 ? -1 : Median(LastBytes);
     QHash<QByteArray, QByteArray> const Python = PythonWholeTree(S.QvjPort);
     double const Dumps = Python.value("dumps_ms", "-1").toDouble();
+    std::printf("gets' last bytes: %.1f, %.1f, %.1f ms\n", LastBytes[0], LastBytes[1], LastBytes[2]);
     std::printf("answer: %lld bytes; Python's json.dumps of it: median %s ms, best %s ms of 3, the same bytes: %s\n",
                 Tree.Bytes, Python.value("dumps_ms", "-").constData(), Python.value("dumps_best_ms", "-").constData(),
                 Python.value("same_bytes", "-").constData());
-    Row("last byte", Tree.LastByteMs, 0, "ms", "(goal <= 250 ms)");
+    Row("last byte, median of 3", Tree.LastByteMs, 0, "ms", "(goal <= 250 ms)");
     Row("last byte / Python's json.dumps", Tree.LastByteMs, Dumps, "ms", "(goal <= 0.1x)");
     Row("Python client / Python's json.dumps", Python.value("client_ms", "-1").toDouble(), Dumps, "ms",
         "(goal <= 0.1x)");
