@@ -201,7 +201,9 @@ int main(int argc, char *argv[])
     APP_EndStartupHeap();
     UTILS_EndAfterStart(50);
     // The clients that connected meanwhile have their first reads answered
-    // before the work the start queued for the event loop.
+    // before the work the start queued for the event loop; those answered
+    // while the device was built are clients from now on, before the others.
+    ComDriver_ServeEarlyClients();
     UTILS_BeginQueuedStart();
     Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     int const ExitCode = Application.exec();

@@ -39,8 +39,7 @@ bool APP_ExitStarted();
 void APP_ListenEarly(int Argc, char **Argv);
 // The QVP read of xREADY and its answer before the start-up has ended,
 // which the QVP port gives while the device is built.
-#define APP_EARLY_REQUEST "SYrdy\n"
-#define APP_EARLY_ANSWER "SYrdy0\n"
-
+inline constexpr char APP_EARLY_REQUEST[] = "SYrdy\n";
+inline constexpr char APP_EARLY_ANSWER[] = "SYrdy0\n";
 
 #endif

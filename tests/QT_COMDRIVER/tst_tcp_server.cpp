@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(Waiting->state(), QAbstractSocket::ConnectedState);
         Waiting->write("early");
         Waiting->flush();
-        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::Any, Early).Listener, qintptr(-1));
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::Any, Early), qintptr(-1));
 
         Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
         Recorder.reset(new PortRecorder(Port.data()));
@@ -159,7 +159,7 @@ private slots:
         quint16 const Unused = DrxTest::FreePort();
         QVERIFY(ComDriver_ListenEarly(Unused));
         ComDriver_CloseEarlyListeners();
-        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Unused).Listener, qintptr(-1));
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Unused), qintptr(-1));
         QTcpSocket Refused;
         Refused.connectToHost(QHostAddress::LocalHost, Unused);
         QVERIFY(!Refused.waitForConnected(2000));
@@ -202,8 +202,9 @@ private slots:
         settings.SetRefuseHttpRequests(true);
         Port->SetConfiguration(settings);
         QVERIFY(Port->Open());
-        // The two answered are clients from the open on, before the event
-        // loop ran (the others may not have been taken early yet).
+        ComDriver_ServeEarlyClients();
+        // The answered are clients then, before the event loop ran (the
+        // others may not have been taken early).
         QVERIFY(Port->GetConnectionCount() >= DWord(2));
         asking->write("ask\n");
         QTRY_COMPARE(web->state(), QAbstractSocket::UnconnectedState);
@@ -233,7 +234,57 @@ private slots:
         QCOMPARE(ReadUntil(answered, 3), QByteArray("no\n"));
         ComDriver_CloseEarlyListeners();
         QTRY_COMPARE(answered->state(), QAbstractSocket::UnconnectedState);
-        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Untaken).Listener, qintptr(-1));
+        QCOMPARE(ComDriver_TakeEarlyListener(QHostAddress::LocalHost, Untaken), qintptr(-1));
+    }
+
+    // A connection answered early that closes gives its place back at once;
+    // the answers go on after the server opened, until the program serves
+    // its clients; one answered has spoken: with every place of the server
+    // taken, a silent client makes room, not it.
+    void earlyAnswersPlaces()
+    {
+        quint16 const Early = DrxTest::FreePort();
+        QVERIFY(ComDriver_ListenEarly(Early));
+        QVERIFY(ComDriver_AnswerEarly(Early, "ask\n", "no\n", 3));
+        QObject owner;
+        for (int n = 0; n < 4; ++n)
+        {
+            QScopedPointer<QTcpSocket> passing(Connect(Early, nullptr));
+            passing->write("ask\n");
+            QCOMPARE(ReadUntil(passing.data(), 3), QByteArray("no\n"));
+        }
+        QTcpSocket *asked = Connect(Early, &owner);
+        asked->write("ask\n");
+        QCOMPARE(ReadUntil(asked, 3), QByteArray("no\n"));
+        QTcpSocket *silent = Connect(Early, &owner);
+
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
+        Recorder.reset(new PortRecorder(Port.data()));
+        Port->SetConfiguration(
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(2, QHostAddress::LocalHost, Early, false, true, false));
+        QVERIFY(Port->Open());
+        // No event is handled until the clients are served, as in the
+        // program: the server itself takes no connection meanwhile.
+        QTcpSocket *meanwhile = Connect(Early, &owner);
+        meanwhile->write("ask\n");
+        QByteArray answer;
+        while (answer.size() < 3 && meanwhile->waitForReadyRead(3000))
+            answer += meanwhile->readAll();
+        QCOMPARE(answer, QByteArray("no\n"));
+        QCOMPARE(Port->GetConnectionCount(), DWord(0));
+        ComDriver_ServeEarlyClients();
+        QCOMPARE(Port->GetConnectionCount(), DWord(2));
+        QTRY_COMPARE(silent->state(), QAbstractSocket::UnconnectedState);
+        QTcpSocket *newcomer = Connect(Early, &owner);
+        QTRY_COMPARE(newcomer->state(), QAbstractSocket::UnconnectedState);
+        for (QTcpSocket *client : {asked, meanwhile})
+        {
+            QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
+            client->write("x");
+        }
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("xx"));
+        meanwhile->write("ask\n");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("xxask\n"));
     }
 
     void clientLimit()

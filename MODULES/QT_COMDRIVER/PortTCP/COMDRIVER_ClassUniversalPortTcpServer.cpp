@@ -2,6 +2,7 @@
 #include "COMDRIVER_EarlyListeners.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QVarLengthArray>
@@ -144,27 +145,13 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
     }
     // A socket listened on early is taken over (clients queued meanwhile are
     // kept); a failed take-over listens anew.
-    T_COMDRIVER_EARLY_LISTENER const Early = ComDriver_TakeEarlyListener(address, Settings.GetServerPort());
+    qintptr const Early = ComDriver_TakeEarlyListener(address, Settings.GetServerPort());
     bool Listening = false;
-    if (Early.Listener >= 0)
+    if (Early >= 0)
     {
-        Listening = Server->setSocketDescriptor(Early.Listener);
+        Listening = Server->setSocketDescriptor(Early);
         if (!Listening)
-            ::close(int(Early.Listener));
-    }
-    // The connections answered early are clients first, in the order they came.
-    for (T_COMDRIVER_EARLY_CLIENT const &Client : Early.Clients)
-    {
-        auto *socket = new QTcpSocket(Server);
-        if (!Listening || !socket->setSocketDescriptor(Client.Fd))
-        {
-            ::close(Client.Fd);
-            delete socket;
-            continue;
-        }
-        AddClient(socket);
-        if (Client.Answered && IsClient(socket))
-            Places[socket].Spoke = true;
+            ::close(int(Early));
     }
     QString const Where =
         "TCP Server with Address: " + address.toString() + " Port: " + QString::number(Settings.GetServerPort());
@@ -181,8 +168,38 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
     if (!LastOpenFailure.isEmpty())
         QvTracesLevelInfo(TRACE_LOCATION(SOURCE_PATH) + Where + " listening at last", TRACES_MESSAGE_TYPE_MESSAGE);
     LastOpenFailure.clear();
+    // The connections answered early become clients once the program
+    // serves them, before those queued meanwhile.
+    QPointer<CLASS_UNIVERSALPORT_TCP_SERVER> const Self(this);
+    ComDriver_WhenServing(Settings.GetServerPort(), [Self](QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients) {
+        if (Self != nullptr)
+            Self->AdoptEarlyClients(Clients);
+        else
+            for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
+                ::close(Client.Fd);
+    });
     SetConnectionState(CONNECTION_STATE_OPEN);
     return true;
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::AdoptEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients)
+{
+    // Early answers are for plain ports without kept places; one answered
+    // has spoken.
+    bool const Adopt = Server->isListening() && IsPlainSocket() && Settings.GetReservedPlaces() == 0;
+    for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
+    {
+        auto *socket = new QTcpSocket(Server);
+        if (!Adopt || !socket->setSocketDescriptor(Client.Fd))
+        {
+            ::close(Client.Fd);
+            delete socket;
+            continue;
+        }
+        AddClient(socket);
+        if (Client.Answered && IsClient(socket))
+            Places[socket].Spoke = true;
+    }
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::Close()

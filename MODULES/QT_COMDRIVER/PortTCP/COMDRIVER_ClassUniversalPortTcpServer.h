@@ -22,6 +22,7 @@
 #include <QVarLengthArray>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
+#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_HttpRequestGuard.h"
 #include "QT_UTILS/UTILS_LastKeyLookup.h"
 
@@ -169,6 +170,9 @@ private:
     // Counts a connected socket as a client, or lets it go when it has gone
     // or every place is taken.
     void AddClient(QTcpSocket *socket);
+    // Makes the connections answered on the port before it opened clients
+    // (ComDriver_WhenServing), oldest first.
+    void AdoptEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients);
     // Reads what the system holds for a plain client (up to a bound) and
     // hands it on; the end of its stream or an error lets the client go once
     // what came before it was handed on.

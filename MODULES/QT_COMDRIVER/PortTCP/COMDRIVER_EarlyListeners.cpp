@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -64,6 +65,7 @@ public:
         }
         Thread.join();
         ClosePipe();
+        ::close(Listener);
         return std::move(Clients);
     }
 
@@ -99,9 +101,13 @@ private:
             if (Polled[0].revents != 0)
                 return;
             size_t const First = Accepting ? 2 : 1;
-            for (size_t I = 0; I < Which.size(); ++I)
-                if (Polled[First + I].revents != 0)
-                    AnswerClient(Clients[Which[I]]);
+            // Connections closed with nothing left unread give their place back.
+            for (size_t I = Which.size(); I-- > 0;)
+                if (Polled[First + I].revents != 0 && !AnswerClient(Clients[Which[I]]))
+                {
+                    ::close(Clients[Which[I]].Fd);
+                    Clients.erase(Clients.begin() + std::ptrdiff_t(Which[I]));
+                }
             if (Accepting && Polled[1].revents != 0)
                 AcceptClients();
         }
@@ -113,6 +119,8 @@ private:
             int const Fd = ::accept4(Listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (Fd >= 0)
             {
+                int const On = 1;
+                ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &On, sizeof On);
                 T_CLIENT Client;
                 Client.Fd = Fd;
                 Clients.push_back(Client);
@@ -124,15 +132,18 @@ private:
             return;
         }
     }
-    void AnswerClient(T_CLIENT &Client)
+    // Answers what the client sent; false when it has gone with nothing unread.
+    bool AnswerClient(T_CLIENT &Client)
     {
         char Buffer[PEEK_BYTES];
         ssize_t const Got = ::recv(Client.Fd, Buffer, sizeof Buffer, MSG_PEEK | MSG_DONTWAIT);
         if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            return;
+            return true;
+        if (Got <= 0)
+            return false;
         size_t const Size = Request.size();
         size_t Lines = 0;
-        while (Got > 0 && (Lines + 1) * Size <= size_t(Got) && Client.Answers + int(Lines) < MAX_EARLY_ANSWERS &&
+        while ((Lines + 1) * Size <= size_t(Got) && Client.Answers + int(Lines) < MAX_EARLY_ANSWERS &&
                std::memcmp(Buffer + Lines * Size, Request.data(), Size) == 0)
             ++Lines;
         if (Lines > 0)
@@ -140,7 +151,7 @@ private:
             if (::recv(Client.Fd, Buffer, Lines * Size, MSG_DONTWAIT) != ssize_t(Lines * Size))
             {
                 Client.LeftAlone = true;
-                return;
+                return true;
             }
             std::string Out;
             for (size_t I = 0; I < Lines; ++I)
@@ -149,10 +160,12 @@ private:
             (void)::send(Client.Fd, Out.data(), Out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             Client.Answers += int(Lines);
         }
-        if (Got <= 0 || size_t(Got) > Lines * Size || Client.Answers >= MAX_EARLY_ANSWERS)
+        if (size_t(Got) > Lines * Size || Client.Answers >= MAX_EARLY_ANSWERS)
             Client.LeftAlone = true;
+        return true;
     }
 
+    // Its own descriptor of the listening socket, which the server may take meanwhile.
     int const Listener;
     std::string const Request;
     std::string const Answer;
@@ -162,21 +175,32 @@ private:
     std::vector<T_CLIENT> Clients;
 };
 
+using T_ADOPT = std::function<void(QVector<T_COMDRIVER_EARLY_CLIENT> const &)>;
+
 std::mutex Lock;
 std::map<quint16, int> Listeners;
 // Never destroyed with a thread running: a start that ends early leaves them to the process's end.
 std::map<quint16, T_ANSWERER *> Answerers;
+std::map<quint16, T_ADOPT> Adopters;
 
 // Stops Port's early answers (under Lock); its connections.
-std::vector<T_ANSWERER::T_CLIENT> StopAnswers(quint16 Port)
+QVector<T_COMDRIVER_EARLY_CLIENT> StopAnswers(quint16 Port)
 {
+    QVector<T_COMDRIVER_EARLY_CLIENT> Clients;
     auto const It = Answerers.find(Port);
     if (It == Answerers.end())
-        return {};
-    std::vector<T_ANSWERER::T_CLIENT> Clients = It->second->Stop();
+        return Clients;
+    for (T_ANSWERER::T_CLIENT const &Client : It->second->Stop())
+        Clients.append(T_COMDRIVER_EARLY_CLIENT{Client.Fd, Client.Answers > 0});
     delete It->second;
     Answerers.erase(It);
     return Clients;
+}
+
+void CloseAll(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients)
+{
+    for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
+        ::close(Client.Fd);
 }
 }
 
@@ -213,9 +237,13 @@ bool ComDriver_AnswerEarly(quint16 Port, QByteArray const &Request, QByteArray c
     auto const It = Listeners.find(Port);
     if (It == Listeners.end() || Answerers.count(Port) != 0)
         return false;
-    auto *Answerer = new T_ANSWERER(It->second, Request.toStdString(), Answer.toStdString(), MaxClients);
+    int const Listener = ::fcntl(It->second, F_DUPFD_CLOEXEC, 0);
+    if (Listener < 0)
+        return false;
+    auto *Answerer = new T_ANSWERER(Listener, Request.toStdString(), Answer.toStdString(), MaxClients);
     if (!Answerer->Start())
     {
+        ::close(Listener);
         delete Answerer;
         return false;
     }
@@ -223,20 +251,17 @@ bool ComDriver_AnswerEarly(quint16 Port, QByteArray const &Request, QByteArray c
     return true;
 }
 
-T_COMDRIVER_EARLY_LISTENER ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port)
+qintptr ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port)
 {
-    T_COMDRIVER_EARLY_LISTENER Taken;
     if (Address != QHostAddress(QHostAddress::LocalHost))
-        return Taken;
+        return -1;
     std::lock_guard<std::mutex> Locker(Lock);
     auto const It = Listeners.find(Port);
     if (It == Listeners.end())
-        return Taken;
-    Taken.Listener = It->second;
+        return -1;
+    int const Fd = It->second;
     Listeners.erase(It);
-    for (T_ANSWERER::T_CLIENT const &Client : StopAnswers(Port))
-        Taken.Clients.append(T_COMDRIVER_EARLY_CLIENT{Client.Fd, Client.Answers > 0});
-    return Taken;
+    return Fd;
 }
 
 void ComDriver_CloseEarlyListeners()
@@ -244,9 +269,42 @@ void ComDriver_CloseEarlyListeners()
     std::lock_guard<std::mutex> Locker(Lock);
     for (auto const &Entry : Listeners)
     {
-        for (T_ANSWERER::T_CLIENT const &Client : StopAnswers(Entry.first))
-            ::close(Client.Fd);
+        CloseAll(StopAnswers(Entry.first));
         ::close(Entry.second);
     }
     Listeners.clear();
+}
+
+void ComDriver_WhenServing(quint16 Port, T_ADOPT Adopt)
+{
+    {
+        std::lock_guard<std::mutex> Locker(Lock);
+        if (Answerers.count(Port) != 0)
+        {
+            Adopters[Port] = std::move(Adopt);
+            return;
+        }
+    }
+    Adopt({});
+}
+
+void ComDriver_ServeEarlyClients()
+{
+    std::vector<std::pair<T_ADOPT, QVector<T_COMDRIVER_EARLY_CLIENT>>> Handed;
+    {
+        std::lock_guard<std::mutex> Locker(Lock);
+        while (!Answerers.empty())
+        {
+            quint16 const Port = Answerers.begin()->first;
+            QVector<T_COMDRIVER_EARLY_CLIENT> Clients = StopAnswers(Port);
+            auto const Adopter = Adopters.find(Port);
+            if (Adopter == Adopters.end())
+                CloseAll(Clients);
+            else
+                Handed.emplace_back(std::move(Adopter->second), std::move(Clients));
+        }
+        Adopters.clear();
+    }
+    for (auto const &Entry : Handed)
+        Entry.first(Entry.second);
 }

@@ -5,21 +5,32 @@
 // connects during the start-up is taken into the port's queue and waits for
 // its answer, instead of retrying refused connections meanwhile. The server
 // that opens one of these ports takes its socket over; the ports no server
-// took are closed by ComDriver_CloseEarlyListeners.
+// took are closed by ComDriver_CloseEarlyListeners. One request may be
+// answered on such a port until the program serves its clients.
 
 #include <QHostAddress>
 #include <QVector>
 
+#include <functional>
+
 // Listens on 127.0.0.1:Port as a server's listen would (address reuse,
 // backlog 50); false, with nothing left open, when the port cannot be had.
 bool ComDriver_ListenEarly(quint16 Port);
+// The listening socket of Port when Address is 127.0.0.1 and the port was
+// listened on early; the caller owns it. -1 otherwise.
+qintptr ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port);
+// Closes the early sockets no server took (their queued clients are reset,
+// and those answered early).
+void ComDriver_CloseEarlyListeners();
 
-// Until the port is taken, a thread of its own answers one request on an
-// early port: a connection whose bytes so far are whole Request lines gets
-// Answer for each (a few dozen at most). Once it sends anything else, a
-// part of a line or its end, it is left alone with what it sent unread,
-// for the server. At most MaxClients connections are taken; the later ones
-// wait in the port's queue. False when Port was not listened on early.
+// Until ComDriver_ServeEarlyClients, a thread of its own answers one request
+// on an early port, taken by its server or not: a connection whose bytes so
+// far are whole Request lines gets Answer for each (a few dozen at most).
+// Once it sends anything else, a part of a line or its end, it is left
+// alone with what it sent unread, for the server; one that closes with
+// nothing unread is let go. At most MaxClients connections are held; the
+// later ones wait in the port's queue. For a plain port without kept
+// places. False when Port was not listened on early or answers already.
 bool ComDriver_AnswerEarly(quint16 Port, QByteArray const &Request, QByteArray const &Answer, int MaxClients);
 
 struct T_COMDRIVER_EARLY_CLIENT
@@ -28,18 +39,12 @@ struct T_COMDRIVER_EARLY_CLIENT
     // Some of its requests were answered.
     bool Answered = false;
 };
-struct T_COMDRIVER_EARLY_LISTENER
-{
-    // -1 when none.
-    qintptr Listener = -1;
-    // The connections taken while the port answered early, oldest first.
-    QVector<T_COMDRIVER_EARLY_CLIENT> Clients;
-};
-// The listening socket of Port when Address is 127.0.0.1 and the port was
-// listened on early, with the connections it answered; the caller owns them.
-// Its early answers have stopped.
-T_COMDRIVER_EARLY_LISTENER ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port);
-// Closes the early sockets no server took (their queued clients are reset).
-void ComDriver_CloseEarlyListeners();
+// Adopt gets the connections Port's early answers held, oldest first (the
+// callee owns them), once ComDriver_ServeEarlyClients has ended the answers;
+// at once, with none, when Port answers nothing early.
+void ComDriver_WhenServing(quint16 Port, std::function<void(QVector<T_COMDRIVER_EARLY_CLIENT> const &)> Adopt);
+// Ends every early answer: their connections go to the servers waiting for
+// them, or are closed. The program calls it when it starts serving.
+void ComDriver_ServeEarlyClients();
 
 #endif
