@@ -287,6 +287,37 @@ private slots:
         QTRY_COMPARE(Recorder->AllData(), QByteArray("xxask\n"));
     }
 
+    // A server that closes its port before the program serves its clients
+    // ends the port's early answers with it: the port is free for the next
+    // server, which takes the connections answered when the clients are
+    // served.
+    void earlyAnswersEndWithTheirServer()
+    {
+        quint16 const Early = DrxTest::FreePort();
+        QVERIFY(ComDriver_ListenEarly(Early));
+        QVERIFY(ComDriver_AnswerEarly(Early, "ask\n", "no\n", 2));
+        QObject owner;
+        QTcpSocket *asked = Connect(Early, &owner);
+        asked->write("ask\n");
+        QCOMPARE(ReadUntil(asked, 3), QByteArray("no\n"));
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
+        Port->SetConfiguration(
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHost, Early, false, true, false));
+        QVERIFY(Port->Open());
+        Port->Close();
+        CLASS_UNIVERSALPORT_TCP_SERVER Next(true, "TCP_SERVER_TOOLS", nullptr);
+        Next.SetConfiguration(
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER(0, QHostAddress::LocalHost, Early, false, true, false));
+        QVERIFY(Next.Open());
+        ComDriver_ServeEarlyClients();
+        QCOMPARE(Next.GetConnectionCount(), DWord(1));
+        QCOMPARE(Port->GetConnectionCount(), DWord(0));
+        QTcpSocket *served = Connect(Early, &owner);
+        QTRY_COMPARE(Next.GetConnectionCount(), DWord(2));
+        for (QTcpSocket *client : {asked, served})
+            QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
+    }
+
     void clientLimit()
     {
         const quint16 port = OpenPort(true, 2);

@@ -50,6 +50,12 @@ def restart_with_early_writes(session, run):
     process = session.start()
     try:
         client = early_client(session, process)
+        writes = [("0,1,MVwsr", str(81 + run))]
+        writes += [("0,%d,1,PRinp" % buffer, str(4 + run + buffer)) for buffer in range(3)]
+        # One reading: a read, the writes, a read of the first written item.
+        lines = ["SYrdy"] + [",".join(q.split(",")[:-1] + [v]) + q.split(",")[-1] for q, v in writes]
+        lines += ["0,1,MVwsr", '"%s"DVlab' % (LABEL % run), "DVlab"]
+        client.sock.sendall(("\n".join(lines) + "\n").encode())
         # Another one asks whether the device is ready, twice in one reading,
         # then reads the label and asks again.
         asker = early_client(session, process)
@@ -57,12 +63,6 @@ def restart_with_early_writes(session, run):
         asked = [answer(asker, "SYrdy") for _ in range(2)]
         asker.sock.sendall(b"DVlab\nSYrdy\n")
         asked += [answer(asker, "DVlab"), answer(asker, "SYrdy")]
-        writes = [("0,1,MVwsr", str(81 + run))]
-        writes += [("0,%d,1,PRinp" % buffer, str(4 + run + buffer)) for buffer in range(3)]
-        # One reading: a read, the writes, a read of the first written item.
-        lines = ["SYrdy"] + [",".join(q.split(",")[:-1] + [v]) + q.split(",")[-1] for q, v in writes]
-        lines += ["0,1,MVwsr", '"%s"DVlab' % (LABEL % run), "DVlab"]
-        client.sock.sendall(("\n".join(lines) + "\n").encode())
         first = answer(client, "SYrdy")
         echoed = answer(client, "MVwsr0,1,")
         label = answer(client, "DVlab")

@@ -153,6 +153,9 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
         if (!Listening)
             ::close(int(Early));
     }
+    // Listening anew, the port is the server's alone.
+    if (!Listening)
+        ComDriver_StopEarlyAnswers(Settings.GetServerPort());
     QString const Where =
         "TCP Server with Address: " + address.toString() + " Port: " + QString::number(Settings.GetServerPort());
     if (!Listening && !Server->listen(address, Settings.GetServerPort()))
@@ -204,6 +207,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AdoptEarlyClients(QVector<T_COMDRIVER_EARLY
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
 {
+    ComDriver_StopEarlyAnswers(Settings.GetServerPort());
     for (auto it = ClientTable.constBegin(); it != ClientTable.constEnd(); ++it)
     {
         QTcpSocket *socket = it.key();

@@ -126,10 +126,16 @@ private:
                 Clients.push_back(Client);
                 continue;
             }
-            // An error that would repeat (no descriptor left) is the server's to meet.
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // An error that would repeat (no descriptor or memory left) is
+            // the server's to meet; the others are the connection's.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM || errno == EBADF ||
+                errno == EINVAL || errno == ENOTSOCK)
+            {
                 MaxClients = int(Clients.size());
-            return;
+                return;
+            }
         }
     }
     // Answers what the client sent; false when it has gone with nothing unread.
@@ -182,6 +188,8 @@ std::map<quint16, int> Listeners;
 // Never destroyed with a thread running: a start that ends early leaves them to the process's end.
 std::map<quint16, T_ANSWERER *> Answerers;
 std::map<quint16, T_ADOPT> Adopters;
+// The connections of answers stopped before the program served its clients.
+std::map<quint16, QVector<T_COMDRIVER_EARLY_CLIENT>> Held;
 
 // Stops Port's early answers (under Lock); its connections.
 QVector<T_COMDRIVER_EARLY_CLIENT> StopAnswers(quint16 Port)
@@ -275,11 +283,18 @@ void ComDriver_CloseEarlyListeners()
     Listeners.clear();
 }
 
+void ComDriver_StopEarlyAnswers(quint16 Port)
+{
+    std::lock_guard<std::mutex> Locker(Lock);
+    if (Answerers.count(Port) != 0)
+        Held[Port] += StopAnswers(Port);
+}
+
 void ComDriver_WhenServing(quint16 Port, T_ADOPT Adopt)
 {
     {
         std::lock_guard<std::mutex> Locker(Lock);
-        if (Answerers.count(Port) != 0)
+        if (Answerers.count(Port) != 0 || Held.count(Port) != 0)
         {
             Adopters[Port] = std::move(Adopt);
             return;
@@ -296,13 +311,17 @@ void ComDriver_ServeEarlyClients()
         while (!Answerers.empty())
         {
             quint16 const Port = Answerers.begin()->first;
-            QVector<T_COMDRIVER_EARLY_CLIENT> Clients = StopAnswers(Port);
-            auto const Adopter = Adopters.find(Port);
-            if (Adopter == Adopters.end())
-                CloseAll(Clients);
-            else
-                Handed.emplace_back(std::move(Adopter->second), std::move(Clients));
+            Held[Port] += StopAnswers(Port);
         }
+        for (auto &Entry : Held)
+        {
+            auto const Adopter = Adopters.find(Entry.first);
+            if (Adopter == Adopters.end())
+                CloseAll(Entry.second);
+            else
+                Handed.emplace_back(std::move(Adopter->second), std::move(Entry.second));
+        }
+        Held.clear();
         Adopters.clear();
     }
     for (auto const &Entry : Handed)

@@ -19,8 +19,8 @@ bool ComDriver_ListenEarly(quint16 Port);
 // The listening socket of Port when Address is 127.0.0.1 and the port was
 // listened on early; the caller owns it. -1 otherwise.
 qintptr ComDriver_TakeEarlyListener(QHostAddress const &Address, quint16 Port);
-// Closes the early sockets no server took (their queued clients are reset,
-// and those answered early).
+// Closes the early sockets no server took (their queued clients are reset)
+// and the connections answered on them.
 void ComDriver_CloseEarlyListeners();
 
 // Until ComDriver_ServeEarlyClients, a thread of its own answers one request
@@ -43,6 +43,9 @@ struct T_COMDRIVER_EARLY_CLIENT
 // callee owns them), once ComDriver_ServeEarlyClients has ended the answers;
 // at once, with none, when Port answers nothing early.
 void ComDriver_WhenServing(quint16 Port, std::function<void(QVector<T_COMDRIVER_EARLY_CLIENT> const &)> Adopt);
+// Ends Port's early answers before the program serves its clients (its
+// server listens anew or closes); the connections they held wait for it.
+void ComDriver_StopEarlyAnswers(quint16 Port);
 // Ends every early answer: their connections go to the servers waiting for
 // them, or are closed. The program calls it when it starts serving.
 void ComDriver_ServeEarlyClients();
