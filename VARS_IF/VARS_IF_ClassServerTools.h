@@ -13,10 +13,10 @@
 #include "VARS_IF_ServerHelpers.h"
 
 class CLASS_QVP_TRANSCODER_DEVICE;
+class CLASS_VARS;
 
 // Clients the QVP port serves at once.
 int const VARS_IF_QVP_MAX_CLIENTS = 5;
-class CLASS_VARS;
 
 class CLASS_VARS_IF_SERVER_TOOLS : public CLASS_VARS_IF_TCP_SERVER
 {

@@ -3,9 +3,11 @@
 
 // Table-driven checksums over byte arrays. Compute starts from the checksum's
 // fixed start value; Resume continues from a running value so data can be
-// checksummed in pieces. No form applies a final complement.
+// checksummed in pieces. Only the ISO 3309 form applies a final complement.
 
 #include <QByteArray>
+
+#include <cstddef>
 
 class CLASS_UTILS_CRC
 {
@@ -19,6 +21,10 @@ public:
     // Polynomial 0x1021, MSB first, start 0.
     static unsigned int GetCCITT_Compute(const QByteArray &Data);
     static unsigned int GetCCITT_Resume(unsigned int Crc, const QByteArray &Data);
+    // Reflected polynomial 0x8408, start 0xFFFF, final complement: qChecksum's
+    // Qt::ChecksumIso3309, eight bytes a step (qChecksum takes half a byte a
+    // step: 2.6 ms for a 300 KB bank file read at start-up).
+    static quint16 GetIso3309(const char *Data, size_t Size);
 };
 
 #endif

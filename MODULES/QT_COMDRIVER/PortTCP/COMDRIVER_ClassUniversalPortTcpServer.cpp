@@ -178,8 +178,7 @@ Bool CLASS_UNIVERSALPORT_TCP_SERVER::Open()
         if (Self != nullptr)
             Self->AdoptEarlyClients(Clients);
         else
-            for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
-                ::close(Client.Fd);
+            ComDriver_CloseEarlyClients(Clients);
     });
     SetConnectionState(CONNECTION_STATE_OPEN);
     return true;
@@ -189,19 +188,21 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AdoptEarlyClients(QVector<T_COMDRIVER_EARLY
 {
     // Early answers are for plain ports without kept places; one answered
     // has spoken.
-    bool const Adopt = Server->isListening() && IsPlainSocket() && Settings.GetReservedPlaces() == 0;
+    if (!Server->isListening() || !IsPlainSocket() || Settings.GetReservedPlaces() != 0)
+    {
+        ComDriver_CloseEarlyClients(Clients);
+        return;
+    }
     for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
     {
         auto *socket = new QTcpSocket(Server);
-        if (!Adopt || !socket->setSocketDescriptor(Client.Fd))
+        if (socket->setSocketDescriptor(Client.Fd))
+            AddClient(socket, Client.Answered);
+        else
         {
             ::close(Client.Fd);
             delete socket;
-            continue;
         }
-        AddClient(socket);
-        if (Client.Answered && IsClient(socket))
-            Places[socket].Spoke = true;
     }
 }
 
@@ -258,7 +259,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient()
         AddClient(socket);
 }
 
-void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
+void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
 {
     // A connection closed before it was taken, with nothing to handle, is not a client.
     if (PeerHasGoneEmpty(socket))
@@ -293,6 +294,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket)
     ClientList.append(key);
     ClientTable.insert(socket, key);
     SocketOfKey.insert(key, socket);
+    if (spoke)
+        Places[socket].Spoke = true;
     if (!IsSignalMode())
         QueueTable.insert(key, new QQueue<QByteArray>);
     SetConnectionCount(GetConnectionCount() + 1);

@@ -168,8 +168,8 @@ private:
     };
 
     // Counts a connected socket as a client, or lets it go when it has gone
-    // or every place is taken.
-    void AddClient(QTcpSocket *socket);
+    // or every place is taken; Spoke: it has sent something already.
+    void AddClient(QTcpSocket *socket, bool spoke = false);
     // Makes the connections answered on the port before it opened clients
     // (ComDriver_WhenServing), oldest first.
     void AdoptEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients);

@@ -204,12 +204,6 @@ QVector<T_COMDRIVER_EARLY_CLIENT> StopAnswers(quint16 Port)
     Answerers.erase(It);
     return Clients;
 }
-
-void CloseAll(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients)
-{
-    for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
-        ::close(Client.Fd);
-}
 }
 
 bool ComDriver_ListenEarly(quint16 Port)
@@ -277,7 +271,7 @@ void ComDriver_CloseEarlyListeners()
     std::lock_guard<std::mutex> Locker(Lock);
     for (auto const &Entry : Listeners)
     {
-        CloseAll(StopAnswers(Entry.first));
+        ComDriver_CloseEarlyClients(StopAnswers(Entry.first));
         ::close(Entry.second);
     }
     Listeners.clear();
@@ -317,7 +311,7 @@ void ComDriver_ServeEarlyClients()
         {
             auto const Adopter = Adopters.find(Entry.first);
             if (Adopter == Adopters.end())
-                CloseAll(Entry.second);
+                ComDriver_CloseEarlyClients(Entry.second);
             else
                 Handed.emplace_back(std::move(Adopter->second), std::move(Entry.second));
         }
@@ -326,4 +320,10 @@ void ComDriver_ServeEarlyClients()
     }
     for (auto const &Entry : Handed)
         Entry.first(Entry.second);
+}
+
+void ComDriver_CloseEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients)
+{
+    for (T_COMDRIVER_EARLY_CLIENT const &Client : Clients)
+        ::close(Client.Fd);
 }

@@ -43,6 +43,8 @@ struct T_COMDRIVER_EARLY_CLIENT
 // callee owns them), once ComDriver_ServeEarlyClients has ended the answers;
 // at once, with none, when Port answers nothing early.
 void ComDriver_WhenServing(quint16 Port, std::function<void(QVector<T_COMDRIVER_EARLY_CLIENT> const &)> Adopt);
+// Closes connections handed by the early answers.
+void ComDriver_CloseEarlyClients(QVector<T_COMDRIVER_EARLY_CLIENT> const &Clients);
 // Ends Port's early answers before the program serves its clients (its
 // server listens anew or closes); the connections they held wait for it.
 void ComDriver_StopEarlyAnswers(quint16 Port);

@@ -2,6 +2,7 @@
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
+#include "QT_UTILS/UTILS_Crc.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -18,7 +19,6 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMEMFAT_ClassDescriptionForms.h"
-#include "VARSMEMFAT_Crc16.h"
 #include "VARSMEMFAT_FolderListing.h"
 
 #include <QCborMap>
@@ -116,7 +116,7 @@ static void TraceError(char const *Function, int Line, QString const &Message)
 
 QString BankFileName(QByteArray const &Data)
 {
-    quint16 const Crc = BankFile_Crc16(Data.constData(), size_t(Data.size()));
+    quint16 const Crc = CLASS_UTILS_CRC::GetIso3309(Data.constData(), size_t(Data.size()));
     return QString::number(Crc) + QStringLiteral(".json");
 }
 
@@ -351,7 +351,7 @@ static bool ReadWholeFile(QString const &Path, QByteArray &Bytes)
 template <typename TRACE_PATH>
 static bool ValidContent(QByteArray const &Bytes, QString const &FileName, TRACE_PATH TracePath, QByteArray &Content)
 {
-    quint16 const Crc = BankFile_Crc16(Bytes.constData(), size_t(Bytes.size()));
+    quint16 const Crc = CLASS_UTILS_CRC::GetIso3309(Bytes.constData(), size_t(Bytes.size()));
     QString Name = FileName;
     Name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
     bool Ok = false;

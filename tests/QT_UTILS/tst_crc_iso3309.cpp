@@ -1,9 +1,9 @@
-// The stored files' CRC against Qt's: every length around the eight-byte
-// steps, every byte value, and a large file.
+// The ISO 3309 CRC (the stored bank files' names) against Qt's: every
+// length around the eight-byte steps, every byte value, and a large file.
 
 #include "drxtest.h"
 
-#include "QT_VARSMEMFAT/FILE/VARSMEMFAT_Crc16.h"
+#include "QT_UTILS/UTILS_Crc.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -35,14 +35,14 @@ private slots:
     void SameAsQt()
     {
         QFETCH(QByteArray, Data);
-        QCOMPARE(BankFile_Crc16(Data.constData(), size_t(Data.size())),
+        QCOMPARE(CLASS_UTILS_CRC::GetIso3309(Data.constData(), size_t(Data.size())),
                  qChecksum(Data.constData(), uint(Data.size()), Qt::ChecksumIso3309));
         // Every start offset within a step: unaligned data.
         for (int Offset = 1; Offset < 8 && Offset < Data.size(); ++Offset)
-            QCOMPARE(BankFile_Crc16(Data.constData() + Offset, size_t(Data.size() - Offset)),
+            QCOMPARE(CLASS_UTILS_CRC::GetIso3309(Data.constData() + Offset, size_t(Data.size() - Offset)),
                      qChecksum(Data.constData() + Offset, uint(Data.size() - Offset), Qt::ChecksumIso3309));
     }
 };
 DRX_TEST(TestCrc16)
 
-#include "tst_crc16.moc"
+#include "tst_crc_iso3309.moc"
