@@ -6,6 +6,9 @@
 // First, the producer of those answers alone, in this process, over the tree
 // of a device with default values: time to produce each answer and its rate
 // ("bench_qvj_tree producer" measures that alone).
+// "bench_qvj_tree soak [N] [draxim]": N gets of the root one after the other
+// (200 unless given), with the device's resident memory and threads after
+// the first and every 50th: neither may creep.
 
 #include "benchdevice.h"
 #include "deviceobject_fixture.h"
@@ -18,8 +21,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -31,12 +36,13 @@ struct Figures
     qint64 LongestWaitMs = 0;
 };
 
-Figures Measure(quint16 QvjPort, quint16 QvpPort, QByteArray const &Request)
+// Settle: how long the other client reads before the request.
+Figures Measure(quint16 QvjPort, quint16 QvpPort, QByteArray const &Request, int SettleMs = 300)
 {
     Figures Result;
     DrxBench::Prober Other(QvpPort);
     Other.start();
-    QThread::msleep(300);
+    QThread::msleep(SettleMs);
     QTcpSocket Client;
     Client.connectToHost(QHostAddress::LocalHost, QvjPort);
     if (!Client.waitForConnected(5000))
@@ -87,9 +93,47 @@ void MeasureProducer(CLASS_QVJ_PROTOCOL::ENUM_QVJ_OPERATOR Op, char const *Name,
 }
 } // namespace
 
+int Soak(int Gets, QString const &Draxim)
+{
+    DrxTest::Session Session;
+    DrxTest::Device Device;
+    if (!DrxBench::Start(Device, Session, Draxim))
+        return 1;
+    QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}\x04";
+    qint64 FirstKb = 0;
+    qint64 LastKb = 0;
+    std::vector<qint64> Times;
+    for (int Get = 1; Get <= Gets; ++Get)
+    {
+        Figures const F = Measure(Session.QvjPort, Session.QvpPort, Request, 0);
+        if (F.Bytes < 1000000)
+        {
+            std::printf("get %d: %lld bytes\n", Get, F.Bytes);
+            return 1;
+        }
+        Times.push_back(F.LastByteMs);
+        if (Get == 1 || Get % 50 == 0)
+        {
+            LastKb = Device.MemoryKb("VmRSS");
+            if (Get == 1)
+                FirstKb = LastKb;
+            std::printf("after get %d: last byte %lld ms, RSS %lld KiB, threads %lld\n", Get, F.LastByteMs, LastKb,
+                        Device.MemoryKb("Threads"));
+        }
+    }
+    std::sort(Times.begin(), Times.end());
+    std::printf("soak: %d gets, last byte median %lld ms, slowest %lld ms, RSS %lld KiB after the first, %lld KiB at "
+                "the end\n",
+                Gets, Times[Times.size() / 2], Times.back(), FirstKb, LastKb);
+    return Device.Shutdown(2) == 0 ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "soak")
+        return Soak(argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 200,
+                    argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(DRX_DRAXIM_EXE));
     QString const Draxim = DrxBench::Draxim(argc, argv, QStringLiteral(DRX_DRAXIM_EXE));
     MeasureProducer(CLASS_QVJ_PROTOCOL::QVJ_OP_FETCH, "fetch", 3);
     MeasureProducer(CLASS_QVJ_PROTOCOL::QVJ_OP_GET, "get", 3);

@@ -196,6 +196,78 @@ bool RunsPlan(Side &Streamed, QString const &Path)
     return Events.size() == 1 &&
            static_cast<CLASS_VARS_TREE_ANSWER *>(Events.first().Value.value<T_UTILS_BYTE_SOURCE>().data())->RunsPlan();
 }
+// Plans made while one lives are cut into segments of its steps.
+struct SegmentSteps
+{
+    void Set(int Steps) { CLASS_VARS_TREE_PLAN::SetSegmentSteps(Steps); }
+    ~SegmentSteps() { Set(0); }
+};
+bool RunsInSegments(Side &Streamed, QString const &Path)
+{
+    QList<Event> const Events = Streamed.Decode("{\"op\":\"get\",\"path\":\"" + Path.toUtf8() + "\"}");
+    return Events.size() == 1 &&
+           static_cast<CLASS_VARS_TREE_ANSWER *>(Events.first().Value.value<T_UTILS_BYTE_SOURCE>().data())
+               ->RunsInSegments();
+}
+
+void PlanAsWalk(int shape, QString const &path, bool planned, int Steps)
+{
+    AnswerFixture F(shape == REFUSED_LEAF);
+    CLASS_VARS_TREE_ITEM *Wide = WideItems(F);
+    CLASS_VARS_TREE_ITEM *Mems = F.Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
+    switch (shape)
+    {
+    case DIMENSION_AGAIN:
+        F.Add<CLASS_VARS_TREE_ITEM_LEAF>(
+            F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Wide, "again", static_cast<CLASS_VARS_DIM const *>(&F.WideDim)),
+            "text", static_cast<CLASS_VARS *>(F.Text.get()));
+        break;
+    case SPREAD:
+        for (char const *Name : {"b", "a", "c"})
+            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Node(Wide, Name), "inner"), "gain",
+                                             static_cast<CLASS_VARS *>(F.Gain.get()));
+        F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(Mems, "again"), "level", static_cast<CLASS_VARS *>(F.Level.get()));
+        F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Root.get(), "mirror"), "text0",
+                                         static_cast<CLASS_VARS *>(F.First.get()));
+        break;
+    case EMPTY_ENDS:
+        for (CLASS_VARS_TREE_ITEM *Parent : {Wide, Mems, static_cast<CLASS_VARS_TREE_ITEM *>(F.Root.get())})
+        {
+            F.Node(F.Node(Parent, "aaa"), "inner");
+            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(Parent, "zzz"), "none", static_cast<CLASS_VARS *>(nullptr));
+            F.Node(F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(F.Node(Parent, "zzzz"), "@items",
+                                                        static_cast<CLASS_VARS_DIM const *>(&F.OrderDim)),
+                   "hollow");
+        }
+        break;
+    case CALLBACK:
+    {
+        auto *Other = F.First.get();
+        F.Gain->SetGetFunction([Other](CLASS_VARS_FLOAT *, QStringList *, int Index) {
+            return float(Index) * 0.5f + float(Other->LinearGetValue(QStringList(), 0).toInt());
+        });
+        F.First->LinearSet(QStringList(), 3, 0);
+        break;
+    }
+    default:
+        break;
+    }
+    QByteArray const Expected = PreparedGet(F.Root.get(), path);
+    QVERIFY(!Expected.isEmpty());
+    QVERIFY(shape != CALLBACK || Expected.contains("\"gain\":3.5,"));
+    Side Streamed(F.Root.get(), true);
+    QCOMPARE(RunsPlan(Streamed, path), planned);
+    // Uncut by default; the whole tree in segments of a few steps.
+    if (planned && (Steps == 0 || (Steps <= 3 && path == "DeviceObject")))
+        QCOMPARE(RunsInSegments(Streamed, path), Steps > 0);
+    QCOMPARE(Drain(Streamed.Decode("{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}")
+                       .first()
+                       .Value.value<T_UTILS_BYTE_SOURCE>(),
+                   10 * 1000 * 1000, 256 * 1024),
+             Expected);
+    QCOMPARE(SlicedMismatch(Streamed, "{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}", Expected), QByteArray());
+}
+
 } // namespace
 
 class TestQvjAnswer : public QObject
@@ -272,63 +344,24 @@ private slots:
         QTest::newRow("values read through a callback reading another variable")
             << int(CALLBACK) << "DeviceObject" << true;
     }
+    // Also cut into segments that helper threads write, of one step, a few
+    // and more (cuts inside keys' runs, loops and their last values).
     void planAsWalk()
     {
         QFETCH(int, shape);
         QFETCH(QString, path);
         QFETCH(bool, planned);
-        AnswerFixture F(shape == REFUSED_LEAF);
-        CLASS_VARS_TREE_ITEM *Wide = WideItems(F);
-        CLASS_VARS_TREE_ITEM *Mems = F.Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
-        switch (shape)
+        SegmentSteps Restored;
+        for (int Steps : {0, 1, 3, 64})
         {
-        case DIMENSION_AGAIN:
-            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(
-                F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(Wide, "again", static_cast<CLASS_VARS_DIM const *>(&F.WideDim)),
-                "text", static_cast<CLASS_VARS *>(F.Text.get()));
-            break;
-        case SPREAD:
-            for (char const *Name : {"b", "a", "c"})
-                F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Node(Wide, Name), "inner"), "gain",
-                                                 static_cast<CLASS_VARS *>(F.Gain.get()));
-            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(Mems, "again"), "level", static_cast<CLASS_VARS *>(F.Level.get()));
-            F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(F.Root.get(), "mirror"), "text0",
-                                             static_cast<CLASS_VARS *>(F.First.get()));
-            break;
-        case EMPTY_ENDS:
-            for (CLASS_VARS_TREE_ITEM *Parent : {Wide, Mems, static_cast<CLASS_VARS_TREE_ITEM *>(F.Root.get())})
+            Restored.Set(Steps);
+            PlanAsWalk(shape, path, planned, Steps);
+            if (QTest::currentTestFailed())
             {
-                F.Node(F.Node(Parent, "aaa"), "inner");
-                F.Add<CLASS_VARS_TREE_ITEM_LEAF>(F.Node(Parent, "zzz"), "none", static_cast<CLASS_VARS *>(nullptr));
-                F.Node(F.Add<CLASS_VARS_TREE_ITEM_NODE_DIM>(F.Node(Parent, "zzzz"), "@items",
-                                                            static_cast<CLASS_VARS_DIM const *>(&F.OrderDim)),
-                       "hollow");
+                qWarning("with segments of %d steps", Steps);
+                return;
             }
-            break;
-        case CALLBACK:
-        {
-            auto *Other = F.First.get();
-            F.Gain->SetGetFunction([Other](CLASS_VARS_FLOAT *, QStringList *, int Index) {
-                return float(Index) * 0.5f + float(Other->LinearGetValue(QStringList(), 0).toInt());
-            });
-            F.First->LinearSet(QStringList(), 3, 0);
-            break;
         }
-        default:
-            break;
-        }
-        QByteArray const Expected = PreparedGet(F.Root.get(), path);
-        QVERIFY(!Expected.isEmpty());
-        QVERIFY(shape != CALLBACK || Expected.contains("\"gain\":3.5,"));
-        Side Streamed(F.Root.get(), true);
-        QCOMPARE(RunsPlan(Streamed, path), planned);
-        QCOMPARE(Drain(Streamed.Decode("{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}")
-                           .first()
-                           .Value.value<T_UTILS_BYTE_SOURCE>(),
-                       10 * 1000 * 1000, 256 * 1024),
-                 Expected);
-        QCOMPARE(SlicedMismatch(Streamed, "{\"op\":\"get\",\"path\":\"" + path.toUtf8() + "\"}", Expected),
-                 QByteArray());
     }
 
     // A plan made once follows its tree: a child appended anywhere, a leaf
@@ -368,6 +401,37 @@ private slots:
         QVERIFY(RunsPlan(Streamed, "DeviceObject"));
         QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64),
                  PreparedGet(F->Root.get(), "DeviceObject"));
+    }
+
+    // Segments written by helpers while this thread writes a value they read
+    // between slices: each answer holds the old value or the new, whole.
+    // An answer dropped with segments being written waits for them.
+    void segmentsBesideWrites()
+    {
+        SegmentSteps Restored;
+        Restored.Set(2);
+        AnswerFixture F(false);
+        QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}";
+        F.Gain->LinearSetFloat(F.Src, 0.5f, 0);
+        QByteArray const Low = PreparedGet(F.Root.get(), "DeviceObject");
+        F.Gain->LinearSetFloat(F.Src, 2.5f, 0);
+        QByteArray const High = PreparedGet(F.Root.get(), "DeviceObject");
+        QVERIFY(Low != High);
+        Side Streamed(F.Root.get(), true);
+        QVERIFY(RunsInSegments(Streamed, "DeviceObject"));
+        for (int Round = 0; Round < 40; ++Round)
+        {
+            T_UTILS_BYTE_SOURCE Source = Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>();
+            QByteArray All;
+            int Slices = 0;
+            while (!Source->Produce(All, 8))
+                F.Gain->LinearSetFloat(F.Src, ++Slices % 2 ? 0.5f : 2.5f, 0);
+            QVERIFY2(All == Low || All == High, All.constData());
+            Source = Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>();
+            QByteArray Head;
+            Source->Produce(Head, 8);
+            Source.reset();
+        }
     }
 
     // Leaves keep their prepared answers; replace is not an answer.

@@ -301,6 +301,12 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
     SetConnectionCount(GetConnectionCount() + 1);
     connect(socket, &QTcpSocket::readyRead, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort);
     connect(socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient);
+    // A source held back by its client's backlog goes on as soon as it drains.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+        if (!Outputs.isEmpty() && Outputs.contains(socket) && socket->bytesToWrite() < GetBacklogMark() &&
+            PumpTimer.remainingTime() != 0)
+            PumpTimer.start(0);
+    });
     if (IsPlainSocket())
         T_SYSTEM_READER::Take(this, socket);
     ClientAdded(socket);
@@ -784,7 +790,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
                 const QByteArray bytes = head.Bytes;
                 output.WaitingBytes -= bytes.size();
                 output.Waiting.removeFirst();
-                socket->write(bytes);
+                WriteNow(socket, bytes);
                 continue;
             }
             if (socket->bytesToWrite() >= GetBacklogMark())
@@ -798,7 +804,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
             sliceDone = true;
             if (!ClientTable.contains(socket))
                 break;
-            socket->write(slice);
+            WriteNow(socket, slice);
             auto it = Outputs.find(socket);
             if (done && it != Outputs.end() && !it->Waiting.isEmpty() && it->Waiting.first().Source == source)
             {

@@ -8,6 +8,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "TREEMODEL_ClassVarsTreeItemLeaf.h"
 #include "TREEMODEL_ClassVarsTreeItemNodeDim.h"
+#include "TREEMODEL_ClassVarsTreePlanRun.h"
 
 #include <QElapsedTimer>
 
@@ -18,6 +19,8 @@ namespace
 // A slice: about 5 ms of work at most, so that the event loop is never held
 // for long.
 qint64 const DefaultSliceNanoseconds = 5 * 1000 * 1000;
+// The longest a slice waits for the helpers' next segment.
+qint64 const MostWaitNanoseconds = 2 * 1000 * 1000;
 // Steps between two looks at the clock (a step writes the leaves of an
 // object up to its next object).
 int const StepsPerCheck = 256;
@@ -362,6 +365,17 @@ void CLASS_VARS_TREE_ANSWER::Step()
 
 bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
 {
+    // A plan cut into segments, once begun: the segments as they are done.
+    if (PlanRun != nullptr)
+    {
+        if (!Finished && PlanRun->Write(Out, MaxBytes, qMin(SliceNanoseconds, MostWaitNanoseconds)))
+        {
+            Out.append('}');
+            Out.append(Terminator);
+            Finished = true;
+        }
+        return Finished;
+    }
     int const Base = Out.size();
     SliceLimit = int(qMin<qint64>(qint64(Base) + MaxBytes, std::numeric_limits<int>::max()));
     // Room for the slice, so that it is written without moving.
@@ -386,9 +400,17 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
     if (Plan != nullptr)
     {
         // No object of the plan's form stays empty: nothing is kept back.
-        QElapsedTimer Timer;
-        Timer.start();
-        if (Plan->Run(PlanCursor, Text, SliceLimit, Timer, SliceNanoseconds))
+        bool Complete = false;
+        if (Plan->SegmentCount() > 1)
+            // The opening alone: the helpers begin with the first segments.
+            PlanRun.reset(new CLASS_VARS_TREE_PLAN_RUN(Plan));
+        else
+        {
+            QElapsedTimer Timer;
+            Timer.start();
+            Complete = Plan->Run(PlanCursor, Text, SliceLimit, Timer, SliceNanoseconds);
+        }
+        if (Complete)
         {
             Text.Append('}');
             Text.Append(Terminator);

@@ -26,6 +26,7 @@ class CLASS_VARS;
 class CLASS_VARS_INDEX;
 class CLASS_VARS_TREE_ITEM_LEAF;
 class CLASS_VARS_TREE_ITEM_NODE_DIM;
+class CLASS_VARS_TREE_PLAN_RUN;
 
 class CLASS_VARS_TREE_ANSWER : public CLASS_UTILS_BYTE_SOURCE
 {
@@ -44,6 +45,8 @@ public:
     void SetSliceTime(qint64 Nanoseconds);
     // Whether the answer runs the tree's plan.
     bool RunsPlan() const { return Plan != nullptr; }
+    // Whether helper threads write the plan, a segment each at a time.
+    bool RunsInSegments() const { return Plan != nullptr && Plan->SegmentCount() > 1; }
 
     // The compact JSON of QJsonValue::fromVariant of Leaf's
     // ConvertEnumValueToEnumValueName(Raw), written by the variable straight
@@ -148,6 +151,8 @@ private:
     // A get of a whole form runs the tree's plan when it has one.
     std::shared_ptr<CLASS_VARS_TREE_PLAN const> Plan;
     CLASS_VARS_TREE_PLAN::T_CURSOR PlanCursor;
+    // A plan cut into segments is written by helpers.
+    std::unique_ptr<CLASS_VARS_TREE_PLAN_RUN> PlanRun;
 };
 
 #endif

@@ -9,11 +9,16 @@
 #include "TREEMODEL_ClassVarsTreeItemNodeDim.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace
 {
 // Steps between two looks at the clock.
 int const StepsPerCheck = 256;
+// Steps of a segment: about 150 KB of the whole tree's text.
+int const DefaultSegmentSteps = 8192;
+std::atomic<int> SegmentStepsMade{DefaultSegmentSteps};
 
 QByteArray MemberKey(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member, bool Comma)
 {
@@ -65,6 +70,8 @@ std::shared_ptr<CLASS_VARS_TREE_PLAN const> CLASS_VARS_TREE_PLAN::Of(CLASS_VARS_
         Made->AddText("\"\"", 2);
     }
     Made->Slots.clear();
+    if (Ok)
+        Made->Split(SegmentStepsMade.load(std::memory_order_relaxed));
     std::shared_ptr<CLASS_VARS_TREE_PLAN const> Result;
     if (Ok)
         Result = std::move(Made);
@@ -280,13 +287,18 @@ bool CLASS_VARS_TREE_PLAN::CompileCollection(CLASS_VARS_TREE_ITEM const *Node, s
     return true;
 }
 
-void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const
+int CLASS_VARS_TREE_PLAN::LinearOf(T_OP const &Op, int const *Values)
 {
     unsigned int Linear = unsigned(Op.Base);
     for (int Position = 0; Position < Op.Depth; ++Position)
         Linear += unsigned(Values[Position]) * unsigned(Op.Weights[Position]);
+    return int(Linear);
+}
+
+void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const
+{
     QList<int> LeftOut;
-    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, int(Linear), &LeftOut);
+    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, LinearOf(Op, Values), &LeftOut);
     if (!LeftOut.isEmpty())
         Op.Leaf->TraceLeftOut(LeftOut);
 }
@@ -368,4 +380,265 @@ bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, in
     Release(Cursor);
     Cursor.Pc = Pc;
     return Pc >= End;
+}
+
+void CLASS_VARS_TREE_PLAN::SetSegmentSteps(int Steps)
+{
+    SegmentStepsMade.store(Steps > 0 ? Steps : DefaultSegmentSteps, std::memory_order_relaxed);
+}
+
+// Every iteration of a loop takes the same steps (the values never change
+// the ops' order), so whole loops and iterations before the next cut are
+// counted, not run.
+void CLASS_VARS_TREE_PLAN::Split(int Steps)
+{
+    SegmentSteps = Steps;
+    Splits.clear();
+    int const End = int(Ops.size());
+    // The NEXT of each LOOP, and the steps of each loop's body once.
+    std::vector<int> Closing(Ops.size(), -1);
+    std::vector<qint64> BodySteps(Ops.size(), 0);
+    {
+        std::vector<int> Open;
+        std::vector<qint64> Counted{0};
+        for (int Pc = 0; Pc < End; ++Pc)
+        {
+            T_OP const &Op = Ops[size_t(Pc)];
+            if (Op.Kind == LOOP)
+            {
+                Open.push_back(Pc);
+                Counted.push_back(0);
+                continue;
+            }
+            if (Op.Kind == NEXT)
+            {
+                int const Loop = Open.back();
+                Open.pop_back();
+                Closing[size_t(Loop)] = Pc;
+                BodySteps[size_t(Loop)] = Counted.back();
+                Counted.pop_back();
+                qint64 const Values = qint64(Loops[size_t(Op.First)].size());
+                Counted.back() += 1 + Values * (BodySteps[size_t(Loop)] + 1);
+                continue;
+            }
+            ++Counted.back();
+        }
+        TotalSteps = Counted.front();
+    }
+    T_SPLIT At{};
+    qint64 Step = 0;
+    qint64 Cut = 0;
+    // Runs the ops from At.Pc to Stop (one nesting level), recording a cut
+    // wherever a step is the next cut's.
+    std::function<void(int)> Walk = [&](int Stop) {
+        while (At.Pc < Stop)
+        {
+            T_OP const &Op = Ops[size_t(At.Pc)];
+            if (Op.Kind != LOOP)
+            {
+                if (Step == Cut)
+                {
+                    Splits.push_back(At);
+                    Cut += Steps;
+                }
+                ++Step;
+                ++At.Pc;
+                continue;
+            }
+            T_LOOP const &Loop = Loops[size_t(Op.First)];
+            int const Next = Closing[size_t(At.Pc)];
+            qint64 const Body = BodySteps[size_t(At.Pc)];
+            qint64 const Whole = 1 + qint64(Loop.size()) * (Body + 1);
+            if (Cut >= Step + Whole)
+            {
+                Step += Whole;
+                At.Pc = Next + 1;
+                continue;
+            }
+            int const Depth = Op.Depth;
+            int const Start = At.Pc + 1;
+            At.At[Depth] = 0;
+            At.Values[Depth] = Loop.front().Value;
+            if (Step == Cut)
+            {
+                Splits.push_back(At);
+                Cut += Steps;
+            }
+            ++Step;
+            for (size_t Position = 0; Position < Loop.size(); ++Position)
+            {
+                At.At[Depth] = int(Position);
+                At.Values[Depth] = Loop[Position].Value;
+                if (Cut >= Step + Body + 1)
+                {
+                    Step += Body + 1;
+                    continue;
+                }
+                At.Pc = Start;
+                Walk(Next);
+                // The NEXT that ends this iteration.
+                At.Pc = Next;
+                if (Step == Cut)
+                {
+                    Splits.push_back(At);
+                    Cut += Steps;
+                }
+                ++Step;
+            }
+            At.Pc = Next + 1;
+        }
+    };
+    Walk(End);
+}
+
+namespace
+{
+// One value of a segment, and its text once read.
+struct T_PLACE
+{
+    int At;
+    int Op;
+    int Linear;
+    // The next value of the same variable, by place; -1 at the end.
+    int Next;
+    int Start;
+    int Size;
+};
+// What a thread reuses from one segment to the next.
+struct T_WORK
+{
+    QByteArray Walked;
+    QByteArray Read;
+    std::vector<T_PLACE> Places;
+    // By variable of the plan: its last place in the segment, -1 when none.
+    std::vector<int> Heads;
+    std::vector<int> Touched;
+};
+} // namespace
+
+// Three passes, so that a variable's lock is taken once a segment, not once
+// a value (threads writing segments of the same loop read the same
+// variables): the text with the values' places, then each variable's values
+// under one taking of its lock, then the two merged. Values read through a
+// callback stay holes, left to the answer's thread.
+void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
+{
+    static thread_local T_WORK Work;
+    T_SPLIT const &From = Splits[size_t(Index)];
+    qint64 const Count = qMin<qint64>(SegmentSteps, TotalSteps - qint64(Index) * SegmentSteps);
+    int Pc = From.Pc;
+    int At[MaxDepth];
+    int Values[MaxDepth];
+    std::copy(From.At, From.At + MaxDepth, At);
+    std::copy(From.Values, From.Values + MaxDepth, Values);
+    char const *const Bytes = Text.constData();
+    Work.Places.clear();
+    Work.Touched.clear();
+    Work.Heads.resize(Vars.size(), -1);
+    Work.Walked.resize(0);
+    {
+        CLASS_UTILS_JSON_BLOCK Block(Work.Walked, 64 * 1024);
+        for (qint64 Step = 0; Step < Count; ++Step)
+        {
+            T_OP const &Op = Ops[size_t(Pc)];
+            switch (Op.Kind)
+            {
+            case TEXT:
+                Block.Append(Bytes + Op.First, Op.Size);
+                ++Pc;
+                break;
+            case VALUE:
+            {
+                int const Place = int(Work.Places.size());
+                int Next = -1;
+                if (Op.Slot >= 0)
+                {
+                    int &Head = Work.Heads[size_t(Op.Slot)];
+                    if (Head < 0)
+                        Work.Touched.push_back(Op.Slot);
+                    Next = Head;
+                    Head = Place;
+                }
+                Work.Places.push_back(T_PLACE{Block.Size(), Pc, LinearOf(Op, Values), Next, 0, -1});
+                ++Pc;
+                break;
+            }
+            case LOOP:
+            {
+                T_VALUE const &First = Loops[size_t(Op.First)].front();
+                At[Op.Depth] = 0;
+                Values[Op.Depth] = First.Value;
+                Block.Append(Bytes + First.First, First.Size);
+                ++Pc;
+                break;
+            }
+            case NEXT:
+            {
+                T_LOOP const &Loop = Loops[size_t(Op.First)];
+                Block.Append('}');
+                int const Position = ++At[Op.Depth];
+                if (size_t(Position) < Loop.size())
+                {
+                    T_VALUE const &Value = Loop[size_t(Position)];
+                    Values[Op.Depth] = Value.Value;
+                    Block.Append(Bytes + Value.First, Value.Size);
+                    Pc = Op.Size;
+                }
+                else
+                    ++Pc;
+                break;
+            }
+            }
+        }
+    }
+    Work.Read.resize(0);
+    {
+        CLASS_UTILS_JSON_BLOCK Block(Work.Read, 64 * 1024);
+        QList<int> LeftOut;
+        for (int Slot : Work.Touched)
+        {
+            int Place = Work.Heads[size_t(Slot)];
+            Work.Heads[size_t(Slot)] = -1;
+            CLASS_VARS *const Var = Vars[size_t(Slot)];
+            // A variable given a callback since the plan was made: left too.
+            if (!Var->HoldForReads())
+                continue;
+            for (; Place >= 0; Place = Work.Places[size_t(Place)].Next)
+            {
+                T_PLACE &Value = Work.Places[size_t(Place)];
+                Value.Start = Block.Size();
+                Var->AppendProtocolJson(Block, VAR_EVT_SRC_INTERNAL, Value.Linear, &LeftOut);
+                Value.Size = Block.Size() - Value.Start;
+                if (!LeftOut.isEmpty())
+                {
+                    Out.LeftOut.emplace_back(Ops[size_t(Value.Op)].Leaf, LeftOut);
+                    LeftOut.clear();
+                }
+            }
+            Var->ReleaseReads();
+        }
+    }
+    Out.Text.resize(0);
+    Out.Holes.clear();
+    CLASS_UTILS_JSON_BLOCK Merged(Out.Text, Work.Walked.size() + Work.Read.size() + 64);
+    int Copied = 0;
+    for (T_PLACE const &Value : Work.Places)
+    {
+        Merged.Append(Work.Walked.constData() + Copied, Value.At - Copied);
+        Copied = Value.At;
+        if (Value.Size >= 0)
+            Merged.Append(Work.Read.constData() + Value.Start, Value.Size);
+        else
+            Out.Holes.push_back(T_HOLE{Merged.Size(), Value.Op, Value.Linear});
+    }
+    Merged.Append(Work.Walked.constData() + Copied, Work.Walked.size() - Copied);
+}
+
+void CLASS_VARS_TREE_PLAN::FillHole(T_HOLE const &Hole, CLASS_UTILS_JSON_BLOCK &Out) const
+{
+    T_OP const &Op = Ops[size_t(Hole.Op)];
+    QList<int> LeftOut;
+    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, Hole.Linear, &LeftOut);
+    if (!LeftOut.isEmpty())
+        Op.Leaf->TraceLeftOut(LeftOut);
 }

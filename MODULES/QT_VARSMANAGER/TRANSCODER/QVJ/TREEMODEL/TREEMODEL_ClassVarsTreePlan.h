@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CLASS_UTILS_JSON_BLOCK;
@@ -49,6 +50,34 @@ public:
     // steps).
     bool Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, int Limit, QElapsedTimer const &Timer,
              qint64 Nanoseconds) const;
+
+    // A long form is cut into segments of a fixed number of steps, written
+    // by helper threads (CLASS_VARS_TREE_PLAN_RUN); one segment: no cut.
+    int SegmentCount() const { return int(Splits.size()); }
+    // Steps of a segment in the plans made from now on (tests cut small
+    // ones); 0: the default.
+    static void SetSegmentSteps(int Steps);
+
+    // A value a segment leaves to the answer's thread (one read through a
+    // callback, or of a variable whose lock another thread holds): written
+    // at At of the segment's text.
+    struct T_HOLE
+    {
+        int At;
+        int Op;
+        int Linear;
+    };
+    struct T_SEGMENT
+    {
+        QByteArray Text;
+        std::vector<T_HOLE> Holes;
+        // Leaves whose values left elements out, traced by the answer's thread.
+        std::vector<std::pair<CLASS_VARS_TREE_ITEM_LEAF const *, QList<int>>> LeftOut;
+    };
+    // Writes segment Index on any thread: its reads never wait for a lock.
+    void RunSegment(int Index, T_SEGMENT &Out) const;
+    // On the answer's thread: a hole's value.
+    void FillHole(T_HOLE const &Hole, CLASS_UTILS_JSON_BLOCK &Out) const;
 
 private:
     enum T_KIND : unsigned char
@@ -114,7 +143,10 @@ private:
     void AddText(QByteArray const &Bytes) { AddText(Bytes.constData(), Bytes.size()); }
     T_MARK Mark() const;
     void TakeBack(T_MARK const &At);
+    static int LinearOf(T_OP const &Op, int const *Values);
     void AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const;
+    // Where every SegmentSteps-th step starts, from a run without values.
+    void Split(int SegmentSteps);
     void Release(T_CURSOR &Cursor) const;
 
     std::vector<T_OP> Ops;
@@ -123,6 +155,16 @@ private:
     QHash<CLASS_VARS const *, int> Slots;
     std::vector<T_LOOP> Loops;
     QByteArray Text;
+    // A cut: the cursor before the step that starts a segment.
+    struct T_SPLIT
+    {
+        int Pc;
+        int At[MaxDepth];
+        int Values[MaxDepth];
+    };
+    std::vector<T_SPLIT> Splits;
+    qint64 TotalSteps = 0;
+    int SegmentSteps = 0;
 };
 
 #endif
