@@ -429,9 +429,38 @@ private slots:
             QVERIFY2(All == Low || All == High, All.constData());
             Source = Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>();
             QByteArray Head;
-            Source->Produce(Head, 8);
+            for (int Slice = 0; Slice < 3; ++Slice)
+                Source->Produce(Head, 8);
             Source.reset();
         }
+    }
+
+    // Values the helpers cannot read are left to the answer's thread: those
+    // of a variable whose lock that thread holds (a write whose hooks send to
+    // the asking client, which may drop its answer), and those of one given a
+    // callback once the plan was made.
+    void segmentsLeaveHoles()
+    {
+        SegmentSteps Restored;
+        Restored.Set(3);
+        AnswerFixture F(false);
+        QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}";
+        QByteArray const Expected = PreparedGet(F.Root.get(), "DeviceObject");
+        Side Streamed(F.Root.get(), true);
+        QVERIFY(RunsInSegments(Streamed, "DeviceObject"));
+        QVERIFY(F.Gain->TryHoldForReads());
+        QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64), Expected);
+        T_UTILS_BYTE_SOURCE Dropped = Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>();
+        QByteArray Head;
+        for (int Slice = 0; Slice < 3; ++Slice)
+            Dropped->Produce(Head, 8);
+        Dropped.reset();
+        F.Gain->ReleaseReads();
+        QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64), Expected);
+        F.Gain->SetGetFunction([](CLASS_VARS_FLOAT *, QStringList *, int Index) { return float(Index) + 0.5f; });
+        QByteArray const Called = PreparedGet(F.Root.get(), "DeviceObject");
+        QVERIFY(Called.contains("\"gain\":3.5,"));
+        QCOMPARE(Drain(Streamed.Decode(Request).first().Value.value<T_UTILS_BYTE_SOURCE>(), 0, 64), Called);
     }
 
     // Leaves keep their prepared answers; replace is not an answer.

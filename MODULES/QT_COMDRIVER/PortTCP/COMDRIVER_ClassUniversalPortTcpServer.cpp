@@ -26,6 +26,8 @@ static const qint64 SLICE_BYTES = 256 * 1024;
 // Pause between two checks of clients whose sources all wait for their
 // clients to read.
 static const int WAITING_PUMP_MS = 5;
+// Pause before asking again a source that had nothing ready.
+static const int STARVED_PUMP_MS = 1;
 // Output dropped with a client from which on the heap is given back to the
 // system once the socket is gone.
 static const qint64 TRIM_AFTER_BYTES = 1024 * 1024;
@@ -772,6 +774,7 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HasClientBacklog(const QString &portInfo) c
 void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
 {
     bool produced = false;
+    bool starved = false;
     for (QTcpSocket *socket : Outputs.keys())
     {
         // One slice per client and round, so that the event loop runs between slices.
@@ -800,7 +803,11 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
             const T_UTILS_BYTE_SOURCE source = head.Source;
             QByteArray slice;
             const bool done = source->Produce(slice, int(qMin(SLICE_BYTES, Settings.GetMaxClientOutput() / 4)));
-            produced = true;
+            // A source with nothing ready yet is asked again a little later.
+            if (done || !slice.isEmpty())
+                produced = true;
+            else
+                starved = true;
             sliceDone = true;
             if (!ClientTable.contains(socket))
                 break;
@@ -816,7 +823,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::PumpSources()
         }
     }
     if (!Outputs.isEmpty())
-        PumpTimer.start(produced ? 0 : WAITING_PUMP_MS);
+        PumpTimer.start(produced ? 0 : starved ? STARVED_PUMP_MS : WAITING_PUMP_MS);
 }
 
 QQueue<QByteArray> *CLASS_UNIVERSALPORT_TCP_SERVER::TargetQueue(const QString &portInfo) const

@@ -204,15 +204,6 @@ public:
         Mutex.unlock();
         return false;
     }
-    // The same, waiting for the lock.
-    bool HoldForReads() const
-    {
-        Mutex.lock();
-        if (ReadsFromStore())
-            return true;
-        Mutex.unlock();
-        return false;
-    }
     void ReleaseReads() const { Mutex.unlock(); }
     // Whether a read takes its value from the store, without a callback.
     virtual bool ReadsFromStore() const { return false; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -18,6 +19,10 @@ namespace
 int const StepsPerCheck = 256;
 // Steps of a segment: about 150 KB of the whole tree's text.
 int const DefaultSegmentSteps = 8192;
+// How long a segment tries the locks that were busy before it leaves their
+// values as holes: another thread writing a segment holds one for its few
+// values only.
+qint64 const BusyNanoseconds = 500 * 1000;
 std::atomic<int> SegmentStepsMade{DefaultSegmentSteps};
 
 QByteArray MemberKey(CLASS_VARS_TREE_ITEM::T_ANSWER_MEMBER const &Member, bool Comma)
@@ -513,14 +518,17 @@ struct T_WORK
     // By variable of the plan: its last place in the segment, -1 when none.
     std::vector<int> Heads;
     std::vector<int> Touched;
+    // Variables whose lock was busy at the first try.
+    std::vector<int> Busy;
 };
 } // namespace
 
 // Three passes, so that a variable's lock is taken once a segment, not once
 // a value (threads writing segments of the same loop read the same
 // variables): the text with the values' places, then each variable's values
-// under one taking of its lock, then the two merged. Values read through a
-// callback stay holes, left to the answer's thread.
+// under one taking of its lock, then the two merged. No lock is waited for:
+// values read through a callback, or whose lock stays busy, are holes left
+// to the answer's thread.
 void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
 {
     static thread_local T_WORK Work;
@@ -594,16 +602,20 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
     Work.Read.resize(0);
     {
         CLASS_UTILS_JSON_BLOCK Block(Work.Read, 64 * 1024);
+        // Threads writing neighbouring segments meet the same variables in
+        // the same order: each begins at another place of the list. A lock
+        // held by another thread is tried again once the others are read; one
+        // still busy then (a thread writing the variable, which may be waiting
+        // for this run), like a variable given a callback since the plan was
+        // made, leaves its values as holes.
         QList<int> LeftOut;
-        for (int Slot : Work.Touched)
-        {
-            int Place = Work.Heads[size_t(Slot)];
-            Work.Heads[size_t(Slot)] = -1;
+        // The variable's values in the segment under one taking of its lock;
+        // false, with nothing read, when the lock is not free.
+        auto const ReadValues = [&](int Slot) {
             CLASS_VARS *const Var = Vars[size_t(Slot)];
-            // A variable given a callback since the plan was made: left too.
-            if (!Var->HoldForReads())
-                continue;
-            for (; Place >= 0; Place = Work.Places[size_t(Place)].Next)
+            if (!Var->TryHoldForReads())
+                return false;
+            for (int Place = Work.Heads[size_t(Slot)]; Place >= 0; Place = Work.Places[size_t(Place)].Next)
             {
                 T_PLACE &Value = Work.Places[size_t(Place)];
                 Value.Start = Block.Size();
@@ -616,7 +628,27 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
                 }
             }
             Var->ReleaseReads();
+            return true;
+        };
+        size_t const Count = Work.Touched.size();
+        size_t const First = Count > 0 ? size_t(Index) * 7919u % Count : 0;
+        Work.Busy.clear();
+        for (size_t Turn = 0; Turn < Count; ++Turn)
+        {
+            int const Slot = Work.Touched[(First + Turn) % Count];
+            if (!ReadValues(Slot))
+                Work.Busy.push_back(Slot);
         }
+        if (!Work.Busy.empty())
+        {
+            QElapsedTimer Tried;
+            Tried.start();
+            for (int Slot : Work.Busy)
+                while (!ReadValues(Slot) && Tried.nsecsElapsed() < BusyNanoseconds)
+                    std::this_thread::yield();
+        }
+        for (int Slot : Work.Touched)
+            Work.Heads[size_t(Slot)] = -1;
     }
     Out.Text.resize(0);
     Out.Holes.clear();

@@ -59,8 +59,8 @@ public:
     static void SetSegmentSteps(int Steps);
 
     // A value a segment leaves to the answer's thread (one read through a
-    // callback, or of a variable whose lock another thread holds): written
-    // at At of the segment's text.
+    // callback, or of a variable whose lock another thread kept): written at
+    // At of the segment's text.
     struct T_HOLE
     {
         int At;

@@ -79,13 +79,15 @@ CLASS_VARS_TREE_PLAN_RUN::CLASS_VARS_TREE_PLAN_RUN(std::shared_ptr<CLASS_VARS_TR
     Shared->Segments.resize(size_t(Shared->Count));
     Shared->Done.resize(size_t(Shared->Count), 0);
     Shared->Plan = std::move(Plan);
+    StartHelpers();
 }
 
+// Not waited for: a helper may be trying a lock this thread holds. The
+// segments being written end on their own, into the shared state.
 CLASS_VARS_TREE_PLAN_RUN::~CLASS_VARS_TREE_PLAN_RUN()
 {
-    std::unique_lock<std::mutex> Locked(Shared->Lock);
+    std::lock_guard<std::mutex> Locked(Shared->Lock);
     Shared->Ended = true;
-    Shared->Changed.wait(Locked, [this] { return Shared->Running == 0; });
 }
 
 void CLASS_VARS_TREE_PLAN_RUN::StartHelpers()
@@ -109,6 +111,8 @@ bool CLASS_VARS_TREE_PLAN_RUN::Write(QByteArray &Out, int MaxBytes, qint64 Nanos
     T_SHARED &S = *Shared;
     int const Limit = int(qMin<qint64>(qint64(Out.size()) + MaxBytes, std::numeric_limits<int>::max()));
     auto const Until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(Nanoseconds);
+    // One segment written here a call at most, so that a call stays short.
+    bool Wrote = false;
     while (Current < S.Count && Out.size() < Limit)
     {
         bool Mine = false;
@@ -117,11 +121,14 @@ bool CLASS_VARS_TREE_PLAN_RUN::Write(QByteArray &Out, int MaxBytes, qint64 Nanos
             std::unique_lock<std::mutex> Locked(S.Lock);
             S.Sent = Current;
             Ready = S.Done[size_t(Current)] != 0;
+            if (!Ready && S.Next == Current && Wrote)
+                break;
             if (!Ready && S.Next == Current)
             {
                 // Not taken: written here rather than waited for.
                 S.Next++;
                 Mine = true;
+                Wrote = true;
             }
         }
         StartHelpers();

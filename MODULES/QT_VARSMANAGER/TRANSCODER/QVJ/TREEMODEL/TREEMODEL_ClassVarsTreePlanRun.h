@@ -5,7 +5,7 @@
 // few ahead of the one being sent, the answer's thread writes them out in
 // order (a segment not yet taken by a helper it writes itself) and fills in
 // the values left to it. The helpers are a few, shared by every run; a run
-// ended early waits for the segments being written before it goes.
+// ended early leaves the segments being written to end on their own.
 
 #include "TREEMODEL_ClassVarsTreePlan.h"
 
