@@ -19,6 +19,7 @@
 #include "QT_UTILS/UTILS_EventDispatcher.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_UTILS/UTILS_QueuedStart.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlanRun.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
 #include "SCREEN/TIMER/TIMER_Init.h"
@@ -207,6 +208,9 @@ int main(int argc, char *argv[])
     UTILS_BeginQueuedStart();
     Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     int const ExitCode = Application.exec();
+    // Helpers of a whole-tree answer still being written end before the
+    // statics they read are destroyed.
+    CLASS_VARS_TREE_PLAN_RUN::WaitIdle();
     MISC_FinishStartWrites();
     // A worker still running after its bounded wait gets a little more time
     // to end; the thread objects are left to the end of the process.

@@ -29,6 +29,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import webui  # noqa: E402
 
 CLIENTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "api_clients.js")
+BARE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bare_http.js")
+WORKERS = int(os.environ.get("DRX_WEB_WORKERS", "2"))
 NODE = os.environ.get("DRX_NODE", "node")
 LEAF = "DeviceObject/system/@props/label"
 LARGE = "DeviceObject/presetBank"
@@ -54,6 +56,13 @@ def main(argv):
     http, qvj, forwarded = session.http_port, session.qvj_port, session.ports["QVJ_EXT_PORT"]
     try:
         print("load_average %.1f %.1f %.1f" % os.getloadavg())
+        bare = subprocess.Popen([NODE, BARE, str(WORKERS)], stdout=subprocess.PIPE, text=True)
+        try:
+            bare_port = int(bare.stdout.readline())
+            floor = {n: clients("rate", "http", bare_port, n, seconds, LEAF) for n in (1, 8)}
+        finally:
+            bare.kill()
+            bare.wait()
         for n in (1, 8):
             api = clients("rate", "http", http, n, seconds, LEAF)
             direct = clients("rate", "qvj", qvj, n, seconds, LEAF)
@@ -62,6 +71,8 @@ def main(argv):
                   "qvj through the web server's QVJ port %d/s, ratio %.2f" % (
                       n, api["rate"], api["errors"], direct["rate"], api["rate"] / max(1, direct["rate"]),
                       piped["rate"], piped["rate"] / max(1, direct["rate"])))
+            print("get_rate clients %d floor: Node's HTTP server in %d processes answering a constant %d/s, "
+                  "ratio to qvj %.2f" % (n, WORKERS, floor[n]["rate"], floor[n]["rate"] / max(1, direct["rate"])))
         for name, load in (("alone", None), ("whole-tree reads refused", ("http", http, "DeviceObject")),
                            ("largest subtree on the lane", ("http", http, LARGE)),
                            ("whole tree read on qvj", ("qvj", qvj, "DeviceObject"))):

@@ -5,6 +5,7 @@
 #include "qvj_fixture.h"
 
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlanRun.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 
 #include <QJsonArray>
@@ -197,6 +198,11 @@ bool RunsPlan(Side &Streamed, QString const &Path)
            static_cast<CLASS_VARS_TREE_ANSWER *>(Events.first().Value.value<T_UTILS_BYTE_SOURCE>().data())->RunsPlan();
 }
 // Plans made while one lives are cut into segments of its steps.
+// The helpers of answers dropped early are done before the fixture goes.
+struct HelpersDone
+{
+    ~HelpersDone() { CLASS_VARS_TREE_PLAN_RUN::WaitIdle(); }
+};
 struct SegmentSteps
 {
     void Set(int Steps) { CLASS_VARS_TREE_PLAN::SetSegmentSteps(Steps); }
@@ -213,6 +219,7 @@ bool RunsInSegments(Side &Streamed, QString const &Path)
 void PlanAsWalk(int shape, QString const &path, bool planned, int Steps)
 {
     AnswerFixture F(shape == REFUSED_LEAF);
+    HelpersDone Done;
     CLASS_VARS_TREE_ITEM *Wide = WideItems(F);
     CLASS_VARS_TREE_ITEM *Mems = F.Root->GetChilds().at(1)->GetChilds().at(0)->GetChilds().at(0);
     switch (shape)
@@ -405,12 +412,13 @@ private slots:
 
     // Segments written by helpers while this thread writes a value they read
     // between slices: each answer holds the old value or the new, whole.
-    // An answer dropped with segments being written waits for them.
+    // An answer is dropped with segments being written.
     void segmentsBesideWrites()
     {
         SegmentSteps Restored;
         Restored.Set(2);
         AnswerFixture F(false);
+        HelpersDone Done;
         QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}";
         F.Gain->LinearSetFloat(F.Src, 0.5f, 0);
         QByteArray const Low = PreparedGet(F.Root.get(), "DeviceObject");
@@ -444,6 +452,7 @@ private slots:
         SegmentSteps Restored;
         Restored.Set(3);
         AnswerFixture F(false);
+        HelpersDone Done;
         QByteArray const Request = "{\"op\":\"get\",\"path\":\"DeviceObject\"}";
         QByteArray const Expected = PreparedGet(F.Root.get(), "DeviceObject");
         Side Streamed(F.Root.get(), true);

@@ -195,9 +195,14 @@ public:
     // A run of reads by one thread under one taking of the lock: the lock
     // taken only when free (or held by this thread) and the values read from
     // the store alone, else false; ReleaseReads gives it back.
-    bool TryHoldForReads() const
+    // *Busy, when given, tells a lock held by another thread from reads
+    // through a callback.
+    bool TryHoldForReads(bool *Busy = nullptr) const
     {
-        if (!Mutex.try_lock())
+        bool const Taken = Mutex.try_lock();
+        if (Busy != nullptr)
+            *Busy = !Taken;
+        if (!Taken)
             return false;
         if (ReadsFromStore())
             return true;

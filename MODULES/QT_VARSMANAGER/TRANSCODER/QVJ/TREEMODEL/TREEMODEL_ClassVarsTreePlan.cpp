@@ -610,10 +610,12 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
         // made, leaves its values as holes.
         QList<int> LeftOut;
         // The variable's values in the segment under one taking of its lock;
-        // false, with nothing read, when the lock is not free.
+        // false, with nothing read, when the lock is not free (*Busy) or the
+        // variable reads through a callback.
+        bool Busy = false;
         auto const ReadValues = [&](int Slot) {
             CLASS_VARS *const Var = Vars[size_t(Slot)];
-            if (!Var->TryHoldForReads())
+            if (!Var->TryHoldForReads(&Busy))
                 return false;
             for (int Place = Work.Heads[size_t(Slot)]; Place >= 0; Place = Work.Places[size_t(Place)].Next)
             {
@@ -636,7 +638,7 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
         for (size_t Turn = 0; Turn < Count; ++Turn)
         {
             int const Slot = Work.Touched[(First + Turn) % Count];
-            if (!ReadValues(Slot))
+            if (!ReadValues(Slot) && Busy)
                 Work.Busy.push_back(Slot);
         }
         if (!Work.Busy.empty())
@@ -644,7 +646,7 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
             QElapsedTimer Tried;
             Tried.start();
             for (int Slot : Work.Busy)
-                while (!ReadValues(Slot) && Tried.nsecsElapsed() < BusyNanoseconds)
+                while (!ReadValues(Slot) && Busy && Tried.nsecsElapsed() < BusyNanoseconds)
                     std::this_thread::yield();
         }
         for (int Slot : Work.Touched)

@@ -71,6 +71,11 @@ int CLASS_VARS_TREE_PLAN_RUN::Helpers()
     return Count;
 }
 
+void CLASS_VARS_TREE_PLAN_RUN::WaitIdle()
+{
+    Pool().waitForDone();
+}
+
 CLASS_VARS_TREE_PLAN_RUN::CLASS_VARS_TREE_PLAN_RUN(std::shared_ptr<CLASS_VARS_TREE_PLAN const> Plan)
     : Shared(std::make_shared<T_SHARED>())
 {

@@ -31,6 +31,9 @@ public:
 
     // Helper threads of every run.
     static int Helpers();
+    // Waits until no helper runs (of a run dropped early): before the
+    // variables a run reads are destroyed, with none of their locks held.
+    static void WaitIdle();
 
 private:
     struct T_SHARED;
