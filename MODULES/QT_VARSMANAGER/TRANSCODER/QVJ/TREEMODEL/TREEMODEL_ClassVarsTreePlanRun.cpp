@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <malloc.h>
 #include <vector>
 
 namespace
@@ -91,8 +92,13 @@ CLASS_VARS_TREE_PLAN_RUN::CLASS_VARS_TREE_PLAN_RUN(std::shared_ptr<CLASS_VARS_TR
 // segments being written end on their own, into the shared state.
 CLASS_VARS_TREE_PLAN_RUN::~CLASS_VARS_TREE_PLAN_RUN()
 {
-    std::lock_guard<std::mutex> Locked(Shared->Lock);
-    Shared->Ended = true;
+    {
+        std::lock_guard<std::mutex> Locked(Shared->Lock);
+        Shared->Ended = true;
+    }
+    // The segments' texts were made on several threads, each in its own
+    // arena of the heap: what they leave free goes back to the system.
+    ::malloc_trim(0);
 }
 
 void CLASS_VARS_TREE_PLAN_RUN::StartHelpers()
