@@ -308,6 +308,29 @@ void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int const *Values, CLASS_
         Op.Leaf->TraceLeftOut(LeftOut);
 }
 
+inline int CLASS_VARS_TREE_PLAN::StepLoop(T_OP const &Op, int Pc, int *At, int *Values,
+                                          CLASS_UTILS_JSON_BLOCK &Out) const
+{
+    char const *const Bytes = Text.constData();
+    if (Op.Kind == LOOP)
+    {
+        T_VALUE const &First = Loops[size_t(Op.First)].front();
+        At[Op.Depth] = 0;
+        Values[Op.Depth] = First.Value;
+        Out.Append(Bytes + First.First, First.Size);
+        return Pc + 1;
+    }
+    T_LOOP const &Loop = Loops[size_t(Op.First)];
+    Out.Append('}');
+    int const Position = ++At[Op.Depth];
+    if (size_t(Position) >= Loop.size())
+        return Pc + 1;
+    T_VALUE const &Value = Loop[size_t(Position)];
+    Values[Op.Depth] = Value.Value;
+    Out.Append(Bytes + Value.First, Value.Size);
+    return Op.Size;
+}
+
 void CLASS_VARS_TREE_PLAN::Release(T_CURSOR &Cursor) const
 {
     for (int Slot : Cursor.HeldSlots)
@@ -354,30 +377,9 @@ bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, in
             ++Pc;
             break;
         case LOOP:
-        {
-            T_VALUE const &First = Loops[size_t(Op.First)].front();
-            Cursor.At[Op.Depth] = 0;
-            Cursor.Values[Op.Depth] = First.Value;
-            Out.Append(Bytes + First.First, First.Size);
-            ++Pc;
-            break;
-        }
         case NEXT:
-        {
-            T_LOOP const &Loop = Loops[size_t(Op.First)];
-            Out.Append('}');
-            int const At = ++Cursor.At[Op.Depth];
-            if (size_t(At) < Loop.size())
-            {
-                T_VALUE const &Value = Loop[size_t(At)];
-                Cursor.Values[Op.Depth] = Value.Value;
-                Out.Append(Bytes + Value.First, Value.Size);
-                Pc = Op.Size;
-            }
-            else
-                ++Pc;
+            Pc = StepLoop(Op, Pc, Cursor.At, Cursor.Values, Out);
             break;
-        }
         }
         if (Out.Size() >= Limit || (++Steps % StepsPerCheck == 0 && Timer.nsecsElapsed() >= Nanoseconds))
             break;
@@ -572,30 +574,9 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
                 break;
             }
             case LOOP:
-            {
-                T_VALUE const &First = Loops[size_t(Op.First)].front();
-                At[Op.Depth] = 0;
-                Values[Op.Depth] = First.Value;
-                Block.Append(Bytes + First.First, First.Size);
-                ++Pc;
-                break;
-            }
             case NEXT:
-            {
-                T_LOOP const &Loop = Loops[size_t(Op.First)];
-                Block.Append('}');
-                int const Position = ++At[Op.Depth];
-                if (size_t(Position) < Loop.size())
-                {
-                    T_VALUE const &Value = Loop[size_t(Position)];
-                    Values[Op.Depth] = Value.Value;
-                    Block.Append(Bytes + Value.First, Value.Size);
-                    Pc = Op.Size;
-                }
-                else
-                    ++Pc;
+                Pc = StepLoop(Op, Pc, At, Values, Block);
                 break;
-            }
             }
         }
     }

@@ -144,6 +144,9 @@ private:
     T_MARK Mark() const;
     void TakeBack(T_MARK const &At);
     static int LinearOf(T_OP const &Op, int const *Values);
+    // A LOOP or NEXT op at Pc: its text, the loop's position and value moved
+    // on in At and Values; the op that follows.
+    int StepLoop(T_OP const &Op, int Pc, int *At, int *Values, CLASS_UTILS_JSON_BLOCK &Out) const;
     void AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const;
     // Where every SegmentSteps-th step starts, from a run without values.
     void Split(int SegmentSteps);
