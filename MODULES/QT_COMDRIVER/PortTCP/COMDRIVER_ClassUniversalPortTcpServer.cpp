@@ -305,8 +305,7 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
     connect(socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient);
     // A source held back by its client's backlog goes on as soon as it drains.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-        if (!Outputs.isEmpty() && Outputs.contains(socket) && socket->bytesToWrite() < GetBacklogMark() &&
-            PumpTimer.remainingTime() != 0)
+        if (Outputs.contains(socket) && socket->bytesToWrite() < GetBacklogMark() && PumpTimer.remainingTime() != 0)
             PumpTimer.start(0);
     });
     if (IsPlainSocket())

@@ -401,7 +401,7 @@ bool CLASS_VARS_TREE_ANSWER::Produce(QByteArray &Out, int MaxBytes)
     {
         // No object of the plan's form stays empty: nothing is kept back.
         bool Complete = false;
-        if (Plan->SegmentCount() > 1)
+        if (RunsInSegments())
             // The opening alone: the helpers begin with the first segments.
             PlanRun.reset(new CLASS_VARS_TREE_PLAN_RUN(Plan));
         else

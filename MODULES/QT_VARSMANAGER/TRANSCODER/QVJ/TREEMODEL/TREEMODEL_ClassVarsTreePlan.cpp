@@ -300,10 +300,10 @@ int CLASS_VARS_TREE_PLAN::LinearOf(T_OP const &Op, int const *Values)
     return int(Linear);
 }
 
-void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const
+void CLASS_VARS_TREE_PLAN::AppendValue(T_OP const &Op, int Linear, CLASS_UTILS_JSON_BLOCK &Out) const
 {
     QList<int> LeftOut;
-    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, LinearOf(Op, Values), &LeftOut);
+    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, Linear, &LeftOut);
     if (!LeftOut.isEmpty())
         Op.Leaf->TraceLeftOut(LeftOut);
 }
@@ -373,7 +373,7 @@ bool CLASS_VARS_TREE_PLAN::Run(T_CURSOR &Cursor, CLASS_UTILS_JSON_BLOCK &Out, in
                 else if (!Cursor.HeldSlots.empty())
                     Release(Cursor);
             }
-            AppendValue(Op, Cursor.Values, Out);
+            AppendValue(Op, LinearOf(Op, Cursor.Values), Out);
             ++Pc;
             break;
         case LOOP:
@@ -651,9 +651,5 @@ void CLASS_VARS_TREE_PLAN::RunSegment(int Index, T_SEGMENT &Out) const
 
 void CLASS_VARS_TREE_PLAN::FillHole(T_HOLE const &Hole, CLASS_UTILS_JSON_BLOCK &Out) const
 {
-    T_OP const &Op = Ops[size_t(Hole.Op)];
-    QList<int> LeftOut;
-    Op.Var->AppendProtocolJson(Out, VAR_EVT_SRC_INTERNAL, Hole.Linear, &LeftOut);
-    if (!LeftOut.isEmpty())
-        Op.Leaf->TraceLeftOut(LeftOut);
+    AppendValue(Ops[size_t(Hole.Op)], Hole.Linear, Out);
 }

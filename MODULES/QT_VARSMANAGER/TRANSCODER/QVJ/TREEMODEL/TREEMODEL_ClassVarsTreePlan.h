@@ -147,8 +147,9 @@ private:
     // A LOOP or NEXT op at Pc: its text, the loop's position and value moved
     // on in At and Values; the op that follows.
     int StepLoop(T_OP const &Op, int Pc, int *At, int *Values, CLASS_UTILS_JSON_BLOCK &Out) const;
-    void AppendValue(T_OP const &Op, int const *Values, CLASS_UTILS_JSON_BLOCK &Out) const;
-    // Where every SegmentSteps-th step starts, from a run without values.
+    // The value of Op's variable at Linear, its elements left out traced.
+    void AppendValue(T_OP const &Op, int Linear, CLASS_UTILS_JSON_BLOCK &Out) const;
+    // Where every SegmentSteps-th step starts, counted from the loops' sizes.
     void Split(int SegmentSteps);
     void Release(T_CURSOR &Cursor) const;
 
