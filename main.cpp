@@ -5,6 +5,7 @@
 #include "FRAME_LIBRARY/FRAME_LIBRARY_Init.h"
 #include "HDR/LUT_LIBRARY_Init.h"
 #include "INPUT/INPUT_ClassInputRequest.h"
+#include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
 #include "MACHINE_CONFIG/MACHINE_CONFIG_Init.h"
 #include "MISC/MISC_Init.h"
 #include "MISC/MISC_RequestsHandler.h"
@@ -79,8 +80,10 @@ QString const Help =
                    "  -h, --help    print this help and exit\n"
                    "  --version     print the version and exit\n"
                    "\n"
-                   "Exit status: 0 after a shutdown request or SIGTERM, 1 after a reboot request,\n"
-                   "255 for a command-line error.\n"
+                   "Exit status: 0 after a shutdown request, SIGTERM, SIGINT or SIGHUP, 1 after a\n"
+                   "reboot request, 255 when it cannot start: a command-line error, a session folder\n"
+                   "it cannot write, a bad port in settings.ini, a control port it cannot listen on,\n"
+                   "a web server that did not start (the reason goes to the standard error).\n"
                    "The manual page: man draxim");
 
 // Command-line errors end with -1: exit code 1 would be read as a reboot
@@ -91,6 +94,27 @@ int CommandLineError(QString const &Trace, QString const &Reason)
     QvTracesLevelError(Trace, 0);
     UTILS_PrintUsageError(QStringLiteral("draxim"), Reason, UsageLine);
     return -1;
+}
+
+// What every end of the process runs once the device was built.
+int Leave(int ExitCode)
+{
+    // Helpers of a whole-tree answer still being written end before the
+    // statics they read are destroyed.
+    CLASS_VARS_TREE_PLAN_RUN::WaitIdle();
+    MISC_FinishStartWrites();
+    // A worker still running after its bounded wait gets a little more time
+    // to end; the thread objects are left to the end of the process.
+    APP_FlushAndStopBanks();
+    for (QThread *Thread : APP_WorkerThreads())
+    {
+        Thread->quit();
+        Thread->wait(2000);
+    }
+    // The trace thread may have ended with lines queued just before (the web
+    // server's stop, written as the exit began).
+    QvTracesWriteLeftLines();
+    return ExitCode;
 }
 }
 
@@ -133,6 +157,14 @@ int main(int argc, char *argv[])
     if (!QDir::setCurrent(SessionPath))
         return CommandLineError(MAIN_LOCATION + "Error: Cannot make the settings folder the current directory",
                                 SessionPath + ": cannot make it the current folder");
+
+    // What the device cannot keep or serve ends the start before it is built.
+    if (QString const Unwritable = APP_SessionWriteFailure(); !Unwritable.isEmpty())
+        return APP_RefuseStart(Unwritable);
+    if (QString const BadPorts =
+            CLASS_INI_FILE_PARSER::CheckServerPorts(QDir::current().absoluteFilePath(QStringLiteral("settings.ini")));
+        !BadPorts.isEmpty())
+        return APP_RefuseStart(BadPorts);
 
     APP_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");
@@ -180,14 +212,23 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
     ComDriver_CloseEarlyListeners();
+    if (QStringList const Unserved = VarIfMgrObj->UnservedPorts(); !Unserved.isEmpty())
+    {
+        APP_EndStartupHeap();
+        return Leave(APP_RefuseStart(Unserved.join(QStringLiteral("; "))));
+    }
     EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
     // The web server's end is the program's; a SIGTERM stops the server first.
     QObject::connect(WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_CloseWebTAVI, &Application, &APP_ExitHandler,
                      Qt::QueuedConnection);
     QObject::connect(
-        WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed, WEBTAVIInitObj, [] { APP_ExitNoWait(0); },
-        Qt::DirectConnection);
+        WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed, &Application,
+        [](QString const &Reason) {
+            if (!APP_ExitStarted())
+                APP_ExitHandler(APP_RefuseStart("the web server did not start: " + Reason));
+        },
+        Qt::QueuedConnection);
     APP_SetTermCleanup(WEBTAVI_KillServer);
 
     APP_StartWorkerThreads();
@@ -207,21 +248,5 @@ int main(int argc, char *argv[])
     ComDriver_ServeEarlyClients();
     UTILS_BeginQueuedStart();
     Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
-    int const ExitCode = Application.exec();
-    // Helpers of a whole-tree answer still being written end before the
-    // statics they read are destroyed.
-    CLASS_VARS_TREE_PLAN_RUN::WaitIdle();
-    MISC_FinishStartWrites();
-    // A worker still running after its bounded wait gets a little more time
-    // to end; the thread objects are left to the end of the process.
-    APP_FlushAndStopBanks();
-    for (QThread *Thread : APP_WorkerThreads())
-    {
-        Thread->quit();
-        Thread->wait(2000);
-    }
-    // The trace thread may have ended with lines queued just before (the web
-    // server's stop, written as the exit began).
-    QvTracesWriteLeftLines();
-    return ExitCode;
+    return Leave(Application.exec());
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ namespace
 {
 int Pipe[2] = {-1, -1};
 int const Handled[] = {SIGTERM, SIGHUP, SIGINT};
+bool Held = false;
+sigset_t MaskBefore;
 
 void OnSignal(int Signal)
 {
@@ -38,6 +41,26 @@ CLASS_QUIT_SIGNALS::CLASS_QUIT_SIGNALS(QObject *Parent) : QObject(Parent)
     Action.sa_flags = SA_RESTART;
     for (int Signal : Handled)
         ::sigaction(Signal, &Action, nullptr);
+    Release();
+}
+
+void CLASS_QUIT_SIGNALS::Hold()
+{
+    if (Held)
+        return;
+    sigset_t Signals;
+    sigemptyset(&Signals);
+    for (int Signal : Handled)
+        sigaddset(&Signals, Signal);
+    Held = ::pthread_sigmask(SIG_BLOCK, &Signals, &MaskBefore) == 0;
+}
+
+void CLASS_QUIT_SIGNALS::Release()
+{
+    if (!Held)
+        return;
+    Held = false;
+    ::pthread_sigmask(SIG_SETMASK, &MaskBefore, nullptr);
 }
 
 CLASS_QUIT_SIGNALS::~CLASS_QUIT_SIGNALS()

@@ -20,6 +20,14 @@ public:
 
     bool IsValid() const { return Notifier != nullptr; }
 
+    // Holds the three signals back (blocked in the calling thread, and in the
+    // threads it starts meanwhile) until the object is made, which handles
+    // those received meanwhile, or until Release: what the process does
+    // before it can handle them (it takes the user's lock) is not cut short.
+    static void Hold();
+    // Gives the signals back their mask of before Hold.
+    static void Release();
+
 signals:
     // Emitted from the event loop once per signal received.
     void SIGNAL_Quit(int Signal);

@@ -1,29 +1,35 @@
 // lanvik: the launcher of the simulated devices.
 #include "LAUNCHER/LAUNCHER_ClassLauncherBackEnd.h"
-#include "LAUNCHER/LAUNCHER_ClassSingleApplication.h"
+#include "LAUNCHER/LAUNCHER_ClassSingleInstance.h"
+#include "LAUNCHER/LAUNCHER_CommandLine.h"
 #include "LAUNCHER/LAUNCHER_QuitSignals.h"
 #include "LAUNCHER/LAUNCHER_Traces.h"
 #include "LAUNCHER/LAUNCHER_Types.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
 #include "launcher_gui/GUI_ClassLauncherWindow.h"
 
-#include <QMessageBox>
+#include <QApplication>
 #include <QThread>
-#include <cstdlib>
 
 namespace
 {
+QString const UsageLine = QStringLiteral("Usage: lanvik [QT-OPTION...]  (lanvik --help for more)");
 QString const Help =
-    QStringLiteral("Usage: lanvik [--help | --version]\n"
+    QStringLiteral("Usage: lanvik [QT-OPTION...]\n"
                    "The launcher of the " LAUNCHER_PRODUCT_NAME ": in its window you make, save, duplicate,\n"
                    "export and import sessions and start, stop and restart the simulated device, draxim,\n"
-                   "on one of them. It takes no argument; one lanvik runs per user.\n"
+                   "on one of them. It takes no argument but Qt's own options (-platform NAME,\n"
+                   "-display DISPLAY, -style STYLE...: man lanvik lists them); one lanvik runs per user.\n"
                    "\n"
                    "Options:\n"
                    "  -h, --help    print this help and exit\n"
                    "  --version     print the version and exit\n"
                    "\n"
+                   "Exit status: 0 once the window is closed or after SIGTERM, SIGHUP or SIGINT,\n"
+                   "1 when another lanvik of the user runs, 255 for a command-line error.\n"
                    "The manual page: man lanvik");
+// Exit code 1 says that another launcher runs.
+int const CommandLineErrorCode = 255;
 }
 
 int main(int argc, char *argv[])
@@ -31,26 +37,35 @@ int main(int argc, char *argv[])
     // Before the application object: no display is needed for them.
     if (UTILS_AnswerStandardOption(argc, argv, Help, QStringLiteral("lanvik " LAUNCHER_VERSION)))
         return 0;
+    QString const Refused = LAUNCHER_CommandLineError(argc, argv);
+    if (!Refused.isEmpty())
+    {
+        UTILS_PrintUsageError(QStringLiteral("lanvik"), Refused, UsageLine);
+        return CommandLineErrorCode;
+    }
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 
-    CLASS_SINGLE_APPLICATION Application(argc, argv);
+    // A logout (SIGHUP, SIGTERM) or Ctrl-C ends the launcher: once it holds
+    // the user's lock, the signal waits until it can be handled; before the
+    // window exists the event loop just ends; then it closes the window,
+    // which stops the running session, and the launcher exits with 0.
+    CLASS_QUIT_SIGNALS::Hold();
+    CLASS_SINGLE_INSTANCE Instance;
+    if (!Instance.Lock())
+    {
+        CLASS_QUIT_SIGNALS::Release();
+        return LAUNCHER_RefuseSecondInstance(argc, argv);
+    }
+
+    QApplication Application(argc, argv);
     // The archive comment of an exported session: display name and version.
     Application.setApplicationDisplayName(LAUNCHER_PRODUCT_NAME);
     Application.setApplicationVersion(LAUNCHER_VERSION);
-    // A logout (SIGHUP, SIGTERM) or Ctrl-C ends the launcher: before the
-    // window exists the event loop just ends; then it closes the window,
-    // which stops the running session, and the launcher exits with 0.
     CLASS_QUIT_SIGNALS QuitSignals;
     QMetaObject::Connection const EarlyQuit =
         QObject::connect(&QuitSignals, &CLASS_QUIT_SIGNALS::SIGNAL_Quit, &Application, &QCoreApplication::quit);
-    if (!Application.LockAppli())
-    {
-        QMessageBox Box(QMessageBox::Critical, "Error", "Application already running.", QMessageBox::Ok);
-        Box.exec();
-        std::exit(1);
-    }
 
     LAUNCHER_RegisterValueTypes();
     QThread::currentThread()->setObjectName("THREAD_MAIN");

@@ -50,26 +50,82 @@ void CLASS_INI_FILE_PARSER::CreateFEBECard(int Slot, int BoardType, int Position
         xCARD_FEBE_TYPE_Desc->SetVarSigned(VAR_EVT_SRC_FACTORY, BoardType, {Slot, Position});
 }
 
+namespace
+{
+// The port keys, each with where ReadServerPorts puts it.
+struct T_PORT_KEY
+{
+    char const *Key;
+    int CLASS_INI_FILE_PARSER::T_SERVER_PORTS::*Port;
+    int Tk880;
+};
+T_PORT_KEY const PortKeys[] = {{"PORT", &CLASS_INI_FILE_PARSER::T_SERVER_PORTS::PortNumber, -1},
+                               {"QVJ_INT_PORT", &CLASS_INI_FILE_PARSER::T_SERVER_PORTS::IntQvjPort, -1},
+                               {"QVJ_EXT_PORT", &CLASS_INI_FILE_PARSER::T_SERVER_PORTS::ExtQvjPort, -1},
+                               {"QVP_INT_PORT", &CLASS_INI_FILE_PARSER::T_SERVER_PORTS::IntQvpPort, -1},
+                               {"QV_TK880_1_PORT", nullptr, 0},
+                               {"QV_TK880_2_PORT", nullptr, 1},
+                               {"QV_TK880_3_PORT", nullptr, 2}};
+
+int &PortOf(CLASS_INI_FILE_PARSER::T_SERVER_PORTS &Ports, T_PORT_KEY const &Key)
+{
+    return Key.Port != nullptr ? Ports.*Key.Port : Ports.QvTK880Port[Key.Tk880];
+}
+
+// A port as the file writes it: decimal digits, blanks around them allowed.
+bool IsPort(QVariant const &Value)
+{
+    if (Value.type() != QVariant::String)
+        return false;
+    QString const Text = Value.toString().trimmed();
+    bool Ok = !Text.isEmpty();
+    for (QChar const Char : Text)
+        Ok = Ok && Char >= '0' && Char <= '9';
+    int const Number = Ok ? Text.toInt(&Ok, 10) : 0;
+    return Ok && Number >= 1 && Number <= 65535;
+}
+}
+
+QString CLASS_INI_FILE_PARSER::CheckServerPorts(QString const &SettingsFile)
+{
+    QFileInfo const Info(SettingsFile);
+    if (!Info.exists())
+        return QString();
+    QFile File(SettingsFile);
+    if (!Info.isFile() || !File.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read (%2)")
+            .arg(SettingsFile, Info.isFile() ? File.errorString() : QStringLiteral("not a file"));
+    File.close();
+    QSettings const Settings(SettingsFile, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError)
+        return QStringLiteral("%1 is not a settings file that can be read").arg(SettingsFile);
+    for (T_PORT_KEY const &Key : PortKeys)
+    {
+        QString const Name = QString::fromLatin1(Key.Key);
+        if (!Settings.contains(Name) || IsPort(Settings.value(Name)))
+            continue;
+        QVariant const Value = Settings.value(Name);
+        QString const Text = Value.type() == QVariant::StringList ? Value.toStringList().join(',') : Value.toString();
+        return QStringLiteral("%1: %2=%3 is not a port (a number from 1 to 65535)").arg(SettingsFile, Name, Text);
+    }
+    // The ports the device and its web server listen on must all differ.
+    T_SERVER_PORTS Ports = ReadServerPorts(Settings);
+    for (int First = 0; First < 4; ++First)
+        for (int Second = First + 1; Second < 4; ++Second)
+            if (PortOf(Ports, PortKeys[First]) == PortOf(Ports, PortKeys[Second]))
+                return QStringLiteral("%1: %2 and %3 are both %4 (each port must differ)")
+                    .arg(SettingsFile, QString::fromLatin1(PortKeys[First].Key),
+                         QString::fromLatin1(PortKeys[Second].Key))
+                    .arg(PortOf(Ports, PortKeys[First]));
+    return QString();
+}
+
 CLASS_INI_FILE_PARSER::T_SERVER_PORTS CLASS_INI_FILE_PARSER::ReadServerPorts(QSettings const &Settings)
 {
     T_SERVER_PORTS Ports;
-    for (QString const &Key : Settings.childKeys())
-    {
-        if (Key == "PORT")
-            Ports.PortNumber = ToInt(Settings.value(Key));
-        else if (Key == "QVJ_INT_PORT")
-            Ports.IntQvjPort = ToInt(Settings.value(Key));
-        else if (Key == "QVJ_EXT_PORT")
-            Ports.ExtQvjPort = ToInt(Settings.value(Key));
-        else if (Key == "QVP_INT_PORT")
-            Ports.IntQvpPort = ToInt(Settings.value(Key));
-        else if (Key == "QV_TK880_1_PORT")
-            Ports.QvTK880Port[0] = ToInt(Settings.value(Key));
-        else if (Key == "QV_TK880_2_PORT")
-            Ports.QvTK880Port[1] = ToInt(Settings.value(Key));
-        else if (Key == "QV_TK880_3_PORT")
-            Ports.QvTK880Port[2] = ToInt(Settings.value(Key));
-    }
+    for (T_PORT_KEY const &Key : PortKeys)
+        if (Settings.contains(QString::fromLatin1(Key.Key)))
+            PortOf(Ports, Key) = ToInt(Settings.value(QString::fromLatin1(Key.Key)).toString().trimmed());
     return Ports;
 }
 
@@ -97,6 +153,12 @@ void CLASS_INI_FILE_PARSER::ParseFile()
         return;
     }
     Ports = ReadServerPorts(Settings);
+    // A port the file does not give is the default, said once.
+    for (T_PORT_KEY const &Key : PortKeys)
+        if (!Settings.contains(QString::fromLatin1(Key.Key)))
+            QvTracesLevelInfo(PARSER_LOCATION + QString::fromLatin1(Key.Key) +
+                                  " not given: " + QString::number(PortOf(Ports, Key)),
+                              0);
     for (QString const &Key : Settings.childKeys())
     {
         QVariant const Value = Settings.value(Key);

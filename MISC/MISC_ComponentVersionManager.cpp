@@ -21,9 +21,14 @@ QString const Source = QStringLiteral("MISC/MISC_ComponentVersionManager ");
 std::vector<int> const NoIndex;
 unsigned int const FirstDesign = 3;
 
+QString Located(char const *Function, int Line, QString const &Message)
+{
+    return Source + Function + "() Line " + QString::number(Line) + " " + Message;
+}
+
 void Trace(char const *Function, int Line, QString const &Message)
 {
-    QvTracesLevelError(Source + Function + "() Line " + QString::number(Line) + " " + Message, 0);
+    QvTracesLevelError(Located(Function, Line, Message), 0);
 }
 
 QString Quoted(QString const &Text)
@@ -72,9 +77,19 @@ CLASS_COMPONENT_VERSION_MANAGER::CLASS_COMPONENT_VERSION_MANAGER(QString const &
 {
     char const *const Function = "CLASS_COMPONENT_VERSION_MANAGER";
     QFileInfo const Info(configurationFile);
-    if (!Info.exists() || !Info.isReadable())
+    QString const NoFile =
+        QStringLiteral("The configuration file for component version doesn't exists or is not readable!");
+    // A session without the file is the usual one (the simulator's sessions
+    // have none): said in the info trace; a file there that cannot be read
+    // is an error.
+    if (!Info.exists())
     {
-        Trace(Function, __LINE__, "The configuration file for component version doesn't exists or is not readable!");
+        QvTracesLevelInfo(Located(Function, __LINE__, NoFile), 0);
+        return;
+    }
+    if (!Info.isReadable())
+    {
+        Trace(Function, __LINE__, NoFile);
         return;
     }
     if (!ParseSystemConfigurationFile())

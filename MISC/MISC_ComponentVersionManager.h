@@ -4,8 +4,8 @@
 // Checks the FPGA and microcontroller designs the cards report against the
 // values "system.ini" lists per design (group named by the design, key CRC),
 // at the end of the start-up synchronisation and on each later availability
-// change, and publishes the outdated flags. Idle when the file is missing or
-// does not parse. Main thread.
+// change, and publishes the outdated flags. Idle when the file is missing
+// (an info line: sessions usually have none) or does not parse. Main thread.
 
 #include <QHash>
 #include <QObject>

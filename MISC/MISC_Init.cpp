@@ -13,6 +13,8 @@ void MISC_RegisterServices()
     T_VAR_EXT_CB_SERVICES &Callbacks = VarExtCb_Services();
     Callbacks.GetCxpModuleName = MiscInfoFct_GetCxpModuleName;
     Callbacks.ConvertCxpModuleNameToCxpModuleType = MiscInfoFct_ConvertCxpModuleNameToCxpModuleType;
+    Callbacks.SystemVersionGet = MiscInfoFct_SystemVersionGet;
+    Callbacks.WebAppVersionGet = MiscInfoFct_WebAppVersionGet;
 }
 
 void MISC_FinishStartWrites()

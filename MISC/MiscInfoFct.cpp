@@ -10,12 +10,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QSettings>
+#include <memory>
 
 #define INFO_LOCATION TRACE_LOCATION("MISC/MiscInfoFct")
+#ifndef DRX_VERSION
+#error "DRX_VERSION, the programs' version, comes from the build"
+#endif
 
 namespace
 {
@@ -69,9 +74,22 @@ QString MiscInfoFct_UpdaterVersionGet()
 
 QString MiscInfoFct_SystemVersionGet()
 {
-    if (MiscInfoSystemSettings == nullptr || ParsedStatus(*MiscInfoSystemSettings) != QSettings::NoError)
+    std::unique_ptr<QSettings> SessionSettings;
+    QSettings *Settings = MiscInfoSystemSettings;
+    if (Settings == nullptr)
+    {
+        QString const Path = MiscInfoFct_GetSystemIniFilePath();
+        if (!QFileInfo::exists(Path))
+            return QStringLiteral(DRX_VERSION);
+        SessionSettings = std::make_unique<QSettings>(Path, QSettings::IniFormat);
+        Settings = SessionSettings.get();
+        // MiscInfoInit says it of the system's file.
+        if (ParsedStatus(*Settings) != QSettings::NoError)
+            QvTracesLevelError(INFO_LOCATION + "Invalid system.ini at path " + Path, 0);
+    }
+    if (ParsedStatus(*Settings) != QSettings::NoError)
         return Unknown;
-    QString const Version = MiscInfoSystemSettings->value(QStringLiteral("SYSTEM_VERSION"), Unknown).toString();
+    QString const Version = Settings->value(QStringLiteral("SYSTEM_VERSION"), Unknown).toString();
     if (Version == Unknown)
         QvTracesLevelError(INFO_LOCATION + "Can't extract system version from system.ini", 0);
     return Version;

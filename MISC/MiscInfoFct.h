@@ -9,8 +9,10 @@
 // The top-level VERSION of "settings.ini" with "_" read as "."; "0.0.0" when
 // it cannot be read.
 QString MiscInfoFct_UpdaterVersionGet();
-// SYSTEM_VERSION of the system's "system.ini" (needs MiscInfoInit); "UNKNOW"
-// when it cannot be read.
+// SYSTEM_VERSION of the system's "system.ini"; "UNKNOW" when it cannot be
+// read. Before MiscInfoInit (the simulator never runs it) the file is the
+// session's, and a session without one runs the system of this program: the
+// programs' version.
 QString MiscInfoFct_SystemVersionGet();
 // Lowercase hexadecimal sum of the first eight hexadecimal digits of every
 // "QV_APPS/*.md5" file.

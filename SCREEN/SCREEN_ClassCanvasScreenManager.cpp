@@ -3,6 +3,7 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
@@ -79,13 +80,15 @@ bool ReadBool(CLASS_VARS_BOOL *Var, T_AT const &At)
 }
 
 // A write of the value a variable holds changes nothing and reports nothing
-// when the variable notifies changes only (flag bit 0), accepts the
-// manager's source (bit 6, else the refusal is traced) and is not public
-// (public variables send every write of the manager's source): such writes
-// are left out. Linear is the position's index, Known whether it is valid.
+// when the variable notifies changes only (VAR_FLAG_COMPARE), accepts the
+// manager's source (VAR_FLAG_WRITE_COM_INTERN, else the refusal is traced)
+// and is not public (public variables send every write of the manager's
+// source): such writes are left out. Linear is the position's index, Known
+// whether it is valid.
 bool SameValueIsSilent(CLASS_VARS const *Var, int Linear, bool Known)
 {
-    return Known && (Var->GetFlags() & 0x41) == 0x41 && Var->VerifyLinearIndex(Linear) &&
+    unsigned int const Silent = VAR_FLAG_COMPARE | VAR_FLAG_WRITE_COM_INTERN;
+    return Known && (Var->GetFlags() & Silent) == Silent && Var->VerifyLinearIndex(Linear) &&
            Var->GetVarType() != QLatin1String("VAR_TYPE_PUBLIC");
 }
 

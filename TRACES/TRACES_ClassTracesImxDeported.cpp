@@ -16,6 +16,9 @@ QString DeportedFolder(char const *Name)
 bool ClearDeported(char const *Name)
 {
     QString const Folder = DeportedFolder(Name);
+    // The runs beyond the count go, and so do the empty files of earlier
+    // runs (a frame processor that wrote nothing).
+    CLASS_WORKER_FILE::ClearFolderToRuns(Folder, TRACES_FOLDER_RUNS);
     if (CLASS_WORKER_FILE::ClearFolderToSizeInPrefix(Folder, TRACES_FOLDER_LIMIT))
         return true;
     return CLASS_WORKER_FILE::ClearFolderToSizeInSuffix(Folder, TRACES_FOLDER_LIMIT);

@@ -18,7 +18,7 @@ void NoTraceError() {}
 
 void ProgramRotation(unsigned int)
 {
-    QvTracesDeleteToSize(TRACES_FOLDER_LIMIT);
+    QvTracesDeleteToSize(TRACES_FOLDER_LIMIT, TRACES_FOLDER_RUNS);
     QvTracesStart(true);
 }
 }
@@ -32,7 +32,7 @@ void TRACES_Init(QCoreApplication &, QThread *TraceThread)
                  ProgramRotation, TRACES_ROTATION_LINES, nullptr, true);
     // Before QvTracesStart a failed cut-back reports nothing: the trace
     // thread makes it, ahead of every line, and the folder's links.
-    QvTracesDeleteToSizeInThread(TRACES_FOLDER_LIMIT);
+    QvTracesDeleteToSizeInThread(TRACES_FOLDER_LIMIT, TRACES_FOLDER_RUNS);
     QvTracesStart(false);
 
     TracesExportObj = new CLASS_TRACES_EXPORT(Folder, nullptr);

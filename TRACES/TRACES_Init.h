@@ -16,8 +16,10 @@ extern CLASS_TRACES_IMX_DEPORTED *TracesImxDeportedObj;
 
 // Folder of every trace worker, relative to the session folder.
 extern const char TRACES_FOLDER[];
-// Byte limit of each trace folder and line count between rotations.
+// Byte limit of each trace folder, the runs each keeps (one file or pair a
+// run, and its switch files) and line count between rotations.
 constexpr qint64 TRACES_FOLDER_LIMIT = 104857600;
+constexpr unsigned int TRACES_FOLDER_RUNS = 20;
 constexpr unsigned int TRACES_ROTATION_LINES = 14000;
 
 void TRACES_Init(QCoreApplication &Application, QThread *TraceThread);

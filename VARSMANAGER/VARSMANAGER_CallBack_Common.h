@@ -7,6 +7,8 @@
 
 #include "VARSMANAGER_Helpers.h"
 
+#include "catalogue/CATALOGUE_Flags.h"
+
 #include "QT_TRACES/TRACES_Interface.h"
 
 #include <initializer_list>
@@ -60,10 +62,11 @@ inline bool Access(char const *Path, char const *Function, int Line, char const 
     return Allowed;
 }
 
-// A variable with the 0x1 flag changes only from the start-up or a debug source.
+// A variable that compares (VAR_FLAG_COMPARE) stores an equal value only
+// from the start-up or a debug source.
 inline bool ForceChange(CLASS_VARS *Var, QStringList const &Sources)
 {
-    if (!Bit(Var, 0x1))
+    if (!Bit(Var, VAR_FLAG_COMPARE))
         return true;
     T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
     return Kind == VARS_SRC_INIT || Kind == VARS_SRC_DEBUG;

@@ -96,14 +96,14 @@ bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
     using namespace VarsCallBack;
     return Access(ExternPath, "VarsOnBeforeGet", __LINE__, "Read", Var, Sources,
-                  {{VARS_SRC_EXTERN, 0x8},
-                   {VARS_SRC_FAV, 0x8},
-                   {VARS_SRC_TPP, 0x8},
-                   {VARS_SRC_DIESE_EXTERN, 0x8},
-                   {VARS_SRC_INTERNAL, 0x2},
-                   {VARS_SRC_MTVW, 0x200000},
-                   {VARS_SRC_COM_INTERN, 0x20},
-                   {VARS_SRC_DIESE_INTERN, 0x20},
+                  {{VARS_SRC_EXTERN, VAR_FLAG_READ_EXTERN},
+                   {VARS_SRC_FAV, VAR_FLAG_READ_EXTERN},
+                   {VARS_SRC_TPP, VAR_FLAG_READ_EXTERN},
+                   {VARS_SRC_DIESE_EXTERN, VAR_FLAG_READ_EXTERN},
+                   {VARS_SRC_INTERNAL, VAR_FLAG_READ_INTERNAL},
+                   {VARS_SRC_MTVW, VAR_FLAG_READ_MTVW},
+                   {VARS_SRC_COM_INTERN, VAR_FLAG_READ_COM_INTERN},
+                   {VARS_SRC_DIESE_INTERN, VAR_FLAG_READ_COM_INTERN},
                    {VARS_SRC_DEBUG, ACCESS_ALWAYS}});
 }
 
@@ -139,12 +139,12 @@ bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
                   {{VARS_SRC_INIT, ACCESS_ALWAYS},
                    {VARS_SRC_MEM, ACCESS_ALWAYS},
                    {VARS_SRC_FACTORY, ACCESS_ALWAYS},
-                   {VARS_SRC_EXTERN, 0x10},
-                   {VARS_SRC_FAV, 0x10},
-                   {VARS_SRC_TPP, 0x10},
-                   {VARS_SRC_INTERNAL, 0x4},
-                   {VARS_SRC_MTVW, 0x400000},
-                   {VARS_SRC_COM_INTERN, 0x40}});
+                   {VARS_SRC_EXTERN, VAR_FLAG_WRITE_EXTERN},
+                   {VARS_SRC_FAV, VAR_FLAG_WRITE_EXTERN},
+                   {VARS_SRC_TPP, VAR_FLAG_WRITE_EXTERN},
+                   {VARS_SRC_INTERNAL, VAR_FLAG_WRITE_INTERNAL},
+                   {VARS_SRC_MTVW, VAR_FLAG_WRITE_MTVW},
+                   {VARS_SRC_COM_INTERN, VAR_FLAG_WRITE_COM_INTERN}});
 }
 
 void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
@@ -198,9 +198,9 @@ void VarsOnAfterNotChange(CLASS_VARS *Var, QStringList const &Sources, QVariant 
 
 bool VarsCallBackExtern_QuietInternalCopy(CLASS_VARS const *Var)
 {
-    // The rules of the internal source below: read with 0x2, write with 0x4,
-    // no forced change with 0x1; neither AfterGet nor AfterNotChange acts.
-    unsigned int const Rules = 0x1 | 0x2 | 0x4;
+    // The rules of the internal source below: it may read and write, an equal
+    // value is no change; neither AfterGet nor AfterNotChange acts.
+    unsigned int const Rules = VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL;
     return Var->HasHooks(&VAR_EXT_VarsFctDesc) && (Var->GetFlags() & Rules) == Rules;
 }
 
@@ -214,10 +214,11 @@ bool VarsCallBackExtern_PositionsAwayFromDefault(CLASS_VARS *Var, QList<int> &Po
 
 bool VarsCallBackExtern_StatusChangeUnheard(CLASS_VARS const *Var)
 {
-    // VarsOnBeforeSet lets the source write with 0x40; ForceChange compares
-    // with the value held with 0x1. VarsOnAfterChange: the bank's save
-    // request, the trace line and the two senders.
-    unsigned int const Rules = 0x1 | 0x40;
+    // VarsOnBeforeSet lets the source write with VAR_FLAG_WRITE_COM_INTERN;
+    // ForceChange compares with the value held with VAR_FLAG_COMPARE.
+    // VarsOnAfterChange: the bank's save request, the trace line and the two
+    // senders.
+    unsigned int const Rules = VAR_FLAG_COMPARE | VAR_FLAG_WRITE_COM_INTERN;
     return Var->HasHooks(&VAR_EXT_VarsFctDesc) && (Var->GetFlags() & Rules) == Rules && !VarsHelpers_IsMemorised(Var) &&
            !Var->NewValueWatched() && Registry_ExtSendSet().IsEmpty() && Registry_IntDbusMtvwSendSet().IsEmpty();
 }

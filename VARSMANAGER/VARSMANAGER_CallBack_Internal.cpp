@@ -44,14 +44,14 @@ bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
 {
     using namespace VarsCallBack;
     return Access(InternalPath, "VarsOnBeforeGet", __LINE__, "Read", Var, Sources,
-                  {{VARS_SRC_COM_INTERN, 0x20},
+                  {{VARS_SRC_COM_INTERN, VAR_FLAG_READ_COM_INTERN},
                    {VARS_SRC_DIESE_INTERN, ACCESS_ALWAYS},
-                   {VARS_SRC_INTERNAL, 0x2},
-                   {VARS_SRC_MTVW, 0x200000},
+                   {VARS_SRC_INTERNAL, VAR_FLAG_READ_INTERNAL},
+                   {VARS_SRC_MTVW, VAR_FLAG_READ_MTVW},
                    {VARS_SRC_EXTERN, ACCESS_WHILE_DEBUG},
                    {VARS_SRC_FAV, ACCESS_WHILE_DEBUG},
                    {VARS_SRC_TPP, ACCESS_WHILE_DEBUG},
-                   {VARS_SRC_IMX, 0x800000}});
+                   {VARS_SRC_IMX, VAR_FLAG_READ_IMX}});
 }
 
 void VarsOnAfterGet(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)
@@ -83,13 +83,13 @@ bool VarsOnBeforeSet(CLASS_VARS *Var, QStringList const &Sources)
                   {{VARS_SRC_MEM, ACCESS_ALWAYS},
                    {VARS_SRC_FACTORY, ACCESS_ALWAYS},
                    {VARS_SRC_DIESE_INTERN, ACCESS_ALWAYS},
-                   {VARS_SRC_COM_INTERN, 0x40},
-                   {VARS_SRC_INTERNAL, 0x4},
-                   {VARS_SRC_MTVW, 0x400000},
+                   {VARS_SRC_COM_INTERN, VAR_FLAG_WRITE_COM_INTERN},
+                   {VARS_SRC_INTERNAL, VAR_FLAG_WRITE_INTERNAL},
+                   {VARS_SRC_MTVW, VAR_FLAG_WRITE_MTVW},
                    {VARS_SRC_EXTERN, ACCESS_WHILE_DEBUG},
                    {VARS_SRC_FAV, ACCESS_WHILE_DEBUG},
                    {VARS_SRC_TPP, ACCESS_WHILE_DEBUG},
-                   {VARS_SRC_IMX, 0x1000000}});
+                   {VARS_SRC_IMX, VAR_FLAG_WRITE_IMX}});
 }
 
 void VarsOnAfterChange(CLASS_VARS *Var, QStringList const &Sources, QVariant const &Value, int Index)

@@ -29,7 +29,7 @@ bool VarsOnBeforeGet(CLASS_VARS *Var, QStringList const &Sources)
     T_VARS_SRC_KIND const Kind = VarsHelpers_GetSrcKind(Sources);
     bool Allowed = false;
     if (Kind == VARS_SRC_COM_INTERN)
-        Allowed = (Var->GetFlags() & 0x20) != 0;
+        Allowed = (Var->GetFlags() & VAR_FLAG_READ_COM_INTERN) != 0;
     else if (Kind == VARS_SRC_DIESE_INTERN || VarsHelpers_IsExternKind(Kind))
         Allowed = true;
     if (!Allowed)

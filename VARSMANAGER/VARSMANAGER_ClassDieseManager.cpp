@@ -4,6 +4,7 @@
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QTimer>
 
@@ -192,7 +193,7 @@ bool CLASS_DIESE_MANAGER::DieseFilterDefaultMode(CLASS_VARS *Var, QStringList co
     if (Var->GetItemCount() > HUGE_VARIABLE)
         return StoredEntriesMode(Var, Sources, NextIndex, BatchCount);
     int const Count = Var->GetItemCount();
-    bool const EveryIndex = (Var->GetFlags() & 0x1000) != 0;
+    bool const EveryIndex = (Var->GetFlags() & VAR_FLAG_EVERY_INDEX) != 0;
     while (*NextIndex < Count)
     {
         int const Index = (*NextIndex)++;

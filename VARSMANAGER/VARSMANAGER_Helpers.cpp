@@ -5,6 +5,7 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QBitArray>
 
@@ -225,12 +226,12 @@ static bool Bit(CLASS_VARS const *Var, unsigned int Mask)
 
 bool VarsHelpers_HasToBeLogOnInfo(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x400);
+    return Bit(Var, VAR_FLAG_LOG_INFO);
 }
 
 bool VarsHelpers_HasToBeLogOnError(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x800);
+    return Bit(Var, VAR_FLAG_LOG_ERROR);
 }
 
 bool VarsHelpers_IsMemorised(CLASS_VARS const *Var)
@@ -246,27 +247,27 @@ void VarsHelpers_RequestSave(CLASS_VARS *Var, T_VARS_SRC_KIND Kind)
 
 bool VarsHelpers_IsProtected(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x200);
+    return Bit(Var, VAR_FLAG_PROTECTED);
 }
 
 bool VarsHelpers_IsMoc(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x40000);
+    return Bit(Var, VAR_FLAG_MOC);
 }
 
 bool VarsHelpers_IsUpdateMtvw(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x80000);
+    return Bit(Var, VAR_FLAG_UPDATE_MTVW);
 }
 
 bool VarsHelpers_IsUpdateLcd(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x20000);
+    return Bit(Var, VAR_FLAG_UPDATE_LCD);
 }
 
 bool VarsHelpers_IsUpdateCuedeck(CLASS_VARS const *Var)
 {
-    return Bit(Var, 0x2000000);
+    return Bit(Var, VAR_FLAG_UPDATE_CUEDECK);
 }
 
 QString VarsHelpers_GetIndexForLog(CLASS_VARS_INDEX const *Index, int LinearIndex)

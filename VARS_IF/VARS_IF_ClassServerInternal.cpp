@@ -8,10 +8,11 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Internal.h"
 #include "VARS_IF_Catalogue.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 static bool InternalFilter(CLASS_VARS *var, QStringList const &, CLASS_TAL_ABSTRACT::_TAL_VAR_CMD_ACCESS const &)
 {
-    return (var->GetFlags() & (1u << 23)) != 0;
+    return (var->GetFlags() & VAR_FLAG_READ_IMX) != 0;
 }
 
 static CLASS_TAL_ABSTRACT::_TAL_INTERFACE_SETTINGS const InternalInterfaceSettings{

@@ -85,9 +85,9 @@ CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT(QOb
 
 void CLASS_VARS_IF_SERVER_TCP_DEVICEOBJECT::Configure(QHostAddress const &address, unsigned short port)
 {
-    // The web server's own connections always find a place.
+    // The web server's own connections always find a place, one a worker.
     VarsIf_ConfigureServer(Binding, address, port, 10, static_cast<unsigned char>(VARS_IF_WebServerWorkers()),
-                           VARS_IF_WebServerPass());
+                           VARS_IF_WebServerPass(), VARS_IF_IsWebServerPeer);
 }
 
 #include "moc_VARS_IF_ClassServerTcpDeviceObject.cpp"

@@ -1,6 +1,7 @@
 #include "VARS_IF_ClassVarsIfManager.h"
 
 #include <QHostAddress>
+#include <QTcpServer>
 
 #include "VARS_IF_ClassServerTcpDeviceObject.h"
 #include "VARS_IF_ClassServerTools.h"
@@ -58,6 +59,26 @@ void CLASS_VARS_IF_MANAGER::ConnectionTimerEvent()
             DeviceObjectServer->Connect();
     }
     Timer.start();
+}
+
+QStringList CLASS_VARS_IF_MANAGER::UnservedPorts() const
+{
+    QStringList Unserved;
+    auto Check = [&Unserved](CLASS_VARS_IF_TCP_SERVER *Server, char const *Protocol, char const *Key, int Port) {
+        if (Server->IsConnected())
+            return;
+        // The port's own failure, as the system says it now.
+        QTcpServer Probe;
+        QString Reason = QStringLiteral("the port is not valid");
+        if (Port > 0 && Port <= 65535)
+            Reason = Probe.listen(QHostAddress(QHostAddress::LocalHost), quint16(Port))
+                         ? QStringLiteral("it could not be opened")
+                         : Probe.errorString();
+        Unserved << QStringLiteral("cannot listen on the %1 port %2 (%3): %4").arg(Protocol).arg(Port).arg(Key, Reason);
+    };
+    Check(ToolsServer, "QVP", "QVP_INT_PORT", QvpPort);
+    Check(DeviceObjectServer, "QVJ", "QVJ_INT_PORT", QvjPort);
+    return Unserved;
 }
 
 void CLASS_VARS_IF_MANAGER::DisconnectAll()

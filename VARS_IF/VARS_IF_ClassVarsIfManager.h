@@ -5,6 +5,7 @@
 // one group.
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 class QCoreApplication;
@@ -20,6 +21,9 @@ public:
     ~CLASS_VARS_IF_MANAGER() override;
 
     void DisconnectAll();
+    // For each local server that does not listen, "cannot listen on the
+    // <protocol> port <n> (<settings key>): <reason>"; empty when both do.
+    QStringList UnservedPorts() const;
     void DisconnectAllExceptUsbMocDoLocalhostAndDBusFav();
 
     CLASS_VARS_IF_ETH_EXT_MANAGER *GetEthExtManager() const { return EthExtManager; }

@@ -1,12 +1,18 @@
 #include "VARS_IF_WebServerPlaces.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
+
+#include <unistd.h>
 
 int VARS_IF_WebServerWorkers()
 {
     bool Ok = false;
     int const Workers = qEnvironmentVariable("DRX_WEB_WORKERS").toInt(&Ok);
-    return Ok && Workers >= 1 && Workers <= 4 ? Workers : 2;
+    return Ok && Workers >= 1 && Workers <= 4 ? Workers : 1;
 }
 
 QByteArray VARS_IF_WebServerToken()
@@ -24,8 +30,90 @@ QByteArray VARS_IF_WebServerPass()
     return "{\"op\":\"token\",\"value\":\"" + VARS_IF_WebServerToken() + "\"}\x04";
 }
 
+QByteArray VARS_IF_WebServerInput()
+{
+    return VARS_IF_WebServerToken() + "\n";
+}
+
 QList<QByteArray> VARS_IF_WebServerEnvironment()
 {
-    return {"DRX_WEB_WORKERS=" + QByteArray::number(VARS_IF_WebServerWorkers()),
-            "DRX_BRIDGE_TOKEN=" + VARS_IF_WebServerToken()};
+    return {"DRX_WEB_WORKERS=" + QByteArray::number(VARS_IF_WebServerWorkers())};
+}
+
+namespace
+{
+// "0100007F:1F90": how /proc/net/tcp writes 127.0.0.1 and a port.
+QByteArray LoopbackAddress(quint16 Port)
+{
+    return "0100007F:" + QByteArray::number(Port, 16).toUpper().rightJustified(4, '0');
+}
+
+// The inode of the socket from 127.0.0.1:From to 127.0.0.1:To; empty when
+// there is none.
+QByteArray SocketInode(quint16 From, quint16 To)
+{
+    QFile Table("/proc/net/tcp");
+    if (!Table.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray const Local = LoopbackAddress(From);
+    QByteArray const Remote = LoopbackAddress(To);
+    // Lines: "sl local_address rem_address st ... uid timeout inode ...".
+    for (QByteArray const &Line : Table.readAll().split('\n'))
+    {
+        QList<QByteArray> const Fields = Line.simplified().split(' ');
+        if (Fields.size() > 9 && Fields.at(1) == Local && Fields.at(2) == Remote)
+            return Fields.at(9);
+    }
+    return QByteArray();
+}
+
+// Root and every process below it, from the parents /proc names.
+QList<pid_t> ProcessesBelow(pid_t Root)
+{
+    QHash<pid_t, QList<pid_t>> Children;
+    for (QString const &Entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        bool Number = false;
+        pid_t const Pid = pid_t(Entry.toInt(&Number));
+        if (!Number)
+            continue;
+        QFile Stat("/proc/" + Entry + "/stat");
+        if (!Stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        QByteArray const Text = Stat.readAll();
+        QList<QByteArray> const Fields = Text.mid(Text.lastIndexOf(')') + 2).split(' ');
+        if (Fields.size() > 1)
+            Children[pid_t(Fields.at(1).toInt())].append(Pid);
+    }
+    QList<pid_t> Found{Root};
+    for (int N = 0; N < Found.size(); ++N)
+        Found += Children.value(Found.at(N));
+    return Found;
+}
+}
+
+bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort)
+{
+    QByteArray const Inode = SocketInode(PeerPort, LocalPort);
+    if (Inode.isEmpty() || Inode == "0")
+        return false;
+    QByteArray const Target = "socket:[" + Inode + "]";
+    char Link[64];
+    for (pid_t Pid : ProcessesBelow(Root))
+    {
+        QString const Folder = "/proc/" + QString::number(Pid) + "/fd/";
+        for (QString const &Fd : QDir(Folder).entryList(QDir::System | QDir::NoDotAndDotDot))
+        {
+            ssize_t const Got = ::readlink(QFile::encodeName(Folder + Fd).constData(), Link, sizeof(Link));
+            if (Got == Target.size() && Target == QByteArray::fromRawData(Link, int(Got)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort)
+{
+    return VARS_IF_PeerHeldBelow(::getpid(), PeerPort, LocalPort);
 }

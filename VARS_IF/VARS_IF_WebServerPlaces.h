@@ -3,22 +3,33 @@
 
 // The internal QVJ port keeps a place for each worker of the web server (its
 // main device connection; the second connection a worker opens for large
-// reads takes a place of the others while one is free). The web server's
-// connections take a kept place by opening with a pass made at start, which
-// reaches the web server through its environment alone.
+// reads takes a place of the others while one is free). A connection takes a
+// kept place by opening with a pass made at start, which reaches the web
+// server as the first line of its standard input alone, and only when it
+// comes from a process this one started (its socket held by one of them):
+// knowing the pass is not enough.
 
 #include <QByteArray>
 #include <QList>
 
-// The web server's workers: DRX_WEB_WORKERS when it names 1 to 4, else 2.
+#include <sys/types.h>
+
+// The web server's workers: DRX_WEB_WORKERS when it names 1 to 4, else 1.
 int VARS_IF_WebServerWorkers();
 // The pass of this run: 32 random bytes in hexadecimal, made once.
 QByteArray VARS_IF_WebServerToken();
 // The first message of the web server's device connections:
 // {"op":"token","value":"<the pass>"} ended by 0x04.
 QByteArray VARS_IF_WebServerPass();
-// The entries the web server's environment gets: DRX_WEB_WORKERS and
-// DRX_BRIDGE_TOKEN.
+// What the web server's standard input gets first: the pass and a line end.
+QByteArray VARS_IF_WebServerInput();
+// The entries the web server's environment gets: DRX_WEB_WORKERS.
 QList<QByteArray> VARS_IF_WebServerEnvironment();
+// Whether the peer of a loopback connection to LocalPort from PeerPort is a
+// socket that Root or a process below it holds (read from /proc: the
+// socket's inode, then the descriptors of the processes).
+bool VARS_IF_PeerHeldBelow(pid_t Root, quint16 PeerPort, quint16 LocalPort);
+// The kept places' check: a peer this process or one it started holds.
+bool VARS_IF_IsWebServerPeer(quint16 PeerPort, quint16 LocalPort);
 
 #endif

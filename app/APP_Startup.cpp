@@ -2,6 +2,8 @@
 
 #include "MACHINE_CONFIG/MACHINE_CONFIG_ClassIniFileParser.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
+#include "QT_TRACES/TRACES_Helpers.h"
+#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
@@ -10,7 +12,14 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <QDir>
+#include <QDirIterator>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 QThread *BlockingRequestThreadRead = nullptr;
 QThread *BlockingRequestThreadWrite = nullptr;
@@ -36,8 +45,11 @@ void APP_ListenEarly(int Argc, char **Argv)
     QString const Session = QString::fromLocal8Bit(Argv[1]);
     if (!QFileInfo(Session).isDir())
         return;
-    CLASS_INI_FILE_PARSER::T_SERVER_PORTS const Ports =
-        CLASS_INI_FILE_PARSER::ReadServerPorts(Session + QStringLiteral("/settings.ini"));
+    QString const Settings = Session + QStringLiteral("/settings.ini");
+    // Ports that are not valid end the start; nothing listens before.
+    if (!CLASS_INI_FILE_PARSER::CheckServerPorts(Settings).isEmpty())
+        return;
+    CLASS_INI_FILE_PARSER::T_SERVER_PORTS const Ports = CLASS_INI_FILE_PARSER::ReadServerPorts(Settings);
     for (int Port : {Ports.IntQvpPort, Ports.IntQvjPort})
         if (Port > 0 && Port <= 65535)
             ComDriver_ListenEarly(static_cast<quint16>(Port));
@@ -101,15 +113,47 @@ void APP_ExitHandler(int Code)
     QCoreApplication::exit(Code);
 }
 
-void APP_ExitNoWait(int Code)
+int APP_RefuseStart(QString const &Reason)
 {
-    ExitStarted = true;
-    APP_FlushAndStopBanks();
-    for (QThread *Thread : APP_WorkerThreads())
-        Thread->quit();
-    QCoreApplication::exit(Code);
-    // Called from the web server's thread, possibly before the main loop has
-    // started (which would forget the request): posted as well.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [Code] { QCoreApplication::exit(Code); }, Qt::QueuedConnection);
+    QvTracesLevelError(TRACE_LOCATION("app/APP_Startup") + "The start is refused: " + Reason, 0);
+    std::fprintf(stderr, "draxim: %s\n", Reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return APP_EXIT_REFUSED;
+}
+
+namespace
+{
+// Why Folder cannot take new files (access() also tells a read-only file
+// system); empty when it can.
+QString WriteFailure(QString const &Folder)
+{
+    if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+}
+
+QString APP_SessionWriteFailure()
+{
+    QString const Session = QDir::currentPath();
+    if (QString const Why = WriteFailure(Session); !Why.isEmpty())
+        return QStringLiteral("%1: the session folder cannot be written (%2)").arg(Session, Why);
+    // The banks' folders and each variable's folder in them.
+    QString const Banks = QStringLiteral("QV_USER_INTERNAL");
+    if (!QFileInfo(Banks).isDir())
+        return QString();
+    QStringList Folders{Banks};
+    QDirIterator Bank(Banks, {QStringLiteral("Save*FileBank")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (Bank.hasNext())
+    {
+        Folders << Bank.next();
+        QDirIterator Variable(Bank.filePath(), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (Variable.hasNext())
+            Folders << Variable.next();
+    }
+    for (QString const &Folder : Folders)
+        if (QString const Why = WriteFailure(Folder); !Why.isEmpty())
+            return QStringLiteral("%1: a folder of the memory banks cannot be written (%2)")
+                .arg(QDir(Session).filePath(Folder), Why);
+    return QString();
 }

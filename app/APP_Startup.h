@@ -4,6 +4,7 @@
 // Worker threads of draxim and the exit path.
 
 #include <QList>
+#include <QString>
 
 class QCoreApplication;
 class QThread;
@@ -26,11 +27,20 @@ void APP_FlushAndStopBanks();
 // Ordinary exit: banks flushed, each worker thread quit and waited for up to
 // 250 ms in order, then the main event loop is left with Code.
 void APP_ExitHandler(int Code);
-// Failed web-server start: banks flushed, threads asked to quit without
-// waiting, the main event loop left with 0.
-void APP_ExitNoWait(int Code);
-// Whether one of the two above has run: the main event loop is being left.
+// Whether it has run: the main event loop is being left.
 bool APP_ExitStarted();
+
+// The exit status of a start the device cannot serve (an unwritable session,
+// a port it cannot listen on, a bad setting, a web server that did not
+// start): -1, as a command-line error; 0 is a shutdown, 1 a reboot request.
+inline constexpr int APP_EXIT_REFUSED = 255;
+// "draxim: <Reason>" on the standard error and in the error trace (once the
+// trace module runs); returns APP_EXIT_REFUSED.
+int APP_RefuseStart(QString const &Reason);
+// Why the device could not keep what it stores in the current folder (the
+// session): the folder, or a folder of its memory banks, that cannot be
+// written; empty when every one can.
+QString APP_SessionWriteFailure();
 
 // Listens on the QVP and QVJ ports the command line's session gives, before
 // the device is built: a client connecting meanwhile waits for its answer

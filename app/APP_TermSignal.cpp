@@ -57,7 +57,14 @@ void APP_InstallTermSignalHandler()
     Action.sa_handler = OnTermSignal;
     sigemptyset(&Action.sa_mask);
     Action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &Action, nullptr);
+    // Whatever the process inherited (a script's background job starts with
+    // SIGINT ignored): a stop from the terminal or a hang-up ends the device
+    // as SIGTERM does.
+    for (int Signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(Signal, &Action, nullptr);
+    // A peer gone while the device writes to it (a pipe to a child) is an
+    // error of that write, never the end of the device.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 void APP_SetTermCleanup(std::function<void()> Cleanup)

@@ -9,12 +9,14 @@
 
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "LAUNCHER/LAUNCHER_MessageBox.h"
+#include "LAUNCHER/LAUNCHER_Types.h"
 #include "QT_TRACES/TRACES_Interface.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
 
 #define BACKEND_FILE "LAUNCHER/DEVICE/DEVICE_ClassMainBackEnd"
 
@@ -39,6 +42,47 @@ int const ButtonsAfterDiscardMs = 800;
 int const StartTimeoutMs = 30000;
 int const StopTimeoutMs = 10000;
 int const StopPollMs = 10;
+// The lines of the simulator's standard error a message shows.
+int const ShownErrorLines = 4;
+
+CLASS_MAIN_BACKEND::T_CLOCK &Clock()
+{
+    static CLASS_MAIN_BACKEND::T_CLOCK Instance;
+    return Instance;
+}
+
+qint64 Now()
+{
+    if (Clock())
+        return Clock()();
+    static QElapsedTimer Steady;
+    if (!Steady.isValid())
+        Steady.start();
+    return Steady.elapsed();
+}
+
+// Appends More to Tail, kept to its last ErrorTailBytes; a tail cut at the
+// front starts with a whole line when it holds a line break.
+void KeepTail(QByteArray &Tail, QByteArray const &More)
+{
+    Tail += More;
+    if (Tail.size() <= CLASS_MAIN_BACKEND::ErrorTailBytes)
+        return;
+    Tail = Tail.right(CLASS_MAIN_BACKEND::ErrorTailBytes);
+    int const Break = Tail.indexOf('\n');
+    if (Break >= 0 && Break + 1 < Tail.size())
+        Tail.remove(0, Break + 1);
+}
+
+// The last lines of a standard error that hold something.
+QString LastLines(QByteArray const &Tail)
+{
+    QStringList Lines;
+    for (QString const &Line : QString::fromLocal8Bit(Tail).split('\n'))
+        if (!Line.trimmed().isEmpty())
+            Lines << Line.trimmed();
+    return Lines.mid(qMax(0, Lines.size() - ShownErrorLines)).join('\n');
+}
 
 // State letter and parent id of Pid from /proc, false once it is gone.
 bool ProcessState(qint64 Pid, char &State, qint64 &Parent)
@@ -148,7 +192,7 @@ CLASS_MAIN_BACKEND::CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject
     ParseUpdaterConfFile();
     RecallExistingSession();
     if (!VersionSettings->contains("LAST_VERSION_CHECKED"))
-        VersionSettings->setValue("LAST_VERSION_CHECKED", "2.1.2");
+        VersionSettings->setValue("LAST_VERSION_CHECKED", LAUNCHER_VERSION);
 
     Window->ConnectRequests(this);
     for (T_SESSION *Session : SessionList)
@@ -932,7 +976,13 @@ bool CLASS_MAIN_BACKEND::SLOT_StartSession(int Index)
     QString const Program = SimulatorPath(Config.value(0));
     connect(Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession, Qt::QueuedConnection);
+    // Its standard error is read as it comes, its end kept for the message
+    // of an end it did not ask for; nothing else of it is kept over a long run.
+    Session->ErrorTail.clear();
+    connect(Process, &QProcess::readyReadStandardError, this,
+            [Session, Process]() { KeepTail(Session->ErrorTail, Process->readAllStandardError()); });
     Process->setStandardInputFile(QProcess::nullDevice());
+    Process->setStandardOutputFile(QProcess::nullDevice());
     Process->start(Program, {Session->Folder + "/"}, QIODevice::ReadWrite);
     if (!Process->waitForStarted(StartTimeoutMs))
     {
@@ -994,15 +1044,65 @@ void CLASS_MAIN_BACKEND::SLOT_ShutOrRebootSession(int ExitCode, QProcess::ExitSt
         QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + "Failed to identify session");
         return;
     }
-    if (ExitCode == 0 || Status == QProcess::CrashExit)
+    T_SESSION *Session = SessionList.at(Index);
+    KeepTail(Session->ErrorTail, Session->Process->readAllStandardError());
+    if (Status == QProcess::CrashExit)
     {
-        SLOT_StartOrStop(Index);
+        // A crashed process's exit code is the signal that ended it.
+        SimulatorEnded(Index, QString("The simulator stopped: it was ended by signal %1 (%2).")
+                                  .arg(ExitCode)
+                                  .arg(QString::fromLocal8Bit(::strsignal(ExitCode))));
+    }
+    else if (ExitCode == 0)
+    {
+        // A shutdown request.
+        SimulatorEnded(Index, QString());
     }
     else if (ExitCode == 1)
     {
+        // A reboot request, served unless the simulator keeps asking at once.
+        qint64 const Time = Now();
+        while (!Session->Restarts.isEmpty() && Time - Session->Restarts.first() >= RestartWindowMs)
+            Session->Restarts.removeFirst();
+        if (Session->Restarts.size() >= RestartLimit)
+        {
+            Session->Restarts.clear();
+            SimulatorEnded(Index, QString("The simulator asked to be restarted more than %1 times within %2 s: "
+                                          "the session is stopped.")
+                                      .arg(RestartLimit)
+                                      .arg(RestartWindowMs / 1000));
+            return;
+        }
+        Session->Restarts.append(Time);
         SLOT_StartOrStop(Index);
         SLOT_StartOrStop(Index);
     }
+    else
+    {
+        // The simulator could not serve: its reason is on its standard error.
+        SimulatorEnded(Index, QString("The simulator stopped with exit status %1.").arg(ExitCode));
+    }
+}
+
+void CLASS_MAIN_BACKEND::SimulatorEnded(int Index, QString const &Why)
+{
+    T_SESSION *Session = SessionList.at(Index);
+    QString const Said = LastLines(Session->ErrorTail);
+    if (!Session->Stopped)
+        SLOT_StartOrStop(Index);
+    else
+        SLOT_StopSession(Index);
+    if (Why.isEmpty())
+        return;
+    QString const Text = Said.isEmpty() ? Why : Why + "\n\n" + Said;
+    QvTracesLevelError(TRACE_LOCATION(BACKEND_FILE) + Why + (Said.isEmpty() ? QString() : " " + Said.simplified()));
+    // Plain text: what the simulator wrote is shown as written.
+    LAUNCHER_ShowBox(nullptr, QMessageBox::Warning, LAUNCHER_PRODUCT_NAME, Text, Qt::PlainText);
+}
+
+void CLASS_MAIN_BACKEND::SetClock(T_CLOCK NewClock)
+{
+    Clock() = std::move(NewClock);
 }
 
 bool CLASS_MAIN_BACKEND::CheckIfPortIsAvailable(int Port) const

@@ -9,10 +9,12 @@
 #include "DEVICE_WindowInterfaces.h"
 
 #include <QBitArray>
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <functional>
 
 class CLASS_TRV_VERSION_INFO;
 class QSettings;
@@ -41,7 +43,20 @@ public:
         int Tk880Port3 = 0;
         bool Modified = false;
         bool Loading = false;
+        // The end of the running simulator's standard error (bounded).
+        QByteArray ErrorTail;
+        // When the simulator's last reboot requests were served (the clock's ms).
+        QList<qint64> Restarts;
     };
+
+    // The simulator's standard error kept for the message of its end.
+    static int const ErrorTailBytes = 4096;
+    // More reboot requests than RestartLimit within RestartWindowMs stop the session.
+    static int const RestartLimit = 5;
+    static int const RestartWindowMs = 10000;
+    // The milliseconds the reboot guard counts in (a steady clock unless a test sets one).
+    typedef std::function<qint64()> T_CLOCK;
+    static void SetClock(T_CLOCK Clock);
 
     CLASS_MAIN_BACKEND(CLASS_MAIN_WINDOW_IF *MainWindow, QObject *Parent);
     ~CLASS_MAIN_BACKEND() override;
@@ -92,6 +107,9 @@ private:
     int ChassisOfRow(int Row) const;
     // The current tile's session index, -1 when it names no session.
     int CurrentSessionIndex() const;
+    // The simulator of session Index has ended by itself: its session is
+    // shown stopped and, unless it ended with 0, the user is told why.
+    void SimulatorEnded(int Index, QString const &Why);
 
     CLASS_MAIN_WINDOW_IF *Window;
     QString ApplicationFolder;

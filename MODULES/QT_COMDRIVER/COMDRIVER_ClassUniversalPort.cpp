@@ -59,6 +59,15 @@ void CLASS_UNIVERSALPORT::HoldClient(const QString &) {}
 
 void CLASS_UNIVERSALPORT::FlushClient(const QString &) {}
 
+bool CLASS_UNIVERSALPORT::CanPauseReading() const
+{
+    return false;
+}
+
+void CLASS_UNIVERSALPORT::PauseReading(const QString &) {}
+
+void CLASS_UNIVERSALPORT::ResumeReading(const QString &) {}
+
 bool CLASS_UNIVERSALPORT::IsClientLetGo(const QString &portInfo)
 {
     QMutexLocker Locker(&RegistryLock);

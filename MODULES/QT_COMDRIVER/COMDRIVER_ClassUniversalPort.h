@@ -60,6 +60,13 @@ public:
     // the next pass of the event loop. Nothing to do here.
     virtual void HoldClient(const QString &portInfo);
     virtual void FlushClient(const QString &portInfo);
+    // Hands on nothing more of what the client sends until ResumeReading
+    // (the system keeps it, and the client waits): for a receiver that has
+    // not yet worked off what the client sent. Only where CanPauseReading:
+    // nothing to do here.
+    virtual bool CanPauseReading() const;
+    virtual void PauseReading(const QString &portInfo);
+    virtual void ResumeReading(const QString &portInfo);
     // The same question asked of every port of the calling thread.
     static bool IsClientBacklogged(const QString &portInfo);
     // True when a port let the client go for what waited to be sent to it:

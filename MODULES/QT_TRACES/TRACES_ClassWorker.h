@@ -23,7 +23,9 @@ public:
                  unsigned int RotationInterval, QObject *Parent = nullptr);
     ~CLASS_WORKER() override = default;
 
-    virtual void DeleteToSize(qint64 Limit) = 0;
+    // Cuts the worker's folder back under Limit bytes; Runs > 0 first keeps
+    // only its newest Runs runs.
+    virtual void DeleteToSize(qint64 Limit, unsigned int Runs = 0) = 0;
     // 0: file worker, 1: deported worker.
     virtual int GetWorkerType() const = 0;
 

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +17,10 @@
 
 static QString const LinkErrorName = QStringLiteral("CURRENT_ERROR.lnk");
 static QString const LinkInfoName = QStringLiteral("CURRENT_INFO.lnk");
-static QString const ProgramVersion = QStringLiteral("1.1.3");
+#ifndef DRX_VERSION
+#error "DRX_VERSION, the programs' version, comes from the build"
+#endif
+static QString const ProgramVersion = QStringLiteral(DRX_VERSION);
 
 static QList<QFileInfo> TraceFiles(QString const &Folder)
 {
@@ -124,11 +129,12 @@ static QString SwitchSuffix(quint32 Number)
     return QStringLiteral(".%1").arg(Number, 3, 10, QLatin1Char('0'));
 }
 
-static void Relink(QString const &Folder, QString const &LinkName, QString const &Target)
+// The link names Target when that file exists; otherwise there is no link.
+static bool Relink(QString const &Folder, QString const &LinkName, QString const &Target)
 {
     QString const LinkPath = Folder + QLatin1Char('/') + LinkName;
     QFile::remove(LinkPath);
-    QFile::link(Target, LinkPath);
+    return QFileInfo::exists(Target) && QFile::link(Target, LinkPath);
 }
 
 CLASS_WORKER_FILE::CLASS_WORKER_FILE(QString const &Folder, QString const &WorkerName, TRACES_ErrorCallback ErrorCb,
@@ -154,6 +160,7 @@ void CLASS_WORKER_FILE::InitTrace()
     }
 
     QMutexLocker Locker(&Lock);
+    AbsFolderPath = AbsFolder;
     unsigned int const InUse =
         FileNumberFunction ? FileNumberFunction(TraceFiles(AbsFolder)) : LargestRunNumber(AbsFolder);
     QString const RunNumber = QStringLiteral("%1").arg(quint64(InUse) + 1, 8, 10, QLatin1Char('0'));
@@ -175,10 +182,10 @@ void CLASS_WORKER_FILE::InitTrace()
     // Replacing a link takes a block of the file system each: off the
     // caller's thread when asked. The event follows the worker to its thread.
     if (Links == LINKS_NOW)
-        LinkCurrentFiles(AbsFolder);
+        LinkCurrentFiles();
     else
         QMetaObject::invokeMethod(
-            this, [this, AbsFolder] { LinkCurrentFiles(AbsFolder); }, Qt::QueuedConnection);
+            this, [this] { LinkCurrentFiles(); }, Qt::QueuedConnection);
 
     QString const ThreadField = TRACE_FunctionHlp_GetThreadName(QThread::currentThread());
     Header =
@@ -191,11 +198,13 @@ void CLASS_WORKER_FILE::InitTrace()
     Initialised = true;
 }
 
-void CLASS_WORKER_FILE::LinkCurrentFiles(QString const &AbsFolder)
+void CLASS_WORKER_FILE::LinkCurrentFiles()
 {
     QMutexLocker Locker(&Lock);
-    Relink(AbsFolder, LinkErrorName, CurrentErrorFilePath);
-    Relink(AbsFolder, LinkInfoName, CurrentInfoFilePath);
+    if (!ErrorLinked)
+        ErrorLinked = Relink(AbsFolderPath, LinkErrorName, CurrentErrorFilePath);
+    if (!InfoLinked)
+        InfoLinked = Relink(AbsFolderPath, LinkInfoName, CurrentInfoFilePath);
 }
 
 void CLASS_WORKER_FILE::SwitchToNewFile()
@@ -210,7 +219,10 @@ void CLASS_WORKER_FILE::SwitchToNewFile()
     CurrentErrorFilePath = ErrorFilePath + SwitchSuffix(ErrorSwitchNumber);
     ++InfoSwitchNumber;
     CurrentInfoFilePath = InfoFilePath + SwitchSuffix(InfoSwitchNumber);
-    LinkCurrentFiles(QDir(FolderPath).absolutePath());
+    // The new files are made by their first lines, and their links with them.
+    ErrorLinked = false;
+    InfoLinked = false;
+    LinkCurrentFiles();
     ClearHeadersSent();
     SetStatusEnableTrace(true);
 }
@@ -231,14 +243,18 @@ void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
 {
     QMutexLocker Locker(&Lock);
     QString Path;
+    bool PathIsError = false;
     QByteArray Bytes;
     auto Flush = [&] {
         if (Bytes.isEmpty())
             return;
         QFile File(Path);
-        if (File.open(QIODevice::WriteOnly | QIODevice::Append))
-            File.write(Bytes);
+        bool const Written = File.open(QIODevice::WriteOnly | QIODevice::Append) && File.write(Bytes) > 0;
         Bytes.clear();
+        File.close();
+        // A file's first line makes its link.
+        if (Written && !(PathIsError ? ErrorLinked : InfoLinked))
+            LinkCurrentFiles();
     };
     for (T_QUEUED const &Item : Lines)
     {
@@ -248,6 +264,7 @@ void CLASS_WORKER_FILE::WriteLines(T_QUEUE const &Lines)
         {
             Flush();
             Path = Target;
+            PathIsError = Item.Error;
         }
         // As one line's write: up to its first NUL.
         Bytes.append(Item.Line.toUtf8().constData());
@@ -343,21 +360,50 @@ bool CLASS_WORKER_FILE::ClearToSizeInSuffix(quint64 Limit) const
     return ClearFolderToSizeInSuffix(FolderPath, Limit);
 }
 
-bool CLASS_WORKER_FILE::ClearToSize(qint64 Limit) const
+void CLASS_WORKER_FILE::ClearFolderToRuns(QString const &Folder, unsigned int Runs)
 {
+    QList<QFileInfo> const Files = TraceFiles(Folder);
+    std::vector<unsigned int> Numbers;
+    for (QFileInfo const &File : Files)
+    {
+        unsigned int Number = 0;
+        if (ReadPrefix(File.fileName(), Number))
+            Numbers.push_back(Number);
+    }
+    if (Numbers.empty())
+        return;
+    std::sort(Numbers.begin(), Numbers.end(), std::greater<unsigned int>());
+    Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
+    unsigned int const Newest = Numbers.front();
+    bool const Cut = Runs > 0 && Numbers.size() > Runs;
+    unsigned int const OldestKept = Cut ? Numbers[Runs - 1] : 0;
+    for (QFileInfo const &File : Files)
+    {
+        unsigned int Number = 0;
+        if (!ReadPrefix(File.fileName(), Number) || Number == Newest)
+            continue;
+        if ((Cut && Number < OldestKept) || File.size() == 0)
+            QFile::remove(File.absoluteFilePath());
+    }
+}
+
+bool CLASS_WORKER_FILE::ClearToSize(qint64 Limit, unsigned int Runs) const
+{
+    if (Runs > 0)
+        ClearFolderToRuns(FolderPath, Runs);
     quint64 const Bytes = Limit < 0 ? 0 : quint64(Limit);
     return ClearToSizeInPrefix(Bytes) || ClearToSizeInSuffix(Bytes);
 }
 
-void CLASS_WORKER_FILE::DeleteToSizeInThread(qint64 Limit)
+void CLASS_WORKER_FILE::DeleteToSizeInThread(qint64 Limit, unsigned int Runs)
 {
     QMetaObject::invokeMethod(
-        this, [this, Limit] { ClearToSize(Limit); }, Qt::QueuedConnection);
+        this, [this, Limit, Runs] { ClearToSize(Limit, Runs); }, Qt::QueuedConnection);
 }
 
-void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit)
+void CLASS_WORKER_FILE::DeleteToSize(qint64 Limit, unsigned int Runs)
 {
-    if (ClearToSize(Limit))
+    if (ClearToSize(Limit, Runs))
         return;
     TRACE_FunctionHlp_ReportError(TRACE_LOCATION("MODULES/QT_TRACES/TRACES_ClassWorkerFile") +
                                   "Error in files logs suppressions");

@@ -105,19 +105,19 @@ void QvTracesWriteLeftLines()
         Worker->WriteLeftLines();
 }
 
-void QvTracesDeleteToSize(qint64 ByteLimit)
+void QvTracesDeleteToSize(qint64 ByteLimit, unsigned int RunLimit)
 {
     CLASS_WORKER *Worker = ModuleWorker;
     if (Worker && Worker->GetStatusInit())
-        Worker->DeleteToSize(ByteLimit);
+        Worker->DeleteToSize(ByteLimit, RunLimit);
 }
 
-void QvTracesDeleteToSizeInThread(qint64 ByteLimit)
+void QvTracesDeleteToSizeInThread(qint64 ByteLimit, unsigned int RunLimit)
 {
     CLASS_WORKER *Worker = ModuleWorker;
     if (Worker && Worker->GetStatusInit())
         if (auto *FileWorker = qobject_cast<CLASS_WORKER_FILE *>(Worker))
-            FileWorker->DeleteToSizeInThread(ByteLimit);
+            FileWorker->DeleteToSizeInThread(ByteLimit, RunLimit);
 }
 
 void QvTracesLevelDebug_Enable(bool Enable)

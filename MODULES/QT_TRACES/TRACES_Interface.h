@@ -33,11 +33,13 @@ void QvTracesMakePending();
 // Writes the lines left waiting once the trace thread has ended (at the
 // process's end, after the worker threads were told to quit and waited for).
 void QvTracesWriteLeftLines();
-void QvTracesDeleteToSize(qint64 ByteLimit);
+// Cuts the program's trace folder back under ByteLimit; RunLimit > 0 first
+// keeps only the files of its newest RunLimit runs.
+void QvTracesDeleteToSize(qint64 ByteLimit, unsigned int RunLimit = 0);
 // The same cut-back made by the worker's thread, before it writes the lines
 // queued after this call, with no report: for the cut-back made before
 // QvTracesStart, whose report would be dropped.
-void QvTracesDeleteToSizeInThread(qint64 ByteLimit);
+void QvTracesDeleteToSizeInThread(qint64 ByteLimit, unsigned int RunLimit = 0);
 void QvTracesLevelDebug_Enable(bool Enable);
 bool QvTracesLevelDebug_IsEnable();
 void QvTracesLevelDebug(QString const &Text);

@@ -108,8 +108,10 @@ private:
 // and signal, whose child is started with posix_spawn instead of a fork of
 // this process: no copy of the page tables of a large parent, and no
 // copy-on-write faults after it. The child inherits the environment and the
-// current folder, gets pipes as standard input (open until it ends), output
-// (kept) and error (read and dropped), an empty signal mask and every signal
+// current folder, gets pipes as standard input (open until it ends, so that
+// the child sees this process's end as the end of its input), output (kept)
+// and error (read and dropped), or both cut into lines and signalled, an
+// empty signal mask and every signal
 // at its default action. Its end is watched through a process descriptor,
 // or by polling where the kernel has none; only the child's own process id
 // is reaped.
@@ -141,15 +143,26 @@ public:
     // their environment, in place of inherited ones of the same names; they
     // are never traced.
     void SetExtraEnvironment(QList<QByteArray> const &Entries) { ExtraEnvironment = Entries; }
+    // Bytes the children started from now on read first on their standard
+    // input (a few KiB at most: they are written at once); never traced.
+    void SetStandardInput(QByteArray const &Bytes) { Input = Bytes; }
+    // Output and error of the children started from now on are cut into
+    // lines (without their line break; a line longer than LineLimit comes in
+    // pieces) and signalled, not kept.
+    void SetLineOutput(bool Enable) { LineOutput = Enable; }
+    static constexpr int LineLimit = 4096;
 
 signals:
     void SIGNAL_QvProcessHasFinished();
+    // A line of the child's output (IsError false) or error, with SetLineOutput.
+    void SIGNAL_Line(bool IsError, QByteArray const &Line);
 
 private:
     void Spawn(QString const &Program, QStringList const &Arguments);
     void Watch();
     bool DeliverStart();
     void ReadChannel(int &Fd, QSocketNotifier *&Notifier, bool Keep);
+    void CutLines(QByteArray &Pending, bool IsError, bool AtEnd);
     void CloseChannels();
     bool Reap(int &WaitStatus);
     void TryReap();
@@ -181,6 +194,10 @@ private:
     int ErrFd = -1;
     QByteArray Output;
     QList<QByteArray> ExtraEnvironment;
+    QByteArray Input;
+    bool LineOutput = false;
+    QByteArray OutLine;
+    QByteArray ErrLine;
     QSocketNotifier *EndNotifier = nullptr;
     QSocketNotifier *OutNotifier = nullptr;
     QSocketNotifier *ErrNotifier = nullptr;

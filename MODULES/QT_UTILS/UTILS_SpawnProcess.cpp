@@ -166,6 +166,8 @@ void CLASS_UTILS_SPAWNPROCESS::Spawn(QString const &Prog, QStringList const &Arg
     Program = Prog;
     Arguments = Args;
     Output.clear();
+    OutLine.clear();
+    ErrLine.clear();
     ExitCode = 0;
     ExitStatus = QProcess::NormalExit;
     Error = QProcess::UnknownError;
@@ -255,6 +257,20 @@ void CLASS_UTILS_SPAWNPROCESS::Spawn(QString const &Prog, QStringList const &Arg
         InFd = In[1];
         OutFd = Out[0];
         ErrFd = Err[0];
+        // A pipe holds far more than these few bytes: the write does not
+        // block. A child that could not be given them is no use.
+        qint64 Written = 0;
+        while (Written < Input.size())
+        {
+            ssize_t const Now = ::write(InFd, Input.constData() + Written, size_t(Input.size() - Written));
+            if (Now < 0 && errno == EINTR)
+                continue;
+            if (Now <= 0)
+                break;
+            Written += Now;
+        }
+        if (Written < Input.size())
+            ::kill(pid_t(Pid), SIGKILL);
         SetNonBlocking(InFd);
         SetNonBlocking(OutFd);
         SetNonBlocking(ErrFd);
@@ -337,33 +353,51 @@ void CLASS_UTILS_SPAWNPROCESS::ReadChannel(int &Fd, QSocketNotifier *&Notifier, 
 {
     if (Fd < 0)
         return;
+    bool const IsError = &Fd == &ErrFd;
     int Available = 0;
     if (::ioctl(Fd, FIONREAD, &Available) != 0 || Available <= 0)
         Available = 1;
+    QByteArray *Into = &Output;
     QByteArray Dropped;
-    int const Before = Output.size();
-    char *Into = nullptr;
-    if (Keep)
-    {
-        Output.resize(Before + Available);
-        Into = Output.data() + Before;
-    }
-    else
-    {
-        Dropped.resize(Available);
-        Into = Dropped.data();
-    }
+    if (LineOutput)
+        Into = IsError ? &ErrLine : &OutLine;
+    else if (!Keep)
+        Into = &Dropped;
+    int const Before = Into->size();
+    Into->resize(Before + Available);
     ssize_t Got = 0;
     do
-        Got = ::read(Fd, Into, size_t(Available));
+        Got = ::read(Fd, Into->data() + Before, size_t(Available));
     while (Got < 0 && errno == EINTR);
-    if (Keep)
-        Output.resize(Before + int(qMax<ssize_t>(Got, 0)));
+    Into->resize(Before + int(qMax<ssize_t>(Got, 0)));
+    if (LineOutput)
+        CutLines(*Into, IsError, Got == 0);
     if (Got == 0)
     {
         DropNotifier(Notifier);
         CloseFd(Fd);
     }
+}
+
+void CLASS_UTILS_SPAWNPROCESS::CutLines(QByteArray &Pending, bool IsError, bool AtEnd)
+{
+    int Start = 0;
+    for (;;)
+    {
+        int const End = Pending.indexOf('\n', Start);
+        int const Length = End < 0 ? Pending.size() - Start : End - Start;
+        if (End < 0 && Length < LineLimit && !(AtEnd && Length > 0))
+            break;
+        int const Taken = qMin(Length, int(LineLimit));
+        QByteArray Line = Pending.mid(Start, Taken);
+        if (Line.endsWith('\r'))
+            Line.chop(1);
+        Start += Taken + (Taken == Length && End >= 0 ? 1 : 0);
+        emit SIGNAL_Line(IsError, Line);
+        if (Start >= Pending.size())
+            break;
+    }
+    Pending.remove(0, Start);
 }
 
 void CLASS_UTILS_SPAWNPROCESS::CloseChannels()
@@ -455,8 +489,20 @@ bool CLASS_UTILS_SPAWNPROCESS::TakeEnd(int WaitStatus)
 {
     if (State == QProcess::Starting)
         DeliverStart();
-    ReadChannel(OutFd, OutNotifier, true);
-    ReadChannel(ErrFd, ErrNotifier, false);
+    // What the pipes hold now; a child of the child may keep them open.
+    for (int *Fd : {&OutFd, &ErrFd})
+        for (int Reads = 0; *Fd >= 0 && Reads < 64; ++Reads)
+        {
+            int Available = 0;
+            if (::ioctl(*Fd, FIONREAD, &Available) != 0 || Available <= 0)
+                break;
+            ReadChannel(*Fd, Fd == &OutFd ? OutNotifier : ErrNotifier, Fd == &OutFd);
+        }
+    if (LineOutput)
+    {
+        CutLines(OutLine, false, true);
+        CutLines(ErrLine, true, true);
+    }
     CloseChannels();
     State = QProcess::NotRunning;
     bool const Crashed = !WIFEXITED(WaitStatus);

@@ -9,6 +9,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QMap>
@@ -28,9 +29,6 @@ QList<CLASS_VARS *> const *InternalList = nullptr;
 constexpr int TickMs = 50;
 constexpr qint64 ReadyTimeoutMs = 60000;
 constexpr unsigned int TickBudget = 100;
-constexpr unsigned int FlagWriteInternal = 1u << 2;
-constexpr unsigned int FlagWriteExternal = 1u << 4;
-constexpr unsigned int FlagWholeResend = 1u << 12;
 
 // A request written true (nothing when its catalogue kind is not built).
 void SetTrue(CLASS_VARS *Var, T_VARS_INDEX_VALUES const &Index = {})
@@ -90,12 +88,12 @@ void CLASS_SIGNAL_SYNCHRO_MOC_FINISH::InitSynchro()
     if (ExternalList != nullptr)
         for (CLASS_VARS *Var : *ExternalList)
             if (Var != nullptr && VarsHelpers_IsMoc(Var) &&
-                (Var->GetFlags() & (FlagWriteInternal | FlagWriteExternal)) != 0 && Var->HasADefaultValue() &&
+                (Var->GetFlags() & (VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_WRITE_EXTERN)) != 0 && Var->HasADefaultValue() &&
                 Var->GetVarName() != QLatin1String("xDIESE"))
                 SynchroList.append(Var);
     if (InternalList != nullptr)
         for (CLASS_VARS *Var : *InternalList)
-            if (Var != nullptr && VarsHelpers_IsMoc(Var) && (Var->GetFlags() & FlagWriteInternal) != 0 &&
+            if (Var != nullptr && VarsHelpers_IsMoc(Var) && (Var->GetFlags() & VAR_FLAG_WRITE_INTERNAL) != 0 &&
                 Var->HasADefaultValue() && Var->GetVarName() != QLatin1String("nVARSCOM_FLOWCTRL_REQ"))
                 SynchroList.append(Var);
     SynchroTimer.setObjectName(QStringLiteral("TIMER_VAR_SYNC"));
@@ -221,7 +219,7 @@ bool CLASS_SIGNAL_SYNCHRO_MOC_FINISH::SendVarsDieseInt(CLASS_VARS *Variable, int
     if (Variable == nullptr)
         return true;
     int const Count = Variable->GetItemCount();
-    if ((Variable->GetFlags() & FlagWholeResend) != 0)
+    if ((Variable->GetFlags() & VAR_FLAG_EVERY_INDEX) != 0)
     {
         while (*Position < Count)
         {

@@ -1,26 +1,36 @@
 #include "VARS_IF_ClassWebTaviManager.h"
 
+#include "QT_TRACES/TRACES_Helpers.h"
+#include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_QvProcess.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "VARS_IF/SYNCHRO/SYNCHRO_StartupSteps.h"
 #include "VARS_IF/VARS_IF_WebServerPlaces.h"
 #include "catalogue/CATALOGUE_External.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThread>
 
 #include <memory>
 
 CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj = nullptr;
+char const WEBTAVI_SCRIPT[] = "QV_APPS/webapp-bundle/dist/server/server.app.js";
+char const WEBTAVI_STARTED_LINE[] = "web server: http://";
+
+#define WEBTAVI_FILE "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager"
 
 namespace
 {
-constexpr int StartTimeoutMs = 30000;
 // A stop asks the server to end (SIGTERM) and kills it only after this.
 constexpr int StopTimeoutMs = 30000;
+// What the server says on its error output when it cannot start.
+QByteArray const CannotStart = QByteArrayLiteral("web server: cannot start: ");
 }
 
 WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
@@ -28,8 +38,7 @@ WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort,
 {
     WEBTAVI_COMMAND Command;
     Command.Program = ProgramFolder + "/node/bin/node";
-    Command.Arguments << QStringLiteral("QV_APPS/webapp-bundle/dist/server/server.app.js")
-                      << QStringLiteral("--HTTP_PORT=%1").arg(HttpPort)
+    Command.Arguments << QString::fromLatin1(WEBTAVI_SCRIPT) << QStringLiteral("--HTTP_PORT=%1").arg(HttpPort)
                       << QStringLiteral("--QVJ_PORT=%1").arg(ExtQvjPort)
                       << QStringLiteral("--BRIDGE_PORT=%1").arg(IntQvjPort);
     for (int N = 0; N < 3; ++N)
@@ -38,8 +47,17 @@ WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort,
 }
 
 CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
-    : QObject(Parent), Process(new CLASS_UTILS_SPAWNPROCESS(true, true, this))
+    : QObject(Parent), Process(new CLASS_UTILS_SPAWNPROCESS(false, false, this)), StartBound(this), Restart(this)
 {
+    Process->SetLineOutput(true);
+    connect(Process, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_Line, this, &CLASS_WEBTAVI_MANAGER::Line);
+    connect(Process, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished, this, &CLASS_WEBTAVI_MANAGER::Ended);
+    StartBound.setSingleShot(true);
+    StartBound.setInterval(StartTimeoutMs);
+    connect(&StartBound, &QTimer::timeout, this,
+            [this] { Fail(QStringLiteral("it did not say it serves within %1 s").arg(StartTimeoutMs / 1000)); });
+    Restart.setSingleShot(true);
+    connect(&Restart, &QTimer::timeout, this, &CLASS_WEBTAVI_MANAGER::Spawn);
     connect(this, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartWebTavi, this, &CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess,
             Qt::QueuedConnection);
     if (xSHUTDOWN_REQUEST_Desc != nullptr)
@@ -64,6 +82,7 @@ CLASS_WEBTAVI_MANAGER::CLASS_WEBTAVI_MANAGER(QObject *Parent)
 
 CLASS_WEBTAVI_MANAGER::~CLASS_WEBTAVI_MANAGER()
 {
+    Stopping = true;
     Process->ShellProcessStop(StopTimeoutMs);
 }
 
@@ -74,12 +93,94 @@ void CLASS_WEBTAVI_MANAGER::CuedeckEnableChanged(CLASS_VARS *, QStringList const
         xCTRL_CUEDECK_STATUS_Desc->LinearSet(VAR_EVT_SRC_INTERNAL, Value.toBool() ? 1 : 0, LinearIndex);
 }
 
-void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments)
+void CLASS_WEBTAVI_MANAGER::ExecWEBTAVIWithQVProcess(QString const &Prog, QStringList const &Args)
 {
-    Process->ShellProcessStartDetached(Program, Arguments);
-    if (Process->WaitForStarted(StartTimeoutMs))
+    Program = Prog;
+    Arguments = Args;
+    // What the session or the installation lacks is said plainly, not as a
+    // program that could not run.
+    if (!QFileInfo(Arguments.value(0)).isFile())
+        return Fail(QStringLiteral("the session has no web application (%1 is missing)")
+                        .arg(QDir::current().filePath(Arguments.value(0))));
+    if (!QFileInfo(Program).isExecutable())
+        return Fail(QStringLiteral("%1 cannot be run").arg(Program));
+    StartBound.start();
+    Spawn();
+}
+
+void CLASS_WEBTAVI_MANAGER::Spawn()
+{
+    if (Stopping || Failed)
         return;
-    emit SIGNAL_StartFailed();
+    // The pass of the device connections travels on the standard input alone.
+    Process->SetStandardInput(VARS_IF_WebServerInput());
+    Process->SetExtraEnvironment(VARS_IF_WebServerEnvironment());
+    LastError.clear();
+    Running = true;
+    RunClock.start();
+    Process->ShellProcessStartDetached(Program, Arguments);
+    if (!Process->WaitForStarted(StartTimeoutMs))
+        Ended();
+}
+
+void CLASS_WEBTAVI_MANAGER::Line(bool IsError, QByteArray const &Text)
+{
+    QString const Said = QString::fromUtf8(Text);
+    if (IsError)
+    {
+        LastError = Said;
+        QvTracesLevelError(TRACE_LOCATION(WEBTAVI_FILE) + "Web server: " + Said, 0);
+        return;
+    }
+    QvTracesLevelInfo(TRACE_LOCATION(WEBTAVI_FILE) + Said, 0);
+    if (Started || !Text.startsWith(WEBTAVI_STARTED_LINE))
+        return;
+    Started = true;
+    StartBound.stop();
+    emit SIGNAL_Started();
+}
+
+void CLASS_WEBTAVI_MANAGER::Ended()
+{
+    if (!Running || Process->state() != QProcess::NotRunning)
+        return;
+    Running = false;
+    if (Stopping || Failed)
+        return;
+    int const Code = Process->GetLastShellExitCode();
+    QString const How = QStringLiteral("it ended with status %1").arg(Code);
+    if (!Started)
+    {
+        QString Reason =
+            LastError.startsWith(QString::fromLatin1(CannotStart)) ? LastError.mid(CannotStart.size()) : LastError;
+        return Fail(Reason.isEmpty() ? How : Reason);
+    }
+    if (RunClock.elapsed() >= RestartResetMs)
+        RestartDelayMs = RestartMinMs;
+    QvTracesLevelError(TRACE_LOCATION(WEBTAVI_FILE) + "The web server stopped (" + How + "); started again in " +
+                           QString::number(RestartDelayMs) + " ms",
+                       0);
+    Restart.start(RestartDelayMs);
+    RestartDelayMs = qMin(RestartDelayMs * 2, int(RestartMaxMs));
+}
+
+void CLASS_WEBTAVI_MANAGER::Fail(QString const &Reason)
+{
+    if (Started || Failed || Stopping)
+        return;
+    Failed = true;
+    StartBound.stop();
+    QvTracesLevelError(TRACE_LOCATION(WEBTAVI_FILE) + "The web server did not start: " + Reason, 0);
+    Process->ShellProcessStop(StopTimeoutMs);
+    emit SIGNAL_StartFailed(Reason);
+}
+
+void CLASS_WEBTAVI_MANAGER::Stop()
+{
+    Stopping = true;
+    StartBound.stop();
+    Restart.stop();
+    Process->ShellProcessStop(StopTimeoutMs);
 }
 
 void CLASS_WEBTAVI_MANAGER::KillWebTavi()
@@ -92,7 +193,7 @@ void CLASS_WEBTAVI_MANAGER::KillWebTavi()
         ExitCode = 1;
     else
         return;
-    Process->ShellProcessStop(StopTimeoutMs);
+    Stop();
     emit SIGNAL_CloseWebTAVI(ExitCode);
 }
 
@@ -101,8 +202,11 @@ void WEBTAVI_Init(int HttpPort, int ExtQvjPort, int IntQvjPort, QList<int> const
 {
     WEBTAVIInitObj = new CLASS_WEBTAVI_MANAGER(nullptr);
     WEBTAVIInitObj->moveToThread(Thread);
-    // The pass of the internal QVJ port's kept places goes in the environment, never on the command line.
-    WEBTAVIInitObj->GetProcess()->SetExtraEnvironment(VARS_IF_WebServerEnvironment());
+    // The device is ready once its web server serves.
+    int const Step = SYNCHRO_StartupSteps().Register(QStringLiteral("web server"));
+    QObject::connect(
+        WEBTAVIInitObj, &CLASS_WEBTAVI_MANAGER::SIGNAL_Started, &SYNCHRO_StartupSteps(),
+        [Step] { SYNCHRO_StartupSteps().Done(Step); }, Qt::QueuedConnection);
     WEBTAVI_COMMAND const Command =
         WEBTAVI_BuildCommand(QCoreApplication::applicationDirPath(), HttpPort, ExtQvjPort, IntQvjPort, Tk880Ports);
     emit WEBTAVIInitObj->SIGNAL_StartWebTavi(Command.Program, Command.Arguments);
@@ -123,7 +227,7 @@ void WEBTAVI_KillServer()
         QMetaObject::invokeMethod(
             WEBTAVIInitObj,
             [Done] {
-                WEBTAVIInitObj->GetProcess()->ShellProcessStop(StopTimeoutMs);
+                WEBTAVIInitObj->Stop();
                 Done->release();
             },
             Qt::QueuedConnection);

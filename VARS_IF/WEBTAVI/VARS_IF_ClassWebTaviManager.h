@@ -1,17 +1,25 @@
 #ifndef VARS_IF_CLASSWEBTAVIMANAGER_H
 #define VARS_IF_CLASSWEBTAVIMANAGER_H
 
-// The web-interface server process: started once from the node runtime beside
-// draxim, stopped on a reboot or shutdown request (SIGTERM, waited for, one
-// info line), after which draxim leaves its event loop with 1 (reboot) or 0
-// (shutdown); a server that crashes or fails meanwhile is traced as an error. Also keeps the status of
+// The web-interface server process, started from the node runtime beside
+// draxim. It reads the pass of its device connections on its standard input,
+// which stays open for draxim's life: its end tells the server that draxim is
+// gone, however it ended. The server has started once it says so on its
+// output ("web server: http://..."); a server that ends first, or is still
+// silent after the start bound, fails the start with its reason (the last
+// line of its error output). One that ends later is started again after a
+// pause that grows while it keeps ending soon after its start. A reboot or
+// shutdown request stops it (SIGTERM, waited for), after which draxim leaves
+// its event loop with 1 (reboot) or 0 (shutdown). Also keeps the status of
 // the Cuedeck controllers equal to their enable switches. The application
 // connects the manager's ends to its exit path.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 class CLASS_UTILS_SPAWNPROCESS;
@@ -25,6 +33,11 @@ struct WEBTAVI_COMMAND
     QStringList Arguments;
 };
 
+// The server script, relative to the session folder.
+extern char const WEBTAVI_SCRIPT[];
+// The first line the server writes once it serves.
+extern char const WEBTAVI_STARTED_LINE[];
+
 // Program and arguments of the web server for these ports.
 WEBTAVI_COMMAND WEBTAVI_BuildCommand(QString const &ProgramFolder, int HttpPort, int ExtQvjPort, int IntQvjPort,
                                      QList<int> const &Tk880Ports);
@@ -33,27 +46,54 @@ class CLASS_WEBTAVI_MANAGER : public QObject
 {
     Q_OBJECT
 public:
+    // How long a server may take to say it serves.
+    static constexpr int StartTimeoutMs = 30000;
+    // The pause before a server that ended is started again: doubled while
+    // servers end within RestartResetMs of their start, up to the maximum.
+    static constexpr int RestartMinMs = 1000;
+    static constexpr int RestartMaxMs = 30000;
+    static constexpr int RestartResetMs = 60000;
+
     explicit CLASS_WEBTAVI_MANAGER(QObject *Parent = nullptr);
     ~CLASS_WEBTAVI_MANAGER() override;
 
     void ExecWEBTAVIWithQVProcess(QString const &Program, QStringList const &Arguments);
     CLASS_UTILS_SPAWNPROCESS *GetProcess() const { return Process; }
+    // Stops the server for good (no restart); in the manager's thread.
+    void Stop();
+    bool HasStarted() const { return Started; }
 
 signals:
     void SIGNAL_StartWebTavi(QString const &Program, QStringList const &Arguments);
     // The server was stopped on a request: the program ends with exitCode.
     void SIGNAL_CloseWebTAVI(int exitCode);
-    // The server did not start in time (sent from the manager's thread,
-    // possibly before the main event loop runs): the program ends with 0.
-    void SIGNAL_StartFailed();
+    // The first server serves (once).
+    void SIGNAL_Started();
+    // The first server did not start; Reason says why, for people.
+    void SIGNAL_StartFailed(QString const &Reason);
 
 public slots:
     void KillWebTavi();
 
 private:
+    void Spawn();
+    void Line(bool IsError, QByteArray const &Text);
+    void Ended();
+    void Fail(QString const &Reason);
     void CuedeckEnableChanged(CLASS_VARS *Var, QStringList const &Sources, int LinearIndex, QVariant const &Value);
 
     CLASS_UTILS_SPAWNPROCESS *Process;
+    QString Program;
+    QStringList Arguments;
+    QTimer StartBound;
+    QTimer Restart;
+    QElapsedTimer RunClock;
+    QString LastError;
+    int RestartDelayMs = RestartMinMs;
+    bool Running = false;
+    bool Started = false;
+    bool Failed = false;
+    bool Stopping = false;
 };
 
 extern CLASS_WEBTAVI_MANAGER *WEBTAVIInitObj;

@@ -3,6 +3,7 @@
 // SYrdy1) on a fresh session and on a restart with populated banks, and
 // resident memory once ready. Ready includes the interface manager's LAN
 // settings manager with its three unopened servers.
+#include "benchstats.h"
 #include "drxdevice.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -27,17 +27,6 @@ QByteArray InfoText(QString const &Folder)
         return {};
     QFile File(Folder + "/" + Files.first());
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-long ResidentKiB(qint64 Pid)
-{
-    QFile Status(QString("/proc/%1/status").arg(Pid));
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 using DrxTest::FreePort;
@@ -122,7 +111,7 @@ Figures Measure(QProcess &Draxim, QTcpSocket &Socket, QString const &Root, quint
         if (!Answer.isEmpty())
             QThread::msleep(2);
     }
-    Result.ResidentKiB = ResidentKiB(Draxim.processId());
+    Result.ResidentKiB = DrxBench::StatusKiB("VmRSS", Draxim.processId());
     return Result;
 }
 
@@ -135,14 +124,6 @@ bool Shutdown(QProcess &Draxim, QTcpSocket &Socket)
     Draxim.kill();
     Draxim.waitForFinished();
     return false;
-}
-
-qint64 Median(std::vector<qint64> Values)
-{
-    if (Values.empty())
-        return -1;
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
 }
 
 void Print(char const *What, int Run, Figures const &F)
@@ -169,7 +150,7 @@ int main(int argc, char **argv)
         while (!InfoText(Session.filePath("QV_TRACES/draxim")).contains("MAIN INIT ENDED") && Timer.elapsed() < 30000)
             QThread::msleep(2);
         qint64 const Ms = Timer.elapsed();
-        long const Rss = ResidentKiB(Draxim.processId());
+        long const Rss = DrxBench::StatusKiB("VmRSS", Draxim.processId());
         std::printf("run %d: start-up traced after %lld ms, resident %ld KiB\n", Run + 1, static_cast<long long>(Ms),
                     Rss);
         std::fflush(stdout);
@@ -209,6 +190,7 @@ int main(int argc, char **argv)
     }
     std::printf("time to ready with the LAN settings manager and its three servers: median %lld ms fresh, "
                 "%lld ms populated restart\n",
-                static_cast<long long>(Median(FreshReady)), static_cast<long long>(Median(RestartReady)));
+                static_cast<long long>(DrxBench::Median(FreshReady)),
+                static_cast<long long>(DrxBench::Median(RestartReady)));
     return 0;
 }

@@ -137,16 +137,20 @@ inline void MakeVersionResources()
 }
 
 // Logs its path, arguments and pid, keeps a child, logs TERM (and whether its
-// child is still there) and exits with the code the test leaves in a file.
+// child is still there) and exits with the code the test leaves in a file
+// ("always <code>": every start ends with it), after writing the file named
+// by FAKE_DRAXIM_STDERR, when there is one, on its standard error.
 QByteArray const FakeDraxim = R"(#!/bin/sh
 trap 'st=$(cut -d" " -f3 /proc/$child/stat 2>/dev/null); case "$st" in ""|Z) s=gone;; *) s=alive;; esac; echo "term $$ $s" >> "$FAKE_DRAXIM_LOG"; exit 0' TERM
 sleep 600 &
 child=$!
 echo "start $$ $child $0 $# $*" >> "$FAKE_DRAXIM_LOG"
 if [ -f "$FAKE_DRAXIM_CODE" ]; then
-  code=$(cat "$FAKE_DRAXIM_CODE"); rm -f "$FAKE_DRAXIM_CODE"
+  code=$(cat "$FAKE_DRAXIM_CODE")
+  case "$code" in "always "*) code=${code#always } ;; *) rm -f "$FAKE_DRAXIM_CODE" ;; esac
   sleep 0.3
   kill $child
+  if [ -n "$FAKE_DRAXIM_STDERR" ] && [ -f "$FAKE_DRAXIM_STDERR" ]; then cat "$FAKE_DRAXIM_STDERR" >&2; fi
   if [ "$code" = crash ]; then kill -SEGV $$; fi
   exit "$code"
 fi

@@ -2,7 +2,7 @@
 // behind the window interfaces records what the back end asks of it and
 // sends the user's requests, queued, as the windows do. Sessions recalled
 // from disk, new, edited, saved, started and stopped with a fake draxim,
-// deleted.
+// deleted; the ends of the simulator it did not ask for.
 #include "drxtest.h"
 #include "launcher_env.h"
 
@@ -148,6 +148,37 @@ class TestLauncherCore : public QObject
     Q_OBJECT
 
     QString Log;
+    QString CodeFile;
+    QString ErrorFile;
+
+    int Starts() const
+    {
+        int Count = 0;
+        for (QByteArray const &Line : ReadFile(Log).split('\n'))
+            Count += Line.startsWith("start ") ? 1 : 0;
+        return Count;
+    }
+
+    // A saved session, started: its simulator ends as the code file says.
+    void StartSaved(FAKE_WINDOW &Window, CLASS_MAIN_BACKEND &BackEnd)
+    {
+        Window.Request([](CLASS_MAIN_BACKEND *B) { B->CreateSession(); });
+        Window.Request([](CLASS_MAIN_BACKEND *B) { B->SLOT_SaveRequest(); });
+        QVERIFY(Window.StartEnabled);
+        Window.Request([](CLASS_MAIN_BACKEND *B) { B->SLOT_StartOrStop(0); });
+        QVERIFY(!BackEnd.Sessions().first()->Stopped);
+    }
+
+    // The session is shown stopped, as after a Stop Session.
+    static void VerifyShownStopped(FAKE_WINDOW const &Window, CLASS_MAIN_BACKEND const &BackEnd)
+    {
+        QVERIFY(BackEnd.Sessions().first()->Stopped);
+        QVERIFY(BackEnd.Sessions().first()->Process == nullptr);
+        QCOMPARE(Window.Tiles.front()->Led, 2);
+        QVERIFY(Window.Forms.front()->Enabled);
+        QCOMPARE(Window.StartText, QString("Start Session"));
+        QVERIFY(!Window.LinkEnabled);
+    }
 
 private slots:
     void initTestCase()
@@ -156,8 +187,20 @@ private slots:
         MakeVersionResources();
         MakeFakeSimulators({"3_1_78"});
         Log = DrxTest::TempDir() + "/fake-draxim-core.log";
+        CodeFile = DrxTest::TempDir() + "/fake-draxim-core.code";
+        ErrorFile = DrxTest::TempDir() + "/fake-draxim-core.stderr";
         qputenv("FAKE_DRAXIM_LOG", QFile::encodeName(Log));
+        qputenv("FAKE_DRAXIM_CODE", QFile::encodeName(CodeFile));
+        qputenv("FAKE_DRAXIM_STDERR", QFile::encodeName(ErrorFile));
     }
+
+    void init()
+    {
+        for (QString const &File : {Log, CodeFile, ErrorFile})
+            QFile::remove(File);
+    }
+
+    void cleanup() { CLASS_MAIN_BACKEND::SetClock(nullptr); }
 
     void recallsTheSessionsOnDisk()
     {
@@ -188,7 +231,6 @@ private slots:
     void newEditSaveStartStopDelete()
     {
         Environment Env;
-        QFile::remove(Log);
         FAKE_WINDOW Window;
         CLASS_MAIN_BACKEND BackEnd(&Window, nullptr);
         QVERIFY(BackEnd.Sessions().isEmpty());
@@ -238,6 +280,107 @@ private slots:
         QVERIFY(Form.Deleted);
         QVERIFY(Env.SessionFolders().isEmpty());
         QVERIFY(!Window.SaveEnabled && !Window.StartEnabled && !Window.DiscardEnabled);
+        QVERIFY(Env.Boxes.isEmpty());
+    }
+
+    // Any end but a reboot request shows the session stopped; an end with
+    // another status than 0 says so in a warning box, with the last lines of
+    // the simulator's standard error, as plain text.
+    void simulatorEnds_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("standardError");
+        QTest::addColumn<QString>("box");
+        QByteArray Noise;
+        for (int i = 0; i < 20000; ++i)
+            Noise += "warning " + QByteArray::number(i) + "\n";
+        QTest::newRow("shutdown request") << "0" << QByteArray("draxim: shutting down\n") << QString();
+        QTest::newRow("refused start")
+            << "255" << QByteArray("QStandardPaths: a warning\ndraxim: QVP port 10500 is taken\n")
+            << "The simulator stopped with exit status 255.\n\nQStandardPaths: a warning\ndraxim: QVP port 10500 is taken";
+        QTest::newRow("nothing said") << "3" << QByteArray() << "The simulator stopped with exit status 3.";
+        QTest::newRow("crash") << "crash" << QByteArray("draxim: crash report in crash.txt\n")
+                               << "The simulator stopped: it was ended by signal 11 (Segmentation fault).\n\n"
+                                  "draxim: crash report in crash.txt";
+        QTest::newRow("only its last lines")
+            << "255" << Noise + "\ndraxim: the web server did not start: port 3000 is taken\n"
+            << "The simulator stopped with exit status 255.\n\nwarning 19997\nwarning 19998\nwarning 19999\n"
+               "draxim: the web server did not start: port 3000 is taken";
+        QTest::newRow("text as written")
+            << "255" << QByteArray("draxim: <b>settings.ini</b>: QVP_INT_PORT=abc & more\r\n")
+            << "The simulator stopped with exit status 255.\n\ndraxim: <b>settings.ini</b>: QVP_INT_PORT=abc & more";
+    }
+
+    void simulatorEnds()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, standardError);
+        QFETCH(QString, box);
+        Environment Env;
+        WriteFile(CodeFile, code.toUtf8());
+        WriteFile(ErrorFile, standardError);
+        FAKE_WINDOW Window;
+        CLASS_MAIN_BACKEND BackEnd(&Window, nullptr);
+        StartSaved(Window, BackEnd);
+        // (bounded for a loaded machine)
+        QVERIFY(WaitFor([&] { return BackEnd.Sessions().first()->Stopped; }, 60000));
+        VerifyShownStopped(Window, BackEnd);
+        QCOMPARE(Starts(), 1);
+        QVERIFY(BackEnd.Sessions().first()->ErrorTail.size() <= CLASS_MAIN_BACKEND::ErrorTailBytes);
+        if (box.isEmpty())
+        {
+            QVERIFY(Env.Boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(Env.BoxTexts(), QStringList{box});
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Env.Boxes.first().Title, QString("Meridane Simulator"));
+        QCOMPARE(Env.Boxes.first().Format, Qt::PlainText);
+        QVERIFY(WaitTrace("ERROR", box.section('\n', 0, 0)));
+    }
+
+    // Reboot requests at once, one after the other: five are served, the
+    // sixth within 10 s stops the session and says why.
+    void rebootRequestsAtOnce()
+    {
+        Environment Env;
+        CLASS_MAIN_BACKEND::SetClock([] { return qint64(1000); });
+        WriteFile(CodeFile, "always 1");
+        WriteFile(ErrorFile, "draxim: reboot requested\n");
+        FAKE_WINDOW Window;
+        CLASS_MAIN_BACKEND BackEnd(&Window, nullptr);
+        StartSaved(Window, BackEnd);
+        // (bounded for a loaded machine: each fake start takes 0.3 s)
+        QVERIFY(WaitFor([&] { return BackEnd.Sessions().first()->Stopped; }, 120000));
+        VerifyShownStopped(Window, BackEnd);
+        QCOMPARE(Starts(), 1 + CLASS_MAIN_BACKEND::RestartLimit);
+        QCOMPARE(Env.BoxTexts(), QStringList{"The simulator asked to be restarted more than 5 times within 10 s: the "
+                                             "session is stopped.\n\ndraxim: reboot requested"});
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+
+        // Started again by the user, it has its five reboots again.
+        Window.Request([](CLASS_MAIN_BACKEND *B) { B->SLOT_StartOrStop(0); });
+        QVERIFY(WaitFor([&] { return BackEnd.Sessions().first()->Stopped; }, 120000));
+        QCOMPARE(Starts(), 2 * (1 + CLASS_MAIN_BACKEND::RestartLimit));
+        QCOMPARE(Env.Boxes.size(), 2);
+    }
+
+    // Reboot requests 2.5 s apart are all served.
+    void rebootRequestsSpreadOut()
+    {
+        Environment Env;
+        qint64 Time = 0;
+        CLASS_MAIN_BACKEND::SetClock([&Time] { return Time += 2500; });
+        WriteFile(CodeFile, "always 1");
+        FAKE_WINDOW Window;
+        CLASS_MAIN_BACKEND BackEnd(&Window, nullptr);
+        StartSaved(Window, BackEnd);
+        int const Wanted = 3 * CLASS_MAIN_BACKEND::RestartLimit;
+        QVERIFY(WaitFor([&] { return Starts() >= Wanted || BackEnd.Sessions().first()->Stopped; }, 120000));
+        QVERIFY(!BackEnd.Sessions().first()->Stopped);
+        QFile::remove(CodeFile);
+        Window.Request([](CLASS_MAIN_BACKEND *B) { B->SLOT_StartOrStop(0); });
+        VerifyShownStopped(Window, BackEnd);
         QVERIFY(Env.Boxes.isEmpty());
     }
 };

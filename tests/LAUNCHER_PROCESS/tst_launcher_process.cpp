@@ -148,10 +148,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("starts");
         QTest::addColumn<bool>("running");
-        QTest::newRow("reboot") << "1" << 2 << true;
-        QTest::newRow("shutdown") << "0" << 1 << false;
-        QTest::newRow("crash") << "crash" << 1 << false;
-        QTest::newRow("other code") << "255" << 1 << true;
+        QTest::addColumn<QString>("box");
+        QTest::newRow("reboot") << "1" << 2 << true << QString();
+        QTest::newRow("shutdown") << "0" << 1 << false << QString();
+        QTest::newRow("crash") << "crash" << 1 << false
+                               << "The simulator stopped: it was ended by signal 11 (Segmentation fault).";
+        QTest::newRow("refused start") << "255" << 1 << false << "The simulator stopped with exit status 255.";
     }
 
     void exitCodes()
@@ -159,12 +161,16 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, starts);
         QFETCH(bool, running);
+        QFETCH(QString, box);
         Environment Env;
         Launcher L;
         NewSavedSession(L);
         WriteFile(CodeFile, code.toUtf8());
         L.Click(L.Start()->StartButton());
         QVERIFY(WaitFor([&] { return Starts().size() == starts && !QFileInfo::exists(CodeFile); }));
+        // (bounded for a loaded machine)
+        if (!running)
+            QVERIFY(WaitFor([&] { return L.Current()->Stopped; }, 60000));
         QTest::qWait(800);
         QCOMPARE(Starts().size(), starts);
         QCOMPARE(!L.Current()->Stopped, running);
@@ -187,7 +193,7 @@ private slots:
         L.Click(L.Start()->StartButton());
         QVERIFY(L.Current()->Stopped);
         QVERIFY(!Alive(Last));
-        QVERIFY(Env.Boxes.isEmpty());
+        QCOMPARE(Env.BoxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
     }
 
     void missingSimulator()

@@ -296,6 +296,31 @@ private slots:
             QVERIFY(!Alive(Child));
     }
 
+    // A start the real simulator refuses (its session folder is gone): the
+    // session is shown stopped and the box gives draxim's reason.
+    void refusedStart()
+    {
+        REQUIRE_FIXED_PORTS_FREE();
+        Environment Env;
+        Launcher L;
+        L.New();
+        L.Save();
+        QString const Folder = L.Current()->Folder;
+        QVERIFY(DEVICE_Helprs_RemovePath(Folder));
+        L.Click(L.Start()->StartButton());
+        // (bounded for a loaded machine)
+        QVERIFY(WaitFor([&] { return L.Current()->Stopped; }, 60000));
+        QVERIFY(L.Current()->Process == nullptr);
+        QCOMPARE(L.Tile(0)->GetLedIcon(), 2);
+        QCOMPARE(L.Start()->StartButton()->text(), QString("Start Session"));
+        QCOMPARE(Env.Boxes.size(), 1);
+        QCOMPARE(Env.Boxes.first().Icon, QMessageBox::Warning);
+        QCOMPARE(Env.Boxes.first().Title, QString("Meridane Simulator"));
+        QString const Text = Env.Boxes.first().Text;
+        QVERIFY2(Text.startsWith("The simulator stopped with exit status 255.\n\n"), qPrintable(Text));
+        QVERIFY2(Text.contains("draxim: " + Folder + "/: no such file or folder"), qPrintable(Text));
+    }
+
     void singleInstance()
     {
         Environment Env;
@@ -311,11 +336,15 @@ private slots:
         QVERIFY(!QDir(Traces).entryList({"*_INFO_*.log"}).isEmpty());
         QVERIFY(QFileInfo(Traces + "/CURRENT_INFO.lnk").isSymLink());
 
-        // A second launcher on the same temporary folder refuses to run.
+        // A second launcher on the same temporary folder refuses to run: it
+        // says so on its standard error and in a box, and exits with 1 once
+        // the box is closed.
         std::unique_ptr<QProcess> Second(StartLanvik(Env));
         QVERIFY(PressReturnIn("^Error", *Second));
         QCOMPARE(Second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Second->exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(Second->readAllStandardError()).section('\n', 0, 0),
+                 QString("lanvik: Application already running."));
         QCOMPARE(First->state(), QProcess::Running);
 
         // Another user's launcher is never blocked by this one: a launcher

@@ -1,34 +1,18 @@
 #include "mc_fixture.h"
 
+#include "drxcatalogue.h"
+
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QFile>
 
 void McFixture_Catalogue()
 {
-    static bool Created = false;
-    if (Created)
-        return;
-    Created = true;
-    qRegisterMetaType<int>("SDWord");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Pref_Desc_List, &VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Internal);
 }
 
 void McFixture_Reset()

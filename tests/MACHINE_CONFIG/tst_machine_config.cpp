@@ -1,5 +1,6 @@
 #include "drxtest.h"
 
+#include "drxtraces.h"
 #include "mc_fixture.h"
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -60,6 +61,55 @@ private slots:
         QCOMPARE(QList<int>({Early.PortNumber, Early.IntQvjPort, Early.ExtQvjPort, Early.IntQvpPort}) +
                      Early.QvTK880Port,
                  ports);
+    }
+
+    // What is wrong with a file's ports, said for people; a missing file or
+    // key is not wrong (its default is taken, and traced).
+    void portCheck_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no file") << QByteArray() << QString();
+        QTest::newRow("empty file") << QByteArray("") << QString();
+        QTest::newRow("good ports") << QByteArray("PORT=3100\nQVJ_INT_PORT= 1\nQVP_INT_PORT=65535\n") << QString();
+        QTest::newRow("not a number") << QByteArray("QVP_INT_PORT=abc\n")
+                                      << "@: QVP_INT_PORT=abc is not a port (a number from 1 to 65535)";
+        QTest::newRow("too large") << QByteArray("PORT=91183\n")
+                                   << "@: PORT=91183 is not a port (a number from 1 to 65535)";
+        QTest::newRow("negative") << QByteArray("QVJ_INT_PORT=-39888\n")
+                                  << "@: QVJ_INT_PORT=-39888 is not a port (a number from 1 to 65535)";
+        QTest::newRow("zero") << QByteArray("QV_TK880_3_PORT=0\n")
+                              << "@: QV_TK880_3_PORT=0 is not a port (a number from 1 to 65535)";
+        QTest::newRow("a list") << QByteArray("QVJ_EXT_PORT=1,2\n")
+                                << "@: QVJ_EXT_PORT=1,2 is not a port (a number from 1 to 65535)";
+        QTest::newRow("hexadecimal") << QByteArray("PORT=0x10\n")
+                                     << "@: PORT=0x10 is not a port (a number from 1 to 65535)";
+        QTest::newRow("twice") << QByteArray("PORT=10500\n")
+                               << "@: PORT and QVP_INT_PORT are both 10500 (each port must differ)";
+        QTest::newRow("twice given") << QByteArray("QVJ_INT_PORT=7\nQVJ_EXT_PORT=7\n")
+                                     << "@: QVJ_INT_PORT and QVJ_EXT_PORT are both 7 (each port must differ)";
+        QTest::newRow("controller ports may repeat")
+            << QByteArray("QV_TK880_1_PORT=3000\nQV_TK880_2_PORT=3000\n") << QString();
+    }
+    void portCheck()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, fault);
+        McSession Session(settings);
+        QString const File = Session.Dir.filePath("settings.ini");
+        QCOMPARE(CLASS_INI_FILE_PARSER::CheckServerPorts(File), QString(fault).replace("@", File));
+    }
+
+    // A port the file does not give is the default, said in the info trace.
+    void missingPortsAreTraced()
+    {
+        McSession Session("PORT=3100\n");
+        QStringList const Lines = DrxTest::InfoTraces([] {
+            CLASS_INI_FILE_PARSER Parser(QString(), nullptr);
+            Parser.ParseFile();
+        });
+        QVERIFY2(Lines.filter(" not given: ").size() == 6 && !Lines.filter("QVP_INT_PORT not given: 10500").isEmpty(),
+                 qPrintable(Lines.join('\n')));
     }
 
     void versionAndModel()

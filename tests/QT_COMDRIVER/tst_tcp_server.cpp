@@ -378,6 +378,31 @@ private slots:
         for (int n : {1, 3, 4})
             QCOMPARE(clients[n]->state(), QAbstractSocket::ConnectedState);
 
+        // One that has only listened for longer than the yield age (a tally
+        // display, a logger) keeps its place as one that spoke does.
+        Port.reset();
+        const quint16 aged = OpenPort(true, 2);
+        {
+            CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings;
+            Port->GetConfiguration(&settings);
+            settings.SetSilentYieldMs(2000);
+            Port->SetConfiguration(settings);
+        }
+        QTcpSocket *listener = Connect(aged, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(1));
+        QTest::qWait(2100);
+        QTcpSocket *young = Connect(aged, &owner);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        QTcpSocket *next = Connect(aged, &owner);
+        QTRY_COMPARE(young->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(listener->state(), QAbstractSocket::ConnectedState);
+        QTest::qWait(2100);
+        // Both past the age now: a newcomer finds no place.
+        QTcpSocket *refusedToo = Connect(aged, &owner);
+        QTRY_COMPARE(refusedToo->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(listener->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
+
         // Bytes the system holds for a client that the event loop has not
         // read yet count as sent: the newcomer is reset, the client kept.
         Port.reset();
@@ -394,7 +419,9 @@ private slots:
 
     // Places kept for clients that open with the pass: the pass is not
     // handed on; the others share the rest, and one that speaks while those
-    // are all taken is let go with nothing it sent handed on.
+    // are all taken is let go with nothing it sent handed on. First bytes
+    // are judged whole (the pass's length, or up to its last byte): a start
+    // of the pass is held as any other first bytes are, and is not silent.
     void reservedPlaces()
     {
         quint16 const port = OpenPort(true, 4, 2, "PASS!");
@@ -402,13 +429,13 @@ private slots:
         QTcpSocket *plain1 = Connect(port, &owner);
         QTcpSocket *plain2 = Connect(port, &owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
-        plain1->write("p1");
-        plain2->write("PAp2");
+        plain1->write("p1!");
+        plain2->write("PAp2!");
         QTRY_COMPARE(Recorder->Data.size(), 2);
         QTcpSocket *plain3 = Connect(port, &owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
         QStringList const errors = DrxTest::ErrorTraces([&] {
-            plain3->write("p3");
+            plain3->write("p3!");
             QTRY_COMPARE(plain3->state(), QAbstractSocket::UnconnectedState);
         });
         QCOMPARE(
@@ -424,9 +451,9 @@ private slots:
         QTRY_VERIFY(ReadByPort(Port.data(), *kept1));
         kept1->write("SS!k1");
         kept2->write("PASS!");
-        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1PAp2k1"));
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1!PAp2!k1"));
         kept2->write("k2");
-        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1PAp2k1k2"));
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1!PAp2!k1k2"));
         // Full, and every client has spoken: a newcomer is reset, pass or not.
         QTcpSocket *late = Connect(port, &owner);
         QTRY_COMPARE(late->state(), QAbstractSocket::UnconnectedState);
@@ -435,19 +462,83 @@ private slots:
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
         QTcpSocket *plain4 = Connect(port, &owner);
         QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
-        plain4->write("p4");
+        plain4->write("p4!");
         QTRY_COMPARE(plain4->state(), QAbstractSocket::UnconnectedState);
-        // One that stops within the pass has sent nothing yet: it yields its place.
-        QTcpSocket *halfway = Connect(port, &owner);
-        QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
-        halfway->write("PAS");
-        halfway->flush();
-        QTRY_VERIFY(ReadByPort(Port.data(), *halfway));
-        QTcpSocket *kept3 = Connect(port, &owner);
-        QTRY_COMPARE(halfway->state(), QAbstractSocket::UnconnectedState);
-        kept3->write("PASS!k3");
-        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1PAp2k1k2k3"));
-        for (QTcpSocket *client : {plain1, plain2, kept1, kept3})
+        // A start of the pass and a wrong one are alike: held, nothing run,
+        // neither silent (a newcomer takes neither's place) whatever their length.
+        for (QByteArray const &Start : {QByteArray("PAS"), QByteArray("PAX"), QByteArray("P"), QByteArray("X")})
+        {
+            QTcpSocket *halfway = Connect(port, &owner);
+            QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
+            kept1->disconnectFromHost();
+            QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+            kept1 = Connect(port, &owner);
+            QTRY_COMPARE(Port->GetConnectionCount(), DWord(4));
+            halfway->write(Start);
+            halfway->flush();
+            QTRY_VERIFY(ReadByPort(Port.data(), *halfway));
+            QTcpSocket *newcomer = Connect(port, &owner);
+            // kept1, silent, yields its place; the halfway one keeps its own.
+            QTRY_COMPARE(kept1->state(), QAbstractSocket::UnconnectedState);
+            QTRY_COMPARE(newcomer->state(), QAbstractSocket::ConnectedState);
+            QCOMPARE(halfway->state(), QAbstractSocket::ConnectedState);
+            QCOMPARE(Recorder->AllData(), QByteArray("p1!PAp2!k1k2"));
+            halfway->abort();
+            kept1 = newcomer;
+            kept1->write("PASS!");
+            QTRY_COMPARE(Port->GetConnectionCount(), DWord(3));
+        }
+        kept1->write("k3");
+        QTRY_COMPARE(Recorder->AllData(), QByteArray("p1!PAp2!k1k2k3"));
+        for (QTcpSocket *client : {plain1, plain2, kept1})
+            QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // No more clients hold the pass than places are kept, and only those the
+    // port's check accepts: one more, or one from another process, is let go.
+    void reservedPlacesOwners()
+    {
+        bool Accept = true;
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_TOOLS", nullptr));
+        Recorder.reset(new PortRecorder(Port.data()));
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER settings(6, QHostAddress::LocalHost, 0, false, true, false);
+        QList<quint16> Checked;
+        settings.SetReservedPlaces(2, "PASS!", [&](quint16 Peer, quint16 Local) {
+            Checked << Peer;
+            return Accept && Local == Port->GetListeningPort();
+        });
+        Port->SetConfiguration(settings);
+        QVERIFY(Port->Open());
+        quint16 const port = Port->GetListeningPort();
+        QObject owner;
+        QList<QTcpSocket *> kept;
+        for (int n = 0; n < 2; ++n)
+        {
+            kept << Connect(port, &owner);
+            kept.last()->write("PASS!k");
+            QTRY_COMPARE(Recorder->AllData(), QByteArray("k").repeated(n + 1));
+            QCOMPARE(Checked.last(), kept.last()->localPort());
+        }
+        QStringList const errors = DrxTest::ErrorTraces([&] {
+            QTcpSocket *third = Connect(port, &owner);
+            third->write("PASS!x");
+            QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
+            // A holder gone gives its place, the next owner takes it; one the check refuses is let go.
+            kept.takeFirst()->abort();
+            Accept = false;
+            QTcpSocket *stranger = Connect(port, &owner);
+            stranger->write("PASS!x");
+            QTRY_COMPARE(stranger->state(), QAbstractSocket::UnconnectedState);
+            Accept = true;
+            kept << Connect(port, &owner);
+            kept.last()->write("PASS!k");
+            QTRY_COMPARE(Recorder->AllData(), QByteArray("kkk"));
+        });
+        QCOMPARE(errors.filter("it opened with the pass, and the 2 places kept for it are all taken").size(), 1);
+        QCOMPARE(errors.filter("it opened with the pass, but it is not the process the places are kept for").size(), 1);
+        for (QString const &Line : errors)
+            QVERIFY(!Line.contains("PASS!"));
+        for (QTcpSocket *client : kept)
             QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
     }
 

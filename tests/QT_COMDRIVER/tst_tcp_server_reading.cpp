@@ -1,6 +1,7 @@
 // The TCP server port reading its clients' sockets itself: requests split
 // over many readings, clients that half-close or reset, a client sending more
-// than one reading takes, many clients at once.
+// than one reading takes, a client that takes none of its answers, many
+// clients at once.
 
 #include "drxtest.h"
 
@@ -98,6 +99,20 @@ QByteArray ReceiveToTheEnd(int fd, bool *ended)
             break;
     }
     return got;
+}
+
+// What the system holds for the client now.
+QByteArray ReceiveAvailable(int fd)
+{
+    QByteArray got;
+    char block[65536];
+    for (;;)
+    {
+        ssize_t const read = ::recv(fd, block, sizeof(block), MSG_DONTWAIT);
+        if (read <= 0)
+            return got;
+        got.append(block, int(read));
+    }
 }
 
 QByteArray Pattern(int size)
@@ -314,6 +329,98 @@ private slots:
         QVERIFY(firstOther >= 0);
         QVERIFY2(firstOther < lastFast, qPrintable(QString("%1 %2").arg(firstOther).arg(lastFast)));
         QCOMPARE(DataOf(other), QByteArray("x\n"));
+    }
+
+    // A paused client's bytes stay with the system, its end of stream too,
+    // while another client's are handed on; once resumed, they are handed on
+    // in order and then the end is seen. Pausing or resuming a client the
+    // port does not have does nothing.
+    void pausedClientWaits()
+    {
+        quint16 const port = OpenPort();
+        QSignalSpy gone(Port.data(), &CLASS_UNIVERSALPORT_TCP_SERVER::SIGNAL_DisconnectClient);
+        int const paused = Connect(port);
+        int const other = Connect(port);
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        QTcpSocket *served = ServedSocket(Port.data(), paused);
+        QVERIFY(served != nullptr);
+        QVERIFY(SendAll(paused, "first\n"));
+        QTRY_COMPARE(DataOf(paused), QByteArray("first\n"));
+        Port->PauseReading(KeyOf(paused));
+        Port->PauseReading("10.0.0.9_1");
+        QVERIFY(SendAll(paused, "second\n"));
+        ::shutdown(paused, SHUT_WR);
+        QTRY_VERIFY(UnreadByPort(served));
+        // The port has read the other client since the paused one's bytes came.
+        QVERIFY(SendAll(other, "other\n"));
+        QTRY_COMPARE(DataOf(other), QByteArray("other\n"));
+        QCOMPARE(DataOf(paused), QByteArray("first\n"));
+        QVERIFY(UnreadByPort(served));
+        QCOMPARE(gone.count(), 0);
+        Port->ResumeReading("10.0.0.9_1");
+        Port->ResumeReading(KeyOf(paused));
+        QTRY_COMPARE(DataOf(paused), QByteArray("first\nsecond\n"));
+        QTRY_COMPARE(gone.count(), 1);
+        QCOMPARE(gone.first().first().toString(), KeyOf(paused));
+    }
+
+    // A client that sends request after request and takes none of its
+    // answers (16 times as large) is not read once they wait past the mark:
+    // it is held back alone, not let go for its output bound, another client
+    // is answered meanwhile; once it reads, it is read again, every request
+    // answered.
+    void clientTakingNoneOfItsAnswersIsHeldBack()
+    {
+        Port.reset(new CLASS_UNIVERSALPORT_TCP_SERVER(true, "TCP_SERVER_READING", nullptr));
+        Recorder.reset(new PortRecorder(Port.data()));
+        CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER Settings(0, QHostAddress::LocalHost, 0, false, true);
+        Settings.SetMaxClientOutput(4 << 20);
+        Port->SetConfiguration(Settings);
+        QVERIFY(Port->Open());
+        quint16 const port = Port->GetListeningPort();
+        QHash<QString, QByteArray> Pending;
+        QObject Answerer;
+        connect(Port.data(), &CLASS_UNIVERSALPORT::SIGNAL_NewDataAvailable, &Answerer,
+                [&](QByteArray data, QString key) {
+                    QByteArray &pending = Pending[key];
+                    pending += data;
+                    for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n'))
+                    {
+                        Port->SendData(pending.left(end).repeated(16) + '\n', key);
+                        pending.remove(0, end + 1);
+                    }
+                });
+        int const silent = DrxTest::ConnectLoopback(port, 4096, true);
+        int const other = Connect(port);
+        QVERIFY(silent >= 0);
+        Clients << silent;
+        QTRY_COMPARE(Port->GetConnectionCount(), DWord(2));
+        QByteArray const Line = Pattern(63) + '\n';
+        int const Lines = 16384;
+        bool sent = false;
+        std::thread sender([&] { sent = SendAll(silent, Line.repeated(Lines)); });
+        // Held back: what it sent waits in the system, its connection stays.
+        QTcpSocket *served = ServedSocket(Port.data(), silent);
+        QVERIFY(served != nullptr);
+        QTRY_VERIFY(UnreadByPort(served) && Port->GetClientBacklog(KeyOf(silent)) >= (1 << 20));
+        QVERIFY(DataOf(silent).size() < Line.size() * Lines);
+        QVERIFY(SendAll(other, "x\n"));
+        QByteArray answer;
+        QTRY_VERIFY((answer += ReceiveAvailable(other)).size() >= 17);
+        QCOMPARE(answer, QByteArray("x").repeated(16) + '\n');
+        // It reads: every request of it is read and answered.
+        qint64 received = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (received < qint64(Line.size() - 1) * 16 * Lines + Lines && timer.elapsed() < 60000)
+        {
+            QCoreApplication::processEvents();
+            received += ReceiveAvailable(silent).size();
+        }
+        sender.join();
+        QVERIFY(sent);
+        QCOMPARE(received, qint64(Line.size() - 1) * 16 * Lines + Lines);
+        QCOMPARE(Port->GetConnectionCount(), DWord(2));
     }
 
     // 64 clients at once, each sending its request in two halves between the

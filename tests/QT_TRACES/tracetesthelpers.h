@@ -11,6 +11,8 @@ namespace TraceTest
 {
 inline QString Read(QString const &Path)
 {
+    if (Path.isEmpty())
+        return QString();
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         return QString();
@@ -30,13 +32,13 @@ inline QStringList Names(QString const &Folder, QString const &Filter = QStringL
     return QDir(Folder).entryList(QStringList{Filter}, QDir::Files | QDir::System, QDir::Name);
 }
 
-// Three header lines: program start, version, epoch milliseconds.
+// Three header lines: program start, the programs' version, epoch milliseconds.
 inline QRegularExpression HeaderPattern(QString const &Name, QString const &Thread)
 {
     QString const T = QRegularExpression::escape(Thread);
     return QRegularExpression("^\\[\\d{13}\\]" + T + "\\[M\\]" + QRegularExpression::escape(Name) +
-                              " PROGRAM START\\n\\[\\d{13}\\]" + T + "\\[M\\]Version 1\\.1\\.3\\n\\[\\d{13}\\]" + T +
-                              "\\[T\\]\\d{13}\\n");
+                              " PROGRAM START\\n\\[\\d{13}\\]" + T + "\\[M\\]Version " +
+                              QRegularExpression::escape(DRX_VERSION) + "\\n\\[\\d{13}\\]" + T + "\\[T\\]\\d{13}\\n");
 }
 }
 

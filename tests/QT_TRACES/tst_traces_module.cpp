@@ -194,6 +194,10 @@ private slots:
         QTRY_COMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName(),
                      Base + QString(".%1").arg(Rotations.load(), 3, 10, QChar('0')));
         QString Current = QFileInfo(LinkTarget(Folder + "/CURRENT_INFO.lnk")).fileName();
+        // The switch's error file and its link come with its first line.
+        QVERIFY(!QFileInfo(Folder + "/CURRENT_ERROR.lnk").isSymLink());
+        QvTracesLevelError("error after switch", 0);
+        QTRY_VERIFY(ErrorText().contains("error after switch"));
         QCOMPARE(QFileInfo(LinkTarget(Folder + "/CURRENT_ERROR.lnk")).fileName(), Current.replace("_INFO_", "_ERROR_"));
 
         // The header comes with the first line formatted after the switch.

@@ -115,6 +115,60 @@ private slots:
         QVERIFY(QFileInfo::exists(Tmp.path() + "/notes.log"));
     }
 
+    // Runs of one or two files, some empty, with switch files and names
+    // without a number: the count pass keeps the newest runs, and of the
+    // older runs kept only the files that hold something.
+    void runPassKeepsTheNewestRuns_data()
+    {
+        QTest::addColumn<unsigned int>("runs");
+        QTest::addColumn<QStringList>("left");
+        QStringList const Full{RunFile(2, "ERROR"), RunFile(2),          RunFile(3), RunFile(3, "INFO", ".001"),
+                               RunFile(5),          RunFile(6, "ERROR"), RunFile(7)};
+        QTest::newRow("no count limit") << 0u << Full;
+        QTest::newRow("more runs than there are") << 7u << Full;
+        QTest::newRow("three runs") << 3u << QStringList{RunFile(5), RunFile(6, "ERROR"), RunFile(7)};
+        QTest::newRow("one run") << 1u << QStringList{RunFile(7)};
+    }
+    void runPassKeepsTheNewestRuns()
+    {
+        QFETCH(unsigned int, runs);
+        QFETCH(QStringList, left);
+        QTemporaryDir Tmp;
+        // Runs 1 and 4 wrote nothing; 7 is in use, empty so far.
+        for (QString const &Name : {RunFile(1), RunFile(4), RunFile(4, "INFO", ".001"), RunFile(7)})
+            Touch(Tmp.path() + "/" + Name);
+        for (QString const &Name : {RunFile(2), RunFile(2, "ERROR"), RunFile(3), RunFile(3, "INFO", ".001"), RunFile(5),
+                                    RunFile(6, "ERROR"), QString("notes.log")})
+            Touch(Tmp.path() + "/" + Name, 10);
+        Touch(Tmp.path() + "/empty.log");
+        CLASS_WORKER_FILE::ClearFolderToRuns(Tmp.path(), runs);
+        QCOMPARE(Names(Tmp.path(), "0*.log*"), left);
+        QVERIFY(QFileInfo::exists(Tmp.path() + "/notes.log"));
+        QVERIFY(QFileInfo::exists(Tmp.path() + "/empty.log"));
+    }
+
+    // Started again and again on one folder, a worker whose run writes
+    // nothing leaves its run's empty file only; one that writes leaves the
+    // newest runs, as many as the count.
+    void startsKeepTheFileCountBounded()
+    {
+        QTemporaryDir Quiet;
+        QTemporaryDir Busy;
+        for (int Start = 1; Start <= 6; ++Start)
+        {
+            CLASS_WORKER_FILE Silent(Quiet.path(), "IMX", nullptr, nullptr, 0, nullptr);
+            CLASS_WORKER_FILE Writing(Busy.path(), "PROG", nullptr, nullptr, 0, nullptr);
+            Silent.DeleteToSize(1 << 20, 3);
+            Writing.DeleteToSize(1 << 20, 3);
+            Writing.SetStatusEnableTrace(true);
+            Writing.WriteTraceInfo("line", 0);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(Names(Quiet.path(), "*.log*"), QStringList{QFileInfo(Silent.GetCurrentInfoFilePath()).fileName()});
+            QCOMPARE(Runs(Busy.path()).size(), qMin(Start, 3));
+            QCOMPARE(Runs(Busy.path()).last(), Start);
+        }
+    }
+
     void suffixPassDeletesOlderSwitchFiles()
     {
         QTemporaryDir Tmp;

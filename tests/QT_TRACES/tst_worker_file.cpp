@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -66,14 +67,13 @@ private slots:
                  qPrintable(Logs.first()));
         QCOMPARE(QFileInfo(Folder + "/" + Logs.first()).size(), 0);
 
+        // The error file, and its link, come with its first line.
         QFileInfo const InfoLink(Folder + "/CURRENT_INFO.lnk");
-        QFileInfo const ErrorLink(Folder + "/CURRENT_ERROR.lnk");
         QVERIFY(InfoLink.isSymLink());
-        QVERIFY(ErrorLink.isSymLink());
+        QVERIFY(!QFileInfo(Folder + "/CURRENT_ERROR.lnk").isSymLink());
         QCOMPARE(InfoLink.symLinkTarget(), QDir(Folder).absolutePath() + "/" + Logs.first());
         QString const ErrorPath = Worker.GetCurrentErrorFilePath();
         QVERIFY(QFileInfo(ErrorPath).fileName().startsWith("00000001_ERROR_"));
-        QCOMPARE(ErrorLink.symLinkTarget(), ErrorPath);
         QVERIFY(!QFileInfo::exists(ErrorPath));
 
         // Lines are dropped until writing is enabled.
@@ -89,7 +89,55 @@ private slots:
         QVERIFY2(HeaderPattern("PROG", Thread).match(Text).hasMatch(), qPrintable(Text));
         QVERIFY2(Text.endsWith(Thread + "[M]first error\n"), qPrintable(Text));
         QCOMPARE(Text.count('\n'), 4);
+        QCOMPARE(QFileInfo(Folder + "/CURRENT_ERROR.lnk").symLinkTarget(), ErrorPath);
         QVERIFY(Read(Worker.GetCurrentInfoFilePath()).isEmpty());
+    }
+
+    // A link names a file of the run that exists, or there is no link: the
+    // previous run's error link goes at the start, a file's link comes with
+    // its first line, and a switch takes both links to its new files.
+    void linksNameOnlyFilesThatExist()
+    {
+        QTemporaryDir Tmp;
+        QString const Folder = Tmp.path();
+        QString const OldError = Folder + "/00000001_ERROR_2020-01-01_00-00-00.log";
+        Touch(OldError, 10);
+        Touch(Folder + "/00000001_INFO_2020-01-01_00-00-00.log", 10);
+        QVERIFY(QFile::link(OldError, Folder + "/CURRENT_ERROR.lnk"));
+        QVERIFY(QFile::link(Folder + "/00000001_INFO_2020-01-01_00-00-00.log", Folder + "/CURRENT_INFO.lnk"));
+        auto Target = [&](QString const &Link) {
+            QFileInfo const Info(Folder + "/" + Link);
+            if (!Info.isSymLink())
+                return QString("none");
+            return QFileInfo::exists(Info.symLinkTarget()) ? Info.symLinkTarget() : "missing " + Info.symLinkTarget();
+        };
+        CLASS_WORKER_FILE Worker(Folder, "PROG", nullptr, nullptr, 0, nullptr);
+        Worker.SetStatusEnableTrace(true);
+        QString const Info = Worker.GetCurrentInfoFilePath();
+        QString const Error = Worker.GetCurrentErrorFilePath();
+        struct STEP
+        {
+            char const *What;
+            std::function<void()> Do;
+            QString Info;
+            QString Error;
+        };
+        STEP const Steps[] = {
+            {"start", [] {}, Info, "none"},
+            {"an info line", [&] { Worker.WriteTraceInfo("i", 0); }, Info, "none"},
+            {"an error line", [&] { Worker.WriteTraceError("e", 0); }, Info, Error},
+            {"a switch", [&] { Worker.SwitchToNewFile(); }, "none", "none"},
+            {"an error line after it", [&] { Worker.WriteTraceError("e", 0); }, "none", Error + ".001"},
+            {"an info line after it", [&] { Worker.WriteTraceInfo("i", 0); }, Info + ".001", Error + ".001"},
+        };
+        for (STEP const &Step : Steps)
+        {
+            Step.Do();
+            Flush();
+            QVERIFY2(Target("CURRENT_INFO.lnk") == Step.Info, Step.What);
+            QVERIFY2(Target("CURRENT_ERROR.lnk") == Step.Error, Step.What);
+        }
+        QVERIFY(QFileInfo::exists(OldError));
     }
 
     void runNumberFollowsLargestPrefix()
@@ -248,7 +296,8 @@ private slots:
         QVERIFY(Third.endsWith("MAIN[T]three\n"));
 
         QCOMPARE(QFileInfo(Tmp.path() + "/CURRENT_INFO.lnk").symLinkTarget(), Base + ".002");
-        QCOMPARE(QFileInfo(Tmp.path() + "/CURRENT_ERROR.lnk").symLinkTarget(), ErrorBase + ".002");
+        // No error line: neither an error file nor its link.
+        QVERIFY(!QFileInfo(Tmp.path() + "/CURRENT_ERROR.lnk").isSymLink());
         QCOMPARE(Worker.GetCurrentErrorFilePath(), ErrorBase + ".002");
         QVERIFY(!QFileInfo::exists(ErrorBase + ".001"));
     }
@@ -284,19 +333,28 @@ private slots:
         QCOMPARE(Read(Info).split('\n', Qt::SkipEmptyParts), Lines);
     }
 
-    // Links made by the worker's thread: the previous run's links stay until
-    // that thread runs, then name the files in use, a switch's files included.
+    // Links set by the worker's thread: the previous run's links stay until
+    // that thread runs; then the info link names the file in use and the
+    // error link goes until the first error line. A switch takes both links
+    // to its files as they are written.
     void linksMadeInTheWorkersThread()
     {
         QTemporaryDir Tmp;
         QString const Old = Tmp.path() + "/00000001_INFO_2020-01-01_00-00-00.log";
+        QString const OldError = Tmp.path() + "/00000001_ERROR_2020-01-01_00-00-00.log";
         Touch(Old);
+        Touch(OldError, 10);
         QVERIFY(QFile::link(Old, Tmp.path() + "/CURRENT_INFO.lnk"));
+        QVERIFY(QFile::link(OldError, Tmp.path() + "/CURRENT_ERROR.lnk"));
         QFileInfo const InfoLink(Tmp.path() + "/CURRENT_INFO.lnk");
         QFileInfo const ErrorLink(Tmp.path() + "/CURRENT_ERROR.lnk");
         auto Target = [](QFileInfo Link) {
             Link.refresh();
             return Link.symLinkTarget();
+        };
+        auto IsLink = [](QFileInfo Link) {
+            Link.refresh();
+            return Link.isSymLink();
         };
         {
             CLASS_WORKER_FILE Worker(Tmp.path(), "PROG", nullptr, nullptr, 0, nullptr, nullptr,
@@ -304,12 +362,15 @@ private slots:
             QVERIFY(Worker.GetStatusInit());
             QVERIFY(QFileInfo::exists(Worker.GetCurrentInfoFilePath()));
             QCOMPARE(Target(InfoLink), Old);
-            QVERIFY(!ErrorLink.isSymLink());
+            QCOMPARE(Target(ErrorLink), OldError);
             QThread Thread;
             Worker.moveToThread(&Thread);
             Thread.start();
-            QTRY_COMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
             QTRY_COMPARE(Target(InfoLink), Worker.GetCurrentInfoFilePath());
+            QVERIFY(!IsLink(ErrorLink));
+            Worker.SetStatusEnableTrace(true);
+            Worker.WriteTraceError("e", 0);
+            QTRY_COMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
             QMetaObject::invokeMethod(
                 &Worker, [&] { Worker.moveToThread(QCoreApplication::instance()->thread()); },
                 Qt::BlockingQueuedConnection);
@@ -322,10 +383,17 @@ private slots:
             QString const Base = Worker.GetCurrentInfoFilePath();
             QVERIFY(QFileInfo(Base).fileName().startsWith("00000003_INFO_"));
             Worker.SwitchToNewFile();
-            QCOMPARE(Target(InfoLink), Base + ".001");
+            QVERIFY(!IsLink(InfoLink));
+            QVERIFY(!IsLink(ErrorLink));
+            // The run's first event, left behind the switch, links nothing.
+            Flush();
+            QVERIFY(!IsLink(InfoLink));
+            QVERIFY(!IsLink(ErrorLink));
+            Worker.SetStatusEnableTrace(true);
+            Worker.WriteTraceInfo("i", 0);
             Flush();
             QCOMPARE(Target(InfoLink), Base + ".001");
-            QCOMPARE(Target(ErrorLink), Worker.GetCurrentErrorFilePath());
+            QVERIFY(!IsLink(ErrorLink));
         }
     }
 

@@ -297,6 +297,40 @@ private slots:
                  qPrintable(Want.join('\n')));
     }
 
+    // The child reads the given bytes first and sees this process's end of
+    // its input only when the runner closes it; with lines, its output and
+    // error come as lines (a long one in pieces, the last one without its
+    // break too) and nothing is kept.
+    void inputAndLines()
+    {
+        CLASS_UTILS_SPAWNPROCESS Runner(false, false);
+        Runner.SetStandardInput("pass\n");
+        Runner.SetLineOutput(true);
+        QList<QPair<bool, QByteArray>> Lines;
+        connect(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_Line, &Runner, [&](bool IsError, QByteArray const &Line) {
+            Lines.append({IsError, Line});
+        });
+        QSignalSpy Finished(&Runner, &CLASS_UTILS_SPAWNPROCESS::SIGNAL_QvProcessHasFinished);
+        // Reads its first line, says it, then waits for the end of its input.
+        Runner.ShellProcessStartDetached(
+            "sh", {"-c", "read first; echo \"got $first\"; echo oops >&2; printf 'a\\r\\nb'; head -c 5000 /dev/zero "
+                         "| tr '\\0' x >&2; cat >/dev/null; echo ended"});
+        QVERIFY(Runner.WaitForStarted(Long));
+        QTRY_VERIFY_WITH_TIMEOUT(Lines.contains({false, "a"}), Long);
+        QCOMPARE(Runner.state(), QProcess::Running);
+        QVERIFY(Runner.ShellProcessStop(Long));
+        QTRY_VERIFY_WITH_TIMEOUT(Finished.count() >= 1, Long);
+        QList<QByteArray> Out;
+        QList<QByteArray> Err;
+        for (auto const &Line : Lines)
+            (Line.first ? Err : Out).append(Line.second);
+        QCOMPARE(Out.first(), QByteArray("got pass"));
+        QCOMPARE(Out.at(1), QByteArray("a"));
+        QCOMPARE(Err, (QList<QByteArray>{"oops", QByteArray(CLASS_UTILS_SPAWNPROCESS::LineLimit, 'x'),
+                                         QByteArray(5000 - CLASS_UTILS_SPAWNPROCESS::LineLimit, 'x')}));
+        QCOMPARE(Runner.GetLastShellReturn(), QString());
+    }
+
     void chattyChildFinishes_data()
     {
         QTest::addColumn<bool>("wait");

@@ -157,6 +157,43 @@ private slots:
         QCOMPARE(Repr(R.Events), QString("R xREADY 0"));
     }
 
+    // A long line is decoded a slice of its commands a call, in order: bytes
+    // that come meanwhile wait behind the rest of the line, and a command
+    // that fails in a later slice drops the rest of its line alone.
+    void longLineInSlices()
+    {
+        QvpFixture F;
+        CLASS_QVP_TRANSCODER_DEVICE Codec(F.Lists, QVP::TERM_LF, QVP::TERM_LF, false, true, false, false);
+        Codec.RegisterBufferKey(KEY);
+        int const Slice = CLASS_QVP_TRANSCODER_DEVICE::DECODE_SLICE;
+        QByteArray Line;
+        QStringList Expected;
+        for (int Position = 0; Position < 3 * Slice + 5; ++Position)
+        {
+            Line += Position % 2 == 0 ? "0SYrdy" : "1SYrdy";
+            Expected << (Position % 2 == 0 ? "W xREADY 0 b:0" : "W xREADY 0 b:1");
+        }
+        QByteArray Answer;
+        QVERIFY(Codec.NewDataReceived(Line + "\nSY", Answer, KEY));
+        QList<EVT> Events;
+        QVERIFY(Codec.Decode(Events, Answer, KEY));
+        QCOMPARE(Events.size(), Slice);
+        QByteArray Failing;
+        for (int Position = 0; Position < Slice + 2; ++Position)
+            Failing += "SYrdy";
+        QVERIFY(Codec.NewDataReceived("rdy\n" + Failing + "ZZzzz" + Failing + "\n1SYrdy\n", Answer, KEY));
+        QList<int> Sizes;
+        for (int Before = Events.size(); Codec.Decode(Events, Answer, KEY); Before = Events.size())
+            Sizes << Events.size() - Before;
+        QCOMPARE(Sizes, (QList<int>{Slice, Slice, 5, 1, Slice, 2, 1}));
+        Expected << "R xREADY 0";
+        for (int Position = 0; Position < Slice + 2; ++Position)
+            Expected << "R xREADY 0";
+        Expected << "W xREADY 0 b:1";
+        QCOMPARE(Repr(Events), Expected.join(" | "));
+        QCOMPARE(Answer, QByteArray("E10"));
+    }
+
     void peersKeepTheirBytes()
     {
         QvpFixture F;

@@ -13,6 +13,7 @@
 #include "VARSMANAGER/VARSMANAGER_CallBack_Internal.h"
 #include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
 #include "VARS_IF/VARS_IF_Catalogue.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,18 @@ inline int GetDieseCache(CLASS_VARS_SIGNED<int> *, QStringList *Sources, int Ind
 
 struct ServersFixture
 {
+    // Read and written by INTERNAL and external clients.
+    static constexpr unsigned int ReadWrite =
+        VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
+    // The same, an equal value being no change.
+    static constexpr unsigned int Setting = VAR_FLAG_COMPARE | ReadWrite;
+    // The flag word of xDIESE's catalogue row.
+    static constexpr unsigned int DieseFlags = VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN |
+                                               VAR_FLAG_WRITE_EXTERN | VAR_FLAG_READ_COM_INTERN |
+                                               VAR_FLAG_WRITE_COM_INTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 |
+                                               VAR_FLAG_UPDATE_LCD | VAR_FLAG_MOC | VAR_FLAG_UPDATE_MTVW |
+                                               VAR_FLAG_READ_MTVW | VAR_FLAG_WRITE_MTVW | VAR_FLAG_UPDATE_CUEDECK;
+
     static CLASS_VARS_SIGNED<int> *MakeSigned(unsigned int Id, QString const &Name, unsigned int Flags,
                                               QString const &Code, int Default)
     {
@@ -42,23 +55,24 @@ struct ServersFixture
     }
 
     // Writable by clients; an equal value is not stored again.
-    std::unique_ptr<CLASS_VARS_SIGNED<int>> Level{MakeSigned(101, "xLEVEL", 0x1F, "LVval", 0)};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> Level{MakeSigned(101, "xLEVEL", Setting, "LVval", 0)};
     // Not writable by clients.
-    std::unique_ptr<CLASS_VARS_SIGNED<int>> ReadOnly{MakeSigned(102, "xREADONLY", 0x0F, "ROval", 7)};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> ReadOnly{
+        MakeSigned(102, "xREADONLY", Setting & ~VAR_FLAG_WRITE_EXTERN, "ROval", 7)};
     // Bound to no leaf of the tree.
-    std::unique_ptr<CLASS_VARS_SIGNED<int>> Orphan{MakeSigned(103, "xORPHAN", 0x1F, "ORval", 0)};
+    std::unique_ptr<CLASS_VARS_SIGNED<int>> Orphan{MakeSigned(103, "xORPHAN", Setting, "ORval", 0)};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese{new CLASS_VARS_SIGNED<int>(
-        10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#", "#",
-        0, 0, "", GetDieseCache, SetDieseCache, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE")};
+        10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", DieseFlags, 0, 3, 0, true, nullptr, nullptr, "#",
+        "#", 0, 0, "", GetDieseCache, SetDieseCache, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE")};
     std::unique_ptr<CLASS_VARS_BOOL> DbgInternal{new CLASS_VARS_BOOL(
-        104, 104, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_INTERNAL", 0x1E, false, true, nullptr, nullptr, "SYint",
-        "SYint", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL")};
+        104, 104, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_INTERNAL", ReadWrite, false, true, nullptr, nullptr,
+        "SYint", "SYint", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL")};
     std::unique_ptr<CLASS_VARS_BOOL> DbgPublic{new CLASS_VARS_BOOL(
-        105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC", 0x1E, false, true, nullptr, nullptr, "SYpub",
-        "SYpub", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL")};
+        105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC", ReadWrite, false, true, nullptr, nullptr,
+        "SYpub", "SYpub", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Internal{new CLASS_VARS_SIGNED<int>(
-        106, 106, "VAR_TYPE_INTERNAL", "G", "S", "nLEVEL", 0x1F, -100, 100, 0, true, nullptr, nullptr, "INval", "INval",
-        0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_INTERNAL_VarsFctDesc, nullptr, "SDWORD")};
+        106, 106, "VAR_TYPE_INTERNAL", "G", "S", "nLEVEL", Setting, -100, 100, 0, true, nullptr, nullptr, "INval",
+        "INval", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_INTERNAL_VarsFctDesc, nullptr, "SDWORD")};
 
     QList<CLASS_VARS *> External{Diese.get(),  Level.get(),       ReadOnly.get(),
                                  Orphan.get(), DbgInternal.get(), DbgPublic.get()};

@@ -41,7 +41,8 @@ private slots:
     {
         ServersFixture F;
         CLASS_VARS_IF_SERVER_TOOLS Server(nullptr);
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Late{ServersFixture::MakeSigned(107, "xLATE", 0x1F, "LAval", 0)};
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Late{
+            ServersFixture::MakeSigned(107, "xLATE", ServersFixture::Setting, "LAval", 0)};
         F.External.append(Late.get());
         F.External.removeOne(F.Orphan.get());
         F.InternalList.clear();
@@ -72,8 +73,10 @@ private slots:
         ServersFixture F;
         // DeviceObjectList keeps its entries for the whole run: the variables
         // bound here live as long, so that no later variable takes their address.
-        static CLASS_VARS_SIGNED<int> *const Early = ServersFixture::MakeSigned(108, "xEARLY", 0x1F, "EAval", 0);
-        static CLASS_VARS_SIGNED<int> *const Later = ServersFixture::MakeSigned(109, "xLATER", 0x1F, "LTval", 0);
+        static CLASS_VARS_SIGNED<int> *const Early =
+            ServersFixture::MakeSigned(108, "xEARLY", ServersFixture::Setting, "EAval", 0);
+        static CLASS_VARS_SIGNED<int> *const Later =
+            ServersFixture::MakeSigned(109, "xLATER", ServersFixture::Setting, "LTval", 0);
         CLASS_VARS_TREE_ITEM_ROOT FirstTree("DeviceObject");
         FirstTree.AppendChild(new CLASS_VARS_TREE_ITEM_LEAF("early", Early, &FirstTree));
         CLASS_VARS_TREE_ITEM_ROOT SecondTree("DeviceObject");

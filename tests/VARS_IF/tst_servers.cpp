@@ -10,6 +10,7 @@
 #include "VARS_IF/VARS_IF_ServerHelpers.h"
 #include "VARS_IF/VARS_IF_WebServerPlaces.h"
 
+#include <QProcess>
 #include <QTcpServer>
 
 namespace
@@ -303,7 +304,27 @@ private slots:
         QCOMPARE(Qvj()->GetUniversalPort()->GetConnectionCount(), DWord(10));
         QVERIFY(!Qvj()->GetPortSettings().contains(VARS_IF_WebServerToken()));
         QCOMPARE(VARS_IF_WebServerToken().size(), 64);
-        QVERIFY(VARS_IF_WebServerEnvironment().contains("DRX_BRIDGE_TOKEN=" + VARS_IF_WebServerToken()));
+        QCOMPARE(VARS_IF_WebServerInput(), VARS_IF_WebServerToken() + "\n");
+        for (QByteArray const &Entry : VARS_IF_WebServerEnvironment())
+            QVERIFY(!Entry.contains(VARS_IF_WebServerToken()));
+        // Their peers are held by this process; not by a process it started that does not hold them.
+        QVERIFY(VARS_IF_IsWebServerPeer(Web.first()->Socket.localPort(), QvjPort));
+        QVERIFY(!VARS_IF_IsWebServerPeer(Plain.first()->Socket.localPort(), QvjPort + 1));
+        QProcess Other;
+        Other.start("sleep", {"30"});
+        QVERIFY(Other.waitForStarted());
+        QVERIFY(!VARS_IF_PeerHeldBelow(pid_t(Other.processId()), Web.first()->Socket.localPort(), QvjPort));
+        Other.kill();
+        Other.waitForFinished();
+        // One more with the pass than places are kept: let go, though a place is free.
+        Client Extra('\x04');
+        delete Plain.takeFirst();
+        QVERIFY(PumpUntil([&] { return Qvj()->GetUniversalPort()->GetConnectionCount() == 9; }));
+        QVERIFY(OpenAll({&Extra}, QvjPort, Qvj()));
+        Extra.Socket.write(VARS_IF_WebServerPass());
+        Extra.Send(Get);
+        QVERIFY(PumpUntil([&] { return Extra.Socket.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(Extra.Buffer.isEmpty() && Extra.Socket.bytesAvailable() == 0);
         qDeleteAll(Plain);
         qDeleteAll(Web);
         QVERIFY(PumpUntil([&] { return Qvj()->GetUniversalPort()->GetConnectionCount() == 0; }));

@@ -110,7 +110,7 @@ private slots:
             // The one argument, what it must be, the options and the manual page.
             for (char const *Part :
                  {"SESSION-FOLDER  an existing folder holding the session's settings.ini", "-h, --help", "--version",
-                  "255 for a command-line error", "The manual page: man draxim"})
+                  "255 when it cannot start", "The manual page: man draxim"})
                 QVERIFY2(Run.Out.contains(Part), Part);
         }
         else

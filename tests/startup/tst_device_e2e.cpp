@@ -25,7 +25,7 @@ bool IsHeader(QStringList const &Lines, QString const &Name)
     static QString const Time = QStringLiteral("\\[\\d{13}\\]\\[MAIN\\]");
     QRegularExpression const Patterns[] = {
         QRegularExpression("^" + Time + "\\[M\\]" + QRegularExpression::escape(Name) + " PROGRAM START$"),
-        QRegularExpression("^" + Time + "\\[M\\]Version 1\\.1\\.3$"),
+        QRegularExpression("^" + Time + "\\[M\\]Version [0-9][0-9.]*$"),
         QRegularExpression("^" + Time + "\\[T\\]\\d{13}$")};
     if (Lines.size() != 3)
         return false;
@@ -88,39 +88,6 @@ private slots:
         QVERIFY(Device.Start(Session));
         QVERIFY(Device.WaitReady());
         QVERIFY(DrxTest::WaitFor([&]() { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }));
-        QCOMPARE(Device.Shutdown(2), 0);
-    }
-
-    // Another program holds both control ports as the device starts: the
-    // device says so once for each and listens on both as soon as they are
-    // let go.
-    void controlPortsListenOnceLetGo()
-    {
-        DrxTest::Session Session(DrxTest::Session::NO_CARDS);
-        QTcpServer HeldQvp;
-        QTcpServer HeldQvj;
-        QVERIFY(HeldQvp.listen(QHostAddress::LocalHost, Session.QvpPort));
-        QVERIFY(HeldQvj.listen(QHostAddress::LocalHost, Session.QvjPort));
-        DrxTest::Device Device;
-        QVERIFY(Device.Launch(Session));
-        auto Failures = [&](quint16 Port) {
-            return Session.ErrorTrace().count("Failed to configure TCP Server with Address: 127.0.0.1 Port: " +
-                                              QString::number(Port) + ". Error: The bound address is already in use");
-        };
-        QVERIFY(DrxTest::WaitFor([&] { return Session.InfoTrace().contains("[MAIN][M]MAIN INIT ENDED"); }, 120000));
-        QCOMPARE(Failures(Session.QvpPort), 1);
-        QCOMPARE(Failures(Session.QvjPort), 1);
-        HeldQvp.close();
-        HeldQvj.close();
-        QVERIFY(Device.Connect(Session));
-        QVERIFY(Device.WaitReady());
-        QCOMPARE(Device.Ask("DVlab", "DVlab"), QByteArray("DVlab\"CASTREL\""));
-        QByteArray const Answer =
-            Device.Qvj(R"({"op":"get","path":"DeviceObject/system/network/ipv6/control/@props/ip"})");
-        QVERIFY2(Answer.contains("\"value\"") && !Answer.contains("error"), Answer.constData());
-        QCOMPARE(Failures(Session.QvpPort), 1);
-        QCOMPARE(Failures(Session.QvjPort), 1);
-        QVERIFY(DrxTest::WaitFor([&] { return Session.InfoTrace().count(" listening at last") == 2; }));
         QCOMPARE(Device.Shutdown(2), 0);
     }
 

@@ -13,13 +13,15 @@
 namespace
 {
 // Stand-in web server: records its arguments and process id, then idles.
-const QByteArray StandInServer = "const fs = require('fs');\n"
+const QByteArray StandInServer = QByteArray(DrxTest::WebServerStart) +
+                                 "const fs = require('fs');\n"
                                  "fs.writeFileSync('webtavi-args.txt', process.argv.slice(2).join('\\n'));\n"
                                  "fs.writeFileSync('webtavi-pid.txt', String(process.pid));\n"
                                  "setInterval(() => {}, 1000);\n";
 // Stand-in web server that notes the SIGTERM it gets and ends a little later
 // with 0, as the real one ends once its workers have.
-const QByteArray StoppableServer = "const fs = require('fs');\n"
+const QByteArray StoppableServer = QByteArray(DrxTest::WebServerStart) +
+                                   "const fs = require('fs');\n"
                                    "fs.writeFileSync('webtavi-pid.txt', String(process.pid));\n"
                                    "process.on('SIGTERM', () => {\n"
                                    "  fs.writeFileSync('webtavi-term.txt', 'SIGTERM');\n"
@@ -231,7 +233,8 @@ private slots:
                  qPrintable(Errors));
     }
 
-    void missingNodeRuntimeExitsWithZero()
+    // No node runtime beside draxim: the start ends with the reason and 255.
+    void missingNodeRuntimeEndsTheStart()
     {
         QTemporaryDir Program;
         // Free ports: a session without them would take the launcher's fixed
@@ -243,13 +246,17 @@ private slots:
         Draxim.start(Copy, {Session.Path()});
         QVERIFY(Draxim.waitForFinished(40000));
         QCOMPARE(Draxim.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Draxim.exitCode(), 0);
+        QCOMPARE(Draxim.exitCode(), 255);
+        QCOMPARE(QString::fromLocal8Bit(Draxim.readAllStandardError()),
+                 "draxim: the web server did not start: " + Program.filePath("node/bin/node") + " cannot be run\n");
         QVERIFY(QDir(Session.FilePath("QV_TRACES/draxim")).exists());
+        QVERIFY(Session.ErrorTrace().contains("The web server did not start: "));
     }
 
     // A SIGTERM that arrives while the failed web-server start ends the
     // program (its threads already stopping) ends it too instead of waiting
-    // for one of them for ever.
+    // for one of them for ever: with 255 when the failure came first, 0 when
+    // the signal did.
     void termWhileLeavingAfterMissingNode()
     {
         QTemporaryDir Program;
@@ -263,12 +270,13 @@ private slots:
             if (!Device.Start(S))
             {
                 // Already gone: the exit beat the connection.
-                QCOMPARE(Device.WaitExit(40000), 0);
+                QCOMPARE(Device.WaitExit(40000), 255);
                 continue;
             }
             Device.Ask("SYrdy", "SYrdy", 2000);
             Device.Process.terminate();
-            QCOMPARE(Device.WaitExit(40000), 0);
+            int const Code = Device.WaitExit(40000);
+            QVERIFY2(Code == 255 || Code == 0, qPrintable(QString::number(Code)));
         }
     }
 };

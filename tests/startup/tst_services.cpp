@@ -8,6 +8,7 @@
 #include "TRACES/TRACES_ClassTracesImxDeported.h"
 #include "TRACES/TRACES_Init.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
+#include "VARS_IF/VARS_IF_WebServerPlaces.h"
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 
 #include <QAbstractEventDispatcher>
@@ -80,6 +81,13 @@ void WriteFile(QString const &Path, QByteArray const &Data)
     File.open(QIODevice::WriteOnly);
     File.write(Data);
 }
+
+QStringList ReadLines(QString const &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()).split('\n', Qt::SkipEmptyParts)
+                                          : QStringList();
+}
 }
 
 class TestStartupServices : public QObject
@@ -129,6 +137,79 @@ private slots:
         QVERIFY(WaitFor([&]() { return Closed.count() == 1; }));
         QCOMPARE(Closed.at(0).at(0).toInt(), exitCode);
         QCOMPARE(Manager.GetProcess()->state(), QProcess::NotRunning);
+    }
+
+    // The web server has started once it says so; one that ends before says
+    // why on its error output (or is named by its status); one that ends
+    // later is started again, with the pass on its input each time.
+    void webServerStartsFailsAndComesBack_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("cannot listen") << QByteArray("echo 'web server: cannot start: HTTP port 1: address already in "
+                                                     "use' >&2\nexit 2\n")
+                                       << "HTTP port 1: address already in use";
+        QTest::newRow("silent end") << QByteArray("exit 3\n") << "it ended with status 3";
+        QTest::newRow("ends after its start")
+            << QByteArray("echo \"$pass\" >> runs.txt\necho 'web server: http://127.0.0.1:1/'\n"
+                          "[ $(wc -l < runs.txt) -ge 2 ] && exec cat >/dev/null\nexit 0\n")
+            << QString();
+    }
+    void webServerStartsFailsAndComesBack()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, failure);
+        QTemporaryDir Dir;
+        QString const Previous = QDir::currentPath();
+        QDir::setCurrent(Dir.path());
+        WriteFile("server.sh", "read pass\n" + script);
+        STARTUP_TEST_VARS Vars;
+        CLASS_WEBTAVI_MANAGER Manager;
+        QSignalSpy Started(&Manager, &CLASS_WEBTAVI_MANAGER::SIGNAL_Started);
+        QSignalSpy Failed(&Manager, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed);
+        Manager.ExecWEBTAVIWithQVProcess("/bin/sh", {"server.sh"});
+        if (!failure.isEmpty())
+        {
+            QVERIFY(WaitFor([&] { return Failed.count() == 1; }));
+            QCOMPARE(Failed.at(0).at(0).toString(), failure);
+            QCOMPARE(Started.count(), 0);
+        }
+        else
+        {
+            // Started again after the first run's end, the second run idles.
+            QVERIFY(WaitFor(
+                [&] {
+                    return QFile("runs.txt").size() > 0 && Manager.GetProcess()->state() == QProcess::Running &&
+                           ReadLines("runs.txt").size() == 2;
+                },
+                30000));
+            QCOMPARE(ReadLines("runs.txt"), QStringList({QString::fromLatin1(VARS_IF_WebServerToken()),
+                                                         QString::fromLatin1(VARS_IF_WebServerToken())}));
+            QCOMPARE(Started.count(), 1);
+            QCOMPARE(Failed.count(), 0);
+            Manager.Stop();
+        }
+        QDir::setCurrent(Previous);
+    }
+
+    // A session without the server script, or a missing runtime: said as such.
+    void webServerThatCannotRun()
+    {
+        QTemporaryDir Dir;
+        STARTUP_TEST_VARS Vars;
+        CLASS_WEBTAVI_MANAGER Manager;
+        QSignalSpy Failed(&Manager, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed);
+        Manager.ExecWEBTAVIWithQVProcess("/bin/sh", {Dir.filePath("missing.js")});
+        Manager.ExecWEBTAVIWithQVProcess(Dir.filePath("node"), {Dir.path()});
+        QCOMPARE(Failed.count(), 1);
+        QCOMPARE(Failed.at(0).at(0).toString(),
+                 "the session has no web application (" + Dir.filePath("missing.js") + " is missing)");
+        CLASS_WEBTAVI_MANAGER Other;
+        QSignalSpy OtherFailed(&Other, &CLASS_WEBTAVI_MANAGER::SIGNAL_StartFailed);
+        WriteFile(Dir.filePath("server.js"), "");
+        Other.ExecWEBTAVIWithQVProcess(Dir.filePath("node"), {Dir.filePath("server.js")});
+        QCOMPARE(OtherFailed.count(), 1);
+        QCOMPARE(OtherFailed.at(0).at(0).toString(), Dir.filePath("node") + " cannot be run");
     }
 
     // The stop request of a SIGTERM runs in the manager's thread; a thread

@@ -36,6 +36,13 @@ static const qint64 REFUSAL_TRACE_MS = 10000;
 // The most one reading from the system takes from a client before the event
 // loop serves the others (a few thousand requests).
 static const int READING_BOUND = 64 * 1024;
+// A client whose answers wait past this (or a quarter of its output bound)
+// is not read until they go below it: one that does not read is held back
+// alone, what it sends waiting in the system. Held so for this long without
+// taking any of them, it is let go.
+static const qint64 READ_HOLD_MARK = 1024 * 1024;
+static const int READ_HOLD_LIMIT_MS = 60000;
+static const int READ_HOLD_CHECK_MS = 1000;
 
 // Sits on the socket's own read notifier: its notifications go to the port,
 // which reads the system's socket; the socket never reads it (it would ask
@@ -60,14 +67,21 @@ public:
     // notifier to take them from (its own reading then goes on).
     static bool Take(CLASS_UNIVERSALPORT_TCP_SERVER *port, QTcpSocket *socket)
     {
+        QSocketNotifier *notifier = Notifier(socket);
+        if (notifier == nullptr)
+            return false;
+        notifier->installEventFilter(new T_SYSTEM_READER(port, socket));
+        return true;
+    }
+
+    // The read notifier of a socket the port reads itself; null when none.
+    static QSocketNotifier *Notifier(QTcpSocket *socket)
+    {
         qintptr const Descriptor = socket->socketDescriptor();
         for (QSocketNotifier *notifier : socket->findChildren<QSocketNotifier *>())
             if (notifier->type() == QSocketNotifier::Read && notifier->socket() == Descriptor)
-            {
-                notifier->installEventFilter(new T_SYSTEM_READER(port, socket));
-                return true;
-            }
-        return false;
+                return notifier;
+        return nullptr;
     }
 
 private:
@@ -108,8 +122,9 @@ CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag
 
 CLASS_UNIVERSALPORT_TCP_SERVER::CLASS_UNIVERSALPORT_TCP_SERVER(bool deliveryFlag, const QString &interfaceName,
                                                                QObject *parent, QTcpServer *listener)
-    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this)
+    : CLASS_UNIVERSALPORT(deliveryFlag, interfaceName, parent), Server(listener), PumpTimer(this), ReadHoldTimer(this)
 {
+    connect(&ReadHoldTimer, &QTimer::timeout, this, &CLASS_UNIVERSALPORT_TCP_SERVER::CheckHeldReadings);
     Server->setParent(this);
     connect(Server, &QTcpServer::newConnection, this, &CLASS_UNIVERSALPORT_TCP_SERVER::ConnectNewClient);
     PumpTimer.setSingleShot(true);
@@ -227,6 +242,9 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::Close()
     Outputs.clear();
     Guards.clear();
     Places.clear();
+    Paused.clear();
+    ReadHeld.clear();
+    ReadHoldTimer.stop();
     PumpTimer.stop();
     qDeleteAll(QueueTable);
     QueueTable.clear();
@@ -296,8 +314,9 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
     ClientList.append(key);
     ClientTable.insert(socket, key);
     SocketOfKey.insert(key, socket);
-    if (spoke)
-        Places[socket].Spoke = true;
+    T_CLIENT_PLACE &Place = Places[socket];
+    Place.Since.start();
+    Place.Sent = Place.Spoke = spoke;
     if (!IsSignalMode())
         QueueTable.insert(key, new QQueue<QByteArray>);
     SetConnectionCount(GetConnectionCount() + 1);
@@ -305,6 +324,10 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
     connect(socket, &QTcpSocket::disconnected, this, &CLASS_UNIVERSALPORT_TCP_SERVER::DisconnectClient);
     // A source held back by its client's backlog goes on as soon as it drains.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+        // It takes its answers: held, its time runs from now.
+        if (ReadHeld.contains(socket))
+            ReadHeld[socket].start();
+        ReleaseReading(socket);
         if (Outputs.contains(socket) && socket->bytesToWrite() < GetBacklogMark() && PumpTimer.remainingTime() != 0)
             PumpTimer.start(0);
     });
@@ -316,12 +339,20 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::AddClient(QTcpSocket *socket, bool spoke)
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
 {
     QTcpSocket *socket = static_cast<QTcpSocket *>(sender());
-    auto it = ClientTable.constFind(socket);
-    if (socket == nullptr || it == ClientTable.constEnd())
+    if (socket == nullptr || !ClientTable.contains(socket))
     {
         QvTracesLevelError(TRACE_LOCATION(SOURCE_PATH) + "Unknown TcpSocket", TRACES_MESSAGE_TYPE_MESSAGE);
         return;
     }
+    ReadSocket(socket);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::ReadSocket(QTcpSocket *socket)
+{
+    auto it = ClientTable.constFind(socket);
+    // A paused client's bytes wait in its socket.
+    if (it == ClientTable.constEnd() || Paused.contains(socket))
+        return;
     qint64 const available = socket->bytesAvailable();
     if (available <= 0)
         return;
@@ -333,11 +364,56 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::ReceiveDataFromPort()
     HandleReading(socket, key);
 }
 
+qint64 CLASS_UNIVERSALPORT_TCP_SERVER::ReadHoldMark() const
+{
+    return qMin(READ_HOLD_MARK, Settings.GetMaxClientOutput() / 4);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::ReleaseReading(QTcpSocket *socket)
+{
+    if (!ReadHeld.contains(socket) || Backlog(socket) >= ReadHoldMark())
+        return;
+    ReadHeld.remove(socket);
+    if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
+        notifier->setEnabled(true);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::CheckHeldReadings()
+{
+    for (QTcpSocket *socket : ReadHeld.keys())
+        ReleaseReading(socket);
+    for (QTcpSocket *socket : ReadHeld.keys())
+        if (ReadHeld.value(socket).hasExpired(READ_HOLD_LIMIT_MS) && ClientTable.contains(socket))
+        {
+            TraceRarely(ReadHoldLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(ClientTable.value(socket)) +
+                                           " disconnected: it took none of its answers for " +
+                                           QString::number(READ_HOLD_LIMIT_MS / 1000) + " s");
+            RemoveClient(socket);
+        }
+    if (ReadHeld.isEmpty())
+        ReadHoldTimer.stop();
+}
+
 void CLASS_UNIVERSALPORT_TCP_SERVER::ReadFromSystem(QTcpSocket *socket)
 {
     auto it = ClientTable.constFind(socket);
-    if (it == ClientTable.constEnd())
+    // A paused client's bytes wait in the system (the notification comes
+    // again while they are there).
+    if (it == ClientTable.constEnd() || Paused.contains(socket))
         return;
+    // A client that takes none of its answers is not read meanwhile.
+    if (Backlog(socket) >= ReadHoldMark())
+    {
+        if (QSocketNotifier *notifier = T_SYSTEM_READER::Notifier(socket))
+        {
+            notifier->setEnabled(false);
+            if (!ReadHeld.contains(socket))
+                ReadHeld[socket].start();
+            if (!ReadHoldTimer.isActive())
+                ReadHoldTimer.start(READ_HOLD_CHECK_MS);
+            return;
+        }
+    }
     int const Descriptor = int(socket->socketDescriptor());
     // Bytes the socket read itself before the port took its notifications
     // come first (its buffer: no system call to ask).
@@ -414,22 +490,38 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::PassesGuard(QTcpSocket *socket, QString con
     return false;
 }
 
+// Whether Sent opens with Pass: every byte of the pass compared, whatever
+// came, so that neither the outcome nor the time tells a part of it.
+static bool OpensWithPass(QByteArray const &Sent, QByteArray const &Pass)
+{
+    unsigned char Differ = Sent.size() < Pass.size() ? 1 : 0;
+    for (int N = 0; N < Pass.size(); ++N)
+        Differ |= static_cast<unsigned char>((N < Sent.size() ? Sent.at(N) : '\0') ^ Pass.at(N));
+    return Differ == 0;
+}
+
 bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString const &key, QByteArray &data)
 {
     T_CLIENT_PLACE &Place = Places[socket];
+    Place.Sent = true;
     if (Place.Spoke)
         return true;
     QByteArray const &Pass = Settings.GetReservedPlacesPass();
     if (!Pass.isEmpty())
     {
+        // Judged once as many bytes as the pass came, or its last byte (the
+        // end of its frame): before, any first bytes are held alike.
         Place.Held += data;
-        if (Place.Held.size() < Pass.size() && Pass.startsWith(Place.Held))
+        if (Place.Held.size() < Pass.size() && !Place.Held.contains(Pass.back()))
             return false;
-        data = Place.Held;
+        data.swap(Place.Held);
         Place.Held.clear();
-        if (data.startsWith(Pass))
+        Place.Spoke = true;
+        if (OpensWithPass(data, Pass))
         {
-            Place.Spoke = Place.Reserved = true;
+            if (!TakesKeptPlace(socket, key))
+                return false;
+            Places[socket].Reserved = true;
             data.remove(0, Pass.size());
             return !data.isEmpty();
         }
@@ -453,9 +545,43 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::HoldsItsPlace(QTcpSocket *socket, QString c
     return false;
 }
 
+bool CLASS_UNIVERSALPORT_TCP_SERVER::TakesKeptPlace(QTcpSocket *socket, QString const &key)
+{
+    // The pass alone is not enough: the process the places are kept for.
+    auto const &Check = Settings.GetReservedPlacesPeerCheck();
+    bool const Owner = !Check || Check(socket->peerPort(), Server->serverPort());
+    int Held = 0;
+    if (Owner)
+    {
+        // A holder whose close is not handled yet (a web server's worker
+        // replaced) gives its place now.
+        QList<QTcpSocket *> Gone;
+        for (auto it = Places.constBegin(); it != Places.constEnd(); ++it)
+            if (it->Reserved && it.key() != socket)
+            {
+                if (PeerHasGone(it.key()))
+                    Gone << it.key();
+                else
+                    ++Held;
+            }
+        for (QTcpSocket *Holder : Gone)
+            RemoveClient(Holder);
+        if (Held < int(Settings.GetReservedPlaces()))
+            return true;
+    }
+    TraceRarely(
+        Owner ? KeptTaken : PassRefused,
+        TRACE_LOCATION(SOURCE_PATH) + ClientText(key) + " disconnected: it opened with the pass, " +
+            (Owner ? "and the " + QString::number(Settings.GetReservedPlaces()) + " places kept for it are all taken"
+                   : QStringLiteral("but it is not the process the places are kept for")) +
+            "; nothing it sent was run");
+    RemoveClient(socket);
+    return false;
+}
+
 bool CLASS_UNIVERSALPORT_TCP_SERVER::IsSilent(QTcpSocket *socket) const
 {
-    if (Places.value(socket).Spoke || socket->bytesAvailable() > 0)
+    if (Places.value(socket).Sent || socket->bytesAvailable() > 0)
         return false;
     // Bytes the system holds that the event loop has not read yet count as sent.
     char byte;
@@ -467,7 +593,9 @@ bool CLASS_UNIVERSALPORT_TCP_SERVER::FreeSilentPlace()
     for (QString const &key : ClientList)
     {
         QTcpSocket *socket = SocketOf(key);
-        if (socket == nullptr || !IsSilent(socket))
+        // One that has listened for a while (a tally display, a logger) keeps its place.
+        if (socket == nullptr || Places.value(socket).Since.elapsed() >= Settings.GetSilentYieldMs() ||
+            !IsSilent(socket))
             continue;
         TraceRarely(SilentLetGo, TRACE_LOCATION(SOURCE_PATH) + ClientText(key) +
                                      " disconnected: it had sent nothing, and its place went to a new client (every "
@@ -533,6 +661,8 @@ void CLASS_UNIVERSALPORT_TCP_SERVER::RemoveClient(QTcpSocket *socket)
     Outputs.remove(socket);
     Guards.remove(socket);
     Places.remove(socket);
+    Paused.remove(socket);
+    ReadHeld.remove(socket);
     socket->disconnect(this);
     // Whatever still waits for the client is dropped with the connection;
     // a large drop is given back to the system once the socket is deleted.
@@ -743,6 +873,42 @@ qint64 CLASS_UNIVERSALPORT_TCP_SERVER::HeldFor(QTcpSocket *socket) const
         if (Entry.Socket == socket)
             return Entry.Bytes.size();
     return 0;
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::PauseReading(const QString &portInfo)
+{
+    QTcpSocket *socket = SocketOf(portInfo);
+    if (socket == nullptr)
+        return;
+    Paused.insert(socket);
+    // A socket that reads for itself holds a bounded amount meanwhile.
+    if (!IsPlainSocket())
+        socket->setReadBufferSize(READING_BOUND);
+}
+
+void CLASS_UNIVERSALPORT_TCP_SERVER::ResumeReading(const QString &portInfo)
+{
+    QTcpSocket *socket = SocketOf(portInfo);
+    if (socket == nullptr || !Paused.remove(socket))
+        return;
+    if (!IsPlainSocket())
+        socket->setReadBufferSize(0);
+    if (socket->bytesAvailable() <= 0)
+        return;
+    // Bytes already in the socket are notified no more: read them once the
+    // event loop is back.
+    QPointer<QTcpSocket> const Alive(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Alive] {
+            if (Alive.isNull())
+                return;
+            if (IsPlainSocket())
+                ReadFromSystem(Alive.data());
+            else
+                ReadSocket(Alive.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void CLASS_UNIVERSALPORT_TCP_SERVER::FlushClient(const QString &portInfo)

@@ -7,19 +7,28 @@
 // A control port may refuse HTTP requests: a connection that a web page
 // opened is closed before anything it sent is handed on.
 // With every place taken, a new connection takes the place of the oldest
-// client that has sent nothing yet. Places may be kept for clients that open
-// with a pass: the others share the rest, and one that speaks while they are
-// all taken is let go.
+// client that has sent nothing yet and came less than a while ago (a
+// browser's unused preconnection; one that only listens keeps its place).
+// Places may be kept for clients that open with a pass, as many as kept,
+// from the process the port's check accepts: the others share the rest, and
+// one that speaks while they are all taken is let go. A client's first bytes
+// are judged whole (as long as the pass, or up to its last byte): a start of
+// the pass tells nothing, and is not silent.
 // Where the socket passes bytes as they are, a client's bytes are read
-// straight from the system into the port's block, a bounded amount a reading.
+// straight from the system into the port's block, a bounded amount a reading;
+// a client whose answers wait past a mark is not read until they go down
+// (one that does not read is held back alone), and let go after a while.
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QQueue>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 #include <QVarLengthArray>
+
+#include <functional>
 
 #include "QT_COMDRIVER/COMDRIVER_ClassUniversalPort.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
@@ -50,6 +59,12 @@ public:
     // Places kept for clients whose first bytes are the pass (never shown).
     unsigned char GetReservedPlaces() const { return ReservedPlaces; }
     QByteArray const &GetReservedPlacesPass() const { return ReservedPlacesPass; }
+    // Whether a client that opened with the pass may take a kept place: its
+    // peer's port and the port's own; none: any may.
+    typedef std::function<bool(quint16 PeerPort, quint16 LocalPort)> T_PEER_CHECK;
+    T_PEER_CHECK const &GetReservedPlacesPeerCheck() const { return ReservedPlacesPeerCheck; }
+    // A client that has sent nothing yields its place while younger than this.
+    qint64 GetSilentYieldMs() const { return SilentYieldMs; }
 
     void SetMaxConnectedClient(unsigned char value) { MaxConnectedClient = value; }
     void SetServerAddress(const QHostAddress &value) { ServerAddress = value; }
@@ -59,11 +74,13 @@ public:
     void SetMaxClientOutput(qint64 value) { MaxClientOutput = value; }
     void SetRefuseHttpRequests(bool value) { RefuseHttpRequests = value; }
     // No place is kept without a pass.
-    void SetReservedPlaces(unsigned char places, QByteArray const &pass)
+    void SetReservedPlaces(unsigned char places, QByteArray const &pass, T_PEER_CHECK peerCheck = T_PEER_CHECK())
     {
         ReservedPlaces = pass.isEmpty() ? 0 : places;
         ReservedPlacesPass = pass;
+        ReservedPlacesPeerCheck = std::move(peerCheck);
     }
+    void SetSilentYieldMs(qint64 value) { SilentYieldMs = value; }
 
     // 16 MiB, or the DRX_CLIENT_OUTPUT_LIMIT environment variable (bytes).
     static qint64 DefaultMaxClientOutput();
@@ -79,6 +96,9 @@ private:
     bool RefuseHttpRequests = false;
     unsigned char ReservedPlaces = 0;
     QByteArray ReservedPlacesPass;
+    T_PEER_CHECK ReservedPlacesPeerCheck;
+    // A browser drops a preconnection it has not used after about 10 s.
+    qint64 SilentYieldMs = 10000;
 };
 
 class CLASS_UNIVERSALPORT_TCP_SERVER : public CLASS_UNIVERSALPORT
@@ -101,6 +121,9 @@ public:
     bool HasClientBacklog(const QString &portInfo) const override;
     void HoldClient(const QString &portInfo) override;
     void FlushClient(const QString &portInfo) override;
+    bool CanPauseReading() const override { return true; }
+    void PauseReading(const QString &portInfo) override;
+    void ResumeReading(const QString &portInfo) override;
     // Bytes waiting to be sent to the client; -1 for an unknown client.
     qint64 GetClientBacklog(const QString &portInfo) const;
     // Bulk senders wait while a client has this much waiting.
@@ -153,11 +176,15 @@ private:
     // What a client's first bytes made of it.
     struct T_CLIENT_PLACE
     {
-        // It sent something other than the start of the pass.
+        // Since it became a client.
+        QElapsedTimer Since;
+        // It sent a byte: it is not silent.
+        bool Sent = false;
+        // Its first bytes were judged: what it sends goes on.
         bool Spoke = false;
         // It opened with the pass: it holds a kept place.
         bool Reserved = false;
-        // What it sent so far while that is the start of the pass.
+        // What it sent while its first bytes are not judged yet.
         QByteArray Held;
     };
     // A kind of trace line written once every few seconds at most.
@@ -179,6 +206,8 @@ private:
     void ReadFromSystem(QTcpSocket *socket);
     // Hands on the bytes of the last reading from a client.
     void HandleReading(QTcpSocket *socket, QString const &key);
+    // Reads what a client's socket holds and hands it on.
+    void ReadSocket(QTcpSocket *socket);
     // The queue of a client key, the oldest client's for an empty key; null when none.
     QQueue<QByteArray> *TargetQueue(const QString &portInfo) const;
     // Writes to one client, or keeps the bytes behind its source; false when
@@ -206,18 +235,27 @@ private:
     static bool PeerHasGoneEmpty(QTcpSocket *socket);
     // Sends the next slices of the sources that clients are waiting for.
     void PumpSources();
+    // The backlog from which a client is not read.
+    qint64 ReadHoldMark() const;
+    // Reads a held client again once its backlog is below the mark.
+    void ReleaseReading(QTcpSocket *socket);
+    // Lets go of the clients held too long.
+    void CheckHeldReadings();
     // What of Data goes on from a client when HTTP requests are refused:
     // false when nothing does (held, or the client let go).
     bool PassesGuard(QTcpSocket *socket, QString const &key, QByteArray &data);
     // What of Data goes on from a client as far as its place goes: false
-    // when nothing does (the start of the pass, the pass alone, or a client
-    // let go because the places it may take are all taken).
+    // when nothing does (first bytes not judged yet, the pass alone, or a
+    // client let go because the places it may take are all taken).
     bool HoldsItsPlace(QTcpSocket *socket, QString const &key, QByteArray &data);
-    // True when the client has never sent a byte (read or not) beyond the
-    // start of the pass.
+    // Whether a client that opened with the pass takes a kept place; else it
+    // is let go.
+    bool TakesKeptPlace(QTcpSocket *socket, QString const &key);
+    // True when the client has never sent a byte (read or not).
     bool IsSilent(QTcpSocket *socket) const;
     // Lets go of the client that has held its place longest without sending
-    // anything; false when every client has sent something.
+    // anything, among those younger than the settings' yield age; false when
+    // there is none.
     bool FreeSilentPlace();
     // "<interface> - port <port> - Client <key>", how the traces name a client.
     QString ClientText(QString const &key) const;
@@ -229,9 +267,17 @@ private:
     QHash<QTcpSocket *, T_CLIENT_OUTPUT> Outputs;
     QHash<QTcpSocket *, CLASS_HTTP_REQUEST_GUARD> Guards;
     QHash<QTcpSocket *, T_CLIENT_PLACE> Places;
+    // Clients whose bytes are left unread for now.
+    QSet<QTcpSocket *> Paused;
     T_RARE_TRACE HttpRefusals;
     T_RARE_TRACE SilentLetGo;
     T_RARE_TRACE PlacesTaken;
+    T_RARE_TRACE PassRefused;
+    T_RARE_TRACE KeptTaken;
+    T_RARE_TRACE ReadHoldLetGo;
+    // The clients not read for their backlog, and since when.
+    QHash<QTcpSocket *, QElapsedTimer> ReadHeld;
+    QTimer ReadHoldTimer;
     QHash<QTcpSocket *, QString> ClientTable;
     QHash<QString, QTcpSocket *> SocketOfKey;
     // The last key looked up and its client.

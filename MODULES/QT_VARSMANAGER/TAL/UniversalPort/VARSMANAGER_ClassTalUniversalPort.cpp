@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -196,14 +197,18 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     // Answers written while the batch is decoded come before those of the
     // variables' requests.
     bool Replied = false;
+    // A pass handles a bounded slice of the client's batch, where the port
+    // can leave the client's next bytes unread meanwhile (else its input
+    // would pile up here).
+    int const Slice = Port->CanPauseReading() ? RECEPTION_SLICE : std::numeric_limits<int>::max();
+    bool More = false;
     {
         std::shared_lock<std::shared_mutex> Locker(TranscoderLock);
         if (Transcoder->NewDataReceived(data, Answer, portInfo))
         {
             QList<CLASS_VARS_TRANSCODER::T_EVT_INFO> Events;
-            while (Transcoder->Decode(Events, Answer, portInfo))
-            {
-            }
+            while (!More && Transcoder->Decode(Events, Answer, portInfo))
+                More = Events.size() >= Slice;
             for (CLASS_VARS_TRANSCODER::T_EVT_INFO const &Event : Events)
             {
                 bool Prepared = false;
@@ -284,7 +289,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     if (!Direct)
     {
         QPointer<CLASS_TAL_UNIVERSAL_PORT> const Alive(this);
-        auto Queue = [Alive, Calls, Sources, portInfo] {
+        auto Queue = [Alive, Calls, Sources, portInfo, More] {
             for (T_VAR_CALL const &Call : Calls)
             {
                 ++QueuedCalls;
@@ -300,6 +305,7 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
                 Alive->FlushClient(portInfo);
             else
                 Alive->FlushClientLater(portInfo);
+            Alive->GoOnLater(portInfo, More);
         };
         if (!Keep)
         {
@@ -314,8 +320,44 @@ Bool CLASS_TAL_UNIVERSAL_PORT::NewReceive(QByteArray const &data, QString const 
     for (T_VAR_CALL const &Call : Calls)
         RunCall(Call, Sources);
     if (!Alive.isNull())
+    {
         FlushClient(portInfo);
+        GoOnLater(portInfo, More);
+    }
     return true;
+}
+
+void CLASS_TAL_UNIVERSAL_PORT::GoOnLater(QString const &portInfo, bool More)
+{
+    if (!More)
+    {
+        if (Paused.remove(portInfo) && Port != nullptr)
+            Port->ResumeReading(portInfo);
+        return;
+    }
+    // The client waits (the system keeps its bytes): what it sends next
+    // comes after the rest of this batch, and its batch stays bounded.
+    if (!Paused.contains(portInfo) && Port != nullptr)
+    {
+        Paused.insert(portInfo);
+        Port->PauseReading(portInfo);
+    }
+    // Posted behind the calls of this pass and the other clients' work.
+    QMetaObject::invokeMethod(
+        this,
+        [this, portInfo] {
+            bool Known;
+            {
+                QMutexLocker Locker(&EmitterLock);
+                Known = IsEmitter(portInfo);
+            }
+            if (Connected && Known)
+                NewReceive(QByteArray(), portInfo);
+            // Forgotten meanwhile (its bytes dropped): read as a new client.
+            else
+                GoOnLater(portInfo, false);
+        },
+        Qt::QueuedConnection);
 }
 
 void CLASS_TAL_UNIVERSAL_PORT::FlushClient(QString const &portInfo)

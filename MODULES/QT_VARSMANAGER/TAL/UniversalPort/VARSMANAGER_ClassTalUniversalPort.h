@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <shared_mutex>
@@ -26,6 +27,10 @@ class CLASS_TAL_UNIVERSAL_PORT : public CLASS_TAL_ABSTRACT
 public:
     // Seconds of silence after which a client's record is dropped.
     static constexpr qint64 EMITTER_TIMEOUT_S = 301;
+    // Requests of one client handled in one pass at most (on a port that
+    // can leave a client unread): the rest of its batch follows in later
+    // passes, behind what other clients sent.
+    static constexpr int RECEPTION_SLICE = 1024;
 
     struct T_DATA_EMITTER_INFO
     {
@@ -117,6 +122,10 @@ private:
     // so far have been delivered.
     void FlushClient(QString const &portInfo);
     void FlushClientLater(QString const &portInfo);
+    // After a pass over a client's batch: with More left, the client is
+    // not read and the rest is taken up in a pass posted behind what waits;
+    // once all is done, it is read again.
+    void GoOnLater(QString const &portInfo, bool More);
     // Guard and filter shared by the send operations; true when the caller
     // must return Result without sending.
     bool SendGuard(CLASS_VARS *varObj, T_VAR_EVT_SRC const &srcEvt, _TAL_VAR_CMD_ACCESS access, Bool *result);
@@ -148,6 +157,8 @@ private:
     void DropSilentEmitters(QDateTime const &Current);
 
     QList<QMetaObject::Connection> PortConnections;
+    // Clients not read while the rest of their batch is worked off.
+    QSet<QString> Paused;
 };
 
 // Stands in for a pass phrase in descriptions.

@@ -25,7 +25,7 @@ bool CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER::SetPortSettings(_TAL_UP_TCP_SERVER_SET
     if (settings.MaxClientOutput > 0)
         Settings->SetMaxClientOutput(settings.MaxClientOutput);
     Settings->SetRefuseHttpRequests(settings.RefuseHttpRequests);
-    Settings->SetReservedPlaces(settings.ReservedPlaces, settings.ReservedPlacesPass);
+    Settings->SetReservedPlaces(settings.ReservedPlaces, settings.ReservedPlacesPass, settings.ReservedPlacesPeerCheck);
     return KeepPortSettings<CLASS_UNIVERSALPORT_TCP_SERVER>(Settings);
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include <functional>
+
 #include "VARSMANAGER_ClassTalUniversalPort.h"
 
 struct _TAL_UP_TCP_SERVER_SETTINGS
@@ -22,6 +24,8 @@ struct _TAL_UP_TCP_SERVER_SETTINGS
     // Places kept for clients that open with the pass; none without a pass.
     unsigned char ReservedPlaces = 0;
     QByteArray ReservedPlacesPass;
+    // Whether such a client (its peer's port, the port's own) may take one; none: any may.
+    std::function<bool(quint16, quint16)> ReservedPlacesPeerCheck;
 };
 Q_DECLARE_METATYPE(_TAL_UP_TCP_SERVER_SETTINGS)
 

@@ -160,19 +160,21 @@ bool ToSigned(QByteArray const &Text, int Base, int *Result)
     return true;
 }
 
-void AppendEscapedLatin1(QString const &Text, QByteArray &Out)
+// The text in UTF-8, as the string readers read it, with a backslash before
+// every backslash and quotation mark.
+void AppendEscapedText(QString const &Text, QByteArray &Out)
 {
+    QString Escaped;
+    Escaped.reserve(Text.size() + 2);
     for (QChar const Char : Text)
     {
-        // As QString::toLatin1 gives it.
-        char C = Char.unicode() > 0xFF ? '?' : char(Char.unicode());
+        ushort const C = Char.unicode();
         if (C == '\\' || C == '"')
-            Out.append('\\');
+            Escaped.append(QLatin1Char('\\'));
         // Line controls would cut the peer's stream; they never leave.
-        if (C == '\r' || C == '\n' || C == '\0')
-            C = '?';
-        Out.append(C);
+        Escaped.append(C == '\r' || C == '\n' || C == 0 ? QChar(QLatin1Char('?')) : Char);
     }
+    UTILS_AppendUtf8(Out, Escaped);
 }
 
 QByteArray FloatText(float Value)
@@ -285,7 +287,7 @@ public:
     void String(QString const &Value) override
     {
         Out.append('"');
-        AppendEscapedLatin1(Value, Out);
+        AppendEscapedText(Value, Out);
         Out.append('"');
     }
     void Bits(QBitArray const &Value) override
@@ -399,12 +401,16 @@ bool CLASS_QVP_TRANSCODER::NewDataReceived(QByteArray const &Data, QByteArray &A
 {
     if (Data.isEmpty())
         return true;
-    QByteArray *Buffer = BufferOf(Key);
-    if (Buffer == nullptr)
+    T_RECEPTION *Reception = BufferOf(Key);
+    if (Reception == nullptr)
     {
         TraceError("NewDataReceived", __LINE__, "Buffer key (" + Key + ") is not register inside NotTreatedBuffer!");
         return false;
     }
+    QByteArray *Buffer = &Reception->Bytes;
+    // What was cut out already goes before more comes.
+    Buffer->remove(0, Reception->Read);
+    Reception->Read = 0;
     if (Data.contains(DecodeTerm))
     {
         Buffer->append(Data);
@@ -433,7 +439,7 @@ bool CLASS_QVP_TRANSCODER::IsDataRemaining()
     return !NotTreatedBuffer.isEmpty();
 }
 
-QByteArray *CLASS_QVP_TRANSCODER::BufferOf(QString const &Key)
+CLASS_QVP_TRANSCODER::T_RECEPTION *CLASS_QVP_TRANSCODER::BufferOf(QString const &Key)
 {
     // The key of the last reception again (the same text): no hashing.
     return LastBuffer.Find(NotTreatedBuffer, Key);
@@ -442,10 +448,11 @@ QByteArray *CLASS_QVP_TRANSCODER::BufferOf(QString const &Key)
 void CLASS_QVP_TRANSCODER::RegisterBufferKey(QString const &Key)
 {
     LastBuffer.Forget();
-    QByteArray *Buffer = new QByteArray;
-    Buffer->reserve(RECEPTION_CAP);
+    T_RECEPTION *Reception = new T_RECEPTION;
+    Reception->Bytes.reserve(RECEPTION_CAP);
+    Reception->Message.reserve(256);
     delete NotTreatedBuffer.value(Key, nullptr);
-    NotTreatedBuffer.insert(Key, Buffer);
+    NotTreatedBuffer.insert(Key, Reception);
 }
 
 void CLASS_QVP_TRANSCODER::UnregisterBufferKey(QString const &Key)
@@ -454,11 +461,12 @@ void CLASS_QVP_TRANSCODER::UnregisterBufferKey(QString const &Key)
     delete NotTreatedBuffer.take(Key);
 }
 
-bool CLASS_QVP_TRANSCODER::CutNextMessage(QByteArray &Buffer, QByteArray &Message) const
+bool CLASS_QVP_TRANSCODER::CutNextMessage(T_RECEPTION &Reception) const
 {
     int const Term = DecodeTerm.size();
     if (Term == 0)
         return false;
+    QByteArray &Buffer = Reception.Bytes;
     auto const Find = [&](int From) {
         if (Term > 1)
             return Buffer.indexOf(DecodeTerm, From);
@@ -466,22 +474,33 @@ bool CLASS_QVP_TRANSCODER::CutNextMessage(QByteArray &Buffer, QByteArray &Messag
         return At != nullptr ? int(static_cast<char const *>(At) - Buffer.constData()) : -1;
     };
     // Empty lines are skipped.
-    int Skipped = 0;
-    int Pos = Find(0);
+    int Skipped = Reception.Read;
+    int Pos = Find(Skipped);
     while (Pos == Skipped)
     {
         Skipped += Term;
         Pos = Find(Skipped);
     }
+    // The bytes read are left where they are (no move of the rest for each
+    // message); they go once all are read, or when more come.
+    auto const Consume = [&Reception, &Buffer](int Read) {
+        Reception.Read = Read;
+        if (Read == Buffer.size())
+        {
+            Buffer.resize(0);
+            Reception.Read = 0;
+        }
+    };
     if (Pos < 0)
     {
-        Buffer.remove(0, Skipped);
+        Consume(Skipped);
         return false;
     }
-    // Into the room Message already has.
-    Message.resize(Pos - Skipped);
-    std::memcpy(Message.data(), Buffer.constData() + Skipped, size_t(Pos - Skipped));
-    Buffer.remove(0, Pos + Term);
+    // Into the room the message already has.
+    Reception.Message.resize(Pos - Skipped);
+    std::memcpy(Reception.Message.data(), Buffer.constData() + Skipped, size_t(Pos - Skipped));
+    Reception.Next = 0;
+    Consume(Pos + Term);
     return true;
 }
 
@@ -539,6 +558,12 @@ bool CLASS_QVP_TRANSCODER::CharIsClassicCmdChar(char C)
 bool CLASS_QVP_TRANSCODER::SearchForCommandStartAndStop(QByteArray const &Message, int First, int Last, int *Start,
                                                         int *Stop) const
 {
+    return FindCommandToken(Message, First, Last, std::numeric_limits<int>::max(), Start, Stop);
+}
+
+bool CLASS_QVP_TRANSCODER::FindCommandToken(QByteArray const &Message, int First, int Last, int Longest, int *Start,
+                                            int *Stop)
+{
     if (First > Last)
         return false;
     if (First < 0)
@@ -569,7 +594,7 @@ bool CLASS_QVP_TRANSCODER::SearchForCommandStartAndStop(QByteArray const &Messag
         if (CharIsFirstCmdChar(C))
         {
             int End = I;
-            while (End + 1 <= Last)
+            while (End + 1 <= Last && End + 1 - I < Longest)
             {
                 char const Next = Message.at(End + 1);
                 if (!CharIsPrintable(Next) || CharIsIndexDelimiter(Next) || CharIsNumeric(Next))
@@ -596,7 +621,7 @@ bool CLASS_QVP_TRANSCODER::FindVarDesc(char const *Token, int Length, CLASS_VARS
     *Last = 0;
     if (Length <= 0 || !CharIsFirstCmdChar(Token[0]))
         return false;
-    int const Longest = qMin(Length, 5);
+    int const Longest = qMin(Length, CODE_LENGTH_MAX);
     for (int L = Longest; L >= 1; --L)
     {
         CLASS_VARS *Found = FindCode(Codes(), Token, L);
@@ -616,7 +641,9 @@ bool CLASS_QVP_TRANSCODER::ExtractVarCommand(QByteArray const &Message, T_VALUE_
     *Error = E10;
     int Start = 0;
     int Stop = 0;
-    if (!SearchForCommandStartAndStop(Message, 0, Message.size() - 1, &Start, &Stop))
+    // No code is longer than FindVarDesc looks: the token is not read
+    // further (the next commands' codes may follow it).
+    if (!FindCommandToken(Message, 0, Message.size() - 1, CODE_LENGTH_MAX, &Start, &Stop))
         return false;
     CLASS_VARS *Var = nullptr;
     int Last = 0;
@@ -640,23 +667,30 @@ bool CLASS_QVP_TRANSCODER::ExtractVarCommand(QByteArray const &Message, T_VALUE_
     return true;
 }
 
-bool CLASS_QVP_TRANSCODER::DecodeCommands(QByteArray &Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events,
-                                          T_ERRORCODE *Error) const
+bool CLASS_QVP_TRANSCODER::DecodeCommands(QByteArray const &Message, int *Next, T_VALUE_PLACE Place,
+                                          QList<T_EVT_INFO> &Events, T_ERRORCODE *Error, int Most) const
 {
-    while (!Message.isEmpty())
+    for (int Count = 0; *Next < Message.size() && Count < Most; ++Count)
     {
+        // The rest of the message, read in place: each command costs its own
+        // length, however long the message.
+        QByteArray const Rest = QByteArray::fromRawData(Message.constData() + *Next, Message.size() - *Next);
         T_EVT_INFO Event;
         int Consumed = 0;
-        if (!ExtractVarCommand(Message, Place, Event, &Consumed, Error))
-            return false;
+        bool Read = ExtractVarCommand(Rest, Place, Event, &Consumed, Error);
         // A command read takes its code at least; the loop relies on it.
-        if (Consumed <= 0)
+        if (Read && Consumed <= 0)
         {
             *Error = E10;
+            Read = false;
+        }
+        if (!Read)
+        {
+            *Next = Message.size();
             return false;
         }
         Events.append(Event);
-        Message.remove(0, Consumed);
+        *Next += qMin(Consumed, Rest.size());
     }
     return true;
 }
@@ -1212,7 +1246,7 @@ QByteArray CLASS_QVP_TRANSCODER::EncodeListData(QList<QVariant> const &List)
             break;
         case QMetaType::QString:
             Out.append('"');
-            AppendEscapedLatin1(Element.toString(), Out);
+            AppendEscapedText(Element.toString(), Out);
             Out.append('"');
             break;
         default:

@@ -14,6 +14,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class CLASS_VARS_ENUM;
@@ -41,6 +42,8 @@ public:
 
     // Bytes a peer may leave waiting without a terminator.
     static constexpr int RECEPTION_CAP = 131072;
+    // Characters of the longest command code.
+    static constexpr int CODE_LENGTH_MAX = 5;
 
     CLASS_QVP_TRANSCODER(QList<QList<CLASS_VARS *> const *> const &Lists, T_TERM_MODE EncodeMode,
                          T_TERM_MODE DecodeMode, bool ReadAll, bool IeeeFloat, bool BoolArrayAsList);
@@ -85,6 +88,8 @@ public:
     static bool CharIsClassicCmdChar(char C);
 
     bool SearchForCommandStartAndStop(QByteArray const &Message, int First, int Last, int *Start, int *Stop) const;
+    // The same with a token of Longest characters at most.
+    static bool FindCommandToken(QByteArray const &Message, int First, int Last, int Longest, int *Start, int *Stop);
     bool DecodeAndGetVarDesc(QByteArray const &Token, int Length, CLASS_VARS **VarDesc, int *Last) const;
     // The same over Length bytes at Token.
     bool FindVarDesc(char const *Token, int Length, CLASS_VARS **VarDesc, int *Last) const;
@@ -140,13 +145,25 @@ protected:
     // length. *Error tells why it fails (E10 when no code is found).
     bool ExtractVarCommand(QByteArray const &Message, T_VALUE_PLACE Place, T_EVT_INFO &Event, int *Consumed,
                            T_ERRORCODE *Error) const;
-    // Every command of one message, in order; false at the first one that
-    // fails (the events before it stay). Message is read away.
-    bool DecodeCommands(QByteArray &Message, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events, T_ERRORCODE *Error) const;
+    // The commands of Message from *Next on, in order, Most of them at most;
+    // *Next is left where the next one starts. False at the first one that
+    // fails (the events before it stay; *Next is then the end).
+    bool DecodeCommands(QByteArray const &Message, int *Next, T_VALUE_PLACE Place, QList<T_EVT_INFO> &Events,
+                        T_ERRORCODE *Error, int Most = std::numeric_limits<int>::max()) const;
 
+    // What a peer sent that is not decoded yet: its bytes from Read on, and
+    // the message being decoded with where its next command starts.
+    struct T_RECEPTION
+    {
+        QByteArray Bytes;
+        int Read = 0;
+        QByteArray Message;
+        int Next = 0;
+        bool InMessage() const { return Next < Message.size(); }
+    };
     // Cuts the next complete message (terminator removed, empty lines
-    // skipped) out of Buffer into Message; false when none is complete.
-    bool CutNextMessage(QByteArray &Buffer, QByteArray &Message) const;
+    // skipped) out of the bytes into the message; false when none is complete.
+    bool CutNextMessage(T_RECEPTION &Reception) const;
     // The text with every decode terminator removed, as UTF-8.
     QByteArray MessageFromString(QString const &Text) const;
 
@@ -162,15 +179,15 @@ protected:
     bool ReadAll = false;
     bool IeeeFloat = false;
     bool BoolArrayAsList = false;
-    QHash<QString, QByteArray *> NotTreatedBuffer;
-    // The reception buffer of a peer, null when it has none.
-    QByteArray *BufferOf(QString const &Key);
+    QHash<QString, T_RECEPTION *> NotTreatedBuffer;
+    // The reception of a peer, null when it has none.
+    T_RECEPTION *BufferOf(QString const &Key);
 
 private:
     struct T_PENDING_CODES;
 
     // The peer looked up last and its buffer.
-    T_UTILS_LAST_KEY_LOOKUP<QByteArray> LastBuffer;
+    T_UTILS_LAST_KEY_LOOKUP<T_RECEPTION> LastBuffer;
 
     mutable CLASS_VARS_KEY_TABLE CodeTable;
     // A build running in the background, taken over by Codes().

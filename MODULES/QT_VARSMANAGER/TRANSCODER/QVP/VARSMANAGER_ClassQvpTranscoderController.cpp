@@ -21,8 +21,8 @@ void CLASS_QVP_TRANSCODER_CONTROLLER::SetVarsTableList(QList<QList<CLASS_VARS *>
 
 bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArray &, QString const &Key)
 {
-    QByteArray *Buffer = BufferOf(Key);
-    if (Buffer == nullptr)
+    T_RECEPTION *Reception = BufferOf(Key);
+    if (Reception == nullptr)
     {
         QvTracesLevelError(
             "MODULES/QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderController Decode() Line " +
@@ -31,21 +31,21 @@ bool CLASS_QVP_TRANSCODER_CONTROLLER::Decode(QList<T_EVT_INFO> &Events, QByteArr
             TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    QByteArray Message;
-    if (!CutNextMessage(*Buffer, Message))
+    if (!CutNextMessage(*Reception))
         return false;
     T_ERRORCODE Error = NO_ERROR;
-    DecodeCommands(Message, VALUE_AFTER_CODE, Events, &Error);
+    DecodeCommands(Reception->Message, &Reception->Next, VALUE_AFTER_CODE, Events, &Error);
     return true;
 }
 
 bool CLASS_QVP_TRANSCODER_CONTROLLER::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &)
 {
-    QByteArray Message = MessageFromString(Text);
+    QByteArray const Message = MessageFromString(Text);
     if (Message.isEmpty())
         return false;
     T_ERRORCODE Error = NO_ERROR;
-    return DecodeCommands(Message, VALUE_AFTER_CODE, Events, &Error);
+    int Next = 0;
+    return DecodeCommands(Message, &Next, VALUE_AFTER_CODE, Events, &Error);
 }
 
 void CLASS_QVP_TRANSCODER_CONTROLLER::Encode(T_EVT_INFO const &Event, QByteArray &Out)

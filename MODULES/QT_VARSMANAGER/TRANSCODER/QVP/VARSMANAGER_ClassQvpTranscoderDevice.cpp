@@ -28,8 +28,8 @@ void CLASS_QVP_TRANSCODER_DEVICE::SetVarsTableListInBackground(QList<QList<CLASS
 
 bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &Answer, QString const &Key)
 {
-    QByteArray *Buffer = BufferOf(Key);
-    if (Buffer == nullptr)
+    T_RECEPTION *Reception = BufferOf(Key);
+    if (Reception == nullptr)
     {
         QvTracesLevelError("MODULES/QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice Decode() Line " +
                                QString::number(__LINE__) + " Buffer key (" + Key +
@@ -37,24 +37,25 @@ bool CLASS_QVP_TRANSCODER_DEVICE::Decode(QList<T_EVT_INFO> &Events, QByteArray &
                            TRACES_MESSAGE_TYPE_MESSAGE);
         return false;
     }
-    // One message at a time, in a block kept from one to the next.
-    if (Message.capacity() == 0)
-        Message.reserve(256);
-    if (!CutNextMessage(*Buffer, Message))
+    // A long message is decoded a slice of its commands a call: the caller
+    // may stop between two and go on later.
+    if (!Reception->InMessage() && !CutNextMessage(*Reception))
         return false;
     T_ERRORCODE Error = NO_ERROR;
-    if (!DecodeCommands(Message, VALUE_BEFORE_CODE, Events, &Error) && Error != NO_ERROR && !SilentError)
+    if (!DecodeCommands(Reception->Message, &Reception->Next, VALUE_BEFORE_CODE, Events, &Error, DECODE_SLICE) &&
+        Error != NO_ERROR && !SilentError)
         Answer.append(GetErrorStringFromErrorCode(Error).toUtf8());
     return true;
 }
 
 bool CLASS_QVP_TRANSCODER_DEVICE::DecodeFromString(QString const &Text, QList<T_EVT_INFO> &Events, QByteArray &Answer)
 {
-    QByteArray Text8 = MessageFromString(Text);
+    QByteArray const Text8 = MessageFromString(Text);
     if (Text8.isEmpty())
         return false;
     T_ERRORCODE Error = NO_ERROR;
-    if (DecodeCommands(Text8, VALUE_BEFORE_CODE, Events, &Error))
+    int Next = 0;
+    if (DecodeCommands(Text8, &Next, VALUE_BEFORE_CODE, Events, &Error))
         return true;
     if (Error != NO_ERROR && !SilentError)
         Answer.append(GetErrorString(Error).toUtf8());

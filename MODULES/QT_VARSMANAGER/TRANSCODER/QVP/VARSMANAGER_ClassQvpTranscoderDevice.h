@@ -9,6 +9,9 @@
 class CLASS_QVP_TRANSCODER_DEVICE : public CLASS_QVP_TRANSCODER
 {
 public:
+    // Commands of one message decoded by one Decode call at most.
+    static constexpr int DECODE_SLICE = 256;
+
     CLASS_QVP_TRANSCODER_DEVICE(QList<QList<CLASS_VARS *> const *> const &Lists, T_TERM_MODE EncodeMode,
                                 T_TERM_MODE DecodeMode, bool ReadAll, bool IeeeFloat, bool BoolArrayAsList,
                                 bool SilentError);
@@ -24,8 +27,6 @@ public:
 
 private:
     bool SilentError = false;
-    // The message being decoded.
-    QByteArray Message;
 };
 
 #endif
