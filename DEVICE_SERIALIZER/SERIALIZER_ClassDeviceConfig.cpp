@@ -4,6 +4,7 @@
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "SERIALIZER_ExportFct.h"
 #include "SERIALIZER_Helpers.h"
+#include "SERIALIZER_ImportFct.h"
 
 #include "MISC/WebAppFct_Helpers.h"
 #include "QT_TRACES/TRACES_Interface.h"
@@ -62,11 +63,6 @@ enum
     HARDWARE_EXPORT_DONE = 2,
     HARDWARE_EXPORT_FAILED = 3,
 };
-
-T_SERIALIZER_REPORT_FCT Writer(CLASS_VARS_SIGNED<int> *Var)
-{
-    return [Var](unsigned char Value) { Var->SetVarSigned(VAR_EVT_SRC_INTERNAL, Value, {}); };
-}
 
 void SetIndexed(CLASS_VARS_SIGNED<int> *Var, int Value, int Slot)
 {
@@ -246,6 +242,30 @@ CLASS_DEVICE_CONFIG::CLASS_DEVICE_CONFIG(QObject *Parent) : QObject(Parent), ext
 {
     extractTimer->setInterval(200);
     extractTimer->setSingleShot(true);
+    // On the writer's thread, the moment a request is written (its work may
+    // wait behind another's on this object's thread): said in progress, no
+    // earlier run's file named.
+    connect(
+        xCFG_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+        [this](CLASS_VARS *, T_VAR_EVT_SRC, DWord, QVariant const &Mask) {
+            if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Mask.toBitArray()))
+                return;
+            ++exportAsked;
+            // The name is the outside export's (a slot's keeps it).
+            if (xCFG_EXPORT_DEST_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) == 0)
+                xCFG_EXPORT_EXPORTED_NAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, QString(), {});
+            xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_IN_PROGRESS, {});
+        },
+        Qt::DirectConnection);
+    connect(
+        xCFG_IMPORT_EXTRACT_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+        [this](CLASS_VARS *, T_VAR_EVT_SRC, DWord, QVariant const &IsARequest) {
+            if (!IsARequest.toBool())
+                return;
+            ++extractAsked;
+            xCFG_IMPORT_EXTRACT_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_IMPORT_IN_PROGRESS, {});
+        },
+        Qt::DirectConnection);
     connect(xCFG_EXPORT_REQUEST_Desc, &CLASS_VARS::SIGNAL_NewValueEvent, this, &CLASS_DEVICE_CONFIG::SLOT_ExportRequest,
             Qt::QueuedConnection);
     connect(extractTimer, &QTimer::timeout, this, &CLASS_DEVICE_CONFIG::ExtractProcess, Qt::QueuedConnection);
@@ -275,13 +295,26 @@ void CLASS_DEVICE_CONFIG::StartupInit()
         SERIALIZER_Helpers_RemoveFolder(Folder);
 }
 
+void CLASS_DEVICE_CONFIG::ExportReport(CLASS_VARS *Var, int Value) const
+{
+    if (ExportCurrent())
+        static_cast<CLASS_VARS_SIGNED<int> *>(Var)->SetVarSigned(VAR_EVT_SRC_INTERNAL, Value, {});
+}
+
 void CLASS_DEVICE_CONFIG::SLOT_ExportRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt, DWord, QVariant const &exportCfgMask)
 {
     QBitArray const Mask = exportCfgMask.toBitArray();
     if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(Mask))
         return;
-    xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_IN_PROGRESS, {});
-    xCFG_EXPORT_REQUEST_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 1, {});
+    // The requests run in the order they were written (one not written
+    // through the variable, a test's call, is the last one asked).
+    exportRun = qMax(exportRun + 1, 1);
+    if (exportRun > exportAsked.load())
+        exportAsked.store(exportRun);
+    // Said when it was written; a call of its own says it now.
+    if (xCFG_EXPORT_REQUEST_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != DEV_CFG_EXPORT_IN_PROGRESS)
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_IN_PROGRESS);
+    ExportReport(xCFG_EXPORT_REQUEST_PROGRESS_Desc, 1);
     switch (xCFG_EXPORT_DEST_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}))
     {
     case 0:
@@ -293,8 +326,7 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt,
     default:
         QvTracesLevelError(CONFIG_LOCATION("SLOT_ExportRequest") + "Unknown destination for export request, exiting",
                            0);
-        xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_UNKNOWN_DESTINATION,
-                                                      {});
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_ERROR_UNKNOWN_DESTINATION);
         break;
     }
 }
@@ -302,8 +334,12 @@ void CLASS_DEVICE_CONFIG::SLOT_ExportRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt,
 bool CLASS_DEVICE_CONFIG::ExportArchive(QBitArray &Mask, QString const &Label, QString const &Timestamp,
                                         QString const &Destination, QString &Name)
 {
-    T_SERIALIZER_REPORT_FCT const Progress = Writer(xCFG_EXPORT_REQUEST_PROGRESS_Desc);
-    T_SERIALIZER_REPORT_FCT const Status = Writer(xCFG_EXPORT_REQUEST_STATUS_Desc);
+    T_SERIALIZER_REPORT_FCT const Progress = [this](unsigned char Value) {
+        ExportReport(xCFG_EXPORT_REQUEST_PROGRESS_Desc, Value);
+    };
+    T_SERIALIZER_REPORT_FCT const Status = [this](unsigned char Value) {
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, Value);
+    };
     if (!SERIALIZER_ExportFct_CreateData(EXPORT_DATA_FOLDER, Mask, Timestamp, Label, Progress, Status))
     {
         SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
@@ -331,7 +367,7 @@ void CLASS_DEVICE_CONFIG::ExportToExternal(QBitArray const &Modules, QStringList
     QString const Folder = ClientFolder(xCFG_EXPORT_PATH_Desc->GetString(VAR_EVT_SRC_INTERNAL, {}), "ExportToExternal");
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
     {
-        xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_INVALID_PATH, {});
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_ERROR_INVALID_PATH);
         return;
     }
     bool const FromWebApp = VarsHelpers_IsWebAppSrc(Sources);
@@ -344,7 +380,7 @@ void CLASS_DEVICE_CONFIG::ExportToExternal(QBitArray const &Modules, QStringList
     if (SERIALIZER_Environment().FreeSpace(EXPORT_DATA_FOLDER) <= MIN_DATA_FREE_SPACE)
     {
         SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
-        xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE, {});
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
         return;
     }
     QString const Timestamp = SERIALIZER_Environment().Now().toString(STAMP_FORMAT);
@@ -353,10 +389,10 @@ void CLASS_DEVICE_CONFIG::ExportToExternal(QBitArray const &Modules, QStringList
         Mask.resize(DEV_CFG_MODULE_LOGS + 1);
     Mask.setBit(DEV_CFG_MODULE_LOGS);
     QString Name;
-    if (ExportArchive(Mask, QString(), Timestamp, Folder, Name))
+    if (ExportArchive(Mask, QString(), Timestamp, Folder, Name) && ExportCurrent())
     {
         xCFG_EXPORT_EXPORTED_NAME_Desc->SetString(VAR_EVT_SRC_INTERNAL, Name, {});
-        xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_DONE, {});
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_DONE);
     }
     if (FromWebApp && !Name.isEmpty())
         lastWebAppExportFile = Folder + "/" + Name;
@@ -370,11 +406,11 @@ void CLASS_DEVICE_CONFIG::ExportToDeviceBank(QBitArray const &Modules)
     if (SERIALIZER_Environment().FreeSpace(EXPORT_DATA_FOLDER) <= MIN_DATA_FREE_SPACE)
     {
         SERIALIZER_Helpers_RemoveFolder(EXPORT_DATA_FOLDER);
-        xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE, {});
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_ERROR_NO_FREE_SPACE);
         return;
     }
     SERIALIZER_Helpers_ResetFolder(EXPORT_BANK_STAGING_FOLDER);
-    xCFG_EXPORT_REQUEST_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, 5, {});
+    ExportReport(xCFG_EXPORT_REQUEST_PROGRESS_Desc, 5);
 
     QString const Timestamp = SERIALIZER_Environment().Now().toString(STAMP_FORMAT);
     QBitArray Mask = Modules;
@@ -384,7 +420,7 @@ void CLASS_DEVICE_CONFIG::ExportToDeviceBank(QBitArray const &Modules)
     if (Ok && !InstallSlotArchive(EXPORT_BANK_STAGING_FOLDER + Name, SlotFolder, Name))
     {
         QvTracesLevelError(CONFIG_LOCATION("ExportToDeviceBank") + "Cannot move the archive into " + SlotFolder, 0);
-        xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_ERROR_COPY, {});
+        ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_ERROR_COPY);
         Ok = false;
     }
     SERIALIZER_Helpers_RemoveFolder(EXPORT_BANK_STAGING_FOLDER);
@@ -396,7 +432,7 @@ void CLASS_DEVICE_CONFIG::ExportToDeviceBank(QBitArray const &Modules)
     SetIndexed(xCFG_BANK_VERVAR_Desc, xVER_VAR_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Slot);
     xCFG_BANK_MODULE_LIST_Desc->SetBoolArray(VAR_EVT_SRC_INTERNAL, Mask, {Slot});
     xCFG_BANK_TIMESTAMP_Desc->SetString(VAR_EVT_SRC_INTERNAL, Timestamp, {Slot});
-    xCFG_EXPORT_REQUEST_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, DEV_CFG_EXPORT_DONE, {});
+    ExportReport(xCFG_EXPORT_REQUEST_STATUS_Desc, DEV_CFG_EXPORT_DONE);
 }
 
 void CLASS_DEVICE_CONFIG::SLOT_ExportFromBankRequest(CLASS_VARS *, T_VAR_EVT_SRC srcEvt, DWord linearIndex,

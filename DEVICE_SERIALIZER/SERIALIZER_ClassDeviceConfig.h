@@ -7,7 +7,10 @@
 // extracts an outside or slot archive step by step and loads chosen modules
 // of it into the device, which then reboots.
 // Clients drive it through request variables; it lives on the blocking-write
-// thread and reports through status and progress variables.
+// thread and reports through status and progress variables. A request is
+// said in progress the moment it is written (it may wait for work before
+// it), and a run that a newer request of its kind follows no longer reports:
+// a status is always the last request's, never another run's file.
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 
@@ -18,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <atomic>
 
 class CLASS_VARS;
 class CLASS_VARS_DIM;
@@ -65,8 +70,15 @@ private:
     // archive's base name once packing starts, then its final file name.
     bool ExportArchive(QBitArray &Mask, QString const &Label, QString const &Timestamp, QString const &Destination,
                        QString &Name);
-    // Ends the extraction: the timer is not started again.
+    // Ends the extraction; one asked meanwhile starts.
     void EndExtraction();
+    // Whether the export or the extraction running is the last one asked.
+    bool ExportCurrent() const { return exportRun == exportAsked.load(); }
+    bool ExtractCurrent() const { return extractRun == extractAsked.load(); }
+    // A status or progress of the export, while it is the last one asked.
+    void ExportReport(CLASS_VARS *Var, int Value) const;
+    void SetExtractStatus(int Status) const;
+    void SetExtractProgress(int Progress) const;
     // Goes on to Step at the next timer period.
     void NextExtractStep(int Step);
 
@@ -86,6 +98,13 @@ private:
     QHash<QString, CLASS_VARS_INDEX const *> importedIndexes;
     // Archive written by the last export the web application asked for.
     QString lastWebAppExportFile;
+    // Requests written (counted on the writer's thread), and the request the
+    // run now going is (exports run one a request, an extraction for every
+    // request written before it started).
+    std::atomic<int> exportAsked{0};
+    int exportRun = 0;
+    std::atomic<int> extractAsked{0};
+    int extractRun = 0;
 };
 
 // The manager of the process, null until SERIALIZER_Init ran.

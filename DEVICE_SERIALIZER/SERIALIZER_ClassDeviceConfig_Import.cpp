@@ -40,16 +40,6 @@ enum
     LOAD_NO_CONFIG_FOUND = 3,
 };
 
-void SetStatus(int Status)
-{
-    xCFG_IMPORT_EXTRACT_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, Status, {});
-}
-
-void SetProgress(int Progress)
-{
-    xCFG_IMPORT_EXTRACT_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, Progress, {});
-}
-
 // An outside archive inside the web application's folder is consumed by the extraction.
 void RemoveIfWebFolderArchive(QString const &Archive)
 {
@@ -105,6 +95,20 @@ void CLASS_DEVICE_CONFIG::SLOT_ImportExtractCancelRequest(CLASS_VARS *, T_VAR_EV
 void CLASS_DEVICE_CONFIG::EndExtraction()
 {
     extractStep = 0;
+    if (extractRequested)
+        extractTimer->start();
+}
+
+void CLASS_DEVICE_CONFIG::SetExtractStatus(int Status) const
+{
+    if (ExtractCurrent())
+        xCFG_IMPORT_EXTRACT_STATUS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, Status, {});
+}
+
+void CLASS_DEVICE_CONFIG::SetExtractProgress(int Progress) const
+{
+    if (ExtractCurrent())
+        xCFG_IMPORT_EXTRACT_PROGRESS_Desc->SetVarSigned(VAR_EVT_SRC_INTERNAL, Progress, {});
 }
 
 void CLASS_DEVICE_CONFIG::NextExtractStep(int Step)
@@ -131,20 +135,26 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
             Var->ResetVar(VAR_EVT_SRC_INTERNAL);
         extractReady = false;
     }
-    T_SERIALIZER_IMPORT_STATUS_FCT const Status = [](T_DEV_CFG_IMPORT_STATUS Value) { SetStatus(Value); };
+    T_SERIALIZER_IMPORT_STATUS_FCT const Status = [this](T_DEV_CFG_IMPORT_STATUS Value) { SetExtractStatus(Value); };
     switch (extractStep)
     {
     case 0:
         if (!extractRequested)
             return;
         extractRequested = false;
+        // Every request written so far is this run's (one not written
+        // through the variable, a test's call, is the last one asked).
+        extractRun = qMax(extractRun, extractAsked.load());
+        extractAsked.store(extractRun);
         return NextExtractStep(1);
     case 1:
         // Whatever an earlier extraction left, this one starts from empty folders.
         SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
         extractReady = false;
-        SetStatus(DEV_CFG_IMPORT_IN_PROGRESS);
-        SetProgress(1);
+        // Said when it was written; a call of its own says it now.
+        if (xCFG_IMPORT_EXTRACT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}) != DEV_CFG_IMPORT_IN_PROGRESS)
+            SetExtractStatus(DEV_CFG_IMPORT_IN_PROGRESS);
+        SetExtractProgress(1);
         return NextExtractStep(2);
     case 2:
     {
@@ -162,13 +172,13 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                     QvTracesLevelError(IMPORT_LOCATION("ExtractProcess") + "Import source " + importArchivePath +
                                            " is not a regular file",
                                        0);
-                SetStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
+                SetExtractStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
                 return EndExtraction();
             }
             if (Archive.size() > SERIALIZER_MAX_ARCHIVE_SIZE)
             {
                 RemoveIfWebFolderArchive(importArchivePath);
-                SetStatus(DEV_CFG_IMPORT_ERROR_SIZE_MAX);
+                SetExtractStatus(DEV_CFG_IMPORT_ERROR_SIZE_MAX);
                 return EndExtraction();
             }
         }
@@ -177,7 +187,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
             int const Slot = xCFG_IMPORT_BANK_SLOT_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {});
             if (xCFG_BANK_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {Slot}) == SERIALIZER_BANK_INVALID)
             {
-                SetStatus(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
+                SetExtractStatus(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
                 return EndExtraction();
             }
             QFileInfoList Files = QDir(SERIALIZER_BankFct_SlotFolder(Slot)).entryInfoList(QDir::Files, QDir::NoSort);
@@ -186,7 +196,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                 Files.end());
             if (Files.isEmpty())
             {
-                SetStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
+                SetExtractStatus(DEV_CFG_IMPORT_ERROR_NO_FILE);
                 return EndExtraction();
             }
             if (Files.size() > 1)
@@ -199,10 +209,10 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         {
             QvTracesLevelError(
                 IMPORT_LOCATION("ExtractProcess") + "Unknown source for import request: " + QString::number(Source), 0);
-            SetStatus(DEV_CFG_IMPORT_ERROR_UNKNOWN_SOURCE);
+            SetExtractStatus(DEV_CFG_IMPORT_ERROR_UNKNOWN_SOURCE);
             return EndExtraction();
         }
-        SetProgress(5);
+        SetExtractProgress(5);
         return NextExtractStep(3);
     }
     case 3:
@@ -212,7 +222,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
             RemoveIfWebFolderArchive(importArchivePath);
             return EndExtraction();
         }
-        SetProgress(10);
+        SetExtractProgress(10);
         return NextExtractStep(4);
     case 4:
     {
@@ -224,10 +234,10 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
             RemoveIfWebFolderArchive(importArchivePath);
             RemoveWithEmptyParents(EXTRACT_FOLDER);
             RemoveWithEmptyParents(DECRYPT_FOLDER);
-            SetStatus(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
+            SetExtractStatus(DEV_CFG_IMPORT_ERROR_NO_FREE_SPACE);
             return EndExtraction();
         }
-        SetProgress(15);
+        SetExtractProgress(15);
         return NextExtractStep(5);
     }
     case 5:
@@ -239,7 +249,7 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         T_DEV_CFG_IMPORT_STATUS Refusal = DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE;
         bool const Unpacked = SERIALIZER_ImportFct_ExtractArchive(
             importArchivePath, Name, EXTRACT_FOLDER, DECRYPT_FOLDER, DATA_FOLDER,
-            [](unsigned char Value) { SetProgress(Value); },
+            [this](unsigned char Value) { SetExtractProgress(Value); },
             [&Refusal](T_DEV_CFG_IMPORT_STATUS Value) { Refusal = Value; });
         if (!Unpacked)
         {
@@ -251,10 +261,10 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
                 xCFG_BANK_STATUS_Desc->SetVarSigned(
                     VAR_EVT_SRC_INTERNAL, SERIALIZER_BANK_INVALID,
                     {xCFG_IMPORT_BANK_SLOT_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {})});
-            SetStatus(Refusal);
+            SetExtractStatus(Refusal);
             return EndExtraction();
         }
-        SetProgress(90);
+        SetExtractProgress(90);
         return NextExtractStep(6);
     }
     case 6:
@@ -272,12 +282,12 @@ void CLASS_DEVICE_CONFIG::ExtractProcess()
         if (CLASS_VARS_BOOL_ARRAY::BitArrayIsAllSetToFalse(
                 xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {})))
         {
-            SetStatus(DEV_CFG_IMPORT_ERROR_NO_MODULE_AVAILABLE);
+            SetExtractStatus(DEV_CFG_IMPORT_ERROR_NO_MODULE_AVAILABLE);
             SERIALIZER_Helpers_RemoveFolder(DATA_FOLDER);
             return EndExtraction();
         }
         SERIALIZER_ImportFct_CheckVersionsFromImportVar(&importedVars, Status);
-        SetProgress(100);
+        SetExtractProgress(100);
         extractReady = true;
         return EndExtraction();
     }

@@ -19,6 +19,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,11 +111,11 @@ QStringList SortedKeys(QJsonObject const &Object)
 QStringList WriteSource(CLASS_VARS const *Live)
 {
     unsigned int const Flags = Live->GetFlags();
-    if (Flags & 0x4)
+    if (Flags & VAR_FLAG_WRITE_INTERNAL)
         return VAR_EVT_SRC_INTERNAL;
-    if (Flags & 0x10)
+    if (Flags & VAR_FLAG_WRITE_EXTERN)
         return VAR_EVT_SRC_EXTERN;
-    if (Flags & 0x40)
+    if (Flags & VAR_FLAG_WRITE_COM_INTERN)
         return VAR_EVT_SRC_COM_INTERN;
     return QStringList();
 }

@@ -2,6 +2,7 @@
 #include "QT_UTILS/UTILS_Json.h"
 
 #include "SERIALIZER_ArchiveCipher.h"
+#include "SERIALIZER_ArchiveReader.h"
 #include "SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
 #include "SERIALIZER_ClassSerializerContainer.h"
 #include "SERIALIZER_Helpers.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -37,32 +37,13 @@
 
 namespace
 {
-int const UNZIP_TIMEOUT_MS = 600000;
-int const REAP_TIMEOUT_MS = 5000;
+// The most one extraction's unpacking takes, in all.
+int const UNPACK_TIMEOUT_MS = 600000;
 QString const PLATFORM_NAME = QStringLiteral("TRV");
 
 QString Absolute(QString const &Path)
 {
     return QDir::current().absoluteFilePath(Path);
-}
-
-// Runs Program with Arguments in Folder, standard input from the null device;
-// a child still running after the time-out is killed and reaped.
-bool RunTool(QProcess &Process, QString const &Program, QStringList const &Arguments, QString const &Folder)
-{
-    Process.setStandardInputFile(QProcess::nullDevice());
-    if (!Folder.isEmpty())
-        Process.setWorkingDirectory(Folder);
-    Process.start(Program, Arguments, QIODevice::ReadOnly);
-    if (!Process.waitForStarted(UNZIP_TIMEOUT_MS))
-        return false;
-    if (!Process.waitForFinished(UNZIP_TIMEOUT_MS))
-    {
-        Process.kill();
-        Process.waitForFinished(REAP_TIMEOUT_MS);
-        return false;
-    }
-    return true;
 }
 
 // What one unpacking may write: at most Limit bytes, and less than the free
@@ -80,93 +61,23 @@ struct T_UNPACK_ROOM
     T_DEV_CFG_IMPORT_STATUS Refusal;
 };
 
-// Writes the member Name of Archive, read from unzip -p, to Target (a new
-// file), taking its bytes from Room: false when unzip fails or fails to end
-// by Deadline, or, with Over set, before the bytes would pass Room.
-bool StreamMember(QString const &Archive, QString const &Name, QString const &Target, T_UNPACK_ROOM &Room,
-                  QDeadlineTimer const &Deadline, bool &Over)
-{
-    QFile Out(Target);
-    if (!Out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Cannot write " + Target, 0);
-        return false;
-    }
-    QProcess Process;
-    Process.setStandardInputFile(QProcess::nullDevice());
-    Process.setStandardErrorFile(QProcess::nullDevice());
-    Process.setReadChannel(QProcess::StandardOutput);
-    Process.start(QStringLiteral("unzip"),
-                  {QStringLiteral("-p"), SERIALIZER_ImportFct_LiteralArchivePath(Archive),
-                   SERIALIZER_ImportFct_LiteralMemberName(Name)},
-                  QIODevice::ReadOnly);
-    bool Written = Process.waitForStarted(int(qMax<qint64>(0, Deadline.remainingTime())));
-    if (!Written)
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Cannot run unzip on " + Archive, 0);
-    while (Written)
-    {
-        if (Process.bytesAvailable() == 0)
-        {
-            if (Process.state() == QProcess::NotRunning)
-                break;
-            if (Deadline.hasExpired())
-            {
-                QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Unpacking " + Archive + " took more than " +
-                                       QString::number(UNZIP_TIMEOUT_MS) + " ms",
-                                   0);
-                Written = false;
-            }
-            else
-            {
-                Process.waitForReadyRead(int(qMin<qint64>(Deadline.remainingTime(), 1000)));
-            }
-            continue;
-        }
-        QByteArray const Chunk = Process.read(qMin<qint64>(Process.bytesAvailable(), 1 << 20));
-        if (Chunk.size() > Room.Bytes)
-        {
-            Over = true;
-            Written = false;
-            break;
-        }
-        Room.Bytes -= Chunk.size();
-        Written = Out.write(Chunk) == Chunk.size();
-        if (!Written)
-            QvTracesLevelError(
-                IMPORT_LOCATION("DecompressArchive") + "Cannot write " + Target + ": " + Out.errorString(), 0);
-    }
-    if (Process.state() != QProcess::NotRunning)
-    {
-        Process.kill();
-        Process.waitForFinished(REAP_TIMEOUT_MS);
-    }
-    if (!Out.flush())
-        Written = false;
-    if (Written && Process.exitStatus() == QProcess::CrashExit)
-    {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process crash", 0);
-        Written = false;
-    }
-    else if (Written && Process.exitCode() != 0)
-    {
-        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Error process during compress" +
-                               QString::number(Process.exitCode()),
-                           0);
-        Written = false;
-    }
-    return Written;
-}
-
-// Unpacks the listed Entries of Archive into Folder: folders made, each file
-// written from unzip's output, its bytes counted, so that the unpacking stops
-// before it writes more than Room allows (the listing's sizes are not
-// trusted), with Room's status through Status. Nothing that is not a folder
-// or a file is written: the names were checked before.
+// Unpacks the listed Entries of Archive into Folder, in one pass over the
+// archive: folders made, each file written as it is read, its bytes counted,
+// so that the unpacking stops before it writes more than Room allows (the
+// listing's sizes are not trusted), with Room's status through Status.
+// Nothing that is not a folder or a file is written: the names were checked
+// before.
 bool DecompressArchive(QString const &Folder, QString const &Archive, QList<T_SERIALIZER_ARCHIVE_ENTRY> const &Entries,
                        T_UNPACK_ROOM Room, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
     QDir const Top(Folder);
-    QDeadlineTimer const Deadline(UNZIP_TIMEOUT_MS);
+    QDeadlineTimer const Deadline(UNPACK_TIMEOUT_MS);
+    QFile File(Archive);
+    if (!File.open(QIODevice::ReadOnly))
+    {
+        QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Cannot read " + Archive, 0);
+        return false;
+    }
     QSet<QString> Done;
     qint64 const Allowed = Room.Bytes;
     for (T_SERIALIZER_ARCHIVE_ENTRY const &Entry : Entries)
@@ -184,19 +95,30 @@ bool DecompressArchive(QString const &Folder, QString const &Archive, QList<T_SE
         }
         if (IsFolder)
             continue;
-        bool Over = false;
-        if (StreamMember(Archive, Entry.Name, Top.filePath(Entry.Name), Room, Deadline, Over))
-            continue;
-        if (Over)
+        if (Deadline.hasExpired())
         {
+            QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Unpacking " + Archive + " took more than " +
+                                   QString::number(UNPACK_TIMEOUT_MS) + " ms",
+                               0);
+            return false;
+        }
+        QString Error;
+        switch (SERIALIZER_ArchiveReader_Unpack(File, Entry, Top.filePath(Entry.Name), Room.Bytes, Error))
+        {
+        case T_SERIALIZER_UNPACKED::DONE:
+            continue;
+        case T_SERIALIZER_UNPACKED::OVER:
             QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + " unpacks more than " +
                                    QString::number(Allowed) +
                                    " bytes, more than it may (its listing declared less); unpacking stopped",
                                0);
             if (Status)
                 Status(Room.Refusal);
+            return false;
+        case T_SERIALIZER_UNPACKED::FAILED:
+            QvTracesLevelError(IMPORT_LOCATION("DecompressArchive") + "Archive " + Archive + ": " + Error, 0);
+            return false;
         }
-        return false;
     }
     return true;
 }
@@ -407,98 +329,14 @@ bool SERIALIZER_ImportFct_IsMemberName(QString const &Name)
 bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QList<T_SERIALIZER_ARCHIVE_ENTRY> &Entries,
                                       qint64 &Content)
 {
-    // The header (the archive's name, its size and the count of entries),
-    // one line an entry, then the totals line.
-    static QRegularExpression const Count(QStringLiteral("^Zip file size: \\d+ bytes, number of entries: (\\d{1,9})$"));
-    QProcess Process;
-    bool Ok = RunTool(Process, QStringLiteral("unzip"),
-                      {QStringLiteral("-Z"), QStringLiteral("-s"), QStringLiteral("-t"),
-                       SERIALIZER_ImportFct_LiteralArchivePath(Archive)},
-                      QString()) &&
-              Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
-    QList<QByteArray> Lines;
-    int At = 0;
-    int Listed = -1;
-    if (Ok)
-    {
-        Lines = Process.readAllStandardOutput().split('\n');
-        while (!Lines.isEmpty() && Lines.last().isEmpty())
-            Lines.removeLast();
-        for (; At < Lines.size() && Listed < 0; ++At)
-        {
-            QRegularExpressionMatch const Match = Count.match(QString::fromLatin1(Lines.at(At)));
-            if (Match.hasMatch())
-                Listed = Match.captured(1).toInt();
-        }
-        Ok = Listed >= 0 && qint64(At) + Listed + 1 == Lines.size() &&
-             SERIALIZER_ImportFct_ParseContentSize(Lines.last(), Content);
-    }
+    QFile File(Archive);
+    QString Error = QStringLiteral("cannot be read");
+    if (File.open(QIODevice::ReadOnly) && SERIALIZER_ArchiveReader_List(File, Entries, Content, Error))
+        return true;
+    QvTracesLevelError(
+        IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive + ": " + Error, 0);
     Entries.clear();
-    for (int Line = At; Ok && Line < At + Listed; ++Line)
-    {
-        T_SERIALIZER_ARCHIVE_ENTRY Entry;
-        Ok = SERIALIZER_ImportFct_ParseListingLine(Lines.at(Line), Entry);
-        Entries << Entry;
-    }
-    if (!Ok)
-    {
-        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_ListArchive") + "Cannot list archive " + Archive, 0);
-        Entries.clear();
-        return false;
-    }
-    return true;
-}
-
-bool SERIALIZER_ImportFct_ParseListingLine(QByteArray const &Line, T_SERIALIZER_ARCHIVE_ENTRY &Entry)
-{
-    // Mode, version, system, size, type, method, date and time, then the name.
-    static QRegularExpression const Pattern(
-        QStringLiteral("^(\\S)\\S*\\s+\\S+\\s+\\S+\\s+\\d+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\d\\d:\\d\\d (.+)$"));
-    QRegularExpressionMatch const Match = Pattern.match(QString::fromUtf8(Line));
-    if (!Match.hasMatch())
-        return false;
-    Entry.Kind = Match.captured(1).at(0).toLatin1();
-    Entry.Name = Match.captured(2);
-    return true;
-}
-
-namespace
-{
-// Text with the characters unzip takes for wildcards ("[", "*", "?") bracketed.
-QString Bracketed(QStringRef const &Text)
-{
-    QString Literal;
-    for (QChar const C : Text)
-        if (C == '[' || C == '*' || C == '?')
-            Literal += QLatin1Char('[') + C + QLatin1Char(']');
-        else
-            Literal += C;
-    return Literal;
-}
-}
-
-QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path)
-{
-    int const Slash = Path.lastIndexOf('/');
-    return Path.left(Slash + 1) + Bracketed(Path.midRef(Slash + 1));
-}
-
-QString SERIALIZER_ImportFct_LiteralMemberName(QString const &Name)
-{
-    // A name that starts with "-" would be read as an option.
-    if (Name.startsWith('-'))
-        return QStringLiteral("[-]") + Bracketed(Name.midRef(1));
-    return Bracketed(Name.midRef(0));
-}
-
-bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size)
-{
-    static QRegularExpression const Pattern(QStringLiteral("^\\d+ files?, (\\d{1,18}) bytes? uncompressed"));
-    QRegularExpressionMatch const Match = Pattern.match(QString::fromLatin1(Totals));
-    if (!Match.hasMatch())
-        return false;
-    Size = Match.captured(1).toLongLong();
-    return true;
+    return false;
 }
 
 bool SERIALIZER_ImportFct_FindStoredMember(QString const &Archive, QString const &Name,
@@ -655,7 +493,18 @@ bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path,
 
 bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status)
 {
-    QJsonObject const Package = UTILS_JsonParse(Content).object();
+    QJsonDocument const Document = UTILS_JsonParse(Content);
+    // A package that says no version is no newer one: the archive is broken.
+    if (!Document.isObject() ||
+        VersionText(Document.object(), QStringLiteral("Platform"), QStringLiteral("VersionExport")).isEmpty())
+    {
+        QvTracesLevelError(IMPORT_LOCATION("SERIALIZER_ImportFct_CheckPackageContent") +
+                               "The package description is no JSON object with an export version",
+                           0);
+        Status(DEV_CFG_IMPORT_ERROR_CORRUPTED_FILE);
+        return false;
+    }
+    QJsonObject const Package = Document.object();
     bool const Accepted =
         AcceptedVersion(VersionText(Package, QStringLiteral("Platform"), QStringLiteral("VersionExport")));
     if (!Accepted)

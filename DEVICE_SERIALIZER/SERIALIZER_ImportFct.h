@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include "SERIALIZER_ArchiveReader.h"
+
 class CLASS_VARS;
 class CLASS_VARS_BOOL;
 class CLASS_VARS_DIM;
@@ -73,29 +75,11 @@ QByteArray SERIALIZER_ImportFct_GetFileNameFromMetadata(QByteArray const &Listin
 // True when Name is a member name the device writes: 1 to 8 lowercase
 // hexadecimal digits.
 bool SERIALIZER_ImportFct_IsMemberName(QString const &Name);
-// One entry of an archive's listing: its name and the first letter of its
-// mode ("d" a folder, "l" a link, "c", "b", "p" or "s" a special file; any
-// other a file).
-struct T_SERIALIZER_ARCHIVE_ENTRY
-{
-    QString Name;
-    char Kind = '-';
-};
 // The entries of a zip archive and the uncompressed size of its content as
-// its listing declares them (one unzip -Z -s -t run); false, traced, when it
+// its directory declares them (read in the process); false, traced, when it
 // cannot be listed.
 bool SERIALIZER_ImportFct_ListArchive(QString const &Archive, QList<T_SERIALIZER_ARCHIVE_ENTRY> &Entries,
                                       qint64 &Content);
-// One entry line of an unzip -Z -s listing; false when it is no such line.
-bool SERIALIZER_ImportFct_ParseListingLine(QByteArray const &Line, T_SERIALIZER_ARCHIVE_ENTRY &Entry);
-// Path with the wildcard characters of its last component ("[", "*", "?")
-// bracketed, so that unzip reads the archive name literally.
-QString SERIALIZER_ImportFct_LiteralArchivePath(QString const &Path);
-// An entry name as unzip reads it literally: wildcard characters bracketed,
-// and a leading "-", which unzip would take for an option.
-QString SERIALIZER_ImportFct_LiteralMemberName(QString const &Name);
-// The uncompressed total of an unzip -Zt line; false when it is no such line.
-bool SERIALIZER_ImportFct_ParseContentSize(QByteArray const &Totals, qint64 &Size);
 // Where the data of an archive's stored member lies.
 struct T_SERIALIZER_STORED_MEMBER
 {
@@ -135,7 +119,8 @@ bool SERIALIZER_ImportFct_ExtractArchive(QString const &Archive, QString const &
 // Checks the export version of an unpacked package.json (status 10 or 5).
 bool SERIALIZER_ImportFct_CheckDataFromPackageFileInfo(QString const &Path,
                                                        T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
-// The same check over the content of a package.json (status 5).
+// The same check over the content of a package.json: 10 when it is no JSON
+// object with an export version, 5 for a newer one.
 bool SERIALIZER_ImportFct_CheckPackageContent(QByteArray const &Content, T_SERIALIZER_IMPORT_STATUS_FCT const &Status);
 // Publishes the archive's updater and variable versions and reports 2 when
 // they are the device's, 3 otherwise.

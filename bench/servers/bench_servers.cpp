@@ -10,13 +10,22 @@
 // open at a time) and a client that speaks connects and asks, every tenth
 // one; prints the asking client's answer times, the port's count and the
 // resident memory before and after.
+// "bench_servers longline [runs]": one client sends N reads on one line (N =
+// 1,000, 5,000, 20,000; then the same 20,000 as separate lines) while a second
+// client asks one read after the other; prints the second client's longest
+// wait, the first client's time to its last answer, and the transcoder's time
+// to decode the line alone (medians of the runs, and the longest wait of all).
+
+#include "benchstats.h"
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 #include "QT_VARSMANAGER/TAL/UniversalPort/VARSMANAGER_ClassTalUniversalPortTcpServer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVP/VARSMANAGER_ClassQvpTranscoderDevice.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARS_IF/VARS_IF_Catalogue.h"
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,11 +34,11 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -73,16 +82,6 @@ double RoundTrips(quint16 Port, QByteArray const &Request, int Count, int Depth)
     Socket.disconnectFromHost();
     return Done / Seconds;
 }
-long MemoryKib(char const *Field)
-{
-    QFile Status("/proc/self/status");
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const &Line : Status.readAll().split('\n'))
-        if (Line.startsWith(Field))
-            return Line.mid(int(qstrlen(Field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // A loopback connection with a small receive window, never read.
 int Sleeper(quint16 Port)
@@ -117,7 +116,7 @@ int NonReading()
     Timer.start();
     while (Port.GetConnectionCount() < DWord(Clients) && Timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    long const Before = MemoryKib("VmRSS:");
+    long const Before = DrxBench::StatusKiB("VmRSS");
     QByteArray const Push(1024, 'p');
     qint64 Pushes = 0;
     long Peak = Before;
@@ -128,7 +127,7 @@ int NonReading()
         if (++Pushes % 256 == 0)
         {
             QCoreApplication::processEvents();
-            Peak = qMax(Peak, MemoryKib("VmRSS:"));
+            Peak = qMax(Peak, DrxBench::StatusKiB("VmRSS"));
         }
     }
     double const Seconds = Timer.nsecsElapsed() / 1e9;
@@ -138,8 +137,8 @@ int NonReading()
     std::printf("nonreading_output_bound_bytes %lld\n",
                 static_cast<long long>(CLASS_UNIVERSALPORT_SETTINGS_TCP_SERVER::DefaultMaxClientOutput()));
     std::printf("nonreading_rss_before_kib %ld\n", Before);
-    std::printf("nonreading_rss_peak_kib %ld\n", qMax(Peak, MemoryKib("VmHWM:")));
-    std::printf("nonreading_rss_after_kib %ld\n", MemoryKib("VmRSS:"));
+    std::printf("nonreading_rss_peak_kib %ld\n", qMax(Peak, DrxBench::StatusKiB("VmHWM")));
+    std::printf("nonreading_rss_after_kib %ld\n", DrxBench::StatusKiB("VmRSS"));
     std::printf("nonreading_pushes %lld\n", static_cast<long long>(Pushes));
     std::printf("nonreading_clients_not_let_go %d\n", Left);
     std::printf("nonreading_seconds %.2f\n", Seconds);
@@ -186,7 +185,7 @@ int Places(int Connections)
         QList<int> Held;
         for (int Client = 0; Client < 8; ++Client)
             Held << Speaker(Number, Client < 2 ? QByteArray("PASSping") : QByteArray("ping"), true);
-        Before = MemoryKib("VmRSS:");
+        Before = DrxBench::StatusKiB("VmRSS");
         QList<int> Idle;
         for (int Connection = 0; Connection < Connections; ++Connection)
         {
@@ -225,24 +224,184 @@ int Places(int Connections)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int const Count = int(Port.GetConnectionCount());
-    long const After = MemoryKib("VmRSS:");
+    long const After = DrxBench::StatusKiB("VmRSS");
     Release = true;
     Clients.join();
-    std::sort(AnswerUs.begin(), AnswerUs.end());
-    auto const At = [&AnswerUs](double Share) {
-        return AnswerUs.isEmpty() ? -1 : AnswerUs.at(int(Share * (AnswerUs.size() - 1)));
-    };
     std::printf("places_idle_connections %d\n", Connections);
     std::printf("places_seconds %.2f\n", Seconds);
     std::printf("places_asks %d\n", int(AnswerUs.size()));
     std::printf("places_asks_refused %d\n", Refused);
-    std::printf("places_answer_p50_us %lld\n", static_cast<long long>(At(0.5)));
-    std::printf("places_answer_p99_us %lld\n", static_cast<long long>(At(0.99)));
-    std::printf("places_answer_max_us %lld\n", static_cast<long long>(At(1.0)));
+    std::printf("places_answer_p50_us %lld\n", static_cast<long long>(DrxBench::Percentile(AnswerUs, 0.5)));
+    std::printf("places_answer_p99_us %lld\n", static_cast<long long>(DrxBench::Percentile(AnswerUs, 0.99)));
+    std::printf("places_answer_max_us %lld\n", static_cast<long long>(DrxBench::Maximum(AnswerUs)));
     std::printf("places_clients_after %d\n", Count);
     std::printf("places_rss_before_kib %ld\n", Before);
     std::printf("places_rss_after_kib %ld\n", After);
     return 0;
+}
+
+// What Fd holds now, up to Count whole lines; the number of lines read.
+// Bytes after the last whole line stay in Rest.
+int ReadLines(int Fd, QByteArray &Rest, int Count)
+{
+    int Lines = 0;
+    char Chunk[65536];
+    ssize_t const Got = ::recv(Fd, Chunk, sizeof(Chunk), MSG_DONTWAIT);
+    if (Got <= 0)
+        return 0;
+    Rest.append(Chunk, int(Got));
+    int From = 0;
+    int End;
+    while (Lines < Count && (End = Rest.indexOf('\n', From)) >= 0)
+    {
+        ++Lines;
+        From = End + 1;
+    }
+    Rest.remove(0, From);
+    return Lines;
+}
+
+struct T_LONG_LINE
+{
+    qint64 WaitMaxUs = 0;
+    qint64 LastAnswerUs = 0;
+    int Asks = 0;
+};
+
+// A sends Batch (Answers read answers) while B asks one read at a time;
+// B's longest round trip and A's time to its last answer.
+T_LONG_LINE LongLine(quint16 Port, QByteArray const &Batch, int Answers)
+{
+    T_LONG_LINE Result;
+    int const A = Sleeper(Port);
+    int const B = Sleeper(Port);
+    int const Big = 4 * 1024 * 1024;
+    ::setsockopt(A, SOL_SOCKET, SO_RCVBUF, &Big, sizeof(Big));
+    // Both known to the server before the batch.
+    QByteArray RestA, RestB;
+    for (int Fd : {A, B})
+    {
+        ::send(Fd, "LVval\n", 6, MSG_NOSIGNAL);
+        pollfd Watched{Fd, POLLIN, 0};
+        QByteArray &Rest = Fd == A ? RestA : RestB;
+        while (::poll(&Watched, 1, 5000) > 0 && ReadLines(Fd, Rest, 1) == 0)
+        {
+        }
+    }
+    QElapsedTimer Timer;
+    Timer.start();
+    qint64 Written = 0;
+    int AnswersA = 0;
+    qint64 Asked = -1;
+    // Until A has every answer and B the answer to its last ask.
+    while ((AnswersA < Answers || Asked >= 0) && Timer.elapsed() < 60000)
+    {
+        if (Written < Batch.size())
+        {
+            ssize_t const Sent =
+                ::send(A, Batch.constData() + Written, size_t(Batch.size() - Written), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (Sent > 0)
+                Written += Sent;
+        }
+        if (Asked < 0 && AnswersA < Answers)
+        {
+            ::send(B, "LVval\n", 6, MSG_NOSIGNAL);
+            Asked = Timer.nsecsElapsed() / 1000;
+        }
+        pollfd Watched[2] = {{A, POLLIN, 0}, {B, POLLIN, 0}};
+        ::poll(Watched, 2, 10);
+        if ((Watched[0].revents & POLLIN) && AnswersA < Answers)
+        {
+            AnswersA += ReadLines(A, RestA, Answers - AnswersA);
+            if (AnswersA == Answers)
+                Result.LastAnswerUs = Timer.nsecsElapsed() / 1000;
+        }
+        if ((Watched[1].revents & POLLIN) && ReadLines(B, RestB, 1) > 0)
+        {
+            Result.WaitMaxUs = qMax(Result.WaitMaxUs, Timer.nsecsElapsed() / 1000 - Asked);
+            ++Result.Asks;
+            Asked = -1;
+        }
+    }
+    if (AnswersA < Answers)
+        Result.LastAnswerUs = -1;
+    ::close(A);
+    ::close(B);
+    return Result;
+}
+
+// The transcoder's time to decode Batch into events, alone.
+qint64 DecodeUs(QList<CLASS_VARS *> const &Vars, QByteArray const &Batch)
+{
+    CLASS_QVP_TRANSCODER_DEVICE Codec({&Vars}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF, false,
+                                      true, false, false);
+    Codec.RegisterBufferKey("a");
+    QByteArray Answer;
+    QList<CLASS_VARS_TRANSCODER::T_EVT_INFO> Events;
+    QElapsedTimer Timer;
+    Timer.start();
+    // In readings of 64 KiB at most, as the port hands them on.
+    for (int From = 0; From < Batch.size(); From += 65536)
+    {
+        Codec.NewDataReceived(Batch.mid(From, 65536), Answer, "a");
+        while (Codec.Decode(Events, Answer, "a"))
+        {
+        }
+    }
+    return Timer.nsecsElapsed() / 1000;
+}
+
+struct T_LONG_CASE
+{
+    QByteArray Name;
+    QByteArray Batch;
+    int Commands;
+};
+
+QList<T_LONG_CASE> LongCases()
+{
+    QList<T_LONG_CASE> Cases;
+    for (int Commands : {1000, 5000, 20000})
+        Cases.append({"line" + QByteArray::number(Commands), QByteArray("LVval").repeated(Commands) + '\n', Commands});
+    Cases.append({"lines20000", QByteArray("LVval\n").repeated(20000), 20000});
+    return Cases;
+}
+
+// The socket figures of every case (run in a thread of their own while the
+// server's thread serves).
+QList<QByteArray> LongLineFigures(quint16 Port, int Runs)
+{
+    QList<QByteArray> Out;
+    for (T_LONG_CASE const &C : LongCases())
+    {
+        QList<qint64> Waits, Lasts;
+        qint64 WaitMax = 0;
+        for (int Run = 0; Run < Runs; ++Run)
+        {
+            T_LONG_LINE const R = LongLine(Port, C.Batch, C.Commands);
+            Waits << R.WaitMaxUs;
+            Lasts << R.LastAnswerUs;
+            WaitMax = qMax(WaitMax, R.WaitMaxUs);
+        }
+        Out << "longline_" + C.Name + "_other_wait_median_us " + QByteArray::number(DrxBench::Median(Waits));
+        Out << "longline_" + C.Name + "_other_wait_max_us " + QByteArray::number(WaitMax);
+        Out << "longline_" + C.Name + "_last_answer_median_us " + QByteArray::number(DrxBench::Median(Lasts));
+    }
+    return Out;
+}
+
+// The decoding alone of every case.
+QList<QByteArray> DecodeFigures(QList<CLASS_VARS *> const &Vars, int Runs)
+{
+    QList<QByteArray> Out;
+    for (T_LONG_CASE const &C : LongCases())
+    {
+        QList<qint64> Decodes;
+        for (int Run = 0; Run < Runs; ++Run)
+            Decodes << DecodeUs(Vars, C.Batch);
+        Out << "longline_" + C.Name + "_decode_median_us " + QByteArray::number(DrxBench::Median(Decodes));
+    }
+    return Out;
 }
 } // namespace
 
@@ -254,7 +413,9 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]) == "places")
         return Places(argc > 2 ? QByteArray(argv[2]).toInt() : 100000);
     int Count = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
-    CLASS_VARS_SIGNED<int> Level(101, 101, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", 0x1E, -100000000, 100000000, 0,
+    unsigned int const ReadWrite =
+        VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
+    CLASS_VARS_SIGNED<int> Level(101, 101, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", ReadWrite, -100000000, 100000000, 0,
                                  true, nullptr, nullptr, "LVval", "LVval", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
                                  nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
     QList<CLASS_VARS *> External{&Level};
@@ -272,6 +433,23 @@ int main(int argc, char **argv)
         QByteArray Request;
         int Depth;
     };
+    if (argc > 1 && QByteArray(argv[1]) == "longline")
+    {
+        int const Runs = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
+        std::atomic<bool> Done{false};
+        QList<QByteArray> Figures;
+        std::thread Clients([&] {
+            Figures = LongLineFigures(Port, Runs);
+            Done = true;
+        });
+        while (!Done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        Clients.join();
+        Figures << DecodeFigures(External, Runs);
+        for (QByteArray const &Line : Figures)
+            std::printf("%s\n", Line.constData());
+        return 0;
+    }
     QList<Case> const Cases{{"qvp_get_unpipelined", "LVval\n", 1},
                             {"qvp_set_unpipelined", "5LVval\n", 1},
                             {"qvp_get_pipelined16", "LVval\n", 16},

@@ -1,14 +1,9 @@
 #include "archive_fixture.h"
 
+#include "drxcatalogue.h"
 #include "drxdevice.h"
 
 #include "DEVICE_SERIALIZER/SERIALIZER_Helpers.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,21 +103,7 @@ void ArchiveTest::AddFakeOpenSsl(ToolFolder &Tools, QString const &Marker)
 
 void ArchiveTest::StartCatalogue()
 {
-    static bool Started = false;
-    if (Started)
-        return;
-    Started = true;
-    qRegisterMetaType<SDWord>("SDWord");
-    qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
 }
 
 ArchiveTest::SessionFolder::SessionFolder()

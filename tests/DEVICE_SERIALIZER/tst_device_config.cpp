@@ -158,6 +158,7 @@ private slots:
     void initTestCase() { StartCatalogue(); }
     void init() { ResetSlotVariables(); }
     void sameSecondTakesTheNextName();
+    void requestsSaidAtOnceAndTheLastNamesItsFile();
     void webApplicationExportsReplaceEachOther();
     void refusedDestinations();
     void freeSpaceBeforeGathering_data();
@@ -188,6 +189,33 @@ void TestDeviceConfig::sameSecondTakesTheNextName()
     QCOMPARE(Files(BUNDLE), QStringList({"CSL_CONFIG__" + STAMP + "(1).qvc", "CSL_CONFIG__" + STAMP + ".qvc"}));
     // The request variable is left as the client wrote it: no logs bit added.
     QCOMPARE(xCFG_EXPORT_REQUEST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}).count(true), 0);
+}
+
+// Requests written while the manager's thread is busy (behind an import):
+// each is said in progress the moment it is written, no earlier run's file
+// named; they run in turn, and only the last one reports its end, with its
+// own file.
+void TestDeviceConfig::requestsSaidAtOnceAndTheLastNamesItsFile()
+{
+    SessionFolder S;
+    EnvironmentGuard G;
+    T_MANAGER M;
+    QCOMPARE(M.Export(), 2);
+    QCOMPARE(Text(xCFG_EXPORT_EXPORTED_NAME_Desc), "CSL_CONFIG__" + STAMP + ".qvc");
+    Recorder Status(xCFG_EXPORT_REQUEST_STATUS_Desc);
+    for (int N = 0; N < 2; ++N)
+    {
+        // Written as a client writes it (a change: the client's last write is gone).
+        xCFG_EXPORT_REQUEST_Desc->SetBoolArray(VAR_EVT_SRC_INTERNAL, Mask({}), {});
+        xCFG_EXPORT_REQUEST_Desc->SetBoolArray(VAR_EVT_SRC_EXTERN, Mask({0}), {});
+        QCOMPARE(Signed(xCFG_EXPORT_REQUEST_STATUS_Desc), 1);
+        QCOMPARE(Text(xCFG_EXPORT_EXPORTED_NAME_Desc), QString());
+    }
+    QTRY_COMPARE(Signed(xCFG_EXPORT_REQUEST_STATUS_Desc), 2);
+    QCOMPARE(Status.Values.count(2), 1);
+    QString const Named = Text(xCFG_EXPORT_EXPORTED_NAME_Desc);
+    QVERIFY(Named != "CSL_CONFIG__" + STAMP + ".qvc");
+    QVERIFY(Files(BUNDLE).contains(Named));
 }
 
 void TestDeviceConfig::webApplicationExportsReplaceEachOther()

@@ -17,6 +17,7 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 
 #include <QDir>
@@ -150,8 +151,9 @@ void TestImportData::variableWrites()
     else if (kind == "volatile" || kind == "edid" || kind == "noaccess")
     {
         QJsonObject Changes{{"MemObj", QJsonValue()}, {"ExportCat", kind == "volatile" ? "GENERAL" : "INPUT_EDID"}};
+        // No source may write it.
         if (kind == "noaccess")
-            Changes.insert("Flag", 0x1);
+            Changes.insert("Flag", int(VAR_FLAG_COMPARE));
         Own.reset(Copy(xINT_PROC_HDR_NIT_LEVEL_Desc, Changes));
         Live = Own.get();
         Modules = Mask({0, 4});

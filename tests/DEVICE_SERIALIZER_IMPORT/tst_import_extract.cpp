@@ -7,6 +7,7 @@
 #include "drxtraces.h"
 #include "import_fixture.h"
 
+#include "DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_BankFct.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig_CommonFunctions.h"
@@ -26,7 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <limits>
 
@@ -185,26 +187,6 @@ QStringList Tree(QString const &Folder)
     return Files;
 }
 
-// An unzip that runs the real one and, when it unpacks (no -Z listing),
-// appends the archive it reads (its second argument, after -p) to the file
-// whose path it gives.
-QString MarkUnpackings(SessionFolder &S)
-{
-    QString const Mark = S.FilePath("unpacked");
-    QByteArray const Unzip = QFileInfo(QStandardPaths::findExecutable("unzip")).canonicalFilePath().toUtf8();
-    S.Tools().AddScript("unzip", "case \"$1\" in -Z*) exec \"" + Unzip + "\" \"$@\";; esac\necho \"$2\" >> \"" +
-                                     Mark.toUtf8() + "\"\nexec \"" + Unzip + "\" \"$@\"\n");
-    return Mark;
-}
-
-// The archives MarkUnpackings saw unpacked (each entry is read by a run of its own).
-int Unpackings(QString const &Mark)
-{
-    QList<QByteArray> Lines = DrxTest::ReadFile(Mark).split('\n');
-    Lines.removeAll(QByteArray());
-    return QSet<QByteArray>(Lines.begin(), Lines.end()).size();
-}
-
 // The bytes of the files below Folder.
 qint64 BytesBelow(QString const &Folder)
 {
@@ -217,6 +199,30 @@ qint64 BytesBelow(QString const &Folder)
     }
     return Total;
 }
+
+// The unpackings of an extraction, seen when their stages report their
+// progress: the outer member into the extraction folder (30), the data set
+// into the data folder (85). Every tool is hidden: none runs to unpack.
+struct T_UNPACKINGS
+{
+    explicit T_UNPACKINGS(SessionFolder &S)
+    {
+        for (char const *Tool : {"unzip", "zip", "openssl"})
+            S.Tools().AddScript(Tool, "exit 1\n");
+        Seen = QObject::connect(xCFG_IMPORT_EXTRACT_PROGRESS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                                [this](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) {
+                                    if (Value.toInt() == 30)
+                                        Count += BytesBelow("QV_TEMP/SERIALIZER/IMPORT/EXTRACT") > 0 ? 1 : 0;
+                                    if (Value.toInt() == 85)
+                                        Count += BytesBelow(DATA) > 0 ? 1 : 0;
+                                });
+    }
+    ~T_UNPACKINGS() { QObject::disconnect(Seen); }
+    T_UNPACKINGS(T_UNPACKINGS const &) = delete;
+    T_UNPACKINGS &operator=(T_UNPACKINGS const &) = delete;
+    int Count = 0;
+    QMetaObject::Connection Seen;
+};
 
 mode_t ModeOf(QString const &Path)
 {
@@ -237,6 +243,7 @@ private slots:
     void freeSpace_data();
     void freeSpace();
     void roundTripAndCancel();
+    void requestWrittenDuringAnExtraction();
     void bankSlots();
     void loadRequest();
     void craftedModesChangeNoLaterImport_data();
@@ -254,6 +261,8 @@ private slots:
     void unpackingStopsAtItsBound_data();
     void unpackingStopsAtItsBound();
     void entryNamesReadLiterally();
+    void manySmallEntriesInOnePass_data();
+    void manySmallEntriesInOnePass();
 };
 
 void TestImportExtract::refusedArchives_data()
@@ -274,6 +283,8 @@ void TestImportExtract::refusedArchives_data()
     QTest::newRow("inner entry below a link") << "throughlink" << 10 << 85;
     QTest::newRow("member that does not decrypt") << "garbage" << 10 << 60;
     QTest::newRow("inner package of a newer export version") << "innerversion" << 5 << 90;
+    QTest::newRow("inner package that is not JSON") << "innerbroken" << 10 << 90;
+    QTest::newRow("inner entry with an empty name") << "emptyname" << 10 << 85;
     QTest::newRow("data set without any module") << "nomodule" << 11 << 90;
 }
 
@@ -317,6 +328,10 @@ void TestImportExtract::refusedArchives()
         DrxTest::WriteFile(Archive, ZipBytes({{"1a2b3c", QByteArray(64, 'z')}}, Good));
     else if (kind == "innerversion")
         WriteArchive(Archive, MinimalDataSet(PackageText(Package("Platform", "VersionExport", "03.00.00"))), Good);
+    else if (kind == "innerbroken")
+        WriteArchive(Archive, MinimalDataSet("{\"Platform\": "), Good);
+    else if (kind == "emptyname")
+        WriteArchive(Archive, Data + QList<T_ENTRY>{{"", "nameless"}}, Good);
     else if (kind == "nomodule")
         WriteArchive(Archive, {{"package.json", Good}}, Good);
     SelectOutside("in.qvc");
@@ -472,6 +487,41 @@ void TestImportExtract::roundTripAndCancel()
     QCOMPARE(Watch.Progress, QList<int>({1, 5, 10, 15, 30, 60, 85, 90, 100}));
     Config.ExtractProcess();
     QVERIFY(!Config.ExtractPending());
+}
+
+// An extraction asked while one runs: said in progress the moment it is
+// written; the running one, superseded, reports nothing more, and the new
+// one runs once it has ended and reports its own end.
+void TestImportExtract::requestWrittenDuringAnExtraction()
+{
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QString const Archive = ExportArchive(S.FilePath("exports"));
+    QVERIFY(!Archive.isEmpty());
+    SelectOutside(Archive);
+    T_WATCH Watch;
+    QList<int> Statuses;
+    QMetaObject::Connection const Seen =
+        QObject::connect(xCFG_IMPORT_EXTRACT_STATUS_Desc, &CLASS_VARS::SIGNAL_NewValueEvent,
+                         [&](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant Value) { Statuses << Value.toInt(); });
+    CLASS_DEVICE_CONFIG Config;
+    xCFG_IMPORT_EXTRACT_Desc->SetBool(VAR_EVT_SRC_EXTERN, true, {});
+    QCOMPARE(ExtractStatus(), 1);
+    // Its steps, up to the unpacking; then a second request.
+    QTRY_VERIFY(Progress() >= 15);
+    xCFG_IMPORT_EXTRACT_Desc->SetBool(VAR_EVT_SRC_EXTERN, false, {});
+    xCFG_IMPORT_EXTRACT_Desc->SetBool(VAR_EVT_SRC_EXTERN, true, {});
+    QCOMPARE(ExtractStatus(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ExtractStatus(), 2, 30000);
+    QObject::disconnect(Seen);
+    QCOMPARE(Statuses.count(2), 1);
+    QCOMPARE(Statuses.last(), 2);
+    // The second run started from its first step.
+    QCOMPARE(Watch.Progress.count(1), 2);
+    QCOMPARE(Watch.Progress.last(), 100);
+    QVERIFY(!Config.ExtractPending());
+    Cancel(Config);
 }
 
 void TestImportExtract::bankSlots()
@@ -746,7 +796,6 @@ void TestImportExtract::wildcardPathsReadLiterally()
     QCOMPARE(xCFG_IMPORT_EXTRACTED_MODULE_LIST_Desc->GetBoolArray(VAR_EVT_SRC_INTERNAL, {}), Mask({0, 5}));
     QVERIFY(QFileInfo::exists(Decoy));
     QVERIFY(!QFileInfo::exists(BUNDLE + name));
-    QCOMPARE(SERIALIZER_ImportFct_LiteralArchivePath("/a[b]/c[*?].zip"), QString("/a[b]/c[[][*][?]].zip"));
 }
 
 void TestImportExtract::sourceMustBeRegularFile()
@@ -826,7 +875,7 @@ void TestImportExtract::listingBoundsBeforeUnpacking()
         return Path.startsWith(DATA) ? DataFree : qint64(1) << 40;
     };
     WriteArchive(BUNDLE + "in.qvc", Entries, PackageText(Package()), "1a2b3c", memberClaim);
-    QString const Mark = MarkUnpackings(S);
+    T_UNPACKINGS Unpackings(S);
     T_WATCH Watch;
     CLASS_DEVICE_CONFIG Config;
     SelectOutside("in.qvc");
@@ -835,7 +884,7 @@ void TestImportExtract::listingBoundsBeforeUnpacking()
     QCOMPARE(Watch.Progress, progress);
     QCOMPARE(StandingStaging(), QStringList());
     // A stored outer member is read in place; the data set is unpacked only within its bounds.
-    QCOMPARE(Unpackings(Mark), status == 11 ? 1 : 0);
+    QCOMPARE(Unpackings.Count, status == 11 ? 1 : 0);
     QCOMPARE(Errors.filter("would unpack").size(), status == 11 ? 0 : 1);
 }
 
@@ -887,13 +936,13 @@ void TestImportExtract::outerMemberReadInPlaceOrUnpacked()
         Bytes.remove(int(Stored.Offset + Stored.Size - 16), 16);
         DrxTest::WriteFile(Archive, Bytes);
     }
-    QString const Mark = MarkUnpackings(S);
+    T_UNPACKINGS Unpackings(S);
     T_WATCH Watch;
     CLASS_DEVICE_CONFIG Config;
     SelectOutside("exports/" + QFileInfo(Archive).fileName());
     QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
     QCOMPARE(ExtractStatus(), status);
-    QCOMPARE(Unpackings(Mark), unpackings);
+    QCOMPARE(Unpackings.Count, unpackings);
     if (status == 2)
     {
         QVERIFY2(Errors.isEmpty(), qPrintable(Errors.join('\n')));
@@ -1015,8 +1064,8 @@ void TestImportExtract::unpackingStopsAtItsBound()
     Cancel(Config);
 }
 
-// Entry names are read literally: wildcard characters and a leading "-" (an
-// option to unzip) reach their own entry only.
+// Entry names are read literally: wildcard characters and a leading "-" reach
+// their own entry only.
 void TestImportExtract::entryNamesReadLiterally()
 {
     SessionFolder S;
@@ -1033,8 +1082,75 @@ void TestImportExtract::entryNamesReadLiterally()
         if (!Entry.Name.endsWith('/'))
             QCOMPARE(DrxTest::ReadFile(DATA + Entry.Name), Entry.Data);
     QCOMPARE(Tree(DATA).size(), Entries.size() - 1);
-    QCOMPARE(SERIALIZER_ImportFct_LiteralMemberName("-a[*]?"), QString("[-]a[[][*]][?]"));
     QVERIFY(SERIALIZER_Helpers_RemoveFolder(DATA));
+}
+
+// An archive of many small entries is unpacked in the process, in one pass:
+// no tool runs, every entry lands whole; one whose bytes do not match its
+// checksum, or that does not inflate, refuses the archive.
+void TestImportExtract::manySmallEntriesInOnePass_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::newRow("3000 small entries, stored and deflated") << "many" << 2;
+    QTest::newRow("an entry whose checksum does not match") << "crc" << 10;
+    QTest::newRow("a deflated entry cut short") << "cut" << 10;
+}
+
+void TestImportExtract::manySmallEntriesInOnePass()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    SessionFolder S;
+    EnvironmentGuard Guard;
+    SERIALIZER_Environment().FreeSpace = [](QString const &) { return qint64(1) << 40; };
+    QList<T_ENTRY> Entries = MinimalDataSet(PackageText(Package()));
+    Entries << T_ENTRY{"FRAMES/", QByteArray()};
+    for (int N = 0; N < 3000; ++N)
+    {
+        T_ENTRY Entry{"FRAMES/f" + QString::number(N),
+                      QByteArray("entry ").repeated(N % 7 + 1) + QByteArray::number(N)};
+        // The last one stored where a byte of it is flipped.
+        Entry.Deflated = N % 2 == 1 && !(kind == "crc" && N == 2999);
+        Entries << Entry;
+    }
+    QByteArray Inner = ZipBytes(Entries);
+    // The last entry's data ends where the directory begins: its last byte
+    // flipped, or the end of its deflate stream made a block that goes on.
+    int const Last = Inner.indexOf(QByteArray::fromHex("504b0102")) - 1;
+    if (kind == "crc")
+        Inner[Last] = char(Inner.at(Last) ^ 0x01);
+    else if (kind == "cut")
+        Inner[Last - 1] = Inner[Last] = char(0);
+    QTemporaryDir Work;
+    DrxTest::WriteFile(Work.filePath("inner.zip"), Inner);
+    SERIALIZER_CommonFct_EncryptArchive(Work.filePath("inner.zip"), Work.filePath("member"), true);
+    T_ENTRY const Member{"1a2b3c", DrxTest::ReadFile(Work.filePath("member"))};
+    DrxTest::WriteFile(BUNDLE + "in.qvc", ZipBytes({Member}, PackageText(Package())));
+    T_UNPACKINGS Unpackings(S);
+    T_WATCH Watch;
+    CLASS_DEVICE_CONFIG Config;
+    SelectOutside("in.qvc");
+    QStringList const Errors = DrxTest::ErrorTraces([&] { Extract(Config); });
+    QCOMPARE(ExtractStatus(), status);
+    if (status == 2)
+    {
+        QVERIFY2(Errors.filter(QRegularExpression("ListArchive|DecompressArchive")).isEmpty(),
+                 qPrintable(Errors.join('\n')));
+        for (T_ENTRY const &Entry : Entries)
+            if (!Entry.Name.endsWith('/'))
+                QCOMPARE(DrxTest::ReadFile(DATA + Entry.Name), Entry.Data);
+        Cancel(Config);
+    }
+    else
+    {
+        QCOMPARE(StandingStaging(), QStringList());
+        QCOMPARE(Errors
+                     .filter(QRegularExpression(kind == "crc" ? "does not match its checksum"
+                                                              : "does not inflate|cut$|does not match"))
+                     .size(),
+                 1);
+    }
 }
 
 DRX_TEST(TestImportExtract)

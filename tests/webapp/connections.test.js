@@ -1,7 +1,10 @@
-// The connections a worker serves, against a fake bridge and a clock the
-// test moves: every one uncounted once however it leaves, the idle, head,
-// body and answer time-outs (a stalled upload gives its place back), and
-// places given so that connections that wait cannot take every one.
+// The connections a worker serves, against a fake bridge: every one
+// uncounted once however it leaves; Node's own time-outs (a head's, an idle
+// connection's, set short); the body and answer rules on a clock the test
+// moves (a burst buys a trickle no time, a slow reader that reads is not
+// cut, a stalled upload gives its place back); the bytes of the answers
+// waiting to be sent bounded; places given so that connections that wait
+// cannot take every one.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -14,17 +17,23 @@ import { answersOf, connection, requestText } from './raw_http.js';
 import { until } from './server_process.js';
 
 const LABEL = 'DeviceObject/system/@props/label';
-const LIMITS = { idleMs: 5000, headMs: 10000, bodyMs: 30000, bodyMinRate: 1000, answerMs: 30000 };
+const BIG = 'DeviceObject/system/@props/big';
+// The rules on the test's clock, and Node's own time-outs short (real time).
+const LIMITS = { bodyIdleMs: 10000, bodyWindowMs: 30000, bodyMinRate: 1000, answerMs: 30000 };
+const NODE_TIMES = { headMs: 400, idleMs: 300, checkMs: 20 };
 
 /**
  * The app with a clock the test moves and `limit` places.
  * @param {import('node:test').TestContext} t
  * @param {object} [more] app options
  * @param {number} [limit]
+ * @param {{ [path: string]: unknown }} [values]
+ * @param {object} [nodeTimes] Node's own time-outs
  */
-async function clocked(t, more = {}, limit = 8) {
+async function clocked(t, more = {}, limit = 8, values = {}, nodeTimes = NODE_TIMES) {
   const clock = { now: 1e6 };
-  const s = await setup(t, {}, {}, { connectionOptions: { ...LIMITS, limit, now: () => clock.now }, ...more });
+  const s = await setup(t, values, {}, { connectionOptions: { ...LIMITS, ...nodeTimes, limit, now: () => clock.now },
+    ...more });
   /** @param {number} ms */
   const advance = (ms) => {
     clock.now += ms;
@@ -35,8 +44,14 @@ async function clocked(t, more = {}, limit = 8) {
   return { ...s, clock, advance, counted };
 }
 
-/** @param {ReturnType<typeof connection>} conn */
-const seen = (conn) => until(() => conn.socket.readyState === 'open', 'the connection', () => '');
+/**
+ * The first open connection's entry (a test's only one).
+ * @param {{ app: import('../../webapp/src/server/lib/app.js').WebApp }} s
+ */
+const only = (s) => [...s.app.connections.open.values()][0];
+
+/** @param {string} text */
+const statuses = (text) => answersOf(text).map((a) => a.status);
 
 test('every connection is uncounted once, however it leaves', async (t) => {
   const s = await clocked(t);
@@ -62,11 +77,9 @@ test('every connection is uncounted once, however it leaves', async (t) => {
       await conn.send('NOT HTTP AT ALL\r\n\r\n');
       await conn.closed();
     }],
-    ['timed out', async () => {
+    ['timed out idle after its answer', async () => {
       const conn = connection(s.port);
-      await seen(conn);
-      await s.counted(1);
-      s.advance(LIMITS.idleMs);
+      await conn.send(get);
       await conn.closed();
     }],
     ['an event stream ended by its client', async () => {
@@ -87,85 +100,148 @@ test('every connection is uncounted once, however it leaves', async (t) => {
     for (let i = 0; i < 20; i += 1) await run();
     await s.counted(0).catch((e) => assert.fail(`${name}: ${e.message}`));
   }
-  // Handed over to another process: uncounted here once (its close later counts nothing).
-  const moved = await clocked(t, { moveStream: (/** @type {import('node:http').IncomingMessage} */ req) => {
-    setImmediate(() => req.socket.destroy());
-  } });
-  for (let i = 0; i < 20; i += 1) {
-    const stream = connection(moved.port);
-    await stream.send(requestText(moved.port, 'GET', '/api/events?path=' + encodeURIComponent(LABEL)));
-    await stream.closed();
-  }
-  await moved.counted(0);
-  assert.strictEqual(moved.app.connections.stats().waiting, 0);
+  assert.strictEqual(s.app.connections.stats().waiting, 0);
 });
 
-test('time-outs: idle, head, body and answer, each from its own start', async (t) => {
+test('Node\'s own time-outs: a head within its time (408), an idle connection closed without a word', async (t) => {
   const s = await clocked(t);
-  const timedOut = (/** @type {string} */ text) => answersOf(text).map((a) => a.status);
-  // Idle: nothing sent since it came, or since its last answer.
+  // Nothing sent: closed, nothing written.
   const idle = connection(s.port);
-  await seen(idle);
-  await s.counted(1);
-  s.advance(LIMITS.idleMs - 1);
-  assert.strictEqual(idle.ended, false);
-  s.advance(1);
   assert.strictEqual(await idle.closed(), '');
-  const kept = connection(s.port);
-  await kept.send(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL)));
-  await kept.until((text) => answersOf(text).length === 1, 'the answer');
-  s.advance(LIMITS.idleMs - 1);
-  await kept.send(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL)));
-  await kept.until((text) => answersOf(text).length === 2, 'the second answer on the kept connection');
-  s.advance(LIMITS.idleMs - 1);
-  assert.strictEqual(kept.ended, false);
-  s.advance(1);
-  await kept.closed();
-  // Head: half of it came; it has its own time from then.
+  // Half a head: 408 at its time.
   const head = connection(s.port);
   await head.send(`GET /api/get?path=${LABEL} HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n`);
-  await until(() => [...s.app.connections.open.values()].some((c) => c.socket.bytesRead > 0), 'the half head read',
-    () => '');
-  s.advance(LIMITS.idleMs);
-  assert.strictEqual(head.ended, false, 'a head under way is not idle');
-  s.advance(LIMITS.headMs - 1);
-  assert.strictEqual(head.ended, false);
-  s.advance(LIMITS.idleMs);
-  assert.deepStrictEqual(timedOut(await head.closed()), [408]);
-  // Body: one that stops, and one that comes too slowly.
-  for (const drip of [false, true]) {
-    const body = connection(s.port);
-    await body.send(`POST /api/replace HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 100000\r\n\r\n{"path":`);
-    await until(() => [...s.app.connections.open.values()].some((c) => c.requests.length === 1), 'the head read',
-      () => '');
-    for (let ms = 0; ms < LIMITS.bodyMs - 1000; ms += 1000) {
-      if (drip) {
-        const before = [...s.app.connections.open.values()][0].socket.bytesRead;
-        await body.send('"');
-        await until(() => [...s.app.connections.open.values()][0].socket.bytesRead > before, 'the drop', () => '');
-      }
-      s.advance(1000);
-      assert.strictEqual(body.ended, false, `${drip ? 'a drip' : 'a pause'} of ${ms + 1000} ms`);
+  assert.deepStrictEqual(statuses(await head.closed()), [408]);
+  // Kept alive after its answers, until it has been idle for its time.
+  const kept = connection(s.port);
+  const get = requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL));
+  await kept.send(get);
+  await kept.until((text) => answersOf(text).length === 1, 'the answer');
+  await kept.send(get);
+  await kept.until((text) => answersOf(text).length === 2, 'the second answer on the kept connection');
+  assert.deepStrictEqual(statuses(await kept.closed()), [200, 200]);
+  await s.counted(0);
+});
+
+test('a connection that waits and reads nothing for its time is closed, whatever Node\'s time-outs left', async (t) => {
+  // Node's time-outs as they are (seconds): the test's clock comes first.
+  const s = await clocked(t, {}, 8, {}, {});
+  const waitingMs = s.app.connections.waitingMs;
+  for (const answered of [false, true]) {
+    const conn = connection(s.port);
+    if (answered) {
+      await conn.send(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(LABEL)));
+      await conn.until((text) => answersOf(text).length === 1, 'the answer');
     }
-    s.advance(1000);
-    assert.deepStrictEqual(timedOut(await body.closed()), [408], drip ? 'a drip' : 'a pause');
+    await s.counted(1);
+    await until(() => only(s).requests.length === 0, 'its answer gone', () => '');
+    s.advance(waitingMs - 1);
+    assert.strictEqual(conn.ended, false);
+    s.advance(1);
+    await conn.closed();
+    await s.counted(0);
   }
-  // Answer: a client that takes none of a large download.
-  fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
-  fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(64 << 20));
+  assert.strictEqual(s.app.connections.stats().ended.waiting, 2);
+});
+
+/**
+ * A body under way on a connection of its own: its head and a first part.
+ * @param {Awaited<ReturnType<typeof clocked>>} s
+ * @param {number} length announced
+ * @param {string} first
+ */
+async function bodyUnderWay(s, length, first) {
+  const conn = connection(s.port);
+  await conn.send(`POST /api/replace HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: ${length}\r\n\r\n${first}`);
+  await until(() => only(s) !== undefined && only(s).requests.length === 1 && only(s).socket.bytesRead > first.length,
+    'the head and first part read', () => '');
+  return conn;
+}
+
+/**
+ * Sends `bytes` and waits until the server has read them.
+ * @param {Awaited<ReturnType<typeof clocked>>} s
+ * @param {ReturnType<typeof connection>} conn
+ * @param {string} bytes
+ */
+async function drop(s, conn, bytes) {
+  const before = only(s).socket.bytesRead;
+  await conn.send(bytes);
+  await until(() => only(s).socket.bytesRead >= before + bytes.length, 'the drop', () => '');
+}
+
+test('a body: ended when it pauses for its idle time or comes slower than its rate over a window, whatever came before', async (t) => {
+  const s = await clocked(t);
+  // [what it does each second, seconds it lasts, seconds before the 408]
+  /** @type {[string, (conn: ReturnType<typeof connection>, second: number) => Promise<void>, number][]} */
+  const cases = [
+    ['a pause', async () => {}, LIMITS.bodyIdleMs / 1000],
+    ['a drip', async (conn) => drop(s, conn, '"'), LIMITS.bodyWindowMs / 1000],
+    // A large first part then a byte every 9 s: the first window passes, the next does not.
+    ['a burst, then a trickle', async (conn, second) => { if (second % 9 === 8) await drop(s, conn, 'x'); },
+      2 * LIMITS.bodyWindowMs / 1000],
+    // At its rate all along: never ended (the body does not come whole: a 408 at the test's end).
+    ['a steady body', async (conn) => drop(s, conn, 'y'.repeat(LIMITS.bodyMinRate)), Infinity],
+  ];
+  for (const [name, each, endsAt] of cases) {
+    const burst = name.startsWith('a burst') ? 'b'.repeat(200000) : '';
+    const conn = await bodyUnderWay(s, 400000, `{"path":"${burst}`);
+    let second = 0;
+    for (; second < 100 && !conn.ended; second += 1) {
+      await each(conn, second);
+      s.advance(1000);
+      if (second + 1 < endsAt) assert.strictEqual(conn.ended, false, `${name}: ended after ${second + 1} s`);
+      else break;
+    }
+    if (endsAt === Infinity) {
+      assert.strictEqual(conn.ended, false, name);
+      conn.close();
+    } else {
+      assert.strictEqual(second + 1, endsAt, name);
+      assert.deepStrictEqual(statuses(await conn.closed()), [408], name);
+    }
+    await s.counted(0);
+  }
+  assert.deepStrictEqual(s.app.connections.stats().ended.body, 3);
+});
+
+test('an answer that moves is never cut, however slowly it is read; one that does not move is, and a stream that reads is not', async (t) => {
+  const value = 'v'.repeat(12 << 20);
+  const s = await clocked(t, {}, 8, { [BIG]: value });
+  // Read a little at a time, a second of the test's clock between: 96 s in all.
   const slow = net.connect({ port: s.port, host: '127.0.0.1' });
   slow.on('error', () => {});
-  slow.write(requestText(s.port, 'GET', '/files/dist/storage/big.bin'));
+  let got = 0;
+  slow.on('data', (c) => { got += c.length; });
   slow.pause();
-  await until(() => [...s.app.connections.open.values()].some((c) => c.socket.writableLength > 0),
-    'the server\'s sending held up', () => '');
+  slow.write(requestText(s.port, 'GET', '/api/get?path=' + encodeURIComponent(BIG)));
+  await until(() => s.app.connections.count === 1 && only(s).socket.writableLength > 0, 'the answer held up', () => '');
+  for (let second = 0; got < value.length; second += 1) {
+    const wanted = got + (128 << 10);
+    slow.resume();
+    await until(() => got >= Math.min(wanted, value.length) || slow.destroyed, 'more of the answer', () => String(got));
+    slow.pause();
+    assert.strictEqual(slow.destroyed, false, `cut after ${second} s and ${got} bytes`);
+    s.advance(1000);
+  }
+  assert.ok(got > value.length);
+  slow.destroy();
+  // A client that takes none of a large download: closed once nothing moved for the answer's time.
+  fs.mkdirSync(path.join(s.dist, 'storage'), { recursive: true });
+  fs.writeFileSync(path.join(s.dist, 'storage', 'big.bin'), Buffer.alloc(64 << 20));
+  const stuck = net.connect({ port: s.port, host: '127.0.0.1' });
+  stuck.on('error', () => {});
+  stuck.write(requestText(s.port, 'GET', '/files/dist/storage/big.bin'));
+  stuck.pause();
+  await s.counted(1);
+  await until(() => only(s).socket.writableLength > 0, 'the server\'s sending held up', () => '');
   // A check sees what was sent before it was held up.
   s.advance(0);
   s.advance(LIMITS.answerMs - 1);
   assert.strictEqual(s.app.connections.count, 1);
   s.advance(1);
   await s.counted(0);
-  slow.destroy();
+  stuck.destroy();
   // An event stream that reads waits for no time-out.
   const stream = events(s.port, [LABEL]);
   await stream.until((e) => e.event === 'device');
@@ -174,7 +250,58 @@ test('time-outs: idle, head, body and answer, each from its own start', async (t
   s.bridge.change(LABEL, 'LATER');
   await stream.until((e) => e.event === 'change' && e.data.value === 'LATER');
   stream.close();
-  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 0, refused: 0, idle: 2, head: 1, body: 2, answer: 1 });
+  assert.deepStrictEqual(s.app.connections.stats().ended.answer, 1);
+});
+
+test('the answers waiting to be sent are bounded in bytes: past the bound, 503 before the device is asked', async (t) => {
+  const value = 'a'.repeat(6 << 20);
+  const s = await clocked(t, { answersLimit: 16 << 20 }, 8, { [BIG]: value });
+  const route = '/api/get?path=' + encodeURIComponent(BIG);
+  const asked = () => s.bridge.requests.filter((r) => r.path === BIG).length;
+  // Two clients that read nothing: their answers wait (the system takes a part of each).
+  const readers = [];
+  for (let n = 1; n <= 2; n += 1) {
+    const reader = net.connect({ port: s.port, host: '127.0.0.1' });
+    reader.on('error', () => {});
+    reader.pause();
+    reader.write(requestText(s.port, 'GET', route));
+    readers.push(reader);
+    await until(() => asked() === n && s.app.answers.used >= n * value.length, 'the answer held',
+      () => String(s.app.answers.used));
+  }
+  const refused = await request(s.port, { route, agent: false });
+  assert.strictEqual(refused.status, 503, refused.text);
+  assert.match(refused.text, /too many answers waiting to be sent/);
+  assert.strictEqual(asked(), 2);
+  // The readers gone, their bytes are given back: answered again.
+  for (const reader of readers) reader.destroy();
+  await until(() => s.app.answers.used === 0, 'the answers\' bytes given back', () => String(s.app.answers.used));
+  const answered = await request(s.port, { route, agent: false });
+  assert.strictEqual(answered.status, 200);
+  assert.strictEqual(answered.json.value.length, value.length);
+  // Its own bytes go once the server has seen its answer's end.
+  await until(() => s.app.answers.used === 0, 'the answer\'s bytes given back', () => String(s.app.answers.used));
+});
+
+test('an upload being received counts once toward the bytes kept: its place, not its partial file too', async (t) => {
+  const s = await clocked(t, { uploadOptions: { bytesLimit: 3000 } });
+  const receiving = connection(s.port);
+  await receiving.send(`POST /api/upload?kind=edid HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 2000\r\n\r\n`
+    + 'r'.repeat(1500));
+  const folder = path.join(s.bundle, 'uploads', 'edid');
+  await until(() => fs.existsSync(folder) && fs.readdirSync(folder).some((f) => fs.statSync(path.join(folder, f)).size === 1500),
+    'the partial file', () => '');
+  /** @param {string} body */
+  const upload = (body) => request(s.port, { method: 'POST', route: '/api/upload?kind=edid', body,
+    headers: { 'Content-Length': body.length } });
+  const beside = await upload('e'.repeat(900));
+  assert.strictEqual(beside.status, 200, beside.text);
+  const over = await upload('o'.repeat(200));
+  assert.strictEqual(over.status, 503, over.text);
+  await receiving.send('r'.repeat(500));
+  assert.deepStrictEqual(statuses(await receiving.until((text) => answersOf(text).length === 1, 'the answer')), [200]);
+  receiving.close();
+  assert.deepStrictEqual(fs.readdirSync(folder).filter((f) => /\.part-/.test(f)), []);
 });
 
 test('a stalled upload gives its place back at its time-out', async (t) => {
@@ -184,8 +311,8 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
   await until(() => fs.existsSync(path.join(s.bundle, 'uploads', 'edid')), 'the upload received', () => '');
   const refused = await request(s.port, { method: 'POST', route: '/api/upload?kind=edid', body: 'e' });
   assert.strictEqual(refused.status, 503);
-  s.advance(LIMITS.bodyMs);
-  assert.deepStrictEqual(answersOf(await stalled.closed()).map((a) => a.status), [408]);
+  s.advance(LIMITS.bodyIdleMs);
+  assert.deepStrictEqual(statuses(await stalled.closed()), [408]);
   await until(() => fs.readdirSync(path.join(s.bundle, 'uploads', 'edid')).length === 0, 'the stalled upload removed',
     () => '');
   const stored = await request(s.port, { method: 'POST', route: '/api/upload?kind=edid', body: 'e' });
@@ -193,7 +320,8 @@ test('a stalled upload gives its place back at its time-out', async (t) => {
 });
 
 test('places: a new connection takes that of the longest waiting; requests being served keep theirs', async (t) => {
-  const s = await clocked(t, {}, 8);
+  // Node's time-outs as they are: none ends a connection meanwhile.
+  const s = await clocked(t, {}, 8, {}, {});
   const waiting = Array.from({ length: 8 }, () => connection(s.port));
   await s.counted(8);
   // The first that waits for its next request gives its place.
@@ -212,5 +340,5 @@ test('places: a new connection takes that of the longest waiting; requests being
   await ninth.closed();
   s.bridge.release();
   assert.deepStrictEqual((await Promise.all(busy)).map((a) => a.status), Array(8).fill(200));
-  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, idle: 0, head: 0, body: 0, answer: 0 });
+  assert.deepStrictEqual(s.app.connections.stats().ended, { evicted: 1, refused: 1, waiting: 0, body: 0, answer: 0 });
 });

@@ -104,12 +104,11 @@ class TestConnections(webui.DeviceTestCase):
         return webui.wait_until(fresh, WAIT, "the web server's counts")
 
     def counts_back(self):
-        """Every count of the server back to nothing held: connections, streams, writes, relays, uploads."""
+        """Every count of the server back to nothing held: connections, streams, writes, answers, uploads."""
         def back():
             stats = self.stats()
-            held = [(w["connections"], w["streams"], w["writesBytes"], w["relayWaiting"]) for w in stats["workers"]]
-            if all(h == (0, 0, 0, 0) for h in held) and stats["relayed"] == 0 and stats["waiting"] == 0 \
-                    and stats["uploads"]["receiving"] == 0:
+            held = [(w["connections"], w["streams"], w["writesBytes"], w["answersBytes"]) for w in stats["workers"]]
+            if all(h == (0, 0, 0, 0) for h in held) and stats["uploads"]["receiving"] == 0:
                 return stats
             return None
         return webui.wait_until(back, WAIT, "every count of the web server back")
@@ -169,7 +168,6 @@ class TestConnections(webui.DeviceTestCase):
             (stream + replace_bytes(self.http, BRIGHT, 61), [400]),
             (head(self.http, "/api/get?path=" + LABEL) + stream + head(self.http, "/api/get?path=" + LABEL), [200, 400]),
         ]
-        # New connections go to the workers in turn: each case is asked of both.
         for _ in range(2):
             for data, expected in cases:
                 sock = socket.create_connection(("127.0.0.1", self.http), timeout=WAIT)
@@ -181,8 +179,7 @@ class TestConnections(webui.DeviceTestCase):
         self.assertNotIn("worker ended", self.device.diagnostics())
 
     def test_4_long_paths(self):
-        """245 writes of a leaf padded with 1 MB of "/": each refused 400, the first worker's memory
-        bounded."""
+        """245 writes of a leaf padded with 1 MB of "/": each refused 400, the worker's memory bounded."""
         padded = LABEL.replace("/label", "/" * 1000000 + "label")
         pool = concurrent.futures.ThreadPoolExecutor(4)
 
@@ -205,7 +202,7 @@ class TestConnections(webui.DeviceTestCase):
 
     def test_5_burst_of_large_writes(self):
         """200 concurrent 700 KB array writes: every one answered (the device's refusal or 503), small
-        GETs answered during the burst, the supervisor's memory bounded, nothing held afterwards."""
+        GETs answered during the burst, the web server's memory bounded, nothing held afterwards."""
         value = list(range(100000, 100000 + 100000))
         data = replace_bytes(self.http, BRIGHT, value)
         self.assertGreater(len(data), 700000)
@@ -228,10 +225,10 @@ class TestConnections(webui.DeviceTestCase):
         while any(thread.is_alive() for thread in threads):
             started = time.monotonic()
             small.append((self.get(LABEL)[0], time.monotonic() - started))
-            peak[0] = max(peak[0], self.device.memory_kb(self.supervisor))
+            peak[0] = max([peak[0]] + [self.device.memory_kb(pid) for pid in [self.supervisor] + self.workers])
         for thread in threads:
             thread.join()
-        sys.stderr.write("small GETs during the burst: %d, slowest %.3f s; supervisor RSS peak %d KiB; answers %s\n"
+        sys.stderr.write("small GETs during the burst: %d, slowest %.3f s; web server RSS peak %d KiB; answers %s\n"
                          % (len(small), max(t for _, t in small) if small else 0, peak[0],
                             sorted({str(a) for a in answered})))
         self.assertTrue(small)

@@ -1,11 +1,14 @@
 """The places of the real draxim's control ports: the device keeps one on its
-internal QVJ port for each of its web server's workers (their connections open
-with a pass the device hands the web server in its environment), and on the
-QVP, internal QVJ and external QVJ ports a connection that has sent nothing
-gives its place to a newcomer.
+internal QVJ port for each of its web server's workers (their connections
+open with a pass the device writes on the web server's standard input, and
+come from a process the device started), and on the QVP, internal QVJ and
+external QVJ ports a connection that has sent nothing gives its place to a
+newcomer while it is younger than a browser keeps an unused connection.
 
 The device and its web server are shared by the tests of the class; each
-test leaves them as it found them.
+test leaves them as it found them. The session's server.app.js is a shim
+that keeps the pass for the test (in a file of the test's own folder), then
+runs the real server.
 """
 
 import os
@@ -24,6 +27,28 @@ LABEL, BRIGHT, WAIT = hostile.LABEL, hostile.BRIGHT, hostile.WAIT
 frame, closed_by_peer = hostile.frame, hostile.closed_by_peer
 # A page's preconnections or a script's idle sockets: more than any port's places.
 IDLE = 12
+# How long a silent connection yields its place (a browser drops an unused one after about 10 s).
+YIELD_S = 10
+# What every pass's first message starts with.
+PASS_START = b'{"op":"token","value":"'
+
+SHIM = r"""// Test shim: keeps the first line of the standard input (the pass) in the
+// test's file, puts it back, then runs the real server.
+import fs from 'node:fs';
+
+let text = '';
+const first = (chunk) => {
+  text += chunk.toString('latin1');
+  const cut = text.indexOf('\n');
+  if (cut < 0) return;
+  process.stdin.off('data', first);
+  process.stdin.pause();
+  process.stdin.unshift(Buffer.from(text, 'latin1'));
+  fs.writeFileSync(process.env.DRX_TEST_PASS_FILE, text.slice(0, cut), { mode: 0o600 });
+  import('./server.app.real.js');
+};
+process.stdin.on('data', first);
+"""
 
 
 def answered(sock, terminator, wanted):
@@ -73,13 +98,27 @@ def qvp_reads(port):
     return None
 
 
-class Racer(threading.Thread):
-    """Connects to a port again and again and speaks on each connection,
-    keeping every one the device serves."""
+def still_open(sock):
+    """True while the other end has not closed the connection (nothing waits to be read)."""
+    sock.setblocking(False)
+    try:
+        return sock.recv(1, socket.MSG_PEEK) != b""
+    except BlockingIOError:
+        return True
+    except OSError:
+        return False
+    finally:
+        sock.setblocking(True)
 
-    def __init__(self, port):
+
+class Racer(threading.Thread):
+    """Connects to a port again and again and speaks on each connection
+    (opening with `opening`), keeping every one the device serves."""
+
+    def __init__(self, port, opening=b""):
         super().__init__(daemon=True)
         self.port = port
+        self.opening = opening
         self.kept = []
         self.tries = 0
         self.done = threading.Event()
@@ -92,7 +131,7 @@ class Racer(threading.Thread):
             except OSError:
                 continue
             try:
-                sock.sendall(frame({"op": "get", "path": LABEL}))
+                sock.sendall(self.opening + frame({"op": "get", "path": LABEL}))
                 sock.settimeout(2)
                 if sock.recv(65536):
                     self.kept.append(sock)
@@ -116,6 +155,15 @@ class TestPlaces(webui.DeviceTestCase):
     device_clients = hostile.TestHostile.device_clients
     trace = hostile.TestHostile.trace
 
+    @classmethod
+    def environment(cls, session):
+        server = os.path.join(session.bundle, "dist", "server")
+        os.rename(os.path.join(server, "server.app.js"), os.path.join(server, "server.app.real.js"))
+        with open(os.path.join(server, "server.app.js"), "w", encoding="utf-8") as f:
+            f.write(SHIM)
+        cls.pass_file = os.path.join(session.home, "pass")
+        return {"DRX_TEST_PASS_FILE": cls.pass_file}
+
     def worker_pids(self):
         """The web server's workers by index."""
         found = {}
@@ -131,53 +179,60 @@ class TestPlaces(webui.DeviceTestCase):
         return found
 
     def token(self):
-        """The pass the web server was given, from its environment."""
-        with open("/proc/%d/environ" % self.supervisor, "rb") as f:
-            for entry in f.read().split(b"\0"):
-                if entry.startswith(b"DRX_BRIDGE_TOKEN="):
-                    return entry.split(b"=", 1)[1]
-        return None
+        """The pass the web server read on its standard input (kept by the shim)."""
+        with open(self.pass_file, "rb") as f:
+            return f.read()
 
-    def test_1_the_workers_keep_their_places(self):
-        """Other clients in every place the device leaves them (ten less one a worker), a worker killed
-        and a client racing for the freed place: the racer is let go once it speaks, the new worker's
-        connection gets in and writes are answered again; the pass is on no command line nor trace."""
+    def fill_shared_places(self, free=0):
+        """QVJ clients that spoke in the places the device leaves every client, but `free`."""
+        webui.wait_until(lambda: self.device_clients() == len(self.worker_pids()) or time.sleep(0.1), WAIT,
+                         "the lanes closed")
+        held = []
+        for _ in range(10 - len(self.worker_pids()) - free):
+            client = qvj_reads(self.session.qvj_port)
+            self.assertIsNotNone(client, "a client in a place the web server leaves")
+            held.append(client)
+        return held
+
+    def test_1_the_pass(self):
+        """The pass: 64 hexadecimal digits, in no environment, command line or trace of any process; a
+        client that opens with it and is not a process the device started is let go, nothing it sent run;
+        a worker killed while such a client races for its place: the new worker's connection gets in and
+        writes are answered again."""
         workers = self.worker_pids()
-        self.assertGreaterEqual(len(workers), 1)
+        self.assertEqual(len(workers), 1, "one worker by default")
         token = self.token()
-        self.assertRegex(token or b"", rb"^[0-9a-f]{64}$")
-        for pid in [self.supervisor] + list(workers.values()):
-            with open("/proc/%d/cmdline" % pid, "rb") as f:
-                self.assertNotIn(token, f.read())
+        self.assertRegex(token, rb"^[0-9a-f]{64}$")
+        for pid in [self.supervisor] + list(workers.values()) + [self.device.process.pid]:
+            for name in ("cmdline", "environ"):
+                with open("/proc/%d/%s" % (pid, name), "rb") as f:
+                    self.assertNotIn(token, f.read(), "the pass in /proc/%d/%s" % (pid, name))
         with open(os.path.join(self.session.home, "draxim.log"), "rb") as f:
             self.assertNotIn(token, f.read())
-        # The workers' lanes for large reads close when idle: one connection each left.
-        webui.wait_until(lambda: self.device_clients() == len(workers) or time.sleep(0.1), WAIT, "the lanes closed")
-        held = []
+        opening = PASS_START + token + b'"}\x04'
+        held = self.fill_shared_places(free=1)
         racer = None
         try:
-            for _ in range(10 - len(workers)):
-                client = qvj_reads(self.session.qvj_port)
-                self.assertIsNotNone(client, "a client in a place the web server leaves")
-                held.append(client)
-            # Every place is taken by a client that spoke: the next goes at once.
-            one_more = socket.create_connection(("127.0.0.1", self.session.qvj_port), timeout=WAIT)
-            self.assertTrue(closed_by_peer(one_more))
-            one_more.close()
-            racer = Racer(self.session.qvj_port)
+            # The pass alone is not enough: let go, nothing it sent run.
+            stranger = socket.create_connection(("127.0.0.1", self.session.qvj_port), timeout=WAIT)
+            stranger.sendall(opening + frame({"op": "replace", "path": BRIGHT, "value": 7}))
+            self.assertTrue(closed_by_peer(stranger))
+            stranger.close()
+            self.assertNotEqual(self.device.qvp_read("CTbri"), "7")
+            racer = Racer(self.session.qvj_port, opening)
             racer.start()
             first = workers[0]
             os.kill(first, signal.SIGKILL)
             webui.wait_until(lambda: self.worker_pids().get(0, first) != first or time.sleep(0.05), WAIT,
-                             "a new first worker")
-            # Writes go out on the first worker's device connection: answered once it is back.
+                             "a new worker")
             webui.wait_until(
                 lambda: self.api("POST", "/api/replace", body={"path": BRIGHT, "value": 42})[0] == 200
-                or time.sleep(0.05), WAIT, "a write answered while a client races for the freed place")
+                or time.sleep(0.05), WAIT, "a write answered while a client with the pass races for the freed place")
             self.assertEqual(self.api("GET", "/api/get?path=" + BRIGHT), (200, {"path": BRIGHT, "value": 42}))
             racer.stop()
             self.assertGreater(racer.tries, 0)
-            self.assertEqual(racer.kept, [], "the racer kept a place")
+            # What the racer kept took the free shared place at most, never the worker's.
+            self.assertLessEqual(len(racer.kept), 1)
             for client in held:
                 client.sendall(frame({"op": "get", "path": LABEL}))
                 self.assertTrue(answered(client, b"\x04", b'{"path":"%s"' % LABEL.encode()))
@@ -186,12 +241,36 @@ class TestPlaces(webui.DeviceTestCase):
                 racer.stop()
             for client in held:
                 client.close()
-        self.assertIn("places open to every client are all taken", self.trace("ERROR"))
+        self.assertIn("it opened with the pass, but it is not the process the places are kept for", self.trace("ERROR"))
         for kind in ("ERROR", "INFO"):
             self.assertNotIn(token.decode(), self.trace(kind))
         self.device.qvp_write("100CTbri", "CTbri")
 
-    def test_2_silent_connections_give_their_places(self):
+    def test_2_a_start_of_the_pass_tells_nothing(self):
+        """Every place taken by clients that spoke, one that sent the start of the pass and its first
+        digit, one that sent a wrong digit and one that sent another opening: a newcomer takes none of
+        their places (none counts as silent), and none of what they sent was run."""
+        token = self.token()
+        held = self.fill_shared_places(free=3)
+        wrong = b"0123456789abcdef".replace(token[:1], b"")[:1]
+        probes = []
+        try:
+            for start in (PASS_START + token[:1], PASS_START + wrong, b'{"op":"get","pa'):
+                probe = socket.create_connection(("127.0.0.1", self.session.qvj_port), timeout=WAIT)
+                probe.sendall(start)
+                probes.append(probe)
+            webui.wait_until(lambda: self.device_clients() == 10 or time.sleep(0.05), WAIT, "every place taken")
+            for _ in range(3):
+                newcomer = socket.create_connection(("127.0.0.1", self.session.qvj_port), timeout=WAIT)
+                self.assertTrue(closed_by_peer(newcomer))
+                newcomer.close()
+            self.assertEqual([still_open(probe) for probe in probes], [True, True, True])
+        finally:
+            for sock in probes + held:
+                sock.close()
+        self.assertEqual(self.api("GET", "/api/get?path=" + LABEL)[0], 200)
+
+    def test_3_silent_connections_give_their_places(self):
         """Connections that send nothing, more than any port has places (a page's preconnections): a new
         client of the QVP, internal QVJ and external QVJ ports is served all the same, and the web API
         answers; five QVP clients that speak keep theirs, a sixth is let go."""
@@ -222,6 +301,33 @@ class TestPlaces(webui.DeviceTestCase):
                 sock.close()
         self.assertIn("it had sent nothing, and its place went to a new client", self.trace("ERROR"))
         self.assertEqual(self.device.ask("SYrdy", "SYrdy"), "SYrdy1")
+
+    def test_4_listeners_keep_their_places(self):
+        """Clients that only listen (a tally display, a logger) on the QVP, internal QVJ and external QVJ
+        ports, there longer than a browser keeps an unused connection, then a page's preconnections and a
+        newcomer on each port: the newcomers are served, the listeners stay and hear the device's change."""
+        qvp, qvj, ext = self.session.qvp_port, self.session.qvj_port, self.session.ports["QVJ_EXT_PORT"]
+        listeners = [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for port in (qvp, qvj, ext)]
+        idle = []
+        served = []
+        try:
+            # Older than the age up to which a silent connection yields.
+            time.sleep(YIELD_S + 0.5)
+            for port in (qvp, qvj, ext):
+                idle += [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(IDLE)]
+            for port in (qvp, qvj, ext):
+                client = qvp_reads(port) if port == qvp else qvj_reads(port)
+                self.assertIsNotNone(client, "a new client of port %d" % port)
+                served.append(client)
+            self.assertEqual([still_open(sock) for sock in listeners], [True, True, True])
+            self.device.qvp_write("55CTbri", "CTbri")
+            self.assertTrue(answered(listeners[0], b"\n", b"CTbri55"))
+            for listener in listeners[1:]:
+                self.assertTrue(answered(listener, b"\x04", b'{"path":"%s","value":55' % BRIGHT.encode()))
+        finally:
+            for sock in listeners + idle + served:
+                sock.close()
+        self.device.qvp_write("100CTbri", "CTbri")
 
 
 if __name__ == "__main__":

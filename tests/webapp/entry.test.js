@@ -1,53 +1,21 @@
-// The server as draxim starts it, from a session folder: its start line on
-// standard output, the forwarding of the external QVJ port, a worker that
-// ends replaced while the ports stay, event streams asked of either worker,
-// and its end when its parent process goes away.
+// The server as draxim starts it, from a session folder: the pass read from
+// its standard input (in no process's environment), its start line once
+// every port listens, the forwarding of the external QVJ port, a worker that
+// ends replaced while the port keeps its connections, its end (and every
+// port free) as soon as its standard input ends, the start's failures on its
+// standard error with their exit status, and its stop.
 
 import test from 'node:test';
 import assert from 'node:assert';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import { events } from './app_fixture.js';
+import { FakeBridge } from './fake_bridge.js';
 import { request } from './http_request.js';
-import { encode } from '../../webapp/src/server/lib/frames.js';
-import { LABEL, connects, get, qvjRead, startServer, until } from './server_process.js';
-
-test('started by a parent: its line, QVJ forwarded, ends with its parent', async (t) => {
-  /** @type {[number | undefined, number][]} */
-  const cases = [[undefined, 2], [1, 1], [3, 3], [0, 2], [5, 2]];
-  for (const [workers, expected] of cases) {
-    const s = await startServer(t, workers);
-    assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
-    assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
-    assert.strictEqual(s.pids.length, 1 + expected, `a supervisor and its workers (DRX_WEB_WORKERS=${workers})`);
-    s.parent.kill('SIGKILL');
-    await until(async () => !(await connects(s.http)), 'end of the HTTP port with the parent', () => s.out);
-    await until(async () => !(await connects(s.qvj)), 'end of the QVJ port with the parent', () => s.out);
-    for (const worker of s.pids.slice(1)) {
-      await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
-        'end of the worker', () => s.out);
-    }
-  }
-});
-
-test('a worker that ends is replaced; the ports answer throughout', async (t) => {
-  // One worker, so that a request waits while none runs.
-  const s = await startServer(t, 1);
-  assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
-  const first = s.worker();
-  process.kill(first, 'SIGKILL');
-  // Asked while no worker runs: answered by the next one.
-  const asked = get(s.http, '/api/get?path=' + LABEL);
-  assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
-  const answer = await asked;
-  // The first answer may come before the new worker's bridge is up.
-  assert.ok(answer.status === 200 || answer.status === 503, answer.text);
-  await until(async () => (await get(s.http, '/api/get?path=' + LABEL)).status === 200, 'a new worker', () => s.out);
-  const second = s.worker();
-  s.pids.push(second);
-  assert.notStrictEqual(second, first);
-  assert.match(s.out, /its worker ended \(SIGKILL\); a new one starts/);
-});
+import { WORKERS, workersOf } from '../../webapp/src/server/lib/primary.js';
+import { LABEL, connects, ended, get, qvjRead, sessionOf, spawnServer, startServer, until } from './server_process.js';
 
 /**
  * The events of a stream of the given type, in arrival order.
@@ -56,72 +24,147 @@ test('a worker that ends is replaced; the ports answer throughout', async (t) =>
  */
 const of = (stream, type) => stream.events.filter((e) => e.event === type);
 
-test('streams asked of either worker: a stream that replaces another gets the changes, the old one hands over', async (t) => {
-  const s = await startServer(t, 2);
-  const output = () => s.out;
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
-  // New connections go to the workers in turn: the two streams of a pair are
-  // asked of different workers, and every stream is served by the first.
-  for (let pair = 0; pair < 6; pair += 1) {
-    const old = events(s.http, [LABEL]);
-    await until(() => of(old, 'device').length > 0, 'the first stream', output);
-    const replacement = events(s.http, [LABEL], `&after=${of(old, 'hello')[0].data.id}`);
-    await until(() => of(old, 'handover').length > 0, 'the handover of the replaced stream', output);
-    await until(() => of(replacement, 'device').length > 0, 'the new stream', output);
-    assert.deepStrictEqual(of(old, 'handover')[0].data, {});
-    const value = `L${pair}`;
-    s.bridge.change(LABEL, value);
-    await until(() => of(replacement, 'change').some((e) => e.data.value === value), 'the change on the new stream',
-      output);
-    assert.ok(!of(old, 'change').some((e) => e.data.value === value), 'a change after the handover on the old stream');
-    old.close();
-    replacement.close();
+test('started with its pass on its standard input: its line, QVJ forwarded, the pass in no environment', async (t) => {
+  /** @type {[number | undefined, number][]} */
+  const cases = [[undefined, 1], [1, 1], [3, 3], [0, 1], [5, 1]];
+  for (const [workers, expected] of cases) {
+    const s = await startServer(t, workers);
+    assert.strictEqual(s.out.trim().split('\n').length, 2, s.out);
+    assert.strictEqual(s.err, '');
+    assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+    assert.strictEqual(s.pids.length, 1 + expected, `a primary and its workers (DRX_WEB_WORKERS=${workers})`);
+    // Each worker's device connection opened with the pass.
+    await until(() => s.bridge.requests.filter((r) => r.op === 'token' && r.value === s.pass).length === expected,
+      'the pass of every worker at the device', () => JSON.stringify(s.bridge.requests.slice(0, 5)));
+    for (const pid of s.pids) {
+      for (const file of ['environ', 'cmdline']) {
+        assert.ok(!fs.readFileSync(`/proc/${pid}/${file}`).includes(s.pass), `the pass in /proc/${pid}/${file}`);
+      }
+    }
   }
 });
 
-/**
- * A write on a connection of its own (so that the next goes to the next worker).
- * @param {number} port
- * @param {string} leaf
- * @param {unknown} value
- */
-const replace = (port, leaf, value) => request(port, { method: 'POST', route: '/api/replace',
-  headers: { 'Content-Type': 'application/json', Connection: 'close' }, body: { path: leaf, value } });
-
-test('writes asked of either worker go out on the first one\'s connection, where the streams get the statuses they set off', async (t) => {
-  const s = await startServer(t, 2);
-  const output = () => s.out;
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
-  // As the device does for an export: the status a write sets off goes to the
-  // client that wrote alone.
-  const STATUS = 'DeviceObject/system/@props/platformId';
-  const handle = s.bridge.handle.bind(s.bridge);
-  /** @type {Set<import('node:net').Socket>} */
-  const writers = new Set();
-  s.bridge.handle = (socket, asked, errors) => {
-    handle(socket, asked, errors);
-    if (asked.op === 'replace' && asked.path === LABEL) {
-      writers.add(socket);
-      setImmediate(() => socket.write(encode({ path: STATUS, value: `done ${asked.value}` })));
+test('its standard input ended (its draxim gone, however): every process ends and every port is free at once', async (t) => {
+  for (const workers of [1, 2]) {
+    const s = await startServer(t, workers);
+    /** @type {Promise<number | null>} */
+    const exited = new Promise((resolve) => s.process.once('exit', (code) => resolve(code)));
+    s.end();
+    assert.strictEqual(await exited, 0, s.err);
+    // Free the moment the primary has gone: its workers went first.
+    for (const pid of s.pids) assert.ok(ended(pid), `process ${pid} still there`);
+    for (const port of [s.http, s.qvj]) {
+      const server = net.createServer();
+      await new Promise((resolve, reject) => server.once('error', reject).listen(port, '127.0.0.1', () => resolve(null)));
+      server.close();
     }
-  };
-  const stream = events(s.http, [STATUS]);
-  await until(() => of(stream, 'device').length > 0, 'the stream', output);
-  // New connections go to the workers in turn: the writes are asked of both.
-  for (let i = 0; i < 6; i += 1) {
-    const answer = await replace(s.http, LABEL, `W${i}`);
-    assert.strictEqual(answer.status, 200, answer.text);
-    assert.deepStrictEqual(answer.json, { path: LABEL, value: `W${i}` });
-    await until(() => of(stream, 'change').some((e) => e.data.value === `done W${i}`), `the status of write ${i}`, output);
   }
-  assert.strictEqual(writers.size, 1, 'every write on one device connection');
-  // A write the device refuses: its error crosses back as it came.
-  const refused = await replace(s.http, 'DeviceObject/nothing/@props/x', 1);
-  const again = await replace(s.http, 'DeviceObject/nothing/@props/x', 1);
-  for (const answer of [refused, again]) assert.ok(answer.status === 400 || answer.status === 404, answer.text);
-  assert.strictEqual(refused.status, again.status);
-  assert.strictEqual(refused.text, again.text);
-  stream.close();
+});
+
+test('a worker that ends is replaced; a connection made meanwhile waits for the next one', async (t) => {
+  const s = await startServer(t, 1);
+  assert.strictEqual((await get(s.http, '/api/get?path=' + LABEL)).status, 200);
+  const first = s.worker();
+  /** @type {Promise<void>} */
+  const gone = until(() => ended(first), 'the end of the worker', () => s.out);
+  process.kill(first, 'SIGKILL');
+  await gone;
+  // Asked while no worker runs: the port keeps the connection for the next one.
+  const answer = await get(s.http, '/api/get?path=' + LABEL);
+  // The first answer may come before the new worker's bridge is up.
+  assert.ok(answer.status === 200 || answer.status === 503, answer.text);
+  await until(async () => (await get(s.http, '/api/get?path=' + LABEL)).status === 200, 'a new worker', () => s.out);
+  const second = s.worker();
+  s.pids.push(second);
+  assert.notStrictEqual(second, first);
+  assert.match(s.err, /its worker ended \(SIGKILL\); a new one starts/);
+  assert.deepStrictEqual(await qvjRead(s.qvj, LABEL), { path: LABEL, value: 'CASTREL' });
+});
+
+/**
+ * A server of its own session on `args`, its standard error and exit status.
+ * @param {import('node:test').TestContext} t
+ * @param {(bridge: number) => string[]} args
+ * @param {{ pass?: string, env?: NodeJS.ProcessEnv,
+ *   before?: (child: import('node:child_process').ChildProcessWithoutNullStreams) => void }} [options]
+ */
+async function failedStart(t, args, { pass = crypto.randomBytes(32).toString('hex'), env, before } = {}) {
+  const bridge = new FakeBridge({ [LABEL]: 'CASTREL' });
+  await bridge.listen();
+  const { root, dist } = sessionOf(bridge, {});
+  t.after(async () => {
+    await bridge.stop();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  const child = spawnServer(root, dist, args(bridge.port), { pass, env });
+  let out = '';
+  let err = '';
+  child.stdout.on('data', (c) => { out += c; });
+  child.stderr.on('data', (c) => { err += c; });
+  if (before) before(child);
+  /** @type {number | null} */
+  const status = await new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+  return { status, out, err, pids: processesOf(dist) };
+}
+
+/**
+ * The processes running a file under `folder`.
+ * @param {string} folder
+ */
+function processesOf(folder) {
+  return fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry)).filter((pid) => {
+    try {
+      return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(folder);
+    } catch {
+      return false;
+    }
+  });
+}
+
+/**
+ * A port something else listens on, for as long as the test runs (or until closed).
+ * @param {import('node:test').TestContext} t
+ */
+async function takenPort(t) {
+  const holder = net.createServer();
+  await new Promise((resolve) => holder.listen(0, '127.0.0.1', () => resolve(null)));
+  t.after(() => holder.close());
+  return { holder, port: /** @type {net.AddressInfo} */ (holder.address()).port };
+}
+
+test('a start that fails says why on its standard error, once, with its status: 2 for a port', async (t) => {
+  const { port: taken } = await takenPort(t);
+  /** @type {[string, (bridge: number) => string[], RegExp, number, { pass?: string }?][]} */
+  const cases = [
+    ['the HTTP port taken', (b) => [`--HTTP_PORT=${taken}`, `--BRIDGE_PORT=${b}`],
+      new RegExp(`^web server: cannot start: HTTP port ${taken}: address already in use\n$`), 2],
+    ['the external QVJ port taken', (b) => ['--HTTP_PORT=0', `--QVJ_PORT=${taken}`, `--BRIDGE_PORT=${b}`],
+      new RegExp(`^web server: cannot start: QVJ port ${taken}: address already in use\n$`), 2],
+    ['the HTTP port the device\'s bridge port', (b) => [`--HTTP_PORT=${b}`, `--BRIDGE_PORT=${b}`],
+      /^web server: cannot start: HTTP port \d+: it is also the device's BRIDGE port\n$/, 2],
+    ['no pass but a line of something else', (b) => ['--HTTP_PORT=0', `--BRIDGE_PORT=${b}`],
+      /^web server: cannot start: the first line of the standard input is not a pass\n$/, 1, { pass: 'not a pass' }],
+  ];
+  for (const [name, args, expected, status, options] of cases) {
+    const result = await failedStart(t, args, options);
+    assert.match(result.err, expected, name);
+    assert.strictEqual(result.status, status, name);
+    assert.strictEqual(result.out, '', name);
+    assert.deepStrictEqual(result.pids, [], `${name}: a worker left`);
+  }
+});
+
+test('a port freed while the start tries again is taken: the server starts', async (t) => {
+  const { holder, port } = await takenPort(t);
+  const { status, out, err } = await failedStart(t, (b) => [`--HTTP_PORT=${port}`, `--BRIDGE_PORT=${b}`], {
+    before: (child) => {
+      // Freed while the server tries again, as the server of a device that has just ended frees its ports.
+      setTimeout(() => holder.close(), 300);
+      child.stdout.on('data', (c) => { if (String(c).startsWith('web server: http://')) child.stdin.end(); });
+    } });
+  assert.strictEqual(err, '');
+  assert.match(out, new RegExp(`^web server: http://127\\.0\\.0\\.1:${port}/ `));
+  assert.strictEqual(status, 0);
 });
 
 test('the workers share out the large reads the device may have waiting: past them, 503 at once', async (t) => {
@@ -158,7 +201,7 @@ test('the workers share out the large reads the device may have waiting: past th
   assert.strictEqual(answers.filter((a) => a.status === 503).length, 30 - answered);
 });
 
-test('a stop answers the requests already read, closes the rest and ends with 0; a request left unanswered gets 503', async (t) => {
+test('a stop answers the requests already read, 503 to those read meanwhile, and ends with 0; a request left unanswered gets 503', async (t) => {
   for (const answered of [true, false]) {
     const s = await startServer(t, 1);
     const output = () => s.out;
@@ -172,9 +215,13 @@ test('a stop answers the requests already read, closes the rest and ends with 0;
     const asked = request(s.http, { route: '/api/get?path=' + LABEL, agent: false });
     await until(() => (s.bridge.held || []).length === 1, 'the read at the device', output);
     /** @type {Promise<number | null>} */
-    const exited = new Promise((resolve) => s.parent.once('exit', (code) => resolve(code)));
-    process.kill(s.supervisor, 'SIGTERM');
-    await until(async () => !(await connects(s.http)), 'the HTTP port closed', output);
+    const exited = new Promise((resolve) => s.process.once('exit', (code) => resolve(code)));
+    process.kill(s.primary, 'SIGTERM');
+    // Once it stops, what it reads is answered that it stops.
+    await until(async () => {
+      const late = await get(s.http, '/api/schema').catch(() => null);
+      return late !== null && late.status === 503 && /the web server is stopping/.test(late.text);
+    }, 'a request read during the stop answered 503', output);
     await stream.until(null);
     if (answered) s.bridge.release();
     const answer = await asked;
@@ -187,10 +234,33 @@ test('a stop answers the requests already read, closes the rest and ends with 0;
       assert.match(answer.text, /the web server is stopping/);
     }
     assert.strictEqual(await exited, 0, s.out);
-    for (const worker of s.pids.slice(1)) {
-      await until(() => !fs.existsSync(`/proc/${worker}`) || /\) [ZX] /.test(fs.readFileSync(`/proc/${worker}/stat`, 'utf8')),
-        'end of the worker', output);
-    }
-    assert.doesNotMatch(s.out, /a new one starts|stopped by an error/);
+    for (const pid of s.pids) assert.ok(ended(pid), `process ${pid} still there`);
+    assert.strictEqual(await connects(s.http), false);
+    assert.doesNotMatch(s.out + s.err, /a new one starts|stopped by an error/);
+  }
+});
+
+// A worker whose primary goes while it is still loading (its channel closed
+// before it could listen for that) ends all the same, instead of living on
+// without a primary, retrying the device for good.
+test('a worker whose channel closes while it starts ends', async () => {
+  const { fork } = await import('node:child_process');
+  const worker = fork(new URL('../../webapp/src/server/lib/worker.js', import.meta.url),
+    ['--BRIDGE_PORT=1', '--QVP_PORT=1'], { stdio: ['ignore', 'ignore', 'ignore', 'ipc'] });
+  worker.disconnect();
+  const exited = new Promise((resolve) => worker.on('exit', (code) => resolve(code)));
+  // A worker that lives on is the fault: the test's time-out reports it.
+  const timer = setTimeout(() => worker.kill('SIGKILL'), 60000);
+  assert.strictEqual(await exited, 0);
+  clearTimeout(timer);
+});
+
+test('the count of workers: DRX_WEB_WORKERS from 1 to 4, else one', () => {
+  /** @type {[string | undefined, number][]} */
+  const cases = [[undefined, WORKERS], ['', WORKERS], ['2', 2], ['4', 4], ['1', 1], ['0', WORKERS], ['5', WORKERS],
+    ['-1', WORKERS], ['1.5', WORKERS], ['2x', WORKERS], [' 3', 3]];
+  assert.strictEqual(WORKERS, 1);
+  for (const [value, expected] of cases) {
+    assert.strictEqual(workersOf(value === undefined ? {} : { DRX_WEB_WORKERS: value }), expected, String(value));
   }
 });

@@ -6,7 +6,7 @@ import test from 'node:test';
 import assert from 'node:assert';
 import net from 'node:net';
 import { once } from 'node:events';
-import { forward, ProtocolGuard } from '../../webapp/src/server/lib/forward.js';
+import { forward, ProtocolGuard, SILENT_YIELD_MS } from '../../webapp/src/server/lib/forward.js';
 import { FrameReader, encode } from '../../webapp/src/server/lib/frames.js';
 import { FakeBridge } from './fake_bridge.js';
 import { listenedPort } from '../../webapp/src/server/lib/options.js';
@@ -57,8 +57,9 @@ async function start(t, limit = 9) {
   /** @type {string[]} */
   const lines = [];
   const clock = { now: 0 };
-  const server = forward({ port: 0, bridgePort: device.port, limit: () => limit, log: (l) => lines.push(l),
+  const server = forward({ bridgePort: device.port, limit: () => limit, log: (l) => lines.push(l),
     now: () => clock.now });
+  server.listen(0, '127.0.0.1');
   await once(server, 'listening');
   t.after(async () => {
     server.close();
@@ -137,7 +138,7 @@ test('at most limit() clients at once; the next is closed at once, one ending ma
   assert.deepStrictEqual(fourth.frames, [{ path: LABEL, value: 'CASTREL' }]);
 });
 
-test('with every place taken, a new client takes the place of the oldest that has sent nothing', async (t) => {
+test('with every place taken, a new client takes the place of the oldest that has sent nothing lately', async (t) => {
   const { device, port, lines, clock } = await start(t, 3);
   const talker = await speaking(port);
   /** @type {ReturnType<typeof connect>[]} */
@@ -154,13 +155,21 @@ test('with every place taken, a new client takes the place of the oldest that ha
   await idle[0].gone;
   assert.strictEqual(idle[1].destroyed, false);
   assert.match(lines.join('\n'), /closed a connection that had sent nothing, for a new one/);
-  // Then the other silent one goes; with none left, the newcomer is closed.
-  clock.now += 10000;
-  const last = await speaking(port);
-  t.after(() => last.destroy());
-  await idle[1].gone;
+  // One that has only listened for longer than a browser keeps a preconnection keeps its place.
+  clock.now += SILENT_YIELD_MS;
   const refused = connect(port);
   await refused.gone;
+  assert.strictEqual(idle[1].destroyed, false);
+  // A young silent one goes; with none left, the newcomer is closed.
+  idle[1].destroy();
+  while (device.clients.size > 2) await new Promise((r) => setTimeout(r, 5));
+  idle.push(connect(port));
+  while (device.clients.size < 3) await new Promise((r) => setTimeout(r, 5));
+  const last = await speaking(port);
+  t.after(() => last.destroy());
+  await idle[2].gone;
+  const again = connect(port);
+  await again.gone;
   assert.strictEqual(talker.destroyed, false);
   talker.write(encode({ op: 'get', path: BRIGHT }));
   while (!talker.frames.some((f) => f.path === BRIGHT)) await new Promise((r) => setTimeout(r, 5));

@@ -6,7 +6,7 @@
 // event streams, sent in one packet (pipelined), cut at random places
 // (split heads and bodies) or one after the other's answer (keep-alive),
 // ended by the client or left stalled (the clock moved past every
-// time-out), on one worker and on the two-worker server. Whatever comes,
+// time-out), on one worker and on the server as draxim starts it. Whatever comes,
 // the server answers without a 5xx other than 503, serves nothing from
 // outside the session nor its own code, writes nothing outside its upload
 // folder, runs no write whose answer it does not send, closes every
@@ -384,7 +384,8 @@ test('random sequences on one connection, one worker: pipelined, split, kept ali
     const s = await setup(t, {}, {}, {
       log: (/** @type {string} */ line) => logged.push(line),
       uploadOptions: { countLimit: 1e6, bytesLimit: 1e12 },
-      connectionOptions: { now: () => clock.now },
+      // Node's own time-outs (a head's, an idle connection's) short: a stalled head ends soon.
+      connectionOptions: { now: () => clock.now, headMs: 200, idleMs: 200, checkMs: 20 },
     });
     plantSecrets(s);
     const before = new Set(files(s.root));
@@ -404,11 +405,10 @@ test('random sequences on one connection, one worker: pipelined, split, kept ali
     assert.strictEqual((await request(s.port, { route: '/api/get?path=' + encodeURIComponent(LABEL) })).status, 200);
   });
 
-test('random sequences on the two-worker server: the same, and neither worker ends', { timeout: 600000 }, async (t) => {
-  const s = await startServer(t, 2);
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
+test('random sequences on the server as draxim starts it: the same, and its worker never ends', { timeout: 600000 }, async (t) => {
+  const s = await startServer(t);
   plantSecrets({ root: s.root, session: path.join(s.root, 'session'), dist: s.dist });
-  const workers = children(s.supervisor).sort();
+  const workers = children(s.primary).sort();
   const before = new Set(files(s.root).filter((f) => !f.startsWith('stats.json')));
   await fc.assert(fc.asyncProperty(sequence(s.http, false), async (c) => {
     checkAnswers(await converse(s.http, c, null), s.bridge);
@@ -418,11 +418,11 @@ test('random sequences on the two-worker server: the same, and neither worker en
   let stats = null;
   await until(async () => {
     stats = await readStats(s);
-    return stats.workers.every((/** @type {any} */ w) => w.connections === 0 && w.streams === 0 && w.writesBytes === 0)
-      && stats.relayed === 0 && stats.uploads.receiving === 0;
+    return stats.workers.every((/** @type {any} */ w) => w.connections === 0 && w.streams === 0 && w.writesBytes === 0
+      && w.answersBytes === 0) && stats.uploads.receiving === 0;
   }, 'every count back to zero', () => JSON.stringify(stats));
-  assert.deepStrictEqual(children(s.supervisor).sort(), workers);
-  assert.doesNotMatch(s.out, /worker (ended|stopped)|failed on this request/);
+  assert.deepStrictEqual(children(s.primary).sort(), workers);
+  assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)|failed on this request/);
   assert.deepStrictEqual(writtenOutside(s.root, before).filter((f) => !f.startsWith('stats.json')), []);
   assert.strictEqual((await request(s.http, { route: '/api/get?path=' + encodeURIComponent(SERVER_LABEL) })).status, 200);
 });

@@ -1,10 +1,10 @@
 // The server's bounds under a day of use and under attack, on the app and on
-// the two-worker server (its counts read from the file it writes): streams
-// re-opened hundreds of times leave no count behind, paths longer than any
-// of the tree are refused before anything keeps them, the bytes of the
-// writes waiting are bounded (503) while small reads go on, and the upload
-// places are the server's, shared by its workers and given back by one
-// that ends.
+// the server as draxim starts it (its counts read from the file it writes):
+// streams re-opened hundreds of times leave no count behind, paths longer
+// than any of the tree are refused before anything keeps them, the bytes of
+// the writes waiting are bounded (503) while small reads go on, and the
+// upload places are the server's, shared by its workers and given back by
+// one that ends.
 
 import test from 'node:test';
 import assert from 'node:assert';
@@ -39,9 +39,8 @@ async function statsUntil(s, check, what) {
   return last;
 }
 
-test('streams re-opened hundreds of times through either worker leave every count where it was', async (t) => {
-  const s = await startServer(t, 2);
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
+test('streams re-opened hundreds of times leave every count where it was', async (t) => {
+  const s = await startServer(t);
   const start = await statsUntil(s, (st) => st.workers.every((/** @type {any} */ w) => w.connections === 0),
     'no connection counted');
   // As a page does at each visit: a stream replacing the last one, the old one closed.
@@ -56,8 +55,6 @@ test('streams re-opened hundreds of times through either worker leave every coun
   assert.deepStrictEqual(statuses.map((a) => a.status), Array(20).fill(200));
   const end = await statsUntil(s, (st) => st.workers.every((/** @type {any} */ w) => w.connections === 0
     && w.streams === 0 && w.waiting === 0), 'every count back');
-  assert.strictEqual(end.sent, 0);
-  assert.strictEqual(end.waitingStreams, 0);
   assert.deepStrictEqual(end.workers.map((/** @type {any} */ w) => w.pid), start.workers.map((/** @type {any} */ w) => w.pid));
 });
 
@@ -97,7 +94,7 @@ test('a path longer than any of the tree is refused 400 before anything keeps it
   }
   assert.deepStrictEqual(new Set(statuses), new Set([400]));
   assert.deepStrictEqual(s.bridge.requests.filter((r) => String(r.path).length > 1000), []);
-  assert.doesNotMatch(s.out, /worker (ended|stopped)/);
+  assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)/);
 });
 
 test('writes waiting are bounded in bytes: 503 past the bound, at once; reads answered meanwhile', async (t) => {
@@ -122,9 +119,8 @@ test('writes waiting are bounded in bytes: 503 past the bound, at once; reads an
   assert.strictEqual(app.writes.used, 0);
 });
 
-test('a burst of large writes on the two-worker server: every one answered, small reads too, nothing left held', async (t) => {
-  const s = await startServer(t, 2, { [BIG]: '' });
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
+test('a burst of large writes on the server: every one answered, small reads too, nothing left held', async (t) => {
+  const s = await startServer(t, 1, { [BIG]: '' });
   const value = 'v'.repeat(700000);
   const writes = Array.from({ length: 60 }, () => replace(s.http, BIG, value));
   const reads = [];
@@ -134,10 +130,8 @@ test('a burst of large writes on the two-worker server: every one answered, smal
   assert.deepStrictEqual(new Set(statuses).size <= 2 && statuses.every((n) => n === 200 || n === 503), true,
     JSON.stringify(statuses));
   assert.ok(statuses.includes(200), JSON.stringify(statuses));
-  const end = await statsUntil(s, (st) => st.relayedBytes === 0 && st.workers.every((/** @type {any} */ w) =>
-    w.writesBytes === 0 && w.relayWaiting === 0), 'no write held');
-  assert.strictEqual(end.relayed, 0);
-  assert.doesNotMatch(s.out, /worker (ended|stopped)/);
+  await statsUntil(s, (st) => st.workers.every((/** @type {any} */ w) => w.writesBytes === 0), 'no write held');
+  assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)/);
 });
 
 test('upload places are the server\'s: one worker\'s upload takes them from the other\'s, one that ends gives them back', async (t) => {
@@ -153,7 +147,7 @@ test('upload places are the server\'s: one worker\'s upload takes them from the 
   };
   const first = await start();
   await statsUntil(s, (st) => st.uploads.receiving === 1, 'the first upload\'s place');
-  // Asked of the other worker (connections go to them in turn): no room for a second.
+  // Whichever worker takes it: no room for a second.
   const second = await start();
   assert.deepStrictEqual(answersOf(await second.closed()).map((a) => a.status), [503]);
   const third = await start();
@@ -164,7 +158,7 @@ test('upload places are the server\'s: one worker\'s upload takes them from the 
   await first.closed();
   await statsUntil(s, (st) => st.uploads.receiving === 0 && st.workers.every((/** @type {any} */ w) => w.pid !== receiving.pid),
     'the place given back, a new worker');
-  s.pids.push(...children(s.supervisor));
+  s.pids.push(...children(s.primary));
   const small = await request(s.http, { method: 'POST', route: '/api/upload?kind=archive', agent: false, body: 'qvc' });
   assert.strictEqual(small.status, 200, small.text);
   assert.strictEqual((await readStats(s)).uploads.receiving, 0);

@@ -1,5 +1,5 @@
-// Pipelined requests, on one worker (the app) and on the two-worker server
-// (every case asked of both workers): answered in order, or the connection
+// Pipelined requests, on the app and on the server as draxim starts it
+// (every case asked twice): answered in order, or the connection
 // closed after the first answer; a request behind an event stream's request
 // is never run; never a worker ended.
 
@@ -7,7 +7,7 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { setup, P } from './app_fixture.js';
 import { answersOf, connection, requestText } from './raw_http.js';
-import { LABEL, children, startServer, until } from './server_process.js';
+import { LABEL, children, startServer } from './server_process.js';
 
 const BRIGHT = P + '/lcdBrightness';
 const LOCK = P + '/lock';
@@ -68,16 +68,13 @@ test('pipelined requests on one worker: in order, or closed after the first answ
   await runCases(port, bridge, 0);
 });
 
-test('pipelined requests on the two-worker server: the same, asked of either worker, neither ends', async (t) => {
-  const s = await startServer(t, 2);
-  const output = () => s.out;
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', output);
-  const workers = children(s.supervisor).sort();
-  assert.strictEqual(workers.length, 2);
-  // New connections go to the workers in turn: each case is asked of both.
+test('pipelined requests on the server as draxim starts it: the same, and its worker never ends', async (t) => {
+  const s = await startServer(t);
+  const workers = children(s.primary).sort();
+  assert.strictEqual(workers.length, 1);
   for (let n = 0; n < 2; n += 1) await runCases(s.http, s.bridge, n);
-  assert.deepStrictEqual(children(s.supervisor).sort(), workers);
-  assert.doesNotMatch(s.out, /worker (ended|stopped)/);
+  assert.deepStrictEqual(children(s.primary).sort(), workers);
+  assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)/);
 });
 
 /**
@@ -113,8 +110,7 @@ async function behindOpenStream(port, device) {
 test('requests sent behind an open stream are not run; the connection ends with the stream', async (t) => {
   const { port, bridge } = await setup(t);
   await behindOpenStream(port, bridge);
-  const s = await startServer(t, 2);
-  await until(() => s.bridge.clients.size === 2, 'both workers connected to the device', () => s.out);
+  const s = await startServer(t);
   for (let n = 0; n < 2; n += 1) await behindOpenStream(s.http, s.bridge);
-  assert.doesNotMatch(s.out, /worker (ended|stopped)/);
+  assert.doesNotMatch(s.out + s.err, /worker (ended|stopped)/);
 });

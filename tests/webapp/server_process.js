@@ -1,11 +1,13 @@
-// The server as draxim starts it (server.app.js: the supervisor and its
-// workers), copied into a session folder of its own and started by a shell
-// (its parent, as draxim is) against a fake bridge, on ports of its own
-// choosing; with its counts written to a file (DRX_WEB_STATS) for the tests
-// to read. Shared by the tests of the whole server.
+// The server as draxim starts it (server.app.js: the primary and its
+// workers), copied into a session folder of its own and started with a pipe
+// as its standard input (the pass on its first line, its end the end of its
+// draxim) against a fake bridge, on ports of its own choosing; with its
+// counts written to a file (DRX_WEB_STATS) for the tests to read. Shared by
+// the tests of the whole server.
 
 import assert from 'node:assert';
 import { spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -86,23 +88,59 @@ function qvjRead(port, route) {
   });
 }
 
-// The server copied into a session folder of its own, started by a shell
-// (its parent, as draxim is) on ports of its own choosing.
 /**
  * The server as started, its ports and its processes.
  * @typedef {object} Started
- * @property {import('node:child_process').ChildProcess} parent
- * @property {string} out what it wrote
+ * @property {import('node:child_process').ChildProcessWithoutNullStreams} process the primary
+ * @property {string} out what it wrote on its standard output
+ * @property {string} err what it wrote on its standard error
+ * @property {string} pass the pass given on its standard input
+ * @property {() => void} end closes its standard input, as its draxim's end does
  * @property {FakeBridge} bridge
  * @property {number} http
  * @property {number} qvj
- * @property {number} supervisor
+ * @property {number} primary its pid
  * @property {() => number} worker a worker now
  * @property {number[]} pids every process of the server seen
  * @property {string} statsFile where it writes its counts
  * @property {string} root the folder of its session
  * @property {string} dist its copy of the pages and the server
  */
+
+/**
+ * The server's files in a session folder of its own, against `bridge`.
+ * @param {FakeBridge} bridge
+ * @param {{ [path: string]: string }} texts text leaves besides the label (their values make their size)
+ */
+function sessionOf(bridge, texts) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
+  const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
+  fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
+  fs.cpSync(APP, path.join(dist, 'app'), { recursive: true });
+  fs.copyFileSync(PACKAGE, path.join(dist, 'package.json'));
+  const schema = schemaFor([...bridge.values.keys()]);
+  for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
+  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));
+  return { root, dist };
+}
+
+/**
+ * Starts the server of a session folder (made by sessionOf) with `args`
+ * and a pipe as its standard input, on which `pass` is written.
+ * @param {string} root
+ * @param {string} dist
+ * @param {string[]} args
+ * @param {{ workers?: number, pass?: string, env?: NodeJS.ProcessEnv }} [options]
+ */
+function spawnServer(root, dist, args, { workers, pass, env = {} } = {}) {
+  const entry = path.join(dist, 'server', 'server.app.js');
+  const child = spawn(process.execPath, [entry, ...args], { cwd: root, stdio: ['pipe', 'pipe', 'pipe'],
+    env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers),
+      DRX_WEB_STATS: path.join(root, 'stats.json'), ...env } });
+  child.stdin.on('error', () => {});
+  if (pass !== undefined) child.stdin.write(pass + '\n');
+  return child;
+}
 
 /**
  * @param {import('node:test').TestContext} t
@@ -114,47 +152,48 @@ async function startServer(t, workers, texts = {}) {
   const bridge = new FakeBridge({ [LABEL]: 'CASTREL', 'DeviceObject/system/@props/platformId': 1280,
     [P + '/lcdBrightness']: 100, [P + '/lock']: 'NONE', ...texts });
   await bridge.listen();
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'webapp-entry-'));
-  const dist = path.join(root, 'session', 'QV_APPS', 'webapp-bundle', 'dist');
-  fs.cpSync(SERVER, path.join(dist, 'server'), { recursive: true });
-  fs.cpSync(APP, path.join(dist, 'app'), { recursive: true });
-  fs.copyFileSync(PACKAGE, path.join(dist, 'package.json'));
-  const schema = schemaFor([...bridge.values.keys()]);
-  for (const [leaf, value] of Object.entries(texts)) Object.assign(schema.items[leaf], { type: 'STRING', default: value });
-  fs.writeFileSync(path.join(dist, 'schema.json'), JSON.stringify(schema));
-  const entry = path.join(dist, 'server', 'server.app.js');
+  const { root, dist } = sessionOf(bridge, texts);
+  const pass = crypto.randomBytes(32).toString('hex');
   // Port 1 for the device's other ports: refused at once, never the machine's
   // fixed QVP port (a device running there would answer, or keep waiting).
-  const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${entry}" --HTTP_PORT=0 --QVJ_PORT=0 `
-    + `--BRIDGE_PORT=${bridge.port} --TK880_1_PORT=1 --QVP_PORT=1 & wait`], { cwd: root, stdio: ['ignore', 'pipe', 'inherit'],
-    env: { ...process.env, DRX_WEB_WORKERS: workers === undefined ? '' : String(workers),
-      DRX_WEB_STATS: path.join(root, 'stats.json') } });
+  const child = spawnServer(root, dist, ['--HTTP_PORT=0', '--QVJ_PORT=0', `--BRIDGE_PORT=${bridge.port}`,
+    '--TK880_1_PORT=1', '--QVP_PORT=1'], { workers, pass });
   /** @type {Started} */
-  const server = { parent, out: '', bridge, http: 0, qvj: 0, supervisor: 0, worker: () => 0, pids: [],
-    statsFile: path.join(root, 'stats.json'), root, dist };
-  parent.stdout.on('data', (c) => { server.out += c; });
+  const server = { process: child, out: '', err: '', pass, end: () => child.stdin.end(), bridge, http: 0, qvj: 0,
+    primary: child.pid || 0, worker: () => 0, pids: [], statsFile: path.join(root, 'stats.json'), root, dist };
+  child.stdout.on('data', (c) => { server.out += c; });
+  child.stderr.on('data', (c) => { server.err += c; });
   t.after(async () => {
-    parent.kill('SIGKILL');
+    child.kill('SIGKILL');
     for (const pid of server.pids) {
       try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
     }
     await bridge.stop();
     fs.rmSync(root, { recursive: true, force: true });
   });
-  const output = () => server.out;
+  const output = () => server.out + server.err;
   await until(() => server.out.includes('device connected'), 'device connection', output);
   const m = /^web server: http:\/\/127\.0\.0\.1:(\d+)\/ \(device bridge port (\d+), QVJ port (\d+)\)$/m.exec(server.out);
   assert.ok(m, server.out);
   server.http = Number(m[1]);
   server.qvj = Number(m[3]);
   assert.strictEqual(Number(m[2]), bridge.port);
-  const [supervisor] = children(parent.pid);
-  server.supervisor = supervisor;
-  server.worker = () => children(supervisor)[0];
-  server.pids = [supervisor, ...children(supervisor)];
+  server.worker = () => children(server.primary)[0];
+  server.pids = [server.primary, ...children(server.primary)];
   return server;
 }
 
+/**
+ * Whether process `pid` has ended (gone, or a zombie not reaped yet).
+ * @param {number} pid
+ */
+function ended(pid) {
+  try {
+    return /\) [ZX] /.test(fs.readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return true;
+  }
+}
 
 /**
  * The counts the server wrote after `after` (ms since the epoch: by default
@@ -176,4 +215,4 @@ async function readStats(server, after = Date.now()) {
   return found;
 }
 
-export { SERVER, LABEL, connects, until, children, get, qvjRead, startServer, readStats };
+export { SERVER, LABEL, connects, until, children, ended, get, qvjRead, sessionOf, spawnServer, startServer, readStats };

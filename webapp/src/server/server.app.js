@@ -1,88 +1,165 @@
 // Web interface of the simulated device, started by draxim with
 //   --HTTP_PORT=<port> --QVJ_PORT=<external QVJ port> --BRIDGE_PORT=<internal QVJ port> [--TK880_n_PORT=...]
-// This process holds the listening ports: the HTTP port, whose connections
-// it hands in turn to its workers (lib/worker.js: the pages, the API and a
-// bridge connection to the device each; two unless DRX_WEB_WORKERS names
-// one to four), and the external QVJ port,
-// forwarded to the bridge port. A worker that ends or stops answering is
-// replaced at once; connections go to the others or wait for the new one. Node.js standard
-// library only; ends when its parent process ends. With DRX_WEB_STATS=<file>
-// in its environment, it writes its counts and its workers' there every
-// second (for tests and soaks).
+// and its standard input a pipe from draxim: the first line is the pass of
+// the device's kept places (hexadecimal), the pipe's end is draxim's end,
+// however it ended (this process and its workers end at once).
+//
+// The primary (lib/primary.js): it binds the HTTP port and holds it for the
+// whole run, its workers (lib/worker.js, one unless DRX_WEB_WORKERS names up
+// to four) listening on it; it serves the external
+// QVJ port itself (forwarded to the bridge port). Once every port listens it
+// writes one line, "web server: http://127.0.0.1:<port>/ (...)". A port in
+// use is tried again for a few seconds; a start that fails writes one line,
+// "web server: cannot start: <reason>", on the standard error and ends with
+// 2 for a port, 1 otherwise. Node.js standard library only. With
+// DRX_WEB_STATS=<file> in its environment, it writes its counts and its
+// workers' there every second (for tests and soaks).
 
-import net from 'node:net';
 import path from 'node:path';
 import { forward } from './lib/forward.js';
-import { DEFAULT_BRIDGE_PORT, HOST, listen, listenedPort, parseArgs, folders } from './lib/options.js';
-import { errorCode } from './lib/errors.js';
+import { DEFAULT_BRIDGE_PORT, HOST, bindSocket, listen, listenedPort, parseArgs, portFailure, retryInUse,
+  folders } from './lib/options.js';
 import { UploadLedger, Uploads } from './lib/upload.js';
 import { sweepArchives, EXPORT_FOLDER } from './lib/logs.js';
-import { Supervisor, workersOf } from './lib/supervisor.js';
+import { Primary, workersOf } from './lib/primary.js';
 
-// Exits once the process that started this one is gone.
-function exitWithParent() {
-  const parent = process.ppid;
-  setInterval(() => {
-    let alive = process.ppid === parent;
-    if (alive) {
-      try {
-        process.kill(parent, 0);
-      } catch (e) {
-        alive = errorCode(e) === 'EPERM';
+// The first line of the standard input: at most this long, within this time.
+const PASS_LINE_LIMIT = 256;
+const PASS_WAIT_MS = 10000;
+
+// A start that cannot go on: its reason, and the exit status (2: a port).
+class StartError extends Error {
+  /**
+   * @param {string} reason
+   * @param {number} status
+   */
+  constructor(reason, status) {
+    super(reason);
+    this.status = status;
+  }
+}
+
+/**
+ * The pass on the first line of the standard input ('' for an empty line);
+ * then its end ends the process (`ended`).
+ * @param {NodeJS.ReadStream} input
+ * @param {() => void} ended
+ * @returns {Promise<string>}
+ */
+function readPass(input, ended) {
+  return new Promise((resolve, reject) => {
+    let text = '';
+    /** @type {string | null} */
+    let line = null;
+    const timer = setTimeout(() => reject(new StartError('no pass on the standard input', 1)), PASS_WAIT_MS);
+    const gone = () => {
+      clearTimeout(timer);
+      if (line === null) reject(new StartError('the standard input ended before the pass (draxim gives it)', 1));
+      ended();
+    };
+    input.on('data', (chunk) => {
+      if (line !== null) return;
+      text += chunk.toString('latin1');
+      const cut = text.indexOf('\n');
+      if (cut < 0 && text.length <= PASS_LINE_LIMIT) return;
+      clearTimeout(timer);
+      line = cut < 0 ? null : text.slice(0, cut).trim();
+      text = '';
+      if (line === null || (line !== '' && !/^[0-9a-f]{16,128}$/.test(line))) {
+        line = '';
+        reject(new StartError('the first line of the standard input is not a pass', 1));
+        return;
       }
+      resolve(line);
+    });
+    input.once('end', gone);
+    input.once('error', gone);
+    input.once('close', gone);
+    input.resume();
+  });
+}
+
+/**
+ * The device's other ports an HTTP port must not be.
+ * @param {import('./lib/options.js').Options} opts
+ */
+function samePort(opts) {
+  for (const [name, port] of Object.entries(opts)) {
+    if (name !== 'HTTP_PORT' && port && port === opts.HTTP_PORT) {
+      return new StartError(`HTTP port ${port}: it is also the device's ${name.replace(/_PORT$/, '')} port`, 2);
     }
-    if (!alive) process.exit(0);
-  }, 500).unref();
-  // The interval alone does not hold the process; the servers do.
+  }
+  return null;
+}
+
+/** @type {Primary | null} The workers' primary, once made. */
+let primary = null;
+
+// Ends at once: the workers first, so that every port is free once this process has gone.
+function end(status = 0) {
+  const workers = primary;
+  if (!workers) process.exit(status);
+  workers.kill();
+  setTimeout(() => process.exit(status), 1000).unref();
+  workers.gone().then(() => process.exit(status));
 }
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
+  // Whatever ends draxim ends this process.
+  const pass = await readPass(process.stdin, () => end());
+  // Nothing passes it on: the workers get the pass in a message.
+  delete process.env.DRX_BRIDGE_TOKEN;
+  const refused = samePort(opts);
+  if (refused) throw refused;
   const { bundleDir } = folders();
   const bridgePort = opts.BRIDGE_PORT || DEFAULT_BRIDGE_PORT;
   // What an earlier run left waits for nothing now.
   const uploads = new Uploads(bundleDir);
   await uploads.clear();
   await sweepArchives(path.join(bundleDir, EXPORT_FOLDER), { all: true });
-  const supervisor = new Supervisor({ httpPort: 0, bridgePort, qvpPort: opts.QVP_PORT, workers: workersOf(process.env),
-    uploads: new UploadLedger({ list: () => uploads.sweep() }) });
-  const http = net.createServer({ pauseOnConnect: true }, (socket) => supervisor.accept(socket));
-  const httpPort = await listen(http, opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT);
-  supervisor.httpPort = httpPort;
-  let qvjText = '';
-  /** @type {net.Server | null} */
+  const wanted = opts.HTTP_PORT === undefined ? 3000 : opts.HTTP_PORT;
+  const http = await retryInUse(() => bindSocket(wanted)).catch((e) => {
+    throw new StartError(portFailure('HTTP port', wanted, e), 2);
+  });
+  const args = [`--BRIDGE_PORT=${bridgePort}`, ...(opts.QVP_PORT ? [`--QVP_PORT=${opts.QVP_PORT}`] : [])];
+  const started = new Primary({ httpFd: http.fd, args, pass, workers: workersOf(process.env),
+    uploads: new UploadLedger({ list: () => uploads.sweep() }), ended: (pid) => uploads.removePartial(pid) });
+  primary = started;
+  /** @type {import('node:net').Server | null} */
   let qvj = null;
+  let qvjText = '';
   if (opts.QVJ_PORT !== undefined) {
-    qvj = forward({ port: opts.QVJ_PORT, bridgePort, limit: () => supervisor.qvjLimit });
-    const server = qvj;
-    await new Promise((resolve) => server.once('listening', resolve).once('error', resolve));
-    if (qvj.listening) qvjText = `, QVJ port ${listenedPort(qvj)}`;
+    const port = opts.QVJ_PORT;
+    const server = forward({ bridgePort, limit: () => started.qvjLimit });
+    await retryInUse(() => listen(server, port)).catch((e) => {
+      throw new StartError(portFailure('QVJ port', port, e), 2);
+    });
+    qvj = server;
+    qvjText = `, QVJ port ${listenedPort(server)}`;
   }
-  // The start line first: the workers' own lines (the device's coming) follow it.
-  console.log(`web server: http://${HOST}:${httpPort}/ (device bridge port ${bridgePort}${qvjText})`);
-  supervisor.startWorkers();
-  supervisor.watch();
+  started.start();
+  await started.ready.catch((e) => {
+    throw e.code ? new StartError(portFailure('HTTP port', http.port, e), 2) : new StartError(e.message, 1);
+  });
+  console.log(`web server: http://${HOST}:${http.port}/ (device bridge port ${bridgePort}${qvjText})`);
   const statsFile = process.env.DRX_WEB_STATS;
-  if (statsFile && path.isAbsolute(statsFile)) supervisor.writeStats(statsFile);
-  exitWithParent();
+  if (statsFile) started.writeStats(statsFile);
   // A stop answers what the workers have read first; a second signal ends at once.
   let stopping = false;
   for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
     process.on(signal, () => {
-      if (stopping) {
-        supervisor.stop();
-        process.exit(0);
-      }
+      if (stopping) end();
       stopping = true;
       http.close();
       if (qvj) qvj.close();
-      supervisor.drain().then(() => process.exit(0));
+      started.drain().then(() => process.exit(0));
     });
   }
-  process.on('exit', () => supervisor.stop());
 }
 
 main().catch((error) => {
-  console.log(`web server: cannot start (${error instanceof Error ? error.message : error})`);
-  process.exit(1);
+  const reason = error instanceof Error ? error.message : String(error);
+  process.stderr.write(`web server: cannot start: ${reason}\n`);
+  end(error instanceof StartError ? error.status : 1);
 });

@@ -10,9 +10,12 @@
 // Every request passes the same checks (checkRequest) and runs under one
 // guard: what its handler throws becomes this request's error answer (or
 // the end of its connection once an answer has started), never the end of
-// the server. Other modules add routes with route(); they get both. Every
-// connection is counted, timed out and given its place by `connections`
-// (lib/connections.js); the bytes of the writes waiting are bounded.
+// the server. Other modules add routes with route(); they get both. Node's
+// HTTP server times out a head (HEAD_MS from the connection or from the
+// request's first byte) and an idle kept-alive connection (IDLE_MS after its
+// last answer); every connection is counted, given its place, and its body
+// and answer timed out by `connections` (lib/connections.js); the bytes of
+// the writes waiting and of the answers waiting to be sent are bounded.
 
 import http from 'node:http';
 import path from 'node:path';
@@ -20,11 +23,11 @@ import { Bridge } from './bridge.js';
 import { EventHub } from './events.js';
 import { HttpError, errorFrame } from './errors.js';
 import { Budget, checkRequest, readBody, parseJson } from './guard.js';
-import { Connections } from './connections.js';
+import { Connections, TIMED_OUT } from './connections.js';
 import { Schema } from './schema.js';
 import { PageCache, openConfined, pathSteps, sendDownload, sendJson, sendJsonTo, sendPage } from './files.js';
 import { Uploads } from './upload.js';
-import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
+import { DEFAULT_BRIDGE_PORT, HOST, listenedPort } from './options.js';
 
 /**
  * @typedef {import('node:http').IncomingMessage} Request
@@ -43,15 +46,21 @@ import { DEFAULT_BRIDGE_PORT, listen } from './options.js';
  * @property {Omit<import('./bridge.js').BridgeOptions, 'port' | 'schema'>} [bridgeOptions]
  * @property {ConstructorParameters<typeof EventHub>[0]} [hubOptions]
  * @property {ConstructorParameters<typeof Uploads>[1]} [uploadOptions]
- * @property {import('./connections.js').ConnectionOptions} [connectionOptions]
+ * @property {import('./connections.js').ConnectionOptions & HttpTimes} [connectionOptions]
  * @property {number} [writesLimit] bytes of writes waiting at most
+ * @property {number} [answersLimit] bytes of answers waiting to be sent at most
  * @property {Schema | null} [schema] the device schema (else read from distDir)
  * @property {(line: string) => void} [log]
  * @property {boolean} [announce] whether the device's coming and going is logged (one worker says it)
- * @property {((req: Request) => void) | null} [moveStream] serves event streams elsewhere: hands the
- *   request's connection on
- * @property {((path: string, value: unknown) => Promise<unknown>) | null} [replaceElsewhere] writes
- *   through another process's device connection
+ * @property {(() => void) | null} [collect] collects the garbage now (the answers' memory given back)
+ */
+
+/**
+ * Node's own time-outs of the HTTP server.
+ * @typedef {object} HttpTimes
+ * @property {number} [headMs] a head complete within this of its connection, or of its first byte
+ * @property {number} [idleMs] a kept-alive connection closed after this without a request
+ * @property {number} [checkMs] how often Node checks the heads' time
  */
 
 // A replace body: the device holds at most this much of one request.
@@ -59,8 +68,21 @@ const REPLACE_LIMIT = 1 << 20;
 // Top-level entries of the dist folder that are pages and their modules.
 const PAGE_FOLDERS = new Set(['app', 'pages']);
 // Bytes of the writes a worker holds at most, from their body's first byte
-// to their answer (those it relays and those relayed to it): 503 past it.
+// to their answer: 503 past it.
 const WRITES_LIMIT = 8 << 20;
+// Bytes of the device's answers a worker holds at most, from the read's
+// start (its expected size) until its client has taken the answer: 503
+// past it, the read not started. A connection holds one answer at a time.
+const ANSWERS_LIMIT = 64 << 20;
+// Once answers of this many bytes at once have all gone and none has been
+// asked for COLLECT_QUIET_MS, their memory is collected (an idle process
+// collects nothing by itself; under a steady load of large reads the
+// garbage is collected as it comes, without the pause of a whole collection).
+const COLLECT_FROM = 16 << 20;
+const COLLECT_QUIET_MS = 2000;
+const HEAD_MS = 10000;
+const IDLE_MS = 5000;
+const HEAD_CHECK_MS = 1000;
 // The body of a request answered before it was read is read and dropped up
 // to this size, so that its client gets the answer; past it, the connection
 // is closed with the answer.
@@ -73,18 +95,6 @@ const DISCARD_LIMIT = 1 << 20;
 function hasBody(req) {
   const length = req.headers['content-length'];
   return (length !== undefined && length !== '0') || req.headers['transfer-encoding'] !== undefined;
-}
-
-/**
- * Stops reading a connection (what comes next is read by the process it goes to).
- * @param {import('node:net').Socket} socket
- */
-function stopReading(socket) {
-  const handle = /** @type {{ _handle?: { reading?: boolean, readStop?: () => number } }} */ (socket)._handle;
-  if (handle && typeof handle.readStop === 'function') {
-    handle.reading = false;
-    handle.readStop();
-  }
 }
 
 // A request's query, read as URLSearchParams reads it, parsed when first
@@ -157,14 +167,12 @@ function replaceRequest(body) {
 class WebApp {
   /** @param {AppOptions} options */
   constructor({ httpPort, bridgePort, distDir, bundleDir, sessionDir, bridgeOptions = {}, hubOptions = {},
-    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, schema = null, log = console.log,
-    announce = true, moveStream = null, replaceElsewhere = null }) {
+    uploadOptions = {}, connectionOptions = {}, writesLimit = WRITES_LIMIT, answersLimit = ANSWERS_LIMIT, schema = null,
+    log = console.log, announce = true, collect = null }) {
     this.distDir = distDir;
     this.bundleDir = bundleDir;
     this.sessionDir = sessionDir;
     this.log = log;
-    this.moveStream = moveStream;
-    this.replaceElsewhere = replaceElsewhere;
     this.httpPort = httpPort || 0;
     /** The port the pages' requests name in their Host header. */
     this.port = this.httpPort;
@@ -174,14 +182,22 @@ class WebApp {
     this.hub = new EventHub(hubOptions);
     this.uploads = new Uploads(bundleDir, { log, ...uploadOptions });
     this.pageCache = new PageCache();
-    this.connections = new Connections({ log, ...connectionOptions });
+    const { headMs, idleMs, checkMs, ...rules } = connectionOptions;
+    this.connections = new Connections({ log, ...rules });
     // Set once it stops taking connections.
     this.stopping = false;
     this.writes = new Budget(writesLimit);
+    this.answers = new Budget(answersLimit);
+    this.collect = collect;
+    // The most answer bytes held at once since the last collection, and when one was last asked.
+    this.answersPeak = 0;
+    this.answeredAt = 0;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.collecting = undefined;
     /** @type {[(route: string) => boolean, Handler][]} Routes other modules add. */
     this.mounted = [];
     this.api = this.apiCalls();
-    this.server = this.httpServer();
+    this.server = this.httpServer({ headMs, idleMs, checkMs });
     this.followBridge(port, announce);
   }
 
@@ -221,7 +237,43 @@ class WebApp {
   getCall(req, res, query) {
     const at = query.get('path');
     if (!at) throw new HttpError(400, 'path missing');
-    return this.bridge.get(at).then((frame) => sendJsonTo(req, res, 200, frame.bytes));
+    // Its bytes are held from now until its client has taken them (or gone).
+    let held = this.bridge.answerSize(at);
+    if (!this.answers.take(held)) throw new HttpError(503, 'too many answers waiting to be sent');
+    this.answeredAt = Date.now();
+    let done = false;
+    res.once('close', () => {
+      done = true;
+      this.answers.give(held);
+      if (this.answers.used === 0) this.answersGone();
+    });
+    return this.bridge.get(at).then((frame) => {
+      if (!done && frame.bytes.length > held) {
+        // Larger than expected: held as it is (its next read asks for its size).
+        this.answers.force(frame.bytes.length - held);
+        held = frame.bytes.length;
+      }
+      this.answersPeak = Math.max(this.answersPeak, this.answers.used);
+      return sendJsonTo(req, res, 200, frame.bytes);
+    });
+  }
+
+  // Every answer has gone: large ones' memory is collected once none has been asked for a while.
+  answersGone() {
+    if (!this.collect || this.answersPeak < COLLECT_FROM || this.collecting) return;
+    const check = () => {
+      const quiet = Date.now() - this.answeredAt;
+      if (this.answers.used > 0 || quiet < COLLECT_QUIET_MS) {
+        this.collecting = setTimeout(check, COLLECT_QUIET_MS - Math.min(quiet, COLLECT_QUIET_MS) + 1);
+        this.collecting.unref();
+        return;
+      }
+      this.collecting = undefined;
+      this.answersPeak = 0;
+      if (this.collect) this.collect();
+    };
+    this.collecting = setTimeout(check, COLLECT_QUIET_MS);
+    this.collecting.unref();
   }
 
   /**
@@ -232,13 +284,7 @@ class WebApp {
     const body = await readBody(req, REPLACE_LIMIT, this.writes);
     try {
       const request = replaceRequest(body);
-      let answer;
-      if (this.replaceElsewhere) {
-        // Refused here what the schema refuses: nothing else keeps it.
-        answer = await this.replaceElsewhere(this.bridge.resolvePath(request.path).path, request.value);
-      } else {
-        answer = await this.bridge.replace(request.path, request.value);
-      }
+      const answer = await this.bridge.replace(request.path, request.value);
       await sendJsonTo(req, res, 200, answer);
     } finally {
       this.writes.give(body.length);
@@ -262,17 +308,11 @@ class WebApp {
     // asked behind another request or with more behind it is refused (what
     // came with it is parsed first).
     this.connections.endWith(req, true);
-    if (this.moveStream) stopReading(req.socket);
     await new Promise((resolve) => setImmediate(resolve));
     if (!this.connections.alone(req) || hasBody(req)) {
       throw new HttpError(400, 'an event stream takes a connection of its own', { Connection: 'close' });
     }
     if (req.socket.destroyed) return;
-    if (this.moveStream) {
-      this.connections.release(req.socket);
-      this.moveStream(req);
-      return;
-    }
     this.hub.open(req, res, prefixes, { after: query.get('after') });
   }
 
@@ -407,10 +447,16 @@ class WebApp {
    * @param {Response} res
    */
   serve(req, res) {
+    // One read once the server stops is answered that it stops.
+    const late = this.stopping;
     // In its turn on its connection (never behind the request it ends with).
     this.connections.begin(req, res, () => {
       /** @param {unknown} error */
       const failed = (error) => this.fail(req, res, error);
+      if (late) {
+        failed(new HttpError(503, 'the web server is stopping', { Connection: 'close' }));
+        return;
+      }
       try {
         const answered = this.handle(req, res);
         if (answered) answered.then(undefined, failed);
@@ -420,13 +466,12 @@ class WebApp {
     });
   }
 
-  httpServer() {
-    const server = http.createServer({ maxHeaderSize: 16384 }, (req, res) => this.serve(req, res));
-    // The connections' own time-outs hold, listening or not (Node's are
-    // checked only on a server that listens).
-    server.headersTimeout = 0;
-    server.requestTimeout = 0;
-    server.keepAliveTimeout = 0;
+  /** @param {HttpTimes} times */
+  httpServer({ headMs = HEAD_MS, idleMs = IDLE_MS, checkMs = HEAD_CHECK_MS }) {
+    // A body's time is the connections' own rule (an upload may take long).
+    const server = http.createServer({ maxHeaderSize: 16384, headersTimeout: headMs, requestTimeout: 0,
+      connectionsCheckingInterval: checkMs }, (req, res) => this.serve(req, res));
+    server.keepAliveTimeout = idleMs;
     // A client that ends its side still gets the answers of what it sent.
     /** @type {{ httpAllowHalfOpen?: boolean }} */ (server).httpAllowHalfOpen = true;
     server.on('connection', (socket) => this.connections.add(socket));
@@ -436,8 +481,14 @@ class WebApp {
       socket.end('HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
     });
     server.on('clientError', (error, socket) => {
+      const connection = /** @type {import('node:net').Socket} */ (socket);
+      if (/** @type {{ code?: string }} */ (error).code === 'ERR_HTTP_REQUEST_TIMEOUT') {
+        // A head that did not come in time: 408, or nothing to one that sent nothing.
+        this.connections.end(connection, connection.bytesRead > 0 ? TIMED_OUT : undefined);
+        return;
+      }
       // Behind answers still to come, the connection ends after them instead.
-      if (this.connections.breakOff(/** @type {import('node:net').Socket} */ (socket))) return;
+      if (this.connections.breakOff(connection)) return;
       if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
       else socket.destroy();
     });
@@ -454,22 +505,7 @@ class WebApp {
     this.mounted.push([owns, handler]);
   }
 
-  /**
-   * Serves a connection accepted elsewhere.
-   * @param {import('node:net').Socket} socket
-   */
-  accept(socket) {
-    if (this.stopping) {
-      socket.destroy();
-      return;
-    }
-    // As the server does for the connections it accepts itself.
-    socket.setNoDelay(true);
-    socket.allowHalfOpen = true;
-    this.server.emit('connection', socket);
-  }
-
-  // Starts the bridge without listening (connections are handed over).
+  // Starts the bridge and the connections' checks.
   start() {
     this.bridge.start();
     this.uploads.startSweeping();
@@ -479,18 +515,33 @@ class WebApp {
   // The counts of what it holds now.
   stats() {
     return { ...this.connections.stats(), streams: this.hub.count, writesBytes: this.writes.used,
-      deviceRequests: this.bridge.main.busy };
-  }
-
-  async listen() {
-    this.port = await listen(this.server, this.httpPort);
-    this.start();
-    return this.port;
+      answersBytes: this.answers.used, deviceRequests: this.bridge.main.busy };
   }
 
   /**
-   * Stops: no new connection; the requests already read are answered, within
-   * `boundMs` (503 after it to those whose answer has not begun); then closes.
+   * Listens on its port of 127.0.0.1 (0: any free one), or on the socket
+   * `fd` names, and starts; resolves with the port.
+   * @param {number} [fd]
+   * @returns {Promise<number>}
+   */
+  listen(fd) {
+    return new Promise((resolve, reject) => {
+      this.server.once('error', reject);
+      const options = fd === undefined ? { port: this.httpPort, host: HOST } : { fd };
+      this.server.listen(options, () => {
+        this.server.off('error', reject);
+        this.port = listenedPort(this.server);
+        this.start();
+        resolve(this.port);
+      });
+    });
+  }
+
+  /**
+   * Stops: the requests already read are answered, within `boundMs` (503
+   * after it to those whose answer has not begun), and those read meanwhile
+   * (new connections are still taken) are answered 503 at once; then closes
+   * the port and every connection.
    * @param {number} boundMs
    */
   async drain(boundMs) {
@@ -524,4 +575,4 @@ function createApp(options) {
   return new WebApp(options);
 }
 
-export { createApp, WebApp, Query, target, REPLACE_LIMIT, WRITES_LIMIT, DISCARD_LIMIT };
+export { createApp, WebApp, Query, target, REPLACE_LIMIT, WRITES_LIMIT, ANSWERS_LIMIT, DISCARD_LIMIT, HEAD_MS, IDLE_MS };

@@ -127,16 +127,38 @@ class Bridge extends EventEmitter {
   }
 
   /**
-   * @param {import('./schema.js').Resolved} found
-   * @returns {Promise<Frame>}
+   * The bytes the device's answer to a read of `path` is expected to take:
+   * its last answer's for that item, else the schema's estimate. Throws the
+   * refusal of a path the read would refuse.
+   * @param {string} path
    */
-  getResolved(found) {
+  answerSize(path) {
+    const found = this.resolvePath(path);
+    const estimate = this.estimate(found);
+    const key = itemKey(found);
+    return (key !== null && this.sizes.get(key)) || estimate;
+  }
+
+  /**
+   * The schema's estimate of a read's answer; 413 past the frame limit.
+   * @param {import('./schema.js').Resolved} found
+   */
+  estimate(found) {
     const estimate = this.schema.estimate(found);
     if (estimate > this.frameLimit) {
       throw new BridgeError(413, errorFrame(`the answer would be about ${estimate} bytes, more than `
         + `${this.frameLimit}: read the items under this path`));
     }
-    const key = found.key === null ? null : found.key + (found.element ? '/' : '');
+    return estimate;
+  }
+
+  /**
+   * @param {import('./schema.js').Resolved} found
+   * @returns {Promise<Frame>}
+   */
+  getResolved(found) {
+    const estimate = this.estimate(found);
+    const key = itemKey(found);
     let size = key === null ? estimate : this.sizes.get(key);
     if (size === undefined && key !== null) {
       if (estimate < this.probeFrom || estimate > this.laneFrom) {
@@ -214,6 +236,15 @@ class Bridge extends EventEmitter {
  */
 function passOf(token) {
   return /^[0-9a-f]{16,128}$/.test(token) ? Buffer.from(`${JSON.stringify({ op: 'token', value: token })}\x04`) : null;
+}
+
+/**
+ * The key the sizes of a read's answers are kept under (its item, and
+ * whether it names one element of it); null for the tree's root.
+ * @param {import('./schema.js').Resolved} found
+ */
+function itemKey(found) {
+  return found.key === null ? null : found.key + (found.element ? '/' : '');
 }
 
 /**

@@ -1,30 +1,31 @@
-// The HTTP connections a worker serves. Each is counted once and uncounted
-// exactly once, however it leaves (closed, handed over, errored, timed out).
+// What a worker keeps of its HTTP connections beyond Node's own time-outs
+// (a head's, and an idle kept-alive connection's: lib/app.js sets them).
+// Each connection is counted once and uncounted exactly once, however it
+// leaves (closed, errored, timed out, evicted).
 //
-// Time-outs, checked once a second (the clock is injectable):
-// - idle: a connection that sends nothing for IDLE_MS after it came or after
-//   its last answer is closed;
-// - head: a request's head must be complete within HEAD_MS of its first
-//   bytes (408, closed);
-// - body: a body must not pause for BODY_MS, nor come slower than
-//   BODY_MIN_RATE bytes a second once BODY_MS have passed (408, closed);
-// - answer: a connection whose answer its client takes no byte of for
-//   ANSWER_MS is closed (an event stream too).
+// Rules, checked once a second (the clock is injectable):
+// - waiting: a connection with no request under way that reads nothing for
+//   WAITING_MS is closed (Node's own time-outs come first; this one ends
+//   what they leave, a connection whose parser an error let go);
+// - body: a request's body ends (408, closed) when no byte of it has come
+//   for BODY_IDLE_MS, or when fewer than BODY_MIN_RATE bytes a second came
+//   over the last BODY_WINDOW_MS, whatever came before;
+// - answer: a connection whose answer does not move (its client takes no
+//   byte of it) for ANSWER_MS is closed, an event stream's too; one that
+//   moves, however slowly, is not cut.
 // Places: at most `limit` connections; when every place is taken, a new
 // connection takes the place of the one that has waited longest for its next
 // request (requests being served keep theirs), and is closed only when none
 // waits.
 //
-// Errors: a connection's first one is logged (SocketLog), and its error
-// listener stays for good: Node's server drops its own when it hands a
-// connection over (a tunnel asked for), and an error after that would end
-// the worker.
-//
 // Pipelining: the requests of a connection run one after the other, each
-// once the answer before it has gone, so they are answered in order and a
-// connection that ends with an answer (an event stream's, one whose body is
-// not read, the last before bytes that are no request) never ran what came
-// behind it.
+// once the answer before it has gone, so they are answered in order, one
+// answer at a time waits on a connection, and a connection that ends with an
+// answer (an event stream's, one whose body is not read, the last before
+// bytes that are no request) never ran what came behind it.
+//
+// Errors: a connection's first one is logged (SocketLog), and its error
+// listener stays for good.
 
 import { SocketLog } from './errors.js';
 
@@ -36,24 +37,23 @@ import { SocketLog } from './errors.js';
  * @property {Socket} socket
  * @property {{ req: Request, res: Response, run: () => void }[]} requests answers not finished, in
  *   order; the first runs, the others wait for their turn
- * @property {number} since when it came, or when its last answer ended
+ * @property {number} since when it came, or its last answer went, or it last read while waiting
  * @property {number} readMark bytes read by then
- * @property {number | null} headFrom when the first bytes of its next head were seen
  * @property {number} lastRead bytes read at the last check
  * @property {number} lastReadAt when they last grew
- * @property {number} bodyFrom when the request whose body comes was read
- * @property {number} bodyMark bytes read by then
- * @property {number} flushedAt when its answers last had nothing waiting, or last drained
- * @property {boolean} drained a 'drain' since the last check
+ * @property {number} windowFrom when the body's present window began
+ * @property {number} windowMark bytes read by then
+ * @property {string} unsent what of its answers waited to be sent at the last check
+ * @property {number} movedAt when its answers last moved, or had nothing waiting
  * @property {Request | null} last the request it ends with: nothing behind it runs
  * @property {boolean} stream the last is an event stream's
  * @property {boolean} broken bytes that are no request came after the last
  */
 
 const LIMIT = 512;
-const IDLE_MS = 5000;
-const HEAD_MS = 10000;
-const BODY_MS = 30000;
+const WAITING_MS = 20000;
+const BODY_IDLE_MS = 10000;
+const BODY_WINDOW_MS = 30000;
 const BODY_MIN_RATE = 16 << 10;
 const ANSWER_MS = 30000;
 const CHECK_MS = 1000;
@@ -82,11 +82,23 @@ function bytesRead(socket) {
 }
 
 /**
+ * What of its answers still waits to be sent, as a mark that changes when
+ * they move: the bytes the socket holds, and those its handle has not
+ * written yet (a large answer is written by one call, which the system
+ * takes a part at a time).
+ * @param {Socket} socket
+ */
+function unsent(socket) {
+  const handle = /** @type {{ _handle?: { writeQueueSize?: number } }} */ (socket)._handle;
+  return `${socket.writableLength}:${handle && handle.writeQueueSize}`;
+}
+
+/**
  * @typedef {object} ConnectionOptions
  * @property {number} [limit]
- * @property {number} [idleMs]
- * @property {number} [headMs]
- * @property {number} [bodyMs]
+ * @property {number} [waitingMs]
+ * @property {number} [bodyIdleMs]
+ * @property {number} [bodyWindowMs]
  * @property {number} [bodyMinRate] bytes a second
  * @property {number} [answerMs]
  * @property {() => number} [now]
@@ -95,12 +107,12 @@ function bytesRead(socket) {
 
 class Connections {
   /** @param {ConnectionOptions} [options] */
-  constructor({ limit = LIMIT, idleMs = IDLE_MS, headMs = HEAD_MS, bodyMs = BODY_MS, bodyMinRate = BODY_MIN_RATE,
+  constructor({ limit = LIMIT, waitingMs = WAITING_MS, bodyIdleMs = BODY_IDLE_MS, bodyWindowMs = BODY_WINDOW_MS, bodyMinRate = BODY_MIN_RATE,
     answerMs = ANSWER_MS, now = () => Date.now(), log = console.log } = {}) {
     this.limit = limit;
-    this.idleMs = idleMs;
-    this.headMs = headMs;
-    this.bodyMs = bodyMs;
+    this.waitingMs = waitingMs;
+    this.bodyIdleMs = bodyIdleMs;
+    this.bodyWindowMs = bodyWindowMs;
     this.bodyMinRate = bodyMinRate;
     this.answerMs = answerMs;
     this.now = now;
@@ -112,7 +124,7 @@ class Connections {
     /** @type {ReturnType<typeof setInterval> | undefined} */
     this.timer = undefined;
     // Connections ended by each rule, since the start.
-    this.ended = { evicted: 0, refused: 0, idle: 0, head: 0, body: 0, answer: 0 };
+    this.ended = { evicted: 0, refused: 0, waiting: 0, body: 0, answer: 0 };
     /** @type {(() => void) | null} While draining: called once no connection is left. */
     this.onDrained = null;
   }
@@ -138,10 +150,6 @@ class Connections {
   add(socket) {
     if (this.open.has(socket)) return true;
     if (socket.destroyed) return false;
-    if (this.onDrained) {
-      socket.destroy();
-      return false;
-    }
     if (this.open.size >= this.limit) {
       const oldest = this.waiting.keys().next();
       if (oldest.done) {
@@ -153,15 +161,13 @@ class Connections {
       this.end(oldest.value);
     }
     const now = this.now();
-    const read = bytesRead(socket);
     /** @type {Connection} */
-    const entry = { socket, requests: [], since: now, readMark: read, headFrom: null, lastRead: read, lastReadAt: now,
-      bodyFrom: now, bodyMark: read, flushedAt: now, drained: false, last: null, stream: false, broken: false };
+    const entry = { socket, requests: [], since: now, readMark: bytesRead(socket), lastRead: 0, lastReadAt: now, windowFrom: now, windowMark: 0, unsent: '',
+      movedAt: now, last: null, stream: false, broken: false };
     this.open.set(socket, entry);
     this.waiting.set(socket, entry);
     socket.once('close', () => this.release(socket));
     this.socketLog.watch(socket, 'HTTP connection');
-    socket.on('drain', () => { entry.drained = true; });
     // A client that ends its side still gets its answers, but an event
     // stream under way has no end of its own: its connection goes now.
     socket.on('end', () => {
@@ -174,7 +180,7 @@ class Connections {
   }
 
   /**
-   * Uncounts a connection (it closed, or went to another process); again: nothing.
+   * Uncounts a connection; again: nothing.
    * @param {Socket} socket
    */
   release(socket) {
@@ -185,10 +191,10 @@ class Connections {
   }
 
   /**
-   * Takes no new connection and ends each it has once the requests read on
-   * it are answered (those answers say so); idle connections and event
-   * streams (which have no end of their own) at once. Resolves when none is
-   * left.
+   * Ends each connection once the requests read on it are answered (those
+   * answers say so), one that comes after its first answer; idle connections
+   * and event streams (which have no end of their own) at once. Resolves
+   * when none is left.
    * @returns {Promise<void>}
    */
   drain() {
@@ -227,8 +233,8 @@ class Connections {
   /**
    * A request whose head has come: `run` serves it in its turn (at once when
    * no answer before it is to come), never when it came behind the request
-   * its connection ends with, nor on a connection closed or handed over
-   * (Node's parser goes on with what it had read).
+   * its connection ends with, nor on a connection closed (Node's parser goes
+   * on with what it had read).
    * @param {Request} req
    * @param {Response} res
    * @param {() => void} run
@@ -241,11 +247,10 @@ class Connections {
     this.waiting.delete(socket);
     if (this.onDrained) res.shouldKeepAlive = false;
     const now = this.now();
-    entry.bodyFrom = now;
-    entry.bodyMark = bytesRead(socket);
-    entry.lastRead = entry.bodyMark;
+    entry.lastRead = bytesRead(socket);
     entry.lastReadAt = now;
-    entry.headFrom = null;
+    entry.windowFrom = now;
+    entry.windowMark = entry.lastRead;
     // A response closes once it has finished, or with its connection.
     res.once('close', () => this.answered(entry, req));
     if (entry.requests.length === 1 && entry.last === null) run();
@@ -278,7 +283,6 @@ class Connections {
     }
     entry.since = this.now();
     entry.readMark = bytesRead(entry.socket);
-    entry.headFrom = null;
     this.waiting.delete(entry.socket);
     this.waiting.set(entry.socket, entry);
   }
@@ -337,6 +341,7 @@ class Connections {
   }
 
   /**
+   * A connection being served: its last request's body, then its answers.
    * @param {Connection} entry
    * @param {number} now
    */
@@ -347,60 +352,55 @@ class Connections {
       return;
     }
     const read = bytesRead(socket);
+    if (entry.requests.length === 0) {
+      if (read !== entry.readMark) {
+        entry.readMark = read;
+        entry.since = now;
+      } else if (now - entry.since >= this.waitingMs) {
+        this.timeOut(entry, 'waiting');
+      }
+      return;
+    }
     if (read !== entry.lastRead) {
       entry.lastRead = read;
       entry.lastReadAt = now;
     }
-    if (entry.requests.length === 0) this.checkWaiting(entry, now, read);
-    else this.checkServed(entry, now, read);
-  }
-
-  // One that waits for its next request: idle until its head begins.
-  /**
-   * @param {Connection} entry
-   * @param {number} now
-   * @param {number} read
-   */
-  checkWaiting(entry, now, read) {
-    if (read === entry.readMark) {
-      if (now - entry.since >= this.idleMs) this.timeOut(entry, 'idle');
-      return;
-    }
-    if (entry.headFrom === null) entry.headFrom = now;
-    if (now - entry.headFrom >= this.headMs) this.timeOut(entry, 'head', TIMED_OUT);
-  }
-
-  // One being served: its last request's body, then its answers.
-  /**
-   * @param {Connection} entry
-   * @param {number} now
-   * @param {number} read
-   */
-  checkServed(entry, now, read) {
-    const { socket } = entry;
     const last = entry.requests[entry.requests.length - 1];
     // A body's time runs once the answers before it have gone (they are bounded on their own).
-    if (entry.requests.length > 1) {
-      entry.bodyFrom = now;
-      entry.bodyMark = read;
+    if (entry.requests.length > 1 || last.req.complete) {
+      entry.windowFrom = now;
+      entry.windowMark = read;
       entry.lastReadAt = now;
+    } else if (this.bodyTooSlow(entry, now, read)) {
+      this.timeOut(entry, 'body', last.res.headersSent ? undefined : TIMED_OUT);
+      return;
     }
-    if (!last.req.complete) {
-      const elapsed = now - entry.bodyFrom;
-      const slow = elapsed >= this.bodyMs && ((read - entry.bodyMark) * 1000) / elapsed < this.bodyMinRate;
-      if (now - entry.lastReadAt >= this.bodyMs || slow) {
-        this.timeOut(entry, 'body', last.res.headersSent ? undefined : TIMED_OUT);
-        return;
-      }
-    }
-    if (socket.writableLength === 0 || entry.drained) entry.flushedAt = now;
-    entry.drained = false;
-    if (now - entry.flushedAt >= this.answerMs) this.timeOut(entry, 'answer');
+    const waiting = unsent(socket);
+    if (waiting !== entry.unsent || socket.writableLength === 0) entry.movedAt = now;
+    entry.unsent = waiting;
+    if (now - entry.movedAt >= this.answerMs) this.timeOut(entry, 'answer');
+  }
+
+  /**
+   * Whether a body under way has paused for its idle time, or came slower
+   * than its rate over its last window (a new window begins then).
+   * @param {Connection} entry
+   * @param {number} now
+   * @param {number} read
+   */
+  bodyTooSlow(entry, now, read) {
+    if (now - entry.lastReadAt >= this.bodyIdleMs) return true;
+    const elapsed = now - entry.windowFrom;
+    if (elapsed < this.bodyWindowMs) return false;
+    if (((read - entry.windowMark) * 1000) / elapsed < this.bodyMinRate) return true;
+    entry.windowFrom = now;
+    entry.windowMark = read;
+    return false;
   }
 
   /**
    * @param {Connection} entry
-   * @param {'idle' | 'head' | 'body' | 'answer'} rule
+   * @param {'waiting' | 'body' | 'answer'} rule
    * @param {string} [answer]
    */
   timeOut(entry, rule, answer) {
@@ -414,4 +414,4 @@ class Connections {
   }
 }
 
-export { Connections, LIMIT, IDLE_MS, HEAD_MS, BODY_MS, BODY_MIN_RATE, ANSWER_MS };
+export { Connections, LIMIT, BODY_IDLE_MS, BODY_WINDOW_MS, BODY_MIN_RATE, ANSWER_MS, TIMED_OUT };

@@ -2,7 +2,8 @@
 // device's internal QVJ port, at most `limit()` clients at a time (the
 // device admits 10, some of them the web server's own). With every place
 // taken, a new client takes the place of the oldest one that has sent
-// nothing yet. A connection that opens like an HTTP request or carries a
+// nothing yet and came less than SILENT_YIELD_MS ago (a browser's unused
+// preconnection; a client that only listens keeps its place). A connection that opens like an HTTP request or carries a
 // Host: header line (a web page's request sent to this port) is closed
 // before anything it sent reaches the device.
 
@@ -17,6 +18,8 @@ const REQUEST_LINE = /^[A-Z]{1,16} (?:[/*]|[A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
 const REQUEST_LINE_START = /^[A-Z]{0,16}$|^[A-Z]{1,16} (?:[A-Za-z][A-Za-z0-9+.-]*(?::\/?)?)?$/;
 const HOST_LINE = /\nhost:/i;
 const HELD_LIMIT = 64;
+// A browser drops a preconnection it has not used after about 10 s.
+const SILENT_YIELD_MS = 10000;
 
 // Watches the bytes a client sends: 'pass' (send them on), 'hold' (the
 // start of the connection may still be an HTTP request line: keep them until
@@ -53,7 +56,6 @@ class ProtocolGuard {
 
 /**
  * @typedef {object} ForwardOptions
- * @property {number} port the external QVJ port (0: any free one)
  * @property {number} bridgePort the device's internal QVJ port
  * @property {() => number} [limit] the number of clients admitted now
  * @property {(line: string) => void} [log]
@@ -62,15 +64,15 @@ class ProtocolGuard {
  */
 
 /**
- * Serves `port`, forwarding to the device's `bridgePort`.
+ * The external QVJ port's server (not listening yet), forwarding to the device's `bridgePort`.
  * @param {ForwardOptions} options
  * @returns {net.Server & { clients: Set<net.Socket> }}
  */
-function forward({ port, bridgePort, limit = () => 9, log = console.log, host = HOST, now = () => Date.now() }) {
+function forward({ bridgePort, limit = () => 9, log = console.log, host = HOST, now = () => Date.now() }) {
   /** @type {Set<net.Socket>} in the order they came */
   const clients = new Set();
-  /** @type {Set<net.Socket>} the clients that have sent nothing yet */
-  const silent = new Set();
+  /** @type {Map<net.Socket, number>} the clients that have sent nothing yet, and when they came */
+  const silent = new Map();
   const refusedLine = rarely(now, log);
   const refused = () => refusedLine(`web server: QVJ port ${listenedPort(server)}: closed a connection `
     + 'that sent an HTTP request (a web page may be trying to reach the device); nothing of it was run');
@@ -80,7 +82,8 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
   const socketLog = new SocketLog(log, now);
   const server = net.createServer((client) => {
     if (clients.size >= limit()) {
-      const oldest = [...clients].find((c) => silent.has(c));
+      const young = now() - SILENT_YIELD_MS;
+      const oldest = [...silent].find(([, came]) => came > young)?.[0];
       if (oldest) {
         clients.delete(oldest);
         silent.delete(oldest);
@@ -93,7 +96,7 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
       return;
     }
     clients.add(client);
-    silent.add(client);
+    silent.set(client, now());
     const device = net.connect(bridgePort, host);
     socketLog.watch(client, 'QVJ client');
     socketLog.watch(device, 'device connection', `(for the QVJ client from ${client.remoteAddress}:${client.remotePort}) `
@@ -130,9 +133,11 @@ function forward({ port, bridgePort, limit = () => 9, log = console.log, host = 
       socket.on('close', close);
     }
   });
-  server.on('error', (e) => log(`web server: QVJ port ${port} not served (${errorCode(e)})`));
-  server.listen(port, host);
+  // Once it listens, an error of its own is one of an accepting (no descriptor left): it goes on.
+  const failed = rarely(now, log);
+  server.on('listening', () => server.on('error', (e) => failed(`web server: QVJ port ${listenedPort(server)}: `
+    + errorCode(e))));
   return Object.assign(server, { clients });
 }
 
-export { forward, ProtocolGuard, REQUEST_LINE };
+export { forward, ProtocolGuard, REQUEST_LINE, SILENT_YIELD_MS };

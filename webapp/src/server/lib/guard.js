@@ -104,6 +104,14 @@ class Budget {
     return true;
   }
 
+  /**
+   * Takes `bytes` whether they fit or not (what is held already).
+   * @param {number} bytes
+   */
+  force(bytes) {
+    this.used += bytes;
+  }
+
   /** @param {number} bytes */
   give(bytes) {
     this.used = Math.max(0, this.used - bytes);

@@ -1,8 +1,11 @@
 // The options draxim gives the web server, its folders, and its listening
 // sockets (127.0.0.1 only).
 
+import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { getSystemErrorName } from 'node:util';
+import { errorCode } from './errors.js';
 
 const HOST = '127.0.0.1';
 // The device's internal QVJ port unless draxim names another.
@@ -61,9 +64,82 @@ function listenedPort(server) {
  */
 function listen(server, port) {
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, HOST, () => resolve(listenedPort(server)));
+    const listening = () => {
+      server.off('error', failed);
+      resolve(listenedPort(server));
+    };
+    const failed = (/** @type {Error} */ error) => {
+      server.off('listening', listening);
+      reject(error);
+    };
+    server.once('error', failed);
+    server.once('listening', listening);
+    server.listen(port, HOST);
   });
 }
 
-export { parseArgs, folders, listen, listenedPort, HOST, DEFAULT_BRIDGE_PORT };
+/**
+ * A socket bound to `port` of 127.0.0.1 (0: any free one) that nothing
+ * reads from here: its workers listen on it. Node's own maker of a
+ * server's handle, as its cluster uses it. Throws the system's error.
+ * @param {number} port
+ * @returns {{ fd: number, port: number, close: () => void }}
+ */
+function bindSocket(port) {
+  const failed = (/** @type {number} */ errno) => Object.assign(new Error(getSystemErrorName(errno)),
+    { code: getSystemErrorName(errno) });
+  const handle = /** @type {any} */ (net)._createServerHandle(HOST, port, 4);
+  if (typeof handle === 'number') throw failed(handle);
+  /** @type {{ port?: number }} */
+  const address = {};
+  // A port in use is said here (the system's bind said it, Node keeps it for the listening).
+  const errno = handle.getsockname(address);
+  if (errno !== 0) {
+    handle.close();
+    throw failed(errno);
+  }
+  return { fd: handle.fd, port: Number(address.port), close: () => handle.close() };
+}
+
+// A port in use is tried again this often, for this long at most (the
+// server of a device that has just ended may still hold it).
+const IN_USE_RETRY_MS = 100;
+const IN_USE_FOR_MS = 3000;
+
+/**
+ * What `attempt` makes, tried again while it fails with EADDRINUSE, within
+ * the bound; its last error past it, or any other at once.
+ * @template T
+ * @param {() => T | Promise<T>} attempt
+ * @param {{ everyMs?: number, forMs?: number }} [bound]
+ * @returns {Promise<T>}
+ */
+async function retryInUse(attempt, { everyMs = IN_USE_RETRY_MS, forMs = IN_USE_FOR_MS } = {}) {
+  const end = Date.now() + forMs;
+  for (;;) {
+    try {
+      return await attempt();
+    } catch (e) {
+      if (errorCode(e) !== 'EADDRINUSE' || Date.now() + everyMs > end) throw e;
+    }
+    await new Promise((resolve) => setTimeout(resolve, everyMs));
+  }
+}
+
+// Words for the errors of a listening socket.
+const LISTEN_ERRORS = new Map([['EADDRINUSE', 'address already in use'], ['EACCES', 'permission denied'],
+  ['EADDRNOTAVAIL', 'address not available'], ['EMFILE', 'too many open files']]);
+
+/**
+ * "<name> <port>: <reason>" of a port that could not be listened on.
+ * @param {string} name
+ * @param {number} port
+ * @param {unknown} error
+ */
+function portFailure(name, port, error) {
+  const code = errorCode(error);
+  return `${name} ${port}: ${LISTEN_ERRORS.get(code) || code}`;
+}
+
+export { parseArgs, folders, listen, listenedPort, bindSocket, retryInUse, portFailure, HOST, DEFAULT_BRIDGE_PORT,
+  IN_USE_RETRY_MS, IN_USE_FOR_MS };

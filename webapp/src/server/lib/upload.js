@@ -6,7 +6,10 @@
 // server starts; at most UPLOAD_COUNT_LIMIT uploads and UPLOAD_BYTES_LIMIT
 // bytes are kept at a time (503 above), over the whole server: an upload
 // reserves its place (its announced length, else its kind's limit) in one
-// ledger (the supervisor's, for its workers) while it is received.
+// ledger (the primary's, for its workers) while it is received, and counts
+// once: its reservation, never its partial file too (written under a name
+// of its own, "<file>.part-<pid of the worker>", made the upload's once whole).
+const PARTIAL = /\.part-(\d+)$/;
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -201,11 +204,23 @@ class Uploads {
     return found;
   }
 
-  // Removes the uploads older than the lifetime; the rest.
+  /**
+   * Removes the partial files of a worker that ended.
+   * @param {number} pid
+   */
+  async removePartial(pid) {
+    for (const upload of await this.list()) {
+      const m = PARTIAL.exec(upload.file);
+      if (m && Number(m[1]) === pid) await fs.promises.rm(upload.file, { force: true }).catch(() => {});
+    }
+  }
+
+  // Removes the uploads older than the lifetime; the rest (those being received left out).
   async sweep() {
     /** @type {StoredUpload[]} */
     const kept = [];
     for (const upload of await this.list()) {
+      if (PARTIAL.test(upload.file)) continue;
       if (this.now() - upload.mtimeMs >= this.lifetimeMs) {
         await fs.promises.rm(upload.file, { force: true }).catch(() => kept.push(upload));
       } else {
@@ -260,8 +275,9 @@ class Uploads {
     } catch (e) {
       throw new HttpError(500, 'cannot store the file: ' + errorCode(e));
     }
+    const partial = `${target}.part-${process.pid}`;
     return new Promise((resolve, reject) => {
-      const out = fs.createWriteStream(target, { flags: 'wx', mode: 0o644 });
+      const out = fs.createWriteStream(partial, { flags: 'wx', mode: 0o644 });
       let size = 0;
       let failed = false;
       /** @param {HttpError} error */
@@ -271,7 +287,7 @@ class Uploads {
         req.unpipe(out);
         req.pause();
         // The file may still be being opened: it is removed once closed.
-        const remove = () => fs.rm(target, { force: true }, () => reject(error));
+        const remove = () => fs.rm(partial, { force: true }, () => reject(error));
         if (out.closed) {
           remove();
         } else {
@@ -287,7 +303,13 @@ class Uploads {
       req.on('aborted', () => fail(new HttpError(400, 'upload aborted')));
       req.on('close', () => { if (!req.complete) fail(new HttpError(400, 'upload aborted')); });
       out.on('error', (e) => fail(new HttpError(500, 'cannot store the file: ' + errorCode(e))));
-      out.on('finish', () => { if (!failed) resolve({ relative, size }); });
+      out.on('close', () => {
+        if (failed || !out.writableFinished) return;
+        fs.rename(partial, target, (error) => {
+          if (!error) resolve({ relative, size });
+          else fs.rm(partial, { force: true }, () => reject(new HttpError(500, 'cannot store the file: ' + errorCode(error))));
+        });
+      });
       req.pipe(out);
     });
   }

@@ -1,0 +1,146 @@
+"""Bounds of the real draxim's web server under a long day's misuse: answers
+nobody reads (a large subtree asked on connections that read nothing), and
+uploads that trickle after a burst.
+
+The device and its web server are shared by the tests of the class; each
+test leaves them as it found them. The server's counts are read from the
+file it writes (DRX_WEB_STATS).
+"""
+
+import os
+import socket
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_connections as connections  # noqa: E402 (its helpers; a module, so its tests do not run here)
+import e2e_hostile as hostile  # noqa: E402
+import webui  # noqa: E402
+
+LABEL, LARGE, WAIT = hostile.LABEL, hostile.LARGE, hostile.WAIT
+head, read_all, statuses = connections.head, connections.read_all, connections.statuses
+# The bytes of the answers a worker holds waiting to be sent, at most (lib/app.js).
+ANSWERS_LIMIT = 64 << 20
+# A body's rules (lib/connections.js): its idle time and its rate's window.
+BODY_IDLE_S = 10
+BODY_WINDOW_S = 30
+UPLOAD_BYTES_LIMIT = 3 << 30
+
+
+def silent_reader(port, request):
+    """A connection that sends `request` and reads nothing (a small receive window: what is sent
+    waits in the server)."""
+    sock = socket.socket()
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    sock.settimeout(WAIT)
+    sock.connect(("127.0.0.1", port))
+    sock.sendall(request)
+    return sock
+
+
+class TestBounds(webui.DeviceTestCase):
+    @classmethod
+    def environment(cls, session):
+        cls.stats_file = os.path.join(session.home, "web-stats.json")
+        return {"DRX_WEB_STATS": cls.stats_file}
+
+    get = connections.TestConnections.get
+    stats = connections.TestConnections.stats
+    counts_back = connections.TestConnections.counts_back
+
+    def rss(self):
+        return [self.device.memory_kb(pid) for pid in webui.children(self.supervisor)]
+
+    def test_1_answers_nobody_reads(self):
+        """A subtree of about 11 MB asked 40 times on connections that read nothing: once the answers
+        waiting take the worker's bound, the next are refused 503 at once (the device not asked), small
+        GETs are answered throughout, the worker's memory stays bounded and goes back once they close."""
+        request = head(self.http, "/api/get?path=" + LARGE)
+        before = max(self.rss())
+        readers = []
+        refused = 0
+        peak = before
+        try:
+            for _ in range(40):
+                sock = silent_reader(self.http, request)
+                readers.append(sock)
+                # Answered at once (refused), or held: its answer waits in the server.
+                sock.settimeout(0.5)
+                try:
+                    data = sock.recv(4096)
+                    if data.startswith(b"HTTP/1.1 503"):
+                        self.assertIn(b"too many answers waiting to be sent", data + sock.recv(4096))
+                        refused += 1
+                except socket.timeout:
+                    pass
+                self.assertEqual(self.get(LABEL)[0], 200)
+                peak = max([peak] + self.rss())
+            held = self.stats()["workers"][0]["answersBytes"]
+            sys.stderr.write("answers held %d bytes, %d of 40 refused; worker RSS before %d KiB, peak %d KiB\n"
+                             % (held, refused, before, peak))
+            self.assertGreater(refused, 25)
+            self.assertLessEqual(held, ANSWERS_LIMIT + (16 << 20))
+            self.assertLess(peak, before + 300 * 1024)
+        finally:
+            for sock in readers:
+                sock.close()
+        self.counts_back()
+        after = webui.wait_until(lambda: max(self.rss()) < before + 32 * 1024 and self.rss() or time.sleep(0.2),
+                                 WAIT, "the worker's memory given back")
+        sys.stderr.write("worker RSS once they closed: %s KiB\n" % after)
+        self.assertEqual(self.get(LARGE)[0], 200)
+
+    def upload(self, kind, length, first):
+        """An upload of `length` bytes announced, of which `first` are sent: its socket."""
+        sock = socket.create_connection(("127.0.0.1", self.http), timeout=WAIT)
+        sock.sendall(head(self.http, "/api/upload?kind=%s" % kind, "POST",
+                          "Content-Length: %d\r\nX-File-Name: up.bin\r\n" % length) + b"u" * first)
+        return sock
+
+    def test_2_uploads_that_trickle(self):
+        """Two archive uploads, each a burst of 8 MiB then a byte every 5 s: each is ended (408) once a
+        window passes with too few bytes, within a minute, and meanwhile counts once toward the 3 GiB the
+        uploads may take (its place, not its partial file too): an operator's 5 MB still is stored."""
+        burst = 8 << 20
+        # Two places that with the still's fill the bytes uploads may take, but their partial files.
+        length = (UPLOAD_BYTES_LIMIT - (5 << 20) - (1 << 20)) // 2
+        trickles = [self.upload("archive", length, burst) for _ in range(2)]
+        started = time.monotonic()
+        try:
+            webui.wait_until(lambda: self.stats()["uploads"]["receiving"] == 2, WAIT, "both uploads received")
+            still = self.upload("still", 5 << 20, 5 << 20)
+            self.assertEqual(statuses(read_all(still)), [200])
+            still.close()
+            ended = []
+            while len(ended) < 2 and time.monotonic() - started < BODY_WINDOW_S * 4:
+                for sock in trickles:
+                    if sock in ended:
+                        continue
+                    try:
+                        sock.sendall(b"t")
+                    except OSError:
+                        ended.append(sock)
+                time.sleep(5)
+                for sock in trickles:
+                    sock.settimeout(0)
+                    try:
+                        data = sock.recv(65536)
+                        if sock not in ended and (data == b"" or data.startswith(b"HTTP/1.1 408")):
+                            ended.append(sock)
+                    except (BlockingIOError, ConnectionResetError):
+                        pass
+            took = time.monotonic() - started
+            sys.stderr.write("trickling uploads ended after %.1f s\n" % took)
+            self.assertEqual(len(ended), 2, "a trickle held its upload for %.0f s" % took)
+            # Two windows and the loop's own pace (before, it held for 34 minutes).
+            self.assertLess(took, 3 * BODY_WINDOW_S)
+        finally:
+            for sock in trickles:
+                sock.close()
+        self.counts_back()
+        self.assertEqual(self.stats()["uploads"], {"receiving": 0, "reservedBytes": 0})
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

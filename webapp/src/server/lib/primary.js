@@ -1,0 +1,315 @@
+// The web server's primary: it starts its workers (lib/worker.js), each
+// with the HTTP port's socket as its descriptor 4 and the pass of the
+// device's kept places in its first message, starts one again that ends
+// (connections wait in the port meanwhile: this process holds the socket),
+// pings them and replaces one that stops answering, keeps the upload places
+// of every worker (one ledger) and writes their counts for tests and soaks.
+//
+// Not node:cluster's primary: it closes a port once its last worker has
+// gone (with one worker, every restart would refuse connections and leave
+// the port to any program), and its workers listen only through it.
+
+import childProcess from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { errorCode, rarely } from './errors.js';
+import { UploadLedger } from './upload.js';
+
+/**
+ * @typedef {import('./worker.js').FromWorker} FromWorker
+ * @typedef {import('./worker.js').ToWorker} ToWorker
+ * @typedef {import('node:child_process').ChildProcess} Worker
+ */
+
+// The device admits this many QVJ clients; each worker's bridge holds one or two.
+const DEVICE_CLIENTS = 10;
+// Workers by default, and at most (DRX_WEB_WORKERS names another count).
+const WORKERS = 1;
+const WORKERS_LIMIT = 4;
+const RESTART_MIN_MS = 100;
+const RESTART_MAX_MS = 1000;
+const PING_MS = 2000;
+const PING_LIMIT_MS = 15000;
+// How long a stopping server waits for its workers to end (their own bound
+// for the requests they have read is shorter).
+const STOP_MS = 2000;
+
+/**
+ * The count of workers an environment names (DRX_WEB_WORKERS), else the default.
+ * @param {NodeJS.ProcessEnv} env
+ */
+function workersOf(env) {
+  const count = Number(env.DRX_WEB_WORKERS);
+  return Number.isInteger(count) && count >= 1 && count <= WORKERS_LIMIT ? count : WORKERS;
+}
+
+/**
+ * One worker's place: the process now in it and its state.
+ * @typedef {object} Slot
+ * @property {number} index
+ * @property {Worker | null} worker
+ * @property {boolean} listening
+ * @property {number} bridgeConnections device connections its bridge holds
+ * @property {number} delayMs before the next start after an early end
+ * @property {number} bornAt
+ * @property {number} lastPong
+ */
+
+class Primary {
+  /**
+   * @param {object} options
+   * @param {number} options.httpFd the HTTP port's listening socket
+   * @param {string[]} options.args the workers' arguments
+   * @param {string} options.pass the device's pass for its kept places
+   * @param {number} [options.workers]
+   * @param {UploadLedger} [options.uploads] the upload places of every worker
+   * @param {(pid: number) => void} [options.ended] a worker's process ended (what it left is cleared)
+   * @param {(line: string) => void} [options.log] where its errors go (a worker's end)
+   */
+  constructor({ httpFd, args, pass, workers = WORKERS, uploads = new UploadLedger({ list: async () => [] }),
+    ended = () => {}, log = console.error }) {
+    this.httpFd = httpFd;
+    this.args = args;
+    this.pass = pass;
+    this.uploads = uploads;
+    this.ended = ended;
+    this.log = log;
+    // A worker that could not be started or sent a message.
+    this.workerError = rarely(() => Date.now(), log);
+    /** @type {Slot[]} */
+    this.slots = Array.from({ length: workers }, (_, index) => ({
+      index, worker: null, listening: false, bridgeConnections: 1, delayMs: RESTART_MIN_MS, bornAt: 0, lastPong: 0,
+    }));
+    /** @type {Map<Worker, (stats: object | null) => void>} Workers asked for their counts. */
+    this.asked = new Map();
+    this.stopping = false;
+    this.started = false;
+    /** @type {(port: number) => void} */
+    let listened = () => {};
+    /** @type {(reason: string, code?: string) => void} */
+    let failed = () => {};
+    // Settled once the first worker listens, or fails to (with the system's
+    // code when it could not listen).
+    /** @type {Promise<number>} */
+    this.ready = new Promise((resolve, reject) => {
+      listened = resolve;
+      failed = (reason, code) => reject(Object.assign(new Error(reason), { code }));
+    });
+    this.listened = listened;
+    this.failed = failed;
+  }
+
+  // External QVJ clients admitted now: the device's, less the bridges'
+  // (a worker that is being replaced keeps its place).
+  get qvjLimit() {
+    return DEVICE_CLIENTS - this.slots.reduce((sum, slot) => sum + Math.max(1, slot.bridgeConnections), 0);
+  }
+
+  start() {
+    for (const slot of this.slots) this.fork(slot);
+    this.watch();
+  }
+
+  /** @param {Slot} slot */
+  fork(slot) {
+    const worker = childProcess.fork(fileURLToPath(new URL('worker.js', import.meta.url)),
+      [...this.args, `--WORKER=${slot.index}`, `--WORKERS=${this.slots.length}`], {
+        execArgv: ['--max-old-space-size=256', '--max-semi-space-size=2', '--expose-gc'],
+        stdio: ['ignore', 'inherit', 'inherit', 'ipc', this.httpFd],
+      });
+    Object.assign(slot, { worker, listening: false, bridgeConnections: 1, bornAt: Date.now(), lastPong: Date.now() });
+    const pid = worker.pid;
+    worker.on('message', (/** @type {FromWorker | null} */ message) => {
+      if (message && slot.worker === worker) this.fromWorker(slot, message);
+    });
+    worker.on('error', (e) => this.workerError(`web server: worker ${slot.index}: ${errorCode(e)}`));
+    worker.on('exit', (code, signal) => this.exited(slot, worker, pid, signal || String(code)));
+  }
+
+  /**
+   * @param {Slot} slot
+   * @param {Worker} worker
+   * @param {number | undefined} pid
+   * @param {string | number} how its signal or exit code
+   */
+  exited(slot, worker, pid, how) {
+    if (pid !== undefined) this.ended(pid);
+    const answer = this.asked.get(worker);
+    this.asked.delete(worker);
+    if (answer) answer(null);
+    if (slot.worker !== worker) return;
+    slot.worker = null;
+    slot.listening = false;
+    slot.bridgeConnections = 1;
+    // Its uploads ended with it.
+    this.uploads.releaseAll(`${slot.index}:`);
+    if (this.stopping) return;
+    if (!this.started) {
+      this.failed(`its worker ended before it listened (${how})`);
+      return;
+    }
+    slot.delayMs = Date.now() - slot.bornAt > 10000 ? RESTART_MIN_MS : Math.min(slot.delayMs * 2, RESTART_MAX_MS);
+    this.log(`web server: its worker ended (${how}); a new one starts`);
+    setTimeout(() => { if (!this.stopping) this.fork(slot); }, slot.delayMs);
+  }
+
+  /**
+   * @param {Slot} slot
+   * @param {FromWorker} message
+   */
+  fromWorker(slot, message) {
+    const worker = /** @type {Worker} */ (slot.worker);
+    if (message.type === 'loaded') {
+      // It listens for messages now: its pass.
+      this.tell(worker, { type: 'start', pass: this.pass });
+    } else if (message.type === 'listening') {
+      slot.listening = true;
+      if (!this.started) {
+        this.started = true;
+        this.listened(message.port);
+      }
+    } else if (message.type === 'failed') {
+      if (!this.started) this.failed(message.reason, message.reason);
+    } else if (message.type === 'pong') {
+      slot.lastPong = Date.now();
+    } else if (message.type === 'connections') {
+      slot.bridgeConnections = Number(message.count) || 1;
+    } else if (message.type === 'reserve') {
+      this.reserve(slot, message);
+    } else if (message.type === 'unreserve') {
+      this.uploads.release(`${slot.index}:${message.id}`, typeof message.stored === 'number' ? message.stored : null);
+    } else if (message.type === 'stats') {
+      const answer = this.asked.get(worker);
+      this.asked.delete(worker);
+      if (answer) answer(message.stats);
+    }
+  }
+
+  /**
+   * A worker's upload asks for its place.
+   * @param {Slot} slot
+   * @param {{ id?: unknown, bytes?: unknown }} message
+   */
+  reserve(slot, { id, bytes }) {
+    if (typeof id !== 'number' || typeof bytes !== 'number' || !(bytes >= 0)) return;
+    const worker = slot.worker;
+    const key = `${slot.index}:${id}`;
+    this.uploads.reserve(key, bytes).catch(() => false).then((granted) => {
+      if (slot.worker !== worker || !worker) {
+        // Asked by a worker that has ended since.
+        this.uploads.release(key, null);
+        return;
+      }
+      this.tell(worker, { type: 'reserved', id, granted });
+    });
+  }
+
+  // Pings the workers; one that does not answer for long is replaced.
+  watch() {
+    setInterval(() => {
+      for (const slot of this.slots) {
+        const worker = slot.worker;
+        if (!worker || !slot.listening) continue;
+        if (Date.now() - slot.lastPong > PING_LIMIT_MS) {
+          this.log('web server: its worker stopped answering; a new one starts');
+          worker.kill('SIGKILL');
+          continue;
+        }
+        this.tell(worker, { type: 'ping' });
+      }
+    }, PING_MS).unref();
+  }
+
+  /**
+   * @param {Worker} worker
+   * @param {ToWorker} message
+   */
+  tell(worker, message) {
+    if (!worker.connected) return;
+    try {
+      worker.send(message);
+    } catch { /* ending */ }
+  }
+
+  // The counts of this process and of each worker (null for one that does not answer).
+  async stats() {
+    const workers = await Promise.all(this.slots.map((slot) => new Promise((resolve) => {
+      const worker = slot.worker;
+      if (!worker || !slot.listening || this.asked.has(worker)) {
+        resolve(null);
+        return;
+      }
+      const timer = setTimeout(() => {
+        this.asked.delete(worker);
+        resolve(null);
+      }, PING_MS);
+      this.asked.set(worker, (stats) => {
+        clearTimeout(timer);
+        resolve(stats);
+      });
+      this.tell(worker, { type: 'stats' });
+    })));
+    return { pid: process.pid, uploads: this.uploads.stats(), workers };
+  }
+
+  // Writes the counts to `file` every `everyMs` (replaced whole each time),
+  // for a test or a soak that names it.
+  /**
+   * @param {string} file
+   * @param {number} [everyMs]
+   */
+  writeStats(file, everyMs = 1000) {
+    if (!path.isAbsolute(file)) return;
+    let busy = false;
+    const write = async () => {
+      if (busy) return;
+      busy = true;
+      try {
+        const text = JSON.stringify({ time: Date.now(), ...(await this.stats()) });
+        await fs.promises.writeFile(file + '.tmp', text + '\n');
+        await fs.promises.rename(file + '.tmp', file);
+      } catch { /* tried again at the next turn */ }
+      busy = false;
+    };
+    setInterval(write, everyMs).unref();
+  }
+
+  // The workers now running.
+  get workers() {
+    return this.slots.map((slot) => slot.worker).filter((worker) => worker !== null);
+  }
+
+  // Ends every worker at once.
+  kill() {
+    this.stopping = true;
+    for (const worker of this.workers) worker.kill('SIGKILL');
+  }
+
+  /**
+   * Resolves once every worker has ended (none left is at once).
+   * @returns {Promise<void>}
+   */
+  gone() {
+    return Promise.all(this.workers.map((worker) => new Promise((resolve) => {
+      if (worker.exitCode !== null || worker.signalCode !== null) resolve(undefined);
+      else worker.once('exit', () => resolve(undefined));
+    }))).then(() => {});
+  }
+
+  /**
+   * Each worker answers the requests it has read, then ends; one still
+   * running after `boundMs` is killed.
+   * @param {number} [boundMs]
+   * @returns {Promise<void>}
+   */
+  drain(boundMs = STOP_MS) {
+    this.stopping = true;
+    const ended = this.gone();
+    for (const worker of this.workers) this.tell(worker, { type: 'stop' });
+    const timer = setTimeout(() => this.kill(), boundMs);
+    return ended.then(() => clearTimeout(timer));
+  }
+}
+
+export { Primary, DEVICE_CLIENTS, WORKERS, STOP_MS, workersOf };
