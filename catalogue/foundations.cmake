@@ -14,3 +14,14 @@ add_custom_command(
   VERBATIM)
 list(APPEND DRX_EXTRA_SOURCES ${_cat_outputs})
 
+
+# The names of the flag-word bits, checked against every catalogue's flags.
+set(_flags_header ${_cat_out}/CATALOGUE_Flags.h)
+add_custom_command(
+  OUTPUT ${_flags_header}
+  COMMAND ${Python3_EXECUTABLE} ${_cat_dir}/gen_flags.py ${_cat_dir}/data ${_cat_out}
+  DEPENDS ${_cat_dir}/gen_flags.py ${_cat_dir}/tables.py ${_cat_dir}/data/flags.tsv
+          ${_cat_dir}/data/external.tsv ${_cat_dir}/data/internal.tsv ${_cat_dir}/data/public.tsv
+  COMMENT "Generating the names of the flag-word bits"
+  VERBATIM)
+list(APPEND DRX_EXTRA_SOURCES ${_flags_header})

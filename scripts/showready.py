@@ -139,6 +139,17 @@ class Device:
                 raise DeviceError("%s answered %s" % (query, line))
         raise DeviceError("%s: no answer" % query)
 
+    def qvp_ask(self, line, prefix, timeout=10):
+        """Sends a QVP line ('"x"DVlab', '3,"y"INlab') and returns the first
+        answer starting with `prefix` ("DVlab", "INlab3,")."""
+        self.qvp.sendall(line.encode() + b"\n")
+        for answer in self._qvp_lines(time.monotonic() + timeout):
+            if answer.startswith(prefix):
+                return answer
+            if answer[:1] == "E" and answer[1:].isdigit():
+                raise DeviceError("%s answered %s" % (line, answer))
+        raise DeviceError("%s: no answer" % line)
+
     # ------------------------------------------------------------ QVJ
     def _qvj_frames(self, end):
         while True:

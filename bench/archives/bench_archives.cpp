@@ -6,6 +6,9 @@
 // 2. The in-process cipher alone on a file of the same size, both ways.
 // Usage: bench_archives [rounds] [still MiB]
 
+#include "benchstats.h"
+#include "drxcatalogue.h"
+
 #include "DEVICE_SERIALIZER/SERIALIZER_ArchiveCipher.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
@@ -15,11 +18,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QBitArray>
 #include <QCoreApplication>
@@ -34,7 +33,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -54,12 +52,6 @@ double CpuSeconds()
             Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec + (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
     }
     return Total;
-}
-
-double Median(QList<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.isEmpty() ? 0 : Values.at(Values.size() / 2);
 }
 
 QByteArray Noise(int Size, quint32 Seed)
@@ -131,9 +123,10 @@ bool FullExport(int Rounds, int StillMiB)
     std::printf("full outside export, %d stills of %d MiB, archive %.1f MiB:\n", Stills, STILL_MIB,
                 ArchiveSize / 1048576.0);
     std::printf("  wall median %.1f ms (%.2f ms/MiB of stills), CPU (with children) median %.1f ms over %d runs\n",
-                Median(Walls), Median(Walls) / (Stills * STILL_MIB), Median(Cpus), Rounds);
-    std::printf("  gather %.1f ms, hardware file and listing %.1f ms, archive written %.1f ms\n", Median(Stages[0]),
-                Median(Stages[1]), Median(Stages[2]));
+                DrxBench::Median(Walls), DrxBench::Median(Walls) / (Stills * STILL_MIB), DrxBench::Median(Cpus),
+                Rounds);
+    std::printf("  gather %.1f ms, hardware file and listing %.1f ms, archive written %.1f ms\n",
+                DrxBench::Median(Stages[0]), DrxBench::Median(Stages[1]), DrxBench::Median(Stages[2]));
     return true;
 }
 
@@ -159,7 +152,8 @@ bool Cipher(int Rounds, int MiB)
         Decrypt << Clock.nsecsElapsed() / 1e6;
     }
     std::printf("cipher on %d MiB: encryption median %.1f ms (%.0f MiB/s), decryption median %.1f ms\n", MiB,
-                Median(Encrypt), MiB * 1000.0 / qMax(1.0, Median(Encrypt)), Median(Decrypt));
+                DrxBench::Median(Encrypt), MiB * 1000.0 / qMax(1.0, DrxBench::Median(Encrypt)),
+                DrxBench::Median(Decrypt));
     return QFileInfo("back").size() == QFileInfo("clear").size();
 }
 }
@@ -172,15 +166,7 @@ int main(int argc, char **argv)
     QTemporaryDir Session;
     QDir::setCurrent(Session.path());
     ToolPath(Session.filePath("bin"));
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
 
     bool const Ok = FullExport(Rounds, StillMiB) && Cipher(Rounds, StillMiB);
     if (!Ok)

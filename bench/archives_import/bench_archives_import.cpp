@@ -5,6 +5,9 @@
 // variables (each costs a 10 ms pause on the device, reported as the floor).
 // Usage: bench_archives_import [rounds] [still MiB]
 
+#include "benchstats.h"
+#include "drxcatalogue.h"
+
 #include "DEVICE_SERIALIZER/SERIALIZER_ClassDeviceConfig.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
 #include "FRAME_LIBRARY/FRAME_ClassLibraryStorageManager.h"
@@ -15,11 +18,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBoolArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QBitArray>
 #include <QCoreApplication>
@@ -32,7 +31,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -40,12 +38,6 @@ namespace
 QString const LIB = "QV_USER_LIB/Frame/FrameLibrary/";
 QString const ICONS = "QV_USER_LIB/Frame/IconFrameLibrary/";
 int const STILL_MIB = 2;
-
-double Median(QList<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.isEmpty() ? 0 : Values.at(Values.size() / 2);
-}
 
 QByteArray Noise(int Size, quint32 Seed)
 {
@@ -140,13 +132,13 @@ bool Run(int Rounds, int StillMiB)
     std::printf("import of a full export, %d stills of %d MiB, archive %.1f MiB, %d rounds:\n", Stills, STILL_MIB,
                 ArchiveSize / 1048576.0, Rounds);
     std::printf("  extraction median %.1f ms (%.2f ms/MiB of stills, without the 200 ms timer periods):",
-                Median(Extractions), Median(Extractions) / (Stills * STILL_MIB));
+                DrxBench::Median(Extractions), DrxBench::Median(Extractions) / (Stills * STILL_MIB));
     char const *Names[] = {"idle", "start", "locate", "metadata", "free space", "unpack", "package", "content"};
     for (auto It = Steps.cbegin(); It != Steps.cend(); ++It)
-        std::printf(" %s %.1f", It.key() < 8 ? Names[It.key()] : "?", Median(It.value()));
+        std::printf(" %s %.1f", It.key() < 8 ? Names[It.key()] : "?", DrxBench::Median(It.value()));
     std::printf("\n  load median %.1f ms without pauses, %d imported variables (%.1f s of 10 ms pauses on the "
                 "device, plus 5 s before the reboot)\n",
-                Median(Loads), Variables, Variables * 0.01);
+                DrxBench::Median(Loads), Variables, Variables * 0.01);
     return true;
 }
 }
@@ -159,15 +151,7 @@ int main(int argc, char **argv)
     QTemporaryDir Session;
     QDir::setCurrent(Session.path());
     ToolPath(Session.filePath("bin"));
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
     bool const Ok = Run(Rounds, StillMiB);
     if (!Ok)
         std::printf("benchmark failed\n");

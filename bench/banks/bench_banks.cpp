@@ -1,6 +1,7 @@
 // Recall time of a bank of 781 variables and save latency after a change.
 
 #include "bank_fixture.h"
+#include "benchstats.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace BankFixture;
@@ -76,9 +76,8 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        std::sort(Recalls.begin(), Recalls.end());
         std::printf("type %d: load + recall + switch to save mode of %d variables: median %.1f ms (min %.1f)\n", Type,
-                    VarCount, Recalls.at(Recalls.size() / 2), Recalls.first());
+                    VarCount, DrxBench::Median(Recalls), DrxBench::Minimum(Recalls));
 
         // Save latency: from a change (after a quiet period) until the file is committed.
         Run R(P, SaveType);
@@ -109,9 +108,8 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             Latencies << Clock.nsecsElapsed() / 1e6;
         }
-        std::sort(Latencies.begin(), Latencies.end());
         std::printf("type %d: save latency after a change (request to file committed): median %.1f ms, max %.1f ms\n",
-                    Type, Latencies.at(Latencies.size() / 2), Latencies.last());
+                    Type, DrxBench::Median(Latencies), DrxBench::Maximum(Latencies));
     }
     return 0;
 }

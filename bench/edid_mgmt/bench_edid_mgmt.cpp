@@ -6,23 +6,19 @@
 // one decode that changes every status of a slot.
 // Usage: bench_edid_mgmt [rounds]
 
+#include "drxcatalogue.h"
+
 #include "EDID/EDID_ClassBankManager.h"
 #include "EDID/EDID_ClassEdidInRequestManager.h"
 #include "EDID/EDID_ClassEdidMocRequestManager.h"
 #include "EDID/EDID_ClassEdidOutputRequestManager.h"
 #include "EDID/EDID_ClassInManager.h"
-#include "EDID/EDID_SpecialVars.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,18 +33,8 @@ namespace
 {
 void BuildCatalogue()
 {
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarSpec_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
-    sEDID_IN_DATA_Desc->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Special);
 }
 
 // Inputs 0-7 HDMI, 8-11 DisplayPort, 12-15 SDI, as two input cards give them.

@@ -7,6 +7,9 @@
 // resolutions) and the 24 framelock applies, through the event loop.
 // Usage: bench_formats [rounds]
 
+#include "benchstats.h"
+#include "drxcatalogue.h"
+
 #include "FORMATS/FORMATS_ClassCustomFormatsMonitor.h"
 #include "FORMATS/FORMATS_Helpers.h"
 #include "FORMATS/OUTPUT/FORMATS_ClassOutputFormatMasterMode.h"
@@ -15,36 +18,19 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace
 {
 void BuildCatalogue()
 {
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Internal);
     for (int Slot : {0, 7})
     {
         xCUSTOM_FORMAT_HTOTAL_Desc->LinearSetVarSigned(VAR_EVT_SRC_INTERNAL, 2200, Slot);
@@ -56,13 +42,6 @@ void BuildCatalogue()
 void Report(char const *What, qint64 Nanoseconds, long Calls)
 {
     std::printf("%-44s %10ld calls %10.1f ns/call\n", What, Calls, double(Nanoseconds) / double(Calls));
-}
-
-double CpuSeconds()
-{
-    timespec T{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-    return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
 }
 
 // Internal-rate changes between 60 and 50 Hz on outputs of capability 2: the
@@ -92,12 +71,12 @@ void RateChanges(int Rounds)
     for (int Round = 0; Round < Rounds; ++Round)
     {
         ListsDone = -1;
-        double const Cpu = CpuSeconds();
+        double const Cpu = DrxBench::CpuMs();
         Timer.start();
         xINT_FRM_RATE_STATUS_RATE_Desc->LinearSetVarUnsigned(VAR_EVT_SRC_COM_INTERN, Round % 2 == 0 ? 50000 : 60000, 0);
         for (int Pass = 0; Pass < 4; ++Pass)
             QCoreApplication::sendPostedEvents();
-        CpuTotal += CpuSeconds() - Cpu;
+        CpuTotal += DrxBench::CpuMs() - Cpu;
         ListsTotal += ListsDone;
         AppliedTotal += LastApply;
     }
@@ -105,7 +84,7 @@ void RateChanges(int Rounds)
                 double(ListsTotal) / Rounds / 1e6);
     std::printf("internal-rate change, 24 outputs applied   %10d rounds %10.2f ms\n", Rounds,
                 double(AppliedTotal) / Rounds / 1e6);
-    std::printf("internal-rate change, CPU time             %10d rounds %10.2f ms\n", Rounds, CpuTotal / Rounds * 1e3);
+    std::printf("internal-rate change, CPU time             %10d rounds %10.2f ms\n", Rounds, CpuTotal / Rounds);
 }
 } // namespace
 

@@ -12,6 +12,8 @@
 //    read, merged) and its FPGA image.
 // Usage: bench_luts [rounds]
 
+#include "drxcatalogue.h"
+
 #include "HDR/HDR_ClassHdrLutManagers.h"
 #include "HDR/HDR_ClassInputHdrLutManager.h"
 #include "HDR/HDR_ClassLutCorrKeyerLibrary.h"
@@ -20,12 +22,9 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
-#include "app/APP_ClassMyCoreApp.h"
 #include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
 #include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
@@ -111,15 +110,7 @@ int main(int argc, char **argv)
     QTemporaryDir Session;
     QDir::setCurrent(Session.path());
 
-    APP_RegisterValueTypes();
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::External | DrxCatalogue::Callbacks | DrxCatalogue::Internal);
 
     auto *Library = new LUT::CLASS_LUT_CORR_KEYER_LIBRARY(
         "QV_USER_LIB/LutLibrary/Corr/", xLUT_CORR_IMPORT_PATH_Desc, xLUT_CORR_IMPORT_LABEL_Desc,

@@ -2,6 +2,8 @@
 // filtered factory reset with every valid module selected (every selected
 // variable first moved off its default), and the component version pass of
 // the end of the start-up synchronisation (84 checks).
+#include "drxcatalogue.h"
+
 #include "MISC/MISC_ComponentVersionManager.h"
 #include "MISC/MISC_FactoryResetManager.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassAbstractVarsMemInfo.h"
@@ -11,14 +13,8 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-#include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/CATALOGUE_Public.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,20 +31,8 @@ QStringList const ComIntern{QStringLiteral("COM INTERN")};
 
 void BuildCatalogue()
 {
-    qRegisterMetaType<SDWord>("SDWord");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    VarPub_Init();
-    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List, &VAR_PUBLIC_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Internal | DrxCatalogue::Public);
 }
 
 void FactoryResetStep()

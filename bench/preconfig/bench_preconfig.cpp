@@ -6,19 +6,15 @@
 // the pending publication) and an applied pass (the applied publication,
 // some 30k variable writes).
 
+#include "drxcatalogue.h"
+
 #include "PRECONFIG/PRECONFIG_Class2DAlgo.h"
 #include "PRECONFIG/PRECONFIG_ClassOutputPreconfig.h"
 #include "PRECONFIG/PRECONFIG_ClassScreenPreconfig.h"
 #include "PRECONFIG/PRECONFIG_ClassTimer.h"
 #include "PRECONFIG/PRECONFIG_OutputFormatCapacity.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -49,20 +45,8 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    qRegisterMetaType<int>("SDWord");
-    qRegisterMetaType<bool>("Bool");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Internal);
     PRECONFIG_ClockSetManual(true);
 
     // Six cards: HDMI, DisplayPort, SDI, SFP, OPTIC and SDVOE plugs.

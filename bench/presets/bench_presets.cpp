@@ -5,6 +5,9 @@
 // back, erase all over 1,000 set slots, and the whole bank of 1,000 full
 // slots exported, parsed and applied (time and peak extra RSS of each).
 
+#include "benchstats.h"
+#include "drxcatalogue.h"
+
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassExportPresetMonitor.h"
 #include "PRESET/IMPORT_EXPORT/PRESET_ClassImportPresetMonitor.h"
 #include "PRESET/PRESET_ClassMasterPresetMonitor.h"
@@ -12,12 +15,7 @@
 #include "PRESET/PRESET_Init.h"
 #include "PRESET/PRESET_Model.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -37,22 +35,6 @@
 
 namespace
 {
-long StatusKiB(QByteArray const &Field)
-{
-    QFile Status("/proc/self/status");
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const &Line : Status.readAll().split('\n'))
-        if (Line.startsWith(Field + ":"))
-            return Line.mid(Field.size() + 1).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-long RssKiB()
-{
-    return StatusKiB("VmRSS");
-}
-
 // Every family of every layer of live preset Preset of Screen to a value
 // other than its default, and every layer's capability to 8K.
 void FillScreen(int Screen, int Preset)
@@ -129,11 +111,11 @@ template <typename F> T_PHASE Phase(F const &Run)
 {
     QCoreApplication::sendPostedEvents();
     ResetPeak();
-    long const Before = RssKiB();
+    long const Before = DrxBench::StatusKiB("VmRSS");
     QElapsedTimer Timer;
     Timer.start();
     Run();
-    return {Ms(Timer), StatusKiB("VmHWM") - Before};
+    return {Ms(Timer), DrxBench::StatusKiB("VmHWM") - Before};
 }
 
 bool Busy(QObject const &Monitor)
@@ -145,16 +127,7 @@ bool Busy(QObject const &Monitor)
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks);
     PRESETMEMORY_Init(App);
     CLASS_PRESET_MONITOR *Presets = MasterPresetMonitorObj->GetPresetMonitor();
 
@@ -202,11 +175,11 @@ int main(int argc, char **argv)
     QCoreApplication::sendPostedEvents();
     xMASTERMEM_SAVE_MODE_Desc->SetVarSigned(VAR_EVT_SRC_INIT, 3, {});
     int const ShadowBefore = Stored(Shadow);
-    long RssBefore = RssKiB();
+    long RssBefore = DrxBench::StatusKiB("VmRSS");
     Timer.restart();
     MasterPresetMonitorObj->Slot_SaveMasterPresetRequest(xMASTERMEM_SAVE_Desc, VAR_EVT_SRC_EXTERN, 9, true);
     double const MasterSave = Ms(Timer);
-    long const RssAfter = RssKiB();
+    long const RssAfter = DrxBench::StatusKiB("VmRSS");
     int const ShadowEntries = Stored(Shadow) - ShadowBefore;
     std::printf("shadow master save of 48 screens: %8.3f ms, %d entries stored, %.1f KiB per full shadow slot "
                 "(RSS +%ld KiB)\n",
@@ -219,7 +192,7 @@ int main(int argc, char **argv)
     QCoreApplication::sendPostedEvents();
     QBitArray Selection(1000);
     Selection.fill(true, 0, 50);
-    long const PeakBefore = StatusKiB("VmHWM");
+    long const PeakBefore = DrxBench::StatusKiB("VmHWM");
     QTemporaryDir Folder;
     CLASS_EXPORT_PRESET_MONITOR Export;
     CLASS_IMPORT_PRESET_MONITOR Import;
@@ -244,8 +217,8 @@ int main(int argc, char **argv)
                 "(status %d), apply into 50 slots %8.1f ms; peak RSS %ld KiB (+%ld KiB)\n",
                 QFileInfo(Folder.filePath("Preset.json")).size() / 1048576.0, Exported,
                 xPEMEM_EXPORT_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Parsed,
-                xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Applied, StatusKiB("VmHWM"),
-                StatusKiB("VmHWM") - PeakBefore);
+                xPEMEM_IMPORT_PARSE_STATUS_Desc->GetVarSigned(VAR_EVT_SRC_INTERNAL, {}), Applied,
+                DrxBench::StatusKiB("VmHWM"), DrxBench::StatusKiB("VmHWM") - PeakBefore);
     QCoreApplication::sendPostedEvents();
 
     // 1,000 set slots, each holding the native layer in full.

@@ -11,6 +11,7 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,8 +51,9 @@ int main(int argc, char **argv)
     CLASS_VARS_DIM Mode("DIM_PRESETMODE", 0, 1, &ModeEnum, 0);
     CLASS_VARS_DIM Layer("DIM_LAYER", 0, 128, &LayerEnum, 0);
     CLASS_VARS_INDEX Index("IDX_RECALL_LAYERMEM", {&Slot, &Screen, &Mode, &Layer}, 0);
-    CLASS_VARS_SIGNED<int> Var(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xRECALL", 0x18, 0, 1000, 0, true, &Index, nullptr,
-                               "R", "R", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    CLASS_VARS_SIGNED<int> Var(1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xRECALL",
+                               VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN, 0, 1000, 0, true, &Index, nullptr, "R",
+                               "R", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                "SDWORD");
     int const Positions = Index.GetNumberOfItems();
     QStringList const Src{"INTERNAL"};

@@ -10,6 +10,7 @@
 // a second client rewrites 16 indexed label variables without pause, so that
 // the bank rewrites their files all the time)
 
+#include "benchstats.h"
 #include "drxdevice.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -168,10 +168,9 @@ int main(int argc, char **argv)
         else
             Lost << Ms;
     }
-    std::sort(Lost.begin(), Lost.end());
     if (!Lost.isEmpty())
         std::printf("loss window over %d kills with %d CPU hogs, %d disk writers%s: worst %lld ms, median %lld ms%s\n",
-                    int(Lost.size()), HogCount, Writers, Bulk ? ", bulk rewrites" : "", Lost.last(),
-                    Lost.at(Lost.size() / 2), Failed > 0 ? qPrintable(QString(", %1 failed").arg(Failed)) : "");
+                    int(Lost.size()), HogCount, Writers, Bulk ? ", bulk rewrites" : "", DrxBench::Maximum(Lost),
+                    DrxBench::Median(Lost), Failed > 0 ? qPrintable(QString(", %1 failed").arg(Failed)) : "");
     return Failed == 0 ? 0 : 1;
 }

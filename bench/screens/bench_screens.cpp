@@ -5,16 +5,13 @@
 // outputs (with the slice configuration of every output), and the first
 // update pass after the start-up synchronisation (48 screens, 24 outputs).
 
+#include "drxcatalogue.h"
+
 #include "SCREEN/SCREEN_ClassScreenManager.h"
 #include "SCREEN/SCREEN_ClassStatusManager.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
 
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -31,16 +28,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks);
 
     QStringList const &Init = VAR_EVT_SRC_INIT;
     // Every screen takes part; its program buffer 0 holds inputs, its preview

@@ -2,6 +2,7 @@
 
 #include "bench_export.h"
 
+#include "benchstats.h"
 #include "drxdevice.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,14 +26,6 @@ char const KEY[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d
 char const IV[] = "f0e0d0c0b0a090807060504030201000";
 int const STILL_MIB = 2;
 QString const BUNDLE = QStringLiteral("QV_APPS/webapp-bundle/");
-
-double Median(std::vector<double> Values)
-{
-    if (Values.empty())
-        return -1;
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
 
 quint32 Crc32(QByteArray const &Data)
 {
@@ -176,10 +168,10 @@ bool Measure(DrxTest::Device &D, DrxTest::Session const &S, char const *Label, Q
     }
     std::printf("%s: the archive %.1f MiB, %d files of %.1f MiB in it; zip -r: %.1f MiB\n", Label,
                 ArchiveSize / 1048576.0, Count, Bytes / 1048576.0, QFileInfo(Work + "/zip-r.zip").size() / 1048576.0);
-    Row("export, request to done (median)", Median(Totals), Median(Zips), Goal);
+    Row("export, request to done (median)", DrxBench::Median(Totals), DrxBench::Median(Zips), Goal);
     std::printf("  progress 1 to 40 (data set) %.1f ms, 40 to 60 (hardware file, listing) %.1f ms, 60 to 95 "
                 "(archive written) %.1f ms\n",
-                Median(Stages[0]), Median(Stages[1]), Median(Stages[2]));
+                DrxBench::Median(Stages[0]), DrxBench::Median(Stages[1]), DrxBench::Median(Stages[2]));
     return true;
 }
 }

@@ -17,6 +17,7 @@
 // instrumentation is switched on for the case and dumped after it.
 
 #include "bench_export.h"
+#include "benchstats.h"
 #include "drxdevice.h"
 #include "drxloopback.h"
 
@@ -58,23 +59,6 @@ qint64 NowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double Median(std::vector<double> Values)
-{
-    if (Values.empty())
-        return -1;
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
-double Percentile(std::vector<double> Values, double Fraction)
-{
-    if (Values.empty())
-        return -1;
-    std::sort(Values.begin(), Values.end());
-    size_t Position = static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1) + 0.5);
-    return Values[std::min(Position, Values.size() - 1)];
 }
 
 void Row(char const *Name, double Ours, double Redis, char const *Unit, char const *Goal)
@@ -445,7 +429,7 @@ void StartUpPolled()
                                "--ready", "SYrdy1", "--stop", "2SHsre\\n", "--", DraximExe, S.Path() + "/"}));
     }
     std::printf("\nstart-up, Python client polling, median of %d runs (ms)  draxim   redis    ratio\n", Runs);
-    Row("first start ever: first answer", Median(Draxim), Median(RedisMs), "ms", StartUpGoal);
+    Row("first start ever: first answer", DrxBench::Median(Draxim), DrxBench::Median(RedisMs), "ms", StartUpGoal);
     std::printf("each start to its first answer (ms):\n  first     ");
     for (double Value : Draxim)
         std::printf(" %6.1f", Value);
@@ -511,16 +495,16 @@ void StartUp(Redis &R)
         }
     }
     std::printf("\nstart-up, median of %d runs (ms)               draxim        redis    ratio\n", Runs);
-    double const RedisMedian = Median(RedisMs);
-    Row("first start ever: first answer", Median(FirstEver), RedisMedian, "ms", StartUpGoal);
-    Row("fresh session: first answer", Median(Fresh), RedisMedian, "ms", StartUpGoal);
-    Row("populated banks: first answer", Median(Populated), RedisMedian, "ms", StartUpGoal);
-    Row("first start ever: first get", Median(FirstEverGet), RedisMedian, "ms", "");
-    Row("fresh session: first get", Median(FreshGet), RedisMedian, "ms", "");
-    Row("populated banks: first get", Median(PopulatedGet), RedisMedian, "ms", "");
-    Row("first start ever: SYrdy1", Median(FirstEverReady), 0, "ms", "");
-    Row("fresh session: SYrdy1", Median(FreshReady), 0, "ms", "");
-    Row("populated banks: SYrdy1", Median(PopulatedReady), 0, "ms", "");
+    double const RedisMedian = DrxBench::Median(RedisMs);
+    Row("first start ever: first answer", DrxBench::Median(FirstEver), RedisMedian, "ms", StartUpGoal);
+    Row("fresh session: first answer", DrxBench::Median(Fresh), RedisMedian, "ms", StartUpGoal);
+    Row("populated banks: first answer", DrxBench::Median(Populated), RedisMedian, "ms", StartUpGoal);
+    Row("first start ever: first get", DrxBench::Median(FirstEverGet), RedisMedian, "ms", "");
+    Row("fresh session: first get", DrxBench::Median(FreshGet), RedisMedian, "ms", "");
+    Row("populated banks: first get", DrxBench::Median(PopulatedGet), RedisMedian, "ms", "");
+    Row("first start ever: SYrdy1", DrxBench::Median(FirstEverReady), 0, "ms", "");
+    Row("fresh session: SYrdy1", DrxBench::Median(FreshReady), 0, "ms", "");
+    Row("populated banks: SYrdy1", DrxBench::Median(PopulatedReady), 0, "ms", "");
     std::printf("populated session: %d writes, %d bank folders, %d with a stored file\n", Writes, Folders,
                 FoldersWithFile);
     // Every start, in the order made: a slow start stands out from a slow run.
@@ -806,8 +790,8 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S, bool OneLoop)
     }
     std::printf("\nfan-out of one write to 5 QVP and 10 QVJ clients (writer's echo not counted), %s\n",
                 OneLoop ? "the receiving clients on one event loop" : "a thread per receiving client");
-    Row("one write: p50 to the last client", Percentile(Single_, 0.5), 0, "ms", "");
-    Row("one write: p99 to the last client", Percentile(Single_, 0.99), 0, "ms", "(goal < 2 ms)");
+    Row("one write: p50 to the last client", DrxBench::Percentile(Single_, 0.5), 0, "ms", "");
+    Row("one write: p99 to the last client", DrxBench::Percentile(Single_, 0.99), 0, "ms", "(goal < 2 ms)");
     if (Lost > 0)
         std::printf("one write: %d of %d never reached every client\n", Lost, Single);
 
@@ -863,8 +847,8 @@ void FanOut(DrxTest::Device &Device, DrxTest::Session const &S, bool OneLoop)
     std::printf("sustained: %d changes sent in %.2f s, all received after %.2f s, %d not received by every "
                 "client\n",
                 Sustained, SentNs / 1e9, DoneNs / 1e9, Missing);
-    Row("sustained 1000/s: p50 to the last client", Percentile(Under, 0.5), 0, "ms", "");
-    Row("sustained 1000/s: p99 to the last client", Percentile(Under, 0.99), 0, "ms", "(goal < 2 ms)");
+    Row("sustained 1000/s: p50 to the last client", DrxBench::Percentile(Under, 0.5), 0, "ms", "");
+    Row("sustained 1000/s: p99 to the last client", DrxBench::Percentile(Under, 0.99), 0, "ms", "(goal < 2 ms)");
     std::printf("sustained: resident %lld KiB before, %lld KiB half-way, %lld KiB after (goal: no growth)\n", RssBefore,
                 RssHalf, RssAfter);
 }
@@ -1016,7 +1000,7 @@ void Qvj(DrxTest::Session const &S)
         Tree.Bytes = One.Bytes;
         Tree.LongestWaitMs = qMax(Tree.LongestWaitMs, One.LongestWaitMs);
     }
-    Tree.LastByteMs = *std::min_element(LastBytes.begin(), LastBytes.end()) < 0 ? -1 : Median(LastBytes);
+    Tree.LastByteMs = DrxBench::Minimum(LastBytes) < 0 ? -1 : DrxBench::Median(LastBytes);
     QHash<QByteArray, QByteArray> const Python = PythonWholeTree(S.QvjPort);
     double const Dumps = Python.value("dumps_ms", "-1").toDouble();
     std::printf("gets' last bytes: %.1f, %.1f, %.1f ms\n", LastBytes[0], LastBytes[1], LastBytes[2]);

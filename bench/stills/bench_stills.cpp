@@ -6,6 +6,9 @@
 // (decode time, resident memory, one timer step), and the delay of a slot
 // update queued behind a large import on the still library's thread.
 
+#include "benchstats.h"
+#include "drxcatalogue.h"
+
 #include "FRAME_LIBRARY/FRAME_ClassFrameBank.h"
 #include "FRAME_LIBRARY/FRAME_ClassFrameManager.h"
 #include "FRAME_LIBRARY/FRAME_ClassFramePreconfig.h"
@@ -16,12 +19,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsString.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +34,6 @@
 
 #include <atomic>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -70,12 +67,6 @@ void ResetEntries()
         xSTILL_IS_VALID_Desc->SetBool(VAR_EVT_SRC_INTERNAL, false, {N});
 }
 
-double Median(QList<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.at(Values.size() / 2);
-}
-
 bool Import(char const *Label, QImage const &Picture, char const *Format, int Rounds)
 {
     QString const Upload = "QV_APPS/webapp-bundle/up/bench";
@@ -100,7 +91,7 @@ bool Import(char const *Label, QImage const &Picture, char const *Format, int Ro
             return false;
     }
     std::printf("import of a %s (%lld bytes): median %.1f ms, min %.1f ms over %d runs\n", Label,
-                static_cast<long long>(Bytes), Median(Times), *std::min_element(Times.begin(), Times.end()), Rounds);
+                static_cast<long long>(Bytes), DrxBench::Median(Times), DrxBench::Minimum(Times), Rounds);
     return true;
 }
 
@@ -138,8 +129,7 @@ bool Scan(int Rounds)
         }
         std::printf("start-up scan of 200 stills (1920x1080, half PNG, half JPEG) %s thumbnails: median %.1f ms, "
                     "min %.1f ms over %d runs\n",
-                    WithThumbnails ? "with" : "without", Median(Times), *std::min_element(Times.begin(), Times.end()),
-                    Rounds);
+                    WithThumbnails ? "with" : "without", DrxBench::Median(Times), DrxBench::Minimum(Times), Rounds);
     }
     return true;
 }
@@ -176,23 +166,17 @@ bool Preconfig(int Rounds)
             return false;
     }
     SynchroFinishedObj = nullptr;
-    std::printf("capacity table of 84 formats: median %.3f ms, min %.3f ms over %d runs\n", Median(Table),
-                *std::min_element(Table.begin(), Table.end()), Rounds);
-    std::printf("pending and applied pass over 48 slots: median %.3f ms, min %.3f ms over %d runs\n", Median(Passes),
-                *std::min_element(Passes.begin(), Passes.end()), Rounds);
+    std::printf("capacity table of 84 formats: median %.3f ms, min %.3f ms over %d runs\n", DrxBench::Median(Table),
+                DrxBench::Minimum(Table), Rounds);
+    std::printf("pending and applied pass over 48 slots: median %.3f ms, min %.3f ms over %d runs\n",
+                DrxBench::Median(Passes), DrxBench::Minimum(Passes), Rounds);
     return true;
 }
 
 // Resident memory of the process in MiB.
 double ResidentMiB()
 {
-    QFile Status("/proc/self/status");
-    if (!Status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (QByteArray const &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0.0;
+    return DrxBench::StatusKiB("VmRSS") / 1024.0;
 }
 
 void RegisterStill(int N, QString const &Stored)
@@ -373,7 +357,8 @@ bool SlotUpdateBehindImport(int Rounds)
         return false;
     std::printf("slot update on the still thread: median %.1f ms alone; behind a %dx%d PNG import (median %.0f ms) "
                 "it lands after median %.0f ms, over %d runs\n",
-                Median(Alone), LARGEST_STILL.width(), LARGEST_STILL.height(), Median(Imports), Median(Behind), Rounds);
+                DrxBench::Median(Alone), LARGEST_STILL.width(), LARGEST_STILL.height(), DrxBench::Median(Imports),
+                DrxBench::Median(Behind), Rounds);
     return true;
 }
 }
@@ -383,18 +368,7 @@ int main(int argc, char **argv)
     QCoreApplication App(argc, argv);
     QTemporaryDir Session;
     QDir::setCurrent(Session.path());
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
-    VarInt_Init();
-    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Internal);
     int const SlotCount = qBound(1, argc > 1 ? atoi(argv[1]) : 8, 48);
 
     QElapsedTimer Clock;

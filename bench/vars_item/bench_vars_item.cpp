@@ -2,48 +2,39 @@
 // 1,000 of them, for a few store types; then the time of one indexed read and
 // write of a variable (hooks as cheap as the catalogue's), by kind of call.
 
+#include "benchstats.h"
+
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemBoolArray.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemByteArray.h"
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItemUnsigned.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QBitArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonObject>
 
 #include <cstdio>
 #include <memory>
-
-static long RssKiB()
-{
-    QFile Status("/proc/self/status");
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 static int const Positions = 3102192;
 static int const Writes = 1000;
 
 template <typename STORE, typename MAKE, typename WRITE> static void Run(char const *Name, MAKE Make, WRITE Write)
 {
-    long const Before = RssKiB();
+    long const Before = DrxBench::StatusKiB("VmRSS");
     QElapsedTimer Timer;
     Timer.start();
     std::unique_ptr<STORE> Store(Make());
     qint64 const Created = Timer.nsecsElapsed();
-    long const AfterCreate = RssKiB();
+    long const AfterCreate = DrxBench::StatusKiB("VmRSS");
     Timer.restart();
     for (int i = 0; i < Writes; ++i)
         Write(*Store, static_cast<int>((static_cast<qint64>(i) * 3101) % Positions));
     qint64 const Written = Timer.nsecsElapsed();
-    long const AfterWrite = RssKiB();
+    long const AfterWrite = DrxBench::StatusKiB("VmRSS");
     Timer.restart();
     int const Json = Store->ToJson().size();
     qint64 const JsonTime = Timer.nsecsElapsed();
@@ -69,7 +60,7 @@ static bool AllowGet(CLASS_VARS *, QStringList const &Sources)
 }
 static bool Force(CLASS_VARS *Var, QStringList const &)
 {
-    return (Var->GetFlags() & 0x1) == 0;
+    return (Var->GetFlags() & VAR_FLAG_COMPARE) == 0;
 }
 static void Done(CLASS_VARS *, QStringList const &Sources, QVariant const &, int)
 {
@@ -100,8 +91,8 @@ static void RunReadWrite()
     Hooks.BeforeSet = AllowSet;
     Hooks.AfterChange = Done;
     Hooks.AfterNotChange = Done;
-    CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0x1, 0, 1000, 0, true, &Index, nullptr, "", "", 0, 0, "",
-                               nullptr, nullptr, nullptr, nullptr, nullptr, &Hooks, nullptr, "SDWORD");
+    CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", VAR_FLAG_COMPARE, 0, 1000, 0, true, &Index, nullptr, "", "", 0,
+                               0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &Hooks, nullptr, "SDWORD");
     QStringList const Internal{"INTERNAL"};
     QStringList const Extern{"EXTERN"};
     int Sum = 0;

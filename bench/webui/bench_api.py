@@ -15,7 +15,7 @@ Usage: bench_api.py [seconds]   (default 5 a figure)
   the device is asked), (b) the largest subtree the API serves is read over
   and over (over the lane), (c) another QVJ client reads the whole tree
   (~100 MB) from the device over and over: p50, p99, max (target under 100 ms).
-- The web server's memory (its supervisor and workers: PSS, and the sum of RSS) at the end, and the
+- The web server's memory (its primary and workers: PSS, and the sum of RSS) at the end, and the
   host's load average before and after (the rates depend on it).
 """
 
@@ -30,7 +30,7 @@ import webui  # noqa: E402
 
 CLIENTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "api_clients.js")
 BARE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bare_http.js")
-WORKERS = int(os.environ.get("DRX_WEB_WORKERS", "2"))
+WORKERS = int(os.environ.get("DRX_WEB_WORKERS", "1"))
 NODE = os.environ.get("DRX_NODE", "node")
 LEAF = "DeviceObject/system/@props/label"
 LARGE = "DeviceObject/presetBank"
@@ -90,7 +90,7 @@ def main(argv):
         pids = [pid] + webui.children(pid)
         rss = sum(device.memory_kb(p, "VmRSS") for p in pids)
         hwm = sum(device.memory_kb(p, "VmHWM") for p in pids)
-        print("server_pss_kb %d rss_kb %d hwm_kb %d (supervisor and workers; RSS counts shared pages in each)"
+        print("server_pss_kb %d rss_kb %d hwm_kb %d (primary and workers; RSS counts shared pages in each)"
               % (webui.pss_kb(pids), rss, hwm))
         print("load_average %.1f %.1f %.1f" % os.getloadavg())
     finally:

@@ -172,14 +172,14 @@ function readStats() {
   }
 }
 
-// What the server holds: connections, streams and writes of each worker; waiting, relayed and uploading in the supervisor.
+// What the server holds: connections, streams, writes and answers of each worker; uploads being received in the primary.
 function held(stats) {
   return {
     connections: stats.workers.map((w) => (w ? w.connections : -1)),
     streams: stats.workers.map((w) => (w ? w.streams : -1)),
     writesBytes: stats.workers.map((w) => (w ? w.writesBytes : -1)),
-    relayWaiting: stats.workers.map((w) => (w ? w.relayWaiting : -1)),
-    waiting: stats.waiting, sent: stats.sent, relayed: stats.relayed, uploads: stats.uploads.receiving,
+    answersBytes: stats.workers.map((w) => (w ? w.answersBytes : -1)),
+    uploads: stats.uploads.receiving,
   };
 }
 

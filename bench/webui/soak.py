@@ -2,7 +2,7 @@
 """A simulated day of one operator's pages against the real draxim's web
 server, in minutes (soak.js: page visits with their reads and writes, a
 re-subscribed event stream each, reconnects, uploads, log exports and their
-downloads), with the server's counts, the RSS of its three processes and a
+downloads), with the server's counts, the RSS of its processes and a
 small GET's p99 sampled throughout.
 
 Usage: soak.py [visits] [tabs]   (default 25000 visits by 4 tabs at once)
@@ -66,7 +66,7 @@ def main(argv):
         session.cleanup()
     rss = list(zip(*[r for r in result["rssKb"] if -1 not in r]))
     verdicts = []
-    for name, series in zip(("supervisor", "worker 0", "worker 1"), rss):
+    for name, series in zip(["primary"] + ["worker %d" % n for n in range(len(rss) - 1)], rss):
         ok, second, last = flat(series)
         verdicts.append(ok)
         print("rss %s: first %d KiB, second-quarter median %d, last-quarter median %d, max %d KiB: %s" % (

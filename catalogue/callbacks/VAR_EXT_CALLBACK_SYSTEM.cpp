@@ -148,12 +148,23 @@ void VAR_EXT_INIT_VER_UPDATER(CLASS_VARS_STRING *Var, QString const &Value, int 
     Var->CacheWriteVarValue(Value, LinearIndex, QString());
 }
 
+namespace
+{
+// The version the service gives, when there is one and the variable can hold
+// it (a longer one is traced), else the default.
+void InitVersion(CLASS_VARS_STRING *Var, QString const &Value, int LinearIndex, std::function<QString()> const &Service)
+{
+    QString const Version = Service ? Service() : Value;
+    Var->CacheWriteVarValue(Var->CheckValue(Version) ? Version : Value, LinearIndex, QString());
+}
+}
+
 void VAR_EXT_INIT_VER_SYSTEM(CLASS_VARS_STRING *Var, QString const &Value, int LinearIndex)
 {
-    Var->CacheWriteVarValue(Value, LinearIndex, QString());
+    InitVersion(Var, Value, LinearIndex, VarExtCb_Services().SystemVersionGet);
 }
 
 void VAR_EXT_INIT_VER_WEBAPP(CLASS_VARS_STRING *Var, QString const &Value, int LinearIndex)
 {
-    Var->CacheWriteVarValue(Value, LinearIndex, QString());
+    InitVersion(Var, Value, LinearIndex, VarExtCb_Services().WebAppVersionGet);
 }

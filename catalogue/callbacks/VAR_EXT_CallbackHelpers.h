@@ -29,6 +29,9 @@ struct T_VAR_EXT_CB_SERVICES
     std::function<void(QString &Name)> GetCxpModuleName;
     // Housekeeping: module type of a module name (0 when unknown).
     std::function<int(QString const &Name)> ConvertCxpModuleNameToCxpModuleType;
+    // Housekeeping: the start values of the system and web-application versions.
+    std::function<QString()> SystemVersionGet;
+    std::function<QString()> WebAppVersionGet;
 };
 
 // The one set of entry points, filled by the subsystems as they start.

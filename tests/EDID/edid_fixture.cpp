@@ -1,5 +1,6 @@
 #include "edid_fixture.h"
 
+#include "drxcatalogue.h"
 #include "drxtraces.h"
 
 #include "EDID/EDID_ClassBankManager.h"
@@ -9,12 +10,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsByteArray.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARS_IF/SYNCHRO/VARS_IF_ClassSignalSynchroMocFinish.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,23 +20,6 @@
 namespace
 {
 QString const FactoryDir = QStringLiteral(DRX_SOURCE_DIR "/resources/media/QV_EDID/");
-
-void Catalogue()
-{
-    qRegisterMetaType<SDWord>("SDWord");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarSpec_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
-    sEDID_IN_DATA_Desc->InitVar();
-}
 
 void SetPlug(int Input, int Type)
 {
@@ -61,7 +40,8 @@ EdidTest::T_STARTUP const &EdidTest::StartUp()
     if (Built)
         return Result;
     Built = true;
-    Catalogue();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Special);
     QDir().mkpath(SessionDir() + "/" + EdidBank_FactoryFolder);
     for (QString const &Name : QDir(FactoryDir).entryList(QDir::Files))
         QFile::copy(FactoryDir + Name, SessionDir() + "/" + EdidBank_FactoryFolder + Name);

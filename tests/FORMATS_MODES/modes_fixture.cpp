@@ -6,6 +6,7 @@
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QCoreApplication>
 
@@ -20,9 +21,9 @@ void ModesTest::Fresh()
 void ModesTest::Put(CLASS_VARS *Var, QVariant const &Value, std::vector<int> const &Index)
 {
     unsigned int const Flags = Var->GetFlags();
-    QStringList const &Sources = (Flags & 0x40) != 0  ? VAR_EVT_SRC_COM_INTERN
-                                 : (Flags & 0x4) != 0 ? VAR_EVT_SRC_INTERNAL
-                                                      : VAR_EVT_SRC_EXTERN;
+    QStringList const &Sources = (Flags & VAR_FLAG_WRITE_COM_INTERN) != 0 ? VAR_EVT_SRC_COM_INTERN
+                                 : (Flags & VAR_FLAG_WRITE_INTERNAL) != 0 ? VAR_EVT_SRC_INTERNAL
+                                                                          : VAR_EVT_SRC_EXTERN;
     Var->Set(Sources, Value, Index);
 }
 

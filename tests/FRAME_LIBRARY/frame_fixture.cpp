@@ -1,15 +1,9 @@
 #include "frame_fixture.h"
 
+#include "drxcatalogue.h"
 #include "drxtest.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
-#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,24 +64,7 @@ QStringList FrameTest::TakeInfos()
 
 void FrameTest::StartCatalogue()
 {
-    static bool Started = false;
-    if (Started)
-        return;
-    Started = true;
-    qRegisterMetaType<SDWord>("SDWord");
-    qRegisterMetaType<T_VAR_EVT_SRC>("T_VAR_EVT_SRC");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
-    VarInt_Init();
-    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Internal);
 }
 
 QImage FrameTest::Picture(QSize const &Size, QImage::Format Format)

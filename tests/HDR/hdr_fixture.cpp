@@ -1,16 +1,10 @@
 #include "hdr_fixture.h"
 
+#include "drxcatalogue.h"
 #include "drxtest.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "app/APP_ClassMyCoreApp.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,22 +64,8 @@ void HdrTest::StartTraces()
 
 void HdrTest::BuildCatalogue()
 {
-    static bool Built = false;
-    if (Built)
-        return;
-    Built = true;
     StartTraces();
-    APP_RegisterValueTypes();
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-        Var->InitVar();
-    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::External | DrxCatalogue::Callbacks | DrxCatalogue::Internal);
 }
 
 QStringList HdrTest::Errors(std::function<void()> const &F)

@@ -30,13 +30,16 @@ private slots:
         QVERIFY(DrxTest::WaitFor([&] { return S.InfoTrace().contains("MAIN INIT ENDED"); }));
         QString const Info = S.InfoTrace();
         int const Updater = Info.indexOf("[MAIN][V]xVER_UPDATER;0;INIT;1.2.3\n");
-        int const System = Info.indexOf("[MAIN][V]xVER_SYSTEM;0;INIT;\n");
+        // No system.ini: the system is this program's; no web bundle description.
+        int const System = Info.indexOf("[MAIN][V]xVER_SYSTEM;0;INIT;" DRX_VERSION "\n");
         int const WebApp = Info.indexOf("[MAIN][V]xVER_WEBAPP;0;INIT;\n");
         int const Ended = Info.indexOf("[MAIN][M]MAIN INIT ENDED");
-        // No system.ini: the component version check says so once and stays idle.
-        QCOMPARE(S.ErrorTrace().count("MISC/MISC_ComponentVersionManager CLASS_COMPONENT_VERSION_MANAGER() Line "), 1);
-        QCOMPARE(
-            S.ErrorTrace().count("The configuration file for component version doesn't exists or is not readable!"), 1);
+        // No system.ini: the component version check says so once, as
+        // information (the usual session has none), and stays idle.
+        QString const NoFile = "The configuration file for component version doesn't exists or is not readable!";
+        QCOMPARE(S.InfoTrace().count("MISC/MISC_ComponentVersionManager CLASS_COMPONENT_VERSION_MANAGER() Line "), 1);
+        QCOMPARE(S.InfoTrace().count(NoFile), 1);
+        QCOMPARE(S.ErrorTrace().count("MISC/MISC_ComponentVersionManager"), 0);
         QVERIFY2(Updater >= 0 && Updater < System && System < WebApp && WebApp < Ended,
                  qPrintable(Info.split('\n').filter("xVER_").join('\n') + "\n" +
                             Info.split('\n').filter("MAIN INIT").join('\n')));

@@ -144,11 +144,34 @@ private slots:
         xDEV_Desc->ResetVar({"INIT"});
     }
 
-    // Before MiscInfoInit there is no system.ini to read: "UNKNOW" without a line.
+    // Before MiscInfoInit (the simulator never runs it) the session's
+    // system.ini is read; a session without one runs this program's system.
+    void systemVersionBeforeInit_data()
+    {
+        QTest::addColumn<QByteArray>("systemIni");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no file") << QByteArray() << DRX_VERSION << "";
+        QTest::newRow("version") << QByteArray("SYSTEM_VERSION=4.2.7\n[MOC]\nCRC=5\n") << "4.2.7"
+                                 << "";
+        QTest::newRow("no version") << QByteArray("[MOC]\nCRC=5\n") << "UNKNOW"
+                                    << "Can't extract system version from system.ini";
+        QTest::newRow("damaged") << QByteArray("SYSTEM_VERSION=4.2.7\ngarbage line without equals\n") << "UNKNOW"
+                                 << "Invalid system.ini at path system.ini";
+    }
     void systemVersionBeforeInit()
     {
-        QStringList const Lines = MiscTest::Errors([] { QCOMPARE(MiscInfoFct_SystemVersionGet(), QString("UNKNOW")); });
-        QVERIFY(Lines.isEmpty());
+        QFETCH(QByteArray, systemIni);
+        QFETCH(QString, version);
+        QFETCH(QString, error);
+        MiscTest::CURRENT_DIR Dir;
+        if (!systemIni.isNull())
+            MiscTest::WriteFile("system.ini", systemIni);
+        QStringList const Lines = MiscTest::Errors([&] { QCOMPARE(MiscInfoFct_SystemVersionGet(), version); });
+        QCOMPARE(Lines.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QVERIFY2(MiscTest::IsLine(Lines.at(0), Source, "MiscInfoFct_SystemVersionGet", error),
+                     qPrintable(Lines.at(0)));
         QCOMPARE(MiscInfoFct_GetSystemIniFilePath(), QString("system.ini"));
     }
 

@@ -57,15 +57,20 @@ class TestComponentVersions : public QObject
     std::unique_ptr<CLASS_SIGNAL_SYNCHRO_MOC_FINISH> Synchro;
     CLASS_SIGNAL_SYNCHRO_MOC_FINISH *Previous = nullptr;
 
-    std::unique_ptr<CLASS_COMPONENT_VERSION_MANAGER> Make(QByteArray const &Ini, QStringList *Lines = nullptr)
+    std::unique_ptr<CLASS_COMPONENT_VERSION_MANAGER> Make(QByteArray const &Ini, QStringList *Lines = nullptr,
+                                                          QStringList *Infos = nullptr)
     {
         if (!Ini.isNull())
             MiscTest::WriteFile("system.ini", Ini);
         std::unique_ptr<CLASS_COMPONENT_VERSION_MANAGER> M;
-        QStringList const Traced =
-            MiscTest::Errors([&] { M.reset(new CLASS_COMPONENT_VERSION_MANAGER("system.ini", nullptr)); });
+        QStringList Traced;
+        QStringList Informed;
+        MiscTest::Traces([&] { M.reset(new CLASS_COMPONENT_VERSION_MANAGER("system.ini", nullptr)); }, &Traced,
+                         &Informed);
         if (Lines != nullptr)
             *Lines = Traced;
+        if (Infos != nullptr)
+            *Infos = Informed;
         return M;
     }
 
@@ -95,29 +100,40 @@ private slots:
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("infos");
         QString const Error = "CLASS_COMPONENT_VERSION_MANAGER|An error occured when parsing the configuration file";
-        QTest::newRow("no file") << QByteArray()
+        // A session without the file is the usual case: not an error.
+        QTest::newRow("no file") << QByteArray() << QStringList()
                                  << QStringList{"CLASS_COMPONENT_VERSION_MANAGER|The configuration file for component "
                                                 "version doesn't exists or is not readable!"};
         QTest::newRow("FPGA designs only")
             << QByteArray("[DESIGNTWENTYONE]\nCRC=7\n")
-            << QStringList{"ParseSystemConfigurationFile|One or more informations container is empty", Error};
+            << QStringList{"ParseSystemConfigurationFile|One or more informations container is empty", Error}
+            << QStringList();
         QTest::newRow("value not a number")
             << QByteArray("[DESIGNTWENTYONE]\nCRC=7\n[MOC]\nCRC=12ab\n[IN]\nCRC=3\n")
             << QStringList{"ParseMicroInformations|The component version value \"12ab\" for \"MOC\" is not a number!",
-                           "ParseSystemConfigurationFile|Unable to parse micros version informations", Error};
+                           "ParseSystemConfigurationFile|Unable to parse micros version informations", Error}
+            << QStringList();
     }
     void configurationErrors()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QStringList, lines);
+        QFETCH(QStringList, infos);
         QStringList Traced;
-        auto M = Make(ini, &Traced);
+        QStringList Informed;
+        auto M = Make(ini, &Traced, &Informed);
         QCOMPARE(Traced.size(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
             QVERIFY2(
                 MiscTest::IsLine(Traced.at(i), Source, lines.at(i).section('|', 0, 0), lines.at(i).section('|', 1)),
                 qPrintable(Traced.at(i)));
+        QCOMPARE(Informed.size(), infos.size());
+        for (int i = 0; i < infos.size(); ++i)
+            QVERIFY2(
+                MiscTest::IsLine(Informed.at(i), Source, infos.at(i).section('|', 0, 0), infos.at(i).section('|', 1)),
+                qPrintable(Informed.at(i)));
         QVERIFY(!M->IsActive());
         // Idle: nothing is ever written.
         QSignalSpy Device(xVER_DEVICE_OUTDATED_Desc, &CLASS_VARS::SIGNAL_NewValueEvent);

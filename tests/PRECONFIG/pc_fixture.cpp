@@ -1,15 +1,10 @@
 #include "pc_fixture.h"
 
+#include "drxcatalogue.h"
 #include "drxtest.h"
 
 #include "PRECONFIG/PRECONFIG_ClassTimer.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
-#include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
-#include "catalogue/callbacks/VAR_EXT_Pref.h"
-#include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
@@ -38,20 +33,8 @@ void PcFixture::Catalogue()
     QvTracesInit("TEST", "", QDir(TraceFolder), nullptr, nullptr, nullptr, 0, nullptr);
     QvTracesStart(false);
 
-    qRegisterMetaType<int>("SDWord");
-    qRegisterMetaType<bool>("Bool");
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    for (CLASS_VARS *Var : VAR_EXT_Pref_Desc_List)
-        Var->InitVar();
-    VarExt_Init();
-    VarExt_AttachCallbacks(VAR_EXT_Desc_List);
-    VarInt_Init();
-    for (QList<CLASS_VARS *> const *List : {&VAR_EXT_Desc_List, &VAR_INTERNAL_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Callbacks |
+                        DrxCatalogue::Internal);
     PRECONFIG_ClockSetManual(true);
     TakeErrors();
 }

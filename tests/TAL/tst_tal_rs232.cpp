@@ -53,13 +53,16 @@ struct Pty
 };
 } // namespace
 
+// Read and written by INTERNAL and clients; an equal value is no change.
+constexpr unsigned int Setting = ServersFixture::Setting;
+
 // The serial binding over a pseudo-terminal pair.
 class TestTalRs232 : public QObject
 {
     Q_OBJECT
     CLASS_VARS_SIGNED<int> Plain{1,       1,       "VAR_TYPE_EXTERNAL",
                                  "G",     "S",     "xPLAIN",
-                                 0x1F,    -100,    100,
+                                 Setting, -100,    100,
                                  0,       true,    nullptr,
                                  nullptr, "PLval", "PLval",
                                  0,       0,       "",

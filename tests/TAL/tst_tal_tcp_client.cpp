@@ -6,13 +6,16 @@
 
 #include <QTcpServer>
 
+// Read and written by INTERNAL and clients; an equal value is no change.
+constexpr unsigned int Setting = ServersFixture::Setting;
+
 // The TCP client binding against a plain loopback server.
 class TestTalTcpClient : public QObject
 {
     Q_OBJECT
     CLASS_VARS_SIGNED<int> Plain{1,       1,       "VAR_TYPE_EXTERNAL",
                                  "G",     "S",     "xPLAIN",
-                                 0x1F,    -100,    100,
+                                 Setting, -100,    100,
                                  0,       true,    nullptr,
                                  nullptr, "PLval", "PLval",
                                  0,       0,       "",

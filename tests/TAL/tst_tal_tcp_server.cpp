@@ -7,6 +7,9 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 
+// Read and written by INTERNAL and clients; an equal value is no change.
+constexpr unsigned int Setting = ServersFixture::Setting;
+
 namespace
 {
 // Binding whose clock can be moved forward.
@@ -34,7 +37,7 @@ class TestTalTcpServer : public QObject
     CLASS_VARS_INDEX Index{"IDX_FOUR", {&Dim}, 0};
     CLASS_VARS_SIGNED<int> Plain{1,       1,       "VAR_TYPE_EXTERNAL",
                                  "G",     "S",     "xPLAIN",
-                                 0x1F,    -100,    100,
+                                 Setting, -100,    100,
                                  0,       true,    nullptr,
                                  nullptr, "PLval", "PLval",
                                  0,       0,       "",
@@ -43,7 +46,7 @@ class TestTalTcpServer : public QObject
                                  nullptr, "SDWORD"};
     CLASS_VARS_SIGNED<int> Four{2,       2,       "VAR_TYPE_EXTERNAL",
                                 "G",     "S",     "xFOUR",
-                                0x1F,    -100,    100,
+                                Setting, -100,    100,
                                 0,       true,    &Index,
                                 nullptr, "FRval", "FRval",
                                 0,       0,       "",
@@ -217,6 +220,84 @@ private slots:
             Got << A.Next(20000);
         disconnect(&Plain, nullptr, this, nullptr);
         QCOMPARE(Got, answers);
+    }
+
+    // A long line is worked off in slices with the other clients' requests
+    // between them: a request another client sends once the line's first
+    // changes have come is answered before the line's last change, and every
+    // client hears the line's changes whole and in order.
+    void longLineLetsOtherClientsIn()
+    {
+        CLASS_QVP_TRANSCODER_DEVICE Codec({&Vars}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF, false,
+                                          true, false, false);
+        CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER Binding(Settings, &Codec, nullptr);
+        Binding.SetPortSettings(Local());
+        QVERIFY(Binding.Connect());
+        Plain.LinearSetVarSigned({"INIT"}, 0, 0);
+        // Each change goes to every client, as the device's write callbacks send it.
+        connect(&Plain, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                [&](CLASS_VARS *Var, T_VAR_EVT_SRC Src, SDWord Index, QVariant V) {
+                    Binding.SendSetVarIndexRequest(Var, Src, Index, V);
+                });
+        Client A('\n'), B('\n');
+        QVERIFY(Known(&Binding, {&A, &B}));
+        // Twenty slices of writes, each a change: 2, 1, 2, 1...
+        int const Writes = 20 * CLASS_TAL_UNIVERSAL_PORT::RECEPTION_SLICE;
+        QByteArray Line;
+        QList<QByteArray> Changes;
+        for (int Position = 0; Position < Writes; ++Position)
+        {
+            QByteArray const Value = Position % 2 == 0 ? "2" : "1";
+            Line += Value + "PLval";
+            Changes << "PLval" + Value;
+        }
+        A.Send(Line);
+        QCOMPARE(B.Next(20000), Changes.first());
+        B.Send("ZZzzz");
+        QList<QByteArray> Heard{Changes.first()};
+        Heard << B.Until("E10");
+        DRX_VERIFY2(!Heard.contains(QByteArray()) && Heard.size() < Writes,
+                    QString("the other client's answer came after %1 of %2 changes").arg(Heard.size()).arg(Writes));
+        while (Heard.size() < Writes && !Heard.last().isNull())
+            Heard << B.Next(20000);
+        QCOMPARE(Heard, Changes);
+        QList<QByteArray> HeardByA;
+        while (HeardByA.size() < Writes && (HeardByA.isEmpty() || !HeardByA.last().isNull()))
+            HeardByA << A.Next(20000);
+        QCOMPARE(HeardByA, Changes);
+        disconnect(&Plain, nullptr, this, nullptr);
+    }
+
+    // A client that goes while its long line is worked off: what it sent
+    // before it went is run, in order, with the other clients served
+    // meanwhile; then the binding forgets it.
+    void clientLeavingMidBatch()
+    {
+        CLASS_QVP_TRANSCODER_DEVICE Codec({&Vars}, CLASS_QVP_TRANSCODER::TERM_LF, CLASS_QVP_TRANSCODER::TERM_LF, false,
+                                          true, false, false);
+        CLASS_TAL_UNIVERSAL_PORT_TCP_SERVER Binding(Settings, &Codec, nullptr);
+        Binding.SetPortSettings(Local());
+        QVERIFY(Binding.Connect());
+        Plain.LinearSetVarSigned({"INIT"}, 0, 0);
+        QList<int> Written;
+        connect(&Plain, &CLASS_VARS::SIGNAL_NewValueEvent, this,
+                [&](CLASS_VARS *, T_VAR_EVT_SRC, SDWord, QVariant V) { Written << V.toInt(); });
+        Client A('\n'), B('\n');
+        QVERIFY(Known(&Binding, {&A, &B}));
+        QString const KA = KeyOf(A);
+        int const Pairs = 10 * CLASS_TAL_UNIVERSAL_PORT::RECEPTION_SLICE;
+        A.Send(QByteArray("1PLval2PLval").repeated(Pairs));
+        QVERIFY(PumpUntil([&] { return !Written.isEmpty(); }));
+        A.Socket.abort();
+        B.Send("ZZzzz");
+        QCOMPARE(B.Next(), QByteArray("E10"));
+        QVERIFY(PumpUntil([&] { return !Binding.GetDataEmitterKeys().contains(KA); }));
+        QList<int> Expected;
+        for (int Pair = 0; Pair < Pairs; ++Pair)
+            Expected << 1 << 2;
+        QCOMPARE(Written, Expected);
+        QCOMPARE(Binding.GetDataEmitterKeys(), QStringList{KeyOf(B)});
+        disconnect(&Plain, nullptr, this, nullptr);
     }
 
     void emitterAging()

@@ -7,13 +7,16 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+// Read and written by INTERNAL and clients; an equal value is no change.
+constexpr unsigned int Setting = ServersFixture::Setting;
+
 // The UDP binding between two loopback sockets.
 class TestTalUdp : public QObject
 {
     Q_OBJECT
     CLASS_VARS_SIGNED<int> Plain{1,       1,       "VAR_TYPE_EXTERNAL",
                                  "G",     "S",     "xPLAIN",
-                                 0x1F,    -100,    100,
+                                 Setting, -100,    100,
                                  0,       true,    nullptr,
                                  nullptr, "PLval", "PLval",
                                  0,       0,       "",

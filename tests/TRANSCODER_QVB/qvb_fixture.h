@@ -20,6 +20,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QBitArray>
 #include <QFile>
@@ -106,6 +107,8 @@ private:
 // The test variables, one list.
 struct Vars
 {
+    // Every variable reads and writes for external clients.
+    static constexpr unsigned int ReadWrite = VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
     CLASS_VARS_DIM Dim{"DIM_BIG", 0, 69999, nullptr, 0};
     CLASS_VARS_INDEX Index{"IDX_BIG", {&Dim}, 0};
     QList<CLASS_VARS *> List;
@@ -113,53 +116,53 @@ struct Vars
     Vars()
     {
         QString const T = "VAR_TYPE_EXTERNAL";
-        List << new CLASS_VARS_SIGNED<int>(ID_INT, ID_INT, T, "G", "S", "xINT", 0x18, -100, 100, 0, true, &Index,
+        List << new CLASS_VARS_SIGNED<int>(ID_INT, ID_INT, T, "G", "S", "xINT", ReadWrite, -100, 100, 0, true, &Index,
                                            nullptr, "I", "I", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, nullptr, "SDWORD");
-        List << new CLASS_VARS_SIGNED<int>(ID_INT2, ID_INT2, T, "G", "S", "xINT2", 0x18, -100, 100, 0, true, nullptr,
-                                           nullptr, "J", "J", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, "SDWORD");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UCHAR, ID_UCHAR, T, "G", "S", "xUCHAR", 0x18, 0u, 255u, 0u,
-                                                      true, nullptr, nullptr, "U", "U", 0, 0, "", nullptr, nullptr,
+        List << new CLASS_VARS_SIGNED<int>(ID_INT2, ID_INT2, T, "G", "S", "xINT2", ReadWrite, -100, 100, 0, true,
+                                           nullptr, nullptr, "J", "J", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, "SDWORD");
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UCHAR, ID_UCHAR, T, "G", "S", "xUCHAR", ReadWrite, 0u, 255u,
+                                                      0u, true, nullptr, nullptr, "U", "U", 0, 0, "", nullptr, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr, nullptr, "BYTE");
-        List << new CLASS_VARS_STRING(ID_STRING, ID_STRING, T, "G", "S", "xSTRING", 0x18, QString(), true, nullptr,
+        List << new CLASS_VARS_STRING(ID_STRING, ID_STRING, T, "G", "S", "xSTRING", ReadWrite, QString(), true, nullptr,
                                       nullptr, "T", "T", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       64, "STRING");
-        List << new CLASS_VARS_BOOL(ID_BOOL, ID_BOOL, T, "G", "S", "xBOOL", 0x18, false, true, nullptr, nullptr, "B",
-                                    "B", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL");
-        List << new CLASS_VARS_FLOAT(ID_FLOAT, ID_FLOAT, T, "G", "S", "xFLOAT", 0x18, -10.0f, 10.0f, 0.0f, true,
+        List << new CLASS_VARS_BOOL(ID_BOOL, ID_BOOL, T, "G", "S", "xBOOL", ReadWrite, false, true, nullptr, nullptr,
+                                    "B", "B", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL");
+        List << new CLASS_VARS_FLOAT(ID_FLOAT, ID_FLOAT, T, "G", "S", "xFLOAT", ReadWrite, -10.0f, 10.0f, 0.0f, true,
                                      nullptr, nullptr, "F", "F", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                      nullptr, nullptr, "FLOAT");
-        List << new CLASS_VARS_BOOL_ARRAY(ID_BITFIELD, ID_BITFIELD, T, "G", "S", "xBITFIELD", 0x18, false, true,
+        List << new CLASS_VARS_BOOL_ARRAY(ID_BITFIELD, ID_BITFIELD, T, "G", "S", "xBITFIELD", ReadWrite, false, true,
                                           nullptr, nullptr, "M", "M", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
                                           nullptr, nullptr, nullptr, 8, true, "TAB_BOOL");
-        List << new CLASS_VARS_BYTE_ARRAY(ID_BYTES, ID_BYTES, T, "G", "S", "xBYTES", 0x18, 0, 255, 0, true, nullptr,
-                                          nullptr, "Y", "Y", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, 3, "TAB_BYTE");
-        List << new CLASS_VARS_VARIANT_ARRAY(ID_LIST, ID_LIST, T, "G", "S", "xLIST", 0x18, QVariant(0u),
+        List << new CLASS_VARS_BYTE_ARRAY(ID_BYTES, ID_BYTES, T, "G", "S", "xBYTES", ReadWrite, 0, 255, 0, true,
+                                          nullptr, nullptr, "Y", "Y", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, 3, "TAB_BYTE");
+        List << new CLASS_VARS_VARIANT_ARRAY(ID_LIST, ID_LIST, T, "G", "S", "xLIST", ReadWrite, QVariant(0u),
                                              QVariant(70000u), QVariant(0u), true, nullptr, nullptr, "L", "L", 0, 0, "",
                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1,
                                              QMetaType::UInt, "TAB_WORD");
-        List << new CLASS_VARS_BOOL_ARRAY(ID_BITS, ID_BITS, T, "G", "S", "xBITS", 0x18, false, true, nullptr, nullptr,
-                                          "N", "N", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, 8, false, "TAB_BOOL");
-        List << new CLASS_VARS_SIGNED<int>(ID_SCHAR, ID_SCHAR, T, "G", "S", "xSCHAR", 0x18, -100, 100, 0, true, nullptr,
-                                           nullptr, "K", "K", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, "SBYTE");
-        List << new CLASS_VARS_VARIANT_ARRAY(ID_SLIST, ID_SLIST, T, "G", "S", "xSLIST", 0x18, QVariant(-100),
+        List << new CLASS_VARS_BOOL_ARRAY(ID_BITS, ID_BITS, T, "G", "S", "xBITS", ReadWrite, false, true, nullptr,
+                                          nullptr, "N", "N", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, 8, false, "TAB_BOOL");
+        List << new CLASS_VARS_SIGNED<int>(ID_SCHAR, ID_SCHAR, T, "G", "S", "xSCHAR", ReadWrite, -100, 100, 0, true,
+                                           nullptr, nullptr, "K", "K", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, "SBYTE");
+        List << new CLASS_VARS_VARIANT_ARRAY(ID_SLIST, ID_SLIST, T, "G", "S", "xSLIST", ReadWrite, QVariant(-100),
                                              QVariant(100), QVariant(0), true, nullptr, nullptr, "P", "P", 0, 0, "",
                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, 1,
                                              QMetaType::Int, "TAB_SBYTE");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UWORD, ID_UWORD, T, "G", "S", "xUWORD", 0x18, 0u, 65535u, 0u,
-                                                      true, nullptr, nullptr, "W", "W", 0, 0, "", nullptr, nullptr,
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_UWORD, ID_UWORD, T, "G", "S", "xUWORD", ReadWrite, 0u, 65535u,
+                                                      0u, true, nullptr, nullptr, "W", "W", 0, 0, "", nullptr, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr, nullptr, "WORD");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_QVARIANT, ID_QVARIANT, T, "G", "S", "xQVARIANT", 0x18, 0u, 10u,
-                                                      0u, true, nullptr, nullptr, "Q", "Q", 0, 0, "", nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr, "QVARIANT");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_NOTYPE, ID_NOTYPE, T, "G", "S", "xNOTYPE", 0x18, 0u, 10u, 0u,
-                                                      true, nullptr, nullptr, "Z", "Z", 0, 0, "", nullptr, nullptr,
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_QVARIANT, ID_QVARIANT, T, "G", "S", "xQVARIANT", ReadWrite, 0u,
+                                                      10u, 0u, true, nullptr, nullptr, "Q", "Q", 0, 0, "", nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "QVARIANT");
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(ID_NOTYPE, ID_NOTYPE, T, "G", "S", "xNOTYPE", ReadWrite, 0u, 10u,
+                                                      0u, true, nullptr, nullptr, "Z", "Z", 0, 0, "", nullptr, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr, nullptr, "ODD");
-        List << new CLASS_VARS_VARIANT_ARRAY(ID_TEXTLIST, ID_TEXTLIST, T, "G", "S", "xTEXTLIST", 0x18, QVariant(),
+        List << new CLASS_VARS_VARIANT_ARRAY(ID_TEXTLIST, ID_TEXTLIST, T, "G", "S", "xTEXTLIST", ReadWrite, QVariant(),
                                              QVariant(), QVariant(QString()), true, nullptr, nullptr, "X", "X", 0, 0,
                                              "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 8,
                                              QMetaType::QString, "TAB_STRING");

@@ -24,6 +24,7 @@
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,8 @@
 
 struct QvjFixture
 {
+    // Every variable reads and writes for external clients.
+    static constexpr unsigned int ReadWrite = VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
     QStringList const Src{"INTERNAL"};
     QMap<int, QString> const CardNames{{0, "slotA"}, {1, "slotB"}, {2, "slotC"}};
     QMap<int, QString> const ModeNames{{0, "OFF"}, {1, "ON"}, {2, "AUTO"}};
@@ -46,32 +49,32 @@ struct QvjFixture
     CLASS_VARS_INDEX MemIndex{"IDX_MEM", {&MemDim}, 0};
 
     std::unique_ptr<CLASS_VARS_STRING> Name{new CLASS_VARS_STRING(
-        1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xNAME", 0x18, QString("dev"), true, nullptr, nullptr, "N", "N", 1, 1,
+        1, 1, "VAR_TYPE_EXTERNAL", "G", "S", "xNAME", ReadWrite, QString("dev"), true, nullptr, nullptr, "N", "N", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 16, "STRING")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Bright{new CLASS_VARS_SIGNED<int>(
-        2, 2, "VAR_TYPE_EXTERNAL", "G", "S", "xBRIGHT", 0x18, -10, 10, 0, true, nullptr, nullptr, "B", "B", 1, 1, "CAT",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        2, 2, "VAR_TYPE_EXTERNAL", "G", "S", "xBRIGHT", ReadWrite, -10, 10, 0, true, nullptr, nullptr, "B", "B", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_UNSIGNED<unsigned int>> Mode{new CLASS_VARS_UNSIGNED<unsigned int>(
-        3, 3, "VAR_TYPE_EXTERNAL", "G", "S", "xMODE", 0x18, 0u, 2u, 0u, true, nullptr, nullptr, "M", "M", 1, 1, "CAT",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ModeEnum, "DWORD")};
-    std::unique_ptr<CLASS_VARS_BOOL> Avail{
-        new CLASS_VARS_BOOL(4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "xAVAIL", 0x18, false, true, &CardFebeIndex, nullptr,
-                            "A", "A", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL")};
+        3, 3, "VAR_TYPE_EXTERNAL", "G", "S", "xMODE", ReadWrite, 0u, 2u, 0u, true, nullptr, nullptr, "M", "M", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ModeEnum, "DWORD")};
+    std::unique_ptr<CLASS_VARS_BOOL> Avail{new CLASS_VARS_BOOL(
+        4, 4, "VAR_TYPE_EXTERNAL", "G", "S", "xAVAIL", ReadWrite, false, true, &CardFebeIndex, nullptr, "A", "A", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL")};
     std::unique_ptr<CLASS_VARS_FLOAT> Level{new CLASS_VARS_FLOAT(
-        5, 5, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", 0x18, 0.0f, 1.0f, 0.0f, true, &MemIndex, nullptr, "L", "L", 1, 1,
-        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FLOAT")};
+        5, 5, "VAR_TYPE_EXTERNAL", "G", "S", "xLEVEL", ReadWrite, 0.0f, 1.0f, 0.0f, true, &MemIndex, nullptr, "L", "L",
+        1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FLOAT")};
     std::unique_ptr<CLASS_VARS_STRING> Label{new CLASS_VARS_STRING(
-        6, 6, "VAR_TYPE_EXTERNAL", "G", "S", "xLABEL", 0x18, QString(""), true, &MemIndex, nullptr, "T", "T", 1, 1,
+        6, 6, "VAR_TYPE_EXTERNAL", "G", "S", "xLABEL", ReadWrite, QString(""), true, &MemIndex, nullptr, "T", "T", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 8, "STRING")};
     std::unique_ptr<CLASS_VARS_BOOL_ARRAY> Flags{new CLASS_VARS_BOOL_ARRAY(
-        7, 7, "VAR_TYPE_EXTERNAL", "G", "S", "xFLAGS", 0x18, false, true, nullptr, nullptr, "F", "F", 1, 1, "CAT",
+        7, 7, "VAR_TYPE_EXTERNAL", "G", "S", "xFLAGS", ReadWrite, false, true, nullptr, nullptr, "F", "F", 1, 1, "CAT",
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &FlagEnum, 4, false, "TAB_BOOL")};
     std::unique_ptr<CLASS_VARS_BOOL_ARRAY> Bits{new CLASS_VARS_BOOL_ARRAY(
-        8, 8, "VAR_TYPE_EXTERNAL", "G", "S", "xBITS", 0x18, false, true, nullptr, nullptr, "X", "X", 1, 1, "CAT",
+        8, 8, "VAR_TYPE_EXTERNAL", "G", "S", "xBITS", ReadWrite, false, true, nullptr, nullptr, "X", "X", 1, 1, "CAT",
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, false, "TAB_BOOL")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Orphan{new CLASS_VARS_SIGNED<int>(
-        9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "xORPHAN", 0x18, -10, 10, 0, true, nullptr, nullptr, "O", "O", 1, 1, "CAT",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        9, 9, "VAR_TYPE_EXTERNAL", "G", "S", "xORPHAN", ReadWrite, -10, 10, 0, true, nullptr, nullptr, "O", "O", 1, 1,
+        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
 
     std::unique_ptr<CLASS_VARS_TREE_ITEM_ROOT> Root{new CLASS_VARS_TREE_ITEM_ROOT("DeviceObject")};
 

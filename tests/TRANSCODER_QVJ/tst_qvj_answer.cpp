@@ -30,22 +30,22 @@ struct AnswerFixture : QvjFixture
     CLASS_VARS_INDEX MemOrderIndex{"IDX_MEM_ORDER", {&MemDim, &OrderDim}, 0};
 
     std::unique_ptr<CLASS_VARS_STRING> Text{new CLASS_VARS_STRING(
-        20, 20, "VAR_TYPE_EXTERNAL", "G", "S", "xTEXT", 0x18, QString("plain"), true, &WideIndex, nullptr, "TX", "TX",
-        1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 64, "STRING")};
+        20, 20, "VAR_TYPE_EXTERNAL", "G", "S", "xTEXT", ReadWrite, QString("plain"), true, &WideIndex, nullptr, "TX",
+        "TX", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 64, "STRING")};
     std::unique_ptr<CLASS_VARS_FLOAT> Gain{new CLASS_VARS_FLOAT(
-        21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xGAIN", 0x18, -1e30f, 1e30f, 0.0f, true, &WideIndex, nullptr, "GN",
+        21, 21, "VAR_TYPE_EXTERNAL", "G", "S", "xGAIN", ReadWrite, -1e30f, 1e30f, 0.0f, true, &WideIndex, nullptr, "GN",
         "GN", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FLOAT")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Ordered{new CLASS_VARS_SIGNED<int>(
-        22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xORDERED", 0x18, -5, 5, 0, true, &OrderIndex, nullptr, "OR", "OR", 1, 1,
-        "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        22, 22, "VAR_TYPE_EXTERNAL", "G", "S", "xORDERED", ReadWrite, -5, 5, 0, true, &OrderIndex, nullptr, "OR", "OR",
+        1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> PerMem{new CLASS_VARS_SIGNED<int>(
-        23, 23, "VAR_TYPE_EXTERNAL", "G", "S", "xPERMEM", 0x18, -5, 5, 0, true, &MemOrderIndex, nullptr, "PM", "PM", 1,
-        1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
+        23, 23, "VAR_TYPE_EXTERNAL", "G", "S", "xPERMEM", ReadWrite, -5, 5, 0, true, &MemOrderIndex, nullptr, "PM",
+        "PM", 1, 1, "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> First{new CLASS_VARS_SIGNED<int>(
-        24, 24, "VAR_TYPE_EXTERNAL", "G", "S", "xFIRST", 0x18, -5, 5, 0, true, nullptr, nullptr, "F1", "F1", 1, 1,
+        24, 24, "VAR_TYPE_EXTERNAL", "G", "S", "xFIRST", ReadWrite, -5, 5, 0, true, nullptr, nullptr, "F1", "F1", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
     std::unique_ptr<CLASS_VARS_SIGNED<int>> Second{new CLASS_VARS_SIGNED<int>(
-        25, 25, "VAR_TYPE_EXTERNAL", "G", "S", "xSECOND", 0x18, -5, 5, 0, true, nullptr, nullptr, "F2", "F2", 1, 1,
+        25, 25, "VAR_TYPE_EXTERNAL", "G", "S", "xSECOND", ReadWrite, -5, 5, 0, true, nullptr, nullptr, "F2", "F2", 1, 1,
         "CAT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD")};
 
     // Unfolded: with the leaf that cannot fold its index.

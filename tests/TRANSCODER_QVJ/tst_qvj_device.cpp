@@ -141,6 +141,14 @@ private slots:
             {"WRITE_IDX xMODE 0 n:1"});
         Row("replace named bits", "{'op':'replace','path':'DeviceObject/flags','value':['f1']}",
             {"WRITE_IDX xFLAGS 0 bits:0100"});
+        // A bit list gives every bit; the one that gives fewer is refused
+        // rather than putting the others back to their defaults.
+        Row("replace bits, every one", "{'op':'replace','path':'DeviceObject/bits','value':[true,false,1,1]}",
+            {"WRITE_IDX xBITS 0 bits:1011"});
+        Row("replace bits, fewer", "{'op':'replace','path':'DeviceObject/bits','value':[false,true]}", {},
+            Err("E13", "\\'bits\\': value"));
+        Row("replace bits, none", "{'op':'replace','path':'DeviceObject/bits','value':[]}", {},
+            Err("E13", "\\'bits\\': value"));
         Row("replace indexed leaf", "{'op':'replace','path':'DeviceObject/memories/$mem/@items/2/level','value':0.25}",
             {"WRITE_IDX xLEVEL 1 float:0.25"});
         Row("replace collection",

@@ -4,6 +4,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -57,8 +58,8 @@ CLASS_VARS_SIGNED<int> *MakeSigned(CLASS_VARS_INDEX const *Index, CLASS_VARS::_V
                                    CLASS_VARS_SIGNED<int>::T_GET Get = nullptr,
                                    CLASS_VARS_SIGNED<int>::T_SET Set = nullptr)
 {
-    return new CLASS_VARS_SIGNED<int>(1, 1, "T", "G", "S", "V", 0x1, 0, 1000, 0, true, Index, nullptr, "", "", 0, 0, "",
-                                      Get, Set, nullptr, nullptr, nullptr, Desc, nullptr, "SDWORD");
+    return new CLASS_VARS_SIGNED<int>(1, 1, "T", "G", "S", "V", VAR_FLAG_COMPARE, 0, 1000, 0, true, Index, nullptr, "",
+                                      "", 0, 0, "", Get, Set, nullptr, nullptr, nullptr, Desc, nullptr, "SDWORD");
 }
 
 // Increments a counter under the lock, taking it a second time inside.

@@ -13,6 +13,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,8 +55,9 @@ CLASS_VARS_SIGNED<int> *MakeSigned(CLASS_VARS::_VARS_INIT_DESC const *Desc, CLAS
                                    CLASS_VARS_SIGNED<int>::T_INIT Init = nullptr, CLASS_VARS_ENUM const *Enum = nullptr,
                                    CLASS_ABSTRACT_VARSMEM_INFO *Mem = nullptr)
 {
-    return new CLASS_VARS_SIGNED<int>(10, 11, "VAR_TYPE_INTERNAL", "G", "S", "V", 0x18, -10, 10, 0, true, Index, Mem,
-                                      "C", "R", 1, 2, "CAT", Get, Set, Init, nullptr, nullptr, Desc, Enum, "SDWORD");
+    return new CLASS_VARS_SIGNED<int>(10, 11, "VAR_TYPE_INTERNAL", "G", "S", "V",
+                                      VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN, -10, 10, 0, true, Index, Mem, "C",
+                                      "R", 1, 2, "CAT", Get, Set, Init, nullptr, nullptr, Desc, Enum, "SDWORD");
 }
 } // namespace
 
@@ -254,7 +256,7 @@ private slots:
         CLASS_VARS_SIGNED<int> Back(Json, nullptr, nullptr);
         QVERIFY(Back.IsValid());
         QVERIFY(Back.GetMemInfo() == nullptr);
-        QCOMPARE(Back.GetFlags(), 0x18u);
+        QCOMPARE(Back.GetFlags(), VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN);
         Json.remove("Flag");
         QVERIFY(!CLASS_VARS_SIGNED<int>(Json, nullptr, nullptr).IsValid());
         Json = Var->ToJson();

@@ -5,6 +5,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "VARSMANAGER/VARSMANAGER_ClassDieseManager.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_ClassUniversalPortTcpServer.h"
 
@@ -15,6 +16,16 @@
 
 namespace
 {
+// The flag word of xDIESE's catalogue row.
+constexpr unsigned int DieseFlags = VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN |
+                                    VAR_FLAG_WRITE_EXTERN | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN |
+                                    VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_UPDATE_LCD | VAR_FLAG_MOC |
+                                    VAR_FLAG_UPDATE_MTVW | VAR_FLAG_READ_MTVW | VAR_FLAG_WRITE_MTVW |
+                                    VAR_FLAG_UPDATE_CUEDECK;
+// Read and written by INTERNAL and external clients; an equal value is no change.
+constexpr unsigned int Setting =
+    VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
+
 void SetDiese(CLASS_VARS_SIGNED<int> *, QStringList *Sources, int New, int, int Index)
 {
     VarsExtDieseManager->SetCacheValue(static_cast<unsigned int>(Index), static_cast<unsigned char>(New & 0xFF),
@@ -101,12 +112,12 @@ private slots:
         CLASS_VARS_INDEX BigIdx("IDX_B", {&Big}, 0);
         CLASS_VARS_INDEX HugeIdx("IDX_H", {&Huge}, 0);
         std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
-            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", DieseFlags, 0, 3, 0, true, nullptr, nullptr, "#",
             "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Indexed(MakeVar("xB", &SmallIdx, 0x1F));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Large(MakeVar("xC", &BigIdx, 0x1F));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Enormous(MakeVar("xD", &HugeIdx, 0x1F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, Setting));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Indexed(MakeVar("xB", &SmallIdx, Setting));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Large(MakeVar("xC", &BigIdx, Setting));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Enormous(MakeVar("xD", &HugeIdx, Setting));
         Scalar->LinearSetVarSigned({"INIT"}, 5, 0);
         Indexed->LinearSetVarSigned({"INIT"}, 6, 3);
         Large->LinearSetVarSigned({"INIT"}, 7, 5999);
@@ -179,9 +190,9 @@ private slots:
         }
 
         std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
-            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", DieseFlags, 0, 3, 0, true, nullptr, nullptr, "#",
             "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, Setting));
         CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get()}, {"DIESE EXTERN"});
         VarsExtDieseManager = &Manager;
         Diese->LinearSetVarSigned({"EXTERN", Key}, 1, 0);
@@ -229,9 +240,9 @@ private slots:
         QVERIFY(CLASS_UNIVERSALPORT::IsClientLetGo(Key));
 
         std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
-            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", DieseFlags, 0, 3, 0, true, nullptr, nullptr, "#",
             "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, 0x1F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> Scalar(MakeVar("xA", nullptr, Setting));
         Scalar->LinearSetVarSigned({"INIT"}, 5, 0);
         CLASS_DIESE_MANAGER Manager(Diese.get(), {Diese.get(), Scalar.get()}, {"DIESE EXTERN"});
         VarsExtDieseManager = &Manager;
@@ -248,9 +259,9 @@ private slots:
         CLASS_VARS_DIM Big("DIM_B", 0, 7999, nullptr, 0);
         CLASS_VARS_INDEX BigIdx("IDX_B", {&Big}, 0);
         std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
-            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", DieseFlags, 0, 3, 0, true, nullptr, nullptr, "#",
             "#", 0, 0, "", GetDiese, SetDiese, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
-        std::unique_ptr<CLASS_VARS_SIGNED<int>> EveryIndex(MakeVar("xE", &BigIdx, 0x101F));
+        std::unique_ptr<CLASS_VARS_SIGNED<int>> EveryIndex(MakeVar("xE", &BigIdx, Setting | VAR_FLAG_EVERY_INDEX));
         CLASS_DIESE_MANAGER Manager(Diese.get(), {EveryIndex.get()}, {"DIESE EXTERN"});
         VarsExtDieseManager = &Manager;
         unsigned int Count = 0;
@@ -273,7 +284,7 @@ private slots:
     void cache()
     {
         std::unique_ptr<CLASS_VARS_SIGNED<int>> Diese(new CLASS_VARS_SIGNED<int>(
-            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", 0x26E01FE, 0, 3, 0, true, nullptr, nullptr, "#",
+            10003, 10003, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDIESE", DieseFlags, 0, 3, 0, true, nullptr, nullptr, "#",
             "#", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BYTE"));
         CLASS_DIESE_MANAGER Manager(Diese.get(), {}, {"DIESE EXTERN"});
         QStringList A{"EXTERN", "K"};

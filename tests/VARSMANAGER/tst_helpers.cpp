@@ -6,6 +6,7 @@
 #include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 class TestHelpers : public QObject
 {
@@ -70,8 +71,11 @@ private slots:
     void flagsAndSwitches()
     {
         CLASS_VARSMEMFAT_INFO_FILE Mem(VAR_MEM_FILE_LEVEL_1);
-        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0x20A0E00, 0, 1, 0, true, nullptr, &Mem, "", "", 0, 0, "",
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "SDWORD");
+        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V",
+                                   VAR_FLAG_PROTECTED | VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR | VAR_FLAG_UPDATE_LCD |
+                                       VAR_FLAG_UPDATE_MTVW | VAR_FLAG_UPDATE_CUEDECK,
+                                   0, 1, 0, true, nullptr, &Mem, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, "SDWORD");
         QVERIFY(VarsHelpers_HasToBeLogOnInfo(&Var));
         QVERIFY(VarsHelpers_HasToBeLogOnError(&Var));
         QVERIFY(VarsHelpers_IsProtected(&Var));

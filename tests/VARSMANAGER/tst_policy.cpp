@@ -7,6 +7,7 @@
 #include "VARSMANAGER/VARSMANAGER_CallBack_Internal.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Public.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QSignalSpy>
 
@@ -84,6 +85,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("sources");
+        // The variable's flag word (~0u: every bit).
         QTest::addColumn<unsigned int>("flags");
         QTest::addColumn<bool>("debug");
         QTest::addColumn<QStringList>("setLog");
@@ -92,82 +94,94 @@ private slots:
         QTest::addColumn<QStringList>("getAllLog");
         QStringList const Ext{"EXTERN", "7"};
         // External kind.
-        QTest::newRow("ext extern rw") << "ext" << Ext << 0x419u << false
+        QTest::newRow("ext extern rw") << "ext" << Ext
+                                       << (VAR_FLAG_COMPARE | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN |
+                                           VAR_FLAG_LOG_INFO)
+                                       << false
                                        << QStringList{"Extern.ExtSendSet(EXTERN,7|0|5)",
                                                       "Extern.IntSendSet(EXTERN,7|0|5)",
                                                       "Extern.IntDbusMtvwSendSet(EXTERN,7|0|5)"}
                                        << true << QStringList{"Extern.ExtSendGet(EXTERN,7,7|0|5)"}
                                        << QStringList{"Extern.ExtSendGetAll(EXTERN,7,7|1)"};
         QTest::newRow("ext extern refused")
-            << "ext" << Ext << 0x1u << false << QStringList{"Extern.ExtSendSet(EXTERN,7|0|0)"} << false << QStringList{}
-            << QStringList{};
+            << "ext" << Ext << VAR_FLAG_COMPARE << false << QStringList{"Extern.ExtSendSet(EXTERN,7|0|0)"} << false
+            << QStringList{} << QStringList{};
         QTest::newRow("ext extern three")
-            << "ext" << QStringList{"EXTERN", "7", "9"} << 0x19u << false
+            << "ext" << QStringList{"EXTERN", "7", "9"}
+            << (VAR_FLAG_COMPARE | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN) << false
             << QStringList{"Extern.ExtSendSet(EXTERN,7,9|0|5)", "Extern.IntSendSet(EXTERN,7,9|0|5)",
                            "Extern.IntDbusMtvwSendSet(EXTERN,7,9|0|5)"}
             << true << QStringList{"Extern.ExtSendGet(EXTERN,7,9|0|5)"}
             << QStringList{"Extern.ExtSendGetAll(EXTERN,7,9|1)"};
-        QTest::newRow("ext mem") << "ext" << QStringList{"MEM"} << 0x1u << false
+        QTest::newRow("ext mem") << "ext" << QStringList{"MEM"} << VAR_FLAG_COMPARE << false
                                  << QStringList{"Extern.ExtSendSet(MEM|0|5)", "Extern.IntSendSet(MEM|0|5)",
                                                 "Extern.IntDbusMtvwSendSet(MEM|0|5)"}
                                  << false << QStringList{} << QStringList{};
-        QTest::newRow("ext factory") << "ext" << QStringList{"FACTORY"} << 0x1u << false << QStringList{} << true
-                                     << QStringList{} << QStringList{};
-        QTest::newRow("ext init") << "ext" << QStringList{"INIT"} << 0x1u << false << QStringList{} << false
+        QTest::newRow("ext factory") << "ext" << QStringList{"FACTORY"} << VAR_FLAG_COMPARE << false << QStringList{}
+                                     << true << QStringList{} << QStringList{};
+        QTest::newRow("ext init") << "ext" << QStringList{"INIT"} << VAR_FLAG_COMPARE << false << QStringList{} << false
                                   << QStringList{} << QStringList{};
-        QTest::newRow("ext internal") << "ext" << QStringList{"INTERNAL"} << 0x7u << false
+        QTest::newRow("ext internal") << "ext" << QStringList{"INTERNAL"}
+                                      << (VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL) << false
                                       << QStringList{"Extern.ExtSendSet(INTERNAL|0|5)",
                                                      "Extern.IntSendSet(INTERNAL|0|5)",
                                                      "Extern.IntDbusMtvwSendSet(INTERNAL|0|5)"}
                                       << true << QStringList{} << QStringList{"Extern.ExtSendGetAll(INTERNAL|1)"};
-        QTest::newRow("ext com intern") << "ext" << QStringList{"COM INTERN"} << 0x61u << false
+        QTest::newRow("ext com intern") << "ext" << QStringList{"COM INTERN"}
+                                        << (VAR_FLAG_COMPARE | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN)
+                                        << false
                                         << QStringList{"Extern.ExtSendSet(COM INTERN|0|5)",
                                                        "Extern.IntDbusMtvwSendSet(COM INTERN|0|5)"}
                                         << true << QStringList{"Extern.IntSendSet(COM INTERN|0|5)"}
                                         << QStringList{"Extern.IntSendSetAll(COM INTERN|1)"};
-        QTest::newRow("ext debug") << "ext" << QStringList{"DEBUG"} << 0xFFFFFFFFu << false << QStringList{} << false
+        QTest::newRow("ext debug") << "ext" << QStringList{"DEBUG"} << ~0u << false << QStringList{} << false
                                    << QStringList{} << QStringList{};
-        QTest::newRow("ext mtvw") << "ext" << QStringList{"MTVW"} << 0x600001u << false
+        QTest::newRow("ext mtvw") << "ext" << QStringList{"MTVW"}
+                                  << (VAR_FLAG_COMPARE | VAR_FLAG_READ_MTVW | VAR_FLAG_WRITE_MTVW) << false
                                   << QStringList{"Extern.ExtSendSet(MTVW|0|5)", "Extern.IntSendSet(MTVW|0|5)",
                                                  "Extern.IntDbusMtvwSendSet(MTVW|0|5)"}
                                   << true << QStringList{} << QStringList{"Extern.ExtSendGetAll(MTVW|1)"};
-        QTest::newRow("ext serializer") << "ext" << QStringList{"SERIALIZER"} << 0xFFFFFFFFu << false << QStringList{}
-                                        << false << QStringList{} << QStringList{};
+        QTest::newRow("ext serializer") << "ext" << QStringList{"SERIALIZER"} << ~0u << false << QStringList{} << false
+                                        << QStringList{} << QStringList{};
         // Internal kind.
-        QTest::newRow("int internal") << "int" << QStringList{"INTERNAL"} << 0x7u << false
+        QTest::newRow("int internal") << "int" << QStringList{"INTERNAL"}
+                                      << (VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL) << false
                                       << QStringList{"Internal.IntSendSet(INTERNAL|0|5)",
                                                      "Internal.IntDbusMtvwSendSet(INTERNAL|0|5)",
                                                      "Internal.IntServerInternalSendSet(INTERNAL|0|5)"}
                                       << true << QStringList{} << QStringList{};
-        QTest::newRow("int extern off") << "int" << Ext << 0xFFFFFFFFu << false
+        QTest::newRow("int extern off") << "int" << Ext << ~0u << false
                                         << QStringList{"Internal.IntSendSet(EXTERN,7|0|0)"} << false << QStringList{}
                                         << QStringList{};
-        QTest::newRow("int extern on") << "int" << Ext << 0x1u << true
+        QTest::newRow("int extern on") << "int" << Ext << VAR_FLAG_COMPARE << true
                                        << QStringList{"Internal.IntSendSet(EXTERN,7|0|5)",
                                                       "Internal.IntDbusMtvwSendSet(EXTERN,7|0|5)",
                                                       "Internal.IntServerInternalSendSet(EXTERN,7|0|5)"}
                                        << true << QStringList{"Internal.IntSendSet(EXTERN,7|0|5)"} << QStringList{};
-        QTest::newRow("int init") << "int" << QStringList{"INIT"} << 0xFFFFFFFFu << false << QStringList{} << false
+        QTest::newRow("int init") << "int" << QStringList{"INIT"} << ~0u << false << QStringList{} << false
                                   << QStringList{} << QStringList{};
-        QTest::newRow("int diese") << "int" << QStringList{"DIESE INTERN"} << 0x1u << false << QStringList{} << true
-                                   << QStringList{"Internal.IntSendSet(DIESE INTERN|0|5)"} << QStringList{};
-        QTest::newRow("int imx") << "int" << QStringList{"IMX"} << 0x1800001u << false << QStringList{} << true
-                                 << QStringList{"Internal.IntServerInternalSendSet(IMX|0|5)"}
+        QTest::newRow("int diese") << "int" << QStringList{"DIESE INTERN"} << VAR_FLAG_COMPARE << false << QStringList{}
+                                   << true << QStringList{"Internal.IntSendSet(DIESE INTERN|0|5)"} << QStringList{};
+        QTest::newRow("int imx") << "int" << QStringList{"IMX"}
+                                 << (VAR_FLAG_COMPARE | VAR_FLAG_READ_IMX | VAR_FLAG_WRITE_IMX) << false
+                                 << QStringList{} << true << QStringList{"Internal.IntServerInternalSendSet(IMX|0|5)"}
                                  << QStringList{"Internal.IntServerInternalSendSetAll(IMX|1)"};
-        QTest::newRow("int com") << "int" << QStringList{"COM INTERN"} << 0x61u << false
+        QTest::newRow("int com") << "int" << QStringList{"COM INTERN"}
+                                 << (VAR_FLAG_COMPARE | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN) << false
                                  << QStringList{"Internal.IntDbusMtvwSendSet(COM INTERN|0|5)",
                                                 "Internal.IntServerInternalSendSet(COM INTERN|0|5)"}
                                  << true << QStringList{"Internal.IntSendSet(COM INTERN|0|5)"}
                                  << QStringList{"Internal.IntSendSetAll(COM INTERN|1)"};
         // Public kind.
-        QTest::newRow("pub off") << "pub" << Ext << 0xFFFFFFFFu << false << QStringList{} << false << QStringList{}
+        QTest::newRow("pub off") << "pub" << Ext << ~0u << false << QStringList{} << false << QStringList{}
                                  << QStringList{};
-        QTest::newRow("pub extern on") << "pub" << Ext << 0x0u << true << QStringList{"Public.IntSendSet(EXTERN,7|0|5)"}
+        QTest::newRow("pub extern on") << "pub" << Ext << 0u << true << QStringList{"Public.IntSendSet(EXTERN,7|0|5)"}
                                        << false << QStringList{"Public.IntSendGet(EXTERN,7|0)"} << QStringList{};
-        QTest::newRow("pub com on") << "pub" << QStringList{"COM INTERN"} << 0x21u << true
+        QTest::newRow("pub com on") << "pub" << QStringList{"COM INTERN"}
+                                    << (VAR_FLAG_COMPARE | VAR_FLAG_READ_COM_INTERN) << true
                                     << QStringList{"Public.ExtSendSet(COM INTERN|0|5)"} << false << QStringList{}
                                     << QStringList{};
-        QTest::newRow("pub init on") << "pub" << QStringList{"INIT"} << 0xFFFFFFFFu << true << QStringList{} << false
+        QTest::newRow("pub init on") << "pub" << QStringList{"INIT"} << ~0u << true << QStringList{} << false
                                      << QStringList{} << QStringList{};
     }
     void policy()
@@ -201,15 +215,16 @@ private slots:
 
     void unchangedWrites()
     {
-        CLASS_VARS_SIGNED<int> NoCompare(1, 1, "T", "G", "S", "V", 0x18, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0,
-                                         "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr,
-                                         "SDWORD");
+        CLASS_VARS_SIGNED<int> NoCompare(1, 1, "T", "G", "S", "V", VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN, 0, 10,
+                                         0, true, nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
         QSignalSpy Spy(&NoCompare, &CLASS_VARS::SIGNAL_NewValueEvent);
         NoCompare.LinearSetVarSigned({"EXTERN", "1"}, 0, 0);
         QCOMPARE(Spy.count(), 1);
-        CLASS_VARS_SIGNED<int> Compare(1, 1, "T", "G", "S", "V", 0x19, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0,
-                                       "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr,
-                                       "SDWORD");
+        CLASS_VARS_SIGNED<int> Compare(1, 1, "T", "G", "S", "V",
+                                       VAR_FLAG_COMPARE | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN, 0, 10, 0, true,
+                                       nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
         QSignalSpy Spy2(&Compare, &CLASS_VARS::SIGNAL_NewValueEvent);
         Log.clear();
         Compare.LinearSetVarSigned({"EXTERN", "1"}, 0, 0);
@@ -221,8 +236,9 @@ private slots:
 
     void answerListShapes()
     {
-        CLASS_VARS_STRING NoCache(1, 1, "T", "G", "S", "V", 0x8, QString("x"), false, nullptr, nullptr, "", "", 0, 0,
-                                  "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, 8, "STRING");
+        CLASS_VARS_STRING NoCache(1, 1, "T", "G", "S", "V", VAR_FLAG_READ_EXTERN, QString("x"), false, nullptr, nullptr,
+                                  "", "", 0, 0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
+                                  8, "STRING");
         Log.clear();
         NoCache.LinearGetString({"EXTERN"}, 0);
         QCOMPARE(Log, QStringList{"Extern.IntSendGet(EXTERN|0)"});
@@ -245,9 +261,10 @@ private slots:
         VARSMANAGER_CallBackExtern_IntDbusMtvwSendSet_Unregister(0xFFFFFFFFu);
         unsigned int const Fourth = VARSMANAGER_CallBackExtern_IntDbusMtvwSendSet_Register(Make("d"));
         QCOMPARE(Fourth, First + 3);
-        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V", 0x419, 0, 10, 0, true, nullptr, nullptr, "", "", 0, 0, "",
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr,
-                                   "SDWORD");
+        CLASS_VARS_SIGNED<int> Var(1, 1, "T", "G", "S", "V",
+                                   VAR_FLAG_COMPARE | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN | VAR_FLAG_LOG_INFO,
+                                   0, 10, 0, true, nullptr, nullptr, "", "", 0, 0, "", nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD");
         Var.LinearSetVarSigned({"EXTERN", "1"}, 3, 0);
         QCOMPARE(Calls, (QStringList{"a", "c", "d"}));
         for (unsigned int Key : {First, Third, Fourth})

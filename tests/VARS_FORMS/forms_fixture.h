@@ -14,6 +14,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsUnsigned.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QBitArray>
 #include <QMap>
@@ -35,6 +36,8 @@ namespace Forms
 //   ST a structure {int 0..10, text of 4}.
 struct Fixture
 {
+    // Every variable reads and writes for external clients.
+    static constexpr unsigned int ReadWrite = VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
     QMap<int, QString> const ModeNames{{0, "OFF"}, {1, "ON"}, {2, "AUTO"}};
     QMap<int, QString> const FlagNames{{0, "f0"}, {1, "f1"}, {2, "f2"}, {3, "f3"}};
     CLASS_VARS_ENUM Modes{"ENUM_MODE", &ModeNames, &ModeNames, nullptr, 0};
@@ -45,9 +48,9 @@ struct Fixture
     Fixture()
     {
         unsigned int const Max = std::numeric_limits<unsigned int>::max();
-        Add("B",
-            new CLASS_VARS_BOOL(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", "xB", 0x18, false, true, nullptr, nullptr,
-                                "Kb", "Kb", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "BOOL"));
+        Add("B", new CLASS_VARS_BOOL(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", "xB", ReadWrite, false, true, nullptr,
+                                     nullptr, "Kb", "Kb", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, "BOOL"));
         Add("U", Unsigned("Ku", 0u, 300u, 5u, nullptr, "DWORD"));
         Add("UF", Unsigned("Kuf", 0u, Max, 0u, nullptr, "DWORD"));
         Add("UB", Unsigned("Kub", 0u, 255u, 0u, nullptr, "BYTE"));
@@ -60,7 +63,7 @@ struct Fixture
         Add("SB", Signed("Ksb", -100, 100, 0, nullptr, "SBYTE"));
         Add("F", Float("Kf", -10.0f, 10.0f, nullptr));
         Add("FN", Float("Kfn", 0.0f, 3.0f, &Modes));
-        Add("T", new CLASS_VARS_STRING(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", "xT", 0x18, QString("x"), true,
+        Add("T", new CLASS_VARS_STRING(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", "xT", ReadWrite, QString("x"), true,
                                        nullptr, nullptr, "Kt", "Kt", 1, 1, "", nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, 4, "STRING"));
         Add("BA", Bits("Kba", nullptr, false));
@@ -74,7 +77,7 @@ struct Fixture
                            "TAB_STRING"));
         Add("VD", Elements("Kvd", QVariant(-1.0), QVariant(1.0), QVariant(0.25), nullptr, 1, QMetaType::Double,
                            "TAB_DOUBLE"));
-        Add("ST", new CLASS_VARS_STRUCT(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", "xST", 0x18,
+        Add("ST", new CLASS_VARS_STRUCT(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", "xST", ReadWrite,
                                         {QVariant(0), QVariant(QString())}, {QVariant(10), QVariant(QString())},
                                         {QVariant(1), QVariant(QString("s"))}, {QVariant(0), QVariant(4)}, {"I", "T"},
                                         true, nullptr, nullptr, "Kst", "Kst", 1, 1, "", nullptr, nullptr, nullptr,
@@ -96,40 +99,41 @@ private:
                          CLASS_VARS_ENUM const *Enum, char const *Info)
     {
         return new CLASS_VARS_UNSIGNED<unsigned int>(
-            Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), 0x18, Min, Max, Default, true,
+            Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), ReadWrite, Min, Max, Default, true,
             nullptr, nullptr, Code, Code, 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Enum, Info);
     }
     CLASS_VARS *Signed(char const *Code, int Min, int Max, int Default, CLASS_VARS_ENUM const *Enum, char const *Info)
     {
-        return new CLASS_VARS_SIGNED<int>(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), 0x18,
-                                          Min, Max, Default, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, Enum, Info);
+        return new CLASS_VARS_SIGNED<int>(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1),
+                                          ReadWrite, Min, Max, Default, true, nullptr, nullptr, Code, Code, 1, 1, "",
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Enum, Info);
     }
     CLASS_VARS *Float(char const *Code, float Min, float Max, CLASS_VARS_ENUM const *Enum)
     {
-        return new CLASS_VARS_FLOAT(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), 0x18, Min,
-                                    Max, Min, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, Enum, "FLOAT");
+        return new CLASS_VARS_FLOAT(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), ReadWrite,
+                                    Min, Max, Min, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, Enum, "FLOAT");
     }
     CLASS_VARS *Bits(char const *Code, CLASS_VARS_ENUM const *Enum, bool Field)
     {
-        return new CLASS_VARS_BOOL_ARRAY(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), 0x18,
-                                         false, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, Enum, 4, Field, "TAB_BOOL");
+        return new CLASS_VARS_BOOL_ARRAY(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1),
+                                         ReadWrite, false, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, Enum, 4, Field, "TAB_BOOL");
     }
     CLASS_VARS *Bytes(char const *Code, unsigned char Min, unsigned char Max, CLASS_VARS_ENUM const *Enum,
                       unsigned int Count)
     {
-        return new CLASS_VARS_BYTE_ARRAY(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), 0x18,
-                                         Min, Max, Min, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, Enum, Count, "TAB_BYTE");
+        return new CLASS_VARS_BYTE_ARRAY(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1),
+                                         ReadWrite, Min, Max, Min, true, nullptr, nullptr, Code, Code, 1, 1, "",
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Enum, Count, "TAB_BYTE");
     }
     CLASS_VARS *Elements(char const *Code, QVariant const &Min, QVariant const &Max, QVariant const &Default,
                          CLASS_VARS_ENUM const *Enum, unsigned short Chars, QMetaType::Type Base, char const *Info)
     {
-        return new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1), 0x18,
-                                            Min, Max, Default, true, nullptr, nullptr, Code, Code, 1, 1, "", nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, Enum, 2, Chars, Base, Info);
+        return new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), "VAR_TYPE_EXTERNAL", "G", "S", QString("x") + (Code + 1),
+                                            ReadWrite, Min, Max, Default, true, nullptr, nullptr, Code, Code, 1, 1, "",
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Enum, 2, Chars, Base,
+                                            Info);
     }
 };
 

@@ -1,15 +1,12 @@
 #include "cb_fixture.h"
 
+#include "drxcatalogue.h"
+
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 
 void CbFixture_Foundations()
 {
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
+    DrxCatalogue::Build(DrxCatalogue::Foundations);
 }
 
 CbVars::~CbVars()

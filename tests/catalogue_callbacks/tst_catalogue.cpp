@@ -12,6 +12,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsVariantArray.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackHelpers.h"
 #include "catalogue/callbacks/VAR_EXT_CallbackTable.h"
@@ -75,15 +76,20 @@ private slots:
         xPREF_USER_SCREENAUXGROUP_PRESET_COPY_MODE_Desc->LinearSetBool(VAR_EVT_SRC_MEM, true, 0);
         VarExt_Init();
         QCOMPARE(VAR_EXT_Desc_List.size(), VAR_EXT_CATALOGUE_COUNT);
-        TimerTwin = Internal.Bind(nTIMER_TYPE_Desc,
-                                  new CLASS_VARS_SIGNED<int>(1, 1, "VAR_TYPE_INTERNAL", "TIMER", "", "nTIMER_TYPE",
-                                                             0x900187, 0, 2, 0, true, IDX_TIMER_Desc, nullptr, "", "",
-                                                             1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                             &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
+        TimerTwin =
+            Internal.Bind(nTIMER_TYPE_Desc,
+                          new CLASS_VARS_SIGNED<int>(
+                              1, 1, "VAR_TYPE_INTERNAL", "TIMER", "", "nTIMER_TYPE",
+                              VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                  VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_RESERVED_20 | VAR_FLAG_READ_IMX,
+                              0, 2, 0, true, IDX_TIMER_Desc, nullptr, "", "", 1, 1, "NONE", nullptr, nullptr, nullptr,
+                              nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "BYTE"));
         auto const CardTwin = [](char const *Name) {
-            return new CLASS_VARS_BOOL(2, 2, "VAR_TYPE_INTERNAL", "G", "", Name, 0x401A6, true, true,
-                                       IDX_CARDIN_FE_Desc, nullptr, "", "", 1, 1, "NONE", nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL");
+            return new CLASS_VARS_BOOL(2, 2, "VAR_TYPE_INTERNAL", "G", "", Name,
+                                       VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_COM_INTERN |
+                                           VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_MOC,
+                                       true, true, IDX_CARDIN_FE_Desc, nullptr, "", "", 1, 1, "NONE", nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL");
         };
         CardUpdate = Internal.Bind(nIN_CARD_IP_LAN_V4_UPDATE_Desc, CardTwin("nIN_CARD_IP_LAN_V4_UPDATE"));
         NdiRequest = Internal.Bind(nIN_CARD_NDI_SOURCE_REQUEST_Desc, CardTwin("nIN_CARD_NDI_SOURCE_REQUEST"));

@@ -3,6 +3,7 @@
 #include "cb_fixture.h"
 
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -18,6 +19,16 @@
 namespace
 {
 QString const Ext = QStringLiteral("VAR_TYPE_EXTERNAL");
+
+// The flag words of the catalogue rows the variables stand in for.
+constexpr unsigned int Status = VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                VAR_FLAG_READ_EXTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8;
+constexpr unsigned int LoggedStatus = Status | VAR_FLAG_LOG_INFO;
+constexpr unsigned int Request = VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN |
+                                 VAR_FLAG_WRITE_EXTERN | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_RESERVED_7 |
+                                 VAR_FLAG_RESERVED_8 | VAR_FLAG_MOC;
+constexpr unsigned int Command = Request | VAR_FLAG_LOG_INFO;
+constexpr unsigned int Setting = Command | VAR_FLAG_COMPARE;
 
 CLASS_VARS_SIGNED<int> *MakeSigned(QString const &Name, unsigned int Flags, int Max, int Default,
                                    CLASS_VARS_INDEX const *Index)
@@ -82,23 +93,23 @@ private slots:
         CLASS_VARS_INDEX const *Mem = IDX_SETTINGS_MEMORIES_Desc;
         QVERIFY(In != nullptr && Mem != nullptr);
         QCOMPARE(In->GetNumberOfItems(), 32);
-        SlotNumber = Vars.Bind(xSIG_SLOTNUMBER_Desc, MakeSigned("xSIG_SLOTNUMBER", 0x58F, 200, 0, In));
-        ScanValid = Vars.Add(MakeBool("xSIG_SCAN_VALID", 0x58F, false, In));
-        Update = Vars.Add(MakeBool("xSET_UPDATE", 0x401BE, true, In));
-        IsValid = Vars.Add(MakeBool("xSETMEM_IS_VALID", 0x18F, false, Mem));
-        Brightness = Vars.Bind(xSET_BRIGHTNESS_Desc, MakeSigned("xSET_BRIGHTNESS", 0x405BF, 255, 128, In));
-        MemBrightness = Vars.Bind(xSETMEM_BRIGHTNESS_Desc, MakeSigned("xSETMEM_BRIGHTNESS", 0x18F, 255, 128, Mem));
-        LumaInvert = Vars.Bind(xSET_LUMA_INVERT_Desc, MakeBool("xSET_LUMA_INVERT", 0x405BE, false, In));
-        MemLumaInvert = Vars.Bind(xSETMEM_LUMA_INVERT_Desc, MakeBool("xSETMEM_LUMA_INVERT", 0x18F, false, Mem));
-        LumaRef = Vars.Bind(xSET_LUMA_REFERENCE_Desc, MakeSigned("xSET_LUMA_REFERENCE", 0x405BF, 1023, 0, In));
-        MemLumaRef = Vars.Bind(xSETMEM_LUMA_REFERENCE_Desc, MakeSigned("xSETMEM_LUMA_REFERENCE", 0x18F, 255, 0, Mem));
-        KeyerSource = Vars.Bind(xSET_LUT_KEYER_SOURCE_Desc, MakeSigned("xSET_LUT_KEYER_SOURCE", 0x405BF, 99, 0, In));
+        SlotNumber = Vars.Bind(xSIG_SLOTNUMBER_Desc, MakeSigned("xSIG_SLOTNUMBER", LoggedStatus, 200, 0, In));
+        ScanValid = Vars.Add(MakeBool("xSIG_SCAN_VALID", LoggedStatus, false, In));
+        Update = Vars.Add(MakeBool("xSET_UPDATE", Request, true, In));
+        IsValid = Vars.Add(MakeBool("xSETMEM_IS_VALID", Status, false, Mem));
+        Brightness = Vars.Bind(xSET_BRIGHTNESS_Desc, MakeSigned("xSET_BRIGHTNESS", Setting, 255, 128, In));
+        MemBrightness = Vars.Bind(xSETMEM_BRIGHTNESS_Desc, MakeSigned("xSETMEM_BRIGHTNESS", Status, 255, 128, Mem));
+        LumaInvert = Vars.Bind(xSET_LUMA_INVERT_Desc, MakeBool("xSET_LUMA_INVERT", Command, false, In));
+        MemLumaInvert = Vars.Bind(xSETMEM_LUMA_INVERT_Desc, MakeBool("xSETMEM_LUMA_INVERT", Status, false, Mem));
+        LumaRef = Vars.Bind(xSET_LUMA_REFERENCE_Desc, MakeSigned("xSET_LUMA_REFERENCE", Setting, 1023, 0, In));
+        MemLumaRef = Vars.Bind(xSETMEM_LUMA_REFERENCE_Desc, MakeSigned("xSETMEM_LUMA_REFERENCE", Status, 255, 0, Mem));
+        KeyerSource = Vars.Bind(xSET_LUT_KEYER_SOURCE_Desc, MakeSigned("xSET_LUT_KEYER_SOURCE", Setting, 99, 0, In));
         MemKeyerSource =
-            Vars.Bind(xSETMEM_LUT_KEYER_SOURCE_Desc, MakeSigned("xSETMEM_LUT_KEYER_SOURCE", 0x18F, 199, 0, Mem));
+            Vars.Bind(xSETMEM_LUT_KEYER_SOURCE_Desc, MakeSigned("xSETMEM_LUT_KEYER_SOURCE", Status, 199, 0, Mem));
         KeyerColor = Vars.Bind(xSET_KEYER_BACKGROUND_COLOR_R_Desc,
-                               MakeSigned("xSET_KEYER_BACKGROUND_COLOR_R", 0x405BF, 255, 0, In));
+                               MakeSigned("xSET_KEYER_BACKGROUND_COLOR_R", Setting, 255, 0, In));
         MemKeyerColor = Vars.Bind(xSETMEM_KEYER_BACKGROUND_COLOR_R_Desc,
-                                  MakeSigned("xSETMEM_KEYER_BACKGROUND_COLOR_R", 0x18F, 255, 0, Mem));
+                                  MakeSigned("xSETMEM_KEYER_BACKGROUND_COLOR_R", Status, 255, 0, Mem));
         QCOMPARE(VarExt_AttachCallbacks(Vars.List), 12);
         // Stand-in for the inputs subsystem's propagation.
         VarExtCb_Services().PropagateNewMemSettingToInput = [this](int Memory, std::function<void(int)> const &Apply) {

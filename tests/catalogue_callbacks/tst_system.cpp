@@ -3,6 +3,7 @@
 #include "cb_fixture.h"
 
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
@@ -24,21 +25,15 @@ namespace
 {
 QString const Ext = QStringLiteral("VAR_TYPE_EXTERNAL");
 
-unsigned int Bits(std::initializer_list<int> List)
-{
-    unsigned int Flags = 0;
-    for (int Bit : List)
-        Flags |= 1u << Bit;
-    return Flags;
-}
-
 // The system rows as the catalogue builds them, without callbacks.
 CLASS_VARS_UNSIGNED<unsigned int> *DbgVar(QString const &Name)
 {
-    return new CLASS_VARS_UNSIGNED<unsigned int>(10004, 10004, Ext, "SYSTEM", "", Name, Bits({1, 2, 3, 4, 5, 6, 7, 18}),
-                                                 0u, 4294967295u, 0u, false, IDX_MICRO_ADDR_Desc, nullptr, "SYdai",
-                                                 "SYdai", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                 &VAR_EXT_VarsFctDesc, nullptr, "DWORD");
+    return new CLASS_VARS_UNSIGNED<unsigned int>(
+        10004, 10004, Ext, "SYSTEM", "", Name,
+        VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN |
+            VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_MOC,
+        0u, 4294967295u, 0u, false, IDX_MICRO_ADDR_Desc, nullptr, "SYdai", "SYdai", 1, 1, "NONE", nullptr, nullptr,
+        nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "DWORD");
 }
 
 CLASS_VARS_STRING *StringVar(QString const &Name, unsigned int Flags, unsigned short Length, bool Cache = true,
@@ -76,36 +71,66 @@ private slots:
         qRegisterMetaType<SDWord>("SDWord");
         CbFixture_Foundations();
         Platform = Vars.Add(new CLASS_VARS_SIGNED<int>(
-            10000, 10000, Ext, "SYSTEM", "", "xDEV_PLATFORM", Bits({1, 3, 5, 6, 7, 8, 10, 18}), 1280, 1380, 1280, true,
-            nullptr, nullptr, "!", "!", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc,
-            nullptr, "WORD"));
-        Label = Vars.Add(StringVar("xDEV_LABEL", Bits({1, 3, 4, 7, 8, 17, 25}), 32));
+            10000, 10000, Ext, "SYSTEM", "", "xDEV_PLATFORM",
+            VAR_FLAG_READ_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN |
+                VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_LOG_INFO | VAR_FLAG_MOC,
+            1280, 1380, 1280, true, nullptr, nullptr, "!", "!", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr,
+            nullptr, &VAR_EXT_VarsFctDesc, nullptr, "WORD"));
+        Label = Vars.Add(StringVar("xDEV_LABEL",
+                                   VAR_FLAG_READ_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN |
+                                       VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_UPDATE_LCD |
+                                       VAR_FLAG_UPDATE_CUEDECK,
+                                   32));
         Diese = Vars.Add(new CLASS_VARS_SIGNED<int>(
-            10003, 10003, Ext, "SYSTEM", "", "xDIESE", Bits({1, 2, 3, 4, 5, 6, 7, 8, 17, 18, 19, 21, 22, 25}), 0, 3, 0,
-            true, nullptr, nullptr, "#", "#", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
+            10003, 10003, Ext, "SYSTEM", "", "xDIESE",
+            VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN |
+                VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 |
+                VAR_FLAG_UPDATE_LCD | VAR_FLAG_MOC | VAR_FLAG_UPDATE_MTVW | VAR_FLAG_READ_MTVW | VAR_FLAG_WRITE_MTVW |
+                VAR_FLAG_UPDATE_CUEDECK,
+            0, 3, 0, true, nullptr, nullptr, "#", "#", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
             &VAR_EXT_VarsFctDesc, ENUM_DIESE_REQUEST_Desc, "BYTE"));
         DbgData = Vars.Add(DbgVar("xDBG_DATA_IDX"));
         DbgOr = Vars.Add(DbgVar("xDBG_OR_IDX"));
         DbgAnd = Vars.Add(DbgVar("xDBG_AND_IDX"));
-        Profiling =
-            Vars.Add(StringVar("xDBG_PROFILING", Bits({3, 5, 6, 7, 8, 18}), 199, false, IDX_MICRO_PROFILING_Desc));
+        Profiling = Vars.Add(StringVar("xDBG_PROFILING",
+                                       VAR_FLAG_READ_EXTERN | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_WRITE_COM_INTERN |
+                                           VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_MOC,
+                                       199, false, IDX_MICRO_PROFILING_Desc));
         Remote = Vars.Add(new CLASS_VARS_BOOL(12147, 12147, Ext, "SYSTEM", "", "xDBG_ENABLE_REMOTE",
-                                              Bits({0, 1, 3, 4, 7, 8, 11, 17}), false, true, nullptr, nullptr, "SYdbe",
-                                              "SYdbe", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              &VAR_EXT_VarsFctDesc, "BOOL"));
-        HardDrive = Vars.Add(new CLASS_VARS_BOOL(
-            11142, 11142, Ext, "DEVICE_INFO", "", "xDEVICE_HARDDRIVE_MISSING", Bits({0, 1, 2, 3, 5, 7, 8, 10, 17, 18}),
-            false, true, IDX_DEVICE_HARD_DRIVE_Desc, nullptr, "DIdmi", "DIdmi", 1, 1, "NONE", nullptr, nullptr, nullptr,
-            nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
-        CxpType =
-            Vars.Bind(xDEVICE_CXP_MODULE_TYPE_Desc,
-                      new CLASS_VARS_SIGNED<int>(11207, 11207, Ext, "DEVICE_INFO", "", "xDEVICE_CXP_MODULE_TYPE",
-                                                 Bits({0, 1, 2, 3, 7, 8}), 0, 4, 3, true, nullptr, nullptr, "DIdet",
-                                                 "DIdet", 1, 1, "NONE", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                 &VAR_EXT_VarsFctDesc, ENUM_DEVICE_CXP_MODULE_Desc, "BYTE"));
-        CxpName = Vars.Add(StringVar("xDEVICE_CXP_MODULE_NAME", Bits({0, 1, 2, 3, 7, 8, 10}), 254));
-        Zizoda = Vars.Add(StringVar("xDEVICE_VAR_ZIZODA", Bits({0, 1, 2, 3, 5, 7, 8, 18}), 254));
-        VerUpdater = Vars.Add(StringVar("xVER_UPDATER", Bits({0, 1, 3, 7, 8, 10, 17, 25}), 16));
+                                              VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_READ_EXTERN |
+                                                  VAR_FLAG_WRITE_EXTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 |
+                                                  VAR_FLAG_LOG_ERROR | VAR_FLAG_UPDATE_LCD,
+                                              false, true, nullptr, nullptr, "SYdbe", "SYdbe", 1, 1, "NONE", nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
+        HardDrive = Vars.Add(
+            new CLASS_VARS_BOOL(11142, 11142, Ext, "DEVICE_INFO", "", "xDEVICE_HARDDRIVE_MISSING",
+                                VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                    VAR_FLAG_READ_EXTERN | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_RESERVED_7 |
+                                    VAR_FLAG_RESERVED_8 | VAR_FLAG_LOG_INFO | VAR_FLAG_UPDATE_LCD | VAR_FLAG_MOC,
+                                false, true, IDX_DEVICE_HARD_DRIVE_Desc, nullptr, "DIdmi", "DIdmi", 1, 1, "NONE",
+                                nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
+        CxpType = Vars.Bind(xDEVICE_CXP_MODULE_TYPE_Desc,
+                            new CLASS_VARS_SIGNED<int>(
+                                11207, 11207, Ext, "DEVICE_INFO", "", "xDEVICE_CXP_MODULE_TYPE",
+                                VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                    VAR_FLAG_READ_EXTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8,
+                                0, 4, 3, true, nullptr, nullptr, "DIdet", "DIdet", 1, 1, "NONE", nullptr, nullptr,
+                                nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, ENUM_DEVICE_CXP_MODULE_Desc, "BYTE"));
+        CxpName =
+            Vars.Add(StringVar("xDEVICE_CXP_MODULE_NAME",
+                               VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                   VAR_FLAG_READ_EXTERN | VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_LOG_INFO,
+                               254));
+        Zizoda = Vars.Add(StringVar("xDEVICE_VAR_ZIZODA",
+                                    VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                        VAR_FLAG_READ_EXTERN | VAR_FLAG_READ_COM_INTERN | VAR_FLAG_RESERVED_7 |
+                                        VAR_FLAG_RESERVED_8 | VAR_FLAG_MOC,
+                                    254));
+        VerUpdater = Vars.Add(StringVar("xVER_UPDATER",
+                                        VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_READ_EXTERN |
+                                            VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8 | VAR_FLAG_LOG_INFO |
+                                            VAR_FLAG_UPDATE_LCD | VAR_FLAG_UPDATE_CUEDECK,
+                                        16));
         Attached = VarExt_AttachCallbacks(Vars.List);
         for (CLASS_VARS *Var : Vars.List)
             Var->InitVar();

@@ -7,6 +7,7 @@
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFat.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,8 +53,10 @@ void StartUpFixture::Run()
             QString const Name = QStringLiteral("xPREF_%1").arg(i);
             auto *Var = new CLASS_VARS_BOOL(
                 20000 + i, 20000 + i, QStringLiteral("VAR_TYPE_EXTERNAL"), QStringLiteral("PREF"), QString(), Name,
-                0x18F, false, true, nullptr, i == 0 ? &s_PrefMem : nullptr, Name, Name, 1, 1, QStringLiteral("NONE"),
-                nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, QStringLiteral("BOOL"));
+                VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN |
+                    VAR_FLAG_RESERVED_7 | VAR_FLAG_RESERVED_8,
+                false, true, nullptr, i == 0 ? &s_PrefMem : nullptr, Name, Name, 1, 1, QStringLiteral("NONE"), nullptr,
+                nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, QStringLiteral("BOOL"));
             s_Prefs.append(Var);
             VAR_EXT_Pref_Desc_List.append(Var);
         }

@@ -23,6 +23,7 @@
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
 #include "QT_VARSMEMFAT/VARSMEMFAT_ClassVarsMemFatInfoFile.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QFile>
 #include <QMap>
@@ -102,7 +103,8 @@ private slots:
             QCOMPARE(Var->GetVarType(), QStringLiteral("VAR_TYPE_EXTERNAL"));
             QVERIFY(Var->GetVarSubGroup().isEmpty());
             QVERIFY(Var->GetVarID() >= 10000 && Var->GetVarID() <= 12445);
-            QVERIFY((Var->GetFlags() & 0x88) == 0x88);
+            QVERIFY((Var->GetFlags() & (VAR_FLAG_READ_EXTERN | VAR_FLAG_RESERVED_7)) ==
+                    (VAR_FLAG_READ_EXTERN | VAR_FLAG_RESERVED_7));
             QVERIFY(Var->parent() == nullptr);
         }
         QCOMPARE(Ids.size(), 2195);
@@ -236,7 +238,8 @@ private slots:
             for (int Bit = 0; Bit < 32; ++Bit)
                 if (Var->GetFlags() & (1u << Bit))
                     ++Counts[Bit];
-            QVERIFY((Var->GetFlags() & 0xC00) != 0xC00);
+            QVERIFY((Var->GetFlags() & (VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR)) !=
+                    (VAR_FLAG_LOG_INFO | VAR_FLAG_LOG_ERROR));
         }
         QCOMPARE(Counts, Expected);
         QCOMPARE(Words.size(), 105);
@@ -245,7 +248,7 @@ private slots:
         QCOMPARE(PerWord.value(0x58F), 270);
         QCOMPARE(PerWord.value(0x59B), 205);
         QCOMPARE(PerWord.value(0x405BB), 132);
-        QCOMPARE(xDBG_PROFILING_Desc->GetFlags() & 0x2u, 0u);
+        QCOMPARE(xDBG_PROFILING_Desc->GetFlags() & VAR_FLAG_READ_INTERNAL, 0u);
     }
 
     void persistence()

@@ -1,5 +1,7 @@
 #include "catalogue_fixture.h"
 
+#include "drxcatalogue.h"
+
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_Indexes.h"
@@ -21,9 +23,7 @@ void CatalogueFixture::Build()
                          DIM_VARSCOM_INTERFACE_Desc == nullptr && IDX_MICRO_Desc == nullptr &&
                          IDX_VARSCOM_INTERFACE_Desc == nullptr && ENUM_HashTable.isEmpty() && DIM_HashTable.isEmpty() &&
                          IDX_HashTable.isEmpty();
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
+    DrxCatalogue::Build(DrxCatalogue::Foundations);
     s_Built = true;
 }
 

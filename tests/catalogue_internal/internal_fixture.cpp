@@ -1,10 +1,8 @@
 #include "internal_fixture.h"
 
+#include "drxcatalogue.h"
+
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_External.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
 #include <QFile>
@@ -44,13 +42,7 @@ void InternalFixture::Build()
     Built = true;
     s_EmptyBefore =
         VAR_INTERNAL_Desc_List.isEmpty() && nVARSYNC_MOC_READY_Desc == nullptr && nPROCESSING_MODE_Desc == nullptr;
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarExt_Init();
-    VarInt_Init();
-    for (CLASS_VARS *Var : VAR_INTERNAL_Desc_List)
-        Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::External | DrxCatalogue::Internal);
 }
 
 QVector<QStringList> InternalFixture::Rows()

@@ -13,6 +13,7 @@
 #include "QT_VARSMANAGER/VARS_ITEM/VARSMANAGER_ClassVarsItem.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Internal.h"
 #include "catalogue/CATALOGUE_Enums.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/internal/CATALOGUE_Internal.h"
 
@@ -147,8 +148,8 @@ private slots:
             for (int Bit = 0; Bit < 32; ++Bit)
                 if (Flags & (1u << Bit))
                     ++PerBit[Bit];
-            if ((Flags & 0x40004u) == 0x40004u && Var->HasADefaultValue() &&
-                Var->GetVarName() != QLatin1String("nVARSCOM_FLOWCTRL_REQ"))
+            if ((Flags & (VAR_FLAG_MOC | VAR_FLAG_WRITE_INTERNAL)) == (VAR_FLAG_MOC | VAR_FLAG_WRITE_INTERNAL) &&
+                Var->HasADefaultValue() && Var->GetVarName() != QLatin1String("nVARSCOM_FLOWCTRL_REQ"))
                 ++StartUp;
         }
         QMap<int, int> const Expected{{0, 316},  {1, 364}, {2, 304}, {5, 320}, {6, 65},  {7, 364}, {8, 364},

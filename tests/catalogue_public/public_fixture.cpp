@@ -1,12 +1,10 @@
 #include "public_fixture.h"
 
+#include "drxcatalogue.h"
 #include "drxtest.h"
 
 #include "QT_TRACES/TRACES_Interface.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
-#include "catalogue/CATALOGUE_Dims.h"
-#include "catalogue/CATALOGUE_Enums.h"
-#include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/CATALOGUE_PublicDesc.h"
 
@@ -35,10 +33,7 @@ void PublicFixture::Build()
     s_LinkPath = Dir + "/TEST/CURRENT_ERROR.lnk";
     s_EmptyBefore =
         VAR_PUBLIC_Desc_List.isEmpty() && uDEV_PLATFORM_Desc == nullptr && uIN_PLUG_IP_NDI_VIDEO_BUFFER_Desc == nullptr;
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPub_Init();
+    DrxCatalogue::Build(DrxCatalogue::Public);
     s_Built = true;
     TakeErrors();
 }

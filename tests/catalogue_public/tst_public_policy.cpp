@@ -5,6 +5,7 @@
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Public.h"
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Public.h"
 
 #include <QBitArray>
@@ -146,12 +147,12 @@ private slots:
         {
             int const Type = Flags == 0x180u ? Bool : Signed;
             QString const F = QString::number(Flags, 16);
-            bool const Bit5 = (Flags & 0x20) != 0;
+            bool const ComReads = (Flags & VAR_FLAG_READ_COM_INTERN) != 0;
             QTest::newRow(qPrintable(F + " extern")) << Flags << Type << QStringList{"EXTERN", "7"} << true << true;
             QTest::newRow(qPrintable(F + " fav")) << Flags << Type << VAR_EVT_SRC_FAV << true << true;
             QTest::newRow(qPrintable(F + " tpp")) << Flags << Type << VAR_EVT_SRC_TPP << true << true;
             QTest::newRow(qPrintable(F + " diese")) << Flags << Type << VAR_EVT_SRC_DIESE_INTERN << true << true;
-            QTest::newRow(qPrintable(F + " com")) << Flags << Type << VAR_EVT_SRC_COM_INTERN << Bit5 << true;
+            QTest::newRow(qPrintable(F + " com")) << Flags << Type << VAR_EVT_SRC_COM_INTERN << ComReads << true;
             QTest::newRow(qPrintable(F + " init")) << Flags << Type << VAR_EVT_SRC_INIT << false << false;
             QTest::newRow(qPrintable(F + " debug")) << Flags << Type << VAR_EVT_SRC_DEBUG << false << false;
             QTest::newRow(qPrintable(F + " internal")) << Flags << Type << VAR_EVT_SRC_INTERNAL << false << false;

@@ -9,6 +9,7 @@
 #include "VARSMANAGER/VARSMANAGER_Helpers.h"
 #include "VARS_IF/VARS_IF_Catalogue.h"
 #include "VARS_IF/VARS_IF_ClassServerTools.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Public.h"
 
 #include <QCoreApplication>
@@ -102,8 +103,10 @@ private slots:
     {
         qRegisterMetaType<SDWord>("SDWord");
         PublicFixture::Build();
-        DbgPublic.reset(new CLASS_VARS_BOOL(105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC", 0x1E, false,
-                                            true, nullptr, nullptr, "SYpub", "SYpub", 0, 0, "", nullptr, nullptr,
+        DbgPublic.reset(new CLASS_VARS_BOOL(105, 105, "VAR_TYPE_EXTERNAL", "SYSTEM", "", "xDBG_EN_PUBLIC",
+                                            VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL | VAR_FLAG_READ_EXTERN |
+                                                VAR_FLAG_WRITE_EXTERN,
+                                            false, true, nullptr, nullptr, "SYpub", "SYpub", 0, 0, "", nullptr, nullptr,
                                             nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, "BOOL"));
         External << DbgPublic.get();
         VARS_IF_Catalogue.ExternalList = &External;

@@ -29,9 +29,11 @@ bool CanListen(quint16 Port)
 }
 } // namespace
 
-char const DrxTest::IdleWebServer[] =
-    "const parent = process.ppid;\n"
-    "setInterval(() => { if (process.ppid !== parent || process.ppid === 1) process.exit(0); }, 200);\n";
+#define DRX_WEB_SERVER_START                                                                        \
+    "process.stdin.on('end', () => process.exit(0)).on('error', () => process.exit(0)).resume();\n" \
+    "console.log('web server: http://127.0.0.1:0/ (stand-in)');\n"
+char const DrxTest::WebServerStart[] = DRX_WEB_SERVER_START;
+char const DrxTest::IdleWebServer[] = DRX_WEB_SERVER_START "setInterval(() => {}, 1000);\n";
 
 quint16 DrxTest::FreePort()
 {

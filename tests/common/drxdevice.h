@@ -30,9 +30,12 @@ QString DraximPath();
 // running process, for a test that waited on it in vain (a hang tells where
 // it is).
 QString ThreadStacks(qint64 Pid);
-// A web server stand-in for node: it idles, and ends once the process that
-// started it is gone (a killed device leaves nothing running behind it), also
-// when that was before the stand-in's first line ran (its parent is init).
+// What a web server stand-in for node starts with: it says it serves, as the
+// real one does once it listens, and ends once the process that started it
+// is gone (the end of its standard input: a killed device leaves nothing
+// running behind it).
+extern char const WebServerStart[];
+// A stand-in that only does that, then idles.
 extern char const IdleWebServer[];
 
 // A temporary session folder. By default its settings.ini is the launcher's

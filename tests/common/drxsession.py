@@ -3,14 +3,18 @@ settings.ini on the given ports, in a short private folder, with an
 environment of its own (HOME, TMPDIR and the XDG folders under it)."""
 
 import os
+import shutil
 import tempfile
 
 SOURCE_DIR = os.environ.get("DRX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+BUILD_DIR = os.environ.get("DRX_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
 PORT_KEYS = ("PORT", "QVJ_EXT_PORT", "QVJ_INT_PORT", "QVP_INT_PORT",
              "QV_TK880_1_PORT", "QV_TK880_2_PORT", "QV_TK880_3_PORT")
-# A web server stand-in for node: it idles and ends once its parent is gone.
-IDLE_WEB_SERVER = ("const parent = process.ppid;\n"
-                   "setInterval(() => { if (process.ppid !== parent || process.ppid === 1) process.exit(0); }, 200);\n")
+# A web server stand-in for node: it says it serves, as the real one does once
+# it listens, idles and ends once its parent is gone (the end of its input).
+IDLE_WEB_SERVER = ("process.stdin.on('end', () => process.exit(0)).on('error', () => process.exit(0)).resume();\n"
+                   "console.log('web server: http://127.0.0.1:0/ (stand-in)');\n"
+                   "setInterval(() => {}, 1000);\n")
 
 
 def temp_root():
@@ -51,3 +55,20 @@ def gone(pid):
             return f.read().rsplit(")", 1)[1].split()[0] == "Z"
     except OSError:
         return True
+
+
+def default_version():
+    """The simulator version of the launcher's default session ("3_1_78")."""
+    with open(os.path.join(SOURCE_DIR, "catalogue", "data", "launcher-settings-default.tsv"), encoding="utf-8") as f:
+        for row in f.read().split("\n")[1:]:
+            cells = row.split("\t")
+            if len(cells) >= 4 and cells[1] == "VERSION":
+                return cells[3]
+    raise LookupError("no VERSION in launcher-settings-default.tsv")
+
+
+def copy_resources(path):
+    """What the launcher copies into a session of the default version: the
+    built web application, the factory EDIDs and LUTs."""
+    source = os.path.join(BUILD_DIR, "MERIDANE_" + default_version(), "ressources")
+    shutil.copytree(source, path, symlinks=True, dirs_exist_ok=True)

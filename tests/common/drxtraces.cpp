@@ -31,25 +31,26 @@ void StartTraces()
     QvTracesStart(false);
 }
 
-QString ErrorText()
+QString TraceText(bool Error)
 {
-    QFile File(QFileInfo(TraceFolder + "/CURRENT_ERROR.lnk").symLinkTarget());
+    QFile File(QFileInfo(TraceFolder + (Error ? "/CURRENT_ERROR.lnk" : "/CURRENT_INFO.lnk")).symLinkTarget());
     return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
 }
-} // namespace
 
-QStringList DrxTest::ErrorTraces(std::function<void()> const &Run)
+QStringList Traces(bool Error, std::function<void()> const &Run)
 {
     StartTraces();
+    auto Trace = Error ? [](QString const &Text) { QvTracesLevelError(Text); }
+                       : [](QString const &Text) { QvTracesLevelInfo(Text); };
     QString const Before = "@@mark " + QString::number(Marks++);
     QString const After = "@@mark " + QString::number(Marks++);
-    QvTracesLevelError(Before);
+    Trace(Before);
     Run();
-    QvTracesLevelError(After);
+    Trace(After);
     QElapsedTimer Timer;
     Timer.start();
     QString Text;
-    while (!(Text = ErrorText()).contains(After) && Timer.elapsed() < 5000)
+    while (!(Text = TraceText(Error)).contains(After) && Timer.elapsed() < 5000)
         QTest::qWait(5);
     QStringList Lines;
     bool Inside = false;
@@ -64,4 +65,15 @@ QStringList DrxTest::ErrorTraces(std::function<void()> const &Run)
             Lines.append(Message);
     }
     return Lines;
+}
+} // namespace
+
+QStringList DrxTest::ErrorTraces(std::function<void()> const &Run)
+{
+    return Traces(true, Run);
+}
+
+QStringList DrxTest::InfoTraces(std::function<void()> const &Run)
+{
+    return Traces(false, Run);
 }

@@ -12,6 +12,8 @@ namespace DrxTest
 {
 // Messages (the text after "[M]") of the error lines traced while Run runs.
 QStringList ErrorTraces(std::function<void()> const &Run);
+// The same of the info lines.
+QStringList InfoTraces(std::function<void()> const &Run);
 } // namespace DrxTest
 
 #endif

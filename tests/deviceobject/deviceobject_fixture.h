@@ -4,6 +4,8 @@
 // The catalogue created and initialised as at device start-up (no banks), then
 // the tree built once over it, as the module initialisers run.
 
+#include "drxcatalogue.h"
+
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -28,13 +30,7 @@ namespace DeviceObjectFixture
 inline CLASS_VARS_TREE_ITEM_ROOT *Root()
 {
     static CLASS_VARS_TREE_ITEM_ROOT *const Built = [] {
-        VarEnum_Init();
-        VarDim_Init();
-        VarIdx_Init();
-        VarPrefExt_Init();
-        VarExt_Init();
-        for (CLASS_VARS *Var : VAR_EXT_Desc_List)
-            Var->InitVar();
+        DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External);
         return DEVICEOBJECT_Init(*QCoreApplication::instance());
     }();
     return Built;

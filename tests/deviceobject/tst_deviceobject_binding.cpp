@@ -5,6 +5,7 @@
 
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsSigned.h"
 #include "VARSMANAGER/VARSMANAGER_CallBack_Extern.h"
+#include "catalogue/CATALOGUE_Flags.h"
 
 #include <QHash>
 
@@ -14,9 +15,12 @@ namespace
 {
 std::unique_ptr<CLASS_VARS_SIGNED<int>> Twin(QString const &Name)
 {
-    return std::unique_ptr<CLASS_VARS_SIGNED<int>>(new CLASS_VARS_SIGNED<int>(
-        90000, 90000, "VAR_TYPE_EXTERNAL", "G", "S", Name, 0x1F, 0, 10, 0, true, nullptr, nullptr, "TWval", "TWval", 0,
-        0, "", nullptr, nullptr, nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD"));
+    return std::unique_ptr<CLASS_VARS_SIGNED<int>>(
+        new CLASS_VARS_SIGNED<int>(90000, 90000, "VAR_TYPE_EXTERNAL", "G", "S", Name,
+                                   VAR_FLAG_COMPARE | VAR_FLAG_READ_INTERNAL | VAR_FLAG_WRITE_INTERNAL |
+                                       VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN,
+                                   0, 10, 0, true, nullptr, nullptr, "TWval", "TWval", 0, 0, "", nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, &VAR_EXT_VarsFctDesc, nullptr, "SDWORD"));
 }
 
 // The leaves of a tree in pre-order, the order of the rows of the item table.

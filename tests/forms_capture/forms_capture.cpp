@@ -11,6 +11,7 @@
 //   drx_forms_capture --device <output file>  the real draxim's answers
 
 #include "device_capture.h"
+#include "drxcatalogue.h"
 #include "drxtraces.h"
 #include "drxvalues.h"
 
@@ -19,6 +20,7 @@
 #include "catalogue/CATALOGUE_Dims.h"
 #include "catalogue/CATALOGUE_Enums.h"
 #include "catalogue/CATALOGUE_External.h"
+#include "catalogue/CATALOGUE_Flags.h"
 #include "catalogue/CATALOGUE_Indexes.h"
 #include "catalogue/CATALOGUE_Public.h"
 #include "catalogue/callbacks/VAR_EXT_Pref.h"
@@ -518,6 +520,8 @@ QVariant Written(CLASS_VARS *Var, int Linear, int Round)
 // The kinds the catalogues lack, and odd stores, made by hand.
 struct HandMade
 {
+    // Every variable reads and writes for external clients.
+    static constexpr unsigned int ReadWrite = VAR_FLAG_READ_EXTERN | VAR_FLAG_WRITE_EXTERN;
     QMap<int, QString> const Names{{0, "ZERO"}, {1, "ONE"}, {2, "TWO"}, {3, "THREE"}, {5, "FIVE"}};
     CLASS_VARS_ENUM Enum{"ENUM_HAND", &Names, &Names, nullptr, 0};
     CLASS_VARS_DIM Dim{"DIM_HAND", 1, 3, &Enum, 0};
@@ -528,62 +532,62 @@ struct HandMade
         QString const T = "VAR_TYPE_EXTERNAL";
         // Identifier and CommID of the next one.
         auto Id = [this] { return unsigned(30000 + List.size()); };
-        List << new CLASS_VARS_FLOAT(Id(), Id(), T, "G", "S", "hFLOATENUM", 0x18, -2.0f, 6.0f, 1.5f, true, &Index,
+        List << new CLASS_VARS_FLOAT(Id(), Id(), T, "G", "S", "hFLOATENUM", ReadWrite, -2.0f, 6.0f, 1.5f, true, &Index,
                                      nullptr, "Hfe", "Hfe", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                      nullptr, &Enum, "FLOAT");
-        List << new CLASS_VARS_SIGNED<int>(Id(), Id(), T, "G", "S", "hSIGNEDENUM", 0x18, -1, 5, 2, true, nullptr,
+        List << new CLASS_VARS_SIGNED<int>(Id(), Id(), T, "G", "S", "hSIGNEDENUM", ReadWrite, -1, 5, 2, true, nullptr,
                                            nullptr, "Hse", "Hse", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, &Enum, "SDWORD");
-        List << new CLASS_VARS_SIGNED<int>(Id(), Id(), T, "G", "S", "hSBYTE", 0x18, -100, 100, -3, true, nullptr,
+        List << new CLASS_VARS_SIGNED<int>(Id(), Id(), T, "G", "S", "hSBYTE", ReadWrite, -100, 100, -3, true, nullptr,
                                            nullptr, "Hsb", "Hsb", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, nullptr, "SBYTE");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(Id(), Id(), T, "G", "S", "hUWORD", 0x18, 0u, 65535u, 7u, true,
-                                                      &Index, nullptr, "Huw", "Huw", 1, 1, "", nullptr, nullptr,
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(Id(), Id(), T, "G", "S", "hUWORD", ReadWrite, 0u, 65535u, 7u,
+                                                      true, &Index, nullptr, "Huw", "Huw", 1, 1, "", nullptr, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr, nullptr, "WORD");
-        List << new CLASS_VARS_UNSIGNED<unsigned int>(Id(), Id(), T, "G", "S", "hODD", 0x18, 0u, 10u, 0u, true, nullptr,
-                                                      nullptr, "Hod", "Hod", 1, 1, "", nullptr, nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, "ODD");
-        List << new CLASS_VARS_BOOL_ARRAY(Id(), Id(), T, "G", "S", "hBITFIELDENUM", 0x18, false, true, nullptr, nullptr,
-                                          "Hbf", "Hbf", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          &Enum, 0, true, "TAB_BOOL");
-        List << new CLASS_VARS_BOOL_ARRAY(Id(), Id(), T, "G", "S", "hBITS40", 0x18, true, true, nullptr, nullptr, "Hb4",
-                                          "Hb4", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        List << new CLASS_VARS_UNSIGNED<unsigned int>(Id(), Id(), T, "G", "S", "hODD", ReadWrite, 0u, 10u, 0u, true,
+                                                      nullptr, nullptr, "Hod", "Hod", 1, 1, "", nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr, nullptr, "ODD");
+        List << new CLASS_VARS_BOOL_ARRAY(Id(), Id(), T, "G", "S", "hBITFIELDENUM", ReadWrite, false, true, nullptr,
+                                          nullptr, "Hbf", "Hbf", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, &Enum, 0, true, "TAB_BOOL");
+        List << new CLASS_VARS_BOOL_ARRAY(Id(), Id(), T, "G", "S", "hBITS40", ReadWrite, true, true, nullptr, nullptr,
+                                          "Hb4", "Hb4", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, 40, true, "TAB_BOOL");
-        List << new CLASS_VARS_BYTE_ARRAY(Id(), Id(), T, "G", "S", "hBYTESENUM", 0x18, 0, 5, 1, true, &Index, nullptr,
-                                          "Hye", "Hye", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          &Enum, 3, "TAB_BYTE");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hINTLIST", 0x18, QVariant(-5), QVariant(5),
+        List << new CLASS_VARS_BYTE_ARRAY(Id(), Id(), T, "G", "S", "hBYTESENUM", ReadWrite, 0, 5, 1, true, &Index,
+                                          nullptr, "Hye", "Hye", 1, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, &Enum, 3, "TAB_BYTE");
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hINTLIST", ReadWrite, QVariant(-5), QVariant(5),
                                              QVariant(-1), true, nullptr, nullptr, "Hil", "Hil", 1, 1, "", nullptr,
                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, 1, QMetaType::Int,
                                              "TAB_SDWORD");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hINTLISTENUM", 0x18, QVariant(0), QVariant(5),
-                                             QVariant(1), true, nullptr, nullptr, "Hie", "Hie", 1, 1, "", nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, 2, 1, QMetaType::Int,
-                                             "TAB_SDWORD");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hUINTLISTENUM", 0x18, QVariant(0u), QVariant(5u),
-                                             QVariant(2u), true, nullptr, nullptr, "Hue", "Hue", 1, 1, "", nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, 2, 1, QMetaType::UInt,
-                                             "TAB_DWORD");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hTEXTLIST", 0x18, QVariant(), QVariant(),
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hINTLISTENUM", ReadWrite, QVariant(0),
+                                             QVariant(5), QVariant(1), true, nullptr, nullptr, "Hie", "Hie", 1, 1, "",
+                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, 2, 1,
+                                             QMetaType::Int, "TAB_SDWORD");
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hUINTLISTENUM", ReadWrite, QVariant(0u),
+                                             QVariant(5u), QVariant(2u), true, nullptr, nullptr, "Hue", "Hue", 1, 1, "",
+                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Enum, 2, 1,
+                                             QMetaType::UInt, "TAB_DWORD");
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hTEXTLIST", ReadWrite, QVariant(), QVariant(),
                                              QVariant(QString("t")), true, nullptr, nullptr, "Htl", "Htl", 1, 1, "",
                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 8,
                                              QMetaType::QString, "TAB_STRING");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hDOUBLELIST", 0x18, QVariant(-1.0),
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hDOUBLELIST", ReadWrite, QVariant(-1.0),
                                              QVariant(1.0), QVariant(0.25), true, nullptr, nullptr, "Hdl", "Hdl", 1, 1,
                                              "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1,
                                              QMetaType::Double, "TAB_DOUBLE");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hWORDLIST", 0x18, QVariant(0u), QVariant(70000u),
-                                             QVariant(3u), true, nullptr, nullptr, "Hwl", "Hwl", 1, 1, "", nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1,
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hWORDLIST", ReadWrite, QVariant(0u),
+                                             QVariant(70000u), QVariant(3u), true, nullptr, nullptr, "Hwl", "Hwl", 1, 1,
+                                             "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1,
                                              QMetaType::UInt, "TAB_WORD");
-        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hSBYTELIST", 0x18, QVariant(-100), QVariant(100),
-                                             QVariant(-2), true, nullptr, nullptr, "Hsl", "Hsl", 1, 1, "", nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, 1, QMetaType::Int,
-                                             "TAB_SBYTE");
+        List << new CLASS_VARS_VARIANT_ARRAY(Id(), Id(), T, "G", "S", "hSBYTELIST", ReadWrite, QVariant(-100),
+                                             QVariant(100), QVariant(-2), true, nullptr, nullptr, "Hsl", "Hsl", 1, 1,
+                                             "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3, 1,
+                                             QMetaType::Int, "TAB_SBYTE");
         QBitArray Bits(4);
         Bits.setBit(1);
         List << new CLASS_VARS_STRUCT(
-            Id(), Id(), T, "G", "S", "hSTRUCT", 0x18,
+            Id(), Id(), T, "G", "S", "hSTRUCT", ReadWrite,
             {QVariant(0), QVariant(0u), QVariant(0.0), QVariant(QString()), QVariant(QByteArray("\x00\x00", 2)),
              QVariant(QBitArray()), QVariant(qlonglong(0))},
             {QVariant(10), QVariant(10u), QVariant(1.0), QVariant(QString()), QVariant(QByteArray("\x7f\x7f", 2)),
@@ -658,17 +662,8 @@ int main(int argc, char **argv)
         qWarning("usage: drx_forms_capture [--device] <output file>");
         return 2;
     }
-    VarEnum_Init();
-    VarDim_Init();
-    VarIdx_Init();
-    VarPrefExt_Init();
-    VarExt_Init();
-    VarInt_Init();
-    VarPub_Init();
-    for (QList<CLASS_VARS *> const *List :
-         {&VAR_EXT_Desc_List, &VAR_EXT_Pref_Desc_List, &VAR_INTERNAL_Desc_List, &VAR_PUBLIC_Desc_List})
-        for (CLASS_VARS *Var : *List)
-            Var->InitVar();
+    DrxCatalogue::Build(DrxCatalogue::Preferences | DrxCatalogue::External | DrxCatalogue::Internal |
+                        DrxCatalogue::Public);
     QString const Path = QString::fromLocal8Bit(argv[argc - 1]);
     if (OfDevice)
     {

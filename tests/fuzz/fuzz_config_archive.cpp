@@ -1,14 +1,17 @@
 // The checks of a configuration archive's outside text: the zipnote listing
 // with the package description as archive comment (JSON), the member name
-// taken from it, the unpacked package.json, the entry names of a listing and
-// the entry lines and the totals line of unzip's listing.
+// taken from it, the unpacked package.json, the entry names of a listing, and
+// the bytes read as a zip archive: its directory listed, its entries unpacked.
 
 #include "fuzz_harness.h"
 
+#include "DEVICE_SERIALIZER/SERIALIZER_ArchiveReader.h"
 #include "DEVICE_SERIALIZER/SERIALIZER_ImportFct.h"
 #include "QT_UTILS/UTILS_VarEvtSrc.h"
 
+#include <QBuffer>
 #include <QStringList>
+#include <QTemporaryDir>
 
 DRX_FUZZ_TARGET
 {
@@ -25,14 +28,22 @@ DRX_FUZZ_TARGET
     SERIALIZER_ImportFct_CheckPackageContent(Bytes, [](T_DEV_CFG_IMPORT_STATUS) {});
     QStringList Names;
     for (QByteArray const &Line : Bytes.split('\n'))
-    {
         Names << QString::fromUtf8(Line);
-        T_SERIALIZER_ARCHIVE_ENTRY Entry;
-        if (SERIALIZER_ImportFct_ParseListingLine(Line, Entry))
-            SERIALIZER_ImportFct_LiteralMemberName(Entry.Name);
-    }
     SERIALIZER_ImportFct_AreSafeNames(Names);
+    static QTemporaryDir const Work;
+    QBuffer Archive;
+    Archive.setData(Bytes);
+    Archive.open(QIODevice::ReadOnly);
+    QList<T_SERIALIZER_ARCHIVE_ENTRY> Entries;
     qint64 Total = 0;
-    SERIALIZER_ImportFct_ParseContentSize(Bytes, Total);
+    QString Error;
+    if (SERIALIZER_ArchiveReader_List(Archive, Entries, Total, Error))
+        for (int N = 0; N < Entries.size() && N < 16; ++N)
+        {
+            qint64 Room = 1 << 20;
+            QString const Target = Work.filePath("entry");
+            SERIALIZER_ArchiveReader_Unpack(Archive, Entries.at(N), Target, Room, Error);
+            QFile::remove(Target);
+        }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "QT_UTILS/UTILS_ByteSource.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreeAnswer.h"
+#include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlanRun.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/VARSMANAGER_ClassQvjTranscoderDevice.h"
 
 namespace
@@ -18,11 +19,18 @@ namespace
 int const AnswerBytes = 4 * 1024;
 int const AnswerSlices = 4;
 int const SliceBytes = 1024;
-}
+// Steps of a whole form's segment, written by the helper threads: the
+// default (8192) has each input with a whole-tree get write a segment of
+// about 75 KB on this thread and a few more on the helpers (80 ms an input
+// under the sanitizers, against 1 ms for any other); segments this small
+// take the same code (cuts, holes, the window ahead) for a slice's worth.
+int const SegmentSteps = 64;
+} // namespace
 
 DRX_FUZZ_TARGET
 {
     static CLASS_QVJ_TRANSCODER_DEVICE *const Transcoder = [] {
+        CLASS_VARS_TREE_PLAN::SetSegmentSteps(SegmentSteps);
         auto *Made = new CLASS_QVJ_TRANSCODER_DEVICE(DrxFuzz::DeviceObjectTree(), CLASS_QVJ_TRANSCODER::TERM_MODE_EOT,
                                                      CLASS_QVJ_TRANSCODER::TERM_MODE_EOT);
         Made->SetStreamedAnswers(true);
@@ -58,5 +66,10 @@ DRX_FUZZ_TARGET
         }
     }
     Transcoder->UnregisterBufferKey(Key);
+    // A dropped answer's helpers end their segments on their own: waited for
+    // here, so that an input's work (and its memory) ends with it, and the
+    // next input neither shares the processors nor is taken for a leak.
+    Events.clear();
+    CLASS_VARS_TREE_PLAN_RUN::WaitIdle();
     return 0;
 }

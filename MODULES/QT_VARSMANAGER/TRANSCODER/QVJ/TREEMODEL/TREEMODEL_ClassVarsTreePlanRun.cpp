@@ -28,6 +28,22 @@ QThreadPool &Pool()
     static T_POOL Made;
     return Made.Threads;
 }
+
+// Helpers started and not yet ended, of every run: WaitIdle waits on this,
+// not on the pool (whose waitForDone ends its threads, started again by the
+// next run).
+struct T_IDLE
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Running = 0;
+};
+
+T_IDLE &Idle()
+{
+    static T_IDLE Made;
+    return Made;
+}
 } // namespace
 
 struct CLASS_VARS_TREE_PLAN_RUN::T_SHARED
@@ -37,7 +53,9 @@ struct CLASS_VARS_TREE_PLAN_RUN::T_SHARED
     int Window = 0;
     std::mutex Lock;
     std::condition_variable Changed;
-    // Written by the thread that took the segment, read once it is done.
+    // By slot (a segment's index modulo the window: only the window's
+    // segments are ever taken and not yet sent): written by the thread that
+    // took the segment, read once it is done, emptied once it is sent.
     std::vector<CLASS_VARS_TREE_PLAN::T_SEGMENT> Segments;
     std::vector<char> Done;
     // The first segment no thread has taken, the first not yet written out.
@@ -47,6 +65,8 @@ struct CLASS_VARS_TREE_PLAN_RUN::T_SHARED
     int Running = 0;
     bool Ended = false;
 
+    size_t Slot(int Index) const { return size_t(Index % Window); }
+
     static void Help(std::shared_ptr<T_SHARED> const &Shared)
     {
         T_SHARED &S = *Shared;
@@ -55,9 +75,9 @@ struct CLASS_VARS_TREE_PLAN_RUN::T_SHARED
         {
             int const Index = S.Next++;
             Locked.unlock();
-            S.Plan->RunSegment(Index, S.Segments[size_t(Index)]);
+            S.Plan->RunSegment(Index, S.Segments[S.Slot(Index)]);
             Locked.lock();
-            S.Done[size_t(Index)] = 1;
+            S.Done[S.Slot(Index)] = 1;
             S.Changed.notify_all();
         }
         --S.Running;
@@ -74,7 +94,9 @@ int CLASS_VARS_TREE_PLAN_RUN::Helpers()
 
 void CLASS_VARS_TREE_PLAN_RUN::WaitIdle()
 {
-    Pool().waitForDone();
+    T_IDLE &State = Idle();
+    std::unique_lock<std::mutex> Locked(State.Lock);
+    State.Changed.wait(Locked, [&State] { return State.Running == 0; });
 }
 
 CLASS_VARS_TREE_PLAN_RUN::CLASS_VARS_TREE_PLAN_RUN(std::shared_ptr<CLASS_VARS_TREE_PLAN const> Plan)
@@ -82,8 +104,9 @@ CLASS_VARS_TREE_PLAN_RUN::CLASS_VARS_TREE_PLAN_RUN(std::shared_ptr<CLASS_VARS_TR
 {
     Shared->Count = Plan->SegmentCount();
     Shared->Window = Helpers() * AheadPerHelper + 1;
-    Shared->Segments.resize(size_t(Shared->Count));
-    Shared->Done.resize(size_t(Shared->Count), 0);
+    size_t const Slots = size_t(std::min(Shared->Count, Shared->Window));
+    Shared->Segments.resize(Slots);
+    Shared->Done.resize(Slots, 0);
     Shared->Plan = std::move(Plan);
     StartHelpers();
 }
@@ -112,8 +135,20 @@ void CLASS_VARS_TREE_PLAN_RUN::StartHelpers()
     }
     for (int Started = 0; Started < Wanted; ++Started)
     {
-        std::shared_ptr<T_SHARED> const Held = Shared;
-        Pool().start(QRunnable::create([Held] { T_SHARED::Help(Held); }));
+        {
+            std::lock_guard<std::mutex> Locked(Idle().Lock);
+            ++Idle().Running;
+        }
+        std::shared_ptr<T_SHARED> Held = Shared;
+        Pool().start(QRunnable::create([Held]() mutable {
+            T_SHARED::Help(Held);
+            // The run's state (and its plan) goes before the helper counts as ended.
+            Held.reset();
+            T_IDLE &State = Idle();
+            std::lock_guard<std::mutex> Locked(State.Lock);
+            --State.Running;
+            State.Changed.notify_all();
+        }));
     }
 }
 
@@ -131,7 +166,7 @@ bool CLASS_VARS_TREE_PLAN_RUN::Write(QByteArray &Out, int MaxBytes, qint64 Nanos
         {
             std::unique_lock<std::mutex> Locked(S.Lock);
             S.Sent = Current;
-            Ready = S.Done[size_t(Current)] != 0;
+            Ready = S.Done[S.Slot(Current)] != 0;
             if (!Ready && S.Next == Current && Wrote)
                 break;
             if (!Ready && S.Next == Current)
@@ -145,17 +180,17 @@ bool CLASS_VARS_TREE_PLAN_RUN::Write(QByteArray &Out, int MaxBytes, qint64 Nanos
         StartHelpers();
         if (Mine)
         {
-            S.Plan->RunSegment(Current, S.Segments[size_t(Current)]);
+            S.Plan->RunSegment(Current, S.Segments[S.Slot(Current)]);
             std::lock_guard<std::mutex> Locked(S.Lock);
-            S.Done[size_t(Current)] = 1;
+            S.Done[S.Slot(Current)] = 1;
         }
         else if (!Ready)
         {
             std::unique_lock<std::mutex> Locked(S.Lock);
-            if (!S.Changed.wait_until(Locked, Until, [&S, this] { return S.Done[size_t(Current)] != 0; }))
+            if (!S.Changed.wait_until(Locked, Until, [&S, this] { return S.Done[S.Slot(Current)] != 0; }))
                 break;
         }
-        CLASS_VARS_TREE_PLAN::T_SEGMENT &Segment = S.Segments[size_t(Current)];
+        CLASS_VARS_TREE_PLAN::T_SEGMENT &Segment = S.Segments[S.Slot(Current)];
         bool const Given =
             Out.isEmpty() && Hole == 0 && Offset == 0 && Segment.Holes.empty() && Segment.Text.size() <= MaxBytes;
         if (Given)
@@ -166,6 +201,11 @@ bool CLASS_VARS_TREE_PLAN_RUN::Write(QByteArray &Out, int MaxBytes, qint64 Nanos
         for (auto const &Left : Segment.LeftOut)
             Left.first->TraceLeftOut(Left.second);
         Segment = CLASS_VARS_TREE_PLAN::T_SEGMENT();
+        {
+            // The slot is free for the segment a window later.
+            std::lock_guard<std::mutex> Locked(S.Lock);
+            S.Done[S.Slot(Current)] = 0;
+        }
         ++Current;
         Hole = 0;
         Offset = 0;

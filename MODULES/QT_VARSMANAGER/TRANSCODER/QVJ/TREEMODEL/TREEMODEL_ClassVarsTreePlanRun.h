@@ -5,7 +5,10 @@
 // few ahead of the one being sent, the answer's thread writes them out in
 // order (a segment not yet taken by a helper it writes itself) and fills in
 // the values left to it. The helpers are a few, shared by every run; a run
-// ended early leaves the segments being written to end on their own.
+// ended early leaves the segments being written to end on their own. Kept
+// for speed: the whole tree's get from draxim to its last byte takes about
+// half the time of one thread's (bench_qvj_tree, bench_speed ... qvj; see
+// bench/qvj_tree/results/).
 
 #include "TREEMODEL_ClassVarsTreePlan.h"
 
@@ -33,6 +36,7 @@ public:
     static int Helpers();
     // Waits until no helper runs (of a run dropped early): before the
     // variables a run reads are destroyed, with none of their locks held.
+    // The pool keeps its threads for the next run.
     static void WaitIdle();
 
 private:

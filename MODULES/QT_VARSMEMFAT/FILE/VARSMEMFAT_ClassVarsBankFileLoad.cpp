@@ -1,0 +1,300 @@
+// The file bank's load: the descriptions and the variables' stored copies
+// read from the bank's folders (through the read-ahead), the folders that
+// serve no variable left to age.
+#include "VARSMEMFAT_ClassVarsBankFile.h"
+
+#include "QT_TRACES/TRACES_Interface.h"
+#include "QT_UTILS/UTILS_AfterStart.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVars.h"
+#include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsHelpers.h"
+#include "QT_VARSMANAGER/VARS_ENUM/VARSMANAGER_ClassVarsEnum.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsDim.h"
+#include "QT_VARSMANAGER/VARS_INDEX/VARSMANAGER_ClassVarsIndex.h"
+#include "VARSMEMFAT_BankFiles.h"
+#include "VARSMEMFAT_BankReadAhead.h"
+#include "VARSMEMFAT_ClassDescriptionForms.h"
+#include "VARSMEMFAT_FolderListing.h"
+
+#include <QFile>
+#include <QMutexLocker>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+using namespace BankFile;
+
+// The decoded content of file I of a folder read ahead; false when the file
+// is not valid. The first file comes from the read-ahead, its error lines
+// written now; the others (older files, rarely needed) are read now.
+static bool CandidateJson(T_READ_AHEAD const &Item, int I, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                          QJsonObject &Json)
+{
+    if (I == 0)
+    {
+        for (QString const &Text : Item.Traces)
+            WriteTraceError(Text);
+        if (!Item.FirstValid)
+            return false;
+        Json = Item.FirstJson;
+        return true;
+    }
+    QString const File = Item.Path() + "/" + Item.Files.at(I);
+    QByteArray Content;
+    if (!ReadValidFile(File, Item.Files.at(I), File, Content))
+        return false;
+    Json = DecodeStored(File, Content, SaveType);
+    return true;
+}
+
+// A description folder read ahead whose first file is the form of a known
+// object gives that object when Accept says that decoding the form would
+// resolve its references to the very objects it holds; otherwise the form is
+// decoded like any file.
+template <typename OBJ, typename BUILD, typename ACCEPT>
+static bool LoadDescriptionKind(bool FolderExists, std::vector<T_READ_AHEAD> const &Items, size_t First, size_t Last,
+                                QHash<QString, OBJ const *> &Table, QSet<void const *> &Known,
+                                CLASS_VARS_DESCRIPTION_FORMS const *Forms, CLASS_VARS_BANK_FILE::T_SAVE_TYPE SaveType,
+                                BUILD Build, ACCEPT Accept, char const *FailText, int Line)
+{
+    if (!FolderExists)
+        return false;
+    auto const Keep = [&Table, &Known](OBJ const *Object, bool Owned) {
+        OBJ const *Previous = Table.value(Object->GetName(), nullptr);
+        if (Previous != nullptr && !Known.contains(Previous))
+            delete Previous;
+        Table.insert(Object->GetName(), Object);
+        if (!Owned)
+            Known.insert(Object);
+    };
+    for (size_t Position = First; Position < Last; ++Position)
+    {
+        T_READ_AHEAD const &Item = Items[Position];
+        bool Loaded = false;
+        for (int I = 0; I < Item.Files.size(); ++I)
+        {
+            QJsonObject Json;
+            if (I == 0 && Item.FirstIsForm)
+            {
+                QByteArray const *Form = nullptr;
+                OBJ const *Object = Forms->Find<OBJ>(Item.Name, &Form);
+                if (Object != nullptr && Accept(Object))
+                {
+                    Keep(Object, false);
+                    Loaded = true;
+                    break;
+                }
+                Json = DecodeStored(Item.Path() + "/" + Item.Files.first(), *Item.Form, SaveType);
+            }
+            else if (!CandidateJson(Item, I, SaveType, Json))
+                continue;
+            OBJ *Object = Build(Json);
+            if (Object->IsValid())
+            {
+                Keep(Object, true);
+                Loaded = true;
+                break;
+            }
+            delete Object;
+        }
+        if (!Loaded)
+        {
+            TraceError("LoadAllDimensions", Line, QString::fromLatin1(FailText) + Item.Path());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLASS_VARS_BANK_FILE::LoadAllDimensions(QDir const &EnumFolder, QDir const &DimFolderArg, QDir const &IndexFolder,
+                                             T_SAVE_TYPE Type)
+{
+    if (!DimFolderUsable)
+        return false;
+    if (!Descriptions)
+        Descriptions = std::make_shared<T_STORED_DESCRIPTIONS>();
+    T_STORED_DESCRIPTIONS *Into = Descriptions.get();
+    CLASS_VARS_DESCRIPTION_FORMS const *const Known =
+        Forms != nullptr && Forms->GetSaveType() == Type ? Forms : nullptr;
+    // The three kinds' folders, read ahead together (or already, see
+    // PrefetchDescriptions); then built kind by kind.
+    QDir const *const Folders[3] = {&EnumFolder, &DimFolderArg, &IndexFolder};
+    std::unique_ptr<T_DESCRIPTION_READ> Read = TakePrefetched(Folders);
+    if (!Read)
+    {
+        Read.reset(new T_DESCRIPTION_READ(Folders));
+        Read->Reader->Finish();
+    }
+    bool const *const Exists = Read->Exists;
+    size_t const *const Ends = Read->Ends;
+    std::vector<T_READ_AHEAD> &Items = Read->Items;
+    size_t Decodes = 0;
+    for (int Kind = 0; Kind < 3; ++Kind)
+        for (size_t Position = Kind == 0 ? 0 : Ends[Kind - 1]; Position < Ends[Kind]; ++Position)
+        {
+            T_READ_AHEAD &Item = Items[Position];
+            if (Known != nullptr && Kind == 0)
+                Known->Find<CLASS_VARS_ENUM>(Item.Name, &Item.Form);
+            else if (Known != nullptr && Kind == 1)
+                Known->Find<CLASS_VARS_DIM>(Item.Name, &Item.Form);
+            else if (Known != nullptr)
+                Known->Find<CLASS_VARS_INDEX>(Item.Name, &Item.Form);
+            Decodes += MustDecode(Item) ? 1 : 0;
+        }
+    // Files that are not the forms are decoded, spread over threads when many.
+    if (Decodes < 32)
+        for (T_READ_AHEAD &Item : Items)
+            Settle(Item, Type);
+    else
+        T_READER(Items, [Type](T_READ_AHEAD &Item) { Settle(Item, Type); }).Finish();
+    if (!LoadDescriptionKind(
+            Exists[0], Items, 0, Ends[0], Into->Enums, Into->Known, Known, Type,
+            [](QJsonObject const &Json) { return new CLASS_VARS_ENUM(Json); },
+            [](CLASS_VARS_ENUM const *) { return true; }, "Error when loading the enum file at path: ", __LINE__))
+        return false;
+    if (!LoadDescriptionKind(
+            Exists[1], Items, Ends[0], Ends[1], Into->Dims, Into->Known, Known, Type,
+            [Into](QJsonObject const &Json) { return new CLASS_VARS_DIM(Json, &Into->Enums); },
+            [Into](CLASS_VARS_DIM const *Dim) {
+                // Decoding looks the enumeration up by name among those read.
+                CLASS_VARS_ENUM const *Enum = Dim->GetEnum();
+                return Enum == nullptr || Into->Enums.value(Enum->GetName(), nullptr) == Enum;
+            },
+            "Error when loading the dim file at path: ", __LINE__))
+        return false;
+    return LoadDescriptionKind(
+        Exists[2], Items, Ends[1], Ends[2], Into->Indexes, Into->Known, Known, Type,
+        [Into](QJsonObject const &Json) { return new CLASS_VARS_INDEX(Json, &Into->Dims); },
+        [Into](CLASS_VARS_INDEX const *Index) {
+            // Decoding looks every dimension up by name among those read,
+            // and gives no translation functions.
+            if (Index->GetExtToInternFct() != nullptr || Index->GetIntToExternFct() != nullptr)
+                return false;
+            for (unsigned int I = 0; I < Index->GetNumberOfDimensions(); ++I)
+                if (Into->Dims.value(Index->GetDim(I)->GetName(), nullptr) != Index->GetDim(I))
+                    return false;
+            return true;
+        },
+        "Error when loading the index file at path: ", __LINE__);
+}
+
+bool CLASS_VARS_BANK_FILE::LoadAll(QHash<QString, CLASS_VARS_INDEX const *> const *IndexList,
+                                   QHash<QString, CLASS_VARS_ENUM const *> const *EnumList)
+{
+    QMutexLocker Locker(&Lock);
+    LoadDone = true;
+    if (!VarFolderUsable)
+    {
+        emit LoadAllIsDone(GetBankName(), true);
+        return false;
+    }
+    T_SAVE_TYPE const Type = GetSaveTypeFromIniFile();
+    if (Type == SAVE_TYPE_NONE)
+    {
+        // Whatever wrote this bank, its files are kept exactly as they are.
+        LeftUntouched = true;
+        TraceError("LoadAll", __LINE__,
+                   "Bank " + GetBankName() + " has no usable save type in " + VarFolder.absolutePath() +
+                       "/Version.ini: nothing loaded, nothing deleted, the bank is not written during this run");
+        emit LoadAllIsDone(GetBankName(), true);
+        return true;
+    }
+    // Stored copies of an earlier load keep the descriptions they point at.
+    if (Descriptions)
+        EarlierDescriptions.append(std::move(Descriptions));
+    std::shared_ptr<T_STORED_DESCRIPTIONS> Shared;
+    if (DescriptionsSource != nullptr)
+    {
+        QMutexLocker SourceLocker(&DescriptionsSource->Lock);
+        Shared = DescriptionsSource->Descriptions;
+    }
+    if (Shared && Shared->FolderPath == DimFolder.absolutePath() && Shared->Type == Type)
+    {
+        // The same lines as a load of its own would write.
+        Descriptions = Shared;
+        for (QString const &Text : qAsConst(Shared->Traces))
+            QvTracesLevelError(Text, TRACES_MESSAGE_TYPE_MESSAGE);
+    }
+    else
+    {
+        QStringList Traces;
+        QStringList *const Outer = TraceCapture;
+        TraceCapture = &Traces;
+        bool const Usable =
+            LoadAllDimensions(QDir(DimFolder.absolutePath() + "/ENUM"), QDir(DimFolder.absolutePath() + "/DIM"),
+                              QDir(DimFolder.absolutePath() + "/INDEX"), Type);
+        TraceCapture = Outer;
+        if (Descriptions)
+        {
+            Descriptions->FolderPath = DimFolder.absolutePath();
+            Descriptions->Type = Type;
+            Descriptions->Usable = Usable;
+            Descriptions->Traces = Traces;
+        }
+    }
+    SavedDimensionsUsed = Descriptions && Descriptions->Usable;
+    QHash<QString, CLASS_VARS_INDEX const *> const *Indexes = SavedDimensionsUsed ? &Descriptions->Indexes : IndexList;
+    QHash<QString, CLASS_VARS_ENUM const *> const *Enums = SavedDimensionsUsed ? &Descriptions->Enums : EnumList;
+
+    QString const Parent = VarFolder.absolutePath();
+    // The folders read ahead (PrefetchVarFoldersOf), or read now.
+    std::unique_ptr<T_VAR_FOLDER_READ> Ahead = TakePrefetchedVars(Parent, Type, Indexes, Enums);
+    // Once the reads below end, what was read ahead is freed when the start
+    // is over.
+    auto const FreeAfterStart = qScopeGuard([&Ahead] {
+        if (Ahead)
+            UTILS_AfterStart([Held = std::shared_ptr<T_VAR_FOLDER_READ>(std::move(Ahead))] {});
+    });
+    std::vector<T_READ_AHEAD> Own;
+    std::unique_ptr<T_FOLDER> Opened;
+    if (!Ahead)
+    {
+        Opened.reset(new T_FOLDER(AT_FDCWD, QFile::encodeName(Parent).constData()));
+        AppendFolders(Own, Opened->Fd, &Parent, BankFolder_ListEntries(Opened->Fd, true));
+    }
+    std::vector<T_READ_AHEAD> &Items = Ahead ? Ahead->Items : Own;
+    // A folder is only ever recalled into the variable it is named after.
+    for (T_READ_AHEAD &Item : Items)
+        Item.Wanted = PositionByFolder.contains(Item.Name);
+    // Each folder is used as soon as it is read; the reads end before a
+    // folder is deleted.
+    T_READER Reader(Items, ReadAheadAndMakeAs(Type, Indexes, Enums, QThread::currentThread()),
+                    Ahead ? T_READER::ALREADY_READ : T_READER::READ_ALONG);
+    auto const EndReads = [&Reader] { Reader.Finish(); };
+    for (size_t Index = 0; Index < Items.size(); ++Index)
+    {
+        T_READ_AHEAD const &Item = Reader.At(Index);
+        int const Position = PositionByFolder.value(Item.Name, -1);
+        if (Position < 0)
+        {
+            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
+            continue;
+        }
+        CLASS_VARS *Live = Vars.at(Position);
+        delete StoredCopies.at(Position);
+        StoredCopies[Position] = nullptr;
+        for (int I = 0; I < Item.Files.size(); ++I)
+        {
+            QJsonObject Json;
+            if (!CandidateJson(Item, I, Type, Json) || Json.isEmpty())
+                continue;
+            CLASS_VARS *Stored = I == 0 ? Items[Index].FirstStored.release() : CreateVarFromJson(Json, Indexes, Enums);
+            if (Stored == nullptr)
+                continue;
+            if (Stored->IsValid() && Stored->GetVarRevision() == Live->GetVarRevision() &&
+                Stored->GetVarID() == Live->GetVarID() && Stored->GetVarName() == Live->GetVarName() &&
+                Stored->GetItemType() == Live->GetItemType())
+            {
+                StoredCopies[Position] = Stored;
+                break;
+            }
+            delete Stored;
+        }
+        if (StoredCopies.at(Position) == nullptr)
+            EraseFolderIfOld(Item.Path(), GetBankName(), false, EndReads);
+    }
+    Reader.Finish();
+    emit LoadAllIsDone(GetBankName(), true);
+    return true;
+}

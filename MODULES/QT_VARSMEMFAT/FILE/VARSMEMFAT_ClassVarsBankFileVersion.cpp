@@ -1,0 +1,202 @@
+// The file bank's Version.ini: the version of the program that last wrote
+// the bank and the save type of its files, read and written.
+#include "VARSMEMFAT_ClassVarsBankFile.h"
+
+#include "VARSMEMFAT_BankFiles.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <functional>
+
+using namespace BankFile;
+
+static bool IniUnreadable(QString const &Path)
+{
+    QFileInfo const Info(Path);
+    return Info.exists() && (!Info.isFile() || !Info.isReadable());
+}
+
+// The bytes QSettings writes for a Version.ini of just these two keys, when
+// the version needs no escaping in an ini file; empty otherwise.
+static QByteArray PlainVersionIni(int Type, QString const &Version)
+{
+    for (QChar const C : Version)
+    {
+        ushort const U = C.unicode();
+        bool const Plain = (U >= '0' && U <= '9') || (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || U == '.' ||
+                           U == '-' || U == '_';
+        if (!Plain)
+            return QByteArray();
+    }
+    return "[General]\nTYPE=" + QByteArray::number(Type) + "\nVERSION=" + Version.toLatin1() + "\n";
+}
+
+T_VERSION_INI BankFile::ReadVersionIni(QString const &Path)
+{
+    T_VERSION_INI Ini;
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+    {
+        Ini.Missing = !QFileInfo::exists(Path);
+        return Ini;
+    }
+    QByteArray const Bytes = File.read(4096);
+    static char const Head[] = "[General]\nTYPE=";
+    static char const Key[] = "VERSION=";
+    int const HeadSize = int(sizeof(Head)) - 1;
+    int const TypeEnd = Bytes.indexOf('\n', HeadSize);
+    if (!Bytes.startsWith(Head) || TypeEnd < 0 || !Bytes.endsWith('\n'))
+        return Ini;
+    int const VersionStart = TypeEnd + 1 + int(sizeof(Key)) - 1;
+    if (Bytes.mid(TypeEnd + 1, int(sizeof(Key)) - 1) != Key || VersionStart > Bytes.size() - 1)
+        return Ini;
+    bool Ok = false;
+    int const Type = Bytes.mid(HeadSize, TypeEnd - HeadSize).toInt(&Ok);
+    QString const Version = QString::fromLatin1(Bytes.constData() + VersionStart, Bytes.size() - 1 - VersionStart);
+    // Anything but the exact form (other keys, comments, escapes, spacing) is QSettings' to read.
+    if (!Ok || PlainVersionIni(Type, Version) != Bytes)
+        return Ini;
+    Ini.Plain = true;
+    Ini.Type = Type;
+    Ini.Version = Version;
+    return Ini;
+}
+
+void CLASS_VARS_BANK_FILE::SetVersionInIniFile()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("SetVersionInIniFile", __LINE__, "Invalid ini file, unable to set the updater version");
+        return;
+    }
+    Settings.setValue("VERSION", Version);
+}
+
+void CLASS_VARS_BANK_FILE::SetSaveTypeInIniFile()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("SetSaveTypeInIniFile", __LINE__, "Invalid ini file, unable to set the save type");
+        return;
+    }
+    Settings.setValue("TYPE", static_cast<int>(SaveType));
+}
+
+namespace
+{
+// Work for a bank's thread, queued ahead of the bank's other events (those
+// of every bank sharing the thread too), in the order it was posted.
+class T_FIRST_WORK : public QEvent
+{
+public:
+    explicit T_FIRST_WORK(std::function<void()> Made) : QEvent(Kind()), Work(std::move(Made)) {}
+    static QEvent::Type Kind()
+    {
+        static QEvent::Type const Type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return Type;
+    }
+    std::function<void()> const Work;
+};
+
+void PostFirst(QObject *Bank, std::function<void()> Work)
+{
+    QCoreApplication::postEvent(Bank, new T_FIRST_WORK(std::move(Work)), Qt::HighEventPriority);
+}
+}
+
+bool CLASS_VARS_BANK_FILE::event(QEvent *Event)
+{
+    if (Event->type() != T_FIRST_WORK::Kind())
+        return CLASS_ABSTRACT_VARS_BANK::event(Event);
+    static_cast<T_FIRST_WORK *>(Event)->Work();
+    return true;
+}
+
+void CLASS_VARS_BANK_FILE::WriteVersionAndSaveType()
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    // Already what the two writes below would leave.
+    if (Ini.Plain && Ini.Type == static_cast<int>(SaveType) && Ini.Version == Version)
+        return;
+    if (Ini.Missing)
+    {
+        // A new file: one write holds both keys, as the second write would.
+        // Written (and synced) by the bank's thread before anything else the
+        // bank writes; nothing it could trace.
+        bool Usable;
+        {
+            QSettings const Settings(Path, QSettings::IniFormat);
+            Usable = Settings.status() == QSettings::NoError && !IniUnreadable(Path);
+        }
+        if (Usable)
+        {
+            QString const Written = Version;
+            int const Type = static_cast<int>(SaveType);
+            PostFirst(this, [Path, Written, Type] {
+                QSettings Settings(Path, QSettings::IniFormat);
+                Settings.setValue("VERSION", Written);
+                Settings.setValue("TYPE", Type);
+            });
+            return;
+        }
+    }
+    SetVersionInIniFile();
+    SetSaveTypeInIniFile();
+}
+
+CLASS_VARS_BANK_FILE::T_SAVE_TYPE CLASS_VARS_BANK_FILE::GetSaveTypeFromIniFile() const
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    // QSettings reads a missing file as an empty one.
+    if (Ini.Missing)
+        return SAVE_TYPE_QT_BINARY_JSON;
+    int Type = Ini.Type;
+    if (!Ini.Plain)
+    {
+        QSettings Settings(Path, QSettings::IniFormat);
+        if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+        {
+            TraceError("GetSaveTypeFromIniFile", __LINE__, "Invalid ini file, unable retreive the save type");
+            return SAVE_TYPE_NONE;
+        }
+        if (!Settings.contains("TYPE"))
+            return SAVE_TYPE_QT_BINARY_JSON;
+        bool Ok = false;
+        Type = Settings.value("TYPE").toInt(&Ok);
+        if (!Ok)
+            return SAVE_TYPE_NONE;
+    }
+    if (Type > SAVE_TYPE_CBOR)
+    {
+        TraceError("GetSaveTypeFromIniFile", __LINE__, "Save type unknow (too recent) : " + QString::number(Type));
+        return SAVE_TYPE_NONE;
+    }
+    if (Type < SAVE_TYPE_QT_BINARY_JSON)
+        return SAVE_TYPE_NONE;
+    return static_cast<T_SAVE_TYPE>(Type);
+}
+
+QString CLASS_VARS_BANK_FILE::GetVersionFromIniFile() const
+{
+    QString const Path = VarFolder.absolutePath() + "/Version.ini";
+    T_VERSION_INI const Ini = ReadVersionIni(Path);
+    if (Ini.Missing || Ini.Plain)
+        return Ini.Version;
+    QSettings Settings(Path, QSettings::IniFormat);
+    if (Settings.status() != QSettings::NoError || IniUnreadable(Path))
+    {
+        TraceError("GetVersionFromIniFile", __LINE__, "Invalid ini file, unable retrieve the updater version");
+        return QString();
+    }
+    return Settings.value("VERSION").toString();
+}
