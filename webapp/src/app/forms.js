@@ -124,9 +124,12 @@ export async function request(live, p) {
  * @property {() => string | null | undefined | false} [guard] a reason to refuse a write, shown in place of it
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
+ * @property {Names} [names] the names of an enumeration's literals, followed as they change (sources' labels)
+ * @typedef {{ name: (literal: Value) => string, onChange: (fn: () => void) => () => void }} Names
  * @typedef {object} Control
  * @property {HTMLElement} input what shows the value and takes the operator's change
  * @property {(value: Value) => void} render shows the device's value
+ * @property {() => void} [relabel] writes the names of its choices again
  * @typedef {object} FieldParts what a control is made from
  * @property {Live} live the live store
  * @property {Path} p
@@ -370,9 +373,14 @@ function controlFor(f, writable) {
     return { input: box, render: (v) => { box.checked = v === true; } };
   }
   if (type === 'ENUM') {
+    const names = f.options.names;
+    /** @param {string} l */
+    const text = (l) => (names ? names.name(l) : literalLabel(entry.enum, l));
     const list = element('select', { onchange: () => write(list.value) },
-      (entry.literals || []).map((l) => element('option', { value: l }, literalLabel(entry.enum, l))));
-    return { input: list, render: (v) => { if (v !== undefined) list.value = v; } };
+      (entry.literals || []).map((l) => element('option', { value: l }, text(l))));
+    // Names that change are written again in place (the choice and the focus stay).
+    const relabel = names ? () => { for (const o of list.options) o.textContent = text(o.value); } : undefined;
+    return { input: list, render: (v) => { if (v !== undefined) list.value = v; }, relabel };
   }
   if (type === 'MAP_ENUM' && entry.keys) return flagsControl(f);
   if (entry.sizeFrom === 'DIM_IPV4_FIELD') return addressControl(f);
@@ -431,6 +439,19 @@ function nameControl(input, name, unit) {
 }
 
 /**
+ * The choices' names of Control follow their changes (options.names) until
+ * the detach returned, which runs Stop too.
+ * @param {Control} control
+ * @param {FieldOptions} options
+ * @param {() => void} stop
+ * @returns {() => void}
+ */
+function followNames(control, options, stop) {
+  const names = options.names && control.relabel ? options.names.onChange(control.relabel) : null;
+  return names ? () => { stop(); names(); } : stop;
+}
+
+/**
  * One labelled field for the leaf at P, kept current from Live.
  * @param {Live} live
  * @param {SchemaTree} schema
@@ -460,7 +481,7 @@ export function field(live, schema, p, options = {}) {
   if (!isRequest) nameControl(input, name, unit);
   render(live.value(p));
   const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); flash(wrap); } });
-  /** @type {any} */ (wrap).detach = stop;
+  /** @type {any} */ (wrap).detach = followNames(control, options, stop);
   return wrap;
 }
 

@@ -139,6 +139,20 @@ function followed(r, p) {
   return false;
 }
 
+/**
+ * The read of a path above P, when one was made.
+ * @param {Map<Path, Promise<Value>>} loaded
+ * @param {Path} p
+ * @returns {Promise<Value> | undefined}
+ */
+function readAbove(loaded, p) {
+  for (let end = p.lastIndexOf('/'); end > 0; end = p.lastIndexOf('/', end - 1)) {
+    const read = loaded.get(p.slice(0, end));
+    if (read) return read;
+  }
+  return undefined;
+}
+
 export class Live {
   /** @param {Device} device the frame's device module (getFrame, replace, subscribe, onDeviceState) */
   constructor(device) {
@@ -207,6 +221,9 @@ export class Live {
     const loaded = this.shared.loaded;
     const earlier = loaded.get(p);
     if (!fresh && earlier && followed(this.shared, p)) return earlier;
+    // Read already with all that holds it (every still slot at once).
+    const whole = !fresh && followed(this.shared, p) ? readAbove(loaded, p) : undefined;
+    if (whole) return whole.then(() => this.value(p));
     const reading = this.read(p);
     loaded.set(p, reading);
     reading.catch(() => { if (loaded.get(p) === reading) loaded.delete(p); });

@@ -39,26 +39,6 @@ const stillSlot = (n) => path(`$still/@items/${n}/control/@props`);
 const libraryStill = (k) => path(`$still/library/$bank/@items/${k}/status/@props`);
 
 /**
- * One name of a source with the labels the operator gave (an input's, a
- * still slot's), wherever it shows: a menu, a drawing, a list.
- * @param {Live} live
- * @param {Value} source
- */
-export function sourceName(live, source) {
-  return sourceLabel(source || 'NONE', (n, kind) => live.value(kind === 'still' ? under('$still/@items/#/control/@props', [n])('label') : input(n, 'control/@props/label')));
-}
-
-/**
- * The paths the names of the sources need: every input's and still slot's label.
- * @param {string[]} inputs the inputs' dimension labels ("IN_1"...)
- * @param {string[]} stills the still slots' ("1"...)
- * @returns {Path[]}
- */
-export function sourceNamePaths(inputs, stills) {
-  return [...inputs.map((i) => path(`$input/@items/${i}/control/@props`)), ...stills.map((n) => stillSlot(n))];
-}
-
-/**
  * The paths a picture of Source needs, to read before it is drawn.
  * @param {Live} live
  * @param {Value} source

@@ -6,7 +6,8 @@
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release } from '../../app/forms.js';
-import { sourceLabel, spelled, formatLabel } from '../../app/labels.js';
+import { spelled, formatLabel } from '../../app/labels.js';
+import { sourceNames } from '../../app/names.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -29,6 +30,7 @@ import { sourceLabel, spelled, formatLabel } from '../../app/labels.js';
  * @property {string[]} customs the custom format slots
  * @property {string[]} inputs
  * @property {string[]} plugs
+ * @property {import('../../app/names.js').SourceNames} names the inputs' labels
  * @property {EdidsState} state
  * @property {(p: Path) => Value} v
  * @property {(n: string) => number} number a slot's number, from 1
@@ -115,6 +117,7 @@ async function edidsPage(root, device) {
     live, device, schema, slots, templates, customs,
     inputs: labels(schema, 'DIM_INPUT'),
     plugs: labels(schema, 'DIM_INPUT_PLUG'),
+    names: sourceNames(device, schema),
     state: { slot: slots[0], target: slots[0], template: templates[0], custom: customs[0] },
     v: (/** @type {Path} */ p) => live.value(p),
     number: (/** @type {string} */ n) => slots.indexOf(n) + 1,
@@ -336,7 +339,7 @@ function drawPlugs(pg) {
   const rows = pg.inputs.flatMap((i) => plugs.map((p) => {
     /** @type {(k: Under['$input/@items/#/$plug/@items/#/edid/status/@props']) => Value} */
     const st = (k) => v(under('$input/@items/#/$plug/@items/#/edid/status/@props', [i, p])(k));
-    return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${sourceLabel(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
+    return element('tr', { dataset: { input: i, plug: p } }, element('td', {}, `${pg.names.input(i)}${plugs.length > 1 ? ' / ' + p : ''}`),
       element('td', { class: st('isValid') ? 'op-ok-text' : 'op-muted' }, st('isAvailable') ? (st('isValid') ? 'valid' : 'not valid') : '—'),
       element('td', {}, st('productName') || ''), element('td', {}, st('prefFormatName') || ''),
       element('td', {}, element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'store' }, onclick: () => store(pg, i, p) }, 'Store editing area'),
@@ -358,7 +361,7 @@ async function store(pg, i, p) {
     await live.set(plug(i, p, 'cmd/@props/data'), v(edit('control/@props/data')));
     await live.set(plug(i, p, 'cmd/@props/label'), v(edit('control/@props/label')) || '');
     await live.set(plug(i, p, 'cmd/@props/xStore'), true);
-    message(status, `Editing area stored on ${sourceLabel(i)}.`, 'ok');
+    message(status, `Editing area stored on ${pg.names.input(i)}.`, 'ok');
   });
 }
 
@@ -369,13 +372,13 @@ async function store(pg, i, p) {
  */
 async function toDefault(pg, i, p) {
   const { status } = pg;
-  await attempt(status, async () => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${sourceLabel(i)} back to its default EDID.`, 'ok'); });
+  await attempt(status, async () => { await pg.live.set(plug(i, p, 'cmd/@props/xReset'), true); message(status, `${pg.names.input(i)} back to its default EDID.`, 'ok'); });
 }
 
 /** @param {EdidsPage} pg */
 async function loadAll(pg) {
-  await pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
-    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p])('edid')))]);
+  await Promise.all([pg.names.ready(), pg.live.loadAll([path('system/edid/$bank'), path('system/edid/edit'),
+    ...pg.inputs.flatMap((i) => pg.plugs.map((p) => under('$input/@items/#/$plug/@items/#', [i, p])('edid')))])]);
   drawTable(pg);
   drawSlot(pg);
   drawEdit(pg);
@@ -389,5 +392,6 @@ function watchEdids(pg) {
   live.watch(path('system/edid/$bank'), () => { later(pg.drawTable); later(pg.drawSlot); later(pg.drawEdit); });
   live.watch(path('system/edid/edit'), () => later(pg.drawEdit));
   live.watch(path('$input'), (p) => { if (p.includes('/edid/')) later(pg.drawPlugs); });
+  pg.names.onChange(() => later(pg.drawPlugs));
   live.listen([path('system/edid'), path('$input')], () => attempt(pg.status, () => loadAll(pg)));
 }

@@ -4,7 +4,8 @@
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer } from '../../app/dom.js';
 import { CanvasView, sourceColor } from '../../app/canvas.js';
-import { pictureOf, picturePaths, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
+import { pictureOf, picturePaths } from '../../app/show.js';
+import { sourceNames } from '../../app/names.js';
 import { labels, literals, field, release, format, shown } from '../../app/forms.js';
 
 /**
@@ -38,6 +39,7 @@ const WIDGET_FIELDS = [['enable', 'Shown'], ['displayOsd', 'Label'], ['posH'], [
  * @property {(w: string, rest: Under['$monitoring/@items/#/layout/$widget/@items/#']) => Path} wid a path under a widget of the output shown
  * @property {string[]} widgets
  * @property {(p: Path) => string} t a leaf's value as shown
+ * @property {import('../../app/names.js').SourceNames} names the sources' labels
  * @property {(s: Value) => string} sourceName
  * @property {string[]} sources the literals a widget's source takes
  * @property {HTMLDivElement} status
@@ -77,6 +79,7 @@ async function multiviewerPage(root, device, options) {
   const live = new Live(device);
   const schema = await device.schema();
   const outputs = labels(schema, 'DIM_MOC_OUTPUT');
+  const names = sourceNames(device, schema);
   /** @type {MultiviewerState} */
   const state = { output: options.output || outputs[0], widget: null };
   /** @param {Path} p */
@@ -90,7 +93,8 @@ async function multiviewerPage(root, device, options) {
     live, device, schema, outputs, state, v, mon, wid,
     widgets: labels(schema, 'DIM_MTVW_WIDGET'),
     t: (p) => shown(schema, p, v(p)),
-    sourceName: (s) => sourceNameOf(live, s),
+    names,
+    sourceName: (s) => names.name(s),
     sources: literals(schema, wid('0', 'control/@props/source')),
     status: element('div', { class: 'op-message' }),
     picker: element('div', { class: 'op-row' }),
@@ -154,14 +158,14 @@ function widgetRect(pg, id) {
 
 /** @param {MultiviewerPage} pg */
 function drawEditor(pg) {
-  const { editor, v, wid, sourceName, live, schema } = pg;
+  const { editor, v, wid, live, schema } = pg;
   release(editor);
   const id = pg.state.widget;
   if (id === null) { editor.append(element('p', { class: 'op-empty' }, 'Select a widget on the drawing or by its number.'), widgetPicker(pg)); return; }
   const valid = new Set(v(pg.mon('layout/status/@props/sourceValidity')) || []);
   const sourcePath = wid(id, 'control/@props/source');
-  const sourceSelect = select(pg.sources.map((s) => [s, valid.has(s) ? sourceName(s) : sourceName(s) + ' (not available)']), v(sourcePath),
-    (value) => attempt(pg.status, () => live.set(sourcePath, value)), { dataset: { role: 'source', widget: id } });
+  const sourceSelect = pg.names.menu(pg.sources, v(sourcePath), (value) => attempt(pg.status, () => live.set(sourcePath, value)),
+    { dataset: { role: 'source', widget: id } }, (s) => (valid.has(s) ? '' : ' (not available)'));
   editor.dataset.widget = id;
   editor.append(element('h3', {}, `Widget ${widgetNumber(id)}`), widgetPicker(pg),
     element('label', { class: 'op-field' }, element('span', { class: 'op-field-name' }, 'Source'), sourceSelect),
@@ -225,8 +229,7 @@ async function loadPictures(pg) {
 /** @param {MultiviewerPage} pg */
 async function reload(pg) {
   const { mon, status } = pg;
-  await attempt(status, () => pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout'),
-    ...sourceNamePaths(labels(pg.schema, 'DIM_INPUT'), labels(pg.schema, 'DIM_STILL'))]));
+  await attempt(status, () => Promise.all([pg.live.loadAll([mon('status/@props'), mon('control/@props'), mon('layout')]), pg.names.ready()]));
   await attempt(status, () => loadPictures(pg));
   drawPicker(pg);
   drawCanvas(pg);
@@ -245,6 +248,8 @@ function watchMultiviewer(pg) {
   });
   live.watch(path('$input/@items'), () => later(pg.drawCanvas));
   live.watch(path('$still'), () => later(pg.drawCanvas));
+  // A source's new label: its menu, chip and widgets name it so.
+  pg.names.onChange(() => { pg.names.relabel(pg.editor); later(pg.drawCanvas); later(() => drawAvailability(pg)); });
   live.watch(path('$monitoring/@items'), (p, value) => {
     if (state.widget !== null && p === pg.wid(state.widget, 'control/@props/source')) {
       const s = /** @type {HTMLSelectElement | null} */ (pg.editor.querySelector('select[data-role=source]'));

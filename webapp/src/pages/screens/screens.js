@@ -2,9 +2,10 @@
 // drawn with their layers, the transition controls and the layer editor.
 
 import { Live, item, path, under } from '../../app/live.js';
-import { element, clear, select, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
+import { element, clear, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
-import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
+import { pictureOf, picturePaths, layerLook, rgbText } from '../../app/show.js';
+import { sourceNames } from '../../app/names.js';
 import { literals, labels, field, group, release, format, shown } from '../../app/forms.js';
 
 /**
@@ -45,6 +46,7 @@ import { literals, labels, field, group, release, format, shown } from '../../ap
  * @property {ScreensOptions} options
  * @property {Live} live
  * @property {import('../../app/types.js').SchemaTree} schema
+ * @property {import('../../app/names.js').SourceNames} names the sources' labels
  * @property {(p: Path) => Value} v
  * @property {string[]} screens
  * @property {string[]} sources the sources a layer takes
@@ -169,7 +171,7 @@ async function screensPage(root, device, options) {
   /** @type {(relative: string) => string} */
   const fileUrl = (relative) => device.fileUrl(relative);
   const pg = /** @type {ScreensPage} */ ({
-    root, device, options, live, schema,
+    root, device, options, live, schema, names: sourceNames(device, schema),
     v: (/** @type {Path} */ p) => live.value(p),
     screens: labels(schema, 'DIM_SCREENAUX'),
     sources: literals(schema, path('$screen/@items/S1/$preset/@items/A/$layer/@items/1/source/@props/inputNum')),
@@ -359,7 +361,7 @@ function layerRect(pg, s, buffer, l) {
  * @param {Value} source
  */
 function sourceName(pg, source) {
-  return sourceNameOf(pg.live, source);
+  return pg.names.name(source);
 }
 
 /** @param {ScreensPage} pg */
@@ -647,7 +649,7 @@ function drawLayerRows(pg, s, buffer, ls) {
     const p = layerPath(s, buffer, l, 'source/@props/inputNum');
     const row = element('div', { class: 'op-layer-row' + (l === state.layer ? ' op-active' : ''), dataset: { layer: l } },
       element('button', { type: 'button', class: 'op-link', onclick: () => selectLayer(pg, l) }, `Layer ${l}`),
-      select(pg.sources.map((x) => [x, sourceName(pg, x)]), v(p), (value) => writePreview(pg, s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
+      pg.names.menu(pg.sources, v(p), (value) => writePreview(pg, s, buffer, () => live.set(p, value)), { class: 'op-source', dataset: { layer: l }, 'aria-label': `Layer ${l} source` }));
     box.append(row);
   }
 }
@@ -670,7 +672,7 @@ function drawEditor(pg) {
     lockNote(),
     element('fieldset', { class: 'op-preview-controls' },
       element('fieldset', { class: 'op-group' }, element('legend', {}, 'Source and position'),
-        f('source/@props/inputNum', 'Source'), f('position/@props/anchor', 'Anchor'),
+        field(live, schema, layerPath(s, buffer, l, 'source/@props/inputNum'), { label: 'Source', guard, names: pg.names }), f('position/@props/anchor', 'Anchor'),
         f('position/@props/posH', 'Position H'), f('position/@props/posV', 'Position V'),
         f('position/@props/sizeH', 'Width'), f('position/@props/sizeV', 'Height')),
       element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, layerPath(s, buffer, l, sub), { prefixLabel: true, guard })))));
@@ -784,7 +786,7 @@ async function loadAll(pg) {
   await live.loadAll(screens.map((s) => scr(s, 'control/@props')));
   await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
   await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
-  await live.loadAll(sourceNamePaths(inputs, labels(pg.schema, 'DIM_STILL')));
+  await pg.names.ready();
   if (!state.screen) {
     state.screen = screens.find((s) => pg.v(scr(s, 'status/@props/mode')) !== 'DISABLED') || null;
   }
@@ -815,7 +817,9 @@ function watchScreens(pg) {
     if (pg.placed && pg.placed.has(p) && Math.abs(pg.placed.get(p) - value) > 0.5) { pg.placed = null; message(status, ''); }
   });
   live.watch(path('$output/@items'), redraw);
-  live.watch(path('$input/@items'), (p) => { later(pg.drawTally); if (/\/signal\/|\/control\/@props\/label$/.test(p)) redraw(); });
+  live.watch(path('$input/@items'), (p) => { later(pg.drawTally); if (/\/signal\//.test(p)) redraw(); });
+  // A source's new label: its menus, drawings and tally name it so.
+  pg.names.onChange(() => { pg.names.relabel(pg.root); redraw(); later(pg.drawTally); });
   live.watch(path('$still'), redraw);
   // A layer that takes a new source: what its picture needs is read.
   live.watch(path('$screen/@items'), (p) => {

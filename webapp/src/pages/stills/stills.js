@@ -5,7 +5,8 @@
 import { Live, path, under } from '../../app/live.js';
 import { element, clear, message, attempt, redrawer } from '../../app/dom.js';
 import { labels, field, release, format, shown } from '../../app/forms.js';
-import { inputName, shownName } from '../../app/labels.js';
+import { shownName } from '../../app/labels.js';
+import { sourceNames } from '../../app/names.js';
 import { stillImportMessage, stillExportMessage } from '../../app/messages.js';
 import { libraryExport, libraryImport } from '../../app/exports.js';
 
@@ -42,6 +43,7 @@ import { libraryExport, libraryImport } from '../../app/exports.js';
  * @property {string[]} library the library's numbers
  * @property {{ slot: string, snapInput: string }} state the slot chosen, the input to take a snapshot of
  * @property {(p: Path) => string} t a leaf's value as shown
+ * @property {import('../../app/names.js').SourceNames} names the sources' labels
  * @property {(i: string) => string} inputText an input's name
  * @property {HTMLDivElement} status
  * @property {HTMLDivElement} drop
@@ -129,13 +131,14 @@ async function stillsPage(root, device) {
   const inputs = labels(schema, 'DIM_INPUT');
   /** @param {Path} p */
   const v = (p) => live.value(p);
+  const names = sourceNames(device, schema);
   /** @type {StillsPage} */
   const pg = {
-    root, live, device, schema, slots, inputs, v,
+    root, live, device, schema, slots, inputs, v, names,
     library: labels(schema, 'DIM_STILL_LIBRARY'),
     state: { slot: slots[0], snapInput: inputs[0] },
     t: (p) => shown(schema, p, v(p)),
-    inputText: (i) => inputName(i.replace('IN_', ''), v(path(`$input/@items/${i}/control/@props/label`))),
+    inputText: (i) => names.input(i),
     status: element('div', { class: 'op-message', dataset: { role: 'status' } }),
     drop: element('div', { class: 'op-drop', dataset: { role: 'drop' } }),
     grid: element('div', { class: 'op-thumbs' }),
@@ -292,8 +295,7 @@ function drawSlots(pg) {
     element('h3', {}, `Slot ${n}`),
     .../** @type {const} */ (['label', 'mode', 'source', 'timer', 'rescale']).map((k) => field(live, schema, s(n, `control/@props/${k}`))),
     element('div', { class: 'op-row' },
-      element('select', { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of', onchange: (/** @type {Event} */ e) => { state.snapInput = /** @type {HTMLSelectElement} */ (e.target).value; } },
-        pg.inputs.map((i) => element('option', { value: i, selected: i === state.snapInput }, pg.inputText(i)))),
+      pg.names.menu(pg.inputs, state.snapInput, (i) => { state.snapInput = i; }, { dataset: { role: 'snapshotInput' }, 'aria-label': 'Input to take a snapshot of' }),
       element('button', { type: 'button', class: 'op-button', dataset: { cmd: 'snapshot' }, onclick: () => snapshotIntoSlot(pg, state.snapInput, n) },
         'Snapshot into this slot')),
     element('div', { class: 'op-muted' }, `Slot format ${format(v(s(n, 'status/@props/formatWidth')))} × ${format(v(s(n, 'status/@props/formatHeight')))} px` +
@@ -390,7 +392,7 @@ function drawStreams(pg) {
     else if (pg.noSnapshot.has(i)) img = element('div', { class: 'op-empty op-snapshot-off', dataset: { missing: 'true' } }, 'no picture');
     else img = snapshotImage(pg, i);
     return element('div', { class: 'op-thumb', dataset: { input: i } }, img,
-      element('div', { class: 'op-row' }, element('b', {}, `Input ${i.replace('IN_', '')}`), field(pg.live, pg.schema, snapshot(i, 'enable'), { label: 'on' })));
+      element('div', { class: 'op-row' }, element('b', { class: 'op-thumb-name', title: pg.inputText(i) }, pg.inputText(i)), field(pg.live, pg.schema, snapshot(i, 'enable'), { label: 'on' })));
   })));
 }
 
@@ -414,8 +416,8 @@ function refreshSnapshots(pg) {
 
 /** @param {StillsPage} pg */
 async function loadAll(pg) {
-  await pg.live.loadAll([path('$still/library'), path('$still/@items'),
-    ...pg.inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])]);
+  await Promise.all([pg.names.ready(), pg.live.loadAll([path('$still/library'), path('$still/@items'),
+    ...pg.inputs.flatMap((i) => [path(`$input/@items/${i}/snapshot`), path(`$input/@items/${i}/status/@props`)])])]);
   drawDrop(pg);
   drawGrid(pg);
   drawSlots(pg);
@@ -431,6 +433,8 @@ function watchStills(pg) {
   live.watch(path('$still/library/$bank'), () => later(pg.drawGrid));
   live.watch(path('$still/library/import/status'), () => later(pg.drawDrop));
   live.watch(path('$still/@items'), () => later(pg.drawSlots));
+  // An input's new label: the snapshot menu and the snapshots name it so.
+  pg.names.onChange(() => { pg.names.relabel(pg.slotPanel); later(pg.drawStreams); });
   live.watch(path('$input'), (p) => {
     if (!p.includes('/snapshot/')) return;
     const m = /\$input\/@items\/([^/]+)\/snapshot\/@props\/enable$/.exec(p);
