@@ -98,6 +98,38 @@ test('a new prefix list hands over: every change once, in order', async () => {
   assert.deepStrictEqual(states, ['up/up']);
 });
 
+test('lists that come while a stream opens or hands over wait for it: nothing is read anew', async () => {
+  const { streams, frames, states, made } = harness();
+  streams.setPrefixes(['DeviceObject/a']);
+  made[0].opened('one');
+  // Two pages of one view subscribe one after the other.
+  streams.setPrefixes(['DeviceObject/a', 'DeviceObject/b']);
+  streams.setPrefixes(['DeviceObject/a', 'DeviceObject/b', 'DeviceObject/c']);
+  assert.strictEqual(made.length, 2);
+  made[1].opened('two');
+  made[0].emit('change', { path: 'DeviceObject/a', value: 1 });
+  assert.strictEqual(made.length, 2);
+  made[0].emit('handover', {});
+  // The last list, after the stream it waited for.
+  assert.strictEqual(made.length, 3);
+  assert.match(made[2].url, /path=DeviceObject%2Fc&after=two$/);
+  made[2].opened('three');
+  made[1].emit('change', { path: 'DeviceObject/b', value: 2 });
+  made[1].emit('handover', {});
+  made[2].emit('change', { path: 'DeviceObject/c', value: 3 });
+  // Lists while a handover is pending wait for it, the last one opened.
+  streams.setPrefixes(['DeviceObject/d']);
+  streams.setPrefixes(['DeviceObject/e']);
+  assert.strictEqual(made.length, 4);
+  made[3].emit('hello', { id: 'four' });
+  assert.strictEqual(made.length, 4);
+  made[2].emit('handover', {});
+  assert.strictEqual(made.length, 5);
+  assert.match(made[4].url, /path=DeviceObject%2Fe&after=four$/);
+  assert.deepStrictEqual(frames, [1, 2, 3]);
+  assert.deepStrictEqual(states, ['up/up']);
+});
+
 test('an old stream that ends before it hands over: the pages read anew', async () => {
   const { streams, frames, states, made } = harness();
   streams.setPrefixes(['DeviceObject/a']);

@@ -3,7 +3,9 @@
 // ends the old one with "handover" once it has sent it every change made
 // before the new one was registered, and sends every later change on the new
 // one. The new stream's changes wait until the handover, so every change
-// arrives once and in order. A stream that ends any other way (dropped by
+// arrives once and in order. A list that comes while a stream is still
+// opening, or before a handover, waits for it: replacing such a stream would
+// lose its changes (the pages read everything anew). A stream that ends any other way (dropped by
 // the server for falling behind, the server gone) may have lost changes: the
 // state goes down and up again, and the pages read what they show anew.
 
@@ -90,6 +92,9 @@ export class Streams {
     this.reopenTimer = null;
     // Changes may have been lost since the pages last read.
     this.lost = false;
+    // A new list waits until the stream opening says hello and the one
+    // before it has handed over.
+    this.deferred = false;
     /** @type {StreamState} */
     this.state = { server: 'down', device: 'down' };
   }
@@ -118,12 +123,26 @@ export class Streams {
     if (this.current && key === this.key) return;
     this.key = key;
     this.list = list;
-    this.open();
+    if (this.settling()) this.deferred = true;
+    else this.open();
+  }
+
+  // A stream is opening (the server has not said hello yet) or handing over.
+  settling() {
+    const current = this.current;
+    if (this.previous) return true;
+    return !!current && current.id === null && current.source.readyState !== this.Source.CLOSED && this.state.server === 'up';
+  }
+
+  // The list that waited is opened once nothing is settling.
+  openDeferred() {
+    if (this.deferred && !this.settling()) this.open();
   }
 
   open() {
     this.clearTimer(this.reopenTimer);
     this.reopenTimer = null;
+    this.deferred = false;
     const old = this.current;
     const Source = this.Source;
     let after = null;
@@ -152,6 +171,7 @@ export class Streams {
       this.reopenMs = REOPEN_MIN_MS;
       // The browser opened it again by itself after it ended: changes were lost.
       if (reopened) this.lost = true;
+      this.openDeferred();
     });
     source.addEventListener('change', (event) => {
       const frame = parse(event);
@@ -204,6 +224,7 @@ export class Streams {
       for (const frame of waiting) this.onFrame(frame);
     }
     if (lost) this.resync();
+    this.openDeferred();
   }
 
   // Refused (too many streams) or closed for good: opened again, later each time.
