@@ -164,6 +164,54 @@ class TestPresets(WebTestCase):
         self.click_css(PAGE + " .op-check input[type=checkbox]")
         self.wait_js("return [...document.querySelectorAll(arguments[0])].map(r => r.dataset.slot).join(',') === '7,8,20,21'", rows)
 
+    def test_e_saving_over_a_saved_slot_asks(self):
+        # Slot 2 holds screen 1's program, labelled.
+        put(self.session, "presetBank/$bank/@items/2/control/@props/label", "Lectern close")
+        put(self.session, "presetBank/control/save/$screen/@items/S1/$preset/@items/PROGRAM/$slot/@items/2/@props/xRequest", True)
+        wait_qvp_at(self.device, "2", "PMval", "1")
+        preview_before = qvp_at(self.device, "0,1", "PIpid")
+        self.assertNotEqual(preview_before, "2")
+        self.driver.get("about:blank")
+        self.open_page()
+        # The questions asked, answered by window.__yes; the writes sent.
+        self.js("window.__asked = []; window.__yes = false; window.confirm = (q) => { window.__asked.push(q); return window.__yes; };"
+                "window.__sent = []; const f = window.fetch;"
+                "window.fetch = (u, o) => { window.__sent.push(String(o && o.body || '')); return f(u, o); };")
+        self.pick_slot(2)
+        self.wait_js("return document.querySelector(arguments[0] + \" tr[data-slot='2'] .op-label\").textContent === 'Lectern close'", PAGE)
+        self.pick("screen", "S1")
+        self.pick("mode", "PREVIEW")
+        # No: nothing is written, and the page says so.
+        self.click("save")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent.startsWith('Nothing saved')", PAGE)
+        self.assertEqual(self.js("return window.__asked"), ['Save over preset slot 2 ("Lectern close")? What it holds is replaced.'])
+        self.assertEqual([b for b in self.js("return window.__sent") if "xRequest" in b], [])
+        self.assertEqual(self.js("return document.querySelector(arguments[0] + ' .op-message').textContent", PAGE),
+                         'Nothing saved: preset slot 2 ("Lectern close") keeps what it holds.')
+        self.assertEqual(qvp_at(self.device, "0,1", "PIpid"), preview_before)
+        self.screenshot("presets-save-over-declined")
+        # Yes: the preview is saved over it.
+        self.js("window.__yes = true;")
+        self.click("save")
+        wait_qvp_at(self.device, "0,1", "PIpid", "2")
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-message').textContent === 'Preview of S1 saved to slot 2.'", PAGE)
+        # An empty slot is saved without a question.
+        self.pick_slot(3)
+        self.click("save")
+        wait_qvp_at(self.device, "3", "PMval", "1")
+        self.assertEqual(len(self.js("return window.__asked")), 2)
+        # The other banks ask the same once their slot holds a save.
+        for tab, name in (("master", "master preset 1"), ("layer", "layer memory 1"), ("mtvw", "multiviewer preset 1")):
+            self.click_css(PAGE + " button[data-tab='%s']" % tab)
+            self.click_css(PAGE + " tr[data-slot='1']")
+            asked = len(self.js("return window.__asked"))
+            self.click("save")
+            self.wait_css(PAGE + " tr[data-slot='1'] .op-ok-text")
+            self.assertEqual(len(self.js("return window.__asked")), asked, tab)
+            self.click("save")
+            self.wait_js("return window.__asked.length === arguments[0]", asked + 1)
+            self.assertEqual(self.js("return window.__asked[window.__asked.length - 1]"), "Save over %s? What it holds is replaced." % name)
+
 
 if __name__ == "__main__":
     main()

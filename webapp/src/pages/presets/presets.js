@@ -298,11 +298,40 @@ function drawSlotPanel(pg) {
       element('button', { type: 'button', class: 'op-button op-danger', dataset: { cmd: 'eraseAll' }, onclick: () => eraseAll(pg) }, 'Erase all slots')));
 }
 
+/**
+ * A slot as a question names it, with its label: 'preset slot 2 ("Lectern close")'.
+ * @param {PresetsPage} pg
+ * @param {string} name
+ * @param {Path} label the slot's label
+ */
+function slotText(pg, name, label) {
+  const text = pg.v(label);
+  return text ? `${name} ("${text}")` : name;
+}
+
+// Saving over a saved slot asks first, as erasing it does; a no is said.
+/**
+ * @param {PresetsPage} pg
+ * @param {Path} valid whether the slot holds a save
+ * @param {Path} label the slot's label
+ * @param {string} name the slot as the question names it ("preset slot 2")
+ */
+function saveAgreed(pg, valid, label, name) {
+  if (!pg.v(valid)) return true;
+  const slot = slotText(pg, name, label);
+  if (window.confirm(`Save over ${slot}? What it holds is replaced.`)) return true;
+  message(pg.status, `Nothing saved: ${slot} keeps what it holds.`, 'info');
+  return false;
+}
+
 /** @param {PresetsPage} pg */
 async function save(pg) {
   const { state, status } = pg;
   const n = state.slot;
   await attempt(status, async () => {
+    // Whether the slot holds a save is known before anything is written.
+    if (pg.v(bank(n, 'status/@props/isValid')) === undefined) await pg.live.load(item('presetBank/$bank/@items', n));
+    if (!saveAgreed(pg, bank(n, 'status/@props/isValid'), bank(n, 'control/@props/label'), `preset slot ${n}`)) return;
     await pg.live.set(path(`presetBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$slot/@items/${n}/@props/xRequest`), true);
     message(status, `${state.mode === 'PREVIEW' ? 'Preview' : 'Program'} of ${state.screen} saved to slot ${n}.`, 'ok');
   });
@@ -323,7 +352,7 @@ async function recall(pg) {
 async function erase(pg) {
   const { status } = pg;
   const n = pg.state.slot;
-  if (!window.confirm(`Erase preset slot ${n}?`)) return;
+  if (!window.confirm(`Erase ${slotText(pg, `preset slot ${n}`, bank(n, 'control/@props/label'))}?`)) return;
   await attempt(status, async () => { await pg.live.set(bank(n, 'control/@props/xDelete'), true); message(status, `Slot ${n} erased.`, 'ok'); });
 }
 
@@ -545,18 +574,22 @@ function drawMasterTab(pg) {
   const st = { slot: '1' };
   /** @type {(p: Path, text: string) => Promise<void>} */
   const ask = (p, text) => request(pg, p, text);
+  /** @type {(s: string) => Path} */
+  const valid = (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`);
+  /** @type {(s: string) => Path} */
+  const label = (s) => path(`masterPresetBank/$bank/@items/${s}/control/@props/label`);
   pg.current = smallBank(pg, {
     title: 'Master preset', state: st, slots: labels(schema, 'DIM_MASTERMEM_BANK_SLOT'),
-    valid: (s) => path(`masterPresetBank/$bank/@items/${s}/status/@props/isValid`),
-    label: (s) => path(`masterPresetBank/$bank/@items/${s}/control/@props/label`),
+    valid, label,
     controls: (n) => element('div', {},
       element('fieldset', { class: 'op-group' }, element('legend', {}, 'Save'),
         field(live, schema, path('masterPresetBank/control/save/@props/mode'), { label: 'Save' }),
         field(live, schema, path('masterPresetBank/control/save/@props/screenFilter'), { label: 'Screens' }),
-        button('save', 'Save master preset', () => ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
+        button('save', 'Save master preset', () => saveAgreed(pg, valid(n), label(n), `master preset ${n}`) &&
+          ask(path(`masterPresetBank/control/save/$slot/@items/${n}/@props/xRequest`), `Master preset ${n} saved.`))),
       element('div', { class: 'op-row' }, 'Recall to', modePicker(pg),
         button('recall', 'Recall', () => ask(path(`masterPresetBank/control/load/$slot/@items/${n}/$preset/@items/${state.mode}/@props/xRequest`), `Master preset ${n} recalled.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase master preset ${n}?`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
+        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `master preset ${n}`, label(n))}?`) && ask(path(`masterPresetBank/$bank/@items/${n}/control/@props/xDelete`), `Master preset ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => window.confirm('Erase every master preset?') && ask(path('masterPresetBank/control/@props/xDelete'), 'Every master preset erased.'), 'op-danger'))),
   });
   const ns = pg.current.slots;
@@ -569,18 +602,21 @@ function drawLayerTab(pg) {
   const st = { slot: '1', layer: '1' };
   /** @type {(p: Path, text: string) => Promise<void>} */
   const ask = (p, text) => request(pg, p, text);
+  /** @type {(s: string) => Path} */
+  const valid = (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`);
+  /** @type {(s: string) => Path} */
+  const label = (s) => path(`layerBank/$bank/@items/${s}/control/@props/label`);
   pg.current = smallBank(pg, {
     title: 'Layer memory', state: st, slots: labels(schema, 'DIM_LAYERMEM_BANK_SLOT'),
-    valid: (s) => path(`layerBank/$bank/@items/${s}/status/@props/isValid`),
-    label: (s) => path(`layerBank/$bank/@items/${s}/control/@props/label`),
+    valid, label,
     controls: (n, draw) => element('div', {},
       element('div', { class: 'op-row' }, element('label', {}, 'Screen ', screenPicker(pg, () => attempt(status, () => live.load(path(`layerBank/control/save/$screen/@items/${state.screen}/@props`))).then(draw))), modePicker(pg), 'Layer',
         select(labels(schema, 'DIM_LAYER').map((l) => [l, l === 'NATIVE' ? 'Background' : l]), st.layer, (l) => { st.layer = l; }, { dataset: { role: 'layer' }, 'aria-label': 'Layer' })),
       field(live, schema, path(`layerBank/control/save/$screen/@items/${state.screen}/@props/categoryFilter`), { label: 'Categories' }),
       element('div', { class: 'op-row' },
-        button('save', 'Save layer', () => ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
+        button('save', 'Save layer', () => saveAgreed(pg, valid(n), label(n), `layer memory ${n}`) && ask(path(`layerBank/control/save/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/$slot/@items/${n}/@props/xRequest`), `Layer ${st.layer} saved to memory ${n}.`)),
         button('recall', 'Recall to layer', () => ask(path(`layerBank/control/load/$slot/@items/${n}/$screen/@items/${state.screen}/$preset/@items/${state.mode}/$layer/@items/${st.layer}/@props/xRequest`), `Memory ${n} recalled to layer ${st.layer}.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase layer memory ${n}?`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
+        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `layer memory ${n}`, label(n))}?`) && ask(path(`layerBank/$bank/@items/${n}/control/@props/xDelete`), `Layer memory ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => window.confirm('Erase every layer memory?') && ask(path('layerBank/control/@props/xDelete'), 'Every layer memory erased.'), 'op-danger'))),
   });
   attempt(status, () => live.load(path('layerBank/$bank/@items'))).then(pg.redrawCurrent);
@@ -592,19 +628,22 @@ function drawMtvwTab(pg) {
   const st = { slot: '1', output: '1' };
   /** @type {(p: Path, text: string) => Promise<void>} */
   const ask = (p, text) => request(pg, p, text);
+  /** @type {(s: string) => Path} */
+  const valid = (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`);
+  /** @type {(s: string) => Path} */
+  const label = (s) => path(`monitoringBank/$bank/@items/${s}/control/@props/label`);
   pg.current = smallBank(pg, {
     title: 'Multiviewer preset', state: st, slots: labels(schema, 'DIM_MONITORING_BANK_SLOT'),
-    valid: (s) => path(`monitoringBank/$bank/@items/${s}/status/@props/isValid`),
-    label: (s) => path(`monitoringBank/$bank/@items/${s}/control/@props/label`),
+    valid, label,
     controls: (n) => element('div', {},
       element('div', { class: 'op-row' }, 'Multiviewer output',
         select(labels(schema, 'DIM_MOC_OUTPUT'), st.output, (o) => { st.output = o; }, { dataset: { role: 'output' }, 'aria-label': 'Multiviewer output' })),
       field(live, schema, path('monitoringBank/control/save/@props/categoryFilter'), { label: 'Categories' }),
       field(live, schema, path('monitoringBank/control/load/@props/autoScale'), { label: 'Rescale on recall' }),
       element('div', { class: 'op-row' },
-        button('save', 'Save layout', () => ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
+        button('save', 'Save layout', () => saveAgreed(pg, valid(n), label(n), `multiviewer preset ${n}`) && ask(path(`monitoringBank/control/save/$output/@items/${st.output}/$slot/@items/${n}/@props/xRequest`), `Multiviewer ${st.output} saved to preset ${n}.`)),
         button('recall', 'Recall layout', () => ask(path(`monitoringBank/control/load/$slot/@items/${n}/$output/@items/${st.output}/@props/xRequest`), `Preset ${n} recalled to multiviewer ${st.output}.`)),
-        button('erase', 'Erase', () => window.confirm(`Erase multiviewer preset ${n}?`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
+        button('erase', 'Erase', () => window.confirm(`Erase ${slotText(pg, `multiviewer preset ${n}`, label(n))}?`) && ask(path(`monitoringBank/$bank/@items/${n}/control/@props/xDelete`), `Multiviewer preset ${n} erased.`), 'op-danger'),
         button('eraseAll', 'Erase all', () => window.confirm('Erase every multiviewer preset?') && ask(path('monitoringBank/control/@props/xDelete'), 'Every multiviewer preset erased.'), 'op-danger'))),
   });
   const ns = pg.current.slots;
