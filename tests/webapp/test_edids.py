@@ -131,6 +131,54 @@ class TestEdids(WebTestCase):
         self.js("window.scrollTo(0, 0); document.querySelector(\"#page-edids .op-edid-scroll\").scrollTop = 0;")
         self.screenshot("edids-delete-all")
 
+    def test_e_an_invalid_area_is_not_saved_and_storing_it_asks(self):
+        self.open_page()
+        # The questions asked, answered by window.__yes.
+        self.js("window.__asked = []; window.__yes = false;"
+                "window.confirm = (q) => { window.__asked.push(q); return window.__yes; };")
+        # A .bin of the right size and header whose checksum is wrong.
+        path = os.path.join(self.session.home, "tmp", "broken.bin")
+        with open(path, "wb") as f:
+            f.write(b"\x00\xff\xff\xff\xff\xff\xff\x00" + bytes(248))
+        self.wait_css(PAGE + " input[data-role='binFile']").send_keys(path)
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='check']\").dataset.status === 'INVALID'", PAGE)
+        status = PAGE + " [data-role='status']"
+        # Saved into empty slot 1: refused, said as a failure with its reason.
+        self.assertEqual(qvp_at(self.device, "0", "EBwst"), "0")
+        self.pick("target", "1")
+        self.click("save")
+        self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Nothing saved into slot 1')", status)
+        self.assertIn("not a valid EDID", self.js("return document.querySelector(arguments[0]).textContent", status))
+        self.assertIn("op-error", self.js("return document.querySelector(arguments[0]).className", status))
+        self.assertEqual(qvp_at(self.device, "0", "EBwst"), "0")
+        self.assertIn("empty", self.js("return document.querySelector(arguments[0] + \" tr[data-slot='1']\").textContent", PAGE))
+        self.js("window.scrollTo(0, 0);")
+        self.screenshot("edids-invalid-not-saved")
+        # Stored on input 5: asked first; a no stores nothing.
+        row = PAGE + " tr[data-input='IN_5']"
+        self.assertIn("valid", self.js("return document.querySelector(arguments[0]).textContent", row))
+        self.click_css(row + " button[data-cmd='store']")
+        self.wait_js("return document.querySelector(arguments[0]).textContent.startsWith('Nothing stored on Input 5')", status)
+        self.assertEqual(len(self.js("return window.__asked")), 1)
+        self.assertIn("is not a valid EDID", self.js("return window.__asked[0]"))
+        self.assertIn("Input 5", self.js("return window.__asked[0]"))
+        self.assertTrue(get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/isValid"))
+        # A yes stores it, and the page says the input's EDID is not valid.
+        self.js("window.__yes = true;")
+        self.click_css(row + " button[data-cmd='store']")
+        wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/isValid") is False, 30, "input 5's EDID stored")
+        self.wait_js("return document.querySelector(arguments[0]).textContent === 'Editing area stored on Input 5, as asked: its EDID is not valid.'", status)
+        self.wait_js("return document.querySelector(arguments[0] + ' td:nth-child(2)').textContent === 'not valid'", row)
+        self.screenshot("edids-invalid-stored-when-asked", show=row)
+        # A valid area is stored without a question, and input 5 back to its default.
+        self.pick_slot("DEFAULT_DP_4K60")
+        self.click("load")
+        self.wait_js("return document.querySelector(arguments[0] + \" [data-role='editInfo']\").textContent.startsWith('DP 4K60')", PAGE)
+        self.click_css(row + " button[data-cmd='store']")
+        wait_until(lambda: get(self.session, "$input/@items/IN_5/$plug/@items/1/edid/status/@props/isValid") is True, 30, "a valid EDID on input 5")
+        self.assertEqual(len(self.js("return window.__asked")), 2)
+        self.click_css(row + " button[data-cmd='default']")
+
 
 if __name__ == "__main__":
     main()

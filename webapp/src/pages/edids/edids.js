@@ -254,13 +254,35 @@ async function uploadBin(pg, file) {
   });
 }
 
+// The device's check of the editing area: its status literal (VALID,
+// INVALID, PREFERED_FORMAT_INVALID). The device saves only an area this
+// check takes.
+/** @param {EdidsPage} pg */
+async function checkArea(pg) {
+  await pg.live.set(edit('control/@props/xCheck'), true);
+  await pg.live.loadAll([edit('status')], { fresh: true });
+  return String(pg.v(edit('status/@props/isValid')));
+}
+
 /** @param {EdidsPage} pg */
 async function check(pg) {
-  const { live, v } = pg;
-  await live.set(edit('control/@props/xCheck'), true);
-  await live.loadAll([edit('status')], { fresh: true });
-  const [text, kind] = CHECK[v(edit('status/@props/isValid'))] || [String(v(edit('status/@props/isValid'))), 'info'];
+  const checked = await checkArea(pg);
+  const [text, kind] = CHECK[checked] || [checked, 'info'];
   message(pg.status, text, kind);
+}
+
+// Whether slot N holds the editing area's bytes, as the device says now.
+/**
+ * @param {EdidsPage} pg
+ * @param {string} n
+ */
+async function holdsArea(pg, n) {
+  const { live, v } = pg;
+  await live.loadAll([bank(n, 'status/@props')], { fresh: true });
+  if (!v(bank(n, 'status/@props/isAvailable'))) return false;
+  const saved = edidBytes(v(bank(n, 'status/@props/data')), v(bank(n, 'status/@props/dataSize')));
+  const area = edidBytes(v(edit('control/@props/data')), v(edit('control/@props/dataSize')));
+  return saved.length === area.length && saved.every((b, i) => b === area[i]);
 }
 
 /** @param {EdidsPage} pg */
@@ -268,10 +290,15 @@ async function save(pg) {
   const { status, v, number } = pg;
   const n = pg.state.target;
   if (v(bank(n, 'status/@props/isProtected'))) { message(status, `Slot ${number(n)} is a factory slot and cannot be written.`, 'error'); return; }
-  if (v(bank(n, 'status/@props/isAvailable')) && !window.confirm(`Slot ${number(n)} holds an EDID: replace it?`)) return;
   await attempt(status, async () => {
+    if (await checkArea(pg) === 'INVALID') {
+      message(status, `Nothing saved into slot ${number(n)}: the editing area is not a valid EDID (the check refuses it). Load or upload a valid one first.`, 'error');
+      return;
+    }
+    if (v(bank(n, 'status/@props/isAvailable')) && !window.confirm(`Slot ${number(n)} holds an EDID: replace it?`)) return;
     await pg.live.set(path(`system/edid/save/$bank/@items/${n}/@props/xRequest`), true);
-    message(status, `Editing area saved into slot ${number(n)}.`, 'ok');
+    if (await holdsArea(pg, n)) message(status, `Editing area saved into slot ${number(n)}.`, 'ok');
+    else message(status, `Slot ${number(n)} was not saved: the device did not take the editing area.`, 'error');
   });
 }
 
@@ -356,12 +383,20 @@ function drawPlugs(pg) {
  */
 async function store(pg, i, p) {
   const { live, v, status } = pg;
+  const name = pg.names.input(i);
   await attempt(status, async () => {
+    // The input takes any area; one the check refuses is stored only when asked.
+    const invalid = await checkArea(pg) === 'INVALID';
+    if (invalid && !window.confirm(`The editing area is not a valid EDID: the check refuses it. Store it on ${name} anyway? Its EDID will then not be valid.`)) {
+      message(status, `Nothing stored on ${name}: the editing area is not a valid EDID.`, 'info');
+      return;
+    }
     await live.set(plug(i, p, 'cmd/@props/dataSize'), v(edit('control/@props/dataSize')));
     await live.set(plug(i, p, 'cmd/@props/data'), v(edit('control/@props/data')));
     await live.set(plug(i, p, 'cmd/@props/label'), v(edit('control/@props/label')) || '');
     await live.set(plug(i, p, 'cmd/@props/xStore'), true);
-    message(status, `Editing area stored on ${pg.names.input(i)}.`, 'ok');
+    if (invalid) message(status, `Editing area stored on ${name}, as asked: its EDID is not valid.`, 'info');
+    else message(status, `Editing area stored on ${name}.`, 'ok');
   });
 }
 
