@@ -6,6 +6,8 @@ windows of their own: every menu, chip, drawing and list that names the
 source follows at once, without a reload. The Screens page reads the still
 slots' labels in one request, not one a slot."""
 
+import re
+
 from operator_setup import configure_screen, place_layer, wait_qvp_at
 from webui import WebTestCase, main
 
@@ -119,16 +121,19 @@ class TestSourceLabels(WebTestCase):
             self.device.send('1,""INlab')
             self.device.send('1,""STlab')
 
-    def test_b_screens_reads_still_labels_at_once(self):
+    def test_b_screens_reads_labels_at_once(self):
+        """Of a load of the Screens page: the still slots in one read, and
+        the labels of the screens in use only (one here, of 48)."""
         self.driver.get("about:blank")
         self.open("#/screens/S1")
         self.wait_css(SCREENS + "[data-ready='true']")
         entries = self.js("return performance.getEntriesByType('resource').map(e => decodeURIComponent(e.name))")
         # Every request of the load is listed (the browser keeps 250).
         self.assertLess(len(entries), 250)
-        reads = [e for e in entries if "/api/get?path=DeviceObject/$still/@items" in e]
-        self.assertLessEqual(len(reads), 3, reads)
-
+        stills = [e for e in entries if "/api/get?path=DeviceObject/$still/@items" in e]
+        self.assertEqual([e.split("path=")[1] for e in stills], ["DeviceObject/$still/@items"])
+        screens = [e for e in entries if re.search(r"\$screen/@items/[^/]+/control", e)]
+        self.assertLessEqual(len(screens), 2, screens)
 
 if __name__ == "__main__":
     main()

@@ -218,7 +218,11 @@ function buildScreens(pg) {
       element('aside', { class: 'op-side' },
         element('h3', {}, 'Screens'),
         element('label', { class: 'op-check' },
-          element('input', { type: 'checkbox', onchange: (/** @type {Event} */ e) => { state.showAll = /** @type {HTMLInputElement} */ (e.target).checked; drawList(pg); } }),
+          element('input', { type: 'checkbox', onchange: (/** @type {Event} */ e) => {
+            state.showAll = /** @type {HTMLInputElement} */ (e.target).checked;
+            drawList(pg);
+            attempt(pg.status, () => loadListed(pg)).then(() => drawList(pg));
+          } }),
           'show disabled screens'),
         pg.list,
         element('h3', {}, 'Sources'),
@@ -779,11 +783,20 @@ async function choose(pg, s) {
   if (pg.options.onScreen) pg.options.onScreen(s);
 }
 
+// The labels of the screens the list shows (of 48, the few in use but
+// when disabled ones are shown too): read once each.
+/** @param {ScreensPage} pg */
+async function loadListed(pg) {
+  const { live, state, v } = pg;
+  const listed = pg.screens.filter((s) => state.showAll || s === state.screen || !['DISABLED', undefined].includes(v(scr(s, 'status/@props/mode'))));
+  await live.loadAll(listed.map((s) => scr(s, 'control/@props')));
+}
+
 /** @param {ScreensPage} pg */
 async function loadAll(pg) {
   const { live, state, screens, outputs, inputs } = pg;
   await live.loadAll(screens.map((s) => scr(s, 'status')));
-  await live.loadAll(screens.map((s) => scr(s, 'control/@props')));
+  await loadListed(pg);
   await live.loadAll(outputs.map((o) => path(`$output/@items/${o}/canvas/status`)));
   await live.loadAll(inputs.map((i) => path(`$input/@items/${i}/status/@props`)));
   await pg.names.ready();
@@ -805,6 +818,8 @@ function watchScreens(pg) {
   live.watch(path('$screen/@items'), (p) => {
     redraw();
     if (/\/status\/@props\/(mode|layerCount)$|\/status\/size\/|\/control\/@props\/label$/.test(p)) later(pg.drawList);
+    // A screen put in use: its label, for the list.
+    if (/\/status\/@props\/mode$/.test(p)) attempt(status, () => loadListed(pg)).then(() => later(pg.drawList));
     if (state.screen && /\$layer\/@items\/[^/]+\/status\/@props\/capability$/.test(p)) loadScreen(pg, state.screen).then(redraw);
   });
   live.watch(path('$screenGroup/@items'), (p) => {
