@@ -4,7 +4,7 @@
 // and followed live; a page hears of each label that changes.
 
 import { Live, path, under } from './live.js';
-import { sourceLabel, inputName, stillName } from './labels.js';
+import { sourceLabel, inputName } from './labels.js';
 import { labels } from './forms.js';
 import { select } from './dom.js';
 
@@ -127,14 +127,6 @@ export class SourceNames {
   input(i) {
     const n = String(i).replace(/^(IN|LIVE)_/, '');
     return inputName(n, this.label(n, 'input'));
-  }
-
-  /**
-   * A still slot's name from its number ("2").
-   * @param {string | number} n
-   */
-  still(n) {
-    return stillName(n, this.label(String(n), 'still'));
   }
 }
 

@@ -5,9 +5,9 @@
 // one. The new stream's changes wait until the handover, so every change
 // arrives once and in order. A list that comes while a stream is still
 // opening, or before a handover, waits for it: replacing such a stream would
-// lose its changes (the pages read everything anew). A stream that ends any other way (dropped by
-// the server for falling behind, the server gone) may have lost changes: the
-// state goes down and up again, and the pages read what they show anew.
+// lose its changes. A stream that ends any other way (dropped by the server
+// for falling behind, the server gone) may have lost changes: the state
+// goes down and up again, and the pages read what they show anew.
 
 /**
  * @typedef {import('./types.js').Frame} Frame
