@@ -3,14 +3,16 @@
 // editor for each, made from the schema. "#/explorer/<path>" selects <path>.
 
 import { element } from '../../app/dom.js';
-import { TreeView } from './tree.js';
-import { DetailView } from './detail.js';
+import { pageModule } from '../../app/define.js';
 
 /**
  * @typedef {import('../../app/types.js').Page} Page
  * @typedef {import('../../app/types.js').PageContext} PageContext
  * @typedef {import('../../app/types.js').Path} Path
  * @typedef {import('../../app/types.js').SchemaTree} SchemaTree
+ * @typedef {import('./tree.js').TreeView} TreeView
+ * @typedef {import('./detail.js').DetailView} DetailView
+ * @typedef {{ TreeView: typeof import('./tree.js').TreeView, DetailView: typeof import('./detail.js').DetailView }} Views
  */
 
 const STYLE = new URL('./explorer.css', import.meta.url).href;
@@ -85,8 +87,11 @@ class Explorer {
     this.boxes = { tree: treeBox, detail: detailBox };
   }
 
-  /** @param {SchemaTree} schema */
-  start(schema) {
+  /**
+   * @param {SchemaTree} schema
+   * @param {Views} views
+   */
+  start(schema, { TreeView, DetailView }) {
     this.schema = schema;
     this.tree = new TreeView(this.device, schema, this.boxes.tree, (path) => this.select(path));
     this.detail = new DetailView(this.ctx, schema, this.boxes.detail);
@@ -172,9 +177,11 @@ export default {
   title: 'Explorer',
   order: 900,
 
+  // The tree and the detail are read at the first visit, not with every page's start.
   async mount(container, ctx) {
     const explorer = new Explorer(container, ctx);
-    explorer.start(await ctx.device.schema());
+    const [schema, tree, detail] = await Promise.all([ctx.device.schema(), pageModule(import.meta.url, './tree.js'), pageModule(import.meta.url, './detail.js')]);
+    explorer.start(schema, { TreeView: tree.TreeView, DetailView: detail.DetailView });
     return { show: (rest) => explorer.show(rest) };
   },
 };
