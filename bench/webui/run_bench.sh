@@ -1,6 +1,7 @@
 #!/bin/sh
 # Web interface figures: QVP write to DOM (p50, p99), page load to
-# interactive, the web server's RSS (bench_webui.py), then the Screens page's
+# interactive, the web server's RSS (bench_webui.py), every page's load on a
+# show-ready session (bench_pages.py), then the Screens page's
 # render and take figures (bench_screens.py), then the web API's throughput
 # and a small GET's latency under load (bench_api.py). Needs chromium,
 # chromium-driver and python3-selenium (scripts/packages.d/webui.txt).
@@ -15,6 +16,8 @@ if [ $# -ge 4 ]; then
   set -- "$1" "$2" "$3"
 fi
 /usr/bin/python3 -u "$ROOT/bench/webui/bench_webui.py" "$@"
+echo
+/usr/bin/python3 -u "$ROOT/bench/webui/bench_pages.py"
 echo
 /usr/bin/python3 -u "$ROOT/bench/webui/bench_screens.py" $TAKES
 echo
