@@ -25,6 +25,7 @@ class TestSourceLabels(WebTestCase):
         configure_screen(cls.session, screen=1, outputs=("1",), layers=2)
         for buffer in ("A", "B"):
             place_layer(cls.session, 1, buffer, 1, 0, 0, 960, 540, "LIVE_2")
+            place_layer(cls.session, 1, buffer, 2, 960, 0, 960, 540, "STILL_3")
 
     def wait_option(self, menu, value, text):
         """Waits until the option of Value in the select Menu reads Text."""
@@ -122,8 +123,9 @@ class TestSourceLabels(WebTestCase):
             self.device.send('1,""STlab')
 
     def test_b_screens_reads_labels_at_once(self):
-        """Of a load of the Screens page: the still slots in one read, and
-        the labels of the screens in use only (one here, of 48)."""
+        """Of a load of the Screens page: the still slots in one read (the
+        picture of layer 2's still slot too), and the labels of the screens
+        in use only (one here, of 48)."""
         self.driver.get("about:blank")
         self.open("#/screens/S1")
         self.wait_css(SCREENS + "[data-ready='true']")
