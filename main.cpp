@@ -33,7 +33,6 @@
 #include "VARS_IF/WEBTAVI/VARS_IF_ClassWebTaviManager.h"
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_CrashReport.h"
-#include "app/APP_Heap.h"
 #include "app/APP_Startup.h"
 #include "app/APP_StartupHeap.h"
 #include "app/APP_TermSignal.h"
@@ -57,7 +56,6 @@
 // come first whatever the priority).
 __attribute__((constructor(101))) static void HeapFirst()
 {
-    APP_HeapInHugePages();
     APP_BeginStartupHeap();
 }
 
