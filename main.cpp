@@ -34,7 +34,6 @@
 #include "app/APP_ClassMyCoreApp.h"
 #include "app/APP_CrashReport.h"
 #include "app/APP_Startup.h"
-#include "app/APP_StartupHeap.h"
 #include "app/APP_TermSignal.h"
 #include "app/VARSMANAGER_StartUp.h"
 #include "catalogue/CATALOGUE_External.h"
@@ -51,13 +50,6 @@
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QThread>
-
-// Before the static objects of the program are built (the C++ libraries' own
-// come first whatever the priority).
-__attribute__((constructor(101))) static void HeapFirst()
-{
-    APP_BeginStartupHeap();
-}
 
 #define MAIN_LOCATION (QStringLiteral("main main() Line ") + QString::number(__LINE__) + " ")
 
@@ -211,10 +203,7 @@ int main(int argc, char *argv[])
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
     ComDriver_CloseEarlyListeners();
     if (QStringList const Unserved = VarIfMgrObj->UnservedPorts(); !Unserved.isEmpty())
-    {
-        APP_EndStartupHeap();
         return Leave(APP_RefuseStart(Unserved.join(QStringLiteral("; "))));
-    }
     EDID_Init(Application);
     WEBTAVI_Init(Ports.at(0), Ports.at(2), Ports.at(1), Ports.mid(4), Application, WebTaviWorkerThread);
     // The web server's end is the program's; a SIGTERM stops the server first.
@@ -237,8 +226,6 @@ int main(int argc, char *argv[])
         SynchroFinishedObj->InitSynchro();
     QvTracesLevelInfo("MAIN INIT ENDED", 0);
 
-    // What the event loop allocates is the C library's.
-    APP_EndStartupHeap();
     UTILS_EndAfterStart(50);
     // The clients that connected meanwhile have their first reads answered
     // before the work the start queued for the event loop; those answered
