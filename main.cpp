@@ -14,7 +14,6 @@
 #include "MTVW/MTVW_Init.h"
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
-#include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
 #include "QT_UTILS/UTILS_EventDispatcher.h"
@@ -120,9 +119,6 @@ int main(int argc, char *argv[])
     qputenv("QT_NO_GLIB", "1");
     auto *const Dispatcher = new CLASS_UTILS_EVENT_DISPATCHER;
     QCoreApplication::setEventDispatcher(Dispatcher);
-    // Before the application object and the device: clients that connect
-    // during the start-up wait in the control ports' queues.
-    APP_ListenEarly(argc, argv);
     CLASS_MYCOREAPP Application(argc, argv);
     APP_InstallTermSignalHandler();
     // Memory the start no longer needs is freed once the first requests are answered.
@@ -201,7 +197,6 @@ int main(int argc, char *argv[])
     VARS_IF_Catalogue.DebugEnablePublic = xDBG_EN_PUBLIC_Desc;
     VARS_IF_Catalogue.DeviceObjectRoot = DeviceObject_RootItem;
     VARS_IF_Init(Ports.at(3), Ports.at(1), Application);
-    ComDriver_CloseEarlyListeners();
     if (QStringList const Unserved = VarIfMgrObj->UnservedPorts(); !Unserved.isEmpty())
         return Leave(APP_RefuseStart(Unserved.join(QStringLiteral("; "))));
     EDID_Init(Application);
@@ -228,9 +223,7 @@ int main(int argc, char *argv[])
 
     UTILS_EndAfterStart(50);
     // The clients that connected meanwhile have their first reads answered
-    // before the work the start queued for the event loop; those answered
-    // while the device was built are clients from now on, before the others.
-    ComDriver_ServeEarlyClients();
+    // before the work the start queued for the event loop.
     UTILS_BeginQueuedStart();
     Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     return Leave(Application.exec());
