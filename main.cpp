@@ -17,9 +17,7 @@
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
 #include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
-#include "QT_UTILS/UTILS_EventDispatcher.h"
 #include "QT_UTILS/UTILS_LeaveProcessor.h"
-#include "QT_UTILS/UTILS_QueuedStart.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlanRun.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
@@ -125,11 +123,8 @@ int main(int argc, char *argv[])
     APP_InstallCrashReport();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // The plain event loop: posting an event wakes it with one write per
-    // loop pass, not one per event as the GLib loop does. The main thread's
-    // loop waits on every socket in one call of the system's.
+    // loop pass, not one per event as the GLib loop does.
     qputenv("QT_NO_GLIB", "1");
-    auto *const Dispatcher = new CLASS_UTILS_EVENT_DISPATCHER;
-    QCoreApplication::setEventDispatcher(Dispatcher);
     // Before the application object and the device: clients that connect
     // during the start-up wait in the control ports' queues.
     APP_ListenEarly(argc, argv);
@@ -246,7 +241,5 @@ int main(int argc, char *argv[])
     // before the work the start queued for the event loop; those answered
     // while the device was built are clients from now on, before the others.
     ComDriver_ServeEarlyClients();
-    UTILS_BeginQueuedStart();
-    Dispatcher->SocketsFirst(&UTILS_EndQueuedStart);
     return Leave(Application.exec());
 }
