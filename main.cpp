@@ -15,9 +15,7 @@
 #include "PRECONFIG/PRECONFIG_Init.h"
 #include "PRESET/PRESET_Init.h"
 #include "QT_COMDRIVER/PortTCP/COMDRIVER_EarlyListeners.h"
-#include "QT_UTILS/UTILS_AfterStart.h"
 #include "QT_UTILS/UTILS_CommandLine.h"
-#include "QT_UTILS/UTILS_LeaveProcessor.h"
 #include "QT_VARSMANAGER/TRANSCODER/QVJ/TREEMODEL/TREEMODEL_ClassVarsTreePlanRun.h"
 #include "QT_VARSMANAGER/VARS/VARSMANAGER_ClassVarsBool.h"
 #include "SCREEN/SCREEN_Init.h"
@@ -130,8 +128,6 @@ int main(int argc, char *argv[])
     APP_ListenEarly(argc, argv);
     CLASS_MYCOREAPP Application(argc, argv);
     APP_InstallTermSignalHandler();
-    // Memory the start no longer needs is freed once the first requests are answered.
-    UTILS_BeginAfterStart();
 
     QCommandLineParser Parser;
     Parser.setApplicationDescription("INI file path");
@@ -183,7 +179,7 @@ int main(int argc, char *argv[])
 
     TRACES_Init(Application, TraceWorkerThread);
     // The start-up's lines are written meanwhile, not after it.
-    UTILS_StartThreadAway(TraceWorkerThread);
+    TraceWorkerThread->start();
     MISC_Init(false, Application, UpdaterWorkerThread);
     VARSMANAGER_Init(Application);
     DEVICEOBJECT_Init(Application);
@@ -236,7 +232,6 @@ int main(int argc, char *argv[])
 
     // What the event loop allocates is the C library's.
     APP_EndStartupHeap();
-    UTILS_EndAfterStart(50);
     // The clients that connected meanwhile have their first reads answered
     // before the work the start queued for the event loop; those answered
     // while the device was built are clients from now on, before the others.
