@@ -232,9 +232,8 @@ int main(int argc, char *argv[])
 
     // What the event loop allocates is the C library's.
     APP_EndStartupHeap();
-    // The clients that connected meanwhile have their first reads answered
-    // before the work the start queued for the event loop; those answered
-    // while the device was built are clients from now on, before the others.
+    // The connections answered while the device was built are clients from
+    // now on, before the others.
     ComDriver_ServeEarlyClients();
     return Leave(Application.exec());
 }
