@@ -120,8 +120,11 @@ int main(int argc, char *argv[])
         return 0;
     APP_InstallCrashReport();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    // The plain event loop: posting an event wakes it with one write per
-    // loop pass, not one per event as the GLib loop does.
+    // Qt's plain event loop: posting an event wakes it with one write per
+    // loop pass, not one per event as the GLib loop does. It buys QVP
+    // requests 16 in flight: 0.82-0.90x of redis's rate against 0.63-0.73x
+    // with the GLib loop (bench_speed qvp, medians of alternating runs,
+    // bench/speed/results/2026-12-29-request-paths.md).
     qputenv("QT_NO_GLIB", "1");
     // Before the application object and the device: clients that connect
     // during the start-up wait in the control ports' queues.
