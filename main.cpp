@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // Qt's plain event loop: posting an event wakes it with one write per
     // loop pass, not one per event as the GLib loop does. It buys QVP
-    // requests 16 in flight: 0.82-0.90x of redis's rate against 0.63-0.73x
+    // requests 16 in flight: 0.74-0.87x of redis's rate against 0.60-0.69x
     // with the GLib loop (bench_speed qvp, medians of alternating runs,
     // bench/speed/results/2026-12-29-request-paths.md).
     qputenv("QT_NO_GLIB", "1");
