@@ -415,6 +415,60 @@ class TestScreens(WebTestCase):
             self.driver.switch_to.window(first)
         put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posV" % preview, 800)
 
+    def test_m_an_edit_kept_when_another_window_takes(self):
+        """Window 1 types a value and has not pressed Enter; window 2 takes:
+        window 1's editor follows the new preview with the typed value held
+        and said, the focus on it; Enter sends it to the new preview only."""
+        from selenium.webdriver.common.keys import Keys
+        self.open_screen()
+        self.tbar_to(65535 if self.side()[0] == "B" else 0)
+        self.wait_js("return document.querySelector(arguments[0] + ' .op-screens').dataset.previewLocked === 'false'", PAGE)
+        program, preview = self.side()
+        pos_h = "position/@props/posH"
+        poh = lambda b: qvp_float(qvp_now(self.session, "0,%d,3" % "ABC".index(b), "PRpoh"))  # noqa: E731
+        on_air, was = poh(program), poh(preview)
+        first = self.driver.current_window_handle
+        self.select_layer_3()
+        box = self.type_in(pos_h, "555", enter=False)
+        self.driver.switch_to.new_window("window")
+        second = self.driver.current_window_handle
+        try:
+            self.open_screen()
+            self.click_css(PAGE + " button[data-cmd='take']")
+            wait_qvp_at(self.device, "0", "SGsta", "1" if program == "A" else "0")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-editor').dataset.buffer === arguments[1]", PAGE, program)
+            field = self.field(pos_h)
+            self.assertEqual(self.js("return document.querySelector(arguments[0] + ' input').value", field), "555")
+            self.assertEqual(self.note(pos_h), "555 not sent: the preview changed (now buffer %s). Enter sends it, Esc drops it." % program)
+            self.assertTrue(self.js("return document.activeElement === document.querySelector(arguments[0] + ' input')", field))
+            self.screenshot("screens-edit-kept-after-take", show=field)
+            # Nothing went anywhere meanwhile.
+            self.assertEqual((poh(program), poh(preview)), (on_air, was))
+            # Enter sends it to the new preview (the old program buffer), not on air.
+            box = self.driver.find_element("css selector", field + " input")
+            box.send_keys(Keys.ENTER)
+            wait_until(lambda: poh(program) == 555, 30, "new preview at 555")
+            self.assertEqual(poh(preview), was)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent === ''", field)
+            # Leaving a held edit sends nothing.
+            self.type_in(pos_h, "556", enter=False)
+            self.driver.switch_to.window(second)
+            self.click_css(PAGE + " button[data-cmd='take']")
+            wait_qvp_at(self.device, "0", "SGsta", "0" if program == "A" else "1")
+            self.driver.switch_to.window(first)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-editor').dataset.buffer === arguments[1]", PAGE, preview)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent.startsWith('556 not sent')", field)
+            self.driver.find_element("css selector", field + " input").send_keys(Keys.TAB)
+            self.wait_js("return document.querySelector(arguments[0] + ' .op-field-note').textContent"
+                         " === '556 was not sent: the preview changed (now buffer %s).'" % preview, field)
+            self.assertEqual((poh(program), poh(preview)), (555, was))
+        finally:
+            self.driver.switch_to.window(second)
+            self.driver.close()
+            self.driver.switch_to.window(first)
+        put(self.session, "$screen/@items/S1/$preset/@items/%s/$layer/@items/3/position/@props/posH" % program, on_air)
+
 
 if __name__ == "__main__":
     main()

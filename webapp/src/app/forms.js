@@ -127,6 +127,8 @@ export async function request(live, p) {
  * @typedef {object} Control
  * @property {HTMLElement} input what shows the value and takes the operator's change
  * @property {(value: Value) => void} render shows the device's value
+ * @property {() => string | null} [pending] the text typed and not sent, if any
+ * @property {(text: string, why: string) => void} [resume] takes an edit not sent elsewhere, held until Enter
  * @typedef {object} FieldParts what a control is made from
  * @property {Live} live the live store
  * @property {Path} p
@@ -203,7 +205,7 @@ function flagsControl({ entry, options, write }) {
  * @returns {Control}
  */
 function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse }) {
-  /** @type {{ base: Value } | null} the device's value when the operator began typing */
+  /** @type {{ base: Value, held?: string } | null} the device's value when the operator began typing; held: why an edit carried over from another field waits */
   let editing = null;
   const deviceText = (/** @type {Value} */ v) => valueText(entry, v, unit);
   const conflict = () => editing !== null && !sameValue(live.value(p), editing.base);
@@ -218,6 +220,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
   const commit = (/** @type {boolean} */ meant) => {
     if (!editing) return;
     const typedText = input.value;
+    if (editing.held && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: ${editing.held}`); return; }
     if (conflict() && !meant) { settle(`${typedText.trim() || 'Yours'} was not sent: the device changed it to ${deviceText(live.value(p))} meanwhile.`); return; }
     const got = parse(typedText);
     if (got.why !== undefined) { wrap.classList.add('op-refused'); settle(`${got.why}. The device keeps ${deviceText(live.value(p))}.`); return; }
@@ -237,19 +240,37 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
   // typing before (a value filled in) is an edit of its own, unless it is
   // what was just sent or what the device holds.
   input.addEventListener('change', () => {
+    if (input.matches(':disabled')) return;
     if (!editing && (input.value === sent || input.value === show(live.value(p)))) return;
     begin();
     commit(document.activeElement === input);
   });
-  input.addEventListener('blur', () => commit(false));
+  // A field disabled under the operator's typing (its form locked) keeps the
+  // edit and where the focus was, for Enter once it is enabled again.
+  input.addEventListener('blur', () => {
+    if (editing && input.matches(':disabled')) { wrap.dataset.focusHeld = 'true'; return; }
+    commit(false);
+  });
+  input.addEventListener('focus', () => { delete wrap.dataset.focusHeld; });
   /** @param {Value} v */
   const render = (v) => {
     if (!editing) { input.value = v === undefined ? '' : show(v); return; }
     const moved = conflict();
-    wrap.classList.toggle('op-conflict', moved);
-    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : '';
+    wrap.classList.toggle('op-conflict', moved || !!editing.held);
+    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : heldNote();
   };
-  return { input, render };
+  const heldNote = () => (editing && editing.held ? `${input.value.trim()} not sent: ${editing.held} Enter sends it, Esc drops it.` : '');
+  // An edit of the same value elsewhere that could not be sent (its field
+  // went), typed here again, waiting for Enter.
+  /** @type {(text: string, why: string) => void} */
+  const resume = (text, why) => {
+    input.value = text;
+    editing = { base: live.value(p), held: why };
+    sent = null;
+    wrap.classList.add('op-conflict');
+    note.textContent = heldNote();
+  };
+  return { input, render, pending: () => (editing ? input.value : null), resume };
 }
 
 /**
@@ -461,7 +482,52 @@ export function field(live, schema, p, options = {}) {
   render(live.value(p));
   const stop = live.watch(p, (/** @type {Path} */ lp, /** @type {Value} */ v) => { if (lp === p) { render(v); flash(wrap); } });
   /** @type {any} */ (wrap).detach = stop;
+  Object.assign(wrap, { pending: control.pending, resume: control.resume });
   return wrap;
+}
+
+/**
+ * The edits typed and not sent in the fields inside El, by path, and the
+ * path of the field that has the focus (before El is drawn again).
+ * @param {Element} el
+ * @returns {{ edits: Map<Path, string>, focused: Path | null }}
+ */
+export function pendingEdits(el) {
+  /** @type {Map<Path, string>} */
+  const edits = new Map();
+  el.querySelectorAll('.op-field').forEach((/** @type {any} */ f) => {
+    const text = f.pending && f.pending();
+    if (text !== null && text !== undefined) edits.set(f.dataset.path, text);
+  });
+  const active = document.activeElement;
+  const focusedField = active && el.contains(active) ? active.closest('.op-field') : el.querySelector(".op-field[data-focus-held='true']");
+  return { edits, focused: focusedField instanceof HTMLElement ? focusedField.dataset.path || null : null };
+}
+
+/**
+ * Carries edits pendingEdits() found into the fields inside El, by their new
+ * paths (MapPath: an old path's new one, null when it has none), held there
+ * with Why until Enter; the focus goes back where it was.
+ * @param {Element} el
+ * @param {{ edits: Map<Path, string>, focused: Path | null }} saved
+ * @param {(p: Path) => Path | null} mapPath
+ * @param {string} why
+ * @returns {number} how many edits were carried
+ */
+export function carryEdits(el, { edits, focused }, mapPath, why) {
+  let carried = 0;
+  /** @param {Path} p */
+  const fieldAt = (p) => /** @type {any} */ ([...el.querySelectorAll('.op-field')].find((f) => /** @type {HTMLElement} */ (f).dataset.path === p));
+  for (const [p, text] of edits) {
+    const to = mapPath(p);
+    const f = to && fieldAt(to);
+    if (f && f.resume) { f.resume(text, why); carried++; }
+  }
+  const to = focused && mapPath(focused);
+  const f = to && fieldAt(to);
+  const input = f && f.querySelector('input, select, textarea');
+  if (input) input.focus({ preventScroll: true });
+  return carried;
 }
 
 /**

@@ -5,7 +5,7 @@ import { Live, item, path, under } from '../../app/live.js';
 import { element, clear, select, message, attempt, redrawer, keepingFocus } from '../../app/dom.js';
 import { CanvasView, anchoredBox, anchorPoint } from '../../app/canvas.js';
 import { pictureOf, picturePaths, layerLook, rgbText, sourceName as sourceNameOf, sourceNamePaths } from '../../app/show.js';
-import { literals, labels, field, group, release, format, shown } from '../../app/forms.js';
+import { literals, labels, field, group, release, format, shown, pendingEdits, carryEdits } from '../../app/forms.js';
 
 /**
  * @typedef {import('../../app/types.js').Path} Path
@@ -655,10 +655,17 @@ function drawLayerRows(pg, s, buffer, ls) {
 /** @param {ScreensPage} pg */
 function drawEditor(pg) {
   const { editor, live, schema } = pg;
-  release(editor);
   const s = pg.state.screen, l = pg.state.layer;
+  // Edits typed and not sent in the editor of the same layer, when the
+  // preview moved to another buffer (a take from another window): carried
+  // to the new preview's fields, held until Enter.
+  const before = editor.dataset.screen === s && editor.dataset.layer === l ? editor.dataset.buffer : undefined;
+  const saved = pendingEdits(editor);
+  release(editor);
+  delete editor.dataset.screen;
   if (!s || !l) { editor.append(element('p', { class: 'op-empty' }, 'Select a layer of the preview to edit it.')); return; }
   const buffer = previewBuffer(groupState(pg, groupOf(pg, s)));
+  editor.dataset.screen = s;
 
   const guard = () => previewRefusal(pg, s, buffer);
   /** @type {(rest: LayerRest, label: string) => HTMLElement} */
@@ -674,6 +681,26 @@ function drawEditor(pg) {
         f('position/@props/posH', 'Position H'), f('position/@props/posV', 'Position V'),
         f('position/@props/sizeH', 'Width'), f('position/@props/sizeV', 'Height')),
       element('div', { class: 'op-groups' }, CATEGORIES.map(([name, sub]) => group(live, schema, name, layerPath(s, buffer, l, sub), { prefixLabel: true, guard })))));
+  if (before !== undefined && before !== buffer && saved.edits.size) {
+    /** @param {string} b */
+    const layerAt = (b) => item(`$screen/@items/${s}/$preset/@items/${b}/$layer/@items`, l) + '/';
+    carryPreviewEdits(pg, saved, layerAt(before), layerAt(buffer), buffer);
+  }
+}
+
+/**
+ * Edits of the layer editor left unsent when the preview moved from one
+ * buffer to another: held in the new preview's fields, or said dropped.
+ * @param {ScreensPage} pg
+ * @param {ReturnType<typeof pendingEdits>} saved
+ * @param {Path} from the layer's path in the buffer the edits were typed for
+ * @param {Path} to the same layer in the new preview buffer
+ * @param {string} buffer
+ */
+function carryPreviewEdits(pg, saved, from, to, buffer) {
+  const why = `the preview changed (now buffer ${buffer}).`;
+  const carried = carryEdits(pg.editor, saved, (p) => (p.startsWith(from) ? to + p.slice(from.length) : null), why);
+  if (carried < saved.edits.size) message(pg.status, `${saved.edits.size - carried} edit(s) not sent were dropped: the preview changed (now buffer ${buffer}).`, 'error');
 }
 
 /**
