@@ -3,7 +3,7 @@
 // the field returns to the device's value.
 
 import { element, clear } from './dom.js';
-import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf } from './labels.js';
+import { literalLabel, ipAddress, FIELD_NAMES as NAMES, unitOf, clockText } from './labels.js';
 
 /**
  * @typedef {import('./types.js').SchemaTree} SchemaTree
@@ -124,6 +124,7 @@ export async function request(live, p) {
  * @property {() => string | null | undefined | false} [guard] a reason to refuse a write, shown in place of it
  * @property {boolean} [readOnly]
  * @property {boolean} [compact] a set of flags folded in a summary
+ * @property {boolean} [clock] seconds written as a time: m:ss or h:mm:ss (or seconds)
  * @typedef {object} Control
  * @property {HTMLElement} input what shows the value and takes the operator's change
  * @property {(value: Value) => void} render shows the device's value
@@ -196,6 +197,7 @@ function flagsControl({ entry, options, write }) {
  * @typedef {object} Typed
  * @property {(value: Value) => string} show the device's value as the field shows it
  * @property {(text: string) => Parsed} parse
+ * @property {(value: Value) => string} [said] the device's value in a note (valueText by default)
  */
 
 /**
@@ -204,16 +206,16 @@ function flagsControl({ entry, options, write }) {
  * @param {Typed} typed
  * @returns {Control}
  */
-function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse }) {
+function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show, parse, said }) {
   /** @type {{ base: Value, held?: string } | null} the device's value when the operator began typing; held: why an edit carried over from another field waits */
   let editing = null;
-  const deviceText = (/** @type {Value} */ v) => valueText(entry, v, unit);
+  const deviceText = (/** @type {Value} */ v) => (said ? said(v) : valueText(entry, v, unit));
   const conflict = () => editing !== null && !sameValue(live.value(p), editing.base);
   const settle = (/** @type {string} */ why) => {
     editing = null;
     wrap.classList.remove('op-conflict');
     input.value = show(live.value(p));
-    note.textContent = why;
+    note.textContent = why || atRest(note);
   };
   /** @type {string | null} the text last sent */
   let sent = null;
@@ -240,7 +242,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
   // typing before (a value filled in) is an edit of its own, unless it is
   // what was just sent or what the device holds.
   input.addEventListener('change', () => {
-    if (input.matches(':disabled')) return;
+    if (editing && input.matches(':disabled')) return;
     if (!editing && (input.value === sent || input.value === show(live.value(p)))) return;
     begin();
     commit(document.activeElement === input);
@@ -257,7 +259,7 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
     if (!editing) { input.value = v === undefined ? '' : show(v); return; }
     const moved = conflict();
     wrap.classList.toggle('op-conflict', moved || !!editing.held);
-    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : heldNote();
+    note.textContent = moved ? `Changed on the device to ${deviceText(v)} meanwhile: Enter sends yours, Esc takes the device's.` : heldNote() || atRest(note);
   };
   const heldNote = () => (editing && editing.held ? `${input.value.trim()} not sent: ${editing.held} Enter sends it, Esc drops it.` : '');
   // An edit of the same value elsewhere that could not be sent (its field
@@ -272,6 +274,11 @@ function typedControl({ live, p, entry, unit, note, wrap, write }, input, { show
   };
   return { input, render, pending: () => (editing ? input.value : null), resume };
 }
+
+// What a field's note says when nothing is to be said: a hint once given
+// stays, so that no line comes and goes under the controls that follow.
+/** @param {HTMLElement} note */
+const atRest = (note) => note.dataset.rest || '';
 
 /**
  * @param {Value} a
@@ -339,6 +346,39 @@ function numberControl(f) {
 }
 
 /**
+ * A number of seconds as a time: "1:30" is 90 s, "1:00:00" an hour, a
+ * plain number seconds; the range said as times.
+ * @param {string} text
+ * @param {Leaf} entry
+ * @returns {Parsed}
+ */
+export function parseClock(text, entry) {
+  const range = `${clockText(entry.min ?? 0)} to ${clockText(entry.max ?? 0)}`;
+  const m = /^\s*([-\u2212+]?)\s*(\d+)(?::(\d+))?(?::(\d+))?\s*$/.exec(text);
+  const parts = m ? [m[2], m[3], m[4]].filter((x) => x !== undefined).map(Number) : [];
+  // Minutes and seconds after a colon are two digits below 60.
+  const tail = m ? [m[3], m[4]].filter((x) => x !== undefined) : [];
+  if (!m || tail.some((x) => x.length !== 2 || Number(x) > 59)) return { why: `Not a time: m:ss, h:mm:ss or seconds, ${range}` };
+  const seconds = parts.reduce((total, x) => total * 60 + x, 0) * (m[1] === '-' || m[1] === '\u2212' ? -1 : 1);
+  if ((entry.min !== undefined && seconds < entry.min) || (entry.max !== undefined && seconds > entry.max)) return { why: `Out of range: ${range}` };
+  return { value: seconds };
+}
+
+/**
+ * Seconds typed and shown as a time (m:ss, h:mm:ss).
+ * @param {FieldParts} f
+ * @returns {Control}
+ */
+function clockControl(f) {
+  const { entry } = f;
+  const input = element('input', { type: 'text', inputmode: 'numeric', class: 'op-clock', size: 9, placeholder: 'm:ss',
+    title: `m:ss or h:mm:ss, ${clockText(entry.min ?? 0)} to ${clockText(entry.max ?? 0)}` });
+  /** @param {Value} v */
+  const show = (v) => (typeof v === 'number' ? clockText(v) : '');
+  return typedControl(f, input, { show, parse: (text) => parseClock(text, entry), said: show });
+}
+
+/**
  * A text; the device's limit of its length is said at the field.
  * @param {FieldParts} f
  * @returns {Control}
@@ -348,10 +388,11 @@ function textControl(f) {
   const input = element('input', { type: 'text', maxlength: max });
   if (max) {
     const hint = `Up to ${max} characters.`, full = `${max} characters at most: the device keeps no more.`;
-    const say = () => { f.note.textContent = input.value.length >= max ? full : hint; };
+    const say = () => { f.note.dataset.rest = hint; f.note.textContent = input.value.length >= max ? full : hint; };
+    // The hint stays once said: a note line going as the field is left
+    // would move the controls below it under the operator's pointer.
     input.addEventListener('focus', () => { if (!f.note.textContent) say(); });
     input.addEventListener('input', say);
-    input.addEventListener('blur', () => { if (f.note.textContent === hint) f.note.textContent = ''; });
   }
   return typedControl(f, input, { show: (v) => (v === undefined || v === null ? '' : String(v)), parse: (text) => ({ value: text }) });
 }
@@ -398,6 +439,7 @@ function controlFor(f, writable) {
   if (type === 'MAP_ENUM' && entry.keys) return flagsControl(f);
   if (entry.sizeFrom === 'DIM_IPV4_FIELD') return addressControl(f);
   if (type === 'STRING') return textControl(f);
+  if (f.options.clock && typeof entry.max === 'number') return clockControl(f);
   if (type === 'FLOAT' || /WORD|BYTE/.test(type || '') && !entry.itemType) return numberControl(f);
   return jsonControl(f);
 }
@@ -414,7 +456,7 @@ function controlFor(f, writable) {
 function fieldWriter(live, p, { wrap, note, options, render, said }) {
   /** @param {Value} value */
   return async (value) => {
-    note.textContent = '';
+    note.textContent = atRest(note);
     wrap.classList.remove('op-refused');
     // A guard may forbid the write (its reason is shown in place of it).
     const why = options.guard && options.guard();
@@ -452,6 +494,14 @@ function nameControl(input, name, unit) {
 }
 
 /**
+ * The unit a field shows its value in: none for a time.
+ * @param {Path} p
+ * @param {Leaf} entry
+ * @param {FieldOptions} options
+ */
+const unitFor = (p, entry, options) => (options.clock ? null : options.unit || unitOf(p, entry));
+
+/**
  * One labelled field for the leaf at P, kept current from Live.
  * @param {Live} live
  * @param {SchemaTree} schema
@@ -466,7 +516,7 @@ export function field(live, schema, p, options = {}) {
   const writable = entry.writable !== false && !options.readOnly;
   /** @type {Control | null} */
   let control = null;
-  const unit = options.unit || unitOf(p, entry);
+  const unit = unitFor(p, entry, options);
   const write = fieldWriter(live, p, {
     wrap, note, options, render: () => (control ? control.render : () => {}), said: (v) => valueText(entry, v, unit),
   });

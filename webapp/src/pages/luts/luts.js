@@ -245,7 +245,15 @@ function addPanel(pg, types, max) {
     element('div', { class: 'op-muted' }, `${types.join(', ') || 'any file'} · at most ${Math.round((max || 0) / 1024)} KiB`),
     element('div', { class: 'op-form-grid' }, importFields.map((k) => field(live, schema, cmd(k)))),
     element('div', { class: 'op-row' }, file, element('button', { type: 'button', class: 'op-button op-primary', dataset: { cmd: 'import' },
-      onclick: () => /** @type {FileList} a file input's */ (file.files)[0] ? upload(pg, /** @type {FileList} */ (file.files)[0], types, max) : message(status, 'Choose a LUT file first.', 'error') }, 'Upload')));
+      onclick: (/** @type {MouseEvent} */ e) => {
+        const button = /** @type {HTMLButtonElement} */ (e.currentTarget);
+        const chosen = /** @type {FileList} a file input's */ (file.files)[0];
+        if (!chosen) { message(status, 'Choose a LUT file first.', 'error'); return; }
+        // One upload at a time: a click while one runs starts none.
+        if (button.getAttribute('aria-busy') === 'true') return;
+        button.setAttribute('aria-busy', 'true');
+        upload(pg, chosen, types, max).finally(() => button.removeAttribute('aria-busy'));
+      } }, 'Upload')));
 }
 
 /**
@@ -256,7 +264,10 @@ function addPanel(pg, types, max) {
  */
 async function upload(pg, file, types, max) {
   const { live, device, status } = pg;
-  await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
+  delete status.dataset.result;
+  const result = await attempt(status, () => libraryImport(live, device, { kind: 'lut', file, refused: checkLut(file, types, max), base: pg.L('import'), stateLeaf: 'state', say: (r) => said(IMPORT, r), status }));
+  // The device gone during the upload: said here too, not left at "Sending…".
+  if (result === undefined && !status.dataset.refused && status.classList.contains('op-info')) message(status, `${file.name} was not added: the device went away during the upload.`, 'error');
 }
 
 /**

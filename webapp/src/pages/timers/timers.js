@@ -291,9 +291,9 @@ function card(pg, n) {
     element('div', { class: 'op-row' }, act('xStart', 'Start', 'op-primary'), act('xPause', 'Pause'), act('xStop', 'Stop')),
     field(live, schema, c('type'), { label: 'Kind' }),
     field(live, schema, c('label')),
-    type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', unit: ['s', 1] }) : null,
+    type === 'COUNTDOWN' ? field(live, schema, c('countdownDuration'), { label: 'Duration', clock: true }) : null,
     type === 'CURRENTTIME' ? field(live, schema, c('currentTimeMode'), { label: 'Clock' }) : field(live, schema, c('unitMode'), { label: 'Shown as' }),
-    type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'Offset', unit: ['s', 1] }) : null,
+    type === 'CURRENTTIME' ? field(live, schema, c('timeOffset'), { label: 'Offset', clock: true }) : null,
     colour(pg, n, 'text', 'Text colour'),
     colour(pg, n, 'background', 'Background'));
   // A redrawn card keeps the picture already shown.
